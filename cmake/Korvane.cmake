@@ -1,0 +1,92 @@
+# Shared build settings and the helpers every folder uses: one library per folder,
+# its tests in tests/ and its benchmarks in bench/.
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+if(NOT CMAKE_BUILD_TYPE)
+    set(CMAKE_BUILD_TYPE RelWithDebInfo)
+endif()
+set(CMAKE_C_FLAGS_ASAN "-O1 -g -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined")
+set(CMAKE_CXX_FLAGS_ASAN "${CMAKE_C_FLAGS_ASAN}")
+set(CMAKE_EXE_LINKER_FLAGS_ASAN "-fsanitize=address,undefined")
+set(CMAKE_SHARED_LINKER_FLAGS_ASAN "-fsanitize=address,undefined")
+set(CMAKE_MODULE_LINKER_FLAGS_ASAN "-fsanitize=address,undefined")
+
+find_program(KV_CCACHE ccache)
+if(KV_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${KV_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KV_CCACHE})
+endif()
+
+add_compile_options(-Wall -Wextra)
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# Programs find the suite's shared libraries in their own folder.
+set(CMAKE_BUILD_RPATH "$ORIGIN")
+set(CMAKE_INSTALL_RPATH "$ORIGIN")
+
+set(CMAKE_AUTOMOC ON)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport Multimedia Network)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+enable_testing()
+include(GoogleTest)
+
+# Target name of the current folder: "shared/services/xml" -> "shared_services_xml".
+function(kv_folder_target out)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" name "${rel}")
+    set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# Adds tests/ and bench/ of the current folder when they exist.
+macro(kv_add_test_folders)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+        add_subdirectory(tests)
+    endif()
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/bench/CMakeLists.txt)
+        add_subdirectory(bench)
+    endif()
+endmacro()
+
+# kv_library(SOURCES ... [DEPS public deps] [PRIVATE_DEPS ...]): the folder's static library.
+function(kv_library)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    kv_folder_target(name)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
+endfunction()
+
+# kv_tests(SOURCES ... DEPS ...): one test executable for the folder above tests/.
+function(kv_tests)
+    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${parent})
+    string(REPLACE "/" "_" name "${rel}")
+    add_executable(${name}_tests ${A_SOURCES})
+    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name}_tests PRIVATE
+        KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+        KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    gtest_discover_tests(${name}_tests
+        DISCOVERY_MODE PRE_TEST
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_LIB_PATH=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# kv_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program, built but not run by the tests.
+function(kv_bench)
+    cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+    add_executable(${A_NAME} ${A_SOURCES})
+    set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,24 @@
+// Text at the boundary of files and wire formats: the ANSI code page of the suite, which is
+// Shift_JIS (CP932), UTF-8 and UTF-16. Conversions never fail: a byte sequence that does not
+// decode becomes U+FFFD, and a character the target cannot hold becomes '?' (as the Windows
+// default character does).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::string AnsiToUtf8(std::string_view ansi);
+std::string Utf8ToAnsi(std::string_view utf8);
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+std::u16string AnsiToUtf16(std::string_view ansi);
+std::string Utf16ToAnsi(std::u16string_view utf16);
+
+// True when the bytes are well-formed UTF-8 (no overlong forms, no surrogates, at most U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+
+// Decodes one UTF-8 sequence at text[pos], advancing pos; U+FFFD (one byte consumed) when invalid.
+char32_t DecodeUtf8(std::string_view text, size_t &pos);
+void AppendUtf8(std::string &out, char32_t code);

@@ -1,0 +1,41 @@
+#include "platform/system/CodePage.h"
+
+#include <gtest/gtest.h>
+
+TEST(CodePage, ShiftJisRoundTrip) {
+    const std::string utf8 = "温度 ﾃｽﾄ A\\1";
+    const std::string sjis = "\x89\xB7\x93\x78 \xC3\xBD\xC4 A\\1";
+    EXPECT_EQ(Utf8ToAnsi(utf8), sjis);
+    EXPECT_EQ(AnsiToUtf8(sjis), utf8);
+}
+
+TEST(CodePage, BytesThatDoNotConvertHaveADefinedResult) {
+    EXPECT_EQ(AnsiToUtf8("a\x81"), "a\xEF\xBF\xBD");     // lead byte cut off at the end
+    EXPECT_EQ(AnsiToUtf8("\x81\x20"), "\xEF\xBF\xBD");   // lead byte with a bad trail
+    EXPECT_EQ(Utf8ToAnsi("x\xF0\x9F\x98\x80y"), "x?y"); // emoji has no Shift_JIS form
+    EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");            // overlong form
+}
+
+TEST(CodePage, Utf16HandlesSurrogatePairs) {
+    const std::string utf8 = "a\xF0\x9F\x98\x80\xE6\xB8\xA9";
+    std::u16string utf16 = Utf8ToUtf16(utf8);
+    ASSERT_EQ(utf16.size(), 4u);
+    EXPECT_EQ(utf16[1], 0xD83D);
+    EXPECT_EQ(utf16[2], 0xDE00);
+    EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(Utf16ToAnsi(u"温度"), "\x89\xB7\x93\x78");
+}
+
+TEST(CodePage, Utf8Validity) {
+    struct Case {
+        const char *bytes;
+        bool valid;
+    } cases[] = {
+        {"plain", true},          {"\xE6\xB8\xA9", true},     {"\xF0\x9F\x98\x80", true}, {"\xEF\xBF\xBD", true},
+        {"\xE6\xB8", false},      {"\x80", false},            {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false},
+        {"\xC1\xBF", false},      {"\x89\xB7\x93\x78", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+}
