@@ -1,0 +1,29 @@
+// Test support shared by every test executable: a temporary folder removed at the end,
+// a free loopback port, and running a command with an argument vector.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class TTempFolder {
+public:
+    TTempFolder();
+    ~TTempFolder();
+    TTempFolder(const TTempFolder &) = delete;
+    TTempFolder &operator=(const TTempFolder &) = delete;
+
+    const std::string &Path() const { return FPath; }
+    std::string File(const std::string &name) const { return FPath + "/" + name; }
+    void Write(const std::string &name, const std::string &bytes) const;
+    std::string Read(const std::string &name) const;
+
+private:
+    std::string FPath;
+};
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+int FreeLoopbackPort();
+
+// Runs argv[0] with the arguments, waits, and answers its exit code (-1 when it could not run);
+// what it wrote to standard output lands in *output when given.
+int RunProgram(const std::vector<std::string> &argv, std::string *output = nullptr);
