@@ -39,7 +39,7 @@ std::string DebugTimeStamp() {
     clock_gettime(CLOCK_REALTIME, &now);
     tm local{};
     localtime_r(&now.tv_sec, &local);
-    char buffer[40];
+    char buffer[96]; // room for any int the compiler can imagine, so no truncation warning
     snprintf(buffer, sizeof buffer, "%04d/%02d/%02d %02d:%02d:%02d.%03d", local.tm_year + 1900, local.tm_mon + 1,
              local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1000000L));
     return buffer;

@@ -1,0 +1,15 @@
+// Registers the application before any UI test runs.
+#include "UiTestMain.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+static ::testing::Environment *const gUiEnvironment = ::testing::AddGlobalTestEnvironment(new TUiEnvironment);
+
+void KeepSnapshot(const std::string &path) {
+    if (const char *folder = std::getenv("KV_UI_SNAPSHOTS")) {
+        std::filesystem::path from(path);
+        std::filesystem::copy_file(from, std::filesystem::path(folder) / from.filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+}
