@@ -1,0 +1,225 @@
+// KvControlHost: the container that stands in for a browser page or a screen. It opens a
+// control by program id or class id, or a document full-page by its extension or MIME type,
+// puts properties and calls methods from its command line, prints every event the control
+// fires, and shows the control in a window or renders it offscreen into a PNG file.
+#include "platform/com/ComRegistration.h"
+#include "platform/com/Control.h"
+#include "platform/com/ControlModule.h"
+#include "platform/com/ObjectLoader.h"
+#include "platform/com/host/HostOptions.h"
+#include "platform/com/host/HostSite.h"
+#include "platform/system/DynamicLibrary.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+enum TExitCode { ExitOk = 0, ExitUsage = 1, ExitCreate = 2, ExitCall = 3, ExitSnapshot = 4 };
+
+void Line(const std::string &text) {
+    std::fputs((text + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+int Fail(int code, const std::string &message) {
+    std::fprintf(stderr, "KvControlHost: %s\n", message.c_str());
+    return code;
+}
+
+std::string CallText(const std::string &name, std::span<const TVariant> args) {
+    std::string text = name + "(";
+    for (std::size_t i = 0; i < args.size(); ++i)
+        text += (i ? ", " : "") + args[i].Literal();
+    return text + ")";
+}
+
+std::string CallError(const TInvokeResult &result) {
+    std::string text = result.Description.empty() ? ResultText(result.Code) : result.Description;
+    return text + " [" + ResultText(result.Code) + "]";
+}
+
+std::string WorkingFolder() {
+    std::error_code code;
+    std::string folder = std::filesystem::current_path(code).string();
+    return code ? std::string() : folder + "/";
+}
+
+// A document on the command line as the control's SRC: URLs as they are, files absolute.
+std::string DocumentSource(const std::string &document) {
+    if (HasUrlScheme(document) || document.empty() || document.front() == '/')
+        return document;
+    return WorkingFolder() + document;
+}
+
+int RunRegistration(const TControlHostOptions &options) {
+    bool install = !options.Register.empty();
+    const std::string &module = install ? options.Register : options.Unregister;
+    TDynamicLibrary library;
+    if (!library.Load(module))
+        return Fail(ExitCreate, "module " + module + " does not load: " + library.LastError());
+    const char *entry = install ? "DllRegisterServer" : "DllUnregisterServer";
+    auto registration = library.Bind<TDllRegisterServer>(entry);
+    if (!registration)
+        return Fail(ExitCreate, "module " + library.Path() + " has no export " + entry);
+    if (HRESULT result = registration(); Failed(result))
+        return Fail(ExitCall, std::string(entry) + " of " + library.Path() + " answered " + ResultText(result));
+    if (options.Desktop) {
+        auto desktop = library.Bind<TDllInstall>("DllInstall");
+        if (!desktop)
+            return Fail(ExitCreate, "module " + library.Path() + " has no export DllInstall");
+        if (HRESULT result = desktop(install ? 1 : 0, "desktop"); Failed(result))
+            return Fail(ExitCall, "DllInstall of " + library.Path() + " answered " + ResultText(result));
+    }
+    Line((install ? "registered " : "unregistered ") + library.Path());
+    return ExitOk;
+}
+
+class TControlHost {
+public:
+    explicit TControlHost(const TControlHostOptions &options) : FOptions(options) {}
+    int Run();
+
+private:
+    int ResolveClass(std::string &classId);
+    int RunSteps();
+    void PrintMembers();
+
+    const TControlHostOptions &FOptions;
+    TAutoPtr<TAutoObject> FObject;
+    TControl *FControl = nullptr;
+};
+
+int TControlHost::ResolveClass(std::string &name) {
+    if (!FOptions.Target.empty()) {
+        name = FOptions.Target;
+        return ExitOk;
+    }
+    try {
+        std::string error;
+        if (!TryClassIdOfDocument(FOptions.Document, FOptions.MimeType, name, error))
+            return Fail(ExitCreate, error);
+    } catch (const std::exception &error) {
+        return Fail(ExitCreate, error.what());
+    }
+    return ExitOk;
+}
+
+void TControlHost::PrintMembers() {
+    const TMemberTable &members = FObject->Members();
+    Line("interface " + members.InterfaceName());
+    for (const TMember &member : members.Members())
+        Line("  " + std::to_string(member.Id) + " " + member.Signature());
+    if (const TEventTable *events = FObject->EventInterface()) {
+        Line("events " + events->InterfaceName());
+        for (const TEventInfo &event : events->Events())
+            Line("  " + std::to_string(event.Id) + " " + event.Signature());
+    }
+}
+
+int TControlHost::RunSteps() {
+    for (const THostStep &step : FOptions.Steps) {
+        if (step.Kind == THostStep::Invoke) {
+            std::vector<TVariant> args(step.Args.begin(), step.Args.end());
+            std::string call = CallText(step.Name, args);
+            TInvokeResult result = FObject->Invoke(step.Name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
+            if (!result.Ok())
+                return Fail(ExitCall, call + " failed: " + CallError(result));
+            Line(call + " = " + result.Value.Literal());
+            continue;
+        }
+        TVariant value(step.Kind == THostStep::Document ? DocumentSource(step.Value) : step.Value);
+        TInvokeResult result = FObject->Invoke(step.Name, DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
+        if (!result.Ok())
+            return Fail(ExitCall, "cannot set " + step.Name + ": " + CallError(result));
+    }
+    return ExitOk;
+}
+
+int TControlHost::Run() {
+    std::string name;
+    if (int code = ResolveClass(name); code != ExitOk)
+        return code;
+    std::string error;
+    if (HRESULT result = TryCreateObject(name, FObject, error); Failed(result))
+        return Fail(ExitCreate, error + " [" + ResultText(result) + "]");
+    FControl = FObject->AsControl();
+    bool needsWidget = !FOptions.Exit && !FOptions.Members;
+    if (!FControl && needsWidget)
+        return Fail(ExitCreate, name + " is not a control (use --exit or --members)");
+    if (FOptions.Members) {
+        PrintMembers();
+        return ExitOk;
+    }
+
+    std::string location = FOptions.Location           ? *FOptions.Location
+                           : FOptions.Document.empty() ? WorkingFolder()
+                                                       : DocumentSource(FOptions.Document);
+    if (FControl) {
+        FControl->SetClientSite(std::make_shared<THostSite>(location, name));
+        if (FOptions.Width > 0)
+            FControl->SetSize(QSize(FOptions.Width, FOptions.Height));
+    }
+    int cookie = FObject->Advise(
+        [](const std::string &event, TDispId, std::span<TVariant> args) { Line(CallText(event, args)); });
+
+    int code = RunSteps();
+    if (code == ExitOk && !FOptions.Snapshot.empty()) {
+        try {
+            QImage image = FControl->Render();
+            if (!image.save(QString::fromStdString(FOptions.Snapshot), "PNG"))
+                code = Fail(ExitSnapshot, "cannot write the snapshot " + FOptions.Snapshot);
+        } catch (const std::exception &failure) {
+            code = Fail(ExitSnapshot, std::string("cannot render the control: ") + failure.what());
+        }
+    } else if (code == ExitOk && !FOptions.Exit) {
+        QWidget window;
+        window.setWindowTitle(QString::fromStdString(FOptions.Document.empty() ? name : FOptions.Document));
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        try {
+            layout->addWidget(FControl->PlaceWidget(&window));
+        } catch (const std::exception &failure) {
+            return Fail(ExitCreate, failure.what());
+        }
+        window.resize(FControl->Size());
+        window.show();
+        QApplication::exec();
+        FObject->Unadvise(cookie);
+        FObject.Reset(); // the control's widget goes before the window
+        return ExitOk;
+    }
+    FObject->Unadvise(cookie);
+    FObject.Reset();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    TControlHostOptions options;
+    try {
+        options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EHostUsage &error) {
+        std::fprintf(stderr, "KvControlHost: %s\n%s", error.what(), HostUsage);
+        return ExitUsage;
+    }
+    if (options.Help) {
+        std::fputs(HostUsage, stdout);
+        return ExitOk;
+    }
+    if (!options.Register.empty() || !options.Unregister.empty())
+        return RunRegistration(options);
+    // Snapshots and listings need no screen.
+    bool headless = !options.Snapshot.empty() || options.Exit || options.Members;
+    if (headless && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    return TControlHost(options).Run();
+}

@@ -1,0 +1,150 @@
+// KvControlHost end to end: the test module registered into a private registry, opened by
+// program id, by document extension and by MIME type, with properties, calls, events and
+// snapshots checked pixel by pixel; and the errors a user meets.
+#include "ComTestSupport.h"
+
+#include <QColor>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Host : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string output;
+        ASSERT_EQ(RunProgram({HostProgram, "--register", TestModule}, &output), 0) << output;
+    }
+    // The host's exit code, with what it wrote to stdout in output.
+    int RunHost(std::vector<std::string> args, std::string &output) {
+        args.insert(args.begin(), HostProgram);
+        return RunProgram(args, &output);
+    }
+    // The same with stdout and stderr together in output.
+    int RunHostAll(std::vector<std::string> args, std::string &output) {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HostProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, &output);
+    }
+    TComScope FScope;
+};
+
+TEST_F(Host, OpensAControlByProgramIdAndSnapsIt) {
+    std::string png = FScope.Folder.File("snap.png"), output;
+    ASSERT_EQ(RunHost({"KvTest.Control", "Color=255", "Caption=Hello", "--invoke", "Add:2,3", "--invoke", "Caption",
+                       "--invoke", "Ambient:UserMode", "--size", "120x80", "--snapshot", png},
+                      output),
+              0)
+        << output;
+    EXPECT_EQ(output, "OnDoEvent(\"Add\", \"5\")\n"
+                      "Add(\"2\", \"3\") = 5\n"
+                      "Caption() = \"Hello\"\n"
+                      "Ambient(\"UserMode\") = True\n");
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(120, 80));
+    EXPECT_EQ(QColor(image.pixel(100, 60)), QColor(255, 0, 0)); // BGR 255 is red
+    EXPECT_EQ(QColor(image.pixel(20, 20)), QColor(0, 0, 0));
+    EXPECT_EQ(QColor(image.pixel(5, 5)), QColor(255, 0, 0));
+}
+
+TEST_F(Host, OpensADocumentByItsExtensionAndByMimeType) {
+    FScope.Folder.Write("page.kvtest", "Color=65280\nCaption=From the page\n");
+    std::string document = FScope.Folder.File("page.kvtest");
+    std::string png = FScope.Folder.File("doc.png"), output;
+    ASSERT_EQ(RunHost({document, "--invoke", "Caption", "--invoke", "SRC", "--snapshot", png}, output), 0) << output;
+    EXPECT_EQ(output, "OnLoaded(\"" + document + "\")\nCaption() = \"From the page\"\nSRC() = \"" + document + "\"\n");
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(320, 240));
+    EXPECT_EQ(QColor(image.pixel(200, 200)), QColor(0, 255, 0));
+
+    // A browser that got the MIME type from the server; the name says nothing.
+    FScope.Folder.Write("download", "Color=16711680\n");
+    png = FScope.Folder.File("mime.png");
+    ASSERT_EQ(RunHost({"--mime", "application/x-kvtest", FScope.Folder.File("download"), "--snapshot", png}, output), 0)
+        << output;
+    EXPECT_EQ(QColor(QImage(QString::fromStdString(png)).pixel(100, 100)), QColor(0, 0, 255));
+
+    // Properties before the document reach the control first.
+    ASSERT_EQ(RunHost({"httpserver=10.0.0.5", "--document", document, "--invoke", "httpserver", "--exit"}, output), 0)
+        << output;
+    EXPECT_NE(output.find("httpserver() = \"10.0.0.5\""), std::string::npos) << output;
+}
+
+TEST_F(Host, GivesTheControlItsLocation) {
+    std::string output;
+    ASSERT_EQ(RunHost({"KvTest.Control", "--location", "http://server/screens/main.html", "--invoke",
+                       "Resolve:trend/a.kvtest", "--invoke", "InWeb", "SRC=b.kvtest", "--exit"},
+                      output),
+              0)
+        << output;
+    EXPECT_EQ(output, "Resolve(\"trend/a.kvtest\") = \"http://server/screens/trend/a.kvtest\"\n"
+                      "InWeb() = True\n"
+                      "OnLoaded(\"http://server/screens/b.kvtest\")\n");
+    // A document URL is the page itself.
+    ASSERT_EQ(RunHost({"http://server/defs/a.kvtest", "--invoke", "Resolve:b.kvtest", "--exit"}, output), 0) << output;
+    EXPECT_EQ(output,
+              "OnLoaded(\"http://server/defs/a.kvtest\")\nResolve(\"b.kvtest\") = \"http://server/defs/b.kvtest\"\n");
+}
+
+TEST_F(Host, ListsMembers) {
+    std::string output;
+    ASSERT_EQ(RunHost({ControlClassId, "--members"}, output), 0) << output;
+    EXPECT_NE(output.find("interface IKvTestControl\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("  10 Add(a: Int32, [b: Int32 = 1]): Int32\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("  -501 Color: Int32 (get/put)\n"), std::string::npos) << output;
+    EXPECT_NE(output.find("  201 OnDoEvent(Event: Text, UserDef: Text)\n"), std::string::npos) << output;
+}
+
+TEST_F(Host, ReportsErrorsClearly) {
+    struct TCase {
+        std::vector<std::string> Args;
+        int Code;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {{"No.Such"}, 2, "KvControlHost: program id \"No.Such\" is not registered"},
+        {{"{12345678-1234-4234-8234-123456789012}"}, 2, "is not registered"},
+        {{"--document", "/x/page.unknown"}, 2, "no class is registered for .unknown documents"},
+        {{"--mime", "application/none", "/x/a"}, 2, "no class is registered for MIME type application/none"},
+        {{"KvTest.Counter", "--snapshot", "x.png"}, 2, "is not a control"},
+        {{"KvTest.Control", "--invoke", "Add:abc", "--exit"},
+         3,
+         "Add(\"abc\") failed: Add: argument 1 (a): cannot convert Text \"abc\" to Int32 [0x80020005 (type mismatch)]"},
+        {{"KvTest.Control", "--invoke", "Add:1,2,3", "--exit"}, 3, "Add takes 1 to 2 arguments, not 3"},
+        {{"KvTest.Control", "--invoke", "Fail:boom", "--exit"}, 3, "boom [0x80020009 (exception occurred)]"},
+        {{"KvTest.Control", "Nothing=1", "--exit"},
+         3,
+         "cannot set Nothing: IKvTestControl has no member named Nothing"},
+        {{"KvTest.Control", "SRC=/nonexistent/a.kvtest", "--exit"}, 3, "cannot read /nonexistent/a.kvtest"},
+        {{"--register", "/nonexistent/libNone.so"}, 2, "module /nonexistent/libNone.so does not load"},
+        {{"--bogus"}, 1, "unknown option --bogus"},
+        {{"KvTest.Control", "--size", "0x5"}, 1, "bad width"},
+        {{}, 1, "nothing to open"},
+    };
+    for (const TCase &c : cases) {
+        std::string output;
+        EXPECT_EQ(RunHostAll(c.Args, output), c.Code) << output;
+        EXPECT_NE(output.find(c.Message), std::string::npos) << output;
+    }
+
+    std::string output;
+    ASSERT_EQ(RunHostAll({"--register", BrokenModule}, output), 0) << output;
+    EXPECT_EQ(RunHostAll({"KvTest.Broken", "--exit"}, output), 2);
+    EXPECT_NE(output.find("has no export DllGetClassObject"), std::string::npos) << output;
+}
+
+TEST_F(Host, UnregistersAModuleWithItsDesktopFiles) {
+    std::string output;
+    ASSERT_EQ(RunHostAll({"--register", TestModule, "--desktop"}, output), 0) << output;
+    std::string entry = FScope.Folder.File("data") + "/applications/korvane-kvtest-control.desktop";
+    EXPECT_NE(
+        FScope.Folder.Read("data/applications/korvane-kvtest-control.desktop").find(HostProgram + " --document %f"),
+        std::string::npos);
+    ASSERT_EQ(RunHostAll({"--unregister", TestModule, "--desktop"}, output), 0) << output;
+    EXPECT_EQ(RunHostAll({"KvTest.Control", "--exit"}, output), 2);
+    EXPECT_NE(output.find("is not registered"), std::string::npos) << output;
+    EXPECT_EQ(access(entry.c_str(), F_OK), -1);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+// A small control module built only for the tests: a control with properties, methods, events,
+// a settings document and a widget that paints known pixels, and a plain automation object.
+#include "platform/com/Control.h"
+#include "platform/com/ControlModule.h"
+#include "platform/com/FontObject.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+class TKvTestWidget : public QWidget {
+public:
+    void SetColor(std::int32_t color) {
+        FColor = QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), FColor);
+        painter.fillRect(QRect(10, 10, 20, 20), Qt::black);
+    }
+
+private:
+    QColor FColor = Qt::white;
+};
+
+class TKvTestControl : public TControl {
+public:
+    const TMemberTable &Members() const override {
+        static const TMemberTable table =
+            TMemberTable("IKvTestControl")
+                .Property("Caption", 1, &TKvTestControl::GetCaption, &TKvTestControl::SetCaption)
+                .Property("Color", DISPID_BACKCOLOR, &TKvTestControl::GetColor, &TKvTestControl::SetColor)
+                .Property("SRC", 6, &TKvTestControl::GetSRC, &TKvTestControl::SetSRC)
+                .Field("httpserver", 2, &TKvTestControl::FHttpServer)
+                .Method("Add", 10, &TKvTestControl::Add, {"a", {"b", 1}})
+                .Method("Fail", 11, &TKvTestControl::Fail, {"message"})
+                .Method("Resolve", 12, &TKvTestControl::Resolve, {"src"})
+                .Method("Ambient", 13, &TKvTestControl::Ambient, {"name"})
+                .ReadOnly("InWeb", 14, &TKvTestControl::InWebBrowser)
+                .Property("Font", DISPID_FONT, &TKvTestControl::GetFont, &TKvTestControl::SetFont);
+        return table;
+    }
+    const TEventTable *EventInterface() const override {
+        static const TEventTable events =
+            TEventTable("IKvTestControlEvents")
+                .Event("OnDoEvent", 201, {TParam::In("Event", TVarType::Text), TParam::In("UserDef", TVarType::Text)})
+                .Event("OnLoaded", 202, {TParam::In("Path", TVarType::Text)});
+        return &events;
+    }
+
+protected:
+    QWidget *CreateControlWidget() override {
+        auto *widget = new TKvTestWidget();
+        widget->SetColor(FColor);
+        return widget;
+    }
+
+private:
+    std::string GetCaption() const { return FCaption; }
+    void SetCaption(const std::string &caption) { FCaption = caption; }
+    std::int32_t GetColor() const { return FColor; }
+    void SetColor(std::int32_t color) {
+        FColor = color;
+        if (HasWidget())
+            static_cast<TKvTestWidget *>(Widget())->SetColor(color);
+    }
+    std::string GetSRC() const { return FSrc; }
+    // A settings document of NAME=VALUE lines; over a web page it is only named, not fetched.
+    void SetSRC(const std::string &src) {
+        FSrc = src;
+        std::string path = ResolveSrc(src);
+        if (!InWebBrowser()) {
+            std::ifstream file(path);
+            if (!file)
+                throw std::runtime_error("cannot read " + path);
+            std::string line;
+            while (std::getline(file, line)) {
+                std::size_t equals = line.find('=');
+                if (equals != std::string::npos)
+                    Put(line.substr(0, equals), TVariant(line.substr(equals + 1)));
+            }
+        }
+        Fire("OnLoaded", path);
+    }
+    std::int32_t Add(std::int32_t a, std::int32_t b) {
+        std::int32_t sum = a + b;
+        Fire("OnDoEvent", "Add", std::to_string(sum));
+        return sum;
+    }
+    void Fail(const std::string &message) { throw std::runtime_error(message); }
+    std::string Resolve(const std::string &src) const { return ResolveSrc(src); }
+    TVariant Ambient(const std::string &name) const {
+        TVariant value;
+        return TryGetAmbient(name, value) ? value : TVariant::Null();
+    }
+
+    TAutoPtr<TFontObject> GetFont() const { return FFont; }
+    void SetFont(TAutoPtr<TAutoObject> font) { FFont->AssignFrom(font); }
+
+    TAutoPtr<TFontObject> FFont = MakeAuto<TFontObject>();
+    std::string FCaption;
+    std::string FSrc;
+    std::string FHttpServer;
+    std::int32_t FColor = 0xFFFFFF;
+};
+
+class TKvTestCounter : public TAutoObject {
+public:
+    const TMemberTable &Members() const override {
+        static const TMemberTable table = TMemberTable("IKvTestCounter")
+                                              .Field("Value", 1, &TKvTestCounter::FValue)
+                                              .Method("Increment", 2, &TKvTestCounter::Increment);
+        return table;
+    }
+
+private:
+    std::int64_t Increment() { return ++FValue; }
+    std::int64_t FValue = 0;
+};
+
+} // namespace
+
+KV_CONTROL_MODULE(MakeClassFactory<TKvTestControl>({.ClassId = "{6A1B3C2D-4E5F-4A6B-8C7D-9E0F1A2B3C4D}",
+                                                    .ProgId = "KvTest.Control",
+                                                    .Description = "Korvane test control",
+                                                    .Documents = {{".kvtest", "application/x-kvtest", "Test page"}}}),
+                  MakeClassFactory<TKvTestCounter>({.ClassId = "{0F1E2D3C-4B5A-4968-8776-655443322110}",
+                                                    .ProgId = "KvTest.Counter",
+                                                    .Description = "Korvane test counter",
+                                                    .IsControl = false}))
