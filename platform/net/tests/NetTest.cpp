@@ -1,0 +1,139 @@
+// The socket layer against itself: an echo server with several clients at once, HTTP requests
+// against a loopback server that answers canned replies, and a read ended from another thread.
+#include "platform/net/HttpClient.h"
+#include "platform/net/Socket.h"
+#include "platform/net/TcpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Answers every connection with a fixed reply once the request head (and its body) arrived.
+class TCannedHttp {
+public:
+    explicit TCannedHttp(std::string reply, bool close = true) : FReply(std::move(reply)) {
+        FServer.OnRead = [this, close](TTcpServer::TClientId id, const char *p, size_t n) {
+            std::string &in = FIn[id];
+            in.append(p, n);
+            size_t end = in.find("\r\n\r\n");
+            if (end == std::string::npos)
+                return;
+            size_t cl = in.find("Content-Length: ");
+            size_t body = cl == std::string::npos ? 0 : std::stoul(in.substr(cl + 16));
+            if (in.size() < end + 4 + body)
+                return;
+            LastRequest = in;
+            FServer.Send(id, FReply);
+            if (close)
+                FServer.CloseAfterSend(id);
+        };
+        EXPECT_TRUE(FServer.Listen("127.0.0.1", 0));
+        FServer.Start();
+    }
+    int Port() const { return FServer.Port(); }
+    std::string LastRequest;
+
+private:
+    std::string FReply;
+    std::map<TTcpServer::TClientId, std::string> FIn;
+    TTcpServer FServer;
+};
+
+} // namespace
+
+TEST(TcpServer, EchoesToManyClientsAtOnce) {
+    TTcpServer server;
+    server.OnRead = [&](TTcpServer::TClientId id, const char *p, size_t n) { server.Send(id, std::string(p, n)); };
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    std::vector<std::thread> clients;
+    std::atomic<int> good{0};
+    for (int c = 0; c < 8; ++c)
+        clients.emplace_back([&, c] {
+            TSocket s = ConnectTcp("127.0.0.1", server.Port());
+            std::string text(100000 + c, char('a' + c)), back;
+            if (!s.SendAll(text.data(), text.size()))
+                return;
+            char buf[8192];
+            while (back.size() < text.size()) {
+                long n = s.Receive(buf, sizeof buf, 5000);
+                if (n <= 0)
+                    return;
+                back.append(buf, static_cast<size_t>(n));
+            }
+            if (back == text)
+                ++good;
+        });
+    for (auto &t : clients)
+        t.join();
+    EXPECT_EQ(good, 8);
+}
+
+TEST(TcpServer, ReportsCloseAndRefusesSendsToGoneClients) {
+    TTcpServer server;
+    std::atomic<TTcpServer::TClientId> closed{0};
+    server.OnClose = [&](TTcpServer::TClientId id) { closed = id; };
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    {
+        TSocket s = ConnectTcp("127.0.0.1", server.Port());
+        ASSERT_TRUE(s.Valid());
+    }
+    for (int i = 0; i < 500 && closed == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_NE(closed, 0);
+    EXPECT_FALSE(server.Send(closed, "x"));
+}
+
+TEST(Socket, ConnectFailsCleanly) {
+    in_addr a{};
+    EXPECT_TRUE(ParseDottedIPv4("127.0.0.1", a));
+    EXPECT_FALSE(ParseDottedIPv4("localhost", a));
+    EXPECT_FALSE(ConnectTcp("no-such-host.invalid", 80).Valid());
+    EXPECT_FALSE(ConnectTcp("127.0.0.1", 0).Valid());
+    EXPECT_FALSE(ConnectTcp("127.0.0.1", 70000).Valid());
+}
+
+TEST(HttpRequest, PostsAndReadsStatusHeadersAndBody) {
+    TCannedHttp server("HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhelloEXTRA");
+    THttpRequest request;
+    ASSERT_TRUE(request.Send("127.0.0.1", server.Port(), "POST", "/a%20b", "X-Test: 1\r\n", "k=v", 3, 5000));
+    EXPECT_EQ(request.Status(), 200);
+    EXPECT_EQ(request.Header("content-type"), "text/plain");
+    EXPECT_EQ(request.ContentLength(), 5);
+    std::string body;
+    char buf[3];
+    size_t n;
+    while ((n = request.Read(buf, sizeof buf)) > 0)
+        body.append(buf, n);
+    EXPECT_EQ(body, "hello"); // bytes past the content length are not body
+    EXPECT_EQ(server.LastRequest.substr(0, 25), "POST /a%20b HTTP/1.0\r\nHos");
+    EXPECT_NE(server.LastRequest.find("X-Test: 1\r\nContent-Length: 3\r\n\r\nk=v"), std::string::npos);
+}
+
+TEST(HttpRequest, RejectsWhatIsNotAnHttpReply) {
+    for (const char *reply : {"garbage\r\n\r\n", "HTTP/1.0 2000 OK\r\n\r\n", "HTTP/1.0 200 OK\r\n", ""}) {
+        TCannedHttp server(reply);
+        THttpRequest request;
+        EXPECT_FALSE(request.Send("127.0.0.1", server.Port(), "GET", "/", "", nullptr, 0, 5000)) << reply;
+        EXPECT_EQ(request.Status(), 0);
+    }
+}
+
+TEST(HttpRequest, AbortEndsABlockedRead) {
+    TCannedHttp server("HTTP/1.0 200 OK\r\n\r\nstart", false); // never closes
+    THttpRequest request;
+    ASSERT_TRUE(request.Send("127.0.0.1", server.Port(), "GET", "/", "", nullptr, 0));
+    char buf[16];
+    EXPECT_EQ(request.Read(buf, sizeof buf), 5u);
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        request.Abort();
+    });
+    EXPECT_EQ(request.Read(buf, sizeof buf), 0u);
+    stopper.join();
+}

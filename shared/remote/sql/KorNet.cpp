@@ -1,0 +1,44 @@
+// Reading of KorNet.cnf. The file is in the ANSI code page like the other SCADA settings.
+#include "shared/remote/sql/KorNet.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "shared/remote/sql/SqlText.h"
+
+#include <fstream>
+
+namespace {
+std::string Trimmed(const std::string &s) {
+    size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return std::string();
+    return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+} // namespace
+
+void LookupKorNetHost(const std::string &name, std::string &address, bool &found, bool &anyLine) {
+    found = false;
+    anyLine = false;
+    std::string folder;
+    try {
+        TRegistry reg(THive::HKLM);
+        if (!reg.OpenKeyReadOnly("SOFTWARE\\Ryx\\Korvane\\Net") || !reg.TryReadString("path", folder))
+            return;
+    } catch (...) {
+        return;
+    }
+    // The setting holds the folder with its trailing separator.
+    std::ifstream in(folder + "KorNet.cnf", std::ios::binary);
+    std::string wanted = UpperAscii(name), line;
+    while (std::getline(in, line)) {
+        anyLine = true;
+        line = AnsiToUtf8(line);
+        size_t comma = line.find(',');
+        std::string key = UpperAscii(Trimmed(line.substr(0, comma)));
+        if (key == wanted) {
+            address = comma == std::string::npos ? std::string() : Trimmed(line.substr(comma + 1)).substr(0, 999);
+            found = true;
+            return;
+        }
+    }
+}

@@ -1,0 +1,221 @@
+// The remote SQLite request protocol. Every request is "[UTF8::][-|max]statement;"; the
+// first request of a connection asks whether the server speaks UTF-8 (".UTF8?").
+#include "shared/remote/sql/RemoteSL3.h"
+
+#include "shared/remote/sql/KorNet.h"
+#include "shared/remote/sql/SqlText.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+bool ReadInt(const std::string &text, int32_t &value) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+} // namespace
+
+void TRemoteSQLite3::Connect(const std::string &host) {
+    fiUTF8 = 0;
+    std::string h = host.substr(0, host.find_last_not_of(" \t") + 1);
+    if (!h.empty() && h[0] == '*')
+        h = h.substr(1, 999);
+    bool anyLine = false;
+    if (!h.empty()) {
+        h = UpperAscii(h);
+        std::string address;
+        bool found = false;
+        LookupKorNetHost(h, address, found, anyLine);
+        if (found)
+            h = address;
+    }
+    if ((UpperAscii(h) == "LOCAL" && !anyLine) || h.empty())
+        h = "localhost";
+    fTcpClient.RemoteHost = h;
+    fTcpClient.RemotePort = fServerPort;
+    fTcpClient.Connect();
+}
+
+int TRemoteSQLite3::Exec(const std::string &s, int max) {
+    fRecCount = 0;
+    fCurRec = 0;
+    fData.clear();
+    fColName.clear();
+    std::string statement = ConvertTimestampEscapes(s);
+    fSQL = statement;
+    if (fiUTF8 == 0) {
+        fiUTF8 = 1;
+        try {
+            Exec(".UTF8?", 1);
+            fiUTF8 = 2;
+        } catch (...) {
+        }
+        Final();
+        fRecCount = 0;
+        fCurRec = 0;
+        fData.clear();
+        fColName.clear();
+        fSQL = statement;
+    }
+    fTcpClient.fbUnicodeMode = fiUTF8 == 2;
+    if (!fTcpClient.Active())
+        throw ESQLerror("Can't connect server");
+    std::string line = max == 0 ? statement : max < 0 ? "-" + statement : std::to_string(max) + statement;
+    fTcpClient.Clear();
+    if (fTcpClient.fbUnicodeMode)
+        line = "UTF8::" + line;
+    fTcpClient.Sendln(line, ";");
+    if (max < 0)
+        return -1;
+
+    std::string status;
+    if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
+        fTcpClient.Disconnect();
+        fTcpClient.Sendln(line, ";"); // reconnects
+        if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
+            fTcpClient.Disconnect();
+            throw ESQLerror("Can't connect server");
+        }
+    }
+    SplitText(status, fColName, '\t');
+    if (fColName.size() < 2)
+        return -1;
+    int32_t code = 0, count = 0;
+    if (!ReadInt(fColName[0], code) || !ReadInt(fColName[1], count)) {
+        fTcpClient.Disconnect();
+        throw ESQLerror("Bad reply from server: " + status.substr(0, 200));
+    }
+    if (code != 0)
+        throw ESQLerror(fColName.size() >= 3 ? fColName[2] + " " + statement : std::string("EXEC ERROR"));
+    AffectedRecord = -1;
+    if (fColName.size() >= 3) {
+        int32_t affected = 0;
+        AffectedRecord = ReadInt(fColName[2], affected) ? affected : 0;
+        return 1;
+    }
+    fRecCount = std::max(count, 0);
+    if (fRecCount > 0 && statement.compare(0, 6, ".TREND") != 0) {
+        std::string names;
+        if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, names) || names.empty()) {
+            fTcpClient.Disconnect();
+            fRecCount = 0;
+            return -1;
+        }
+        SplitText(names, fColName, '\t');
+        --fRecCount;
+    }
+    return 0;
+}
+
+int TRemoteSQLite3::ExecWP(const std::string &s, const TSqlArgs &args) {
+    std::string text = s;
+    for (size_t i = 0; i + 1 < args.size(); i += 2) {
+        const std::string *name = std::get_if<std::string>(&args[i]);
+        const double *value = std::get_if<double>(&args[i + 1]);
+        if (name && value)
+            text = ReplaceTextNoCase(text, ":" + UpperAscii(*name), FloatToFixed16(*value));
+    }
+    return Exec(text, 0);
+}
+
+int TRemoteSQLite3::FetchNext() {
+    ++fCurRec;
+    if (fRecCount < fCurRec)
+        return 100;
+    std::string line;
+    if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, line)) {
+        // The rest of the result is gone with the connection: no empty rows in its place.
+        fRecCount = 0;
+        fData.clear();
+        return -1;
+    }
+    SplitText(line, fData, '\t');
+    return 0;
+}
+
+void TRemoteSQLite3::Final() {
+    while (FetchNext() == 0) {
+    }
+}
+
+std::string TRemoteSQLite3::FieldString(int id) {
+    return id >= 0 && static_cast<size_t>(id) < fData.size() ? fData[static_cast<size_t>(id)] : std::string();
+}
+
+std::string TRemoteSQLite3::FieldString(const std::string &nm) {
+    for (size_t i = 0; i < fColName.size(); ++i)
+        if (SameTextAscii(fColName[i], nm))
+            return FieldString(static_cast<int>(i));
+    return std::string();
+}
+
+std::string TRemoteSQLite3::Colname(int id) {
+    return id >= 0 && static_cast<size_t>(id) < fColName.size() ? fColName[static_cast<size_t>(id)] : std::string();
+}
+
+TDateTime TRemoteSQLite3::FieldDateTime(int idx) {
+    double value = 0;
+    return TryTextToFloat(FieldString(idx), value) ? value : 0;
+}
+
+void TRemoteSQLite3::GetTableNames(TStringList &sl) {
+    Exec(".TABLES", 0);
+    while (FetchNext() == 0)
+        sl.push_back(FieldString(0));
+}
+
+void TRemoteSQLite3::GetColumnNames(const std::string &tabname, TStringList &sl) {
+    // The name is quoted as an identifier so that it cannot extend the statement.
+    std::string quoted;
+    for (char c : tabname)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    Exec("pragma table_info( \"" + quoted + "\")", 0);
+    while (FetchNext() == 0)
+        sl.push_back(FieldString(1));
+}
+
+void TRemoteSQLite3::GetSQLColumns(const std::string &sql, TStringList &sl) {
+    sl.clear();
+    fTcpClient.fbUnicodeMode = fiUTF8 == 2;
+    fTcpClient.Sendln((fTcpClient.fbUnicodeMode ? "UTF8::.SQLCOLUMN " : ".SQLCOLUMN ") + sql, ";");
+    std::string status;
+    TStringList fields;
+    if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
+        fTcpClient.Disconnect();
+        return;
+    }
+    SplitText(status, fields, '\t');
+    int32_t code = 0, n = 0;
+    if (fields.size() != 2 || !ReadInt(fields[0], code) || !ReadInt(fields[1], n)) {
+        fTcpClient.Disconnect();
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        std::string line;
+        if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, line)) {
+            sl.clear();
+            return;
+        }
+        if (i == 0)
+            continue;
+        SplitText(line, fields, '\t');
+        const std::string &name = fields[0];
+        std::string type = fields.size() > 1 ? fields[1] : std::string();
+        if (type == "REAL" && name.size() >= 4 && name.compare(name.size() - 4, 4, "TIME") == 0)
+            type = "TIME";
+        else if (type.empty())
+            type = "TEXT";
+        sl.push_back(name);
+        sl.push_back(type);
+    }
+}
+
+int TRemoteSQLite3::ParamCount() {
+    return static_cast<int>(std::count(fSQL.begin(), fSQL.end(), ':'));
+}
+
+void TRemoteSQLite3::ReplaceDatetime(std::string &sql, const std::string &src, TDateTime dt) {
+    sql = ReplaceTextNoCase(sql, src, "#" + FormatSlashDateTime(dt) + "#");
+}

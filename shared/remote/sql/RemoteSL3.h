@@ -1,0 +1,50 @@
+// TRemoteSQLite3: the SQL connection to the SCADA server's database service over its TCP
+// line protocol (port 3778): one request text ending in ";", a status line, then rows as
+// TAB-separated lines. Hosts may be aliases listed in KorNet.cnf.
+#pragma once
+
+#include "shared/remote/sql/AbstractSQL.h"
+#include "shared/remote/sql/TcpClient.h"
+
+class TRemoteSQLite3 : public TAbstractSQL {
+public:
+    // The service's port; tests and sites with another port set it before Connect.
+    int32_t fServerPort = 3778;
+
+    TRemoteSQLite3() = default;
+
+    void Connect(const std::string &host) override;
+    void DisConnect() override { fTcpClient.Disconnect(); }
+    bool Connected() override { return fTcpClient.Connected(); }
+    // -1 (no result), 0 (a result set) or 1 (a statement without rows); raises ESQLerror.
+    int Exec(const std::string &s, int max) override;
+    int ExecWP(const std::string &s, const TSqlArgs &args) override;
+    // 0 for a row, 100 at the end, -1 when a row was lost to a time-out or a closed connection.
+    int FetchNext() override;
+    void Final() override;
+    bool Eof() override { return fRecCount <= 0 || fRecCount < fCurRec; }
+    int FieldCount() override { return static_cast<int>(fColName.size()); }
+    std::string FieldString(int id) override;
+    std::string FieldString(const std::string &nm) override;
+    std::string Colname(int id) override;
+    void GetTableNames(TStringList &sl) override;
+    void GetColumnNames(const std::string &tabname, TStringList &sl) override;
+    int ParamCount() override;
+    std::string ParamName(int) override { return std::string(); }
+    void SetParamDateTime(int, TDateTime) override {}
+    TDateTime FieldDateTime(int idx) override;
+    void GetSQLColumns(const std::string &sql, TStringList &sl) override;
+    void ReplaceDatetime(std::string &sql, const std::string &src, TDateTime dt) override;
+
+    int32_t RecordCount() const { return fRecCount; }
+    TTcpClient &Client() { return fTcpClient; }
+
+private:
+    TTcpClient fTcpClient;
+    TStringList fColName;
+    TStringList fData;
+    int32_t fRecCount = 0;
+    int32_t fCurRec = 0;
+    std::string fSQL;
+    int32_t fiUTF8 = 0; // 0 not asked yet, 1 ANSI, 2 UTF-8
+};

@@ -1,0 +1,140 @@
+// TTcpClient over platform/net sockets. The receive buffer keeps a read position so that
+// long results are split into lines in one pass.
+#include "shared/remote/sql/TcpClient.h"
+
+#include "platform/system/CodePage.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t MaxBlockBytes = 64u * 1024 * 1024;
+}
+
+void TTcpClient::Connect() {
+    Disconnect();
+    // A name first, then the dotted form: ResolveIPv4 handles both.
+    fSocket = ConnectTcp(Utf8ToAnsi(RemoteHost), RemotePort);
+    fActive = fSocket.Valid();
+}
+
+void TTcpClient::Disconnect() {
+    fSocket.Close();
+    fActive = false;
+}
+
+void TTcpClient::Clear() {
+    fRead.clear();
+    fReadPos = 0;
+    fSearched = 0;
+}
+
+std::string TTcpClient::Encode(const std::string &text) const {
+    return fbUnicodeMode ? text : Utf8ToAnsi(text);
+}
+
+void TTcpClient::AppendReceived(const char *data, size_t length) {
+    if (fReadPos > 0 && fReadPos * 2 > fRead.size()) {
+        fRead.erase(0, fReadPos);
+        fReadPos = 0;
+    }
+    fRead.append(data, length);
+}
+
+bool TTcpClient::Sendln(const std::string &s1, const std::string &s2) {
+    Clear();
+    std::string bytes = Encode(s1 + s2);
+    size_t pos = 0;
+    bool sentSome = false, retried = false;
+    char buffer[16384];
+    while (pos < bytes.size()) {
+        bool failed = !fSocket.Valid();
+        if (!failed) {
+            // Writes of one chunk at a time so that replies arriving meanwhile are taken in.
+            size_t chunk = std::min<size_t>(bytes.size() - pos, 65536);
+            failed = !fSocket.SendAll(bytes.data() + pos, chunk);
+            if (!failed) {
+                pos += chunk;
+                sentSome = true;
+                if (fSocket.WaitReadable(0)) {
+                    long n = fSocket.Receive(buffer, sizeof buffer, 0);
+                    if (n > 0)
+                        AppendReceived(buffer, static_cast<size_t>(n));
+                    else
+                        failed = true;
+                }
+            }
+        }
+        if (failed) {
+            Disconnect();
+            if (sentSome || retried)
+                return false;
+            retried = true;
+            Connect();
+        }
+    }
+    return true;
+}
+
+bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line) {
+    char buffer[65536];
+    for (;;) {
+        size_t at = fRead.find(terminator, fReadPos + fSearched);
+        if (at != std::string::npos) {
+            std::string_view raw(fRead.data() + fReadPos, at - fReadPos);
+            line = fbUnicodeMode ? std::string(raw) : AnsiToUtf8(raw);
+            fReadPos = at + 1;
+            fSearched = 0;
+            if (fReadPos == fRead.size())
+                Clear();
+            return true;
+        }
+        fSearched = fRead.size() - fReadPos;
+        if (!fSocket.Valid()) {
+            line.clear();
+            return false;
+        }
+        long n = fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000);
+        if (n <= 0) {
+            Disconnect();
+            line.clear();
+            return false;
+        }
+        AppendReceived(buffer, static_cast<size_t>(n));
+    }
+}
+
+std::string TTcpClient::Receiveln(char terminator, int timeoutSec) {
+    std::string line;
+    TryReceiveln(terminator, timeoutSec, line);
+    return line;
+}
+
+bool TTcpClient::SendBuf(const void *buffer, size_t length) {
+    Clear();
+    if (!fSocket.Valid() || !fSocket.SendAll(buffer, length)) {
+        Disconnect();
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> TTcpClient::RecvBuf() {
+    std::string block(fRead.data() + fReadPos, fRead.size() - fReadPos);
+    Clear();
+    char buffer[16385];
+    for (;;) {
+        if (block.size() >= 5) {
+            uint32_t length;
+            std::memcpy(&length, block.data(), 4);
+            // The length is the peer's word: refuse the impossible before gathering it.
+            if (length < 5 || length > MaxBlockBytes)
+                return std::nullopt;
+            if (block.size() >= length)
+                return block;
+        }
+        long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer) : -1;
+        if (n <= 0)
+            return std::nullopt;
+        block.append(buffer, static_cast<size_t>(n));
+    }
+}

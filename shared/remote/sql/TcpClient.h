@@ -1,0 +1,51 @@
+// Line-oriented TCP client of the remote SQLite connection: requests go out as one text,
+// replies come back as LF-terminated lines, in UTF-8 or in the ANSI code page.
+#pragma once
+
+#include "platform/net/Socket.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class TTcpClient {
+public:
+    std::string RemoteHost;
+    int32_t RemotePort = 0;
+    bool fbUnicodeMode = false; // lines travel as UTF-8; otherwise in the ANSI code page
+
+    TTcpClient() = default;
+    ~TTcpClient() { Disconnect(); }
+    TTcpClient(const TTcpClient &) = delete;
+    TTcpClient &operator=(const TTcpClient &) = delete;
+
+    // A blocking connect to RemoteHost:RemotePort; Active() tells whether it worked.
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return fActive; }
+    bool Active() const { return fActive; }
+    void Clear();
+
+    // Sends s1 + s2; reconnects once when nothing of it went out yet. False when the text
+    // could not be sent whole.
+    bool Sendln(const std::string &s1, const std::string &s2);
+    // The next line without its terminator; false (and the connection closed) when the wait
+    // ran out or the peer closed before the terminator came.
+    bool TryReceiveln(char terminator, int timeoutSec, std::string &line);
+    // As TryReceiveln, with an empty text for a lost line.
+    std::string Receiveln(char terminator, int timeoutSec);
+
+    bool SendBuf(const void *buffer, size_t length);
+    // A block whose first 32-bit little-endian integer is its whole length (at least 5 bytes).
+    std::optional<std::string> RecvBuf();
+
+private:
+    std::string Encode(const std::string &text) const;
+    void AppendReceived(const char *data, size_t length);
+
+    TSocket fSocket;
+    bool fActive = false;
+    std::string fRead; // received bytes not yet handed out
+    size_t fReadPos = 0;
+    size_t fSearched = 0; // bytes after fReadPos already known to hold no terminator
+};

@@ -1,0 +1,249 @@
+// TRemoteSQLite3 against the stand-in server over a real database file, and against scripted
+// servers that send what a broken or hostile peer could: lost rows, lying counts, garbage.
+#include "shared/remote/sql/RemoteSL3.h"
+
+#include "ScriptedServer.h"
+#include "outside/sqliteserver/SqliteServer.h"
+#include "platform/registry/Registry.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+
+namespace {
+
+class RegistryFolder : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1); }
+    void TearDown() override { unsetenv("KORVANE_REGISTRY_DIR"); }
+    TTempFolder Temp;
+};
+
+class RemoteSL3 : public RegistryFolder {
+protected:
+    void SetUp() override {
+        RegistryFolder::SetUp();
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(Db.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "create table TREND1 (TIME real, V1 real, V2 integer, NAME text);"
+                               "insert into TREND1 values (44561.0, 1.5, 1, 'a'), (44561.25, -2, 2, '温度'),"
+                               "(44561.5, null, 3, 'x;y');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+        ASSERT_TRUE(Server.Start("127.0.0.1", 0));
+        Sql.fServerPort = Server.Port();
+        Sql.Connect("127.0.0.1");
+        ASSERT_TRUE(Sql.Connected());
+    }
+    std::string Db = Temp.File("trend.db");
+    TSqliteServer Server{Db};
+    TRemoteSQLite3 Sql;
+};
+
+} // namespace
+
+TEST_F(RemoteSL3, ReadsResultSetsAndStatementsFromTheServer) {
+    EXPECT_EQ(Sql.Exec("select TIME, V1, NAME from TREND1 order by TIME", 200), 0);
+    EXPECT_EQ(Sql.RecordCount(), 3);
+    ASSERT_EQ(Sql.FieldCount(), 3);
+    EXPECT_EQ(Sql.Colname(2), "NAME");
+    std::vector<std::string> rows;
+    while (Sql.FetchNext() == 0)
+        rows.push_back(Sql.FieldString(0) + "|" + Sql.FieldString(1) + "|" + Sql.FieldString("name"));
+    EXPECT_EQ(rows, (std::vector<std::string>{"44561|1.5|a", "44561.25|-2|温度", "44561.5||x;y"}));
+    EXPECT_TRUE(Sql.Eof());
+    EXPECT_EQ(Sql.FetchNext(), 100);
+
+    EXPECT_EQ(Sql.Exec("select NAME from TREND1 order by TIME", 2), 0);
+    EXPECT_EQ(Sql.RecordCount(), 2);
+    Sql.Final();
+    EXPECT_EQ(Sql.Exec("update TREND1 set V2 = V2 + 1 where NAME <> 'x;y'", 0), 1);
+    EXPECT_EQ(Sql.AffectedRecord, 2);
+    EXPECT_EQ(Sql.Exec("insert into TREND1 values (1, 1, 1, 'late')", -1), -1);
+    EXPECT_EQ(Sql.Exec("select count(*) from TREND1", 0), 0);
+    ASSERT_EQ(Sql.FetchNext(), 0);
+    EXPECT_EQ(Sql.FieldString(0), "4");
+    Sql.Final();
+
+    try {
+        Sql.Exec("select nope from TREND1", 0);
+        FAIL();
+    } catch (const ESQLerror &e) {
+        EXPECT_STREQ(e.what(), "no such column: nope select nope from TREND1");
+    }
+}
+
+TEST_F(RemoteSL3, ListsTablesColumnsAndStatementColumns) {
+    TStringList tables, columns, sqlColumns;
+    Sql.GetTableNames(tables);
+    EXPECT_EQ(tables, (TStringList{"TREND1"}));
+    Sql.GetColumnNames("TREND1", columns);
+    EXPECT_EQ(columns, (TStringList{"TIME", "V1", "V2", "NAME"}));
+    Sql.GetSQLColumns("select TIME, V1, NAME, 1 as K from TREND1", sqlColumns);
+    EXPECT_EQ(sqlColumns, (TStringList{"TIME", "TIME", "V1", "REAL", "NAME", "TEXT", "K", "TEXT"}));
+    columns.clear();
+    Sql.GetColumnNames("TREND1\") union select 1,2,3,4,5,6 --", columns);
+    EXPECT_TRUE(columns.empty());
+}
+
+TEST_F(RemoteSL3, BindsNamedDateTimesAndTimestampEscapes) {
+    ASSERT_EQ(Sql.ExecWP("select NAME from TREND1 where TIME >= :t1 and TIME < :T2 order by TIME",
+                         {std::string("T1"), 44561.2, std::string("t2"), 44561.5}),
+              0);
+    ASSERT_EQ(Sql.FetchNext(), 0);
+    EXPECT_EQ(Sql.FieldString(0), "温度");
+    EXPECT_EQ(Sql.FetchNext(), 100);
+    ASSERT_EQ(Sql.Exec("select count(*) from TREND1 where TIME >= {ts '2021-12-31 06:00:00'}", 0), 0);
+    ASSERT_EQ(Sql.FetchNext(), 0);
+    EXPECT_EQ(Sql.FieldString(0), "2");
+    std::string sql = "select count(*) from TREND1 where TIME < [FROM]";
+    Sql.ReplaceDatetime(sql, "[from]", 44561.25);
+    EXPECT_EQ(sql, "select count(*) from TREND1 where TIME < #2021/12/31 06:00:00#");
+    ASSERT_EQ(Sql.Exec(sql, 0), 0);
+    ASSERT_EQ(Sql.FetchNext(), 0);
+    EXPECT_EQ(Sql.FieldString(0), "1");
+    Sql.Final();
+    ASSERT_EQ(Sql.Exec(".TREND,44560,44562,select TIME, V1 from TREND1 order by TIME", 0), 0);
+    EXPECT_EQ(Sql.RecordCount(), 3);
+    ASSERT_EQ(Sql.FetchNext(), 0);
+    EXPECT_DOUBLE_EQ(Sql.FieldDateTime(0), 44561.0);
+}
+
+TEST(RemoteSL3Protocol, ProbesOnceThenSpeaksUtf8WithRowLimits) {
+    TScriptedServer server([](const std::string &request, bool &) -> std::string {
+        if (request == "1.UTF8?")
+            return "0\t0\n";
+        return "0\t3\nA\tB\n1\t2\n3\t4\n";
+    });
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("");
+    ASSERT_EQ(sql.Exec("SELECT A, B FROM T", 200), 0);
+    EXPECT_EQ(sql.RecordCount(), 2);
+    EXPECT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FieldString(1), "4");
+    EXPECT_EQ(sql.FetchNext(), 100);
+    sql.Exec("SELECT 1", -1);
+    EXPECT_EQ(server.Requests(3),
+              (std::vector<std::string>{"1.UTF8?", "UTF8::200SELECT A, B FROM T", "UTF8::-SELECT 1"}));
+}
+
+TEST(RemoteSL3Protocol, StaysAnsiWhenTheServerRefusesUtf8) {
+    TScriptedServer server([](const std::string &request, bool &) -> std::string {
+        if (request == "1.UTF8?")
+            return "1\t0\tunknown\n";
+        return "0\t2\nN\n\x89\xB7\x93\x78\n"; // one row holding 温度 in Shift_JIS
+    });
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("local");
+    ASSERT_EQ(sql.Exec("select N from T where N = '温度'", 0), 0);
+    ASSERT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FieldString(0), "温度");
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1], "select N from T where N = '\x89\xB7\x93\x78'");
+}
+
+TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
+    struct {
+        const char *reply;
+        bool close;
+        int exec;      // expected Exec answer, or 99 for an ESQLerror
+        int fetches;   // rows delivered before the failure
+        int lastFetch; // answer after them
+    } cases[] = {
+        {"0\t4\nA\nr1\nr2\n", true, 0, 2, -1},      // a row lost to the closed connection
+        {"0\t2147483647\nA\nr1\n", true, 0, 1, -1}, // a count that lies
+        {"0\t3\nA\nr1\nr2\n", false, 0, 2, 100},    // a proper result
+        {"0\n", false, -1, 0, 100},                 // too few fields
+        {"x\ty\n", false, 99, 0, 100},              // not numbers
+        {"0\t1\n", true, -1, 0, 100},               // the column line is missing
+        {"7\t0\n", false, 99, 0, 100},              // an error without its text
+        {"0\t-5\n", false, 0, 0, 100},              // a negative count
+        {"", true, 99, 0, 100},                     // no answer at all, twice
+    };
+    for (const auto &c : cases) {
+        TScriptedServer server([&](const std::string &request, bool &close) -> std::string {
+            if (request == "1.UTF8?")
+                return "0\t0\n";
+            close = c.close;
+            return c.reply;
+        });
+        TRemoteSQLite3 sql;
+        sql.fTimeOutSec = 2;
+        sql.fServerPort = server.Port();
+        sql.Connect("127.0.0.1");
+        int exec;
+        try {
+            exec = sql.Exec("select A from T", 0);
+        } catch (const ESQLerror &) {
+            exec = 99;
+        }
+        EXPECT_EQ(exec, c.exec) << c.reply;
+        int rows = 0, answer;
+        while ((answer = sql.FetchNext()) == 0)
+            ++rows;
+        EXPECT_EQ(rows, c.fetches) << c.reply;
+        EXPECT_EQ(answer, c.lastFetch) << c.reply;
+    }
+}
+
+TEST(RemoteSL3Protocol, TheNextRequestReopensALostConnection) {
+    TScriptedServer server([](const std::string &request, bool &close) -> std::string {
+        close = true; // the server forgets every client after one answer
+        return request == "1.UTF8?" ? "0\t0\n" : "0\t2\nN\n" + request.substr(request.size() - 1) + "\n";
+    });
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("127.0.0.1");
+    for (const char *n : {"1", "2", "3"}) {
+        ASSERT_EQ(sql.Exec(std::string("select ") + n, 0), 0);
+        ASSERT_EQ(sql.FetchNext(), 0);
+        EXPECT_EQ(sql.FieldString(0), n);
+        EXPECT_EQ(sql.FetchNext(), 100);
+    }
+}
+
+TEST(RemoteSL3Protocol, NotConnectedIsAnError) {
+    TRemoteSQLite3 sql;
+    sql.fServerPort = FreeLoopbackPort();
+    sql.Connect("127.0.0.1");
+    EXPECT_FALSE(sql.Connected());
+    EXPECT_THROW(sql.Exec("select 1", 0), ESQLerror);
+}
+
+TEST_F(RegistryFolder, TimeOutComesFromTheUserSettings) {
+    EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 30);
+    TRegistry reg(THive::HKCU);
+    ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\KvDB", true));
+    EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 30);
+    reg.WriteInteger("TIMEOUT", 5);
+    EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 10);
+    reg.WriteInteger("TIMEOUT", 45);
+    EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 45);
+}
+
+TEST_F(RegistryFolder, HostAliasesComeFromKorNetCnf) {
+    TScriptedServer server([](const std::string &, bool &) -> std::string { return "0\t0\n"; });
+    TRegistry reg(THive::HKLM);
+    ASSERT_TRUE(reg.OpenKey("SOFTWARE\\Ryx\\Korvane\\Net", true));
+    reg.WriteString("path", Temp.Path() + "/");
+    Temp.Write("KorNet.cnf", "other , 10.255.255.1\n  Plant1 ,  127.0.0.1  \n");
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("*plant1  ");
+    EXPECT_TRUE(sql.Connected());
+    EXPECT_EQ(sql.Client().RemoteHost, "127.0.0.1");
+    // With a host list that has lines, LOCAL is a name like any other.
+    Temp.Write("KorNet.cnf", "local,127.0.0.1\n");
+    sql.Connect("LOCAL");
+    EXPECT_EQ(sql.Client().RemoteHost, "127.0.0.1");
+    Temp.Write("KorNet.cnf", "");
+    sql.Connect("local");
+    EXPECT_EQ(sql.Client().RemoteHost, "localhost");
+}

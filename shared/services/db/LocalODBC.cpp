@@ -1,0 +1,607 @@
+// TLocalODBC over the ODBC call-level interface with ODBC 2 behaviour. Texts cross the
+// interface as UTF-16 (the W functions and SQL_C_WCHAR), so no driver code page is involved.
+// Long texts and binary values are read in pieces until the driver has no more.
+#include "shared/services/db/LocalODBC.h"
+
+#include "platform/system/CodePage.h"
+#include "shared/remote/sql/SqlText.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t MaxBlobBytes = 33554432;
+
+bool Ok(SQLRETURN rc) {
+    return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
+}
+
+std::u16string Wide(const std::string &utf8) {
+    return Utf8ToUtf16(utf8);
+}
+SQLWCHAR *W(std::u16string &text) {
+    return reinterpret_cast<SQLWCHAR *>(text.data());
+}
+std::string FromWide(const SQLWCHAR *text, size_t units) {
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t *>(text), units));
+}
+
+bool IsNameChar(unsigned char c) {
+    return std::isalnum(c) || c == '_' || c >= 0x80;
+}
+
+// The whole text of a column, read in pieces; false for NULL.
+bool ReadWideText(SQLHSTMT stmt, SQLUSMALLINT col, std::string &out) {
+    out.clear();
+    std::u16string all;
+    SQLWCHAR buffer[2048];
+    for (;;) {
+        SQLLEN ind = 0;
+        SQLRETURN rc = SQLGetData(stmt, col, SQL_C_WCHAR, buffer, sizeof buffer, &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!Ok(rc))
+            return false;
+        if (ind == SQL_NULL_DATA)
+            return false;
+        size_t maxUnits = sizeof buffer / sizeof(SQLWCHAR) - 1;
+        size_t units = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) / sizeof(SQLWCHAR) > maxUnits)
+                           ? maxUnits
+                           : static_cast<size_t>(ind) / sizeof(SQLWCHAR);
+        all.append(reinterpret_cast<const char16_t *>(buffer), units);
+        if (rc == SQL_SUCCESS)
+            break;
+    }
+    out = Utf16ToUtf8(all);
+    return true;
+}
+
+bool ReadBytes(SQLHSTMT stmt, SQLUSMALLINT col, std::vector<uint8_t> &out) {
+    out.clear();
+    uint8_t buffer[65536];
+    for (;;) {
+        SQLLEN ind = 0;
+        SQLRETURN rc = SQLGetData(stmt, col, SQL_C_BINARY, buffer, sizeof buffer, &ind);
+        if (rc == SQL_NO_DATA)
+            break;
+        if (!Ok(rc) || ind == SQL_NULL_DATA)
+            return false;
+        size_t n = (ind == SQL_NO_TOTAL || static_cast<size_t>(ind) > sizeof buffer) ? sizeof buffer
+                                                                                     : static_cast<size_t>(ind);
+        if (out.size() + n > MaxBlobBytes)
+            n = MaxBlobBytes - out.size();
+        out.insert(out.end(), buffer, buffer + n);
+        if (rc == SQL_SUCCESS || out.size() >= MaxBlobBytes)
+            break;
+    }
+    return true;
+}
+
+std::string DiagText(SQLSMALLINT type, SQLHANDLE handle, std::string &state, int32_t &native) {
+    SQLWCHAR sqlState[6] = {0}, message[1024] = {0};
+    SQLINTEGER code = 0;
+    SQLSMALLINT length = 0;
+    std::string text;
+    state.clear();
+    native = 0;
+    for (SQLSMALLINT rec = 1; rec <= 4; ++rec) {
+        if (!Ok(SQLGetDiagRecW(type, handle, rec, sqlState, &code, message, 1024, &length)))
+            break;
+        if (rec == 1) {
+            state = FromWide(sqlState, 5);
+            native = code;
+        } else {
+            text += " ";
+        }
+        text += FromWide(message, std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), 1023));
+    }
+    return text;
+}
+
+} // namespace
+
+std::string MarkersToPlaceholders(const std::string &sql, std::vector<std::string> &names) {
+    names.clear();
+    std::string out;
+    char quote = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+            out += "::"; // a type cast, not a marker
+            ++i;
+            continue;
+        } else if (c == ':' && i + 1 < sql.size() && IsNameChar(static_cast<unsigned char>(sql[i + 1]))) {
+            size_t end = i + 1;
+            while (end < sql.size() && IsNameChar(static_cast<unsigned char>(sql[end])))
+                ++end;
+            names.push_back(UpperAscii(sql.substr(i + 1, end - i - 1)));
+            out += '?';
+            i = end - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string DateLiteralsToMarkers(const std::string &sql, std::vector<TDateTime> &values) {
+    values.clear();
+    std::string out;
+    char quote = 0;
+    for (size_t i = 0; i < sql.size(); ++i) {
+        char c = sql[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '#') {
+            size_t close = sql.find('#', i + 1);
+            if (close != std::string::npos) {
+                values.push_back(TextToDateTime(sql.substr(i + 1, close - i - 1)));
+                out += ":p" + std::to_string(values.size()) + " ";
+                i = close;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+TLocalODBC::~TLocalODBC() {
+    DisConnect();
+}
+
+void TLocalODBC::TakeError(SQLSMALLINT handleType, SQLHANDLE handle) {
+    fErrorInfo.ErrorMsg = DiagText(handleType, handle, fErrorInfo.NativeError, fErrorInfo.NativeCode);
+}
+
+void TLocalODBC::Connect(const std::string &host) {
+    if (fbConnected)
+        return;
+    fHost = host;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &fhEnv)))
+        fhEnv = SQL_NULL_HENV;
+    bool ok = fhEnv != SQL_NULL_HENV &&
+              Ok(SQLSetEnvAttr(fhEnv, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC2), 0)) &&
+              Ok(SQLAllocHandle(SQL_HANDLE_DBC, fhEnv, &fhDBC));
+    if (ok) {
+        std::u16string text = Wide(host);
+        SQLWCHAR completed[256];
+        SQLSMALLINT length = 0;
+        ok = Ok(SQLDriverConnectW(fhDBC, nullptr, W(text), SQL_NTS, completed, 256, &length, SQL_DRIVER_NOPROMPT));
+    }
+    if (ok) {
+        fbConnected = true;
+        return;
+    }
+    std::string state;
+    int32_t native = 0;
+    std::string message = fhDBC   ? DiagText(SQL_HANDLE_DBC, fhDBC, state, native)
+                          : fhEnv ? DiagText(SQL_HANDLE_ENV, fhEnv, state, native)
+                                  : "no ODBC environment";
+    if (fDbNotify)
+        fDbNotify("ODBC connect error" + message + " " + state);
+    if (fhDBC)
+        SQLFreeHandle(SQL_HANDLE_DBC, fhDBC);
+    if (fhEnv)
+        SQLFreeHandle(SQL_HANDLE_ENV, fhEnv);
+    fhDBC = SQL_NULL_HDBC;
+    fhEnv = SQL_NULL_HENV;
+}
+
+void TLocalODBC::DisConnect() {
+    Final();
+    if (fbConnected) {
+        SQLDisconnect(fhDBC);
+        SQLFreeHandle(SQL_HANDLE_DBC, fhDBC);
+        SQLFreeHandle(SQL_HANDLE_ENV, fhEnv);
+        fhDBC = SQL_NULL_HDBC;
+        fhEnv = SQL_NULL_HENV;
+    }
+    fbConnected = false;
+    fcol.clear();
+    fdl.clear();
+}
+
+int TLocalODBC::Exec(const std::string &s, int) {
+    std::vector<TDateTime> dates;
+    std::string text = DateLiteralsToMarkers(s, dates);
+    TSqlArgs args;
+    for (size_t i = 0; i < dates.size(); ++i) {
+        args.emplace_back("p" + std::to_string(i + 1));
+        args.emplace_back(dates[i]);
+    }
+    return ExecWP(text, args);
+}
+
+int TLocalODBC::ExecWP(const std::string &s, const TSqlArgs &args) {
+    fErrorInfo = TODBCErrorInfo();
+    fbError = false;
+    RunStatement(s, args);
+    if (fbError && fbRecconnect) {
+        try {
+            DisConnect();
+            Connect(fHost);
+            fErrorInfo = TODBCErrorInfo();
+            fbError = false;
+            RunStatement(s, args);
+        } catch (...) {
+        }
+    }
+    return 0;
+}
+
+bool TLocalODBC::BindParameters(const std::vector<std::string> &names, const TSqlArgs &args) {
+    fTimestamps.clear();
+    fTexts.clear();
+    fIntegers.clear();
+    fIndicators.clear();
+    for (size_t r = 0; r < names.size(); ++r) {
+        for (size_t i = 0; i + 1 < args.size(); i += 2) {
+            const std::string *name = std::get_if<std::string>(&args[i]);
+            if (!name || UpperAscii(*name) != names[r])
+                continue;
+            SQLUSMALLINT position = static_cast<SQLUSMALLINT>(r + 1);
+            SQLRETURN rc = SQL_SUCCESS;
+            if (const double *value = std::get_if<double>(&args[i + 1])) {
+                TCalendarTime t = DecodeDateTime(*value);
+                if (t.Millisecond > 600)
+                    t = DecodeDateTime(*value + 10.0 / 86400000.0);
+                SQL_TIMESTAMP_STRUCT &ts = fTimestamps.emplace_back();
+                ts.year = static_cast<SQLSMALLINT>(t.Year);
+                ts.month = static_cast<SQLUSMALLINT>(t.Month);
+                ts.day = static_cast<SQLUSMALLINT>(t.Day);
+                ts.hour = static_cast<SQLUSMALLINT>(t.Hour);
+                ts.minute = static_cast<SQLUSMALLINT>(t.Minute);
+                ts.second = static_cast<SQLUSMALLINT>(t.Second);
+                ts.fraction = 0;
+                SQLLEN &ind = fIndicators.emplace_back(19);
+                rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19, 0, &ts, 0,
+                                      &ind);
+            } else if (const std::string *text = std::get_if<std::string>(&args[i + 1])) {
+                std::u16string &w = fTexts.emplace_back(Wide(*text));
+                SQLLEN &ind = fIndicators.emplace_back(static_cast<SQLLEN>(w.size() * sizeof(SQLWCHAR)));
+                rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                      std::max<SQLULEN>(w.size(), 1), 0, W(w), ind, &ind);
+            } else if (const long long *number = std::get_if<long long>(&args[i + 1])) {
+                SQLBIGINT &v = fIntegers.emplace_back(*number);
+                SQLLEN &ind = fIndicators.emplace_back(0);
+                rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &v, 0, &ind);
+            } else {
+                continue;
+            }
+            if (!Ok(rc))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+void TLocalODBC::RunStatement(const std::string &s, const TSqlArgs &args) {
+    Final();
+    fcol.clear();
+    fdl.clear();
+    fLastFetch = 0;
+    std::vector<std::string> names;
+    std::string text = (fbNoParam || fbNoColonConvert) ? s : MarkersToPlaceholders(s, names);
+    fParamCount = static_cast<int>(names.size());
+    if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &fStmt))) {
+        fStmt = SQL_NULL_HSTMT;
+        fbError = true;
+        fErrorInfo.ErrorMsg = "not connected";
+        return;
+    }
+    std::u16string wide = Wide(text);
+    bool ok = Ok(SQLPrepareW(fStmt, W(wide), SQL_NTS)) && BindParameters(names, args);
+    fAIndex = -99;
+    if (ok) {
+        SQLRETURN rc = SQLExecute(fStmt);
+        // A warning or a statement that touched no rows is still a success.
+        ok = Ok(rc) || rc == SQL_NO_DATA;
+    }
+    if (!ok) {
+        fbError = true;
+        TakeError(SQL_HANDLE_STMT, fStmt);
+        if (fDbNotify)
+            fDbNotify("ODBC Exec error" + fErrorInfo.ErrorMsg + " " + fErrorInfo.NativeError);
+        return;
+    }
+    SQLSMALLINT columns = 0;
+    SQLNumResultCols(fStmt, &columns);
+    SQLLEN rows = -1;
+    AffectedRecord = columns > 0 ? -1 : (Ok(SQLRowCount(fStmt, &rows)) ? static_cast<int32_t>(rows) : 0);
+    for (SQLSMALLINT c = 1; c <= columns; ++c) {
+        SQLWCHAR name[257];
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        if (!Ok(SQLDescribeColW(fStmt, static_cast<SQLUSMALLINT>(c), name, 257, &nameLength, &type, &size, &digits,
+                                &nullable)))
+            continue;
+        if (type == SQL_DECIMAL)
+            type = digits <= 0 ? SQL_INTEGER : SQL_DOUBLE;
+        fcol.push_back({FromWide(name, std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(nameLength, 0), 256)), type});
+    }
+}
+
+int TLocalODBC::FetchNext() {
+    if (fbError || fStmt == SQL_NULL_HSTMT)
+        return -1;
+    if (fcol.empty())
+        return fLastFetch = 100;
+    SQLRETURN rc = SQLFetch(fStmt);
+    if (Ok(rc))
+        ReadRow();
+    fAIndex = -100;
+    fLastFetch = rc;
+    return rc;
+}
+
+void TLocalODBC::ReadRow() {
+    fdl.assign(fcol.size(), std::nullopt);
+    for (size_t i = 0; i < fcol.size(); ++i) {
+        SQLUSMALLINT col = static_cast<SQLUSMALLINT>(i + 1);
+        TData1 value;
+        SQLLEN ind = 0;
+        bool present = false;
+        switch (fcol[i].SqlType) {
+        case SQL_NUMERIC:
+        case SQL_FLOAT:
+        case SQL_REAL:
+        case SQL_DOUBLE:
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+            value.fdt =
+                (fcol[i].SqlType == SQL_INTEGER || fcol[i].SqlType == SQL_SMALLINT || fcol[i].SqlType == SQL_TINYINT)
+                    ? fdtInteger
+                    : fdtDouble;
+            present = Ok(SQLGetData(fStmt, col, SQL_C_DOUBLE, &value.fDouble, 0, &ind)) && ind != SQL_NULL_DATA;
+            break;
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP: {
+            SQL_TIMESTAMP_STRUCT ts{};
+            value.fdt = fdtDate;
+            present = Ok(SQLGetData(fStmt, col, SQL_C_TIMESTAMP, &ts, sizeof ts, &ind)) && ind != SQL_NULL_DATA;
+            TCalendarTime t;
+            t.Year = ts.year;
+            t.Month = ts.month;
+            t.Day = ts.day;
+            t.Hour = ts.hour;
+            t.Minute = ts.minute;
+            t.Second = ts.second;
+            if (present && !TryEncodeDateTime(t, value.fDouble))
+                value.fDouble = 0;
+            break;
+        }
+        case SQL_BIT: {
+            unsigned char bit = 0;
+            value.fdt = fdtBoolean;
+            present = Ok(SQLGetData(fStmt, col, SQL_C_BIT, &bit, 1, &ind)) && ind != SQL_NULL_DATA;
+            value.fDouble = bit ? 1 : 0;
+            break;
+        }
+        case SQL_LONGVARBINARY:
+            value.fdt = fdtBlob;
+            ReadBytes(fStmt, col, value.fData);
+            present = true; // a NULL is an empty byte array
+            break;
+        default:
+            value.fdt = fdtString;
+            present = ReadWideText(fStmt, col, value.FString);
+            break;
+        }
+        if (present)
+            fdl[i] = std::move(value);
+    }
+}
+
+void TLocalODBC::Final() {
+    if (fStmt != SQL_NULL_HSTMT)
+        SQLFreeHandle(SQL_HANDLE_STMT, fStmt);
+    fStmt = SQL_NULL_HSTMT;
+}
+
+bool TLocalODBC::Eof() {
+    return fbError || fStmt == SQL_NULL_HSTMT || fLastFetch == SQL_NO_DATA;
+}
+
+const TData1 *TLocalODBC::Value(int id) const {
+    if (id < 0 || static_cast<size_t>(id) >= fdl.size() || !fdl[static_cast<size_t>(id)])
+        return nullptr;
+    return &*fdl[static_cast<size_t>(id)];
+}
+
+std::string TLocalODBC::FieldString(int id) {
+    const TData1 *v = Value(id);
+    if (!v)
+        return std::string();
+    switch (v->fdt) {
+    case fdtString:
+        return v->FString;
+    case fdtBoolean:
+        return v->fDouble != 0 ? "1" : "0";
+    case fdtInteger: {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.0f", v->fDouble);
+        return buffer;
+    }
+    case fdtDouble:
+        return FloatToText(v->fDouble);
+    case fdtDate:
+        return DateTimeToText(v->fDouble);
+    case fdtBlob:
+        return std::string();
+    }
+    return std::string();
+}
+
+double TLocalODBC::FieldDouble(int id) {
+    const TData1 *v = Value(id);
+    return v ? v->fDouble : std::nan("");
+}
+
+int TLocalODBC::FieldType(int id) {
+    const TData1 *v = Value(id);
+    return v ? static_cast<int>(v->fdt) : -1;
+}
+
+void TLocalODBC::FieldBlob(int id, std::vector<uint8_t> &dat) {
+    const TData1 *v = Value(id);
+    dat = v ? v->fData : std::vector<uint8_t>();
+}
+
+TDateTime TLocalODBC::FieldDateTime(int idx) {
+    const TData1 *v = Value(idx);
+    return v ? v->fDouble : 0;
+}
+
+std::string TLocalODBC::Colname(int id) {
+    return id >= 0 && static_cast<size_t>(id) < fcol.size() ? fcol[static_cast<size_t>(id)].Name : std::string();
+}
+
+int TLocalODBC::ColumnSqlType(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < fcol.size() ? fcol[static_cast<size_t>(id)].SqlType : 0;
+}
+
+void TLocalODBC::GetTableNames(TStringList &sl) {
+    SQLHSTMT stmt;
+    if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt)))
+        return;
+    if (Ok(SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
+        while (Ok(SQLFetch(stmt))) {
+            std::string name, type;
+            ReadWideText(stmt, 3, name);
+            ReadWideText(stmt, 4, type);
+            type = UpperAscii(type);
+            if (type == "TABLE" || type == "VIEW")
+                sl.push_back(name);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
+    bool connectedHere = !fbConnected;
+    if (connectedHere)
+        Connect(fHost);
+    SQLHSTMT stmt;
+    if (fbConnected && Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt))) {
+        std::string wanted = UpperAscii(tabname);
+        if (Ok(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
+            while (Ok(SQLFetch(stmt))) {
+                std::string table, column;
+                ReadWideText(stmt, 3, table);
+                ReadWideText(stmt, 4, column);
+                if (UpperAscii(table) == wanted)
+                    sl.push_back(column);
+            }
+        }
+        SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    }
+    if (connectedHere)
+        DisConnect();
+}
+
+void TLocalODBC::GetSQLColumns(const std::string &sql, TStringList &sl) {
+    sl.clear();
+    SQLHSTMT stmt;
+    if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt)))
+        return;
+    std::u16string wide = Wide(sql);
+    SQLSMALLINT columns = 0;
+    if (Ok(SQLPrepareW(stmt, W(wide), SQL_NTS)) && Ok(SQLNumResultCols(stmt, &columns))) {
+        for (SQLSMALLINT c = 1; c <= columns; ++c) {
+            SQLWCHAR name[64];
+            SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+            SQLULEN size = 0;
+            if (!Ok(SQLDescribeColW(stmt, static_cast<SQLUSMALLINT>(c), name, 64, &nameLength, &type, &size, &digits,
+                                    &nullable)))
+                continue;
+            std::string text;
+            switch (type) {
+            case 1:
+                text = "CHAR(" + std::to_string(size) + ")";
+                break;
+            case 2:
+                text = "NUMERIC";
+                break;
+            case 3:
+                text = "DECIMAL";
+                break;
+            case 4:
+                text = "INTEGER";
+                break;
+            case 5:
+                text = "SMALLINT";
+                break;
+            case 6:
+                text = "FLOAT";
+                break;
+            case 7:
+                text = "REAL";
+                break;
+            case 8:
+                text = "DOUBLE";
+                break;
+            case 9:
+                text = "DATETIME";
+                break;
+            case 11:
+                text = "TIMESTAMP";
+                break;
+            case 12:
+                text = "VARCHAR(" + std::to_string(size) + ")";
+                break;
+            case -9:
+                text = "WVARCHAR(" + std::to_string(size) + ")";
+                break;
+            case -8:
+                text = "WCHAR(" + std::to_string(size) + ")";
+                break;
+            case -7:
+                text = "BIT";
+                break;
+            case -4:
+                text = "LONGVARBINARY";
+                break;
+            default:
+                text = "TEXT";
+                break;
+            }
+            sl.push_back(FromWide(name, std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(nameLength, 0), 63)));
+            sl.push_back(text);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+}
+
+void TLocalODBC::ReplaceDatetime(std::string &sql, const std::string &src, TDateTime dt) {
+    sql = ReplaceTextNoCase(sql, src, "{ts '" + FormatIsoDateTime(dt) + ".0'}");
+}
+
+void TLocalODBC::GetDataSourceNames(TStringList &sl) {
+    SQLHENV env;
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return;
+    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLWCHAR name[SQL_MAX_DSN_LENGTH + 1], description[256];
+    SQLSMALLINT nameLength = 0, descriptionLength = 0;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    while (Ok(SQLDataSourcesW(env, direction, name, SQL_MAX_DSN_LENGTH + 1, &nameLength, description, 256,
+                              &descriptionLength))) {
+        sl.push_back(FromWide(name, std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(nameLength, 0), SQL_MAX_DSN_LENGTH)));
+        direction = SQL_FETCH_NEXT;
+    }
+    SQLFreeHandle(SQL_HANDLE_ENV, env);
+}

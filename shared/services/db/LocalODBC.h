@@ -1,0 +1,114 @@
+// TLocalODBC: the SQL connection to an ODBC data source on this machine (unixODBC). Date
+// literals between '#' and ":NAME" markers become bound parameters; rows are read into typed
+// values and served as text, number, date-time or bytes.
+#pragma once
+
+#include "shared/remote/sql/AbstractSQL.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+using TDBErrorNotify = std::function<void(const std::string &msg)>;
+
+enum TDataKind { fdtString, fdtBoolean, fdtInteger, fdtDouble, fdtDate, fdtBlob };
+
+// One value of a row.
+struct TData1 {
+    TDataKind fdt = fdtString;
+    std::string FString;
+    double fDouble = 0;
+    std::vector<uint8_t> fData;
+};
+
+struct TODBCErrorInfo {
+    std::string NativeError; // SQLSTATE
+    int32_t NativeCode = 0;
+    std::string ErrorMsg;
+};
+
+class TLocalODBC : public TAbstractSQL {
+public:
+    TDBErrorNotify fDbNotify;
+    bool fbRecconnect = false;
+    bool fbError = false;
+    TODBCErrorInfo fErrorInfo;
+
+    TLocalODBC() = default;
+    ~TLocalODBC() override;
+
+    // host is the ODBC connection text ("DSN=...;UID=...;PWD=..." or a DSN-less
+    // "DRIVER=...;..."). Failures go to fDbNotify; nothing is raised.
+    void Connect(const std::string &host) override;
+    void DisConnect() override;
+    bool Connected() override { return fbConnected; }
+    // "#yyyy/MM/dd HH:mm:ss#" literals become bound timestamps; EConvertError for one that
+    // does not read.
+    int Exec(const std::string &s, int max) override;
+    // ":NAME" markers are bound from the pairs: a floating value as a timestamp, a text as
+    // text, an integer as an integer. A failure sets fbError and fErrorInfo.
+    int ExecWP(const std::string &s, const TSqlArgs &args) override;
+    int FetchNext() override;
+    void Final() override;
+    bool Eof() override;
+    int FieldCount() override { return static_cast<int>(fcol.size()); }
+    std::string FieldString(int id) override;
+    std::string FieldString(const std::string &) override { return std::string(); }
+    // NaN for NULL.
+    double FieldDouble(int id) override;
+    int FieldType(int id) override;
+    void FieldBlob(int id, std::vector<uint8_t> &dat) override;
+    std::string Colname(int id) override;
+    void GetTableNames(TStringList &sl) override;
+    void GetColumnNames(const std::string &tabname, TStringList &sl) override;
+    int ParamCount() override { return fParamCount; }
+    std::string ParamName(int) override { return std::string(); }
+    void SetParamDateTime(int, TDateTime) override {}
+    TDateTime FieldDateTime(int idx) override;
+    void GetSQLColumns(const std::string &sql, TStringList &sl) override;
+    void ReplaceDatetime(std::string &sql, const std::string &src, TDateTime dt) override;
+
+    // The data sources the driver manager knows (user and system DSNs).
+    static void GetDataSourceNames(TStringList &sl);
+    // The SQL type code of a result column, after the DECIMAL mapping.
+    int ColumnSqlType(int id) const;
+
+private:
+    struct TColumn {
+        std::string Name;
+        int SqlType = 0;
+    };
+    void RunStatement(const std::string &s, const TSqlArgs &args);
+    bool BindParameters(const std::vector<std::string> &names, const TSqlArgs &args);
+    void ReadRow();
+    void TakeError(SQLSMALLINT handleType, SQLHANDLE handle);
+    const TData1 *Value(int id) const;
+
+    std::vector<TColumn> fcol;
+    SQLHSTMT fStmt = SQL_NULL_HSTMT;
+    std::vector<std::optional<TData1>> fdl;
+    SQLHDBC fhDBC = SQL_NULL_HDBC;
+    SQLHENV fhEnv = SQL_NULL_HENV;
+    bool fbConnected = false;
+    std::string fHost;
+    int32_t fAIndex = 0;
+    int fParamCount = 0;
+    int fLastFetch = 0;
+    // Bound parameter buffers: they must outlive SQLExecute.
+    std::deque<SQL_TIMESTAMP_STRUCT> fTimestamps;
+    std::deque<std::u16string> fTexts;
+    std::deque<SQLBIGINT> fIntegers;
+    std::deque<SQLLEN> fIndicators;
+};
+
+// The statement with its ":NAME" markers turned into "?", answering the names upper-cased
+// in marker order. Markers inside quoted literals and "::" casts are left alone.
+std::string MarkersToPlaceholders(const std::string &sql, std::vector<std::string> &names);
+// The statement with every "#...#" date literal outside quotes replaced by ":p1 ", ":p2 "...;
+// values receives the date-times. EConvertError for a literal that does not read.
+std::string DateLiteralsToMarkers(const std::string &sql, std::vector<TDateTime> &values);

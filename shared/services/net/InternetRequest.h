@@ -1,0 +1,32 @@
+// One-shot HTTP exchanges of the controls: GET and form-urlencoded POST with three tries,
+// the POST opener that leaves the request open for streaming, fetching a possibly relative
+// URL inside a browser page, and the exchange with the suite's web server services.
+#pragma once
+
+#include "platform/net/HttpClient.h"
+#include "shared/services/net/UrlUtil.h"
+
+#include <string>
+
+// Answers the HTTP status (0 when none was obtained). A body makes it a POST; the reply body
+// of a 200 is appended to out when given. The receive time-out is 10 minutes.
+int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out);
+int HttpGetToStream(const std::string &url, std::string &stream);
+
+// Sends the body as a form-urlencoded POST and leaves the reply unread in request.
+// False (request closed) when the URL does not parse or no status came back.
+bool OpenHttpPost(const std::string &url, const std::string &body, THttpRequest &request);
+
+// GET of the URL, resolved against the hosting page when it has no host. inBrowser tells
+// whether the site is a browser page; fullUrl receives the address fetched.
+std::string LoadUrlToStream(bool &inBrowser, const TSiteLocation &site, const std::string &url,
+                            std::string *fullUrl = nullptr);
+
+// POSTs the body to "http://host:port/" + path, host and port taken from baseUrl or else from
+// the hosting page. The reply's first 4 bytes are dropped; false when nothing is left.
+// status (when given) receives the HTTP status, 0 when the server could not be reached.
+bool HttpExchange(const std::string &path, const TSiteLocation &site, std::string &data, const void *body,
+                  size_t bodyLength, const std::string &baseUrl, int *status = nullptr);
+// Host and port of the web server: from baseUrl, else from the hosting page. False when
+// neither gives a host or a port is bad.
+bool WebServerHostPort(const std::string &baseUrl, const TSiteLocation &site, std::string &host, int &port);

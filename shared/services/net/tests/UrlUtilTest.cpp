@@ -1,0 +1,97 @@
+// URL splitting, host and port parsing, path encoding and resolution against the page.
+#include "shared/services/net/UrlUtil.h"
+
+#include <gtest/gtest.h>
+
+TEST(UrlUtil, SplitsEveryPartOfAUrl) {
+    TSplitUrl p;
+    SplitUrl("https://u:p@srv:8443/a/b?x=1", p);
+    EXPECT_EQ(p.Scheme, "https");
+    EXPECT_EQ(p.User, "u");
+    EXPECT_EQ(p.Password, "p");
+    EXPECT_EQ(p.Host, "srv");
+    EXPECT_EQ(p.Port, "8443");
+    EXPECT_EQ(p.Path, "/a/b");
+    EXPECT_EQ(p.Query, "x=1");
+    EXPECT_EQ(p.PathWithQuery, "/a/b?x=1");
+    SplitUrl("srv", p);
+    EXPECT_EQ(p.Host, "srv");
+    EXPECT_EQ(p.Port, "80");
+    EXPECT_EQ(p.Path, "/");
+    SplitUrl("ftp://files/x", p);
+    EXPECT_EQ(p.Port, "21");
+    SplitUrl("http:///x", p);
+    EXPECT_EQ(p.Host, "localhost");
+    std::string out;
+    TextBefore("  a : b ", ":", out);
+    EXPECT_EQ(out, "a");
+    TextAfter("  a : b ", ":", out);
+    EXPECT_EQ(out, "b");
+    TextAfter(" ab ", ":", out);
+    EXPECT_EQ(out, "ab");
+}
+
+TEST(UrlUtil, ParsesHostAndPortOfServerAddresses) {
+    struct {
+        const char *url;
+        bool ok;
+        const char *host;
+        int port;
+    } cases[] = {
+        {"http://web1:8080/x.kdt", true, "web1", 8080},
+        {"HTTP://Web1/x", true, "Web1", 80},
+        {"https://user@secure/x", true, "secure", 443},
+        {"ftp://x/y", true, "", 80},
+        {"data/x.csv", true, "", 80},
+        {"http://web1:80a/", false, "", 80},
+        {"http://web1:99999/", false, "", 80},
+        {"http://web1:/", false, "", 80},
+    };
+    for (const auto &c : cases) {
+        std::string host = "?";
+        int port = -1;
+        EXPECT_EQ(TryParseHttpHostPort(c.url, host, port), c.ok) << c.url;
+        EXPECT_EQ(host, c.host) << c.url;
+        EXPECT_EQ(port, c.port) << c.url;
+    }
+    std::string host;
+    int port;
+    EXPECT_THROW(ParseHttpHostPort("http://h:x/", host, port), EUrlError);
+}
+
+TEST(UrlUtil, CracksUrlsAndEncodesThePath) {
+    TUrlInfo info;
+    ASSERT_TRUE(CrackUrl("http://h%41st:81/dir/a%20b&c%E6%B8%A9.csv?q=1", info));
+    EXPECT_EQ(info.HostName, "hAst");
+    EXPECT_EQ(info.port, 81);
+    EXPECT_EQ(info.Scheme, "http");
+    EXPECT_EQ(info.UrlPath, "/dir/a+b%26c%E6%B8%A9.csv");
+    ASSERT_TRUE(CrackUrl("HTTPS://h", info));
+    EXPECT_EQ(info.port, 443);
+    EXPECT_EQ(info.UrlPath, "/");
+    TUrlInfo untouched;
+    EXPECT_FALSE(CrackUrl("http://h/" + std::string(2100, 'a'), untouched));
+    EXPECT_TRUE(untouched.HostName.empty());
+    EXPECT_FALSE(CrackUrl("no scheme", info));
+    EXPECT_FALSE(CrackUrl("http://h:0/", info));
+    EXPECT_FALSE(CrackUrl("http://:80/", info));
+}
+
+TEST(UrlUtil, ResolvesRelativeUrlsAgainstTheHostingPage) {
+    TSiteLocation none;
+    EXPECT_FALSE(SiteIsWebBrowser(none));
+    EXPECT_EQ(ResolveAgainstPage("data/x.csv", none), "data/x.csv");
+    TSiteLocation root = [] { return std::string("http://web1:8080"); };
+    EXPECT_EQ(ResolveAgainstPage("data/x.csv", root), "http://web1:8080/data/x.csv");
+    TSiteLocation page = [] { return std::string("http://web1/app/view.html"); };
+    EXPECT_TRUE(SiteIsWebBrowser(page));
+    EXPECT_EQ(ResolveAgainstPage("data/x.csv", page), "http://web1/app/data/x.csv");
+    EXPECT_EQ(ResolveAgainstPage("http://other/y", page), "http://other/y");
+    TSiteLocation failing = []() -> std::string { throw std::runtime_error("gone"); };
+    EXPECT_FALSE(SiteIsWebBrowser(failing));
+}
+
+TEST(UrlUtil, ReadsYearFirstDateTimes) {
+    EXPECT_DOUBLE_EQ(StrToDateTimeYMD("2021/12/24 13:05:00"), EncodeDate(2021, 12, 24) + EncodeTime(13, 5, 0));
+    EXPECT_THROW(StrToDateTimeYMD("24.12.2021"), EConvertError);
+}
