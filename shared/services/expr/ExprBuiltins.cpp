@@ -1,0 +1,419 @@
+// The built-in words of the expression parser and their routines. The no-value 1e300 passes
+// through every operator and function; arithmetic faults raise EMathError.
+#include "shared/services/expr/ExpressionParser.h"
+
+#include "platform/system/DateTime.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace {
+
+inline bool NoVal(double v) {
+    return !(v < NoValue);
+}
+// Comparisons and the logical words take everything above 1e200 for no value.
+inline bool CmpNoVal(double v) {
+    return !(v <= 1e200);
+}
+
+[[noreturn]] void ZeroDivide() {
+    throw EZeroDivide();
+}
+[[noreturn]] void Overflow() {
+    throw EOverflow();
+}
+[[noreturn]] void InvalidOp() {
+    throw EInvalidOp();
+}
+
+inline double Checked(double r) {
+    if (std::isnan(r)) [[unlikely]]
+        InvalidOp();
+    if (std::isinf(r)) [[unlikely]]
+        Overflow();
+    return r;
+}
+
+// Rounds to the nearest integer, ties to even; outside the 64-bit range is an invalid operation.
+inline std::int64_t Nearest(double v) {
+    if (!(std::fabs(v) < 9.2233720368547758e18))
+        InvalidOp();
+    return static_cast<std::int64_t>(std::nearbyint(v));
+}
+
+inline double A(PExpressionRec r) {
+    return *r->Args[0];
+}
+inline double B(PExpressionRec r) {
+    return *r->Args[1];
+}
+inline double C(PExpressionRec r) {
+    return *r->Args[2];
+}
+
+// One-argument functions: no value in, no value out.
+template <double (*F)(double)> void Unary(PExpressionRec r) {
+    double a = A(r);
+    r->Res = NoVal(a) ? NoValue : F(a);
+}
+
+template <double (*F)(double, double)> void Binary(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    r->Res = (NoVal(a) || NoVal(b)) ? NoValue : F(a, b);
+}
+
+template <bool (*F)(double, double)> void Compare(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    r->Res = (CmpNoVal(a) || CmpNoVal(b)) ? NoValue : (F(a, b) ? 1.0 : 0.0);
+}
+
+std::mt19937_64 &Generator() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return generator;
+}
+
+double Uniform() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
+}
+
+double IntPow(double base, std::int64_t n) {
+    if (base == 0 && n < 0)
+        ZeroDivide();
+    bool invert = n < 0;
+    std::uint64_t e = invert ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
+    double result = 1, b = base;
+    while (e) {
+        if (e & 1)
+            result *= b;
+        b *= b;
+        e >>= 1;
+    }
+    return Checked(invert ? 1 / result : result);
+}
+
+double Power(double a, double b) {
+    if (a == 0 && b < 0)
+        ZeroDivide();
+    return Checked(std::pow(a, b));
+}
+
+double Ln(double a) {
+    if (a == 0)
+        ZeroDivide();
+    if (a < 0)
+        InvalidOp();
+    return std::log(a);
+}
+
+double Factorial(double a) {
+    std::int64_t n = Nearest(a);
+    if (n > 170)
+        Overflow();
+    double result = 1;
+    for (std::int64_t i = 2; i <= n; ++i)
+        result *= static_cast<double>(i);
+    return result;
+}
+
+double Percent(double a) {
+    return a * 0.01;
+}
+double Negate(double a) {
+    return -a;
+}
+double Identity(double a) {
+    return a;
+}
+double IntPowerOf(double a, double b) {
+    return IntPow(a, Nearest(b));
+}
+double Exp(double a) {
+    return Checked(std::exp(a));
+}
+double Sqr(double a) {
+    return Checked(a * a);
+}
+double Sqrt(double a) {
+    if (a < 0)
+        InvalidOp();
+    return std::sqrt(a);
+}
+double Abs(double a) {
+    return std::fabs(a);
+}
+// Half away from zero: round(-1.7) is -2, round(2.5) is 3.
+double Round(double a) {
+    Nearest(a);
+    return std::round(a);
+}
+double Trunc(double a) {
+    Nearest(a);
+    return std::trunc(a);
+}
+double Log10(double a) {
+    return Ln(a) / std::log(10.0);
+}
+double LogN(double a, double b) {
+    double base = Ln(a);
+    if (base == 0)
+        ZeroDivide();
+    return Checked(Ln(b) / base);
+}
+double Max(double a, double b) {
+    return b > a ? b : a;
+}
+double Min(double a, double b) {
+    return b >= a ? a : b;
+}
+double Sin(double a) {
+    return Checked(std::sin(a));
+}
+double Cos(double a) {
+    return Checked(std::cos(a));
+}
+double Tan(double a) {
+    return Checked(std::tan(a));
+}
+double ArcSin(double a) {
+    if (std::fabs(a) > 1)
+        InvalidOp();
+    return std::asin(a);
+}
+double ArcCos(double a) {
+    if (std::fabs(a) > 1)
+        InvalidOp();
+    return std::acos(a);
+}
+double ArcTan2(double a, double b) {
+    return std::atan2(a, b);
+}
+double Sinh(double a) {
+    return Checked(std::sinh(a));
+}
+double Cosh(double a) {
+    return Checked(std::cosh(a));
+}
+double Tanh(double a) {
+    return std::tanh(a);
+}
+double ArcSinh(double a) {
+    return Checked(std::log(a + std::sqrt(a * a + 1)));
+}
+double ArcCosh(double a) {
+    return Checked(std::log(a + (a + 1) * std::sqrt((a - 1) / (a + 1))));
+}
+double ArcTanh(double a) {
+    if (a == 1)
+        return HUGE_VAL;
+    if (a == -1)
+        return -HUGE_VAL;
+    return Checked(0.5 * std::log((1 + a) / (1 - a)));
+}
+double DegToRad(double a) {
+    return a * 0.017453292519943295769;
+}
+double RadToDeg(double a) {
+    return a * 57.295779513082320877;
+}
+
+bool Greater(double a, double b) {
+    return a > b;
+}
+bool GreaterEqual(double a, double b) {
+    return b <= a + 1e-30;
+}
+bool LessEqual(double a, double b) {
+    return a <= b + 1e-30;
+}
+bool Less(double a, double b) {
+    return a < b;
+}
+bool NotEqual(double a, double b) {
+    return std::fabs(a - b) > 1e-30;
+}
+bool Equal(double a, double b) {
+    return std::fabs(a - b) < 1e-30;
+}
+
+void FuncMul(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    r->Res = (NoVal(a) || NoVal(b)) ? NoValue : Checked(a * b);
+}
+
+void FuncDivide(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    if (NoVal(a) || NoVal(b)) {
+        r->Res = NoValue;
+        return;
+    }
+    if (b == 0) [[unlikely]] {
+        if (a == 0)
+            InvalidOp();
+        ZeroDivide();
+    }
+    r->Res = Checked(a / b);
+}
+
+void FuncAdd(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    r->Res = (NoVal(a) || NoVal(b)) ? NoValue : Checked(a + b);
+}
+
+void FuncSub(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    r->Res = (NoVal(a) || NoVal(b)) ? NoValue : Checked(a - b);
+}
+
+template <bool Remainder> void FuncIntDiv(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    if (NoVal(a) || NoVal(b)) {
+        r->Res = NoValue;
+        return;
+    }
+    std::int64_t x = Nearest(a), y = Nearest(b);
+    if (y == 0)
+        ZeroDivide();
+    if (x == INT64_MIN && y == -1) {
+        if (!Remainder)
+            Overflow();
+        r->Res = 0;
+        return;
+    }
+    r->Res = static_cast<double>(Remainder ? x % y : x / y);
+}
+
+void FuncIn(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    r->Res = (NoVal(a) || NoVal(b)) ? NoValue : (Equal(a, b) ? 1.0 : 0.0);
+}
+
+void FuncNot(PExpressionRec r) {
+    double a = A(r);
+    r->Res = NoVal(a) ? NoValue : (a == 0 ? 1.0 : 0.0);
+}
+
+template <int Kind> void FuncBits(PExpressionRec r) {
+    double a = A(r), b = B(r);
+    if (Kind == 2 ? (NoVal(a) || NoVal(b)) : (CmpNoVal(a) || CmpNoVal(b))) {
+        r->Res = NoValue;
+        return;
+    }
+    std::int64_t x = Nearest(a), y = Nearest(b);
+    r->Res = static_cast<double>(Kind == 0 ? (x | y) : Kind == 1 ? (x & y) : (x ^ y));
+}
+
+void FuncAssign(PExpressionRec r) {
+    double b = B(r);
+    *r->Args[0] = b;
+    r->Res = b;
+}
+
+void FuncIf(PExpressionRec r) {
+    double k = A(r);
+    r->Res = NoVal(k) ? NoValue : (k != 0 ? B(r) : C(r));
+}
+
+void FuncIif(PExpressionRec r) {
+    double k = A(r);
+    r->Res = CmpNoVal(k) ? NoValue : (k != 0 ? B(r) : C(r));
+}
+
+void FuncRandom(PExpressionRec r) {
+    r->Res = Uniform();
+}
+
+void FuncRandG(PExpressionRec r) {
+    double mean = A(r), deviation = B(r);
+    if (NoVal(mean) || NoVal(deviation)) {
+        r->Res = NoValue;
+        return;
+    }
+    double u1, u2, s;
+    do {
+        u1 = 2 * Uniform() - 1;
+        u2 = 2 * Uniform() - 1;
+        s = u1 * u1 + u2 * u2;
+    } while (s >= 1 || s == 0);
+    r->Res = mean + deviation * u1 * std::sqrt(-2 * std::log(s) / s);
+}
+
+void FuncNow(PExpressionRec r) {
+    r->Res = Now();
+}
+
+} // namespace
+
+void TExpressionParser::FillExpressList() {
+    auto oper = [&](const char *name, TDoubleFunc f, int args, int prec) {
+        AddWord(new TFunction(name, f, args, true, prec));
+    };
+    auto boolOper = [&](const char *name, TDoubleFunc f, int args, int prec) {
+        AddWord(new TBooleanFunction(name, f, args, true, prec));
+    };
+    auto func = [&](const char *name, TDoubleFunc f, int args) { AddWord(new TFunction(name, f, args)); };
+
+    AddWord(new TLeftBracket("(", nullptr));
+    AddWord(new TRightBracket(")", nullptr));
+    AddWord(new TComma(std::string(1, FArgSeparator), nullptr));
+    AddWord(new TDoubleConstant("pi", 3.141592653589793));
+    AddWord(new TDoubleConstant("nan", NoValue));
+    AddWord(new TVaryingFunction("random", &FuncRandom, 0));
+    oper("!", &Unary<Factorial>, 1, 10);
+    oper("%", &Unary<Percent>, 1, 10);
+    oper("-@", &Unary<Negate>, 1, 10);
+    oper("+@", &Unary<Identity>, 1, 10);
+    oper("^", &Binary<Power>, 2, 20);
+    oper("^@", &Binary<IntPowerOf>, 2, 20);
+    oper("*", &FuncMul, 2, 30);
+    oper("/", &FuncDivide, 2, 30);
+    oper("div", &FuncIntDiv<false>, 2, 30);
+    oper("mod", &FuncIntDiv<true>, 2, 30);
+    oper("+", &FuncAdd, 2, 40);
+    oper("-", &FuncSub, 2, 40);
+    boolOper(">", &Compare<Greater>, 2, 50);
+    boolOper(">=", &Compare<GreaterEqual>, 2, 50);
+    boolOper("<=", &Compare<LessEqual>, 2, 50);
+    boolOper("<", &Compare<Less>, 2, 50);
+    boolOper("<>", &Compare<NotEqual>, 2, 50);
+    boolOper("=", &Compare<Equal>, 2, 50);
+    boolOper("in", &FuncIn, 2, 10);
+    boolOper("not", &FuncNot, 1, 60);
+    boolOper("or", &FuncBits<0>, 2, 70);
+    boolOper("and", &FuncBits<1>, 2, 70);
+    boolOper("xor", &FuncBits<2>, 2, 70);
+    oper(":=", &FuncAssign, 2, 200);
+    func("exp", &Unary<Exp>, 1);
+    func("if", &FuncIf, 3);
+    AddWord(new TVaryingFunction("randg", &FuncRandG, 2));
+    func("sqr", &Unary<Sqr>, 1);
+    func("sqrt", &Unary<Sqrt>, 1);
+    func("abs", &Unary<Abs>, 1);
+    func("round", &Unary<Round>, 1);
+    func("trunc", &Unary<Trunc>, 1);
+    func("ln", &Unary<Ln>, 1);
+    func("log10", &Unary<Log10>, 1);
+    func("logN", &Binary<LogN>, 2);
+    func("power", &Binary<Power>, 2);
+    func("pow", &Binary<Power>, 2);
+    func("intpower", &Binary<IntPowerOf>, 2);
+    func("max", &Binary<Max>, 2);
+    func("min", &Binary<Min>, 2);
+    func("sin", &Unary<Sin>, 1);
+    func("iif", &FuncIif, 3);
+    func("cos", &Unary<Cos>, 1);
+    func("tan", &Unary<Tan>, 1);
+    func("arcsin", &Unary<ArcSin>, 1);
+    func("arccos", &Unary<ArcCos>, 1);
+    func("arctan2", &Binary<ArcTan2>, 2);
+    func("sinh", &Unary<Sinh>, 1);
+    func("cosh", &Unary<Cosh>, 1);
+    func("tanh", &Unary<Tanh>, 1);
+    func("arcsinh", &Unary<ArcSinh>, 1);
+    func("arccosh", &Unary<ArcCosh>, 1);
+    func("arctanh", &Unary<ArcTanh>, 1);
+    func("degtorad", &Unary<DegToRad>, 1);
+    func("radtodeg", &Unary<RadToDeg>, 1);
+    AddWord(new TVaryingFunction("now", &FuncNow, 0));
+}

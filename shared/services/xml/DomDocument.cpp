@@ -1,0 +1,266 @@
+// The document node: it owns every node created for it, checks names at creation, keeps its
+// live lists, and writes itself with the "<?xml0" declaration in its encoding.
+#include "shared/services/xml/Dom.h"
+
+#include "shared/services/xml/WideStrings.h"
+#include "shared/services/xml/XmlChars.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+const std::string SDocumentName = "#document";
+} // namespace
+
+TDomDocument::TDomDocument() : TDomNode(nullptr, &SDocumentName, true) {}
+
+const std::string *TDomDocument::InternName(std::string_view Name) {
+    const size_t slot = Name.empty() ? 0
+                                     : (Name.size() + static_cast<unsigned char>(Name.front()) * 3 +
+                                        static_cast<unsigned char>(Name.back()) * 5) &
+                                           31;
+    if (const std::string *recent = FRecentNames[slot]; recent && *recent == Name)
+        return recent;
+    auto it = FNames.find(Name);
+    if (it == FNames.end())
+        it = FNames.emplace(Name).first;
+    FRecentNames[slot] = &*it;
+    return &*it;
+}
+
+TDomDocument::~TDomDocument() {
+    FDestroying = true;
+    FLiveLists.reset();
+    // Every node is destroyed exactly once from the all-nodes table; node destructors do not cascade.
+    for (TDomNode *node : FAllNodes)
+        if (node)
+            node->~TDomNode();
+}
+
+void *TDomDocument::AllocateNode(size_t Size) {
+    Size = (Size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    for (TFreeRoom &free : FFreeRooms) {
+        if (free.Size == Size && !free.Rooms.empty()) {
+            void *room = free.Rooms.back();
+            free.Rooms.pop_back();
+            return room;
+        }
+    }
+    if (FBlockLeft < Size) {
+        // Blocks grow with the document: small documents stay small, big ones allocate rarely.
+        const size_t blockSize = std::clamp<size_t>(FBlockTotal, 16 * 1024, 1024 * 1024);
+        FBlocks.emplace_back(new char[blockSize]);
+        FBlockNext = FBlocks.back().get();
+        FBlockLeft = blockSize;
+        FBlockTotal += blockSize;
+    }
+    void *room = FBlockNext;
+    FBlockNext += Size;
+    FBlockLeft -= Size;
+    return room;
+}
+
+void TDomDocument::DisposeNode(TDomNode *Node) {
+    size_t size = 0;
+    switch (Node->NodeType()) {
+    case ELEMENT_NODE:
+        size = sizeof(TDomElement);
+        break;
+    case ATTRIBUTE_NODE:
+        size = sizeof(TDomAttr);
+        break;
+    case TEXT_NODE:
+        size = sizeof(TDomText);
+        break;
+    case CDATA_SECTION_NODE:
+        size = sizeof(TDomCDATASection);
+        break;
+    case COMMENT_NODE:
+        size = sizeof(TDomComment);
+        break;
+    case PROCESSING_INSTRUCTION_NODE:
+        size = sizeof(TDomProcessingInstruction);
+        break;
+    case ENTITY_REFERENCE_NODE:
+        size = sizeof(TDomEntityReference);
+        break;
+    default:
+        break;
+    }
+    Node->~TDomNode();
+    if (size == 0)
+        return;
+    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    auto it = std::find_if(FFreeRooms.begin(), FFreeRooms.end(), [&](const TFreeRoom &f) { return f.Size == size; });
+    if (it == FFreeRooms.end())
+        it = FFreeRooms.insert(FFreeRooms.end(), TFreeRoom{size, {}});
+    it->Rooms.push_back(Node);
+}
+
+TDomDocumentType *TDomDocument::DocType() const {
+    for (TDomNode *child = FFirstChild; child; child = child->FNextSibling)
+        if (child->NodeType() == DOCUMENT_TYPE_NODE)
+            return static_cast<TDomDocumentType *>(child);
+    return nullptr;
+}
+
+TDomElement *TDomDocument::DocumentElement() const {
+    for (TDomNode *child = FFirstChild; child; child = child->FNextSibling)
+        if (child->NodeType() == ELEMENT_NODE)
+            return static_cast<TDomElement *>(child);
+    return nullptr;
+}
+
+TDomElement *TDomDocument::CreateElement(const std::string &TagName) {
+    if (XmlChars::CheckName(TagName) != 0)
+        throw EDomException(5);
+    return NewNode<TDomElement>(this, TagName);
+}
+
+TDomText *TDomDocument::CreateTextNode(std::string_view Data) {
+    return NewNode<TDomText>(this, Data);
+}
+
+TDomComment *TDomDocument::CreateComment(std::string_view Data) {
+    return NewNode<TDomComment>(this, Data);
+}
+
+TDomCDATASection *TDomDocument::CreateCDATASection(std::string_view Data) {
+    return NewNode<TDomCDATASection>(this, Data);
+}
+
+TDomProcessingInstruction *TDomDocument::CreateProcessingInstruction(const std::string &Target,
+                                                                     const std::string &Data) {
+    if (XmlChars::CheckPITarget(Target) != 0)
+        throw EDomException(5);
+    return NewNode<TDomProcessingInstruction>(this, Target, Data);
+}
+
+TDomAttr *TDomDocument::CreateAttribute(const std::string &AttrName) {
+    if (XmlChars::CheckName(AttrName) != 0)
+        throw EDomException(5);
+    return NewNode<TDomAttr>(this, AttrName);
+}
+
+TDomEntityReference *TDomDocument::CreateEntityReference(const std::string &Name) {
+    if (XmlChars::CheckEntityName(Name) != 0)
+        throw EDomException(5);
+    return NewNode<TDomEntityReference>(this, Name);
+}
+
+TDomNodeList *TDomDocument::GetElementsByTagName(const std::string &TagName) {
+    if (!FLiveLists)
+        FLiveLists = std::make_unique<TLiveLists>();
+    return FLiveLists->Create(this, TagName);
+}
+
+void TDomDocument::ReleaseLiveList(TDomNodeList *List) {
+    if (!FLiveLists)
+        return;
+    FLiveLists->Remove(List);
+    if (FLiveLists->Empty())
+        FLiveLists.reset();
+}
+
+TDomNode *TDomDocument::ImportNode(TDomNode *Node, bool Deep) {
+    if (!Node || Node->NodeType() == DOCUMENT_NODE || Node->NodeType() == DOCUMENT_TYPE_NODE)
+        throw EDomException(9);
+    return Node->CopyNode(Deep, this);
+}
+
+TDomNode *TDomDocument::CopyNode(bool Deep, TDomDocument *Owner) const {
+    if (Deep)
+        CopyChildrenInto(Owner, Owner);
+    return Owner;
+}
+
+TDomNode *TDomDocument::CloneNode(bool Deep) const {
+    auto *copy = new TDomDocument();
+    if (Deep) {
+        try {
+            CopyChildrenInto(copy, copy);
+        } catch (...) {
+            delete copy;
+            throw;
+        }
+    }
+    return copy;
+}
+
+TDomNode *TDomDocument::InsertBefore(TDomNode *NewChild, TDomNode *RefChild) {
+    switch (NewChild ? NewChild->NodeType() : 0) {
+    case ELEMENT_NODE:
+        if (DocumentElement())
+            throw EDomException(3);
+        break;
+    case DOCUMENT_TYPE_NODE:
+        if (DocType())
+            throw EDomException(3);
+        break;
+    case PROCESSING_INSTRUCTION_NODE:
+    case COMMENT_NODE:
+        break;
+    default:
+        throw EDomException(3);
+    }
+    return TDomNode::InsertBefore(NewChild, RefChild);
+}
+
+void TDomDocument::NodeNotify(TDomNode *Node, int Action) {
+    if (FDestroying)
+        return;
+    switch (Action) {
+    case naCreated:
+        Node->FAllIndex = static_cast<int>(FAllNodes.size());
+        FAllNodes.push_back(Node);
+        ++FNodeCount;
+        break;
+    case naInserted:
+    case naRemoved:
+        if (FLiveLists && Node->NodeType() == ELEMENT_NODE)
+            FLiveLists->Refresh(this, Node);
+        break;
+    case naDestroyed:
+        if (Node->FAllIndex >= 0 && static_cast<size_t>(Node->FAllIndex) < FAllNodes.size())
+            FAllNodes[static_cast<size_t>(Node->FAllIndex)] = nullptr;
+        Node->FAllIndex = -1;
+        --FNodeCount;
+        // Keep the table from filling with holes when nodes come and go.
+        if (FAllNodes.size() > 1024 && static_cast<size_t>(FNodeCount) < FAllNodes.size() / 2) {
+            size_t kept = 0;
+            for (TDomNode *n : FAllNodes)
+                if (n) {
+                    n->FAllIndex = static_cast<int>(kept);
+                    FAllNodes[kept++] = n;
+                }
+            FAllNodes.resize(kept);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TDomDocument::WriteText(std::string &Out, int Indent, int) const {
+    Out += "<?";
+    Out += FXMLHeader.empty() ? "xml0" : FXMLHeader;
+    Out += " version=\"";
+    Out += FVersion;
+    Out += "\" encoding=\"";
+    Out += EncodingNames[FEncoding];
+    Out += "\"?>";
+    for (const TDomNode *child = FFirstChild; child; child = child->FNextSibling) {
+        Out += "\r\n";
+        child->WriteText(Out, 0, Indent);
+    }
+}
+
+std::string TDomDocument::SaveToBytes(int Indent) const {
+    TWideStringList lines;
+    lines.SetText(Text(Indent));
+    return std::string(ByteOrderMark(FEncoding)) + EncodeText(lines.GetText(), FEncoding);
+}
+
+void TDomDocument::SaveToFileIndent(const std::string &FileName, int Indent) const {
+    WriteFileBytes(FileName, SaveToBytes(Indent));
+}

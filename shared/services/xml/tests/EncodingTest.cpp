@@ -1,0 +1,80 @@
+// Encoding guesses and byte conversions of the settings-file layer.
+#include "shared/services/xml/Encoding.h"
+
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Utf16Le(std::u16string_view s) {
+    std::string out;
+    for (char16_t c : s) {
+        out.push_back(static_cast<char>(c & 0xFF));
+        out.push_back(static_cast<char>(c >> 8));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Encoding, DetectsByMarkDeclarationAndBytes) {
+    struct {
+        std::string bytes;
+        TEncoding expected;
+    } cases[] = {
+        {"\xEF\xBB\xBF<a/>", enUTF8},
+        {"\xFF\xFE<\0a\0/\0>\0", enUTF16},
+        {"\xFE\xFF\0<\0a", enUTF16BE},
+        // UTF-16 LE without mark, told by the writer's own header.
+        {Utf16Le(u"<?xml0 version=\"1.0\" encoding=\"UTF-16\"?>"), enUTF16},
+        {Utf16Le(u"<?xml0 version=\"1.0\"?>"), enUTF8},
+        {Utf16Le(u"<?xml0 version=\"1.0\" encoding=\"latin\"?>"), enShiftJIS},
+        // Eight-bit files: the declaration decides, then the bytes.
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", enUTF8},
+        {"<?xml0 version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<a>\x93\xfa\x96\x7b</a>", enShiftJIS},
+        {"<a>\xE6\x97\xA5\xE6\x9C\xAC</a>", enUTF8},
+        {"<a>\x93\xfa\x96\x7b</a>", enShiftJIS},
+        {"<a>plain</a>", enShiftJIS},
+        {"", enShiftJIS},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.bytes;
+}
+
+TEST(Encoding, DetectFileEncodingReadsTheFileAndFailsOnMissingOnes) {
+    TTempFolder folder;
+    folder.Write("u8.xml", "<?xml version=\"1.0\"?>\r\n<r a=\"\xC3\xA9\"/>");
+    EXPECT_EQ(DetectFileEncoding(folder.File("u8.xml")), enUTF8);
+    EXPECT_THROW(DetectFileEncoding(folder.File("missing.xml")), std::system_error);
+}
+
+TEST(Encoding, FourByteSequencesAndSurrogatePairsRoundTrip) {
+    const std::string text = "a\xF0\x9F\x98\x80z\xE6\x97\xA5"; // a, U+1F600, z, U+65E5
+    std::string le = EncodeText(text, enUTF16);
+    EXPECT_EQ(le, std::string("a\0\x3D\xD8\x00\xDEz\0\xE5\x65", 10));
+    EXPECT_EQ(DecodeText(le, enUTF16), text);
+    std::string be = EncodeText(text, enUTF16BE);
+    EXPECT_EQ(be.substr(2, 4), std::string("\xD8\x3D\xDE\x00", 4));
+    EXPECT_EQ(DecodeText(be, enUTF16BE), text);
+    EXPECT_EQ(EncodeText(text, enUTF8), text);
+    EXPECT_EQ(DecodeText(text, enUTF8), text);
+}
+
+TEST(Encoding, MalformedBytesDecodeWithoutFailing) {
+    EXPECT_EQ(DecodeText("a\xC3", enUTF8), "a\xEF\xBF\xBD");
+    EXPECT_EQ(DecodeText("a\xFF"
+                         "b",
+                         enUTF8),
+              "a\xEF\xBF\xBD"
+              "b");
+    EXPECT_EQ(DecodeText(std::string("a\0b", 3), enUTF16), "a");                // odd last byte dropped
+    EXPECT_EQ(DecodeText(std::string("\x00\xD8", 2), enUTF16), "\xEF\xBF\xBD"); // lone surrogate
+}
+
+TEST(Encoding, ShiftJisConvertsBothWays) {
+    const std::string nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
+    EXPECT_EQ(EncodeText(nihon, enShiftJIS), "\x93\xfa\x96\x7b");
+    EXPECT_EQ(DecodeText("\x93\xfa\x96\x7b", enShiftJIS), nihon);
+    EXPECT_EQ(EncodeText("\xF0\x9F\x98\x80", enShiftJIS), "?");
+}
