@@ -65,7 +65,8 @@ function(kv_library)
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# kv_tests(SOURCES ... DEPS ...): one test executable for the folder above tests/.
+# kv_tests(SOURCES ... DEPS ...): one test executable for the folder above tests/. Its main
+# (testing/TestMain.cpp) runs Qt headless and finds the suite's libraries in build/bin.
 function(kv_tests)
     cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
     get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
@@ -73,14 +74,13 @@ function(kv_tests)
     string(REPLACE "/" "_" name "${rel}")
     add_executable(${name}_tests ${A_SOURCES})
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_link_libraries(${name}_tests PRIVATE ${A_DEPS} GTest::gtest_main GTest::gmock)
+    target_link_libraries(${name}_tests PRIVATE ${A_DEPS} testing_main GTest::gtest GTest::gmock)
     target_compile_definitions(${name}_tests PRIVATE
         KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
         KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
     gtest_discover_tests(${name}_tests
         DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVANE_LIB_PATH=${CMAKE_BINARY_DIR}/bin")
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
 
 # kv_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program, built but not run by the tests.

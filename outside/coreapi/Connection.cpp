@@ -1,0 +1,105 @@
+// Opening and closing the process-wide core API connection.
+#include "outside/coreapi/Connection.h"
+
+#include "outside/coreapi/LocalSession.h"
+#include "outside/coreapi/RemoteSession.h"
+#include "outside/coreapi/TagFile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+struct TConnection {
+    std::mutex Mutex;
+    int Count = 0;
+    std::shared_ptr<TCoreSession> Session;
+};
+
+TConnection &Connection() {
+    static TConnection connection;
+    return connection;
+}
+
+void Report(const std::string &message) {
+    std::fprintf(stderr, "KorCoreApi: %s\n", message.c_str());
+}
+
+// A session's own threads cannot join themselves: the last holder being one of them (a callback
+// that called an export while the connection closed) hands the deletion to a thread of its own.
+void DeleteSession(TCoreSession *session) {
+    if (session->OnOwnThread())
+        std::thread([session] { delete session; }).detach();
+    else
+        delete session;
+}
+
+std::shared_ptr<TCoreSession> OpenSession() {
+    const char *server = std::getenv("KORVANE_TAGSERVER");
+    std::string error;
+    if (server && *server) {
+        std::unique_ptr<TRemoteSession> remote = TRemoteSession::TryConnect(server, error);
+        if (!remote) {
+            Report(error);
+            return nullptr;
+        }
+        return std::shared_ptr<TCoreSession>(remote.release(), DeleteSession);
+    }
+    std::vector<TTagDef> defs;
+    if (!TryLoadTagFile(EmbeddedTagFile(), defs, error)) {
+        Report(error);
+        return nullptr;
+    }
+    return std::shared_ptr<TCoreSession>(new TLocalSession(defs), DeleteSession);
+}
+
+} // namespace
+
+std::string EmbeddedTagFile() {
+    if (const char *file = std::getenv("KORVANE_TAGFILE"); file && *file)
+        return file;
+    Dl_info info;
+    std::string folder = ".";
+    if (dladdr(reinterpret_cast<void *>(&EmbeddedTagFile), &info) && info.dli_fname) {
+        std::string path = info.dli_fname;
+        size_t slash = path.rfind('/');
+        if (slash != std::string::npos)
+            folder = path.substr(0, slash);
+    }
+    return folder + "/KorCoreApi.csv";
+}
+
+std::shared_ptr<TCoreSession> CurrentSession() {
+    TConnection &c = Connection();
+    std::lock_guard lock(c.Mutex);
+    return c.Count > 0 ? c.Session : nullptr;
+}
+
+bool OpenConnection() {
+    TConnection &c = Connection();
+    std::shared_ptr<TCoreSession> dropped;
+    std::lock_guard lock(c.Mutex);
+    if (c.Count == 0 || !c.Session || c.Session->Broken()) {
+        std::shared_ptr<TCoreSession> session = OpenSession();
+        if (!session)
+            return false;
+        dropped = std::exchange(c.Session, std::move(session));
+    }
+    ++c.Count;
+    return true;
+}
+
+void CloseConnection() {
+    TConnection &c = Connection();
+    std::shared_ptr<TCoreSession> closing;
+    {
+        std::lock_guard lock(c.Mutex);
+        if (c.Count == 0)
+            return;
+        if (--c.Count == 0)
+            closing = std::move(c.Session);
+    }
+}

@@ -1,0 +1,73 @@
+// The simulation thread and its value curves.
+#include "outside/coreapi/Simulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+TSimulation::TSimulation(TTagTable &table, const std::vector<TTagDef> &defs)
+    : FTable(table), FStart(std::chrono::steady_clock::now()), FRandom(std::random_device{}()) {
+    for (size_t i = 0; i < defs.size(); ++i)
+        if (defs[i].Simulation.Kind != TSimulationKind::None)
+            FDriven.push_back({static_cast<int32_t>(i + 1), defs[i].Simulation,
+                               std::clamp(defs[i].Initial.Number, defs[i].Simulation.Low, defs[i].Simulation.High),
+                               FStart});
+    if (!FDriven.empty())
+        FThread = std::thread([this] { Run(); });
+}
+
+TSimulation::~TSimulation() {
+    {
+        std::lock_guard lock(FMutex);
+        FStop = true;
+    }
+    FWake.notify_all();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+double TSimulation::ValueAt(const TSimulationSpec &spec, double seconds, double previous, std::mt19937 &random) {
+    double phase = seconds / spec.Cycle - std::floor(seconds / spec.Cycle);
+    switch (spec.Kind) {
+    case TSimulationKind::Ramp:
+        return spec.Low + (spec.High - spec.Low) * phase;
+    case TSimulationKind::Sine:
+        return (spec.Low + spec.High) / 2 + (spec.High - spec.Low) / 2 * std::sin(2 * std::numbers::pi * phase);
+    case TSimulationKind::Square:
+        return phase < 0.5 ? spec.High : spec.Low;
+    case TSimulationKind::RandomWalk: {
+        std::uniform_real_distribution<double> step(-spec.Cycle, spec.Cycle);
+        return std::clamp(previous + step(random), spec.Low, spec.High);
+    }
+    default:
+        return previous;
+    }
+}
+
+void TSimulation::Run() {
+    std::unique_lock lock(FMutex);
+    while (!FStop) {
+        auto now = std::chrono::steady_clock::now();
+        std::vector<std::pair<int32_t, TTagValue>> writes;
+        auto next = now + std::chrono::hours(24);
+        for (TDriven &d : FDriven) {
+            if (d.Due <= now) {
+                double seconds = std::chrono::duration<double>(now - FStart).count();
+                d.Value = ValueAt(d.Spec, seconds, d.Value, FRandom);
+                writes.emplace_back(d.Id, TTagValue::FromNumber(d.Value));
+                // Keep to the period's grid so a slow tick does not drift the schedule.
+                do
+                    d.Due += std::chrono::milliseconds(d.Spec.PeriodMs);
+                while (d.Due <= now);
+            }
+            next = std::min(next, d.Due);
+        }
+        if (!writes.empty()) {
+            lock.unlock();
+            for (auto &w : writes) // one by one: a byte tag refuses what a double tag takes
+                FTable.TryWrite(std::span(&w, 1));
+            lock.lock();
+        }
+        FWake.wait_until(lock, next, [this] { return FStop; });
+    }
+}

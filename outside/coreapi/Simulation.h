@@ -1,0 +1,43 @@
+// Drives the simulated tags of a tag table (ramp, sine, random walk, square) from a thread of its
+// own, each tag at its own period. The values are written like any client write, so subscribers
+// see them as changes.
+#pragma once
+
+#include "outside/coreapi/TagTable.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
+
+class TSimulation {
+public:
+    // Starts the thread only when some definition has a simulation.
+    TSimulation(TTagTable &table, const std::vector<TTagDef> &defs);
+    ~TSimulation();
+    TSimulation(const TSimulation &) = delete;
+    TSimulation &operator=(const TSimulation &) = delete;
+
+    // The value of a simulation at t seconds after the start (random walk: from the value before).
+    static double ValueAt(const TSimulationSpec &spec, double seconds, double previous, std::mt19937 &random);
+
+private:
+    struct TDriven {
+        int32_t Id;
+        TSimulationSpec Spec;
+        double Value;
+        std::chrono::steady_clock::time_point Due;
+    };
+
+    void Run();
+
+    TTagTable &FTable;
+    std::vector<TDriven> FDriven;
+    std::chrono::steady_clock::time_point FStart;
+    std::mt19937 FRandom;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FStop = false;
+    std::thread FThread;
+};

@@ -1,0 +1,210 @@
+// KvTagServer with the library in shared mode: one table for several processes, clients that
+// die or misbehave, a server that goes away, and a tag file it refuses.
+#include "ChildProcess.h"
+#include "CoreApiLibrary.h"
+
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+const std::string Bin = KV_BIN_DIR;
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TagServer : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Api.Complete());
+        Folder.Write("tags.csv", "name,type,value\nFlow,double,1.5\nMode,text,Auto\nTrip,alarm,0\n");
+        Socket = Folder.File("tags.sock");
+        StartServer();
+        setenv("KORVANE_TAGSERVER", Socket.c_str(), 1);
+        ASSERT_EQ(Api.ConnectNet(), 1);
+        Connected = true;
+    }
+    void TearDown() override {
+        if (Connected)
+            Api.DisconnectNet();
+        unsetenv("KORVANE_TAGSERVER");
+    }
+    void StartServer() {
+        Server = std::make_unique<TChildProcess>(
+            std::vector<std::string>{Bin + "/KvTagServer", "--socket", Socket, "--tags", Folder.File("tags.csv")},
+            Folder.File("server.err"), Folder.File("server.out"));
+        ASSERT_TRUE(WaitForSocket(Socket));
+    }
+    int Client(const std::vector<std::string> &args, std::string *out = nullptr) {
+        std::vector<std::string> argv{Bin + "/KvTagClient"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, out);
+    }
+    TCoreApi &Api = TCoreApi::Get();
+    TTempFolder Folder;
+    std::string Socket;
+    std::unique_ptr<TChildProcess> Server;
+    bool Connected = false;
+};
+
+TEST_F(TagServer, ASubscriptionSeesAWriteFromAnotherProcess) {
+    TCollector c;
+    int32_t ids[2] = {Api.Id("Flow"), Api.Id("Mode")};
+    ASSERT_EQ(ids[0], 1);
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 55, 2, ids);
+    ASSERT_GT(sub, 0);
+    ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 1.5); }));
+
+    ASSERT_EQ(Client({"write", "Flow", "9.5"}), 0);
+    ASSERT_EQ(Client({"write", "Mode", "Manual"}), 0);
+    ASSERT_TRUE(c.WaitFor([](auto &entries) {
+        bool text = false;
+        for (const TEntry &e : entries)
+            text = text || (e.Text && e.Index == 1 && e.Chars == "Manual" && e.Size == 20);
+        return text && HasNumber(entries, 0, 9.5);
+    }));
+    for (std::thread::id t : c.Threads())
+        EXPECT_NE(t, std::this_thread::get_id());
+    for (int32_t v : c.Values())
+        EXPECT_EQ(v, 55);
+    EXPECT_EQ(Api.ReadNumber(1), 9.5);
+
+    // And the other way round: this process writes, another one reads.
+    EXPECT_TRUE(Api.WriteNumber(1, 4.25));
+    std::string out;
+    EXPECT_EQ(Client({"read", "Flow"}, &out), 0);
+    EXPECT_EQ(out, "Flow = 4.25\n");
+    EXPECT_EQ(Api.KvRemoveAsync(sub), 1);
+}
+
+TEST_F(TagServer, UnknownIdsChangeNothingOverTheWire) {
+    int32_t ids[2] = {1, 40};
+    double values[2] = {2, 3};
+    EXPECT_EQ(Api.KvWrite(0, "", 0, 2, 16, ids, values), 0);
+    EXPECT_EQ(Api.ReadNumber(1), 1.5);
+    TCoreTagValue r{};
+    r.id = 40;
+    r.type = 77;
+    EXPECT_EQ(Api.KvRead(0, "", 1, &r), 0);
+    EXPECT_EQ(r.type, 77);
+    int32_t unknown = 40;
+    EXPECT_EQ(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, nullptr, 0, 1, &unknown), -1);
+    EXPECT_EQ(Api.GetTagCount(), 3);
+    // A text the table cannot take is refused, and the link stays up.
+    std::vector<unsigned char> block(2 + 2001, 'x');
+    int16_t n = 2001;
+    std::memcpy(block.data(), &n, 2);
+    block.back() = 0;
+    int32_t mode = 2;
+    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 1, static_cast<int32_t>(block.size()), &mode, block.data()), 0);
+    EXPECT_TRUE(Api.WriteNumber(1, 2.5));
+}
+
+TEST_F(TagServer, ClientsThatDieOrTalkNonsenseDisturbNobody) {
+    TCollector c;
+    int32_t flow = 1;
+    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow), 0);
+
+    // Another subscriber, killed while subscribed.
+    std::string watchOut = Folder.File("watch.out");
+    TChildProcess watcher({Bin + "/KvTagClient", "watch", "--seconds", "30", "Flow"}, "", watchOut);
+    for (int i = 0; i < 500 && Slurp(watchOut).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_NE(Slurp(watchOut), "");
+    watcher.Kill(SIGKILL);
+    watcher.Wait();
+
+    // Clients that send garbage, or half a frame, then vanish.
+    for (std::string bytes : {std::string("\xFF\xFF\xFF\xFF\x02"), std::string("\x09\x00\x00\x00\x03\x01", 6),
+                              std::string("\x05\x00\x00\x00\x63\x00\x00\x00\x00", 9)}) {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, Socket.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        close(fd);
+    }
+
+    EXPECT_TRUE(Api.WriteNumber(1, 6.5));
+    ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 6.5); }));
+    ASSERT_EQ(Client({"write", "Flow", "7.5"}), 0);
+    ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 7.5); }));
+    EXPECT_EQ(Server->Wait(0), -1); // still running
+    for (int i = 0; i < 500 && Slurp(Folder.File("server.err")).find("bad frame length") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(Slurp(Folder.File("server.err")).find("bad frame length"), std::string::npos);
+}
+
+TEST_F(TagServer, AlarmsReachOtherProcesses) {
+    struct TSeen {
+        std::mutex Mutex;
+        std::condition_variable Cv;
+        std::vector<int32_t> Tags;
+    } seen;
+    auto callback = [](void *context, void *, int32_t tag, double) {
+        auto *s = static_cast<TSeen *>(context);
+        std::lock_guard lock(s->Mutex);
+        s->Tags.push_back(tag);
+        s->Cv.notify_all();
+    };
+    int32_t reg = Api.KvRegisterAlarm(0, callback, &seen, nullptr, 0);
+    ASSERT_GT(reg, 0);
+    ASSERT_EQ(Client({"write", "Trip", "1"}), 0);
+    std::unique_lock lock(seen.Mutex);
+    ASSERT_TRUE(seen.Cv.wait_for(lock, std::chrono::seconds(5), [&] { return !seen.Tags.empty(); }));
+    EXPECT_EQ(seen.Tags[0], 3);
+    lock.unlock();
+    EXPECT_EQ(Api.KvRemoveAlarm(reg), 1);
+}
+
+TEST_F(TagServer, AServerThatGoesAwayFailsCallsUntilItIsBack) {
+    TCollector c;
+    int32_t flow = 1;
+    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow), 0);
+    Server->Kill(SIGTERM);
+    EXPECT_EQ(Server->Wait(), 0);
+    EXPECT_NE(access(Socket.c_str(), F_OK), 0); // the socket file is removed
+
+    // The loss shows at the next call at the latest; nothing hangs or crashes.
+    Api.WriteNumber(1, 2);
+    EXPECT_FALSE(Api.WriteNumber(1, 2));
+    TCoreTagValue r{};
+    r.id = 1;
+    EXPECT_EQ(Api.KvRead(0, "", 1, &r), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Api.ConnectNet(), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot connect to"), std::string::npos);
+
+    StartServer();
+    ASSERT_EQ(Api.ConnectNet(), 1); // a new link replaces the lost one
+    Api.DisconnectNet();            // the count is back to the one of SetUp
+    EXPECT_TRUE(Api.WriteNumber(1, 3));
+    EXPECT_EQ(Api.ReadNumber(1), 3);
+}
+
+TEST(TagServerStart, AMalformedTagFileStopsItWithTheLine) {
+    TTempFolder folder;
+    folder.Write("bad.csv", "name,type\nA,double\nB,double,x1\n");
+    TChildProcess server({Bin + "/KvTagServer", "--socket", folder.File("s.sock"), "--tags", folder.File("bad.csv")},
+                         folder.File("err"));
+    EXPECT_EQ(server.Wait(), 2);
+    EXPECT_NE(Slurp(folder.File("err")).find("bad.csv line 3: value \"x1\" is not a number"), std::string::npos)
+        << Slurp(folder.File("err"));
+    TChildProcess noSocket({Bin + "/KvTagServer", "--tags", folder.File("bad.csv")}, folder.File("err2"));
+    EXPECT_EQ(noSocket.Wait(), 2);
+}
+
+} // namespace
