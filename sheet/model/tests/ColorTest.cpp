@@ -1,0 +1,140 @@
+// Colours: Windows conversions, HSL and linear light, the DrawingML transforms, tint and names.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestText.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/DrawingColor.h"
+
+using namespace sheet;
+
+TEST(UIColor, WindowsConversions) {
+    TUIColor red = TUIColor::FromWinColor(0x0000FF);
+    EXPECT_EQ(red.Argb, 0xFFFF0000u);
+    EXPECT_TRUE(TUIColor::FromWinColor(0x1FFFFFFF).IsEmpty());
+    EXPECT_EQ(TUIColor::Empty().ToWinColor(), 0x1FFFFFFFu);
+    EXPECT_EQ(TUIColor::Empty().ToArgb(), 0x00FFFFFFu);
+    EXPECT_EQ(TUIColor::Empty().A(), 0);
+    TUIColor c = TUIColor::FromArgb(255, 255, 0, 0);
+    EXPECT_EQ(c.Argb, 0xFFFF0000u);
+    EXPECT_EQ(c.ToWinColor(), 0x0000FFu);
+    EXPECT_EQ(TUIColor::FromWinColor(0xFF00000D), TUIColor::FromRgb(0, 120, 215)); // highlight
+    EXPECT_EQ(TUIColor::FromWinColor(0xFF00001F), TUIColor::FromRgb(255, 255, 255));
+    EXPECT_EQ(TUIColor::FromWinColor(0x7F000000), TUIColor::FromRgb(255, 255, 255));
+    EXPECT_EQ(SwapRedBlue(0x80112233), 0x00332211u);
+    EXPECT_EQ(TUIColor::FromArgb(0x80, TUIColor::FromRgb(1, 2, 3)).Argb, 0x80010203u);
+}
+
+TEST(UIColor, DrawingSystemColors) {
+    // 3dDkShadow, background and hotLight show the Windows colours of the same names.
+    EXPECT_EQ(SystemColorToColor(1), TUIColor::FromRgb(105, 105, 105));
+    EXPECT_EQ(SystemColorToColor(6), TUIColor::FromRgb(0, 0, 0));
+    EXPECT_EQ(SystemColorToColor(17), TUIColor::FromRgb(0, 102, 204));
+    EXPECT_EQ(SystemColorToColor(28), TUIColor::FromRgb(255, 255, 255)); // window
+    EXPECT_EQ(SystemColorToColor(30), TUIColor::FromRgb(0, 0, 0));       // windowText
+    EXPECT_EQ(SystemColorToColor(27), TUIColor::FromRgb(200, 200, 200)); // scrollBar
+    EXPECT_TRUE(SystemColorToColor(0).IsEmpty());
+    EXPECT_TRUE(SystemColorToColor(31).IsEmpty());
+}
+
+TEST(ColorMath, HslAndLinearLight) {
+    THSLColor red = THSLColor::FromColor(TUIColor::FromRgb(255, 0, 0));
+    EXPECT_DOUBLE_EQ(red.Hue, 0);
+    EXPECT_DOUBLE_EQ(red.Saturation, 1);
+    EXPECT_DOUBLE_EQ(red.Lightness, 0.5);
+    EXPECT_DOUBLE_EQ(THSLColor::Create(-30, 1, 0.5).Hue, 330);
+    EXPECT_DOUBLE_EQ(THSLColor::Create(720, 1, 0.5).Hue, 0);
+    EXPECT_DOUBLE_EQ(THSLColor::Create(std::nan(""), 1, 0.5).Hue, 0);
+    for (TUIColor c : {TUIColor::FromRgb(79, 129, 189), TUIColor::FromRgb(247, 150, 70), TUIColor::FromRgb(12, 200, 99),
+                       TUIColor::FromRgb(128, 128, 128)}) {
+        THSLColor h = THSLColor::FromColor(c);
+        EXPECT_EQ(THSLColor::Create(h.Hue, h.Saturation, h.Lightness).ToColor(), c);
+        EXPECT_EQ(TScRGBColor::FromColor(c).ToColor(), c);
+    }
+    EXPECT_EQ(FractionToByte(0.5), 128); // 127.5 to even
+    EXPECT_EQ(FractionToByte(-3), 0);
+    EXPECT_EQ(FractionToByte(std::nan("")), 0);
+    EXPECT_DOUBLE_EQ(ApplyTint(0.5, 0.5), 0.75);
+    EXPECT_DOUBLE_EQ(ApplyTint(0.5, -0.5), 0.25);
+    EXPECT_DOUBLE_EQ(TintBetween(0.5, 0.75), 0.5);
+    EXPECT_DOUBLE_EQ(TintBetween(0.5, 0.25), -0.5);
+    EXPECT_DOUBLE_EQ(TintBetween(0.4, 0.4), 0);
+    EXPECT_DOUBLE_EQ(HueSaturationDistance(10, 0.5, 10, 0.5), 0);
+    EXPECT_GT(HueSaturationDistance(0, 1, 180, 1), HueSaturationDistance(0, 1, 30, 1));
+}
+
+TEST(ColorMath, Transforms) {
+    TUIColor black = TUIColor::FromRgb(0, 0, 0), white = TUIColor::FromRgb(255, 255, 255);
+    EXPECT_EQ(ApplyColorTransform({ctTint, 0.5}, black), TUIColor::FromRgb(188, 188, 188));
+    EXPECT_EQ(ApplyColorTransform({ctInv, 0}, white), black);
+    EXPECT_EQ(ApplyColorTransform({ctShade, 0.5}, white), TUIColor::FromRgb(188, 188, 188));
+    EXPECT_EQ(ApplyColorTransform({99, 1}, white), white);
+    TUIColor red = TUIColor::FromRgb(255, 0, 0);
+    EXPECT_EQ(ApplyColorTransform({ctComp, 0}, red), TUIColor::FromRgb(0, 255, 255));
+    EXPECT_EQ(ApplyColorTransform({ctGray, 0}, red), TUIColor::FromRgb(128, 128, 128));
+    EXPECT_EQ(ApplyColorTransform({ctHue, 120}, red), TUIColor::FromRgb(0, 255, 0));
+    // An offset turns round the colour circle: 300 + 90 is 30 degrees.
+    TUIColor magenta = TUIColor::FromRgb(255, 0, 255);
+    EXPECT_NEAR(THSLColor::FromColor(ApplyColorTransform({ctHueOff, 90}, magenta)).Hue, 30, 0.5);
+    EXPECT_EQ(ApplyColorTransform({ctLumMod, 0.5}, red), TUIColor::FromRgb(128, 0, 0));
+    EXPECT_EQ(ApplyColorTransform({ctLumOff, 0.5}, red), white);
+    EXPECT_EQ(ApplyColorTransform({ctAlpha, 0.5}, red).Argb, 0x80FF0000u);
+    EXPECT_EQ(ApplyColorTransform({ctAlphaMod, 0.5}, red).A(), 128);
+    EXPECT_EQ(ApplyColorTransform({ctAlphaOff, -2}, red).A(), 0);
+    EXPECT_EQ(ApplyColorTransform({ctAlpha, 3}, red).A(), 255);
+    EXPECT_EQ(ApplyColorTransform({ctRedMod, 0}, red), black);
+    EXPECT_EQ(ApplyColorTransform({ctBlue, 1}, black), TUIColor::FromRgb(0, 0, 255));
+    EXPECT_EQ(ApplyColorTransform({ctInvGamma, 0}, TUIColor::FromRgb(188, 188, 188)), TUIColor::FromRgb(128, 128, 128));
+    // Transforms keep the alpha.
+    TUIColor half = TUIColor::FromArgb(0x80, 255, 0, 0);
+    EXPECT_EQ(ApplyColorTransform({ctShade, 0.5}, half).A(), 0x80);
+}
+
+TEST(ColorMath, NamesAndChecks) {
+    EXPECT_TRUE(IsValidThemeColor(-1));
+    EXPECT_TRUE(IsValidThemeColor(259));
+    EXPECT_FALSE(IsValidThemeColor(12));
+    EXPECT_FALSE(IsValidSystemColor(31));
+    EXPECT_TRUE(IsValidPresetColor(140));
+    EXPECT_EQ(ColorTypeName(3), u"Indexed");
+    EXPECT_EQ(ColorTypeName(4), u"");
+    EXPECT_EQ(DrawingColorTypeName(3), u"scRGB");
+    EXPECT_EQ(ShapeTypeName(5), u"IsocelesTriangle");
+    EXPECT_EQ(ShapeTypeName(202), u"TextBox");
+    EXPECT_EQ(ShapeTypeName(1005), u"");
+    EXPECT_EQ(ShapeTypeName(1047), u"Trapezoid2007");
+    EXPECT_EQ(ShapeTypeName(4095), u"Nil");
+    EXPECT_EQ(ShapeTypeName(203), u"");
+}
+
+TEST(DrawingValues, ColorsStopsAndArrows) {
+    try {
+        TDrawingGradientStop::Create(TDrawingColor::FromRgb(0xFF000000), 1.5);
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_EQ(e.Message(), u"Invalid value for parameter \"Position\": 1.5 is not on the range 0 - 1");
+    }
+    EXPECT_THROW(TDrawingColor::FromSystemColor(31), EZoduVerCoreException);
+    TDrawingColor accent = TDrawingColor::FromRgb(0xFF4F81BD);
+    TDrawingColor ph = TDrawingColor::WithTransforms(TDrawingColor::FromThemeColor(-1), {{ctShade, 0.5}});
+    TDrawingColor based = ReplacePlaceholder(ph, TDrawingColor::WithTransforms(accent, {{ctTint, 0.9}}));
+    ASSERT_EQ(based.Transforms.size(), 2u);
+    EXPECT_EQ(based.Transforms[0].Kind, ctTint);
+    EXPECT_EQ(based.Transforms[1].Kind, ctShade);
+    EXPECT_EQ(ReplacePlaceholder(accent, ph), accent);
+    // Kinds order first, then transform lists (none before some), then the value.
+    EXPECT_LT(TDrawingColor::CompareTo(TDrawingColor::FromRgb(0xFFFFFFFF), TDrawingColor::FromThemeColor(0)), 0);
+    EXPECT_LT(TDrawingColor::CompareTo(accent, TDrawingColor::WithTransforms(accent, {{ctAlpha, 1}})), 0);
+    EXPECT_GT(TDrawingColor::CompareTo(accent, TDrawingColor::FromRgb(0xFF000000)), 0);
+    EXPECT_EQ(accent.GetHashCode(), TDrawingColor::FromRgb(0xFF4F81BD).GetHashCode());
+    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::EmptyColor(), nullptr).A(), 0);
+    auto s1 = TDrawingGradientStop::Create(accent, 0.2), s2 = TDrawingGradientStop::Create(accent, 0.7);
+    EXPECT_LT(TDrawingGradientStop::CompareTo(s1, s2), 0);
+    EXPECT_EQ(s1.GetHashCode(), TDrawingGradientStop::Create(accent, 0.2).GetHashCode());
+    EXPECT_TRUE(TLineArrow::Default() == TLineArrow::Create(0, 1, 1));
+    EXPECT_TRUE(TLineArrow::Create(0, 1, 1) < TLineArrow::Create(0, 2, 0));
+    EXPECT_EQ(TUIRectangle::FromLTRB(1, 2, 4, 6).Height, 4);
+    EXPECT_EQ(TUIRectangle::Create(1, 2, 3, 4).Right(), 4);
+}

@@ -1,0 +1,63 @@
+// The channel through which readers and writers report problems they recover from (a missing
+// package part, an invalid name, too many page breaks) without failing the operation.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "sheet/model/core/ZoduVerObject.h"
+
+namespace sheet {
+
+// ZoduVerError codes; the high byte groups them (1 files, 2 rendering, 3 PDF, 4 HTML, 6 recovery).
+enum ZoduVerError : int {
+    zeXlsTooManyPageBreaks = 256,
+    zeXlsxInvalidName = 258,
+    zeXlsxMissingPart = 259,
+    zeRenderMetafile = 512,
+    zeRenderCorruptImage = 513,
+    zeRenderGenericPreview = 515,
+    zePdfFontNotFound = 768,
+    zePdfGlyphNotInFont = 769,
+    zePdfUsedFallbackFont = 770,
+    zePdfFauxBoldOrItalics = 771,
+    zePdfCorruptFontInFontFolder = 772,
+    zePdfFontLicenseDoesntAllowEmbedding = 773,
+    zeHtmlSaveSharingViolation = 1024,
+    zeRecoveryInvalidName = 1536,
+    zeRecoveryInvalidFormulaTokens = 1537,
+    zeRecoveryInvalidFormat = 1538
+};
+
+class TZoduVerErrorInfo : public TZoduVerObject {
+public:
+    TZoduVerErrorInfo(int errorKind, std::u16string message) : ErrorKind(errorKind), Message(std::move(message)) {}
+    std::u16string ClassName() const override { return u"TZoduVerErrorInfo"; }
+    int ErrorKind;
+    std::u16string Message;
+};
+
+class TPdfFontNotFoundError : public TZoduVerErrorInfo {
+public:
+    TPdfFontNotFoundError(std::u16string message, std::u16string substitutedFontName, std::u16string requestedFontName)
+        : TZoduVerErrorInfo(zePdfFontNotFound, std::move(message)), SubstitutedFontName(std::move(substitutedFontName)),
+          RequestedFontName(std::move(requestedFontName)) {}
+    std::u16string ClassName() const override { return u"TPdfFontNotFoundError"; }
+    std::u16string SubstitutedFontName;
+    std::u16string RequestedFontName;
+};
+
+// Process-wide: enabled from start-up, no handler unless one is installed.
+class TZoduVerTrace {
+public:
+    using THandler = std::function<void(const TZoduVerErrorInfo &)>;
+    static bool Enabled();
+    static void SetEnabled(bool enabled);
+    static void SetOnError(THandler handler);
+    static bool HasListeners();
+    // Takes ownership; the info is freed afterwards in every case, also when the handler raises.
+    static void Write(std::unique_ptr<TZoduVerErrorInfo> info);
+};
+
+} // namespace sheet
