@@ -14,7 +14,9 @@ constexpr int ThinThreshold = 3248;
 constexpr int KeptNewest = 601;
 constexpr int OldPointsBeforeDrop = 18;
 
-double PlainValue(double y) { return (std::isnan(y) || y > 1e200) ? KvNoValue : y; }
+double PlainValue(double y) {
+    return (std::isnan(y) || y > 1e200) ? KvNoValue : y;
+}
 
 // Compressed mode holds single-precision values; what a float cannot hold is no value.
 double GridValue(double y) {
@@ -104,8 +106,8 @@ void TKvDataSeries::AddToGrid(std::int64_t x, double y, std::int64_t xmax, std::
     TKDataXY point{x, GridValue(y)};
     long long bucket;
     if (xw > 0)
-        bucket = static_cast<long long>(std::trunc(static_cast<double>(x - xmax + xw) * GridBuckets /
-                                                   static_cast<double>(xw)));
+        bucket = static_cast<long long>(
+            std::trunc(static_cast<double>(x - xmax + xw) * GridBuckets / static_cast<double>(xw)));
     else
         bucket = x < xmax ? -1 : GridBuckets; // no window: only before or after it
     if (SimpleCull)

@@ -11,7 +11,7 @@
 
 // Any x is a real point, 0 and negative values on a numeric axis included; empty slots carry this.
 constexpr std::int64_t KvEmptyX = std::numeric_limits<std::int64_t>::min();
-constexpr double KvNoValue = 1e38; // written for a missing value; breaks the line
+constexpr double KvNoValue = 1e38;  // written for a missing value; breaks the line
 constexpr double KvGapLimit = 1e37; // a y at or above this is a gap
 constexpr int KvDataSlots = 12002;
 constexpr int KvPlainCapacity = 12000;

@@ -6,14 +6,16 @@
 namespace {
 
 const TColor PenColors[KvPenCount] = {
-    RGB(0, 255, 255), RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 128, 0),   RGB(0, 255, 0),   RGB(128, 0, 0),
-    RGB(0, 0, 128),   RGB(128, 128, 0),   RGB(128, 0, 128), RGB(255, 0, 0),   RGB(0, 128, 128), RGB(255, 255, 0),
-    RGB(0, 0, 0),     RGB(128, 0, 128),   RGB(255, 255, 0), RGB(255, 255, 0),
+    RGB(0, 255, 255), RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 128, 0),   RGB(0, 255, 0),   RGB(128, 0, 0),
+    RGB(0, 0, 128),   RGB(128, 128, 0), RGB(128, 0, 128), RGB(255, 0, 0),   RGB(0, 128, 128), RGB(255, 255, 0),
+    RGB(0, 0, 0),     RGB(128, 0, 128), RGB(255, 255, 0), RGB(255, 255, 0),
 };
 
 } // namespace
 
-TColor KvPenDefaultColor(int pen) { return PenColors[(pen - 1) % KvPenCount]; }
+TColor KvPenDefaultColor(int pen) {
+    return PenColors[(pen - 1) % KvPenCount];
+}
 
 void TKvSeriresAttibutes::Reset(int n) {
     fbVisible = true;

@@ -37,7 +37,7 @@ TEST(KvDataSeries, PlainAddsKeepOrderAndReplaceEqualX) {
     s.AddXY(10, 1, kvAddPoint, 100, 100);
     s.AddXY(20, 2, kvAddPoint, 100, 100);
     s.AddXY(20, 5, kvAddPoint, 100, 100);
-    s.AddXY(0, 7, kvAddPoint, 100, 100);   // a real point on a numeric axis
+    s.AddXY(0, 7, kvAddPoint, 100, 100); // a real point on a numeric axis
     s.AddXY(-4, 8, kvAddPoint, 100, 100);
     ASSERT_EQ(s.fUsedRec, 5);
     ExpectAscending(s);

@@ -1,0 +1,146 @@
+// Cell drawing and row selection of the chart's legend grid.
+#include "trend/control/chart/KvGrid.h"
+
+#include "trend/control/chart/KvChart.h"
+
+#include <QMouseEvent>
+
+TKvGrid::TKvGrid(QWidget *parent, TKvChart *chart) : TStringGrid(parent, "FGrid"), fchart(chart) {}
+
+void TKvGrid::DrawLineSample(TCanvas &c, int pen, const TRect &rect) {
+    const TKvSeriresAttibutes &sa = fchart->SeriesAttribute[pen];
+    int cy = (rect.Top + rect.Bottom) / 2, cx = (rect.Left + rect.Right) / 2;
+    if (sa.MarkerStyle != mkBar) {
+        c.Pen = TPen{};
+        c.Pen.Color = sa.LineColor;
+        c.Pen.Style = static_cast<TPenStyle>(std::min<int>(sa.LineStyle, psInsideFrame));
+        c.Pen.Width = sa.LineWidth;
+        c.MoveTo(rect.Right - 4, cy);
+        c.LineTo(rect.Left + 4, cy);
+        c.Pen = TPen{};
+    }
+    fchart->DrawMarker(c, cx, cy, sa.MarkerStyle, sa.MarkerSize, sa.LineColor);
+    if (fchart->FbDiffTime && sa.fbUpTime) {
+        c.Pen = TPen{};
+        c.Brush.Color = clBlack;
+        c.Polygon({{rect.Right - 5, rect.Top + 2}, {rect.Right - 7, rect.Top + 7}, {rect.Right - 2, rect.Top + 7}});
+    }
+}
+
+void TKvGrid::DrawCell(int ACol, int ARow, const TRect &rect, TGridDrawState) {
+    TCanvas *canvas = Canvas();
+    if (!canvas)
+        return;
+    TCanvas &c = *canvas;
+    try {
+        c.Brush.Style = bsSolid;
+        c.Brush.Color = (ARow > 0 && ACol > 1) ? clWhite : FixedColor();
+        c.FillRect(rect);
+        c.SetBkMode(bkTransparent);
+        c.Font = Font();
+        const std::string text = Cells(ACol, ARow);
+        if (ACol == 0 && ARow == Row() && ARow > 0) {
+            TRect r = rect;
+            c.DrawText(">>", r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        } else if (ACol == 1 && ARow >= 1 && ARow <= KvPenCount) {
+            int pen = fchart->RowToIndex(ARow);
+            if (pen > 0)
+                DrawLineSample(c, pen, rect);
+        }
+        if (ACol <= 2) {
+            int textLeft = rect.Left + 2;
+            if (ACol == 2 && fchart->FbSeriesSwitch && ARow > 0) {
+                int h = rect.Height() - 4;
+                TRect box = Bounds(rect.Left + 2, rect.Top + 2, h, h);
+                c.Pen = TPen{};
+                c.Brush.Color = clWhite;
+                c.Rectangle(box);
+                int pen = fchart->RowToIndex(ARow);
+                bool ticked =
+                    ARow == RowCount() - 1 ? fchart->FbAllVisible : (pen > 0 && fchart->SeriesAttribute[pen].fbVisible);
+                if (ticked) {
+                    c.Pen.Width = 2;
+                    c.MoveTo(rect.Left + 5, rect.Bottom - 12);
+                    c.LineTo(rect.Left + 7, rect.Bottom - 6);
+                    c.LineTo(rect.Left + h - 5, rect.Top + 6);
+                    c.Pen = TPen{};
+                }
+                textLeft = box.Right + 2;
+            }
+            if (ACol != 0 && !text.empty()) {
+                TRect r = Rect(textLeft, rect.Top + 2, rect.Right - 2, rect.Bottom - 2);
+                c.DrawText(text, r, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            }
+        } else if (!text.empty()) {
+            TRect r = InflateRect(rect, -2, -2);
+            std::string lines = text;
+            for (char &ch : lines)
+                if (ch == '\r')
+                    ch = '\n';
+            TRect measure = r;
+            int height = c.DrawText(lines, measure, DT_RIGHT | DT_CALCRECT | DT_NOPREFIX);
+            if (height > RowHeights(0) - 4 && ARow == 0)
+                SetRowHeights(0, height + 4);
+            c.DrawText(lines, r, DT_RIGHT | DT_NOPREFIX | (ARow > 0 ? DT_VCENTER | DT_SINGLELINE : 0));
+        }
+        if (ACol == Col() && ARow == Row())
+            c.DrawFocusRect(rect);
+    } catch (...) {
+        // A cell that cannot be drawn stays as it is.
+    }
+}
+
+bool TKvGrid::SelectCell(int ACol, int ARow) {
+    bool ok = TStringGrid::SelectCell(ACol, ARow);
+    if (ok && ARow != Row() && fchart) {
+        fchart->RefreshPlot();
+        Invalidate();
+    }
+    return ok;
+}
+
+void TKvGrid::EqualiseValueColumns() {
+    if (ColCount() - 3 < 2)
+        return;
+    const int first = ColWidths(3), rest = ColWidths(4);
+    bool othersEqual = true;
+    for (int col = 5; col < ColCount(); ++col)
+        if (ColWidths(col) != rest)
+            othersEqual = false;
+    if (othersEqual && first == rest)
+        return;
+    // The width the user just dragged is the one that differs from the rest.
+    int width = first;
+    if (!othersEqual)
+        for (int col = 4; col < ColCount(); ++col)
+            if (ColWidths(col) != first)
+                width = ColWidths(col);
+    for (int col = 3; col < ColCount(); ++col)
+        SetColWidths(col, width);
+}
+
+void TKvGrid::mouseReleaseEvent(QMouseEvent *event) {
+    TStringGrid::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    int col, row;
+    QPoint p = event->position().toPoint();
+    MouseToCell(p.x(), p.y(), col, row);
+    if (row > 0 && col >= 0 && col <= 2) {
+        TRect cell = CellRect(col, row);
+        if (col == 2 && fchart->FbSeriesSwitch && p.x() >= cell.Left + 2 && p.x() < cell.Left + cell.Height() - 2) {
+            // The switch box turns the pen (or, on the last row, every pen) on or off.
+            if (row == RowCount() - 1) {
+                fchart->FbAllVisible = !fchart->FbAllVisible;
+                for (int n = 1; n <= KvPenCount; ++n)
+                    fchart->SeriesAttribute[n].fbVisible = fchart->FbAllVisible;
+            } else if (int pen = fchart->RowToIndex(row); pen > 0) {
+                fchart->SeriesAttribute[pen].fbVisible = !fchart->SeriesAttribute[pen].fbVisible;
+            }
+        }
+        FocusCell(FixedCols(), row);
+        fchart->RefreshPlot();
+    } else {
+        EqualiseValueColumns();
+    }
+}

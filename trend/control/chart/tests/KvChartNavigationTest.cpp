@@ -1,0 +1,348 @@
+#include "ChartTestEnvironment.h"
+
+#include "trend/control/chart/KvGrid.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+using NavigationTest = ChartFixture;
+
+namespace {
+
+std::int64_t At(int h, int m) {
+    return DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(h, m, 0));
+}
+
+} // namespace
+
+TEST_F(NavigationTest, RangeButtonKeepsTheTimeUnderTheCursor) {
+    chart->FLineCursorPos = 0.5;
+    const std::int64_t before = chart->CursorTime(chart->FXValueMAX64D);
+    TSpeedButton *hour = chart->m_XRanges[9].button;
+    hour->SetDown(true);
+    chart->RangeButtonClick(hour);
+    EXPECT_EQ(chart->FTBDefault, 9);
+    EXPECT_EQ(chart->FXValueRange64, 3600000);
+    EXPECT_EQ(chart->CursorTime(chart->FXValueMAX64D), before);
+    EXPECT_EQ(chart->FXValueMAX64D, before + 1800000);
+}
+
+TEST_F(NavigationTest, MoveButtonsShiftByPartsOfTheWidth) {
+    chart->FXValueRange64 = 10000;
+    chart->MoveButtonClick(2);
+    EXPECT_EQ(chart->FXValueMAX64D, E - 2500);
+    chart->MoveButtonClick(4);
+    EXPECT_EQ(chart->FXValueMAX64D, E + 2500);
+    chart->MoveButtonClick(1);
+    EXPECT_EQ(chart->FXValueMAX64D, E - 2500);
+    chart->MoveButtonClick(3);
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+}
+
+TEST_F(NavigationTest, EveryMoveReloadsThroughOnSetData) {
+    TDateTime from = 0, to = 0;
+    int calls = 0;
+    chart->FOnSetData = [&](TKvChart *, TDateTime f, TDateTime t) {
+        from = f;
+        to = t;
+        ++calls;
+    };
+    chart->MoveButtonClick(4);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(DtToMs(to), E + R / 2);
+    EXPECT_EQ(DtToMs(from), E + R / 2 - R);
+}
+
+TEST_F(NavigationTest, DateJumpAnswersPlaceTheWindow) {
+    const TDateTime picked = EncodeDate(2026, 12, 1) + EncodeTime(8, 0, 0);
+    int answer = 2;
+    chart->FHooks.PickDateTime = [&](TKvChart &, TDateTime &d) {
+        d = picked;
+        return answer;
+    };
+    chart->MoveButtonClick(0);
+    EXPECT_EQ(chart->FXValueMAX64D - chart->FXValueRange64, DtToMs(picked)); // the left edge
+    answer = 1;
+    chart->MoveButtonClick(0);
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(picked));
+    answer = 0;
+    chart->FXValueMAX64D = E;
+    chart->MoveButtonClick(0);
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+}
+
+TEST_F(NavigationTest, LoadedCsvLimitsStopTheWindow) {
+    chart->fXLimMin64 = At(8, 0);
+    chart->fXLimMax64 = At(9, 0);
+    chart->FXValueRange64 = 600000;
+    chart->FXValueMAX64D = At(8, 55);
+    chart->MoveButtonClick(4);
+    EXPECT_EQ(chart->FXValueMAX64D, At(9, 0));
+    chart->FXValueMAX64D = At(8, 12);
+    chart->MoveButtonClick(1);
+    EXPECT_EQ(chart->FXValueMAX64D, At(8, 10));
+}
+
+TEST_F(NavigationTest, ComparisonJumpGivesBothWindowsOneEnd) {
+    chart->FbDiffTime = true;
+    chart->FXValueMAX64U = E - 86400000;
+    chart->fXDiffBtn[2]->SetDown(true);
+    const TDateTime picked = EncodeDate(2026, 12, 2);
+    chart->FHooks.PickDateTime = [&](TKvChart &, TDateTime &d) {
+        d = picked;
+        return 1;
+    };
+    std::vector<int> modes;
+    chart->FHooks.LoadHistory = [&](TKvChart &, int mode) { modes.push_back(mode); };
+    chart->MoveButtonClick(0);
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(picked));
+    EXPECT_EQ(chart->FXValueMAX64U, DtToMs(picked));
+    EXPECT_EQ(modes, (std::vector<int>{1, 2}));
+    // The upper button moves only the upper window.
+    chart->fXDiffBtn[1]->SetDown(true);
+    chart->MoveButtonClick(4);
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(picked));
+    EXPECT_EQ(chart->FXValueMAX64U, DtToMs(picked) + R / 2);
+}
+
+TEST_F(NavigationTest, ButtonStringsParse) {
+    chart->SetTBRange("60");
+    EXPECT_EQ(chart->m_BtRange[0], 60);
+    EXPECT_EQ(chart->m_BtRange[1], 1209600);
+    chart->SetTBRange("abc;120;");
+    EXPECT_EQ(chart->m_BtRange[0], 600);
+    EXPECT_EQ(chart->m_BtRange[1], 120);
+    EXPECT_EQ(chart->FXValueRange64, R); // the width stays until a button is pressed
+    chart->SetTBVisible("1;0;x;");
+    EXPECT_TRUE(chart->m_BtVisible[0]);
+    EXPECT_FALSE(chart->m_BtVisible[1]);
+    EXPECT_FALSE(chart->m_BtVisible[2]);
+    EXPECT_TRUE(chart->m_BtVisible[3]);
+    chart->SetTBCaption("A;B");
+    EXPECT_EQ(chart->m_XRanges[1].button->Caption(), "B");
+    chart->SetTBCaption("Z"); // one character changes nothing
+    EXPECT_EQ(chart->m_BTcaption[0], "A");
+    chart->SetTBDefault(12);
+    EXPECT_EQ(chart->FTBDefault, 11);
+    chart->SetTBDefault(1);
+    EXPECT_EQ(chart->FXValueRange64, 120000);
+    EXPECT_TRUE(chart->m_XRanges[1].button->Down());
+}
+
+TEST_F(NavigationTest, XValuePropertiesDropMilliseconds) {
+    chart->SetXValueRange(1.0 / 24);
+    EXPECT_EQ(chart->FXValueRange64, 3600000);
+    chart->SetXValueRange(0);
+    EXPECT_EQ(chart->FXValueRange64, 3600000);
+    chart->SetXValueMax(EncodeDate(2026, 1, 2) + EncodeTime(3, 4, 5, 600));
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(EncodeDate(2026, 1, 2) + EncodeTime(3, 4, 6)));
+}
+
+class ZoomTest : public ChartFixture {
+protected:
+    void Drag(int fromX, int toX) {
+        chart->fbZoom = true;
+        chart->PaintGraph(nullptr);
+        int y = (chart->FDrawRect.Top + chart->FDrawRect.Bottom) / 2;
+        chart->PlotMouseDown(mbLeft, ssLeft, fromX, y);
+        chart->PlotMouseMove(ssLeft, toX, y);
+        chart->PlotMouseUp(mbLeft, 0, toX, y);
+    }
+};
+
+TEST_F(ZoomTest, ShortDragDoesNotZoom) {
+    chart->PaintGraph(nullptr);
+    int x = chart->FDrawRect.Left + 100;
+    Drag(x, x + 8);
+    EXPECT_EQ(chart->FXValueRange64, R);
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+}
+
+TEST_F(ZoomTest, DragZoomsToTheBandAndMovesTheCursorToTheRight) {
+    chart->PaintGraph(nullptr);
+    const TRect r = chart->FDrawRect;
+    int left = r.Left + (r.Right - r.Left) / 4, right = r.Left + (r.Right - r.Left) / 2;
+    chart->FLineCursorPos = 0.7;
+    Drag(left, right);
+    double fl = double(r.Right - left) / (r.Right - r.Left), fr = double(r.Right - right) / (r.Right - r.Left);
+    EXPECT_EQ(chart->FXValueMAX64D, E - static_cast<std::int64_t>(fr * R));
+    EXPECT_EQ(chart->FXValueRange64, static_cast<std::int64_t>(fl * R) - static_cast<std::int64_t>(fr * R));
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    for (auto &range : chart->m_XRanges)
+        EXPECT_FALSE(range.button->Down());
+}
+
+using CursorTest = ChartFixture;
+
+TEST_F(CursorTest, PositionOutsideTheRangeIsIgnored) {
+    chart->SetLineCursorPos(1.5);
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    chart->SetLineCursorPos(std::nan(""));
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    chart->SetLineCursorPos(1.0);
+    EXPECT_EQ(chart->FLineCursorPos, 1.0);
+}
+
+TEST_F(CursorTest, ReleaseNearThePlotPlacesTheCursor) {
+    chart->PaintGraph(nullptr);
+    const TRect r = chart->FDrawRect;
+    int mid = (r.Left + r.Right) / 2;
+    chart->PlotMouseUp(mbLeft, 0, mid, r.Bottom + 25);
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    chart->PlotMouseUp(mbLeft, 0, mid, r.Bottom + 15);
+    EXPECT_DOUBLE_EQ(chart->FLineCursorPos, double(r.Right - mid) / (r.Right - r.Left));
+    chart->fbLineCurFix = true;
+    chart->PlotMouseUp(mbLeft, 0, r.Left + 10, r.Top);
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+}
+
+TEST_F(CursorTest, SnapsToDataPoints) {
+    OnePen();
+    chart->fbFitLC = true;
+    for (int k = 0; k <= 10; ++k)
+        Add(1, E - R + k * 60000, k);
+    chart->FLineCursorPos = 0.52; // 312 s before the end: the point 300 s before is nearest
+    EXPECT_TRUE(chart->SetLC64(0));
+    EXPECT_EQ(chart->FLineCursorI64, E - 300000);
+    EXPECT_DOUBLE_EQ(chart->FLineCursorPos, 0.5);
+    EXPECT_TRUE(chart->SetLC64(1));
+    EXPECT_EQ(chart->FLineCursorI64, E - 240000);
+    EXPECT_TRUE(chart->SetLC64(-1));
+    EXPECT_EQ(chart->FLineCursorI64, E - 300000);
+    // Nothing after the last point: the position stays.
+    chart->FLineCursorPos = 0;
+    chart->FLineCursorI64 = -1;
+    EXPECT_TRUE(chart->SetLC64(1));
+    EXPECT_EQ(chart->FLineCursorI64, -1);
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    chart->fbFitLC = false;
+    EXPECT_FALSE(chart->SetLC64(0));
+}
+
+TEST_F(CursorTest, DigitalGridCollectsTheNearestColumns) {
+    for (int n = 4; n <= KvPenCount; ++n)
+        chart->SeriesAttribute[n].Visible = false;
+    for (int k = 0; k < 20; ++k) {
+        Add(1, E - k * 1000, 100 + k);
+        Add(2, E - k * 1000, 200 + k);
+        Add(3, E - k * 1000 - 500, 300 + k); // its own times, half a second earlier
+    }
+    chart->SeriesAttribute[3].Zerop = 1;
+    chart->UpdateDigitalGrid();
+    TKvGrid &grid = *chart->FGrid;
+    EXPECT_EQ(grid.RowCount(), 5);
+    EXPECT_EQ(grid.Cells(2, 4), "全軸選択");
+    EXPECT_EQ(grid.Cells(3, 0), "12/19\r12:00:00");
+    EXPECT_EQ(grid.Cells(3, 1), "100");
+    EXPECT_EQ(grid.Cells(3, 2), "200");
+    EXPECT_EQ(grid.Cells(3, 3), "");
+    EXPECT_EQ(grid.Cells(4, 0), "12/19\r11:59:59\r500");
+    EXPECT_EQ(grid.Cells(4, 3), "300.0");
+    EXPECT_EQ(chart->FDegitalTrendT[1], E);
+    EXPECT_EQ(chart->FDegitalTrendT[2], E - 500);
+    EXPECT_EQ(chart->FDegitalTrend0[1][0], 100);
+    // 32 columns in all, the nearest kept.
+    EXPECT_EQ(chart->FDegitalTrendT[32], E - 15500);
+    EXPECT_EQ(grid.Cells(34, 1), "");
+    EXPECT_EQ(grid.Cells(34, 3), "315.0");
+}
+
+TEST_F(CursorTest, StringPenShowsItsText) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.MinValueC = sa.MaxValueC = 0;
+    chart->fStrList = {"", "停止", "運転"};
+    Add(1, E - 1000, 2);
+    chart->UpdateDigitalGrid();
+    EXPECT_EQ(chart->FGrid->Cells(3, 1), "運転");
+    Add(1, E - 1000, 7);
+    chart->UpdateDigitalGrid();
+    EXPECT_EQ(chart->FGrid->Cells(3, 1), "");
+}
+
+TEST_F(CursorTest, CursorEventReportsTheWindow) {
+    double pos = -1;
+    TDateTime from = 0, to = 0;
+    chart->FOnLineCursorChange = [&](TKvChart *, double p, TDateTime f, TDateTime t) {
+        pos = p;
+        from = f;
+        to = t;
+    };
+    chart->SetLineCursorPos(0.25);
+    EXPECT_EQ(pos, 0.25);
+    EXPECT_EQ(DtToMs(to), E);
+    EXPECT_EQ(DtToMs(from), E - R);
+}
+
+using ScaleTest = ChartFixture;
+
+TEST_F(ScaleTest, CommonAxisMovesAndZooms) {
+    chart->ScaleButtonClick(100); // expand
+    EXPECT_NEAR(chart->FVAxisRange, 66.6667, 1e-3);
+    EXPECT_NEAR(chart->FVAxisMAX, 83.3333, 1e-3);
+    chart->ScaleButtonClick(102); // reduce
+    EXPECT_NEAR(chart->FVAxisRange, 100, 1e-9);
+    EXPECT_NEAR(chart->FVAxisMAX, 100, 1e-9);
+    chart->ScaleButtonClick(0); // up
+    EXPECT_DOUBLE_EQ(chart->FVAxisMAX, 125);
+    chart->ScaleButtonClick(1); // reset
+    EXPECT_DOUBLE_EQ(chart->FVAxisMAX, 100);
+}
+
+TEST_F(ScaleTest, SelectedPenResetsToItsConfiguredCentre) {
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[2];
+    sa.minValue0 = 0;
+    sa.maxValue0 = 50;
+    sa.MinValueC = 10;
+    sa.MaxValueC = 30;
+    chart->FGrid->FocusCell(3, 2);
+    chart->ScaleButtonClick(201);
+    EXPECT_DOUBLE_EQ(sa.MinValueC, 15);
+    EXPECT_DOUBLE_EQ(sa.MaxValueC, 35);
+    sa.MinValueC = sa.MaxValueC = 5; // no span: nothing moves
+    chart->ScaleButtonClick(200);
+    EXPECT_DOUBLE_EQ(sa.MaxValueC, 5);
+}
+
+TEST_F(ScaleTest, AllPensRowScalesTheCommonAxis) {
+    chart->FGrid->FocusCell(3, chart->FGrid->RowCount() - 1);
+    chart->ScaleButtonClick(302);
+    EXPECT_DOUBLE_EQ(chart->FVAxisRange, 110);
+    EXPECT_DOUBLE_EQ(chart->FVAxisMAX, 105);
+    chart->ScaleButtonClick(200);
+    EXPECT_DOUBLE_EQ(chart->FVAxisMAX, 105 + 22);
+}
+
+TEST_F(ScaleTest, StackedNeighboursFollow) {
+    for (int n = 3; n <= 5; ++n) {
+        chart->SeriesAttribute[n].MarkerStyle = mkBar;
+        chart->SeriesAttribute[n].FbStacked = true;
+    }
+    chart->FGrid->FocusCell(3, 4);
+    chart->ScaleButtonClick(300);
+    for (int n = 3; n <= 5; ++n) {
+        EXPECT_DOUBLE_EQ(chart->SeriesAttribute[n].MaxValueC, chart->SeriesAttribute[4].MaxValueC) << n;
+        EXPECT_DOUBLE_EQ(chart->SeriesAttribute[n].MinValueC, chart->SeriesAttribute[4].MinValueC) << n;
+    }
+    EXPECT_DOUBLE_EQ(chart->SeriesAttribute[6].MaxValueC, 100);
+    EXPECT_NEAR(chart->SeriesAttribute[4].MaxValueC - chart->SeriesAttribute[4].MinValueC, 66.6667, 1e-3);
+}
+
+TEST_F(ScaleTest, PowerFactorPenZoomsOnTheFoldedLine) {
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.FbPowerFactor = 1;
+    sa.MinValueC = sa.minValue0 = -80; // leading 80 %, folds to -20
+    sa.MaxValueC = sa.maxValue0 = 80;  // lagging 80 %, folds to 20
+    chart->FGrid->FocusCell(3, 1);
+    chart->ScaleButtonClick(300); // the folded span 40 becomes 26.67 around 0
+    EXPECT_NEAR(sa.MaxValueC, 100 - 13.3333, 1e-3);
+    EXPECT_NEAR(sa.MinValueC, -(100 - 13.3333), 1e-3);
+}
+
+TEST_F(NavigationTest, RowsMapToDefinedPens) {
+    for (int n = 1; n <= KvPenCount; ++n)
+        chart->SeriesAttribute[n].Visible = n == 2 || n == 5;
+    EXPECT_EQ(chart->RowToIndex(1), 2);
+    EXPECT_EQ(chart->RowToIndex(2), 5);
+    EXPECT_EQ(chart->RowToIndex(3), -1);
+}
