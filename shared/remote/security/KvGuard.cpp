@@ -92,8 +92,9 @@ bool TKvGuard::SaveLog(int16_t kind, const std::string &text1, int integer, cons
     fill(0, text1);
     for (int i = 0; i < 8; ++i)
         fill(i + 1, texts[i]);
+    // The library answers 0 when the entry went to the service and -1 when it could not.
     return FKvSecSaveLog(&FHandle, kind, buffers[0], integer, buffers[1], buffers[2], buffers[3], buffers[4],
-                         buffers[5], buffers[6], buffers[7], buffers[8]) != 0;
+                         buffers[5], buffers[6], buffers[7], buffers[8]) == 0;
 }
 
 TKvGuard &KvGuard() {

@@ -85,8 +85,9 @@ TEST_F(KvGuardTest, SaveLogSendsNineTextsCutToTheirBuffers) {
     {
         TKvGuard guard;
         const std::string texts[8] = {"山田", "", "EvGrid", "", "確認", std::string(300, 'x'), "", ""};
-        EXPECT_TRUE(guard.SaveLog(71, "設定", 12, texts));
         setenv("KV_FAKE_GUARD_ANSWER", "0", 1);
+        EXPECT_TRUE(guard.SaveLog(71, "設定", 12, texts));
+        setenv("KV_FAKE_GUARD_ANSWER", "-1", 1); // the service could not be reached
         EXPECT_FALSE(guard.SaveLog(71, "設定", 12, texts));
     }
     std::string log = Calls();
@@ -115,6 +116,7 @@ TEST(KvGuardText, AnsiFittedNeverSplitsADoubleByteCharacter) {
 TEST_F(KvGuardTest, ProcessWideBindingUsesKvGuardDll) {
     std::string comment;
     EXPECT_TRUE(KvGuardCheckUser(nullptr, 1, 0, 0, 0, "", 0, 0, "", "", "", nullptr, comment));
+    setenv("KV_FAKE_GUARD_ANSWER", "0", 1);
     EXPECT_TRUE(KvGuardSaveLog(71, "s", 1, "u", "", "EvGrid", "", "c", "n", "", ""));
     EXPECT_TRUE(KvGuard().Present());
     EXPECT_NE(Calls().find("log|" + std::to_string(0x5EC) + "|71|s|1|u||EvGrid||c|n||"), std::string::npos);
