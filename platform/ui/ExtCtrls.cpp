@@ -16,7 +16,9 @@ void Fire(const TNotifyEvent &event) {
         event();
 }
 
-TShiftState ShiftOf(const QMouseEvent *e) {
+} // namespace
+
+TShiftState MouseShiftState(const QMouseEvent *e) {
     TShiftState s = 0;
     Qt::KeyboardModifiers m = e->modifiers();
     if (m & Qt::ShiftModifier)
@@ -37,7 +39,7 @@ TShiftState ShiftOf(const QMouseEvent *e) {
     return s;
 }
 
-TMouseButton ButtonOf(const QMouseEvent *e) {
+TMouseButton MouseButtonOf(const QMouseEvent *e) {
     switch (e->button()) {
     case Qt::RightButton:
         return mbRight;
@@ -47,8 +49,6 @@ TMouseButton ButtonOf(const QMouseEvent *e) {
         return mbLeft;
     }
 }
-
-} // namespace
 
 TPanel::TPanel(QWidget *parent, const std::string &name, const std::string &caption)
     : QFrame(parent), fCaption(caption) {
@@ -127,23 +127,23 @@ void TPaintBox::resizeEvent(QResizeEvent *event) {
 
 void TPaintBox::mousePressEvent(QMouseEvent *e) {
     if (OnMouseDown)
-        OnMouseDown(ButtonOf(e), ShiftOf(e), int(e->position().x()), int(e->position().y()));
+        OnMouseDown(MouseButtonOf(e), MouseShiftState(e), int(e->position().x()), int(e->position().y()));
 }
 
 void TPaintBox::mouseReleaseEvent(QMouseEvent *e) {
     if (OnMouseUp)
-        OnMouseUp(ButtonOf(e), ShiftOf(e), int(e->position().x()), int(e->position().y()));
+        OnMouseUp(MouseButtonOf(e), MouseShiftState(e), int(e->position().x()), int(e->position().y()));
 }
 
 void TPaintBox::mouseMoveEvent(QMouseEvent *e) {
     if (OnMouseMove)
-        OnMouseMove(ShiftOf(e), int(e->position().x()), int(e->position().y()));
+        OnMouseMove(MouseShiftState(e), int(e->position().x()), int(e->position().y()));
 }
 
 void TPaintBox::mouseDoubleClickEvent(QMouseEvent *e) {
     Fire(OnDblClick);
     if (OnMouseDown)
-        OnMouseDown(ButtonOf(e), ShiftOf(e), int(e->position().x()), int(e->position().y()));
+        OnMouseDown(MouseButtonOf(e), MouseShiftState(e), int(e->position().x()), int(e->position().y()));
 }
 
 TSpeedButton::TSpeedButton(QWidget *parent, const std::string &name, const std::string &caption) : QToolButton(parent) {

@@ -26,6 +26,11 @@ enum TShiftFlag : unsigned {
 };
 using TShiftState = unsigned; // TShiftFlag bits
 
+class QMouseEvent;
+// The shift state (keys, buttons, ssDouble on a double click) and the button of a Qt mouse event.
+TShiftState MouseShiftState(const QMouseEvent *event);
+TMouseButton MouseButtonOf(const QMouseEvent *event);
+
 using TMouseEvent = std::function<void(TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TShiftState shift, int x, int y)>;
 

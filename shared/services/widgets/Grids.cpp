@@ -772,24 +772,6 @@ void TCustomGrid::keyReleaseEvent(QKeyEvent *event) {
     QAbstractScrollArea::keyReleaseEvent(event);
 }
 
-TShiftState TCustomGrid::MouseShift(const QMouseEvent *e) const {
-    TShiftState s = ShiftOf(e->modifiers());
-    Qt::MouseButtons b = e->buttons() | e->button();
-    if (b & Qt::LeftButton)
-        s |= ssLeft;
-    if (b & Qt::RightButton)
-        s |= ssRight;
-    if (b & Qt::MiddleButton)
-        s |= ssMiddle;
-    if (e->type() == QEvent::MouseButtonDblClick)
-        s |= ssDouble;
-    return s;
-}
-
-static TMouseButton ButtonOf(const QMouseEvent *e) {
-    return e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
-
 int TCustomGrid::SizingColumnAt(int x, int y) const {
     if (!(fOptions & goColSizing) || y < 0 || fFixedRows == 0)
         return -1;
@@ -829,7 +811,7 @@ void TCustomGrid::BaseMousePress(QMouseEvent *event) {
         }
     }
     if (OnMouseDown)
-        OnMouseDown(ButtonOf(event), MouseShift(event), p.x(), p.y());
+        OnMouseDown(MouseButtonOf(event), MouseShiftState(event), p.x(), p.y());
 }
 
 void TCustomGrid::BaseMouseRelease(QMouseEvent *event) {
@@ -841,7 +823,7 @@ void TCustomGrid::BaseMouseRelease(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
         Click();
     if (OnMouseUp)
-        OnMouseUp(ButtonOf(event), MouseShift(event), p.x(), p.y());
+        OnMouseUp(MouseButtonOf(event), MouseShiftState(event), p.x(), p.y());
 }
 
 void TCustomGrid::mousePressEvent(QMouseEvent *event) {

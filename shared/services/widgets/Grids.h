@@ -202,7 +202,6 @@ private:
     void DrawFixedEdge(const TRect &r);
     int ColLeft(int col) const;
     int RowTop(int row) const;
-    TShiftState MouseShift(const QMouseEvent *event) const;
     // With goColSizing, the column whose right line is under a point of the fixed rows, or -1.
     int SizingColumnAt(int x, int y) const;
 

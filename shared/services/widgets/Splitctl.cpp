@@ -38,28 +38,6 @@ void Frame3D(QPainter &p, QRect r, const QColor &topLeft, const QColor &bottomRi
     }
 }
 
-TShiftState ShiftOfMouse(const QMouseEvent *e) {
-    TShiftState s = 0;
-    if (e->modifiers() & Qt::ShiftModifier)
-        s |= ssShift;
-    if (e->modifiers() & Qt::AltModifier)
-        s |= ssAlt;
-    if (e->modifiers() & Qt::ControlModifier)
-        s |= ssCtrl;
-    Qt::MouseButtons b = e->buttons() | e->button();
-    if (b & Qt::LeftButton)
-        s |= ssLeft;
-    if (b & Qt::RightButton)
-        s |= ssRight;
-    if (b & Qt::MiddleButton)
-        s |= ssMiddle;
-    return s;
-}
-
-TMouseButton ButtonOfMouse(const QMouseEvent *e) {
-    return e->button() == Qt::RightButton ? mbRight : e->button() == Qt::MiddleButton ? mbMiddle : mbLeft;
-}
-
 } // namespace
 
 // ---- TRyxPanel
@@ -262,7 +240,8 @@ void tsplitter2::ShowBar(const QPoint &offset) {
 void tsplitter2::mousePressEvent(QMouseEvent *event) {
     TRyxPanel::mousePressEvent(event);
     if (OnMouseDown)
-        OnMouseDown(ButtonOfMouse(event), ShiftOfMouse(event), int(event->position().x()), int(event->position().y()));
+        OnMouseDown(MouseButtonOf(event), MouseShiftState(event), int(event->position().x()),
+                    int(event->position().y()));
     if (event->button() != Qt::LeftButton || !FResizingControl || !parentWidget())
         return;
     if (!FBar)
@@ -276,13 +255,13 @@ void tsplitter2::mouseMoveEvent(QMouseEvent *event) {
     TRyxPanel::mouseMoveEvent(event);
     QPoint p = event->position().toPoint();
     if (OnMouseMove)
-        OnMouseMove(ShiftOfMouse(event), p.x(), p.y());
+        OnMouseMove(MouseShiftState(event), p.x(), p.y());
     if (!FDragging || !(event->buttons() & Qt::LeftButton))
         return;
     FLastPoint = Confined(mapToParent(p));
     ShowBar(FLastPoint - FPressPoint);
     if (OnMoving)
-        OnMoving(ShiftOfMouse(event), p.x(), p.y());
+        OnMoving(MouseShiftState(event), p.x(), p.y());
 }
 
 void tsplitter2::mouseReleaseEvent(QMouseEvent *event) {
@@ -319,5 +298,5 @@ void tsplitter2::mouseReleaseEvent(QMouseEvent *event) {
         }
     }
     if (OnMouseUp)
-        OnMouseUp(ButtonOfMouse(event), ShiftOfMouse(event), int(event->position().x()), int(event->position().y()));
+        OnMouseUp(MouseButtonOf(event), MouseShiftState(event), int(event->position().x()), int(event->position().y()));
 }

@@ -8,39 +8,9 @@
 
 namespace {
 
-TShiftState ShiftOf(const QMouseEvent *e) {
-    TShiftState s = 0;
-    Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier)
-        s |= ssShift;
-    if (m & Qt::AltModifier)
-        s |= ssAlt;
-    if (m & Qt::ControlModifier)
-        s |= ssCtrl;
-    Qt::MouseButtons b = e->buttons() | e->button();
-    if (b & Qt::LeftButton)
-        s |= ssLeft;
-    if (b & Qt::RightButton)
-        s |= ssRight;
-    if (b & Qt::MiddleButton)
-        s |= ssMiddle;
-    return s;
-}
-
-TMouseButton ButtonOf(const QMouseEvent *e) {
-    switch (e->button()) {
-    case Qt::RightButton:
-        return mbRight;
-    case Qt::MiddleButton:
-        return mbMiddle;
-    default:
-        return mbLeft;
-    }
-}
-
 void FireMouse(const TMouseEvent &event, QMouseEvent *e) {
     if (event)
-        event(ButtonOf(e), ShiftOf(e), int(e->position().x()), int(e->position().y()));
+        event(MouseButtonOf(e), MouseShiftState(e), int(e->position().x()), int(e->position().y()));
 }
 
 } // namespace
@@ -64,7 +34,7 @@ void TPanelNEB::mousePressEvent(QMouseEvent *e) {
 
 void TPanelNEB::mouseMoveEvent(QMouseEvent *e) {
     if (OnMouseMove)
-        OnMouseMove(ShiftOf(e), int(e->position().x()), int(e->position().y()));
+        OnMouseMove(MouseShiftState(e), int(e->position().x()), int(e->position().y()));
 }
 
 void TPanelNEB::mouseReleaseEvent(QMouseEvent *e) {
