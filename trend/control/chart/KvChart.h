@@ -254,7 +254,7 @@ public:
     // The pen row selected in the legend grid (0 when the all-pens row or no grid).
     int SelectedPenRow() const;
     int SelectedPen() const;
-    void DrawMarker(TCanvas &canvas, int x, int y, int style, int s, TColor color);
+    static void DrawMarker(TCanvas &canvas, int x, int y, int style, int s, TColor color);
 
     // --- time navigation
     void SetTBCaption(const std::string &value);

@@ -1,6 +1,7 @@
 // Stamped marker drawing of the chart's pens.
 #include "trend/control/chart/KvMarkerPainter.h"
 
+#include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvSeriesAttributes.h"
 
 #include <QPainter>
@@ -26,48 +27,7 @@ void TKvMarkerPainter::MakeStamp(TColor color) {
     fStamp.fill(Qt::transparent);
     TCanvas stamp(&fStamp);
     // The chart's own marker shapes, centred on the stamp.
-    const int x = fExtent, y = fExtent, s = fSize;
-    stamp.Pen = TPen{};
-    stamp.Pen.Color = color;
-    stamp.Brush.Style = bsSolid;
-    stamp.Brush.Color = color;
-    switch (fStyle) {
-    case mkRect:
-        stamp.Rectangle(x - s, y - s, x + s + 1, y + s + 1);
-        break;
-    case mkRect2: {
-        int t = s * 15 / 10;
-        stamp.Polygon({{x, y - t}, {x - t, y}, {x, y + t}, {x + t, y}});
-        break;
-    }
-    case mkTri: {
-        int g = s * 12 / 10;
-        stamp.Polygon({{x, y - g}, {x - g, y + g * 4 / 3}, {x + g, y + g * 4 / 3}});
-        break;
-    }
-    case mkTri2: {
-        int g = s * 12 / 10;
-        stamp.Polygon({{x, y + g}, {x - g, y - g * 4 / 3}, {x + g, y - g * 4 / 3}});
-        break;
-    }
-    case mkCross:
-        stamp.MoveTo(x - s, y - s);
-        stamp.LineTo(x + s, y + s + 1);
-        stamp.MoveTo(x - s, y + s);
-        stamp.LineTo(x + s, y - s - 1);
-        break;
-    case mkPlus:
-        stamp.MoveTo(x - s, y);
-        stamp.LineTo(x + s + 1, y);
-        stamp.MoveTo(x, y - s);
-        stamp.LineTo(x, y + s + 1);
-        break;
-    case mkBar:
-        stamp.Rectangle(x - 3, y - 4, x + 3, y + 8);
-        break;
-    default:
-        break;
-    }
+    TKvChart::DrawMarker(stamp, fExtent, fExtent, fStyle, fSize, color);
 }
 
 void TKvMarkerPainter::WriteSpans(int x, int y) {

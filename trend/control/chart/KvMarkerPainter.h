@@ -1,7 +1,6 @@
-// Markers of one pen stamped from a picture drawn once per colour: the same pixels as
-// TKvChart::DrawMarker (the shapes are drawn by the same rules, and integer offsets do not
-// change how they rasterise), without preparing the canvas for each of the thousands of
-// points a dense pen has.
+// Markers of one pen stamped from a picture that TKvChart::DrawMarker draws once per colour:
+// the same pixels (integer offsets do not change how the shapes rasterise), without preparing
+// the canvas for each of the thousands of points a dense pen has.
 #pragma once
 
 #include "platform/ui/Canvas.h"
