@@ -170,6 +170,7 @@ int32_t KvRead_LS(int32_t, const char *, int32_t count, TCoreTagValue *records, 
 
 int32_t KvWrite(int32_t, const char *, int32_t type, int32_t count, int32_t size, const int32_t *ids,
                 const void *values) {
+    // 0 when written, -1 when nothing was, as the server's own library answers.
     return Guard(
         [&]() -> int32_t {
             if (count <= 0 || size <= 0 || !ids || !values || size % count != 0)
@@ -192,10 +193,13 @@ int32_t KvWrite(int32_t, const char *, int32_t type, int32_t count, int32_t size
             }
             return Write(items);
         },
-        0);
+               0) != 0
+               ? 0
+               : -1;
 }
 
 int32_t KvWrite_LS(int32_t, const char *, int32_t, int32_t count, int32_t size, const int32_t *ids, const void *data) {
+    // 0 when written, -1 when nothing was, as the server's own library answers.
     return Guard(
         [&]() -> int32_t {
             std::shared_ptr<TCoreSession> session = CurrentSession();
@@ -230,7 +234,9 @@ int32_t KvWrite_LS(int32_t, const char *, int32_t, int32_t count, int32_t size, 
             }
             return Write(items);
         },
-        0);
+               0) != 0
+               ? 0
+               : -1;
 }
 
 int32_t KvAsyncSelect(int32_t, const char *, int32_t mode, TKvAsyncCallback callback, void *context, int32_t value,

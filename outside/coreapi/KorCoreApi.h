@@ -77,10 +77,12 @@ KV_CORE_API int32_t KvRead_LS(int32_t zero, const char *node, int32_t count, TCo
                               TKvReadCallback callback, void *context, int32_t value);
 
 // count values of size/count bytes each: 8 = double, 1 = byte, 16 with type 5 = ANSI text.
-// All or nothing: an unknown id or a value the tag cannot take writes nothing and answers 0.
+// Answers 0 when written. All or nothing: an unknown id or a value the tag cannot take writes
+// nothing and answers -1.
 KV_CORE_API int32_t KvWrite(int32_t user, const char *node, int32_t type, int32_t count, int32_t size,
                             const int32_t *ids, const void *values);
 // Per tag in id order: a double, or for a text tag an int16 n and n ANSI bytes ending in NUL.
+// Answers as KvWrite.
 KV_CORE_API int32_t KvWrite_LS(int32_t user, const char *node, int32_t type, int32_t count, int32_t size,
                                const int32_t *ids, const void *data);
 

@@ -132,7 +132,7 @@ int Write(const std::string &name, const std::string &value) {
         block.resize(8);
         std::memcpy(block.data(), &number, 8);
     }
-    if (!Api.WriteLS(0, "", 0, 1, static_cast<int32_t>(block.size()), ids.data(), block.data())) {
+    if (Api.WriteLS(0, "", 0, 1, static_cast<int32_t>(block.size()), ids.data(), block.data()) != 0) {
         std::fprintf(stderr, "KvTagClient: %s refused %s\n", name.c_str(), value.c_str());
         return 1;
     }

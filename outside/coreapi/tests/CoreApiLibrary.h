@@ -70,7 +70,7 @@ struct TCoreApi {
         return v;
     }
     bool WriteNumber(int32_t id, double value) const {
-        return KvWrite(0, "", 0, 1, 8, &id, &value) == 1;
+        return KvWrite(0, "", 0, 1, 8, &id, &value) == 0;
     }
 
 private:

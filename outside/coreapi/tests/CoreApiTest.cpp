@@ -189,19 +189,19 @@ TEST_F(CoreApi, WritesAreAllOrNothing) {
 
     int32_t ids[2] = {1, 42};
     double values[2] = {7, 8};
-    EXPECT_EQ(Api.KvWrite(0, "", 0, 2, 16, ids, values), 0);
+    EXPECT_EQ(Api.KvWrite(0, "", 0, 2, 16, ids, values), -1);
     EXPECT_EQ(Api.ReadNumber(1), 2.25);
     EXPECT_FALSE(Api.WriteNumber(2, 256)); // a byte tag takes 0..255
     EXPECT_FALSE(Api.WriteNumber(1, NAN));
-    EXPECT_EQ(Api.KvWrite(0, "", 0, 1, 7, ids, values), 0); // 7 bytes is no value size
+    EXPECT_EQ(Api.KvWrite(0, "", 0, 1, 7, ids, values), -1); // 7 bytes is no value size
     EXPECT_TRUE(Api.WriteNumber(2, 0));                     // the demand form's type 4, 8 bytes
     int32_t run = 2;
     double one = 1;
-    EXPECT_EQ(Api.KvWrite(0, "", 4, 1, 8, &run, &one), 1);
+    EXPECT_EQ(Api.KvWrite(0, "", 4, 1, 8, &run, &one), 0);
     EXPECT_EQ(Api.ReadNumber(2), 1);
     int32_t mode = 3;
     char text[16] = "Manual";
-    EXPECT_EQ(Api.KvWrite(0, "", 5, 1, 16, &mode, text), 1);
+    EXPECT_EQ(Api.KvWrite(0, "", 5, 1, 16, &mode, text), 0);
 
     // A batch of a double and a text.
     unsigned char block[8 + 2 + 4];
@@ -211,7 +211,7 @@ TEST_F(CoreApi, WritesAreAllOrNothing) {
     std::memcpy(block + 8, &n, 2);
     std::memcpy(block + 10, "Off", 4);
     int32_t batch[2] = {4, 3};
-    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 2, sizeof block, batch, block), 1);
+    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 2, sizeof block, batch, block), 0);
     EXPECT_EQ(Api.ReadNumber(4), 61.5);
     TCoreTagValue r{};
     r.id = 3;
@@ -220,9 +220,9 @@ TEST_F(CoreApi, WritesAreAllOrNothing) {
     // A block cut short, or an unknown id, writes nothing.
     level = 1;
     std::memcpy(block, &level, 8);
-    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 2, sizeof block - 1, batch, block), 0);
+    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 2, sizeof block - 1, batch, block), -1);
     int32_t unknown[2] = {4, 77};
-    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 2, sizeof block, unknown, block), 0);
+    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 2, sizeof block, unknown, block), -1);
     EXPECT_EQ(Api.ReadNumber(4), 61.5);
 }
 

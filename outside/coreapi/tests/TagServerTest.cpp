@@ -92,7 +92,7 @@ TEST_F(TagServer, ASubscriptionSeesAWriteFromAnotherProcess) {
 TEST_F(TagServer, UnknownIdsChangeNothingOverTheWire) {
     int32_t ids[2] = {1, 40};
     double values[2] = {2, 3};
-    EXPECT_EQ(Api.KvWrite(0, "", 0, 2, 16, ids, values), 0);
+    EXPECT_EQ(Api.KvWrite(0, "", 0, 2, 16, ids, values), -1);
     EXPECT_EQ(Api.ReadNumber(1), 1.5);
     TCoreTagValue r{};
     r.id = 40;
@@ -108,7 +108,7 @@ TEST_F(TagServer, UnknownIdsChangeNothingOverTheWire) {
     std::memcpy(block.data(), &n, 2);
     block.back() = 0;
     int32_t mode = 2;
-    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 1, static_cast<int32_t>(block.size()), &mode, block.data()), 0);
+    EXPECT_EQ(Api.KvWrite_LS(0, "", 0, 1, static_cast<int32_t>(block.size()), &mode, block.data()), -1);
     EXPECT_TRUE(Api.WriteNumber(1, 2.5));
 }
 

@@ -247,7 +247,7 @@ TEST_F(KorCoreApiDStandIn, ReadWriteAndDeliveriesFromTheLibrarysThread) {
     int32_t sub = KvAsyncSelect(0, "", 4, OnValues, &d, 77, 2, ids);
     ASSERT_GT(sub, 0);
     double v = 9.25;
-    EXPECT_EQ(KvWrite(0, "", 0, 1, 8, &ids[0], &v), 1);
+    EXPECT_EQ(KvWrite(0, "", 0, 1, 8, &ids[0], &v), 0);
     {
         std::unique_lock lock(d.Mutex);
         ASSERT_TRUE(d.Seen.wait_for(lock, std::chrono::seconds(5),

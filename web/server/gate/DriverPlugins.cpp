@@ -1,0 +1,157 @@
+// Loading and calling the driver plug-ins, and the data-edit bridge, for KvHttpGate. The
+// server frames the opaque answers in HTTP and looks at nothing else of them.
+#include "web/server/gate/DriverPlugins.h"
+
+#include "platform/system/DebugLog.h"
+#include "web/server/gate/WebServer.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Plug-ins may keep every entry loaded for the life of the process, as on the product.
+std::vector<std::shared_ptr<TDynamicLibrary>> &LoadedModules() {
+    static auto &modules = *new std::vector<std::shared_ptr<TDynamicLibrary>>;
+    return modules;
+}
+
+std::string Hex(const void *p) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", reinterpret_cast<unsigned long>(p));
+    return text;
+}
+
+// A reply built behind the HTTP header; limit keeps a plug-in's size from being trusted blindly.
+bool BuildAnswerReply(TWebServer &server, int size, std::string &reply, const char *headFormat) {
+    if (size < 0 || static_cast<long long>(size) > server.Config().Limits.MaxContentLength)
+        return false;
+    char head[160];
+    int n = std::snprintf(head, sizeof head, headFormat, size);
+    reply.assign(head, static_cast<size_t>(n));
+    reply.resize(static_cast<size_t>(n) + static_cast<size_t>(size));
+    return true;
+}
+
+} // namespace
+
+bool TrustedCodeFile(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return false;
+    return st.st_uid == 0 || st.st_uid == ::geteuid();
+}
+
+void TDriverPlugins::Load(const std::string &folder, const std::string &connectString) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FEntries.clear();
+    DebugTrace("DEBUG2020 path = >" + folder + "<\n");
+    DebugTrace("DEBUG2020 filter = >" + folder + "*.so<\n");
+    std::string dir = folder.substr(0, folder.size() - 1);
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> files;
+    while (dirent *e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
+            files.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(files.begin(), files.end());
+    if (!TrustedCodeFile(dir))
+        return;
+    for (const std::string &name : files) {
+        if (FEntries.size() >= MaxDriverPlugins)
+            break;
+        std::string path = folder + name;
+        DebugTrace("DEBUG2020 path=>" + path + "<\n");
+        if (!TrustedCodeFile(path))
+            continue;
+        auto module = std::make_shared<TDynamicLibrary>();
+        if (!module->Load(path))
+            continue;
+        auto init = module->Bind<TDoInit>("DoInit");
+        if (!init)
+            continue;
+        TEntry entry;
+        entry.Module = module;
+        entry.Request = module->Bind<TDoReq>("DoReq");
+        entry.Result = module->Bind<TDoRes>("DoRes");
+        init(entry.Name, connectString.c_str(), &entry.Context);
+        entry.Name[63] = '\0';
+        DebugTrace("DEBUG2020 " + std::to_string(FEntries.size()) + ": >" + entry.Name + "< " +
+                   Hex(reinterpret_cast<void *>(entry.Request)) + " " + Hex(reinterpret_cast<void *>(entry.Result)) +
+                   "\n");
+        LoadedModules().push_back(module);
+        FEntries.push_back(std::move(entry));
+    }
+}
+
+bool TDriverPlugins::Call(TWebServer &server, const TWebConnectionRef &c, const std::string &pathEnd) {
+    DebugTrace("DEBUG2020 DoDrvier=>" + c->HeaderText + "<\n");
+    const TEntry *entry = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        for (const TEntry &e : FEntries) {
+            size_t n = std::strlen(e.Name);
+            if (n > 0 && pathEnd.size() >= n && pathEnd.compare(pathEnd.size() - n, n, e.Name) == 0) {
+                entry = &e;
+                break;
+            }
+        }
+    }
+    if (!entry)
+        return false;
+    if (!entry->Request || !entry->Result) {
+        server.CloseConnection(c);
+        return true;
+    }
+    void *answer = nullptr;
+    int reserved = 0;
+    int size = 0;
+    entry->Request(static_cast<int>(c->Body.size()), c->Body.data(), &answer, &reserved, &size);
+    std::string reply;
+    if (!BuildAnswerReply(server, size, reply,
+                          "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: %d\r\n\r\n")) {
+        server.CloseConnection(c);
+        return true;
+    }
+    entry->Result(answer, reply.data() + (reply.size() - static_cast<size_t>(size)));
+    server.SendResponse(c, std::move(reply));
+    return true;
+}
+
+void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &c) {
+    using TWebFunc = int (*)(const void *body, int length, void **answer, int *answerSize, void (**release)(void *));
+    std::string path = server.Config().ProgramFolder + "/" + TDynamicLibrary::SharedObjectName("RecordEditor.dll");
+    TDynamicLibrary library;
+    TWebFunc webFunc = nullptr;
+    if (TrustedCodeFile(path) && library.Load(path))
+        webFunc = library.Bind<TWebFunc>("WebFunc");
+    if (!webFunc) {
+        server.CloseConnection(c);
+        return;
+    }
+    void *answer = nullptr;
+    int size = 0;
+    void (*release)(void *) = nullptr;
+    webFunc(c->Body.data(), static_cast<int>(c->Body.size()), &answer, &size, &release);
+    std::string reply;
+    bool ok = BuildAnswerReply(server, answer ? size : 0, reply, "HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n");
+    if (ok && size > 0)
+        std::memcpy(reply.data() + (reply.size() - static_cast<size_t>(size)), answer, static_cast<size_t>(size));
+    if (release && answer)
+        release(answer);
+    if (ok)
+        server.SendResponse(c, std::move(reply));
+    else
+        server.CloseConnection(c);
+}

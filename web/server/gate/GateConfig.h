@@ -1,0 +1,95 @@
+// Settings of the web server KvHttpGate: what the host hands to the flat exports, what the host
+// program's ".ini" file adds, and the limits that keep one client from exhausting the server.
+// Held by value in the running server; the exports fill one before StartWeb.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The host's log callback: code 0 activity line, 1 viewer session opened, 2 connection closed.
+using TGateLogCallback = int (*)(void *context, int code, int address, void *connection, const char *text);
+
+struct TGateLimits {
+    size_t MaxHeaderBytes = 16384;
+    long long MaxContentLength = 64ll * 1024 * 1024;
+    // Bytes a streaming client may leave unread before it is dropped.
+    size_t MaxSendQueue = 8u * 1024 * 1024;
+    // A connection that neither sends nor receives for this long is closed (live sessions get a
+    // frame every second, so only stalled or silent peers reach it).
+    int IdleTimeoutMs = 60000;
+    // The longest StopWeb waits for relay and report threads.
+    int StopWaitMs = 3000;
+    // The longest a report assistant run may take before it is ended.
+    int ReportRunMs = 120000;
+};
+
+struct TGateConfig {
+    int Port = 0;
+    // Empty: every interface, as the listener of the product; tests bind 127.0.0.1.
+    std::string ListenAddress;
+    TGateLogCallback LogCallback = nullptr;
+    void *LogContext = nullptr;
+    // Absolute folder ending in '/'; its resolved real path is taken at start.
+    std::string DocumentRoot;
+    std::string DocumentRootReal;
+    std::string DefaultDocument;
+    std::string RedirectPrefix;
+    std::string ConnectString;
+    int32_t ReadDigest = 0;
+    int32_t WriteDigest = 0;
+    bool DatabaseAllowed = false;
+    // Alarm page, alarm-log page, alarm table page, alarm-log table page, alarm table, message
+    // table, set tables 1 to 3, colour table: kept for the alarm pages.
+    std::array<std::string, 10> AlarmNames;
+
+    // "host" or "host:port"; empty = service off.
+    std::string SchedulerHost;
+    std::string SecurityHost;
+    std::string BaHost;
+    std::string ExcelHost;
+    // Folder ending in '/', empty = reports off.
+    std::string ReportDir;
+
+    // Folder of the host program: drivers/, RecordEditor, KvWaitFor and the database proxy.
+    std::string ProgramFolder;
+    std::string IniPath;
+
+    // From the ".ini" file.
+    std::string DebugLogPath;
+    int Disconnect2 = 0;
+    int Disconnect = 0;
+    bool WaitFileEnabled = false;
+    int WaitFileInterval = 0;
+    std::vector<std::string> WaitFileExtensions;
+    // Right number a tag writer must hold when a security service is configured.
+    int WriteRight = 1;
+    // The user-security service's protocol prefix sent ahead of relayed requests.
+    std::string SecurityPrefix = "LaIj8297";
+    TGateLimits Limits;
+};
+
+// h = h * 4 + (signed byte) over the text, plus its length; the empty text gives 0.
+int32_t PasswordDigest(const std::string &text);
+
+// Reads the sections "DebugLog", "DATABASE", "WaitFile", "Security" and "Limits" of
+// config.IniPath into config; a missing file leaves the defaults.
+void ReadGateIniFile(TGateConfig &config);
+
+// The host program's path with its extension replaced by ".ini".
+std::string DefaultGateIniPath();
+
+// Folder for the files the product keeps for all users ("Ryx/Korvane/..." below it):
+// KORVANE_COMMON_APPDATA, else $XDG_DATA_HOME/korvane-common, else ~/.local/share/korvane-common.
+std::string CommonAppDataFolder();
+
+// The system's temporary folder + "KvWebCache/".
+std::string GateCacheFolder();
+
+// "host:port" -> host and port; port stays as given when none is written.
+void SplitHostPort(const std::string &text, std::string &host, int &port);
+
+// Creates the folder and its parents; true when it exists afterwards.
+bool MakeFolders(const std::string &path);

@@ -1,0 +1,210 @@
+// Report production for KvHttpGate. The assistant runs with an argument vector (no shell) and
+// a time limit; the report name must be a plain name, so neither the definition path, the
+// cache path nor the arguments can be steered out of their folders.
+#include "web/server/gate/ReportFiles.h"
+
+#include "web/server/gate/FileService.h"
+#include "web/server/gate/WebServer.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/system/DateTime.h"
+#include "platform/system/NamedMutex.h"
+#include "platform/system/Process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+const TReportKind Kinds[] = {
+    {".XLSX", 11, 'X', "Content-type: application/vnd.openxmlformats-officedocument.spreadsheetml.sheet\r\n"},
+    {".XLSM", 12, 'X', "Content-type: application/vnd.ms-excel.sheet.macroEnabled.12\r\n"},
+    {".XLSB", 13, 'X', "Content-type: application/vnd.ms-excel.sheet.binary.macroEnabled.12\r\n"},
+    {".MHT", 1, 'M', "Content-type: Message/Rfc822\r\n"},
+    {".XLS", 2, 'X', "Content-type: application/vnd.ms-excel\r\n"},
+    {".CSV", 3, 'C', "Content-type: application/vnd.ms-excel\r\n"},
+};
+
+// One report at a time within the process, besides the named mutex between processes.
+std::timed_mutex ReportQueueLock;
+
+bool FileExists(const std::string &path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+void SleepMs(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void ReportThread(TWebServer &server, const TWebConnectionRef &c) {
+    const TGateLimits &limits = server.Config().Limits;
+    auto alive = [&] { return !server.Stopping() && !c->Closing; };
+    TNamedMutex named;
+    if (!named.Create("KvWebREPThred2"))
+        return;
+    int waited = 0;
+    TWaitResult got = TWaitResult::TimedOut;
+    while (alive() && waited < limits.ReportRunMs && (got = named.Wait(200)) == TWaitResult::TimedOut)
+        waited += 200;
+    if (got != TWaitResult::Signaled && got != TWaitResult::Abandoned)
+        return;
+    std::string cache = GateCacheFolder();
+    MakeFolders(cache.substr(0, cache.size() - 1));
+    PurgeReportCache(cache);
+    std::unique_lock<std::timed_mutex> queue(ReportQueueLock, std::defer_lock);
+    if (queue.try_lock_for(std::chrono::milliseconds(limits.ReportRunMs))) {
+        const TReportKind *kind = nullptr;
+        for (const TReportKind &k : Kinds)
+            if (k.Kind == c->ReportKind)
+                kind = &k;
+        std::string output = cache + c->ScreenName;
+        TProcess assistant;
+        std::vector<std::string> argv{ReportAssistantPath(), std::string("/") + kind->Option, c->ReportDate, output,
+                                      c->ReportDefinition};
+        if (assistant.Start(argv)) {
+            int ran = 0;
+            while (!assistant.Wait(200)) {
+                ran += 200;
+                if (!alive() || ran >= limits.ReportRunMs) {
+                    assistant.Kill();
+                    assistant.Wait(1000);
+                    break;
+                }
+            }
+        }
+        int fd = -1;
+        for (int i = 0; i < 100 && alive(); ++i) {
+            fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0)
+                break;
+            SleepMs(100);
+        }
+        if (fd >= 0) {
+            struct stat st {};
+            std::string reply;
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+                size_t size = static_cast<size_t>(st.st_size);
+                char head[256];
+                int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n",
+                                      kind->ContentTypeLine, static_cast<int>(size));
+                reply.assign(head, static_cast<size_t>(n));
+                reply.resize(static_cast<size_t>(n) + size);
+                size_t read = 0;
+                while (read < size) {
+                    ssize_t r = ::read(fd, reply.data() + n + read, size - read);
+                    if (r <= 0)
+                        break;
+                    read += static_cast<size_t>(r);
+                }
+                if (read < size)
+                    reply.clear();
+            }
+            ::close(fd);
+            if (!reply.empty()) {
+                server.SendResponse(c, std::move(reply)); // closes after the send
+                named.Release();
+                return;
+            }
+        }
+    }
+    server.CloseConnection(c);
+    named.Release();
+}
+
+} // namespace
+
+std::string ReportAssistantPath() {
+    std::string folder;
+    TRegistry registry(THive::HKLM);
+    if (registry.OpenKeyReadOnly("\\Software\\Ryx\\Korvane\\Net"))
+        registry.TryReadString("path", folder);
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder + "KvRepAst";
+}
+
+bool TryParseReportName(const std::string &requested, std::string &reportName, std::string &dateText,
+                        const TReportKind *&kind) {
+    kind = nullptr;
+    if (!IsPlainFileName(requested) || requested.size() < 4 || strncasecmp(requested.c_str(), "REP_", 4) != 0)
+        return false;
+    for (const TReportKind &k : Kinds) {
+        size_t n = std::strlen(k.Extension);
+        if (requested.size() > n && strcasecmp(requested.c_str() + requested.size() - n, k.Extension) == 0) {
+            kind = &k;
+            break;
+        }
+    }
+    if (!kind)
+        return false;
+    size_t tail = 8 + std::strlen(kind->Extension);
+    if (requested.size() < 4 + tail + 1)
+        return false;
+    reportName = requested.substr(4, requested.size() - 4 - tail);
+    dateText = requested.substr(requested.size() - tail, 8);
+    for (char ch : dateText)
+        if (ch < '0' || ch > '9')
+            return false;
+    TDateTime date;
+    return IsPlainFileName(reportName) &&
+           TryEncodeDate(std::stoi(dateText.substr(0, 4)), std::stoi(dateText.substr(4, 2)),
+                         std::stoi(dateText.substr(6, 2)), date);
+}
+
+void PurgeReportCache(const std::string &folder) {
+    DIR *d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    time_t now = ::time(nullptr);
+    while (dirent *e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() < 4 || name.compare(0, 4, "REP_") != 0 || name.find('.') == std::string::npos)
+            continue;
+        struct stat st {};
+        std::string path = folder + name;
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime >= 60)
+            ::unlink(path.c_str());
+    }
+    ::closedir(d);
+}
+
+bool HandleReportRequest(TWebServer &server, const TWebConnectionRef &c, const std::string &requested) {
+    const TGateConfig &config = server.Config();
+    if (config.ReportDir.empty() || !IsPlainFileName(requested))
+        return false;
+    std::string cache = GateCacheFolder();
+    PurgeReportCache(cache);
+    if (FileExists(cache + requested)) {
+        int fd = ::open((cache + requested).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            SendFileResponse(server, c, fd, requested);
+            return true;
+        }
+    }
+    std::string reportName, dateText;
+    const TReportKind *kind = nullptr;
+    if (!TryParseReportName(requested, reportName, dateText, kind))
+        return false;
+    std::string definition = config.ReportDir + reportName + ".krp";
+    if (!FileExists(definition))
+        return false;
+    c->ReportDefinition = definition;
+    c->ReportDate = dateText;
+    c->ReportKind = kind->Kind;
+    c->ScreenName = requested;
+    c->WorkerOwned = true;
+    TWebServer *at = &server;
+    server.RunWorker([at, c] { ReportThread(*at, c); });
+    return true;
+}

@@ -1,0 +1,63 @@
+// DispatchHttpRequest of KvHttpGate. Paths of the services are matched by their ending, so any
+// folder part may stand in front of them.
+#include "web/server/gate/RequestDispatch.h"
+
+#include "web/server/gate/DriverPlugins.h"
+#include "web/server/gate/FileService.h"
+#include "web/server/gate/ServiceRelay.h"
+#include "web/server/gate/UploadHandlers.h"
+#include "web/server/gate/ViewerSessions.h"
+#include "web/server/gate/WebServer.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+bool PathEndsWith(const std::string &text, const char *suffix) {
+    size_t n = std::strlen(suffix);
+    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
+    const std::string &header = c->HeaderText;
+    size_t end = 6;
+    while (end < header.size() && header[end] != ' ' && header[end] != '\r')
+        ++end;
+    if (end >= header.size() || header[end] == '\r')
+        return; // no HTTP version: left for the idle check
+    std::string pathEnd = header.substr(6, end - 6);
+    if (c->ContentLength <= 0) {
+        server.SendResponse(c, std::string()); // closes without a byte
+        return;
+    }
+    TViewerSessions &sessions = server.Sessions();
+    if (sessions.HandleConnect(c, pathEnd) || sessions.HandlePolling(c, pathEnd) ||
+        RouteNamedService(server, c, pathEnd) || sessions.HandleTagWrite(c, pathEnd) ||
+        server.Plugins().Call(server, c, pathEnd))
+        return;
+    if (PathEndsWith(pathEnd, "@@@USERDEF001"))
+        SaveUserDefinitions(server, c);
+    else if (PathEndsWith(pathEnd, "@@@LOAD_KREP"))
+        SendReportFile(server, c);
+    else if (PathEndsWith(pathEnd, "@@@AGRE_KREP"))
+        RunReportAssistant(server, c);
+    else if (PathEndsWith(pathEnd, "@@@PROXY_KREP"))
+        BridgeDataEdit(server, c);
+    else if (PathEndsWith(pathEnd, "@@@SAVE_TREND"))
+        SaveTrendDefinition(server, c);
+    // Anything else gets no reply; the idle check ends it if the peer does not.
+}
+
+void DispatchHttpRequest(TWebServer &server, const TWebConnectionRef &c) {
+    const std::string &header = c->HeaderText;
+    if (strncasecmp(header.c_str(), "GET /", 5) == 0) {
+        c->State = csServingGet;
+        HandleGetRequest(server, c);
+    } else if (strncasecmp(header.c_str(), "OPTIONS ", 8) == 0) {
+        server.SendResponse(c, "HTTP/1.0 200 OK\r\nAllow: OPTIONS, GET, POST\r\nContent-Length: 0\r\n\r\n");
+    } else if (strncasecmp(header.c_str(), "POST ", 5) == 0) {
+        RoutePost(server, c);
+    } else {
+        server.SendResponse(c, "HTTP/1.0 501 Not Implemented\r\n\r\n");
+    }
+}

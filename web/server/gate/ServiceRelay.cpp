@@ -1,0 +1,179 @@
+// The relay threads of KvHttpGate. The thread owns only the back-end socket: replies go to the
+// client through the connection's send queue, and a client that reads slowly holds the relay
+// back instead of growing the queue. Every wait is bounded by the idle limit and the server's stop.
+#include "web/server/gate/ServiceRelay.h"
+
+#include "web/server/gate/RequestDispatch.h"
+#include "web/server/gate/WebServer.h"
+
+#include "platform/net/Socket.h"
+#include "shared/remote/weblink/WebLinkPackets.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+const TNamedService Services[] = {
+    {"KvSVmsServer", 3802, 0}, {"KvSScheduler", 3779, 0}, {"KvSSecurity", 3780, 1},
+    {"ReVAdServer", 3999, 2},  {"KvExcelLog", 3778, 4},   {"ReVAdSync", 3999, 3},
+};
+
+constexpr size_t RelayBuffer = 16384;
+constexpr int PollMs = 200;
+
+std::string HostOf(const TGateConfig &config, const char *pathEnd) {
+    std::string name = pathEnd;
+    if (name == "KvSVmsServer")
+        return "localhost";
+    if (name == "KvSScheduler")
+        return config.SchedulerHost;
+    if (name == "KvSSecurity")
+        return config.SecurityHost;
+    if (name == "KvExcelLog")
+        return config.ExcelHost;
+    return config.BaHost;
+}
+
+std::string ReplyHeader(long long length) {
+    char head[160];
+    std::snprintf(head, sizeof head,
+                  "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: %lld\r\n\r\n", length);
+    return head;
+}
+
+class TRelay {
+public:
+    TRelay(TWebServer &server, TWebConnectionRef connection) : FServer(server), FClient(std::move(connection)) {}
+
+    void Run() {
+        TWebConnection &c = *FClient;
+        TSocket backEnd = ConnectTcp(c.RelayHost, c.RelayPort);
+        if (!backEnd.Valid())
+            return;
+        if (c.RelayMode == 1 &&
+            !backEnd.SendAll(FServer.Config().SecurityPrefix.data(), FServer.Config().SecurityPrefix.size()))
+            return;
+        if (!c.RelayBody.empty() && !backEnd.SendAll(c.RelayBody.data(), c.RelayBody.size()))
+            return;
+        std::string buffer;
+        if (c.RelayMode == 3) {
+            if (!Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n"))
+                return;
+            while (Receive(backEnd, buffer, RelayBuffer) && Send(buffer))
+                buffer.clear();
+            return;
+        }
+        size_t need = c.RelayMode == 0 ? 4 : c.RelayMode == 4 ? 8 : c.RelayMode == 1 ? 12 : 16;
+        while (buffer.size() < need)
+            if (!Receive(backEnd, buffer, RelayBuffer - buffer.size()))
+                return;
+        int32_t requestId = 0;
+        if (c.RelayMode == 1)
+            buffer.erase(0, 8);
+        if (c.RelayMode == 2) {
+            requestId = ReadLE32(buffer, 8);
+            buffer.erase(0, 12);
+        }
+        long long length = c.RelayMode == 4 ? 8 : ReadLE32(buffer, 0);
+        if (length < static_cast<long long>(std::min<size_t>(buffer.size(), 4)) && c.RelayMode != 4)
+            return; // a length smaller than what it already sent: not a reply of this protocol
+        if (c.RelayMode == 4)
+            buffer.resize(8);
+        if (static_cast<long long>(buffer.size()) > length)
+            buffer.resize(static_cast<size_t>(length));
+        std::string head = ReplyHeader(c.RelayMode == 2 ? length + 12 : length);
+        if (c.RelayMode == 2) {
+            AppendLE32(head, 12);
+            AppendLE32(head, 4096);
+            AppendLE32(head, requestId);
+        }
+        long long remaining = length - static_cast<long long>(buffer.size());
+        if (!Send(head + buffer))
+            return;
+        while (remaining > 0) {
+            buffer.clear();
+            if (!Receive(backEnd, buffer, static_cast<size_t>(std::min<long long>(RelayBuffer, remaining))))
+                return;
+            remaining -= static_cast<long long>(buffer.size());
+            if (!Send(buffer))
+                return;
+        }
+    }
+
+private:
+    bool Alive() const { return !FClient->Closing && !FServer.Stopping(); }
+
+    // Appends at most room bytes; false when the service closed, failed or stayed silent too long.
+    bool Receive(TSocket &socket, std::string &buffer, size_t room) {
+        char chunk[RelayBuffer];
+        int waited = 0;
+        while (Alive()) {
+            long n = socket.Receive(chunk, std::min(room, sizeof chunk), PollMs);
+            if (n > 0) {
+                buffer.append(chunk, static_cast<size_t>(n));
+                return true;
+            }
+            if (n == 0 || socket.WaitReadable(0))
+                return false; // closed (a timed-out wait leaves nothing readable)
+            waited += PollMs;
+            if (waited >= FServer.Config().Limits.IdleTimeoutMs)
+                return false;
+        }
+        return false;
+    }
+
+    // Queues for the client, waiting while the client has much unread.
+    bool Send(const std::string &bytes) {
+        while (Alive() && FServer.Unsent(FClient) > 4 * RelayBuffer)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Alive())
+            return false;
+        FServer.SendResponse(FClient, bytes);
+        return true;
+    }
+
+    TWebServer &FServer;
+    TWebConnectionRef FClient;
+};
+
+} // namespace
+
+bool RouteNamedService(TWebServer &server, const TWebConnectionRef &c, const std::string &pathEnd) {
+    const TNamedService *service = nullptr;
+    for (const TNamedService &s : Services)
+        if (PathEndsWith(pathEnd, s.PathEnd)) {
+            service = &s;
+            break;
+        }
+    if (!service)
+        return false;
+    if (c->ContentLength < 4)
+        return true;
+    std::string host = HostOf(server.Config(), service->PathEnd);
+    if (host.empty()) {
+        server.CloseConnection(c);
+        return true;
+    }
+    c->State = csRelay;
+    c->WorkerOwned = true;
+    {
+        std::lock_guard<std::mutex> lock(c->Lock);
+        c->CloseAfterSend = false;
+    }
+    c->RelayPort = service->Port;
+    SplitHostPort(host, c->RelayHost, c->RelayPort);
+    c->RelayMode = service->Mode;
+    c->RelayBody = std::move(c->Body);
+    TWebServer *at = &server;
+    server.RunWorker([at, c] {
+        TRelay relay(*at, c);
+        relay.Run();
+        // The reply is complete or cut short: close once what is queued has gone out.
+        std::lock_guard<std::mutex> lock(c->Lock);
+        c->CloseAfterSend = true;
+        at->SendLocked(c, std::string());
+    });
+    return true;
+}

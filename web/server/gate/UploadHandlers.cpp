@@ -1,0 +1,175 @@
+// Upload and report-launch handlers of KvHttpGate. They answer by closing the connection,
+// except the report file fetch, which answers with the file or the not-found reply.
+#include "web/server/gate/UploadHandlers.h"
+
+#include "web/server/gate/FileService.h"
+#include "web/server/gate/ReportFiles.h"
+#include "web/server/gate/WebServer.h"
+
+#include "platform/system/CodePage.h"
+#include "platform/system/Process.h"
+#include "shared/remote/weblink/WebLinkPackets.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr size_t MaxNameBytes = 1023;
+
+// Written beside the target and renamed over it, so a reader never sees half a file.
+bool WriteWholeFile(const std::string &path, const char *data, size_t size) {
+    std::string temp = path + ".part" + std::to_string(::getpid());
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    bool ok = ::close(fd) == 0 && done == size && ::rename(temp.c_str(), path.c_str()) == 0;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+bool HasControlByte(const std::string &text) {
+    for (unsigned char b : text)
+        if (b < 0x20 || b == 0x7f)
+            return true;
+    return false;
+}
+
+bool EndsWithNoCase(const std::string &name, const char *ending) {
+    size_t n = std::strlen(ending);
+    return name.size() > n && strcasecmp(name.c_str() + name.size() - n, ending) == 0;
+}
+
+} // namespace
+
+void SaveUserDefinitions(TWebServer &server, const TWebConnectionRef &c) {
+    const std::string &body = c->Body;
+    if (body.size() >= 4) {
+        long long n = ReadLE32(body, 0);
+        size_t bytes = static_cast<size_t>(std::clamp<long long>(n, 0, static_cast<long long>(body.size() - 4)));
+        std::string folder = CommonAppDataFolder() + "/Ryx/Korvane";
+        if (MakeFolders(folder))
+            WriteWholeFile(folder + "/KvUserDef.bin", body.data() + 4, bytes);
+    }
+    server.CloseConnection(c);
+}
+
+void SendReportFile(TWebServer &server, const TWebConnectionRef &c) {
+    std::string name = c->Body.substr(0, std::min(c->Body.size(), MaxNameBytes));
+    name.resize(std::strlen(name.c_str()));
+    const std::string &dir = server.Config().ReportDir;
+    int fd = !dir.empty() && IsPlainFileName(name) ? ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    if (fd < 0)
+        SendNotFound(server, c);
+    else
+        SendFileResponse(server, c, fd, name);
+}
+
+bool TryReportRunArguments(const std::string &body, const std::string &reportDir, std::vector<std::string> &args) {
+    args.clear();
+    if (body.size() > MaxNameBytes || HasControlByte(body) || reportDir.empty())
+        return false;
+    size_t at = 0;
+    while (at < body.size()) {
+        size_t end = body.find(' ', at);
+        if (end == std::string::npos)
+            end = body.size();
+        if (end > at)
+            args.push_back(body.substr(at, end - at));
+        at = end + 1;
+    }
+    if (args.empty())
+        return false;
+    // Option words may start with '/' but no word may name a path of its own.
+    size_t options = args.size() > 1 ? args.size() - 1 : 1;
+    for (size_t i = 0; i < options; ++i) {
+        std::string rest = args[i][0] == '/' ? args[i].substr(1) : args[i];
+        if (rest.find_first_of("/\\:") != std::string::npos || rest.find("..") != std::string::npos)
+            return false;
+    }
+    if (args.size() > 1) {
+        std::string &last = args.back();
+        if (!IsPlainFileName(last) || !EndsWithNoCase(last, ".krp"))
+            return false;
+        last = reportDir + last;
+    }
+    return true;
+}
+
+void RunReportAssistant(TWebServer &server, const TWebConnectionRef &c) {
+    std::vector<std::string> args;
+    if (TryReportRunArguments(c->Body.substr(0, c->Body.find('\0')), server.Config().ReportDir, args)) {
+        args.insert(args.begin(), ReportAssistantPath());
+        std::string error;
+        StartDetached(args, TProcessOptions(), error);
+    }
+    server.CloseConnection(c);
+}
+
+bool TryTrendDefinitionPath(const std::string &name, std::string &relative) {
+    std::string path = name;
+    if (!path.empty() && path[0] == '\\')
+        path.erase(0, 1);
+    if (path.empty() || HasControlByte(path) || !EndsWithNoCase(path, ".kdt"))
+        return false;
+    relative.clear();
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find_first_of("\\/", at);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string segment = path.substr(at, end - at);
+        if (segment.empty() || segment == "." || segment == ".." || segment.find(':') != std::string::npos)
+            return false;
+        relative += (relative.empty() ? "" : "/") + segment;
+        at = end + 1;
+    }
+    return true;
+}
+
+void SaveTrendDefinition(TWebServer &server, const TWebConnectionRef &c) {
+    const std::string &body = c->Body;
+    size_t tab = std::string::npos;
+    for (size_t i = 0; i + 1 < body.size() && i / 2 <= MaxNameBytes; i += 2)
+        if (body[i] == '\t' && body[i + 1] == '\0') {
+            tab = i;
+            break;
+        }
+    std::string relative;
+    if (tab != std::string::npos) {
+        std::u16string name;
+        for (size_t i = 0; i < tab; i += 2)
+            name += static_cast<char16_t>(static_cast<unsigned char>(body[i]) |
+                                          (static_cast<unsigned char>(body[i + 1]) << 8));
+        if (TryTrendDefinitionPath(Utf16ToUtf8(name), relative)) {
+            std::string full = c->Root + relative;
+            std::string folder = full.substr(0, full.rfind('/'));
+            char resolved[PATH_MAX];
+            std::string realFolder = ::realpath(folder.c_str(), resolved) ? resolved : "";
+            const std::string &root = server.Config().DocumentRootReal;
+            bool inside = !realFolder.empty() && !root.empty() &&
+                          (realFolder == root || realFolder.compare(0, root.size() + 1, root + "/") == 0);
+            struct stat st {};
+            bool target = ::lstat(full.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+            if (inside && target && WriteWholeFile(full, body.data() + tab + 2, body.size() - tab - 2))
+                server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) + "\"");
+        }
+    }
+    server.CloseConnection(c);
+}

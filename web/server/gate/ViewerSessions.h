@@ -1,0 +1,79 @@
+// Live viewer sessions of KvHttpGate: CONNECT and CONNECT_LS streams, POLLING requests that
+// share one core API subscription (the polling master), tag writes, and the alarm stream
+// "@@@@@". Core API notifications arrive on the core API's thread and reach a connection only
+// through its token, so a reaped connection is never touched.
+#pragma once
+
+#include "web/server/gate/WebConnection.h"
+#include "web/server/gate/WriteGuard.h"
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class TWebServer;
+
+class TViewerSessions {
+public:
+    explicit TViewerSessions(TWebServer &server) : FServer(server) {}
+    TViewerSessions(const TViewerSessions &) = delete;
+    TViewerSessions &operator=(const TViewerSessions &) = delete;
+
+    // Each answers true when the path end was its own.
+    bool HandleConnect(const TWebConnectionRef &connection, const std::string &pathEnd);
+    bool HandlePolling(const TWebConnectionRef &connection, const std::string &pathEnd);
+    bool HandleTagWrite(const TWebConnectionRef &connection, const std::string &pathEnd);
+
+    // A frame to every live session whose last frame lies more than a second back.
+    void OnTimer();
+    // Ends the connection's subscription; called by the reaper.
+    void OnReap(const TWebConnectionRef &connection);
+    void EndAlarmStream();
+    // Destroys the polling master and its subscription.
+    void Shutdown();
+
+private:
+    enum class TReadResult { Ok, NoReply, Close };
+    struct TPollingMaster {
+        bool Exists = false;
+        std::unordered_map<std::string, int> Map;
+        std::vector<TSessionTag> Tags;
+        int Handle = -1;
+        int32_t Token = 0;
+    };
+
+    static void ValueRoutine(void *context, int32_t token, int32_t count, const void *entries);
+    static void AlarmRoutine(void *context, void *context2, int32_t tagId, double value);
+
+    TReadResult ReadSessionRequest(const TWebConnectionRef &connection);
+    void EnsureCoreConnected();
+    bool TakeAlarmStream(const TWebConnectionRef &connection);
+    void SubscribeSessionTags(const TWebConnectionRef &connection);
+    bool ResolvePollingTags(const TWebConnectionRef &connection);
+    std::string BuildIdTable(TWebConnection &connection) const;
+    // Caller holds connection->Lock, and FMasterLock for a polling connection.
+    void SendViewerFramesLocked(const TWebConnectionRef &connection);
+    static void DeliverLocked(std::vector<TSessionTag> &tags, bool longStrings, int32_t count,
+                              const unsigned char *data);
+    void OnTagValues(int32_t token, int32_t count, const unsigned char *data);
+    void DeliverToConnection(const TWebConnectionRef &connection, int32_t count, const unsigned char *data);
+    void OnAlarmEvent();
+    int32_t NewToken(const TWebConnectionRef &connection);
+    void WriteTags(const TWebConnectionRef &connection, bool longStrings);
+
+    TWebServer &FServer;
+    std::mutex FTokenLock;
+    std::unordered_map<int32_t, std::weak_ptr<TWebConnection>> FTokens;
+    int32_t FNextToken = 1;
+
+    // Lock order: FMasterLock before any connection's Lock; neither is held across a core call.
+    std::mutex FMasterLock;
+    TPollingMaster FMaster;
+
+    std::mutex FAlarmLock;
+    int FAlarmHandle = -1;
+
+    TWriteGuard FWriteGuard;
+};

@@ -1,0 +1,533 @@
+// The event loop of KvHttpGate: accept into the first free of 512 slots, read the header and the
+// body under the size limits, hand complete requests to the dispatcher, drain send queues on
+// writable sockets, reap closed connections and run the one-second timer.
+#include "web/server/gate/WebServer.h"
+
+#include "web/server/gate/CoreBinding.h"
+#include "web/server/gate/DbRelayWatchdog.h"
+#include "web/server/gate/DriverPlugins.h"
+#include "web/server/gate/RequestDispatch.h"
+#include "web/server/gate/ViewerSessions.h"
+
+#include "platform/system/DebugLog.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <strings.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t ListenerKey = ~0ull;
+constexpr uint64_t WakeKey = ~0ull - 1;
+constexpr uint32_t ReadEvents = EPOLLIN | EPOLLRDHUP;
+
+uint64_t KeyOf(const TWebConnection &c) {
+    return (c.Serial << 10) | static_cast<uint64_t>(c.SlotIndex);
+}
+
+std::string Format(const char *format, int value) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, value);
+    return line;
+}
+
+} // namespace
+
+int64_t GateNowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+uint32_t GateTick() {
+    return static_cast<uint32_t>(GateNowMs());
+}
+
+TWebConnection::~TWebConnection() {
+    if (Fd >= 0)
+        ::close(Fd);
+}
+
+std::shared_ptr<TWebServer> TWebServer::Create(TGateConfig config) {
+    return std::shared_ptr<TWebServer>(new TWebServer(std::move(config)));
+}
+
+TWebServer::TWebServer(TGateConfig config) : FConfig(std::move(config)) {
+    FSessions = std::make_unique<TViewerSessions>(*this);
+    FPlugins = std::make_unique<TDriverPlugins>();
+    FWatchdog = std::make_unique<TDbRelayWatchdog>();
+}
+
+TWebServer::~TWebServer() {
+    Stop();
+}
+
+bool TWebServer::Start() {
+    if (FStarted)
+        return false;
+    FStarted = true;
+    {
+        char resolved[PATH_MAX];
+        FConfig.DocumentRootReal = ::realpath(FConfig.DocumentRoot.c_str(), resolved) ? resolved : "";
+        FRootFd = ::open(FConfig.DocumentRoot.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    FPlugins->Load(FConfig.ProgramFolder + "/drivers/", FConfig.ConnectString);
+    if (strncasecmp(FConfig.ConnectString.c_str(), "DSN=*DSN=", 9) == 0) {
+        FWatchdog->Launch(FConfig.ProgramFolder, FConfig.ConnectString);
+        FWatchdog->Check();
+    }
+    FPacer.Configure(FConfig.WaitFileEnabled, FConfig.WaitFileInterval, FConfig.WaitFileExtensions);
+    FCoreConnected = CoreConnectNet() != 0;
+    FEpollFd = ::epoll_create1(EPOLL_CLOEXEC);
+    FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (FEpollFd < 0 || FWakeFd < 0)
+        return false;
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.u64 = WakeKey;
+    ::epoll_ctl(FEpollFd, EPOLL_CTL_ADD, FWakeFd, &wake);
+    bool listening = StartListener();
+    // The timer runs even when the listener failed, as the window and its timer do.
+    FLoopThread = std::thread([this] { Loop(); });
+    return listening;
+}
+
+void TWebServer::ListenerLog(const std::string &line) {
+    WriteDebugLog(line);
+    Log(0, nullptr, line);
+}
+
+bool TWebServer::StartListener() {
+    ListenerLog(Format("try bind gPort=%d\n", FConfig.Port));
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(FConfig.Port));
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    bool ok = FConfig.Port >= 0 && FConfig.Port <= 65535 &&
+              (FConfig.ListenAddress.empty() || inet_pton(AF_INET, FConfig.ListenAddress.c_str(), &at.sin_addr) == 1);
+    socklen_t len = sizeof at;
+    // A deeper backlog than the product's 5: bursts of browser requests are refused otherwise.
+    if (!ok || ::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) < 0 || ::listen(fd, 128) < 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&at), &len) < 0) {
+        ListenerLog(Format("listen error errocode = %d\n", errno));
+        ::close(fd);
+        return false;
+    }
+    FPort = ntohs(at.sin_port);
+    ListenerLog(Format("listen success gPort=%d\n", FPort));
+    FListenFd = fd;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u64 = ListenerKey;
+    ::epoll_ctl(FEpollFd, EPOLL_CTL_ADD, FListenFd, &ev);
+    return true;
+}
+
+void TWebServer::Stop() {
+    if (!FStarted || FStopping.exchange(true))
+        return;
+    FWatchdog->Stop();
+    FSessions->EndAlarmStream();
+    FStopOrder = true;
+    Wake();
+    if (FLoopThread.joinable())
+        FLoopThread.join();
+    {
+        std::lock_guard<std::mutex> lock(FTableLock);
+        for (TWebConnectionRef &c : FSlots)
+            if (c) {
+                c->Closing = true;
+                ::shutdown(c->Fd, SHUT_RDWR);
+            }
+    }
+    Reap();
+    FSessions->Shutdown();
+    {
+        std::unique_lock<std::mutex> lock(FWorkerLock);
+        FWorkerDone.wait_for(lock, std::chrono::milliseconds(FConfig.Limits.StopWaitMs),
+                             [this] { return FWorkers == 0; });
+    }
+    if (FListenFd >= 0)
+        ::close(FListenFd);
+    if (FRootFd >= 0)
+        ::close(FRootFd);
+    FRootFd = -1;
+    if (FWakeFd >= 0)
+        ::close(FWakeFd);
+    if (FEpollFd >= 0)
+        ::close(FEpollFd);
+    FListenFd = FWakeFd = FEpollFd = -1;
+    if (FCoreConnected)
+        CoreDisconnectNet();
+    FCoreConnected = false;
+}
+
+void TWebServer::Wake() {
+    if (FWakeFd >= 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(FWakeFd, &one, sizeof one);
+    }
+}
+
+void TWebServer::Loop() {
+    FLoopThreadId = std::this_thread::get_id();
+    epoll_event events[256];
+    int64_t nextTick = GateNowMs() + 1000;
+    while (!FStopOrder) {
+        int64_t now = GateNowMs();
+        int wait = nextTick > now ? static_cast<int>(nextTick - now) : 0;
+        int n = ::epoll_wait(FEpollFd, events, 256, wait);
+        if (n < 0 && errno != EINTR)
+            break;
+        for (int i = 0; i < n; ++i) {
+            uint64_t key = events[i].data.u64;
+            if (key == ListenerKey) {
+                Accept();
+            } else if (key == WakeKey) {
+                uint64_t count;
+                [[maybe_unused]] ssize_t r = ::read(FWakeFd, &count, sizeof count);
+                std::vector<TWebConnectionRef> wanted;
+                {
+                    std::lock_guard<std::mutex> lock(FPostLock);
+                    wanted.swap(FWriteWanted);
+                }
+                for (const TWebConnectionRef &c : wanted)
+                    if (!c->Closing && c->SlotIndex >= 0)
+                        ArmWrite(c, true);
+            } else {
+                size_t slot = static_cast<size_t>(key & 1023);
+                TWebConnectionRef c = slot < FSlots.size() ? FSlots[slot] : nullptr;
+                if (c && c->Serial == (key >> 10))
+                    OnSocketEvent(events[i].events, c);
+            }
+        }
+        if (GateNowMs() >= nextTick) {
+            nextTick = GateNowMs() + 1000;
+            OnTimer();
+        }
+        if (FReapWanted.exchange(false))
+            Reap();
+    }
+}
+
+void TWebServer::Accept() {
+    for (;;) {
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr *>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        int slot = -1;
+        for (int i = 0; i < ConnectionSlots; ++i)
+            if (!FSlots[static_cast<size_t>(i)]) {
+                slot = i;
+                break;
+            }
+        if (slot < 0) {
+            ::close(fd);
+            continue;
+        }
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        uint32_t peer;
+        std::memcpy(&peer, &from.sin_addr, 4); // network order puts the first octet in the low byte
+        auto c = std::make_shared<TWebConnection>(fd, peer, FNextSerial++);
+        c->SlotIndex = slot;
+        c->Root = FConfig.DocumentRoot;
+        c->LastActivityMs = GateNowMs();
+        {
+            std::lock_guard<std::mutex> lock(FTableLock);
+            FSlots[static_cast<size_t>(slot)] = c;
+        }
+        epoll_event ev{};
+        ev.events = ReadEvents;
+        ev.data.u64 = KeyOf(*c);
+        ::epoll_ctl(FEpollFd, EPOLL_CTL_ADD, fd, &ev);
+    }
+}
+
+void TWebServer::OnSocketEvent(uint32_t events, const TWebConnectionRef &c) {
+    if (c->Closing)
+        return;
+    if (events & EPOLLOUT) {
+        std::lock_guard<std::mutex> lock(c->Lock);
+        if (c->Sent < c->SendQueue.size())
+            FlushLocked(c);
+        else
+            ArmWrite(c, false);
+    }
+    if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
+        OnReadable(c);
+}
+
+void TWebServer::OnReadable(const TWebConnectionRef &c) {
+    char buffer[16384];
+    for (;;) {
+        if (c->Closing)
+            return;
+        ssize_t n = ::recv(c->Fd, buffer, sizeof buffer, 0);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            CloseConnection(c);
+            return;
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        c->LastActivityMs = GateNowMs();
+        size_t got = static_cast<size_t>(n);
+        int state = c->State;
+        if (state == csReadingHeader) {
+            size_t old = c->HeaderText.size();
+            c->HeaderText.append(buffer, got);
+            size_t from = old >= 3 ? old - 3 : 0;
+            size_t end = c->HeaderText.find("\r\n\r\n", from);
+            if (end == std::string::npos) {
+                if (c->HeaderText.size() > FConfig.Limits.MaxHeaderBytes) {
+                    c->State = csDispatched;
+                    SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+                    return;
+                }
+                continue;
+            }
+            if (end > FConfig.Limits.MaxHeaderBytes) {
+                c->State = csDispatched;
+                SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+                return;
+            }
+            HeaderComplete(c, end);
+            if (c->State != csReadingBody)
+                return;
+        } else if (state == csReadingBody) {
+            size_t missing = static_cast<size_t>(c->ContentLength) - c->Body.size();
+            c->Body.append(buffer, std::min(missing, got));
+        } else {
+            continue; // bytes after the request are dropped
+        }
+        if (c->State == csReadingBody && c->Body.size() >= static_cast<size_t>(c->ContentLength)) {
+            c->State = csDispatched;
+            DispatchHttpRequest(*this, c);
+            return;
+        }
+    }
+}
+
+void TWebServer::HeaderComplete(const TWebConnectionRef &c, size_t end) {
+    std::string rest = c->HeaderText.substr(end + 4);
+    c->HeaderText.resize(end);
+    c->ContentLength = 0;
+    c->ChunkedFraming = false;
+    size_t at = c->HeaderText.find("\r\n");
+    while (at != std::string::npos) {
+        size_t begin = at + 2;
+        size_t next = c->HeaderText.find("\r\n", begin);
+        std::string line =
+            c->HeaderText.substr(begin, std::min<size_t>(32, (next == std::string::npos ? end : next) - begin));
+        if (line.size() >= 14 && strncasecmp(line.c_str(), "Content-Length", 14) == 0) {
+            size_t p = 15;
+            while (p < line.size() && line[p] == ' ')
+                ++p;
+            long long value = 0;
+            while (p < line.size() && line[p] >= '0' && line[p] <= '9' && value <= FConfig.Limits.MaxContentLength)
+                value = value * 10 + (line[p++] - '0');
+            c->ContentLength = value;
+        } else if (line.size() >= 20 && strncasecmp(line.c_str(), "User-Agent: Korvane/", 20) == 0) {
+            c->ChunkedFraming = std::atoi(line.c_str() + 20) >= 2;
+        }
+        at = next;
+    }
+    if (c->ContentLength > FConfig.Limits.MaxContentLength) {
+        c->State = csDispatched;
+        SendResponse(c, "HTTP/1.0 413 Request Entity Too Large\r\n\r\n");
+        return;
+    }
+    c->State = csReadingBody;
+    if (c->ContentLength > 0) {
+        c->Body.reserve(static_cast<size_t>(c->ContentLength));
+        c->Body.assign(rest, 0, std::min(rest.size(), static_cast<size_t>(c->ContentLength)));
+    }
+}
+
+void TWebServer::SendResponse(const TWebConnectionRef &c, std::string bytes) {
+    std::lock_guard<std::mutex> lock(c->Lock);
+    SendLocked(c, std::move(bytes));
+}
+
+void TWebServer::SendLocked(const TWebConnectionRef &c, std::string bytes) {
+    if (c->Closing)
+        return;
+    size_t unsent = c->SendQueue.size() - c->Sent;
+    if (!c->CloseAfterSend && unsent + bytes.size() > FConfig.Limits.MaxSendQueue) {
+        // A viewer that stopped reading: drop it rather than let its queue grow without end.
+        c->SendQueue.clear();
+        c->Sent = 0;
+        CloseConnection(c);
+        return;
+    }
+    if (unsent == 0) {
+        c->SendQueue = std::move(bytes);
+        c->Sent = 0;
+    } else {
+        if (c->Sent > 0) {
+            c->SendQueue.erase(0, c->Sent);
+            c->Sent = 0;
+        }
+        c->SendQueue += bytes;
+    }
+    FlushLocked(c);
+}
+
+void TWebServer::FlushLocked(const TWebConnectionRef &c) {
+    while (c->Sent < c->SendQueue.size()) {
+        ssize_t n =
+            ::send(c->Fd, c->SendQueue.data() + c->Sent, c->SendQueue.size() - c->Sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c->Sent += static_cast<size_t>(n);
+            c->LastActivityMs = GateNowMs();
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!c->WriteArmed) {
+                if (OnLoopThread()) {
+                    ArmWrite(c, true);
+                } else {
+                    {
+                        std::lock_guard<std::mutex> lock(FPostLock);
+                        FWriteWanted.push_back(c);
+                    }
+                    Wake();
+                }
+            }
+            return;
+        }
+        CloseConnection(c);
+        return;
+    }
+    std::string().swap(c->SendQueue);
+    c->Sent = 0;
+    if (c->WriteArmed && OnLoopThread())
+        ArmWrite(c, false);
+    if (c->CloseAfterSend)
+        CloseConnection(c);
+}
+
+void TWebServer::ArmWrite(const TWebConnectionRef &c, bool on) {
+    if (c->WriteArmed == on || c->SlotIndex < 0)
+        return;
+    c->WriteArmed = on;
+    epoll_event ev{};
+    ev.events = ReadEvents | (on ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+    ev.data.u64 = KeyOf(*c);
+    ::epoll_ctl(FEpollFd, EPOLL_CTL_MOD, c->Fd, &ev);
+}
+
+size_t TWebServer::Unsent(const TWebConnectionRef &c) {
+    std::lock_guard<std::mutex> lock(c->Lock);
+    return c->SendQueue.size() - c->Sent;
+}
+
+void TWebServer::CloseConnection(const TWebConnectionRef &c) {
+    if (c->Closing.exchange(true))
+        return;
+    RequestReap();
+}
+
+void TWebServer::RequestReap() {
+    FReapWanted = true;
+    if (!OnLoopThread())
+        Wake();
+}
+
+void TWebServer::Reap() {
+    std::vector<TWebConnectionRef> reaped;
+    {
+        std::lock_guard<std::mutex> lock(FTableLock);
+        for (TWebConnectionRef &c : FSlots)
+            if (c && c->Closing) {
+                reaped.push_back(c);
+                c.reset();
+            }
+    }
+    for (const TWebConnectionRef &c : reaped) {
+        if (FEpollFd >= 0)
+            ::epoll_ctl(FEpollFd, EPOLL_CTL_DEL, c->Fd, nullptr);
+        FSessions->OnReap(c);
+        Log(2, c.get(), c->ScreenName);
+        // A relay or report thread may still hold the record: wake it from its socket.
+        if (c.use_count() > 1)
+            ::shutdown(c->Fd, SHUT_RDWR);
+        c->SlotIndex = -1;
+    }
+}
+
+void TWebServer::OnTimer() {
+    FSessions->OnTimer();
+    int64_t now = GateNowMs();
+    for (const TWebConnectionRef &c : FSlots) {
+        if (!c || c->Closing || c->WorkerOwned || c->State == csRelay)
+            continue;
+        if (now - c->LastActivityMs > FConfig.Limits.IdleTimeoutMs)
+            CloseConnection(c);
+    }
+    FWatchdog->Check();
+}
+
+void TWebServer::Log(int code, const TWebConnection *c, const std::string &text) {
+    if (!FConfig.LogCallback)
+        return;
+    std::lock_guard<std::mutex> lock(FLogLock);
+    FConfig.LogCallback(FConfig.LogContext, code, c && code != 0 ? static_cast<int>(c->PeerAddress) : 0,
+                        code != 0 ? const_cast<TWebConnection *>(c) : nullptr, text.c_str());
+}
+
+void TWebServer::WriteDebugLog(const std::string &text) {
+    if (FConfig.DebugLogPath.empty())
+        return;
+    std::lock_guard<std::mutex> lock(FLogLock);
+    if (FILE *f = std::fopen(FConfig.DebugLogPath.c_str(), "a")) {
+        std::fputs(text.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+std::vector<TWebConnectionRef> TWebServer::Snapshot() {
+    std::vector<TWebConnectionRef> all;
+    std::lock_guard<std::mutex> lock(FTableLock);
+    for (const TWebConnectionRef &c : FSlots)
+        if (c)
+            all.push_back(c);
+    return all;
+}
+
+void TWebServer::RunWorker(std::function<void()> body) {
+    {
+        std::lock_guard<std::mutex> lock(FWorkerLock);
+        ++FWorkers;
+    }
+    std::thread([self = shared_from_this(), body = std::move(body)] {
+        body();
+        std::lock_guard<std::mutex> lock(self->FWorkerLock);
+        --self->FWorkers;
+        self->FWorkerDone.notify_all();
+    }).detach();
+}

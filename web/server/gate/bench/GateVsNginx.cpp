@@ -1,0 +1,106 @@
+// Throughput of KvHttpGate against nginx (Debian's nginx-light) under wrk, in one run: static
+// files from the same folder, both closing each connection as HTTP/1.0 does, and /POLLING
+// answered from the shared polling subscription. Prints requests per second and the ratios.
+#include "web/server/gate/WebServer.h"
+
+#include "platform/system/Process.h"
+#include "shared/remote/weblink/WebLinkPackets.h"
+#include "testing/TempFolder.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+
+namespace {
+
+double Wrk(const std::vector<std::string> &extra, const std::string &url) {
+    std::vector<std::string> argv{"wrk", "-t4", "-c64", "-d5s", "-H", "Connection: close"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    argv.push_back(url);
+    std::string out;
+    RunProgram(argv, &out);
+    std::smatch m;
+    if (!std::regex_search(out, m, std::regex("Requests/sec:\\s*([0-9.]+)"))) {
+        std::fprintf(stderr, "wrk gave no rate:\n%s\n", out.c_str());
+        return 0;
+    }
+    return std::stod(m[1]);
+}
+
+std::string LuaBytes(const std::string &bytes) {
+    std::string out;
+    for (unsigned char b : bytes)
+        out += "\\" + std::to_string(b);
+    return out;
+}
+
+} // namespace
+
+int main() {
+    TTempFolder folder;
+    std::string root = folder.File("root");
+    RunProgram({"mkdir", "-p", root, folder.File("nginx/logs")});
+    folder.Write("root/index.htm", std::string(4096, 'x'));
+    folder.Write("root/big.htm", std::string(65536, 'y'));
+    std::string tags = "name,type,value\n";
+    for (int i = 0; i < 20; ++i)
+        tags += "T" + std::to_string(i) + ",double," + std::to_string(i) + "\n";
+    folder.Write("tags.csv", tags);
+    setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
+    setenv("KORVANE_TAGFILE", folder.File("tags.csv").c_str(), 1);
+    unsetenv("KORVANE_TAGSERVER");
+
+    TGateConfig config;
+    config.ListenAddress = "127.0.0.1";
+    config.DocumentRoot = root + "/";
+    config.DefaultDocument = "index.htm";
+    config.ProgramFolder = folder.Path();
+    auto gate = TWebServer::Create(config);
+    if (!gate->Start()) {
+        std::fprintf(stderr, "KvHttpGate did not start\n");
+        return 1;
+    }
+
+    int nginxPort = FreeLoopbackPort();
+    folder.Write("nginx/nginx.conf",
+                 "worker_processes 1;\npid " + folder.File("nginx/nginx.pid") + ";\nerror_log " +
+                     folder.File("nginx/logs/error.log") +
+                     ";\nevents { worker_connections 1024; }\nhttp {\n access_log off;\n client_body_temp_path " +
+                     folder.File("nginx") + "/cb;\n proxy_temp_path " + folder.File("nginx") +
+                     "/px;\n server {\n  listen 127.0.0.1:" + std::to_string(nginxPort) + ";\n  root " + root +
+                     ";\n }\n}\n");
+    TProcess nginx;
+    if (!nginx.Start({"/usr/sbin/nginx", "-p", folder.File("nginx"), "-c", folder.File("nginx/nginx.conf"), "-g",
+                      "daemon off;"})) {
+        std::fprintf(stderr, "nginx did not start: %s\n", nginx.LastError().c_str());
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    std::string gateUrl = "http://127.0.0.1:" + std::to_string(gate->Port());
+    std::string nginxUrl = "http://127.0.0.1:" + std::to_string(nginxPort);
+    std::printf("wrk -t4 -c64 -d5s, Connection: close, one server thread / one nginx worker\n");
+    for (const char *file : {"/index.htm", "/big.htm"}) {
+        double ours = Wrk({}, gateUrl + file);
+        double theirs = Wrk({}, nginxUrl + file);
+        std::printf("static %-10s KvHttpGate %9.0f req/s   nginx %9.0f req/s   ratio %.2f\n", file, ours, theirs,
+                    theirs > 0 ? ours / theirs : 0);
+    }
+
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i)
+        names.push_back("T" + std::to_string(i));
+    std::string packet = BuildSubscriptionPacket(0x0100007f, "bench", names);
+    folder.Write("poll.lua", "wrk.method = \"POST\"\nwrk.body = \"" + LuaBytes(packet) + "\"\n");
+    double polling = Wrk({"-s", folder.File("poll.lua")}, gateUrl + "/POLLING");
+    double nginxSmall = Wrk({}, nginxUrl + "/index.htm");
+    std::printf("/POLLING (20 tags) KvHttpGate %9.0f req/s   (nginx static index.htm %9.0f req/s, ratio %.2f)\n",
+                polling, nginxSmall, nginxSmall > 0 ? polling / nginxSmall : 0);
+    nginx.Kill(SIGTERM);
+    nginx.Wait(3000);
+    gate->Stop();
+    return 0;
+}

@@ -1,0 +1,163 @@
+// The flat exports of libKvHttpGate.so loaded by name as its front end loads it, the password
+// digest and the host program's ".ini" settings.
+#include "GateTestSupport.h"
+
+#include "web/server/gate/GateRoutines.h"
+#include "web/server/gate/KvHttpGate.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/system/DynamicLibrary.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <thread>
+
+// The ODBC drivers keep a few allocations until the process ends; they are theirs, not ours.
+// Their frames have no frame pointers, so the leak checker needs the slow unwinder to see them.
+extern "C" const char *__asan_default_options() {
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libodbcinst.so\nleak:libodbc.so\nleak:libsqlite3odbc.so\n";
+}
+
+namespace {
+
+struct TExports {
+    TDynamicLibrary Library;
+    decltype(&StartWeb) Start = nullptr;
+    decltype(&StopWeb) Stop = nullptr;
+    decltype(&SetREPDir) SetReportDir = nullptr;
+    decltype(&TestODBCConnection) TestOdbc = nullptr;
+    TExports() {
+        if (Library.Load(std::string(KV_BIN_DIR) + "/libKvHttpGate.so")) {
+            Start = Library.Bind<decltype(Start)>("StartWeb");
+            Stop = Library.Bind<decltype(Stop)>("StopWeb");
+            SetReportDir = Library.Bind<decltype(SetReportDir)>("SetREPDir");
+            TestOdbc = Library.Bind<decltype(TestOdbc)>("TestODBCConnection");
+        }
+    }
+};
+
+// Loaded once and kept, as a front end keeps it: the library's threads must not outlive its code.
+TExports &Exports() {
+    static TExports &exports = *new TExports;
+    return exports;
+}
+
+int CountLog(void *context, int code, int, void *, const char *) {
+    if (code == 2)
+        ++*static_cast<int *>(context);
+    return 0;
+}
+
+TEST(Exports, StartServeAndStopThroughTheLibrary) {
+    TExports &gate = Exports();
+    ASSERT_TRUE(gate.Start && gate.Stop && gate.SetReportDir && gate.TestOdbc) << gate.Library.LastError();
+    TTempFolder folder;
+    folder.Write("a.htm", "hello");
+    int port = FreeLoopbackPort();
+    int closed = 0;
+    std::string root = folder.Path() + "\\";
+    ASSERT_EQ(gate.Start(port, &CountLog, &closed, root.c_str(), "index.htm", "", "r", "w", 1, "", "", "", "", "", "",
+                         "", "", "", ""),
+              1);
+    std::string out;
+    RunProgram({"curl", "-s", "--max-time", "5", "http://127.0.0.1:" + std::to_string(port) + "/a.htm"}, &out);
+    EXPECT_EQ(out, "hello");
+    EXPECT_TRUE(WaitUntil([&] { return closed >= 1; }));
+    // A second start on a port in use fails; a restart after stop works.
+    gate.Stop();
+    ASSERT_EQ(
+        gate.Start(port, nullptr, nullptr, root.c_str(), "", "", "", "", 0, "", "", "", "", "", "", "", "", "", ""), 1);
+    gate.Stop();
+    gate.Stop();
+}
+
+TEST(Exports, TestOdbcConnectionWritesBackTheParts) {
+    TExports &gate = Exports();
+    ASSERT_TRUE(gate.TestOdbc);
+    TTempFolder folder;
+    folder.Write("odbc.ini", "[GateTestDsn]\nDriver=SQLite3\nDatabase=" + folder.File("t.db") + "\n");
+    setenv("ODBCINI", folder.File("odbc.ini").c_str(), 1);
+    char dsn[257] = "GateTestDsn", uid[257] = "u", pwd[257] = "p", extra[257] = "Timeout=1000;";
+    EXPECT_EQ(gate.TestOdbc(nullptr, dsn, uid, pwd, extra), 1);
+    EXPECT_STREQ(dsn, "GateTestDsn");
+    EXPECT_STREQ(uid, "u");
+    EXPECT_NE(std::string(extra).find("Timeout=1000;"), std::string::npos) << extra;
+    char badDsn[257] = "NoSuchDsnAnywhere", e2[257] = {};
+    EXPECT_EQ(gate.TestOdbc(nullptr, badDsn, uid, pwd, e2), 0);
+}
+
+TEST(GateSettings, PasswordDigest) {
+    EXPECT_EQ(PasswordDigest(""), 0);
+    EXPECT_EQ(PasswordDigest("a"), 97 + 1);
+    EXPECT_EQ(PasswordDigest("ab"), 97 * 4 + 98 + 2);
+    EXPECT_EQ(PasswordDigest("\xff"), -1 + 1);
+}
+
+TEST(GateSettings, IniFileSections) {
+    TTempFolder folder;
+    folder.Write("host.ini", "[DebugLog]\r\nPath=" + folder.File("debug.log") +
+                                 "\r\n[DATABASE]\r\nDISCONNECT2=5\r\nDISCONNECT=9\r\n"
+                                 "[WaitFile]\r\nEnable=1\r\ninterval=200\r\nExt1=.csv  \r\nExt2=\r\nExt3=.xls\r\n"
+                                 "[Limits]\r\nIdleSeconds=7\r\n");
+    TGateConfig config;
+    config.IniPath = folder.File("host.ini");
+    ReadGateIniFile(config);
+    EXPECT_EQ(config.DebugLogPath, folder.File("debug.log"));
+    EXPECT_EQ(config.Disconnect2, 5);
+    EXPECT_EQ(config.Disconnect, 0);
+    EXPECT_TRUE(config.WaitFileEnabled);
+    EXPECT_EQ(config.WaitFileExtensions, std::vector<std::string>{".csv"});
+    EXPECT_EQ(config.Limits.IdleTimeoutMs, 7000);
+    folder.Write("off.ini", "[WaitFile]\r\nEnable=1\r\ninterval=0\r\nExt1=.csv\r\n[DATABASE]\r\nDISCONNECT=9\r\n");
+    config.IniPath = folder.File("off.ini");
+    ReadGateIniFile(config);
+    EXPECT_FALSE(config.WaitFileEnabled);
+    EXPECT_EQ(config.Disconnect, 9);
+}
+
+TEST(GateSettings, ProxyIsStartedAndRestartedByTheWatchdog) {
+    TGateFixture gate;
+    gate.Folder.Write(
+        "KvDbRelay",
+        "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$(dirname \"$0\")/relay.log\"\necho >> \"$(dirname \"$0\")/relay.log\"\n");
+    ::chmod(gate.Folder.File("KvDbRelay").c_str(), 0755);
+    gate.Config.ProgramFolder = gate.Folder.Path();
+    gate.Config.ConnectString = "dsn=*DSN=plant;UID=u;";
+    ASSERT_TRUE(gate.Start());
+    ASSERT_TRUE(WaitUntil([&] { return gate.Folder.Read("relay.log").size() > 0; }));
+    std::string line = gate.Folder.Read("relay.log");
+    EXPECT_EQ(line.substr(0, line.find("/CALLER")), "/DSN|DSN=plant;UID=u;|");
+    EXPECT_NE(line.find("/STOPEVENT|KvWEBSTOPEVENT"), std::string::npos);
+    // Ended at once, it is not started again within ten seconds.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2200));
+    std::string log = gate.Folder.Read("relay.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GateRoutines, TimeOrderDebugTextAndSqlErrors) {
+    double a[2] = {1.5, 0}, b[2] = {2.5, 0}, c[2] = {1.5, 9};
+    EXPECT_EQ(CompareTimeRecords(a, c), 0);
+    EXPECT_EQ(CompareTimeRecords(a, b), -1);
+    EXPECT_EQ(CompareTimeRecords(b, a), 1);
+    EXPECT_EQ(FormatDebugText("%s", std::string(5000, 'x').c_str()).size(), 4095u);
+
+    TGateFixture gate;
+    ASSERT_TRUE(gate.Start());
+    size_t before = gate.Logs().size();
+    EXPECT_EQ(ReportSqlError(*gate.Server, SQL_SUCCESS_WITH_INFO, "select", nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(gate.Logs().size(), before);
+    EXPECT_EQ(ReportSqlError(*gate.Server, SQL_ERROR, "select ", nullptr, nullptr, nullptr), 1);
+    ASSERT_EQ(gate.Logs().size(), before + 1);
+    EXPECT_EQ(gate.Logs().back().Text, "error select ");
+}
+
+} // namespace

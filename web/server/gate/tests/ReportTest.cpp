@@ -1,0 +1,156 @@
+// Report files on demand, uploads and report launches of KvHttpGate, with a stand-in report
+// assistant (a shell script that records its arguments and writes the output file).
+#include "GateTestSupport.h"
+
+#include "web/server/gate/ReportFiles.h"
+#include "web/server/gate/UploadHandlers.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Post(const std::string &path, const std::string &body) {
+    return "POST " + path + " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+class Reports : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string bin = Gate.Folder.File("bin");
+        ::mkdir(bin.c_str(), 0755);
+        Gate.Folder.Write("bin/KvRepAst",
+                          "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
+                          "[ \"$1\" = \"/X\" ] || [ \"$1\" = \"/C\" ] && printf 'report %s' \"$2\" > \"$3\"\n"
+                          "[ \"$2\" = 20240101 ] && exec sleep 30\nexit 0\n");
+        ::chmod(Gate.Folder.File("bin/KvRepAst").c_str(), 0755);
+        TRegistry registry(THive::HKLM);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
+        registry.WriteString("path", bin);
+        ::mkdir(Gate.Folder.File("rep").c_str(), 0755);
+        Gate.Folder.Write("rep/Daily.krp", "definition");
+        Gate.Config.ReportDir = Gate.Folder.File("rep") + "/";
+        Gate.Config.Limits.StopWaitMs = 1000;
+        ASSERT_TRUE(Gate.Start());
+    }
+    std::string Args() { return Slurp(Gate.Folder.File("bin/args.log")); }
+    std::string Get(const std::string &path) { return Gate.Exchange("GET " + path + " HTTP/1.0\r\n\r\n", 10000); }
+    TGateFixture Gate;
+};
+
+TEST(ReportNames, SplitsNameDateAndKind) {
+    std::string name, date;
+    const TReportKind *kind = nullptr;
+    ASSERT_TRUE(TryParseReportName("REP_Daily20240131.xlsx", name, date, kind));
+    EXPECT_EQ(name, "Daily");
+    EXPECT_EQ(date, "20240131");
+    EXPECT_EQ(kind->Kind, 11);
+    ASSERT_TRUE(TryParseReportName("rep_M20240229.MHT", name, date, kind));
+    EXPECT_EQ(kind->Option, 'M');
+    for (const char *refused : {"REP_Daily20241331.xlsx", "REP_Daily20230229.csv", "REP_Daily2024013x.csv",
+                                "REP_20240131.csv", "REP_Daily20240131.txt", "REP_a\\b20240131.csv"})
+        EXPECT_FALSE(TryParseReportName(refused, name, date, kind)) << refused;
+}
+
+TEST_F(Reports, AssistantMakesTheReportAndTheCacheAnswersRepeats) {
+    std::string reply = Get("/REP_Daily20240131.xlsx");
+    EXPECT_EQ(reply, "HTTP/1.0 200 OK\r\nContent-type: application/vnd.openxmlformats-officedocument.spreadsheetml."
+                     "sheet\r\nContent-Length: 15\r\n\r\nreport 20240131");
+    std::string cache = Gate.Folder.File("tmp") + "/KvWebCache/";
+    EXPECT_EQ(Args(), "/X\n20240131\n" + cache + "REP_Daily20240131.xlsx\n" + Gate.Folder.File("rep") + "/Daily.krp\n");
+    std::string again = Get("/REP_Daily20240131.xlsx");
+    EXPECT_NE(again.find("\r\n\r\nreport 20240131"), std::string::npos);
+    EXPECT_EQ(Args().size(), std::string("/X\n20240131\n" + cache + "REP_Daily20240131.xlsx\n" +
+                                         Gate.Folder.File("rep") + "/Daily.krp\n")
+                                 .size());
+    EXPECT_NE(Get("/REP_Daily20240131.csv").find("Content-type: application/vnd.ms-excel\r\n"), std::string::npos);
+}
+
+TEST_F(Reports, StopEndsAHangingAssistant) {
+    TRawClient client(Gate.Port());
+    client.Send("GET /REP_Daily20240101.csv HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return !Args().empty(); }));
+    auto begin = std::chrono::steady_clock::now();
+    Gate.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    EXPECT_TRUE(client.ClosedWithin(1000));
+    EXPECT_EQ(client.Buffered(), "");
+}
+
+TEST_F(Reports, BadReportNamesFallThroughToFiles) {
+    EXPECT_EQ(Get("/REP_Daily20241331.xlsx"), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    EXPECT_EQ(Get("/REP_..%2F..%2FDaily20240131.xlsx"), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    EXPECT_EQ(Get("/REP_Missing20240131.xlsx"), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    EXPECT_EQ(Args(), "");
+}
+
+TEST_F(Reports, ReportFileFetchTakesPlainNamesOnly) {
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "Daily.krp")).substr(0, 17), "HTTP/1.0 200 OK\r\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "..\\Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "../rep/Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+}
+
+TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
+    std::vector<std::string> args;
+    ASSERT_TRUE(TryReportRunArguments("one", "/r/", args));
+    EXPECT_EQ(args, std::vector<std::string>{"one"});
+    ASSERT_TRUE(TryReportRunArguments("/X Daily.krp", "/r/", args));
+    EXPECT_EQ(args, (std::vector<std::string>{"/X", "/r/Daily.krp"}));
+    for (const char *refused : {"/X ../x.krp", "/X Daily.sh", "/X a;rm.krp\x01", "a/b", "../x Daily.krp", ""})
+        EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
+}
+
+TEST_F(Reports, ReportRunStartsTheAssistantAndCloses) {
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/P Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return !Args().empty(); }));
+    EXPECT_EQ(Args(), "/P\n" + Gate.Folder.File("rep") + "/Daily.krp\n");
+}
+
+TEST_F(Reports, UserDefinitionsUpload) {
+    std::string file = Gate.Folder.File("common/Ryx/Korvane/KvUserDef.bin");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@USERDEF001", LE32(3) + "abcdef")), "");
+    EXPECT_EQ(Slurp(file), "abc");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@USERDEF001", LE32(0))), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, 0);
+    EXPECT_EQ(Gate.Curl({}, "/x/@@@USERDEF001"), "");
+}
+
+TEST_F(Reports, TrendDefinitionUploadStaysUnderTheRoot) {
+    auto body = [](const std::string &name, const std::string &content) {
+        std::u16string wide = Utf8ToUtf16(name);
+        std::string bytes(reinterpret_cast<const char *>(wide.data()), wide.size() * 2);
+        return bytes + std::string("\t\0", 2) + content;
+    };
+    ::mkdir((Gate.Root() + "/trend").c_str(), 0755);
+    EXPECT_EQ(Gate.Exchange(Post("/@@@SAVE_TREND", body("\\trend\\t.kdt", "<xml/>"))), "");
+    EXPECT_EQ(Slurp(Gate.Root() + "/trend/t.kdt"), "<xml/>");
+    bool logged = false;
+    for (const TLogLine &line : Gate.Logs())
+        logged = logged || line.Text == "SaveTrend \"" + Gate.Root() + "/trend/t.kdt\"";
+    EXPECT_TRUE(logged);
+    std::string relative;
+    for (const char *refused : {"..\\x.kdt", "\\trend\\..\\..\\x.kdt", "x.htm", "C:\\x.kdt", "\\\\x.kdt"})
+        EXPECT_FALSE(TryTrendDefinitionPath(refused, relative)) << refused;
+    EXPECT_EQ(Gate.Exchange(Post("/@@@SAVE_TREND", body("..\\evil.kdt", "x"))), "");
+    struct stat st {};
+    EXPECT_NE(::stat((Gate.Folder.Path() + "/evil.kdt").c_str(), &st), 0);
+}
+
+} // namespace

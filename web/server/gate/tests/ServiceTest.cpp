@@ -1,0 +1,159 @@
+// Named-service relays, driver plug-ins and the data-edit bridge of KvHttpGate, against small
+// back-end services on loopback and the test plug-ins in the test program's drivers folder.
+#include "GateTestSupport.h"
+
+#include "web/server/gate/DriverPlugins.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// Accepts one connection, reads requestBytes bytes, answers reply, closes.
+class TFakeService {
+public:
+    TFakeService(size_t requestBytes, std::string reply) {
+        FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof at;
+        ::bind(FFd, reinterpret_cast<sockaddr *>(&at), sizeof at);
+        ::listen(FFd, 4);
+        ::getsockname(FFd, reinterpret_cast<sockaddr *>(&at), &len);
+        Port = ntohs(at.sin_port);
+        FThread = std::thread([this, requestBytes, reply] {
+            int client = ::accept(FFd, nullptr, nullptr);
+            if (client < 0)
+                return;
+            TSocket socket(client);
+            char buffer[4096];
+            while (Received.size() < requestBytes) {
+                long n = socket.Receive(buffer, sizeof buffer, 5000);
+                if (n <= 0)
+                    break;
+                Received.append(buffer, static_cast<size_t>(n));
+            }
+            socket.SendAll(reply.data(), reply.size());
+        });
+    }
+    ~TFakeService() {
+        ::shutdown(FFd, SHUT_RDWR);
+        FThread.join();
+        ::close(FFd);
+    }
+    int Port = 0;
+    std::string Received;
+
+private:
+    int FFd = -1;
+    std::thread FThread;
+};
+
+std::string Post(const std::string &path, const std::string &body) {
+    return "POST " + path + " HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+const std::string OkHead = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: ";
+
+TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
+    struct {
+        const char *Path;
+        std::string Reply;
+        std::string Expected;
+        std::string Sent;
+    } cases[] = {
+        {"/KvSScheduler", LE32(4), OkHead + "4\r\n\r\n" + LE32(4), "body"},
+        {"/KvSScheduler", LE32(10) + "abcdef", OkHead + "10\r\n\r\n" + LE32(10) + "abcdef", "body"},
+        {"/KvSSecurity", "GREETING" + LE32(6) + "xy", OkHead + "6\r\n\r\n" + LE32(6) + "xy", "LaIj8297body"},
+        {"/ReVAdServer", LE32(0) + LE32(0) + LE32(7) + LE32(20) + std::string(16, 'r'),
+         OkHead + "32\r\n\r\n" + LE32(12) + LE32(4096) + LE32(7) + LE32(20) + std::string(16, 'r'), "body"},
+        {"/ReVAdSync", std::string(50000, 's'),
+         "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + std::string(50000, 's'), "body"},
+        {"/KvExcelLog", "12345678", OkHead + "8\r\n\r\n12345678", "body"},
+    };
+    for (const auto &c : cases) {
+        TFakeService service(c.Sent.size(), c.Reply);
+        TGateFixture gate;
+        std::string host = "127.0.0.1:" + std::to_string(service.Port);
+        gate.Config.SchedulerHost = gate.Config.SecurityHost = gate.Config.BaHost = gate.Config.ExcelHost = host;
+        ASSERT_TRUE(gate.Start());
+        EXPECT_EQ(gate.Exchange(Post(std::string("/some/folder") + c.Path, "body")), c.Expected) << c.Path;
+        EXPECT_EQ(service.Received, c.Sent) << c.Path;
+    }
+}
+
+TEST(ServiceRelay, ServiceOffOrUnreachableClosesWithoutReply) {
+    TGateFixture gate;
+    gate.Config.BaHost = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    ASSERT_TRUE(gate.Start());
+    EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")), "");
+    EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")), "");
+    TRawClient tiny(gate.Port());
+    tiny.Send(Post("/KvSScheduler", "abc"));
+    EXPECT_FALSE(tiny.ClosedWithin(300));
+}
+
+TEST(ServiceRelay, StopDoesNotWaitForASilentService) {
+    // A listener nobody serves: connects succeed, nothing is ever answered.
+    int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ::listen(silent, 4);
+    ::getsockname(silent, reinterpret_cast<sockaddr *>(&at), &len);
+    TGateFixture gate;
+    gate.Config.SchedulerHost = "127.0.0.1:" + std::to_string(ntohs(at.sin_port));
+    gate.Config.Limits.StopWaitMs = 1000;
+    ASSERT_TRUE(gate.Start());
+    TRawClient client(gate.Port());
+    client.Send(Post("/KvSScheduler", "body"));
+    EXPECT_FALSE(client.ClosedWithin(300));
+    auto begin = std::chrono::steady_clock::now();
+    gate.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+    EXPECT_TRUE(client.ClosedWithin(1000));
+    ::close(silent);
+}
+
+TEST(DriverPlugins, FirstLoadedPluginAnswersItsEnding) {
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=plant;UID=u;PWD=p;";
+    ASSERT_TRUE(gate.Start());
+    ASSERT_EQ(gate.Server->Plugins().Count(), 2u);
+    EXPECT_EQ(gate.Exchange(Post("/x/TestDrv", "hello")), OkHead + "13\r\n\r\nA:hello:plant");
+    EXPECT_EQ(gate.Exchange(Post("/TestDrv", "EMPTY")), OkHead + "0\r\n\r\n");
+    EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "");
+}
+
+TEST(DriverPlugins, DataEditBridge) {
+    TGateFixture gate;
+    ASSERT_TRUE(gate.Start());
+    EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", "LOAD x")),
+              "HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\nEDIT:LOAD x");
+    gate.Stop();
+    TGateFixture missing;
+    missing.Config.ProgramFolder = missing.Folder.Path();
+    ASSERT_TRUE(missing.Start());
+    EXPECT_EQ(missing.Server->Plugins().Count(), 0u);
+    EXPECT_EQ(missing.Exchange(Post("/@@@PROXY_KREP", "LOAD x")), "");
+}
+
+TEST(DriverPlugins, CodeOthersCanChangeIsNotTrusted) {
+    TTempFolder folder;
+    folder.Write("lib.so", "x");
+    EXPECT_TRUE(TrustedCodeFile(folder.File("lib.so")));
+    ::chmod(folder.File("lib.so").c_str(), 0666);
+    EXPECT_FALSE(TrustedCodeFile(folder.File("lib.so")));
+}
+
+} // namespace
