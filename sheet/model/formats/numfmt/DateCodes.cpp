@@ -1,0 +1,340 @@
+// Calendar parts, eras and the date pattern language of number-format date runs.
+#include "sheet/model/formats/numfmt/DateCodes.h"
+
+#include <cmath>
+
+#include "sheet/model/core/DateTimeFormat.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/numfmt/SectionRender.h"
+
+namespace sheet {
+
+namespace {
+
+// Days since 1899-12-30 to a proleptic Gregorian date (the civil-from-days method).
+void CivilFromDays(std::int64_t days, int &year, int &month, int &day) {
+    std::int64_t z = days - 25569 + 719468; // shift the epoch to 0000-03-01
+    std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    std::int64_t doe = z - era * 146097;
+    std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    std::int64_t y = yoe + era * 400;
+    std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    std::int64_t mp = (5 * doy + 2) / 153;
+    day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(y + (month <= 2 ? 1 : 0));
+}
+
+std::int64_t Pow10(int n) {
+    std::int64_t p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+std::u16string TwoDigits(int v) {
+    std::u16string s = IntToString(v);
+    return s.size() < 2 ? u"0" + s : s;
+}
+
+std::u16string FourDigits(int v) {
+    std::u16string s = IntToString(v);
+    while (s.size() < 4)
+        s.insert(s.begin(), u'0');
+    return s;
+}
+
+bool StartsWithNoCase(std::u16string_view text, std::size_t at, std::u16string_view what) {
+    if (at + what.size() > text.size())
+        return false;
+    for (std::size_t k = 0; k < what.size(); ++k)
+        if (CharToUpper(text[at + k]) != CharToUpper(what[k]))
+            return false;
+    return true;
+}
+
+// The hour is on the 12-hour clock when the next unquoted a/A after it (before any further h)
+// starts AM/PM, A/P or AMPM.
+bool TwelveHourClock(std::u16string_view p, std::size_t from) {
+    char16_t quote = 0;
+    for (std::size_t k = from; k < p.size(); ++k) {
+        char16_t c = p[k];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'h' || c == u'H') {
+            return false;
+        } else if (c == u'a' || c == u'A') {
+            return StartsWithNoCase(p, k, u"AM/PM") || StartsWithNoCase(p, k, u"A/P") ||
+                   StartsWithNoCase(p, k, u"AMPM");
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TDateParts DecomposeDateTime(double dateTime, int fractionDigits) {
+    TDateParts r;
+    double whole = std::floor(dateTime);
+    double frac = dateTime - whole;
+    std::int64_t days = static_cast<std::int64_t>(whole);
+    std::int64_t perSecond = fractionDigits > 0 ? Pow10(fractionDigits) : 1000;
+    std::int64_t perDay = 86400 * perSecond;
+    std::int64_t units = std::llround(frac * static_cast<double>(perDay));
+    if (units >= perDay) {
+        units -= perDay;
+        ++days;
+    }
+    std::int64_t seconds = units / perSecond;
+    std::int64_t sub = units % perSecond;
+    r.Hour = static_cast<int>(seconds / 3600);
+    r.Minute = static_cast<int>(seconds / 60 % 60);
+    r.Second = static_cast<int>(seconds % 60);
+    r.Fraction = fractionDigits > 0 ? sub : 0;
+    r.Millisecond = fractionDigits > 0 ? static_cast<int>(sub * 1000 / perSecond) : static_cast<int>(sub);
+    r.HasTime = units != 0;
+    CivilFromDays(days, r.Year, r.Month, r.Day);
+    r.DayOfWeek = static_cast<int>(((days % 7) + 7 + 6) % 7);
+    return r;
+}
+
+void JapaneseEraOf(const TDateParts &date, int &era, int &yearInEra) {
+    struct TEraStart {
+        int Year, Month, Day, Number, Offset;
+    };
+    static constexpr TEraStart Eras[] = {
+        {2019, 5, 1, 1, 2018},  {1989, 1, 8, 2, 1988}, {1926, 12, 25, 3, 1925},
+        {1912, 7, 30, 4, 1911}, {1873, 1, 1, 5, 1867},
+    };
+    const int key = date.Year * 10000 + date.Month * 100 + date.Day;
+    for (const TEraStart &e : Eras)
+        if (key >= e.Year * 10000 + e.Month * 100 + e.Day) {
+            era = e.Number;
+            yearInEra = date.Year - e.Offset;
+            return;
+        }
+    era = 0;
+    yearInEra = 0;
+}
+
+std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRecord &settings, double dateTime,
+                                 const TDateParts &d) {
+    std::u16string out;
+    const std::size_t n = p.size();
+    std::size_t i = 0;
+    auto runOf = [&](char16_t upper) {
+        std::size_t k = i;
+        while (k < n && CharToUpper(p[k]) == upper)
+            ++k;
+        return k - i;
+    };
+    while (i < n) {
+        char16_t c = p[i];
+        char16_t u = CharToUpper(c);
+        if (c == u'"' || c == u'\'') {
+            std::size_t k = i + 1;
+            for (;;) {
+                if (k >= n)
+                    break;
+                if (p[k] == c) {
+                    if (k + 1 < n && p[k + 1] == c) { // a doubled quote stands for itself
+                        out += c;
+                        k += 2;
+                        continue;
+                    }
+                    break;
+                }
+                out += p[k++];
+            }
+            i = k + 1;
+            continue;
+        }
+        std::size_t r;
+        switch (u) {
+        case u'D':
+            r = runOf(u'D');
+            if (r == 1)
+                out += IntToString(d.Day);
+            else if (r == 2)
+                out += TwoDigits(d.Day);
+            else if (r == 3)
+                out += settings.ShortDayNames[d.DayOfWeek];
+            else if (r == 4)
+                out += settings.LongDayNames[d.DayOfWeek];
+            else if (r == 5)
+                out += FormatDateTimePattern(settings.ShortDateFormat, settings, dateTime);
+            else
+                out += FormatDateTimePattern(settings.LongDateFormat, settings, dateTime);
+            i += r;
+            continue;
+        case u'M':
+            r = runOf(u'M');
+            if (r == 1)
+                out += IntToString(d.Month);
+            else if (r == 2)
+                out += TwoDigits(d.Month);
+            else if (r == 3)
+                out += settings.ShortMonthNames[d.Month - 1];
+            else
+                out += settings.LongMonthNames[d.Month - 1];
+            i += r;
+            continue;
+        case u'Y':
+            r = runOf(u'Y');
+            out += r <= 2 ? TwoDigits(d.Year % 100) : FourDigits(d.Year);
+            i += r;
+            continue;
+        case u'E':
+            r = runOf(u'E');
+            out += IntToString(d.Year);
+            i += r;
+            continue;
+        case u'H': {
+            r = runOf(u'H');
+            int h = d.Hour;
+            if (TwelveHourClock(p, i + r)) {
+                h %= 12;
+                if (h == 0)
+                    h = 12;
+            }
+            out += r == 1 ? IntToString(h) : TwoDigits(h);
+            i += r;
+            continue;
+        }
+        case u'N':
+            r = runOf(u'N');
+            out += r == 1 ? IntToString(d.Minute) : TwoDigits(d.Minute);
+            i += r;
+            continue;
+        case u'S':
+            r = runOf(u'S');
+            out += r == 1 ? IntToString(d.Second) : TwoDigits(d.Second);
+            i += r;
+            continue;
+        case u'A':
+            if (StartsWithNoCase(p, i, u"AM/PM")) {
+                out += d.Hour < 12 ? p.substr(i, 2) : p.substr(i + 3, 2);
+                i += 5;
+                continue;
+            }
+            if (StartsWithNoCase(p, i, u"A/P")) {
+                out += d.Hour < 12 ? p[i] : p[i + 2];
+                i += 3;
+                continue;
+            }
+            if (StartsWithNoCase(p, i, u"AMPM")) {
+                out += d.Hour < 12 ? settings.TimeAMString : settings.TimePMString;
+                i += 4;
+                continue;
+            }
+            break;
+        case u'C':
+            out += FormatDateTimePattern(settings.ShortDateFormat, settings, dateTime);
+            if (d.HasTime) {
+                out += u' ';
+                out += FormatDateTimePattern(settings.LongTimeFormat, settings, dateTime);
+            }
+            ++i;
+            continue;
+        default:
+            break;
+        }
+        if (c == u'/')
+            out += settings.DateSeparator;
+        else if (c == u':')
+            out += settings.TimeSeparator;
+        else
+            out += c;
+        ++i;
+    }
+    return out;
+}
+
+std::u16string FormatSystemDateTime(int type, double dateTime, const TFormatSettingsRecord &settings) {
+    if (type == 1)
+        return FormatDateTimePattern(settings.LongDateFormat, settings, dateTime);
+    if (type == 2)
+        return FormatDateTimePattern(settings.LongTimeFormat, settings, dateTime);
+    return OverflowText;
+}
+
+std::u16string ShortDatePattern(const TFormatSettingsRecord &settings) {
+    const std::u16string &f = settings.ShortDateFormat;
+    auto isDateLetter = [](char16_t c) {
+        c = CharToUpper(c);
+        return c == u'D' || c == u'M' || c == u'Y';
+    };
+    std::size_t k = 0;
+    while (k < f.size() && !isDateLetter(f[k]))
+        ++k;
+    while (k < f.size() && isDateLetter(f[k]))
+        ++k;
+    std::u16string sep = u"/";
+    if (k < f.size() && f[k] != u'/')
+        sep = std::u16string(u"\\") + f[k];
+    int years = 0, months = 0, days = 0;
+    char16_t first = 0;
+    for (char16_t c : f) {
+        char16_t u = CharToUpper(c);
+        if (u == u'Y' || u == u'M' || u == u'D') {
+            if (!first)
+                first = u;
+            (u == u'Y' ? years : u == u'M' ? months : days)++;
+        }
+    }
+    std::u16string y = years < 4 ? u"yy" : u"yyyy";
+    std::u16string m = months < 2 ? u"m" : u"mm";
+    std::u16string d = days < 2 ? u"d" : u"dd";
+    switch (first) {
+    case u'D':
+        return d + sep + m + sep + y;
+    case u'M':
+        return m + sep + d + sep + y;
+    case u'Y':
+        return y + sep + m + sep + d;
+    default:
+        return u"mm/dd/yyyy";
+    }
+}
+
+std::u16string ShortDateTimePattern(const TFormatSettingsRecord &settings) {
+    const std::u16string &t = settings.LongTimeFormat;
+    std::size_t h = 0;
+    while (h < t.size() && CharToUpper(t[h]) != u'H')
+        ++h;
+    std::u16string hour = u"hh";
+    std::u16string sep;
+    if (h < t.size()) {
+        if (!(h + 1 < t.size() && CharToUpper(t[h + 1]) == u'H'))
+            hour = u"h";
+        std::size_t k = h;
+        while (k < t.size() && CharToUpper(t[k]) == u'H')
+            ++k;
+        if (k < t.size()) {
+            char16_t c = t[k];
+            char16_t u = CharToUpper(c);
+            if (u == u'H' || u == u'M' || u == u'S' || u == u'T')
+                sep.clear();
+            else if (c == u':')
+                sep = u":";
+            else
+                sep = std::u16string(u"\\") + c;
+        }
+    }
+    return ShortDatePattern(settings) + u" " + hour + sep + u"mm";
+}
+
+std::u16string ShortDatePattern() {
+    return ShortDatePattern(CurrentFormatSettings().Settings());
+}
+
+std::u16string ShortDateTimePattern() {
+    return ShortDateTimePattern(CurrentFormatSettings().Settings());
+}
+
+} // namespace sheet

@@ -1,0 +1,423 @@
+// The numeric part of a format section: digit placeholders, decimal point, grouping, scaling by
+// trailing commas, percent, scientific notation and fractions. The rest of the section is scanned
+// into a template once; the value is converted to one digit string; placeholders are then filled
+// from it right to left.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/formats/numfmt/FormatCollections.h"
+#include "sheet/model/formats/numfmt/Fraction.h"
+#include "sheet/model/formats/numfmt/SectionRender.h"
+
+namespace sheet {
+
+namespace {
+
+bool IsPlaceholder(char16_t c) {
+    return c == u'0' || c == u'#' || c == u'?';
+}
+
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
+// away from zero as judged on the 18-digit expansion of q. Leading zeros are dropped; 0 gives "".
+std::u16string DigitString(long double q, int decimals) {
+    std::u16string result;
+    if (q == 0)
+        return result;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17Le", q);
+    char digits[20];
+    digits[0] = buf[0];
+    std::memcpy(digits + 1, buf + 2, 17);
+    int e10 = std::atoi(std::strchr(buf, 'e') + 1);
+    int keep = std::min(15, e10 + 1 + decimals);
+    int count = 0; // significant digits kept in `digits`
+    if (keep < 0) {
+        count = 0;
+    } else if (keep == 0) {
+        if (digits[0] >= '5') {
+            digits[0] = '1';
+            ++e10;
+            count = 1;
+        }
+    } else {
+        count = keep;
+        if (keep < 18 && digits[keep] >= '5') {
+            int k = keep - 1;
+            while (k >= 0 && digits[k] == '9')
+                digits[k--] = '0';
+            if (k >= 0) {
+                ++digits[k];
+            } else {
+                std::memmove(digits + 1, digits, count);
+                digits[0] = '1';
+                ++e10;
+            }
+        }
+    }
+    auto digitAt = [&](int exponent) -> char16_t { // the digit of weight 10^exponent
+        int index = e10 - exponent;
+        return index >= 0 && index < count ? static_cast<char16_t>(digits[index]) : u'0';
+    };
+    bool leading = true;
+    for (int exponent = std::max(e10, 0); exponent >= 0; --exponent) {
+        char16_t d = digitAt(exponent);
+        if (leading && d == u'0')
+            continue;
+        leading = false;
+        result += d;
+    }
+    if (decimals > 0) {
+        result += u'.';
+        for (int exponent = -1; exponent >= -decimals; --exponent)
+            result += digitAt(exponent);
+    }
+    return result;
+}
+
+// Placement of a digit string into the placeholders of one collection.
+struct TPlacement {
+    std::u16string &Template;
+    TAdaptativeFormats &Adaptive;
+    const std::u16string &Digits;
+    int K, L, S;
+    bool Grouping;
+    bool TrailingSpace;
+    bool Force;
+    char16_t ThousandSeparator;
+    bool Significant; // the digit string holds a digit other than 0
+
+    bool DigitFor(int o, char16_t &digit) const {
+        int c = K + S;
+        int j = c - o - 1;
+        if (j >= K)
+            j = c - o;
+        // A leading zero after the point shows only when a significant digit follows it somewhere.
+        bool valid = (o >= 0 && j >= 0) || (o < 0 && j <= L && (j >= 0 || Significant));
+        digit = (j < 0 || j > L) ? u'0' : Digits[j];
+        return valid;
+    }
+
+    void Separate(int o, int after) {
+        if (Grouping && o > 0 && o % 3 == 0 && ThousandSeparator != 0) {
+            Template.insert(Template.begin() + after, ThousandSeparator);
+            Adaptive.InsertOne(after);
+        }
+    }
+
+    void Place(const TDigitCollection &collection) {
+        for (int i = collection.Count() - 1; i >= 0; --i) {
+            int p = collection.Item(i);
+            int o = collection.IntegerCount - i - 1;
+            char16_t digit;
+            bool valid = DigitFor(o, digit);
+            bool put = true;
+            if (Force || valid) {
+                Template[p] = digit;
+            } else if (Template[p] == u'#') {
+                Template.erase(p, 1);
+                Adaptive.DeleteRange(p, 1);
+                put = false;
+            } else if (Template[p] == u'0') {
+                Template[p] = u'0';
+            } else { // '?'
+                if (TrailingSpace) {
+                    Template.erase(p, 1);
+                    Adaptive.DeleteRange(p, 1);
+                    Template += u' ';
+                } else {
+                    Template[p] = u' ';
+                    Adaptive.PutPadding(u"0", p);
+                }
+                put = false;
+            }
+            if (put)
+                Separate(o, p + 1);
+        }
+        if (collection.Count() == 0)
+            return;
+        int e = std::min(collection.Item(0), collection.DecimalPosition);
+        for (int o = collection.IntegerCount;; ++o) {
+            char16_t digit;
+            if (!DigitFor(o, digit))
+                break;
+            Template.insert(Template.begin() + e, digit);
+            Adaptive.InsertOne(e);
+            Separate(o, e + 1);
+        }
+    }
+};
+
+bool OnlySpacesSince(const std::u16string &text, std::size_t from) {
+    for (std::size_t i = from; i < text.size(); ++i)
+        if (text[i] != u' ')
+            return false;
+    return true;
+}
+
+void RenderFraction(TSectionOutput &out, TFraction &fraction, std::u16string_view upper,
+                    const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, double v) {
+    fraction.Compute(v);
+    auto upperOf = [&](std::u16string_view part) {
+        return upper.substr(part.data() - fraction.SectionText.data(), part.size());
+    };
+    if (fraction.HasIntegerPart) {
+        std::size_t l0 = out.Text.size();
+        std::u16string_view f = fraction.IntegerFormat();
+        RenderNumberPart(out, f, upperOf(f), 0, settings, env, fraction.IntegerPart, false);
+        if (x == 0 && OnlySpacesSince(out.Text, l0))
+            out.Text += u'0';
+    }
+    std::size_t l1 = out.Text.size();
+    std::u16string_view nf = fraction.NumeratorFormat();
+    RenderNumberPart(out, nf, upperOf(nf), 0, settings, env, fraction.Numerator, false);
+    if (!fraction.HasIntegerPart && OnlySpacesSince(out.Text, l1))
+        out.Text += u'0';
+    if (!OnlySpacesSince(out.Text, l1)) {
+        out.Text += u'/';
+        std::u16string df = fraction.DenominatorFormat();
+        std::u16string du = AsciiUpper(df);
+        RenderNumberPart(out, df, du, 0, settings, env, fraction.Denominator, true);
+    }
+    std::u16string_view rest = fraction.RestFormat();
+    if (!rest.empty()) {
+        std::u16string rf = u"#" + std::u16string(rest);
+        std::u16string ru = AsciiUpper(rf);
+        RenderNumberPart(out, rf, ru, 0, settings, env, 0, false);
+    }
+}
+
+} // namespace
+
+int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
+                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace) {
+    const int n = static_cast<int>(text.size());
+    TWorkingSettings scanSettings(settings);
+    std::u16string tmpl;
+    tmpl.reserve(n - pos + 8);
+    TDigitCollection mantissa, exponent;
+    TDigitCollection *current = &mantissa;
+    std::vector<int> commas;
+    int exponentPosition = -1;
+    bool minusOnly = false;
+    int percent = 0;
+    double ax = std::fabs(x);
+    TFraction fraction(text, pos);
+    TAdaptativeFormats local;
+
+    int i = pos;
+    while (i < n) {
+        char16_t c = text[i];
+        if (c == u'[') {
+            int next = ReadCurrencyLocaleTag(text, i, tmpl, false, scanSettings, *env.Current);
+            if (next != i) {
+                i = next;
+                continue;
+            }
+        }
+        if (fraction.ExpectsFixedDenominator() && c >= u'1' && c <= u'9') {
+            int end = fraction.ReadFixedDenominator(i);
+            tmpl.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        switch (c) {
+        case u'"': {
+            int close = i + 1;
+            while (close < n && text[close] != u'"')
+                ++close;
+            tmpl.append(text.substr(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        case u'#':
+        case u'0':
+        case u'?':
+            current->Add(static_cast<int>(tmpl.size()));
+            tmpl += c;
+            fraction.OnPlaceholder(i);
+            ++i;
+            continue;
+        case u'%':
+            ++percent;
+            ax *= 100;
+            tmpl += c;
+            ++i;
+            continue;
+        case u'*':
+            if (i + 1 < n) {
+                local.FillPosition = static_cast<int>(tmpl.size());
+                tmpl += text[i + 1];
+            }
+            i += 2;
+            continue;
+        case u',': {
+            if (i == pos || IsAsciiLetter(text[i - 1])) {
+                tmpl += c;
+            } else {
+                int k = i;
+                while (k > pos && text[k - 1] == u',')
+                    --k;
+                bool grouping = i + 1 < n && IsPlaceholder(text[i + 1]) && k > pos && IsPlaceholder(text[k - 1]);
+                int at = static_cast<int>(tmpl.size());
+                commas.push_back(grouping ? ~at : at);
+            }
+            ++i;
+            continue;
+        }
+        case u'.':
+            if (current->IntegerCount == -1) {
+                current->IntegerCount = current->Count();
+                current->DecimalPosition = static_cast<int>(tmpl.size());
+            }
+            tmpl += scanSettings.Get().DecimalSeparator;
+            ++i;
+            continue;
+        case u'/':
+            tmpl += c;
+            fraction.OnSlash(i);
+            ++i;
+            continue;
+        case u'E':
+        case u'e':
+            if (i + 1 < n && exponentPosition < 0) {
+                minusOnly = text[i + 1] == u'-';
+                exponentPosition = static_cast<int>(tmpl.size());
+                tmpl += c;
+                current = &exponent;
+                i += 2;
+            } else if (i + 1 < n) {
+                tmpl += c;
+                ++i;
+            } else {
+                ++i; // an "E" at the very end is dropped
+            }
+            continue;
+        case u'\\':
+            if (i + 1 < n) {
+                int len = StartsSurrogatePair(text, i + 1) ? 2 : 1;
+                tmpl.append(text.substr(i + 1, len));
+                i += 1 + len;
+            } else {
+                ++i;
+            }
+            continue;
+        case u'_':
+            local.PutPaddingFromText(text, i + 1, static_cast<int>(tmpl.size()));
+            tmpl += u' ';
+            i += 2 + (StartsSurrogatePair(text, i + 1) ? 1 : 0);
+            continue;
+        default:
+            tmpl += c;
+            ++i;
+            continue;
+        }
+    }
+    if (mantissa.Count() == 0 && exponent.Count() == 0) {
+        out.NothingShown = true;
+        return pos;
+    }
+    out.PercentCount += percent;
+    if (mantissa.IntegerCount == -1) {
+        mantissa.IntegerCount = mantissa.Count();
+        mantissa.DecimalPosition = exponentPosition < 0 ? static_cast<int>(tmpl.size()) : exponentPosition;
+    }
+    if (exponent.IntegerCount == -1)
+        exponent.IntegerCount = exponent.Count();
+    exponent.DecimalPosition = static_cast<int>(tmpl.size());
+
+    auto fail = [&] {
+        out.Text = FormulaErrorToText(36);
+        out.Adaptive.Clear();
+        return n;
+    };
+
+    if (fraction.IsFraction()) {
+        if (!std::isfinite(ax))
+            return fail();
+        RenderFraction(out, fraction, upper, scanSettings, env, x, ax);
+        return n;
+    }
+
+    bool grouping = false;
+    int lastPlaceholder = mantissa.Count() > 0 ? mantissa.Item(mantissa.Count() - 1) : -1;
+    for (int k = static_cast<int>(commas.size()) - 1; k >= 0; --k) {
+        if (commas[k] < 0) {
+            grouping = true;
+            break;
+        }
+        if (commas[k] > lastPlaceholder)
+            ax /= 1000;
+    }
+    if (exponentPosition >= 0)
+        ax = std::fabs(x);
+    if (!std::isfinite(ax))
+        return fail();
+
+    int nInt = std::max(1, mantissa.IntegerCount);
+    double lg = ax == 0 ? 0 : std::log10(ax);
+    int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
+    double p = std::pow(10.0, e);
+    int s = exponentPosition >= 0 ? 0 : e;
+    int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
+    if (exponentPosition >= 0) {
+        if (decimals < 0)
+            decimals = 0;
+    } else {
+        while (decimals < 0) {
+            ++s;
+            ++decimals;
+            p *= 10;
+        }
+    }
+    decimals = std::min(decimals, 15);
+    long double quotient = static_cast<long double>(ax) / static_cast<long double>(p);
+    std::u16string digits = DigitString(quotient, decimals);
+    bool significant = false;
+    for (char16_t d : digits)
+        if (d != u'0' && d != u'.' && d != u',') {
+            out.NothingShown = false;
+            significant = true;
+            break;
+        }
+    int kDot = static_cast<int>(digits.find(u'.'));
+    if (kDot < 0) {
+        kDot = static_cast<int>(digits.size());
+        digits += u'.';
+    }
+    int last = kDot;
+    for (int k = static_cast<int>(digits.size()) - 1; k > kDot; --k)
+        if (digits[k] != u'0') {
+            last = k;
+            break;
+        }
+
+    const char16_t thousands = scanSettings.Get().ThousandSeparator;
+    if (exponentPosition >= 0) {
+        std::u16string expDigits = IntToString(e < 0 ? -static_cast<long long>(e) : e) + u".";
+        int ek = static_cast<int>(expDigits.size()) - 1;
+        TPlacement ep{tmpl, local, expDigits, ek, ek, 0, false, false, false, thousands, e != 0};
+        ep.Place(exponent);
+        if (e < 0 || !minusOnly) {
+            tmpl.insert(tmpl.begin() + exponentPosition + 1, e < 0 ? u'-' : u'+');
+            local.InsertOne(exponentPosition + 1);
+        }
+    }
+    TPlacement mp{
+        tmpl,      local,      digits, kDot, last, s, grouping, trailingSpace, exponentPosition >= 0 && x == 0,
+        thousands, significant};
+    mp.Place(mantissa);
+
+    out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
+    out.Text += tmpl;
+    return n;
+}
+
+} // namespace sheet

@@ -1,0 +1,82 @@
+// Working state shared by the readers of one number-format section: the renderer, the number
+// part, fractions and date runs. Internal to the number-format engine.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "sheet/model/core/FormatSettings.h"
+#include "sheet/model/formats/numfmt/AdaptativeFormats.h"
+#include "sheet/model/values/UIColor.h"
+
+namespace sheet {
+
+class IFormatsWorkbook;
+
+// What one rendering call is given: the settings that stand for the current ones, the workbook
+// (palette), and the date system.
+struct TNumberFormatEnv {
+    const TFormatSettingsRecord *Current = nullptr;
+    const IFormatsWorkbook *Workbook = nullptr;
+    bool Dates1904 = false;
+};
+
+struct TSectionOutput {
+    std::u16string Text;
+    TAdaptativeFormats Adaptive;
+    bool NothingShown = true;
+    int PercentCount = 0;
+};
+
+// The settings of a section: the current ones until a locale tag switches to a culture's own.
+class TWorkingSettings {
+public:
+    explicit TWorkingSettings(const TFormatSettingsRecord &base) : FBase(&base) {}
+    TWorkingSettings(const TWorkingSettings &o) : FBase(o.FBase) {
+        if (o.FOwn)
+            FOwn = std::make_unique<TFormatSettingsRecord>(*o.FOwn);
+    }
+    TWorkingSettings &operator=(const TWorkingSettings &) = delete;
+    const TFormatSettingsRecord &Get() const { return FOwn ? *FOwn : *FBase; }
+    void Replace(const TFormatSettingsRecord &record) { FOwn = std::make_unique<TFormatSettingsRecord>(record); }
+
+private:
+    const TFormatSettingsRecord *FBase;
+    std::unique_ptr<TFormatSettingsRecord> FOwn;
+};
+
+struct TSectionState {
+    TSectionState(const TNumberFormatEnv &env, std::u16string_view text, std::u16string_view upper)
+        : Env(env), Text(text), Upper(upper), Settings(*env.Current) {}
+    const TNumberFormatEnv &Env;
+    std::u16string_view Text, Upper;
+    int Pos = 0;
+    TSectionOutput Out;
+    TWorkingSettings Settings;
+    bool DateSeen = false, TimeSeen = false, HourJustRead = false, AtUsed = false, DropSign = false;
+    int ElapsedHourEnd = -1;
+    TUIColor Color = TUIColor::Empty();
+};
+
+extern const char16_t *const OverflowText; // 19 number signs
+
+// "[$text-LCID]" at pos: the currency text goes to out (quoted when forDatePattern), a known
+// locale switches settings. Returns the position after the "]", or pos when there is no such tag.
+int ReadCurrencyLocaleTag(std::u16string_view text, int pos, std::u16string &out, bool forDatePattern,
+                          TWorkingSettings &settings, const TFormatSettingsRecord &current);
+// Any other "[...]" at pos is skipped (a "[$" prefix outputs its text). Returns pos when none.
+int SkipBracketTag(std::u16string_view text, int pos, std::u16string &out);
+
+int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
+                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace);
+int RenderDateRun(TSectionState &state, double value);
+int RenderElapsedTime(TSectionState &state, double value);
+
+// Format codes are ASCII, so their upper-case copy folds ASCII letters only.
+std::u16string AsciiUpper(std::u16string_view text);
+
+// The General text of a number with the given settings.
+std::u16string GeneralNumberText(double x, const TFormatSettingsRecord &settings);
+
+} // namespace sheet

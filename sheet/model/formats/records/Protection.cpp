@@ -1,0 +1,116 @@
+// Protection queries, protected ranges and custom document properties.
+#include "sheet/model/formats/records/Protection.h"
+
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Hash.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/FormatsWorkbook.h"
+
+namespace sheet {
+
+bool TProtection::HasWorkbookPassword() const {
+    return FWorkbook && FWorkbook->HasWorkbookPassword();
+}
+
+bool TProtection::ReadOnlyRecommended() const {
+    return FWorkbook && FWorkbook->ReadOnlyRecommended();
+}
+
+bool TProtection::HasSharedWorkbookPassword() const {
+    return FWorkbook && FWorkbook->HasSharedWorkbookPassword();
+}
+
+int TProtection::ProtectionFlags() const {
+    return (HasWorkbookPassword() ? 1 : 0) | (ReadOnlyRecommended() ? 2 : 0) | (HasSharedWorkbookPassword() ? 8 : 0);
+}
+
+const std::array<TSheetProtectionAttribute, 16> SheetProtectionAttributes = {{
+    {u"sheet", false},
+    {u"objects", false},
+    {u"scenarios", false},
+    {u"formatCells", true},
+    {u"formatColumns", true},
+    {u"formatRows", true},
+    {u"insertColumns", true},
+    {u"insertRows", true},
+    {u"insertHyperlinks", true},
+    {u"deleteColumns", true},
+    {u"deleteRows", true},
+    {u"selectLockedCells", true},
+    {u"sort", true},
+    {u"autoFilter", true},
+    {u"pivotTables", true},
+    {u"selectUnlockedCells", true},
+}};
+
+void TProtectedRange::SetRanges(const std::vector<TXlsCellRange> *ranges) {
+    if (!ranges)
+        RaiseCoreError(170, {u"aRanges"});
+    for (std::size_t i = 0; i < ranges->size(); ++i)
+        if ((*ranges)[i].IsNull())
+            RaiseCoreError(170, {u"aRanges[" + IntToString(static_cast<std::int64_t>(i)) + u"]"});
+    Ranges = *ranges;
+}
+
+// The password is no part of a range's identity: two ranges that differ only in it are equal.
+bool TProtectedRange::Equal(const TProtectedRange &a, const TProtectedRange &b) {
+    return RangesEqual(a.Ranges, b.Ranges) && a.Name == b.Name && a.PasswordHash == b.PasswordHash &&
+           a.FurtherText == b.FurtherText && a.SecurityDescriptorText == b.SecurityDescriptorText &&
+           a.SecurityDescriptor == b.SecurityDescriptor;
+}
+
+int TProtectedRange::GetHashCode() const {
+    int h =
+        HashArguments({std::u16string_view(Name), std::u16string_view(PasswordHash), std::u16string_view(FurtherText),
+                       std::u16string_view(SecurityDescriptorText), HashBytes(SecurityDescriptor)});
+    for (const TXlsCellRange &r : Ranges)
+        h = HashCombine(h, r.GetHashCode());
+    return h;
+}
+
+TDocumentCustomProperty TDocumentCustomProperty::Create(std::u16string name, std::u16string formatId, int propertyId,
+                                                        std::u16string value, int valueType,
+                                                        std::u16string linkTarget) {
+    TDocumentCustomProperty p;
+    p.Name = std::move(name);
+    p.FormatId = std::move(formatId);
+    p.PropertyId = propertyId;
+    p.Value = std::move(value);
+    p.ValueType = valueType;
+    p.LinkTarget = std::move(linkTarget);
+    return p;
+}
+
+TDocumentCustomProperty TDocumentCustomProperty::CreateWithTypeName(std::u16string name, std::u16string formatId,
+                                                                    int propertyId, std::u16string valueTypeName,
+                                                                    std::u16string value, int valueType,
+                                                                    std::u16string linkTarget) {
+    TDocumentCustomProperty p =
+        Create(std::move(name), std::move(formatId), propertyId, std::move(value), valueType, std::move(linkTarget));
+    p.ValueTypeName = std::move(valueTypeName);
+    return p;
+}
+
+TDocumentCustomProperty TDocumentCustomProperty::Empty() {
+    TDocumentCustomProperty p;
+    p.ValueType = dptOther;
+    return p;
+}
+
+std::u16string DocumentPropertyTypeName(int valueType) {
+    static const char16_t *const Names[] = {u"lpwstr", u"r8", u"i4", u"bool", u"filetime"};
+    return valueType >= 0 && valueType <= 4 ? Names[valueType] : u"";
+}
+
+int TDocumentCustomPropertyComparer::Compare(const TDocumentCustomProperty &a, const TDocumentCustomProperty &b) const {
+    if (a.PropertyId != b.PropertyId)
+        return a.PropertyId < b.PropertyId ? -1 : 1;
+    return a.FormatId < b.FormatId ? -1 : a.FormatId == b.FormatId ? 0 : 1;
+}
+
+bool TDocumentProperties::GetStandardProperty(int propertyId, std::u16string &text) const {
+    text.clear();
+    return FWorkbook && FWorkbook->GetStandardProperty(propertyId, text);
+}
+
+} // namespace sheet

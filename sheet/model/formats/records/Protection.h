@@ -1,0 +1,174 @@
+// Protection settings of a workbook (encryption scheme and the open password kept for saving
+// encrypted again, the password request event), the protection option records, protected ranges,
+// and the custom document property record with its writer order.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/model/formats/records/SecretText.h"
+#include "sheet/model/values/CellAddress.h"
+
+namespace sheet {
+
+class IFormatsWorkbook;
+
+enum TEncryptionType : int { etXor = 0, etStandard = 1, etStrong = 2 };
+enum TEncryptionAlgorithm : int { eaAES128 = 0, eaAES192 = 1, eaAES256 = 2 };
+
+class TOnPasswordEventArgs : public EventArgs {
+public:
+    explicit TOnPasswordEventArgs(const IFormatsWorkbook *workbook) : FWorkbook(workbook) {}
+    std::u16string ClassName() const override { return u"TOnPasswordEventArgs"; }
+    TSecretText Password; // the handler sets it
+    const IFormatsWorkbook *Workbook() const { return FWorkbook; }
+
+private:
+    const IFormatsWorkbook *FWorkbook;
+};
+
+using OnPasswordEventHandler = std::function<void(TOnPasswordEventArgs &)>;
+
+class TProtection : public TZoduVerObject {
+public:
+    explicit TProtection(const IFormatsWorkbook *workbook) : FWorkbook(workbook) {}
+    std::u16string ClassName() const override { return u"TProtection"; }
+
+    int EncryptionType = etStandard;
+    int EncryptionAlgorithm = eaAES128;
+
+    std::u16string_view GetOpenPassword() const { return FOpenPassword.View(); }
+    void SetOpenPassword(std::u16string_view password) { FOpenPassword.Set(password); }
+    void ClearOpenPassword() { FOpenPassword.Clear(); }
+
+    void SetPasswordEvent(OnPasswordEventHandler handler) { FPasswordEvent = std::move(handler); }
+    bool HasPasswordEvent() const { return static_cast<bool>(FPasswordEvent); }
+    void RaisePasswordEvent(TOnPasswordEventArgs &args) const {
+        if (FPasswordEvent)
+            FPasswordEvent(args);
+    }
+
+    bool HasWorkbookPassword() const;
+    bool ReadOnlyRecommended() const;
+    bool HasSharedWorkbookPassword() const;
+    // The XML workbook writer's combination: 1 workbook password, 2 read-only recommended, 8 shared password.
+    int ProtectionFlags() const;
+
+private:
+    TSecretText FOpenPassword;
+    const IFormatsWorkbook *FWorkbook;
+    OnPasswordEventHandler FPasswordEvent;
+};
+
+struct TWorkbookProtectionOptions {
+    bool WindowsLocked = false;
+    bool StructureLocked = false;
+    static TWorkbookProtectionOptions None() { return {}; }
+    int ToNumber() const { return (WindowsLocked ? 1 : 0) | (StructureLocked ? 256 : 0); }
+    static TWorkbookProtectionOptions FromNumber(int n) { return {(n & 1) != 0, (n & 256) != 0}; }
+    bool operator==(const TWorkbookProtectionOptions &) const = default;
+};
+
+struct TSharedWorkbookProtectionOptions {
+    bool SharingWithTrackChanges = false;
+    static TSharedWorkbookProtectionOptions None() { return {}; }
+    bool operator==(const TSharedWorkbookProtectionOptions &) const = default;
+};
+
+struct TSheetProtectionOptions {
+    bool Contents = false, Objects = false, Scenarios = false, FormatCells = false, FormatColumns = false,
+         FormatRows = false, InsertColumns = false, InsertRows = false, InsertHyperlinks = false, DeleteColumns = false,
+         DeleteRows = false, SelectLockedCells = false, Sort = false, AutoFilter = false, PivotTables = false,
+         SelectUnlockedCells = false;
+    static TSheetProtectionOptions None() { return {}; }
+    bool operator==(const TSheetProtectionOptions &) const = default;
+};
+
+// The XML attribute each sheet protection flag is read from, in field order; the flag of an
+// inverted attribute is its negation (the attribute names what is locked, the flag what is allowed).
+struct TSheetProtectionAttribute {
+    const char16_t *Name;
+    bool Inverted;
+};
+extern const std::array<TSheetProtectionAttribute, 16> SheetProtectionAttributes;
+
+struct TProtectedRange {
+    TSecretText Password; // kept out of equality; cleared when a hash is stored
+    std::vector<TXlsCellRange> Ranges;
+    std::u16string Name;
+    std::u16string PasswordHash;
+    std::u16string FurtherText;
+    std::u16string SecurityDescriptorText;
+    std::vector<std::uint8_t> SecurityDescriptor;
+
+    void Clear() { *this = TProtectedRange(); }
+    static TProtectedRange Copy(const TProtectedRange &source) { return source; }
+    // Core error 170 for a missing array or a null range.
+    void SetRanges(const std::vector<TXlsCellRange> *ranges);
+    void SetSecurityDescriptor(const std::vector<std::uint8_t> *bytes) {
+        SecurityDescriptor = bytes ? *bytes : std::vector<std::uint8_t>();
+    }
+    void SetPasswordHash(std::u16string hash) {
+        PasswordHash = std::move(hash);
+        Password.Clear();
+    }
+    static bool RangesEqual(const std::vector<TXlsCellRange> &a, const std::vector<TXlsCellRange> &b) { return a == b; }
+    static bool Equal(const TProtectedRange &a, const TProtectedRange &b);
+    int GetHashCode() const;
+};
+
+enum TDocumentPropertyType : int {
+    dptText = 0,
+    dptNumber = 1,
+    dptInteger = 2,
+    dptBoolean = 3,
+    dptDateTime = 4,
+    dptOther = 5
+};
+
+struct TDocumentCustomProperty {
+    std::u16string Name;
+    std::u16string FormatId;
+    std::int32_t PropertyId = 0;
+    std::u16string LinkTarget;
+    std::u16string ValueTypeName;
+    int ValueType = dptText;
+    std::u16string Value;
+
+    static TDocumentCustomProperty Create(std::u16string name, std::u16string formatId, int propertyId,
+                                          std::u16string value, int valueType, std::u16string linkTarget);
+    static TDocumentCustomProperty CreateWithTypeName(std::u16string name, std::u16string formatId, int propertyId,
+                                                      std::u16string valueTypeName, std::u16string value, int valueType,
+                                                      std::u16string linkTarget);
+    static TDocumentCustomProperty Empty();
+    void Clear() { *this = TDocumentCustomProperty(); }
+    bool operator==(const TDocumentCustomProperty &) const = default;
+};
+
+// The XML element name of a value type ("lpwstr", "r8", "i4", "bool", "filetime"); empty for others.
+std::u16string DocumentPropertyTypeName(int valueType);
+
+// Writer order: property id, then format id (ordinal).
+class TDocumentCustomPropertyComparer : public TRefCountObject {
+public:
+    int Compare(const TDocumentCustomProperty &a, const TDocumentCustomProperty &b) const;
+};
+
+class TDocumentProperties : public TZoduVerObject {
+public:
+    explicit TDocumentProperties(const IFormatsWorkbook *workbook) : FWorkbook(workbook) {}
+    bool GetStandardProperty(int propertyId, std::u16string &text) const;
+
+private:
+    const IFormatsWorkbook *FWorkbook;
+};
+
+inline bool IsSettingOne(std::int32_t setting) {
+    return setting == 1;
+}
+
+} // namespace sheet

@@ -1,0 +1,290 @@
+// Shape fill and line resolution against a theme, shape properties of groups, picture records,
+// and the guide formulas' equality that the shape records rely on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/system/CodePage.h"
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/drawingml/Theme.h"
+#include "sheet/model/formats/drawing/ShapeProperties.h"
+#include "sheet/model/shapes/ShapeGuides.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TThemeBook : IFormatsWorkbook {
+    TThemePtr Theme = CreateTheme();
+    TThemePtr GetTheme() const override { return Theme; }
+    TDrawingColor ThemeSchemeColor(int index) const override {
+        return TDrawingColor::FromRgb(0xFF000000u + static_cast<std::uint32_t>(index));
+    }
+    TLineStyleList &Lines() { return Theme->Elements()->FormatScheme()->LineStyles(); }
+};
+
+const TDrawingColor Red = TDrawingColor::FromRgb(0xFFFF0000);
+
+} // namespace
+
+TEST(ShapeFill, ResolutionAndReferenceIndex) {
+    TThemeBook book;
+    IShapeFill f = NewShapeFillWithStyle(nullptr, false, 0, false, NullableTDrawingColor());
+    EXPECT_EQ(f->StyleRefIndex(), 0);
+    f->SetUseBackgroundStyle(true);
+    EXPECT_EQ(f->StyleRefIndex(), 1000);
+    f->SetHasFill(true);
+    f->SetStyleIndex(2);
+    EXPECT_EQ(f->StyleRefIndex(), 1003);
+    f->SetStyleIndex(std::numeric_limits<int>::max());
+    EXPECT_THROW(f->StyleRefIndex(), EIntOverflow);
+
+    IShapeFill none = NewShapeFill(true, nullptr);
+    EXPECT_EQ(none->GetFill(&book)->FillType(), CreateNoFill()->FillType());
+
+    // A style index beyond the theme's list takes the built-in style of that index.
+    IShapeFill styled = NewShapeFillWithStyle(nullptr, true, 0, false, Red);
+    IFillStyle solid = styled->FillFromStyleList(TFillStyleList());
+    EXPECT_TRUE(solid->Equals(DefaultFillStyle(0)->ResolvePlaceholder(Red).get()));
+    // Mended: a negative style index names no style instead of failing.
+    styled->SetStyleIndex(-1);
+    EXPECT_EQ(styled->GetFill(&book)->FillType(), CreateNoFill()->FillType());
+
+    IShapeFill own = NewShapeFill(true, CreateSolidFill(Red));
+    EXPECT_EQ(own->GetFill(&book), own->OwnFill());
+    IShapeFill twin = NewShapeFill(true, CreateSolidFill(Red));
+    EXPECT_TRUE(own->Equals(twin.get()));
+    EXPECT_EQ(own->GetHashCode(), twin->GetHashCode());
+    IShapeFill copy = own->Copy();
+    EXPECT_EQ(copy->OwnFill(), own->OwnFill());
+}
+
+TEST(ShapeLine, PropertiesFromOwnThenThemeThenDefault) {
+    TThemeBook book;
+    IShapeLine bare = NewShapeLineWithStyleRef(true, nullptr, NullableTDrawingColor(), 7);
+    EXPECT_EQ(bare->GetLineFill(&book), nullptr);
+    book.Lines().Clear();
+    book.Lines().Add(std::make_shared<TLineStyle>(CreateSolidFill(Red), NullableInt32(100), NullableTPenAlignment(),
+                                                  NullableTLineCap(lcRound)));
+    IShapeLine unset =
+        NewShapeLineWithStyleRef(true, std::make_shared<TLineStyle>(nullptr), NullableTDrawingColor(), 5);
+    EXPECT_EQ(unset->GetCap(&book), lcFlat);
+    EXPECT_EQ(unset->GetJoin(&book), ljMiter);
+    EXPECT_EQ(unset->GetWidth(&book, 77), 0); // the built-in style 5 has width 0
+    IShapeLine widthOnly =
+        NewShapeLineWithStyleRef(true, std::make_shared<TLineStyle>(nullptr, NullableInt32(300)), Red, 0);
+    EXPECT_EQ(widthOnly->GetWidth(&book, 77), 300);
+    EXPECT_EQ(widthOnly->GetCap(&book), lcRound);
+    EXPECT_EQ(widthOnly->GetDashing(&book), ldSolid);
+    EXPECT_EQ(widthOnly->GetHeadArrow(&book), TLineArrow::Default());
+    IShapeLine negative = NewShapeLineWithStyleRef(true, nullptr, Red, -1);
+    EXPECT_EQ(negative->GetWidth(&book, 77), 77);
+    EXPECT_EQ(negative->GetLineFill(&book), nullptr);
+
+    IShapeLine line = NewShapeLine();
+    IShapeLine copy = line->Copy();
+    EXPECT_NE(copy->OwnLineStyle(), line->OwnLineStyle());
+    EXPECT_TRUE(copy->Equals(line.get()));
+    EXPECT_EQ(copy->GetHashCode(), line->GetHashCode());
+    EXPECT_EQ(line->StyleRefIndex(), 1);
+}
+
+TEST(ShapeLine, StyleReferenceResolution) {
+    TThemeBook book;
+    ILineStyle line;
+    bool usedTheme = false;
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 4, 0, 1), nullptr, line, usedTheme, false);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(usedTheme);
+    EXPECT_EQ(line->Width.Value(), 9525);
+    EXPECT_EQ(line->Join.Value(), ljBevel);
+    EXPECT_TRUE(line->Fill->Equals(CreateSolidFill(book.ThemeSchemeColor(4)).get()));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, -1, 0, 1), nullptr, line, usedTheme, false);
+    EXPECT_EQ(line->Fill, nullptr);
+
+    book.Lines().Clear();
+    book.Lines().Add(std::make_shared<TLineStyle>(CreateSolidFill(Red), NullableInt32(100), NullableTPenAlignment(),
+                                                  NullableTLineCap(lcRound)));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 3, 1), nullptr, line, usedTheme, false);
+    EXPECT_EQ(line->Width.Value(), 300);
+    EXPECT_EQ(line->LineCap.Value(), lcRound);
+    ILineStyle own = std::make_shared<TLineStyle>(nullptr, NullableInt32(), NullableTPenAlignment(), NullableTLineCap(),
+                                                  NullableTCompoundLineType(), NullableTLineDashing(ldDot));
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), own, line, usedTheme, true);
+    EXPECT_EQ(line->Width.Value(), 200);
+    EXPECT_EQ(line->Dashing.Value(), ldDot);
+    EXPECT_EQ(line->LineCap.Value(), lcRound);
+    ResolveStyleRefLine(&book, TShapeStyleRef::Create(0, 1, 2, 1), own, line, usedTheme, false);
+    EXPECT_EQ(line->Width.Value(), 9525);
+    EXPECT_FALSE(line->LineCap.HasValue());
+
+    IFillStyle fill;
+    ResolveStyleRefFill(&book, TShapeStyleRef::Create(-1, 1, 0, 1), nullptr, fill, usedTheme);
+    EXPECT_EQ(fill, nullptr);
+    EXPECT_FALSE(usedTheme);
+    ResolveStyleRefFill(&book, TShapeStyleRef::Create(0, 1, 0, 0.5), nullptr, fill, usedTheme);
+    EXPECT_TRUE(usedTheme);
+    ASSERT_TRUE(fill);
+}
+
+TEST(ShapeProperties, GroupsTextAndCopies) {
+    IShapeProperties group = NewShapeProperties();
+    EXPECT_EQ(group->ObjectType, -1);
+    EXPECT_TRUE(group->Printable);
+    IShapeProperties record = NewShapeProperties();
+    record->ShapeType = 0;
+    record->ClientAnchor = TClientAnchor::Create(0, 1, 0, 1, 0, 3, 0, 3, 0);
+    record->Options->SetString(897, u"described");
+    group->AddChild(record);
+    EXPECT_TRUE(group->GetEffectiveAnchor().IsNull()); // one child: the group keeps its empty anchor
+    group->AddChild(NewShapeProperties());
+    EXPECT_TRUE(group->GetEffectiveAnchor().Equals(record->ClientAnchor));
+    EXPECT_EQ(group->GetEffectiveOptions(), record->Options);
+    EXPECT_EQ(group->GetAltText(), u"described");
+
+    IShapeProperties named = NewShapeProperties();
+    named->Name = u"Picture 3";
+    EXPECT_EQ(named->GetAltText(), u"Picture 3");
+    named->Options->SetString(193, u"wordart");
+    EXPECT_EQ(named->GetAltText(), u"wordart");
+    named->Options->SetString(897, u"desc");
+    EXPECT_EQ(named->GetAltText(), u"desc");
+
+    IShapeProperties copy = group->Copy();
+    copy->AddChild(NewShapeProperties());
+    EXPECT_EQ(group->ChildCount(), 2);
+    EXPECT_EQ(copy->ChildCount(), 3);
+    EXPECT_NE(copy->GetChild(1), group->GetChild(1));
+    EXPECT_NE(copy->GetChild(1)->Options, record->Options);
+
+    named->ShapeId = 1025;
+    EXPECT_EQ(named->GetIdText(), u"|1025");
+    named->ObjectPath = u"\\3\\image1.png";
+    EXPECT_EQ(named->GetPictureNameFromPath(), u"image1.png");
+    named->ObjectPath = u"3\\x";
+    EXPECT_EQ(named->GetPictureNameFromPath(), u"");
+    EXPECT_THROW(group->GetChild(5), EArgumentOutOfRangeException);
+
+    EXPECT_EQ(ConnectorStyleOfShapeType(32), 0);
+    EXPECT_EQ(ConnectorStyleOfShapeType(36), 1);
+    EXPECT_EQ(ConnectorStyleOfShapeType(40), 2);
+    EXPECT_EQ(ConnectorStyleOfShapeType(31), 3);
+    EXPECT_EQ(ConnectorStyleOfShapeType(41), 3);
+    TConnectorEnd end = TConnectorEnd::Create(4, 0);
+    EXPECT_EQ(end.ShapeId(), 4);
+    EXPECT_EQ(end.SiteIndex(), 0);
+    TConnectorEnd lowest{std::numeric_limits<std::int32_t>::min(), 0};
+    EXPECT_THROW(lowest.ShapeId(), EIntOverflow);
+}
+
+namespace {
+
+struct TPictureBook : IFormatsWorkbook {
+    mutable std::vector<std::uint8_t> LastRecord;
+    mutable int LastKind = -1;
+    void BlipToStream(std::span<const std::uint8_t> record, int kind, std::vector<std::uint8_t> &data) const override {
+        LastRecord.assign(record.begin(), record.end());
+        LastKind = kind;
+        data.assign(record.begin() + 25, record.end()); // one id and the tag byte of a bitmap record
+    }
+    bool GetStoredPicture(int index, std::u16string_view, std::vector<std::uint8_t> &data) const override {
+        if (index == 2)
+            data = {9, 9};
+        return index == 2;
+    }
+};
+
+std::vector<std::uint8_t> PngRecord(bool twoIds) {
+    int instance = twoIds ? 0x6E1 : 0x6E0;
+    std::vector<std::uint8_t> r = {static_cast<std::uint8_t>(instance << 4), static_cast<std::uint8_t>(instance >> 4),
+                                   0x1E, 0xF0};
+    std::uint32_t length = (twoIds ? 32 : 16) + 1 + 3;
+    for (int k = 0; k < 4; ++k)
+        r.push_back(static_cast<std::uint8_t>(length >> (8 * k)));
+    r.insert(r.end(), 16, 0xAA);
+    if (twoIds)
+        r.insert(r.end(), 16, 0xBB);
+    r.push_back(0xFF); // tag
+    r.insert(r.end(), {1, 2, 3});
+    return r;
+}
+
+} // namespace
+
+TEST(ShapeProperties, PictureRecords) {
+    TPictureBook book;
+    TBytes data;
+    EXPECT_EQ(BlipTypeOfRecord(&book, std::vector<std::uint8_t>{1, 2}, data), bkUnknown);
+    EXPECT_EQ(BlipTypeOfRecord(&book, PngRecord(false), data), bkPng);
+    EXPECT_EQ(data, (TBytes{1, 2, 3}));
+    // Mended: a record with two picture ids is recognised and handed on as a one-id record.
+    EXPECT_EQ(BlipTypeOfRecord(&book, PngRecord(true), data), bkPng);
+    EXPECT_EQ(data, (TBytes{1, 2, 3}));
+    EXPECT_EQ(book.LastRecord, PngRecord(false));
+    std::vector<std::uint8_t> unknown = PngRecord(false);
+    unknown[1] = 0x55;
+    EXPECT_EQ(BlipTypeOfRecord(&book, unknown, data), bkUnknown);
+
+    IShapeProperties p = NewShapeProperties();
+    double w, h;
+    EXPECT_EQ(p->GetFillPicture(&book, 0, w, h), nullptr);
+    p->Options->SetLong(0x186, 2, 0);
+    p->Options->SetLong(0x189, 127000, 0);
+    auto stream = p->GetFillPicture(&book, 0, w, h);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Data(), (TBytes{9, 9}));
+    EXPECT_EQ(w, 10);
+    p->Options->SetLong(0x186, 3, 0);
+    EXPECT_EQ(p->GetFillPicture(&book, 0, w, h), nullptr);
+}
+
+TEST(ShapeGuides, OperatorsOfOneGuideDiffer) {
+    IShapeGuide g = CreateShapeGuide(u"g", std::make_unique<TShapeVal>(4));
+    TShapeSqrt sqrtOf(g);
+    TShapeAbs absOf(g);
+    EXPECT_FALSE(sqrtOf.Equals(&absOf));
+    EXPECT_TRUE(sqrtOf.Equals(std::make_unique<TShapeSqrt>(g).get()));
+}
+
+TEST(ShapeGuides, PresetGuidesAndFormulas) {
+    const TShapeRect rect = TShapeRect::Create(10, 20, 310, 220); // 300 x 200
+    auto preset = [&](const char16_t *name) {
+        IShapeGuide g;
+        EXPECT_TRUE(FindBuiltInGuide(name, g)) << Utf16ToUtf8(name);
+        return g ? g->Evaluate(0, rect, NewEvaluationId()) : -1;
+    };
+    EXPECT_EQ(preset(u"cd4"), 5400000);
+    EXPECT_EQ(preset(u"3cd4"), 16200000);
+    EXPECT_EQ(preset(u"ls"), 300);
+    EXPECT_EQ(preset(u"ss"), 200);
+    EXPECT_EQ(preset(u"ssd2"), 100);
+    EXPECT_EQ(preset(u"hd2"), 100);
+    EXPECT_EQ(preset(u"l"), 0);
+    EXPECT_EQ(preset(u"t"), 0);
+    EXPECT_EQ(preset(u"r"), 300);
+    EXPECT_EQ(preset(u"b"), 200);
+    IShapeGuide w, cd1, cd2a, cd2b;
+    EXPECT_FALSE(FindBuiltInGuide(u"W", w));
+    EXPECT_FALSE(FindBuiltInGuide(u"adj1", w));
+    ASSERT_TRUE(FindBuiltInGuide(u"cd", cd1));
+    ASSERT_TRUE(FindBuiltInGuide(u"cd", w));
+    EXPECT_EQ(cd1, w);
+    ASSERT_TRUE(FindBuiltInGuide(u"cd2", cd2a));
+    ASSERT_TRUE(FindBuiltInGuide(u"cd2", cd2b));
+    EXPECT_NE(cd2a, cd2b);
+    EXPECT_EQ(cd2a->GetName(), u"cd2");
+
+    auto val = [](double v) { return CreateShapeGuide(u"", std::make_unique<TShapeVal>(v)); };
+    auto eval = [&](std::unique_ptr<TShapeFormula> f) {
+        return CreateShapeGuide(u"", std::move(f))->Evaluate(0, rect, NewEvaluationId());
+    };
+    EXPECT_EQ(eval(std::make_unique<TShapePin>(val(0), val(5), val(10))), 5);
+    EXPECT_EQ(eval(std::make_unique<TShapePin>(val(0), val(-5), val(10))), 0);
+    EXPECT_EQ(eval(std::make_unique<TShapePin>(val(0), val(15), val(10))), 10);
+    EXPECT_NEAR(eval(std::make_unique<TShapeSin>(val(100), val(5400000))), 100, 1e-9);
+    EXPECT_NEAR(eval(std::make_unique<TShapeTan>(val(100), val(2700000))), 100, 1e-9);
+    EXPECT_NEAR(eval(std::make_unique<TShapeSinArcTan>(val(100), val(1), val(1))), 100 * std::sin(M_PI / 4), 1e-9);
+    EXPECT_EQ(TShapeVal(12.5).XlsxArgs(), u"12.5");
+    EXPECT_NE(TShapeVal(0.0005).XlsxArgs().find(u'E'), std::u16string::npos);
+}

@@ -1,0 +1,121 @@
+// Cross-check of plain number formats against LibreOffice: an .xlsx written by openpyxl holds
+// values with number formats, LibreOffice exports the shown texts as CSV, and each must equal ours.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/system/CodePage.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TSample {
+    double Value;
+    std::string Format;
+};
+
+std::vector<TSample> Samples() {
+    // Plain formats only: LibreOffice shows eras, padding and some General digits its own way.
+    const std::vector<std::string> numberFormats = {"0",
+                                                    "0.00",
+                                                    "#,##0",
+                                                    "#,##0.00",
+                                                    "0%",
+                                                    "0.00%",
+                                                    "0.00E+00",
+                                                    "# ?/?",
+                                                    "0.0,",
+                                                    "#,##0;(#,##0)",
+                                                    "#,##0.00;[Red]-#,##0.00",
+                                                    "000.000",
+                                                    "0.0#",
+                                                    "\"x\"0.0"};
+    const std::vector<double> numbers = {1.5, -1234.567, 0.3, 2.75, 1234567.891, 98.76543, 0.0004};
+    // Fractions come from convergents only, and a fraction that rounds to 0/1 shows no digit here.
+    const std::vector<double> fractions = {1.5, -1234.567, 0.3, 2.75, 1234567.891, 98.2};
+    const std::vector<std::string> dateFormats = {"yyyy-mm-dd",       "h:mm:ss",     "[h]:mm",      "dd-mmm-yy",
+                                                  "mm/dd/yyyy hh:mm", "d mmmm yyyy", "hh:mm AM/PM", "[mm]:ss"};
+    const std::vector<double> dates = {45000.75, 43586.25, 36526.5, 1000.1, 73050.999};
+    std::vector<TSample> samples;
+    for (const std::string &f : numberFormats)
+        for (double v : f.find('/') != std::string::npos ? fractions : numbers)
+            samples.push_back({v, f});
+    for (const std::string &f : dateFormats)
+        for (double v : dates)
+            // LibreOffice shows elapsed times beyond its limit as an error text.
+            if (f[0] != '[' || v < 50000)
+                samples.push_back({v, f});
+    return samples;
+}
+
+std::string PythonString(const std::string &s) {
+    std::string r = "'";
+    for (char c : s)
+        r += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+    return r + "'";
+}
+
+std::vector<std::string> CsvLines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= 2 && line.front() == '"' && line.back() == '"') {
+            std::string unq;
+            for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+                unq += line[i];
+                if (line[i] == '"' && line[i + 1] == '"')
+                    ++i;
+            }
+            line = unq;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(LibreOfficePeer, PlainFormatsMatch) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice (soffice, package libreoffice-calc-nogui) is not installed";
+    if (access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "/usr/bin/python3 with openpyxl is not installed";
+    TTempFolder folder;
+    const std::vector<TSample> samples = Samples();
+    std::string script = "import openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n";
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        char value[64];
+        std::snprintf(value, sizeof value, "%.17g", samples[i].Value);
+        script += "c = ws.cell(row=" + std::to_string(i + 1) + ", column=1, value=" + value + ")\n";
+        script += "c.number_format = " + PythonString(samples[i].Format) + "\n";
+    }
+    script += "wb.save(" + PythonString(folder.File("formats.xlsx")) + ")\n";
+    folder.Write("make.py", script);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py")}), 0);
+    int rc = RunProgram({"/usr/bin/env", "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "/usr/bin/soffice",
+                         "-env:UserInstallation=file://" + folder.File("profile"), "--headless", "--convert-to",
+                         "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true", "--outdir", folder.Path(),
+                         folder.File("formats.xlsx")});
+    ASSERT_EQ(rc, 0);
+    std::vector<std::string> lines = CsvLines(folder.Read("formats.csv"));
+    ASSERT_EQ(lines.size(), samples.size());
+    TFormatSettingsRecord enUs;
+    ASSERT_TRUE(TryCultureSettings(u"en-US", enUs));
+    int mismatches = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        std::string ours = Utf16ToUtf8(FormatNumberText(samples[i].Value, Utf8ToUtf16(samples[i].Format), enUs, false));
+        if (ours != lines[i]) {
+            ++mismatches;
+            ADD_FAILURE() << "format " << samples[i].Format << " value " << samples[i].Value << ": ours \"" << ours
+                          << "\", LibreOffice \"" << lines[i] << "\"";
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}

@@ -1,0 +1,356 @@
+// The number-format renderer against every worked example of its rules, by culture and date system,
+// plus the records the renderer hands to the drawing layer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "sheet/model/formats/numfmt/DateCodes.h"
+#include "sheet/model/formats/numfmt/FormatSections.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "sheet/model/formats/tests/FormatTestSupport.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TFormatCase {
+    double Value;
+    const char *Format;
+    const char *Culture;
+    const char *Expected;
+    bool Dates1904 = false;
+};
+
+TFormatSettingsRecord Culture(const char *name) {
+    TFormatSettingsRecord r;
+    EXPECT_TRUE(TryCultureSettings(U16(name), r)) << name;
+    return r;
+}
+
+std::u16string Render(const TFormatCase &c) {
+    TFormatSettingsRecord s = Culture(c.Culture);
+    return FormatNumberText(c.Value, U16(c.Format), s, c.Dates1904);
+}
+
+constexpr double Day = 1.0 / 86400;
+
+const TFormatCase Cases[] = {
+    // Sections, conditions and tags.
+    {-5, "0;(0)", "en-US", "(5)"},
+    {0, "0;(0);\"zero\"", "en-US", "zero"},
+    {-5, "[>=100]0;0", "en-US", "-5"},
+    {50, "[>=100]0;0", "en-US", "50"},
+    {-5, "[<0]\"neg \"0;0", "en-US", "neg 5"},
+    {5, "\"@\"0", "en-US", "5"},
+    {-1, "0.00;;", "en-US", ""},
+    {0, "0.00;;", "en-US", ""},
+    {-5, "[Blue][<0]0", "en-US", "5"},
+    {5, "\"a;b\"0;0", "en-US", "a;b5"},
+    {5, "0\\;0;x", "en-US", "0;5"},
+    {5, "[<x]0", "en-US", "5"},
+    {45000, "[$-f800]", "en-US", "Wednesday, March 15, 2023"},
+    {45000, "[$-F400]", "en-US", "12:00:00 AM"},
+    {45000, "[$-411]d mmmm", "en-US", "15 3月"},
+    {45000, "[$-1000411]d mmmm", "en-US", "15 3月"},
+    {5, "[$-41a]0.0", "en-US", "5.0"},
+    {1234.5, "[$€-407] #,##0.00", "en-US", "€ 1,234.50"},
+    {1234.5, "#,##0.00 [$USD]", "en-US", "1,234.50 USD"},
+    {5, "0;@", "en-US", "5"},
+    // Rendering, literals, fill, padding, General.
+    {-0.001, "0.00", "en-US", "0.00"},
+    {-5, "0.00", "en-US", "-5.00"},
+    {-5, "\"Total: \"0.00", "en-US", "-Total: 5.00"},
+    {5, "@", "en-US", "5"},
+    {-1234.5, "General", "en-US", "-1234.5"},
+    {5, "General\" units\"", "en-US", "5 units"},
+    {123456789012, "General", "en-US", "1.23457E+11"},
+    {5, "0*-", "en-US", "5-"},
+    {5, "_(0_)", "en-US", " 5 "},
+    {-5, "x", "en-US", "5"},
+    // Digit placeholders, rounding, grouping, scaling, scientific notation.
+    {2.125, "0.00", "en-US", "2.13"},
+    {0.125, "0.00", "en-US", "0.12"},
+    {9.996, "0.00", "en-US", "10.00"},
+    {1234567, "#,##0", "en-US", "1,234,567"},
+    {1234567, "#,##0", "de-DE", "1.234.567"},
+    {1234.5, "#,##0.00", "de-DE", "1.234,50"},
+    {1234567, "#,##0,", "en-US", "1,235"},
+    {1234567, "0.0,,", "en-US", "1.2"},
+    {0.256, "0%", "en-US", "26%"},
+    {0.256, "0.00E+00%", "en-US", "2.56E-01%"},
+    {12345, "##0.0E+0", "en-US", "12.3E+3"},
+    {0, "0.00E+00", "en-US", "0.00E+00"},
+    {0, "#.##E+00", "en-US", "0.00E+00"},
+    {0, "#.##", "en-US", "."},
+    {3, "0.#", "en-US", "3."},
+    {1.5, "?\?.??", "en-US", " 1.5 "},
+    {1e20, "0.00", "en-US", "100000000000000000000.00"},
+    {123456789012345678.0, "0.00", "en-US", "123456789012346000.00"},
+    {0.0001234, "0.00E+00", "en-US", "1.23E-04"},
+    {1234.5678, "00000.0", "en-US", "01234.6"},
+    {-1234.5678, "#,##0.00_);(#,##0.00)", "en-US", "(1,234.57)"},
+    // Mended: an optional digit after leading zeros shows only when a significant digit follows.
+    {0.0004, "0.0#", "en-US", "0.0"},
+    {0.05, "0.0#", "en-US", "0.05"},
+    {0.0004, "#.##", "en-US", "."},
+    // Fractions.
+    {1.5, "# ?/?", "en-US", "1 1/2"},
+    {0.5, "# ?/?", "en-US", " 1/2"},
+    {5, "# ?/?", "en-US", "5  "},
+    {1.5, "?/?", "en-US", "3/2"},
+    {0.3333, "?\?/??", "en-US", " 1/3 "},
+    {2.3125, "# ?/8", "en-US", "2 2/8"},
+    {2.97, "# ?/8", "en-US", "3  "},
+    {1.1875, "# ?/16 \"in\"", "en-US", "1 3/16 in"},
+    {0.99, "# ?/?", "en-US", "1  "},
+    {0, "# ?/?", "en-US", " 0 "},
+    {-1.5, "# ?/?", "en-US", "-1 1/2"},
+    // Dates, times, elapsed time, eras.
+    {45000, "yyyy-mm-dd", "en-US", "2023-03-15"},
+    {90 * Day, "mm:ss", "en-US", "01:30"},
+    {45000, "mm/dd", "en-US", "03/15"},
+    {0.75, "h:mm", "en-US", "18:00"},
+    {1.5, "[h]:mm:ss", "en-US", "36:00:00"},
+    {0.25, "[mm]", "en-US", "360"},
+    {-0.5, "[h]", "en-US", "-12"},
+    {-0.5, "[h]", "en-US", "-12", true},
+    {1.0 / 24 - 1e-12, "[h]:mm", "en-US", "1:00"},
+    {0.5 + 0.5 * Day, "hh:mm:ss.000", "en-US", "12:00:00.500"},
+    {1.25 * Day, "ss.00", "en-US", "01.25"},
+    {0.75, "h AM/PM", "en-US", "6 PM"},
+    {0.25, "h:mm am/pm", "en-US", "6:00 AM"},
+    {45000, "dddd", "de-DE", "Wednesday"},
+    {45000, "d dddd", "de-DE", "15 Mittwoch"},
+    {45000, "ddd d mmm yyyy", "en-US", "Wed 15 Mar 2023"},
+    {45000, "mmmmm", "en-US", "M"},
+    {45000, "aaaa", "en-US", "水曜日"},
+    {45000, "aaa", "en-US", "水"},
+    {45000, "yyyy/m/d aaa", "en-US", "2023/3/15 aaa"},
+    {43586, "ggge", "ja-JP", "令和1"},
+    {43586, "gggee", "ja-JP", "令和01"},
+    {43586, "gge", "ja-JP", "令1"},
+    {43586, "ge.m.d", "ja-JP", "R1.5.1"},
+    {4595, "ggge", "ja-JP", "大正1"},
+    {4594, "ggge", "ja-JP", "明治45"},
+    {1, "ggge", "ja-JP", "明治33"},
+    {45000, "ggge\"年\"m\"月\"d\"日\"", "ja-JP", "令和5年3月15日"},
+    {60, "yyyy-mm-dd", "en-US", "1900-02-28"},
+    {59, "yyyy-mm-dd", "en-US", "1900-02-28"},
+    {61, "yyyy-mm-dd", "en-US", "1900-03-01"},
+    {0, "yyyy-mm-dd", "en-US", "1904-01-01", true},
+    {-1, "yyyy-mm-dd", "en-US", "-1904-01-02", true},
+    {3000000, "[$-F800]", "en-US", "###################"},
+    {-1, "yyyy", "en-US", "###################"},
+    {45000.5, "yyyy/mm/dd hh:mm", "de-DE", "2023.03.15 12:00"},
+    // Mended: an era starts on its first day; fractions of seconds are rounded once, from the rounded time.
+    {43585.5, "ggge", "ja-JP", "平成31"},
+    {32515.5, "ggge", "ja-JP", "昭和64"},
+    {5.96 * Day, "ss.0", "en-US", "06.0"},
+    {59.9996 * Day, "ss.000", "en-US", "00.000"},
+    {59.9996 * Day, "mm:ss.000", "en-US", "01:00.000"},
+};
+
+class FormatTable : public ::testing::TestWithParam<TFormatCase> {};
+
+TEST_P(FormatTable, RendersText) {
+    const TFormatCase &c = GetParam();
+    EXPECT_EQ(Render(c), U16(c.Expected)) << "format " << c.Format << " value " << c.Value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, FormatTable, ::testing::ValuesIn(Cases));
+
+TNumberFormatResult Detailed(const TCellValue &v, const char *format, bool hideZeros = false) {
+    TFormatSettingsRecord s = Culture("en-US");
+    TNumberFormatOptions o;
+    o.Settings = &s;
+    o.HideZeros = hideZeros;
+    return FormatValueDetailed(v, U16(format), o);
+}
+
+} // namespace
+
+TEST(NumberFormat, ColourTags) {
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(-5), "[Blue][<0]0").Color, TUIColor::FromArgb(0xFF0000FF));
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(-5), "0;[Red]0").Color, TUIColor::FromArgb(0xFFFF0000));
+    EXPECT_TRUE(Detailed(TCellValue::FromNumber(5), "0;[Red]0").Color.IsEmpty());
+    // [ColorN] needs a workbook palette.
+    EXPECT_TRUE(Detailed(TCellValue::FromNumber(5), "[Color3]0").Color.IsEmpty());
+    struct TPaletteBook : IFormatsWorkbook {
+        int PaletteSize() const override { return 56; }
+        std::uint32_t PaletteColor(int n) const override { return 0xFF000000u + static_cast<std::uint32_t>(n); }
+    } book;
+    TUIColor color = TUIColor::Empty();
+    EXPECT_EQ(FormatValueToRichText(TCellValue::FromNumber(5), u"[Color3]0", &book, color).Text, u"5");
+    EXPECT_EQ(color, TUIColor::FromArgb(0xFF000003));
+    color = TUIColor::Empty();
+    FormatValueToRichText(TCellValue::FromNumber(5), u"[Color57]0", &book, color);
+    EXPECT_TRUE(color.IsEmpty());
+    // A string through section 0 takes its colour only when the tag stands alone or before General.
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]General").Color, TUIColor::FromArgb(0xFFFF0000));
+    EXPECT_TRUE(Detailed(TCellValue::FromString(u"ab"), "[Red]0.00").Color.IsEmpty());
+}
+
+TEST(NumberFormat, FillAndPaddingPositions) {
+    TNumberFormatResult r = Detailed(TCellValue::FromNumber(5), "0*-");
+    EXPECT_EQ(r.Text.Text, u"5-");
+    EXPECT_EQ(r.Adaptive.FillPosition, 1);
+    r = Detailed(TCellValue::FromNumber(5), "_(0_)");
+    EXPECT_EQ(r.Text.Text, u" 5 ");
+    ASSERT_EQ(r.Adaptive.Padding.size(), 2u);
+    EXPECT_EQ(r.Adaptive.Padding[0], (TCharAndPos{0, u"("}));
+    EXPECT_EQ(r.Adaptive.Padding[1], (TCharAndPos{2, u")"}));
+    EXPECT_EQ(ApplyPadding(r.Adaptive, r.Text.Text), u"(5)");
+    r = Detailed(TCellValue::FromNumber(1.5), "?\?.??");
+    ASSERT_EQ(r.Adaptive.Padding.size(), 2u);
+    EXPECT_EQ(r.Adaptive.Padding[0], (TCharAndPos{0, u"0"}));
+    EXPECT_EQ(r.Adaptive.Padding[1], (TCharAndPos{4, u"0"}));
+    // The sign moves every position up by one.
+    r = Detailed(TCellValue::FromNumber(-5), "0_)*x");
+    EXPECT_EQ(r.Text.Text, u"-5 x");
+    EXPECT_EQ(r.Adaptive.FillPosition, 3);
+    EXPECT_EQ(r.Adaptive.Padding[0], (TCharAndPos{2, u")"}));
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(3), "0%").PercentCount, 1);
+}
+
+TEST(NumberFormat, NonFiniteNumbersShowNum) {
+    for (double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN()}) {
+        TNumberFormatResult r = Detailed(TCellValue::FromNumber(x), "0.00*x");
+        EXPECT_EQ(r.Text.Text, u"#NUM!");
+        EXPECT_TRUE(r.Adaptive.IsEmpty());
+    }
+}
+
+TEST(NumberFormat, OutOfRangeTimesAndDates) {
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(1e300), "[h]:mm").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(std::nan("")), "[s]").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(std::nan("")), "yyyy").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(1e-320), "0.00").Text.Text, u"0.00");
+    std::u16string huge = Detailed(TCellValue::FromNumber(1e300), "# ?/?").Text.Text;
+    EXPECT_EQ(huge, u"1" + std::u16string(300, u'0') + u"  ");
+    EXPECT_EQ(Detailed(TCellValue::FromDateTime(-700000), "yyyy").Text.Text, u"###################");
+}
+
+TEST(NumberFormat, TextValuesAndOtherKinds) {
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "0;@").Text.Text, u"ab");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "\"<\"@\">\"").Text.Text, u"<ab>");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "0.00").Text.Text, u"ab");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), ";;;").Text.Text, u"");
+    TRichString rich{u"ab", {TRTFRun{1, TZvFont::InitDefault()}}};
+    TNumberFormatResult r = Detailed(TCellValue::FromRichString(rich), "0.00");
+    EXPECT_EQ(r.Text, rich);
+    r = Detailed(TCellValue::FromRichString(rich), ";;;\"x\"@");
+    EXPECT_EQ(r.Text.Text, u"xab");
+    EXPECT_TRUE(r.Text.Runs.empty());
+    EXPECT_EQ(Detailed(TCellValue::FromBoolean(true), "").Text.Text, u"TRUE");
+    EXPECT_EQ(Detailed(TCellValue::FromBoolean(false), "0.00").Text.Text, u"FALSE");
+    EXPECT_EQ(Detailed(TCellValue::FromError(7), "0.00").Text.Text, u"#DIV/0!");
+    EXPECT_EQ(Detailed(TCellValue::Empty(), "0.00").Text.Text, u"");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromFormula(u"=1+1", TCellValue::FromNumber(2)), u"0.0"), u"2.0");
+}
+
+TEST(NumberFormat, HideZerosAndDateTimes) {
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(0), "0.00", true).Text.Text, u"");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(0), "0.00", false).Text.Text, u"0.00");
+    // A date-time of serial 0 still goes through the format (1899-12-31 is serial 0 in the 1900 system).
+    EXPECT_EQ(Detailed(TCellValue::FromDateTime(0), "0.00", true).Text.Text, u"0.00");
+    EXPECT_EQ(Detailed(TCellValue::FromDateTime(45000.25), "yyyy-mm-dd hh:mm").Text.Text, u"2023-03-15 06:00");
+    TNumberFormatResult r = Detailed(TCellValue::FromDateTime(45000.25), "yyyy-mm-dd hh:mm");
+    EXPECT_TRUE(r.IsDate);
+    EXPECT_TRUE(r.IsTime);
+    EXPECT_TRUE(IsDateTimeFormat(u"yyyy-mm-dd"));
+    EXPECT_TRUE(IsDateTimeFormat(u"[h]:mm"));
+    EXPECT_TRUE(IsDateTimeFormat(u"[$-F400]"));
+    EXPECT_FALSE(IsDateTimeFormat(u"#,##0.00"));
+    EXPECT_FALSE(IsDateTimeFormat(u"General"));
+}
+
+TEST(NumberFormat, DateSystemOfTheCaller) {
+    TFormatSettingsRecord s = Culture("en-US");
+    EXPECT_EQ(FormatNumberText(0, u"yyyy-mm-dd", s, true), u"1904-01-01");
+    EXPECT_EQ(FormatNumberText(1, u"yyyy-mm-dd", s, false), u"1900-01-01");
+    struct TBook1904 : IFormatsWorkbook {
+        bool Dates1904() const override { return true; }
+    } book;
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"yyyy-mm-dd", &book), u"1904-01-01");
+}
+
+TEST(NumberFormat, LowerCaseDesignators) {
+    TFormatSettingsRecord s = Culture("en-US");
+    s.TimeAMString = u"am";
+    s.TimePMString = u"pm";
+    EXPECT_EQ(FormatNumberText(0.75, u"h AM/PM", s, false), u"6 pm");
+    TFormatSettingsRecord ja = Culture("ja-JP");
+    EXPECT_EQ(FormatNumberText(0.75, u"h AM/PM", ja, false), u"6 PM");
+}
+
+TEST(NumberFormat, NullThousandSeparator) {
+    TFormatSettingsRecord s = Culture("en-US");
+    s.ThousandSeparator = 0;
+    EXPECT_EQ(FormatNumberText(1234567, u"#,##0", s, false), u"1234567");
+}
+
+TEST(NumberFormat, SectionsSplitAndSelect) {
+    TFormatSections a(u"\"a;b\"0;0");
+    EXPECT_EQ(a.SectionCount(), 2);
+    EXPECT_EQ(a.Section(0).Text, u"\"a;b\"0");
+    TFormatSections b(u"0\\;0;x");
+    EXPECT_EQ(b.Section(0).Text, u"0\\;0");
+    TFormatSections c(u"0*;_;;x");
+    EXPECT_EQ(c.Section(0).Text, u"0*;_;");
+    TFormatSections d(u"[<0]0;[<x]0");
+    EXPECT_EQ(d.Section(0).ConditionPosition, 1);
+    EXPECT_EQ(d.Section(1).ConditionPosition, 0);
+    TFormatSections e(u"[Blue][<0]0");
+    EXPECT_EQ(e.Section(0).ConditionPosition, 7);
+    TFormatSections f(u"\"@\"0");
+    EXPECT_TRUE(f.Present(3));
+    EXPECT_FALSE(f.Present(0));
+    TFormatSections g(u"0;1;2;3;4;5");
+    EXPECT_EQ(g.SectionCount(), 4);
+    EXPECT_EQ(g.Section(3).Text, u"3");
+    TFormatSections h(u"0;@");
+    EXPECT_EQ(h.SectionCount(), 4);
+    EXPECT_TRUE(h.Present(0));
+    EXPECT_FALSE(h.HasTextSection());
+    EXPECT_TRUE(TFormatSections(u"0;\"x\"@").HasTextSection());
+    // Every one of three conditional sections unmatched: no section applies.
+    TFormatSections k(u"[<0]0;[>10]0;[=5]0");
+    bool drop, general;
+    std::u16string text;
+    EXPECT_FALSE(k.SelectSection(3, drop, text, general));
+    EXPECT_TRUE(k.SelectSection(5, drop, text, general));
+    EXPECT_EQ(Render({3, "[<0]0;[>10]0;[=5]0", "en-US", ""}), u"###################");
+}
+
+TEST(NumberFormat, LocaleIdentifiers) {
+    EXPECT_EQ(LcidToCultureName(0x0411), u"ja-JP");
+    EXPECT_EQ(LcidToCultureName(0x041A), u"hr-HR");
+    EXPECT_EQ(LcidToCultureName(1034), u"es-ES");
+    EXPECT_EQ(LcidToCultureName(3082), u"es-ES");
+    EXPECT_EQ(LcidToCultureName(9225), u"en-029");
+    EXPECT_EQ(LcidToCultureName(2074), u"sr-Latn-CS");
+    EXPECT_EQ(LcidToCultureName(1158), u"quc-Latn-GT");
+    EXPECT_EQ(LcidToCultureName(1072), u"");
+    EXPECT_EQ(LcidToCultureName(0xF800), u"");
+}
+
+TEST(NumberFormat, ShortDatePatterns) {
+    TFormatSettingsRecord s = Culture("en-US");
+    s.ShortDateFormat = u"yyyy/MM/dd";
+    EXPECT_EQ(ShortDatePattern(s), u"yyyy/mm/dd");
+    s.ShortDateFormat = u"d.M.yyyy";
+    EXPECT_EQ(ShortDatePattern(s), u"d\\.m\\.yyyy");
+    s.ShortDateFormat = u"M/d/yy";
+    EXPECT_EQ(ShortDatePattern(s), u"m/d/yy");
+    s.ShortDateFormat = u"";
+    EXPECT_EQ(ShortDatePattern(s), u"mm/dd/yyyy");
+    s.ShortDateFormat = u"M/d/yyyy";
+    s.LongTimeFormat = u"h:mm:ss tt";
+    EXPECT_EQ(ShortDateTimePattern(s), u"m/d/yyyy h:mm");
+    s.LongTimeFormat = u"HH:mm:ss";
+    EXPECT_EQ(ShortDateTimePattern(s), u"m/d/yyyy hh:mm");
+    s.LongTimeFormat = u"H.mm";
+    EXPECT_EQ(ShortDateTimePattern(s), u"m/d/yyyy h\\.mm");
+}
