@@ -4,6 +4,16 @@
 
 #include <cstdlib>
 
+// Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
+// of the process; they are theirs, not ours.
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n"
+           "leak:libodbc.so\n"
+           "leak:libodbcinst.so\n"
+           "leak:libsqlite3odbc.so\n"
+           "leak:psqlodbcw.so\n";
+}
+
 int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);

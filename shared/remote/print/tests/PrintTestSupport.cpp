@@ -104,6 +104,3 @@ void PrintTest::TearDown() {
     p.SetOutputFileName("");
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
-
-// Fontconfig keeps a cache for the life of the process; under the leak checker it is not ours.
-extern "C" const char *__lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -15,13 +15,10 @@
 #include <cmath>
 #include <cstdlib>
 
-// The ODBC drivers keep a few allocations until the process ends; they are theirs, not ours.
-// Their frames have no frame pointers, so the leak checker needs the slow unwinder to see them.
+// The ODBC drivers' frames have no frame pointers: the leak checker needs the slow unwinder to
+// match them against the suppressions of the test main.
 extern "C" const char *__asan_default_options() {
     return "fast_unwind_on_malloc=0";
-}
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libodbcinst.so\nleak:psqlodbcw.so\nleak:libsqlite3odbc.so\n";
 }
 
 namespace {

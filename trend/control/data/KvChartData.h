@@ -1,0 +1,70 @@
+// The history, CSV and live-binding state that a trend chart carries beside its drawing: the
+// database holder, the loaded CSV table, the query table and the live value tables. One
+// TKvChartData is attached to one chart and plugs its loader and live tick into the chart.
+#pragma once
+
+#include "shared/services/net/UrlUtil.h"
+#include "trend/control/data/KvChartDB.h"
+#include "trend/control/data/KvQueries.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TKvChart;
+
+// One row of an imported CSV file: the X value and the values of pens 1..16 (two spare
+// columns); 1e100 or more is no value.
+struct TKvCsvRow {
+    std::int64_t X = 0;
+    std::array<double, 18> V{};
+};
+using TKvCsvTable = std::vector<TKvCsvRow>;
+
+constexpr double KvTableNoValue = 1e100;
+// Rows taken per query from the remote SQLite server.
+constexpr int KvRemoteRowCap = 12000;
+
+class TKvChartData {
+public:
+    explicit TKvChartData(TKvChart &chart);
+    ~TKvChartData();
+    TKvChartData(const TKvChartData &) = delete;
+    TKvChartData &operator=(const TKvChartData &) = delete;
+
+    TKvChart &Chart;
+    // The hosting browser page, when the chart runs in one.
+    TSiteLocation FSite;
+    std::unique_ptr<TKvChartDB> FmDB;
+    std::unique_ptr<TKvCsvTable> FbDB;
+    TKvQueries m_Que;
+    // The definition came from a web page: its direct SQL statement is not run.
+    bool fbDocFromWeb = false;
+    // What went wrong or was cut in the last load (unknown names, row cap); the notice handler
+    // hears each as it happens.
+    std::string FLoadNotes;
+    std::function<void(const std::string &note)> OnNotice;
+
+    bool IsConnectDB() const;
+    bool IsCSVReady() const { return FbDB != nullptr; }
+    // Opens the holder with the chart's DbDSN, DbUID, DbPWD (made when missing).
+    bool OpenDB();
+    // Drops a loaded CSV table (and begins a load on all pens), then disconnects the database.
+    void DisconnectDB();
+    // Drops a loaded CSV table: clears the limits and begins a load on all pens.
+    void DropCsvTable();
+    void BuildQueries();
+    void LoadHistory(int mode);
+    void Reload(); // modes 1 and 2 in comparison mode, else mode 0
+
+    void Note(const std::string &text);
+
+private:
+    void LoadTable(int mode, std::int64_t E, std::int64_t R, std::int64_t F1);
+    void LoadQuery(const TKvQuery &query, int mode, std::int64_t E, std::int64_t R, std::int64_t F1, std::int64_t F2);
+    bool RunQuery(TAbstractSQL &db, const std::string &text, bool remote, const TSqlArgs &args);
+    int FLastResult = 0;
+};

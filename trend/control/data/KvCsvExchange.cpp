@@ -1,0 +1,262 @@
+// CSV export and import of the trend chart.
+#include "trend/control/data/KvCsvExchange.h"
+
+#include "platform/system/CodePage.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvHistoryRows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct TSortRecord {
+    std::int64_t X;
+    int Pen;
+    double Value;
+};
+
+// RFC 4180: a field with a comma, a quote or a line break goes between quotes.
+std::string CsvField(const std::string &s, bool always) {
+    if (!always && s.find_first_of(",\"\r\n") == std::string::npos)
+        return s;
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string NumberText(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+std::string TimeText(std::int64_t x) {
+    TCalendarTime c = DecodeDateTime(MsToDt(x));
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second);
+    std::string s = buf;
+    if (x % 1000 != 0)
+        s += "." + std::to_string(x % 1000);
+    return s;
+}
+
+std::string Trim(const std::string &s) {
+    size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+bool TryRowX(const std::string &field, std::int64_t &x) {
+    std::string s = Trim(field);
+    // The milliseconds after the seconds' point; the date itself has no point.
+    std::int64_t ms = 0;
+    size_t colon = s.rfind(':');
+    size_t dot = s.find('.', colon == std::string::npos ? 0 : colon);
+    if (dot != std::string::npos) {
+        std::string digits = s.substr(dot + 1);
+        if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        ms = std::stoll(digits);
+        s.resize(dot);
+    }
+    TDateTime dt;
+    if (!TryParseRowDateTime(s, dt))
+        return false;
+    x = DtToMs(dt) + ms;
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> SplitCsvLine(const std::string &line) {
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (quoted) {
+            if (c == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    out.back() += '"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                out.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            out.emplace_back();
+        } else {
+            out.back() += c;
+        }
+    }
+    return out;
+}
+
+std::string SaveCsvText(TKvChartData &data) {
+    TKvChart &c = data.Chart;
+    std::string out = "TIME";
+    for (int n = 1; n <= KvPenCount; ++n)
+        out += "," + CsvField(Utf8ToAnsi(c.SeriesAttribute[n].Caption), false);
+    out += "\r\n";
+    std::int64_t E = c.FXValueMAX64D, S = E - c.FXValueRange64;
+    std::vector<TSortRecord> records;
+    int m = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(c.FMutex);
+        for (int n = 1; n <= KvPenCount; ++n) {
+            const TKvDataSeries *d = c.SeriesAttribute[n].Data.get();
+            if (!d)
+                continue;
+            for (int i = 0; i < d->fUsedRec; ++i) {
+                const TKDataXY &p = d->DataXY[static_cast<size_t>(i)];
+                if (!p.Empty() && p.x >= S && p.x <= E && p.y < KvGapLimit) {
+                    records.push_back({p.x, n, p.y});
+                    m = std::max(m, n);
+                }
+            }
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const TSortRecord &a, const TSortRecord &b) { return a.X < b.X; });
+    std::array<std::string, 17> row;
+    auto writeRow = [&](std::int64_t x) {
+        out += TimeText(x);
+        for (int n = 1; n <= m; ++n) {
+            out += "," + row[static_cast<size_t>(n)];
+            row[static_cast<size_t>(n)].clear();
+        }
+        out += "\r\n";
+    };
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TSortRecord &r = records[i];
+        if (i > 0 && r.X != records[i - 1].X)
+            writeRow(records[i - 1].X);
+        const TKvSeriresAttibutes &sa = c.SeriesAttribute[r.Pen];
+        std::string value;
+        if (sa.minValue0 == sa.maxValue0) {
+            double k = std::trunc(r.Value);
+            std::string text = k >= 0 && k < static_cast<double>(c.fStrList.size()) ? c.fStrList[static_cast<size_t>(k)]
+                                                                                    : std::string();
+            value = CsvField(Utf8ToAnsi(text), true);
+        } else {
+            value = NumberText(r.Value);
+        }
+        row[static_cast<size_t>(r.Pen)] = value;
+    }
+    if (!records.empty())
+        writeRow(records.back().X);
+    return out;
+}
+
+void SaveCSV(TKvChartData &data, const std::string &path) {
+    std::string text = SaveCsvText(data);
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f)
+        throw ECsvFileError("cannot write CSV file: " + path);
+    f << text;
+    f.close();
+    if (!f)
+        throw ECsvFileError("cannot write CSV file: " + path);
+}
+
+void LoadCsvStream(TKvChartData &data, const std::string &bytes) {
+    TKvChart &c = data.Chart;
+    c.fXLimMax64 = c.fXLimMin64 = 0;
+    c.FbConnectCSV = false;
+    c.FbConnectCSV2 = true;
+    if (c.FHooks.DisconnectLive)
+        c.FHooks.DisconnectLive(c);
+    if (data.FmDB)
+        data.FmDB->DisConnect();
+    data.FbDB.reset();
+    auto table = std::make_unique<TKvCsvTable>();
+    ClearSeries(c, 0);
+    size_t pos = 0;
+    int lineNo = 0, maxField = 0;
+    bool logging = false;
+    std::int64_t latest = 0;
+    while (pos < bytes.size()) {
+        size_t lf = bytes.find('\n', pos);
+        size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+        std::string line = Trim(AnsiToUtf8(bytes.substr(pos, end - pos)));
+        pos = end;
+        ++lineNo;
+        if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {
+            logging = true;
+            continue;
+        }
+        if (logging && lineNo == 2)
+            continue;
+        bool first = lineNo == (logging ? 3 : 1);
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
+            std::vector<std::string> f = SplitCsvLine(line);
+            TKvCsvRow row;
+            if (!TryRowX(f[0], row.X))
+                continue; // a row without a readable time is skipped whole
+            row.V.fill(KvTableNoValue);
+            for (size_t k = 1; k < f.size() && k <= 16; ++k) {
+                double v;
+                // A quoted field is text, not a value.
+                std::string t = Trim(f[k]);
+                if (TryRowValue(t, false, v) && std::isfinite(v))
+                    row.V[k - 1] = v;
+            }
+            maxField = std::max(maxField, static_cast<int>(std::min<size_t>(f.size() - 1, 16)));
+            table->push_back(row);
+            latest = row.X;
+            c.fXLimMax64 = c.fXLimMax64 == 0 ? row.X : std::max(c.fXLimMax64, row.X);
+            c.fXLimMin64 = c.fXLimMin64 == 0 ? row.X : std::min(c.fXLimMin64, row.X);
+        } else if (first) {
+            std::vector<std::string> f = SplitCsvLine(line);
+            for (size_t k = 1; k < f.size() && k <= 16; ++k)
+                if (!f[k].empty())
+                    c.SeriesAttribute[static_cast<int>(k)].Caption = f[k];
+        }
+    }
+    // The loader's binary search needs the rows in time order.
+    std::stable_sort(table->begin(), table->end(), [](const TKvCsvRow &a, const TKvCsvRow &b) { return a.X < b.X; });
+    for (int n = 1; n <= KvPenCount; ++n)
+        c.SeriesAttribute[n].Visible = n <= maxField;
+    data.FbDB = std::move(table);
+    c.FXValueMAX64D = latest;
+    data.Reload();
+}
+
+void LoadCSV(TKvChartData &data, const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw ECsvFileError("cannot read CSV file: " + path);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    LoadCsvStream(data, ss.str());
+    data.FmDB.reset();
+}
+
+bool ConnectCSV(TKvChartData &data, bool v) {
+    TKvChart &c = data.Chart;
+    c.FbInWeb = data.FSite ? SiteIsWebBrowser(data.FSite) : false;
+    data.DropCsvTable();
+    c.FbConnectCSV = v;
+    if (v)
+        for (int n = 1; n <= KvPenCount; ++n)
+            c.SeriesAttribute[n].Visible = n <= c.FCSVColCount;
+    data.Reload();
+    return v;
+}

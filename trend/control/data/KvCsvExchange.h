@@ -1,0 +1,33 @@
+// CSV export of the visible window and CSV import into the chart's in-memory table, and the
+// switch of the CSV folder road.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TKvChartData;
+
+class ECsvFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the points of the visible window: a "TIME" header with the 16 captions, then one
+// line per time stamp. ECsvFileError when the file cannot be written.
+void SaveCSV(TKvChartData &data, const std::string &path);
+// The export as bytes (system ANSI code page, CR LF lines).
+std::string SaveCsvText(TKvChartData &data);
+
+// Imports CSV bytes into the in-memory table and loads the window from it.
+void LoadCsvStream(TKvChartData &data, const std::string &bytes);
+// Reads the file and imports it; the database holder is released. ECsvFileError for a file
+// that cannot be read.
+void LoadCSV(TKvChartData &data, const std::string &path);
+
+// Switches the CSV folder road on or off and reloads; answers v.
+bool ConnectCSV(TKvChartData &data, bool v);
+
+// Splits one CSV line at commas outside double quotes; quoted fields lose their quotes and
+// doubled quotes inside become one.
+std::vector<std::string> SplitCsvLine(const std::string &line);

@@ -1,0 +1,217 @@
+// Reading the CSV folder road: file spans, names, decompression and the line reader.
+#include "trend/control/data/KvCsvFolder.h"
+
+#include "shared/services/net/InternetRequest.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvHistoryRows.h"
+
+#include <bzlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+std::string Two(int v) {
+    char b[16];
+    std::snprintf(b, sizeof b, "%02d", v);
+    return b;
+}
+
+struct TCsvRow {
+    std::int64_t t = 0;
+    std::vector<double> values;
+};
+
+double FieldNumber(const std::string &s) {
+    double v;
+    return TryRowValue(s, false, v) ? v : KvNoValue;
+}
+
+} // namespace
+
+std::string ExpandFileNamePattern(const std::string &pattern, TDateTime dt) {
+    TCalendarTime c = DecodeDateTime(dt);
+    std::string out;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            char k = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[i + 1])));
+            std::string r;
+            switch (k) {
+            case 'Y':
+                r = std::to_string(c.Year);
+                break;
+            case 'M':
+                r = Two(c.Month);
+                break;
+            case 'D':
+                r = Two(c.Day);
+                break;
+            case 'H':
+                r = Two(c.Hour);
+                break;
+            case 'N':
+                r = Two(c.Minute);
+                break;
+            case 'S':
+                r = Two(c.Second);
+                break;
+            default:
+                break;
+            }
+            if (!r.empty()) {
+                out += r;
+                ++i;
+                continue;
+            }
+        }
+        out += pattern[i];
+    }
+    return out;
+}
+
+bool TryBunzip(const std::string &data, std::string &out) {
+    bz_stream s{};
+    if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK)
+        return false;
+    s.next_in = const_cast<char *>(data.data());
+    s.avail_in = static_cast<unsigned>(data.size());
+    out.clear();
+    char buf[65536];
+    int rc;
+    do {
+        s.next_out = buf;
+        s.avail_out = sizeof buf;
+        rc = BZ2_bzDecompress(&s);
+        out.append(buf, sizeof buf - s.avail_out);
+    } while (rc == BZ_OK && (s.avail_in > 0 || s.avail_out == 0));
+    BZ2_bzDecompressEnd(&s);
+    return rc == BZ_STREAM_END;
+}
+
+void LoadCsvFiles(TKvChartData &data, int mode) {
+    TKvChart &c = data.Chart;
+    if (c.FCSVSpan <= 0)
+        throw ECsvFolderError("CSV file span must be above 0 seconds: " + std::to_string(c.FCSVSpan));
+    std::int64_t E = mode == 2 ? c.FXValueMAX64U : c.FXValueMAX64D;
+    std::int64_t R = c.FXValueRange64;
+    ClearSeries(c, 0);
+    std::int64_t S = (E - R) / 1000;
+    std::int64_t d = S % 86400;
+    std::int64_t T = ((S - d) + (d - d % c.FCSVSpan)) * 1000;
+    auto addRow = [&](const TCsvRow &row) {
+        for (size_t k = 0; k < row.values.size() && k < 16; ++k) {
+            int n = static_cast<int>(k) + 1;
+            if (PenPassesMode(c, n, mode))
+                AddXY(c, n, row.t, row.values[k], kvAddPoint);
+        }
+    };
+    for (; T < E; T += static_cast<std::int64_t>(c.FCSVSpan) * 1000) {
+        TDateTime fileTime = MsToDt(T);
+        std::string name = ExpandFileNamePattern(c.FCSVPath, fileTime);
+        std::string bytes;
+        if (c.FbInWeb) {
+            if (HttpGetToStream(c.FCSVWeb + name, bytes) != 200)
+                bytes.clear();
+        } else {
+            std::ifstream in(c.FCSVDir + name, std::ios::binary);
+            if (!in)
+                continue;
+            std::ostringstream ss;
+            ss << in.rdbuf();
+            bytes = ss.str();
+        }
+        if (bytes.empty())
+            continue;
+        if (name.size() >= 4) {
+            std::string ext = name.substr(name.size() - 4);
+            for (char &ch : ext)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            if (ext == ".BZ2") {
+                std::string plain;
+                if (!TryBunzip(bytes, plain)) {
+                    data.Note("CSV file is not bzip2 data: " + name);
+                    continue;
+                }
+                bytes.swap(plain);
+            }
+        }
+        double fileTod = fileTime - std::floor(fileTime);
+        bool haveBefore = false, started = false;
+        TCsvRow before;
+        std::vector<std::string> fields;
+        std::string field;
+        auto endLine = [&]() -> bool { // false ends this file
+            fields.push_back(field);
+            field.clear();
+            std::vector<std::string> f;
+            f.swap(fields);
+            if (f.size() < 2)
+                return true;
+            // The row time; a time that does not read skips the row.
+            double secs;
+            std::string t0 = f[0];
+            if (c.fiCSVTime == 0) {
+                if (!TryRowValue(t0, false, secs))
+                    return true;
+            } else {
+                TDateTime dt;
+                if (c.fiCSVTime == 1) {
+                    if (!TryParseRowDateTime(t0, dt))
+                        return true;
+                    secs = std::trunc((dt - fileTime) * 86400 + 0.5);
+                } else {
+                    int h, m, s2 = 0;
+                    if (std::sscanf(t0.c_str(), "%d:%d:%d", &h, &m, &s2) < 2)
+                        return true;
+                    secs = std::trunc((((h * 3600 + m * 60 + s2) / 86400.0) - fileTod) * 86400 + 0.5);
+                }
+            }
+            TCsvRow row;
+            row.t = static_cast<std::int64_t>(std::trunc(secs)) * 1000 + T;
+            size_t first = 1;
+            if (c.fbCSVMsec) {
+                double ms;
+                if (TryRowValue(f[1], false, ms))
+                    row.t += static_cast<std::int64_t>(std::trunc(ms));
+                first = 2;
+            }
+            for (size_t k = first; k < f.size() && k < 18 && row.values.size() < 16; ++k)
+                row.values.push_back(FieldNumber(f[k]));
+            if (row.t < E - R) {
+                before = row;
+                haveBefore = true;
+                return true;
+            }
+            if (!started) {
+                started = true;
+                if (haveBefore)
+                    addRow(before);
+            }
+            addRow(row);
+            return row.t <= E;
+        };
+        bool go = true;
+        for (size_t i = 0; i < bytes.size() && go; ++i) {
+            char ch = bytes[i];
+            if (ch == '\n')
+                go = endLine();
+            else if (ch == ',') {
+                if (fields.size() < 18)
+                    fields.push_back(field);
+                field.clear();
+            } else if (ch != '\r')
+                field += ch;
+        }
+        if (go && (!field.empty() || !fields.empty()))
+            endLine();
+    }
+    for (int n = 1; n <= KvPenCount; ++n)
+        if (PenPassesMode(c, n, mode))
+            AddXY(c, n, 0, 0, kvEndLoad);
+}

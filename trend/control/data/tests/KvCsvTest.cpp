@@ -1,0 +1,163 @@
+// CSV export and import round trips, and the CSV folder road over local and bzip2 files.
+#include "testing/TempFolder.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvCsvExchange.h"
+#include "trend/control/data/KvCsvFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+std::int64_t At(int h, int m, int s, int ms = 0) {
+    return DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(h, m, s)) + ms;
+}
+
+using TPenPoints = std::map<std::int64_t, double>;
+
+TPenPoints PointsOf(const TKvChart &chart, int pen, std::int64_t from, std::int64_t to) {
+    TPenPoints out;
+    const TKvDataSeries &d = *chart.SeriesAttribute[pen].Data;
+    for (int i = 0; i < d.fUsedRec; ++i) {
+        const TKDataXY &p = d.DataXY[static_cast<size_t>(i)];
+        if (p.x >= from && p.x <= to)
+            out[p.x] = p.y;
+    }
+    return out;
+}
+
+class CsvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E = At(12, 0, 0);
+        chart.FXValueMAX64D = chart.FXValueMAX64U = E;
+        chart.FXValueRange64 = R;
+    }
+    void Add(int pen, std::int64_t x, double y) { AddXY(chart, pen, x, y, kvAddPoint); }
+
+    TTempFolder Temp;
+    TKvChart chart;
+    TKvChartData data{chart};
+    std::int64_t E = 0, R = 600000;
+};
+
+} // namespace
+
+TEST_F(CsvTest, ExportLayout) {
+    chart.SeriesAttribute[1].Caption = "Flow, main";
+    chart.SeriesAttribute[3].Caption = "Say \"hi\"";
+    Add(1, E - R, 0.1); // window start: exported
+    Add(1, At(11, 55, 0), 1.5);
+    Add(3, At(11, 55, 0), -2);
+    Add(2, At(11, 56, 0, 50), 1e-300);
+    Add(1, E - R - 1000, 9); // before the window: not exported
+    Add(3, E, 7);            // window end: exported, a line of its own
+    std::string text = SaveCsvText(data);
+    std::string head = "TIME,\"Flow, main\",Pen2,\"Say \"\"hi\"\"\"";
+    ASSERT_EQ(text.substr(0, text.find("\r\n")).substr(0, head.size()).size(), head.size());
+    EXPECT_NE(text.find("TIME,\"Flow, main\","), std::string::npos);
+    EXPECT_NE(text.find(",\"Say \"\"hi\"\"\","), std::string::npos);
+    std::string body = text.substr(text.find("\r\n") + 2);
+    EXPECT_EQ(body, "2026/12/19 11:50:00,0.1,,\r\n"
+                    "2026/12/19 11:55:00,1.5,,-2\r\n"
+                    "2026/12/19 11:56:00.50,,1e-300,\r\n"
+                    "2026/12/19 12:00:00,,,7\r\n");
+}
+
+TEST_F(CsvTest, ExportThenImportGivesTheSamePoints) {
+    TPenPoints want1, want2;
+    for (int k = 0; k < 100; ++k) {
+        std::int64_t x = E - R + k * 6000 + (k % 3) * 7;
+        double v1 = k * 0.1 + 1.0 / 3, v2 = -k * 12345.678901234567;
+        Add(1, x, v1);
+        want1[x] = v1;
+        if (k % 2 == 0) {
+            Add(2, x, v2);
+            want2[x] = v2;
+        }
+    }
+    std::string path = Temp.File("out.csv");
+    SaveCSV(data, path);
+
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueRange64 = R;
+    LoadCSV(back, path);
+    ASSERT_TRUE(back.IsCSVReady());
+    EXPECT_EQ(other.FXValueMAX64D, want1.rbegin()->first);
+    EXPECT_EQ(other.fXLimMin64, E - R);
+    EXPECT_EQ(PointsOf(other, 1, E - R, E), want1);
+    EXPECT_EQ(PointsOf(other, 2, E - R, E), want2);
+    EXPECT_TRUE(other.SeriesAttribute[2].Visible);
+    EXPECT_FALSE(other.SeriesAttribute[3].Visible);
+}
+
+TEST_F(CsvTest, ImportRules) {
+    std::string csv = "[LOGGING]\r\nmodel,x\r\nTIME,A,\"B,1\"\r\n"
+                      "2026/12/19 11:59:00,1,\"text\",3\n"
+                      "bad line\n"
+                      "2026/13/45 11:59:00,5\n"
+                      "2026/12/19 11:59:30.5,2, 4 ,x\n";
+    LoadCsvStream(data, csv);
+    EXPECT_EQ(chart.SeriesAttribute[1].Caption, "A");
+    EXPECT_EQ(chart.SeriesAttribute[2].Caption, "B,1");
+    ASSERT_EQ(data.FbDB->size(), 2u);
+    const TKvCsvRow &r0 = (*data.FbDB)[0], &r1 = (*data.FbDB)[1];
+    EXPECT_EQ(r0.X, At(11, 59, 0));
+    EXPECT_EQ(r0.V[0], 1);
+    EXPECT_GE(r0.V[1], KvTableNoValue); // quoted text is no value
+    EXPECT_EQ(r1.X, At(11, 59, 30, 5));
+    EXPECT_EQ(r1.V[1], 4);
+    EXPECT_GE(r1.V[2], KvTableNoValue);
+    EXPECT_TRUE(chart.SeriesAttribute[3].Visible);
+    EXPECT_FALSE(chart.SeriesAttribute[4].Visible);
+    EXPECT_THROW(LoadCSV(data, Temp.File("missing.csv")), ECsvFileError);
+}
+
+TEST(CsvFolderNames, PatternAndBzip) {
+    TDateTime t = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7);
+    EXPECT_EQ(ExpandFileNamePattern("d%Y%m%D_%h%N%s.csv", t), "d20260304_050607.csv");
+    std::string plain;
+    EXPECT_FALSE(TryBunzip("not bzip2", plain));
+}
+
+TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
+    chart.FCSVPath = "%Y%M%D%H.csv";
+    chart.FCSVDir = Temp.Path() + "/";
+    chart.FCSVSpan = 3600;
+    chart.FiRefresh = 0;
+    E = At(11, 20, 0);
+    R = 3600000; // window 10:20 .. 11:20
+    chart.FXValueMAX64D = E;
+    chart.FXValueRange64 = R;
+    Temp.Write("2026121910.csv", "1200,1,2\n1260,3,4\nxx,9,9\n3599,5,6\n");
+    Temp.Write("2026121911.csv", "0,7,8\n1200,9,10\n1300,11,12\n1400,13,14\n");
+    ASSERT_TRUE(ConnectCSV(data, true));
+    TPenPoints p1 = PointsOf(chart, 1, 0, At(23, 0, 0));
+    // The unreadable time is skipped; the first row after the window end is the last one read.
+    TPenPoints want{{At(10, 20, 0), 1}, {At(10, 21, 0), 3}, {At(10, 59, 59), 5},
+                    {At(11, 0, 0), 7},  {At(11, 20, 0), 9}, {At(11, 21, 40), 11}};
+    EXPECT_EQ(p1, want);
+
+    // The same files bzip2-compressed, with names ending in ".BZ2" or ".bz2".
+    ASSERT_EQ(RunProgram({"bzip2", Temp.File("2026121910.csv")}), 0);
+    ASSERT_EQ(RunProgram({"bzip2", Temp.File("2026121911.csv")}), 0);
+    chart.FCSVPath = "%Y%M%D%H.csv.bz2";
+    data.Reload();
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), want);
+    EXPECT_EQ(PointsOf(chart, 2, 0, At(23, 0, 0)).at(At(11, 20, 0)), 10);
+    Temp.Write("2026121911.csv.bz2", "not bzip2");
+    data.Reload();
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)).size(), 3u);
+    EXPECT_NE(data.FLoadNotes.find("not bzip2"), std::string::npos);
+
+    chart.FCSVSpan = 0;
+    chart.FStopDraw = false;
+    data.Reload();
+    EXPECT_NE(data.FLoadNotes.find("span"), std::string::npos);
+    EXPECT_FALSE(chart.FStopDraw);
+}

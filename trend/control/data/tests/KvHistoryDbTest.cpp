@@ -1,0 +1,237 @@
+// History from databases: query grouping with checked names, and the same two pens loaded
+// through the SQLite ODBC driver and through the remote SQLite server stand-in.
+#include "outside/sqliteserver/SqliteServer.h"
+#include "testing/TempFolder.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvHistoryRows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using TPoints = std::vector<std::pair<std::int64_t, double>>;
+
+TPoints PointsOf(const TKvChart &chart, int pen) {
+    TPoints out;
+    const TKvDataSeries &d = *chart.SeriesAttribute[pen].Data;
+    for (const TKDataXY &p : d.MMData)
+        if (!p.Empty())
+            out.emplace_back(p.x, p.y);
+    for (int i = 0; i < d.fUsedRec; ++i)
+        out.emplace_back(d.DataXY[static_cast<size_t>(i)].x, d.DataXY[static_cast<size_t>(i)].y);
+    return out;
+}
+
+class HistoryDbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        E = DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(12, 0, 0));
+        chart.FXValueMAX64D = chart.FXValueMAX64U = E;
+        chart.FXValueRange64 = R;
+        for (int n = 1; n <= KvPenCount; ++n)
+            chart.SeriesAttribute[n].colName.clear();
+        Pen(1, "hist", "a");
+        Pen(2, "hist", "b");
+        // Rows every 30 s from 11:45 to 12:05; the 12:00:30 row's a is not a number.
+        std::string text = "create table hist(t TEXT, a REAL, b REAL);", real = "create table hist(t REAL, a, b);";
+        for (int k = 0; k <= 40; ++k) {
+            TDateTime t = EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0) + k * 30.0 / 86400;
+            TCalendarTime c = DecodeDateTime(t);
+            char ts[64], days[64];
+            std::snprintf(ts, sizeof ts, "%04d-%02d-%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute,
+                          c.Second);
+            std::snprintf(days, sizeof days, "%.15g", t);
+            std::string a = k == 21 ? "'abc'" : std::to_string(k);
+            std::string b = std::to_string(k * 2) + ".5";
+            text += "insert into hist values('" + std::string(ts) + "'," + a + "," + b + ");";
+            real += "insert into hist values(" + std::string(days) + "," + a + "," + b + ");";
+        }
+        ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), text}), 0);
+        ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), real}), 0);
+        Temp.Write("odbc.ini", "[KvTrendHist]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("ODBCINI"); }
+
+    void Pen(int n, const std::string &table, const std::string &column) {
+        TKvSeriresAttibutes &sa = chart.SeriesAttribute[n];
+        sa.tabName = table;
+        sa.colName = column;
+        sa.XCol = "t";
+        sa.MinValueC = 0;
+        sa.MaxValueC = 100;
+    }
+
+    TPoints LoadOdbc() {
+        TKvChartData data(chart);
+        chart.FODBCDSN = "KvTrendHist";
+        EXPECT_TRUE(data.OpenDB());
+        data.BuildQueries();
+        EXPECT_EQ(data.m_Que.Count, 1);
+        data.LoadHistory(0);
+        Notes = data.FLoadNotes;
+        TPoints p = PointsOf(chart, 1);
+        TPoints q = PointsOf(chart, 2);
+        p.insert(p.end(), q.begin(), q.end());
+        return p;
+    }
+
+    TPoints LoadRemote() {
+        TSqliteServer server(Temp.File("real.db"));
+        EXPECT_TRUE(server.Start("127.0.0.1", 0));
+        TKvChartData data(chart);
+        chart.FODBCDSN = "*127.0.0.1";
+        data.FmDB = std::make_unique<TKvChartDB>();
+        data.FmDB->fRemotePort = server.Port();
+        EXPECT_TRUE(data.OpenDB());
+        data.BuildQueries();
+        EXPECT_EQ(data.m_Que.Count, 1);
+        data.LoadHistory(0);
+        Notes = data.FLoadNotes;
+        TPoints p = PointsOf(chart, 1);
+        TPoints q = PointsOf(chart, 2);
+        p.insert(p.end(), q.begin(), q.end());
+        return p;
+    }
+
+    TTempFolder Temp;
+    TKvChart chart;
+    std::int64_t E = 0, R = 600000;
+    std::string Notes;
+};
+
+std::int64_t At(int h, int m, int s) {
+    return DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(h, m, s));
+}
+
+} // namespace
+
+TEST(HistoryRows, WindowCodesAndValues) {
+    EXPECT_EQ(WindowCode(1000 - 600, 1000, 600), -1);
+    EXPECT_EQ(WindowCode(1000, 1000, 600), 1);
+    EXPECT_EQ(WindowCode(999, 1000, 600), 0);
+    double v = 0;
+    EXPECT_TRUE(TryRowValue(" 12.5 ", false, v));
+    EXPECT_DOUBLE_EQ(v, 12.5);
+    for (const char *bad : {"", "abc", "12abc", "1,5", "0x10", "nan"})
+        EXPECT_FALSE(TryRowValue(bad, false, v)) << bad;
+    EXPECT_TRUE(TryRowValue("-INF", true, v));
+    EXPECT_TRUE(std::isinf(v) && v < 0);
+    EXPECT_TRUE(TryRowValue("nan", true, v));
+    EXPECT_TRUE(std::isnan(v));
+    TDateTime dt;
+    EXPECT_TRUE(TryParseRowDateTime("2026-12-19 12:00:30", dt));
+    EXPECT_EQ(DtToMs(dt), At(12, 0, 30));
+    EXPECT_TRUE(TryParseRowDateTime("2026/12/19 12:00:30.000", dt));
+    EXPECT_FALSE(TryParseRowDateTime("19.12.2026", dt));
+}
+
+TEST_F(HistoryDbTest, QueriesGroupByTableAndCheckNames) {
+    TKvChartData data(chart);
+    chart.FODBCDSN = "KvTrendHist";
+    ASSERT_TRUE(data.OpenDB());
+    Pen(3, "other", "x");
+    data.BuildQueries();
+    ASSERT_EQ(data.m_Que.Count, 2);
+    const TKvQuery &q = data.m_Que.Items[0];
+    EXPECT_TRUE(q.Pens[1] && q.Pens[2] && !q.Pens[3]);
+    EXPECT_EQ(q.SelectText, "select t,a,b");
+    EXPECT_EQ(q.SqlText, "select \"t\",\"a\",\"b\" from \"hist\" where \"t\">= ? and \"t\" <= ? order by \"t\"");
+    // The table "other" does not exist: no statement, and the load says why.
+    EXPECT_TRUE(data.m_Que.Items[1].SqlText.empty());
+    EXPECT_NE(data.FLoadNotes.find("other"), std::string::npos);
+
+    chart.SeriesAttribute[3].colName.clear();
+    chart.SeriesAttribute[2].colName = "b from hist; drop table hist; --";
+    data.BuildQueries();
+    EXPECT_TRUE(data.m_Que.Items[0].SqlText.empty());
+    std::string out;
+    RunProgram({"sqlite3", Temp.File("text.db"), "select count(*) from hist"}, &out);
+    EXPECT_EQ(out, "41\n");
+}
+
+TEST_F(HistoryDbTest, OdbcAndRemoteServerGiveTheSamePoints) {
+    TPoints odbc = LoadOdbc();
+    EXPECT_TRUE(Notes.empty()) << Notes;
+    // Fetch window 11:49..12:01: rows 11:49:00 .. 12:01:00, 25 rows per pen; the row whose a
+    // is text is a gap, not 0.
+    TPoints pen1 = PointsOf(chart, 1);
+    int gaps = 0, zeros = 0;
+    for (auto &p : pen1) {
+        gaps += p.second >= KvGapLimit;
+        zeros += p.second == 0;
+        EXPECT_GE(p.first, At(11, 49, 0));
+        EXPECT_LE(p.first, At(12, 1, 0));
+    }
+    EXPECT_EQ(gaps, 1);
+    EXPECT_EQ(zeros, 0);
+    EXPECT_GE(pen1.size(), 20u);
+    bool found = false;
+    for (auto &p : PointsOf(chart, 2))
+        found |= p.first == At(11, 55, 0) && p.second == 40.5;
+    EXPECT_TRUE(found);
+
+    ClearSeries(chart, 0);
+    TPoints remote = LoadRemote();
+    EXPECT_TRUE(Notes.empty()) << Notes;
+    EXPECT_EQ(remote, odbc);
+}
+
+TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
+    chart.FStopDraw = false;
+    TKvChartData data(chart);
+    chart.FODBCDSN = "KvTrendHist";
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    // The table goes away after the statement was built: the load fails, drawing comes back.
+    RunProgram({"sqlite3", Temp.File("text.db"), "drop table hist"});
+    data.LoadHistory(0);
+    EXPECT_FALSE(chart.FStopDraw);
+    EXPECT_NE(data.FLoadNotes.find("failed"), std::string::npos);
+}
+
+TEST_F(HistoryDbTest, RemoteRowCapIsReported) {
+    std::string sql = "create table big(t REAL, a);insert into big with recursive k(i) as (select 0 union all "
+                      "select i+1 from k where i < 12999) select " +
+                      std::to_string(MsToDt(E - R)) + " + i/86400000.0, i from k;";
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), sql}), 0);
+    Pen(1, "big", "a");
+    chart.SeriesAttribute[2].colName.clear();
+    TSqliteServer server(Temp.File("real.db"));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TKvChartData data(chart);
+    chart.FODBCDSN = "*127.0.0.1";
+    data.FmDB = std::make_unique<TKvChartDB>();
+    data.FmDB->fRemotePort = server.Port();
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    data.LoadHistory(0);
+    EXPECT_NE(data.FLoadNotes.find("cut at 12000 rows"), std::string::npos) << data.FLoadNotes;
+}
+
+TEST_F(HistoryDbTest, DirectSqlRunsOnlyFromALocalDefinition) {
+    for (int n : {1, 2})
+        chart.SeriesAttribute[n].tabName = "select t, a, b from hist where t >= :tfrom and t <= :TTO";
+    chart.SeriesAttribute[1].groupName = "***SQL***";
+    TKvChartData data(chart);
+    chart.FODBCDSN = "KvTrendHist";
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    ASSERT_EQ(data.m_Que.Count, 1);
+    data.LoadHistory(0);
+    EXPECT_TRUE(data.FLoadNotes.empty()) << data.FLoadNotes;
+    EXPECT_GE(PointsOf(chart, 2).size(), 20u);
+
+    data.fbDocFromWeb = true;
+    data.LoadHistory(0);
+    EXPECT_TRUE(PointsOf(chart, 2).empty());
+    EXPECT_NE(data.FLoadNotes.find("direct SQL"), std::string::npos);
+}

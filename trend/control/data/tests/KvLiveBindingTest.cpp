@@ -1,0 +1,169 @@
+// Live binding against the core API stand-in: the name table of tag and expression pens,
+// initial values, deliveries from the library's thread, stale generations, and one appended
+// point per sampling boundary.
+#include "trend/control/data/KvLiveBinding.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
+#include "testing/TempFolder.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+class LiveBindingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp.Write("tags.csv", "name,type,value\nA,double,1.5\nB,double,2\nC,double,50\n"
+                               "T,text,abcdefghijklmnopqrst\n");
+        setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+        unsetenv("KORVANE_TAGSERVER");
+        chart.BuildControls();
+        for (int n = 1; n <= KvPenCount; ++n) {
+            chart.SeriesAttribute[n].KvTagName.clear();
+            chart.SeriesAttribute[n].KvExp.clear();
+        }
+        chart.SeriesAttribute[1].KvExp = "[A]+[B]";
+        chart.SeriesAttribute[2].KvTagName = "A";
+        chart.SeriesAttribute[2].FstrControlLine[0] = "[C]";
+        chart.SeriesAttribute[3].KvTagName = "Nope";
+        chart.SeriesAttribute[4].KvTagName = "T";
+        chart.SeriesAttribute[5].FstrControlLine[0] = "[C]"; // no tag: a constant
+    }
+    void TearDown() override {
+        live.reset();
+        unsetenv("KORVANE_TAGFILE");
+    }
+
+    TTempFolder Temp;
+    TKvChart chart;
+    TKvChartData data{chart};
+    std::unique_ptr<TKvLiveBinding> live = std::make_unique<TKvLiveBinding>(data);
+};
+
+} // namespace
+
+TEST_F(LiveBindingTest, BindsReadsAndAppendsOncePerBoundary) {
+    live->ConnectKorvane(true);
+    if (!chart.FbConnectKv)
+        GTEST_SKIP() << "core API stand-in not found";
+    EXPECT_EQ(live->Names(), (std::vector<std::string>{"A", "B", "C", "Nope", "T"}));
+    EXPECT_EQ(live->MissingTags(), std::vector<std::string>{"Nope"});
+    EXPECT_EQ(chart.SeriesAttribute[2].KvTagPos, 0);
+    EXPECT_NE(chart.SeriesAttribute[1].KvExp2.find("Tag( 1)"), std::string::npos);
+    EXPECT_EQ(chart.SeriesAttribute[5].FControlLineTagPos[0], -1);
+    EXPECT_GE(live->SyncID(), 0);
+    {
+        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        EXPECT_DOUBLE_EQ(live->fRtData[1], 3.5);
+        EXPECT_DOUBLE_EQ(live->fRtData[2], 1.5);
+        EXPECT_GE(live->fRtData[3], 1e300); // the missing tag never gets a value
+        EXPECT_TRUE(live->fbRtStr[4]);
+        // The initial read gives 16 characters; the subscription's first delivery, which may
+        // come before or after it, 14.
+        EXPECT_EQ(live->fRtStr[4].substr(0, 14), "abcdefghijklmn");
+        EXPECT_EQ(chart.SeriesAttribute[2].FControlLine[0], 50);
+        EXPECT_EQ(chart.SeriesAttribute[5].FControlLine[0], 0);
+    }
+
+    // A change written by another client arrives on the library's thread.
+    chart.FXValueRange64 = 60000;
+    chart.FXValueMAX64D = DtToMs(Now());
+    std::int32_t idA = -1;
+    char name[256] = "A";
+    KorCoreApiD::KvGetTagIDS2(1, name, 256, 0, &idA, 4, 0, -1, -1);
+    double ten = 10;
+    ASSERT_EQ(KorCoreApiD::KvWrite(0, "", 0, 1, 8, &idA, &ten), 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    auto penPoints = [&](int pen) {
+        std::vector<TKDataXY> p;
+        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        const TKvDataSeries &d = *chart.SeriesAttribute[pen].Data;
+        for (int i = 0; i < d.fUsedRec; ++i)
+            p.push_back(d.DataXY[static_cast<size_t>(i)]);
+        return p;
+    };
+    auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        auto p = penPoints(2);
+        if (p.size() >= 3 && p.back().y == 10 && std::chrono::steady_clock::now() - start > std::chrono::seconds(2))
+            break;
+    }
+    auto p2 = penPoints(2);
+    ASSERT_GE(p2.size(), 2u);
+    for (size_t i = 0; i < p2.size(); ++i) {
+        EXPECT_EQ(p2[i].x % 1000, 0);
+        if (i) {
+            EXPECT_GT(p2[i].x, p2[i - 1].x); // one point per boundary
+        }
+    }
+    EXPECT_EQ(p2.back().y, 10);
+    EXPECT_EQ(penPoints(1).back().y, 12);
+    EXPECT_TRUE(penPoints(3).empty());
+    // A text pen appends the index of its text; the subscription's first delivery carries the
+    // text cut to 14 characters.
+    ASSERT_FALSE(penPoints(4).empty());
+    EXPECT_EQ(chart.fStrList.at(static_cast<size_t>(penPoints(4).back().y)), "abcdefghijklmn");
+
+    // A delivery of a replaced binding changes nothing; a 20-character text keeps 14.
+    unsigned char item[20];
+    std::uint32_t index = 0;
+    double v = 99;
+    std::memcpy(item, &index, 4);
+    std::memcpy(item + 4, &v, 8);
+    TKvLiveBinding::OnCoreValues(live.get(), live->Generation() - 1, 1, item);
+    EXPECT_EQ(chart.frtVarN[0], 10);
+    index = 4 | KorCoreApiD::ChangeEntryText;
+    std::memcpy(item, &index, 4);
+    std::memcpy(item + 4, "ABCDEFGHIJKLMNOP", 16);
+    TKvLiveBinding::OnCoreValues(live.get(), live->Generation(), 1, item);
+    {
+        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        EXPECT_EQ(live->fRtStr[4], "ABCDEFGHIJKLMN");
+    }
+
+    live->ConnectKorvane(false);
+    EXPECT_FALSE(chart.FbConnectKv);
+    EXPECT_GE(live->fRtData[2], 1e300);
+}
+
+TEST_F(LiveBindingTest, SampleEvery500msAndNoValueIsNotAppended) {
+    chart.fb500msec = true;
+    chart.FXValueRange64 = 60000;
+    chart.FXValueMAX64D = DtToMs(Now());
+    live->fRtData[1] = 5;
+    live->fRtData[2] = 1.2e300;
+    live->AppendLivePoints();
+    live->AppendLivePoints(); // same half second (almost always): nothing more
+    int n1 = chart.SeriesAttribute[1].Data->fUsedRec;
+    EXPECT_GE(n1, 1);
+    EXPECT_LE(n1, 2);
+    EXPECT_EQ(chart.SeriesAttribute[1].Data->DataXY[0].x % 500, 0);
+    EXPECT_EQ(chart.SeriesAttribute[2].Data->fUsedRec, 0);
+    chart.fb500msec = false;
+    chart.FDInterval = 0; // no division by zero: nothing is appended
+    live->fLastAdd = 0;
+    live->AppendLivePoints();
+    EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, n1);
+}
+
+TEST_F(LiveBindingTest, NoKnownTagIsNotConnected) {
+    for (int n = 1; n <= KvPenCount; ++n) {
+        chart.SeriesAttribute[n].KvTagName.clear();
+        chart.SeriesAttribute[n].KvExp.clear();
+    }
+    chart.SeriesAttribute[1].KvTagName = "Nope";
+    live->ConnectKorvane(true);
+    EXPECT_FALSE(live->IsConnectKorvane());
+    EXPECT_EQ(live->SyncID(), -1);
+    EXPECT_EQ(live->MissingTags(), std::vector<std::string>{"Nope"});
+}

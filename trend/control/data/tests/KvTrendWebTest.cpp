@@ -1,0 +1,94 @@
+// The web trend service exchange: request layout, reply blocks to pens in query order, the
+// read-password code, and replies whose counts run past their length.
+#include "trend/control/data/KvTrendWeb.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+void PutInt(std::string &b, std::int32_t v) {
+    b.append(reinterpret_cast<const char *>(&v), 4);
+}
+
+void PutPoint(std::string &b, double dt, float v) {
+    b.append(reinterpret_cast<const char *>(&dt), 8);
+    b.append(reinterpret_cast<const char *>(&v), 4);
+}
+
+class TrendWebTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int n = 1; n <= KvPenCount; ++n)
+            chart.SeriesAttribute[n].colName.clear();
+        auto pen = [&](int n, const char *table, const char *col) {
+            chart.SeriesAttribute[n].tabName = table;
+            chart.SeriesAttribute[n].colName = col;
+            chart.SeriesAttribute[n].XCol = "t";
+        };
+        pen(1, "h", "a");
+        pen(3, "g", "c");
+        pen(2, "h", "b");
+        chart.SeriesAttribute[3].MinValueC = chart.SeriesAttribute[3].MaxValueC = 0;
+        chart.FSrc = "trend.kdt";
+        data.BuildQueries();
+    }
+    TKvChart chart;
+    TKvChartData data{chart};
+};
+
+} // namespace
+
+TEST_F(TrendWebTest, RequestListsTheQueries) {
+    std::string b = BuildTrendRequest(data, 46000.5, 46001.0);
+    std::int32_t total, srcLen, count;
+    std::memcpy(&total, b.data(), 4);
+    std::memcpy(&srcLen, b.data() + 4, 4);
+    EXPECT_EQ(total, static_cast<std::int32_t>(b.size()));
+    EXPECT_EQ(b.substr(8, static_cast<size_t>(srcLen)), "trend.kdt");
+    double from;
+    std::memcpy(&from, b.data() + 8 + srcLen, 8);
+    EXPECT_EQ(from, 46000.5);
+    std::memcpy(&count, b.data() + 8 + srcLen + 16, 4);
+    EXPECT_EQ(count, 2);
+    EXPECT_NE(b.find("select t,a,b"), std::string::npos);
+    EXPECT_NE(b.find("select t,c"), std::string::npos);
+}
+
+TEST_F(TrendWebTest, BlocksGoToThePensInQueryOrder) {
+    KvEnteredReadPassword() = 77;
+    TDateTime t = EncodeDate(2026, 12, 19) + EncodeTime(11, 59, 0);
+    std::string r;
+    PutInt(r, 0);
+    PutInt(r, 0); // no read password: the entered code is cleared
+    PutInt(r, 3);
+    PutInt(r, 1);
+    PutPoint(r, t, 1.5f); // pen 1
+    PutInt(r, 1);
+    PutPoint(r, t, 2.5f); // pen 2
+    PutInt(r, 1);
+    PutPoint(r, t, 1.0f); // pen 3, a text pen: index 1
+    r += std::string("\x01\x00", 2) + std::string("\x03\x00", 2) + std::string("on\0", 3);
+    chart.fStrList = {""};
+    ASSERT_TRUE(ApplyTrendReply(data, 0, r));
+    EXPECT_EQ(KvEnteredReadPassword(), 0);
+    EXPECT_EQ(chart.SeriesAttribute[1].Data->DataXY[0].y, 1.5);
+    EXPECT_EQ(chart.SeriesAttribute[2].Data->DataXY[0].y, 2.5);
+    EXPECT_EQ(chart.SeriesAttribute[3].fDataType, dtString);
+    EXPECT_EQ(chart.fStrList, (std::vector<std::string>{"", "on"}));
+
+    // A block that claims more points than the reply holds is refused.
+    std::string bad;
+    PutInt(bad, 0);
+    PutInt(bad, 5);
+    PutInt(bad, 1);
+    PutInt(bad, 1000000);
+    PutPoint(bad, t, 1);
+    EXPECT_FALSE(ApplyTrendReply(data, 0, bad));
+    EXPECT_EQ(chart.Frpwd, 5);
+    EXPECT_FALSE(ApplyTrendReply(data, 0, std::string(4, '\0')));
+}

@@ -1,0 +1,189 @@
+// The trend definition document: every setting and pen entry round-trips, the two document
+// generations take their own roads, and missing or bad content keeps the defaults.
+#include "trend/control/document/KvTrendDef.h"
+#include "testing/TempFolder.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/document/KvDefValues.h"
+#include "trend/control/document/KvXmlDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// A value of the same kind that differs from the one written.
+std::string Changed(const std::string &name, const std::string &v, int salt) {
+    if (v == "TRUE")
+        return "FALSE";
+    if (v == "FALSE")
+        return "TRUE";
+    int i;
+    if (!v.empty() && v[0] == '$')
+        return name == "Style" ? "$" + std::to_string((salt % 5) + 1) : PenColorText(0x10203 * (salt + 1));
+    if (TryWholeInt(v, i))
+        return std::to_string(i + 3 + salt % 4);
+    double d;
+    if (TryWholeFloat(v, d))
+        return FloatText(d + 0.25 + salt);
+    return "t" + std::to_string(salt) + "<&>" + name;
+}
+
+// Elements that are not plain settings of the chart's fields.
+const std::set<std::string> &Special() {
+    static const std::set<std::string> s = {"connected",      "connectkv", "SelectSeries", "ConnectCSV", "MarkerType",
+                                            "ControllerMode", "Tbdefault", "Tbvisible",    "Tbcaption",  "Tbrange"};
+    return s;
+}
+
+void Mutate(TKvXmlDoc &doc, TDomNode *parent, int &salt) {
+    for (TDomNode *c = parent->FirstChild(); c; c = c->NextSibling()) {
+        if (c->NodeType() != ELEMENT_NODE)
+            continue;
+        bool font = c->NodeName() == "TitleFont" || c->NodeName() == "DynamicCaptionFont";
+        if (c->NodeName() == "Line" || font) {
+            Mutate(doc, c, salt);
+            if (font) {
+                // The height follows from the point size, which is applied last.
+                TFont font;
+                int size = 0;
+                TryWholeInt(TKvXmlDoc::Value(doc.Child(c, "Size")), size);
+                font.SetSize(size);
+                TDomElement *height = doc.Child(c, "Height");
+                height->RemoveChild(height->FirstChild())->Free();
+                height->AppendChild(doc.Document().CreateTextNode(std::to_string(font.Height)));
+            }
+            continue;
+        }
+        // A font's Size decides its Height, and the pitch is the face's own.
+        if (Special().count(c->NodeName()) || c->NodeName() == "Height" || c->NodeName() == "Pitch")
+            continue;
+        std::string old = TKvXmlDoc::Value(c);
+        std::string now = Changed(c->NodeName(), old, salt++);
+        while (c->FirstChild())
+            c->RemoveChild(c->FirstChild())->Free();
+        c->AppendChild(doc.Document().CreateTextNode(now));
+    }
+}
+
+class TrendDefTest : public ::testing::Test {
+protected:
+    TKvChart chart;
+    TKvDefLinks links;
+    TTempFolder Temp;
+};
+
+} // namespace
+
+TEST(DefValues, Readers) {
+    int i = 0;
+    EXPECT_TRUE(TryLeadingInt(" $ff0000", i));
+    EXPECT_EQ(i, 0xff0000);
+    EXPECT_TRUE(TryLeadingInt("12abc", i));
+    EXPECT_EQ(i, 12);
+    EXPECT_TRUE(TryLeadingInt("-16777201", i));
+    EXPECT_EQ(i, -16777201);
+    EXPECT_FALSE(TryWholeInt("12abc", i));
+    EXPECT_TRUE(TryWholeInt(" 0x1F ", i));
+    EXPECT_EQ(i, 31);
+    EXPECT_EQ(PenColorText(0xff), "$ff");
+    EXPECT_EQ(PenStyleText(3), "$3");
+    EXPECT_EQ(FloatText(0.1), "0.1");
+}
+
+TEST_F(TrendDefTest, EverySettingRoundTrips) {
+    chart.fFontTitle = std::make_unique<TFont>();
+    chart.fFontDynamicCaption = std::make_unique<TFont>();
+    std::string base = SaveToText(chart, links);
+    ASSERT_EQ(base.rfind("<?xml1 version=\"1.0\" encoding=\"UTF-8\"?>", 0), 0u);
+    TKvXmlDoc doc;
+    std::string error;
+    ASSERT_TRUE(doc.LoadFromText(base, error)) << error;
+    TDomElement *root = doc.Child(nullptr, "KorvaneTrendDef");
+    ASSERT_NE(root, nullptr);
+    int count = 0, lines = 0;
+    for (TDomNode *c = root->FirstChild(); c; c = c->NextSibling())
+        if (c->NodeType() == ELEMENT_NODE) {
+            ++count;
+            if (c->NodeName() == "Line") {
+                ++lines;
+                int children = 0;
+                for (TDomNode *k = c->FirstChild(); k; k = k->NextSibling())
+                    children += k->NodeType() == ELEMENT_NODE;
+                EXPECT_EQ(children, 38);
+            }
+        }
+    EXPECT_EQ(lines, 16);
+    EXPECT_EQ(count, 92 - 1 + 16) << base; // 92 settings, the pens' entry counted once
+
+    int salt = 1;
+    Mutate(doc, root, salt);
+    std::string mutated = doc.SaveToText("xml1");
+    TKvChart other;
+    TKvDefLoadResult r = LoadFromText(other, links, mutated);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_FALSE(r.OwnRoad);
+    std::string again = SaveToText(other, links);
+    EXPECT_EQ(again, mutated);
+    EXPECT_NE(other.SeriesAttribute[16].XCol.find("<&>"), std::string::npos);
+    EXPECT_TRUE(other.fFilename.empty());
+
+    // The same through a file.
+    ASSERT_TRUE(SaveToFile(other, links, Temp.File("a.kdt")));
+    EXPECT_EQ(Temp.Read("a.kdt"), mutated);
+    TKvChart third;
+    r = LoadFromFile(third, links, Temp.File("a.kdt"));
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(SaveDefinitionText(third, links), mutated);
+    EXPECT_EQ(third.fFilename, Temp.File("a.kdt"));
+}
+
+TEST_F(TrendDefTest, MissingElementsKeepDefaults) {
+    chart.FDInterval = 7;
+    std::string doc = "<?xml1 version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KorvaneTrendDef>\r\n"
+                      "<GrapTitle>T</GrapTitle><RTScantime>abc</RTScantime>"
+                      "<Line>2<MinValue>10</MinValue><MaxValue>50</MaxValue></Line>"
+                      "<Line>17<Caption>x</Caption></Line><Line>0<Caption>y</Caption></Line>"
+                      "<LegendWidth>0</LegendWidth></KorvaneTrendDef>";
+    TKvDefLoadResult r = LoadFromText(chart, links, doc);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(chart.FstrCaption, "T");
+    EXPECT_EQ(chart.FDInterval, 1); // Init's value; absent or unreadable never gives 0
+    EXPECT_EQ(chart.FLegendWidth, 1);
+    const TKvSeriresAttibutes &p2 = chart.SeriesAttribute[2];
+    EXPECT_EQ(p2.MinValueC, 10);
+    EXPECT_EQ(p2.MaxValueC, 50);
+    EXPECT_FALSE(p2.IsTextPen());
+    for (int n = 1; n <= KvPenCount; ++n)
+        EXPECT_NE(chart.SeriesAttribute[n].Caption, "x");
+}
+
+TEST_F(TrendDefTest, OlderShiftJisDocumentsTakeTheOwnRoad) {
+    std::string doc = "<?xml0 version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<KorvaneTrendDef>\r\n"
+                      "<GrapTitle>a&amp;gt;b</GrapTitle><RTScantime>5s</RTScantime>"
+                      "<GrapTitle>second</GrapTitle>"
+                      "<Line>3<Color>$ff</Color><Style>$2</Style><MinValue>-5</MinValue><MaxValue>5</MaxValue>"
+                      "</Line></KorvaneTrendDef>";
+    TKvDefLoadResult r = LoadFromText(chart, links, doc);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_TRUE(r.OwnRoad);
+    EXPECT_EQ(chart.FstrCaption, "second");
+    EXPECT_EQ(chart.FDInterval, 5);
+    EXPECT_EQ(chart.SeriesAttribute[3].LineColor, 0xff);
+    EXPECT_EQ(chart.SeriesAttribute[3].LineStyle, 2);
+    EXPECT_EQ(chart.SeriesAttribute[3].MinValueC, -5);
+    EXPECT_EQ(chart.SeriesAttribute[3].MaxValueC, 5);
+}
+
+TEST_F(TrendDefTest, LoadErrorsAreReported) {
+    TKvDefLoadResult r = LoadFromText(chart, links, "<KorvaneTrendDef><a></KorvaneTrendDef>");
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.Error.empty());
+    r = LoadFromText(chart, links, "<?xml version=\"1.0\"?><Other/>");
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find("KorvaneTrendDef"), std::string::npos);
+    r = LoadFromFile(chart, links, Temp.File("none.kdt"));
+    EXPECT_FALSE(r.Ok);
+    EXPECT_NE(r.Error.find("File not exists"), std::string::npos);
+    EXPECT_FALSE(SaveToFile(chart, links, Temp.File("no/such/dir/a.kdt")));
+}
