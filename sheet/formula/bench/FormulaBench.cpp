@@ -1,0 +1,106 @@
+// Throughput of the formula engine: parsing typical formula texts into token lists, and whole-column
+// SUMs over a 100,000-row column within one recalculation (one fold, then cache hits) and without
+// the cache (every SUM walks the column). Reports the time per formula.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
+
+using namespace sheet;
+
+namespace {
+
+std::u16string Num(int n) {
+    std::string s = std::to_string(n);
+    return std::u16string(s.begin(), s.end());
+}
+
+std::vector<std::u16string> TypicalFormulas(int count) {
+    std::vector<std::u16string> texts;
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        std::u16string r = Num(i % 1000 + 1);
+        switch (i % 5) {
+        case 0:
+            texts.push_back(u"=SUM(A1:A" + r + u")*2+B" + r);
+            break;
+        case 1:
+            texts.push_back(u"=IF(A" + r + u">0,A" + r + u"/B" + r + u",\"none\")");
+            break;
+        case 2:
+            texts.push_back(u"=ROUND(AVERAGE($C$1:$C$100)*1.05, 2) & \" units\"");
+            break;
+        case 3:
+            texts.push_back(u"=VLOOKUP(D" + r + u",Sheet2!$A$1:$C$500,3,FALSE)");
+            break;
+        default:
+            texts.push_back(u"=(A" + r + u"+B" + r + u")^2-COUNT(A:A)/{1,2;3,4}");
+            break;
+        }
+    }
+    return texts;
+}
+
+void ParseTypicalFormulas(benchmark::State &state) {
+    TMemoryWorkbook book(2);
+    const std::vector<std::u16string> texts = TypicalFormulas(100000);
+    for (auto _ : state) {
+        for (const std::u16string &text : texts) {
+            auto tokens = ParseFormulaText(&book, 1, text);
+            benchmark::DoNotOptimize(tokens.get());
+        }
+    }
+    state.counters["s_per_formula"] = benchmark::Counter(
+        static_cast<double>(texts.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ParseTypicalFormulas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct TColumnBook {
+    TMemoryWorkbook Book{1};
+    std::unique_ptr<TParsedTokenList> Sum;
+    TColumnBook() {
+        for (int r = 1; r <= 100000; ++r)
+            Book.SetNumber(1, r, 1, r);
+        Sum = ParseFormulaText(&Book, 1, u"=SUM(A:A)");
+    }
+    double EvaluateAll(int count) {
+        double total = 0;
+        TWorkbookInfo info(&Book, 1, 0, 2, 1, 1, 0, 0, false);
+        for (int i = 0; i < count; ++i) {
+            TCalcState state;
+            TFormulaValue v;
+            Sum->EvalFormula(&info, &state, v, 0);
+            total += v.ToSingle().Number;
+        }
+        return total;
+    }
+};
+
+void SumWholeColumnWithCache(benchmark::State &state) {
+    TColumnBook column;
+    for (auto _ : state) {
+        TRecalcCacheScope caches(column.Book); // one recalculation
+        benchmark::DoNotOptimize(column.EvaluateAll(10000));
+    }
+    state.counters["s_per_formula"] =
+        benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SumWholeColumnWithCache)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void SumWholeColumnWithoutCache(benchmark::State &state) {
+    TColumnBook column;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(column.EvaluateAll(100));
+    state.counters["s_per_formula"] =
+        benchmark::Counter(100, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(SumWholeColumnWithoutCache)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+// Results of SUM, PRODUCT, MIN(A), MAX(A), COUNT, COUNTA, AVERAGE(A) and the squared-difference
+// folds over one block of cells, kept while the cache is enabled so that a block referenced by many
+// formulas is folded once. The workbook enables it around a recalculation and clears it at the end
+// and whenever a cell changes, so no evaluation ever reads a result older than the cells.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "sheet/model/core/Dictionary.h"
+#include "sheet/model/values/FormulaValue.h"
+
+namespace sheet {
+
+class TCalcState;
+
+// Zero-filled and compared as raw bytes.
+struct TCacheRange {
+    std::int32_t Sheet1, Sheet2, Row1, Row2, Col1, Col2;
+    std::int32_t OptionBits;
+    std::int32_t Reserved;
+    std::int32_t Qualifier[2];
+    std::uint8_t NotCacheable;
+    std::uint8_t Padding[7];
+
+    bool operator==(const TCacheRange &o) const;
+    int GetHashCode() const;
+};
+static_assert(sizeof(TCacheRange) == 48);
+
+class TCacheRangeComparer : public IEqualityComparer<TCacheRange> {
+public:
+    bool Equals(const TCacheRange &a, const TCacheRange &b) const override { return a == b; }
+    int GetHashCode(const TCacheRange &key) const override;
+};
+
+TCacheRange MakeCacheRange(int sheet1, int sheet2, int row1, int row2, int col1, int col2, double qualifier,
+                           const TCalcState *state);
+TCacheRange MakeBlockCacheRange(int sheet1, int sheet2, int row1, int row2, int col1, int col2,
+                                const TCalcState *state);
+
+// Slots of the double results.
+enum : int { acSum = 0, acProduct = 1, acMinA = 2, acMin = 3, acMaxA = 4, acMax = 5, acDoubleSlots = 6 };
+// Slots of the sum-and-count results.
+enum : int {
+    acCount = 0,
+    acCountABlanks = 1,
+    acCountA = 2,
+    acAverage = 3,
+    acAverageA = 4,
+    acSquaredDiffA = 5,
+    acSquaredDiff = 6,
+    acAverageSlots = 7
+};
+
+class TAggregateCache {
+public:
+    static constexpr int MaxEntriesPerSlot = 2000;
+
+    bool Enabled() const { return FEnabled; }
+    void EnableAggregateCache() { FEnabled = true; }
+    void ClearAggregateCache();
+
+    bool TryGetCachedDouble(int slot, const TCacheRange &key, double &value) const;
+    bool TryGetCachedAverage(int slot, const TCacheRange &key, TAverageValue &value) const;
+    void StoreCachedDouble(int slot, const TCacheRange &key, double value);
+    void StoreCachedAverage(int slot, const TCacheRange &key, const TAverageValue &value);
+
+private:
+    using TDoubleSlot = TFDictionary<TCacheRange, double>;
+    using TAverageSlot = TFDictionary<TCacheRange, TAverageValue>;
+    bool FEnabled = false;
+    std::array<std::unique_ptr<TDoubleSlot>, acDoubleSlots> FDoubles;
+    std::array<std::unique_ptr<TAverageSlot>, acAverageSlots> FAverages;
+};
+
+} // namespace sheet

@@ -1,0 +1,105 @@
+// The sheet formula list and its recalculation.
+#include "sheet/formula/calc/FormulaCache.h"
+
+#include <cmath>
+
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/CoreMessages.h"
+
+namespace sheet {
+
+void TFormulaCache::Add(TFormulaRecord *record) {
+    record->Prev = FLast;
+    record->Next = nullptr;
+    if (FLast)
+        FLast->Next = record;
+    else
+        FFirst = record;
+    FLast = record;
+}
+
+TFormulaRecord *TFormulaCache::Remove(TFormulaRecord *record) {
+    if ((!record->Prev && FFirst != record) || (!record->Next && FLast != record))
+        RaiseCoreError(0);
+    TFormulaRecord *next = record->Next;
+    if (record->Prev)
+        record->Prev->Next = record->Next;
+    else
+        FFirst = record->Next;
+    if (record->Next)
+        record->Next->Prev = record->Prev;
+    else
+        FLast = record->Prev;
+    record->Next = record->Prev = nullptr;
+    return next ? next : FLast;
+}
+
+void TFormulaCache::RenameTable(const std::u16string &oldName, const std::u16string &newName) {
+    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+        if (TParsedTokenList *tokens = r->Tokens())
+            tokens->ReplaceTableNames(oldName, newName);
+}
+
+void TFormulaCache::ClearValues() {
+    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+        r->ClearValue();
+}
+
+void TFormulaCache::FreeBounds() {
+    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+        r->FreeBounds();
+}
+
+std::vector<TCellAddress> TFormulaCache::DataTableCells() const {
+    std::vector<TCellAddress> cells;
+    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+        if (r->HasDataTable())
+            cells.emplace_back(r->Row() + 1, r->Col() + 1);
+    return cells;
+}
+
+void TFormulaCache::NextCalcStamp() {
+    FCalcStamp = FCalcStamp > 0xFFFD ? 1 : static_cast<std::uint16_t>(FCalcStamp + 1);
+    if (FCalcStamp == 1)
+        for (TFormulaRecord *r = FFirst; r; r = r->Next)
+            r->ResetStamps();
+}
+
+void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
+    TRecalcCacheScope caches(*workbook);
+    bool iterative = workbook->IterativeCalculation();
+    std::vector<TFormulaRecord *> circular;
+    std::u16string sheetName = workbook->SheetNameAt(sheet);
+    // The next record is taken before the computation, so that a record removed meanwhile does
+    // not end the walk.
+    for (TFormulaRecord *r = FFirst, *next = nullptr; r; r = next) {
+        next = r->Next;
+        workbook->SetUnsupportedFormulaCell(sheetName, r->Row() + 1, r->Col() + 1);
+        TCalcState state;
+        r->Compute(workbook, FCalcStamp, sheet, state);
+        if (state.CircularRefMet && iterative)
+            circular.push_back(r);
+    }
+    if (circular.empty())
+        return;
+    int passes = workbook->MaxIterations();
+    double epsilon = workbook->MaxIterationChange();
+    for (int pass = 1; pass < passes; ++pass) {
+        bool converged = true;
+        for (TFormulaRecord *r : circular) {
+            TSingleFormulaValue before = r->CachedValue();
+            NextCalcStamp();
+            TCalcState state;
+            r->Compute(workbook, FCalcStamp, sheet, state);
+            TSingleFormulaValue after = r->CachedValue();
+            if (before.IsNumber() && after.IsNumber() && std::fabs(after.Number - before.Number) > epsilon)
+                converged = false;
+        }
+        if (converged)
+            break;
+    }
+}
+
+} // namespace sheet

@@ -1,0 +1,310 @@
+// The parser's hooks as token construction.
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+
+#include <cmath>
+
+#include "sheet/formula/functions/FunctionFactory.h"
+#include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/CoreMessages.h"
+
+namespace sheet {
+
+TFunctionCache *DefaultFunctionCache() {
+    static TFunctionCache cache;
+    return &cache;
+}
+
+TFormulaConvertTextToInternal::TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet,
+                                                             std::u16string formulaText, bool raiseOnUnsupported,
+                                                             bool relativeRefs, int resultClass, bool allRefsAbsolute)
+    : TBaseFormulaParser(workbook, sheet, false, resultClass, std::move(formulaText)),
+      FRaiseOnUnsupported(raiseOnUnsupported), FRelativeRefs(relativeRefs) {
+    FForceAbsolute = allRefsAbsolute;
+    FCache = workbook && workbook->FunctionCache() ? workbook->FunctionCache() : DefaultFunctionCache();
+}
+
+TFormulaConvertTextToInternal::~TFormulaConvertTextToInternal() = default;
+
+void TFormulaConvertTextToInternal::SetBaseCell(int row, int col) {
+    FFormulaRow = row;
+    FFormulaCol = col;
+}
+
+void TFormulaConvertTextToInternal::UseFileTextMode(TPendingStructRefList *pending) {
+    FStoredFormulaMode = true;
+    FR1C1Mode = false;
+    FPending = pending;
+}
+
+void TFormulaConvertTextToInternal::Parse() {
+    FLastOperand = -1;
+    FHadUnsupported = false;
+    FResult.reset();
+    FBuilder = std::make_unique<TParsedTokenListBuilder>();
+    std::size_t pendingBefore = FPending ? FPending->size() : 0;
+    try {
+        ParseFormula();
+    } catch (...) {
+        if (FPending)
+            FPending->resize(pendingBefore);
+        FBuilder.reset();
+        throw;
+    }
+    FResult.reset(FBuilder->ToTokenList());
+    FBuilder.reset();
+    FResult->TextLength = FFormulaLength;
+}
+
+void TFormulaConvertTextToInternal::AddToken(TBaseParsedToken *token, bool isOperand) {
+    int id = token->GetId();
+    if (isOperand && id != tkParen && id != tkAttr)
+        FLastOperand = FBuilder->Count();
+    FBuilder->Add(token);
+}
+
+void TFormulaConvertTextToInternal::Unsupported(int argCount, int id) {
+    FHadUnsupported = true;
+    if (FRaiseOnUnsupported)
+        RaiseCoreError(22, {FFormulaText});
+    AddToken(new TUnsupportedToken(argCount, id));
+}
+
+void TFormulaConvertTextToInternal::AddIntConstant(int value) {
+    EmitPendingWhitespace();
+    AddToken(new TIntDataToken(value));
+}
+
+void TFormulaConvertTextToInternal::AddNumberConstant(double value) {
+    if (value >= 0 && value <= 65535 && value == std::floor(value)) {
+        AddIntConstant(static_cast<int>(value));
+        return;
+    }
+    EmitPendingWhitespace();
+    AddToken(new TNumDataToken(value));
+}
+
+void TFormulaConvertTextToInternal::AddStringConstant(const std::u16string &text) {
+    EmitPendingWhitespace();
+    AddToken(new TStrDataToken(text, FCheckStringLength, FFormulaText));
+}
+
+void TFormulaConvertTextToInternal::AddBooleanConstant(bool value) {
+    EmitPendingWhitespace();
+    AddToken(new TBoolDataToken(value));
+}
+
+void TFormulaConvertTextToInternal::AddErrorConstant(int code) {
+    EmitPendingWhitespace();
+    AddToken(new TErrDataToken(code));
+}
+
+void TFormulaConvertTextToInternal::AddName(int nameIndex) {
+    EmitPendingWhitespace();
+    AddToken(new TNameToken(tkName, nameIndex + 1));
+}
+
+void TFormulaConvertTextToInternal::AddExternName(int, int) {
+    EmitPendingWhitespace();
+    Unsupported(0, tkNameX);
+}
+
+void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &qualifier, const std::u16string &name) {
+    if (!FWorkbook)
+        RaiseCoreError(27, {qualifier + u"!" + name});
+    int sheet = qualifier.empty() ? FSheet : FWorkbook->SheetIndexByName(qualifier, false);
+    int index = -1;
+    if (sheet > 0)
+        index = FWorkbook->FindNameIndexForSheet(name, sheet);
+    if (index < 0 && FStoredFormulaMode)
+        index = FWorkbook->AddDefinedName(name);
+    if (index < 0)
+        RaiseCoreError(27, {qualifier.empty() ? name : qualifier + u"!" + name});
+    AddName(index);
+}
+
+void TFormulaConvertTextToInternal::AddCellRef(int row, int col, bool rowAbsolute, bool colAbsolute) {
+    EmitPendingWhitespace();
+    if (FRelativeRefs && !(rowAbsolute && colAbsolute))
+        AddToken(new TRefNToken(tkRefN, rowAbsolute ? row : row - FFormulaRow, colAbsolute ? col : col - FFormulaCol,
+                                rowAbsolute, colAbsolute, 2));
+    else
+        AddToken(new TRefToken(tkRef, row, col, rowAbsolute, colAbsolute));
+}
+
+void TFormulaConvertTextToInternal::AddRefError() {
+    EmitPendingWhitespace();
+    AddToken(new TRefToken(tkRefErr, 0, 0, false, false));
+}
+
+void TFormulaConvertTextToInternal::AddAreaRef(int firstRow, int lastRow, int firstCol, int lastCol,
+                                               bool firstRowAbsolute, bool lastRowAbsolute, bool firstColAbsolute,
+                                               bool lastColAbsolute) {
+    EmitPendingWhitespace();
+    bool allAbsolute = firstRowAbsolute && lastRowAbsolute && firstColAbsolute && lastColAbsolute;
+    if (FRelativeRefs && !allAbsolute) {
+        auto r = [&](int v, bool a) { return a ? v : v - FFormulaRow; };
+        auto c = [&](int v, bool a) { return a ? v : v - FFormulaCol; };
+        AddToken(new TAreaNToken(tkAreaN, r(firstRow, firstRowAbsolute), r(lastRow, lastRowAbsolute),
+                                 c(firstCol, firstColAbsolute), c(lastCol, lastColAbsolute), firstRowAbsolute,
+                                 firstColAbsolute, lastRowAbsolute, lastColAbsolute, 2));
+    } else
+        AddToken(new TAreaToken(tkArea, firstRow, lastRow, firstCol, lastCol, firstRowAbsolute, firstColAbsolute,
+                                lastRowAbsolute, lastColAbsolute));
+}
+
+int TFormulaConvertTextToInternal::SheetReference(const std::u16string &qualifier) {
+    if (!FWorkbook)
+        RaiseCoreError(26, {qualifier});
+    return FWorkbook->ResolveQualifier(qualifier);
+}
+
+void TFormulaConvertTextToInternal::AddQualifiedCellRef(const std::u16string &qualifier, int row, int col,
+                                                        bool rowAbsolute, bool colAbsolute) {
+    int index = SheetReference(qualifier);
+    EmitPendingWhitespace();
+    AddToken(new TRef3dToken(tkRef3d, index, row, col, rowAbsolute, colAbsolute));
+}
+
+void TFormulaConvertTextToInternal::AddQualifiedRefError(const std::u16string &qualifier) {
+    int index = SheetReference(qualifier);
+    EmitPendingWhitespace();
+    AddToken(new TRef3dToken(tkRefErr3d, index, 0, 0, false, false));
+}
+
+void TFormulaConvertTextToInternal::AddQualifiedAreaRef(const std::u16string &qualifier, int firstRow, int lastRow,
+                                                        int firstCol, int lastCol, bool firstRowAbsolute,
+                                                        bool lastRowAbsolute, bool firstColAbsolute,
+                                                        bool lastColAbsolute) {
+    int index = SheetReference(qualifier);
+    EmitPendingWhitespace();
+    AddToken(new TArea3dToken(tkArea3d, index, firstRow, lastRow, firstCol, lastCol, firstRowAbsolute, firstColAbsolute,
+                              lastRowAbsolute, lastColAbsolute));
+}
+
+void TFormulaConvertTextToInternal::AddStructuredRef(int referenceIndex, const std::u16string &tableName,
+                                                     const std::u16string &bracketText) {
+    auto *token = new TStructRefToken(FWorkbook, FStoredFormulaMode, FPosition, FFormulaText, bracketText, tableName,
+                                      referenceIndex);
+    EmitPendingWhitespace();
+    AddToken(token);
+    if (FStoredFormulaMode && FPending)
+        FPending->push_back({token, FSheet, FFormulaRow, FFormulaCol, bracketText});
+}
+
+void TFormulaConvertTextToInternal::AddWhitespace(int count, int kind) {
+    AddToken(FCache->GetAttrSpaceToken(kind, count, false), false);
+}
+
+void TFormulaConvertTextToInternal::AddParentheses() {
+    EmitPendingWhitespace();
+    AddToken(ParenToken(), false);
+}
+
+void TFormulaConvertTextToInternal::AddReferenceOperator(int code) {
+    EmitPendingWhitespace();
+    TBaseParsedToken *token = ReferenceOperatorToken(code);
+    if (!token) {
+        Unsupported(2, code);
+        return;
+    }
+    AddToken(token);
+}
+
+void TFormulaConvertTextToInternal::AddOperator(int code) {
+    EmitPendingWhitespace();
+    TBaseParsedToken *token = SharedOperatorToken(code);
+    if (!token) {
+        Unsupported(2, 0);
+        return;
+    }
+    AddToken(token);
+}
+
+void TFormulaConvertTextToInternal::AddFunctionCall(const TCellFunctionData &data, int argCount) {
+    EmitPendingWhitespace();
+    bool fixed = data.MinArgs == EffectiveMaxArgs(data) && !data.FutureInXls;
+    int kind = data.ReturnType;
+    if (data.FunctionId == FnUserDefined && FLastOperand >= 0 && LastOperandIsReference())
+        kind = frReference;
+    int id = MakeClassedId(fixed ? tkFunc : tkFuncVar, kind);
+    AddToken(FunctionTokenFor(id, data, argCount, FCache));
+}
+
+void TFormulaConvertTextToInternal::AddMissingArgument() {
+    EmitPendingWhitespace();
+    AddToken(MissingArgToken());
+}
+
+void TFormulaConvertTextToInternal::AddArrayConstant(const TFormulaValueArray2 &items) {
+    EmitPendingWhitespace();
+    auto *token = new TArrayDataToken(MakeClassedId(tkArray, frArray), items);
+    FCache->AddArrayData(token);
+    AddToken(token);
+}
+
+void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseContext &context, bool keepArrays) {
+    if (FLastOperand < 0) {
+        char16_t before = FPosition > 0 && FPosition - 1 < FFormulaLength ? FFormulaText[FPosition - 1] : u' ';
+        RaiseCoreError(14, {std::u16string(1, before), FPosition, FFormulaText});
+    }
+    TBaseParsedToken *token = FBuilder->Item(FLastOperand);
+    int current = ClassKindOfId(token->GetParsedId());
+    bool arrayContext = context.InArrayContext && context.FunctionDepth >= 1;
+    int wanted = -1;
+    if (requested == 1) {
+        if (arrayContext && current == 0)
+            wanted = 2;
+    } else if (requested == 2)
+        wanted = 2;
+    else if (requested == 0) {
+        if (arrayContext)
+            wanted = 2;
+        else if (keepArrays && current == 2)
+            wanted = -1;
+        else
+            wanted = 0;
+    }
+    if (wanted < 0)
+        return;
+    int newId = WithClass(token->GetParsedId(), wanted);
+    if (newId == -1 || newId == token->GetId())
+        return;
+    TBaseParsedToken *replaced = token->WithId(newId, FCache);
+    FBuilder->SetItem(FLastOperand, replaced);
+}
+
+bool TFormulaConvertTextToInternal::LastOperandIsReference() {
+    if (FLastOperand < 0)
+        return false;
+    TBaseParsedToken *token = FBuilder->Item(FLastOperand);
+    if (ClassKindOfId(token->GetParsedId()) == 1)
+        return true;
+    auto *f = dynamic_cast<TBaseFunctionToken *>(token);
+    return f && BaseIdOf(f->Id) == tkFuncVar && f->FunctionData->FunctionId == FnUserDefined;
+}
+
+void TFormulaConvertTextToInternal::MakeLastOperandReference() {
+    if (FLastOperand < 0)
+        return;
+    TBaseParsedToken *token = FBuilder->Item(FLastOperand);
+    auto *f = dynamic_cast<TBaseFunctionToken *>(token);
+    if (!f || ClassKindOfId(f->Id) == 1)
+        return;
+    FBuilder->SetItem(FLastOperand, f->WithId(WithClass(f->Id, 1), FCache));
+}
+
+const TCellFunctionData *TFormulaConvertTextToInternal::LookupFunction(const std::u16string &upperCaseName) {
+    return FindFunctionByName(upperCaseName);
+}
+
+std::unique_ptr<TParsedTokenList> ParseFormulaText(TExcelFile *workbook, int sheet, const std::u16string &text, int row,
+                                                   int col) {
+    TFormulaConvertTextToInternal converter(workbook, sheet, text);
+    converter.SetBaseCell(row, col);
+    converter.Parse();
+    return converter.DetachResult();
+}
+
+} // namespace sheet

@@ -1,0 +1,95 @@
+// Formula text to parsed tokens: the parser's hooks answered by building tokens (constants,
+// references in plain, relative and 3-D forms, names, shared operator and function tokens,
+// whitespace attributes) and fixing each operand's class from its context.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sheet/formula/convert/TokenListBuilder.h"
+#include "sheet/formula/parser/BaseFormulaParser.h"
+#include "sheet/formula/tokens/StructRefToken.h"
+
+namespace sheet {
+
+class TFunctionCache;
+
+// The shared-token cache of formulas parsed without a workbook; lives as long as the process.
+TFunctionCache *DefaultFunctionCache();
+
+class TFormulaConvertTextToInternal : public TBaseFormulaParser {
+public:
+    TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet, std::u16string formulaText,
+                                  bool raiseOnUnsupported = true, bool relativeRefs = false, int resultClass = 0,
+                                  bool allRefsAbsolute = false);
+    ~TFormulaConvertTextToInternal() override;
+
+    // 0-based cell that relative references are measured from.
+    void SetBaseCell(int row, int col);
+    // Text as a file stores it: A1 style whatever the workbook uses, "_xlfn." dropped, unknown
+    // names accepted, structured references queued in the pending list.
+    void UseFileTextMode(TPendingStructRefList *pending);
+    void SetAcceptUndefinedNames(bool value) { FAcceptUndefinedNames = value; }
+    // String constants over 255 characters raise core error 167 (for the binary file formats).
+    void SetCheckStringLength(bool value) { FCheckStringLength = value; }
+
+    void Parse();
+    std::unique_ptr<TParsedTokenList> DetachResult() { return std::move(FResult); }
+    bool HadUnsupported() const { return FHadUnsupported; }
+
+protected:
+    void AddIntConstant(int value) override;
+    void AddNumberConstant(double value) override;
+    void AddStringConstant(const std::u16string &text) override;
+    void AddBooleanConstant(bool value) override;
+    void AddErrorConstant(int code) override;
+    void AddName(int nameIndex) override;
+    void AddExternName(int referenceIndex, int nameIndex) override;
+    void AddQualifiedName(const std::u16string &qualifier, const std::u16string &name) override;
+    void AddCellRef(int row, int col, bool rowAbsolute, bool colAbsolute) override;
+    void AddRefError() override;
+    void AddAreaRef(int firstRow, int lastRow, int firstCol, int lastCol, bool firstRowAbsolute, bool lastRowAbsolute,
+                    bool firstColAbsolute, bool lastColAbsolute) override;
+    void AddQualifiedCellRef(const std::u16string &qualifier, int row, int col, bool rowAbsolute,
+                             bool colAbsolute) override;
+    void AddQualifiedRefError(const std::u16string &qualifier) override;
+    void AddQualifiedAreaRef(const std::u16string &qualifier, int firstRow, int lastRow, int firstCol, int lastCol,
+                             bool firstRowAbsolute, bool lastRowAbsolute, bool firstColAbsolute,
+                             bool lastColAbsolute) override;
+    void AddStructuredRef(int referenceIndex, const std::u16string &tableName,
+                          const std::u16string &bracketText) override;
+    void AddWhitespace(int count, int kind) override;
+    void AddParentheses() override;
+    void AddReferenceOperator(int code) override;
+    void AddOperator(int code) override;
+    void AddFunctionCall(const TCellFunctionData &functionData, int argCount) override;
+    void AddMissingArgument() override;
+    void AddArrayConstant(const TFormulaValueArray2 &items) override;
+    void SetOperandClass(int requestedClass, const TParseContext &context, bool keepArrays) override;
+    bool LastOperandIsReference() override;
+    void MakeLastOperandReference() override;
+    const TCellFunctionData *LookupFunction(const std::u16string &upperCaseName) override;
+
+    // Appends a token after the whitespace recorded before its element.
+    void AddToken(TBaseParsedToken *token, bool isOperand = true);
+
+private:
+    bool FRaiseOnUnsupported;
+    bool FRelativeRefs;
+    bool FHadUnsupported = false;
+    bool FCheckStringLength = false;
+    int FLastOperand = -1;
+    TFunctionCache *FCache;
+    TPendingStructRefList *FPending = nullptr;
+    std::unique_ptr<TParsedTokenListBuilder> FBuilder;
+    std::unique_ptr<TParsedTokenList> FResult;
+
+    int SheetReference(const std::u16string &qualifier);
+    void Unsupported(int argCount, int id);
+};
+
+// Parses formula text on a sheet (1-based) of a workbook (or none); core errors for bad texts.
+std::unique_ptr<TParsedTokenList> ParseFormulaText(TExcelFile *workbook, int sheet, const std::u16string &text,
+                                                   int row = 0, int col = 0);
+
+} // namespace sheet

@@ -1,0 +1,88 @@
+// Coercions, rounding and the lookup comparison.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/tokens/Arguments.h"
+#include "sheet/model/core/FormulaSymbols.h"
+
+using namespace sheet;
+
+namespace {
+
+TFormulaValue N(double x) {
+    return TFormulaValue::FromNumber(x);
+}
+TFormulaValue S(const char16_t *s) {
+    return TFormulaValue::FromString(s);
+}
+
+TEST(ArgumentsTest, CountAndIntegerCoercions) {
+    int out = 0, err = 0;
+    EXPECT_TRUE(ValueToCount(N(2147483647.9), out, err));
+    EXPECT_EQ(out, 2147483647);
+    EXPECT_FALSE(ValueToCount(N(2147483648.0), out, err));
+    EXPECT_EQ(err, ErrNum);
+    EXPECT_FALSE(ValueToCount(N(-0.5), out, err));
+    EXPECT_EQ(err, ErrValue);
+    EXPECT_FALSE(ValueToCount(S(u""), out, err));
+    EXPECT_EQ(err, ErrValue);
+    EXPECT_TRUE(ValueToCount(S(u" 12 "), out, err));
+    EXPECT_EQ(out, 12);
+    EXPECT_TRUE(ValueToInt(N(-1.5), out, err));
+    EXPECT_EQ(out, -2);
+    EXPECT_TRUE(ValueToInt(N(3.7), out, err));
+    EXPECT_EQ(out, 3);
+    EXPECT_TRUE(ValueToInt(N(-2147483648.0), out, err));
+    EXPECT_FALSE(ValueToInt(N(-2147483649.0), out, err));
+    EXPECT_EQ(err, ErrNum);
+    std::int64_t big = 0;
+    EXPECT_FALSE(ValueToInt64InRange(N(1.5), false, big, err, 10, 0));
+    EXPECT_EQ(err, ErrNum);
+}
+
+TEST(ArgumentsTest, BooleanAndNumberCoercions) {
+    bool b = false;
+    EXPECT_TRUE(ValueToBoolean(S(u"true"), b) && b);
+    EXPECT_TRUE(ValueToBoolean(S(u"True"), b) && b);
+    EXPECT_FALSE(ValueToBoolean(S(u"yes"), b));
+    EXPECT_FALSE(ValueToBoolean(TFormulaValue(), b));
+    EXPECT_TRUE(ValueToBoolean(TFormulaValue::MissingArg(), b) && !b);
+    double x = 0;
+    EXPECT_FALSE(ValueToDoubleLoose(S(u""), x, false));
+    EXPECT_TRUE(ValueToDoubleOrBool(TFormulaValue::FromBoolean(true), x, false));
+    EXPECT_EQ(x, 1);
+    EXPECT_TRUE(ValueToDouble(S(u"1.5"), x, false));
+    EXPECT_EQ(x, 1.5);
+}
+
+TEST(ArgumentsTest, RoundToDigitsRoundsHalfAwayFromZero) {
+    EXPECT_EQ(RoundToDigits(2, 2.675), 2.68);
+    EXPECT_EQ(RoundToDigits(0, -2.5), -3);
+    EXPECT_EQ(RoundToDigits(-1, 15), 20);
+    EXPECT_EQ(PowerOfTen(20), 1e15);
+    EXPECT_EQ(PowerOfTen(0), 0);
+}
+
+TEST(ArgumentsTest, LookupComparisonOrdersNumbersTextsBooleans) {
+    auto cmp = [](const TFormulaValue &a, const TFormulaValue &b) {
+        TFormulaValue r;
+        CompareLookupValues(a, b, r);
+        return r.IsError() ? 99 : static_cast<int>(r.ToSingle().Number);
+    };
+    EXPECT_EQ(cmp(TFormulaValue(), S(u"")), 0);
+    EXPECT_EQ(cmp(TFormulaValue(), N(5)), -1);
+    EXPECT_EQ(cmp(TFormulaValue::FromBoolean(true), S(u"a")), 1);
+    EXPECT_EQ(cmp(S(u"b"), S(u"B")), 0);
+    EXPECT_EQ(cmp(N(1), S(u"a")), -1);
+    EXPECT_EQ(cmp(TFormulaValue::FromError(ErrNA), N(1)), 99);
+}
+
+TEST(ArgumentsTest, BroadcastingAndShapes) {
+    TFormulaValueArray2 column = NewValueArray(3, 1), row = NewValueArray(1, 2);
+    EXPECT_TRUE(ShapesCompatible(column, NewValueArray(1, 1)));
+    EXPECT_FALSE(SameShape(column, row));
+    (*row)[0][1] = TSingleFormulaValue::FromNumber(7);
+    EXPECT_EQ(BroadcastElement(row, 2, 1).Number, 7);
+    EXPECT_TRUE(BroadcastElement(row, 0, 5).IsError());
+}
+
+} // namespace

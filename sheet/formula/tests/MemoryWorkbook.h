@@ -1,0 +1,142 @@
+// An in-memory workbook for the engine's tests (and those of the function tokens built on it):
+// sparse sorted rows, formula cells calculated on read, hidden rows and columns, names, tables,
+// external sheets and a recalculation that scopes the caches.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+
+namespace sheet {
+
+class TMemoryWorkbook : public TExcelFile {
+public:
+    explicit TMemoryWorkbook(int sheetCount = 1);
+    ~TMemoryWorkbook() override;
+
+    // Building the workbook (sheets, rows and columns 1-based).
+    void AddSheet(std::u16string name);
+    void SetCell(int sheet, int row, int col, const TCellValue &value);
+    void SetNumber(int sheet, int row, int col, double x) { SetCell(sheet, row, col, TCellValue::FromNumber(x)); }
+    void SetText(int sheet, int row, int col, std::u16string text) {
+        SetCell(sheet, row, col, TCellValue::FromString(std::move(text)));
+    }
+    void SetFormula(int sheet, int row, int col, const std::u16string &text);
+    void SetRowHidden(int sheet, int row, bool hidden);
+    void SetColHidden(int sheet, int col, bool hidden);
+    // A name over a formula text ("=Sheet1!$A$1:$A$3"); scope 0 is the workbook.
+    int AddNamedFormula(const std::u16string &name, int scopeSheet, const std::u16string &formulaText);
+    void AddTable(int sheet, std::shared_ptr<TTableDefinition> table);
+    void LinkWorkbook(std::u16string fileName, TExcelFile *book) { FLinked[std::move(fileName)] = book; }
+    void SetFileName(std::u16string name) { FFileName = std::move(name); }
+    void SetDates1904(bool value) { FDates1904 = value; }
+    void SetR1C1(bool value) { FR1C1 = value; }
+    void RegisterUserFunction(const std::u16string &name) { FUserFunctions.insert(name); }
+    // A what-if table over range (its formula in the row above and the column left of it); every
+    // cell of the range gets the TABLE formula.
+    void SetDataTable(int sheet, TXlsCellRange range, TCellAddress rowInput, TCellAddress colInput);
+    bool DataTableAt(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
+                     TCellAddress &colInput) override;
+
+    // Calculation.
+    TCellValue GetCell(int sheet, int row, int col); // calculates a formula cell when needed
+    void Recalc();
+    // Evaluates a formula text as if it stood in the cell (0-based row and column are derived).
+    TFormulaValue Evaluate(const std::u16string &text, int sheet, int row, int col, bool arrayFormula = false);
+    long long CellReads = 0;
+    std::vector<std::pair<int, std::u16string>> Unsupported;
+
+    // The workbook API.
+    int SheetCount() override { return static_cast<int>(FSheets.size()); }
+    int SheetIndexByName(std::u16string_view name, bool raiseIfMissing) override;
+    std::u16string SheetNameAt(int sheet) override;
+    bool Dates1904() override { return FDates1904; }
+    int R1C1ReferenceMode() override { return FR1C1 ? rsR1C1 : rsA1; }
+    std::u16string CurrentFileName() override { return FFileName; }
+    TCellValue ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                    int cellIndexHint) override;
+    double ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                 int cellIndexHint, int &errCode, int &kind) override;
+    int RowCountOnSheet(int sheet) override;
+    int PositionInRowFromColOnSheet(int sheet, int row, int col) override;
+    int ColFromPositionInRowOnSheet(int sheet, int row, int index) override;
+    int CellCountInRowOnSheet(int sheet, int row) override;
+    bool RowHiddenOnSheet(int sheet, int row) override;
+    bool ColHiddenOnSheet(int sheet, int col) override;
+    int NamedRangeCount() override { return static_cast<int>(FNames.size()); }
+    int FindNameIndexForSheet(std::u16string_view name, int sheet) override;
+    int AddDefinedName(std::u16string_view name) override;
+    TParsedTokenList *NamedRangeTokens(int nameIndex) override;
+    std::u16string NamedRangeName(int nameIndex) override;
+    bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
+    int FindOrAddFunctionName(std::u16string_view name, int flag) override;
+    bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName, int &location) override;
+    std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) override;
+    int TableSheet(std::u16string_view name) override;
+    bool TableExists(std::u16string_view name) override { return TableByName(name) != nullptr; }
+    std::u16string TableNameAtCell(int sheet, int row, int col) override;
+    int ResolveQualifier(std::u16string_view qualifier) override;
+    bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
+                          std::u16string &lastSheet) override;
+    TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) override;
+    void AddUnsupportedFormula(int kind, const std::u16string &text) override { Unsupported.push_back({kind, text}); }
+    TFunctionCache *FunctionCache() override { return &FCache; }
+
+private:
+    struct TCell {
+        int Col = 0;
+        TCellValue Value;
+        std::unique_ptr<TParsedTokenList> Tokens;
+        TSingleFormulaValue Result;
+        unsigned Stamp = 0;
+        bool Calculating = false;
+    };
+    struct TSheet {
+        std::u16string Name;
+        std::vector<std::vector<TCell>> Rows; // index row - 1, cells sorted by column
+        std::set<int> HiddenRows, HiddenCols;
+    };
+    struct TName {
+        std::u16string Name;
+        int Scope = 0;
+        std::unique_ptr<TParsedTokenList> Tokens;
+    };
+    struct TTableEntry {
+        int Sheet;
+        std::shared_ptr<TTableDefinition> Table;
+    };
+    struct TExternSheet {
+        bool IsExternal;
+        std::u16string File, First, Last;
+    };
+
+    struct TDataTable {
+        int Sheet;
+        TXlsCellRange Range;
+        TCellAddress RowInput, ColInput;
+    };
+    std::vector<TDataTable> FDataTables;
+    TFunctionCache FCache;
+    std::vector<TSheet> FSheets;
+    std::vector<TName> FNames;
+    std::vector<TTableEntry> FTables;
+    std::vector<TExternSheet> FExternSheets;
+    std::map<std::u16string, TExcelFile *> FLinked;
+    std::set<std::u16string> FUserFunctions;
+    std::u16string FFileName = u"Book1.xlsx";
+    bool FDates1904 = false, FR1C1 = false;
+    unsigned FStamp = 1;
+
+    TCell *FindCell(int sheet, int row, int col);
+    TCell &MakeCell(int sheet, int row, int col);
+    void CheckSheet(int sheet);
+    void Changed(); // a write: formulas are out of date, cached folds are gone
+    TCellValue CellValueFor(int sheet, int row, TCell &cell, std::uint8_t calcFlag, TCalcState *calcState);
+};
+
+} // namespace sheet

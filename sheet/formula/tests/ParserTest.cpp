@@ -1,0 +1,185 @@
+// Formula texts through the parser and converter: the token sequence of good texts, the core
+// error of bad ones, and the text written back.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/tests/TokenDump.h"
+#include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/model/core/Exceptions.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TParseCase {
+    const char *Text;
+    const char *Tokens;
+};
+
+class ParserTest : public ::testing::Test {
+protected:
+    TMemoryWorkbook Book{2};
+    void SetUp() override {
+        Book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
+        Book.AddNamedFormula(u"Name2", 0, u"=Sheet1!$B$2");
+        Book.AddTable(
+            1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
+                                                  std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+    }
+    std::string Dump(const char *text) { return DumpTokens(*ParseFormulaText(&Book, 1, U16(text))); }
+    int ErrorOf(const std::u16string &text) {
+        try {
+            ParseFormulaText(&Book, 1, text);
+        } catch (const EZoduVerCoreException &e) {
+            return e.ErrorCode();
+        }
+        return -1;
+    }
+};
+
+TEST_F(ParserTest, GoodTextsGiveTheirTokensInReversePolishOrder) {
+    const TParseCase cases[] = {
+        {"=1+2*3", "1 2 3 * +"},
+        {"=(1+2)*3", "1 2 + () 3 *"},
+        {"=-2^2", "2 u- 2 ^"},
+        {"=1--1", "1 1 u- -"},
+        {"=A1%%", "A1v % %"},
+        {"=2^3^2", "2 3 ^ 2 ^"},
+        {"=SUM(A1:B2 B1:C3)", "A1:B2 B1:C3 isect SUM/1v"},
+        {"=SUM((A1,B1))", "A1 B1 union () SUM/1v"},
+        {"=SUM(A1,B1)", "A1 B1 SUM/2v"},
+        {"=PI()", "PI/0v"},
+        {"=COUNT(,)", "miss miss COUNT/2v"},
+        {"=COUNT(1,)", "1 miss COUNT/2v"},
+        {"=COUNT( )", "sp4:1 COUNT/0v"},
+        {"= A1", "sp0:1 A1v"},
+        {"=A1 + 2", "A1v sp0:1 2 sp0:1 +"},
+        {"=A:A", "A$1:A$1048576v"},
+        {"=1:1", "$A1:$XFD1v"},
+        {"=$B$2", "$B$2v"},
+        {"=#N/A", "err42"},
+        {"=#REF!", "#REF!"},
+        {"=A1<>B1", "A1v B1v <>"},
+        {"=A1>=B1", "A1v B1v >="},
+        {"=Name1:Name2", "name1 name2 range"},
+        {"=SUM(1)*2", "1 SUM/1v 2 *"},
+        {"=IF(1,2,3)", "1 2 3 IF/3v"},
+        {"=Sheet2!B3", "x1!B3"},
+        {"='Sheet2'!A1:B2", "x1!A1:B2"},
+        {"=Sales[Amount]", "table(Sales)"},
+        {"=\"a\"\"b\"", "\"a\"b\""},
+        {"=1E+5", "100000"},
+        {"=1.5", "1.5"},
+        {"=TRUE", "TRUE"},
+        {"={1,2;3,4}", "array2x2"},
+        {"=CALL(\"lib\",\"fn\")", "\"lib\" \"fn\" CALL/2v"},
+        {"=EXECUTE(\"app\",\"cmd\")", "\"app\" \"cmd\" EXECUTE/2v"},
+        {"=XFD1", "XFD1v"},
+    };
+    for (const TParseCase &c : cases)
+        EXPECT_EQ(Dump(c.Text), c.Tokens) << c.Text;
+}
+
+TEST_F(ParserTest, BadTextsRaiseTheirCoreError) {
+    const std::pair<const char *, int> cases[] = {
+        {"=", 20},         {"A1", 21},       {"=A1 ", 14},       {"=XFE1", 13},      {"=#FOO", 13},
+        {"={1,2;3}", 102}, {"={1,,2}", 207}, {"={\"a,b\"}", 12}, {"=A1=>B1", 14},    {"=ROUND(1)", 19},
+        {"=FOO(1)", 24},   {"=SUM(1", 20},   {"=(1", 17},        {"=\"abc", 12},     {"={1,x}", 208},
+        {"={#BAD}", 105},  {"=Nope[x]", 15}, {"=Sales[x]", 200}, {"=Sales[[a]", 14}, {"=1+", 20},
+        {"=Sheet9!A1", 9},
+    };
+    for (const auto &[text, code] : cases)
+        EXPECT_EQ(ErrorOf(U16(text)), code) << text;
+}
+
+TEST_F(ParserTest, NestingAndLengthAreLimited) {
+    std::u16string deep = u"=" + std::u16string(300, u'(') + u"1" + std::u16string(300, u')');
+    EXPECT_EQ(ErrorOf(deep), 22);
+    std::u16string ok = u"=" + std::u16string(100, u'(') + u"1" + std::u16string(100, u')');
+    EXPECT_EQ(ErrorOf(ok), -1);
+    std::u16string sum = u"=";
+    while (sum.size() < 8200)
+        sum += u"1+";
+    sum += u"1";
+    EXPECT_EQ(ErrorOf(sum), 10);
+}
+
+TEST_F(ParserTest, UnknownNamesAreAcceptedOnlyWhenTheWorkbookAllows) {
+    EXPECT_EQ(ErrorOf(u"=NewName"), 13);
+    Book.AcceptUnrecognisedIdentifiers = true;
+    EXPECT_EQ(Dump("=NewName"), "name3");
+    EXPECT_EQ(Dump("=MyUdf(1)"), "name4 1 USER.DEFINED/2v");
+}
+
+TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
+    Book.SetR1C1(true);
+    TFormulaConvertTextToInternal c(&Book, 1, u"=R1C1+R[1]C+RC[-1]+R2");
+    c.SetBaseCell(4, 2);
+    c.Parse();
+    EXPECT_EQ(DumpTokens(*c.DetachResult()), "$A$1v C6v + B5v + $A$2:$XFD$2v +");
+}
+
+TEST_F(ParserTest, FunctionTokensAreSharedPerWorkbook) {
+    auto a = ParseFormulaText(&Book, 1, u"=SUM(A1,B1)");
+    auto b = ParseFormulaText(&Book, 1, u"=SUM(C1,D1)");
+    auto c = ParseFormulaText(&Book, 1, u"=SUM(C1)");
+    EXPECT_EQ(a->GetItem(2), b->GetItem(2));
+    EXPECT_NE(a->GetItem(2), c->GetItem(1));
+    auto arr = ParseFormulaText(&Book, 1, u"=SUMPRODUCT(SUM(A1,B1))");
+    EXPECT_NE(arr->GetItem(2), a->GetItem(2)); // array class: another shared token
+    EXPECT_EQ(arr->GetItem(2)->GetId(), 0x62);
+    EXPECT_EQ(a->GetItem(2)->GetId(), 0x42);
+}
+
+TEST_F(ParserTest, TextsAreWrittenBackAsTyped) {
+    const char *texts[] = {"=1+2*3",
+                           "=(1+2)*3",
+                           "=-2^2",
+                           "=A1 + 2",
+                           "=SUM(A1:B2 B1:C3)",
+                           "=SUM((A1,B1))",
+                           "=COUNT( )",
+                           "=A:A",
+                           "=1:1",
+                           "=$B$2",
+                           "=#N/A",
+                           "=Sheet2!B3",
+                           "=\"a\"\"b\"",
+                           "=1.5",
+                           "={1,2;3,4}",
+                           "=Sales[Amount]",
+                           "=Name1:Name2",
+                           "=CALL(\"lib\",\"fn\")",
+                           "=1E+20",
+                           "=TRUE",
+                           "=IF(1, 2, 3)"};
+    for (const char *text : texts) {
+        auto tokens = ParseFormulaText(&Book, 1, U16(text));
+        TFormulaTextOptions o;
+        o.Workbook = &Book;
+        EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), text);
+    }
+}
+
+TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
+    TFormulaConvertTextToInternal c(&Book, 1, u"=A1+$B$2+STDEV.S(1)", true, true);
+    c.SetBaseCell(4, 2);
+    c.Parse();
+    auto tokens = c.DetachResult();
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    o.CellRow = 4;
+    o.CellCol = 2;
+    EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=A1+$B$2+STDEV.S(1)");
+    o.FileText = true;
+    EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "A1+$B$2+_xlfn.STDEV.S(1)");
+    o.FileText = false;
+    o.R1C1 = true;
+    EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=R[-4]C[-2]+R2C2+STDEV.S(1)");
+    TParsedTokenList empty;
+    EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
+}
+
+} // namespace

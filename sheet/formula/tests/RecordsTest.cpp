@@ -1,0 +1,155 @@
+// Formula records and spans, the evaluation trace, the whitespace stack, and structured references
+// read from stored text that are resolved once the tables are known.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/Formula.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/functions/TableTokens.h"
+#include "sheet/formula/parser/WhiteSpaceStack.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/model/core/Exceptions.h"
+
+using namespace sheet;
+
+namespace {
+
+TEST(RecordsTest, SpansStoreCountsMinusOneAndMasterNegated) {
+    TFormulaSpan zero;
+    EXPECT_EQ(zero.RowCount(), 1);
+    EXPECT_EQ(zero.ColCount(), 1);
+    EXPECT_TRUE(zero.IsMaster());
+    TFormulaSpan s = TFormulaSpan::Create(3, 2, false);
+    EXPECT_EQ(s.FRowCountMinus1, 2);
+    EXPECT_EQ(s.FColCountMinus1, 1);
+    EXPECT_EQ(s.FNotMaster, 1);
+    EXPECT_FALSE(s.IsOneCell());
+    EXPECT_EQ(TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(1)),
+              TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(2)));
+    EXPECT_FALSE(TFormula::Create(u"=A1") == TFormula::Create(u"=a1"));
+}
+
+TEST(RecordsTest, InfoCopiesFollowTheirOwnWorkbook) {
+    TWorkbookInfo none(nullptr, 1, 0, 0, 1, 1, 0, 0, false);
+    EXPECT_FALSE(none.Date1904);
+    none.ReportUnsupported(0, u"ignored");
+    TMemoryWorkbook book(1);
+    book.SetDates1904(true);
+    auto copy = none.CopyInfo();
+    copy->SetFile(&book);
+    EXPECT_TRUE(copy->Date1904);
+    EXPECT_FALSE(none.Date1904);
+}
+
+TEST(RecordsTest, TraceRendersIndentedLabelsAndStyledValues) {
+    TDebugStack trace;
+    trace.AddItem(u"Total", TCellValue::FromNumber(3));
+    trace.Indent();
+    trace.AddItem(u"Name", TCellValue::FromString(u"x"));
+    trace.AddItem(u"Flag", TCellValue::FromBoolean(true));
+    TRichString text;
+    trace.RenderTrace(TZvFont::InitDefault(), text);
+    EXPECT_EQ(text.Text, u"Total: 3\n   Name: \u201Cx\u201D\n   Flag: TRUE");
+    ASSERT_EQ(text.Runs.size(), 6u);
+    EXPECT_EQ(text.Runs[0].Font.Style, 1);
+    EXPECT_EQ(text.Runs[3].Font.Color, TExcelColor::FromArgb(0xFF993300));
+    EXPECT_EQ(text.Runs[5].Font.Color, TExcelColor::FromArgb(0xFF0000FF));
+}
+
+TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {
+    TWhiteSpaceStack stack;
+    stack.PushRecord(TWhiteSpace::Create(2, 1, 3, 0));
+    TWhiteSpace r;
+    stack.PopRecord(r);
+    EXPECT_EQ(r, TWhiteSpace::Create(2, 1, 3, 0));
+    EXPECT_THROW(stack.PopRecord(r), Exception);
+    stack.PushRecord(TWhiteSpace::Create(1, 3, 2, 2));
+    stack.MakeTopPlain();
+    stack.Peek(r);
+    EXPECT_EQ(r, TWhiteSpace::Create(1, 1, 2, 0));
+    stack.PushRecord(TWhiteSpace::Create(0, 5, 0, 4));
+    stack.MakeTopPlain();
+    stack.Peek(r);
+    EXPECT_EQ(r, TWhiteSpace::Create(0, 5, 0, 4));
+}
+
+TEST(RecordsTest, StoredStructuredReferencesResolveWhenTheTablesAreKnown) {
+    TMemoryWorkbook book(1);
+    book.SetNumber(1, 2, 2, 5);
+    book.SetNumber(1, 3, 2, 7);
+    TPendingStructRefList pending;
+    TFormulaConvertTextToInternal good(&book, 1, u"=SUM(Sales[Amount])");
+    good.UseFileTextMode(&pending);
+    good.Parse();
+    auto tokens = good.DetachResult();
+    TFormulaConvertTextToInternal stale(&book, 1, u"=SUM(Sales[Gone])");
+    stale.UseFileTextMode(&pending);
+    stale.Parse();
+    auto staleTokens = stale.DetachResult();
+    ASSERT_EQ(pending.size(), 2u);
+    book.AddTable(
+        1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 3, 2), true, false,
+                                              std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+    for (const TPendingStructRef &p : pending)
+        ResolvePendingStructRef(*p.Token, &book, p);
+    TWorkbookInfo info(&book, 1, 9, 9, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue v;
+    tokens->EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.ToSingle().Number, 12);
+    staleTokens->EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.ToSingle().AsErrorCode(), 23);
+    EXPECT_FALSE(book.Unsupported.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
+    // B1 input x, A2 input y; the table formula in A1 (top-left corner) is x*10+y.
+    TMemoryWorkbook book(1);
+    book.SetNumber(1, 10, 10, 1); // x input cell J10
+    book.SetNumber(1, 11, 10, 2); // y input cell J11
+    book.SetFormula(1, 1, 1, u"=J10*10+J11");
+    book.SetNumber(1, 1, 2, 3); // row input values along the top
+    book.SetNumber(1, 1, 3, 4);
+    book.SetNumber(1, 2, 1, 5); // column input values down the left
+    book.SetNumber(1, 3, 1, 6);
+    book.SetDataTable(1, TXlsCellRange::Create(2, 2, 3, 3), TCellAddress(10, 10, true, true),
+                      TCellAddress(11, 10, true, true));
+    EXPECT_EQ(book.GetCell(1, 2, 2).Formula.Value.Number, 35);
+    EXPECT_EQ(book.GetCell(1, 3, 3).Formula.Value.Number, 46);
+    EXPECT_EQ(book.GetCell(1, 1, 1).Formula.Value.Number, 12); // the formula itself is unchanged
+    TParsedTokenList tokens(std::vector<TBaseParsedToken *>{new TTableToken(1, 1)});
+    TFormulaTextOptions o;
+    o.Workbook = &book;
+    EXPECT_EQ(FormulaToText(tokens, o), u"{=TABLE(J10,J11)}");
+    TParsedTokenList noTable(std::vector<TBaseParsedToken *>{new TTableToken(7, 7)});
+    TWorkbookInfo info(&book, 1, 7, 7, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue v;
+    noTable.EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.AsErrorCode(), 42);
+}
+
+TEST(RecordsTest, AttributeSumActsAsSum) {
+    TMemoryWorkbook book(1);
+    book.SetNumber(1, 1, 1, 2);
+    book.SetNumber(1, 2, 1, 3);
+    auto tokens = ParseFormulaText(&book, 1, u"=A1:A2");
+    std::vector<TBaseParsedToken *> items{tokens->GetItem(0)->CopyToken(), AttrSumToken()};
+    TParsedTokenList list(items);
+    TWorkbookInfo info(&book, 1, 5, 5, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue v;
+    list.EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.ToSingle().Number, 5);
+    TFormulaTextOptions o;
+    o.Workbook = &book;
+    EXPECT_EQ(FormulaToText(list, o), u"=SUM(A1:A2)");
+}
+
+} // namespace

@@ -1,0 +1,50 @@
+// Wildcard matching and finding, and the keyword tables.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/tokens/Wildcards.h"
+#include "sheet/model/core/Exceptions.h"
+
+using namespace sheet;
+
+namespace {
+
+TEST(WildcardTest, MatchesWholeTexts) {
+    struct TCase {
+        const char16_t *Pattern, *Text;
+        bool Full, Expected;
+    } cases[] = {
+        {u"a*c", u"abbbc", true, true},   {u"a*c", u"abcd", true, false}, {u"a?c", u"abc", true, true},
+        {u"a?c", u"ac", true, false},     {u"~*", u"*", true, true},      {u"~*", u"*", false, true},
+        {u"~*", u"x", true, false},       {u"~*", u"x", false, false},    {u"a~b", u"ab", true, true},
+        {u"a~b", u"ab", false, false},    {u"a~b", u"a~b", false, true},  {u"a~b", u"a~b", true, false},
+        {u"", u"", true, true},           {u"", u"a", true, false},       {u"*", u"", true, true},
+        {u"*ab*ab", u"abab", true, true}, {u"ab*ab", u"ab", true, false}, {u"A*", u"apple", true, true},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(WildcardMatch(c.Pattern, c.Text, 3, c.Full), c.Expected);
+}
+
+TEST(WildcardTest, FindsTheFirstMatch) {
+    EXPECT_EQ(WildcardFind(u"b?d", u"abcde", 0, 3), 1);
+    EXPECT_EQ(WildcardFind(u"x", u"abc", 0, 3), -1);
+    EXPECT_EQ(WildcardFind(u"*c", u"abcabc", 2, 3), 2); // a leading star matches at start
+    EXPECT_EQ(WildcardFind(u"c*a", u"abcabc", 0, 3), 2);
+}
+
+TEST(WildcardTest, KeywordTablesShareOneCodeSet) {
+    EXPECT_EQ(CellInfoTypeCode(u"address"), 43);
+    EXPECT_EQ(CellInfoTypeCode(u"Address"), 0);
+    EXPECT_EQ(CssFontSizeCode(u"small"), HtmlTagCode(u"small"));
+    EXPECT_EQ(StructRefSpecialCode(u"#this row"), 24);
+    EXPECT_TRUE(ParseBooleanWord(u"on"));
+    EXPECT_FALSE(ParseBooleanWord(u"0"));
+    try {
+        ParseBooleanWord(u"yes");
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 1);
+        EXPECT_EQ(e.Message(), u"Invalid cell value: \"yes\"");
+    }
+}
+
+} // namespace
