@@ -1,0 +1,189 @@
+// Host configuration, keyboard, digital value and disconnect commands of the trend chart.
+#include "trend/control/commands/KvTrendCommands.h"
+
+#include "platform/ui/Align.h"
+#include "platform/ui/Timer.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvGrid.h"
+#include "trend/control/chart/KvTime.h"
+#include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvChartPoints.h"
+#include "trend/control/document/KvTrendDef.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int KeyEnd = 35, KeyHome = 36, KeyLeft = 37, KeyRight = 39;
+
+} // namespace
+
+TKvTrendCommands::TKvTrendCommands(TKvChart &chart, TKvChartData *data) : FChart(chart), FData(data) {
+    FChart.FHooks.KeyDown = [this](TKvChart &, int &key, TShiftState) { OnKey(key); };
+}
+
+TKvTrendCommands::~TKvTrendCommands() {
+    FChart.FHooks.KeyDown = nullptr;
+}
+
+void TKvTrendCommands::Config(int mode, int param) {
+    TKvChart &c = FChart;
+    switch (mode) {
+    case 0: {
+        c.FbDegiBottom = param != 0;
+        if (!c.FRight)
+            return;
+        QWidget *parent = c.FRight->parentWidget();
+        int pw = parent ? parent->width() : c.width(), ph = parent ? parent->height() : c.height();
+        if (c.FbDegiBottom) {
+            SetAlign(c.FRight, alBottom);
+            c.FRight->resize(pw, std::min(ph / 2, c.FLegendWidth));
+        } else {
+            SetAlign(c.FRight, alRight);
+            c.FRight->resize(std::min(pw / 2, c.FLegendWidth), ph);
+        }
+        if (parent)
+            ArrangeAligned(parent);
+        return;
+    }
+    case 1:
+        c.FDynamicCaption = param != 0;
+        c.RefreshControl();
+        return;
+    case 2:
+        c.FiRefresh = param;
+        c.UpdateTimeButtons();
+        return;
+    case 3: {
+        int s = (c.IsDbConnected() ? 1 : 0) + (RuntimeConnected && RuntimeConnected() ? 2 : 0);
+        bool shown = c.FPanelB && c.FPanelB->isVisible();
+        if (!(s == 3 || (c.FiRefresh >= 1 && (s == 1 || shown))))
+            return;
+        if (c.fXNowBtn)
+            c.fXNowBtn->SetDown(param != 0);
+        if (s != 1)
+            return;
+        if (param != 0) {
+            if (!c.fRefreshTimer) {
+                c.fRefreshTimer = std::make_unique<TTimer>(&c);
+                c.fRefreshTimer->OnTimer = [&c] { c.RefreshTick(); };
+            }
+            c.fRefreshTimer->SetInterval(c.FiRefresh * 1000);
+            c.fRefreshTimer->SetEnabled(true);
+        } else {
+            c.StopRefresh();
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TKvTrendCommands::OnKey(int &key) {
+    TKvChart &c = FChart;
+    if (c.fbLineCurFix)
+        return;
+    if (key != KeyEnd && key != KeyHome && key != KeyLeft && key != KeyRight)
+        return;
+    double p = c.FLineCursorPos;
+    if (key == KeyEnd || key == KeyHome)
+        c.FLineCursorI64 = -1;
+    else
+        c.SetLC64(key == KeyLeft ? -1 : 1);
+    if (c.FLineCursorI64 < 0) {
+        switch (key) {
+        case KeyEnd:
+            p = 0;
+            break;
+        case KeyHome:
+            p = 1;
+            break;
+        case KeyLeft:
+            p += 0.002;
+            break;
+        default:
+            p -= 0.002;
+            break;
+        }
+        if (p < 0)
+            p = 0;
+        else if (!(p <= 1))
+            p = 1;
+    }
+    if (p == c.FLineCursorPos)
+        return;
+    // The host hears of the move once, whether or not the chart's setter told it already.
+    TLineCursorPosChangeEvent handler = c.FOnLineCursorChange;
+    bool heard = false;
+    if (handler)
+        c.FOnLineCursorChange = [&](TKvChart *sender, double pos, TDateTime from, TDateTime to) {
+            if (!heard)
+                handler(sender, pos, from, to);
+            heard = true;
+        };
+    c.SetLineCursorPos(c.FLineCursorI64 > 0 ? c.FLineCursorPos : p);
+    c.FOnLineCursorChange = handler;
+    if (handler && !heard) {
+        std::int64_t E = c.FXValueMAX64D;
+        handler(&c, c.FLineCursorPos, MsToDt(E - c.FXValueRange64), MsToDt(E));
+    }
+}
+
+int TKvTrendCommands::GetDegitalTrendValue(int x, int y, double &dblVal) const {
+    const TKvChart &c = FChart;
+    dblVal = 0;
+    if (!c.FGrid || x <= 0 || x >= c.FGrid->ColCount() || x > KvDegitalCols || y < 0 || y >= c.FGrid->RowCount() ||
+        y > KvPenCount + 1)
+        return 0;
+    double v = 0;
+    if (y == 0) {
+        if (c.FDegitalTrendT[x] <= 0)
+            return 0;
+        v = MsToDt(c.FDegitalTrendT[x]);
+    } else {
+        v = c.FDegitalTrend0[x][y - 1];
+    }
+    if (!(v <= 1e199))
+        return 0;
+    dblVal = v;
+    return 1;
+}
+
+void TKvTrendCommands::SetSelectRow(int row) {
+    if (FChart.FGrid && row > 0 && row < FChart.FGrid->RowCount())
+        FChart.FGrid->SetRow(row);
+}
+
+int TKvTrendCommands::GetSelectRow() const {
+    return FChart.FGrid ? FChart.FGrid->Row() : -1;
+}
+
+void TKvTrendCommands::InternalDisconnect() {
+    TKvChart &c = FChart;
+    if (FData) {
+        FData->DropCsvTable();
+        if (FData->FmDB)
+            FData->DisconnectDB();
+    }
+    for (int n = 1; n <= KvPenCount; ++n)
+        ClearSeries(c, n);
+    if (c.FTimer)
+        c.FTimer->SetEnabled(false);
+    if (DisconnectLive)
+        DisconnectLive();
+    else if (c.FHooks.DisconnectLive)
+        c.FHooks.DisconnectLive(c);
+    c.fbMelDL = false;
+    c.FbConnectCSV = c.FbConnectCSV2 = false;
+    c.FbConnectKv = false;
+}
+
+bool TKvTrendCommands::SaveCurrentDefinition() {
+    if (FChart.fFilename.empty())
+        return false;
+    TKvDefLinks links;
+    links.Data = FData;
+    return SaveToFile(FChart, links, FChart.fFilename);
+}

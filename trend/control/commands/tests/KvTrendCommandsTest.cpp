@@ -1,0 +1,150 @@
+// The chart's host commands: the legend position and the "now" button of Config, the
+// line-cursor keys and the Save button.
+#include "trend/control/commands/KvTrendCommands.h"
+#include "platform/ui/Application.h"
+#include "testing/TempFolder.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/commands/KvChartProperties.h"
+#include "trend/control/data/KvChartData.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TrendCommands : public testing::Test {
+protected:
+    void SetUp() override {
+        chart = std::make_unique<TKvChart>();
+        chart->resize(1000, 700);
+        chart->show();
+        QApplication::processEvents();
+        data = std::make_unique<TKvChartData>(*chart);
+        commands = std::make_unique<TKvTrendCommands>(*chart, data.get());
+        chart->FOnLineCursorChange = [this](TKvChart *, double, TDateTime, TDateTime) { ++fired; };
+    }
+    void TearDown() override {
+        commands.reset();
+        data.reset();
+        chart.reset();
+    }
+    void Key(int key) { chart->FHooks.KeyDown(*chart, key, 0); }
+    std::unique_ptr<TKvChart> chart;
+    std::unique_ptr<TKvChartData> data;
+    std::unique_ptr<TKvTrendCommands> commands;
+    int fired = 0;
+};
+
+TEST_F(TrendCommands, LegendAtTheBottomTakesAtMostHalfTheHeight) {
+    chart->FLegendWidth = 500;
+    QWidget *parent = chart->FRight->parentWidget();
+    parent->resize(parent->width(), 400);
+    commands->Config(0, 1);
+    EXPECT_TRUE(chart->FbDegiBottom);
+    EXPECT_EQ(chart->FRight->height(), 200);
+    commands->Config(1, 1);
+    EXPECT_TRUE(chart->FDynamicCaption);
+    commands->Config(2, 30);
+    EXPECT_EQ(chart->FiRefresh, 30);
+}
+
+TEST_F(TrendCommands, NowButtonNeedsARefreshPeriodOrBothSources) {
+    commands->RuntimeConnected = [] { return false; };
+    chart->FHooks.DbConnected = [](const TKvChart &) { return true; };
+    chart->FiRefresh = 0;
+    commands->Config(3, 1);
+    EXPECT_FALSE(chart->RefreshRunning());
+    chart->FiRefresh = 5;
+    commands->Config(3, 1);
+    ASSERT_TRUE(chart->RefreshRunning());
+    EXPECT_TRUE(chart->fRefreshTimer->Enabled());
+    commands->Config(3, 0);
+    EXPECT_FALSE(chart->RefreshRunning());
+}
+
+TEST_F(TrendCommands, LineCursorKeys) {
+    chart->FLineCursorI64 = -1;
+    chart->SetLineCursorPos(0.5);
+    fired = 0;
+    Key(35); // End: the right edge
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    EXPECT_EQ(fired, 1);
+    Key(35); // already there
+    EXPECT_EQ(fired, 1);
+    Key(36); // Home: the left edge
+    EXPECT_EQ(chart->FLineCursorPos, 1);
+
+    chart->SetLineCursorPos(0.999);
+    chart->FLineCursorI64 = -1;
+    Key(37); // Left, limited to the edge
+    EXPECT_EQ(chart->FLineCursorPos, 1);
+    chart->SetLineCursorPos(0.5);
+    chart->FLineCursorI64 = -1;
+    Key(39);
+    EXPECT_NEAR(chart->FLineCursorPos, 0.498, 1e-12);
+
+    chart->fbLineCurFix = true;
+    fired = 0;
+    Key(35);
+    EXPECT_EQ(fired, 0);
+    EXPECT_NEAR(chart->FLineCursorPos, 0.498, 1e-12);
+}
+
+TEST_F(TrendCommands, DigitalValuesAndRows) {
+    double v = 9;
+    EXPECT_EQ(commands->GetDegitalTrendValue(0, 1, v), 0);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(commands->GetDegitalTrendValue(1, 0, v), 0); // no time yet
+    chart->FDegitalTrendT[1] = 3'600'000;
+    EXPECT_EQ(commands->GetDegitalTrendValue(1, 0, v), 1);
+    EXPECT_NEAR(v, 1.0 / 24, 1e-12);
+    EXPECT_EQ(commands->GetDegitalTrendValue(1, 1000, v), 0);
+    EXPECT_EQ(v, 0);
+}
+
+TEST_F(TrendCommands, SaveButtonWritesTheFileTheDefinitionCameFrom) {
+    EXPECT_FALSE(commands->SaveCurrentDefinition());
+    TTempFolder folder;
+    chart->fFilename = folder.File("a.kdt");
+    chart->FstrCaption = "保存";
+    EXPECT_TRUE(commands->SaveCurrentDefinition());
+    EXPECT_NE(folder.Read("a.kdt").find("保存"), std::string::npos);
+}
+
+TEST_F(TrendCommands, InternalDisconnectEndsEverySource) {
+    int live = 0;
+    commands->DisconnectLive = [&] { ++live; };
+    chart->fbMelDL = chart->FbConnectCSV = chart->FbConnectCSV2 = chart->FbConnectKv = true;
+    chart->SeriesAttribute[1].Data->AddXY(1000, 5, 0, 2000, 2000);
+    commands->InternalDisconnect();
+    EXPECT_EQ(live, 1);
+    EXPECT_FALSE(chart->fbMelDL || chart->FbConnectCSV || chart->FbConnectCSV2 || chart->FbConnectKv);
+    for (const TKDataXY &p : chart->SeriesAttribute[1].Data->DataXY)
+        EXPECT_NE(p.x, 1000);
+}
+
+TEST_F(TrendCommands, PenPropertiesOutsideTheRange) {
+    for (int n = 1; n <= KvPenCount; ++n)
+        chart->SeriesAttribute[n].Visible = n == 2 || n == 5;
+    EXPECT_EQ(chart->RowToIndex(2), 5);
+    chart->FSeriesIndex = 0;
+    SetSeriesCaption(*chart, "x");
+    EXPECT_EQ(GetSeriesCaption(*chart), "");
+    EXPECT_EQ(GetSeriesLineStyle(*chart), 0);
+    EXPECT_EQ(GetSeriesVMin(*chart), 0);
+    EXPECT_EQ(GetSeriesControlLineValueStr(*chart, 1), "");
+    chart->FSeriesIndex = 5;
+    SetSeriesVMin(*chart, -20);
+    EXPECT_EQ(chart->SeriesAttribute[5].MinValueC, -20);
+    EXPECT_EQ(GetSeriesVMin(*chart), -20);
+    SetVAxisRange(*chart, 0); // kept only above 0
+    EXPECT_EQ(chart->FVAxisRange, 100);
+    SetVAxisRange(*chart, 40);
+    EXPECT_EQ(chart->FVAxisRange, 40);
+    EXPECT_EQ(ControlLineNumber("12.5"), 12.5);
+    EXPECT_EQ(ControlLineNumber("12.5x"), 0);
+    EXPECT_EQ(ControlLineNumber("[TAG]"), 0);
+}
+
+} // namespace
