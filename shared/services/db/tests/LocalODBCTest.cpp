@@ -15,12 +15,6 @@
 #include <cmath>
 #include <cstdlib>
 
-// The ODBC drivers' frames have no frame pointers: the leak checker needs the slow unwinder to
-// match them against the suppressions of the test main.
-extern "C" const char *__asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-
 namespace {
 
 void Sql(const std::string &file, const std::string &sql) {

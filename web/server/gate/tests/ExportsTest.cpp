@@ -14,12 +14,6 @@
 #include <algorithm>
 #include <thread>
 
-// The ODBC drivers' frames have no frame pointers: the leak checker needs the slow unwinder to
-// match them against the suppressions of the test main.
-extern "C" const char *__asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-
 namespace {
 
 struct TExports {

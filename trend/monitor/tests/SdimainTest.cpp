@@ -1,0 +1,178 @@
+// The main window: the command-line document and time range, interactive opens clearing the
+// range, saving without a byte-order mark, captions and recent files, and a rendered picture.
+#include "trend/monitor/Sdimain.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "testing/TempFolder.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvDataSeries.h"
+#include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvLiveBinding.h"
+#include "trend/monitor/OpenFileHistories.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+// A definition document as the monitor saves it.
+std::string SaveDocument(const TTempFolder &temp, const std::string &name) {
+    TSDIAppForm form({});
+    form.FFileName = temp.File(name);
+    form.FileSave();
+    return form.FFileName;
+}
+
+void RunPosted() {
+    for (int i = 0; i < 5; ++i)
+        TApplication::ProcessMessages();
+}
+
+TEST(Sdimain, MillisecondsRoundWholeSecondsHalfUp) {
+    EXPECT_EQ(DateTimeToMs(0), 0);
+    EXPECT_EQ(DateTimeToMs(1.0), 86400000);
+    EXPECT_EQ(DateTimeToMs(1.0 + 0.5 / 86400), 86401000);
+    EXPECT_EQ(DateTimeToMs(1.0 + 0.4 / 86400), 86400000);
+}
+
+TEST(Sdimain, CommandLineRange) {
+    TTempFolder temp;
+    std::string doc = SaveDocument(temp, "plant.kdt");
+    struct TCase {
+        std::vector<std::string> extra;
+        std::int64_t span;
+        bool fixed;
+    } cases[] = {
+        {{"2021/06/01 00:00:00", "2021/06/02 00:00:00"}, 86400000, false},
+        {{"2021/06/01 00:00:00", "2021/06/02 00:00:00", "x"}, 86400000, true},
+    };
+    for (const TCase &c : cases) {
+        std::vector<std::string> args{doc};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        TSDIAppForm form(args);
+        EXPECT_EQ(form.FFileName, "");
+        RunPosted();
+        EXPECT_EQ(form.FFileName, doc);
+        EXPECT_EQ(form.KvChart1->FXValueMax640 - form.KvChart1->FXValueMin640, c.span);
+        EXPECT_EQ(form.KvChart1->fbSelectRange0, c.fixed);
+        EXPECT_EQ(form.fbRangeOnly, c.fixed);
+        EXPECT_EQ(form.windowTitle().toStdString(), doc + "-ZuVaruzEzovevo");
+    }
+}
+
+TEST(Sdimain, BadArgumentsAndMissingFiles) {
+    TTempFolder temp;
+    std::string doc = SaveDocument(temp, "plant.kdt");
+    {
+        TSDIAppForm form({doc, "2021/06/01 00:00:00", "not a date", "x"});
+        RunPosted();
+        EXPECT_NE(form.fStartDt, 0);
+        EXPECT_EQ(form.fEndDt, 0);
+        EXPECT_EQ(form.KvChart1->FXValueMax640, 0);
+        EXPECT_FALSE(form.fbRangeOnly); // the failed parse stops before the fourth argument
+    }
+    TSDIAppForm missing({temp.File("none.kdt"), "2021/06/01 00:00:00"});
+    RunPosted();
+    EXPECT_EQ(missing.FFileName, "");
+    EXPECT_EQ(missing.windowTitle().toStdString(), "無題-ZuVaruzEzovevo");
+}
+
+TEST(Sdimain, OpeningFromTheMenuClearsTheRangeAndFillsRecentFiles) {
+    TTempFolder temp;
+    std::string doc = SaveDocument(temp, "a.kdt");
+    std::string other = SaveDocument(temp, "b.kdt");
+    TSDIAppForm form({doc, "2021/06/01 00:00:00", "2021/06/02 00:00:00", "x"});
+    RunPosted();
+    ASSERT_TRUE(form.KvChart1->fbSelectRange0);
+    TDialogDriver::ChooseFile(other);
+    form.Action("FileOpen1")->trigger();
+    EXPECT_EQ(form.FFileName, other);
+    EXPECT_FALSE(form.KvChart1->fbSelectRange0);
+    EXPECT_EQ(form.KvChart1->FXValueMin640, 0);
+    ASSERT_GE(form.RecentMenu->actions().size(), 2);
+    EXPECT_EQ(form.RecentMenu->actions()[0]->text().toStdString(), "&0 " + other);
+    // The recent entry opens its file the same way.
+    form.RecentMenu->actions()[1]->trigger();
+    EXPECT_EQ(form.FFileName, doc);
+}
+
+TEST(Sdimain, SavingWritesNoByteOrderMarkAndCancelKeepsUntitled) {
+    TTempFolder temp;
+    TSDIAppForm form({});
+    TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.reject(); });
+    EXPECT_FALSE(form.FileSave());
+    EXPECT_EQ(form.FFileName, "");
+    TDialogDriver::ChooseFile(temp.File("saved.kdt"));
+    EXPECT_TRUE(form.FileSave());
+    EXPECT_EQ(form.FFileName, temp.File("saved.kdt"));
+    std::string bytes = temp.Read("saved.kdt");
+    ASSERT_GT(bytes.size(), 3u);
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.substr(0, 5), "<?xml");
+    form.FileNew();
+    EXPECT_EQ(form.windowTitle().toStdString(), "無題-ZuVaruzEzovevo");
+}
+
+TEST(Sdimain, RendersTheMainWindow) {
+    TTempFolder temp;
+    TSDIAppForm form({});
+    form.resize(1000, 640);
+    form.show();
+    RunPosted();
+    QImage image = RenderWidget(&form);
+    ASSERT_EQ(image.width(), 1000);
+    // The chart's white plot area is there.
+    int white = 0;
+    for (int x = 0; x < image.width(); x += 10)
+        white += image.pixelColor(x, image.height() / 2) == QColor(Qt::white);
+    EXPECT_GT(white, 20);
+    if (const char *out = std::getenv("KV_MONITOR_SNAPSHOT"))
+        RenderWidgetToPng(&form, out);
+    // The actions follow the chart: nothing connected, so the data commands are off.
+    form.UpdateActions();
+    EXPECT_FALSE(form.Action("SelectCOL")->isEnabled());
+    EXPECT_FALSE(form.Action("SelectRTCol")->isEnabled());
+    EXPECT_FALSE(form.Action("ConnectKv")->isChecked());
+    EXPECT_FALSE(form.Action("HelpContents1")->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// The demo document over the demo history database and the demo plant: history and live.
+TEST(Sdimain, DemoDocumentShowsHistoryAndLivePens) {
+    TTempFolder temp;
+    // The folder's own demo, and the demo plant of the core API stand-in.
+    std::filesystem::path monitor = std::filesystem::path(KV_TEST_DATA).parent_path().parent_path();
+    std::string demo = (monitor / "demo").string();
+    ASSERT_EQ(RunProgram({demo + "/make-history-db", temp.File("history.db")}), 0);
+    temp.Write("odbc.ini", "[KvHistDemo]\nDriver=SQLite3\nDatabase=" + temp.File("history.db") + "\n");
+    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+    std::string plant = (monitor.parent_path().parent_path() / "outside/coreapi/demo/DemoPlant.csv").string();
+    setenv("KORVANE_TAGFILE", plant.c_str(), 1);
+    unsetenv("KORVANE_TAGSERVER");
+    {
+        TSDIAppForm form({demo + "/DemoPlant.kdt"});
+        RunPosted();
+        EXPECT_TRUE(form.FData->IsConnectDB());
+        EXPECT_TRUE(form.FLive->IsConnectKorvane());
+        form.UpdateActions();
+        EXPECT_TRUE(form.Action("ConnectDB1")->isChecked());
+        EXPECT_TRUE(form.Action("SelectRTCol")->isEnabled());
+        const TKvDataSeries &history = *form.KvChart1->SeriesAttribute[1].Data;
+        EXPECT_GE(history.fUsedRec, 10); // a row a minute over the window
+        EXPECT_EQ(form.KvChart1->SeriesAttribute[3].KvTagName, "Boiler.Pressure");
+    }
+    unsetenv("ODBCINI");
+    unsetenv("KORVANE_TAGFILE");
+}
+
+} // namespace
