@@ -66,6 +66,9 @@ struct TKvChartHooks {
     std::function<void(TKvChart &chart)> VideoCommand;
     std::function<void(TKvChart &chart)> OpenLogger; // the FTP / data-logger button
     std::function<void(TKvChart &chart, int &key, TShiftState shift)> KeyDown;
+    // The plot menu's "&Edit": offered when editing is on and CanEdit agrees.
+    std::function<bool(TKvChart &chart)> CanEdit;
+    std::function<void(TKvChart &chart)> EditDefinition;
 };
 
 class TKvChart : public TPanel {

@@ -516,6 +516,8 @@ void TKvChart::ShowPlotMenu(int x, int y) {
     if (!fPopup)
         fPopup = std::make_unique<TPopupMenu>();
     fPopup->Clear();
+    if (fbEdit && FHooks.CanEdit && FHooks.EditDefinition && FHooks.CanEdit(*this))
+        fPopup->Add("&Edit", [this] { FHooks.EditDefinition(*this); });
     if (fBBitmap)
         fPopup->Add("&Bitmap to Clipbord", [this] {
             if (FHooks.FileCommand)

@@ -1,11 +1,14 @@
 // Host configuration, keyboard, digital value and disconnect commands of the trend chart.
 #include "trend/control/commands/KvTrendCommands.h"
 
+#include "platform/system/DebugLog.h"
+#include "platform/system/Process.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Timer.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
+#include "trend/control/commands/KvHistoryEditor.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
 #include "trend/control/document/KvTrendDef.h"
@@ -21,10 +24,20 @@ constexpr int KeyEnd = 35, KeyHome = 36, KeyLeft = 37, KeyRight = 39;
 
 TKvTrendCommands::TKvTrendCommands(TKvChart &chart, TKvChartData *data) : FChart(chart), FData(data) {
     FChart.FHooks.KeyDown = [this](TKvChart &, int &key, TShiftState) { OnKey(key); };
+    FChart.FHooks.CanEdit = CanEditDefinition;
+    FChart.FHooks.EditDefinition = [](TKvChart &c) {
+        // The chart does not wait for the program; a running child is reaped in the background.
+        TProcess process;
+        std::string error;
+        if (!StartHistoryEditor(c, process, error))
+            DebugTrace("KvHistView: " + error);
+    };
 }
 
 TKvTrendCommands::~TKvTrendCommands() {
     FChart.FHooks.KeyDown = nullptr;
+    FChart.FHooks.CanEdit = nullptr;
+    FChart.FHooks.EditDefinition = nullptr;
 }
 
 void TKvTrendCommands::Config(int mode, int param) {

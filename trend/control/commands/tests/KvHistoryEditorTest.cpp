@@ -5,10 +5,14 @@
 #include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/commands/KvTrendCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -38,6 +42,33 @@ TEST(HistoryEditor, StartsTheMonitorWithTheFileAsOneArgument) {
 
     chart.fbEdit = false;
     EXPECT_FALSE(StartHistoryEditor(chart, process, error));
+    unsetenv("KORVANE_REGISTRY_DIR");
+}
+
+TEST(HistoryEditor, ThePlotMenuEditCommandStartsTheMonitor) {
+    TTempFolder folder;
+    setenv("KORVANE_REGISTRY_DIR", folder.File("registry").c_str(), 1);
+    folder.Write("KvHistView", "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"$(dirname \"$0\")/args.txt\"\n");
+    chmod(folder.File("KvHistView").c_str(), 0755);
+    {
+        TRegistry registry(THive::HKLM);
+        ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Ryx\\Korvane\\Server", true));
+        registry.WriteString("ExeFile", folder.File("KvServer"));
+    }
+    TKvChart chart;
+    chart.fbEdit = true;
+    chart.fFilename = folder.File("plant.kdt");
+    folder.Write("plant.kdt", "<KorvaneTrendDef/>");
+    {
+        TKvTrendCommands commands(chart, nullptr);
+        ASSERT_TRUE(chart.FHooks.CanEdit && chart.FHooks.EditDefinition);
+        EXPECT_TRUE(chart.FHooks.CanEdit(chart));
+        chart.FHooks.EditDefinition(chart);
+        for (int i = 0; i < 200 && folder.Read("args.txt").empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(folder.Read("args.txt"), chart.fFilename + "\n");
+    }
+    EXPECT_FALSE(chart.FHooks.EditDefinition); // the commands took their hooks with them
     unsetenv("KORVANE_REGISTRY_DIR");
 }
 
