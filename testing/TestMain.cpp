@@ -5,11 +5,7 @@
 #include <cstdlib>
 
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
-// of the process; they are theirs, not ours. The drivers' frames have no frame pointers, and a
-// driver may be unloaded before the check, so only the slow unwinder reaches the frames in
-// libodbc that the suppressions match.
-extern "C" const char *__asan_default_options() { return "fast_unwind_on_malloc=0"; }
-
+// of the process; they are theirs, not ours (tests over ODBC also link testing_slow_unwind).
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libodbc.so\n"
