@@ -2,6 +2,7 @@
 #include "trend/control/dialogs/KvChartUtil.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/KnownFolders.h"
 #include "trend/control/chart/KvChartMath.h"
 
 #include <cstdlib>
@@ -38,13 +39,8 @@ std::vector<std::string> SplitTextMbcs(const std::string &text, const std::strin
     return pieces;
 }
 
-std::string CommonDataFolder() {
-    const char *folder = std::getenv("KORVANE_COMMON_DATA");
-    return folder && *folder ? folder : "/var/lib/korvane";
-}
-
 std::string DefaultTrendListPath() {
-    std::filesystem::path folder = std::filesystem::path(CommonDataFolder()) / "Ryx" / "Korvane";
+    std::filesystem::path folder = std::filesystem::path(CommonAppDataFolder()) / "Ryx" / "Korvane";
     std::error_code code;
     if (!std::filesystem::is_directory(folder, code))
         std::filesystem::create_directories(folder, code);

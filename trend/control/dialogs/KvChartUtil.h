@@ -14,5 +14,3 @@ std::string FormatDateTimeSlash(const std::string &format, TDateTime dt);
 std::vector<std::string> SplitTextMbcs(const std::string &text, const std::string &sep);
 // The common data folder's Ryx/Korvane (made when missing) followed by "/Trend001.txt".
 std::string DefaultTrendListPath();
-// The common data folder: KORVANE_COMMON_DATA when set, else /var/lib/korvane.
-std::string CommonDataFolder();

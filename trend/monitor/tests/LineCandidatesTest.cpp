@@ -58,7 +58,7 @@ TEST(LineCandidates, ReadingSkipsShortLinesAndTrimsAllButTheLastField) {
 TEST(LineCandidates, ListLocation) {
     EXPECT_EQ(LineListPath("/a/x.kdt", true), "/a/x.txt");
     std::string common = LineListPath("/a/x.kdt", false);
-    EXPECT_EQ(common, std::string(std::getenv("KORVANE_COMMON_DATA")) + "/Ryx/Korvane/Trend001.txt");
+    EXPECT_EQ(common, std::string(std::getenv("KORVANE_COMMON_APPDATA")) + "/Ryx/Korvane/Trend001.txt");
     EXPECT_EQ(LineListPath("", true), common);
 }
 

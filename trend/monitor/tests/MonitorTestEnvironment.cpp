@@ -16,7 +16,7 @@ public:
         Folder = std::make_unique<TTempFolder>();
         setenv("KORVANE_REGISTRY_DIR", Folder->File("registry").c_str(), 1);
         setenv("XDG_DATA_HOME", Folder->File("data").c_str(), 1);
-        setenv("KORVANE_COMMON_DATA", Folder->File("common").c_str(), 1);
+        setenv("KORVANE_COMMON_APPDATA", Folder->File("common").c_str(), 1);
         TApplication::Ensure();
     }
     void TearDown() override {

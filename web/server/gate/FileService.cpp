@@ -9,6 +9,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/KnownFolders.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

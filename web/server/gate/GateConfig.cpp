@@ -69,15 +69,6 @@ void ReadGateIniFile(TGateConfig &config) {
     limits.IdleTimeoutMs = std::max(100, ini.ReadInteger("Limits", "IdleSeconds", limits.IdleTimeoutMs / 1000) * 1000);
 }
 
-std::string CommonAppDataFolder() {
-    if (const char *base = std::getenv("KORVANE_COMMON_APPDATA"); base && *base)
-        return base;
-    if (const char *data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/korvane-common";
-    const char *home = std::getenv("HOME");
-    return std::string(home ? home : "/tmp") + "/.local/share/korvane-common";
-}
-
 std::string GateCacheFolder() {
     const char *tmp = std::getenv("TMPDIR");
     std::string folder = tmp && *tmp ? tmp : "/tmp";

@@ -81,10 +81,6 @@ void ReadGateIniFile(TGateConfig &config);
 // The host program's path with its extension replaced by ".ini".
 std::string DefaultGateIniPath();
 
-// Folder for the files the product keeps for all users ("Ryx/Korvane/..." below it):
-// KORVANE_COMMON_APPDATA, else $XDG_DATA_HOME/korvane-common, else ~/.local/share/korvane-common.
-std::string CommonAppDataFolder();
-
 // The system's temporary folder + "KvWebCache/".
 std::string GateCacheFolder();
 

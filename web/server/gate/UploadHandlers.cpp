@@ -7,6 +7,7 @@
 #include "web/server/gate/WebServer.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/KnownFolders.h"
 #include "platform/system/Process.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
 

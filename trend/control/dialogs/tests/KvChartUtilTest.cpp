@@ -27,13 +27,13 @@ TEST(ChartUtil, FormatsWithSlashes) {
 
 TEST(ChartUtil, DefaultTrendListPathMakesTheFolderOnce) {
     TTempFolder folder;
-    setenv("KORVANE_COMMON_DATA", folder.Path().c_str(), 1);
+    setenv("KORVANE_COMMON_APPDATA", folder.Path().c_str(), 1);
     EXPECT_EQ(DefaultTrendListPath(), folder.File("Ryx/Korvane/Trend001.txt"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("Ryx/Korvane")));
     folder.Write("Ryx/Korvane/Trend001.txt", "x");
     EXPECT_EQ(DefaultTrendListPath(), folder.File("Ryx/Korvane/Trend001.txt"));
     EXPECT_EQ(folder.Read("Ryx/Korvane/Trend001.txt"), "x");
-    unsetenv("KORVANE_COMMON_DATA");
+    unsetenv("KORVANE_COMMON_APPDATA");
 }
 
 } // namespace
