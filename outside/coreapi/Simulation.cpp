@@ -26,18 +26,18 @@ TSimulation::~TSimulation() {
         FThread.join();
 }
 
-double TSimulation::ValueAt(const TSimulationSpec &spec, double seconds, double previous, std::mt19937 &random) {
-    double phase = seconds / spec.Cycle - std::floor(seconds / spec.Cycle);
-    switch (spec.Kind) {
+double TSimulation::ValueAt(const TSimulationSpec &drive, double seconds, double previous, std::mt19937 &random) {
+    double phase = seconds / drive.Cycle - std::floor(seconds / drive.Cycle);
+    switch (drive.Kind) {
     case TSimulationKind::Ramp:
-        return spec.Low + (spec.High - spec.Low) * phase;
+        return drive.Low + (drive.High - drive.Low) * phase;
     case TSimulationKind::Sine:
-        return (spec.Low + spec.High) / 2 + (spec.High - spec.Low) / 2 * std::sin(2 * std::numbers::pi * phase);
+        return (drive.Low + drive.High) / 2 + (drive.High - drive.Low) / 2 * std::sin(2 * std::numbers::pi * phase);
     case TSimulationKind::Square:
-        return phase < 0.5 ? spec.High : spec.Low;
+        return phase < 0.5 ? drive.High : drive.Low;
     case TSimulationKind::RandomWalk: {
-        std::uniform_real_distribution<double> step(-spec.Cycle, spec.Cycle);
-        return std::clamp(previous + step(random), spec.Low, spec.High);
+        std::uniform_real_distribution<double> step(-drive.Cycle, drive.Cycle);
+        return std::clamp(previous + step(random), drive.Low, drive.High);
     }
     default:
         return previous;

@@ -20,7 +20,7 @@ public:
     TSimulation &operator=(const TSimulation &) = delete;
 
     // The value of a simulation at t seconds after the start (random walk: from the value before).
-    static double ValueAt(const TSimulationSpec &spec, double seconds, double previous, std::mt19937 &random);
+    static double ValueAt(const TSimulationSpec &drive, double seconds, double previous, std::mt19937 &random);
 
 private:
     struct TDriven {
