@@ -5,20 +5,11 @@
 #include <string>
 
 #include "sheet/formula/calc/Formula.h"
+#include "sheet/model/values/CellValueKind.h"
 #include "sheet/model/values/FormulaValue.h"
 #include "sheet/model/values/RichString.h"
 
 namespace sheet {
-
-enum TCellValueKind : int {
-    cvEmpty = 0,
-    cvNumber = 1,
-    cvDateTime = 2,
-    cvString = 3,
-    cvBoolean = 4,
-    cvError = 5,
-    cvFormula = 6
-};
 
 class TCellValue {
 public:

@@ -15,11 +15,11 @@
 
 namespace sheet {
 
-const TCellValue &TCellValue::Resolved() const {
+const TFormatCellValue &TFormatCellValue::Resolved() const {
     return Kind == cvFormula && LastValue ? *LastValue : *this;
 }
 
-std::u16string TCellValue::ToString(const TFormatSettingsRecord &settings) const {
+std::u16string TFormatCellValue::ToString(const TFormatSettingsRecord &settings) const {
     switch (Kind) {
     case cvEmpty:
         return {};
@@ -49,7 +49,7 @@ std::u16string GeneralNumberText(double x, const TFormatSettingsRecord &settings
     return FloatToTextGeneral(precision, 0, settings, x);
 }
 
-std::u16string GeneralText(const TCellValue &value, const TFormatSettingsRecord &settings) {
+std::u16string GeneralText(const TFormatCellValue &value, const TFormatSettingsRecord &settings) {
     switch (value.Kind) {
     case cvError:
         return FormulaErrorToText(value.ErrorCode());
@@ -168,7 +168,7 @@ void RenderFormatSection(TSectionState &st, double x) {
             }
         }
         if (c == u'@') {
-            st.Out.Text += TCellValue::FromNumber(x).ToString(current);
+            st.Out.Text += TFormatCellValue::FromNumber(x).ToString(current);
             st.AtUsed = true;
             st.Pos = p + 1;
             continue;
@@ -314,7 +314,7 @@ private:
 
 } // namespace
 
-TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_view format,
+TNumberFormatResult FormatValueDetailed(const TFormatCellValue &value, std::u16string_view format,
                                         const TNumberFormatOptions &options) {
     TNumberFormatResult result;
     TNumberFormatEnv env;
@@ -367,7 +367,7 @@ std::u16string FormatNumberText(double x, std::u16string_view format, const TFor
     TNumberFormatOptions options;
     options.Settings = &settings;
     options.Dates1904 = dates1904;
-    TNumberFormatResult r = FormatValueDetailed(TCellValue::FromNumber(x), format, options);
+    TNumberFormatResult r = FormatValueDetailed(TFormatCellValue::FromNumber(x), format, options);
     if (color && !r.Color.IsEmpty())
         *color = r.Color;
     return std::move(r.Text.Text);
@@ -375,7 +375,7 @@ std::u16string FormatNumberText(double x, std::u16string_view format, const TFor
 
 namespace {
 
-TNumberFormatResult FromWorkbook(const TCellValue &value, std::u16string_view format,
+TNumberFormatResult FromWorkbook(const TFormatCellValue &value, std::u16string_view format,
                                  const IFormatsWorkbook *workbook) {
     TNumberFormatOptions options;
     options.Workbook = workbook;
@@ -385,12 +385,12 @@ TNumberFormatResult FromWorkbook(const TCellValue &value, std::u16string_view fo
 
 } // namespace
 
-std::u16string FormatValueToText(const TCellValue &value, std::u16string_view format,
+std::u16string FormatValueToText(const TFormatCellValue &value, std::u16string_view format,
                                  const IFormatsWorkbook *workbook) {
     return std::move(FromWorkbook(value, format, workbook).Text.Text);
 }
 
-TRichString FormatValueToRichText(const TCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
+TRichString FormatValueToRichText(const TFormatCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
                                   TUIColor &color) {
     TNumberFormatResult r = FromWorkbook(value, format, workbook);
     if (!r.Color.IsEmpty())
@@ -398,7 +398,7 @@ TRichString FormatValueToRichText(const TCellValue &value, std::u16string_view f
     return std::move(r.Text);
 }
 
-TRichString FormatValueWithKind(const TCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
+TRichString FormatValueWithKind(const TFormatCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
                                 TUIColor &color, bool &isTime, bool &isDate) {
     TNumberFormatResult r = FromWorkbook(value, format, workbook);
     if (!r.Color.IsEmpty())
@@ -408,12 +408,12 @@ TRichString FormatValueWithKind(const TCellValue &value, std::u16string_view for
     return std::move(r.Text);
 }
 
-TNumberFormatResult FormatValueForRender(const TCellValue &value, std::u16string_view format,
+TNumberFormatResult FormatValueForRender(const TFormatCellValue &value, std::u16string_view format,
                                          const IFormatsWorkbook *workbook) {
     return FromWorkbook(value, format, workbook);
 }
 
-TRichString FormatValueWithZeroOption(const TCellValue &value, std::u16string_view format,
+TRichString FormatValueWithZeroOption(const TFormatCellValue &value, std::u16string_view format,
                                       const IFormatsWorkbook *workbook, bool hideZeros, TUIColor &color) {
     TNumberFormatOptions options;
     options.Workbook = workbook;
@@ -427,7 +427,7 @@ TRichString FormatValueWithZeroOption(const TCellValue &value, std::u16string_vi
 bool IsDateTimeFormat(std::u16string_view format) {
     TUIColor color = TUIColor::Empty();
     bool isTime = false, isDate = false;
-    FormatValueWithKind(TCellValue::FromNumber(0), format, nullptr, color, isTime, isDate);
+    FormatValueWithKind(TFormatCellValue::FromNumber(0), format, nullptr, color, isTime, isDate);
     return isTime || isDate;
 }
 

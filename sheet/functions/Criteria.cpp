@@ -1,0 +1,177 @@
+// Criteria objects of the conditional functions.
+#include "sheet/functions/Criteria.h"
+
+#include <cmath>
+
+#include "sheet/formula/tokens/Arguments.h"
+#include "sheet/formula/tokens/Wildcards.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/NumberText.h"
+
+namespace sheet {
+
+namespace {
+
+TFormulaValue Unboxed(const TFormulaValue &v) {
+    TFormulaValue u;
+    UnboxSingleArray(v, u);
+    return u;
+}
+
+bool TextAsNumber(const std::u16string &text, double &x) {
+    return TryParseNumber(text, true, x);
+}
+
+// Criterion against value, equal within a relative 1e-12.
+int CompareDoubleReversed(double value, double criterion) {
+    double scale = std::max(std::fabs(value), std::fabs(criterion));
+    if (std::fabs(value - criterion) <= 1e-12 * scale)
+        return 0;
+    return criterion < value ? -1 : 1;
+}
+
+} // namespace
+
+bool TValueCriteria::MatchesRow(TExcelFile *workbook, TCalcState *calcState, int row, int sheet,
+                                std::uint8_t calcFlag) {
+    TFormulaValue v, p;
+    CellValueToFormulaValue(workbook->ReadCellValueForCalc(sheet, row, Column, calcFlag, calcState, -1), v);
+    PrepareLookupValue(v, workbook->Dates1904(), p);
+    return Matches(p);
+}
+
+bool TValueCriteria::IsNotEqualTo(const TFormulaValue &value) const {
+    int sign = 0;
+    return !TryOrder(value, sign) || sign != 0;
+}
+
+bool TValueCriteria::Matches(const TFormulaValue &value) const {
+    int sign = 0;
+    switch (Operator) {
+    case TCriteriaType::Equal:
+        return IsEqualTo(value);
+    case TCriteriaType::NotEqual:
+        return IsNotEqualTo(value);
+    case TCriteriaType::Greater:
+        return TryOrder(value, sign) && sign < 0;
+    case TCriteriaType::GreaterOrEqual:
+        return TryOrder(value, sign) && sign <= 0;
+    case TCriteriaType::Less:
+        return TryOrder(value, sign) && sign > 0;
+    case TCriteriaType::LessOrEqual:
+        return TryOrder(value, sign) && sign >= 0;
+    }
+    return false;
+}
+
+bool TNullCriteria::IsEqualTo(const TFormulaValue &value) const {
+    TFormulaValue v = Unboxed(value);
+    return v.IsNumber() && v.ToSingle().Number == 0;
+}
+
+bool TDoubleCriteria::TryOrder(const TFormulaValue &value, int &sign) const {
+    TFormulaValue v = Unboxed(value);
+    if (!v.IsNumber())
+        return false;
+    sign = CompareDoubleReversed(v.ToSingle().Number, Value);
+    return true;
+}
+
+bool TDoubleCriteria::IsEqualTo(const TFormulaValue &value) const {
+    TFormulaValue v = Unboxed(value);
+    if (v.IsNumber())
+        return v.ToSingle().Number == Value;
+    double x = 0;
+    return !v.IsEmpty() && TextAsNumber(ValueToText(v), x) && x == Value;
+}
+
+bool TBoolCriteria::TryOrder(const TFormulaValue &value, int &sign) const {
+    TFormulaValue v = Unboxed(value);
+    if (!v.IsBoolean())
+        return false;
+    bool b = v.ToSingle().Number != 0;
+    sign = b == Value ? 0 : (Value ? 1 : -1);
+    return true;
+}
+
+bool TBoolCriteria::IsEqualTo(const TFormulaValue &value) const {
+    TFormulaValue v = Unboxed(value);
+    return v.IsBoolean() && (v.ToSingle().Number != 0) == Value;
+}
+
+bool TStringCriteria::TryOrder(const TFormulaValue &value, int &sign) const {
+    TFormulaValue v = Unboxed(value);
+    if (!v.IsString())
+        return false;
+    int c = StrCompareByMode(Text, v.ToSingle().Text, 3);
+    sign = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return true;
+}
+
+bool TStringCriteria::IsEqualTo(const TFormulaValue &value) const {
+    return StrEqualsByMode(ValueToText(Unboxed(value)), Text, 3);
+}
+
+bool TStringWithWildcardsCriteria::IsEqualTo(const TFormulaValue &value) const {
+    return WildcardMatch(Text, ValueToText(Unboxed(value)), 3, false);
+}
+
+TCriteriaType ParseCriteriaOperator(std::u16string &text) {
+    if (text.empty())
+        return TCriteriaType::Equal;
+    char16_t c = text[0], d = text.size() > 1 ? text[1] : 0;
+    if (c == u'=') {
+        text.erase(0, 1);
+        return TCriteriaType::Equal;
+    }
+    if (c == u'<') {
+        if (d == u'>' || d == u'=') {
+            text.erase(0, 2);
+            return d == u'>' ? TCriteriaType::NotEqual : TCriteriaType::LessOrEqual;
+        }
+        text.erase(0, 1);
+        return TCriteriaType::Less;
+    }
+    if (c == u'>') {
+        if (d == u'=') {
+            text.erase(0, 2);
+            return TCriteriaType::GreaterOrEqual;
+        }
+        text.erase(0, 1);
+        return TCriteriaType::Greater;
+    }
+    return TCriteriaType::Equal;
+}
+
+TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards) {
+    TFormulaValue v = Unboxed(operand);
+    if (v.IsEmpty())
+        return std::make_shared<TNullCriteria>(op, column);
+    if (v.IsNumber())
+        return std::make_shared<TDoubleCriteria>(op, column, v.ToSingle().Number);
+    std::u16string text = ValueToText(v);
+    double x = 0;
+    if (TextAsNumber(StrTrim(text), x))
+        return std::make_shared<TDoubleCriteria>(op, column, x);
+    if (v.IsBoolean())
+        return std::make_shared<TBoolCriteria>(op, column, v.ToSingle().Number != 0);
+    if (StrEqualsByMode(text, u"TRUE", 3) || StrEqualsByMode(text, u"FALSE", 3))
+        return std::make_shared<TBoolCriteria>(op, column, StrEqualsByMode(text, u"TRUE", 3));
+    if (allowWildcards)
+        return std::make_shared<TStringWithWildcardsCriteria>(op, column, text);
+    return std::make_shared<TStringCriteria>(op, column, text);
+}
+
+TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards) {
+    TFormulaValue v = Unboxed(value);
+    if (v.IsString()) {
+        std::u16string text = v.ToSingle().Text;
+        TCriteriaType op = ParseCriteriaOperator(text);
+        return NewValueCriteria(op, column, TFormulaValue::FromString(text), allowWildcards);
+    }
+    return NewValueCriteria(TCriteriaType::Equal, column, v, allowWildcards);
+}
+
+} // namespace sheet

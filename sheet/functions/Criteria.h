@@ -1,0 +1,98 @@
+// Criteria of the conditional functions (SUMIF, COUNTIF, the multi-criteria and database
+// functions): a criterion value such as ">=10", "<>", "a*", "~*", TRUE or an empty cell becomes a
+// criteria object that tests values cell by cell.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "sheet/model/values/FormulaValue.h"
+
+namespace sheet {
+
+class TCalcState;
+class TExcelFile;
+
+enum class TCriteriaType : std::uint8_t {
+    Equal = 0,
+    NotEqual = 1,
+    Greater = 2,
+    GreaterOrEqual = 3,
+    Less = 4,
+    LessOrEqual = 5
+};
+
+class ICriteria {
+public:
+    virtual ~ICriteria() = default;
+    virtual bool MatchesRow(TExcelFile *workbook, TCalcState *calcState, int row, int sheet, std::uint8_t calcFlag) = 0;
+};
+
+class IValueCriteria : public ICriteria {
+public:
+    // sign: negative when value is greater than the criterion, 0 equal, positive smaller.
+    virtual bool TryOrder(const TFormulaValue &value, int &sign) const = 0;
+    virtual bool IsEqualTo(const TFormulaValue &value) const = 0;
+    virtual bool IsNotEqualTo(const TFormulaValue &value) const = 0;
+    virtual bool Matches(const TFormulaValue &value) const = 0;
+};
+
+using TValueCriteriaRef = std::shared_ptr<IValueCriteria>;
+
+class TValueCriteria : public IValueCriteria {
+public:
+    TValueCriteria(TCriteriaType op, int column) : Operator(op), Column(column) {}
+    const TCriteriaType Operator;
+    const int Column; // -1 where no column applies
+
+    bool MatchesRow(TExcelFile *workbook, TCalcState *calcState, int row, int sheet, std::uint8_t calcFlag) override;
+    bool IsNotEqualTo(const TFormulaValue &value) const override;
+    bool Matches(const TFormulaValue &value) const final;
+};
+
+class TNullCriteria : public TValueCriteria {
+public:
+    using TValueCriteria::TValueCriteria;
+    bool TryOrder(const TFormulaValue &, int &) const override { return false; }
+    bool IsEqualTo(const TFormulaValue &value) const override;
+};
+
+class TDoubleCriteria : public TValueCriteria {
+public:
+    TDoubleCriteria(TCriteriaType op, int column, double value) : TValueCriteria(op, column), Value(value) {}
+    const double Value;
+    bool TryOrder(const TFormulaValue &value, int &sign) const override;
+    bool IsEqualTo(const TFormulaValue &value) const override;
+};
+
+class TBoolCriteria : public TValueCriteria {
+public:
+    TBoolCriteria(TCriteriaType op, int column, bool value) : TValueCriteria(op, column), Value(value) {}
+    const bool Value;
+    bool TryOrder(const TFormulaValue &value, int &sign) const override;
+    bool IsEqualTo(const TFormulaValue &value) const override;
+};
+
+class TStringCriteria : public TValueCriteria {
+public:
+    TStringCriteria(TCriteriaType op, int column, std::u16string text)
+        : TValueCriteria(op, column), Text(std::move(text)) {}
+    const std::u16string Text;
+    bool TryOrder(const TFormulaValue &value, int &sign) const override;
+    bool IsEqualTo(const TFormulaValue &value) const override;
+};
+
+class TStringWithWildcardsCriteria : public TStringCriteria {
+public:
+    using TStringCriteria::TStringCriteria;
+    bool IsEqualTo(const TFormulaValue &value) const override;
+    bool IsNotEqualTo(const TFormulaValue &value) const override { return !IsEqualTo(value); }
+};
+
+// Takes the operator prefix off text.
+TCriteriaType ParseCriteriaOperator(std::u16string &text);
+TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards);
+TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards);
+
+} // namespace sheet

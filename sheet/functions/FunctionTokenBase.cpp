@@ -1,0 +1,55 @@
+// Helpers shared by the worksheet-function tokens.
+#include "sheet/functions/FunctionTokenBase.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormulaSymbols.h"
+
+namespace sheet {
+
+TSingleFormulaValue ComputeElement(const std::function<TFormulaValue()> &compute) {
+    try {
+        TFormulaValue v = compute();
+        if (v.Kind == fvNumber && !std::isfinite(v.Number))
+            return TSingleFormulaValue::FromError(ErrNum);
+        if (v.IsArray())
+            return TSingleFormulaValue::FromError(ErrValue);
+        return v.ToSingle();
+    } catch (const std::bad_alloc &) {
+        throw;
+    } catch (const EConvertError &) {
+        return TSingleFormulaValue::FromError(ErrNum);
+    } catch (const EIntOverflow &) {
+        return TSingleFormulaValue::FromError(ErrNum);
+    } catch (const std::overflow_error &) {
+        return TSingleFormulaValue::FromError(ErrNum);
+    } catch (const std::underflow_error &) {
+        return TSingleFormulaValue::FromError(ErrNum);
+    } catch (const std::domain_error &) {
+        return TSingleFormulaValue::FromError(ErrNum);
+    } catch (const std::exception &) {
+        return TSingleFormulaValue::FromError(ErrNA);
+    }
+}
+
+TFormulaValue ArrayOrScalar(const TFormulaValueArray2 &array) {
+    if (RowsOf(array) == 1 && ColsOf(array) == 1)
+        return TFormulaValue::FromSingle((*array)[0][0]);
+    return TFormulaValue::FromArray(array);
+}
+
+bool Date1904(TWorkbookInfo *info) {
+    return info && info->Date1904;
+}
+
+void StepOverArgs(TParsedTokenList &list, int count) {
+    for (int k = 0; k < count; ++k)
+        if (!list.SkipPrevious())
+            return;
+}
+
+} // namespace sheet

@@ -1,0 +1,43 @@
+// Small helpers every worksheet-function token here uses: the clone boilerplate, the mapping of an
+// exception inside one array element to its error, and array results that collapse to a scalar.
+#pragma once
+
+#include <functional>
+
+#include "sheet/formula/functions/FunctionFactory.h"
+#include "sheet/formula/tokens/Arguments.h"
+
+namespace sheet {
+
+// Declares the constructor and clone of a function token class without fields of its own.
+#define KV_FUNCTION_TOKEN(Class, Base)                                                                                 \
+public:                                                                                                                \
+    Class(int id, const TFunctionTokenSource &source, int argCount) : Base(id, source, argCount) {}                    \
+                                                                                                                       \
+protected:                                                                                                             \
+    TBaseFunctionToken *CloneFunction() const override {                                                               \
+        return new Class(Id, {nullptr, FunctionData}, ArgCount);                                                       \
+    }                                                                                                                  \
+                                                                                                                       \
+public:
+
+// A function token base that keeps the factory's constructor shape.
+class TPlainFunctionToken : public TBaseFunctionToken {
+public:
+    TPlainFunctionToken(int id, const TFunctionTokenSource &source, int argCount)
+        : TBaseFunctionToken(argCount, id, source) {}
+};
+
+// Runs compute for one array element: engine and other exceptions give #N/A, arithmetic and
+// conversion faults #NUM!, a non-finite number #NUM!.
+TSingleFormulaValue ComputeElement(const std::function<TFormulaValue()> &compute);
+
+// The array as the result, or its one element when it is 1 by 1.
+TFormulaValue ArrayOrScalar(const TFormulaValueArray2 &array);
+
+bool Date1904(TWorkbookInfo *info);
+
+// Steps over the next count arguments, as a token that stops early must.
+void StepOverArgs(TParsedTokenList &list, int count);
+
+} // namespace sheet

@@ -1,0 +1,451 @@
+// Lookup function tokens and their searches.
+#include "sheet/functions/LookupTokens.h"
+
+#include <algorithm>
+
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/formula/tokens/Wildcards.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/StrUtils.h"
+
+namespace sheet {
+
+namespace {
+
+TFormulaValue Err(int code) {
+    return TFormulaValue::FromError(code);
+}
+
+// Sign of item - lookup, or 2 when the two do not compare.
+int Compare(const TFormulaValue &item, const TFormulaValue &lookup) {
+    TFormulaValue c;
+    CompareLookupValues(item, lookup, c);
+    return c.IsNumber() ? static_cast<int>(c.ToSingle().Number) : 2;
+}
+
+// A table argument: a range (sheet, bounds) or an array.
+struct TTable {
+    TExcelFile *Book = nullptr;
+    int Sheet = 0, Row1 = 0, Row2 = 0, Col1 = 0, Col2 = 0, WrittenRow2 = 0;
+    TFormulaValueArray2 Array;
+    int Rows() const { return Array ? RowsOf(Array) : Row2 - Row1 + 1; }
+    int Cols() const { return Array ? ColsOf(Array) : Col2 - Col1 + 1; }
+};
+
+int FetchTable(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag, int errCode,
+               TTable &table) {
+    TAddress first, last;
+    int code =
+        EvaluateRangeOrArray(list, info, calcState, false, true, true, errCode, table.Array, first, last, calcFlag);
+    if (code != NoError)
+        return code;
+    if (table.Array)
+        return NoError;
+    if (first.Workbook != last.Workbook || first.Sheet != last.Sheet)
+        return ErrRef;
+    table.Book = dynamic_cast<TExcelFile *>(first.Workbook);
+    if (!table.Book)
+        table.Book = info->File;
+    table.Sheet = first.Sheet;
+    table.Row1 = std::min(first.Row, last.Row);
+    table.WrittenRow2 = std::max(first.Row, last.Row);
+    table.Col1 = std::min(first.Col, last.Col);
+    table.Col2 = std::max(first.Col, last.Col);
+    TAddress a = first, b = last;
+    a.Row = table.Row1;
+    b.Row = table.WrittenRow2;
+    ClipRangeToUsedRows(a, b);
+    table.Row2 = b.Row;
+    return NoError;
+}
+
+TFormulaValue CellAt(const TTable &t, int i, int j, std::uint8_t calcFlag, TCalcState *calcState, bool date1904) {
+    TFormulaValue v, p;
+    if (t.Array)
+        v = TFormulaValue::FromSingle(BroadcastElement(t.Array, i, j));
+    else
+        CellValueToFormulaValue(t.Book->ReadCellValueForCalc(t.Sheet, t.Row1 + i, t.Col1 + j, calcFlag, calcState, -1),
+                                v);
+    PrepareLookupValue(v, date1904, p);
+    return p;
+}
+
+} // namespace
+
+bool LookupValuesMatch(const TFormulaValue &item, const TFormulaValue &lookup, bool wildcards) {
+    if (item.IsEmpty())
+        return lookup.IsEmpty();
+    if (item.IsString() && lookup.IsString()) {
+        const std::u16string &a = item.ToSingle().Text, &b = lookup.ToSingle().Text;
+        return wildcards ? WildcardMatch(b, a, 3, true) : StrEqualsByMode(a, b, 3);
+    }
+    return item.ValueKind() == lookup.ValueKind() && item.ToSingle().Number == lookup.ToSingle().Number &&
+           !item.IsString();
+}
+
+int LinearLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool reverse) {
+    int candidate = -1, s = mode == 1 ? -1 : 1;
+    TFormulaValue best;
+    for (int k = 0; k <= last - first; ++k) {
+        int p = reverse ? last - k : first + k;
+        TFormulaValue v = item(p);
+        if (LookupValuesMatch(v, lookup, mode == 2))
+            return p;
+        if ((mode == -1 || mode == 1) && !v.IsEmpty()) {
+            int c = Compare(v, lookup);
+            if (c != 2 && c * s < 0 && (candidate < 0 || Compare(v, best) * s >= 1)) {
+                candidate = p;
+                best = v;
+            }
+        }
+    }
+    return candidate;
+}
+
+namespace {
+
+// Outcome of one binary search over [lo, hi]: an exact hit, a landing position (checked), or none.
+struct TBinaryOutcome {
+    int Position = -1;
+    bool Exact = false;
+};
+
+TBinaryOutcome BinaryRange(const TLookupItem &item, int lo0, int hi0, const TFormulaValue &lookup, int mode,
+                           bool preferLast, bool descending, bool emptyIncomparable, int depth) {
+    int lo = lo0, hi = hi0 + 1;
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        TFormulaValue v = item(mid);
+        int c = (emptyIncomparable && v.IsEmpty()) ? 2 : Compare(v, lookup);
+        if (c == 2) {
+            // Not comparable: search past it, then before it when that found nothing usable.
+            if (depth > 64)
+                return {};
+            TBinaryOutcome upper =
+                BinaryRange(item, mid + 1, hi - 1, lookup, mode, preferLast, descending, emptyIncomparable, depth + 1);
+            if (upper.Position >= 0)
+                return upper;
+            return BinaryRange(item, lo, mid - 1, lookup, mode, preferLast, descending, emptyIncomparable, depth + 1);
+        }
+        if (descending)
+            c = -c;
+        if (c < 0)
+            lo = mid + 1;
+        else if (c > 0)
+            hi = mid;
+        else {
+            int p = mid, step = preferLast || descending ? 1 : -1;
+            for (int q = mid + step; q >= lo0 && q <= hi0; q += step) {
+                TFormulaValue w = item(q);
+                if (w.IsEmpty() || w.IsError())
+                    continue;
+                if (!LookupValuesMatch(w, lookup, false))
+                    break;
+                p = q;
+            }
+            return {p, true};
+        }
+    }
+    if (mode == 0)
+        return {};
+    int p = lo;
+    if ((mode == -1 && !descending) || (mode == 1 && descending))
+        --p;
+    if (p >= lo0 && p <= hi0 && SameLookupKind(item(p), lookup))
+        return {p, false};
+    return {};
+}
+
+} // namespace
+
+int BinaryLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool preferLast,
+                 bool descending, bool emptyIncomparable, int &error) {
+    error = NoError;
+    if (mode == 2) {
+        error = ErrValue;
+        return -1;
+    }
+    return BinaryRange(item, first, last, lookup, mode, preferLast, descending, emptyIncomparable, 0).Position;
+}
+
+TFormulaValue MatchInVector(const TLookupItem &item, int count, const TFormulaValue &lookup, int matchType,
+                            bool skipEmpty) {
+    int recorded = -1;
+    for (int k = 0; k < count; ++k) {
+        TFormulaValue v = item(k);
+        if (skipEmpty && v.IsEmpty())
+            continue;
+        TFormulaValue cv;
+        CompareOrWildcardMatch(v, lookup, matchType == 0, cv, true);
+        if (!cv.IsNumber())
+            continue;
+        double c = cv.ToSingle().Number;
+        if (matchType == 0) {
+            if (c == 0)
+                return TFormulaValue::FromNumber(k + 1);
+            continue;
+        }
+        if ((matchType > 0 && c > 0) || (matchType < 0 && c < 0))
+            return recorded < 0 ? Err(ErrNA) : TFormulaValue::FromNumber(recorded + 1);
+        recorded = k;
+    }
+    if (matchType == 0)
+        return Err(ErrNA);
+    if (!skipEmpty)
+        return TFormulaValue::FromNumber(count);
+    if (recorded < 0 || !SameLookupKind(item(recorded), lookup))
+        return Err(ErrNA);
+    return TFormulaValue::FromNumber(recorded + 1);
+}
+
+void TBaseLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
+                                 std::uint8_t calcFlag, TCalcState *calcState, TBaseAggregate *) {
+    bool approximate = true;
+    int remaining = ArgCount;
+    auto fail = [&](const TFormulaValue &error) {
+        StepOverArgs(list, remaining);
+        result = error;
+    };
+    if (ArgCount == 4) {
+        TFormulaValue v;
+        list.EvalPrevious(info, calcState, v, calcFlag);
+        --remaining;
+        if (v.IsError() || (!v.IsMissingArg() && !ValueToBoolean(v, approximate)))
+            return fail(v.IsError() ? v : Err(ErrValue));
+    }
+    TFormulaValue indexValue;
+    list.EvalPrevious(info, calcState, indexValue, calcFlag);
+    --remaining;
+    int index = 0, err = NoError;
+    if (indexValue.IsError())
+        return fail(indexValue);
+    if (!ValueToInt(indexValue, index, err) || index < 1)
+        return fail(Err(err != NoError ? err : ErrValue));
+    TTable table;
+    int code = FetchTable(list, info, calcState, calcFlag, ErrValue, table);
+    --remaining;
+    if (code != NoError)
+        return fail(Err(code));
+    TFormulaValue raw, lookup;
+    list.EvalPrevious(info, calcState, raw, calcFlag);
+    if (raw.IsError()) {
+        result = raw;
+        return;
+    }
+    bool date1904 = Date1904(info);
+    PrepareLookupValue(raw, date1904, lookup);
+    bool isRange = !table.Array;
+    int count = Horizontal ? table.Cols() : (isRange ? table.Row2 - table.Row1 + 1 : table.Rows());
+    TLookupItem item = [&](int p) {
+        return Horizontal ? CellAt(table, 0, p, calcFlag, calcState, date1904)
+                          : CellAt(table, p, 0, calcFlag, calcState, date1904);
+    };
+    int found = -1;
+    if (approximate) {
+        found = BinaryLookup(item, 0, count - 1, lookup, -1, true, false, isRange, err);
+        if (err != NoError) {
+            result = Err(err);
+            return;
+        }
+    } else {
+        if (raw.IsEmpty() || raw.IsMissingArg()) {
+            result = Err(ErrNA);
+            return;
+        }
+        found = LinearLookup(item, 0, count - 1, lookup, 2, false);
+    }
+    if (found < 0) {
+        result = Err(ErrNA);
+        return;
+    }
+    // The index is checked against the table as written, not as clipped to the used rows.
+    int extent = Horizontal ? (isRange ? table.WrittenRow2 - table.Row1 + 1 : table.Rows()) : table.Cols();
+    if (index > extent) {
+        result = Err(ErrRef);
+        return;
+    }
+    TFormulaValue v;
+    if (table.Array)
+        v = TFormulaValue::FromSingle(Horizontal ? (*table.Array)[index - 1][found] : (*table.Array)[found][index - 1]);
+    else {
+        int row = Horizontal ? table.Row1 + index - 1 : table.Row1 + found;
+        int col = Horizontal ? table.Col1 + found : table.Col1 + index - 1;
+        CellValueToFormulaValue(table.Book->ReadCellValueForCalc(table.Sheet, row, col, calcFlag, calcState, -1), v);
+    }
+    result = v;
+}
+
+void TMatchToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                            TCalcState *calcState, TBaseAggregate *) {
+    int remaining = ArgCount;
+    TFormulaValue typeValue = TFormulaValue::FromNumber(1);
+    if (ArgCount == 3) {
+        list.EvalPrevious(info, calcState, typeValue, calcFlag);
+        --remaining;
+        if (typeValue.IsError()) {
+            StepOverArgs(list, remaining);
+            result = typeValue.ToSingle().AsErrorCode() == ErrValue ? Err(ErrRef) : typeValue;
+            return;
+        }
+        if (typeValue.IsMissingArg())
+            typeValue = TFormulaValue::FromNumber(1);
+    }
+    TTable table;
+    int code = FetchTable(list, info, calcState, calcFlag, ErrNA, table);
+    --remaining;
+    if (code != NoError) {
+        StepOverArgs(list, remaining);
+        result = Err(code);
+        return;
+    }
+    TFormulaValue raw;
+    list.EvalPrevious(info, calcState, raw, calcFlag);
+    if (raw.IsError()) {
+        result = raw;
+        return;
+    }
+    bool date1904 = Date1904(info);
+    auto matchOne = [&](const TFormulaValue &value, const TFormulaValue &typeV) {
+        int type = 1, err = NoError;
+        if (!ValueToInt(typeV, type, err))
+            return Err(err);
+        TFormulaValue lookup;
+        PrepareLookupValue(value, date1904, lookup);
+        if (table.Array) {
+            if (table.Rows() > 1 && table.Cols() > 1)
+                return Err(ErrNA);
+            bool alongRow = table.Rows() == 1;
+            return MatchInVector(
+                [&](int p) {
+                    return alongRow ? CellAt(table, 0, p, 0, calcState, date1904)
+                                    : CellAt(table, p, 0, 0, calcState, date1904);
+                },
+                alongRow ? table.Cols() : table.Rows(), lookup, type, false);
+        }
+        int rows = table.Row2 - table.Row1 + 1, cols = table.Cols();
+        if (table.WrittenRow2 > table.Row1 && cols > 1)
+            return Err(ErrNA);
+        bool alongRow = cols > (table.WrittenRow2 - table.Row1 + 1);
+        return MatchInVector(
+            [&](int p) {
+                return alongRow ? CellAt(table, 0, p, calcFlag, calcState, date1904)
+                                : CellAt(table, p, 0, calcFlag, calcState, date1904);
+            },
+            alongRow ? cols : rows, lookup, type, true);
+    };
+    TFormulaValueArray2 values = raw.AsArrayIfArray(), types = typeValue.AsArrayIfArray();
+    if (!values && !types) {
+        result = matchOne(raw, typeValue);
+        return;
+    }
+    EnsureArray(values, raw);
+    EnsureArray(types, typeValue);
+    if (!SameShape(values, types) && !IsSingleCell(values) && !IsSingleCell(types)) {
+        result = Err(ErrNA);
+        return;
+    }
+    const TFormulaValueArray2 &shape = IsSingleCell(values) ? types : values;
+    TFormulaValueArray2 out = NewValueArray(RowsOf(shape), ColsOf(shape));
+    for (int i = 0; i < RowsOf(shape); ++i)
+        for (int j = 0; j < ColsOf(shape); ++j) {
+            TSingleFormulaValue v = BroadcastElement(values, i, j), t = BroadcastElement(types, i, j);
+            (*out)[i][j] = v.IsError() ? v
+                           : t.IsError()
+                               ? t
+                               : matchOne(TFormulaValue::FromSingle(v), TFormulaValue::FromSingle(t)).ToSingle();
+        }
+    result = ArrayOrScalar(out);
+}
+
+void TLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                             TCalcState *calcState, TBaseAggregate *) {
+    int remaining = ArgCount;
+    TTable resultTable, lookupTable;
+    if (ArgCount == 3) {
+        int code = FetchTable(list, info, calcState, calcFlag, ErrNA, resultTable);
+        --remaining;
+        if (code != NoError) {
+            StepOverArgs(list, remaining);
+            result = Err(code == ErrRef ? ErrValue : code);
+            return;
+        }
+    }
+    int code = FetchTable(list, info, calcState, calcFlag, ErrNA, lookupTable);
+    --remaining;
+    if (code != NoError) {
+        StepOverArgs(list, remaining);
+        result = Err(code == ErrRef ? ErrValue : code);
+        return;
+    }
+    TFormulaValue raw, lookup;
+    list.EvalPrevious(info, calcState, raw, calcFlag);
+    if (raw.IsError()) {
+        result = raw;
+        return;
+    }
+    bool date1904 = Date1904(info);
+    PrepareLookupValue(raw, date1904, lookup);
+    // The array form: the first row or column is searched, the last one answers.
+    int rows = lookupTable.Array ? lookupTable.Rows() : lookupTable.WrittenRow2 - lookupTable.Row1 + 1;
+    bool alongRow = lookupTable.Cols() > rows;
+    int searchRows = lookupTable.Array ? lookupTable.Rows() : lookupTable.Row2 - lookupTable.Row1 + 1;
+    int count = alongRow ? lookupTable.Cols() : searchRows;
+    TFormulaValue pos = MatchInVector(
+        [&](int p) {
+            return alongRow ? CellAt(lookupTable, 0, p, calcFlag, calcState, date1904)
+                            : CellAt(lookupTable, p, 0, calcFlag, calcState, date1904);
+        },
+        count, lookup, 1, !lookupTable.Array);
+    if (pos.IsError()) {
+        result = pos;
+        return;
+    }
+    if (!pos.IsNumber()) {
+        result = Err(ErrValue);
+        return;
+    }
+    int k = static_cast<int>(pos.ToSingle().Number) - 1;
+    if (ArgCount == 2) {
+        int i = alongRow ? rows - 1 : k, j = alongRow ? k : lookupTable.Cols() - 1;
+        TFormulaValue v;
+        if (lookupTable.Array)
+            v = TFormulaValue::FromSingle((*lookupTable.Array)[i][j]);
+        else
+            CellValueToFormulaValue(lookupTable.Book->ReadCellValueForCalc(lookupTable.Sheet, lookupTable.Row1 + i,
+                                                                           lookupTable.Col1 + j, calcFlag, calcState,
+                                                                           -1),
+                                    v);
+        result = v;
+        return;
+    }
+    const TTable &r = resultTable;
+    int rRows = r.Array ? r.Rows() : r.WrittenRow2 - r.Row1 + 1, rCols = r.Cols();
+    if (rRows > 1 && rCols > 1) {
+        result = Err(ErrNA);
+        return;
+    }
+    // A position beyond the result vector's end has no value.
+    if (k >= std::max(rRows, rCols)) {
+        result = Err(ErrNA);
+        return;
+    }
+    int i = rRows == 1 ? 0 : k, j = rRows == 1 ? k : 0;
+    TFormulaValue v;
+    if (r.Array)
+        v = TFormulaValue::FromSingle((*r.Array)[i][j]);
+    else
+        CellValueToFormulaValue(r.Book->ReadCellValueForCalc(r.Sheet, r.Row1 + i, r.Col1 + j, calcFlag, calcState, -1),
+                                v);
+    result = v;
+}
+
+void RegisterLookupTokens() {
+    RegisterFunctionToken(101, MakeFunctionToken<THLookupToken>);
+    RegisterFunctionToken(102, MakeFunctionToken<TVLookupToken>);
+    RegisterFunctionToken(64, MakeFunctionToken<TMatchToken>);
+    RegisterFunctionToken(28, MakeFunctionToken<TLookupToken>);
+}
+
+} // namespace sheet

@@ -1,0 +1,69 @@
+// Lookup functions HLOOKUP, VLOOKUP, MATCH and LOOKUP over ranges and arrays, and the shared
+// searches: a linear scan with a nearest candidate and a binary search that splits around items
+// it cannot compare. Items are read through an accessor, so ranges are read cell by cell only as
+// far as a search needs them.
+#pragma once
+
+#include <functional>
+
+#include "sheet/functions/FunctionTokenBase.h"
+
+namespace sheet {
+
+// 0 exact, 2 exact with wildcards, -1 exact or next smaller, 1 exact or next larger.
+using TLookupItem = std::function<TFormulaValue(int position)>;
+
+// Position of the match (first..last inclusive), or -1. emptyIncomparable: empty items (cells)
+// cannot be compared.
+int LinearLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool reverse);
+int BinaryLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool preferLast,
+                 bool descending, bool emptyIncomparable, int &error);
+bool LookupValuesMatch(const TFormulaValue &item, const TFormulaValue &lookup, bool wildcards);
+// MATCH over a vector of items; 1-based position or an error.
+TFormulaValue MatchInVector(const TLookupItem &item, int count, const TFormulaValue &lookup, int matchType,
+                            bool skipEmpty);
+
+class TBaseLookupToken : public TPlainFunctionToken {
+public:
+    TBaseLookupToken(int id, const TFunctionTokenSource &source, int argCount, bool horizontal)
+        : TPlainFunctionToken(id, source, argCount), Horizontal(horizontal) {}
+    const bool Horizontal;
+    void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                   TCalcState *calcState, TBaseAggregate *aggregate) override;
+};
+
+class THLookupToken : public TBaseLookupToken {
+public:
+    THLookupToken(int id, const TFunctionTokenSource &source, int argCount)
+        : TBaseLookupToken(id, source, argCount, true) {}
+
+protected:
+    TBaseFunctionToken *CloneFunction() const override {
+        return new THLookupToken(Id, {nullptr, FunctionData}, ArgCount);
+    }
+};
+
+class TVLookupToken : public TBaseLookupToken {
+public:
+    TVLookupToken(int id, const TFunctionTokenSource &source, int argCount)
+        : TBaseLookupToken(id, source, argCount, false) {}
+
+protected:
+    TBaseFunctionToken *CloneFunction() const override {
+        return new TVLookupToken(Id, {nullptr, FunctionData}, ArgCount);
+    }
+};
+
+#define KV_LOOKUP_TOKEN(Class)                                                                                         \
+    class Class : public TPlainFunctionToken {                                                                         \
+        KV_FUNCTION_TOKEN(Class, TPlainFunctionToken)                                                                  \
+        void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,      \
+                       TCalcState *calcState, TBaseAggregate *aggregate) override;                                     \
+    };
+
+KV_LOOKUP_TOKEN(TMatchToken)
+KV_LOOKUP_TOKEN(TLookupToken)
+
+void RegisterLookupTokens();
+
+} // namespace sheet

@@ -1,0 +1,268 @@
+// SUMIF and COUNTIF.
+#include "sheet/functions/RangeIfTokens.h"
+
+#include <algorithm>
+
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/tokens/Aggregates.h"
+#include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormulaSymbols.h"
+
+namespace sheet {
+
+namespace {
+
+TFormulaValue Err(int code) {
+    return TFormulaValue::FromError(code);
+}
+
+TExcelFile *BookOf(const TAddress &a, TWorkbookInfo *info) {
+    auto *book = dynamic_cast<TExcelFile *>(a.Workbook);
+    return book ? book : info->File;
+}
+
+// Columns of the stored cells of a row between left and right, right to left.
+template <class Visit> void WalkRowCells(TExcelFile *book, int sheet, int row, int left, int right, Visit visit) {
+    int n = book->PositionInRowFromColOnSheet(sheet, row, right);
+    for (int index = n; index >= 1; --index) {
+        int c = book->ColFromPositionInRowOnSheet(sheet, row, index);
+        if (c == 0 || c > right)
+            continue;
+        if (c < left)
+            break;
+        if (!visit(c, index))
+            return;
+    }
+}
+
+bool SingleArea(const std::vector<TAddress> &a) {
+    return RefAreaCount(a) == 1 && !RefListSpansSheets(a);
+}
+
+} // namespace
+
+void TRangeIfToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                              TCalcState *calcState, TBaseAggregate *) {
+    bool saved = calcState ? calcState->AcceptRefArrays : false;
+    if (calcState)
+        calcState->AcceptRefArrays = true;
+    struct TRestore {
+        TCalcState *State;
+        bool Saved;
+        ~TRestore() {
+            if (State)
+                State->AcceptRefArrays = Saved;
+        }
+    } restore{calcState, saved};
+    int remaining = ArgCount;
+    std::vector<TAddress> sum, range;
+    TFormulaValueArray2 sumArray, rangeArray;
+    if (ArgCount > 2) {
+        --remaining;
+        int code = FetchRefListDefault(list, info, calcState, true, sumArray, sum, calcFlag);
+        if (code != NoError) {
+            StepOverArgs(list, remaining);
+            result = Err(code);
+            return;
+        }
+    }
+    int start = list.GetPosition();
+    TFormulaValue criteria;
+    list.EvalPrevious(info, calcState, criteria, calcFlag);
+    --remaining;
+    if (criteria.IsError()) {
+        // Stepped over again so a failing criteria expression still consumes exactly itself.
+        list.SetPosition(start);
+        if (!list.SkipPrevious()) {
+            result = Err(ErrNA);
+            return;
+        }
+    }
+    int code = FetchRefListDefault(list, info, calcState, true, rangeArray, range, calcFlag);
+    if (code != NoError) {
+        result = Err(code);
+        return;
+    }
+    if (!rangeArray && !sumArray) {
+        result = AggregateRange(info, calcState, calcFlag, range, criteria, ArgCount > 2 ? &sum : nullptr);
+        return;
+    }
+    int rows = 1, cols = 1;
+    if (rangeArray && sumArray) {
+        rows = std::min(RowsOf(rangeArray), RowsOf(sumArray));
+        cols = std::min(ColsOf(rangeArray), ColsOf(sumArray));
+    } else {
+        rows = RowsOf(rangeArray ? rangeArray : sumArray);
+        cols = ColsOf(rangeArray ? rangeArray : sumArray);
+    }
+    TFormulaValueArray2 critArray = criteria.AsArrayIfArray();
+    TFormulaValueArray2 out = NewValueArray(rows, cols);
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < cols; ++j) {
+            std::vector<TAddress> r = range, s = sum;
+            if (rangeArray) {
+                const TSingleFormulaValue &e = (*rangeArray)[i][j];
+                if (e.IsError()) {
+                    (*out)[i][j] = e;
+                    continue;
+                }
+                r = e.Addresses;
+                if (r.size() == 1)
+                    r.push_back(r[0]);
+            }
+            if (sumArray) {
+                const TSingleFormulaValue &e = (*sumArray)[i][j];
+                if (e.IsError()) {
+                    (*out)[i][j] = e;
+                    continue;
+                }
+                s = e.Addresses;
+                if (s.size() == 1)
+                    s.push_back(s[0]);
+            }
+            TFormulaValue c = criteria;
+            if (critArray) {
+                int ci = i, cj = j;
+                if ((rows == 1 && ColsOf(critArray) == 1) || (cols == 1 && RowsOf(critArray) == 1))
+                    std::swap(ci, cj);
+                c = RowsOf(critArray) == 1 && ColsOf(critArray) == 1   ? TFormulaValue::FromSingle((*critArray)[0][0])
+                    : ci < RowsOf(critArray) && cj < ColsOf(critArray) ? TFormulaValue::FromSingle((*critArray)[ci][cj])
+                                                                       : TFormulaValue::FromBoolean(false);
+            }
+            TFormulaValue v = AggregateRange(info, calcState, calcFlag, r, c, ArgCount > 2 ? &s : nullptr);
+            (*out)[i][j] = v.IsArray() ? TSingleFormulaValue::FromError(ErrValue) : v.ToSingle();
+        }
+    UnboxSingleArray(TFormulaValue::FromArray(out), result);
+}
+
+TFormulaValue TRangeIfToken::AggregateRange(TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                                            const std::vector<TAddress> &range, const TFormulaValue &criteria,
+                                            const std::vector<TAddress> *sum) {
+    std::vector<TAddress> r = range;
+    if (r.size() == 1)
+        r.push_back(r[0]);
+    if (!SingleArea(r))
+        return Err(ErrValue);
+    std::vector<TAddress> s = sum ? *sum : r;
+    if (s.size() == 1)
+        s.push_back(s[0]);
+    if (!SingleArea(s))
+        return Err(ErrValue);
+    // Only the sum range's top-left corner counts: the summed area has the criteria area's size.
+    TAddress corner = s[0];
+    corner.Row = std::min(s[0].Row, s[1].Row);
+    corner.Col = std::min(s[0].Col, s[1].Col);
+    bool date1904 = Date1904(info);
+    if (criteria.IsArray()) {
+        TFormulaValueArray2 a = criteria.AsArray(), out = NewValueArray(RowsOf(a), ColsOf(a));
+        for (int i = 0; i < RowsOf(a); ++i)
+            for (int j = 0; j < ColsOf(a); ++j) {
+                TFormulaValue p;
+                PrepareLookupValue(TFormulaValue::FromSingle((*a)[i][j]), date1904, p);
+                (*out)[i][j] = AggregateArea(info, calcState, calcFlag, r[0], r[1], p, corner).ToSingle();
+            }
+        return ArrayOrScalar(out);
+    }
+    TFormulaValue p;
+    PrepareLookupValue(criteria, date1904, p);
+    return AggregateArea(info, calcState, calcFlag, r[0], r[1], p, corner);
+}
+
+TFormulaValue TRangeIfToken::AggregateArea(TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                                           TAddress first, TAddress last, const TFormulaValue &criteria,
+                                           const TAddress &sumCorner) {
+    int sheet1 = first.Sheet, sheet2 = last.Sheet, top = first.Row, bottom = last.Row, left = first.Col,
+        right = last.Col;
+    OrderRange(sheet1, sheet2, top, right, bottom, left);
+    TRangeIfAccumulator acc;
+    TValueCriteriaRef criterion = CreateValueCriteria(criteria, -1, true);
+    TExcelFile *book = BookOf(first, info), *sumBook = BookOf(sumCorner, info);
+    bool separateSum = !(sumCorner.Workbook == first.Workbook && sumCorner.Sheet == sheet1 && sumCorner.Row == top &&
+                         sumCorner.Col == left);
+    bool emptyMatches = separateSum && criterion->Matches(TFormulaValue());
+    bool date1904 = book->Dates1904();
+    std::int64_t visited = 0;
+    bool aborted = false;
+    auto foldSum = [&](int r, int c) {
+        int err = NoError, kind = 0;
+        double x = sumBook->ReadCellNumberForCalc(sumCorner.Sheet, sumCorner.Row + r - top, sumCorner.Col + c - left,
+                                                  calcFlag, calcState, -1, err, kind);
+        if (calcState && calcState->Aborted) {
+            aborted = true;
+            return;
+        }
+        AccumulateMatch(kind == 1 && err == NoError, acc, x);
+    };
+    int lastRow = std::min(bottom, book->RowCountOnSheet(sheet1));
+    // With a separate sum range whose empty criteria cells match, the sum rows below the criteria
+    // sheet's last stored row still hold numbers to fold.
+    if (emptyMatches)
+        lastRow = std::min(bottom, std::max(lastRow, sumBook->RowCountOnSheet(sumCorner.Sheet) - sumCorner.Row + top));
+    for (int r = top; r <= lastRow && !aborted; ++r) {
+        WalkRowCells(book, sheet1, r, left, right, [&](int c, int) {
+            ++visited;
+            TFormulaValue v, p;
+            CellValueToFormulaValue(book->ReadCellValueForCalc(sheet1, r, c, calcFlag, calcState, -1), v);
+            PrepareLookupValue(v, date1904, p);
+            if (calcState && calcState->Aborted) {
+                aborted = true;
+                return false;
+            }
+            if (!criterion->Matches(p))
+                return true;
+            if (separateSum)
+                foldSum(r, c);
+            else
+                AccumulateMatch(p.IsNumber(), acc, p.IsNumber() || p.IsBoolean() ? p.ToSingle().Number : 0);
+            return !aborted;
+        });
+        if (emptyMatches && !aborted) {
+            int sumRow = sumCorner.Row + r - top, sumRight = sumCorner.Col + right - left;
+            WalkRowCells(sumBook, sumCorner.Sheet, sumRow, sumCorner.Col, sumRight, [&](int c, int) {
+                int criteriaCol = left + c - sumCorner.Col;
+                if (book->PositionInRowFromColOnSheet(sheet1, r, criteriaCol) > 0 &&
+                    book->ColFromPositionInRowOnSheet(
+                        sheet1, r, book->PositionInRowFromColOnSheet(sheet1, r, criteriaCol)) == criteriaCol)
+                    return true;
+                ++visited;
+                foldSum(r, criteriaCol);
+                return !aborted;
+            });
+        }
+    }
+    std::int64_t total = static_cast<std::int64_t>(bottom - top + 1) * (right - left + 1);
+    AddUnvisitedCells(acc, *criterion, total, visited);
+    return MakeResult(acc);
+}
+
+void TSumIfToken::AccumulateMatch(bool isNumber, TRangeIfAccumulator &acc, double value) {
+    if (isNumber)
+        acc.Sum += value;
+}
+
+TFormulaValue TSumIfToken::MakeResult(const TRangeIfAccumulator &acc) {
+    return TFormulaValue::FromNumber(acc.Sum);
+}
+
+void TCountIfToken::AccumulateMatch(bool, TRangeIfAccumulator &acc, double) {
+    ++acc.Count;
+}
+
+TFormulaValue TCountIfToken::MakeResult(const TRangeIfAccumulator &acc) {
+    return TFormulaValue::FromNumber(static_cast<double>(acc.Count));
+}
+
+void TCountIfToken::AddUnvisitedCells(TRangeIfAccumulator &acc, const IValueCriteria &criterion,
+                                      std::int64_t totalCells, std::int64_t visitedCells) {
+    if (criterion.Matches(TFormulaValue()))
+        acc.Count += totalCells - visitedCells;
+}
+
+void RegisterRangeIfTokens() {
+    RegisterFunctionToken(345, MakeFunctionToken<TSumIfToken>);
+    RegisterFunctionToken(346, MakeFunctionToken<TCountIfToken>);
+}
+
+} // namespace sheet

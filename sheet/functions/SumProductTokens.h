@@ -1,0 +1,44 @@
+// SUMPRODUCT and the paired and moment statistics CORREL, COVAR, KURT and SKEW.
+#pragma once
+
+#include "sheet/functions/StatTokens.h"
+
+namespace sheet {
+
+class TBaseSumProductToken : public TPlainFunctionToken {
+public:
+    TBaseSumProductToken(int id, const TFunctionTokenSource &source, int argCount, bool pairInReadingOrder)
+        : TPlainFunctionToken(id, source, argCount), PairInReadingOrder(pairInReadingOrder) {}
+    const bool PairInReadingOrder;
+    void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                   TCalcState *calcState, TBaseAggregate *aggregate) override;
+    virtual double FirstFactor(double x) { return x; }
+    virtual double CombineFactor(double x, double factor) { return factor * x; }
+};
+
+class TSumProductToken : public TBaseSumProductToken {
+public:
+    TSumProductToken(int id, const TFunctionTokenSource &source, int argCount)
+        : TBaseSumProductToken(id, source, argCount, false) {}
+
+protected:
+    TBaseFunctionToken *CloneFunction() const override {
+        return new TSumProductToken(Id, {nullptr, FunctionData}, ArgCount);
+    }
+};
+
+#define KV_MOMENT_TOKEN(Class)                                                                                         \
+    class Class : public TStatToken {                                                                                  \
+        KV_FUNCTION_TOKEN(Class, TStatToken)                                                                           \
+        void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,      \
+                       TCalcState *calcState, TBaseAggregate *aggregate) override;                                     \
+    };
+
+KV_MOMENT_TOKEN(TCorrelToken)
+KV_MOMENT_TOKEN(TCoVarToken)
+KV_MOMENT_TOKEN(TKurtToken)
+KV_MOMENT_TOKEN(TSkewToken)
+
+void RegisterSumProductTokens();
+
+} // namespace sheet

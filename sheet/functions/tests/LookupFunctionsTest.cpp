@@ -1,0 +1,108 @@
+// HLOOKUP, VLOOKUP, MATCH and LOOKUP on the fixture workbook.
+#include "sheet/functions/tests/FunctionFixture.h"
+
+using namespace sheet;
+
+namespace {
+
+class LookupFunctionsTest : public FunctionTest {
+protected:
+    void SetUp() override {
+        FunctionTest::SetUp();
+        // M1:N5 keys 1, 2, 2, 2, 3 with "a".."e"; O1:P3 "apple", "b*", "Banana" with 1..3;
+        // Q1:Q3 "a", empty, 5; U1:U3 3, "t", 9; R1:T2 a horizontal table 10, 20, 30 over "x", "y", "z".
+        const char16_t *letters[] = {u"a", u"b", u"c", u"d", u"e"};
+        const double keys[] = {1, 2, 2, 2, 3};
+        for (int r = 0; r < 5; ++r) {
+            Book.SetNumber(1, r + 1, 13, keys[r]);
+            Book.SetText(1, r + 1, 14, letters[r]);
+        }
+        Book.SetText(1, 1, 15, u"apple");
+        Book.SetText(1, 2, 15, u"b*");
+        Book.SetText(1, 3, 15, u"Banana");
+        for (int r = 1; r <= 3; ++r)
+            Book.SetNumber(1, r, 16, r);
+        Book.SetText(1, 1, 17, u"a");
+        Book.SetNumber(1, 3, 17, 5);
+        Book.SetNumber(1, 1, 21, 3);
+        Book.SetText(1, 2, 21, u"t");
+        Book.SetNumber(1, 3, 21, 9);
+        const char16_t *xyz[] = {u"x", u"y", u"z"};
+        for (int c = 0; c < 3; ++c) {
+            Book.SetNumber(1, 1, 18 + c, 10 * (c + 1));
+            Book.SetText(1, 2, 18 + c, xyz[c]);
+        }
+    }
+};
+
+TEST_F(LookupFunctionsTest, VLookupAndHLookup) {
+    CheckAll({
+        {"=VLOOKUP(2,M1:N5,2)", "d"},
+        {"=VLOOKUP(0,M1:N5,2)", "#N/A"},
+        {"=VLOOKUP(2.5,M1:N5,2)", "d"},
+        {"=VLOOKUP(9,M1:N5,2)", "e"},
+        {"=VLOOKUP(2,M1:N5,2,FALSE)", "b"},
+        {"=VLOOKUP(\"b*\",O1:P3,2,FALSE)", "2"},
+        {"=VLOOKUP(\"BAN*\",O1:P3,2,FALSE)", "3"},
+        {"=VLOOKUP(\"b~*\",O1:P3,2,FALSE)", "2"},
+        {"=VLOOKUP(2,M1:N5,0)", "#VALUE!"},
+        {"=VLOOKUP(2,M1:N5,3)", "#REF!"},
+        {"=VLOOKUP(7,M1:N5,3,FALSE)", "#N/A"},
+        {"=VLOOKUP(B5,M1:N5,2,FALSE)", "#N/A"},
+        {"=VLOOKUP(2,M:N,2)", "d"},
+        {"=VLOOKUP(3,M:N,2,FALSE)", "e"},
+        {"=VLOOKUP(2,{1,\"p\";2,\"q\"},2)", "q"},
+        {"=VLOOKUP(2,5,2)", "#N/A"},
+        {"=VLOOKUP(B3,M1:N5,2)", "#DIV/0!"},
+        {"=HLOOKUP(20,R1:T2,2)", "y"},
+        {"=HLOOKUP(25,R1:T2,2)", "y"},
+        {"=HLOOKUP(30,R1:T2,2,FALSE)", "z"},
+        {"=HLOOKUP(20,R1:T2,3)", "#REF!"},
+        {"=HLOOKUP(20,R1:T5,4)", ""},
+        {"=HLOOKUP(20,R1:T5,6)", "#REF!"},
+        {"=HLOOKUP(2,{1,2;\"a\",\"b\"},2)", "b"},
+    });
+}
+
+TEST_F(LookupFunctionsTest, BinarySearchPastIncomparableItems) {
+    // Q1:Q3 is "a", empty, 5: the empty middle splits the search; a text key must still find "a"
+    // although the upper part lands on a number.
+    EXPECT_EQ(Show("=VLOOKUP(\"m\",Q1:Q3,1)"), "a");
+    EXPECT_EQ(Show("=VLOOKUP(5,Q1:Q3,1)"), "5");
+    EXPECT_EQ(Show("=VLOOKUP(9,Q1:Q3,1)"), "5");
+    EXPECT_EQ(Show("=VLOOKUP(\"0\",Q1:Q3,1)"), "#N/A");
+}
+
+TEST_F(LookupFunctionsTest, Match) {
+    CheckAll({
+        {"=MATCH(5,{3,7},1)", "1"},
+        {"=MATCH(8,{3,7},1)", "2"},
+        {"=MATCH(5,{3},1)", "1"},
+        {"=MATCH(2,{3,7},1)", "#N/A"},
+        {"=MATCH(5,{7,3},-1)", "1"},
+        {"=MATCH(5,U1:U3,1)", "1"},
+        {"=MATCH(2,M1:M5,0)", "2"},
+        {"=MATCH(2,M1:M5)", "4"},
+        {"=MATCH(\"ban*\",O1:O3,0)", "3"},
+        {"=MATCH(1,A1:B2,0)", "#N/A"},
+        {"=MATCH(20,R1:T1,0)", "2"},
+        {"=MATCH(1,M1:M5,#VALUE!)", "#REF!"},
+        {"=MATCH({2,3},M1:M5,0)", "{(2, 5)}"},
+        {"=MATCH(9,M1:M5,0)", "#N/A"},
+    });
+}
+
+TEST_F(LookupFunctionsTest, Lookup) {
+    CheckAll({
+        {"=LOOKUP(5,{1,2,3;4,5,6})", "6"},
+        {"=LOOKUP(2,{1;2;3})", "2"},
+        {"=LOOKUP(2,M1:M5,N1:N5)", "d"},
+        {"=LOOKUP(2.5,M1:N5)", "d"},
+        {"=LOOKUP(0,M1:M5,N1:N5)", "#N/A"},
+        {"=LOOKUP(3,M1:M5,N1:N2)", "#N/A"},
+        {"=LOOKUP(2,{1,2,3},{\"a\",\"b\",\"c\"})", "b"},
+        {"=LOOKUP(20,R1:T1,R2:T2)", "y"},
+    });
+}
+
+} // namespace

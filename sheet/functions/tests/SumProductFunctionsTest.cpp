@@ -1,0 +1,66 @@
+// SUMPRODUCT, CORREL, COVAR, KURT and SKEW on the fixture workbook.
+#include "sheet/functions/MathTokens.h"
+#include "sheet/functions/tests/FunctionFixture.h"
+
+#include "sheet/model/core/FormulaSymbols.h"
+
+using namespace sheet;
+
+namespace {
+
+class SumProductFunctionsTest : public FunctionTest {
+protected:
+    void SetUp() override {
+        FunctionTest::SetUp();
+        // F1:F3 2, "x", 4; G2:G4 1, 2, 3 (one row lower).
+        Book.SetNumber(1, 1, 6, 2);
+        Book.SetText(1, 2, 6, u"x");
+        Book.SetNumber(1, 3, 6, 4);
+        for (int r = 2; r <= 4; ++r)
+            Book.SetNumber(1, r, 7, r - 1);
+    }
+};
+
+TEST_F(SumProductFunctionsTest, SumProduct) {
+    CheckAll({
+        {"=SUMPRODUCT({1,2,3},{4,5,6})", "32"},
+        {"=SUMPRODUCT({1,2,3},{4;5;6})", "#VALUE!"},
+        {"=SUMPRODUCT(A1:A3,F1:F3)", "14"},
+        {"=SUMPRODUCT(5)", "5"},
+        {"=SUMPRODUCT({1,2},3)", "#VALUE!"},
+        {"=SUMPRODUCT(A1:A3,{1;#N/A;1})", "#N/A"},
+        {"=SUMPRODUCT(A1:B3)", "#DIV/0!"},
+        {"=SUMPRODUCT(A1:A5)", "15"},
+        {"=SUMPRODUCT(A1:A5*(A1:A5>2))", "12"},
+        {"=SUMPRODUCT(A:A,C:C)", "140"},
+        // Same written size, rows offset: the shapes agree although the used rows differ.
+        {"=SUMPRODUCT(A1:A1000,G2:G1001)", "14"},
+        {"=SUMPRODUCT(A1:A3,A1:A4)", "#VALUE!"},
+    });
+}
+
+TEST_F(SumProductFunctionsTest, PairedAndMomentStatistics) {
+    CheckAll({
+        {"=CORREL({1,2,3},{2,4,6})", "1"},
+        {"=CORREL({1,1,1},{1,2,3})", "#DIV/0!"},
+        {"=CORREL({1,2,3},{1;2;3})", "1"},
+        {"=CORREL(1,2)", "#DIV/0!"},
+        {"=CORREL(A1:A3,C1:C3)", "1"},
+        {"=COVAR({1,2,3},{1,2,3})", "0.666666666666667"},
+        {"=COVAR({1,2},{1,2,3})", "#N/A"},
+        {"=COVAR(\"a\",{1})", "#VALUE!"},
+        {"=KURT(1,2,3)", "#DIV/0!"},
+        {"=KURT(1,2,3,4)", "-1.2"},
+        {"=SKEW(1,2)", "#DIV/0!"},
+        {"=SKEW(1,2,3)", "0"},
+        {"=SKEW(5,5,5)", "#DIV/0!"},
+        {"=SKEW(1,2,B3)", "#DIV/0!"},
+        {"=KURT(A1:A5,#N/A)", "#N/A"},
+        {"=SKEW(1,2,10)", "1.65231674033299"},
+    });
+    // Evaluated once: one RAND() among equal values keeps KURT defined and finite.
+    SeedRandom(3);
+    EXPECT_EQ(Show("=SKEW(RAND(),RAND(),RAND())").rfind("#", 0), std::string::npos);
+}
+
+} // namespace

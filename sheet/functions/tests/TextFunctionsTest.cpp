@@ -1,0 +1,160 @@
+// IF and the text functions on the fixture workbook, and the shared character routines.
+#include "sheet/functions/TextRoutines.h"
+#include "sheet/functions/tests/FunctionFixture.h"
+
+using namespace sheet;
+
+namespace {
+
+using TextFunctionsTest = FunctionTest;
+
+TEST_F(TextFunctionsTest, IfEvaluatesOnlyTheChosenBranch) {
+    CheckAll({
+        {"=IF(TRUE,1,1/0)", "1"},
+        {"=IF(FALSE,1/0,2)", "2"},
+        {"=IF(B5,\"y\")", "FALSE"},
+        {"=IF(\"x\",1,2)", "#VALUE!"},
+        {"=IF(B3,1,2)", "#DIV/0!"},
+        {"=IF(1,\"y\",\"n\")", "y"},
+        {"=SUM(IF(TRUE,A1:A3,C1:C3))", "6"},
+        {"=SUM(IF(FALSE,A1:A3,C1:C3))", "60"},
+        {"=IF(TRUE,A2)+1", "3"},
+        {"=IF(FALSE,1)", "FALSE"},
+        {"=IF(1,2,3)+IF(0,4,5)", "7"},
+    });
+}
+
+TEST_F(TextFunctionsTest, IfOverAnArrayCondition) {
+    EXPECT_EQ(Show("=IF({TRUE,FALSE},1,2)"), "{(1, 2)}");
+    EXPECT_EQ(Show("=IF({1,0,\"a\"},{10,20,30},-1)"), "{(10, -1, #VALUE!)}");
+    EXPECT_EQ(Show("=IF({TRUE;TRUE;TRUE},{1;2})"), "{(1), (2), (#N/A)}");
+}
+
+TEST_F(TextFunctionsTest, CuttingAndMeasuring) {
+    CheckAll({
+        {"=MID(\"abc\",0,1)", "#VALUE!"},
+        {"=MID(\"abc\",4,1)", ""},
+        {"=MID(\"abc\",2,10)", "bc"},
+        {"=MID(\"abc\",-1,1)", "#VALUE!"},
+        {"=MID(B1,2,1)", "b"},
+        {"=MID(B3,1,1)", "#DIV/0!"},
+        {"=LEFT(\"abc\")", "a"},
+        {"=LEFT(\"abc\",5)", "abc"},
+        {"=RIGHT(\"abc\",2)", "bc"},
+        {"=RIGHT(\"abc\",-1)", "#VALUE!"},
+        {"=LEFT(123,2)", "12"},
+        {"=LEFT(TRUE,2)", "TR"},
+        {"=LEN(\"abc\")", "3"},
+        {"=LEN(B5)", "0"},
+        {"=LEN(12.5)", "4"},
+        {"=REPLACE(\"abc\",5,1,\"x\")", "abcx"},
+        {"=REPLACE(\"abcdef\",2,3,\"X\")", "aXef"},
+        {"=REPLACE(\"abc\",0,1,\"x\")", "#VALUE!"},
+        {"=REPLACE(\"abc\",2,10,\"\")", "a"},
+    });
+    EXPECT_EQ(Show("=MID(\"abcdef\",{1,3},2)"), "{(ab, cd)}");
+    EXPECT_EQ(Show("=LEN({\"a\",\"bb\";\"ccc\",1})"), "{(1, 2), (3, 1)}");
+}
+
+TEST_F(TextFunctionsTest, FindingText) {
+    CheckAll({
+        {"=FIND(\"\",\"abc\",4)", "4"},
+        {"=FIND(\"\",\"abc\",5)", "#VALUE!"},
+        {"=FIND(\"B\",\"abc\")", "#VALUE!"},
+        {"=FIND(\"c\",\"abcabc\",4)", "6"},
+        {"=FIND(\"a\",\"abc\",0)", "#VALUE!"},
+        {"=SEARCH(\"B\",\"abc\")", "2"},
+        {"=SEARCH(\"a?c\",\"xabc\")", "2"},
+        {"=SEARCH(\"~?\",\"ab?c\")", "3"},
+        {"=SEARCH(\"z\",\"abc\")", "#VALUE!"},
+        {"=FIND(B3,\"abc\")", "#DIV/0!"},
+    });
+    EXPECT_EQ(Show("=SEARCH({\"a\",\"c\"},\"abc\")"), "{(1, 3)}");
+}
+
+TEST_F(TextFunctionsTest, CaseAndCleaning) {
+    CheckAll({
+        {"=LOWER(\"AbC\")", "abc"},
+        {"=UPPER(\"AbC\")", "ABC"},
+        {"=PROPER(\"hello wORLD 2x\")", "Hello World 2X"},
+        {"=TRIM(\"  a  b  \")", "a  b"},
+        {"=CLEAN(\"a\"&CHAR(9)&\"b\")", "ab"},
+        {"=EXACT(TRUE,\"TRUE\")", "TRUE"},
+        {"=EXACT(\"a\",\"A\")", "FALSE"},
+        {"=EXACT(B3,\"a\")", "#DIV/0!"},
+        {"=CONCATENATE(\"a\",1,TRUE)", "a1TRUE"},
+        {"=CONCATENATE()", ""},
+        {"=CONCATENATE(\"a\",B3)", "#DIV/0!"},
+    });
+    EXPECT_EQ(Show("=CONCATENATE({\"a\",\"b\"},\"x\")"), "{(ax, bx)}");
+    EXPECT_EQ(Utf8(Eval("=ASC(\"ＡＢ１　ガカッ\")").ToString()), "AB1 ガｶｯ");
+}
+
+TEST_F(TextFunctionsTest, CodesAndCharacters) {
+    CheckAll({
+        {"=CHAR(65)", "A"},
+        {"=CHAR(256)", "#VALUE!"},
+        {"=CHAR(-1)", "#VALUE!"},
+        {"=CODE(\"\")", "#VALUE!"},
+        {"=CODE(\"A\")", "65"},
+        {"=CODE(CHAR(128))", "128"},
+        {"=LEN(CHAR(0))", "1"},
+        {"=CODE(\"€\")", "128"},
+    });
+    EXPECT_EQ(Utf8(Eval("=CHAR(128)").ToString()), "€");
+    EXPECT_EQ(Show("=CHAR({65,300})"), "{(A, #VALUE!)}");
+}
+
+TEST_F(TextFunctionsTest, RepeatingAndSubstituting) {
+    CheckAll({
+        {"=REPT(\"ab\",3)", "ababab"},
+        {"=REPT(\"ab\",0)", ""},
+        {"=REPT(\"ab\",-1)", "#VALUE!"},
+        {"=LEN(REPT(\"a\",32767))", "32767"},
+        {"=REPT(\"a\",32768)", "#VALUE!"},
+        {"=REPT(\"ab\",2000000000)", "#VALUE!"},
+        {"=REPT(\"\",2000000000)", ""},
+        {"=SUBSTITUTE(\"aaa\",\"aa\",\"x\",2)", "ax"},
+        {"=SUBSTITUTE(\"aaa\",\"aa\",\"x\")", "xa"},
+        {"=SUBSTITUTE(\"abc\",\"b\",\"x\",3)", "abc"},
+        {"=SUBSTITUTE(\"abc\",\"b\",\"x\",0)", "#VALUE!"},
+        {"=SUBSTITUTE(\"abc\",\"\",\"x\")", "abc"},
+        {"=SUBSTITUTE(\"a-b-c\",\"-\",\"\")", "abc"},
+        {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\"))", "#VALUE!"},
+    });
+}
+
+TEST(TextRoutines, SurrogatesAndCodePages) {
+    std::u16string pair = u"a\U0001F600b";
+    EXPECT_FALSE(StartsSurrogatePair(pair, 0));
+    EXPECT_TRUE(StartsSurrogatePair(pair, 1));
+    EXPECT_FALSE(StartsSurrogatePair(pair, 9));
+    EXPECT_EQ(CodePointAt(pair, 1), 0x1F600);
+    EXPECT_EQ(CodePointToText(0x1F600), u"\U0001F600");
+    EXPECT_EQ(CodePointToText(0xD800), u"?");
+    EXPECT_EQ(CodePointToText(0x110000), u"?");
+    EXPECT_TRUE(IsSurrogatePairEnd(pair, 2, 0));
+    EXPECT_FALSE(IsSurrogatePairEnd(pair, 1, 0));
+    int count = 2; // would cut the pair in half
+    BackOffSurrogateCut(pair, 0, count);
+    EXPECT_EQ(count, 1);
+    count = 2;
+    ForwardSurrogateCut(pair, 0, count);
+    EXPECT_EQ(count, 3);
+    EXPECT_TRUE(IsWindows1252Char(0x20AC));
+    EXPECT_FALSE(IsWindows1252Char(0x81));
+    EXPECT_FALSE(IsWindows1252Char(31));
+    EXPECT_EQ(ToWindows1252Byte(0x20AC), 0x80);
+    EXPECT_EQ(ToWindows1252Byte(0x81), 32);
+    EXPECT_EQ(ToWindows1252Byte(0x3042), 32);
+    EXPECT_EQ(ToWindows1252Byte(0xE9), 0xE9);
+    EXPECT_EQ(FromWindows1252Byte(0x81), 0x81);
+    EXPECT_EQ(FromWindows1252Printable(0x81), 32);
+    EXPECT_EQ(FromWindows1252Printable(5), 31);
+    EXPECT_EQ(FromWindows1252Printable(0x99), 0x2122);
+    EXPECT_EQ(FindCutBefore(u"hello world", 0, 11, 8), 6);
+    EXPECT_EQ(FindCutBefore(u"abcdef", 0, 6, 10), 6);
+    EXPECT_EQ(FindCutBefore(u"ab\U0001F600", 0, 4, 3), 2);
+}
+
+} // namespace

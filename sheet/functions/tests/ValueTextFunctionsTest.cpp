@@ -1,0 +1,85 @@
+// VALUE, T, N, DOLLAR, FIXED, HYPERLINK, TRUE, FALSE and NOT on the fixture workbook.
+#include "sheet/functions/tests/FunctionFixture.h"
+
+#include "sheet/functions/ValueTextTokens.h"
+
+using namespace sheet;
+
+namespace {
+
+using ValueTextFunctionsTest = FunctionTest;
+
+TEST_F(ValueTextFunctionsTest, ValueTAndN) {
+    CheckAll({
+        {"=VALUE(\"\")", "#VALUE!"},
+        {"=VALUE(TRUE)", "#VALUE!"},
+        {"=VALUE(B5)", "0"},
+        {"=VALUE(\"12.5\")", "12.5"},
+        {"=VALUE(\"1e3\")", "1000"},
+        {"=VALUE(\"abc\")", "#VALUE!"},
+        {"=VALUE(\"2024/01/02\")", "45293"},
+        {"=VALUE(B3)", "#DIV/0!"},
+        {"=VALUE({\"1\",\"x\"})", "{(1, #VALUE!)}"},
+        {"=T(\"a\")", "a"},
+        {"=T(1)", ""},
+        {"=T(B3)", "#DIV/0!"},
+        {"=N(TRUE)", "1"},
+        {"=N(\"7\")", "0"},
+        {"=N(B3)", "#DIV/0!"},
+        {"=N(A2)", "2"},
+        {"=N(B1)", "0"},
+        {"=N(B5)", "0"},
+    });
+}
+
+TEST_F(ValueTextFunctionsTest, ValueUsesTheWorkbookDateSystem) {
+    Book.SetDates1904(true);
+    EXPECT_EQ(Show("=VALUE(\"2024/01/02\")"), "43831");
+}
+
+TEST_F(ValueTextFunctionsTest, FixedAndDollar) {
+    CheckAll({
+        {"=FIXED(1234.567,1)", "1,234.6"},
+        {"=FIXED(1234.567,-2,TRUE)", "1200"},
+        {"=FIXED(1234.567)", "1,234.57"},
+        {"=FIXED(-1234.567,0)", "-1,235"},
+        {"=FIXED(1,20)", "1.00000000000000000000"},
+        {"=FIXED(1,128)", "#VALUE!"},
+        {"=FIXED(1,3000000000)", "#NUM!"},
+        {"=FIXED(\"x\")", "#VALUE!"},
+        {"=FIXED(1,1,\"x\")", "#VALUE!"},
+        {"=FIXED(B3,1)", "#DIV/0!"},
+    });
+    TFormatSettingsRecord settings;
+    CopyInvariantSettings(settings);
+    settings.CurrencyString.assign(1, u'$');
+    settings.CurrencyFormat = 0;
+    settings.NegCurrFormat = 0;
+    EXPECT_EQ(Utf8(FormatMoney(1234.5, 2, settings)), "$1,234.50");
+    EXPECT_EQ(Utf8(FormatMoney(-1234.6, 0, settings)), "($1,235)");
+    settings.NegCurrFormat = 12;
+    EXPECT_EQ(Utf8(FormatMoney(-2, 1, settings)), "$ -2.0");
+    settings.CurrencyFormat = 3;
+    EXPECT_EQ(Utf8(FormatMoney(2, 0, settings)), "2 $");
+    EXPECT_EQ(Show("=DOLLAR(1,128)"), "#VALUE!");
+    EXPECT_EQ(Show("=LEN(DOLLAR(1,20))") != "#VALUE!", true);
+}
+
+TEST_F(ValueTextFunctionsTest, HyperlinkConstantsAndNot) {
+    CheckAll({
+        {"=HYPERLINK(\"x\",\"y\")", "y"},
+        {"=HYPERLINK(\"x\")", "x"},
+        {"=HYPERLINK(1/0,\"y\")", "#DIV/0!"},
+        {"=HYPERLINK(\"x\",1/0)", "#DIV/0!"},
+        {"=TRUE()", "TRUE"},
+        {"=FALSE()", "FALSE"},
+        {"=NOT({1,0,\"a\"})", "{(FALSE, TRUE, #VALUE!)}"},
+        {"=NOT({1})", "FALSE"},
+        {"=NOT(0)", "TRUE"},
+        {"=NOT(\"x\")", "#VALUE!"},
+        {"=NOT(\"true\")", "FALSE"},
+        {"=NOT(B3)", "#DIV/0!"},
+    });
+}
+
+} // namespace
