@@ -1,4 +1,4 @@
-// VALUE, T, N, DOLLAR, FIXED, HYPERLINK, TRUE, FALSE and NOT.
+// TEXT, VALUE, T, N, DOLLAR, FIXED, HYPERLINK, TRUE, FALSE and NOT.
 #include "sheet/functions/ValueTextTokens.h"
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include "sheet/formula/core/Limits.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/functions/TextRoutines.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/values/NumberText.h"
 
@@ -222,6 +224,51 @@ std::u16string FormatMoney(double x, int decimals, const TFormatSettingsRecord &
     }
 }
 
+void TTextToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                           TCalcState *calcState, TBaseAggregate *) {
+    TFormulaValue format;
+    list.EvalPrevious(info, calcState, format, calcFlag);
+    if (format.IsError()) {
+        StepOverArgs(list, 1);
+        result = format;
+        return;
+    }
+    const std::u16string formatText = ValueToText(format);
+    TFormulaValue value;
+    list.EvalPrevious(info, calcState, value, calcFlag);
+    if (value.IsError()) {
+        result = value;
+        return;
+    }
+    const bool date1904 = Date1904(info);
+    TFormatCellValue cell;
+    double x = 0;
+    // Numbers, numeric or date texts and empty values render as numbers; booleans stay booleans.
+    if (!value.IsBoolean() && (value.IsNumber() || value.IsString() || value.IsEmpty()) &&
+        ValueToDouble(value, x, date1904)) {
+        if (formatText.empty()) {
+            result = TFormulaValue::FromString(u"");
+            return;
+        }
+        cell = TFormatCellValue::FromNumber(x);
+    } else if (value.IsBoolean()) {
+        cell = TFormatCellValue::FromBoolean(value.AsBoolean());
+    } else {
+        cell = TFormatCellValue::FromString(ValueToText(value));
+    }
+    TFormatSettingsRecord settings;
+    CopyCurrentSettings(settings);
+    TNumberFormatOptions options;
+    options.Settings = &settings;
+    options.Dates1904 = date1904;
+    std::u16string text = FormatValueDetailed(cell, formatText, options).Text.Text;
+    if (text.size() > MaxTextResultLength) {
+        result = TFormulaValue::FromError(ErrValue);
+        return;
+    }
+    result = TFormulaValue::FromString(std::move(text));
+}
+
 void TDollarToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
                              TCalcState *calcState, TBaseAggregate *) {
     int decimals = 2;
@@ -313,6 +360,7 @@ void TNotToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
 }
 
 void RegisterValueTextTokens() {
+    RegisterFunctionToken(48, MakeFunctionToken<TTextToken>);
     RegisterFunctionToken(33, MakeFunctionToken<TValueToken>);
     RegisterFunctionToken(130, MakeFunctionToken<TTToken>);
     RegisterFunctionToken(131, MakeFunctionToken<TNToken>);

@@ -1,4 +1,4 @@
-// Value-to-text, text-to-value and logical constant functions: VALUE, T, N, DOLLAR, FIXED,
+// Value-to-text, text-to-value and logical constant functions: TEXT, VALUE, T, N, DOLLAR, FIXED,
 // HYPERLINK, TRUE, FALSE and NOT.
 #pragma once
 
@@ -14,6 +14,7 @@ namespace sheet {
                        TCalcState *calcState, TBaseAggregate *aggregate) override;                                     \
     };
 
+KV_VALUE_TOKEN(TTextToken)
 KV_VALUE_TOKEN(TValueToken)
 KV_VALUE_TOKEN(TTToken)
 KV_VALUE_TOKEN(TNToken)

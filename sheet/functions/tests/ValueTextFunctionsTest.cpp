@@ -1,4 +1,4 @@
-// VALUE, T, N, DOLLAR, FIXED, HYPERLINK, TRUE, FALSE and NOT on the fixture workbook.
+// TEXT, VALUE, T, N, DOLLAR, FIXED, HYPERLINK, TRUE, FALSE and NOT on the fixture workbook.
 #include "sheet/functions/tests/FunctionFixture.h"
 
 #include "sheet/functions/ValueTextTokens.h"
@@ -30,6 +30,25 @@ TEST_F(ValueTextFunctionsTest, ValueTAndN) {
         {"=N(B1)", "0"},
         {"=N(B5)", "0"},
     });
+}
+
+TEST_F(ValueTextFunctionsTest, TextRendersThroughTheNumberFormat) {
+    CheckAll({
+        {"=TEXT(1234.5,\"\")", ""},
+        {"=TEXT(\"12\",\"0.00\")", "12.00"},
+        {"=TEXT(1234.567,\"#,##0.0\")", "1,234.6"},
+        {"=TEXT(0.25,\"0%\")", "25%"},
+        {"=TEXT(45293,\"yyyy/mm/dd\")", "2024/01/02"},
+        {"=TEXT(\"abc\",\"0.00\")", "abc"},
+        {"=TEXT(B3,\"0\")", "#DIV/0!"},
+        {"=TEXT(1,B3)", "#DIV/0!"},
+    });
+    EXPECT_NE(Show("=TEXT(TRUE,\"0\")"), "1"); // a boolean is rendered, not turned into 1
+}
+
+TEST_F(ValueTextFunctionsTest, TextUsesTheWorkbookDateSystem) {
+    Book.SetDates1904(true);
+    EXPECT_EQ(Show("=TEXT(43831,\"yyyy/mm/dd\")"), "2024/01/02");
 }
 
 TEST_F(ValueTextFunctionsTest, ValueUsesTheWorkbookDateSystem) {
