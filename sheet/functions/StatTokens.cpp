@@ -44,41 +44,8 @@ void TValueCollectAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaV
         result = TFormulaValue::FromAverage(part);
 }
 
-void TValueCollectAggregate::AggPair(const TFormulaValue &right, const TFormulaValue &left, TFormulaValue &result,
-                                     bool) {
-    if (right.IsError()) {
-        result = right;
-        return;
-    }
-    if (left.IsError()) {
-        result = left;
-        return;
-    }
-    if (!right.IsAverage()) {
-        result = right.IsEmpty() ? left : TFormulaValue::FromError(ErrValue);
-        return;
-    }
-    if (left.IsAverage()) {
-        result =
-            TFormulaValue::FromAverage(TAverageValue::Add(right.ToSingle().AsAverage(), left.ToSingle().AsAverage()));
-        return;
-    }
-    result = left.IsEmpty() ? right : TFormulaValue::FromError(ErrValue);
-}
-
-void TValueCollectAggregate::ReduceArray(const TFormulaValueArray2 &array, TFormulaValue &result) {
-    TAverageValue part{0, 0};
-    if (array)
-        for (const auto &row : *array)
-            for (const auto &e : row)
-                if (e.IsNumber())
-                    AggAverageStep(part, e.Number);
-    result = TFormulaValue::FromAverage(part);
-}
-
 void TValueCollectAggregate::AggAverageStep(TAverageValue &value, double x) {
-    value.Sum += x;
-    ++value.Count;
+    TAverageAggregate::AggAverageStep(value, x);
     Values.push_back(x);
 }
 

@@ -6,22 +6,20 @@
 #include <vector>
 
 #include "sheet/formula/tokens/Aggregates.h"
+#include "sheet/functions/AggregateTokens.h"
 #include "sheet/functions/FunctionTokenBase.h"
 
 namespace sheet {
 
 // Walks ranges like the average aggregates and keeps each counted number; one per evaluation.
-class TValueCollectAggregate : public TBaseAggregate {
+// Pairs and arrays combine as the average's do; ranges are walked without the average cache.
+class TValueCollectAggregate : public TAverageAggregate {
 public:
-    explicit TValueCollectAggregate(bool aFlag) : AFlag(aFlag) {}
-    const bool AFlag;
+    explicit TValueCollectAggregate(bool aFlag) : TAverageAggregate(aFlag) {}
     std::vector<double> Values;
 
     void AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &result, std::uint8_t calcFlag, TCalcState *calcState,
                   int col2, int row2, int col1, int row1, int sheet2) override;
-    void AggPair(const TFormulaValue &rightValue, const TFormulaValue &leftValue, TFormulaValue &result,
-                 bool date1904) override;
-    void ReduceArray(const TFormulaValueArray2 &array, TFormulaValue &result) override;
     void AggAverageStep(TAverageValue &value, double x) override;
 };
 
