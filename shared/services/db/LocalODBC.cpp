@@ -605,3 +605,17 @@ void TLocalODBC::GetDataSourceNames(TStringList &sl) {
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
 }
+
+std::string OdbcAttributeValue(const std::string &value) {
+    const bool plain = value.find_first_of(";{}") == std::string::npos &&
+                       (value.empty() || (value.front() != ' ' && value.back() != ' '));
+    if (plain)
+        return value;
+    std::string quoted = "{";
+    for (char c : value) {
+        quoted += c;
+        if (c == '}')
+            quoted += '}';
+    }
+    return quoted + "}";
+}

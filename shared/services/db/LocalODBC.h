@@ -112,3 +112,6 @@ std::string MarkersToPlaceholders(const std::string &sql, std::vector<std::strin
 // The statement with every "#...#" date literal outside quotes replaced by ":p1 ", ":p2 "...;
 // values receives the date-times. EConvertError for a literal that does not read.
 std::string DateLiteralsToMarkers(const std::string &sql, std::vector<TDateTime> &values);
+// A connection-string attribute value that cannot add attributes of its own: values with ';',
+// braces or outer blanks are written in braces, a '}' inside doubled.
+std::string OdbcAttributeValue(const std::string &value);

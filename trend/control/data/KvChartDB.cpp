@@ -21,7 +21,8 @@ void TKvChartDB::DoConnect(const std::string &dsn, const std::string &uid, const
             fDatabase->Connect(dsn);
         } else {
             fDatabase = std::make_unique<TLocalODBC>();
-            fDatabase->Connect("dsn=" + dsn + ";uid=" + uid + ";pwd=" + pwd);
+            fDatabase->Connect("dsn=" + OdbcAttributeValue(dsn) + ";uid=" + OdbcAttributeValue(uid) +
+                               ";pwd=" + OdbcAttributeValue(pwd));
         }
     } catch (const std::exception &) {
         // The connection classes report their failures; Connected answers false.

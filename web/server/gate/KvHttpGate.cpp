@@ -8,6 +8,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/db/LocalODBC.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -155,7 +156,8 @@ void DBParamCallBack(void *context, void *callback) {
 int TestODBCConnection(void *, char *dsn, char *uid, char *pwd, char *extra) {
     return Guarded(
         [&]() -> int {
-            std::string in = "DSN=" + Text(dsn) + ";UID=" + Text(uid) + ";pwd=" + Text(pwd) + ";" + Text(extra);
+            std::string in = "DSN=" + OdbcAttributeValue(Text(dsn)) + ";UID=" + OdbcAttributeValue(Text(uid)) +
+                             ";pwd=" + OdbcAttributeValue(Text(pwd)) + ";" + Text(extra);
             SQLHENV env = SQL_NULL_HENV;
             SQLHDBC dbc = SQL_NULL_HDBC;
             SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);

@@ -243,3 +243,13 @@ TEST(PostgresOdbc, BindsTimestampsAndParametersAndReadsTypedValues) {
     EXPECT_TRUE(pg.fbError);
     EXPECT_EQ(pg.fErrorInfo.NativeError, "42P01");
 }
+
+TEST(OdbcAttributeValue, ValuesCannotAddAttributes) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"plant", "plant"},       {"", ""},
+        {"a;DATABASE=x", "{a;DATABASE=x}"}, {"p}w{d", "{p}}w{d}"},
+        {" lead", "{ lead}"},     {"パスワード", "パスワード"},
+    };
+    for (const auto &[value, written] : cases)
+        EXPECT_EQ(OdbcAttributeValue(value), written) << value;
+}

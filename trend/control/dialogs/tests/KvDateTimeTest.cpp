@@ -49,6 +49,7 @@ TEST(KvDateTime, StepsKeepTheTimeOfDay) {
 }
 
 TEST(KvDateTime, AlignButtonsConfirmWhatTheUserTyped) {
+    TDialogDriver::Clear();
     TKvDateTime dialog;
     TDateTime v = At(2026, 12, 19, 12, 0, 0);
     TDialogDriver::Expect<TKvDateTime>([](TKvDateTime &d) {
