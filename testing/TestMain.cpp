@@ -1,8 +1,11 @@
 // The main of every test executable: headless Qt, and the suite's libraries found in the build
-// folder, unless the caller's environment already says otherwise.
+// folder, unless the caller's environment already says otherwise. Settings and data folders are
+// the process's own, so no test sees what another run (or the user) left there.
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
 // of the process; they are theirs, not ours (tests over ODBC also link testing_slow_unwind).
@@ -14,7 +17,27 @@ extern "C" const char *__lsan_default_suppressions() {
            "leak:psqlodbcw.so\n";
 }
 
+namespace {
+
+std::string PrivateHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvhome-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return {};
+    static const std::string home = pattern;
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    });
+    return home;
+}
+
+} // namespace
+
 int main(int argc, char **argv) {
+    if (const std::string home = PrivateHome(); !home.empty()) {
+        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
     ::testing::InitGoogleMock(&argc, argv);

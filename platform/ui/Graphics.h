@@ -47,6 +47,7 @@ struct TFont {
     TColor Color = clWindowText;
     TFontStyles Style = 0;
     int Charset = DEFAULT_CHARSET;
+    int Pitch = 0; // 0 default, 1 variable, 2 fixed: kept for the documents that store it
     int Orientation = 0;    // tenths of a degree, counter-clockwise
     int PixelsPerInch = 96; // logical units per inch, for Size
 

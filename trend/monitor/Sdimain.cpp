@@ -8,6 +8,7 @@
 #include "shared/services/imaging/KvHCopy.h"
 #include "shared/services/net/UrlUtil.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/commands/KvLoggerLink.h"
 #include "trend/control/commands/KvTrendCommands.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvCsvExchange.h"
@@ -258,16 +259,14 @@ void TSDIAppForm::BuildActions() {
             Clipboard().Assign(*KvChart1->fBmp);
     });
     FLoggerAction = MakeAction("OpenFTP", "", "高速データロガー　CSV");
-    connect(FLoggerAction, &QAction::triggered, this, [this] { OpenLogger(); });
+    connect(FLoggerAction, &QAction::triggered, this, [this] {
+        if (KvChart1->FHooks.OpenLogger)
+            KvChart1->FHooks.OpenLogger(*KvChart1);
+    });
 }
 
 void TSDIAppForm::OpenLogger() {
-    TKvChart &c = *KvChart1;
-    if (!c.FHooks.OpenLogger) {
-        KvMessageBox("The data logger link is not available in this build.", "KvHistView", MB_OK | MB_ICONERROR);
-        return;
-    }
-    Guarded([&] { c.FHooks.OpenLogger(c); });
+    Guarded([this] { FCommands->Logger->ConnectMelDL(true); });
 }
 
 void TSDIAppForm::BuildMenus() {

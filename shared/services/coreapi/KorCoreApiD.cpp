@@ -126,6 +126,16 @@ bool CoreApiSelectTag(std::string &tagName) {
     return true;
 }
 
+bool CoreApiPickTag(std::string &tagName) {
+    CoreApiConnect();
+    if (ConnectNet)
+        ConnectNet();
+    bool chosen = KorCoreApiLoaded() && CoreApiSelectTag(tagName);
+    if (DisconnectNet)
+        DisconnectNet();
+    return chosen;
+}
+
 void SplitFirstLine(std::string &text, bool keep, std::string &firstLine) {
     if (keep)
         return;

@@ -100,6 +100,8 @@ void CoreApiDisconnect();
 // Runs the library's tag picker on tagName (UTF-8, in and out); true when a choice replaced
 // it. Several names come back separated by line breaks. Needs the library loaded.
 bool CoreApiSelectTag(std::string &tagName);
+// The picker as a dialog's button runs it: connected for the pick, the connection let go after.
+bool CoreApiPickTag(std::string &tagName);
 // Unless keep is set: takes the text before the first CR as firstLine and leaves in text at
 // most 9,999 characters of what follows the CR and its LF; without a CR the whole text is the
 // first line and the text is emptied.

@@ -16,6 +16,7 @@
 #include "trend/control/data/KvCsvExchange.h"
 #include "trend/control/dialogs/KvTrendDialogs.h"
 #include "trend/control/document/KvTrendDef.h"
+#include "trend/control/document/KvTrendSrc.h"
 
 #include <QResizeEvent>
 
@@ -181,6 +182,11 @@ QWidget *TKvTrend::CreateControlWidget() {
     return chart;
 }
 
+void TKvTrend::InPlaceActivated() {
+    if (KvInplaceHook())
+        KvInplaceHook()(Widget());
+}
+
 TKvTrendChart &TKvTrend::Chart() {
     return *static_cast<TKvTrendChart *>(Widget());
 }
@@ -258,28 +264,18 @@ std::string TKvTrend::GetSRC() {
     return Chart().FSrc;
 }
 
+// What a loaded definition reaches: the chart's data layer and its live binding.
+static TKvDefLinks DefinitionLinks(TKvTrendChart &c) {
+    return {c.Data.get(), [&c](bool connect) { TrendConnectRuntime(c, *c.Data, connect); }};
+}
+
 void TKvTrend::SetSRC(const std::string &value) {
     TKvTrendChart &c = Chart();
-    c.FSrc = value;
-    if (value.empty())
-        return;
     auto site = GetClientSite();
-    c.FbInWeb = site && site->IsWebBrowser();
-    TKvDefLinks links;
-    links.Data = c.Data.get();
-    c.BuildControls();
-    if (c.FbInWeb) {
-        bool inBrowser = false;
-        std::string full;
-        // The web road keeps at most 255 characters of the address.
-        std::string text = LoadUrlToStream(inBrowser, c.Data->FSite, value.substr(0, 255), &full);
-        c.Data->fbDocFromWeb = true;
-        LoadDefinition(c, links, true, text);
-        return;
-    }
-    std::string path = ResolveSrc(value);
-    TKvDefLoadResult result = ::LoadFromFile(c, links, path);
-    if (!result.Ok) {
+    TKvDefLinks links = DefinitionLinks(c);
+    bool inWeb = site && site->IsWebBrowser();
+    TKvDefLoadResult result = LoadFromSrc(c, links, c.Data->FSite, inWeb, value);
+    if (!result.Ok && !inWeb && !value.empty()) {
         c.Init();
         KvMessageBox("File \"" + value + "\" not found", "ERROR", MB_OK);
         throw std::runtime_error("File \"" + value + "\" not found: " + result.Error);
@@ -586,11 +582,11 @@ bool TKvTrend::Connected() {
     return Chart().Data->IsConnectDB();
 }
 bool TKvTrend::LoadFromFile(const std::string &filename) {
-    TKvDefLinks links{Chart().Data.get(), {}};
+    TKvDefLinks links = DefinitionLinks(Chart());
     return ::LoadFromFile(Chart(), links, filename).Ok;
 }
 bool TKvTrend::LoadFromText(const std::string &str) {
-    TKvDefLinks links{Chart().Data.get(), {}};
+    TKvDefLinks links = DefinitionLinks(Chart());
     return ::LoadFromText(Chart(), links, str).Ok;
 }
 bool TKvTrend::SaveToFile(const std::string &filename) {
@@ -665,10 +661,10 @@ void TKvTrend::SetSelectRow(std::int32_t row) {
     Chart().Commands->SetSelectRow(row);
 }
 void TKvTrend::ConnectKorvane(bool connect) {
-    TrendConnectRuntime(Chart(), connect);
+    TrendConnectRuntime(Chart(), *Chart().Data, connect);
 }
 std::int32_t TKvTrend::SelectRTCol() {
-    return TrendSelectRTCol(Chart()) ? -1 : 0;
+    return TrendSelectRTCol(Chart(), *Chart().Data) ? -1 : 0;
 }
 std::int32_t TKvTrend::GetGrapColor() {
     return Chart().FBkColors[0];

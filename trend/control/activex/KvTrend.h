@@ -50,6 +50,8 @@ public:
 
 protected:
     QWidget *CreateControlWidget() override;
+    // Calls the in-place hook of the chart created last (picture buttons inside MDI hosts).
+    void InPlaceActivated() override;
 
 private:
     // --- plain chart state

@@ -265,19 +265,37 @@ void TKvChart::SetFRight2() {
 }
 
 void TKvChart::SetDegiPanel() {
-    if (!FRight)
+    if (!m_Split || !FRight)
         return;
-    if (FbDegiBottom) {
-        SetAlign(FRight, alBottom);
-        m_Split->setCursor(Qt::SplitVCursor);
-        FRight->resize(FRight->width(), FLegendWidth);
-    } else {
-        SetAlign(FRight, alRight);
-        m_Split->setCursor(Qt::SplitHCursor);
-        FRight->resize(FLegendWidth, FRight->height());
+    // The legend counts as unplaced while it has no alignment (hidden by an earlier call).
+    const bool unplaced = Align(FRight) == alNone;
+    if (FbViewDT) {
+        if (FbDegiBottom) {
+            SetAlign(FRight, alBottom);
+            if (unplaced)
+                FLegendWidth = 200;
+            FRight->resize(FRight->width(), FLegendWidth);
+        } else {
+            SetAlign(FRight, alRight);
+            if (unplaced)
+                FLegendWidth = 400;
+            FRight->resize(FLegendWidth, FRight->height());
+        }
+        m_Split->SetResizingControl(FRight);
+        m_Split->setVisible(true);
+        FRight->setVisible(true);
+    } else if (!unplaced) {
+        m_Split->SetResizingControl(nullptr);
+        SetAlign(m_Split, alNone);
+        m_Split->hide();
+        m_Split->setGeometry(0, 0, 50, 50);
+        SetAlign(FRight, alNone);
+        FRight->setGeometry(0, 0, 50, 50);
+        FRight->hide();
     }
-    m_Split->SetResizingControl(FRight);
-    FRight->setVisible(true);
+    // The side panels stay aligned to the top: the layout passes over hidden ones, and their
+    // visibility is often set after this call.
+    ArrangeAligned(FRight);
     ArrangeAligned(FPanelC);
 }
 
@@ -303,6 +321,8 @@ void TKvChart::BuildControls() {
     });
     FEdit->setGeometry(0, 0, 0, 0);
     FEdit->setFrame(false);
+    // The chart's keyboard focus goes to the key box, so that the cursor keys reach OnKey.
+    setFocusProxy(FEdit);
 
     FPanelB = new TPanelNEB2(this, "FPanelB");
     FPanelB->SetBevelOuter(bvNone);
@@ -448,8 +468,16 @@ void TKvChart::BuildButtons() {
 
     FEditBtn = new TSpeedButton(FRight2, "FEditBtn", en ? "Edit" : "ライン選択");
     FEditBtn->setGeometry(0, 0, 90, 24);
+    FEditBtn->OnClick = [this] {
+        if (FHooks.EditPens)
+            FHooks.EditPens(*this);
+    };
     FSaveBtn = new TSpeedButton(FRight2, "FSaveBtn", en ? "Save" : "設定保存");
     FSaveBtn->setGeometry(94, 0, 90, 24);
+    FSaveBtn->OnClick = [this] {
+        if (FHooks.SaveDefinition)
+            FHooks.SaveDefinition(*this);
+    };
     FMelDLBtn = new TSpeedButton(FRight3, "FMelDLBtn", "FTP");
     FMelDLBtn->setGeometry(0, 0, 90, 24);
     FMelDLBtn->OnClick = [this] {

@@ -58,6 +58,10 @@ struct TKvChartHooks {
     std::function<bool(TKvChart &chart)> EditSettings;
     // The pen line attribute dialog for one pen (1..16) or all (0); true when confirmed.
     std::function<bool(TKvChart &chart, int pen)> EditLineAttributes;
+    // The Edit-pens button: the trend list pen dialog, then a rebind and a reload.
+    std::function<void(TKvChart &chart)> EditPens;
+    // The Save button: the definition back to where it came from.
+    std::function<void(TKvChart &chart)> SaveDefinition;
     // After a confirmed pen edit: restart the live binding or resolve its tags again.
     std::function<void(TKvChart &chart)> RebindLive;
     // The commands of the buttons and the menu that belong to export, printing and video.
@@ -65,6 +69,9 @@ struct TKvChartHooks {
     std::function<void(TKvChart &chart)> PrintChart;
     std::function<void(TKvChart &chart)> VideoCommand;
     std::function<void(TKvChart &chart)> OpenLogger; // the FTP / data-logger button
+    // The data-logger link: ended when a definition starts loading, started after it when the
+    // definition asks for it.
+    std::function<void(TKvChart &chart, bool connect)> ConnectLogger;
     std::function<void(TKvChart &chart, int &key, TShiftState shift)> KeyDown;
     // The plot menu's "&Edit": offered when editing is on and CanEdit agrees.
     std::function<bool(TKvChart &chart)> CanEdit;
@@ -230,6 +237,7 @@ public:
     int fiPrevSec = 1, fiAfterSec = 1;
     TDateTime fdtOccur = 0;
     bool fVideoBusy = false;
+    std::string fWebFilePath; // full address of the definition loaded in a browser page
     TSetDataEvent FOnSetData;
     TLineCursorPosChangeEvent FOnLineCursorChange;
 

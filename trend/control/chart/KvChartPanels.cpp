@@ -4,6 +4,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVariant>
 
 namespace {
@@ -22,10 +23,15 @@ TPanelNEB::TPanelNEB(QWidget *parent, const std::string &name) : TPanel(parent, 
     setMouseTracking(false);
 }
 
-void TPanelNEB::paintEvent(QPaintEvent *) {
+void TPanelNEB::paintEvent(QPaintEvent *event) {
+    // Without a painter of its own it looks like any panel: colour, bevels and border.
+    if (!fDoPaint) {
+        QPainter(this).fillRect(rect(), palette().color(backgroundRole()));
+        TPanel::paintEvent(event);
+        return;
+    }
     TCanvas canvas(static_cast<QPaintDevice *>(this));
-    if (fDoPaint)
-        fDoPaint(canvas);
+    fDoPaint(canvas);
 }
 
 void TPanelNEB::mousePressEvent(QMouseEvent *e) {

@@ -133,9 +133,13 @@ void TKvGrid::mouseReleaseEvent(QMouseEvent *event) {
             if (row == RowCount() - 1) {
                 fchart->FbAllVisible = !fchart->FbAllVisible;
                 for (int n = 1; n <= KvPenCount; ++n)
-                    fchart->SeriesAttribute[n].fbVisible = fchart->FbAllVisible;
+                    if (fchart->SeriesAttribute[n].Visible)
+                        fchart->SeriesAttribute[n].fbVisible = fchart->FbAllVisible;
             } else if (int pen = fchart->RowToIndex(row); pen > 0) {
                 fchart->SeriesAttribute[pen].fbVisible = !fchart->SeriesAttribute[pen].fbVisible;
+                // The all-pens box no longer holds once one pen is off.
+                if (!fchart->SeriesAttribute[pen].fbVisible)
+                    fchart->FbAllVisible = false;
             }
         }
         FocusCell(FixedCols(), row);

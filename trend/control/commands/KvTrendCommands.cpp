@@ -1,17 +1,25 @@
-// Host configuration, keyboard, digital value and disconnect commands of the trend chart.
+// Host configuration, keyboard, digital value, disconnect and print commands of the trend
+// chart, and the hooks that reach its logger, video and picture-button companions.
 #include "trend/control/commands/KvTrendCommands.h"
 
 #include "platform/system/DebugLog.h"
 #include "platform/system/Process.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Timer.h"
+#include "shared/services/imaging/KvHCopy.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
+#include "trend/control/commands/KvBitmapButtons.h"
+#include "trend/control/commands/KvChartPicture.h"
 #include "trend/control/commands/KvHistoryEditor.h"
+#include "trend/control/commands/KvLoggerLink.h"
+#include "trend/control/commands/KvVideoClip.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvFileCommands.h"
 #include "trend/control/document/KvTrendDef.h"
+#include "trend/control/document/KvWebSave.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +28,29 @@ namespace {
 
 constexpr int KeyEnd = 35, KeyHome = 36, KeyLeft = 37, KeyRight = 39;
 
+const TKvTrendCommands *gInplaceOwner = nullptr;
+
 } // namespace
 
-TKvTrendCommands::TKvTrendCommands(TKvChart &chart, TKvChartData *data) : FChart(chart), FData(data) {
+std::function<void(QObject *sender)> &KvInplaceHook() {
+    static std::function<void(QObject *)> hook;
+    return hook;
+}
+
+TKvTrendCommands::TKvTrendCommands(TKvChart &chart, TKvChartData *data)
+    : Logger(std::make_unique<TKvLoggerLink>(chart, [this] { InternalDisconnect(); })),
+      Video(std::make_unique<TKvVideoClip>(chart, data)), Buttons(std::make_unique<TKvBitmapButtons>(chart)),
+      FChart(chart), FData(data) {
+    FChart.FHooks.VideoCommand = [this](TKvChart &) { Video->ShowVideoClip(); };
+    FChart.FHooks.PrintChart = [this](TKvChart &) { Print(); };
+    FChart.FHooks.SaveDefinition = [this](TKvChart &) { SaveCurrentDefinition(); };
+    KvInplaceHook() = [this](QObject *sender) { OnInplace(sender); };
+    gInplaceOwner = this;
+    // The file commands' copy button and FTP import reach the picture and the disconnect here.
+    if (FData && FData->FFiles) {
+        FData->FFiles->CopyBMP = [this] { CopyBMP(FChart); };
+        FData->FFiles->InternalDisconnect = [this] { InternalDisconnect(); };
+    }
     FChart.FHooks.KeyDown = [this](TKvChart &, int &key, TShiftState) { OnKey(key); };
     FChart.FHooks.CanEdit = CanEditDefinition;
     FChart.FHooks.EditDefinition = [](TKvChart &c) {
@@ -35,6 +63,18 @@ TKvTrendCommands::TKvTrendCommands(TKvChart &chart, TKvChartData *data) : FChart
 }
 
 TKvTrendCommands::~TKvTrendCommands() {
+    // Another chart may have taken the hook since; it keeps it.
+    if (gInplaceOwner == this) {
+        KvInplaceHook() = nullptr;
+        gInplaceOwner = nullptr;
+    }
+    if (FData && FData->FFiles) {
+        FData->FFiles->CopyBMP = nullptr;
+        FData->FFiles->InternalDisconnect = nullptr;
+    }
+    FChart.FHooks.VideoCommand = nullptr;
+    FChart.FHooks.PrintChart = nullptr;
+    FChart.FHooks.SaveDefinition = nullptr;
     FChart.FHooks.KeyDown = nullptr;
     FChart.FHooks.CanEdit = nullptr;
     FChart.FHooks.EditDefinition = nullptr;
@@ -175,11 +215,11 @@ int TKvTrendCommands::GetSelectRow() const {
 
 void TKvTrendCommands::InternalDisconnect() {
     TKvChart &c = FChart;
-    if (FData) {
+    if (FData && FData->FmDB)
+        FData->DisconnectDB();
+    Logger->Release();
+    if (FData)
         FData->DropCsvTable();
-        if (FData->FmDB)
-            FData->DisconnectDB();
-    }
     for (int n = 1; n <= KvPenCount; ++n)
         ClearSeries(c, n);
     if (c.FTimer)
@@ -194,9 +234,32 @@ void TKvTrendCommands::InternalDisconnect() {
 }
 
 bool TKvTrendCommands::SaveCurrentDefinition() {
-    if (FChart.fFilename.empty())
-        return false;
     TKvDefLinks links;
     links.Data = FData;
-    return SaveToFile(FChart, links, FChart.fFilename);
+    if (FChart.FbInWeb)
+        return !FChart.fWebFilePath.empty() &&
+               SaveToWeb(FChart, links, FData ? FData->FSite : TSiteLocation(), FChart.fWebFilePath);
+    return !FChart.fFilename.empty() && SaveToFile(FChart, links, FChart.fFilename);
+}
+
+void TKvTrendCommands::Print() {
+    if (!fPrintTimer) {
+        fPrintTimer = std::make_unique<TTimer>(&FChart);
+        fPrintTimer->OnTimer = [this] { PrintTimerTick(); };
+    }
+    fPrintTimer->SetEnabled(false);
+    fPrintTimer->SetInterval(500);
+    fPrintTimer->SetEnabled(true);
+}
+
+void TKvTrendCommands::PrintTimerTick() {
+    if (fPrintTimer)
+        fPrintTimer->SetEnabled(false);
+    TKvHCopy copy(&FChart);
+    copy.hide();
+    copy.PrintActiveWindow();
+}
+
+void TKvTrendCommands::OnInplace(QObject *sender) {
+    Buttons->OnInplace(sender);
 }

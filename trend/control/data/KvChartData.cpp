@@ -3,13 +3,18 @@
 
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvFileCommands.h"
+#include "trend/control/data/KvLiveBinding.h"
 
 TKvChartData::TKvChartData(TKvChart &chart) : Chart(chart) {
     Chart.FHooks.LoadHistory = [this](TKvChart &, int mode) { LoadHistory(mode); };
     Chart.FHooks.DbConnected = [this](const TKvChart &) { return IsConnectDB() || IsCSVReady(); };
+    FFiles = std::make_unique<TKvFileCommands>(*this);
 }
 
 TKvChartData::~TKvChartData() {
+    FOwnLive.reset();
+    FFiles.reset();
     Chart.FHooks.LoadHistory = nullptr;
     Chart.FHooks.DbConnected = nullptr;
 }
@@ -63,4 +68,28 @@ void TKvChartData::Note(const std::string &text) {
     FLoadNotes += text + "\n";
     if (OnNotice)
         OnNotice(text);
+}
+
+TKvLiveBinding &TKvChartData::Live() {
+    if (!FLiveBinding)
+        FOwnLive = std::make_unique<TKvLiveBinding>(*this);
+    return *FLiveBinding;
+}
+
+void TKvChartData::CheckReadPassword(int code) {
+    Chart.Frpwd = code;
+    if (code == 0)
+        KvEnteredReadPassword() = 0;
+    if (code == KvEnteredReadPassword() || !AskReadPassword)
+        return;
+    Chart.setEnabled(false);
+    AskReadPassword(code);
+}
+
+void TKvChartData::ReadPasswordEntered(int code) {
+    KvEnteredReadPassword() = code;
+    Chart.setEnabled(true);
+    Chart.m_DataDirty = true;
+    Chart.RefreshControl();
+    Chart.UpdateDigitalGrid();
 }

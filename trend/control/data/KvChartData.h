@@ -15,6 +15,8 @@
 #include <vector>
 
 class TKvChart;
+class TKvFileCommands;
+class TKvLiveBinding;
 
 // One row of an imported CSV file: the X value and the values of pens 1..16 (two spare
 // columns); 1e100 or more is no value.
@@ -47,6 +49,14 @@ public:
     // hears each as it happens.
     std::string FLoadNotes;
     std::function<void(const std::string &note)> OnNotice;
+    // Shows the read-password dialog for the code; the dialog answers ReadPasswordEntered.
+    std::function<void(int code)> AskReadPassword;
+    // The CSV, picture and print commands of the chart's buttons and menus.
+    std::unique_ptr<TKvFileCommands> FFiles;
+    // The live binding of this chart: the one that was attached, else one made now.
+    TKvLiveBinding &Live();
+    // A binding attaches itself while it lives.
+    TKvLiveBinding *FLiveBinding = nullptr;
 
     bool IsConnectDB() const;
     bool IsCSVReady() const { return FbDB != nullptr; }
@@ -61,10 +71,16 @@ public:
     void Reload(); // modes 1 and 2 in comparison mode, else mode 0
 
     void Note(const std::string &text);
+    // A history reply carried the read-password code: without the matching password entered
+    // the chart is disabled and the user asked.
+    void CheckReadPassword(int code);
+    // The outcome of the dialog: the code entered (0 after a cancel) for all charts.
+    void ReadPasswordEntered(int code);
 
 private:
     void LoadTable(int mode, std::int64_t E, std::int64_t R, std::int64_t F1);
     void LoadQuery(const TKvQuery &query, int mode, std::int64_t E, std::int64_t R, std::int64_t F1, std::int64_t F2);
     bool RunQuery(TAbstractSQL &db, const std::string &text, bool remote, const TSqlArgs &args);
     int FLastResult = 0;
+    std::unique_ptr<TKvLiveBinding> FOwnLive;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/ui/Timer.h"
+#include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/expr/ExpressionParser.h"
 #include "trend/control/chart/KvChart.h"
@@ -32,6 +33,7 @@ double FloatOf(const std::string &s) {
 } // namespace
 
 TKvLiveBinding::TKvLiveBinding(TKvChartData &data) : FData(data), FChart(data.Chart) {
+    FData.FLiveBinding = this;
     ResetPenValues();
     FChart.frtVarN.assign(KvMaxLiveNames, KvLiveNoValue);
     FChart.FHooks.LiveTick = [this](TKvChart &) { AppendLivePoints(); };
@@ -39,10 +41,14 @@ TKvLiveBinding::TKvLiveBinding(TKvChartData &data) : FData(data), FChart(data.Ch
 }
 
 TKvLiveBinding::~TKvLiveBinding() {
-    FAlive.reset();
+    // No delivery thread may still be running when the work queued by them is voided.
+    WebDisconnect();
     ConnectKorvane(false);
+    FAlive.reset();
     FChart.FHooks.LiveTick = nullptr;
     FChart.FHooks.DisconnectLive = nullptr;
+    if (FData.FLiveBinding == this)
+        FData.FLiveBinding = nullptr;
 }
 
 bool TKvLiveBinding::IsConnectKorvane() const {
@@ -178,6 +184,11 @@ bool TKvLiveBinding::KvTag2ID() {
     return true;
 }
 
+void TKvLiveBinding::RegisterRT() {
+    KvTag2ID();
+    FChart.UpdateTimeButtons();
+}
+
 void TKvLiveBinding::Deliver(std::int32_t count, const unsigned char *items) {
     const unsigned char *p = items;
     for (std::int32_t k = 0; k < count; ++k) {
@@ -221,19 +232,25 @@ void TKvLiveBinding::OnCoreValues(void *context, std::int32_t generation, std::i
         self->UpdatePenValues();
         self->UpdateControlLines();
     }
+    self->QueueFirstTick(generation);
+}
+
+void TKvLiveBinding::QueueFirstTick(int generation) {
     // The timer and the pens' drawing belong to the chart's thread.
-    std::weak_ptr<int> alive = self->FAlive;
+    std::weak_ptr<int> alive = FAlive;
     QMetaObject::invokeMethod(
-        &chart,
-        [self, alive, generation]() {
-            if (alive.expired() || generation != self->fSome.load())
+        &FChart,
+        [this, alive, generation]() {
+            if (alive.expired() || generation != fSome.load())
                 return;
-            TKvChart &c = self->FChart;
-            if (c.FTimer && !c.FTimer->Enabled()) {
-                self->AppendLivePoints();
-                if (self->FSyncID >= 0)
-                    c.FTimer->SetEnabled(true);
-            }
+            TKvChart &c = FChart;
+            if (!c.FTimer || c.FTimer->Enabled())
+                return;
+            AppendLivePoints();
+            // In a browser page the tick runs only while a web link exists.
+            bool run = c.FbInWeb ? FWebLink != nullptr : FSyncID >= 0;
+            if (run)
+                c.FTimer->SetEnabled(true);
         },
         Qt::QueuedConnection);
 }
@@ -304,6 +321,8 @@ void TKvLiveBinding::AppendLivePoints() {
             }
         }
         c.m_DataDirty = true;
+        if (c.FbInWeb && !FWebLink && c.FTimer)
+            c.FTimer->SetEnabled(false);
     }
     c.UpdateDigitalGrid();
 }
@@ -313,6 +332,19 @@ void TKvLiveBinding::ConnectKorvane(bool b) {
     FData.DropCsvTable();
     if (c.FTimer)
         c.FTimer->SetEnabled(false);
+    if (c.FbInWeb) {
+        WebDisconnect();
+        ++fSome;
+        if (b) {
+            c.FbConnectKv = KvTag2Web() != nullptr;
+            if (c.FbConnectKv && c.FTimer)
+                c.FTimer->SetEnabled(true);
+        } else {
+            ResetPenValues();
+        }
+        c.UpdateTimeButtons();
+        return;
+    }
     using namespace KorCoreApiD;
     if (FSyncID >= 0) {
         if (KvRemoveAsync)

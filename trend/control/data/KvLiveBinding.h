@@ -1,6 +1,8 @@
-// Live binding of a trend chart's pens to the SCADA runtime through the core API: tag names
-// resolved once, current values read, later changes delivered on the library's threads into
-// the value tables, and one point per pen appended at each sampling boundary by the 100 ms tick.
+// Live binding of a trend chart's pens to the SCADA runtime: through the core API (tag names
+// resolved once, current values read, later changes delivered on the library's threads) or,
+// in a browser page, through the web server's live link (changes delivered on the link's
+// thread). Both fill the value tables; the 100 ms tick appends one point per pen at each
+// sampling boundary.
 #pragma once
 
 #include <array>
@@ -12,6 +14,7 @@
 
 class TKvChart;
 class TKvChartData;
+class TWebLink;
 
 constexpr int KvMaxLiveNames = 192;
 constexpr double KvLiveNoValue = 1.2e300;
@@ -29,6 +32,22 @@ public:
     bool IsConnectKorvane() const;
     // Rebinds on the core API road; true when at least one name resolved.
     bool KvTag2ID();
+    // KvTag2ID, then the time buttons.
+    void RegisterRT();
+    // Rebinds on the web road: the link, or nullptr (its error text then fills the chart).
+    TWebLink *KvTag2Web();
+    // Releases the web link; the chart is no longer connected.
+    void WebDisconnect();
+    // What window message $0801 does: the release, queued to the chart's thread (safe from
+    // any thread).
+    void PostWebDisconnect();
+    TWebLink *WebLink() const { return FWebLink.get(); }
+    const std::string &WebError() const { return FWebError; }
+    // The runtime's tag picker over the 16 pens' tags, then a rebind. Always false: callers
+    // of the control rely on that answer.
+    bool SelectRTCol();
+    // Demonstration data for every pen, ending at the current sampling boundary.
+    void InsertDummy();
     // The names of the current binding, and those the runtime does not know.
     void BuildTagList();
     const std::vector<std::string> &Names() const { return FNames; }
@@ -36,6 +55,14 @@ public:
 
     // The core API delivery: change entries (index, double or 16-byte text) of one binding.
     static void OnCoreValues(void *context, std::int32_t generation, std::int32_t count, const void *items);
+    // What a web link's deliveries carry back: the binding and the generation the link was
+    // made for.
+    struct TWebContext {
+        TKvLiveBinding *Self;
+        int Generation;
+    };
+    // The web link delivery, on the link's thread; a negative count: the link ended.
+    static void OnWebValues(void *context, std::int32_t zero, std::int32_t count, const void *items);
     // The live tick: one point per pen at the current sampling boundary.
     void AppendLivePoints();
 
@@ -55,6 +82,10 @@ private:
     void UpdateControlLines();
     int NameIndex(const std::string &name);
     void Deliver(std::int32_t count, const unsigned char *items);
+    // After a delivery: one tick at once and the timer started, on the chart's thread.
+    void QueueFirstTick(int generation);
+    void ShowWebError();
+    void ReleaseWebLink();
 
     TKvChartData &FData;
     TKvChart &FChart;
@@ -62,6 +93,9 @@ private:
     std::int32_t FSyncID = -1;
     std::vector<std::string> FNames;
     std::vector<std::string> FMissing;
+    std::unique_ptr<TWebLink> FWebLink;
+    std::unique_ptr<TWebContext> FWebContext;
+    std::string FWebError;
     // Work handed to the chart's thread checks this before it runs.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

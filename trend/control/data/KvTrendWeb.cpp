@@ -87,9 +87,7 @@ bool ApplyTrendReply(TKvChartData &data, int mode, const std::string &reply) {
     std::int32_t flags, code, blocks;
     if (!r.Int(flags) || !r.Int(code) || !r.Int(blocks) || blocks < 0)
         return false;
-    c.Frpwd = code;
-    if (code == 0)
-        KvEnteredReadPassword() = 0;
+    data.CheckReadPassword(code);
     std::vector<int> pens;
     for (int q = 0; q < data.m_Que.Count; ++q)
         for (int n = 1; n <= KvPenCount; ++n)

@@ -7,6 +7,8 @@
 #include "shared/services/widgets/MOGridColumn.h"
 #include "shared/services/widgets/MOStringGrid.h"
 #include "trend/control/data/KvChartDB.h"
+#include "trend/control/dialogs/KvCatalogSheet.h"
+#include "trend/control/dialogs/KvChartUtil.h"
 
 #include <QApplication>
 
@@ -49,6 +51,12 @@ TKvCDBDef::TKvCDBDef(QWidget *owner) : TForm(owner) {
     auto *close = new TButton(this, "Button2", "閉じる", mrCancel);
     close->Cancel = true;
     close->setGeometry(94, 6, 80, 28);
+    auto *toSheet = new TButton(this, "Button5", "ToExcel");
+    toSheet->setGeometry(196, 6, 80, 28);
+    toSheet->OnClick = [this] { ToExcel(); };
+    auto *fromSheet = new TButton(this, "Button6", "From Excel");
+    fromSheet->setGeometry(282, 6, 80, 28);
+    fromSheet->OnClick = [this] { FromExcel(); };
     auto *title = new TPanel(this, "Panel1", "テーブル名");
     title->setGeometry(8, 42, 200, 24);
     ListBox1 = new TListBox(this, "ListBox1");
@@ -241,6 +249,40 @@ bool TKvCDBDef::Save() {
         KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
         return false;
     }
+}
+
+void TKvCDBDef::ToExcel() {
+    GridToModel();
+    std::unique_ptr<TWorksheet> sheet;
+    ExcelGetApplication(CatalogSheetName, true, sheet);
+    if (!sheet)
+        return;
+    try {
+        sheet->SetBlock(1, 1, CatalogToSheet(DataList));
+    } catch (const std::exception &error) {
+        KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TKvCDBDef::FromExcel() {
+    if (DataList.empty())
+        return;
+    GridToModel();
+    std::unique_ptr<TWorksheet> sheet;
+    ExcelGetApplication(CatalogSheetName, false, sheet);
+    if (!sheet)
+        return;
+    // The import replaces the model whole: the grid's table is found again by its place.
+    const int selected = selTab ? static_cast<int>(selTab - DataList.data()) : -1;
+    try {
+        CatalogFromSheet(DataList, sheet->Block(1, 1, CatalogSheetRows(DataList), CatalogSheetColumns));
+    } catch (const std::exception &error) {
+        KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
+        return;
+    }
+    selTab = nullptr;
+    if (selected >= 0)
+        SelectTable(selected);
 }
 
 void ShowCatalogEditor(QWidget *owner, TKvChartDB *db) {

@@ -1,6 +1,7 @@
 // TKvCDBDef: the trend catalog editor ("項目設定"). Lists the database's tables; for the chosen
 // table the user names its group, picks its time column and ticks and describes the columns
-// offered as pens. Nothing reaches the database until "保存", which saves in one transaction.
+// offered as pens, and exchanges the catalog with a workbook's sheet. Nothing reaches the
+// database until "保存", which saves in one transaction.
 #pragma once
 
 #include "platform/ui/Form.h"
@@ -31,6 +32,10 @@ public:
     void GridToModel();
     void SelectTable(int index);
     bool Save();
+    // "ToExcel": the whole model onto the workbook's sheet "KvTRENDDEF", made when missing.
+    void ToExcel();
+    // "From Excel": an existing sheet "KvTRENDDEF" back into the model and the grid.
+    void FromExcel();
 
 private:
     void TimeColumnChanged();

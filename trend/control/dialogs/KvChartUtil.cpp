@@ -1,8 +1,12 @@
-// Date-time text, line splitting and the default trend list path of the chart's dialogs.
+// Date-time text, line splitting, the default trend list path and the worksheet exchange
+// files of the chart's dialogs.
 #include "trend/control/dialogs/KvChartUtil.h"
 
+#include "platform/office/XlsxWorksheet.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/KnownFolders.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Dialogs.h"
 #include "trend/control/chart/KvChartMath.h"
 
 #include <cstdlib>
@@ -45,4 +49,63 @@ std::string DefaultTrendListPath() {
     if (!std::filesystem::is_directory(folder, code))
         std::filesystem::create_directories(folder, code);
     return (folder / "Trend001.txt").string();
+}
+
+namespace {
+
+TWorkbookChooser &Chooser() {
+    static TWorkbookChooser chooser;
+    return chooser;
+}
+
+// The file dialog, opened on the workbook chosen last.
+std::string ChooseWorkbookFile(bool create) {
+    static std::string last;
+    TSaveDialog dialog;
+    dialog.Options = create ? ofPathMustExist : ofPathMustExist | ofFileMustExist;
+    dialog.Filter = "Excel ブック (*.xlsx)|*.xlsx";
+    dialog.DefaultExt = "xlsx";
+    dialog.FileName = last;
+    if (!dialog.Execute())
+        return {};
+    return last = dialog.FileName;
+}
+
+} // namespace
+
+void SetWorkbookChooser(TWorkbookChooser chooser) {
+    Chooser() = std::move(chooser);
+}
+
+void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<TWorksheet> &sheet) {
+    sheet.reset();
+    std::string file = Chooser() ? Chooser()(create) : ChooseWorkbookFile(create);
+    if (file.empty())
+        return;
+    auto book = std::make_shared<TXlsxWorkbook>();
+    try {
+        std::error_code code;
+        if (!std::filesystem::exists(file, code)) {
+            if (!create)
+                return;
+            book->AddSheet(name);
+            book->SaveToFile(file);
+        } else {
+            std::string error;
+            if (!TXlsxWorkbook::TryLoadFromFile(file, *book, error)) {
+                KvMessageBox(error, "ERROR", MB_OK | MB_ICONERROR);
+                return;
+            }
+            if (book->FindSheet(name) < 0) {
+                if (!create)
+                    return;
+                book->AddSheet(name);
+                book->SaveToFile(file);
+            }
+        }
+    } catch (const std::exception &error) {
+        KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
+        return;
+    }
+    sheet = std::make_unique<TXlsxWorksheet>(book, file, book->FindSheet(name));
 }

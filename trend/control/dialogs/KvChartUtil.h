@@ -1,9 +1,13 @@
 // Small routines the chart's dialogs and the trend monitor program share: date-time text
-// with slashes, splitting a line at a one-character separator, and the default trend list.
+// with slashes, splitting a line at a one-character separator, the default trend list, and
+// the named worksheet of a workbook file the dialogs exchange tables with.
 #pragma once
 
+#include "platform/office/Worksheet.h"
 #include "platform/system/DateTime.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,3 +18,13 @@ std::string FormatDateTimeSlash(const std::string &format, TDateTime dt);
 std::vector<std::string> SplitTextMbcs(const std::string &text, const std::string &sep);
 // The common data folder's Ryx/Korvane (made when missing) followed by "/Trend001.txt".
 std::string DefaultTrendListPath();
+
+// Picks the workbook file for a worksheet exchange: told whether a new file may be made, it
+// answers the path, or "" when the user chose none.
+using TWorkbookChooser = std::function<std::string(bool create)>;
+// Headless runs and tests give the file here; an empty chooser brings back the file dialog.
+void SetWorkbookChooser(TWorkbookChooser chooser);
+// The sheet called name in the .xlsx file the chooser gives. With create, a missing file or
+// sheet is made (and the file written at once); without, nothing is. sheet is empty when
+// nothing could be had; a file that cannot be read is reported to the user and left alone.
+void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<TWorksheet> &sheet);

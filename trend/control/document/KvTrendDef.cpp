@@ -6,6 +6,7 @@
 #include "platform/ui/Timer.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDefEncoding.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvCsvExchange.h"
 #include "trend/control/document/KvDefValues.h"
@@ -302,7 +303,7 @@ void WriteFont(TKvXmlDoc &doc, TDomNode *root, const char *name, const TFont *fo
     doc.Add(e, "Color", IntText(font->Color));
     doc.Add(e, "Height", IntText(font->Height));
     doc.Add(e, "Name", font->Name);
-    doc.Add(e, "Pitch", "0");
+    doc.Add(e, "Pitch", IntText(font->Pitch));
     doc.Add(e, "Size", IntText(font->Size()));
     doc.Add(e, "Style", IntText(static_cast<int>(font->Style)));
 }
@@ -326,6 +327,8 @@ void ReadFont(TKvXmlDoc &doc, TDomElement *e, std::unique_ptr<TFont> &font, TRoa
             ReadInt(font->Color, v, road);
         else if (n == "Height")
             ReadInt(font->Height, v, road);
+        else if (n == "Pitch")
+            ReadInt(font->Pitch, v, road);
         else if (n == "Size" && (road == rdOwn ? TryLeadingInt(v, x) : TryWholeInt(v, x)))
             font->SetSize(x);
         else if (n == "Style" && (road == rdOwn ? TryLeadingInt(v, x) : TryWholeInt(v, x)))
@@ -436,6 +439,7 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
     if (chart.FLegendWidth < 1)
         chart.FLegendWidth = 1;
     if (chart.FGrid) {
+        chart.FGrid->SetColWidths(2, chart.FGridWidth1);
         chart.SetFRight2();
         if (chart.FRight3)
             chart.FRight3->setVisible(chart.FbFTP);
@@ -474,6 +478,8 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
     chart.FSelRow = st.SelectSeries;
     if (st.ConnectCsv && links.Data)
         ConnectCSV(*links.Data, true);
+    if (chart.fbMelDL && chart.FHooks.ConnectLogger)
+        chart.FHooks.ConnectLogger(chart, true);
     chart.SetGridFontSize();
     chart.RefreshControl();
 }
@@ -485,6 +491,8 @@ TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool 
     ResetLiveState(chart);
     if (links.ConnectLive)
         links.ConnectLive(false);
+    if (chart.FHooks.ConnectLogger)
+        chart.FHooks.ConnectLogger(chart, false);
     if (links.Data)
         links.Data->DisconnectDB();
     chart.Init();
@@ -523,6 +531,11 @@ TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool 
 std::string SaveDefinitionText(TKvChart &chart, const TKvDefLinks &links) {
     TKvXmlDoc doc;
     TDomElement *root = doc.Add(nullptr, "KorvaneTrendDef");
+    // The legend's sizes are what the user left them at in the window.
+    if (chart.FGrid && chart.FRight) {
+        chart.FLegendWidth = chart.FbDegiBottom ? chart.FRight->height() : chart.FGrid->width();
+        chart.FGridWidth1 = chart.FGrid->ColWidths(2);
+    }
     TLoadState st;
     st.Connected = chart.FbInWeb || (links.Data && links.Data->IsConnectDB());
     st.ConnectKv = chart.FbConnectKv;

@@ -2,28 +2,9 @@
 #include "trend/control/document/KvXmlDoc.h"
 
 #include "shared/services/xml/XMLParser.h"
+#include "shared/services/xml/XmlEscape.h"
 
 namespace {
-
-std::string Escape(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
 
 bool HasElementChildren(const TDomNode *n) {
     for (TDomNode *c = n->FirstChild(); c; c = c->NextSibling())
@@ -36,12 +17,12 @@ void WriteNode(const TDomNode *n, int level, std::string &out) {
     std::string pad(static_cast<size_t>(level) * 2, ' ');
     out += pad + "<" + n->NodeName() + ">";
     if (!HasElementChildren(n)) {
-        out += Escape(TKvXmlDoc::Value(n));
+        out += XmlEscaped(TKvXmlDoc::Value(n));
     } else {
         // Only the element's own value; the line breaks between its children are layout.
         std::string own = TKvXmlDoc::Value(n);
         size_t b = own.find_first_not_of(" \t\r\n"), e = own.find_last_not_of(" \t\r\n");
-        out += b == std::string::npos ? std::string() : Escape(own.substr(b, e - b + 1));
+        out += b == std::string::npos ? std::string() : XmlEscaped(own.substr(b, e - b + 1));
         out += "\r\n";
         for (TDomNode *c = n->FirstChild(); c; c = c->NextSibling())
             if (c->NodeType() == ELEMENT_NODE)

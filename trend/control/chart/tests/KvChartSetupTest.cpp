@@ -148,6 +148,10 @@ TEST_F(SetupTest, SwitchBoxTurnsPensOnAndOff) {
     EXPECT_EQ(grid.Row(), 2);
     click(2, 2);
     EXPECT_TRUE(chart->SeriesAttribute[2].fbVisible);
+    // Switching a pen off cleared the all-pens box: its next press turns every pen on.
+    EXPECT_FALSE(chart->FbAllVisible);
+    click(2, grid.RowCount() - 1);
+    EXPECT_TRUE(chart->FbAllVisible);
     click(2, grid.RowCount() - 1);
     EXPECT_FALSE(chart->FbAllVisible);
     EXPECT_FALSE(chart->SeriesAttribute[7].fbVisible);

@@ -1,6 +1,7 @@
 // The chart's host commands: the legend position and the "now" button of Config, the
 // line-cursor keys and the Save button.
 #include "trend/control/commands/KvTrendCommands.h"
+#include "platform/ui/Align.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
@@ -47,6 +48,24 @@ TEST_F(TrendCommands, LegendAtTheBottomTakesAtMostHalfTheHeight) {
     EXPECT_TRUE(chart->FDynamicCaption);
     commands->Config(2, 30);
     EXPECT_EQ(chart->FiRefresh, 30);
+}
+
+TEST_F(TrendCommands, TheLegendGoesWithoutDigitalValuesAndComesBackAtItsDefaultSize) {
+    chart->FbViewDT = false;
+    chart->SetDegiPanel();
+    EXPECT_TRUE(chart->FRight->isHidden());
+    EXPECT_EQ(Align(chart->FRight), alNone);
+    chart->FbViewDT = true;
+    chart->FbDegiBottom = true;
+    chart->SetDegiPanel();
+    EXPECT_FALSE(chart->FRight->isHidden());
+    EXPECT_EQ(Align(chart->FRight), alBottom);
+    EXPECT_EQ(chart->FLegendWidth, 200);
+    EXPECT_EQ(chart->FRight->height(), 200);
+    // Once placed, the legend keeps the size the user gave it.
+    chart->FLegendWidth = 150;
+    chart->SetDegiPanel();
+    EXPECT_EQ(chart->FRight->height(), 150);
 }
 
 TEST_F(TrendCommands, NowButtonNeedsARefreshPeriodOrBothSources) {
@@ -110,6 +129,10 @@ TEST_F(TrendCommands, SaveButtonWritesTheFileTheDefinitionCameFrom) {
     chart->FstrCaption = "保存";
     EXPECT_TRUE(commands->SaveCurrentDefinition());
     EXPECT_NE(folder.Read("a.kdt").find("保存"), std::string::npos);
+    // The button does the same.
+    chart->FstrCaption = "ボタン";
+    chart->FSaveBtn->click();
+    EXPECT_NE(folder.Read("a.kdt").find("ボタン"), std::string::npos);
 }
 
 TEST_F(TrendCommands, InternalDisconnectEndsEverySource) {

@@ -7,12 +7,14 @@
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvChartPoints.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -166,4 +168,81 @@ TEST_F(LiveBindingTest, NoKnownTagIsNotConnected) {
     EXPECT_FALSE(live->IsConnectKorvane());
     EXPECT_EQ(live->SyncID(), -1);
     EXPECT_EQ(live->MissingTags(), std::vector<std::string>{"Nope"});
+}
+
+TEST_F(LiveBindingTest, TagPickerRebindsThePensAndAnswersFalse) {
+    chart.SeriesAttribute[2].KvTagName = "A";
+    EXPECT_FALSE(live->SelectRTCol()); // not connected: nothing happens
+    EXPECT_EQ(chart.SeriesAttribute[2].KvTagName, "A");
+
+    live->ConnectKorvane(true);
+    if (!chart.FbConnectKv)
+        GTEST_SKIP() << "core API stand-in not found";
+    chart.FDInterval = 5;
+    int before = live->Generation();
+    setenv("KORVANE_TAGSEL_ANSWER", "B|C|A", 1);
+    bool answer = live->SelectRTCol();
+    unsetenv("KORVANE_TAGSEL_ANSWER");
+    EXPECT_FALSE(answer);
+    EXPECT_EQ(chart.FDInterval, 1);
+    EXPECT_GT(live->Generation(), before);
+    EXPECT_EQ(chart.SeriesAttribute[1].KvTagName, "B");
+    EXPECT_EQ(chart.SeriesAttribute[2].KvTagName, "C");
+    EXPECT_EQ(chart.SeriesAttribute[3].KvTagName, "A");
+    for (int n = 4; n <= KvPenCount; ++n)
+        EXPECT_EQ(chart.SeriesAttribute[n].KvTagName, "") << n; // missing lines give empty names
+    // Pen 1 keeps its expression; the others follow their new tags.
+    EXPECT_EQ(live->Names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(chart.SeriesAttribute[2].KvTagPos, 2);
+    EXPECT_EQ(chart.SeriesAttribute[3].KvTagPos, 0);
+    EXPECT_EQ(chart.SeriesAttribute[4].KvTagPos, -1);
+    std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+    EXPECT_DOUBLE_EQ(live->fRtData[2], 50);
+    EXPECT_DOUBLE_EQ(live->fRtData[3], 1.5);
+}
+
+TEST_F(LiveBindingTest, DummyDataEndsAtTheWindowEndWithItsSpike) {
+    chart.FXValueRange64 = 100000LL * 1000; // nothing drops out of the window
+    live->fRtData[1] = 5;
+    live->fbRtStr[2] = true;
+    live->fRtStr[2] = "RUN";
+    live->fRtData[3] = KvLiveNoValue;
+    live->InsertDummy();
+    const TKvDataSeries &d1 = *chart.SeriesAttribute[1].Data;
+    ASSERT_GT(d1.fUsedRec, 0);
+    std::int64_t last = d1.DataXY[static_cast<size_t>(d1.fUsedRec - 1)].x;
+    EXPECT_EQ(last, chart.FXValueMAX64D);
+    EXPECT_EQ(live->fLastAdd, last);
+    std::int64_t first = last - 49999LL * 1000;
+    EXPECT_EQ(first % 1000, 0);
+    bool spike = false;
+    for (int i = 0; i < d1.fUsedRec; ++i) {
+        const TKDataXY &p = d1.DataXY[static_cast<size_t>(i)];
+        EXPECT_GE(p.x, first);
+        if (p.y == 300) {
+            // The 1500th point lies 100 seconds before the window end it moved to.
+            EXPECT_EQ(p.x, first + 1499 * 1000 - 100000);
+            spike = true;
+        } else {
+            EXPECT_NEAR(p.y, 5, 10.0001);
+        }
+    }
+    EXPECT_TRUE(spike);
+    EXPECT_NEAR(d1.DataXY[static_cast<size_t>(d1.fUsedRec - 1)].y, 5 + 10 * std::sin(50000 * 0.0001), 1e-9);
+    const TKvSeriresAttibutes &text = chart.SeriesAttribute[2];
+    ASSERT_GT(text.Data->fUsedRec, 0);
+    EXPECT_EQ(chart.fStrList.at(static_cast<size_t>(text.Data->DataXY[0].y)), "RUN");
+    EXPECT_EQ(text.MinValueC, 0);
+    EXPECT_EQ(text.MaxValueC, 0);
+    const TKvDataSeries &d3 = *chart.SeriesAttribute[3].Data;
+    for (int i = 0; i < d3.fUsedRec; ++i)
+        EXPECT_GE(d3.DataXY[static_cast<size_t>(i)].y, KvGapLimit); // a no-value stays one
+
+    // A first time stamp that was already sampled: nothing at all.
+    chart.FDInterval = 3600;
+    std::int64_t now = DtToMsExact(Now());
+    live->fLastAdd = now - now % 3600000;
+    ClearSeries(chart, 0);
+    live->InsertDummy();
+    EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, 0);
 }

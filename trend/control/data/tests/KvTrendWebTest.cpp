@@ -92,3 +92,29 @@ TEST_F(TrendWebTest, BlocksGoToThePensInQueryOrder) {
     EXPECT_EQ(chart.Frpwd, 5);
     EXPECT_FALSE(ApplyTrendReply(data, 0, std::string(4, '\0')));
 }
+
+TEST_F(TrendWebTest, AReadPasswordDisablesTheChartUntilItIsEntered) {
+    KvEnteredReadPassword() = 0;
+    std::vector<int> asked;
+    data.AskReadPassword = [&](int code) { asked.push_back(code); };
+    auto reply = [](std::int32_t code) {
+        std::string r;
+        PutInt(r, 0);
+        PutInt(r, code);
+        PutInt(r, 0);
+        return r;
+    };
+    ASSERT_TRUE(ApplyTrendReply(data, 0, reply(5)));
+    EXPECT_EQ(asked, std::vector<int>{5});
+    EXPECT_FALSE(chart.isEnabled());
+    data.ReadPasswordEntered(5);
+    EXPECT_TRUE(chart.isEnabled());
+    EXPECT_EQ(KvEnteredReadPassword(), 5);
+    ASSERT_TRUE(ApplyTrendReply(data, 0, reply(5))); // entered already: no question
+    EXPECT_EQ(asked.size(), 1u);
+    data.ReadPasswordEntered(0); // a cancel leaves the chart without data
+    ASSERT_TRUE(ApplyTrendReply(data, 0, reply(0)));
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(chart.isEnabled());
+    EXPECT_EQ(chart.Frpwd, 0);
+}
