@@ -103,7 +103,7 @@ void TMOGridColumn::SetButtonStyle(TMOColumnButtonStyle style) {
     if (style == FButtonStyle)
         return;
     FButtonStyle = style;
-    FDataType = style == cbsSpin ? dtInteger : dtString;
+    FDataType = style == cbsSpin ? TInputDataType::dtInteger : TInputDataType::dtString;
     Changed();
 }
 

@@ -15,7 +15,8 @@
 class TMOStringGrid;
 class TMOGridColumns;
 
-enum TInputDataType { dtString, dtInteger, dtFloat };
+// Scoped: the pen records have their own dtString and dtFloat.
+enum class TInputDataType { dtString, dtInteger, dtFloat };
 enum TMOColumnButtonStyle {
     cbsList,
     cbsDropList,
@@ -148,7 +149,7 @@ private:
     bool FCanEdit = true;
     TColor FColor = clWindow;
     std::string FColumnName;
-    TInputDataType FDataType = dtString;
+    TInputDataType FDataType = TInputDataType::dtString;
     TFont FFixCellFont;
     TFont FFont;
     TImeMode FImeMode = imDontCare;

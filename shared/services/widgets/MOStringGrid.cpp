@@ -423,17 +423,17 @@ void TMOStringGrid::SetEditText(int ACol, int ARow, const std::string &value) {
         else if (column->ButtonStyle() == cbsCalendar && v == TInplaceEdit3D::EmptyDateText(column->DateFormat()))
             v.clear();
         TInputDataType type = column->DataType();
-        if (type == dtFloat && !v.empty() && v.back() == '.' && v.find('.') == v.size() - 1)
+        if (type == TInputDataType::dtFloat && !v.empty() && v.back() == '.' && v.find('.') == v.size() - 1)
             v.pop_back();
-        if (type == dtInteger || type == dtFloat) {
+        if (type == TInputDataType::dtInteger || type == TInputDataType::dtFloat) {
             if (v == "-")
                 v = "-0";
             else if (!v.empty()) {
                 long long i = 0;
                 double f = 0;
-                bool ok = type == dtInteger ? TryTextToInt(v, i) : TryTextToFloat(v, f);
+                bool ok = type == TInputDataType::dtInteger ? TryTextToInt(v, i) : TryTextToFloat(v, f);
                 if (ok)
-                    v = type == dtInteger ? std::to_string(i) : FloatText(f);
+                    v = type == TInputDataType::dtInteger ? std::to_string(i) : FloatText(f);
                 else {
                     // Undo the keystroke: back to the cell's text, the caret where it was before it.
                     std::string old = CellText(ACol, ARow);

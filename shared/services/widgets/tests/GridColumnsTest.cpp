@@ -55,13 +55,13 @@ TEST(GridColumns, CollectionFollowsColumnCountBothWays) {
 TEST(GridColumns, ButtonStyleSetsDataTypeAndCaptionIsNeverEmpty) {
     TMOStringGrid grid(nullptr);
     TMOGridColumn *c = grid.GridColumns()->GetItems(1);
-    c->SetDataType(dtFloat);
+    c->SetDataType(TInputDataType::dtFloat);
     c->SetButtonStyle(cbsSpin);
-    EXPECT_EQ(c->DataType(), dtInteger);
+    EXPECT_EQ(c->DataType(), TInputDataType::dtInteger);
     c->SetButtonStyle(cbsSimple);
-    EXPECT_EQ(c->DataType(), dtString);
+    EXPECT_EQ(c->DataType(), TInputDataType::dtString);
     c->SetButtonStyle(cbsCalendar);
-    EXPECT_EQ(c->DataType(), dtString);
+    EXPECT_EQ(c->DataType(), TInputDataType::dtString);
     c->SetCaption("");
     EXPECT_EQ(c->Caption(), " ");
 }
@@ -73,7 +73,7 @@ TEST(GridColumns, AssignCopiesLookNotEditor) {
     from->SetCaption("タグ名");
     from->SetAlignment(taRightJustify);
     from->SetAlignmentV(tavBottom);
-    from->SetDataType(dtFloat);
+    from->SetDataType(TInputDataType::dtFloat);
     from->SetDateFormat(dtLong);
     from->CalColors().SetColor(5, clGreen);
     from->SetCanEdit(false);
@@ -84,11 +84,11 @@ TEST(GridColumns, AssignCopiesLookNotEditor) {
     from->fMaxLength = 8;
     to->SetFixAlignment(taLeftJustify);
     to->SetFixAlignmentV(tavTop);
-    from->SetDataType(dtFloat);
+    from->SetDataType(TInputDataType::dtFloat);
     to->Assign(*from);
     EXPECT_EQ(to->Caption(), "タグ名");
     EXPECT_EQ(to->Alignment(), taRightJustify);
-    EXPECT_EQ(to->DataType(), dtFloat);
+    EXPECT_EQ(to->DataType(), TInputDataType::dtFloat);
     EXPECT_EQ(to->DateFormat(), dtLong);
     EXPECT_EQ(to->CalColors().WeekEndColor(), clGreen);
     EXPECT_FALSE(to->CanEdit());

@@ -21,7 +21,7 @@ protected:
         fGrid->SetRowCount(6);
         fGrid->SetOptions(fGrid->Options() | goTabs);
         auto col = [&](int i) { return fGrid->GridColumns()->GetItems(i); };
-        col(colInt)->SetDataType(dtInteger);
+        col(colInt)->SetDataType(TInputDataType::dtInteger);
         col(colCheck)->SetButtonStyle(cbsCheckBox);
         col(colList)->SetButtonStyle(cbsDropList);
         col(colList)->SetListStrings({"b1", "a", "b2"});
@@ -30,7 +30,7 @@ protected:
         col(colDate)->SetButtonStyle(cbsCalendar);
         col(colMore)->SetButtonStyle(cbsEllipsis);
         col(colRun)->SetButtonStyle(cbsButton);
-        col(colFloat)->SetDataType(dtFloat);
+        col(colFloat)->SetDataType(TInputDataType::dtFloat);
         for (int i = 0; i < fGrid->ColCount(); ++i)
             fGrid->SetColWidths(i, 60);
         fWindow.Activate();

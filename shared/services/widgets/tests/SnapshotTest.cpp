@@ -68,7 +68,7 @@ TMOStringGrid *PenGrid(QWidget *parent) {
     grid->GridColumns()->GetItems(3)->SetListStrings({"実線", "破線", "点線", "一点鎖線"});
     grid->GridColumns()->GetItems(4)->SetAlignment(taRightJustify);
     grid->GridColumns()->GetItems(6)->SetAlignment(taRightJustify);
-    grid->GridColumns()->GetItems(6)->SetDataType(dtFloat);
+    grid->GridColumns()->GetItems(6)->SetDataType(TInputDataType::dtFloat);
     const char *tags[] = {"ボイラー温度",   "蒸気圧力",   "給水流量",  "排ガスO2濃度",
                           "タービン回転数", "発電機出力", "冷却水温度"};
     const char *lines[] = {"実線", "破線", "実線", "点線", "実線", "一点鎖線", "実線"};

@@ -47,8 +47,7 @@ protected:
 TEST_F(TrendRuntime, ConnectsAndPicksTheRuntimeTagsOfThePens) {
     chart.SeriesAttribute[1].KvTagName = "Flow";
     TrendConnectRuntime(chart, data, true);
-    if (!chart.FbConnectKv)
-        GTEST_SKIP() << "core API stand-in not found";
+    ASSERT_TRUE(chart.FbConnectKv) << "the core API stand-in did not connect";
     EXPECT_EQ(data.Live().Names(), std::vector<std::string>{"Flow"});
     setenv("KORVANE_TAGSEL_ANSWER", "Level|Flow", 1);
     EXPECT_FALSE(TrendSelectRTCol(chart, data));
