@@ -28,19 +28,17 @@ int WalkNumbers(TWorkbookInfo *info, int sheet1, int sheet2, int row1, int row2,
     TExcelFile *file = info->File;
     bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
     int error = NoError;
-    bool complete =
-        WalkStoredCells(file, sheet1, sheet2, row1, row2, col1, col2, calcState, [&](int sheet, int row, int col) {
-            int err = NoError, kind = 0;
-            double x = file->ReadCellNumberForCalc(sheet, row, col, calcFlag, calcState, -1, err, kind);
-            if (err != NoError) {
-                if (ignoreErrors)
-                    return true;
-                error = err;
-                return false;
-            }
-            visit(x, kind);
-            return true;
-        });
+    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
+                                      [&](double x, int err, int kind) {
+                                          if (err != NoError) {
+                                              if (ignoreErrors)
+                                                  return true;
+                                              error = err;
+                                              return false;
+                                          }
+                                          visit(x, kind);
+                                          return true;
+                                      });
     if (error != NoError)
         return error;
     return complete ? NoError : ErrNA;

@@ -2,6 +2,7 @@
 #include "sheet/functions/Criteria.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/Wildcards.h"
@@ -22,14 +23,6 @@ TFormulaValue Unboxed(const TFormulaValue &v) {
 
 bool TextAsNumber(const std::u16string &text, double &x) {
     return TryParseNumber(text, true, x);
-}
-
-// Criterion against value, equal within a relative 1e-12.
-int CompareDoubleReversed(double value, double criterion) {
-    double scale = std::max(std::fabs(value), std::fabs(criterion));
-    if (std::fabs(value - criterion) <= 1e-12 * scale)
-        return 0;
-    return criterion < value ? -1 : 1;
 }
 
 } // namespace
@@ -116,6 +109,77 @@ bool TStringCriteria::IsEqualTo(const TFormulaValue &value) const {
 
 bool TStringWithWildcardsCriteria::IsEqualTo(const TFormulaValue &value) const {
     return WildcardMatch(Text, ValueToText(Unboxed(value)), 3, false);
+}
+
+TCellCriteriaMatcher::TCellCriteriaMatcher(const IValueCriteria &criterion)
+    : FCriterion(criterion), FEmptyMatches(criterion.Matches(TFormulaValue())) {
+    auto *value = dynamic_cast<const TValueCriteria *>(&criterion);
+    if (!value)
+        return;
+    FOperator = value->Operator;
+    if (dynamic_cast<const TNullCriteria *>(value))
+        FClass = TClass::Null;
+    else if (auto *d = dynamic_cast<const TDoubleCriteria *>(value)) {
+        FClass = TClass::Double;
+        FValue = d->Value;
+    } else if (auto *b = dynamic_cast<const TBoolCriteria *>(value)) {
+        FClass = TClass::Bool;
+        FValue = b->Value ? 1 : 0;
+    } else if (auto *t = dynamic_cast<const TStringCriteria *>(value)) {
+        FText = &t->Text;
+        if (typeid(*t) == typeid(TStringWithWildcardsCriteria))
+            FClass = TClass::Wildcards;
+        else if (typeid(*t) == typeid(TStringCriteria))
+            FClass = TClass::String;
+    }
+}
+
+bool TCellCriteriaMatcher::MatchesByValue(const TCellView &cell) const {
+    TFormulaValue v;
+    CellViewToFormulaValue(cell, v);
+    return FCriterion.Matches(v);
+}
+
+bool TCellCriteriaMatcher::MatchesCell(const TCellView &cell) const {
+    if (cell.Kind == cvEmpty)
+        return FEmptyMatches;
+    switch (FClass) {
+    case TClass::Null:
+        if (FOperator == TCriteriaType::Equal)
+            return cell.Kind == cvNumber && cell.Number == 0;
+        return MatchesSign(false, 0);
+    case TClass::Double:
+        if (cell.Kind == cvNumber) {
+            if (FOperator == TCriteriaType::Equal)
+                return cell.Number == FValue;
+            return MatchesSign(true, CompareDoubleReversed(cell.Number, FValue));
+        }
+        // Equality reads the display text of other values as a number.
+        return FOperator == TCriteriaType::Equal ? MatchesByValue(cell) : MatchesSign(false, 0);
+    case TClass::Bool:
+        if (cell.Kind == cvBoolean) {
+            bool b = cell.Number != 0, criterion = FValue != 0;
+            if (FOperator == TCriteriaType::Equal)
+                return b == criterion;
+            return MatchesSign(true, b == criterion ? 0 : (criterion ? 1 : -1));
+        }
+        return FOperator != TCriteriaType::Equal && MatchesSign(false, 0);
+    case TClass::String:
+    case TClass::Wildcards:
+        if (cell.Kind != cvString)
+            return MatchesByValue(cell);
+        if (FOperator == TCriteriaType::Equal ||
+            (FClass == TClass::Wildcards && FOperator == TCriteriaType::NotEqual)) {
+            bool equal = FClass == TClass::Wildcards ? WildcardMatch(*FText, *cell.Text, 3, false)
+                                                     : StrEqualsByMode(*cell.Text, *FText, 3);
+            return FOperator == TCriteriaType::Equal ? equal : !equal;
+        } else {
+            int c = StrCompareByMode(*FText, *cell.Text, 3);
+            return MatchesSign(true, c < 0 ? -1 : (c > 0 ? 1 : 0));
+        }
+    default:
+        return MatchesByValue(cell);
+    }
 }
 
 TCriteriaType ParseCriteriaOperator(std::u16string &text) {

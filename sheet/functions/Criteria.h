@@ -3,10 +3,13 @@
 // criteria object that tests values cell by cell.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "sheet/formula/workbook/CellView.h"
 #include "sheet/model/values/FormulaValue.h"
 
 namespace sheet {
@@ -22,6 +25,15 @@ enum class TCriteriaType : std::uint8_t {
     Less = 4,
     LessOrEqual = 5
 };
+
+// The criterion against the value: negative when the value is greater, 0 when equal within a
+// relative 1e-12, positive when smaller.
+inline int CompareDoubleReversed(double value, double criterion) {
+    double scale = std::max(std::fabs(value), std::fabs(criterion));
+    if (std::fabs(value - criterion) <= 1e-12 * scale)
+        return 0;
+    return criterion < value ? -1 : 1;
+}
 
 class ICriteria {
 public:
@@ -88,6 +100,48 @@ public:
     using TStringCriteria::TStringCriteria;
     bool IsEqualTo(const TFormulaValue &value) const override;
     bool IsNotEqualTo(const TFormulaValue &value) const override { return !IsEqualTo(value); }
+};
+
+// A criterion tested on prepared cell views (PrepareCellView), with the answer Matches gives for the
+// cell's value; the common numeric, boolean and text cases compare in place instead of building
+// values.
+class TCellCriteriaMatcher {
+public:
+    explicit TCellCriteriaMatcher(const IValueCriteria &criterion);
+    // Not for cvFormula views.
+    bool Matches(const TCellView &cell) const {
+        if (FClass == TClass::Double && cell.Kind == cvNumber && FOperator != TCriteriaType::Equal)
+            return MatchesSign(true, CompareDoubleReversed(cell.Number, FValue));
+        return MatchesCell(cell);
+    }
+
+private:
+    enum class TClass : std::uint8_t { Other, Null, Double, Bool, String, Wildcards };
+    const IValueCriteria &FCriterion;
+    TClass FClass = TClass::Other;
+    TCriteriaType FOperator = TCriteriaType::Equal;
+    double FValue = 0;
+    const std::u16string *FText = nullptr;
+    bool FEmptyMatches = false;
+
+    bool MatchesCell(const TCellView &cell) const;
+    bool MatchesByValue(const TCellView &cell) const;
+    bool MatchesSign(bool ordered, int sign) const {
+        switch (FOperator) {
+        case TCriteriaType::NotEqual:
+            return !ordered || sign != 0;
+        case TCriteriaType::Greater:
+            return ordered && sign < 0;
+        case TCriteriaType::GreaterOrEqual:
+            return ordered && sign <= 0;
+        case TCriteriaType::Less:
+            return ordered && sign > 0;
+        case TCriteriaType::LessOrEqual:
+            return ordered && sign >= 0;
+        default:
+            return false;
+        }
+    }
 };
 
 // Takes the operator prefix off text.

@@ -1,11 +1,14 @@
 // Information function tokens.
 #include "sheet/functions/InfoTokens.h"
 
+#include <cmath>
+
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/CellAddress.h"
 
 namespace sheet {
@@ -182,10 +185,35 @@ void TCellToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
             result = TFormulaValue::FromString(prefix + u"R" + IntToString(first.Row) + u"C" + IntToString(first.Col));
         } else
             result = TFormulaValue::FromString(at.ToString());
-    } else {
-        // Formats, protection and column widths are not part of the calculation workbook.
+    } else if (kind == u"prefix") {
+        TCellValue cell = readValue();
+        std::u16string prefix;
+        if (cell.Kind == cvString) {
+            switch (book->FormatByIndex(book->CellFormatIndex(first.Sheet, first.Row, first.Col)).HAlignment) {
+            case haCenter:
+            case haCenterContinuous:
+                prefix = u"^";
+                break;
+            case haRight:
+                prefix = u"\"";
+                break;
+            case haFill:
+                prefix = u"\\";
+                break;
+            default:
+                prefix = u"'";
+            }
+        }
+        result = TFormulaValue::FromString(prefix);
+    } else if (kind == u"protect") {
+        bool locked = book->FormatByIndex(book->CellFormatIndex(first.Sheet, first.Row, first.Col)).Locked;
+        result = TFormulaValue::FromNumber(locked ? 1 : 0);
+    } else if (kind == u"width") {
+        // Halves round to even; a hidden column (width 0) gives 0.
+        double chars = std::nearbyint(book->ColumnWidth(first.Sheet, first.Col) / 256.0 - 0.75);
+        result = TFormulaValue::FromNumber(chars < 0 ? 0 : chars);
+    } else
         result = TFormulaValue::FromError(ErrValue);
-    }
 }
 
 void RegisterInfoTokens() {

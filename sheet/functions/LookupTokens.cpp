@@ -104,6 +104,73 @@ int LinearLookup(const TLookupItem &item, int first, int last, const TFormulaVal
     return candidate;
 }
 
+bool HasWildcardChars(const std::u16string &text) {
+    return text.find_first_of(u"*?~") != std::u16string::npos;
+}
+
+bool LookupCacheUsable(int mode, const TFormulaValue &lookup) {
+    if (mode == -1 || mode == 0 || mode == 1)
+        return true;
+    return mode == 2 && !(lookup.IsString() && HasWildcardChars(lookup.AsString()));
+}
+
+int LinearSearchInColumn(TExcelFile *book, int sheet, int row1, int row2, int col, int col2, int mode, bool reverse,
+                         std::uint8_t calcFlag, TCalcState *calcState, const TFormulaValue &lookup, bool date1904) {
+    TFormulaValue key;
+    PrepareLookupValue(lookup, date1904, key);
+    int last = std::max(row1, std::min(row2, book->RowCountOnSheet(sheet) + 1));
+    TLookupCache *cache = book->LookupCache();
+    TLookupCacheKey span = MakeLookupCacheKey(sheet, row1, col, last, col2, reverse);
+    bool nearest = mode == -1 || mode == 1;
+    int candidate = -1, s = mode == 1 ? -1 : 1;
+    TFormulaValue best;
+    // Positions count in scan order from row1; the cache's scan end is one of them.
+    int resumeAfter = row1 - 1, recordedEnd = row1 - 1;
+    if (cache) {
+        int row = -1;
+        // A pattern is not answered from the first rows: a literal "ap*" recorded further down
+        // must not hide an earlier "apple".
+        bool usable = LookupCacheUsable(mode, key);
+        if (usable && cache->TryCachedRow(span, key, row))
+            return row;
+        if (nearest)
+            cache->DropUntrackedEntry(span);
+        recordedEnd = cache->CachedScanEnd(span);
+        if (usable) {
+            resumeAfter = recordedEnd;
+            if (nearest) {
+                TFormulaValue found;
+                cache->FindCachedNearest(span, key, mode == 1, found, row);
+                if (row >= 0) {
+                    candidate = row;
+                    best = found;
+                }
+            }
+        }
+    }
+    for (int p = resumeAfter + 1; p <= last; ++p) {
+        int row = reverse ? last - (p - row1) : p;
+        TFormulaValue raw, v;
+        CellValueToFormulaValue(book->ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, -1), raw);
+        PrepareLookupValue(raw, date1904, v);
+        // A scan end never moves back, so every row enters the cache once.
+        if (cache && p > recordedEnd) {
+            cache->RecordScannedCell(span, nearest, p, v, row);
+            recordedEnd = p;
+        }
+        if (LookupValuesMatch(v, key, mode == 2))
+            return row;
+        if (nearest && !v.IsEmpty()) {
+            int c = Compare(v, key);
+            if (c != 2 && c * s < 0 && (candidate < 0 || Compare(v, best) * s >= 1)) {
+                candidate = row;
+                best = v;
+            }
+        }
+    }
+    return candidate;
+}
+
 namespace {
 
 // Outcome of one binary search over [lo, hi]: an exact hit, a landing position (checked), or none.
@@ -254,7 +321,12 @@ void TBaseLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TF
             result = Err(ErrNA);
             return;
         }
-        found = LinearLookup(item, 0, count - 1, lookup, 2, false);
+        if (isRange && !Horizontal) {
+            int row = LinearSearchInColumn(table.Book, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col2, 2,
+                                           false, calcFlag, calcState, lookup, date1904);
+            found = row < 0 ? -1 : row - table.Row1;
+        } else
+            found = LinearLookup(item, 0, count - 1, lookup, 2, false);
     }
     if (found < 0) {
         result = Err(ErrNA);

@@ -10,6 +10,8 @@
 
 namespace sheet {
 
+class TExcelFile;
+
 // 0 exact, 2 exact with wildcards, -1 exact or next smaller, 1 exact or next larger.
 using TLookupItem = std::function<TFormulaValue(int position)>;
 
@@ -19,6 +21,15 @@ int LinearLookup(const TLookupItem &item, int first, int last, const TFormulaVal
 int BinaryLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool preferLast,
                  bool descending, bool emptyIncomparable, int &error);
 bool LookupValuesMatch(const TFormulaValue &item, const TFormulaValue &lookup, bool wildcards);
+// Linear search down one sheet column (col, the other bound col2 only naming the span) from row1 to
+// min(row2, last used row + 1), through the workbook's lookup cache when a recalculation has one:
+// recorded values are answered at once and a scan resumes where the last one over the span
+// stopped. The lookup value is prepared. Gives the row found, or -1.
+int LinearSearchInColumn(TExcelFile *book, int sheet, int row1, int row2, int col, int col2, int mode, bool reverse,
+                         std::uint8_t calcFlag, TCalcState *calcState, const TFormulaValue &lookup, bool date1904);
+// The cache answers mode 2 only for lookup texts without wildcard characters.
+bool LookupCacheUsable(int mode, const TFormulaValue &lookup);
+bool HasWildcardChars(const std::u16string &text);
 // MATCH over a vector of items; 1-based position or an error.
 TFormulaValue MatchInVector(const TLookupItem &item, int count, const TFormulaValue &lookup, int matchType,
                             bool skipEmpty);

@@ -2,10 +2,13 @@
 #include "sheet/functions/RangeIfTokens.h"
 
 #include <algorithm>
+#include <functional>
+#include <typeinfo>
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Aggregates.h"
+#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -40,6 +43,77 @@ template <class Visit> void WalkRowCells(TExcelFile *book, int sheet, int row, i
 bool SingleArea(const std::vector<TAddress> &a) {
     return RefAreaCount(a) == 1 && !RefListSpansSheets(a);
 }
+
+// The bulk scan of the stored criteria cells: matches are folded in place (COUNTIF and SUMIF
+// without the virtual call); cells whose views cannot carry their values, and the sum cells of a
+// separate sum range, go through the full reads.
+class TCriteriaWalk final : public ICellVisitor {
+public:
+    enum class TFold : std::uint8_t { Count, Sum, Token };
+    const TCellCriteriaMatcher *Matcher = nullptr;
+    bool Date1904 = false;
+    const bool *Aborted = nullptr;
+    TFold Fold = TFold::Token;
+    TRangeIfToken *Token = nullptr;
+    TRangeIfAccumulator *Acc = nullptr;
+    std::int64_t *Visited = nullptr;
+    std::function<bool(int, int)> FullCell; // scans a cell read in full
+    std::function<bool(int, int)> SumCell;  // folds the sum cell of a matching criteria cell
+
+    bool Visit(const TCellView *cells, int count) override {
+        double sum = Acc->Sum;
+        std::int64_t matched = Acc->Count, visited = *Visited;
+        auto save = [&] {
+            Acc->Sum = sum;
+            Acc->Count = matched;
+            *Visited = visited;
+        };
+        auto load = [&] {
+            sum = Acc->Sum;
+            matched = Acc->Count;
+            visited = *Visited;
+        };
+        for (int i = 0; i < count; ++i) {
+            const TCellView &cell = cells[i];
+            bool go = true;
+            if (cell.Kind == cvFormula) {
+                save();
+                go = FullCell(cell.Row, cell.Col);
+                load();
+                if (!go)
+                    return false;
+                continue;
+            }
+            ++visited;
+            if (Aborted && *Aborted) {
+                save();
+                return false;
+            }
+            TCellView p = cell;
+            if (p.Kind == cvDateTime)
+                PrepareCellView(p, Date1904);
+            if (!Matcher->Matches(p))
+                continue;
+            bool isNumber = p.Kind == cvNumber;
+            double x = isNumber || p.Kind == cvBoolean ? p.Number : 0;
+            if (SumCell || Fold == TFold::Token) {
+                save();
+                if (SumCell)
+                    go = SumCell(cell.Row, cell.Col);
+                else
+                    Token->AccumulateMatch(isNumber, *Acc, x);
+                load();
+                if (!go)
+                    return false;
+            } else if (Fold == TFold::Count)
+                ++matched;
+            else if (isNumber)
+                sum += x;
+        }
+        save();
+        return true;
+    }
+};
 
 } // namespace
 
@@ -200,38 +274,61 @@ TFormulaValue TRangeIfToken::AggregateArea(TWorkbookInfo *info, TCalcState *calc
     // sheet's last stored row still hold numbers to fold.
     if (emptyMatches)
         lastRow = std::min(bottom, std::max(lastRow, sumBook->RowCountOnSheet(sumCorner.Sheet) - sumCorner.Row + top));
-    for (int r = top; r <= lastRow && !aborted; ++r) {
-        WalkRowCells(book, sheet1, r, left, right, [&](int c, int) {
-            ++visited;
-            TFormulaValue v, p;
-            CellValueToFormulaValue(book->ReadCellValueForCalc(sheet1, r, c, calcFlag, calcState, -1), v);
-            PrepareLookupValue(v, date1904, p);
-            if (calcState && calcState->Aborted) {
-                aborted = true;
-                return false;
-            }
-            if (!criterion->Matches(p))
-                return true;
-            if (separateSum)
-                foldSum(r, c);
-            else
-                AccumulateMatch(p.IsNumber(), acc, p.IsNumber() || p.IsBoolean() ? p.ToSingle().Number : 0);
-            return !aborted;
-        });
-        if (emptyMatches && !aborted) {
-            int sumRow = sumCorner.Row + r - top, sumRight = sumCorner.Col + right - left;
-            WalkRowCells(sumBook, sumCorner.Sheet, sumRow, sumCorner.Col, sumRight, [&](int c, int) {
-                int criteriaCol = left + c - sumCorner.Col;
-                if (book->PositionInRowFromColOnSheet(sheet1, r, criteriaCol) > 0 &&
-                    book->ColFromPositionInRowOnSheet(
-                        sheet1, r, book->PositionInRowFromColOnSheet(sheet1, r, criteriaCol)) == criteriaCol)
-                    return true;
-                ++visited;
-                foldSum(r, criteriaCol);
-                return !aborted;
-            });
+    // One stored criteria cell, read in full.
+    auto scanCell = [&](int r, int c) {
+        ++visited;
+        TFormulaValue v, p;
+        CellValueToFormulaValue(book->ReadCellValueForCalc(sheet1, r, c, calcFlag, calcState, -1), v);
+        PrepareLookupValue(v, date1904, p);
+        if (calcState && calcState->Aborted) {
+            aborted = true;
+            return false;
         }
-    }
+        if (!criterion->Matches(p))
+            return true;
+        if (separateSum)
+            foldSum(r, c);
+        else
+            AccumulateMatch(p.IsNumber(), acc, p.IsNumber() || p.IsBoolean() ? p.ToSingle().Number : 0);
+        return !aborted;
+    };
+    if (!emptyMatches) {
+        // Nothing but the stored criteria cells to visit: one bulk walk over light views.
+        TCellCriteriaMatcher matcher(*criterion);
+        TCriteriaWalk walk;
+        walk.Matcher = &matcher;
+        walk.Date1904 = date1904;
+        walk.Aborted = calcState ? &calcState->Aborted : nullptr;
+        walk.Fold = typeid(*this) == typeid(TCountIfToken) ? TCriteriaWalk::TFold::Count
+                    : typeid(*this) == typeid(TSumIfToken) ? TCriteriaWalk::TFold::Sum
+                                                           : TCriteriaWalk::TFold::Token;
+        walk.Token = this;
+        walk.Acc = &acc;
+        walk.Visited = &visited;
+        walk.FullCell = [&](int r, int c) { return scanCell(r, c); };
+        if (separateSum)
+            walk.SumCell = [&](int r, int c) {
+                foldSum(r, c);
+                return !aborted;
+            };
+        book->VisitStoredCellsForCalc(sheet1, top, lastRow, left, right, calcFlag, calcState, false, false, walk);
+    } else
+        for (int r = top; r <= lastRow && !aborted; ++r) {
+            WalkRowCells(book, sheet1, r, left, right, [&](int c, int) { return scanCell(r, c); });
+            if (!aborted) {
+                int sumRow = sumCorner.Row + r - top, sumRight = sumCorner.Col + right - left;
+                WalkRowCells(sumBook, sumCorner.Sheet, sumRow, sumCorner.Col, sumRight, [&](int c, int) {
+                    int criteriaCol = left + c - sumCorner.Col;
+                    if (book->PositionInRowFromColOnSheet(sheet1, r, criteriaCol) > 0 &&
+                        book->ColFromPositionInRowOnSheet(
+                            sheet1, r, book->PositionInRowFromColOnSheet(sheet1, r, criteriaCol)) == criteriaCol)
+                        return true;
+                    ++visited;
+                    foldSum(r, criteriaCol);
+                    return !aborted;
+                });
+            }
+        }
     std::int64_t total = static_cast<std::int64_t>(bottom - top + 1) * (right - left + 1);
     AddUnvisitedCells(acc, *criterion, total, visited);
     return MakeResult(acc);

@@ -221,8 +221,7 @@ void EvaluateIndex(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calc
     int areas = RefAreaCount(addresses);
     if (area < 1 || area > areas)
         return fail(ErrRef);
-    // The union operator lists its right operand's areas first, so the written order runs backwards.
-    int pair = areas - area;
+    int pair = area - 1;
     TAddress a = addresses[2 * pair], b = addresses[2 * pair + 1];
     if (a.Workbook != b.Workbook || a.Sheet != b.Sheet)
         return fail(ErrRef);

@@ -20,22 +20,20 @@ void TValueCollectAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaV
     bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
     int error = NoError;
     TAverageValue part{0, 0};
-    bool complete =
-        WalkStoredCells(file, sheet1, sheet2, row1, row2, col1, col2, calcState, [&](int sheet, int row, int col) {
-            int err = NoError, kind = 0;
-            double x = file->ReadCellNumberForCalc(sheet, row, col, calcFlag, calcState, -1, err, kind);
-            if (err != NoError) {
-                if (ignoreErrors)
-                    return true;
-                error = err;
-                return false;
-            }
-            if (kind == 1 || (AFlag && kind == 4))
-                AggAverageStep(part, x);
-            else if (AFlag && kind == 3)
-                AggAverageStep(part, 0);
-            return true;
-        });
+    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
+                                      [&](double x, int err, int kind) {
+                                          if (err != NoError) {
+                                              if (ignoreErrors)
+                                                  return true;
+                                              error = err;
+                                              return false;
+                                          }
+                                          if (kind == 1 || (AFlag && kind == 4))
+                                              AggAverageStep(part, x);
+                                          else if (AFlag && kind == 3)
+                                              AggAverageStep(part, 0);
+                                          return true;
+                                      });
     if (error != NoError)
         result = TFormulaValue::FromError(error);
     else if (!complete)

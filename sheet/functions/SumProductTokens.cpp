@@ -2,9 +2,12 @@
 #include "sheet/functions/SumProductTokens.h"
 
 #include <cmath>
+#include <typeinfo>
 
+#include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Aggregates.h"
+#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/functions/MathTokens.h"
@@ -23,6 +26,104 @@ struct TFactorSource {
     TFormulaValueArray2 Array;
     TExcelFile *Book = nullptr;
     int Sheet = 0, Row1 = 0, Col1 = 0, Rows = 0, Cols = 0, ReadRows = 0;
+};
+
+// A cell that its view cannot carry, read in full and prepared: a number, an error, or neither.
+void PrepareFullCell(const TFactorSource &s, std::uint8_t calcFlag, TCalcState *calcState, bool date1904,
+                     TCellView &cell) {
+    TFormulaValue v, p;
+    CellValueToFormulaValue(s.Book->ReadCellValueForCalc(s.Sheet, cell.Row, cell.Col, calcFlag, calcState, -1), v);
+    PrepareLookupValue(v, date1904, p);
+    cell.Kind = p.IsError() ? cvError : p.IsNumber() ? cvNumber : cvEmpty;
+    cell.Number = p.IsError() || p.IsNumber() ? p.ToSingle().Number : 0;
+}
+
+// Folds the stored cells of a block of rows of one range argument into the block's factors. A
+// single column marks the rows it passes over as non-numbers; wider areas note their numbers and
+// the caller marks the rest. The walk goes right to left within a row, so it finishes the row of
+// an error to find the first one in reading order.
+class TFactorWalk final : public ICellVisitor {
+public:
+    TBaseSumProductToken *Token = nullptr;
+    const TFactorSource *Source = nullptr;
+    bool First = false, PlainProduct = false, Date1904 = false;
+    std::uint8_t CalcFlag = 0;
+    TCalcState *CalcState = nullptr;
+    int Top = 0, Cols = 1; // the block's first row, relative to the area
+    double *Factor = nullptr;
+    char *NonNumber = nullptr, *IsNumber = nullptr;
+    std::size_t Next = 0; // a column's first position not yet accounted for
+    int ErrorRow = 0, ErrorCode = 0;
+
+    bool Visit(const TCellView *cells, int count) override {
+        if (Cols == 1)
+            return PlainProduct ? (First ? Fold<true, true, true>(cells, count) : Fold<true, true, false>(cells, count))
+                                : Fold<true, false, false>(cells, count);
+        return PlainProduct ? (First ? Fold<false, true, true>(cells, count) : Fold<false, true, false>(cells, count))
+                            : Fold<false, false, false>(cells, count);
+    }
+
+private:
+    template <bool Column, bool Plain, bool FirstFactor> bool Fold(const TCellView *cells, int count) {
+        const int rowBase = Source->Row1 + Top, colBase = Source->Col1, width = Cols;
+        double *factor = Factor;
+        char *nonNumber = NonNumber, *isNumber = IsNumber;
+        std::size_t next = Next;
+        int errorRow = ErrorRow;
+        bool go = true;
+        for (int n = 0; n < count; ++n) {
+            const TCellView &cell = cells[n];
+            if (errorRow != 0 && cell.Row != errorRow) {
+                go = false;
+                break;
+            }
+            std::size_t at = Column ? static_cast<std::size_t>(cell.Row - rowBase)
+                                    : static_cast<std::size_t>(cell.Row - rowBase) * width + (cell.Col - colBase);
+            if (Column) {
+                for (; next < at; ++next) {
+                    nonNumber[next] = 1;
+                    factor[next] = 0;
+                }
+                next = at + 1;
+            }
+            double x = cell.Number;
+            if (cell.Kind != cvNumber) {
+                bool isNumberNow = PreparedNumber(cell, x);
+                errorRow = ErrorRow;
+                if (!isNumberNow) {
+                    if (Column) {
+                        nonNumber[at] = 1;
+                        factor[at] = 0;
+                    }
+                    continue;
+                }
+            }
+            if (!Column)
+                isNumber[at] = 1;
+            if (Plain)
+                factor[at] = FirstFactor ? x : factor[at] * x;
+            else
+                factor[at] = First ? Token->FirstFactor(x) : Token->CombineFactor(x, factor[at]);
+        }
+        Next = next;
+        return go;
+    }
+
+    // The number of a cell that is not a plain number once prepared; false for none (an error is
+    // noted).
+    bool PreparedNumber(const TCellView &cell, double &x) {
+        TCellView p = cell;
+        if (p.Kind == cvFormula)
+            PrepareFullCell(*Source, CalcFlag, CalcState, Date1904, p);
+        else
+            PrepareCellView(p, Date1904);
+        if (p.Kind == cvError) {
+            ErrorRow = cell.Row;
+            ErrorCode = static_cast<int>(p.Number);
+        }
+        x = p.Number;
+        return p.Kind == cvNumber;
+    }
 };
 
 } // namespace
@@ -94,37 +195,107 @@ void TBaseSumProductToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info
         return;
     }
     bool date1904 = Date1904(info);
-    std::vector<double> factors(static_cast<std::size_t>(rows) * shape.Cols, 0.0);
-    std::vector<char> nonNumber(factors.size(), 0);
-    for (std::size_t k = 0; k < sources.size(); ++k) {
-        const TFactorSource &s = sources[k];
-        for (int i = 0; i < rows; ++i)
-            for (int j = 0; j < shape.Cols; ++j) {
-                std::size_t at = static_cast<std::size_t>(i) * shape.Cols + j;
-                TFormulaValue v, p;
-                if (s.Array)
-                    v = TFormulaValue::FromSingle((*s.Array)[i][j]);
-                else if (i < s.ReadRows)
-                    CellValueToFormulaValue(
-                        s.Book->ReadCellValueForCalc(s.Sheet, s.Row1 + i, s.Col1 + j, calcFlag, calcState, -1), v);
-                PrepareLookupValue(v, date1904, p);
-                if (p.IsError()) {
-                    result = p;
-                    return;
-                }
-                if (!p.IsNumber()) {
-                    nonNumber[at] = 1;
-                    factors[at] = 0;
-                    continue;
-                }
-                double x = p.ToSingle().Number;
-                factors[at] = k == 0 ? FirstFactor(x) : CombineFactor(x, factors[at]);
-            }
-    }
+    // Under a what-if table unstored input cells read as values: only per-cell reads see them.
+    bool bulk = !(calcState && calcState->TableRow > 0);
+    // SUMPRODUCT's own factors, multiplied in place instead of through the virtual calls.
+    bool plainProduct = typeid(*this) == typeid(TSumProductToken);
+    const int cols = shape.Cols;
+    // The factors are made and summed a block of rows at a time, a block small enough to stay in
+    // the cache; the sum still runs over the positions in reading order.
+    const int blockRows = std::max(1, 4096 / cols);
+    const std::size_t blockSize = static_cast<std::size_t>(blockRows) * cols;
+    std::vector<double> factors(blockSize);
+    std::vector<char> nonNumber(blockSize), isNumber(blockSize);
+    // The first error of each argument in reading order; the earliest argument's is the result.
+    std::vector<TFormulaValue> errors(sources.size());
+    std::size_t errorSource = sources.size();
     double sum = 0;
-    for (std::size_t at = 0; at < factors.size(); ++at)
-        if (!nonNumber[at])
-            sum += factors[at];
+    for (int top = 0; top < rows && errorSource != 0; top += blockRows) {
+        int bottom = std::min(rows, top + blockRows);
+        std::size_t size = static_cast<std::size_t>(bottom - top) * cols;
+        std::fill(nonNumber.begin(), nonNumber.begin() + static_cast<std::ptrdiff_t>(size), 0);
+        for (std::size_t k = 0; k < errorSource; ++k) {
+            const TFactorSource &s = sources[k];
+            double *factor = factors.data();
+            char *other = nonNumber.data(), *number = isNumber.data();
+            auto setNonNumbers = [&](std::size_t from, std::size_t to) {
+                for (std::size_t at = from; at < to; ++at) {
+                    other[at] = 1;
+                    factor[at] = 0;
+                }
+            };
+            auto combine = [&](std::size_t at, double x) {
+                if (plainProduct)
+                    factor[at] = k == 0 ? x : factor[at] * x;
+                else
+                    factor[at] = k == 0 ? FirstFactor(x) : CombineFactor(x, factor[at]);
+            };
+            bool failed = false;
+            if (bulk && !s.Array) {
+                // The cells the sheet does not store are empty: non-numbers.
+                bool column = cols == 1;
+                if (!column)
+                    std::fill(number, number + size, 0);
+                TFactorWalk walk;
+                walk.Token = this;
+                walk.Source = &s;
+                walk.First = k == 0;
+                walk.PlainProduct = plainProduct;
+                walk.Date1904 = date1904;
+                walk.CalcFlag = calcFlag;
+                walk.CalcState = calcState;
+                walk.Top = top;
+                walk.Cols = cols;
+                walk.Factor = factor;
+                walk.NonNumber = other;
+                walk.IsNumber = number;
+                int end = std::min(bottom, s.ReadRows);
+                if (top < end)
+                    s.Book->VisitStoredCellsForCalc(s.Sheet, s.Row1 + top, s.Row1 + end - 1, s.Col1, s.Col1 + cols - 1,
+                                                    calcFlag, calcState, false, false, walk);
+                if (walk.ErrorRow != 0) {
+                    errors[k] = Err(walk.ErrorCode);
+                    failed = true;
+                } else if (column)
+                    setNonNumbers(walk.Next, size);
+                else
+                    for (std::size_t at = 0; at < size; ++at)
+                        if (!number[at])
+                            setNonNumbers(at, at + 1);
+            } else
+                for (int i = top; i < bottom && !failed; ++i)
+                    for (int j = 0; j < cols; ++j) {
+                        std::size_t at = static_cast<std::size_t>(i - top) * cols + j;
+                        TFormulaValue v, p;
+                        if (s.Array)
+                            v = TFormulaValue::FromSingle((*s.Array)[i][j]);
+                        else if (i < s.ReadRows)
+                            CellValueToFormulaValue(
+                                s.Book->ReadCellValueForCalc(s.Sheet, s.Row1 + i, s.Col1 + j, calcFlag, calcState, -1),
+                                v);
+                        PrepareLookupValue(v, date1904, p);
+                        if (p.IsError()) {
+                            errors[k] = p;
+                            failed = true;
+                            break;
+                        }
+                        if (!p.IsNumber())
+                            setNonNumbers(at, at + 1);
+                        else
+                            combine(at, p.ToSingle().Number);
+                    }
+            if (failed)
+                errorSource = k;
+        }
+        if (errorSource == sources.size())
+            for (std::size_t at = 0; at < size; ++at)
+                if (!nonNumber[at])
+                    sum += factors[at];
+    }
+    if (errorSource < sources.size()) {
+        result = errors[errorSource];
+        return;
+    }
     result = TFormulaValue::FromNumber(sum);
 }
 

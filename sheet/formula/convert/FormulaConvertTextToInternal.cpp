@@ -189,8 +189,14 @@ void TFormulaConvertTextToInternal::AddStructuredRef(int referenceIndex, const s
                                       referenceIndex);
     EmitPendingWhitespace();
     AddToken(token);
-    if (FStoredFormulaMode && FPending)
-        FPending->push_back({token, FSheet, FFormulaRow, FFormulaCol, bracketText});
+    if (!FStoredFormulaMode)
+        return;
+    TPendingStructRef pending{token, FSheet, FFormulaRow, FFormulaCol, bracketText};
+    // Without a pending list the tables are those known now; a stale reference still loads, as #REF!.
+    if (FPending)
+        FPending->push_back(std::move(pending));
+    else
+        ResolvePendingStructRef(*token, FWorkbook, pending);
 }
 
 void TFormulaConvertTextToInternal::AddWhitespace(int count, int kind) {

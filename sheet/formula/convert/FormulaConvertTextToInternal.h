@@ -27,7 +27,8 @@ public:
     // 0-based cell that relative references are measured from.
     void SetBaseCell(int row, int col);
     // Text as a file stores it: A1 style whatever the workbook uses, "_xlfn." dropped, unknown
-    // names accepted, structured references queued in the pending list.
+    // names accepted, structured references queued in the pending list (resolved at once when there
+    // is none); a stale structured reference becomes #REF! and is recorded as unsupported.
     void UseFileTextMode(TPendingStructRefList *pending);
     void SetAcceptUndefinedNames(bool value) { FAcceptUndefinedNames = value; }
     // String constants over 255 characters raise core error 167 (for the binary file formats).

@@ -35,17 +35,15 @@ bool CountBlock(TWorkbookInfo *info, int sheet1, int sheet2, int row1, int row2,
     }
     bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
     std::int64_t seen = 0, count = 0;
-    bool complete =
-        WalkStoredCells(file, sheet1, sheet2, row1, row2, col1, col2, calcState, [&](int sheet, int row, int col) {
-            int err = NoError, kind = 0;
-            double x = file->ReadCellNumberForCalc(sheet, row, col, calcFlag, calcState, -1, err, kind);
-            ++seen;
-            if (ignoreErrors && err != NoError)
-                return true;
-            if (counted(kind, x))
-                ++count;
-            return true;
-        });
+    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
+                                      [&](double x, int err, int kind) {
+                                          ++seen;
+                                          if (ignoreErrors && err != NoError)
+                                              return true;
+                                          if (counted(kind, x))
+                                              ++count;
+                                          return true;
+                                      });
     if (!complete) {
         result = TFormulaValue::FromError(ErrNA);
         return false;

@@ -47,6 +47,12 @@ template <class Visit>
 bool WalkStoredCells(TExcelFile *file, int sheet1, int sheet2, int row1, int row2, int col1, int col2,
                      TCalcState *calcState, Visit visit);
 
+// WalkStoredCells with each cell read as ReadCellNumberForCalc reads it, in one bulk walk per sheet:
+// visit(x, errCode, kind) returns false to stop.
+template <class Visit>
+bool WalkStoredNumbers(TExcelFile *file, int sheet1, int sheet2, int row1, int row2, int col1, int col2,
+                       std::uint8_t calcFlag, TCalcState *calcState, Visit visit);
+
 // Whether a formula calls SUBTOTAL or AGGREGATE: such cells read as empty under IgnoreNestedSubtotals.
 bool FormulaCallsSubtotal(const TParsedTokenList &tokens);
 
@@ -71,6 +77,25 @@ bool WalkStoredCells(TExcelFile *file, int sheet1, int sheet2, int row1, int row
                     return false;
             }
         }
+    }
+    return true;
+}
+
+template <class Visit>
+bool WalkStoredNumbers(TExcelFile *file, int sheet1, int sheet2, int row1, int row2, int col1, int col2,
+                       std::uint8_t calcFlag, TCalcState *calcState, Visit visit) {
+    bool ignoreHidden = calcState && calcState->IgnoreHiddenRows;
+    for (int sheet = sheet1; sheet <= sheet2; ++sheet) {
+        bool complete = VisitStoredCells(
+            *file, sheet, row1, row2, col1, col2, calcFlag, calcState, ignoreHidden, true, [&](const TCellView &cell) {
+                int err = NoError, kind = 0;
+                double x = cell.Kind == cvFormula ? file->ReadCellNumberForCalc(sheet, cell.Row, cell.Col, calcFlag,
+                                                                                calcState, -1, err, kind)
+                                                  : CellViewNumber(cell, err, kind);
+                return visit(x, err, kind);
+            });
+        if (!complete)
+            return false;
     }
     return true;
 }

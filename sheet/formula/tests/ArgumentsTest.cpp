@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/tokens/Arguments.h"
+#include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;
@@ -37,6 +38,15 @@ TEST(ArgumentsTest, CountAndIntegerCoercions) {
     std::int64_t big = 0;
     EXPECT_FALSE(ValueToInt64InRange(N(1.5), false, big, err, 10, 0));
     EXPECT_EQ(err, ErrNum);
+    // A success reports no error, whatever failed before.
+    EXPECT_TRUE(ValueToInt(S(u"7"), out, err));
+    EXPECT_EQ(err, NoError);
+    err = ErrNum;
+    EXPECT_TRUE(ValueToCount(N(3), out, err));
+    EXPECT_EQ(err, NoError);
+    err = ErrNum;
+    EXPECT_TRUE(ValueToInt64InRange(N(4), false, big, err, 10, 0));
+    EXPECT_EQ(err, NoError);
 }
 
 TEST(ArgumentsTest, BooleanAndNumberCoercions) {

@@ -13,6 +13,7 @@
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/Aggregates.h"
+#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;
@@ -98,6 +99,22 @@ TEST_F(EvaluateTest, ReferencesIntersectWithTheFormulaCell) {
     Book.SetNumber(1, 1, 3, 7);
     EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 2)), "3"); // B1 in column B
     EXPECT_EQ(Show(Eval(u"=A1:B2", 1, 2)), "#VALUE!");
+}
+
+TEST_F(EvaluateTest, UnionsListTheirAreasInWrittenOrder) {
+    auto tokens = ParseFormulaText(&Book, 1, u"=(A1:A2,C1,(B3,D4:E5))");
+    TWorkbookInfo info(&Book, 1, 0, 9, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue v;
+    tokens->EvalFormulaRef(&info, &state, v, 0);
+    std::vector<TAddress> areas;
+    ASSERT_EQ(ValueToRefList(v, areas, ErrValue), NoError);
+    ASSERT_EQ(areas.size(), 8u);
+    const int corners[][2] = {{1, 1}, {2, 1}, {1, 3}, {1, 3}, {3, 2}, {3, 2}, {4, 4}, {5, 5}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(areas[i].Row, corners[i][0]) << i;
+        EXPECT_EQ(areas[i].Col, corners[i][1]) << i;
+    }
 }
 
 TEST_F(EvaluateTest, ArraysLiftElementByElement) {

@@ -29,7 +29,7 @@ TMemoryWorkbook::~TMemoryWorkbook() {
 }
 
 void TMemoryWorkbook::AddSheet(std::u16string name) {
-    FSheets.push_back({std::move(name), {}, {}, {}});
+    FSheets.push_back({std::move(name), {}, {}, {}, {}});
 }
 
 void TMemoryWorkbook::CheckSheet(int sheet) {
@@ -37,33 +37,62 @@ void TMemoryWorkbook::CheckSheet(int sheet) {
         RaiseCoreError(5, {u"sheet", sheet, 1, SheetCount()});
 }
 
-TMemoryWorkbook::TCell *TMemoryWorkbook::FindCell(int sheet, int row, int col) {
-    if (sheet < 1 || sheet > SheetCount())
-        return nullptr;
-    auto &rows = FSheets[sheet - 1].Rows;
-    if (row < 1 || row > static_cast<int>(rows.size()))
-        return nullptr;
-    auto &cells = rows[row - 1];
-    auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const TCell &c, int v) { return c.Col < v; });
-    return it != cells.end() && it->Col == col ? &*it : nullptr;
+TCellValue TMemoryWorkbook::TCell::Stored() const {
+    if (Extra->Value)
+        return *Extra->Value;
+    TCellValue v;
+    v.Kind = View->Kind;
+    v.Number = View->Number;
+    return v;
 }
 
-TMemoryWorkbook::TCell &TMemoryWorkbook::MakeCell(int sheet, int row, int col) {
+TMemoryWorkbook::TCell TMemoryWorkbook::FindCell(int sheet, int row, int col) {
+    if (sheet < 1 || sheet > SheetCount())
+        return {};
+    auto &columns = FSheets[sheet - 1].Columns;
+    if (col < 1 || col > static_cast<int>(columns.size()))
+        return {};
+    TColumn &column = columns[col - 1];
+    auto it = std::lower_bound(column.Cells.begin(), column.Cells.end(), row,
+                               [](const TCellView &c, int v) { return c.Row < v; });
+    if (it == column.Cells.end() || it->Row != row)
+        return {};
+    return {&*it, &column.Extras[it - column.Cells.begin()]};
+}
+
+void TMemoryWorkbook::StoreCell(int sheet, int row, int col, int kind, double number, std::unique_ptr<TCellValue> value,
+                                std::unique_ptr<TFormulaState> formula) {
     CheckSheet(sheet);
     if (row < 1 || row > ActiveMaxRowCount())
         RaiseCoreError(3, {row});
     if (col < 1 || col > ActiveMaxColCount())
         RaiseCoreError(4, {col});
-    auto &rows = FSheets[sheet - 1].Rows;
-    if (static_cast<int>(rows.size()) < row)
-        rows.resize(row);
-    auto &cells = rows[row - 1];
-    auto it = std::lower_bound(cells.begin(), cells.end(), col, [](const TCell &c, int v) { return c.Col < v; });
-    if (it == cells.end() || it->Col != col) {
-        it = cells.insert(it, TCell());
-        it->Col = col;
+    TSheet &data = FSheets[sheet - 1];
+    if (static_cast<int>(data.Columns.size()) < col)
+        data.Columns.resize(col);
+    TColumn &column = data.Columns[col - 1];
+    auto it = std::lower_bound(column.Cells.begin(), column.Cells.end(), row,
+                               [](const TCellView &c, int v) { return c.Row < v; });
+    std::size_t at = static_cast<std::size_t>(it - column.Cells.begin());
+    if (it == column.Cells.end() || it->Row != row) {
+        TCellView view;
+        view.Row = row;
+        view.Col = col;
+        column.Cells.insert(it, view);
+        column.Extras.insert(column.Extras.begin() + static_cast<std::ptrdiff_t>(at), TCellExtra());
+        if (static_cast<int>(data.RowCols.size()) < row)
+            data.RowCols.resize(row);
+        auto &cols = data.RowCols[row - 1];
+        cols.insert(std::lower_bound(cols.begin(), cols.end(), col), col);
     }
-    return *it;
+    TCellView &view = column.Cells[at];
+    TCellExtra &extra = column.Extras[at];
+    column.Formulas += (kind == cvFormula) - (view.Kind == cvFormula);
+    view.Kind = kind;
+    view.Number = number;
+    view.Text = kind == cvString && value ? &value->Text.Text : nullptr;
+    extra.Value = std::move(value);
+    extra.Formula = std::move(formula);
 }
 
 void TMemoryWorkbook::Changed() {
@@ -72,19 +101,53 @@ void TMemoryWorkbook::Changed() {
 }
 
 void TMemoryWorkbook::SetCell(int sheet, int row, int col, const TCellValue &value) {
-    TCell &cell = MakeCell(sheet, row, col);
-    cell.Value = value;
-    cell.Tokens.reset();
+    bool compact = value.Kind == cvEmpty || value.Kind == cvNumber || value.Kind == cvDateTime ||
+                   value.Kind == cvBoolean || value.Kind == cvError;
+    StoreCell(sheet, row, col, value.Kind, value.Number, compact ? nullptr : std::make_unique<TCellValue>(value),
+              nullptr);
     Changed();
 }
 
 void TMemoryWorkbook::SetFormula(int sheet, int row, int col, const std::u16string &text) {
     std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, text, row - 1, col - 1);
-    TCell &cell = MakeCell(sheet, row, col);
-    cell.Value = TCellValue::FromFormula(TFormula::Create(text));
-    cell.Tokens = std::move(tokens);
-    cell.Stamp = 0;
+    auto formula = std::make_unique<TFormulaState>();
+    formula->Tokens = std::move(tokens);
+    StoreCell(sheet, row, col, cvFormula, 0,
+              std::make_unique<TCellValue>(TCellValue::FromFormula(TFormula::Create(text))), std::move(formula));
     Changed();
+}
+
+int TMemoryWorkbook::AddFormat(const TZvFormat &format) {
+    if (FFormats.empty())
+        FFormats.push_back(TExcelFile::FormatByIndex(0));
+    FFormats.push_back(format);
+    return static_cast<int>(FFormats.size()) - 1;
+}
+
+void TMemoryWorkbook::SetCellFormat(int sheet, int row, int col, int formatIndex) {
+    CheckSheet(sheet);
+    FCellFormats[{sheet, row, col}] = formatIndex;
+}
+
+void TMemoryWorkbook::SetColumnWidth(int sheet, int col, int width) {
+    CheckSheet(sheet);
+    FColumnWidths[{sheet, col}] = width;
+}
+
+int TMemoryWorkbook::CellFormatIndex(int sheet, int row, int col) {
+    auto it = FCellFormats.find({sheet, row, col});
+    return it == FCellFormats.end() ? 0 : it->second;
+}
+
+TZvFormat TMemoryWorkbook::FormatByIndex(int index) {
+    if (index <= 0 || index >= static_cast<int>(FFormats.size()))
+        return TExcelFile::FormatByIndex(0);
+    return FFormats[index];
+}
+
+int TMemoryWorkbook::ColumnWidth(int sheet, int col) {
+    auto it = FColumnWidths.find({sheet, col});
+    return it == FColumnWidths.end() ? TExcelFile::ColumnWidth(sheet, col) : it->second;
 }
 
 void TMemoryWorkbook::SetRowHidden(int sheet, int row, bool hidden) {
@@ -121,26 +184,27 @@ void TMemoryWorkbook::AddTable(int sheet, std::shared_ptr<TTableDefinition> tabl
     Changed();
 }
 
-TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, TCell &cell, std::uint8_t calcFlag,
+TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCell &cell, std::uint8_t calcFlag,
                                          TCalcState *calcState) {
-    if (!cell.Tokens)
-        return cell.Value;
-    if (calcState && calcState->IgnoreNestedSubtotals && FormulaCallsSubtotal(*cell.Tokens))
+    if (!cell.Extra->Formula)
+        return cell.Stored();
+    TFormulaState &formula = *cell.Extra->Formula;
+    if (calcState && calcState->IgnoreNestedSubtotals && FormulaCallsSubtotal(*formula.Tokens))
         return TCellValue();
     if (calcState && calcState->TableRow > 0) {
         // Under a what-if table the input cells differ: calculate afresh and keep nothing.
-        TWorkbookInfo info(this, sheet, row - 1, cell.Col - 1, 1, 1, 0, 0, false);
+        TWorkbookInfo info(this, sheet, row - 1, col - 1, 1, 1, 0, 0, false);
         TFormulaValue value;
-        cell.Tokens->EvalFormulaWithAgg(&info, CellValueAggregate, value, calcFlag, calcState);
+        formula.Tokens->EvalFormulaWithAgg(&info, CellValueAggregate, value, calcFlag, calcState);
         TCellValue result;
         FormulaValueToCellValue(value, result);
         return result;
     }
-    if (cell.Stamp != FStamp) {
-        if (cell.Calculating) {
+    if (formula.Stamp != FStamp) {
+        if (formula.Calculating) {
             if (calcState)
                 calcState->CircularRefMet = true;
-            return SingleFormulaValueToCellValue(cell.Result);
+            return SingleFormulaValueToCellValue(formula.Result);
         }
         std::unique_ptr<TCalcState> own;
         TCalcState *state = calcState;
@@ -149,26 +213,26 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, TCell &cell, std::u
             state = own.get();
         }
         if (state->ShouldStop()) {
-            cell.Result = TSingleFormulaValue::FromError(ErrNA);
-            cell.Stamp = FStamp;
-            return SingleFormulaValueToCellValue(cell.Result);
+            formula.Result = TSingleFormulaValue::FromError(ErrNA);
+            formula.Stamp = FStamp;
+            return SingleFormulaValueToCellValue(formula.Result);
         }
-        TWorkbookInfo info(this, sheet, row - 1, cell.Col - 1, 1, 1, 0, 0, false);
+        TWorkbookInfo info(this, sheet, row - 1, col - 1, 1, 1, 0, 0, false);
         TFormulaValue value;
-        cell.Calculating = true;
+        formula.Calculating = true;
         try {
-            cell.Tokens->EvalFormulaWithAgg(&info, CellValueAggregate, value, calcFlag, state);
+            formula.Tokens->EvalFormulaWithAgg(&info, CellValueAggregate, value, calcFlag, state);
         } catch (...) {
-            cell.Calculating = false;
+            formula.Calculating = false;
             throw;
         }
-        cell.Calculating = false;
+        formula.Calculating = false;
         TCellValue result;
         FormulaValueToCellValue(value, result);
-        CellValueToSingleFormulaValue(result, cell.Result);
-        cell.Stamp = FStamp;
+        CellValueToSingleFormulaValue(result, formula.Result);
+        formula.Stamp = FStamp;
     }
-    return SingleFormulaValueToCellValue(cell.Result);
+    return SingleFormulaValueToCellValue(formula.Result);
 }
 
 TCellValue TMemoryWorkbook::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag,
@@ -180,20 +244,20 @@ TCellValue TMemoryWorkbook::ReadCellValueForCalc(int sheet, int row, int col, st
         if (SameCellRef(calcState->ColInputCell, sheet, row, col))
             return calcState->ColInputValue;
     }
-    TCell *cell = FindCell(sheet, row, col);
-    if (!cell)
+    TCell cell = FindCell(sheet, row, col);
+    if (!cell.View)
         return TCellValue();
-    return CellValueFor(sheet, row, *cell, calcFlag, calcState);
+    return CellValueFor(sheet, row, col, cell, calcFlag, calcState);
 }
 
 double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                               int hint, int &errCode, int &kind) {
-    TCell *cell = FindCell(sheet, row, col);
-    if (cell && !cell->Tokens && cell->Value.Kind == cvNumber && !(calcState && calcState->TableRow > 0)) {
+    TCell cell = FindCell(sheet, row, col);
+    if (cell.View && cell.View->Kind == cvNumber && !(calcState && calcState->TableRow > 0)) {
         ++CellReads;
         errCode = NoError;
         kind = 1;
-        return cell->Value.Number;
+        return cell.View->Number;
     }
     TCellValue v = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, hint);
     errCode = NoError;
@@ -221,25 +285,31 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
 TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
     TCalcState state;
     TCellValue value = ReadCellValueForCalc(sheet, row, col, 0, &state, -1);
-    TCell *cell = FindCell(sheet, row, col);
-    if (!cell || !cell->Tokens)
+    TCell cell = FindCell(sheet, row, col);
+    if (!cell.View || !cell.Extra->Formula)
         return value;
     TSingleFormulaValue result;
     CellValueToSingleFormulaValue(value, result);
-    return TCellValue::FromFormula(TFormula::Create(cell->Value.Formula.Text, result));
+    return TCellValue::FromFormula(TFormula::Create(cell.Extra->Value->Formula.Text, result));
 }
 
 void TMemoryWorkbook::Recalc() {
     ++FStamp;
     TRecalcCacheScope caches(*this);
     for (int s = 1; s <= SheetCount(); ++s) {
-        auto &rows = FSheets[s - 1].Rows;
-        for (int r = 1; r <= static_cast<int>(rows.size()); ++r)
-            for (TCell &cell : rows[r - 1])
-                if (cell.Tokens) {
-                    TCalcState state;
-                    CellValueFor(s, r, cell, 0, &state);
-                }
+        // The formula cells in reading order.
+        std::vector<std::pair<int, int>> formulas;
+        auto &columns = FSheets[s - 1].Columns;
+        for (int c = 1; c <= static_cast<int>(columns.size()); ++c)
+            if (columns[c - 1].Formulas > 0)
+                for (std::size_t i = 0; i < columns[c - 1].Cells.size(); ++i)
+                    if (columns[c - 1].Extras[i].Formula)
+                        formulas.push_back({columns[c - 1].Cells[i].Row, c});
+        std::sort(formulas.begin(), formulas.end());
+        for (auto [r, c] : formulas) {
+            TCalcState state;
+            CellValueFor(s, r, c, FindCell(s, r, c), 0, &state);
+        }
     }
 }
 
@@ -256,11 +326,12 @@ void TMemoryWorkbook::SetDataTable(int sheet, TXlsCellRange range, TCellAddress 
     FDataTables.push_back({sheet, range, rowInput, colInput});
     for (int r = range.Top; r <= range.Bottom; ++r)
         for (int c = range.Left; c <= range.Right; ++c) {
-            TCell &cell = MakeCell(sheet, r, c);
-            cell.Value = TCellValue::FromFormula(TFormula::Create(u"=TABLE()"));
-            cell.Tokens = std::make_unique<TParsedTokenList>(
+            auto formula = std::make_unique<TFormulaState>();
+            formula->Tokens = std::make_unique<TParsedTokenList>(
                 std::vector<TBaseParsedToken *>{new TTableToken(range.Top - 1, range.Left - 1)});
-            cell.Stamp = 0;
+            StoreCell(sheet, r, c, cvFormula, 0,
+                      std::make_unique<TCellValue>(TCellValue::FromFormula(TFormula::Create(u"=TABLE()"))),
+                      std::move(formula));
         }
     Changed();
 }
@@ -294,7 +365,7 @@ std::u16string TMemoryWorkbook::SheetNameAt(int sheet) {
 int TMemoryWorkbook::RowCountOnSheet(int sheet) {
     if (sheet < 1 || sheet > SheetCount())
         return 0;
-    auto &rows = FSheets[sheet - 1].Rows;
+    auto &rows = FSheets[sheet - 1].RowCols;
     int n = static_cast<int>(rows.size());
     while (n > 0 && rows[n - 1].empty())
         --n;
@@ -302,28 +373,137 @@ int TMemoryWorkbook::RowCountOnSheet(int sheet) {
 }
 
 int TMemoryWorkbook::PositionInRowFromColOnSheet(int sheet, int row, int col) {
-    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].Rows.size()))
+    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].RowCols.size()))
         return 0;
-    const auto &cells = FSheets[sheet - 1].Rows[row - 1];
-    auto it = std::upper_bound(cells.begin(), cells.end(), col, [](int v, const TCell &c) { return v < c.Col; });
-    return static_cast<int>(it - cells.begin());
+    const auto &cols = FSheets[sheet - 1].RowCols[row - 1];
+    return static_cast<int>(std::upper_bound(cols.begin(), cols.end(), col) - cols.begin());
 }
 
 int TMemoryWorkbook::ColFromPositionInRowOnSheet(int sheet, int row, int index) {
-    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].Rows.size()))
+    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].RowCols.size()))
         return 0;
-    const auto &cells = FSheets[sheet - 1].Rows[row - 1];
-    return index >= 1 && index <= static_cast<int>(cells.size()) ? cells[index - 1].Col : 0;
+    const auto &cols = FSheets[sheet - 1].RowCols[row - 1];
+    return index >= 1 && index <= static_cast<int>(cols.size()) ? cols[index - 1] : 0;
 }
 
 int TMemoryWorkbook::CellCountInRowOnSheet(int sheet, int row) {
-    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].Rows.size()))
+    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].RowCols.size()))
         return 0;
-    return static_cast<int>(FSheets[sheet - 1].Rows[row - 1].size());
+    return static_cast<int>(FSheets[sheet - 1].RowCols[row - 1].size());
 }
 
 bool TMemoryWorkbook::RowHiddenOnSheet(int sheet, int row) {
     return sheet >= 1 && sheet <= SheetCount() && FSheets[sheet - 1].HiddenRows.count(row) != 0;
+}
+
+bool TMemoryWorkbook::VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                                              TCalcState *calcState, bool skipHiddenRows, bool checkStop,
+                                              ICellVisitor &visitor) {
+    // Under a what-if table the input cells read differently: those reads know how.
+    if (sheet < 1 || sheet > SheetCount() || (calcState && calcState->TableRow > 0))
+        return TExcelFile::VisitStoredCellsForCalc(sheet, row1, row2, col1, col2, calcFlag, calcState, skipHiddenRows,
+                                                   checkStop, visitor);
+    TSheet &data = FSheets[sheet - 1];
+    int last = std::min(row2, RowCountOnSheet(sheet));
+    row1 = std::max(row1, 1);
+    col2 = std::min(col2, static_cast<int>(data.Columns.size()));
+    if (col1 == col2)
+        return VisitColumn(data, sheet, col1, row1, last, calcFlag, calcState, skipHiddenRows, checkStop, visitor);
+    // Several columns: row by row through the row's columns, a cursor per column.
+    auto less = [](const TCellView &x, int v) { return x.Row < v; };
+    std::vector<std::size_t> cursor;
+    for (int c = col1; c <= col2; ++c) {
+        auto &cells = data.Columns[c - 1].Cells;
+        cursor.push_back(
+            static_cast<std::size_t>(std::lower_bound(cells.begin(), cells.end(), row1, less) - cells.begin()));
+    }
+    TCellView view;
+    TCellValue result;
+    for (int row = row1; row <= last; ++row) {
+        if (checkStop && calcState && calcState->ShouldStop())
+            return false;
+        const std::vector<int> &cols = data.RowCols[row - 1];
+        auto it = std::upper_bound(cols.begin(), cols.end(), col2);
+        bool hidden = skipHiddenRows && !data.HiddenRows.empty() && data.HiddenRows.count(row) != 0;
+        while (it != cols.begin() && *(it - 1) >= col1) {
+            int c = *--it;
+            TColumn &column = data.Columns[c - 1];
+            std::size_t at = cursor[c - col1]++;
+            if (hidden)
+                continue;
+            ++CellReads;
+            TCell cell{&column.Cells[at], &column.Extras[at]};
+            if (cell.Extra->Formula) {
+                result = CellValueFor(sheet, row, c, cell, calcFlag, calcState);
+                CellValueToView(result, view);
+                view.Row = row;
+                view.Col = c;
+                if (!visitor.Visit(&view, 1))
+                    return false;
+            } else if (!visitor.Visit(cell.View, 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool TMemoryWorkbook::VisitColumn(TSheet &data, int sheet, int col, int row1, int last, std::uint8_t calcFlag,
+                                  TCalcState *calcState, bool skipHiddenRows, bool checkStop, ICellVisitor &visitor) {
+    // Only a formula calculation sets the stop flag (a cancel request aside), so it is looked at
+    // after each formula cell and before each run instead of at every row.
+    auto stop = [&] { return checkStop && calcState && calcState->ShouldStop(); };
+    if (row1 > last)
+        return true;
+    if (stop())
+        return false;
+    if (col < 1)
+        return true;
+    TColumn &column = data.Columns[col - 1];
+    auto less = [](const TCellView &x, int v) { return x.Row < v; };
+    std::size_t at = std::lower_bound(column.Cells.begin(), column.Cells.end(), row1, less) - column.Cells.begin();
+    std::size_t end = std::lower_bound(column.Cells.begin(), column.Cells.end(), last + 1, less) - column.Cells.begin();
+    const std::set<int> *hidden = skipHiddenRows && !data.HiddenRows.empty() ? &data.HiddenRows : nullptr;
+    // Without formulas or hidden rows the stored views go out as they are, in one run.
+    if (column.Formulas == 0 && !hidden) {
+        CellReads += static_cast<long long>(end - at);
+        return end == at || visitor.Visit(column.Cells.data() + at, static_cast<int>(end - at));
+    }
+    // Otherwise in runs between formula cells, each calculated only once the cells before it have
+    // been seen and handed on alone.
+    TCellView view;
+    TCellValue result;
+    while (at < end) {
+        std::size_t runEnd = at;
+        while (runEnd < end && column.Cells[runEnd].Kind != cvFormula &&
+               !(hidden && hidden->count(column.Cells[runEnd].Row) != 0))
+            ++runEnd;
+        if (runEnd > at) {
+            CellReads += static_cast<long long>(runEnd - at);
+            if (stop() || !visitor.Visit(column.Cells.data() + at, static_cast<int>(runEnd - at)))
+                return false;
+            at = runEnd;
+            continue;
+        }
+        TCell cell{&column.Cells[at], &column.Extras[at]};
+        ++at;
+        int row = cell.View->Row;
+        if (hidden && hidden->count(row) != 0)
+            continue;
+        ++CellReads;
+        if (!cell.Extra->Formula) {
+            // A formula value stored without its formula: the reader takes it in full.
+            if (!visitor.Visit(cell.View, 1))
+                return false;
+            continue;
+        }
+        result = CellValueFor(sheet, row, col, cell, calcFlag, calcState);
+        CellValueToView(result, view);
+        view.Row = row;
+        view.Col = col;
+        if (!visitor.Visit(&view, 1) || (row < last && stop()))
+            return false;
+    }
+    return true;
 }
 
 bool TMemoryWorkbook::ColHiddenOnSheet(int sheet, int col) {

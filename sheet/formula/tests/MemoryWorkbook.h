@@ -1,5 +1,5 @@
 // An in-memory workbook for the engine's tests (and those of the function tokens built on it):
-// sparse sorted rows, formula cells calculated on read, hidden rows and columns, names, tables,
+// sparse columns walked in bulk, formula cells calculated on read, hidden rows and columns, names, tables,
 // external sheets and a recalculation that scopes the caches.
 #pragma once
 
@@ -7,10 +7,12 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 
 namespace sheet {
 
@@ -27,6 +29,10 @@ public:
         SetCell(sheet, row, col, TCellValue::FromString(std::move(text)));
     }
     void SetFormula(int sheet, int row, int col, const std::u16string &text);
+    // Formats (index 0 is the Normal style) and column widths in 1/256 of a character.
+    int AddFormat(const TZvFormat &format);
+    void SetCellFormat(int sheet, int row, int col, int formatIndex);
+    void SetColumnWidth(int sheet, int col, int width);
     void SetRowHidden(int sheet, int row, bool hidden);
     void SetColHidden(int sheet, int col, bool hidden);
     // A name over a formula text ("=Sheet1!$A$1:$A$3"); scope 0 is the workbook.
@@ -68,6 +74,9 @@ public:
     int CellCountInRowOnSheet(int sheet, int row) override;
     bool RowHiddenOnSheet(int sheet, int row) override;
     bool ColHiddenOnSheet(int sheet, int col) override;
+    bool VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                                 TCalcState *calcState, bool skipHiddenRows, bool checkStop,
+                                 ICellVisitor &visitor) override;
     int NamedRangeCount() override { return static_cast<int>(FNames.size()); }
     int FindNameIndexForSheet(std::u16string_view name, int sheet) override;
     int AddDefinedName(std::u16string_view name) override;
@@ -86,19 +95,38 @@ public:
     TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) override;
     void AddUnsupportedFormula(int kind, const std::u16string &text) override { Unsupported.push_back({kind, text}); }
     TFunctionCache *FunctionCache() override { return &FCache; }
+    int CellFormatIndex(int sheet, int row, int col) override;
+    TZvFormat FormatByIndex(int index) override;
+    int ColumnWidth(int sheet, int col) override;
 
 private:
-    struct TCell {
-        int Col = 0;
-        TCellValue Value;
+    struct TFormulaState {
         std::unique_ptr<TParsedTokenList> Tokens;
         TSingleFormulaValue Result;
         unsigned Stamp = 0;
         bool Calculating = false;
     };
+    // Cells are kept by column, sorted by row, as the views that walks hand on (a formula cell's
+    // view has the kind cvFormula), with texts and formulas aside; each row keeps the sorted columns
+    // it stores for the row-wise questions.
+    struct TCellExtra {
+        std::unique_ptr<TCellValue> Value;      // texts and formulas
+        std::unique_ptr<TFormulaState> Formula; // formulas
+    };
+    struct TColumn {
+        std::vector<TCellView> Cells;
+        std::vector<TCellExtra> Extras; // alongside Cells
+        int Formulas = 0;               // cells of kind cvFormula
+    };
+    struct TCell {
+        TCellView *View = nullptr;
+        TCellExtra *Extra = nullptr;
+        TCellValue Stored() const;
+    };
     struct TSheet {
         std::u16string Name;
-        std::vector<std::vector<TCell>> Rows; // index row - 1, cells sorted by column
+        std::vector<TColumn> Columns;          // index col - 1
+        std::vector<std::vector<int>> RowCols; // index row - 1, the row's columns in order
         std::set<int> HiddenRows, HiddenCols;
     };
     struct TName {
@@ -121,6 +149,9 @@ private:
         TCellAddress RowInput, ColInput;
     };
     std::vector<TDataTable> FDataTables;
+    std::vector<TZvFormat> FFormats;
+    std::map<std::tuple<int, int, int>, int> FCellFormats;
+    std::map<std::pair<int, int>, int> FColumnWidths;
     TFunctionCache FCache;
     std::vector<TSheet> FSheets;
     std::vector<TName> FNames;
@@ -132,11 +163,28 @@ private:
     bool FDates1904 = false, FR1C1 = false;
     unsigned FStamp = 1;
 
-    TCell *FindCell(int sheet, int row, int col);
-    TCell &MakeCell(int sheet, int row, int col);
+    TCell FindCell(int sheet, int row, int col); // null views when absent
+    void StoreCell(int sheet, int row, int col, int kind, double number, std::unique_ptr<TCellValue> value,
+                   std::unique_ptr<TFormulaState> formula);
     void CheckSheet(int sheet);
     void Changed(); // a write: formulas are out of date, cached folds are gone
-    TCellValue CellValueFor(int sheet, int row, TCell &cell, std::uint8_t calcFlag, TCalcState *calcState);
+    TCellValue CellValueFor(int sheet, int row, int col, const TCell &cell, std::uint8_t calcFlag,
+                            TCalcState *calcState);
+    bool VisitColumn(TSheet &data, int sheet, int col, int row1, int last, std::uint8_t calcFlag, TCalcState *calcState,
+                     bool skipHiddenRows, bool checkStop, ICellVisitor &visitor);
+};
+
+// The same workbook walked through its single-cell reads, as a workbook without a walk of its own
+// is: the reference that the bulk walks are checked against.
+class TPerCellWorkbook : public TMemoryWorkbook {
+public:
+    using TMemoryWorkbook::TMemoryWorkbook;
+    bool VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                                 TCalcState *calcState, bool skipHiddenRows, bool checkStop,
+                                 ICellVisitor &visitor) override {
+        return TExcelFile::VisitStoredCellsForCalc(sheet, row1, row2, col1, col2, calcFlag, calcState, skipHiddenRows,
+                                                   checkStop, visitor);
+    }
 };
 
 } // namespace sheet

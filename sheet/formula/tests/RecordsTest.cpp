@@ -11,6 +11,7 @@
 #include "sheet/formula/parser/WhiteSpaceStack.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;
 
@@ -102,6 +103,43 @@ TEST(RecordsTest, StoredStructuredReferencesResolveWhenTheTablesAreKnown) {
     staleTokens->EvalFormula(&info, &state, v, 0);
     EXPECT_EQ(v.ToSingle().AsErrorCode(), 23);
     EXPECT_FALSE(book.Unsupported.empty());
+}
+
+// A file's formula naming a table or column that is gone, or a malformed specifier, still loads:
+// the reference reads #REF! and the workbook records why; the other formulas are untouched.
+TEST(RecordsTest, StaleStoredStructuredReferencesLoadAsRefErrors) {
+    TMemoryWorkbook book(1);
+    book.SetNumber(1, 2, 2, 5);
+    book.SetNumber(1, 3, 2, 7);
+    book.AddTable(
+        1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 3, 2), true, false,
+                                              std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+    auto load = [&](const char16_t *text, TPendingStructRefList *pending) {
+        TFormulaConvertTextToInternal converter(&book, 1, text);
+        converter.SetBaseCell(9, 9);
+        converter.UseFileTextMode(pending);
+        converter.Parse();
+        return converter.DetachResult();
+    };
+    TPendingStructRefList pending;
+    auto goneTable = load(u"=SUM(Gone[Amount])", &pending);
+    auto malformed = load(u"=SUM(Sales[[Region],,[Amount]])", &pending);
+    for (const TPendingStructRef &p : pending)
+        ResolvePendingStructRef(*p.Token, &book, p);
+    // Without a pending list the tables known now decide at once.
+    auto goneColumn = load(u"=SUM(Sales[Gone])+1", nullptr);
+    auto good = load(u"=SUM(Sales[Amount])+1", nullptr);
+    EXPECT_EQ(book.Unsupported.size(), 3u);
+    TWorkbookInfo info(&book, 1, 9, 9, 1, 1, 0, 0, false);
+    TCalcState state;
+    for (auto *tokens : {goneTable.get(), malformed.get(), goneColumn.get()}) {
+        TFormulaValue v;
+        tokens->EvalFormula(&info, &state, v, 0);
+        EXPECT_EQ(v.ToSingle().AsErrorCode(), ErrRef);
+    }
+    TFormulaValue v;
+    good->EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.ToSingle().Number, 13);
 }
 
 } // namespace

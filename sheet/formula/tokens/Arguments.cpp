@@ -144,6 +144,7 @@ bool NumberForInteger(const TFormulaValue &value, double &x, int &outErr) {
     } catch (const std::exception &) {
         return false;
     }
+    outErr = NoError;
     return true;
 }
 
@@ -816,6 +817,19 @@ void PrepareLookupValue(const TFormulaValue &value, bool date1904, TFormulaValue
         return;
     }
     result = value;
+}
+
+void PrepareCellView(TCellView &cell, bool date1904) {
+    if (cell.Kind != cvDateTime)
+        return;
+    double serial = 0;
+    if (TryDateTimeToSerial(date1904, serial, cell.Number)) {
+        cell.Kind = cvNumber;
+        cell.Number = serial;
+    } else {
+        cell.Kind = cvError;
+        cell.Number = ErrNum;
+    }
 }
 
 void PrepareValueDeep(const TFormulaValue &value, bool date1904, TFormulaValue &result) {

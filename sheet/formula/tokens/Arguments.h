@@ -17,6 +17,8 @@
 
 namespace sheet {
 
+struct TCellView;
+
 class TCalcState;
 class TParsedTokenList;
 class TWorkbookInfo;
@@ -113,6 +115,8 @@ void CompareOrWildcardMatch(const TFormulaValue &a, const TFormulaValue &b, bool
                             bool wildcardStyle);
 bool SameLookupKind(const TFormulaValue &a, const TFormulaValue &b);
 void PrepareLookupValue(const TFormulaValue &value, bool date1904, TFormulaValue &result);
+// PrepareLookupValue on a cell view (not a cvFormula one): a date-time becomes its serial number.
+void PrepareCellView(TCellView &cell, bool date1904);
 void PrepareValueDeep(const TFormulaValue &value, bool date1904, TFormulaValue &result);
 TSingleFormulaValue PrepareLookupSingle(const TSingleFormulaValue &value, bool date1904);
 

@@ -308,7 +308,8 @@ void TUnionToken::EvalRef(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
         result = TFormulaValue::FromError(code);
         return;
     }
-    ConcatAddressLists(right, left, all);
+    // Areas keep the order they are written in, whichever operand was evaluated first.
+    ConcatAddressLists(left, right, all);
     result = TFormulaValue::FromAddresses(std::move(all), true);
 }
 

@@ -217,6 +217,8 @@ bool TStructRefToken::SameToken(const TBaseParsedToken *other) const {
 
 int TStructRefToken::ResolveArea(TWorkbookInfo *info, TExcelFile *&book, int &sheet, int &row1, int &col1, int &row2,
                                  int &col2) {
+    if (Args.FirstColumnId == StaleStructRefColumnId)
+        return ErrRef;
     int code = NoError;
     book = RefBook(info->File, ReferenceIndex, code);
     if (code != NoError)
@@ -410,14 +412,22 @@ void ResolvePendingStructRef(TStructRefToken &token, TExcelFile *workbook, const
     int code = NoError;
     TExcelFile *book = RefBook(workbook, token.ReferenceIndex, code);
     std::shared_ptr<ITableDefinition> table = book ? book->TableByName(token.TableName) : nullptr;
+    auto markStale = [&](const std::u16string &message) {
+        token.Args = TStructRefArgs();
+        token.Args.FirstColumnName = u"#REF!";
+        token.Args.FirstColumnId = StaleStructRefColumnId;
+        if (workbook)
+            workbook->AddUnsupportedFormula(0, message);
+    };
+    // A table of this workbook must exist once all tables are read; another workbook's may open later.
+    if (!table && workbook && book == workbook) {
+        markStale(FormatCoreMessage(15, {token.TableName, 0, token.TableName + u"[" + pending.BracketText + u"]"}));
+        return;
+    }
     try {
         token.Args = TStructRefToken::ParseSpecifier(pending.BracketText, table.get(), token.TableName);
     } catch (const EZoduVerCoreException &e) {
-        token.Args = TStructRefArgs();
-        token.Args.FirstColumnName = u"#REF!";
-        token.Args.FirstColumnId = -2;
-        if (workbook)
-            workbook->AddUnsupportedFormula(0, e.Message());
+        markStale(e.Message());
     }
 }
 

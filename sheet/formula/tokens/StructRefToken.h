@@ -16,6 +16,9 @@ class ITableDefinition;
 
 enum : std::uint8_t { srAll = 1, srHeaders = 2, srData = 4, srTotals = 8, srThisRow = 16 };
 
+// The column id of a reference found stale while a workbook loaded: it evaluates to #REF!.
+constexpr int StaleStructRefColumnId = -2;
+
 struct TStructRefArgs {
     int FirstColumnId = -1;
     int LastColumnId = -1;
@@ -72,9 +75,10 @@ struct TPendingStructRef {
 
 using TPendingStructRefList = std::vector<TPendingStructRef>;
 
-// Resolves a queued reference once the workbook's tables are known. A table or column that does not
-// exist makes the token a #REF! reference and records an unsupported formula, so one stale reference
-// does not abort a load.
+// Resolves a queued reference once the workbook's tables are known. A table of the workbook or a
+// column that does not exist, or a malformed specifier, makes the token a #REF! reference and records
+// an unsupported formula (kind 0 with the message), so one stale reference does not
+// abort a load.
 void ResolvePendingStructRef(TStructRefToken &token, TExcelFile *workbook, const TPendingStructRef &pending);
 
 } // namespace sheet

@@ -13,6 +13,7 @@
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/LookupCache.h"
 #include "sheet/formula/workbook/CellValue.h"
+#include "sheet/formula/workbook/CellView.h"
 #include "sheet/formula/workbook/TableDefinition.h"
 #include "sheet/model/values/CoreExcelFile.h"
 
@@ -21,6 +22,7 @@ namespace sheet {
 class TCalcState;
 class TFunctionCache;
 class TParsedTokenList;
+struct TZvFormat;
 
 // 0 = A1, 1 = R1C1.
 enum TReferenceStyle : int { rsA1 = 0, rsR1C1 = 1 };
@@ -63,6 +65,14 @@ public:
     virtual int CellCountInRowOnSheet(int sheet, int row) = 0;
     virtual bool RowHiddenOnSheet(int sheet, int row) = 0;
     virtual bool ColHiddenOnSheet(int sheet, int col) = 0;
+    // The stored cells of a block of one sheet (1-based, ordered), each read as ReadCellValueForCalc
+    // reads it: rows top to bottom down to the sheet's last used row, right to left within a row.
+    // skipHiddenRows passes over hidden rows; checkStop ends the walk at the start of a row once the
+    // calculation state says stop. False when the visitor or a stop ended the walk. Workbooks that
+    // can walk their storage directly override the per-cell reads done here.
+    virtual bool VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                                         TCalcState *calcState, bool skipHiddenRows, bool checkStop,
+                                         ICellVisitor &visitor);
 
     // Names. Indexes are 0-based here; name tokens store them 1-based.
     virtual int NamedRangeCount() = 0;
@@ -112,6 +122,13 @@ public:
     virtual bool DataTableAt(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
                              TCellAddress &colInput);
 
+    // Cell formats and column widths, as CELL reads them. A workbook that keeps none answers with the
+    // Normal style (index 0) and the default width.
+    virtual int CellFormatIndex(int sheet, int row, int col);
+    virtual TZvFormat FormatByIndex(int index);
+    // In 1/256 of a character, padding included (8.43 characters show as 2340).
+    virtual int ColumnWidth(int sheet, int col);
+
     // Calculation caches. The aggregate cache is enabled only inside a recalculation; writes to
     // cells call InvalidateCalcCaches.
     TAggregateCache &AggregateCache() { return FAggregateCache; }
@@ -131,6 +148,24 @@ private:
     TAggregateCache FAggregateCache;
     std::unique_ptr<TLookupCache> FLookupCache;
 };
+
+// VisitStoredCellsForCalc with a callable visitor: bool(const TCellView &).
+template <class F>
+bool VisitStoredCells(TExcelFile &file, int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                      TCalcState *calcState, bool skipHiddenRows, bool checkStop, F &&visit) {
+    struct TAdapter final : ICellVisitor {
+        explicit TAdapter(F &v) : Fn(v) {}
+        F &Fn;
+        bool Visit(const TCellView *cells, int count) override {
+            for (int i = 0; i < count; ++i)
+                if (!Fn(cells[i]))
+                    return false;
+            return true;
+        }
+    } adapter(visit);
+    return file.VisitStoredCellsForCalc(sheet, row1, row2, col1, col2, calcFlag, calcState, skipHiddenRows, checkStop,
+                                        adapter);
+}
 
 // Enables the caches for one recalculation and releases them at the end, also on an exception.
 class TRecalcCacheScope {

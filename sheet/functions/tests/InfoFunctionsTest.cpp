@@ -65,4 +65,49 @@ TEST_F(InfoFunctionsTest, Cell) {
     EXPECT_EQ(Utf8(Book.Evaluate(u"=CELL(\"address\",R3C2)", 1, 1, 1).ToString()), "R3C2");
 }
 
+TEST_F(InfoFunctionsTest, CellPrefixProtectAndWidth) {
+    auto aligned = [&](int alignment, bool locked) {
+        TZvFormat f = Book.FormatByIndex(0);
+        f.HAlignment = alignment;
+        f.Locked = locked;
+        return Book.AddFormat(f);
+    };
+    Book.SetText(1, 10, 1, u"left");
+    Book.SetText(1, 11, 1, u"centre");
+    Book.SetText(1, 12, 1, u"across");
+    Book.SetText(1, 13, 1, u"right");
+    Book.SetText(1, 14, 1, u"fill");
+    Book.SetNumber(1, 15, 1, 7);
+    Book.SetCellFormat(1, 11, 1, aligned(haCenter, true));
+    Book.SetCellFormat(1, 12, 1, aligned(haCenterContinuous, true));
+    Book.SetCellFormat(1, 13, 1, aligned(haRight, false));
+    Book.SetCellFormat(1, 14, 1, aligned(haFill, true));
+    Book.SetCellFormat(1, 15, 1, aligned(haRight, true));
+    Book.SetColumnWidth(1, 5, 2742); // 10.71 characters
+    Book.SetColumnWidth(1, 6, 0);    // hidden: 0 - 0.75 is below 0
+    Book.SetColumnWidth(1, 7, 704);  // 2.75: 2.0 exactly
+    Book.SetColumnWidth(1, 8, 832);  // 3.25: 2.5 rounds to even
+    Book.SetColumnWidth(1, 9, 1088); // 4.25: 3.5 rounds to even
+    CheckAll({
+        {"=CELL(\"prefix\",A10)", "'"},
+        {"=CELL(\"prefix\",A11)", "^"},
+        {"=CELL(\"prefix\",A12)", "^"},
+        {"=CELL(\"prefix\",A13)", "\""},
+        {"=CELL(\"prefix\",A14)", "\\"},
+        {"=CELL(\"prefix\",A15)", ""},
+        {"=CELL(\"prefix\",A16)", ""},
+        {"=CELL(\"PROTECT\",A10)", "1"},
+        {"=CELL(\"protect\",A13)", "0"},
+        {"=CELL(\"protect\",A16)", "1"},
+        {"=CELL(\"width\",A1)", "8"},
+        {"=CELL(\"width\",E3)", "10"},
+        {"=CELL(\"width\",F1)", "0"},
+        {"=CELL(\"width\",G1)", "2"},
+        {"=CELL(\"width\",H1)", "2"},
+        {"=CELL(\"width\",I1)", "4"},
+        {"=CELL(\"width\",Sheet2!E1)", "8"},
+        {"=CELL(\"format\",A1)", "#VALUE!"},
+    });
+}
+
 } // namespace

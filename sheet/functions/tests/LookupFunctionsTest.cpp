@@ -1,6 +1,10 @@
 // HLOOKUP, VLOOKUP, MATCH and LOOKUP on the fixture workbook.
 #include "sheet/functions/tests/FunctionFixture.h"
 
+#include <iterator>
+
+#include "sheet/functions/WorksheetFunctions.h"
+
 using namespace sheet;
 
 namespace {
@@ -103,6 +107,71 @@ TEST_F(LookupFunctionsTest, Lookup) {
         {"=LOOKUP(2,{1,2,3},{\"a\",\"b\",\"c\"})", "b"},
         {"=LOOKUP(20,R1:T1,R2:T2)", "y"},
     });
+}
+
+} // namespace
+
+namespace {
+
+// A recalculation shares one lookup cache: exact VLOOKUPs into one column span answer recorded keys
+// without reading the column again and resume where the last scan stopped.
+TEST(LookupCacheTest, ExactVLookupsShareOneScanPerRecalculation) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(1);
+    const int rows = 200;
+    for (int r = 1; r <= rows; ++r) {
+        book.SetNumber(1, r, 1, r * 10);
+        book.SetNumber(1, r, 2, r);
+    }
+    book.SetText(1, 3, 1, u"apple");
+    book.SetText(1, 4, 1, u"Apple");
+    book.SetText(1, 5, 1, u"ap*");
+    const char16_t *formulas[] = {
+        u"=VLOOKUP(1500,A1:B200,2,FALSE)",    u"=VLOOKUP(1500,A1:B200,2,FALSE)", u"=VLOOKUP(60,A:B,2,FALSE)",
+        u"=VLOOKUP(1990,A1:B200,2,FALSE)",    u"=VLOOKUP(7,A1:B200,2,FALSE)",    u"=VLOOKUP(\"APPLE\",A1:B200,2,FALSE)",
+        u"=VLOOKUP(\"ap*\",A1:B200,2,FALSE)", u"=VLOOKUP(30,A1:B200,2,FALSE)",   u"=VLOOKUP(2000,A1:B200,2,FALSE)",
+    };
+    const char *expected[] = {"150", "150", "6", "199", "#N/A", "3", "3", "#N/A", "200"};
+    const int count = static_cast<int>(std::size(formulas));
+    std::vector<std::string> direct;
+    long long before = book.CellReads;
+    for (const char16_t *f : formulas)
+        direct.push_back(Utf8(book.Evaluate(f, 1, 1, 4).ToString()));
+    long long uncached = book.CellReads - before;
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(direct[i], expected[i]) << Utf8(formulas[i]);
+        book.SetFormula(1, i + 1, 4, formulas[i]);
+    }
+    before = book.CellReads;
+    book.Recalc();
+    long long cached = book.CellReads - before;
+    for (int i = 0; i < count; ++i) {
+        TFormulaValue v;
+        CellValueToFormulaValue(book.GetCell(1, i + 1, 4), v);
+        EXPECT_EQ(Utf8(v.ToString()), expected[i]) << Utf8(formulas[i]);
+    }
+    // One pass over each of the two spans (A1:A200 and the clipped A:A), the wildcard scan, the
+    // results and the formula cells themselves.
+    EXPECT_LT(cached, 2 * rows + 3 + 3 * count);
+    EXPECT_GT(uncached, 4 * rows);
+    EXPECT_EQ(book.LookupCache(), nullptr);
+}
+
+// A write during a recalculation drops what the cache learnt, so a later lookup sees the new value.
+TEST(LookupCacheTest, CellWritesInvalidateTheCache) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(1);
+    for (int r = 1; r <= 20; ++r) {
+        book.SetNumber(1, r, 1, r);
+        book.SetNumber(1, r, 2, r * 100);
+    }
+    TRecalcCacheScope scope(book);
+    ASSERT_NE(book.LookupCache(), nullptr);
+    EXPECT_EQ(book.Evaluate(u"=VLOOKUP(5,A1:B20,2,FALSE)", 1, 1, 3).ToSingle().Number, 500);
+    EXPECT_GT(book.LookupCache()->Count(), 0);
+    book.SetNumber(1, 2, 1, 5);
+    EXPECT_EQ(book.LookupCache()->Count(), 0);
+    EXPECT_EQ(book.Evaluate(u"=VLOOKUP(5,A1:B20,2,FALSE)", 1, 1, 3).ToSingle().Number, 200);
 }
 
 } // namespace

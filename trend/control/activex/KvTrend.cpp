@@ -48,7 +48,15 @@ TKvTrend::TKvTrend() {
     FFont->OnChanged = [this] { FontChanged(); };
 }
 
-TKvTrend::~TKvTrend() = default;
+TKvTrend::~TKvTrend() {
+    // The chart outlives this object by the base class's destructor; what it still reports
+    // while it goes must not reach a control that is gone.
+    if (HasWidget()) {
+        Chart().FOnSetData = nullptr;
+        Chart().FOnLineCursorChange = nullptr;
+        Chart().Data->FSite = nullptr;
+    }
+}
 
 const TMemberTable &TKvTrend::Members() const {
     using T = TKvTrend;

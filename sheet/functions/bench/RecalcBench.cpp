@@ -1,0 +1,169 @@
+// Recalculation benchmark of the worksheet functions against LibreOffice headless: exact and
+// approximate VLOOKUPs into a 100,000-row column, COUNTIF and SUMPRODUCT over whole columns. Each
+// family is its own workbook; LibreOffice's load time is measured on the same cells without the
+// formulas and taken off its time.
+//
+// Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--no-peer]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/functions/WorksheetFunctions.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TFamily {
+    std::string Name;
+    int Count;
+    std::string (*Formula)(int row); // row 1-based; C holds the row's lookup key
+};
+
+std::u16string Utf16(const std::string &s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+double Seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Column A holds the sorted keys 2, 4, 6, ..., B the row numbers, C a shuffled key per row.
+std::vector<int> LookupKeys(int rows) {
+    std::vector<int> keys(rows);
+    for (int i = 0; i < rows; ++i)
+        keys[i] = 2 * (i + 1);
+    std::mt19937 random(20261219);
+    std::shuffle(keys.begin(), keys.end(), random);
+    return keys;
+}
+
+void WriteCells(const std::string &path, int rows, const std::vector<int> &keys, const TFamily *family) {
+    std::ofstream out(path);
+    for (int r = 1; r <= rows; ++r) {
+        out << r << '\t' << 2 * r << '\t' << r << '\t' << keys[r - 1];
+        if (family && r <= family->Count)
+            out << '\t' << family->Formula(r);
+        out << '\n';
+    }
+}
+
+struct TOurTimes {
+    double Parse = 0, Recalc = 0;
+    std::string Sample;
+};
+
+TOurTimes RunOurs(int rows, const std::vector<int> &keys, const TFamily &family) {
+    TMemoryWorkbook book(1);
+    for (int r = 1; r <= rows; ++r) {
+        book.SetNumber(1, r, 1, 2 * r);
+        book.SetNumber(1, r, 2, r);
+        book.SetNumber(1, r, 3, keys[r - 1]);
+    }
+    TOurTimes t;
+    auto start = std::chrono::steady_clock::now();
+    for (int r = 1; r <= family.Count; ++r)
+        book.SetFormula(1, r, 4, Utf16(family.Formula(r)));
+    t.Parse = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    book.Recalc();
+    t.Recalc = Seconds(start);
+    TFormulaValue v;
+    CellValueToFormulaValue(book.GetCell(1, 1, 4), v);
+    const std::u16string s = v.ToString();
+    t.Sample = std::string(s.begin(), s.end());
+    return t;
+}
+
+int Option(int argc, char **argv, const std::string &name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (argv[i] == name)
+            return std::atoi(argv[i + 1]);
+    return fallback;
+}
+
+bool Flag(int argc, char **argv, const std::string &name) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] == name)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int rows = Option(argc, argv, "--rows", 100000);
+    const int lookups = std::min(rows, Option(argc, argv, "--lookups", 100000));
+    const int countifs = std::min(rows, Option(argc, argv, "--countifs", 10000));
+    const int sumproducts = std::min(rows, Option(argc, argv, "--sumproducts", 10000));
+    const bool peer = !Flag(argc, argv, "--no-peer");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    RegisterWorksheetFunctions();
+
+    const std::vector<TFamily> families = {
+        {"VLOOKUP exact", lookups, [](int r) { return "=VLOOKUP(C" + std::to_string(r) + ",A:B,2,FALSE)"; }},
+        {"VLOOKUP approximate", lookups, [](int r) { return "=VLOOKUP(C" + std::to_string(r) + "+1,A:B,2,TRUE)"; }},
+        {"COUNTIF", countifs, [](int r) { return "=COUNTIF(A:A,\">\"&C" + std::to_string(r) + ")"; }},
+        {"SUMPRODUCT", sumproducts, [](int r) { return "=SUMPRODUCT(A:A,B:B)-C" + std::to_string(r); }},
+    };
+    std::vector<int> keys = LookupKeys(rows);
+
+    std::map<std::string, double> peerSeconds;
+    double peerLoad = 0;
+    if (peer) {
+        TTempFolder work;
+        std::string list;
+        WriteCells(work.File("base.tsv"), rows, keys, nullptr);
+        for (std::size_t i = 0; i < families.size(); ++i) {
+            std::string name = "family" + std::to_string(i) + ".tsv";
+            WriteCells(work.File(name), rows, keys, &families[i]);
+            list += name + " ";
+        }
+        std::string output;
+        std::vector<std::string> args = {"/usr/bin/python3", std::string(KV_BENCH_DIR) + "/RecalcPeer.py", work.Path(),
+                                         "base.tsv"};
+        for (std::size_t i = 0; i < families.size(); ++i)
+            args.push_back("family" + std::to_string(i) + ".tsv");
+        int code = RunProgram(args, &output);
+        if (code != 0) {
+            std::fprintf(stderr, "LibreOffice run failed (exit %d); run with --no-peer for our figures only\n", code);
+            return 1;
+        }
+        std::istringstream lines(output);
+        std::string name;
+        double seconds = 0;
+        while (lines >> name >> seconds) {
+            std::printf("LibreOffice converted %s in %.2f s\n", name.c_str(), seconds);
+            if (name == "base.tsv")
+                peerLoad = seconds;
+            else
+                peerSeconds[name] = seconds;
+        }
+    }
+
+    std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted)\n", rows, peerLoad);
+    // The ratio is LibreOffice's recalculation time over ours: above 1 we are faster.
+    std::printf("%-22s %8s %10s %10s %12s %8s  %s\n", "family", "formulas", "our parse", "our recalc", "LibreOffice",
+                "ratio", "first result");
+    for (std::size_t i = 0; i < families.size(); ++i) {
+        const TFamily &f = families[i];
+        TOurTimes ours = RunOurs(rows, keys, f);
+        if (peer) {
+            double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
+            std::printf("%-22s %8d %9.3fs %9.3fs %11.2fs %7.3gx  %s\n", f.Name.c_str(), f.Count, ours.Parse,
+                        ours.Recalc, theirs, theirs / ours.Recalc, ours.Sample.c_str());
+        } else
+            std::printf("%-22s %8d %9.3fs %9.3fs %12s %8s  %s\n", f.Name.c_str(), f.Count, ours.Parse, ours.Recalc, "-",
+                        "-", ours.Sample.c_str());
+    }
+    return 0;
+}

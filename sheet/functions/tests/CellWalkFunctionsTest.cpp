@@ -1,0 +1,172 @@
+// The functions that fold large ranges (criteria, SUMPRODUCT, the range aggregates) give, through
+// the in-memory workbook's bulk walk, exactly what they give through single-cell reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/functions/tests/FunctionFixture.h"
+#include "sheet/model/core/FormulaSymbols.h"
+
+namespace sheet {
+namespace {
+
+// Sheet1: A mixed kinds with formulas and gaps, B and C numbers with texts and gaps, D dates, E:F
+// errors placed for SUMPRODUCT's first error in reading order; row 6 hidden; Sheet2!B numbers.
+void Fill(TMemoryWorkbook &book) {
+    RegisterWorksheetFunctions();
+    const double numbers[] = {3, -1.5, 0, 12, 1e-13, 7, 2.5, 100, -8, 0.1};
+    for (int r = 1; r <= 10; ++r) {
+        book.SetNumber(1, r * 3, 2, numbers[r - 1]);
+        book.SetNumber(1, r * 2, 3, numbers[10 - r] * 2);
+        book.SetCell(1, r, 4, TCellValue::FromDateTime(45000 + r * 0.5));
+        book.SetNumber(2, r, 2, r);
+    }
+    book.SetNumber(1, 1, 1, 5);
+    book.SetText(1, 2, 1, u"12");
+    book.SetText(1, 3, 1, u"abc");
+    book.SetText(1, 4, 1, u"ABD");
+    book.SetCell(1, 5, 1, TCellValue::FromBoolean(true));
+    book.SetCell(1, 6, 1, TCellValue::FromBoolean(false));
+    book.SetCell(1, 7, 1, TCellValue::FromError(ErrNA));
+    book.SetCell(1, 8, 1, TCellValue::Empty());
+    book.SetText(1, 9, 1, u"");
+    book.SetFormula(1, 10, 1, u"=B3*2");
+    book.SetFormula(1, 11, 1, u"=\"ab\"&\"c\"");
+    book.SetFormula(1, 12, 1, u"=1/0");
+    book.SetNumber(1, 13, 1, 1e-12 + 5);
+    book.SetText(1, 14, 1, u"*");
+    book.SetText(1, 5, 3, u"x");
+    book.SetCell(1, 7, 2, TCellValue::FromBoolean(true));
+    book.SetNumber(1, 1, 5, 1);
+    book.SetNumber(1, 2, 5, 2);
+    book.SetCell(1, 2, 6, TCellValue::FromError(ErrNum));
+    book.SetCell(1, 3, 5, TCellValue::FromError(ErrNA));
+    book.SetCell(1, 3, 6, TCellValue::FromError(ErrDiv0));
+    book.SetRowHidden(1, 6, true);
+}
+
+std::string Exact(const TFormulaValue &v) {
+    std::string text = Utf8(v.ToString());
+    if (v.IsNumber()) {
+        double x = v.ToSingle().Number;
+        unsigned long long bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        text += " bits " + std::to_string(bits);
+    }
+    return text;
+}
+
+TEST(CellWalkFunctionsTest, BulkWalkMatchesSingleCellReads) {
+    TMemoryWorkbook bulk(2);
+    TPerCellWorkbook perCell(2);
+    Fill(bulk);
+    Fill(perCell);
+    const std::vector<std::string> formulas = {
+        "=COUNTIF(A:A,\">4\")",
+        "=COUNTIF(A:A,\"12\")",
+        "=COUNTIF(A:A,\">=12\")",
+        "=COUNTIF(A:A,\"<>\")",
+        "=COUNTIF(A:A,\"\")",
+        "=COUNTIF(A:A,\"=\")",
+        "=COUNTIF(A:A,\"a*\")",
+        "=COUNTIF(A:A,\"~*\")",
+        "=COUNTIF(A:A,\"<>ab?\")",
+        "=COUNTIF(A:A,\">abc\")",
+        "=COUNTIF(A:A,\"<=ABD\")",
+        "=COUNTIF(A:A,TRUE)",
+        "=COUNTIF(A:A,\"<true\")",
+        "=COUNTIF(A:A,\"<>false\")",
+        "=COUNTIF(A:A,NA())",
+        "=COUNTIF(A:A,\"#DIV/0!\")",
+        "=COUNTIF(A:A,5)",
+        "=COUNTIF(A:A,\"<>5\")",
+        "=COUNTIF(A:A,\">=5\")",
+        "=COUNTIF(A:A,Z1)",
+        "=COUNTIF(A:A,\"<>\"&Z1)",
+        "=COUNTIF(A1:C20,\">0\")",
+        "=COUNTIF(B:C,\"<0\")",
+        "=COUNTIF(D:D,\">\"&DATE(2023,3,20))",
+        "=COUNTIF(D:D,DATE(2023,3,16)+0.5)",
+        "=SUMIF(B:B,\">0\")",
+        "=SUMIF(A:A,\"<>abc\")",
+        "=SUMIF(A:A,\">0\",B:B)",
+        "=SUMIF(B:B,\"\",C:C)",
+        "=SUMIF(A1:B20,\"<10\")",
+        "=SUMIF(A:A,\"*\",C1)",
+        "=SUMIF(B:B,{\">0\",\"<0\"})",
+        "=SUMIF(Sheet2!B:B,\">3\",B:B)",
+        "=SUMPRODUCT(B:B,C:C)",
+        "=SUMPRODUCT(B1:B40,C1:C40,B1:B40)",
+        "=SUMPRODUCT(B:C,C:D)",
+        "=SUMPRODUCT(A:A,B:B)",
+        "=SUMPRODUCT(B:B,A:A)",
+        "=SUMPRODUCT(D:D,B:B)",
+        "=SUMPRODUCT(E1:F5)",
+        "=SUMPRODUCT(E3:F5)",
+        "=SUMPRODUCT(B1:B3,{1;2;3})",
+        "=SUMPRODUCT(B:B*1)",
+        "=SUMPRODUCT(Sheet2!B:B,B:B)",
+        "=SUM(B:C)",
+        "=SUM(A:D)",
+        "=SUM(Sheet1:Sheet2!B:B)",
+        "=COUNT(A:D)",
+        "=COUNTA(A:D)",
+        "=COUNTBLANK(A1:D20)",
+        "=AVERAGE(B:C)",
+        "=AVERAGEA(B:C)",
+        "=MIN(B:C)",
+        "=MAX(B:D)",
+        "=MINA(A:A)",
+        "=PRODUCT(B:B)",
+        "=SUMSQ(B:C)",
+        "=STDEV(B:C)",
+        "=VAR(B:D)",
+        "=SUBTOTAL(9,B:C)",
+        "=SUBTOTAL(109,B:C)",
+        "=SUBTOTAL(101,B:C)",
+        "=SUBTOTAL(102,A:D)",
+        "=SUBTOTAL(104,B:C)",
+        "=AVERAGE(A:A)",
+        "=AND(B:B)",
+        "=OR(C:C)",
+    };
+    for (const std::string &f : formulas) {
+        TFormulaValue a = bulk.Evaluate(Utf16(f), 1, 30, 26), e = perCell.Evaluate(Utf16(f), 1, 30, 26);
+        EXPECT_EQ(Exact(a), Exact(e)) << f;
+    }
+    // The first error in reading order: F2 before E3, and E3 before F3.
+    EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(E1:F5)", 1, 30, 26).ToString()), "#NUM!");
+    EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(E3:F5)", 1, 30, 26).ToString()), "#N/A");
+}
+
+// SUMPRODUCT folds long areas a block of rows at a time: errors, texts and sums across blocks.
+TEST(CellWalkFunctionsTest, SumProductAcrossBlocks) {
+    TMemoryWorkbook bulk;
+    TPerCellWorkbook perCell;
+    RegisterWorksheetFunctions();
+    for (TMemoryWorkbook *book : {static_cast<TMemoryWorkbook *>(&bulk), static_cast<TMemoryWorkbook *>(&perCell)}) {
+        for (int r = 1; r <= 20000; r += 3) {
+            book->SetNumber(1, r, 1, r * 0.1);
+            book->SetNumber(1, r + 1, 2, r % 7);
+            book->SetNumber(1, r, 2, 1.0 / r);
+        }
+        book->SetText(1, 9001, 1, u"t");
+        book->SetCell(1, 15001, 2, TCellValue::FromError(ErrRef));
+        book->SetCell(1, 19000, 1, TCellValue::FromError(ErrNA));
+    }
+    for (const char *f : {"=SUMPRODUCT(A1:A15000,B1:B15000)", "=SUMPRODUCT(A:A,B:B)", "=SUMPRODUCT(B:B,A:A)",
+                          "=SUMPRODUCT(A1:B15000,B1:C15000)", "=SUMPRODUCT(A1:A18000,B1:B18000)"}) {
+        TFormulaValue a = bulk.Evaluate(Utf16(f), 1, 1, 5), e = perCell.Evaluate(Utf16(f), 1, 1, 5);
+        EXPECT_EQ(Exact(a), Exact(e)) << f;
+    }
+    // The arguments are taken last first: the last one's error wins over an earlier one of the first.
+    EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(A:A,B:B)", 1, 1, 5).ToString()), "#REF!");
+    EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(B:B,A:A)", 1, 1, 5).ToString()), "#N/A");
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,240 @@
+// Cross-check of the worksheet functions with LibreOffice: one table of cells and formulas
+// (tests/data/PeerFormulas.txt) is recalculated by LibreOffice headless through PeerRecalc.py and
+// by our engine on the in-memory workbook, and the values must agree, except for the formulas
+// where the two differ on purpose.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/functions/tests/FunctionFixture.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+// Why the peers differ.
+const char *const Err502 = "LibreOffice gives Err:502 (invalid argument) and saves it as #VALUE!; Excel files get the "
+                           "error shown here (#NUM!, #REF!, #N/A or #DIV/0!)";
+const char *const BooleanNumbers = "LibreOffice keeps booleans as the numbers 1 and 0; Excel files keep a logical kind";
+const char *const TextArguments = "LibreOffice refuses texts typed as numeric arguments; Excel files convert them";
+
+// Formulas whose values differ from LibreOffice's on purpose, with the reason.
+const std::map<std::string, const char *> DeliberateDifferences = {
+    // The quirks Excel files rely on.
+    {"=DAY(59)", "serials 59 and 60 both read as 28 February 1900; LibreOffice's serials below 61 are a day "
+                 "earlier"},
+    {"=COUNTIF(B1:B10,B5)", "an empty criterion cell counts zeros"},
+    // Mended faults.
+    {"=LOOKUP(9,F1:F5,G1:G3)", "a position beyond the result vector gives #N/A, not the cell below it"},
+    // The engine's rules.
+    {"=TRIM(I4)", "TRIM keeps inner runs of spaces"},
+    {"=MOD(-10,3)", "MOD takes the sign of the number"},
+    {"=MOD(10,-3)", "MOD takes the sign of the number"},
+    {"=COUNT(1,\"2\",\"x\",TRUE)", "COUNT(TRUE) is 0"},
+    {"=DATEDIF(DATE(2020,1,15),DATE(2021,3,10),\"MD\")", "\"md\" counts from the day in the month after the start's"},
+    {"=DATEDIF(DATE(2020,1,15),DATE(2021,3,10),\"YD\")", "\"yd\" counts within the start's year"},
+    {"=INDEX({1,2,3},2)", "INDEX of a one-row array with one position picks a row"},
+    {"=VALUE(\"$1,000\")", "the tests run under invariant format settings, whose currency is not $"},
+    // LibreOffice's own behaviour.
+    {"=LEN(B2)", BooleanNumbers},
+    {"=CONCATENATE(\"a\",1,TRUE)", BooleanNumbers},
+    {"=PRODUCT(B1:B2)", BooleanNumbers},
+    {"=COUNT(A1:B10)", BooleanNumbers},
+    {"=SUBTOTAL(2,A1:B10)", BooleanNumbers},
+    {"=TYPE(TRUE)", BooleanNumbers},
+    {"=SUM(INDEX(A1:C10,2,0))", BooleanNumbers},
+    {"=SUM(A1:B2 B1:C3)", BooleanNumbers},
+    {"=TRUE>\"z\"", BooleanNumbers},
+    {"=SUM(1,\"2\",TRUE)", TextArguments},
+    {"=AVERAGE(1,2,\"3\")", TextArguments},
+    {"=VAR(1,2,\"3\")", TextArguments},
+    {"=FIND(\"\",\"abc\")", "LibreOffice rejects an empty search text; Excel files find it at the start"},
+    {"=POWER(-8,1/3)", "LibreOffice takes odd roots of negative numbers; Excel files give #NUM!"},
+    {"=DATE(10000,1,1)", "LibreOffice accepts years after 9999"},
+    {"=ATAN2(0,0)", "LibreOffice gives 0 for the origin; Excel files give #DIV/0!"},
+    {"=HLOOKUP(20,C1:C10,1)", "LibreOffice does not search a one-column table's top row"},
+    {"=CELL(\"prefix\",A1)", "LibreOffice saves an empty prefix as an escaped NUL"},
+    {"=SQRT(-1)", Err502},
+    {"=LN(0)", Err502},
+    {"=LOG(-1)", Err502},
+    {"=FLOOR(7.5,-2)", Err502},
+    {"=FACT(-1)", Err502},
+    {"=COMBIN(3,5)", Err502},
+    {"=TIME(0,-1,0)", Err502},
+    {"=DATEDIF(DATE(2021,1,1),DATE(2020,1,1),\"D\")", Err502},
+    {"=VLOOKUP(5,F1:G5,3)", Err502},
+    {"=HLOOKUP(3,{1,2,3;\"a\",\"b\",\"c\"},3)", Err502},
+    {"=CORREL(A1:A3,A1:A4)", Err502},
+    {"=OFFSET(A1,-1,0)", Err502},
+    {"=INDEX(C1:C10,11)", Err502},
+    {"=MODE(A1:A10)", Err502},
+    {"=LARGE(A1:A10,11)", Err502},
+    {"=SMALL(A1:A10,0)", Err502},
+    {"=PERCENTILE(A1:A10,1.5)", Err502},
+    {"=PERCENTILE.EXC(C1:C10,0.05)", Err502},
+    {"=QUARTILE(A1:A10,5)", Err502},
+    {"=ACOSH(0.5)", Err502},
+    {"=ATANH(1)", Err502},
+};
+
+struct TPeerValue {
+    char Kind = 'z';
+    std::string Text;
+};
+
+struct TPeerTable {
+    struct TCell {
+        int Sheet, Row, Col;
+        std::string Value;
+    };
+    std::vector<TCell> Cells;
+    std::vector<std::pair<int, int>> Hidden;
+    std::vector<std::string> Formulas;
+};
+
+void ParseAddress(const std::string &text, int &row, int &col) {
+    std::size_t i = 0;
+    col = 0;
+    while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
+        col = col * 26 + (std::toupper(static_cast<unsigned char>(text[i++])) - 'A' + 1);
+    row = std::stoi(text.substr(i));
+}
+
+int SheetNumber(const std::string &name) {
+    return std::stoi(name.substr(5)); // "SheetN"
+}
+
+TPeerTable ReadTable(const std::string &path) {
+    TPeerTable table;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line.rfind("# ", 0) == 0)
+            continue;
+        if (line[0] == '=' || line.rfind("{=", 0) == 0) {
+            table.Formulas.push_back(line);
+        } else if (line.rfind("hide ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string sheet;
+            int row = 0;
+            words >> sheet >> row;
+            table.Hidden.push_back({SheetNumber(sheet), row});
+        } else {
+            std::size_t space = line.find(' '), bang = line.find('!');
+            TPeerTable::TCell cell;
+            cell.Sheet = SheetNumber(line.substr(0, bang));
+            ParseAddress(line.substr(bang + 1, space - bang - 1), cell.Row, cell.Col);
+            cell.Value = line.substr(space + 1);
+            table.Cells.push_back(cell);
+        }
+    }
+    return table;
+}
+
+TCellValue ConstantCell(const std::string &text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        return TCellValue::FromString(Utf16(text.substr(1, text.size() - 2)));
+    if (text == "TRUE" || text == "FALSE")
+        return TCellValue::FromBoolean(text == "TRUE");
+    if (text[0] == '#') {
+        for (int code : {ErrNull, ErrDiv0, ErrValue, ErrRef, ErrName, ErrNum, ErrNA})
+            if (Utf8(FormulaErrorToText(code)) == text)
+                return TCellValue::FromError(code);
+    }
+    return TCellValue::FromNumber(std::stod(text));
+}
+
+std::map<int, TPeerValue> ParsePeerOutput(const std::string &output) {
+    std::map<int, TPeerValue> values;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::size_t a = line.find('\t'), b = line.find('\t', a + 1);
+        if (a == std::string::npos || b == std::string::npos)
+            continue;
+        values[std::stoi(line.substr(0, a))] = {line[a + 1], line.substr(b + 1)};
+    }
+    return values;
+}
+
+// Empty text and an empty cell read alike in a saved file, and a formula cell stores an empty
+// result (a reference to an empty cell) as 0.
+bool SameValue(const TFormulaValue &ours, const TPeerValue &peer) {
+    switch (peer.Kind) {
+    case 'n': {
+        if (ours.IsEmpty())
+            return std::stod(peer.Text) == 0;
+        if (!ours.IsNumber())
+            return false;
+        double a = ours.ToSingle().Number, b = std::stod(peer.Text);
+        return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
+    }
+    case 's':
+        return ours.IsString() && Utf8(ours.AsString()) == peer.Text;
+    case 'b':
+        return ours.IsBoolean() && (ours.ToSingle().Number != 0) == (peer.Text == "TRUE");
+    case 'e':
+        return ours.IsError() && Utf8(ours.ToString()) == peer.Text;
+    default:
+        return ours.IsEmpty() || (ours.IsString() && ours.AsString().empty());
+    }
+}
+
+TEST(PeerCrossCheckTest, FormulaValuesAgreeWithLibreOffice) {
+    const std::string tablePath = std::string(KV_TEST_DATA) + "/PeerFormulas.txt";
+    const std::string script = std::string(KV_TEST_DATA) + "/../PeerRecalc.py";
+    TPeerTable table = ReadTable(tablePath);
+    ASSERT_GT(table.Formulas.size(), 300u);
+    for (const auto &entry : DeliberateDifferences)
+        EXPECT_NE(std::find(table.Formulas.begin(), table.Formulas.end(), entry.first), table.Formulas.end())
+            << "skip entry without a formula: " << entry.first;
+
+    TTempFolder work;
+    std::string output;
+    int code = RunProgram({"/usr/bin/python3", script, tablePath, work.Path()}, &output);
+    if (code == 77)
+        GTEST_SKIP() << "LibreOffice (soffice) or python3-openpyxl is not installed";
+    ASSERT_EQ(code, 0) << "PeerRecalc.py failed";
+    std::map<int, TPeerValue> peer = ParsePeerOutput(output);
+    ASSERT_EQ(peer.size(), table.Formulas.size());
+
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(2);
+    for (const TPeerTable::TCell &c : table.Cells)
+        book.SetCell(c.Sheet, c.Row, c.Col, ConstantCell(c.Value));
+    for (const auto &[sheet, row] : table.Hidden)
+        book.SetRowHidden(sheet, row, true);
+    const int column = 11; // K, as PeerRecalc.py places them
+    for (std::size_t i = 0; i < table.Formulas.size(); ++i)
+        if (table.Formulas[i][0] == '=')
+            book.SetFormula(1, static_cast<int>(i) + 1, column, Utf16(table.Formulas[i]));
+    book.Recalc();
+
+    int compared = 0;
+    for (std::size_t i = 0; i < table.Formulas.size(); ++i) {
+        const std::string &formula = table.Formulas[i];
+        if (DeliberateDifferences.count(formula))
+            continue;
+        int row = static_cast<int>(i) + 1;
+        TFormulaValue ours;
+        if (formula[0] == '{')
+            ours = book.Evaluate(Utf16(formula.substr(1, formula.size() - 2)), 1, row, column, true);
+        else
+            CellValueToFormulaValue(book.GetCell(1, row, column), ours);
+        if (ours.IsArray())
+            ours = TFormulaValue::FromSingle(ours.ToSingle());
+        const TPeerValue &theirs = peer[row];
+        EXPECT_TRUE(SameValue(ours, theirs)) << formula << " (K" << row << "): ours " << Utf8(ours.ToString())
+                                             << ", LibreOffice " << theirs.Kind << " " << theirs.Text;
+        ++compared;
+    }
+    EXPECT_GT(compared, 300);
+}
+
+} // namespace
