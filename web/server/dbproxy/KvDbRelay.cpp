@@ -1,0 +1,41 @@
+// KvDbRelay: the database proxy of the web server. It holds one ODBC connection and answers the
+// line protocol of the web server's data services on 127.0.0.1, ending when the web server ends
+// or signals its stop event.
+#include "web/server/dbproxy/ProxyListener.h"
+#include "web/server/dbproxy/ProxySettings.h"
+#include "web/server/dbproxy/RequestDispatch.h"
+#include "web/server/dbproxy/StopWatch.h"
+
+#include <csignal>
+#include <cstdio>
+
+int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    TProxySettings settings = ParseProxyCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    TakePasswordFromEnvironment(settings);
+
+    TStopWatch watch;
+    watch.Open(settings.CallerPid, settings.StopEvent);
+
+    TOdbcLink link;
+    TRequestDispatch dispatch(link);
+    TProxyListener listener;
+    listener.OnFirstClient = [&] {
+        if (link.Connect(settings.ConnectString))
+            return true;
+        std::fprintf(stderr, "KvDbRelay: %s\n", link.LastError().c_str());
+        return false;
+    };
+    TReplyBuffer reply;
+    listener.OnRequest = [&](const std::string &request, std::string &out) {
+        if (dispatch.Dispatch(request, reply) == TExecOutcome::Fatal)
+            return false;
+        out = reply.Text();
+        return true;
+    };
+    if (!listener.Listen("127.0.0.1", settings.Port)) {
+        std::fprintf(stderr, "KvDbRelay: %s\n", listener.LastError().c_str());
+        return 1;
+    }
+    return listener.Run(watch);
+}
