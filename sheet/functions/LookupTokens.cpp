@@ -72,6 +72,137 @@ TFormulaValue CellAt(const TTable &t, int i, int j, std::uint8_t calcFlag, TCalc
     return p;
 }
 
+// The searches read items by position and ask about the item read last. A probe over an item
+// accessor reads full values.
+class TValueProbe {
+public:
+    TValueProbe(const TLookupItem &item, const TFormulaValue &lookup, bool emptyIncomparable)
+        : FItem(item), FLookup(lookup), FEmptyIncomparable(emptyIncomparable) {}
+    void Read(int position) { FValue = FItem(position); }
+    bool Empty() const { return FValue.IsEmpty(); }
+    bool EmptyOrError() const { return FValue.IsEmpty() || FValue.IsError(); }
+    // Sign of item - lookup, 2 when they do not compare.
+    int Compare() const { return FEmptyIncomparable && FValue.IsEmpty() ? 2 : sheet::Compare(FValue, FLookup); }
+    // As Compare, two texts matching by wildcards when asked to (0 on a match, else -1).
+    int CompareOrMatch(bool wildcards) const {
+        TFormulaValue c;
+        CompareOrWildcardMatch(FValue, FLookup, wildcards, c, true);
+        return c.IsNumber() ? static_cast<int>(c.ToSingle().Number) : 2;
+    }
+    bool Matches() const { return LookupValuesMatch(FValue, FLookup, false); }
+    bool SameKind() const { return SameLookupKind(FValue, FLookup); }
+
+private:
+    const TLookupItem &FItem;
+    const TFormulaValue &FLookup;
+    bool FEmptyIncomparable;
+    TFormulaValue FValue;
+};
+
+// The view of a prepared lookup value; false for a kind no cell holds.
+bool LookupKeyView(const TFormulaValue &lookup, std::u16string &text, TCellView &key) {
+    key = TCellView();
+    if (lookup.IsEmpty())
+        return true;
+    switch (lookup.ValueKind()) {
+    case fvNumber:
+        key.Kind = cvNumber;
+        break;
+    case fvBoolean:
+        key.Kind = cvBoolean;
+        break;
+    case fvError:
+        if (!lookup.IsError())
+            return false;
+        key.Kind = cvError;
+        break;
+    case fvStringValue:
+        text = lookup.AsString();
+        key.Kind = cvString;
+        key.Text = &text;
+        return true;
+    default:
+        return false;
+    }
+    key.Number = lookup.ToSingle().Number;
+    return true;
+}
+
+// A probe along one row or column of a sheet that reads each cell as a light view and compares it
+// with the lookup value's view; values a view cannot carry are read and compared in full.
+class TCellProbe {
+public:
+    TCellProbe(const TTable &table, bool alongRow, std::uint8_t calcFlag, TCalcState *calcState, bool date1904,
+               const TFormulaValue &lookup, const TCellView &key, bool emptyIncomparable)
+        : FTable(table), FAlongRow(alongRow), FCalcFlag(calcFlag), FCalcState(calcState), FDate1904(date1904),
+          FLookup(lookup), FKey(key), FEmptyIncomparable(emptyIncomparable) {}
+    void Read(int position) {
+        int row = FAlongRow ? FTable.Row1 : FTable.Row1 + position;
+        int col = FAlongRow ? FTable.Col1 + position : FTable.Col1;
+        FTable.Book->ReadCellViewForCalc(FTable.Sheet, row, col, FCalcFlag, FCalcState, FView, FHolder);
+        FFull = FView.Kind == cvFormula;
+        if (FFull) {
+            TFormulaValue raw;
+            CellValueToFormulaValue(FHolder, raw);
+            PrepareLookupValue(raw, FDate1904, FValue);
+            return;
+        }
+        // Payloads as the full value would carry them.
+        if (FView.Kind == cvBoolean)
+            FView.Number = FView.Number != 0;
+        else if (FView.Kind == cvError)
+            FView.Number = static_cast<int>(FView.Number);
+        PrepareCellView(FView, FDate1904);
+    }
+    bool Empty() const { return FFull ? FValue.IsEmpty() : FView.Kind == cvEmpty; }
+    bool EmptyOrError() const {
+        return FFull ? FValue.IsEmpty() || FValue.IsError() : FView.Kind == cvEmpty || FView.Kind == cvError;
+    }
+    int Compare() const {
+        if (FFull)
+            return FEmptyIncomparable && FValue.IsEmpty() ? 2 : sheet::Compare(FValue, FLookup);
+        return FEmptyIncomparable && FView.Kind == cvEmpty ? 2 : CompareLookupViews(FView, FKey);
+    }
+    int CompareOrMatch(bool wildcards) const {
+        if (FFull) {
+            TFormulaValue c;
+            CompareOrWildcardMatch(FValue, FLookup, wildcards, c, true);
+            return c.IsNumber() ? static_cast<int>(c.ToSingle().Number) : 2;
+        }
+        if (wildcards && FView.Kind == cvString && FKey.Kind == cvString)
+            return WildcardMatch(*FKey.Text, *FView.Text, 3, true) ? 0 : -1;
+        return CompareLookupViews(FView, FKey);
+    }
+    bool Matches() const {
+        if (FFull)
+            return LookupValuesMatch(FValue, FLookup, false);
+        if (FView.Kind == cvEmpty)
+            return FKey.Kind == cvEmpty;
+        if (FView.Kind == cvString)
+            return FKey.Kind == cvString && StrEqualsByMode(*FView.Text, *FKey.Text, 3);
+        return FView.Kind == FKey.Kind && FView.Number == FKey.Number;
+    }
+    bool SameKind() const {
+        if (FFull)
+            return SameLookupKind(FValue, FLookup);
+        return FView.Kind != cvEmpty && FView.Kind == (FKey.Kind == cvEmpty ? cvNumber : FKey.Kind);
+    }
+
+private:
+    const TTable &FTable;
+    bool FAlongRow;
+    std::uint8_t FCalcFlag;
+    TCalcState *FCalcState;
+    bool FDate1904;
+    const TFormulaValue &FLookup;
+    const TCellView &FKey;
+    bool FEmptyIncomparable;
+    TCellView FView;
+    TCellValue FHolder;
+    bool FFull = false;
+    TFormulaValue FValue;
+};
+
 } // namespace
 
 bool LookupValuesMatch(const TFormulaValue &item, const TFormulaValue &lookup, bool wildcards) {
@@ -179,22 +310,21 @@ struct TBinaryOutcome {
     bool Exact = false;
 };
 
-TBinaryOutcome BinaryRange(const TLookupItem &item, int lo0, int hi0, const TFormulaValue &lookup, int mode,
-                           bool preferLast, bool descending, bool emptyIncomparable, int depth) {
+template <class TProbe>
+TBinaryOutcome BinaryRange(TProbe &probe, int lo0, int hi0, int mode, bool preferLast, bool descending, int depth) {
     int lo = lo0, hi = hi0 + 1;
     while (lo < hi) {
         int mid = lo + (hi - lo) / 2;
-        TFormulaValue v = item(mid);
-        int c = (emptyIncomparable && v.IsEmpty()) ? 2 : Compare(v, lookup);
+        probe.Read(mid);
+        int c = probe.Compare();
         if (c == 2) {
             // Not comparable: search past it, then before it when that found nothing usable.
             if (depth > 64)
                 return {};
-            TBinaryOutcome upper =
-                BinaryRange(item, mid + 1, hi - 1, lookup, mode, preferLast, descending, emptyIncomparable, depth + 1);
+            TBinaryOutcome upper = BinaryRange(probe, mid + 1, hi - 1, mode, preferLast, descending, depth + 1);
             if (upper.Position >= 0)
                 return upper;
-            return BinaryRange(item, lo, mid - 1, lookup, mode, preferLast, descending, emptyIncomparable, depth + 1);
+            return BinaryRange(probe, lo, mid - 1, mode, preferLast, descending, depth + 1);
         }
         if (descending)
             c = -c;
@@ -205,10 +335,10 @@ TBinaryOutcome BinaryRange(const TLookupItem &item, int lo0, int hi0, const TFor
         else {
             int p = mid, step = preferLast || descending ? 1 : -1;
             for (int q = mid + step; q >= lo0 && q <= hi0; q += step) {
-                TFormulaValue w = item(q);
-                if (w.IsEmpty() || w.IsError())
+                probe.Read(q);
+                if (probe.EmptyOrError())
                     continue;
-                if (!LookupValuesMatch(w, lookup, false))
+                if (!probe.Matches())
                     break;
                 p = q;
             }
@@ -220,35 +350,23 @@ TBinaryOutcome BinaryRange(const TLookupItem &item, int lo0, int hi0, const TFor
     int p = lo;
     if ((mode == -1 && !descending) || (mode == 1 && descending))
         --p;
-    if (p >= lo0 && p <= hi0 && SameLookupKind(item(p), lookup))
+    if (p < lo0 || p > hi0)
+        return {};
+    probe.Read(p);
+    if (probe.SameKind())
         return {p, false};
     return {};
 }
 
-} // namespace
-
-int BinaryLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool preferLast,
-                 bool descending, bool emptyIncomparable, int &error) {
-    error = NoError;
-    if (mode == 2) {
-        error = ErrValue;
-        return -1;
-    }
-    return BinaryRange(item, first, last, lookup, mode, preferLast, descending, emptyIncomparable, 0).Position;
-}
-
-TFormulaValue MatchInVector(const TLookupItem &item, int count, const TFormulaValue &lookup, int matchType,
-                            bool skipEmpty) {
+template <class TProbe> TFormulaValue MatchProbe(TProbe &probe, int count, int matchType, bool skipEmpty) {
     int recorded = -1;
     for (int k = 0; k < count; ++k) {
-        TFormulaValue v = item(k);
-        if (skipEmpty && v.IsEmpty())
+        probe.Read(k);
+        if (skipEmpty && probe.Empty())
             continue;
-        TFormulaValue cv;
-        CompareOrWildcardMatch(v, lookup, matchType == 0, cv, true);
-        if (!cv.IsNumber())
+        int c = probe.CompareOrMatch(matchType == 0);
+        if (c == 2)
             continue;
-        double c = cv.ToSingle().Number;
         if (matchType == 0) {
             if (c == 0)
                 return TFormulaValue::FromNumber(k + 1);
@@ -262,9 +380,29 @@ TFormulaValue MatchInVector(const TLookupItem &item, int count, const TFormulaVa
         return Err(ErrNA);
     if (!skipEmpty)
         return TFormulaValue::FromNumber(count);
-    if (recorded < 0 || !SameLookupKind(item(recorded), lookup))
+    if (recorded < 0)
         return Err(ErrNA);
-    return TFormulaValue::FromNumber(recorded + 1);
+    probe.Read(recorded);
+    return probe.SameKind() ? TFormulaValue::FromNumber(recorded + 1) : Err(ErrNA);
+}
+
+} // namespace
+
+int BinaryLookup(const TLookupItem &item, int first, int last, const TFormulaValue &lookup, int mode, bool preferLast,
+                 bool descending, bool emptyIncomparable, int &error) {
+    error = NoError;
+    if (mode == 2) {
+        error = ErrValue;
+        return -1;
+    }
+    TValueProbe probe(item, lookup, emptyIncomparable);
+    return BinaryRange(probe, first, last, mode, preferLast, descending, 0).Position;
+}
+
+TFormulaValue MatchInVector(const TLookupItem &item, int count, const TFormulaValue &lookup, int matchType,
+                            bool skipEmpty) {
+    TValueProbe probe(item, lookup, false);
+    return MatchProbe(probe, count, matchType, skipEmpty);
 }
 
 void TBaseLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
@@ -310,7 +448,12 @@ void TBaseLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TF
                           : CellAt(table, p, 0, calcFlag, calcState, date1904);
     };
     int found = -1;
-    if (approximate) {
+    std::u16string keyText;
+    TCellView key;
+    if (approximate && isRange && LookupKeyView(lookup, keyText, key)) {
+        TCellProbe probe(table, Horizontal, calcFlag, calcState, date1904, lookup, key, true);
+        found = BinaryRange(probe, 0, count - 1, -1, true, false, 0).Position;
+    } else if (approximate) {
         found = BinaryLookup(item, 0, count - 1, lookup, -1, true, false, isRange, err);
         if (err != NoError) {
             result = Err(err);
@@ -400,6 +543,12 @@ void TMatchToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
         if (table.WrittenRow2 > table.Row1 && cols > 1)
             return Err(ErrNA);
         bool alongRow = cols > (table.WrittenRow2 - table.Row1 + 1);
+        std::u16string keyText;
+        TCellView key;
+        if (LookupKeyView(lookup, keyText, key)) {
+            TCellProbe probe(table, alongRow, calcFlag, calcState, date1904, lookup, key, false);
+            return MatchProbe(probe, alongRow ? cols : rows, type, true);
+        }
         return MatchInVector(
             [&](int p) {
                 return alongRow ? CellAt(table, 0, p, calcFlag, calcState, date1904)
@@ -464,12 +613,19 @@ void TLookupToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormu
     bool alongRow = lookupTable.Cols() > rows;
     int searchRows = lookupTable.Array ? lookupTable.Rows() : lookupTable.Row2 - lookupTable.Row1 + 1;
     int count = alongRow ? lookupTable.Cols() : searchRows;
-    TFormulaValue pos = MatchInVector(
-        [&](int p) {
-            return alongRow ? CellAt(lookupTable, 0, p, calcFlag, calcState, date1904)
-                            : CellAt(lookupTable, p, 0, calcFlag, calcState, date1904);
-        },
-        count, lookup, 1, !lookupTable.Array);
+    std::u16string keyText;
+    TCellView key;
+    TFormulaValue pos;
+    if (!lookupTable.Array && LookupKeyView(lookup, keyText, key)) {
+        TCellProbe probe(lookupTable, alongRow, calcFlag, calcState, date1904, lookup, key, false);
+        pos = MatchProbe(probe, count, 1, true);
+    } else
+        pos = MatchInVector(
+            [&](int p) {
+                return alongRow ? CellAt(lookupTable, 0, p, calcFlag, calcState, date1904)
+                                : CellAt(lookupTable, p, 0, calcFlag, calcState, date1904);
+            },
+            count, lookup, 1, !lookupTable.Array);
     if (pos.IsError()) {
         result = pos;
         return;

@@ -1,7 +1,7 @@
 // Lookup functions HLOOKUP, VLOOKUP, MATCH and LOOKUP over ranges and arrays, and the shared
 // searches: a linear scan with a nearest candidate and a binary search that splits around items
-// it cannot compare. Items are read through an accessor, so ranges are read cell by cell only as
-// far as a search needs them.
+// it cannot compare. Items are read through an accessor (sheet ranges as light cell views), so
+// ranges are read cell by cell only as far as a search needs them.
 #pragma once
 
 #include <functional>

@@ -53,6 +53,12 @@ TMemoryWorkbook::TCell TMemoryWorkbook::FindCell(int sheet, int row, int col) {
     if (col < 1 || col > static_cast<int>(columns.size()))
         return {};
     TColumn &column = columns[col - 1];
+    if (column.Cells.empty())
+        return {};
+    // A column filled without gaps from its first row holds the row at its offset.
+    std::size_t guess = static_cast<std::size_t>(row - column.Cells.front().Row);
+    if (row >= column.Cells.front().Row && guess < column.Cells.size() && column.Cells[guess].Row == row)
+        return {&column.Cells[guess], &column.Extras[guess]};
     auto it = std::lower_bound(column.Cells.begin(), column.Cells.end(), row,
                                [](const TCellView &c, int v) { return c.Row < v; });
     if (it == column.Cells.end() || it->Row != row)
@@ -248,6 +254,27 @@ TCellValue TMemoryWorkbook::ReadCellValueForCalc(int sheet, int row, int col, st
     if (!cell.View)
         return TCellValue();
     return CellValueFor(sheet, row, col, cell, calcFlag, calcState);
+}
+
+void TMemoryWorkbook::ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                          TCellView &view, TCellValue &holder) {
+    // Stored values go out as stored; formulas and what-if input cells read in full.
+    if (!(calcState && calcState->TableRow > 0)) {
+        TCell cell = FindCell(sheet, row, col);
+        if (!cell.View) {
+            ++CellReads;
+            view = TCellView();
+            view.Row = row;
+            view.Col = col;
+            return;
+        }
+        if (cell.View->Kind != cvFormula) {
+            ++CellReads;
+            view = *cell.View;
+            return;
+        }
+    }
+    TExcelFile::ReadCellViewForCalc(sheet, row, col, calcFlag, calcState, view, holder);
 }
 
 double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,

@@ -68,6 +68,8 @@ public:
                                     int cellIndexHint) override;
     double ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                  int cellIndexHint, int &errCode, int &kind) override;
+    void ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState, TCellView &view,
+                             TCellValue &holder) override;
     int RowCountOnSheet(int sheet) override;
     int PositionInRowFromColOnSheet(int sheet, int row, int col) override;
     int ColFromPositionInRowOnSheet(int sheet, int row, int index) override;
@@ -174,11 +176,16 @@ private:
                      bool skipHiddenRows, bool checkStop, ICellVisitor &visitor);
 };
 
-// The same workbook walked through its single-cell reads, as a workbook without a walk of its own
-// is: the reference that the bulk walks are checked against.
+// The same workbook walked and read through its full single-cell reads, as a workbook without a walk
+// or a light read of its own is: the reference that the bulk walks and the cell views are checked
+// against.
 class TPerCellWorkbook : public TMemoryWorkbook {
 public:
     using TMemoryWorkbook::TMemoryWorkbook;
+    void ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState, TCellView &view,
+                             TCellValue &holder) override {
+        TExcelFile::ReadCellViewForCalc(sheet, row, col, calcFlag, calcState, view, holder);
+    }
     bool VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
                                  TCalcState *calcState, bool skipHiddenRows, bool checkStop,
                                  ICellVisitor &visitor) override {

@@ -774,6 +774,41 @@ void CompareLookupValues(const TFormulaValue &a0, const TFormulaValue &b0, TForm
     result = TFormulaValue::FromError(ErrNA);
 }
 
+int CompareLookupViews(const TCellView &a0, const TCellView &b0) {
+    static const std::u16string emptyText;
+    if (a0.Kind == cvError || b0.Kind == cvError)
+        return 2;
+    if (a0.Kind == cvEmpty && b0.Kind == cvEmpty)
+        return 0;
+    // An empty side takes the zero of the other side's kind.
+    auto zeroOf = [](int kind) {
+        TCellView zero;
+        zero.Kind = kind == cvString || kind == cvBoolean ? kind : cvNumber;
+        zero.Text = &emptyText;
+        return zero;
+    };
+    const TCellView &a = a0.Kind == cvEmpty ? zeroOf(b0.Kind) : a0;
+    const TCellView &b = b0.Kind == cvEmpty ? zeroOf(a0.Kind) : b0;
+    switch (a.Kind) {
+    case cvNumber:
+        if (b.Kind == cvNumber)
+            return SameValue(a.Number, b.Number) ? 0 : (a.Number < b.Number ? -1 : 1);
+        return -1;
+    case cvString:
+        if (b.Kind == cvString) {
+            int c = StrCompareByMode(*a.Text, *b.Text, 3);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        return b.Kind == cvNumber ? 1 : -1;
+    case cvBoolean:
+        if (b.Kind == cvBoolean)
+            return a.Number == b.Number ? 0 : (a.Number < b.Number ? -1 : 1);
+        return b.Kind == cvNumber || b.Kind == cvString ? 1 : 2;
+    default:
+        return 2;
+    }
+}
+
 void CompareOrWildcardMatch(const TFormulaValue &a, const TFormulaValue &b, bool useWildcards, TFormulaValue &result,
                             bool wildcardStyle) {
     if (useWildcards && a.IsString() && b.IsString()) {

@@ -117,6 +117,9 @@ bool SameLookupKind(const TFormulaValue &a, const TFormulaValue &b);
 void PrepareLookupValue(const TFormulaValue &value, bool date1904, TFormulaValue &result);
 // PrepareLookupValue on a cell view (not a cvFormula one): a date-time becomes its serial number.
 void PrepareCellView(TCellView &cell, bool date1904);
+// CompareLookupValues on prepared views (no cvFormula or cvDateTime): the sign of a - b, or 2 where
+// that gives an error.
+int CompareLookupViews(const TCellView &a, const TCellView &b);
 void PrepareValueDeep(const TFormulaValue &value, bool date1904, TFormulaValue &result);
 TSingleFormulaValue PrepareLookupSingle(const TSingleFormulaValue &value, bool date1904);
 

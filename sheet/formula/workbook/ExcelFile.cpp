@@ -18,6 +18,14 @@ bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &
     return false;
 }
 
+void TExcelFile::ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                     TCellView &view, TCellValue &holder) {
+    holder = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, -1);
+    CellValueToView(holder, view);
+    view.Row = row;
+    view.Col = col;
+}
+
 bool TExcelFile::VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
                                          TCalcState *calcState, bool skipHiddenRows, bool checkStop,
                                          ICellVisitor &visitor) {

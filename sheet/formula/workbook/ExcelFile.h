@@ -56,6 +56,13 @@ public:
     virtual double ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                          int cellIndexHint, int &errCode, int &kind) = 0;
 
+    // One cell read as ReadCellValueForCalc reads it, as a view: a text points into the workbook's
+    // store or into holder, which must outlive the use of the view; a value the view cannot carry
+    // gives the kind cvFormula with the full value in holder. Workbooks that can answer from their
+    // storage without building the full value override the read done here.
+    virtual void ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                     TCellView &view, TCellValue &holder);
+
     // Stored cells. RowCountOnSheet is the last used row.
     virtual int RowCountOnSheet(int sheet) = 0;
     // 1-based index in the row's sorted stored cells of the cell at col or the last one before it;
