@@ -619,3 +619,13 @@ std::string OdbcAttributeValue(const std::string &value) {
     }
     return quoted + "}";
 }
+
+std::string QuoteSqlIdentifier(const std::string &name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + "\"";
+}

@@ -1,6 +1,7 @@
 // Grouping of the pens into queries and the statements run on the database road.
 #include "trend/control/data/KvQueries.h"
 
+#include "shared/services/db/LocalODBC.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/data/KvChartDB.h"
 
@@ -61,7 +62,7 @@ public:
         std::string real;
         if (!TryCatalogName(columns, Trim(name), real))
             throw EKvUnknownName("column not in table " + table + ": " + name);
-        return QuoteIdentifier(real);
+        return QuoteSqlIdentifier(real);
     }
 
     // "a,b" -> quoted names joined by commas.
@@ -91,16 +92,6 @@ private:
 
 bool IsDirectSQL(const TKvChart &chart) {
     return chart.SeriesAttribute[1].groupName == "***SQL***";
-}
-
-std::string QuoteIdentifier(const std::string &name) {
-    std::string out = "\"";
-    for (char c : name) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
 }
 
 bool TryCatalogName(const TStringList &catalog, const std::string &name, std::string &result) {
@@ -163,7 +154,7 @@ void BuildQueries(TKvChart &chart, TKvQueries &que, TKvChartDB *db, std::string 
             for (int n = 1; n <= KvPenCount; ++n)
                 if (query.Pens[n])
                     select += "," + catalog.Column(table, chart.SeriesAttribute[n].colName);
-            query.SqlText = select + " from " + QuoteIdentifier(table) + " where " + x1 + ">= ? and " + x1 +
+            query.SqlText = select + " from " + QuoteSqlIdentifier(table) + " where " + x1 + ">= ? and " + x1 +
                             " <= ? order by " + xcols;
         } catch (const std::exception &e) {
             query.SqlText.clear();

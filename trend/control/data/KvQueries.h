@@ -32,9 +32,6 @@ public:
 // Direct SQL mode is on when pen 1's group is "***SQL***".
 bool IsDirectSQL(const TKvChart &chart);
 
-// The name as an SQL identifier: double-quoted, inner quotes doubled.
-std::string QuoteIdentifier(const std::string &name);
-
 // The catalog's spelling of the name (exact match first, then ignoring ASCII case), or false.
 bool TryCatalogName(const TStringList &catalog, const std::string &name, std::string &result);
 

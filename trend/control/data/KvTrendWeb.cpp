@@ -32,7 +32,7 @@ public:
     bool Int(std::int32_t &v) { return Take(&v, 4); }
     bool Double(double &v) { return Take(&v, 8); }
     bool Single(float &v) { return Take(&v, 4); }
-    bool Byte(unsigned char &v) { return Take(&v, 1); }
+    bool Word(std::uint16_t &v) { return Take(&v, 2); }
     size_t Left() const { return FS.size() - FPos; }
     bool Bytes(size_t n, std::string &out) {
         if (Left() < n)
@@ -111,14 +111,13 @@ bool ApplyTrendReply(TKvChartData &data, int mode, const std::string &reply) {
                 AddXY(c, pen, DtToMs(dt), v, kvAddPoint);
         }
     }
-    if (r.Left() >= 3) {
-        unsigned char n = 0, pad = 0;
-        r.Byte(n);
-        r.Byte(pad);
-        for (int k = 0; k < (n & 0x7F); ++k) {
-            unsigned char len = 0, pad2 = 0;
+    if (r.Left() >= 2) {
+        std::uint16_t n = 0;
+        r.Word(n);
+        for (int k = 0; k < n; ++k) {
+            std::uint16_t len = 0;
             std::string text;
-            if (!r.Byte(len) || !r.Byte(pad2) || !r.Bytes(len & 0x7F, text))
+            if (!r.Word(len) || !r.Bytes(len, text))
                 return false;
             size_t zero = text.find('\0');
             if (zero != std::string::npos)

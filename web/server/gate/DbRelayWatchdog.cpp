@@ -6,7 +6,54 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <random>
+
+namespace {
+
+// Takes the PWD attribute out of an ODBC connection string, so that the password reaches the
+// proxy through its environment and never stands on its command line.
+std::string WithoutPassword(const std::string &connect, std::string &password) {
+    std::string rest;
+    size_t i = 0;
+    while (i < connect.size()) {
+        size_t end = i;
+        bool braced = false;
+        while (end < connect.size() && (braced || connect[end] != ';')) {
+            if (connect[end] == '{')
+                braced = true;
+            else if (connect[end] == '}' && braced) {
+                if (end + 1 < connect.size() && connect[end + 1] == '}')
+                    ++end;
+                else
+                    braced = false;
+            }
+            ++end;
+        }
+        std::string attribute = connect.substr(i, end - i);
+        size_t eq = attribute.find('=');
+        std::string key = attribute.substr(0, eq);
+        for (char &c : key)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (eq != std::string::npos && key == "PWD") {
+            std::string value = attribute.substr(eq + 1);
+            if (value.size() >= 2 && value.front() == '{' && value.back() == '}') {
+                value = value.substr(1, value.size() - 2);
+                for (size_t p = value.find("}}"); p != std::string::npos; p = value.find("}}", p + 1))
+                    value.erase(p, 1);
+            }
+            password = value;
+        } else {
+            rest += attribute;
+            if (end < connect.size())
+                rest += ';';
+        }
+        i = end + 1;
+    }
+    return rest;
+}
+
+} // namespace
 
 void TDbRelayWatchdog::Launch(const std::string &programFolder, const std::string &connectString) {
     std::mt19937 random(std::random_device{}());
@@ -18,9 +65,12 @@ void TDbRelayWatchdog::Launch(const std::string &programFolder, const std::strin
             break;
         FStopEvent.Close();
     }
+    std::string password;
+    std::string connect = WithoutPassword(connectString.substr(5), password);
+    FOptions.Environment = {{"KV_DBRELAY_PWD", password}};
     FArgs = {programFolder + "/KvDbRelay",
              "/DSN",
-             connectString.substr(5),
+             connect,
              "/CALLER",
              std::to_string(::getpid()),
              "/STOPEVENT",
@@ -43,7 +93,7 @@ void TDbRelayWatchdog::StartProxy() {
         return;
     auto process = std::make_unique<TProcess>();
     FLastStartMs = now;
-    if (process->Start(FArgs))
+    if (process->Start(FArgs, FOptions))
         FProcess = std::move(process);
 }
 

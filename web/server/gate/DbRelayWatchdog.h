@@ -30,6 +30,7 @@ private:
     TNamedEvent FStopEvent;
     std::string FEventName;
     std::vector<std::string> FArgs;
+    TProcessOptions FOptions; // the password, kept off the command line
     std::unique_ptr<TProcess> FProcess;
     int64_t FLastStartMs = 0;
 };

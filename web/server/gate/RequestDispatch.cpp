@@ -5,6 +5,7 @@
 #include "web/server/gate/DriverPlugins.h"
 #include "web/server/gate/FileService.h"
 #include "web/server/gate/ServiceRelay.h"
+#include "web/server/gate/TrendHistoryService.h"
 #include "web/server/gate/UploadHandlers.h"
 #include "web/server/gate/ViewerSessions.h"
 #include "web/server/gate/WebServer.h"
@@ -16,6 +17,19 @@
 bool PathEndsWith(const std::string &text, const char *suffix) {
     size_t n = std::strlen(suffix);
     return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+}
+
+// The data services; false when the path names none of them.
+static bool RouteDataService(TWebServer &server, const TWebConnectionRef &c, const std::string &pathEnd) {
+    if (!PathEndsWith(pathEnd, "KvTREND00"))
+        return false;
+    if (!server.Config().DatabaseAllowed) {
+        c->CloseAfterSend = true;
+        server.SendResponse(c, "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+        return true;
+    }
+    HandleTrendRequest(server, c, PathEndsWith(pathEnd, "sKvTREND00"));
+    return true;
 }
 
 static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
@@ -33,7 +47,7 @@ static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
     TViewerSessions &sessions = server.Sessions();
     if (sessions.HandleConnect(c, pathEnd) || sessions.HandlePolling(c, pathEnd) ||
         RouteNamedService(server, c, pathEnd) || sessions.HandleTagWrite(c, pathEnd) ||
-        server.Plugins().Call(server, c, pathEnd))
+        RouteDataService(server, c, pathEnd) || server.Plugins().Call(server, c, pathEnd))
         return;
     if (PathEndsWith(pathEnd, "@@@USERDEF001"))
         SaveUserDefinitions(server, c);

@@ -1,6 +1,6 @@
 // Routing of a complete request (DispatchHttpRequest): GET to the file service, OPTIONS, and
-// POST by the ending of its path to the live sessions, named services, tag writes, driver
-// plug-ins and the upload and report handlers; everything else gets 501.
+// POST by the ending of its path to the live sessions, named services, tag writes, the trend
+// history service, driver plug-ins and the upload and report handlers; everything else gets 501.
 #pragma once
 
 #include "web/server/gate/WebConnection.h"

@@ -8,6 +8,7 @@
 #include "web/server/gate/DriverPlugins.h"
 #include "web/server/gate/RequestDispatch.h"
 #include "web/server/gate/ViewerSessions.h"
+#include "web/server/gate/WebDataAccess.h"
 
 #include "platform/system/DebugLog.h"
 
@@ -68,6 +69,7 @@ TWebServer::TWebServer(TGateConfig config) : FConfig(std::move(config)) {
     FSessions = std::make_unique<TViewerSessions>(*this);
     FPlugins = std::make_unique<TDriverPlugins>();
     FWatchdog = std::make_unique<TDbRelayWatchdog>();
+    FDataAccess = std::make_unique<TWebDataAccess>(*this);
 }
 
 TWebServer::~TWebServer() {
@@ -490,6 +492,7 @@ void TWebServer::OnTimer() {
             CloseConnection(c);
     }
     FWatchdog->Check();
+    FDataAccess->CheckIdleClose(1);
 }
 
 void TWebServer::Log(int code, const TWebConnection *c, const std::string &text) {

@@ -20,6 +20,7 @@
 class TViewerSessions;
 class TDriverPlugins;
 class TDbRelayWatchdog;
+class TWebDataAccess;
 
 constexpr int ConnectionSlots = 512;
 
@@ -66,6 +67,8 @@ public:
     TViewerSessions &Sessions() { return *FSessions; }
     TDriverPlugins &Plugins() { return *FPlugins; }
     TDownloadPacer &Pacer() { return FPacer; }
+    // The database of the data services (loop thread only).
+    TWebDataAccess &DataAccess() { return *FDataAccess; }
     bool CoreConnected() const { return FCoreConnected; }
     void SetCoreConnected(bool connected) { FCoreConnected = connected; }
 
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<TViewerSessions> FSessions;
     std::unique_ptr<TDriverPlugins> FPlugins;
     std::unique_ptr<TDbRelayWatchdog> FWatchdog;
+    std::unique_ptr<TWebDataAccess> FDataAccess;
 };
 
 int64_t GateNowMs();

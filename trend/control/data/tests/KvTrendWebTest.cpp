@@ -118,3 +118,25 @@ TEST_F(TrendWebTest, AReadPasswordDisablesTheChartUntilItIsEntered) {
     EXPECT_TRUE(chart.isEnabled());
     EXPECT_EQ(chart.Frpwd, 0);
 }
+
+TEST_F(TrendWebTest, StringTablesOfManyAndLongTextsAreRead) {
+    // The counts are 16-bit: 200 texts, one of them 150 bytes long.
+    std::string r;
+    PutInt(r, 0);
+    PutInt(r, 0);
+    PutInt(r, 0);
+    std::uint16_t k = 200;
+    r.append(reinterpret_cast<const char *>(&k), 2);
+    for (int i = 0; i < 200; ++i) {
+        std::string text = i == 199 ? std::string(150, 'x') : "t" + std::to_string(i);
+        std::uint16_t length = static_cast<std::uint16_t>(text.size() + 1);
+        r.append(reinterpret_cast<const char *>(&length), 2);
+        r += text;
+        r += '\0';
+    }
+    chart.fStrList = {""};
+    ASSERT_TRUE(ApplyTrendReply(data, 0, r));
+    ASSERT_EQ(chart.fStrList.size(), 201u);
+    EXPECT_EQ(chart.fStrList[1], "t0");
+    EXPECT_EQ(chart.fStrList[200], std::string(150, 'x'));
+}

@@ -24,14 +24,24 @@ bool TRelayProgram::Launch(const std::string &connectString, const std::vector<s
 
 bool TRelayProgram::Start(const std::string &connectString, const std::vector<std::string> &extra,
                           const TProcessOptions &options) {
-    if (!Launch(connectString, extra, options))
-        return false;
-    for (int i = 0; i < 500; ++i) {
-        if (ConnectTcp("127.0.0.1", FPort).Valid())
-            return true;
-        if (!FProcess.Running())
+    // Another test may take the free port before the proxy binds it: the proxy then ends (and a
+    // connection may even reach the other listener), so a proxy that does not stay up is started
+    // again on a new port.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!Launch(connectString, extra, options))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && FProcess.Running(); ++i) {
+            if (ConnectTcp("127.0.0.1", FPort).Valid()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (FProcess.Running())
+                    return true;
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (FProcess.Running())
+            FProcess.Kill();
+        FProcess.Wait(5000);
     }
     return false;
 }

@@ -115,15 +115,18 @@ TEST(GateSettings, ProxyIsStartedAndRestartedByTheWatchdog) {
     TGateFixture gate;
     gate.Folder.Write(
         "KvDbRelay",
-        "#!/bin/sh\nprintf '%s|' \"$@\" >> \"$(dirname \"$0\")/relay.log\"\necho >> \"$(dirname \"$0\")/relay.log\"\n");
+        "#!/bin/sh\nprintf '%s|' \"$@\" \"$KV_DBRELAY_PWD\" >> \"$(dirname \"$0\")/relay.log\"\necho >> "
+        "\"$(dirname \"$0\")/relay.log\"\n");
     ::chmod(gate.Folder.File("KvDbRelay").c_str(), 0755);
     gate.Config.ProgramFolder = gate.Folder.Path();
-    gate.Config.ConnectString = "dsn=*DSN=plant;UID=u;";
+    gate.Config.ConnectString = "dsn=*DSN=plant;PWD={se;cr}}et};UID=u;";
     ASSERT_TRUE(gate.Start());
     ASSERT_TRUE(WaitUntil([&] { return gate.Folder.Read("relay.log").size() > 0; }));
     std::string line = gate.Folder.Read("relay.log");
+    // The password reaches the proxy through its environment, not its command line.
     EXPECT_EQ(line.substr(0, line.find("/CALLER")), "/DSN|DSN=plant;UID=u;|");
     EXPECT_NE(line.find("/STOPEVENT|KvWEBSTOPEVENT"), std::string::npos);
+    EXPECT_NE(line.find("|se;cr}et|\n"), std::string::npos) << line;
     // Ended at once, it is not started again within ten seconds.
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
     std::string log = gate.Folder.Read("relay.log");

@@ -1,0 +1,60 @@
+// The shared database connection of the data services: connect-string parts, the network
+// configuration file and the three roads.
+#include "GateTestSupport.h"
+
+#include "web/server/gate/WebDataAccess.h"
+
+#include "platform/registry/Registry.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+TEST(WebDataAccess, ConnectStringPartsAreTakenAsWrittenInUpperCase) {
+    TConnectParts p = SplitConnectString("DSN=plant;UID=op;PWD=a=b;Timeout=3");
+    EXPECT_EQ(p.Dsn, "plant");
+    EXPECT_EQ(p.User, "op");
+    EXPECT_EQ(p.Password, "a=b");
+    TConnectParts lower = SplitConnectString("dsn=plant;uid=op;DSN=;");
+    EXPECT_EQ(lower.Dsn, "");
+    EXPECT_EQ(lower.User, "");
+}
+
+TEST(WebDataAccess, BackEndHostsComeFromTheNetworkFile) {
+    TGateFixture gate;
+    gate.Folder.Write("KorNet.cnf", "other,10.0.0.9\nPLANT,127.0.0.2  \r\n");
+    {
+        TRegistry registry(THive::HKLM);
+        ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Ryx\\Korvane\\Net", true));
+        registry.WriteString("path", gate.Folder.File(""));
+    }
+    EXPECT_EQ(LookUpNetHost(NetConfigFile(), "plant"), "127.0.0.2");
+    EXPECT_EQ(LookUpNetHost(NetConfigFile(), "plan"), "");
+
+    struct {
+        const char *ConnectString;
+        const char *Host;
+        int Port;
+        bool Proxy;
+    } cases[] = {
+        {"DSN=*plant;UID=a;", "127.0.0.2", BackEndPort, false},
+        {"DSN=*unknown;", "127.0.0.1", BackEndPort, false},
+        {"DSN=*;", "127.0.0.1", BackEndPort, false},
+        {"DSN=*DSN=plant;", "127.0.0.1", ProxyPort, true},
+    };
+    for (const auto &c : cases) {
+        gate.Config.ConnectString = c.ConnectString;
+        std::shared_ptr<TWebServer> server = TWebServer::Create(gate.Config);
+        TWebDataAccess access(*server);
+        EXPECT_EQ(access.OpenDataDatabase(), 1);
+        EXPECT_TRUE(access.Open()) << c.ConnectString;
+        EXPECT_FALSE(access.OdbcMode());
+        EXPECT_EQ(access.ProxyMode(), c.Proxy);
+        EXPECT_TRUE(access.Env() == SQL_NULL_HENV);
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &access.BackEndAddress().sin_addr, text, sizeof text);
+        EXPECT_STREQ(text, c.Host) << c.ConnectString;
+        EXPECT_EQ(ntohs(access.BackEndAddress().sin_port), c.Port);
+        access.CloseDataDatabase();
+        EXPECT_FALSE(access.Open());
+    }
+}
