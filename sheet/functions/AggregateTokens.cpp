@@ -20,30 +20,6 @@ TAverageAggregate AverageInstance(false), AverageAInstance(true);
 TAndAggregate AndInstance;
 TOrAggregate OrInstance;
 
-// Walks the numbers of a block: visit(x, kind) per stored cell; errors end the walk unless ignored.
-// Returns NoError, the cell's error code, or ErrNA when the walk was aborted.
-template <class Visit>
-int WalkNumbers(TWorkbookInfo *info, int sheet1, int sheet2, int row1, int row2, int col1, int col2,
-                std::uint8_t calcFlag, TCalcState *calcState, Visit visit) {
-    TExcelFile *file = info->File;
-    bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
-    int error = NoError;
-    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
-                                      [&](double x, int err, int kind) {
-                                          if (err != NoError) {
-                                              if (ignoreErrors)
-                                                  return true;
-                                              error = err;
-                                              return false;
-                                          }
-                                          visit(x, kind);
-                                          return true;
-                                      });
-    if (error != NoError)
-        return error;
-    return complete ? NoError : ErrNA;
-}
-
 // The first error of a union's two operands, right one first.
 bool PairError(const TFormulaValue &right, const TFormulaValue &left, TFormulaValue &result) {
     if (right.IsError()) {
@@ -101,12 +77,13 @@ void TProductAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue 
         return;
     }
     bool any = false;
-    int err = WalkNumbers(info, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
-        if (kind != 1)
-            return;
-        product = any ? product * x : x;
-        any = true;
-    });
+    int err =
+        WalkNumbers(info->File, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+            if (kind != 1)
+                return;
+            product = any ? product * x : x;
+            any = true;
+        });
     if (err != NoError) {
         result = TFormulaValue::FromError(err);
         return;
@@ -164,12 +141,13 @@ void TSumSqAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &r
                                TCalcState *calcState, int col2, int row2, int col1, int row1, int sheet2) {
     OrderRange(sheet1, sheet2, row1, col2, row2, col1);
     TAverageValue sum{0, 0};
-    int err = WalkNumbers(info, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
-        if (kind == 1) {
-            sum.Sum += x * x;
-            ++sum.Count;
-        }
-    });
+    int err =
+        WalkNumbers(info->File, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+            if (kind == 1) {
+                sum.Sum += x * x;
+                ++sum.Count;
+            }
+        });
     result = err != NoError ? TFormulaValue::FromError(err) : TFormulaValue::FromAverage(sum);
 }
 
@@ -252,14 +230,15 @@ void TMinMaxAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &
         return;
     }
     bool any = false;
-    int err = WalkNumbers(info, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
-        if (kind == 1 || (AFlag && kind == 4) || (AFlag && kind == 3)) {
-            double v = kind == 3 ? 0 : x;
-            if (!any || Replaces(best, v))
-                best = v;
-            any = true;
-        }
-    });
+    int err =
+        WalkNumbers(info->File, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+            if (kind == 1 || (AFlag && kind == 4) || (AFlag && kind == 3)) {
+                double v = kind == 3 ? 0 : x;
+                if (!any || Replaces(best, v))
+                    best = v;
+                any = true;
+            }
+        });
     if (err != NoError) {
         result = TFormulaValue::FromError(err);
         return;
@@ -333,12 +312,13 @@ void TAverageAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue 
         result = TFormulaValue::FromAverage(average);
         return;
     }
-    int err = WalkNumbers(info, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
-        if (kind == 1 || (AFlag && kind == 4))
-            AggAverageStep(average, x);
-        else if (AFlag && kind == 3)
-            ++average.Count;
-    });
+    int err =
+        WalkNumbers(info->File, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+            if (kind == 1 || (AFlag && kind == 4))
+                AggAverageStep(average, x);
+            else if (AFlag && kind == 3)
+                ++average.Count;
+        });
     if (err != NoError) {
         result = TFormulaValue::FromError(err);
         return;

@@ -17,27 +17,15 @@ void TValueCollectAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaV
                                       TCalcState *calcState, int col2, int row2, int col1, int row1, int sheet2) {
     OrderRange(sheet1, sheet2, row1, col2, row2, col1);
     TExcelFile *file = info->File;
-    bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
-    int error = NoError;
     TAverageValue part{0, 0};
-    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
-                                      [&](double x, int err, int kind) {
-                                          if (err != NoError) {
-                                              if (ignoreErrors)
-                                                  return true;
-                                              error = err;
-                                              return false;
-                                          }
-                                          if (kind == 1 || (AFlag && kind == 4))
-                                              AggAverageStep(part, x);
-                                          else if (AFlag && kind == 3)
-                                              AggAverageStep(part, 0);
-                                          return true;
-                                      });
+    int error = WalkNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+        if (kind == 1 || (AFlag && kind == 4))
+            AggAverageStep(part, x);
+        else if (AFlag && kind == 3)
+            AggAverageStep(part, 0);
+    });
     if (error != NoError)
         result = TFormulaValue::FromError(error);
-    else if (!complete)
-        result = TFormulaValue::FromError(ErrNA);
     else
         result = TFormulaValue::FromAverage(part);
 }

@@ -257,14 +257,7 @@ bool TLocalODBC::BindParameters(const std::vector<std::string> &names, const TSq
                 TCalendarTime t = DecodeDateTime(*value);
                 if (t.Millisecond > 600)
                     t = DecodeDateTime(*value + 10.0 / 86400000.0);
-                SQL_TIMESTAMP_STRUCT &ts = fTimestamps.emplace_back();
-                ts.year = static_cast<SQLSMALLINT>(t.Year);
-                ts.month = static_cast<SQLUSMALLINT>(t.Month);
-                ts.day = static_cast<SQLUSMALLINT>(t.Day);
-                ts.hour = static_cast<SQLUSMALLINT>(t.Hour);
-                ts.minute = static_cast<SQLUSMALLINT>(t.Minute);
-                ts.second = static_cast<SQLUSMALLINT>(t.Second);
-                ts.fraction = 0;
+                SQL_TIMESTAMP_STRUCT &ts = fTimestamps.emplace_back(CalendarToTimestamp(t));
                 SQLLEN &ind = fIndicators.emplace_back(19);
                 rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19, 0, &ts, 0,
                                       &ind);
@@ -373,14 +366,7 @@ void TLocalODBC::ReadRow() {
             SQL_TIMESTAMP_STRUCT ts{};
             value.fdt = fdtDate;
             present = Ok(SQLGetData(fStmt, col, SQL_C_TIMESTAMP, &ts, sizeof ts, &ind)) && ind != SQL_NULL_DATA;
-            TCalendarTime t;
-            t.Year = ts.year;
-            t.Month = ts.month;
-            t.Day = ts.day;
-            t.Hour = ts.hour;
-            t.Minute = ts.minute;
-            t.Second = ts.second;
-            if (present && !TryEncodeDateTime(t, value.fDouble))
+            if (present && !TryTimestampToDateTime(ts, value.fDouble))
                 value.fDouble = 0;
             break;
         }
@@ -628,4 +614,26 @@ std::string QuoteSqlIdentifier(const std::string &name) {
         out += c;
     }
     return out + "\"";
+}
+
+SQL_TIMESTAMP_STRUCT CalendarToTimestamp(const TCalendarTime &t) {
+    SQL_TIMESTAMP_STRUCT ts{};
+    ts.year = static_cast<SQLSMALLINT>(t.Year);
+    ts.month = static_cast<SQLUSMALLINT>(t.Month);
+    ts.day = static_cast<SQLUSMALLINT>(t.Day);
+    ts.hour = static_cast<SQLUSMALLINT>(t.Hour);
+    ts.minute = static_cast<SQLUSMALLINT>(t.Minute);
+    ts.second = static_cast<SQLUSMALLINT>(t.Second);
+    return ts;
+}
+
+bool TryTimestampToDateTime(const SQL_TIMESTAMP_STRUCT &ts, TDateTime &value) {
+    TCalendarTime t;
+    t.Year = ts.year;
+    t.Month = ts.month;
+    t.Day = ts.day;
+    t.Hour = ts.hour;
+    t.Minute = ts.minute;
+    t.Second = ts.second;
+    return TryEncodeDateTime(t, value);
 }

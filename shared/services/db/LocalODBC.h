@@ -115,6 +115,9 @@ std::string DateLiteralsToMarkers(const std::string &sql, std::vector<TDateTime>
 // A connection-string attribute value that cannot add attributes of its own: values with ';',
 // braces or outer blanks are written in braces, a '}' inside doubled.
 std::string OdbcAttributeValue(const std::string &value);
+// ODBC timestamps and the suite's calendar fields (whole seconds; the fraction is not used).
+SQL_TIMESTAMP_STRUCT CalendarToTimestamp(const TCalendarTime &t);
+bool TryTimestampToDateTime(const SQL_TIMESTAMP_STRUCT &ts, TDateTime &value);
 // A name written as a quoted SQL identifier (a '"' inside doubled), for names checked against
 // the database's catalog.
 std::string QuoteSqlIdentifier(const std::string &name);

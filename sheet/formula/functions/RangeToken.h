@@ -11,6 +11,7 @@
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
 
@@ -98,6 +99,29 @@ bool WalkStoredNumbers(TExcelFile *file, int sheet1, int sheet2, int row1, int r
             return false;
     }
     return true;
+}
+
+// Walks the numbers of a block: visit(x, kind) per stored cell; errors end the walk unless ignored.
+// Returns NoError, the cell's error code, or ErrNA when the walk was aborted.
+template <class Visit>
+int WalkNumbers(TExcelFile *file, int sheet1, int sheet2, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                TCalcState *calcState, Visit visit) {
+    bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
+    int error = NoError;
+    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
+                                      [&](double x, int err, int kind) {
+                                          if (err != NoError) {
+                                              if (ignoreErrors)
+                                                  return true;
+                                              error = err;
+                                              return false;
+                                          }
+                                          visit(x, kind);
+                                          return true;
+                                      });
+    if (error != NoError)
+        return error;
+    return complete ? NoError : ErrNA;
 }
 
 } // namespace sheet

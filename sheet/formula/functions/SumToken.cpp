@@ -27,26 +27,12 @@ void TSumAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &res
         result = TFormulaValue::FromNumber(sum);
         return;
     }
-    bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
-    int error = NoError;
-    bool complete = WalkStoredNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
-                                      [&](double x, int err, int kind) {
-                                          if (err != NoError) {
-                                              if (ignoreErrors)
-                                                  return true;
-                                              error = err;
-                                              return false;
-                                          }
-                                          if (kind == 1)
-                                              sum += x;
-                                          return true;
-                                      });
+    int error = WalkNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+        if (kind == 1)
+            sum += x;
+    });
     if (error != NoError) {
         result = TFormulaValue::FromError(error);
-        return;
-    }
-    if (!complete) {
-        result = TFormulaValue::FromError(ErrNA);
         return;
     }
     file->AggregateCache().StoreCachedDouble(acSum, key, sum);

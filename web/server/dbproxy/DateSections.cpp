@@ -3,6 +3,7 @@
 #include "web/server/dbproxy/DateSections.h"
 
 #include "platform/system/DateTime.h"
+#include "shared/services/db/LocalODBC.h"
 
 namespace {
 
@@ -35,13 +36,7 @@ bool TryReadDateSection(const std::string &section, SQL_TIMESTAMP_STRUCT &date) 
     TDateTime check = 0;
     if (!TryEncodeDateTime(time, check))
         return false;
-    date = SQL_TIMESTAMP_STRUCT{};
-    date.year = static_cast<SQLSMALLINT>(time.Year);
-    date.month = static_cast<SQLUSMALLINT>(time.Month);
-    date.day = static_cast<SQLUSMALLINT>(time.Day);
-    date.hour = static_cast<SQLUSMALLINT>(time.Hour);
-    date.minute = static_cast<SQLUSMALLINT>(time.Minute);
-    date.second = static_cast<SQLUSMALLINT>(time.Second);
+    date = CalendarToTimestamp(time);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
+#include "shared/services/db/LocalODBC.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -225,18 +226,7 @@ bool TOdbcStatement::GetDateTime(SQLUSMALLINT column, double &value, SQLRETURN &
     rc = SQLGetData(FStmt, column, SQL_C_TYPE_TIMESTAMP, &ts, sizeof ts, &indicator);
     if (!OdbcOk(rc) || indicator == SQL_NULL_DATA)
         return false;
-    TCalendarTime time;
-    time.Year = ts.year;
-    time.Month = ts.month;
-    time.Day = ts.day;
-    time.Hour = ts.hour;
-    time.Minute = ts.minute;
-    time.Second = ts.second;
-    TDateTime result = 0;
-    if (!TryEncodeDateTime(time, result))
-        return false;
-    value = result;
-    return true;
+    return TryTimestampToDateTime(ts, value);
 }
 
 TColumnClass ClassifySqlType(SQLSMALLINT sqlType) {

@@ -10,6 +10,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
+#include "shared/services/db/LocalODBC.h"
 
 #include <sqlext.h>
 
@@ -68,26 +69,7 @@ void ReplaceAll(std::string &text, const std::string &what, const std::string &w
 }
 
 SQL_TIMESTAMP_STRUCT ToTimestamp(double oleDate) {
-    TCalendarTime t = DecodeDateTime(std::floor(oleDate * 86400.0) / 86400.0);
-    SQL_TIMESTAMP_STRUCT ts{};
-    ts.year = static_cast<SQLSMALLINT>(t.Year);
-    ts.month = static_cast<SQLUSMALLINT>(t.Month);
-    ts.day = static_cast<SQLUSMALLINT>(t.Day);
-    ts.hour = static_cast<SQLUSMALLINT>(t.Hour);
-    ts.minute = static_cast<SQLUSMALLINT>(t.Minute);
-    ts.second = static_cast<SQLUSMALLINT>(t.Second);
-    return ts;
-}
-
-bool TryFromTimestamp(const SQL_TIMESTAMP_STRUCT &ts, double &oleDate) {
-    TCalendarTime t;
-    t.Year = ts.year;
-    t.Month = ts.month;
-    t.Day = ts.day;
-    t.Hour = ts.hour;
-    t.Minute = ts.minute;
-    t.Second = ts.second;
-    return TryEncodeDateTime(t, oleDate);
+    return CalendarToTimestamp(DecodeDateTime(std::floor(oleDate * 86400.0) / 86400.0));
 }
 
 bool IsTextType(SQLSMALLINT type) {
@@ -248,7 +230,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         if (timeLengths[row] == SQL_NULL_DATA)
             continue;
         double t = 0;
-        if (!TryFromTimestamp(times[row], t))
+        if (!TryTimestampToDateTime(times[row], t))
             continue;
         if (interval >= 0) {
             int s = times[row].hour * 3600 + times[row].minute * 60 + times[row].second;
