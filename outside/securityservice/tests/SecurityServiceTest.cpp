@@ -84,7 +84,9 @@ TEST_F(SecurityServiceTest, PasswordsAreStoredAsSaltedHashes) {
     ASSERT_EQ(hashes.size(), 2u);
     EXPECT_NE(hashes[0], hashes[1]); // same password, different salts
     EXPECT_NE(salts[0], salts[1]);
-    EXPECT_EQ(hashes[0].find("pw"), std::string::npos);
+    // 32 derived bytes, never the password itself (a substring search would fail now and then on random bytes).
+    EXPECT_EQ(hashes[0].size(), 32u);
+    EXPECT_EQ(salts[0].size(), 16u);
     FStore.SetRights("twin", {7});
     EXPECT_TRUE(FStore.CheckLogin("twin", "pw", rights));
     EXPECT_EQ(rights[0], 0x80);
