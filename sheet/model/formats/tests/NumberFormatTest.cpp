@@ -22,6 +22,9 @@ struct TFormatCase {
     bool Dates1904 = false;
 };
 
+// The case list in CTest's output reads as format and value, not as raw bytes.
+void PrintTo(const TFormatCase &c, std::ostream *os) { *os << '"' << c.Format << "\" " << c.Value << ' ' << c.Culture; }
+
 TFormatSettingsRecord Culture(const char *name) {
     TFormatSettingsRecord r;
     EXPECT_TRUE(TryCultureSettings(U16(name), r)) << name;
