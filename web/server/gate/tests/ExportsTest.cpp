@@ -121,7 +121,8 @@ TEST(GateSettings, ProxyIsStartedAndRestartedByTheWatchdog) {
     gate.Config.ProgramFolder = gate.Folder.Path();
     gate.Config.ConnectString = "dsn=*DSN=plant;PWD={se;cr}}et};UID=u;";
     ASSERT_TRUE(gate.Start());
-    ASSERT_TRUE(WaitUntil([&] { return gate.Folder.Read("relay.log").size() > 0; }));
+    // The script writes its arguments and the line end apart: wait for the whole line.
+    ASSERT_TRUE(WaitUntil([&] { return gate.Folder.Read("relay.log").find('\n') != std::string::npos; }));
     std::string line = gate.Folder.Read("relay.log");
     // The password reaches the proxy through its environment, not its command line.
     EXPECT_EQ(line.substr(0, line.find("/CALLER")), "/DSN|DSN=plant;UID=u;|");
