@@ -1,0 +1,44 @@
+// The evaluator of compiled screen expressions: runs the postfix operations over a stack of
+// numbers and texts against the current tag and variable values and the control's context.
+// The invalid number (positive infinity) stands for a missing value.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "web/viewer/model/expr/CompiledExpression.h"
+#include "web/viewer/model/expr/ExprSite.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+
+// Kept by the control and handed to every evaluation.
+struct ExprContext {
+    int32_t FCounter1 = 0;
+    int32_t FCounter2 = 0;
+    int32_t FCounter3 = 0;
+    int32_t FFastCounter1 = 0;
+    int32_t FFastCounter2 = 0;
+    const uint8_t *FBeat = nullptr;
+    // The control's user-security handle variable.
+    intptr_t *FSecurityHandle = nullptr;
+    // None: nobody is logged in, no right is held.
+    IExprUserSecurity *FUserSecurity = nullptr;
+    // None: the library is missing and Rq_IP gives 999.
+    IExprIpSource *FIpSource = nullptr;
+};
+
+// Results of EvaluateExpression.
+inline constexpr int32_t kExprResultText = 1;
+inline constexpr int32_t kExprResultNumber = 0;
+inline constexpr int32_t kExprResultFailed = -1;
+
+// Deepest evaluation stack; a deeper expression fails.
+inline constexpr size_t kExprStackMax = 64;
+// Longest text result, in UTF-16 characters, as the callers' 272-character buffers hold it.
+inline constexpr size_t kExprResultTextMax = 271;
+// Longest text a concatenation builds, in UTF-16 characters.
+inline constexpr size_t kExprConcatMax = 1023;
+
+// 1 text, 0 number (the invalid number included), -1 failed. On failure text and number are
+// left as they were; otherwise both are written from the result entry.
+int32_t EvaluateExpression(std::string &text, double &number, const CompiledExpression *compiled, TagValueTable &tags,
+                           TagValueTable &variables, const ExprContext &context, const std::string &screenPath);

@@ -1,0 +1,88 @@
+// Load parameter lists: rename pairs with the bare-name bracket, precision items, the rules
+// that end or skip items, applying the pairs, and rewriting nested lists of screen commands.
+#include <gtest/gtest.h>
+
+#include "web/viewer/model/expr/LoadParameters.h"
+
+namespace {
+
+std::string Pairs(const RenamePairList &pairs) {
+    std::string text;
+    for (const RenamePair &pair : pairs)
+        text += pair.FOld + "->" + pair.FNew + "|";
+    return text;
+}
+
+std::string Parsed(const std::string &text) {
+    RenamePairList pairs;
+    PrecisionMap precision;
+    ParseLoadParameters(text, pairs, precision);
+    return Pairs(pairs);
+}
+
+TEST(LoadParameters, ParsesItems) {
+    EXPECT_EQ(Parsed("Area1=Area2"), "[Area1->[Area2|");
+    EXPECT_EQ(Parsed(" A = B ; [X]=[Y];{v}={w};"), "[A->[B|[X]->[Y]|{v}->{w}|");
+    EXPECT_EQ(Parsed("'a'='b'"), "\"a\"->\"b\"|");
+    // An item blank on one side is skipped; an empty side ends the list.
+    EXPECT_EQ(Parsed("A= ;B=C"), "[B->[C|");
+    EXPECT_EQ(Parsed("A=B;=C;D=E"), "[A->[B|");
+    EXPECT_EQ(Parsed("A=;B=C"), "");
+    EXPECT_EQ(Parsed("A=B;trailing"), "[A->[B|");
+    EXPECT_EQ(Parsed(""), "");
+}
+
+TEST(LoadParameters, PrecisionItems) {
+    RenamePairList pairs;
+    PrecisionMap precision;
+    ParseLoadParameters("{##precision#Text1}=2;[N]=4;{##precision#Text2}=[N];{##precision#Bad=3;"
+                        "{##precision#Text3}=x",
+                        pairs, precision);
+    EXPECT_EQ(pairs.size(), 5u);
+    EXPECT_EQ(precision.size(), 3u);
+    EXPECT_EQ(precision["Text1"], 2);
+    EXPECT_EQ(precision["Text2"], 4); // the number text renamed by an earlier pair
+    EXPECT_EQ(precision["Text3"], 0);
+}
+
+TEST(LoadParameters, ApplyRenamesEveryOccurrencePairAfterPair) {
+    RenamePairList pairs;
+    PrecisionMap precision;
+    ParseLoadParameters("Area1=Area2;[Area2.Lo=[Area2.Low", pairs, precision);
+    std::string text = "[Area1.Level] + [Area10] * [Area1.Lo]";
+    ApplyRenamePairs(text, pairs);
+    EXPECT_EQ(text, "[Area2.Level] + [Area20] * [Area2.Low]");
+    // A new text that holds the old one does not loop.
+    std::string again = "[A] [A]";
+    ApplyRenamePairs(again, {{"[AA", "[A"}});
+    EXPECT_EQ(again, "[AA] [AA]");
+}
+
+TEST(LoadParameters, CurrentSetIsSwapped) {
+    EXPECT_EQ(CurrentLoadParameters(), nullptr);
+    LoadParameterSet set;
+    EXPECT_EQ(SetCurrentLoadParameters(&set), nullptr);
+    EXPECT_EQ(CurrentLoadParameters(), &set);
+    EXPECT_EQ(SetCurrentLoadParameters(nullptr), &set);
+}
+
+TEST(LoadParameters, RewriteNestedLists) {
+    const RenamePairList outer = {{"[Plant2", "[Plant1"}};
+    std::string showModal = "ShowModal sub.kda \"Tank=Plant1.Tank;'x'='y'\"";
+    RewriteNestedParameters(showModal, 1, outer);
+    EXPECT_EQ(showModal, "ShowModal sub.kda \"[Tank=[Plant2.Tank;'x'='y';\"");
+
+    std::string showFile = "ShowFile \"A=Plant1\" \"B=C\"";
+    RewriteNestedParameters(showFile, 2, outer);
+    EXPECT_EQ(showFile, "ShowFile \"[A=[Plant2;\" \"B=C\"");
+
+    std::string whole = "A=Plant1;";
+    RewriteNestedParameters(whole, 3, outer);
+    EXPECT_EQ(whole, "[A=[Plant2;");
+
+    std::string unquoted = "ShowModal sub.kda";
+    RewriteNestedParameters(unquoted, 1, outer);
+    EXPECT_EQ(unquoted, "ShowModal sub.kda");
+}
+
+} // namespace
