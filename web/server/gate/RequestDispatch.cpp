@@ -2,7 +2,6 @@
 // folder part may stand in front of them.
 #include "web/server/gate/RequestDispatch.h"
 
-#include "web/server/gate/AlarmRequest.h"
 #include "web/server/gate/DriverPlugins.h"
 #include "web/server/gate/FileService.h"
 #include "web/server/gate/ServiceRelay.h"
@@ -50,15 +49,7 @@ static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
         RouteNamedService(server, c, pathEnd) || sessions.HandleTagWrite(c, pathEnd) ||
         RouteDataService(server, c, pathEnd) || server.Plugins().Call(server, c, pathEnd))
         return;
-    if (PathEndsWith(pathEnd, "ALARMLOG00"))
-        HandleAlarmRequest(server, c, 1, 0, c->Body);
-    else if (PathEndsWith(pathEnd, "ALARM00"))
-        HandleAlarmRequest(server, c, 0, 0, c->Body);
-    else if (PathEndsWith(pathEnd, "ALARMLOGT00"))
-        HandleAlarmRequest(server, c, 1, 1, c->Body);
-    else if (PathEndsWith(pathEnd, "ALARMT00"))
-        HandleAlarmRequest(server, c, 0, 1, c->Body);
-    else if (PathEndsWith(pathEnd, "@@@USERDEF001"))
+    if (PathEndsWith(pathEnd, "@@@USERDEF001"))
         SaveUserDefinitions(server, c);
     else if (PathEndsWith(pathEnd, "@@@LOAD_KREP"))
         SendReportFile(server, c);

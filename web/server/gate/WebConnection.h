@@ -89,11 +89,6 @@ public:
     bool PollAnswered = false;
     std::string ScreenName;
 
-    // Alarm page request: history and table flags, the ids to acknowledge joined with ",".
-    int AlarmHistory = 0;
-    int AlarmTable = 0;
-    std::string AlarmIds;
-
     // Report request.
     std::string ReportDefinition;
     std::string ReportDate;
