@@ -1,0 +1,153 @@
+// Opening the sandboxed Lua state, running chunks, and the TAG and SRC host functions.
+#include "events/manager/rules/MyLua.h"
+
+#include "platform/system/CodePage.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+#include <new>
+
+namespace {
+
+// Documents may come from a web server, so their expressions get no way to run programs, touch
+// files or load precompiled chunks; the calendar functions of "os" stay for time-based rules.
+void OpenSafeLibraries(lua_State *L) {
+    static const luaL_Reg libs[] = {{"_G", luaopen_base},
+                                    {LUA_COLIBNAME, luaopen_coroutine},
+                                    {LUA_TABLIBNAME, luaopen_table},
+                                    {LUA_STRLIBNAME, luaopen_string},
+                                    {LUA_MATHLIBNAME, luaopen_math},
+                                    {LUA_UTF8LIBNAME, luaopen_utf8}};
+    for (const luaL_Reg &lib : libs) {
+        luaL_requiref(L, lib.name, lib.func, 1);
+        lua_pop(L, 1);
+    }
+    for (const char *name : {"dofile", "loadfile", "load"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    luaL_requiref(L, LUA_OSLIBNAME, luaopen_os, 0);
+    lua_newtable(L);
+    for (const char *name : {"clock", "date", "difftime", "time"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, LUA_OSLIBNAME);
+    lua_pop(L, 1);
+}
+
+void PushTyped(lua_State *L, TValueType ty, double number, std::string_view text) {
+    switch (ty) {
+    case tyBoolean:
+        lua_pushboolean(L, std::trunc(number) != 0);
+        break;
+    case tyInt: {
+        double t = std::trunc(number);
+        // Beyond 64 bits (or not a number) there is no integer to give; the number itself goes.
+        if (t >= -9223372036854775808.0 && t < 9223372036854775808.0)
+            lua_pushinteger(L, static_cast<lua_Integer>(t));
+        else
+            lua_pushnumber(L, number);
+        break;
+    }
+    case tyDouble:
+        lua_pushnumber(L, number);
+        break;
+    case tyString:
+        lua_pushlstring(L, text.data(), text.size());
+        break;
+    default:
+        lua_pushnil(L);
+    }
+}
+
+TMyLua &Self(lua_State *L) {
+    return *static_cast<TMyLua *>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+} // namespace
+
+TMyLua::~TMyLua() {
+    Close();
+}
+
+void TMyLua::Open() {
+    FLuaState = luaL_newstate();
+    if (!FLuaState)
+        throw std::bad_alloc();
+    OpenSafeLibraries(FLuaState);
+    lua_pushlightuserdata(FLuaState, this);
+    lua_pushcclosure(FLuaState, &TMyLua::TAG, 1);
+    lua_setglobal(FLuaState, "TAG");
+    lua_pushlightuserdata(FLuaState, this);
+    lua_pushcclosure(FLuaState, &TMyLua::SRC, 1);
+    lua_setglobal(FLuaState, "SRC");
+}
+
+lua_State *TMyLua::LuaState() {
+    if (!FLuaState)
+        Open();
+    return FLuaState;
+}
+
+void TMyLua::Close() {
+    if (FLuaState)
+        lua_close(FLuaState);
+    FLuaState = nullptr;
+}
+
+int TMyLua::DoString(std::string_view text, std::string_view chunkName) {
+    lua_State *L;
+    try {
+        L = LuaState();
+    } catch (const std::bad_alloc &) {
+        FLastError = "not enough memory for the Lua state";
+        return LUA_ERRMEM;
+    }
+    std::string chunk = Utf8ToAnsi(text);
+    std::string name = chunkName.empty() ? chunk : "=" + Utf8ToAnsi(chunkName);
+    int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str());
+    if (status == LUA_OK)
+        status = lua_pcall(L, 0, 0, 0);
+    if (status != LUA_OK) {
+        const char *message = lua_tostring(L, -1);
+        FLastError = message ? AnsiToUtf8(message) : "Lua error object is not a string";
+    }
+    lua_settop(L, 0);
+    return status;
+}
+
+int TMyLua::TAG(lua_State *L) {
+    const TMyLua &self = Self(L);
+    lua_Integer i = lua_tointeger(L, 1);
+    lua_Integer c = lua_tointeger(L, 2);
+    lua_settop(L, 0);
+    const TTagValueArray *table = self.fpTagValues;
+    if (!table || i < 0 || static_cast<size_t>(i) >= table->size()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const TTagValue &v = (*table)[static_cast<size_t>(i)];
+    if (c == 1)
+        PushTyped(L, v.ty, v.oldVal0, v.oldStr0.View());
+    else if (c == 2)
+        PushTyped(L, v.ty, v.oldOldVal0, v.oldOldStr0.View());
+    else
+        PushTyped(L, v.ty, v.val0, v.str0.View());
+    return 1;
+}
+
+int TMyLua::SRC(lua_State *L) {
+    const TMyLua &self = Self(L);
+    lua_Integer n = lua_tointeger(L, 1);
+    lua_settop(L, 0);
+    const TPVal *source = n >= 1 && n <= SourceCount ? self.fSRC[static_cast<size_t>(n)].get() : nullptr;
+    if (!source) {
+        lua_pushnil(L);
+        return 1;
+    }
+    std::string text = source->fTy == tyString ? Utf8ToAnsi(source->fstr) : std::string();
+    PushTyped(L, source->fTy, source->fdbl, text);
+    return 1;
+}
