@@ -26,7 +26,7 @@ struct TSimulationSpec {
 
 struct TTagDef {
     TTagEntry Entry;
-    TTagValue Initial;
+    TCoreTagValue Initial;
     TSimulationSpec Simulation;
     int Line = 0;
 };

@@ -43,3 +43,22 @@ std::vector<TWebConnectionRef> TDownloadPacer::TakePending() {
     FPending.clear();
     return alive;
 }
+
+bool TDownloadPacer::HasPending() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return !FPending.empty();
+}
+
+bool TDownloadPacer::TryTakeTurn(uint32_t tick) {
+    std::lock_guard<std::mutex> lock(FLock);
+    if (!FPending.empty()) {
+        if (FLastTick != 0 && tick - FLastTick <= static_cast<uint32_t>(FIntervalMs))
+            return false;
+        bool alive = !FPending.front().expired();
+        FPending.erase(FPending.begin());
+        if (!alive && !FPending.empty())
+            return false;
+    }
+    FLastTick = tick == 0 ? 1 : tick;
+    return true;
+}

@@ -19,6 +19,11 @@ public:
     void Note(const std::string &decodedPath, const TWebConnectionRef &connection, uint32_t tick);
     // The queued connections still alive, in order; the queue is emptied.
     std::vector<TWebConnectionRef> TakePending();
+    bool HasPending();
+    // One try of an alarm page for its turn: once more than the interval has passed since the
+    // last paced send, the queue's head is taken; the turn is had when that request is still
+    // alive or the queue has run empty, and the tick is recorded as the last paced send.
+    bool TryTakeTurn(uint32_t tick);
 
 private:
     // The wait-file mutex.

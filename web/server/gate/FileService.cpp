@@ -3,6 +3,7 @@
 // below the resolved root.
 #include "web/server/gate/FileService.h"
 
+#include "web/server/gate/AlarmRequest.h"
 #include "web/server/gate/ReportFiles.h"
 #include "web/server/gate/RequestDispatch.h"
 #include "web/server/gate/WebServer.h"
@@ -280,6 +281,16 @@ void HandleGetRequest(TWebServer &server, const TWebConnectionRef &c) {
     if (!config.ReportDir.empty() && strncasecmp(decoded.c_str(), "REP_", 4) == 0 &&
         HandleReportRequest(server, c, decoded))
         return;
+
+    // The alarm pages by their configured names (empty names never match).
+    static const int AlarmPageFlags[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    for (int page : {1, 0, 3, 2}) {
+        const std::string &name = config.AlarmNames[static_cast<size_t>(page)];
+        if (!name.empty() && decoded == name) {
+            HandleAlarmRequest(server, c, AlarmPageFlags[page][0], AlarmPageFlags[page][1], std::string());
+            return;
+        }
+    }
 
     std::string path = special;
     int fd = -1;

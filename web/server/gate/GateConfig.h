@@ -3,6 +3,8 @@
 // Held by value in the running server; the exports fill one before StartWeb.
 #pragma once
 
+#include "web/server/gate/PagePassword.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +41,8 @@ struct TGateConfig {
     std::string RedirectPrefix;
     std::string ConnectString;
     int32_t ReadDigest = 0;
+    // The read password as the alarm pages check it.
+    TPagePassword ReadPassword;
     int32_t WriteDigest = 0;
     bool DatabaseAllowed = false;
     // Alarm page, alarm-log page, alarm table page, alarm-log table page, alarm table, message

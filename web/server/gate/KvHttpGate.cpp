@@ -90,6 +90,7 @@ int StartWeb(int port, TKvHttpGateLog log, void *logContext, const char *documen
             config.DefaultDocument = Text(defaultDocument);
             config.ConnectString = Text(connectString);
             config.ReadDigest = PasswordDigest(Text(readPassword));
+            config.ReadPassword = TPagePassword(Text(readPassword));
             config.WriteDigest = PasswordDigest(Text(writePassword));
             config.DatabaseAllowed = databaseAllowed != 0;
             config.AlarmNames = {Text(alarmPage),  Text(alarmLogPage), Text(alarmTablePage), Text(alarmLogTablePage),

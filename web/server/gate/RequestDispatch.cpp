@@ -2,6 +2,8 @@
 // folder part may stand in front of them.
 #include "web/server/gate/RequestDispatch.h"
 
+#include "web/server/gate/AlarmRequest.h"
+#include "web/server/gate/DataService.h"
 #include "web/server/gate/DriverPlugins.h"
 #include "web/server/gate/FileService.h"
 #include "web/server/gate/ServiceRelay.h"
@@ -21,14 +23,18 @@ bool PathEndsWith(const std::string &text, const char *suffix) {
 
 // The data services; false when the path names none of them.
 static bool RouteDataService(TWebServer &server, const TWebConnectionRef &c, const std::string &pathEnd) {
-    if (!PathEndsWith(pathEnd, "KvTREND00"))
+    bool rows = PathEndsWith(pathEnd, "KvDATA000"), spc = PathEndsWith(pathEnd, "VuRIZIRIZ");
+    if (!rows && !spc && !PathEndsWith(pathEnd, "KvTREND00"))
         return false;
     if (!server.Config().DatabaseAllowed) {
         c->CloseAfterSend = true;
         server.SendResponse(c, "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
         return true;
     }
-    HandleTrendRequest(server, c, PathEndsWith(pathEnd, "sKvTREND00"));
+    if (rows || spc)
+        HandleDataRequest(server, c, rows ? 1 : 0);
+    else
+        HandleTrendRequest(server, c, PathEndsWith(pathEnd, "sKvTREND00"));
     return true;
 }
 
@@ -49,7 +55,15 @@ static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
         RouteNamedService(server, c, pathEnd) || sessions.HandleTagWrite(c, pathEnd) ||
         RouteDataService(server, c, pathEnd) || server.Plugins().Call(server, c, pathEnd))
         return;
-    if (PathEndsWith(pathEnd, "@@@USERDEF001"))
+    if (PathEndsWith(pathEnd, "ALARMLOG00"))
+        HandleAlarmRequest(server, c, 1, 0, c->Body);
+    else if (PathEndsWith(pathEnd, "ALARM00"))
+        HandleAlarmRequest(server, c, 0, 0, c->Body);
+    else if (PathEndsWith(pathEnd, "ALARMLOGT00"))
+        HandleAlarmRequest(server, c, 1, 1, c->Body);
+    else if (PathEndsWith(pathEnd, "ALARMT00"))
+        HandleAlarmRequest(server, c, 0, 1, c->Body);
+    else if (PathEndsWith(pathEnd, "@@@USERDEF001"))
         SaveUserDefinitions(server, c);
     else if (PathEndsWith(pathEnd, "@@@LOAD_KREP"))
         SendReportFile(server, c);

@@ -1,6 +1,7 @@
 // Routing of a complete request (DispatchHttpRequest): GET to the file service, OPTIONS, and
 // POST by the ending of its path to the live sessions, named services, tag writes, the trend
-// history service, driver plug-ins and the upload and report handlers; everything else gets 501.
+// history, SPC data and data-row services, driver plug-ins and the upload and report handlers;
+// everything else gets 501.
 #pragma once
 
 #include "web/server/gate/WebConnection.h"

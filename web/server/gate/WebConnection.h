@@ -71,6 +71,8 @@ public:
     std::string HeaderText;
     std::string Body;
     bool WriteArmed = false;
+    // 1 for a data-row request, 0 for an SPC request: the flag word of the reply envelope.
+    int DataFlag = 0;
 
     // Send queue (Lock).
     std::string SendQueue;
@@ -88,6 +90,11 @@ public:
     std::string PendingIdTable;
     bool PollAnswered = false;
     std::string ScreenName;
+
+    // Alarm page request: history and table flags, the ids to acknowledge joined with ",".
+    int AlarmHistory = 0;
+    int AlarmTable = 0;
+    std::string AlarmIds;
 
     // Report request.
     std::string ReportDefinition;

@@ -3,6 +3,7 @@
 // writable sockets, reap closed connections and run the one-second timer.
 #include "web/server/gate/WebServer.h"
 
+#include "web/server/gate/AlarmPages.h"
 #include "web/server/gate/CoreBinding.h"
 #include "web/server/gate/DbRelayWatchdog.h"
 #include "web/server/gate/DriverPlugins.h"
@@ -70,6 +71,7 @@ TWebServer::TWebServer(TGateConfig config) : FConfig(std::move(config)) {
     FPlugins = std::make_unique<TDriverPlugins>();
     FWatchdog = std::make_unique<TDbRelayWatchdog>();
     FDataAccess = std::make_unique<TWebDataAccess>(*this);
+    FAlarmPages = std::make_unique<TAlarmPages>(*this);
 }
 
 TWebServer::~TWebServer() {
@@ -91,6 +93,7 @@ bool TWebServer::Start() {
         FWatchdog->Check();
     }
     FPacer.Configure(FConfig.WaitFileEnabled, FConfig.WaitFileInterval, FConfig.WaitFileExtensions);
+    FAlarmPages->Initialise();
     FCoreConnected = CoreConnectNet() != 0;
     FEpollFd = ::epoll_create1(EPOLL_CLOEXEC);
     FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

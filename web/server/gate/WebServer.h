@@ -21,6 +21,7 @@ class TViewerSessions;
 class TDriverPlugins;
 class TDbRelayWatchdog;
 class TWebDataAccess;
+class TAlarmPages;
 
 constexpr int ConnectionSlots = 512;
 
@@ -69,6 +70,8 @@ public:
     TDownloadPacer &Pacer() { return FPacer; }
     // The database of the data services (loop thread only).
     TWebDataAccess &DataAccess() { return *FDataAccess; }
+    // The alarm pages' templates and maps (loop thread only).
+    TAlarmPages &AlarmPages() { return *FAlarmPages; }
     bool CoreConnected() const { return FCoreConnected; }
     void SetCoreConnected(bool connected) { FCoreConnected = connected; }
 
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<TDriverPlugins> FPlugins;
     std::unique_ptr<TDbRelayWatchdog> FWatchdog;
     std::unique_ptr<TWebDataAccess> FDataAccess;
+    std::unique_ptr<TAlarmPages> FAlarmPages;
 };
 
 int64_t GateNowMs();

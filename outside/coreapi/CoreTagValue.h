@@ -16,18 +16,18 @@ constexpr uint8_t CoreTypeTextPointer = 8;
 // Longest text a tag takes (ANSI bytes, without the NUL).
 constexpr size_t MaxTagText = 1024;
 
-struct TTagValue {
+struct TCoreTagValue {
     TTagType Type = TTagType::Double;
     double Number = 0; // double and byte tags
     std::string Text;  // text tags
 
-    static TTagValue FromNumber(double number) { return {TTagType::Double, number, {}}; }
-    static TTagValue FromText(std::string text) { return {TTagType::Text, 0, std::move(text)}; }
-    bool operator==(const TTagValue &) const = default;
+    static TCoreTagValue FromNumber(double number) { return {TTagType::Double, number, {}}; }
+    static TCoreTagValue FromText(std::string text) { return {TTagType::Text, 0, std::move(text)}; }
+    bool operator==(const TCoreTagValue &) const = default;
 };
 
 uint8_t CoreTypeCode(TTagType type);
 
 // Converts a value for a tag of the target type: numbers to bytes when whole and 0..255, numbers
 // to text as "%.15g", texts to numbers when the whole text is one; never NaN or infinity.
-bool TryConvertTagValue(TTagType target, const TTagValue &in, TTagValue &out);
+bool TryConvertTagValue(TTagType target, const TCoreTagValue &in, TCoreTagValue &out);
