@@ -31,7 +31,7 @@ TChangeFeed::~TChangeFeed() {
 }
 
 void TChangeFeed::AppendEntry(std::vector<unsigned char> &block, int32_t mode, int32_t position,
-                              const TCoreTagValue &value) {
+                              const TStoredTagValue &value) {
     if (value.Type != TTagType::Text) {
         Append(block, position);
         Append(block, value.Number);
@@ -80,7 +80,7 @@ bool TChangeFeed::RemoveSubscription(int32_t id) {
     return removed;
 }
 
-void TChangeFeed::Post(int32_t subscription, int32_t position, const TCoreTagValue &value) {
+void TChangeFeed::Post(int32_t subscription, int32_t position, const TStoredTagValue &value) {
     std::lock_guard lock(FMutex);
     auto it = FSubscriptions.find(subscription);
     if (it == FSubscriptions.end() || position < 0 || static_cast<size_t>(position) >= it->second->Pending.size())

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "outside/coreapi/KorCoreApi.h"
-#include "outside/coreapi/CoreTagValue.h"
+#include "outside/coreapi/StoredTagValue.h"
 
 #include <condition_variable>
 #include <deque>
@@ -25,7 +25,7 @@ public:
     // Once this returns the callback is not running and will not run again (except when called
     // from inside that callback, which then finishes normally).
     bool RemoveSubscription(int32_t id);
-    void Post(int32_t subscription, int32_t position, const TCoreTagValue &value);
+    void Post(int32_t subscription, int32_t position, const TStoredTagValue &value);
 
     int32_t AddAlarm(TKvAlarmCallback callback, void *context, void *context2);
     bool RemoveAlarm(int32_t id);
@@ -34,7 +34,7 @@ public:
     bool OnFeedThread() const { return std::this_thread::get_id() == FThread.get_id(); }
 
     // Change entries of the flat interface for the given positions and values.
-    static void AppendEntry(std::vector<unsigned char> &block, int32_t mode, int32_t position, const TCoreTagValue &value);
+    static void AppendEntry(std::vector<unsigned char> &block, int32_t mode, int32_t position, const TStoredTagValue &value);
 
 private:
     struct TSubscription {
@@ -42,7 +42,7 @@ private:
         void *Context;
         int32_t Value;
         int32_t Mode;
-        std::vector<TCoreTagValue> Pending;
+        std::vector<TStoredTagValue> Pending;
         std::vector<uint8_t> Dirty;
         std::vector<int32_t> Order;
         bool Queued = false;

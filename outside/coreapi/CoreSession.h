@@ -22,8 +22,8 @@ public:
     virtual bool OnOwnThread() const = 0;
 
     // values[i] is empty for an unknown id.
-    virtual bool Read(std::span<const int32_t> ids, std::vector<std::optional<TCoreTagValue>> &values) = 0;
-    virtual bool Write(std::span<const std::pair<int32_t, TCoreTagValue>> items) = 0;
+    virtual bool Read(std::span<const int32_t> ids, std::vector<std::optional<TStoredTagValue>> &values) = 0;
+    virtual bool Write(std::span<const std::pair<int32_t, TStoredTagValue>> items) = 0;
     // -1 when no id is known.
     virtual int32_t Subscribe(TKvAsyncCallback callback, void *context, int32_t value, int32_t mode,
                               std::span<const int32_t> ids) = 0;

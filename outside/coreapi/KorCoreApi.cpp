@@ -25,7 +25,7 @@ template <class F> auto Guard(F body, decltype(body()) failure) noexcept {
     }
 }
 
-void PutValue(TCoreTagValue &record, const TCoreTagValue &value, bool textByPointer, std::vector<std::string> &texts) {
+void PutValue(TCoreTagValue &record, const TStoredTagValue &value, bool textByPointer, std::vector<std::string> &texts) {
     std::memset(record.value, 0, sizeof record.value);
     switch (value.Type) {
     case TTagType::Double:
@@ -60,7 +60,7 @@ int32_t ReadRecords(int32_t count, TCoreTagValue *records, bool textByPointer, s
     std::vector<int32_t> ids(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
         ids[static_cast<size_t>(i)] = records[i].id;
-    std::vector<std::optional<TCoreTagValue>> values;
+    std::vector<std::optional<TStoredTagValue>> values;
     if (!session->Read(ids, values))
         return 0;
     texts.reserve(static_cast<size_t>(count)); // the pointers handed out must stay put
@@ -73,7 +73,7 @@ int32_t ReadRecords(int32_t count, TCoreTagValue *records, bool textByPointer, s
     return filled;
 }
 
-int32_t Write(const std::vector<std::pair<int32_t, TCoreTagValue>> &items) {
+int32_t Write(const std::vector<std::pair<int32_t, TStoredTagValue>> &items) {
     std::shared_ptr<TCoreSession> session = CurrentSession();
     return session && !items.empty() && session->Write(items) ? 1 : 0;
 }
@@ -177,16 +177,16 @@ int32_t KvWrite(int32_t, const char *, int32_t type, int32_t count, int32_t size
                 return 0;
             int32_t each = size / count;
             const unsigned char *p = static_cast<const unsigned char *>(values);
-            std::vector<std::pair<int32_t, TCoreTagValue>> items;
+            std::vector<std::pair<int32_t, TStoredTagValue>> items;
             for (int32_t i = 0; i < count; ++i, p += each) {
                 if (each == 8) {
                     double number;
                     std::memcpy(&number, p, sizeof number);
-                    items.emplace_back(ids[i], TCoreTagValue::FromNumber(number));
+                    items.emplace_back(ids[i], TStoredTagValue::FromNumber(number));
                 } else if (each == 1) {
-                    items.emplace_back(ids[i], TCoreTagValue{TTagType::Byte, static_cast<double>(*p), {}});
+                    items.emplace_back(ids[i], TStoredTagValue{TTagType::Byte, static_cast<double>(*p), {}});
                 } else if (each == 16 && type == CoreTypeText) {
-                    items.emplace_back(ids[i], TCoreTagValue::FromText(BoundedText(reinterpret_cast<const char *>(p), 16)));
+                    items.emplace_back(ids[i], TStoredTagValue::FromText(BoundedText(reinterpret_cast<const char *>(p), 16)));
                 } else {
                     return 0;
                 }
@@ -207,7 +207,7 @@ int32_t KvWrite_LS(int32_t, const char *, int32_t, int32_t count, int32_t size, 
                 return 0;
             const unsigned char *p = static_cast<const unsigned char *>(data);
             const unsigned char *end = p + size;
-            std::vector<std::pair<int32_t, TCoreTagValue>> items;
+            std::vector<std::pair<int32_t, TStoredTagValue>> items;
             for (int32_t i = 0; i < count; ++i) {
                 // The layout of each item follows the tag's type: an unknown id cannot be stepped over.
                 if (!session->Catalog().Known(ids[i]))
@@ -218,7 +218,7 @@ int32_t KvWrite_LS(int32_t, const char *, int32_t, int32_t count, int32_t size, 
                     double number;
                     std::memcpy(&number, p, sizeof number);
                     p += 8;
-                    items.emplace_back(ids[i], TCoreTagValue::FromNumber(number));
+                    items.emplace_back(ids[i], TStoredTagValue::FromNumber(number));
                 } else {
                     int16_t n;
                     if (end - p < 2)
@@ -227,7 +227,7 @@ int32_t KvWrite_LS(int32_t, const char *, int32_t, int32_t count, int32_t size, 
                     p += 2;
                     if (n < 1 || end - p < n)
                         return 0;
-                    items.emplace_back(ids[i], TCoreTagValue::FromText(BoundedText(reinterpret_cast<const char *>(p),
+                    items.emplace_back(ids[i], TStoredTagValue::FromText(BoundedText(reinterpret_cast<const char *>(p),
                                                                                static_cast<size_t>(n))));
                     p += n;
                 }

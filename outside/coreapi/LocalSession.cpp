@@ -4,7 +4,7 @@
 TLocalSession::TLocalSession(const std::vector<TTagDef> &defs)
     : FTable(defs), FIndex(FTable.Catalog().Count()), FSimulation(FTable, defs) {
     FTable.SetListener({
-        [this](int32_t id, const TCoreTagValue &value) {
+        [this](int32_t id, const TStoredTagValue &value) {
             FIndex.ForEach(
                 id, [&](uint64_t key, int32_t position) { FFeed.Post(static_cast<int32_t>(key), position, value); });
         },
@@ -12,16 +12,16 @@ TLocalSession::TLocalSession(const std::vector<TTagDef> &defs)
     });
 }
 
-bool TLocalSession::Read(std::span<const int32_t> ids, std::vector<std::optional<TCoreTagValue>> &values) {
+bool TLocalSession::Read(std::span<const int32_t> ids, std::vector<std::optional<TStoredTagValue>> &values) {
     values.assign(ids.size(), std::nullopt);
-    FTable.Visit(ids, [&](size_t i, const TCoreTagValue *value) {
+    FTable.Visit(ids, [&](size_t i, const TStoredTagValue *value) {
         if (value)
             values[i] = *value;
     });
     return true;
 }
 
-bool TLocalSession::Write(std::span<const std::pair<int32_t, TCoreTagValue>> items) {
+bool TLocalSession::Write(std::span<const std::pair<int32_t, TStoredTagValue>> items) {
     return FTable.TryWrite(items);
 }
 
@@ -34,7 +34,7 @@ int32_t TLocalSession::Subscribe(TKvAsyncCallback callback, void *context, int32
     }
     // The first delivery carries the current values; taken under the table lock so that no
     // change can slip in between and be overwritten by an older value.
-    FTable.Visit(ids, [&](size_t i, const TCoreTagValue *current) {
+    FTable.Visit(ids, [&](size_t i, const TStoredTagValue *current) {
         if (current)
             FFeed.Post(id, static_cast<int32_t>(i), *current);
     });

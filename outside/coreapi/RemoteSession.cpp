@@ -190,7 +190,7 @@ bool TRemoteSession::RequestResult(TWireWriter &request, int32_t &result) {
     return true;
 }
 
-bool TRemoteSession::Read(std::span<const int32_t> ids, std::vector<std::optional<TCoreTagValue>> &values) {
+bool TRemoteSession::Read(std::span<const int32_t> ids, std::vector<std::optional<TStoredTagValue>> &values) {
     values.assign(ids.size(), std::nullopt);
     TWireWriter request(TWireKind::Read);
     request.Put(static_cast<uint32_t>(ids.size()));
@@ -212,7 +212,7 @@ bool TRemoteSession::Read(std::span<const int32_t> ids, std::vector<std::optiona
     return true;
 }
 
-bool TRemoteSession::Write(std::span<const std::pair<int32_t, TCoreTagValue>> items) {
+bool TRemoteSession::Write(std::span<const std::pair<int32_t, TStoredTagValue>> items) {
     TWireWriter request(TWireKind::Write);
     request.Put(static_cast<uint32_t>(items.size()));
     for (const auto &[id, value] : items) {

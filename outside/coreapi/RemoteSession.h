@@ -23,8 +23,8 @@ public:
     const TTagCatalog &Catalog() const override { return FCatalog; }
     bool Broken() const override { return FBroken; }
     bool OnOwnThread() const override;
-    bool Read(std::span<const int32_t> ids, std::vector<std::optional<TCoreTagValue>> &values) override;
-    bool Write(std::span<const std::pair<int32_t, TCoreTagValue>> items) override;
+    bool Read(std::span<const int32_t> ids, std::vector<std::optional<TStoredTagValue>> &values) override;
+    bool Write(std::span<const std::pair<int32_t, TStoredTagValue>> items) override;
     int32_t Subscribe(TKvAsyncCallback callback, void *context, int32_t value, int32_t mode,
                       std::span<const int32_t> ids) override;
     bool Unsubscribe(int32_t id) override;

@@ -48,13 +48,13 @@ void TSimulation::Run() {
     std::unique_lock lock(FMutex);
     while (!FStop) {
         auto now = std::chrono::steady_clock::now();
-        std::vector<std::pair<int32_t, TCoreTagValue>> writes;
+        std::vector<std::pair<int32_t, TStoredTagValue>> writes;
         auto next = now + std::chrono::hours(24);
         for (TDriven &d : FDriven) {
             if (d.Due <= now) {
                 double seconds = std::chrono::duration<double>(now - FStart).count();
                 d.Value = ValueAt(d.Spec, seconds, d.Value, FRandom);
-                writes.emplace_back(d.Id, TCoreTagValue::FromNumber(d.Value));
+                writes.emplace_back(d.Id, TStoredTagValue::FromNumber(d.Value));
                 // Keep to the period's grid so a slow tick does not drift the schedule.
                 do
                     d.Due += std::chrono::milliseconds(d.Spec.PeriodMs);

@@ -2,7 +2,7 @@
 // the client of the tag server. Ids are 1..Count() in definition order.
 #pragma once
 
-#include "outside/coreapi/CoreTagValue.h"
+#include "outside/coreapi/StoredTagValue.h"
 
 #include <cstdint>
 #include <string>

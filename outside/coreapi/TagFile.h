@@ -26,7 +26,7 @@ struct TSimulationSpec {
 
 struct TTagDef {
     TTagEntry Entry;
-    TCoreTagValue Initial;
+    TStoredTagValue Initial;
     TSimulationSpec Simulation;
     int Line = 0;
 };

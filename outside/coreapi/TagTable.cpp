@@ -24,7 +24,7 @@ void TTagTable::SetListener(TListener listener) {
     FListener = std::move(listener);
 }
 
-bool TTagTable::TryRead(int32_t id, TCoreTagValue &value) const {
+bool TTagTable::TryRead(int32_t id, TStoredTagValue &value) const {
     if (!FCatalog.Known(id))
         return false;
     std::lock_guard lock(FMutex);
@@ -32,14 +32,14 @@ bool TTagTable::TryRead(int32_t id, TCoreTagValue &value) const {
     return true;
 }
 
-void TTagTable::Visit(std::span<const int32_t> ids, const std::function<void(size_t, const TCoreTagValue *)> &visit) const {
+void TTagTable::Visit(std::span<const int32_t> ids, const std::function<void(size_t, const TStoredTagValue *)> &visit) const {
     std::lock_guard lock(FMutex);
     for (size_t i = 0; i < ids.size(); ++i)
         visit(i, FCatalog.Known(ids[i]) ? &FValues[static_cast<size_t>(ids[i] - 1)] : nullptr);
 }
 
-bool TTagTable::TryWrite(std::span<const std::pair<int32_t, TCoreTagValue>> items) {
-    std::vector<TCoreTagValue> converted(items.size());
+bool TTagTable::TryWrite(std::span<const std::pair<int32_t, TStoredTagValue>> items) {
+    std::vector<TStoredTagValue> converted(items.size());
     for (size_t i = 0; i < items.size(); ++i) {
         int32_t id = items[i].first;
         if (!FCatalog.Known(id) || !TryConvertTagValue(FCatalog.Entry(id).Type, items[i].second, converted[i]))
@@ -48,7 +48,7 @@ bool TTagTable::TryWrite(std::span<const std::pair<int32_t, TCoreTagValue>> item
     std::lock_guard lock(FMutex);
     for (size_t i = 0; i < items.size(); ++i) {
         int32_t id = items[i].first;
-        TCoreTagValue &slot = FValues[static_cast<size_t>(id - 1)];
+        TStoredTagValue &slot = FValues[static_cast<size_t>(id - 1)];
         if (slot == converted[i])
             continue;
         bool rise = FCatalog.Entry(id).Alarm && slot.Number == 0 && converted[i].Number != 0;
@@ -65,7 +65,7 @@ bool TTagTable::RaiseAlarm(int32_t id) {
     if (!FCatalog.Known(id))
         return false;
     std::lock_guard lock(FMutex);
-    const TCoreTagValue &value = FValues[static_cast<size_t>(id - 1)];
+    const TStoredTagValue &value = FValues[static_cast<size_t>(id - 1)];
     if (FListener.OnAlarm)
         FListener.OnAlarm(id, value.Type == TTagType::Text ? 0 : value.Number);
     return true;

@@ -14,7 +14,7 @@ void TWireWriter::PutText(std::string_view text) {
     FBytes.insert(FBytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
-void TWireWriter::PutValue(const TCoreTagValue &value) {
+void TWireWriter::PutValue(const TStoredTagValue &value) {
     Put(static_cast<uint8_t>(value.Type));
     switch (value.Type) {
     case TTagType::Double:
@@ -48,15 +48,15 @@ std::string TWireReader::GetText() {
     return text;
 }
 
-TCoreTagValue TWireReader::GetValue() {
+TStoredTagValue TWireReader::GetValue() {
     uint8_t type = Get<uint8_t>();
     switch (type) {
     case static_cast<uint8_t>(TTagType::Double):
-        return TCoreTagValue::FromNumber(Get<double>());
+        return TStoredTagValue::FromNumber(Get<double>());
     case static_cast<uint8_t>(TTagType::Byte):
         return {TTagType::Byte, static_cast<double>(Get<uint8_t>()), {}};
     case static_cast<uint8_t>(TTagType::Text):
-        return TCoreTagValue::FromText(GetText()); // the table refuses what is too long
+        return TStoredTagValue::FromText(GetText()); // the table refuses what is too long
     default:
         throw EWireError("unknown value type " + std::to_string(type));
     }

@@ -14,7 +14,7 @@
 // A value is u8 type (0 double, 1 byte, 2 text), then an f64, a u8, or a u16 length and the text.
 #pragma once
 
-#include "outside/coreapi/CoreTagValue.h"
+#include "outside/coreapi/StoredTagValue.h"
 
 #include <cstdint>
 #include <cstring>
@@ -53,7 +53,7 @@ public:
         std::memcpy(FBytes.data() + at, &v, sizeof v);
     }
     void PutText(std::string_view text);
-    void PutValue(const TCoreTagValue &value);
+    void PutValue(const TStoredTagValue &value);
     // The finished frame, its length field filled in.
     const std::vector<unsigned char> &Frame();
 
@@ -73,7 +73,7 @@ public:
         return v;
     }
     std::string GetText();
-    TCoreTagValue GetValue();
+    TStoredTagValue GetValue();
     // A count of items of at least itemSize bytes each that the rest of the payload can hold.
     uint32_t GetCount(size_t itemSize);
     bool AtEnd() const { return FPos == FSize; }

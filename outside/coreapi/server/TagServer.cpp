@@ -28,7 +28,7 @@ uint64_t Key(uint32_t client, int32_t subscription) {
 TTagServer::TTagServer(const std::vector<TTagDef> &defs) : FTable(defs), FIndex(FTable.Catalog().Count()) {
     FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     FTable.SetListener({
-        [this](int32_t id, const TCoreTagValue &value) {
+        [this](int32_t id, const TStoredTagValue &value) {
             bool any = false;
             FIndex.ForEach(id, [&](uint64_t key, int32_t position) {
                 std::lock_guard lock(FPendingMutex);
@@ -184,7 +184,7 @@ void TTagServer::Handle(TClient &client, TWireKind kind, const std::vector<unsig
         for (int32_t &id : ids)
             id = in.Get<int32_t>();
         reply.Put(n);
-        FTable.Visit(ids, [&](size_t, const TCoreTagValue *value) {
+        FTable.Visit(ids, [&](size_t, const TStoredTagValue *value) {
             reply.Put(static_cast<uint8_t>(value != nullptr));
             if (value)
                 reply.PutValue(*value);
@@ -193,7 +193,7 @@ void TTagServer::Handle(TClient &client, TWireKind kind, const std::vector<unsig
     }
     case TWireKind::Write: {
         uint32_t n = in.GetCount(5);
-        std::vector<std::pair<int32_t, TCoreTagValue>> items;
+        std::vector<std::pair<int32_t, TStoredTagValue>> items;
         items.reserve(n);
         for (uint32_t i = 0; i < n; ++i) {
             int32_t id = in.Get<int32_t>();
@@ -212,7 +212,7 @@ void TTagServer::Handle(TClient &client, TWireKind kind, const std::vector<unsig
         FIndex.Remove(key);
         size_t positions = FIndex.Add(key, ids);
         if (positions > 0) {
-            FTable.Visit(ids, [&](size_t i, const TCoreTagValue *value) {
+            FTable.Visit(ids, [&](size_t i, const TStoredTagValue *value) {
                 if (value) {
                     std::lock_guard lock(FPendingMutex);
                     FPending[client.Id].Changes[{sub, static_cast<int32_t>(i)}] = *value;

@@ -38,7 +38,7 @@ private:
         size_t Sent = 0;
     };
     struct TPending {
-        std::map<std::pair<int32_t, int32_t>, TCoreTagValue> Changes; // (subscription, position)
+        std::map<std::pair<int32_t, int32_t>, TStoredTagValue> Changes; // (subscription, position)
         std::vector<std::pair<int32_t, double>> Alarms;
         bool AlarmOn = false;
     };

@@ -102,23 +102,23 @@ TEST(TagFile, TheDemoPlantLoads) {
 
 TEST(TagTable, WritesAreAllOrNothingAndConvert) {
     TTagTable table(ParseTagFile("D,double,1\nB,byte,2\nT,text,x\nAl,alarm,0\n", "t.csv"));
-    std::vector<std::pair<int32_t, TCoreTagValue>> changes;
+    std::vector<std::pair<int32_t, TStoredTagValue>> changes;
     std::vector<int32_t> alarms;
-    table.SetListener({[&](int32_t id, const TCoreTagValue &v) { changes.emplace_back(id, v); },
+    table.SetListener({[&](int32_t id, const TStoredTagValue &v) { changes.emplace_back(id, v); },
                        [&](int32_t id, double) { alarms.push_back(id); }});
-    std::vector<std::pair<int32_t, TCoreTagValue>> bad = {{1, TCoreTagValue::FromNumber(5)}, {2, TCoreTagValue::FromNumber(256)}};
+    std::vector<std::pair<int32_t, TStoredTagValue>> bad = {{1, TStoredTagValue::FromNumber(5)}, {2, TStoredTagValue::FromNumber(256)}};
     EXPECT_FALSE(table.TryWrite(bad));
-    std::vector<std::pair<int32_t, TCoreTagValue>> unknown = {{1, TCoreTagValue::FromNumber(5)}, {9, TCoreTagValue::FromNumber(1)}};
+    std::vector<std::pair<int32_t, TStoredTagValue>> unknown = {{1, TStoredTagValue::FromNumber(5)}, {9, TStoredTagValue::FromNumber(1)}};
     EXPECT_FALSE(table.TryWrite(unknown));
     EXPECT_TRUE(changes.empty());
-    TCoreTagValue v;
+    TStoredTagValue v;
     ASSERT_TRUE(table.TryRead(1, v));
     EXPECT_EQ(v.Number, 1);
 
-    std::vector<std::pair<int32_t, TCoreTagValue>> good = {{1, TCoreTagValue::FromText(" 7.5 ")},
-                                                       {2, TCoreTagValue::FromNumber(3.0)},
-                                                       {3, TCoreTagValue::FromNumber(2.5)},
-                                                       {4, TCoreTagValue::FromNumber(1)}};
+    std::vector<std::pair<int32_t, TStoredTagValue>> good = {{1, TStoredTagValue::FromText(" 7.5 ")},
+                                                       {2, TStoredTagValue::FromNumber(3.0)},
+                                                       {3, TStoredTagValue::FromNumber(2.5)},
+                                                       {4, TStoredTagValue::FromNumber(1)}};
     EXPECT_TRUE(table.TryWrite(good));
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes[0].second.Number, 7.5);
@@ -129,7 +129,7 @@ TEST(TagTable, WritesAreAllOrNothingAndConvert) {
     EXPECT_TRUE(table.TryWrite(good));
     EXPECT_EQ(changes.size(), 4u);
     EXPECT_EQ(alarms.size(), 1u);
-    std::vector<std::pair<int32_t, TCoreTagValue>> notNumber = {{1, TCoreTagValue::FromText("abc")}};
+    std::vector<std::pair<int32_t, TStoredTagValue>> notNumber = {{1, TStoredTagValue::FromText("abc")}};
     EXPECT_FALSE(table.TryWrite(notNumber));
 }
 

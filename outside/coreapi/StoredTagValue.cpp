@@ -1,5 +1,5 @@
 // Conversions between the value kinds of the tag table.
-#include "outside/coreapi/CoreTagValue.h"
+#include "outside/coreapi/StoredTagValue.h"
 
 #include <cerrno>
 #include <cmath>
@@ -36,7 +36,7 @@ bool TryParseNumber(const std::string &text, double &number) {
 
 } // namespace
 
-bool TryConvertTagValue(TTagType target, const TCoreTagValue &in, TCoreTagValue &out) {
+bool TryConvertTagValue(TTagType target, const TStoredTagValue &in, TStoredTagValue &out) {
     double number = in.Number;
     if (target == TTagType::Text) {
         if (in.Type == TTagType::Text) {
@@ -47,7 +47,7 @@ bool TryConvertTagValue(TTagType target, const TCoreTagValue &in, TCoreTagValue 
         }
         char buffer[64];
         std::snprintf(buffer, sizeof buffer, "%.15g", number);
-        out = TCoreTagValue::FromText(buffer);
+        out = TStoredTagValue::FromText(buffer);
         return true;
     }
     if (in.Type == TTagType::Text && !TryParseNumber(in.Text, number))

@@ -16,18 +16,18 @@ constexpr uint8_t CoreTypeTextPointer = 8;
 // Longest text a tag takes (ANSI bytes, without the NUL).
 constexpr size_t MaxTagText = 1024;
 
-struct TCoreTagValue {
+struct TStoredTagValue {
     TTagType Type = TTagType::Double;
     double Number = 0; // double and byte tags
     std::string Text;  // text tags
 
-    static TCoreTagValue FromNumber(double number) { return {TTagType::Double, number, {}}; }
-    static TCoreTagValue FromText(std::string text) { return {TTagType::Text, 0, std::move(text)}; }
-    bool operator==(const TCoreTagValue &) const = default;
+    static TStoredTagValue FromNumber(double number) { return {TTagType::Double, number, {}}; }
+    static TStoredTagValue FromText(std::string text) { return {TTagType::Text, 0, std::move(text)}; }
+    bool operator==(const TStoredTagValue &) const = default;
 };
 
 uint8_t CoreTypeCode(TTagType type);
 
 // Converts a value for a tag of the target type: numbers to bytes when whole and 0..255, numbers
 // to text as "%.15g", texts to numbers when the whole text is one; never NaN or infinity.
-bool TryConvertTagValue(TTagType target, const TCoreTagValue &in, TCoreTagValue &out);
+bool TryConvertTagValue(TTagType target, const TStoredTagValue &in, TStoredTagValue &out);
