@@ -1,0 +1,329 @@
+// CData: the base class of every object of a screen document (shapes, groups, pictures, lines,
+// live controls). It owns the geometry in sixteenths of a pixel (local, world, saved and move-base
+// blocks, device corners, handles, bounding rectangle), the records of the dynamic properties and
+// the table of virtual operations that the subclasses override; the defaults are the base's.
+#pragma once
+
+#include "platform/ui/Types.h"
+#include "web/viewer/model/DeepPtr.h"
+#include "web/viewer/model/DynamicRecords.h"
+#include "web/viewer/model/GeometryBlock.h"
+#include "web/viewer/model/ObjectIdentity.h"
+#include "web/viewer/model/RuntimeClass.h"
+#include "web/viewer/model/StateList.h"
+#include "web/viewer/model/TouchAction.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CStrObject;
+class ObjectNameRegistry;
+class TCanvas;
+class TagValueTable;
+class UpdateRegion;
+struct ExprContext;
+struct TagValueEntry;
+
+// Flags of HitTestRect.
+enum : int {
+    HitCheckMode = 1, // objects hidden or blinking off are not hit
+    HitBlinkOn = 2,   // the blink phase is on
+};
+
+class CData : public CObject {
+public:
+    static const CRuntimeClass classCData;
+    static constexpr int NotSet = -9999;
+
+    CData();
+    ~CData() override;
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCData; }
+    // The object's body in the screen document; subclasses write their own fields after it.
+    void Serialize(CScreenArchive &ar) override;
+
+    // Table of virtual operations, in slot order after CObject's five (slot numbers in the names
+    // of the hooks whose meaning the subclasses give).
+    virtual void GroupHook() {}
+    virtual void DrawHandles(TCanvas &dc);
+    virtual void ResetExpressions();
+    virtual int GetMargin() { return 1; }
+    // Tag renaming of the binding layer; the base renames nothing yet.
+    virtual int RenameInExpression(std::string &text, const std::vector<std::string> &names,
+                                   const std::vector<std::string> &newParts, int mode, std::vector<std::string> *undo);
+    virtual int RenameTagName(std::string &name, const std::vector<std::string> &names,
+                              const std::vector<std::string> &newParts, int mode);
+    virtual void RenameAllExpressions(const std::vector<std::string> &names, const std::vector<std::string> &newParts,
+                                      int mode, std::vector<std::string> *undo);
+    virtual void Hook012() {}
+    virtual void Hook013() {}
+    virtual void Hook014() {}
+    virtual bool Hook015() { return false; }
+    virtual void Hook016() {}
+    virtual void Hook017() {}
+    virtual int Hook018() { return -1; }
+    virtual bool Hook019() { return false; }
+    // Group member lists of the touch actions; the base collects none yet.
+    virtual void CollectGroupMembers(std::vector<std::unique_ptr<CStrObject>> &members);
+    virtual bool HasRotation() { return FRotation && FRotation->FEnabled; }
+    virtual bool HasStateList() { return FStateList && FStateList->FEnabled; }
+    virtual bool HasScaleY() { return FScaleY && FScaleY->FEnabled; }
+    virtual bool HasScaleX() { return FScaleX && FScaleX->FEnabled; }
+    virtual bool HasMoveY() { return FMoveY && FMoveY->FEnabled; }
+    virtual bool HasMoveX() { return FMoveX && FMoveX->FEnabled; }
+    virtual bool Hook027() { return false; }
+    virtual bool Hook028() { return false; }
+    virtual bool Hook029() { return false; }
+    virtual bool HasMarkerExpression() { return FMarker && FMarker->FEnabled; }
+    virtual bool Hook031() { return false; }
+    virtual bool Hook032() { return false; }
+    virtual bool HasTouchAction() { return FTouchAction.FData && FTouchAction.FData->FEnabled; }
+    virtual bool HasActionExtension() { return FTouchAction.FExtension && FTouchAction.FExtension->FEnabled; }
+    // Token code of the first operation of the expression (the action's compiled target when
+    // none is given), -1 without one; entry receives the bound entry of a tag reference.
+    virtual int GetTargetKind(TagValueEntry *&entry, const CompiledExpression *expression);
+    virtual void Hook036() {}
+    virtual void EnumerateExpressions(const std::function<void(std::string)> &visitor);
+    virtual int Hook038() { return -1; }
+    virtual int Hook039() { return -1; }
+    virtual bool HasPartialLine() { return false; }
+    virtual void Hook041() {}
+    virtual void Hook042() {}
+    virtual void Hook043() {}
+    virtual void RestoreGeometry() { FLocal = FSaved; }
+    virtual void SaveGeometry() { FSaved = FLocal; }
+    virtual void InvalidateIfBlinking(UpdateRegion &region);
+    virtual int UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
+                               UpdateRegion &region, int force, int flags, const std::string &screenPath);
+    virtual bool UpdateSubclassState() { return false; }
+    // The marker of the update cycle; the base reports no change yet.
+    virtual bool UpdateMarker(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
+                              const std::string &screenPath);
+    virtual void ResizeByHandle(TPoint anchor, TPoint oldHandle, TPoint newHandle, TRect &oldArea, TRect &newArea,
+                                int handleKind);
+    virtual void ChildChanged();
+    virtual void MoveBy(int dx, int dy, TRect &oldArea, TRect &newArea);
+    // Expression binding of the binding layer; the base binds nothing yet.
+    virtual void BindExpressions(TagValueTable &tags, TagValueTable &variables, int force, int mode, int unused);
+    virtual void CollectExpressionTexts(std::vector<std::string> &texts);
+    virtual int ApplyMatrix(const std::array<double, 4> &m, TPoint pivot);
+    virtual void RotateOrFlip(int kind);
+    virtual void DrawSelection(TCanvas &dc, int kind);
+    virtual void SetParent(int groupFlag, CData *parent);
+    virtual void RecalcGeometry() {}
+    virtual void Draw(TCanvas &, int /*mode*/) {}
+    virtual void DrawForHitTest(TCanvas &, int /*x*/, int /*y*/, int /*flags*/) {}
+    virtual bool Hook062() { return false; }
+    virtual int Hook063() { return -1; }
+    virtual bool Hook064() { return true; }
+    virtual bool Hook065() { return true; }
+    virtual void Hook066() {}
+    virtual void Hook067() {}
+    virtual void Hook068() {}
+    virtual int Hook069() { return -1; }
+    virtual void Hook070() {}
+    virtual int Hook071() { return -1; }
+    virtual void Hook072() {}
+    virtual int Hook073() { return -1; }
+    virtual void Hook074() {}
+    virtual int Hook075() { return -1; }
+    virtual void Hook076() {}
+    virtual int Hook077() { return -1; }
+    virtual void Hook078() {}
+    virtual bool Hook079() { return false; }
+    virtual int Hook080() { return -1; }
+    virtual void Hook081() {}
+    virtual int Hook082() { return -1; }
+    virtual void Hook083() {}
+    virtual int Hook084() { return -1; }
+    virtual void Hook085() {}
+    virtual int Hook086() { return -1; }
+    virtual void Hook087() {}
+    virtual int Hook088() { return -1; }
+    virtual void Hook089() {}
+    virtual int Hook090() { return -1; }
+    virtual int Hook091() { return -1; }
+    virtual int Hook092() { return -1; }
+    virtual void Hook093() {}
+    virtual int Hook094() { return -1; }
+    virtual void Hook095() {}
+    virtual int Hook096() { return -1; }
+    virtual void Hook097() {}
+    virtual int Hook098() { return -1; }
+    virtual void Hook099() {}
+    virtual int Hook100() { return -1; }
+    virtual void Hook101() {}
+    virtual void Hook102() {}
+    virtual int Hook103() { return -1; }
+    virtual void Hook104() {}
+    virtual int Hook105() { return -1; }
+    virtual int Hook106() { return -1; }
+    virtual int Hook107() { return -1; }
+    virtual void Hook108() {}
+    virtual int GetMarkerRecord(MarkerRecord &out);
+    virtual void SetMarkerRecord(const MarkerRecord &record);
+    virtual int Hook111() { return -1; }
+    virtual void Hook112() {}
+    virtual int Hook113() { return 0; }
+    virtual int Hook114() { return 0; }
+    virtual int Hook115() { return 0; }
+    virtual void Hook116() {}
+    // Pixel hit test: this object when one of the 3x3 pixels around (x, y) is black after
+    // drawing it for the test, else none; out receives this object when it can be acted on.
+    virtual CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out);
+    virtual int GetActionFlags();
+    virtual CData *HitTestPixelAt(TCanvas &dc, int x, int y, CData *other);
+    virtual int HitTestRect(const TRect &rect, int flags);
+    virtual int GetHitValue() { return FHitValue; }
+    virtual void Hook122() {}
+    virtual int Hook123() { return 0; }
+    virtual int Hook124() { return 0; }
+    virtual uint16_t GetCursorNumber() { return FDisplayMode == 3 ? 0 : FCursorNumber; }
+    virtual void SetCursorNumber(uint16_t number) { FCursorNumber = number; }
+    virtual std::string GetTooltip();
+    virtual void SetTooltip(const std::string &text);
+    virtual void SetCurrentRotation(double angle) { FCurrentRotation = angle; }
+    virtual void SetCurrentMove(double x, double y);
+    virtual void SetCurrentScale(double x, double y);
+    virtual double GetCurrentRotation() { return FCurrentRotation; }
+    virtual void GetCurrentMove(double &x, double &y);
+    virtual void GetCurrentScale(double &x, double &y);
+    virtual bool Hook135() { return false; }
+    virtual void OnDynamicsChanged() {}
+    virtual int Hook137() { return -1; }
+    virtual void Hook138() {}
+    virtual bool IsLocked() { return false; }
+    virtual void Hook140() {}
+    virtual int Hook141() { return 0; }
+    virtual int Hook142() { return -1; }
+    virtual void Hook143() {}
+    virtual void Hook144() {}
+    virtual int Hook145() { return -1; }
+    virtual int Hook146(int value) { return value; }
+    virtual int Hook147() { return -1; }
+    virtual int Hook148() { return -1; }
+    virtual int Hook149() { return -1; }
+    virtual int Hook150() { return -1; }
+    virtual int Hook151() { return -1; }
+    virtual int Hook152() { return -1; }
+    virtual int Hook153() { return -1; }
+    virtual int Hook154() { return -1; }
+    virtual int Hook155() { return -1; }
+    virtual int Hook156() { return -1; }
+    virtual int Hook157() { return -1; }
+    virtual double Hook158() { return -1.0; }
+    virtual int Hook159() { return -1; }
+    virtual int Hook160() { return -1; }
+    virtual int Hook161() { return -1; }
+    virtual int Hook162() { return -1; }
+    virtual int Hook163() { return -1; }
+    virtual int Hook164() { return -1; }
+    virtual int Hook165() { return -1; }
+    virtual int Hook166() { return -1; }
+    virtual int Hook167() { return -1; }
+    virtual int Hook168() { return -1; }
+    virtual int Hook169() { return -1; }
+    virtual int Hook170() { return -1; }
+    virtual int Hook171() { return -1; }
+    virtual void Hook172() {}
+    virtual void Hook173() {}
+    virtual bool Hook174() { return false; }
+    virtual bool HasIdentityTexts() { return FIdentity.FTextsPart && FIdentity.FTextsPart->FEnabled; }
+    virtual bool HasIdentityName() { return FIdentity.FNamePart && FIdentity.FNamePart->FEnabled; }
+    // Scale of the update cycle; the base applies none yet.
+    virtual void ApplyScale(double x, double y, bool xChanged, bool yChanged);
+    virtual void RegisterName(ObjectNameRegistry &registry);
+    virtual bool Hook179(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
+                         const std::string & /*screenPath*/) {
+        return false;
+    }
+    virtual void CollectTextKeys(std::map<std::string, int> &keys);
+    virtual void CollectFontNames(std::map<std::string, int> &) {}
+    virtual void ExternalizeTexts(std::vector<std::string> &collected, std::vector<std::string> &replacements);
+    virtual int UpdateControlValue() { return 0; }
+    virtual int Hook184() { return 0; }
+    virtual int Hook185() { return 0; }
+    virtual int Hook186() { return 0; }
+    virtual void Hook187() {}
+    virtual void Hook188() {}
+    virtual void Hook189() {}
+    virtual void Hook190() {}
+    virtual int Hook191() { return Hook193(); }
+    virtual void Hook192() {}
+    virtual int Hook193() { return 0; }
+    virtual int Hook194() { return 0; }
+    virtual int Hook195() { return 0; }
+    virtual void GetBoundingRect(TRect &out) { out = FBounds; }
+
+    // Geometry.
+    void SetCornersFromPoints(TPoint p1, TPoint p2);
+    static void InvertTransform(GeometryBlock &out, const GeometryBlock &block);
+    void MoveKeepingDynamics(int dx, int dy, int &oldX, int &oldY);
+    double RotateByDrag(TPoint centre, TPoint start, TPoint end, TRect &oldArea, TRect &newArea);
+    void ComposeWorld();
+    void MapToDevice(int count, const TPoint *local, TPoint *device, bool toPixels) const;
+    void MapFromDevice(int count, const TPoint *device, TPoint *local) const;
+    void CalcBoundingRect();
+    void CalcHandles();
+    void SetPosition(int x, int y);
+    void RotateAbout(int x, int y, double angle);
+    bool IsShownThroughParents() const;
+    bool IsEnabledThroughParents() const;
+    // Offsets of the move records for the given inputs, added to the origin.
+    void ApplyMove(double x, double y, bool xChanged, bool yChanged);
+
+    // The object's class code (CGroup 1 ... CKvCtlBA 28; 0 for any other class).
+    int ClassCode() const;
+    // The cursor of a document older than 105, from the touch action's kind and option 3.
+    uint16_t DeriveCursorNumber() const;
+    void SetObjectFlag(int on) { FObjectFlag = on ? 1 : 0; }
+    bool IsObjectFlagSet() const { return FObjectFlag == 1; }
+    // Sizes both outline arrays for count points.
+    void ReserveOutline(int count);
+
+    GeometryBlock FLocal;
+    GeometryBlock FWorld;
+    GeometryBlock FSaved;
+    GeometryBlock FMoveBase;
+    TRect FBounds; // pixels
+    CData *FParent = nullptr;
+    std::array<TPoint, 8> FHandles{}; // pixels
+    TDeepPtr<StateList> FStateList;
+    uint8_t FDisplayMode = 0;
+    TDeepPtr<MoveRecord> FMoveX;
+    TDeepPtr<MoveRecord> FMoveY;
+    TDeepPtr<ScaleRecord> FScaleX;
+    TDeepPtr<ScaleRecord> FScaleY;
+    TDeepPtr<RotationRecord> FRotation;
+    TouchAction FTouchAction;
+    double FCurrentScaleX = 1.0;
+    double FCurrentScaleY = 1.0;
+    int32_t FSelectedState = NotSet;
+    int32_t FHitValue = 0;
+    uint8_t FObjectFlag = 0;
+    std::vector<TPoint> FUnitOutline; // local coordinates
+    int32_t FOutlineCount = 0;
+    int32_t FSubclassField1 = 0;
+    int32_t FDevicePointCount = 0;
+    std::vector<TPoint> FDeviceOutline; // pixels
+    int32_t FOutlineCapacity = 0;
+    int32_t FSubclassField2 = 0;
+    int32_t FGroupFlag = 0;
+    uint16_t FCursorNumber = 0;
+    double FCurrentMoveX = 0;
+    double FCurrentMoveY = 0;
+    double FCurrentRotation = 0;
+    std::string FTooltip;
+    ObjectIdentity FIdentity;
+    double FLastScaleX = NotSet;
+    double FLastScaleY = NotSet;
+    TDeepPtr<MarkerRecord> FMarker;
+    int32_t FMarkerState = 0;
+
+private:
+    void ReportAreas(const TRect &oldBounds, TRect &oldArea, TRect &newArea);
+};

@@ -1,0 +1,37 @@
+// Collecting repaint rectangles: nested rectangles are merged, disjoint ones listed.
+#include "web/viewer/model/UpdateRegion.h"
+
+#include <algorithm>
+
+static bool Inside(const TRect &inner, const TRect &outer) {
+    return inner.Left >= outer.Left && inner.Top >= outer.Top && inner.Right <= outer.Right &&
+           inner.Bottom <= outer.Bottom;
+}
+
+void UpdateRegion::AddRect(const TRect &r) {
+    if (FCount == 0) {
+        FUnion = r;
+        FRects.assign(1, r);
+        FCount = 1;
+        return;
+    }
+    FUnion = {std::min(FUnion.Left, r.Left), std::min(FUnion.Top, r.Top), std::max(FUnion.Right, r.Right),
+              std::max(FUnion.Bottom, r.Bottom)};
+    if (FCount < 0)
+        return;
+    for (TRect &stored : FRects) {
+        if (Inside(r, stored))
+            return;
+        if (Inside(stored, r)) {
+            stored = r;
+            return;
+        }
+    }
+    if (FCount + 1 > FCapacity) {
+        FCount = -1;
+        FRects.clear();
+        return;
+    }
+    FRects.push_back(r);
+    ++FCount;
+}
