@@ -1,0 +1,51 @@
+// KvWebHost, the web server's front-end program: registers or removes the ".kvw" document
+// type, or opens its window on the document of the command line and applies the start, icon
+// and wait options.
+#include "web/server/frontend/WebFileType.h"
+#include "web/server/frontend/WebHostCommandLine.h"
+#include "web/server/frontend/WebHostForm.h"
+
+#include "platform/ui/Application.h"
+#include "shared/services/ui/UiLanguage.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ProgramPath(const char *argv0) {
+    std::error_code code;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
+    return code ? std::filesystem::absolute(argv0).string() : self.string();
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    TWebHostCommandLine line = ParseWebHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.Registration == TWebHostRegistration::Register) {
+        RegisterWebFileType(ProgramPath(argv[0]));
+        return 0;
+    }
+    if (line.Registration == TWebHostRegistration::Unregister) {
+        UnregisterWebFileType();
+        return 0;
+    }
+
+    TApplication application(argc, argv);
+    SwitchUiLanguage();
+    // Hidden in the notification area the window is not closed; the program ends with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    TForm1 form(line.Document);
+    if (line.Icon)
+        form.StartAsIcon();
+    else
+        form.show();
+    if (line.Start)
+        QTimer::singleShot(line.WaitSeconds * 1000, &form, [&form] { form.Start(); });
+    return application.Run();
+}

@@ -1,0 +1,68 @@
+// Start arguments of the web server: folders get their closing separator, a checked service
+// without a host goes to "localhost", and "KVW" as the report folder means the document's own.
+#include "web/server/frontend/WebStartArguments.h"
+
+#include <filesystem>
+
+namespace {
+
+// Either separator ends a folder; a missing one is added as this system writes it.
+std::string WithSeparator(std::string folder) {
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        folder += '/';
+    return folder;
+}
+
+std::string ServiceHost(bool enabled, const std::string &host) {
+    if (!enabled)
+        return {};
+    std::string trimmed = TrimText(host);
+    return trimmed.empty() ? "localhost" : trimmed;
+}
+
+} // namespace
+
+std::string TrimText(const std::string &text) {
+    const char *blanks = " \t\r\n";
+    size_t start = text.find_first_not_of(blanks);
+    if (start == std::string::npos)
+        return {};
+    return text.substr(start, text.find_last_not_of(blanks) - start + 1);
+}
+
+TWebStartArguments MakeStartArguments(const TWebHostSettings &s, const std::string &documentPath) {
+    TWebStartArguments a;
+    a.SchedulerHost = ServiceHost(s.EnableScheduler, s.SchedulerHost);
+    a.SecurityHost = ServiceHost(s.EnableSecurity, s.SecurityHost);
+    a.BaServerHost = ServiceHost(s.EnableBaServer, s.BaServerHost);
+    a.ExcelServerHost = ServiceHost(s.EnableExcelServer, s.ExcelServerHost);
+
+    std::string report = TrimText(s.RepDir);
+    if (report == "KVW" && !documentPath.empty())
+        report = std::filesystem::absolute(documentPath).parent_path().string();
+    a.ReportDir = WithSeparator(report);
+
+    a.Port = s.Port;
+    a.DocumentRoot = WithSeparator(s.RootDir);
+    a.DefaultDocument = s.EnableDefPath ? s.DefPath : std::string();
+    if (!s.DSN.empty())
+        a.ConnectString = "DSN=" + s.DSN + ";UID=" + s.Uid + ";PWD=" + s.Pwd + ";" + s.Extra;
+    a.ReadPassword = s.ReadPwd;
+    a.WritePassword = s.WritePwd;
+    a.DatabaseAllowed = s.EnableTrend ? 1 : 0;
+    if (s.EnableAlarm) {
+        a.AlarmPage = s.AlarmName;
+        a.AlarmTablePage = s.AlarmTName;
+    }
+    if (s.EnableAlarmLog) {
+        a.AlarmLogPage = s.AlarmLogName;
+        a.AlarmLogTablePage = s.AlarmLogTName;
+    }
+    a.AlarmTable = s.AlarmTab;
+    a.MessageTable = s.AlarmMsgTab;
+    a.SetTable1 = s.AlarmS1Tab;
+    a.SetTable2 = s.AlarmS2Tab;
+    a.SetTable3 = s.AlarmS3Tab;
+    a.ColourTable = s.AlarmColTab;
+    return a;
+}

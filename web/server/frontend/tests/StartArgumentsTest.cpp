@@ -1,0 +1,94 @@
+// What the front end gives the server library when it starts, and how it reads its command
+// line: tables of the cases that differ.
+#include "web/server/frontend/WebHostCommandLine.h"
+#include "web/server/frontend/WebStartArguments.h"
+
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+TEST(WebStartArguments, FoldersServicesAndTheConnectionString) {
+    TWebHostSettings s;
+    s.RootDir = "/srv/www";
+    s.RepDir = "  KVW ";
+    s.EnableScheduler = true;
+    s.SchedulerHost = "  ";
+    s.EnableSecurity = true;
+    s.SecurityHost = " sec:3780 ";
+    s.BaServerHost = "filled but unchecked";
+    s.DSN = "Plant";
+    s.Uid = "op";
+    s.Pwd = "pw";
+    s.Extra = "Timeout=5;";
+    TWebStartArguments a = MakeStartArguments(s, "/data/docs/site.kvw");
+    EXPECT_EQ(a.DocumentRoot, "/srv/www/");
+    EXPECT_EQ(a.ReportDir, "/data/docs/");
+    EXPECT_EQ(a.SchedulerHost, "localhost");
+    EXPECT_EQ(a.SecurityHost, "sec:3780");
+    EXPECT_EQ(a.BaServerHost, "");
+    EXPECT_EQ(a.ExcelServerHost, "");
+    EXPECT_EQ(a.ConnectString, "DSN=Plant;UID=op;PWD=pw;Timeout=5;");
+    EXPECT_EQ(a.DefaultDocument, "Default.htm");
+    EXPECT_EQ(a.DatabaseAllowed, 1);
+    EXPECT_EQ(a.AlarmPage, "alarm.html");
+    EXPECT_EQ(a.AlarmLogTablePage, "alarmlogt.html");
+
+    // Without a document "KVW" is a folder name like any other.
+    EXPECT_EQ(MakeStartArguments(s, "").ReportDir, "KVW/");
+    s.RepDir = "C:\\Reports\\";
+    EXPECT_EQ(MakeStartArguments(s, "").ReportDir, "C:\\Reports\\");
+    s.RepDir = "";
+    EXPECT_EQ(MakeStartArguments(s, "").ReportDir, "");
+
+    s.DSN = "";
+    s.EnableDefPath = false;
+    s.EnableTrend = false;
+    s.EnableAlarm = false;
+    a = MakeStartArguments(s, "");
+    EXPECT_EQ(a.ConnectString, "");
+    EXPECT_EQ(a.DefaultDocument, "");
+    EXPECT_EQ(a.DatabaseAllowed, 0);
+    EXPECT_EQ(a.AlarmPage, "");
+    EXPECT_EQ(a.AlarmTablePage, "");
+    EXPECT_EQ(a.AlarmLogPage, "alarmlog.html");
+    EXPECT_EQ(a.AlarmTable, "ALARM_LOG1");
+    EXPECT_EQ(a.ColourTable, "ALARM_LOG_SET0");
+}
+
+TEST(WebHostCommandLine, OptionsAndDocuments) {
+    TTempFolder temp;
+    temp.Write("a.kvw", "");
+    temp.Write("b.kvw", "");
+    struct TCase {
+        std::vector<std::string> Args;
+        TWebHostRegistration Registration;
+        std::string Document;
+        bool Start, Icon;
+        int Wait;
+    } cases[] = {
+        {{"/REGSERVER"}, TWebHostRegistration::Register, "", false, false, 0},
+        {{"/unRegServer", "/start"}, TWebHostRegistration::Unregister, "", false, false, 0},
+        {{"/start", "/regserver"}, TWebHostRegistration::None, "", true, false, 0},
+        {{temp.File("a.kvw"), temp.File("b.kvw"), "missing.kvw"},
+         TWebHostRegistration::None,
+         temp.File("b.kvw"),
+         false,
+         false,
+         0},
+        {{"-START", "/Icon"}, TWebHostRegistration::None, "", true, true, 0},
+        {{"/started", "/iconic"}, TWebHostRegistration::None, "", false, false, 0},
+        {{"/w5", "/start"}, TWebHostRegistration::None, "", true, false, 0}, // three characters: no wait
+        {{"/w05"}, TWebHostRegistration::None, "", false, false, 5},
+        {{"-W12", "/w3x"}, TWebHostRegistration::None, "", false, false, 0}, // the last one wins
+        {{"/w30", "-w012"}, TWebHostRegistration::None, "", false, false, 12},
+    };
+    for (const TCase &c : cases) {
+        TWebHostCommandLine line = ParseWebHostCommandLine(c.Args);
+        std::string what = c.Args.front();
+        EXPECT_EQ(line.Registration, c.Registration) << what;
+        EXPECT_EQ(line.Document, c.Document) << what;
+        EXPECT_EQ(line.Start, c.Start) << what;
+        EXPECT_EQ(line.Icon, c.Icon) << what;
+        EXPECT_EQ(line.WaitSeconds, c.Wait) << what;
+    }
+}
