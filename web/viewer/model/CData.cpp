@@ -3,7 +3,6 @@
 #include "web/viewer/model/CData.h"
 
 #include "platform/ui/Canvas.h"
-#include "web/viewer/model/CStrObject.h"
 #include "web/viewer/model/ObjectNameRegistry.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/CompiledExpression.h"
@@ -300,28 +299,3 @@ void CData::ReserveOutline(int count) {
     FUnitOutline.assign(static_cast<size_t>(count), TPoint{});
     FDeviceOutline.assign(static_cast<size_t>(count), TPoint{});
 }
-
-// Operations whose behaviour the binding layer, the update cycle and the touch actions give.
-int CData::RenameInExpression(std::string &, const std::vector<std::string> &, const std::vector<std::string> &, int,
-                              std::vector<std::string> *) {
-    return 0;
-}
-
-int CData::RenameTagName(std::string &, const std::vector<std::string> &, const std::vector<std::string> &, int) {
-    return 0;
-}
-
-void CData::RenameAllExpressions(const std::vector<std::string> &, const std::vector<std::string> &, int,
-                                 std::vector<std::string> *) {}
-
-void CData::CollectGroupMembers(std::vector<std::unique_ptr<CStrObject>> &) {}
-
-bool CData::UpdateMarker(TagValueTable &, TagValueTable &, ExprContext &, const std::string &) {
-    return false;
-}
-
-void CData::BindExpressions(TagValueTable &, TagValueTable &, int, int, int) {}
-
-void CData::CollectExpressionTexts(std::vector<std::string> &) {}
-
-void CData::ApplyScale(double, double, bool, bool) {}

@@ -52,7 +52,10 @@ public:
     virtual void DrawHandles(TCanvas &dc);
     virtual void ResetExpressions();
     virtual int GetMargin() { return 1; }
-    // Tag renaming of the binding layer; the base renames nothing yet.
+    // Tag renaming. Modes: 0 four-part names (newParts holds up to four new parts, empty keeps
+    // one), 1 the whole name (newParts[0]), 2 and 3 newParts[0] replaced by newParts[1] inside
+    // the name, 1000 and up renumbering to mode - 1000; names selects the names renamed.
+    // RenameInExpression: [..] references in modes 0 and 2, {..} in the others; 1 on a change.
     virtual int RenameInExpression(std::string &text, const std::vector<std::string> &names,
                                    const std::vector<std::string> &newParts, int mode, std::vector<std::string> *undo);
     virtual int RenameTagName(std::string &name, const std::vector<std::string> &names,
@@ -67,7 +70,7 @@ public:
     virtual void Hook017() {}
     virtual int Hook018() { return -1; }
     virtual bool Hook019() { return false; }
-    // Group member lists of the touch actions; the base collects none yet.
+    // Group member lists of the touch actions (action and extension); not re-entrant.
     virtual void CollectGroupMembers(std::vector<std::unique_ptr<CStrObject>> &members);
     virtual bool HasRotation() { return FRotation && FRotation->FEnabled; }
     virtual bool HasStateList() { return FStateList && FStateList->FEnabled; }
@@ -100,14 +103,15 @@ public:
     virtual int UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
                                UpdateRegion &region, int force, int flags, const std::string &screenPath);
     virtual bool UpdateSubclassState() { return false; }
-    // The marker of the update cycle; the base reports no change yet.
+    // The marker of the update cycle: true when the marker state changed.
     virtual bool UpdateMarker(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
                               const std::string &screenPath);
     virtual void ResizeByHandle(TPoint anchor, TPoint oldHandle, TPoint newHandle, TRect &oldArea, TRect &newArea,
                                 int handleKind);
     virtual void ChildChanged();
     virtual void MoveBy(int dx, int dy, TRect &oldArea, TRect &newArea);
-    // Expression binding of the binding layer; the base binds nothing yet.
+    // Mode 1 applies the load parameter renames and registers names, mode 0 binds, mode 2 only
+    // renames; force 1 also compiles the texts of disabled records.
     virtual void BindExpressions(TagValueTable &tags, TagValueTable &variables, int force, int mode, int unused);
     virtual void CollectExpressionTexts(std::vector<std::string> &texts);
     virtual int ApplyMatrix(const std::array<double, 4> &m, TPoint pivot);
@@ -234,7 +238,7 @@ public:
     virtual bool Hook174() { return false; }
     virtual bool HasIdentityTexts() { return FIdentity.FTextsPart && FIdentity.FTextsPart->FEnabled; }
     virtual bool HasIdentityName() { return FIdentity.FNamePart && FIdentity.FNamePart->FEnabled; }
-    // Scale of the update cycle; the base applies none yet.
+    // Scales about the centre of the bounding rectangle; unchanged axes keep their current scale.
     virtual void ApplyScale(double x, double y, bool xChanged, bool yChanged);
     virtual void RegisterName(ObjectNameRegistry &registry);
     virtual bool Hook179(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
@@ -275,6 +279,17 @@ public:
     bool IsEnabledThroughParents() const;
     // Offsets of the move records for the given inputs, added to the origin.
     void ApplyMove(double x, double y, bool xChanged, bool yChanged);
+    // Turns about the centre of the bounding rectangle (with the record's centre offset).
+    void ApplyRotation(double value, bool changed);
+    // The centre of the last ApplyRotation (sixteenths, parent coordinates); false without a
+    // rotation record.
+    bool GetRotationCentre(TPoint &out) const;
+
+    // One update cycle of the object's dynamic properties; repaint areas go to region. Returns 1.
+    int UpdateDynamics(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
+                       int force, int flags, const std::string &screenPath);
+    // 1 when the touch action's targets can be written by an action of the kind, else 0.
+    int CanWriteTargets(int kind);
 
     // The object's class code (CGroup 1 ... CKvCtlBA 28; 0 for any other class).
     int ClassCode() const;

@@ -1,8 +1,9 @@
-// Stored form of the touch action (item 17 of a screen object's body) and the renumbering of
-// the kinds and options of documents older than 106.
+// Stored form of the touch action (item 17 of a screen object's body), the renumbering of the
+// kinds and options of documents older than 106, and the command renames of a parameter load.
 #include "web/viewer/model/TouchAction.h"
 
 #include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/ScreenCommands.h"
 #include "web/viewer/model/ScreenText.h"
 
 #include <cstdlib>
@@ -219,6 +220,9 @@ void TouchAction::Serialize(CScreenArchive &ar) {
         ConvertOldAction(*d, legacy);
     if (IsListKind(d->FKind))
         SplitEntries(*d);
+    // The screens and files the commands open get the renames of the screen being loaded.
+    if (const LoadParameterSet *parameters = CurrentLoadParameters(); parameters && !d->FText2.empty())
+        RewriteScreenCommands(d->FText2, parameters->FPairs);
     FExtension.Ptr() = x->FEnabled ? std::move(x) : nullptr;
     FData.Ptr() = d->FEnabled ? std::move(d) : nullptr;
 }

@@ -16,10 +16,27 @@ class CScreenArchive;
 // The label of a new action, which old documents' conversions put back.
 extern const char *const DefaultActionLabel;
 
+struct TagValueEntry;
+
 struct ActionEntry {
     int32_t FNumber = 0;
     std::string FText1;
     std::string FText2;
+};
+
+// What the binding makes of an entry: its compiled texts, the comment companion of a tag
+// reference, and whether the first text is a single reference.
+struct BoundActionEntry {
+    CompiledSlot FCompiled1;
+    CompiledSlot FCompiled2;
+    CompiledSlot FCompiledCompanion;
+    uint8_t FSimpleReference = 0;
+};
+
+// A written tag whose comment companion the control writes with it.
+struct CommentedTarget {
+    TagValueEntry *FTarget = nullptr;
+    CompiledSlot FComment;
 };
 
 struct ActionData {
@@ -50,7 +67,9 @@ struct ActionData {
     std::vector<std::pair<CompiledSlot, CompiledSlot>> FTargetList;
     std::string FMinimumText;
     std::string FMaximumText;
-    std::vector<ActionEntry> FEntries; // kinds 99 and 102
+    std::vector<ActionEntry> FEntries;           // kinds 99 and 102
+    std::vector<BoundActionEntry> FBoundEntries; // one per entry once bound
+    std::vector<CommentedTarget> FCommentedTargets;
 };
 
 struct ActionExtension {
