@@ -22,3 +22,11 @@ bool IsValidUtf8(std::string_view bytes);
 // Decodes one UTF-8 sequence at text[pos], advancing pos; U+FFFD (one byte consumed) when invalid.
 char32_t DecodeUtf8(std::string_view text, size_t &pos);
 void AppendUtf8(std::string &out, char32_t code);
+
+// Any Windows code page by number (437, 1252, 932, 20127, 28591, ...) through iconv. Decoding
+// stops before an incomplete sequence at the end unless `final` (then it becomes U+FFFD, as do bytes
+// that do not decode) and answers the bytes it used, -1 when the platform lacks the code page.
+// Encoding writes '?' for a character the code page cannot hold; false when it lacks the code page.
+bool CodePageAvailable(int codePage);
+long long CodePageToUtf16(int codePage, std::string_view bytes, std::u16string &out, bool final = true);
+bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out);
