@@ -15,7 +15,7 @@ int TWebDB::Exec(const std::string &s, int) {
     fCurRec = 0;
     fSQL = s;
     std::string error;
-    fPan = WebDBExec(fbWebUnicode, fClientSite, "KvDATA000", error, 0, 0, 0, 0, s, fConnection);
+    fPan = WebDBExec(fbWebUnicode, fClientSite, fServiceName, error, 0, 0, 0, 0, s, fConnection);
     if (!fPan)
         throw ESQLerror(error + " " + s);
     return -1;

@@ -9,6 +9,7 @@ class TWebDB : public TAbstractSQL {
 public:
     TSiteLocation fClientSite; // the hosting page, used when the base URL has no host
     bool fbWebUnicode = false;
+    std::string fServiceName = "KvDATA000"; // the SPC charts ask "VuRIZIRIZ"
 
     TWebDB() = default;
 

@@ -1,0 +1,159 @@
+// Step 8 of the recomputation: each subgroup takes the X, R and s lines in force at its time or
+// for its lot from the control-line history, or the chart's computed lines where none applies.
+#include "spc/controlchart/calc/ControlChartCalc.h"
+
+#include "shared/remote/sql/RemoteSL3.h"
+#include "shared/remote/sql/WebDB.h"
+#include "shared/services/db/LocalODBC.h"
+
+namespace {
+
+// The lines of one chart: its style, the query or CSV columns, the chart lines in force and
+// the subgroup fields.
+struct TChartLines {
+    TGrapViewStyles &S;
+    const TDBStatiParam &DB;
+    const TCSVStatiParam &CSV;
+    int CsvKind;
+    double U, CL, L;
+    double TDataRec::*ucl;
+    double TDataRec::*lcl;
+    double TDataRec::*cl;
+    TOneBased<double, KFreeLineCount> TDataRec::*kikaku;
+};
+
+void TakeChartLines(TDataRec &r, const TChartLines &c) {
+    r.*c.ucl = c.U;
+    r.*c.cl = c.CL;
+    r.*c.lcl = c.L;
+    for (int k = 1; k <= KFreeLineCount; ++k)
+        (r.*c.kikaku)[k] = c.S.KikakuArrayValue[k];
+}
+
+void TakeCarried(TDataRec &r, const TChartLines &c) {
+    r.*c.ucl = c.S.vLastUCL;
+    r.*c.cl = c.S.vLastCL;
+    r.*c.lcl = c.S.vLastLCL;
+    for (int k = 1; k <= KFreeLineCount; ++k)
+        (r.*c.kikaku)[k] = c.S.KikakuArrayLastValue[k];
+}
+
+void Carry(const TDataRec &r, const TChartLines &c) {
+    c.S.vLastUCL = r.*c.ucl;
+    c.S.vLastCL = r.*c.cl;
+    c.S.vLastLCL = r.*c.lcl;
+    for (int k = 1; k <= KFreeLineCount; ++k)
+        c.S.KikakuArrayLastValue[k] = (r.*c.kikaku)[k];
+}
+
+// The carried values start from the chart's computed lines, so that nothing of an earlier
+// data set reaches the subgroups before the first history row.
+void StartCarry(const TChartLines &c) {
+    c.S.vLastUCL = c.U;
+    c.S.vLastCL = c.CL;
+    c.S.vLastLCL = c.L;
+    for (int k = 1; k <= KFreeLineCount; ++k)
+        c.S.KikakuArrayLastValue[k] = c.S.KikakuArrayValue[k];
+}
+
+} // namespace
+
+std::unique_ptr<TAbstractSQL> TControlChartCalc::OpenHistoryConnection() {
+    if (FbInWeb) {
+        auto web = std::make_unique<TWebDB>();
+        web->fClientSite = FClientSite;
+        web->fServiceName = "VuRIZIRIZ";
+        web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
+        return web;
+    }
+    const std::string &dsn = FDBP.DataSource;
+    if (dsn.empty())
+        return nullptr;
+    try {
+        if (dsn[0] == '*') {
+            auto remote = std::make_unique<TRemoteSQLite3>();
+            remote->fServerPort = FRemotePort;
+            remote->Connect(dsn);
+            return remote;
+        }
+        auto odbc = std::make_unique<TLocalODBC>();
+        odbc->Connect("dsn=" + OdbcAttributeValue(dsn) + ";uid=" + OdbcAttributeValue(FDBP.Name) +
+                      ";pwd=" + OdbcAttributeValue(FDBP.Pass));
+        return odbc;
+    } catch (const std::exception &) {
+        return nullptr; // no connection: the subgroups take the carried lines
+    }
+}
+
+void TControlChartCalc::ApplyControlLineHistory() {
+    const TDateTime tfrom = FMaxTime - (FTimeWidth + FXWidth) / 86400.0;
+    const TDateTime tto = FMaxTime;
+    TChartLines charts[] = {
+        {FXVStyle, FDBStati.DBParamX, FCSVStati.CSVParamX, KCsvKindX, FXUCL, FXAvl, FXLCL, &TDataRec::xucl,
+         &TDataRec::xlcl, &TDataRec::xcl, &TDataRec::xkikaku},
+        {FRVStyle, FDBStati.DBParamR, FCSVStati.CSVParamR, KCsvKindR, FRUCL, FRAvl, FRLCL, &TDataRec::rucl,
+         &TDataRec::rlcl, &TDataRec::rcl, &TDataRec::rkikaku},
+        {FSVStyle, FDBStati.DBParamS, FCSVStati.CSVParamS, KCsvKindS, FSUCL, FSAvl, FSLCL, &TDataRec::sucl,
+         &TDataRec::slcl, &TDataRec::scl, &TDataRec::skikaku},
+    };
+    const int count = FChartData.Count();
+
+    for (const TChartLines &c : charts) {
+        if (FCtrlLineType == 0 || FCtrlLineType == 1) {
+            if (c.DB.SQL.empty() || !c.S.At) {
+                for (int i = 0; i < count; ++i)
+                    TakeChartLines(FChartData.Items(i), c);
+                continue;
+            }
+            f_PCL = true;
+            StartCarry(c);
+            TControlLineList rows;
+            if (std::unique_ptr<TAbstractSQL> db = OpenHistoryConnection(); db && db->Connected()) {
+                rows = LoadDBControlLines(*db, ReplaceControlLineTimes(c.DB.SQL, tto, tfrom), c.DB);
+                db->DisConnect();
+            }
+            for (int i = 0; i < count; ++i) {
+                TDataRec &r = FChartData.Items(i);
+                const TDB_Control1 *row = FindControlLine(r, rows, FLotType, nullptr);
+                if (!row) {
+                    TakeCarried(r, c);
+                    continue;
+                }
+                r.*c.ucl = c.DB.bUCL ? row->ucl : c.U;
+                r.*c.lcl = c.DB.bLCL ? row->lcl : c.L;
+                r.*c.cl = c.DB.bCL ? row->cl : c.CL;
+                for (int k = 1; k <= KFreeLineCount; ++k)
+                    (r.*c.kikaku)[k] = c.DB.bKikaku[k] ? row->stdArray[k] : c.S.KikakuArrayValue[k];
+                Carry(r, c);
+            }
+            FreeControlLines(rows);
+        } else if (FCtrlLineType == 2) {
+            f_PCL = true;
+            if (!c.S.At) {
+                for (int i = 0; i < count; ++i)
+                    TakeChartLines(FChartData.Items(i), c);
+                continue;
+            }
+            StartCarry(c);
+            TControlLineList rows = LoadCSVControlLines(FCSVStati, c.CsvKind, FLotType);
+            for (int i = 0; i < count; ++i) {
+                TDataRec &r = FChartData.Items(i);
+                const TDB_Control1 *row = FindControlLine(r, rows, FLotType, &FCSVLotList);
+                TakeCarried(r, c);
+                if (row) {
+                    if (!c.CSV.ColUCL.empty())
+                        r.*c.ucl = row->ucl;
+                    if (!c.CSV.ColCL.empty())
+                        r.*c.cl = row->cl;
+                    if (!c.CSV.ColLCL.empty())
+                        r.*c.lcl = row->lcl;
+                    for (int k = 1; k <= KFreeLineCount; ++k)
+                        if (!c.CSV.Colkikaku[k].empty())
+                            (r.*c.kikaku)[k] = row->stdArray[k];
+                    Carry(r, c);
+                }
+            }
+            FreeControlLines(rows);
+        }
+    }
+}

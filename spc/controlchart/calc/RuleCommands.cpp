@@ -1,0 +1,456 @@
+// The rule commands. Every command checks its arguments and its subgroup index: a bad call is a
+// Tcl error inside the script, never a read outside the subgroup list.
+#include "spc/controlchart/calc/RuleCommands.h"
+
+#include "platform/system/MessageBox.h"
+#include "shared/remote/sql/SqlText.h"
+#include "spc/controlchart/calc/ControlChartCalc.h"
+#include "spc/controlchart/calc/RuleScriptText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+using TChart = TControlChartCalc;
+
+TChart &ChartOf(ClientData cd) {
+    return *static_cast<TChart *>(cd);
+}
+
+int Answer(Tcl_Interp *interp, const std::string &text) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
+    return TCL_OK;
+}
+
+int AnswerFloat(Tcl_Interp *interp, double v) {
+    return Answer(interp, RuleFloatText(v));
+}
+
+int AnswerInt(Tcl_Interp *interp, long long v) {
+    return Answer(interp, std::to_string(v));
+}
+
+int Fail(Tcl_Interp *interp, const std::string &text) {
+    Tcl_SetObjResult(interp, Tcl_NewStringObj(text.c_str(), -1));
+    return TCL_ERROR;
+}
+
+// The arguments and the subgroup index of a call.
+bool Args(Tcl_Interp *interp, int objc, Tcl_Obj *const objv[], int want, const char *usage) {
+    if (objc == want + 1)
+        return true;
+    Tcl_WrongNumArgs(interp, 1, objv, usage);
+    return false;
+}
+
+bool Index(Tcl_Interp *interp, const TChart &c, Tcl_Obj *obj, int &i) {
+    if (Tcl_GetIntFromObj(interp, obj, &i) != TCL_OK)
+        return false;
+    if (i < 0 || i >= c.FChartData.Count()) {
+        Fail(interp,
+             "subgroup index " + std::to_string(i) + " out of range 0.." + std::to_string(c.FChartData.Count() - 1));
+        return false;
+    }
+    return true;
+}
+
+bool Number(Tcl_Interp *interp, Tcl_Obj *obj, double &v) {
+    const char *text = Tcl_GetString(obj);
+    if (TryTextToFloat(text, v) && !std::isnan(v))
+        return true;
+    Fail(interp, std::string("'") + text + "' is not a valid floating point value");
+    return false;
+}
+
+bool SecondIsS(const TChart &c) {
+    return c.FVisibleGrap == KGrapS;
+}
+
+// Series the window and run commands look at.
+double XValue(const TDataRec &r, bool) {
+    return r.xave;
+}
+double SecondValue(const TDataRec &r, bool s) {
+    return s ? r.save : r.rave;
+}
+using TSeries = double (*)(const TDataRec &, bool);
+
+// --- X chart lines ---------------------------------------------------------------------------
+
+bool XPerSubgroup(const TChart &c) {
+    return c.f_PCL && c.FXVStyle.At;
+}
+
+// CL + k(limit - CL)/3 of the X chart; upper or lower limit.
+template <int K, bool Upper> int XZone(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    const TDataRec &r = c.FChartData.Items(i);
+    const bool own = XPerSubgroup(c);
+    const double cl = own ? r.xcl : c.FXAvl;
+    const double limit = Upper ? (own ? r.xucl : c.FXUCL) : (own ? r.xlcl : c.FXLCL);
+    return AnswerFloat(interp, K == 3 ? limit : cl + K * (limit - cl) / 3);
+}
+
+// --- second chart lines ----------------------------------------------------------------------
+
+bool SecondPerSubgroup(const TChart &c) {
+    return c.f_PCL && (SecondIsS(c) ? c.FSVStyle.At : c.FRVStyle.At);
+}
+
+template <int K, bool Upper> int SecondZone(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    const TDataRec &r = c.FChartData.Items(i);
+    const bool s = SecondIsS(c), own = SecondPerSubgroup(c);
+    const double centre = s ? c.FSAvl : c.FRAvl;
+    double limit;
+    if (Upper)
+        limit = own ? (s ? r.sucl : r.rucl) : (s ? c.FSUCL : c.FRUCL);
+    else
+        limit = own ? (s ? r.slcl : r.rlcl) : (s ? c.FSLCL : c.FRLCL);
+    return AnswerFloat(interp, K == 3 ? limit : centre + K * (limit - centre) / 3);
+}
+
+// --- values --------------------------------------------------------------------------------
+
+enum TValueKind { vkX, vkSecond, vkN, vkT, vkCL, vkSecondCL };
+
+template <TValueKind V> int Value(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    const TDataRec &r = c.FChartData.Items(i);
+    const bool s = SecondIsS(c);
+    switch (V) {
+    case vkX:
+        return AnswerFloat(interp, r.xave);
+    case vkSecond:
+        return AnswerFloat(interp, s ? r.save : r.rave);
+    case vkN:
+        return AnswerInt(interp, r.nCount);
+    case vkT:
+        return AnswerFloat(interp, r.pTime);
+    case vkCL:
+        return AnswerFloat(interp, r.xcl);
+    case vkSecondCL:
+        return AnswerFloat(interp, c.f_PCL ? (s ? r.scl : r.rcl) : (s ? c.FSAvl : c.FRAvl));
+    }
+    return TCL_ERROR;
+}
+
+int KSXij(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, j;
+    if (!Args(interp, objc, objv, 2, "i j") || !Index(interp, c, objv[1], i) ||
+        Tcl_GetIntFromObj(interp, objv[2], &j) != TCL_OK)
+        return TCL_ERROR;
+    if (j < 1 || j > KMaxSamples)
+        return Fail(interp, "value index " + std::to_string(j) + " out of range 1..100");
+    return AnswerFloat(interp, c.FChartData.Items(i).rDat[j]);
+}
+
+template <int K, bool Second> int FreeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    const TDataRec &r = c.FChartData.Items(i);
+    if (!Second)
+        return AnswerFloat(interp, r.xkikaku[K]);
+    return AnswerFloat(interp, SecondIsS(c) ? r.skikaku[K] : r.rkikaku[K]);
+}
+
+// --- windows -------------------------------------------------------------------------------
+
+// The largest count over the complete, all-visible windows of count positions holding i; -1
+// when that is 0 or no window counts.
+template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeries v, Hit hit) {
+    const bool s = SecondIsS(c);
+    const int n = c.FChartData.Count();
+    if (count <= 0 || count > n)
+        return -1;
+    int best = 0;
+    // Only windows inside the list count.
+    for (int start = std::max(i - count + 1, 0); start <= std::min(i, n - count); ++start) {
+        int sum = 0;
+        bool counts = true;
+        for (int p = start; p < start + count; ++p) {
+            const TDataRec &r = c.FChartData.Items(p);
+            if (!r.Visible) {
+                counts = false;
+                break;
+            }
+            sum += hit(v(r, s));
+        }
+        if (counts)
+            best = std::max(best, sum);
+    }
+    return best == 0 ? -1 : best;
+}
+
+// Reads "i count upper lower"; an open bound (openBounds) for "NAN" or a text that is no number.
+bool WindowArgs(Tcl_Interp *interp, const TChart &c, int objc, Tcl_Obj *const objv[], bool openBounds, int &i,
+                int &count, double &upper, double &lower) {
+    if (!Args(interp, objc, objv, 4, "i count upper lower") || !Index(interp, c, objv[1], i) ||
+        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK)
+        return false;
+    if (!openBounds)
+        return Number(interp, objv[3], upper) && Number(interp, objv[4], lower);
+    if (!TryTextToFloat(Tcl_GetString(objv[3]), upper) || std::isnan(upper))
+        upper = 1e200;
+    if (!TryTextToFloat(Tcl_GetString(objv[4]), lower) || std::isnan(lower))
+        lower = -1e200;
+    return true;
+}
+
+template <bool Second> int BetweenOver(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, count;
+    double upper, lower;
+    if (!WindowArgs(interp, c, objc, objv, !Second, i, count, upper, lower))
+        return TCL_ERROR;
+    return AnswerInt(interp, WindowCount(c, i, count, Second ? SecondValue : XValue,
+                                         [&](double v) { return (v > upper ? 1 : 0) + (v < lower ? 1 : 0); }));
+}
+
+template <bool Second> int BetweenInside(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, count;
+    double upper, lower;
+    if (!WindowArgs(interp, c, objc, objv, false, i, count, upper, lower))
+        return TCL_ERROR;
+    return AnswerInt(interp, WindowCount(c, i, count, Second ? SecondValue : XValue,
+                                         [&](double v) { return lower < v && v < upper ? 1 : 0; }));
+}
+
+// --- runs ----------------------------------------------------------------------------------
+
+int Sign(double x) {
+    return x > 0 ? 1 : (x < 0 ? -1 : 0);
+}
+
+// The visible subgroup after (step 1) or before (step -1) position p, or -1.
+int NextVisible(const TChart &c, int p, int step) {
+    for (p += step; p >= 0 && p < c.FChartData.Count(); p += step)
+        if (c.FChartData.Items(p).Visible)
+            return p;
+    return -1;
+}
+
+struct TRunSeries {
+    const TChart &c;
+    TSeries v;
+    bool s;
+    double operator()(int p) const { return v(c.FChartData.Items(p), s); }
+};
+
+int Direction(const TRunSeries &v, int i) {
+    const TChart &c = v.c;
+    int d = 0, nf = 0, e = 0, nb = 0;
+    if (int next = NextVisible(c, i, 1); next >= 0 && (d = Sign(v(i) - v(next))) != 0) {
+        nf = 2;
+        for (int prev = next, p = NextVisible(c, next, 1); p >= 0 && Sign(v(prev) - v(p)) == d;
+             prev = p, p = NextVisible(c, p, 1))
+            ++nf;
+    }
+    if (int before = NextVisible(c, i, -1); before >= 0 && (e = Sign(v(before) - v(i))) != 0) {
+        nb = 2;
+        for (int later = before, p = NextVisible(c, before, -1); p >= 0 && Sign(v(p) - v(later)) == e;
+             later = p, p = NextVisible(c, p, -1))
+            ++nb;
+    }
+    return d == e ? nf + nb - 1 : std::max(nf, nb);
+}
+
+int Repetition(const TRunSeries &v, int i) {
+    const TChart &c = v.c;
+    int d = 0, nf = 0, e = 0, nb = 0;
+    if (int next = NextVisible(c, i, 1); next >= 0 && (d = Sign(v(i) - v(next))) != 0) {
+        nf = 2;
+        int last = d;
+        for (int prev = next, p = NextVisible(c, next, 1); p >= 0; prev = p, p = NextVisible(c, p, 1)) {
+            const int s = Sign(v(prev) - v(p));
+            if (s == 0 || s == last)
+                break;
+            ++nf;
+            last = s;
+        }
+    }
+    if (int before = NextVisible(c, i, -1); before >= 0 && (e = Sign(v(before) - v(i))) != 0) {
+        nb = 2;
+        int last = e;
+        for (int later = before, p = NextVisible(c, before, -1); p >= 0; later = p, p = NextVisible(c, p, -1)) {
+            const int s = Sign(v(p) - v(later));
+            if (s == 0 || s == last)
+                break;
+            ++nb;
+            last = s;
+        }
+    }
+    if (d == e)
+        return std::max(nf, nb);
+    return d == 0 || e == 0 ? nf + nb : nf + nb - 1;
+}
+
+// Non-decreasing (up) or non-increasing run through i; equal values never end it.
+int Continuous(const TRunSeries &v, int i, bool up) {
+    const TChart &c = v.c;
+    auto keeps = [up](double earlier, double later) { return up ? later >= earlier : later <= earlier; };
+    int nf = 0, nb = 0;
+    for (int prev = i, p = NextVisible(c, i, 1); p >= 0 && keeps(v(prev), v(p)); prev = p, p = NextVisible(c, p, 1))
+        nf = nf == 0 ? 2 : nf + 1;
+    for (int later = i, p = NextVisible(c, i, -1); p >= 0 && keeps(v(p), v(later));
+         later = p, p = NextVisible(c, p, -1))
+        nb = nb == 0 ? 2 : nb + 1;
+    return nf > 0 && nb > 0 ? nf + nb - 1 : nf + nb;
+}
+
+enum TRunKind { rkDirection, rkRepetition, rkUp, rkDown };
+
+template <TRunKind K, bool Second> int Run(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    const TRunSeries v{c, Second ? SecondValue : XValue, SecondIsS(c)};
+    switch (K) {
+    case rkDirection:
+        return AnswerInt(interp, Direction(v, i));
+    case rkRepetition:
+        return AnswerInt(interp, Repetition(v, i));
+    case rkUp:
+        return AnswerInt(interp, Continuous(v, i, true));
+    case rkDown:
+        return AnswerInt(interp, Continuous(v, i, false));
+    }
+    return TCL_ERROR;
+}
+
+// --- line changes, messages, lots ----------------------------------------------------------
+
+bool LinesDiffer(const TDataRec &a, const TDataRec &b, double TDataRec::*u, double TDataRec::*l, double TDataRec::*cl,
+                 TOneBased<double, KFreeLineCount> TDataRec::*k) {
+    if (a.*u != b.*u || a.*l != b.*l || a.*cl != b.*cl)
+        return true;
+    for (int n = 1; n <= KFreeLineCount; ++n)
+        if ((a.*k)[n] != (b.*k)[n])
+            return true;
+    return false;
+}
+
+int KSCheckChangeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, count;
+    if (!Args(interp, objc, objv, 2, "i count") || !Index(interp, c, objv[1], i) ||
+        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK)
+        return TCL_ERROR;
+    const int b = c.FButtonNo;
+    const bool x = b == KButtonXbarS || b == KButtonXbarR || b == KButtonXbar;
+    const bool s = b == KButtonXbarS || b == KButtonS;
+    const bool r = b == KButtonXbarR || b == KButtonR;
+    if (count <= 0)
+        return Answer(interp, "0");
+    const int last = static_cast<int>(std::min<long long>(0LL + i + count - 1, c.FChartData.Count() - 1));
+    for (int t = static_cast<int>(std::max<long long>(1, 0LL + i - count + 1)); t <= last; ++t) {
+        const TDataRec &now = c.FChartData.Items(t), &before = c.FChartData.Items(t - 1);
+        if (!now.Visible)
+            continue;
+        if ((x && LinesDiffer(now, before, &TDataRec::xucl, &TDataRec::xlcl, &TDataRec::xcl, &TDataRec::xkikaku)) ||
+            (s && LinesDiffer(now, before, &TDataRec::sucl, &TDataRec::slcl, &TDataRec::scl, &TDataRec::skikaku)) ||
+            (r && LinesDiffer(now, before, &TDataRec::rucl, &TDataRec::rlcl, &TDataRec::rcl, &TDataRec::rkikaku)))
+            return Answer(interp, "1");
+    }
+    return Answer(interp, "0");
+}
+
+int KSDebugPrint(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    if (!Args(interp, objc, objv, 1, "text"))
+        return TCL_ERROR;
+    KvMessageBox(Tcl_GetString(objv[1]), "", MB_OK);
+    return Answer(interp, "");
+}
+
+int KSFindLotName(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 2, "i name") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    return Answer(interp, c.FChartData.Items(i).mLot == Tcl_GetString(objv[2]) ? "1" : "0");
+}
+
+struct TRuleCommand {
+    const char *Name;
+    Tcl_ObjCmdProc *Proc;
+};
+
+// Registration order as the scripts know it.
+const TRuleCommand KRuleCommands[] = {
+    {"KSXi", Value<vkX>},
+    {"KSUi", Value<vkSecond>},
+    {"KSNi", Value<vkN>},
+    {"KSTi", Value<vkT>},
+    {"KSXij", KSXij},
+    {"KSAV", Value<vkCL>},
+    {"KSUAi", XZone<3, true>},
+    {"KSUBi", XZone<2, true>},
+    {"KSUCi", XZone<1, true>},
+    {"KSUDi", XZone<4, true>},
+    {"KSLAi", XZone<3, false>},
+    {"KSLBi", XZone<2, false>},
+    {"KSLCi", XZone<1, false>},
+    {"KSLDi", XZone<4, false>},
+    {"KSFL1", FreeLine<1, false>},
+    {"KSFL2", FreeLine<2, false>},
+    {"KSFL3", FreeLine<3, false>},
+    {"KSFL4", FreeLine<4, false>},
+    {"KSFL5", FreeLine<5, false>},
+    {"KSFL6", FreeLine<6, false>},
+    {"KSFL7", FreeLine<7, false>},
+    {"KSUAV", Value<vkSecondCL>},
+    {"KSUUAi", SecondZone<3, true>},
+    {"KSUUBi", SecondZone<2, true>},
+    {"KSUUCi", SecondZone<1, true>},
+    {"KSUUDi", SecondZone<4, true>},
+    {"KSULAi", SecondZone<3, false>},
+    {"KSULBi", SecondZone<2, false>},
+    {"KSULCi", SecondZone<1, false>},
+    {"KSULDi", SecondZone<4, false>},
+    {"KSUFL1", FreeLine<1, true>},
+    {"KSUFL2", FreeLine<2, true>},
+    {"KSUFL3", FreeLine<3, true>},
+    {"KSUFL4", FreeLine<4, true>},
+    {"KSUFL5", FreeLine<5, true>},
+    {"KSUFL6", FreeLine<6, true>},
+    {"KSUFL7", FreeLine<7, true>},
+    {"KSBetweenOver", BetweenOver<false>},
+    {"KSBetweenInside", BetweenInside<false>},
+    {"KSDirction", Run<rkDirection, false>},
+    {"KSRepetition", Run<rkRepetition, false>},
+    {"KSContinuousUp", Run<rkUp, false>},
+    {"KSContinuousDown", Run<rkDown, false>},
+    {"KSUBetweenOver", BetweenOver<true>},
+    {"KSUBetweenInside", BetweenInside<true>},
+    {"KSUDirction", Run<rkDirection, true>},
+    {"KSURepetition", Run<rkRepetition, true>},
+    {"KSUContinuousUp", Run<rkUp, true>},
+    {"KSUContinuousDown", Run<rkDown, true>},
+    {"KSCheckChangeLine", KSCheckChangeLine},
+    {"KSDebugPrint", KSDebugPrint},
+    {"KSFindLotName", KSFindLotName},
+};
+static_assert(std::size(KRuleCommands) == 52);
+
+} // namespace
+
+void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart) {
+    for (const TRuleCommand &cmd : KRuleCommands)
+        Tcl_CreateObjCommand(interp, cmd.Name, cmd.Proc, &chart, nullptr);
+}

@@ -1,0 +1,165 @@
+// Number and date-time texts of the chart labels, and line breaking of lot names.
+#include "spc/controlchart/paint/SpcLabelFormat.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+std::string Printf(const char *format, int a, int b, double value) {
+    char buffer[512];
+    int n = std::snprintf(buffer, sizeof buffer, format, a, b, value);
+    if (n < 0)
+        return {};
+    if (n < int(sizeof buffer))
+        return buffer;
+    std::string big(std::size_t(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), format, a, b, value);
+    big.resize(std::size_t(n));
+    return big;
+}
+
+int RunLength(const std::string &s, std::size_t i) {
+    char u = char(std::toupper(static_cast<unsigned char>(s[i])));
+    std::size_t j = i;
+    while (j < s.size() && std::toupper(static_cast<unsigned char>(s[j])) == u)
+        ++j;
+    return int(j - i);
+}
+
+void AppendNumber(std::string &out, int value, int digits) {
+    std::string text = std::to_string(value);
+    if (int(text.size()) < digits)
+        out.append(std::size_t(digits) - text.size(), '0');
+    out += text;
+}
+
+// Length in bytes of the UTF-8 character that starts with this byte.
+std::size_t CharLength(unsigned char lead) {
+    if (lead >= 0xF0)
+        return 4;
+    if (lead >= 0xE0)
+        return 3;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+std::string FormatFixed(int width, int decimals, double value) {
+    return Printf("%*.*f", width, decimals, value);
+}
+
+std::string FormatShort(double value) {
+    return Printf("%.*g", 2, 0, value);
+}
+
+std::string FormatExponent(int decimals, double value) {
+    return Printf("%.*e", decimals, 0, value);
+}
+
+bool NeedsShortForm(double value) {
+    double a = std::fabs(value);
+    return a > 1e8 || a < 1e-4;
+}
+
+int WidthDigits(double value, int fallback) {
+    if (value == 0 || !std::isfinite(value))
+        return fallback;
+    double l = std::fabs(std::log10(std::fabs(value)));
+    if (l == 0)
+        return fallback;
+    return int(std::trunc(l)) + 1;
+}
+
+std::string FormatChartDateTime(const std::string &format, TDateTime value) {
+    TCalendarTime t = DecodeDateTime(value);
+    std::string out;
+    bool afterHour = false;
+    for (std::size_t i = 0; i < format.size();) {
+        char c = format[i];
+        if (c == '"' || c == '\'') {
+            std::size_t end = format.find(c, i + 1);
+            if (end == std::string::npos)
+                end = format.size();
+            out.append(format, i + 1, end - i - 1);
+            i = end + 1;
+            continue;
+        }
+        int n = RunLength(format, i);
+        switch (std::toupper(static_cast<unsigned char>(c))) {
+        case 'Y':
+            if (n >= 3)
+                AppendNumber(out, t.Year, 4);
+            else
+                AppendNumber(out, t.Year % 100, 2);
+            break;
+        case 'M':
+            AppendNumber(out, afterHour ? t.Minute : t.Month, n >= 2 ? 2 : 1);
+            break;
+        case 'D':
+            AppendNumber(out, t.Day, n >= 2 ? 2 : 1);
+            break;
+        case 'H':
+            AppendNumber(out, t.Hour, n >= 2 ? 2 : 1);
+            afterHour = true;
+            i += std::size_t(n);
+            continue;
+        case 'N':
+            AppendNumber(out, t.Minute, n >= 2 ? 2 : 1);
+            break;
+        case 'S':
+            AppendNumber(out, t.Second, n >= 2 ? 2 : 1);
+            break;
+        case 'Z':
+            AppendNumber(out, t.Millisecond, n >= 3 ? 3 : 1);
+            break;
+        default:
+            out.append(format, i, std::size_t(n));
+            // Separators between the hour and the minutes keep "mm" meaning minutes.
+            i += std::size_t(n);
+            continue;
+        }
+        afterHour = false;
+        i += std::size_t(n);
+    }
+    return out;
+}
+
+std::string AxisLabelFormat(const std::string &format, bool keepMinutes) {
+    std::string out = format;
+    auto replace = [&out](const char *what) {
+        for (std::size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 2))
+            out.replace(at, 2, "00");
+    };
+    if (!keepMinutes)
+        replace("nn");
+    replace("ss");
+    return out;
+}
+
+std::vector<std::string> SeparateStrList(const std::string &text, int width,
+                                         const std::function<int(const std::string &)> &textWidth) {
+    std::vector<std::string> lines;
+    try {
+        std::string line;
+        for (std::size_t i = 0; i < text.size();) {
+            std::size_t n = std::min(CharLength(static_cast<unsigned char>(text[i])), text.size() - i);
+            std::string next = text.substr(i, n);
+            if (!line.empty() && textWidth(line + next) >= width) {
+                lines.push_back(line);
+                line.clear();
+            }
+            line += next;
+            i += n;
+        }
+        if (!line.empty())
+            lines.push_back(line);
+    } catch (const std::exception &e) {
+        throw std::runtime_error(std::string("SeparateStrList:") + e.what());
+    }
+    return lines;
+}

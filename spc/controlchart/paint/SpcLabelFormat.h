@@ -1,0 +1,36 @@
+// Texts of the control chart's axes and line labels: value numbers in the fixed, short and
+// exponent forms, date-time labels in the chart's date and time formats, and the breaking of
+// a lot name into lines that fit a width.
+#pragma once
+
+#include "platform/system/DateTime.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Format("%*.*f", width, decimals, value).
+std::string FormatFixed(int width, int decimals, double value);
+// Format("%.2g", value): the short form for very large or very small values.
+std::string FormatShort(double value);
+// Format("%.*e", decimals, value): the form of a label that does not fit its room.
+std::string FormatExponent(int decimals, double value);
+// Very large or very small values (|v| > 1e8 or |v| < 1e-4) are written in the short form
+// when no fixed decimals are set.
+bool NeedsShortForm(double value);
+// Digits before the point of a value, for the "%*.*f" width: Trunc(|log10 |v||) + 1, or
+// fallback when that logarithm is 0 or the value is 0.
+int WidthDigits(double value, int fallback);
+
+// The date-time in a chart format: yyyy, yy, m, mm, d, dd, h, hh, n, nn, s, ss, zzz ("mm"
+// right after an hour means minutes); text in quotes and every other character as is.
+std::string FormatChartDateTime(const std::string &format, TDateTime value);
+// An axis label format: every "nn" (with keepMinutes false) and every "ss" become "00", so
+// the label names the whole step.
+std::string AxisLabelFormat(const std::string &format, bool keepMinutes);
+
+// Breaks text into lines narrower than width pixels as measured by textWidth, one character
+// at a time, never splitting a character (or a surrogate pair); raises with the prefix
+// "SeparateStrList:" when measuring fails.
+std::vector<std::string> SeparateStrList(const std::string &text, int width,
+                                         const std::function<int(const std::string &)> &textWidth);
