@@ -1,0 +1,54 @@
+// Lua mode end to end: the same rule written for Lua raises and recovers with the same rows,
+// Japanese texts come back from Lua as UTF-8, and description lists written by Lua functions
+// reach number and text tags.
+#include "events/manager/engine/tests/EngineFixture.h"
+#include "platform/system/CodePage.h"
+
+#include <gtest/gtest.h>
+
+TEST_F(EngineTest, LuaRulesGiveTheSameRows) {
+    Tags("T1,double,0\nOutN,double,0\nOutS,text,\nName,text,ポンプ\n");
+    OdbcDatabase(std::string(EvLogSchema) + SummarySchema);
+    Engine->fbDoLog = Engine->fbDoWt = true;
+    TKevDocument doc;
+    doc.Root = {{"LuaExpMode", "true"}};
+    doc.DB = {{"DSN", "KvEvents"}, {"LogTable", "EVLOG"}, {"SumTable", "EVSUM"}, {"ServerID", "2"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "true"},
+                  {"RuleID", "4"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", "=\"水位高 \" .. string.format('%d', SRC1)"},
+                  {"Rule", "SRC1 > 50"},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "1"},
+                  {"DbExp1", "[T1] / 2"},
+                  {"UserInt", "6 * 7"},
+                  {"DESEXP1S", "SRC1 + 1;\"値\" .. [T1]"}}};
+    doc.Points = {{{"ID", "1"},
+                   {"Enabled", "1"},
+                   {"EnableLog", "1"},
+                   {"EnableSum", "1"},
+                   {"COMMENT", "=[Name] .. '1'"},
+                   {"RuleID", "4"},
+                   {"DES1S", "OutN;OutS"},
+                   {"SRC1", "[T1]"},
+                   {"PRECISION", "1"}}};
+    std::string message;
+    ASSERT_TRUE(Start(doc, &message)) << message;
+    Write("T1", 64);
+    WaitSeen("T1", 64);
+    ScanAt(2000);
+    ASSERT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    Write("T1", 20);
+    WaitSeen("T1", 20);
+    ScanAt(3000);
+    EXPECT_EQ(Rows("select EV_SID, EV_ID, EV_POINT, EV_STATUS, EV_CAPTION, EV_EVALUE, EV_RVALUE, EV_INTCMT from EVLOG"),
+              std::vector<std::string>{"2|1|=[Name] .. '1'|R|水位高 64|32.0|10.0|42"});
+    // The summary shows the caption as the rule computes it now.
+    EXPECT_EQ(Rows("select ev_point, EV_STATUS1, EV_STATUS2, EV_EVAL, EV_RVAL from EVSUM"),
+              std::vector<std::string>{"ポンプ1|3|水位高 20|32.0|10.0"});
+    EXPECT_EQ(Read("OutN"), 65);
+    const int s = Engine->fTagList->IndexOf("OutS");
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(Engine->fpTagValues[static_cast<size_t>(s)].toStrWrite.View(), Utf8ToAnsi("値64.0"));
+}

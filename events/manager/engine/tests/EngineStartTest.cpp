@@ -1,0 +1,120 @@
+// Start and stop of the engine: the failures DoStart reports with page and line, the scan
+// interval, a shared all-acknowledge tag, text tags, repeated stops and the function keys.
+#include "events/manager/engine/tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TKevDocument OneRule(const std::string &condition, const std::string &interval = "1000") {
+    TKevDocument doc;
+    doc.DB = {{"ScanInterval", interval}, {"AllAckTag", "AllAck"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"Rule", condition},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "1"}}};
+    doc.Points = {{{"ID", "1"},
+                   {"Enabled", "1"},
+                   {"EnableSum", "1"},
+                   {"COMMENT", "P"},
+                   {"RuleID", "1"},
+                   {"DES1S", ""},
+                   {"STR_CV", "Txt"}}};
+    return doc;
+}
+
+} // namespace
+
+TEST_F(EngineTest, StartFailuresNamePageAndLine) {
+    Tags("A,double,0\nAllAck,double,0\nTxt,text,hello\n");
+    struct TCase {
+        const char *what;
+        TKevDocument doc;
+        int page;
+        int line;
+        bool message;
+    };
+    TKevDocument noRules = OneRule("[A] > 1");
+    noRules.Points[0][4].second = "9"; // RuleID of no rule
+    TKevDocument badPoint = OneRule("[A] > 1");
+    badPoint.Points.push_back(
+        {{"ID", "5"}, {"Enabled", "1"}, {"COMMENT", "Q"}, {"RuleID", "1"}, {"DES1S", ""}, {"CV", "[A] +* 2"}});
+    const TCase cases[] = {
+        {"rule syntax", OneRule("[A] > > 1"), 1, 0, true},
+        {"no rule states", noRules, 1, -1, false},
+    };
+    for (const TCase &c : cases) {
+        std::string message;
+        int page = -9, line = -9;
+        EXPECT_FALSE(Start(c.doc, &message, &page, &line)) << c.what;
+        EXPECT_EQ(page, c.page) << c.what;
+        EXPECT_EQ(line, c.line) << c.what;
+        EXPECT_EQ(!message.empty(), c.message) << c.what << ": " << message;
+        EXPECT_FALSE(Engine->Running()) << c.what;
+        Engine->DoStop();
+    }
+    // A point that does not compile is reported but the engine runs.
+    std::string message;
+    int page = -9, line = -9;
+    EXPECT_TRUE(Start(badPoint, &message, &page, &line));
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(line, 1);
+    EXPECT_FALSE(message.empty());
+}
+
+TEST_F(EngineTest, ScanIntervalAllAckTagTextTagsAndStops) {
+    Tags("A,double,0\nAllAck,double,3\nTxt,text,hello\n");
+    const std::pair<const char *, int> intervals[] = {{"0", 100}, {"100", 100}, {"101", 101}, {"2500", 2500}};
+    for (const auto &[text, ms] : intervals) {
+        ASSERT_TRUE(Start(OneRule("[AllAck] > 5", text))) << text;
+        EXPECT_EQ(Engine->ScanTimerInterval(), ms) << text;
+        EXPECT_TRUE(Engine->Running());
+    }
+    // The all-acknowledge tag used by a rule is one tag.
+    EXPECT_EQ(Engine->fTagList->Names(), (std::vector<std::string>{"AllAck", "Txt"}));
+    EXPECT_EQ(Engine->fALLAckPos, 0);
+    EXPECT_EQ(Engine->fValAllAck, 3);
+    // A text tag reads as text, its number 1e200; it is the point's current text.
+    const TTagValue &txt = Engine->fpTagValues[1];
+    EXPECT_EQ(txt.ty, tyString);
+    EXPECT_EQ(txt.val0, 1e200);
+    EXPECT_EQ(txt.str0.View(), "hello");
+    EXPECT_EQ((*Engine->fPointList)[0].fSummV.fStrCV, "hello");
+
+    int acks = 0;
+    Engine->fHooks.OnAckAll = [&] { ++acks; };
+    Write("AllAck", 4);
+    WaitSeen("AllAck", 4);
+    ScanAt(5000);
+    EXPECT_EQ(acks, 1);
+    ScanAt(6000);
+    EXPECT_EQ(acks, 1);
+
+    Engine->DoStop();
+    EXPECT_FALSE(Engine->Running());
+    Engine->DoStop();
+    TFormSumm never;
+    never.DoStop();
+    never.DoStop();
+}
+
+TEST_F(EngineTest, FunctionKeysAreSeenByTheNextScanOnly) {
+    Tags("A,double,0\n");
+    TKevDocument doc = OneRule("IsFKEY(3) + IsFKEY(0) + IsFKEY(21)");
+    doc.DB.clear();
+    ASSERT_TRUE(Start(doc));
+    EXPECT_TRUE(Engine->fFuncKeys[3].registered);
+    EXPECT_FALSE(Engine->fFuncKeys[0].registered);
+    Engine->HotKey(0);
+    Engine->HotKey(21);
+    ScanAt(2000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+    Engine->HotKey(3);
+    ScanAt(3000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    ScanAt(4000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+}
