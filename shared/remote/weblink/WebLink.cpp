@@ -55,13 +55,13 @@ void TAsync::PacketReader(std::string &stream, int &readLength) {
         return;
     }
     int32_t count = 0;
-    const char *entries = nullptr;
-    if (!CheckChangePacket(stream, fTagCount, count, entries)) {
+    std::string entries;
+    if (!ReadChangePacket(stream, fTagCount, fbLongStrings, count, entries)) {
         readLength = -1;
         return;
     }
     if (count > 0 && !fbStopOrder && func)
-        func(fthis, 0, count, entries);
+        func(fthis, 0, count, entries.data());
     stream.clear();
     readLength = 4;
 }
@@ -113,11 +113,11 @@ bool TPolling::DoPost(const std::string &url, const std::string &packet, std::st
             size_t at = m + 4;
             uint32_t total = static_cast<uint32_t>(ReadLE32(reply, at));
             int32_t count;
-            const char *entries;
+            std::string entries;
             ok = total >= 12 && total <= reply.size() - at;
             if (ok) {
                 changePacket = reply.substr(at, total);
-                ok = CheckChangePacket(changePacket, fTagCount, count, entries);
+                ok = ReadChangePacket(changePacket, fTagCount, true, count, entries);
             }
         }
     }
@@ -140,10 +140,11 @@ bool TPolling::DoRequst(const std::string &url, const std::string &packet, std::
 }
 
 void TPolling::Deliver(const std::string &changePacket) {
+    // Poll replies carry their texts with their length.
     int32_t count = 0;
-    const char *entries = nullptr;
-    if (func && CheckChangePacket(changePacket, fTagCount, count, entries))
-        func(fthis, 0, count, entries);
+    std::string entries;
+    if (func && ReadChangePacket(changePacket, fTagCount, true, count, entries))
+        func(fthis, 0, count, entries.data());
 }
 
 void TPolling::Execute() {
@@ -207,7 +208,7 @@ std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::s
             return nullptr;
         link = std::move(polling);
     } else {
-        auto async = std::make_unique<TAsync>(context, callback, names.size());
+        auto async = std::make_unique<TAsync>(context, callback, names.size(), alternativePath);
         if (!async->DoRequst(prefix + (alternativePath ? "CONNECT_LS" : "CONNECT"), packet, errorText, &header))
             return nullptr;
         link = std::move(async);

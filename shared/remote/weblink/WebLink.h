@@ -25,8 +25,9 @@ public:
 
 class TAsync : public ThttpSend, public TWebLink {
 public:
-    TAsync(void *context, TWebLinkCallback callback, size_t tagCount)
-        : fthis(context), func(callback), fTagCount(tagCount) {}
+    // longStrings: the stream of /CONNECT_LS, whose texts come with their length.
+    TAsync(void *context, TWebLinkCallback callback, size_t tagCount, bool longStrings = false)
+        : fthis(context), func(callback), fTagCount(tagCount), fbLongStrings(longStrings) {}
     ~TAsync() override;
 
 protected:
@@ -38,6 +39,7 @@ private:
     void *fthis;
     TWebLinkCallback func;
     size_t fTagCount;
+    bool fbLongStrings;
 };
 
 class TPolling : public TWebLink {

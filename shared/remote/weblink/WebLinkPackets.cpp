@@ -8,8 +8,10 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 uint32_t MaxLinkHeaderBytes(size_t tagCount) {
     return static_cast<uint32_t>(20 + 8 * tagCount + 65536);
@@ -104,7 +106,9 @@ std::string BuildWriteRequest(int count, const void *values, const int32_t *ids,
     return request;
 }
 
-bool CheckChangePacket(const std::string &packet, size_t tagCount, int32_t &entryCount, const char *&entries) {
+bool ReadChangePacket(const std::string &packet, size_t tagCount, bool longStrings, int32_t &entryCount,
+                      std::string &entries) {
+    entries.clear();
     if (packet.size() < 12 || static_cast<uint32_t>(ReadLE32(packet, 0)) != packet.size())
         return false;
     entryCount = ReadLE32(packet, 8);
@@ -115,11 +119,28 @@ bool CheckChangePacket(const std::string &packet, size_t tagCount, int32_t &entr
         if (packet.size() - at < 4)
             return false;
         uint32_t index = static_cast<uint32_t>(ReadLE32(packet, at));
-        size_t length = (index & 0x80000000u) ? 20 : 12;
-        if ((index & 0x7fffffffu) >= tagCount || packet.size() - at < length)
+        if ((index & 0x7fffffffu) >= tagCount)
             return false;
-        at += length;
+        if (!(index & 0x80000000u) || !longStrings) {
+            size_t length = (index & 0x80000000u) ? 20 : 12;
+            if (packet.size() - at < length)
+                return false;
+            entries.append(packet, at, length);
+            at += length;
+            continue;
+        }
+        if (packet.size() - at < 6)
+            return false;
+        size_t n = static_cast<unsigned char>(packet[at + 4]) |
+                   static_cast<size_t>(static_cast<unsigned char>(packet[at + 5])) << 8;
+        if (packet.size() - at - 6 < n)
+            return false;
+        std::string_view text(packet.data() + at + 6, n);
+        text = text.substr(0, std::min(text.find('\0'), size_t{16}));
+        entries.append(packet, at, 4);
+        entries.append(text);
+        entries.append(16 - text.size(), '\0');
+        at += 6 + n;
     }
-    entries = packet.data() + 12;
     return true;
 }

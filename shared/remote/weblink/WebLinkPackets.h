@@ -26,8 +26,11 @@ std::vector<std::string> TableTagNames(const void *base, int count, int stride, 
 std::string BuildWriteRequest(int count, const void *values, const int32_t *ids, int dataLength);
 
 // Checks a complete change packet: its length, its entry count and that every entry lies
-// inside it and names a subscribed tag. entries points at the first entry on success.
-bool CheckChangePacket(const std::string &packet, size_t tagCount, int32_t &entryCount, const char *&entries);
+// inside it and names a subscribed tag, and gives its entries in the short form subscribers
+// walk (a text as 16 bytes). The server sends texts as 16 bytes on /CONNECT and, on /CONNECT_LS
+// and /POLLING, as a 16-bit length (text and NUL) and the text: longStrings reads that form.
+bool ReadChangePacket(const std::string &packet, size_t tagCount, bool longStrings, int32_t &entryCount,
+                      std::string &entries);
 
 int32_t ReadLE32(const std::string &data, size_t at);
 void AppendLE32(std::string &out, int32_t value);

@@ -25,9 +25,11 @@ std::string Number(int32_t index, double v) {
     return Int(index) + std::string(reinterpret_cast<const char *>(&v), 8);
 }
 
+// A text entry as the server streams it on /CONNECT_LS: its length with the NUL, then the text.
 std::string Text(int32_t index, std::string text) {
-    text.resize(16, '\0');
-    return Int(static_cast<int32_t>(static_cast<uint32_t>(index) | 0x80000000u)) + text;
+    const size_t n = text.size() + 1;
+    return Int(static_cast<int32_t>(static_cast<uint32_t>(index) | 0x80000000u)) + static_cast<char>(n & 0xFF) +
+           static_cast<char>(n >> 8) + text + std::string(1, '\0');
 }
 
 // The reply header: "Kv", 2 bytes, its length, 12 bytes, then an id and 4 bytes per tag.

@@ -198,6 +198,26 @@ TEST_F(WebLinkTest, EndsTheLinkOnALyingChangePacket) {
     EXPECT_EQ(server.Seen(1)[0].Path, "/CONNECT_LS");
 }
 
+TEST(WebLinkPackets, LongStringTextsReachSubscribersInTheShortForm) {
+    auto text = [](const std::string &t) {
+        std::string n(2, '\0');
+        n[0] = static_cast<char>(t.size() + 1);
+        return n + t + std::string(1, '\0');
+    };
+    std::string packet = Packet(3, Int(static_cast<int32_t>(0x80000000u)) + text("Pump running at full speed") +
+                                       Int(1) + Double(2.5) + Int(static_cast<int32_t>(0x80000001u)) + text(""));
+    int32_t count = 0;
+    std::string entries;
+    ASSERT_TRUE(ReadChangePacket(packet, 2, true, count, entries));
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(entries, Int(static_cast<int32_t>(0x80000000u)) + "Pump running at " + Int(1) + Double(2.5) +
+                           Int(static_cast<int32_t>(0x80000001u)) + std::string(16, '\0'));
+    // Read as 16-byte texts the same bytes are misaligned, and a length beyond the packet is refused.
+    EXPECT_FALSE(ReadChangePacket(packet, 2, false, count, entries) && entries.size() == 52);
+    EXPECT_FALSE(ReadChangePacket(Packet(1, Int(static_cast<int32_t>(0x80000000u)) + std::string("\x40\0ab", 4)), 2,
+                                  true, count, entries));
+}
+
 TEST_F(WebLinkTest, StopsARunningLinkWithoutAnEndCall) {
     TLoopbackHttp server([](const THttpSeen &) {
         return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n\r\n" + Header({4}), false};
