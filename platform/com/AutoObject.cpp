@@ -86,9 +86,17 @@ TInvokeResult TAutoObject::InvokeMember(const TMember &member, TInvokeFlags flag
     bool wantsPut = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
     bool wantsGet = (flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) != 0;
     try {
-        if (member.Kind == TMemberKind::Method) {
+        if (member.Kind == TMemberKind::Method && wantsPut && member.PutWith) {
+            if (args.size() != member.Params.size() + 1)
+                return Failure(DISP_E_BADPARAMCOUNT, source,
+                               member.Name + " takes " + CountText(member) + " and a value, not " +
+                                   std::to_string(args.size()) + " arguments");
+            member.PutWith(*this, args);
+        } else if (member.Kind == TMemberKind::Method) {
             if (!wantsGet)
                 return Failure(DISP_E_MEMBERNOTFOUND, source, member.Name + " is a method and cannot be assigned");
+            if (!member.Call)
+                return Failure(DISP_E_MEMBERNOTFOUND, source, member.Name + " can only be assigned");
             if (args.size() < member.RequiredCount() || args.size() > member.Params.size())
                 return Failure(DISP_E_BADPARAMCOUNT, source,
                                member.Name + " takes " + CountText(member) + ", not " + std::to_string(args.size()));

@@ -77,6 +77,17 @@ TMemberTable &TMemberTable::Add(TMember member) {
     return *this;
 }
 
+TMember *TMemberTable::FindMethodForPut(std::string_view name, std::size_t putArgs) {
+    for (TMember &member : FMembers)
+        if (SameNameNoCase(member.Name, name)) {
+            if (member.Kind != TMemberKind::Method || member.Params.size() + 1 != putArgs)
+                throw std::logic_error(FInterfaceName + ": the put of " + member.Name +
+                                       " must take the method's parameters and a value");
+            return &member;
+        }
+    throw std::logic_error(FInterfaceName + ": no method " + std::string(name) + " to give a put");
+}
+
 TMemberTable &TMemberTable::Inherit(const TMemberTable &base) {
     for (const TMember &member : base.FMembers)
         Add(member);

@@ -99,6 +99,8 @@ struct TMember {
     std::function<void(TAutoObject &, std::span<TVariant>, TVariant &)> Call;
     // A property put: one argument.
     std::function<void(TAutoObject &, const TVariant &)> Put;
+    // The put of a parameterised property (a method with a put): the parameters, then the value.
+    std::function<void(TAutoObject &, std::span<TVariant>)> PutWith;
 
     std::size_t RequiredCount() const;
     // "Find(text: Text, [start: Int32 = 0]): Int32" or "SRC: Text (get/put)".
@@ -284,6 +286,19 @@ public:
         return BindProperty<C, G, void>(
             std::move(name), id, [get](C &self) -> G { return (self.*get)(); }, nullptr);
     }
+    // Makes the method of that name a parameterised property that can also be put: put takes
+    // the method's parameters followed by the value. std::logic_error when there is no such method.
+    template <class C, class... A> TMemberTable &PutWith(std::string_view name, void (C::*put)(A...)) {
+        TMember *member = FindMethodForPut(name, sizeof...(A));
+        member->PutWith = [put, params = std::vector<TParam>{NComBinding::ParamOf<A>("")...}](
+                              TAutoObject &object, std::span<TVariant> args) {
+            TVariant unused;
+            NComBinding::CallBound<C, void, A...>(
+                static_cast<C &>(object), [put](C &self, auto &...values) { (self.*put)(values...); }, args, params,
+                unused, std::index_sequence_for<A...>{});
+        };
+        return *this;
+    }
     // A property kept in a plain field, read and written unchanged.
     template <class C, class V> TMemberTable &Field(std::string name, TDispId id, V C::*field) {
         return BindProperty<C, const V &, V>(
@@ -341,6 +356,7 @@ private:
     // with defaults optional; std::logic_error for more names than parameters, a required
     // parameter after an optional one, or a default that does not convert.
     static void ApplySpecs(TMember &member, std::vector<TParamSpec> specs);
+    TMember *FindMethodForPut(std::string_view name, std::size_t putArgs);
 
     std::string FInterfaceName;
     std::vector<TMember> FMembers;

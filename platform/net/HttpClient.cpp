@@ -64,6 +64,8 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FBodyRead = 0;
     FHeaders.clear();
     FPending.clear();
+    FChunked = FChunkStarted = FChunksDone = false;
+    FChunkLeft = 0;
     FTimeoutMs = receiveTimeoutMs;
     FSocket = ConnectTcp(host, port);
     if (!FSocket.Valid())
@@ -182,6 +184,10 @@ bool THttpRequest::ReadHead() {
         auto [p2, e2] = std::from_chars(length.data(), length.data() + length.size(), value);
         FContentLength = (e2 == std::errc() && p2 == length.data() + length.size() && value >= 0) ? value : -1;
     }
+    if (strcasecmp(Header("Transfer-Encoding").c_str(), "chunked") == 0) {
+        FChunked = true;
+        FContentLength = -1;
+    }
     FStatus = status;
     return true;
 }
@@ -193,9 +199,66 @@ std::string THttpRequest::Header(const std::string &name) const {
     return std::string();
 }
 
+long THttpRequest::ReadRaw(void *buffer, size_t length) {
+    if (FPending.empty())
+        return ReceiveBytes(buffer, length);
+    size_t got = std::min(length, FPending.size());
+    std::memcpy(buffer, FPending.data(), got);
+    FPending.erase(0, got);
+    return static_cast<long>(got);
+}
+
+// Reads the CR LF that ends the previous chunk and the next size line; false at the last
+// chunk or on a malformed line, which both end the body.
+bool THttpRequest::NextChunk() {
+    constexpr size_t MaxSizeLine = 1024;
+    std::string line;
+    char c = 0;
+    if (FChunkStarted) {
+        char end[2];
+        if (ReadRaw(end, 1) != 1 || ReadRaw(end + 1, 1) != 1 || end[0] != '\r' || end[1] != '\n')
+            return false;
+    }
+    FChunkStarted = true;
+    while (ReadRaw(&c, 1) == 1 && c != '\n') {
+        if (line.size() >= MaxSizeLine)
+            return false;
+        line += c;
+    }
+    if (c != '\n')
+        return false;
+    long long size = 0;
+    auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
+    if (ec != std::errc() || size <= 0)
+        return false;
+    std::string rest(ptr, static_cast<size_t>(line.data() + line.size() - ptr));
+    if (!rest.empty() && rest.find_first_not_of(" \t\r") != std::string::npos && Trim(rest)[0] != ';')
+        return false;
+    FChunkLeft = size;
+    return true;
+}
+
+size_t THttpRequest::ReadChunked(void *buffer, size_t length) {
+    if (FChunkLeft == 0 && (FChunksDone || !NextChunk())) {
+        FChunksDone = true;
+        return 0;
+    }
+    long n = ReadRaw(buffer, static_cast<size_t>(std::min<long long>(static_cast<long long>(length), FChunkLeft)));
+    if (n <= 0) {
+        FChunksDone = true;
+        return 0;
+    }
+    FChunkLeft -= n;
+    return static_cast<size_t>(n);
+}
+
 size_t THttpRequest::Read(void *buffer, size_t length) {
     if (FClosed || !FSocket.Valid() || length == 0)
         return 0;
+    if (FChunked) {
+        size_t got = ReadChunked(buffer, length);
+        return FClosed ? 0 : got;
+    }
     if (FContentLength >= 0) {
         long long left = FContentLength - FBodyRead;
         if (left <= 0)
@@ -203,15 +266,8 @@ size_t THttpRequest::Read(void *buffer, size_t length) {
         if (static_cast<long long>(length) > left)
             length = static_cast<size_t>(left);
     }
-    size_t got = 0;
-    if (!FPending.empty()) {
-        got = std::min(length, FPending.size());
-        std::memcpy(buffer, FPending.data(), got);
-        FPending.erase(0, got);
-    } else {
-        long n = ReceiveBytes(buffer, length);
-        got = n > 0 ? static_cast<size_t>(n) : 0;
-    }
+    long n = ReadRaw(buffer, length);
+    size_t got = n > 0 ? static_cast<size_t>(n) : 0;
     FBodyRead += static_cast<long long>(got);
     return FClosed ? 0 : got;
 }

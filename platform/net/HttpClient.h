@@ -35,7 +35,8 @@ public:
     // Content-Length, -1 when absent or not a number.
     long long ContentLength() const { return FContentLength; }
 
-    // Body bytes: the count read, 0 at the end of the body, after Close or on an error.
+    // Body bytes: the count read, 0 at the end of the body, after Close or on an error. A chunked
+    // reply is decoded here, as the Internet client library does.
     size_t Read(void *buffer, size_t length);
     // Reads until length bytes arrived or the body ended; answers the count read.
     size_t ReadFull(void *buffer, size_t length);
@@ -52,6 +53,9 @@ private:
     bool StartTls(const std::string &host);
     bool SendBytes(const void *data, size_t length);
     long ReceiveBytes(void *buffer, size_t length);
+    long ReadRaw(void *buffer, size_t length);
+    size_t ReadChunked(void *buffer, size_t length);
+    bool NextChunk();
 
     TSocket FSocket;
     ssl_ctx_st *FTlsContext = nullptr;
@@ -63,4 +67,8 @@ private:
     long long FBodyRead = 0;
     std::vector<std::pair<std::string, std::string>> FHeaders;
     std::string FPending; // body bytes that arrived with the head
+    bool FChunked = false;
+    bool FChunkStarted = false;
+    bool FChunksDone = false;
+    long long FChunkLeft = 0;
 };

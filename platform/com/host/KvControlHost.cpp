@@ -172,6 +172,9 @@ int TControlHost::Run() {
     int code = RunSteps();
     if (code == ExitOk && !FOptions.Snapshot.empty()) {
         try {
+            // A container returns to its message loop before it paints: what the steps posted
+            // (a deferred SRC load) runs first.
+            QCoreApplication::processEvents();
             QImage image = FControl->Render();
             if (!image.save(QString::fromStdString(FOptions.Snapshot), "PNG"))
                 code = Fail(ExitSnapshot, "cannot write the snapshot " + FOptions.Snapshot);

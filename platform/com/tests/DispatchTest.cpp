@@ -236,4 +236,29 @@ TEST(Dispatch, InheritsBaseMembers) {
     EXPECT_EQ(object->Members().InterfaceName(), "IDerived");
 }
 
+class TIndexed : public TAutoObject {
+public:
+    const TMemberTable &Members() const override {
+        static const TMemberTable table = TMemberTable("IIndexed")
+                                              .Method("Item", 1, &TIndexed::GetItem, {"index"})
+                                              .PutWith("Item", &TIndexed::SetItem);
+        return table;
+    }
+
+    std::string GetItem(std::int32_t index) { return FItems[static_cast<size_t>(index)]; }
+    void SetItem(std::int32_t index, std::string value) { FItems[static_cast<size_t>(index)] = std::move(value); }
+    std::string FItems[2];
+};
+
+TEST(Dispatch, PutsParameterisedProperties) {
+    TAutoPtr<TIndexed> object = MakeAuto<TIndexed>();
+    std::vector<TVariant> put{TVariant(1), TVariant("b")};
+    EXPECT_EQ(object->Invoke("Item", DISPATCH_PROPERTYPUT, put).Code, S_OK);
+    EXPECT_EQ(Call(*object, "Item", {TVariant(1)}), TVariant("b"));
+    std::vector<TVariant> missingValue{TVariant(1)};
+    EXPECT_EQ(object->Invoke("Item", DISPATCH_PROPERTYPUT, missingValue).Code, DISP_E_BADPARAMCOUNT);
+    auto putWithoutMethod = [] { return TMemberTable("IBad").PutWith("Item", &TIndexed::SetItem); };
+    EXPECT_THROW(putWithoutMethod(), std::logic_error);
+}
+
 } // namespace

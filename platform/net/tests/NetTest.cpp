@@ -115,6 +115,30 @@ TEST(HttpRequest, PostsAndReadsStatusHeadersAndBody) {
     EXPECT_NE(server.LastRequest.find("X-Test: 1\r\nContent-Length: 3\r\n\r\nk=v"), std::string::npos);
 }
 
+TEST(HttpRequest, DecodesChunkedBodies) {
+    struct {
+        const char *Reply;
+        std::string Body;
+    } cases[] = {
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n10;x=1\r\n0123456789abcdef\r\n0\r\n\r\n",
+         "abc0123456789abcdef"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc", "abc"},           // ends mid-stream
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabcd\r\n", "ab"},       // chunk longer than said
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n", ""}, // not a size
+    };
+    for (const auto &c : cases) {
+        TCannedHttp server(c.Reply);
+        THttpRequest request;
+        ASSERT_TRUE(request.Send("127.0.0.1", server.Port(), "GET", "/", "", nullptr, 0, 5000));
+        std::string body;
+        char buf[5];
+        size_t n;
+        while ((n = request.Read(buf, sizeof buf)) > 0)
+            body.append(buf, n);
+        EXPECT_EQ(body, c.Body) << c.Reply;
+    }
+}
+
 TEST(HttpRequest, RejectsWhatIsNotAnHttpReply) {
     for (const char *reply : {"garbage\r\n\r\n", "HTTP/1.0 2000 OK\r\n\r\n", "HTTP/1.0 200 OK\r\n", ""}) {
         TCannedHttp server(reply);

@@ -1,0 +1,60 @@
+// The chart form's toolbar: loading switches on automatic following, every navigation moves
+// the picked date by the view's step and stops the following, the refresh button jumps back.
+#include "schedule/gantt/GanttForm.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Settings(const std::string &range) {
+    return "<KorvaneGanttChart><Items><Item Group=\"G\" Name=\"a\"/><Item Group=\"H\" Name=\"b\" "
+           "ChartType=\"1\"/></Items><Range " +
+           range + "/></KorvaneGanttChart>";
+}
+
+} // namespace
+
+TEST(GanttForm, NavigationAndAutomaticFollowing) {
+    TfrmGanttForm form;
+    EXPECT_EQ(form.cmbMode->Items(), (std::vector<std::string>{"日報", "週報", "月報"}));
+    EXPECT_EQ(form.Layout().RowHeights.size(), 2u); // header and one empty row
+    EXPECT_EQ(form.fCol.size(), 24u);
+
+    ASSERT_TRUE(form.LoadFromStream(Settings("Auto=\"-1\" Interval=\"5\" DefaultMode=\"1\" OffsetDay=\"-1\"")));
+    EXPECT_EQ(form.fMode, mdWeek);
+    EXPECT_EQ(form.cmbMode->ItemIndex(), 1);
+    EXPECT_EQ(form.fDate, Date() - 1);
+    EXPECT_TRUE(form.btnUpdate->Down());
+    EXPECT_EQ(form.btnUpdate->GroupIndex(), 2);
+    EXPECT_TRUE(form.Timer1->Enabled());
+    EXPECT_EQ(form.Timer1->Interval(), 5 * 60000);
+    EXPECT_EQ(form.Layout().RowHeights.size(), 3u);
+    EXPECT_EQ(form.fCol.size(), 7u);
+
+    form.btnPrevNextClick(-1);
+    EXPECT_EQ(form.fDate, Date() - 8);
+    EXPECT_FALSE(form.btnUpdate->Down());
+    form.Timer1Timer(); // ticks do nothing while the button is up
+    EXPECT_EQ(form.fDate, Date() - 8);
+    form.btnUpdate->SetDown(true);
+    form.btnUpdateClick();
+    EXPECT_EQ(form.fDate, Date() - 1);
+
+    form.cmbMode->SetItemIndex(mdMonth);
+    EXPECT_EQ(form.fMode, mdMonth);
+    EXPECT_FALSE(form.btnUpdate->Down());
+    form.fDate = EncodeDate(2024, 1, 31);
+    form.btnPrevNextClick(1);
+    EXPECT_EQ(form.fDate, EncodeDate(2024, 2, 29));
+    EXPECT_EQ(form.DateTimePicker1->date(), QDate(2024, 2, 29));
+    form.cmbMode->SetItemIndex(mdDay);
+    form.btnPrevNextClick(1);
+    EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
+
+    // A document that does not read leaves the empty default chart and no following.
+    EXPECT_FALSE(form.LoadFromStream("<nonsense"));
+    EXPECT_FALSE(form.btnUpdate->Down());
+    EXPECT_FALSE(form.Timer1->Enabled());
+    EXPECT_TRUE(form.fItemList.empty());
+    EXPECT_EQ(form.fDate, Date());
+}

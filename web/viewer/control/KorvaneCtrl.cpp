@@ -1,0 +1,291 @@
+// Construction, properties, property exchange, text lookup and the about box of the viewer
+// control.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/system/MessageBox.h"
+#include "web/viewer/control/LinkSettings.h"
+#include "web/viewer/control/ServerLink.h"
+#include "web/viewer/control/ViewerIdentity.h"
+#include "web/viewer/model/CData.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+constexpr int MinTimerPeriodMs = 50;
+constexpr int SessionTickMs = 1000;
+constexpr size_t MaxFileNotFoundBytes = 1023;
+} // namespace
+
+CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
+    FDisconnectTick = LinkTick();
+    try {
+        TRegistry reg(THive::HKLM);
+        if (reg.OpenKeyReadOnly(ViewerSettingsKey) && reg.TryReadString("FILENOTFOUND_MESSAGE", FFileNotFoundMessage))
+            FFileNotFoundMessage.resize(std::min(FFileNotFoundMessage.size(), MaxFileNotFoundBytes));
+    } catch (const ERegistryError &) {
+        FFileNotFoundMessage.clear();
+    }
+    FSessionTimer = std::make_unique<QTimer>();
+    QObject::connect(FSessionTimer.get(), &QTimer::timeout, FLinkTarget.get(), [this] { OnSessionTimer(); });
+    FSessionTimer->start(SessionTickMs);
+}
+
+CKorvaneCtrl::~CKorvaneCtrl() {
+    // The link's threads end before the tables they fill and the target they post to.
+    FLink.reset();
+    FSessionTimer.reset();
+    FLinkTarget.reset();
+}
+
+QWidget *CKorvaneCtrl::CreateControlWidget() {
+    return new QWidget();
+}
+
+bool CKorvaneCtrl::RunMode() const {
+    TVariant userMode;
+    return !TryGetAmbient("UserMode", userMode) || userMode.AsBoolean();
+}
+
+void CKorvaneCtrl::SetCurrentDir(const std::string &value) {
+    FCurrentDir = value;
+    MarkModified();
+}
+
+void CKorvaneCtrl::SetKvWebServer(const std::string &value) {
+    FKvWebServer = value;
+    MarkModified();
+}
+
+void CKorvaneCtrl::SetFilename(const std::string &value) {
+    FFilename = value;
+    LoadKdaFile(FFilename, std::string(), -1);
+}
+
+void CKorvaneCtrl::SetSRC(const std::string &value) {
+    FSRC = value;
+    FFilename = FSRC;
+    LoadKdaFile(FFilename, std::string(), -1);
+    MarkModified();
+}
+
+int16_t CKorvaneCtrl::GetDispY() const {
+    if (FDisplayMode == 2 || FScale[1] == 0)
+        return 0;
+    return static_cast<int16_t>(std::lround(FScrollOrigin[1] * 100.0 / FScale[1]));
+}
+
+void CKorvaneCtrl::SetDispY(int16_t value) {
+    SetDispPos(-1, value);
+    MarkModified();
+}
+
+int16_t CKorvaneCtrl::GetDispX() const {
+    if (FDisplayMode == 2 || FScale[0] == 0)
+        return 0;
+    return static_cast<int16_t>(std::lround(FScrollOrigin[0] * 100.0 / FScale[0]));
+}
+
+void CKorvaneCtrl::SetDispX(int16_t value) {
+    SetDispPos(value, -1);
+    MarkModified();
+}
+
+int16_t CKorvaneCtrl::GetDispScaleWidth() const {
+    return FDisplayMode == 2 ? 0 : static_cast<int16_t>(FScale[0]);
+}
+
+void CKorvaneCtrl::SetDispScaleWidth(int16_t value) {
+    SetDispScale(value, -1);
+    MarkModified();
+}
+
+int16_t CKorvaneCtrl::GetDispScaleHeight() const {
+    return FDisplayMode == 2 ? 0 : static_cast<int16_t>(FScale[1]);
+}
+
+void CKorvaneCtrl::SetDispScaleHeight(int16_t value) {
+    SetDispScale(-1, value);
+    MarkModified();
+}
+
+void CKorvaneCtrl::SetLoginID(int16_t value) {
+    if (value == FLoginID)
+        return;
+    FLoginID = value;
+    MarkModified();
+}
+
+std::string CKorvaneCtrl::GetLoginPassword() const {
+    // The password is for the control's own use; a page never reads it back.
+    return std::string();
+}
+
+void CKorvaneCtrl::SetLoginPassword(const std::string &value) {
+    if (value == FLoginPassword)
+        return;
+    FLoginPassword = value;
+    MarkModified();
+}
+
+void CKorvaneCtrl::SetBlinkTime(int16_t value) {
+    FBlinkTime = std::max<int>(value, MinTimerPeriodMs);
+    MarkModified();
+}
+
+void CKorvaneCtrl::SetBackImage(const std::string &) {
+    // A background picture needs a document to draw it on.
+}
+
+void CKorvaneCtrl::SetInputDlgType(int16_t value) {
+    FInputDlgType = value;
+    MarkModified();
+}
+
+void CKorvaneCtrl::SetLineStreamTime(int16_t value) {
+    FLineStreamTime = std::max<int>(value, MinTimerPeriodMs);
+    if (RunMode())
+        MarkModified();
+}
+
+bool CKorvaneCtrl::SetDispScale(int16_t, int16_t) {
+    return FRootGroup != nullptr && FDisplayMode != 2;
+}
+
+bool CKorvaneCtrl::SetDispPos(int16_t, int16_t) {
+    return FRootGroup != nullptr && FDisplayMode != 2;
+}
+
+bool CKorvaneCtrl::SetDispScalePos(int16_t scaleWidth, int16_t scaleHeight, int16_t x, int16_t y) {
+    bool scaled = SetDispScale(scaleWidth, scaleHeight);
+    return SetDispPos(x, y) && scaled;
+}
+
+bool CKorvaneCtrl::GetDispSize(int32_t &dispWidth, int32_t &dispHeight) {
+    if (!FRootGroup)
+        return false;
+    dispWidth = FDesignSize[0];
+    dispHeight = FDesignSize[1];
+    return true;
+}
+
+bool CKorvaneCtrl::CreateMetaFile(const std::string &) {
+    return false; // no document to write
+}
+
+bool CKorvaneCtrl::SetDispPosSize(int16_t, int16_t, int16_t, int16_t) {
+    return false; // no document to show
+}
+
+std::string CKorvaneCtrl::GetMouseCursor(int16_t no) {
+    return no >= 0 && no < static_cast<int16_t>(FCursorFiles.size()) ? FCursorFiles[static_cast<size_t>(no)]
+                                                                     : std::string();
+}
+
+void CKorvaneCtrl::SetMouseCursor(int16_t no, std::string file) {
+    if (no == -1)
+        FCrosshairCursor = true;
+    else if (no >= 0 && no < static_cast<int16_t>(FCursorFiles.size()))
+        FCursorFiles[static_cast<size_t>(no)] = std::move(file);
+}
+
+void CKorvaneCtrl::SetMouseCursor2(int16_t no, int32_t handle) {
+    if (no >= 0 && no < static_cast<int16_t>(FCursorHandles.size()))
+        FCursorHandles[static_cast<size_t>(no)] = handle;
+}
+
+bool CKorvaneCtrl::GetSetClientSite(TAutoPtr<TAutoObject>) {
+    return true;
+}
+
+void CKorvaneCtrl::SetSetClientSite(TAutoPtr<TAutoObject> site, bool) {
+    FClientSite = site ? site->AsClientSite() : nullptr;
+    MarkModified();
+}
+
+bool CKorvaneCtrl::GetLoadKdaFile(const std::string &, const std::string &, int32_t) {
+    return true;
+}
+
+void CKorvaneCtrl::SetLoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll, bool) {
+    LoadKdaFile(path, rename, scroll);
+    MarkModified();
+}
+
+bool CKorvaneCtrl::LoadKdaFile(const std::string &path, const std::string &rename, int32_t) {
+    if (FLoadLock != 0)
+        return false;
+    FLastLoadRequest = {path, rename};
+    FLoadArgument = rename;
+    return false;
+}
+
+void CKorvaneCtrl::KvSExecEvent(int32_t, int32_t, int32_t, int32_t, const std::string &, int32_t, int32_t,
+                                const std::string &, const std::string &, const std::string &, const std::string &,
+                                const std::string &, const std::string &, const std::string &) {
+    // Internal commands and the operation log come with the page services.
+}
+
+void CKorvaneCtrl::SetBAServer(int32_t handle) {
+    FBaConnectionHandle = handle;
+}
+
+void CKorvaneCtrl::SetGetBaHandle(int32_t &param, int32_t handle) {
+    FGetBaHandle = {param, handle};
+}
+
+void CKorvaneCtrl::AboutBox() {
+    KvMessageBox(KvWebScreenAboutText, KvWebScreenAboutCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void CKorvaneCtrl::LoadProperties(const std::map<std::string, TVariant> &bag) {
+    auto text = [&](const char *name, std::string &field) {
+        auto it = bag.find(name);
+        field = it == bag.end() ? std::string() : it->second.AsText();
+    };
+    auto number = [&](const char *name) -> int16_t {
+        auto it = bag.find(name);
+        return it == bag.end() ? int16_t{0} : it->second.AsInt16();
+    };
+    text("Passward", FLoginPassword);
+    FLoginID = number("ID");
+    FInputDlgType = number("Dlgtype");
+    text("CurrentDir", FCurrentDir);
+    text("KvWebServer", FKvWebServer);
+    text("SRC", FSRC);
+    int16_t width = number("DispWidth");
+    int16_t height = number("DispHeight");
+    FFilename = FSRC;
+    if (width > 0 && height > 0)
+        SetDispScale(width, height);
+}
+
+std::vector<std::pair<std::string, TVariant>> CKorvaneCtrl::SaveProperties() const {
+    // The password is never written back to the page in the clear.
+    return {{"Passward", TVariant(std::string())},   {"ID", TVariant(FLoginID)},
+            {"Dlgtype", TVariant(FInputDlgType)},    {"CurrentDir", TVariant(FCurrentDir)},
+            {"KvWebServer", TVariant(FKvWebServer)}, {"SRC", TVariant(FSRC)},
+            {"DispWidth", TVariant(int16_t{0})},     {"DispHeight", TVariant(int16_t{0})}};
+}
+
+void CKorvaneCtrl::TranslateText(std::string &out, const std::string &text) {
+    out = text;
+    if (TextReportHook)
+        TextReportHook(text);
+    if (Dictionary) {
+        auto it = Dictionary->find(text);
+        if (it != Dictionary->end())
+            out = it->second;
+    }
+}
+
+void TranslateText(std::string &out, const std::string &text, CKorvaneCtrl *control) {
+    if (control)
+        control->TranslateText(out, text);
+    else
+        out = text;
+}

@@ -1,0 +1,254 @@
+// CKorvaneCtrl: the web screen viewer control (class KvWebScreen, interface _DKvWebScreen,
+// events _DKvWebScreenEvents). It owns everything of the screen it shows: the object tree,
+// the server and user tag tables and the live session with the web server. Loading screen
+// documents and drawing them arrive with their own units; until then a load request is
+// recorded and the control answers as one without a document.
+//
+// Tag records are the screen model's TagValueEntry: id = FIndex, text limit = FReserved,
+// type = FValueType, current value and text = FCurrentNumber / FCurrentText, write value and
+// text = FSecondNumber / FSecondText.
+#pragma once
+
+#include "platform/com/Control.h"
+#include "web/viewer/control/LinkEvent.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CData;
+class CServerLink;
+class QTimer;
+class TagValueTable;
+struct TagValueEntry;
+
+// An event definition of the document: its text and its users.
+struct TEventDefinition {
+    std::string Text;
+    std::vector<std::string> Users;
+};
+
+// What the status screen shows.
+enum TStatusState : int {
+    StatusNoDocument = 0,
+    StatusReading = 1,
+    StatusShown = 2,
+    StatusReadError = 3,
+    StatusServerPassword = 4,
+    StatusDocumentPassword = 5,
+    StatusCannotConnect = 6,
+};
+
+class CKorvaneCtrl : public TControl {
+public:
+    // The control goes without a session for this long without a frame.
+    static constexpr uint32_t ReceiveTimeoutMs = 60000;
+
+    CKorvaneCtrl();
+    ~CKorvaneCtrl() override;
+
+    const TMemberTable &Members() const override;
+    const TEventTable *EventInterface() const override;
+    QSize DefaultSize() const override { return QSize(350, 200); }
+
+    // Property exchange with the container's property bag, in the order of the bag.
+    void LoadProperties(const std::map<std::string, TVariant> &bag);
+    std::vector<std::pair<std::string, TVariant>> SaveProperties() const;
+    bool Modified() const { return FModified; }
+
+    // The tables of the screen just read, handed over by the document loader; the old tables
+    // and session go first. With server tags in run mode the session is opened.
+    void AdoptScreenTables(std::unique_ptr<TagValueTable> serverTags, std::unique_ptr<TagValueTable> userTags);
+    TagValueTable *ServerTags() const { return FServerTags.get(); }
+    TagValueTable *UserTags() const { return FUserTags.get(); }
+
+    // The session with the web server.
+    bool ConnectServer();
+    // The session timer (every second): the receive watchdog and the reconnect.
+    void OnSessionTimer();
+    void OnLinkEvent(uint64_t linkSerial, TLinkEvent event);
+    bool HasLink() const { return FLink != nullptr; }
+    CServerLink *Link() const { return FLink.get(); }
+    int StatusState() const { return FStatusState; }
+    const std::string &ServerText() const { return FServerText; }
+    int32_t ReadPasswordDigest() const { return FReadDigest; }
+    int32_t WritePasswordDigest() const { return FWriteDigest; }
+    int ReconnectSeconds() const { return FReconnectSeconds; }
+    const std::string &DisconnectMessage() const { return FDisconnectMessage; }
+    // Called after the values of a frame were stored (the screen's update pass listens here).
+    std::function<void()> OnValuesApplied;
+
+    // The displayed form of a document text: the text report hook sees it, the dictionary
+    // translates it.
+    void TranslateText(std::string &out, const std::string &text);
+    std::function<void(const std::string &)> TextReportHook;
+    std::map<std::string, std::string> *Dictionary = nullptr;
+
+    bool RunMode() const;
+
+protected:
+    QWidget *CreateControlWidget() override;
+
+private:
+    // --- properties
+    std::string GetCurrentDir() const { return FCurrentDir; }
+    void SetCurrentDir(const std::string &value);
+    std::string GetKvWebServer() const { return FKvWebServer; }
+    void SetKvWebServer(const std::string &value);
+    std::string GetFilename() const { return FFilename; }
+    void SetFilename(const std::string &value);
+    std::string GetSRC() const { return FSRC; }
+    void SetSRC(const std::string &value);
+    int16_t GetDispY() const;
+    void SetDispY(int16_t value);
+    int16_t GetDispX() const;
+    void SetDispX(int16_t value);
+    int16_t GetDispScaleWidth() const;
+    void SetDispScaleWidth(int16_t value);
+    int16_t GetDispScaleHeight() const;
+    void SetDispScaleHeight(int16_t value);
+    int16_t GetLoginID() const { return FLoginID; }
+    void SetLoginID(int16_t value);
+    std::string GetLoginPassword() const;
+    void SetLoginPassword(const std::string &value);
+    int32_t GetUserTagCount() const;
+    int32_t GetPLCTagCount() const;
+    int32_t GetEventCount() const { return static_cast<int32_t>(FEventList.size()); }
+    int16_t GetBlinkTime() const { return static_cast<int16_t>(FBlinkTime); }
+    void SetBlinkTime(int16_t value);
+    std::string GetBackImage() const { return FBackImage; }
+    void SetBackImage(const std::string &value);
+    int16_t GetInputDlgType() const { return FInputDlgType; }
+    void SetInputDlgType(int16_t value);
+    int16_t GetLineStreamTime() const { return static_cast<int16_t>(FLineStreamTime); }
+    void SetLineStreamTime(int16_t value);
+    int32_t GetReadyState() const { return FReadyState; }
+
+    // --- display methods (answer as without a document until screens load)
+    bool SetDispScale(int16_t scaleWidth, int16_t scaleHeight);
+    bool SetDispPos(int16_t x, int16_t y);
+    bool SetDispScalePos(int16_t scaleWidth, int16_t scaleHeight, int16_t x, int16_t y);
+    bool GetDispSize(int32_t &dispWidth, int32_t &dispHeight);
+    bool CreateMetaFile(const std::string &filename);
+    bool SetDispPosSize(int16_t x, int16_t y, int16_t width, int16_t height);
+
+    // --- tag access
+    int32_t UserTagToID(const std::string &name);
+    std::string UserTagToName(int32_t id);
+    int32_t UserCount(int32_t eventId);
+    std::string EventData(int32_t eventId);
+    std::string UserData(int32_t eventId, int32_t userId);
+    int16_t PLCTagType(int32_t id);
+    int16_t UserTagType(int32_t id);
+    double PLCTagNum(int32_t id);
+    std::string PLCTagText(int32_t id);
+    std::string GetUserTagText(int32_t id);
+    void SetUserTagText(int32_t id, std::string value);
+    double GetUserTagNum(int32_t id);
+    void SetUserTagNum(int32_t id, double value);
+    TVariant GetUserTagValue(TVariant tag);
+    void SetUserTagValue(TVariant tag, TVariant value);
+    TVariant GetPLCTagValue(TVariant tag);
+    int32_t PLCTagToID(const std::string &name);
+    std::string PLCTagtoName(int32_t id);
+    TagValueEntry *UserTagAt(int32_t id) const;
+    TagValueEntry *ServerTagAt(int32_t id) const;
+    void FireUserTagChange(int16_t mode, int32_t id, const TagValueEntry &entry);
+
+    // --- cursors, site, loading, commands, building automation
+    std::string GetMouseCursor(int16_t no);
+    void SetMouseCursor(int16_t no, std::string file);
+    void SetMouseCursor2(int16_t no, int32_t handle);
+    bool GetSetClientSite(TAutoPtr<TAutoObject> site);
+    void SetSetClientSite(TAutoPtr<TAutoObject> site, bool value);
+    bool GetLoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll);
+    void SetLoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll, bool value);
+    void KvSExecEvent(int32_t id1, int32_t id2, int32_t dialog, int32_t log, const std::string &us, int32_t ui,
+                      int32_t r, const std::string &s1, const std::string &s2, const std::string &s3,
+                      const std::string &user, const std::string &comment, const std::string &event,
+                      const std::string &userDef);
+    void SetBAServer(int32_t handle);
+    void SetGetBaHandle(int32_t &param, int32_t handle);
+    void AboutBox();
+
+    // The document load: records the request; the screen document reader takes it from here.
+    bool LoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll);
+    void MarkModified() { FModified = true; }
+
+    // --- session
+    void DeriveServerAddress();
+    void DropLink();
+    TLinkPoster MakePoster(uint64_t serial);
+    bool ApplyFrame(const std::string &frame);
+
+    // Properties and their fields.
+    std::string FCurrentDir;
+    std::string FKvWebServer;
+    std::string FFilename;
+    std::string FSRC;
+    int16_t FLoginID = 0;
+    int16_t FInputDlgType = 0;
+    std::string FLoginPassword;
+    std::string FBackImage;
+    int FBlinkTime = 0;
+    int FLineStreamTime = 0;
+    int32_t FReadyState = 4; // complete
+    bool FModified = false;
+
+    // Document state.
+    std::unique_ptr<TagValueTable> FServerTags;
+    std::unique_ptr<TagValueTable> FUserTags;
+    std::unique_ptr<CData> FRootGroup;
+    std::vector<TEventDefinition> FEventList;
+    int FDocumentGeneration = 0;
+    int FLoadCount = 0;
+    int FLoadLock = 0;
+    std::string FLoadPath, FPreviousLoadPath, FLoadArgument;
+    std::pair<std::string, std::string> FLastLoadRequest;
+    std::string FPageUrl;
+    std::string FFileNotFoundMessage;
+
+    // Display state that the loader and the display fill.
+    std::array<int, 2> FScale{100, 100};
+    std::array<int, 2> FScrollOrigin{0, 0};
+    std::array<int, 2> FDesignSize{0, 0};
+    int FDisplayMode = 0; // 0 fixed position, 1 scroll bars, 2 stretch
+    int FRedrawState = 0;
+    int FStatusState = StatusNoDocument;
+    int FLanguageNumber = -1;
+    int FMouseClickEvents = 3;
+    int FHighestControlId = 0;
+    int FPressedIndex = -1;
+    uint32_t FBackgroundColour = 0xFFFFFF;
+    std::array<std::string, 16> FCursorFiles;
+    std::array<int32_t, 16> FCursorHandles{};
+    bool FCrosshairCursor = false;
+    std::array<int, 2> FPasswordOptions{0, 1};
+    std::shared_ptr<TClientSite> FClientSite;
+    int32_t FBaConnectionHandle = 0;
+    std::pair<int32_t, int32_t> FGetBaHandle{0, 0};
+
+    // Session.
+    std::unique_ptr<QObject> FLinkTarget; // the "window" link events are queued to
+    std::unique_ptr<QTimer> FSessionTimer;
+    std::unique_ptr<CServerLink> FLink;
+    uint64_t FLinkSerial = 0;
+    std::string FServerHost;
+    uint16_t FServerPort = 80;
+    std::string FServerText;
+    int32_t FReadDigest = 0;
+    int32_t FWriteDigest = 0;
+    int FReconnectSeconds = 5;
+    std::string FDisconnectMessage;
+    uint32_t FDisconnectTick = 0;
+};
+
+// TranslateText for callers that may have no control.
+void TranslateText(std::string &out, const std::string &text, CKorvaneCtrl *control);

@@ -1,0 +1,165 @@
+// The viewer control's automation surface: dispatch ids, property rules, the property
+// exchange, tag accessors by identifier and name, and the user tag puts with their event.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "platform/system/MessageBox.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TFired {
+    std::string Name;
+    std::vector<TVariant> Args;
+};
+
+class Control : public testing::Test {
+protected:
+    void SetUp() override {
+        Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        Ctrl->Advise([this](const std::string &name, TDispId, std::span<TVariant> args) {
+            Fired.push_back({name, std::vector<TVariant>(args.begin(), args.end())});
+        });
+    }
+
+    // A screen's tables: server tags A (number) and S (text), user tags n and $t.
+    void AdoptTables() {
+        auto server = std::make_unique<TagValueTable>();
+        server->Init();
+        server->Register("A");
+        server->Register("S")->FValueType = kTextValueType;
+        server->Find("A")->FCurrentNumber = 1.5;
+        server->Find("S")->FCurrentText = "abc";
+        auto user = std::make_unique<TagValueTable>();
+        user->Init();
+        user->Register("n")->FSecondNumber = 0;
+        user->Find("n")->FCurrentNumber = 0;
+        user->Register("$t")->FValueType = kTextValueType;
+        Ctrl->AdoptScreenTables(std::move(server), std::move(user));
+    }
+
+    TVariant Call(const char *name, std::vector<TVariant> args = {}) {
+        TInvokeResult result = Ctrl->Invoke(name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
+        EXPECT_TRUE(result.Ok()) << name << ": " << result.Description;
+        return result.Value;
+    }
+    void PutIndexed(const char *name, std::vector<TVariant> args) {
+        TInvokeResult result = Ctrl->Invoke(name, DISPATCH_PROPERTYPUT, args);
+        EXPECT_TRUE(result.Ok()) << name << ": " << result.Description;
+    }
+
+    TAutoPtr<CKorvaneCtrl> Ctrl;
+    std::vector<TFired> Fired;
+};
+
+TEST_F(Control, DispatchIdentifiers) {
+    struct {
+        const char *Name;
+        TDispId Id;
+    } members[] = {{"CurrentDir", 1},       {"SRC", 4},           {"LineStreamTime", 17},
+                   {"ReadyState", -525},    {"SetDispScale", 18}, {"UserTagValue", 37},
+                   {"LoadKdaFile", 42},     {"KvSExecEvent", 43}, {"SetBAServer", 400},
+                   {"SetGetBaHandle", 401}, {"AboutBox", -552}};
+    for (const auto &m : members)
+        EXPECT_EQ(Ctrl->GetIDOfName(m.Name), m.Id) << m.Name;
+    EXPECT_EQ(Ctrl->EventInterface()->Find("UserTagChange")->Id, 3);
+    EXPECT_EQ(Ctrl->EventInterface()->Find("ReadyStateChange")->Id, -609);
+    EXPECT_EQ(Ctrl->Members().InterfaceName(), "_DKvWebScreen");
+    // Read-only and put-only members refuse the other direction.
+    TVariant value(int32_t{3});
+    EXPECT_FALSE(Ctrl->Invoke("PLCTagCount", DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1)).Ok());
+    std::vector<TVariant> cursor{TVariant(int16_t{1})};
+    EXPECT_EQ(Ctrl->Invoke("MouseCursor2", DISPATCH_PROPERTYGET, cursor).Code, DISP_E_MEMBERNOTFOUND);
+}
+
+TEST_F(Control, PropertyRules) {
+    Ctrl->Put("BlinkTime", int16_t{10});
+    EXPECT_EQ(Ctrl->Get("BlinkTime").AsInt32(), 50);
+    Ctrl->Put("LineStreamTime", int16_t{10});
+    EXPECT_EQ(Ctrl->Get("LineStreamTime").AsInt32(), 50);
+    Ctrl->Put("SRC", std::string("http://h/a.kda"));
+    EXPECT_EQ(Ctrl->Get("Filename").AsText(), "http://h/a.kda");
+    Ctrl->Put("LoginPassword", std::string("secret"));
+    EXPECT_EQ(Ctrl->Get("LoginPassword").AsText(), "");
+    PutIndexed("MouseCursor", {TVariant(int16_t{15}), TVariant(std::string("hand.cur"))});
+    EXPECT_EQ(Call("MouseCursor", {TVariant(int16_t{15})}).AsText(), "hand.cur");
+    // Without a document: the display members answer FALSE and the counts -1.
+    EXPECT_FALSE(Call("SetDispScale", {TVariant(int16_t{200}), TVariant(int16_t{200})}).AsBoolean());
+    EXPECT_EQ(Ctrl->Get("PLCTagCount").AsInt32(), -1);
+    EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 100);
+    EXPECT_TRUE(
+        Call("LoadKdaFile", {TVariant(std::string("a.kda")), TVariant(std::string()), TVariant(-1)}).AsBoolean());
+    ClearRecordedMessages();
+    Call("AboutBox");
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Caption, "About KvWebScreen Control");
+    EXPECT_EQ(RecordedMessages()[0].Text, "KvWebScreen Control, Version 6.1");
+}
+
+TEST_F(Control, PropertyExchange) {
+    Ctrl->LoadProperties({{"Passward", TVariant(std::string("pw"))},
+                          {"ID", TVariant(int16_t{7})},
+                          {"SRC", TVariant(std::string("screens/main.kda"))},
+                          {"DispWidth", TVariant(int16_t{150})},
+                          {"DispHeight", TVariant(int16_t{150})}});
+    EXPECT_EQ(Ctrl->Get("Filename").AsText(), "screens/main.kda");
+    EXPECT_EQ(Ctrl->Get("LoginID").AsInt32(), 7);
+    EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 100); // no document: the scale stays
+    auto saved = Ctrl->SaveProperties();
+    std::vector<std::string> names;
+    for (const auto &[name, value] : saved)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Passward", "ID", "Dlgtype", "CurrentDir", "KvWebServer", "SRC",
+                                               "DispWidth", "DispHeight"}));
+    EXPECT_EQ(saved[0].second.AsText(), "");
+    EXPECT_EQ(saved[6].second.AsInt32(), 0);
+    EXPECT_EQ(saved[7].second.AsInt32(), 0);
+}
+
+TEST_F(Control, TagAccessorsByIdentifierAndName) {
+    AdoptTables();
+    EXPECT_EQ(Ctrl->Get("PLCTagCount").AsInt32(), 2);
+    EXPECT_EQ(Call("PLCTagToID", {TVariant(std::string("A"))}).AsInt32(), 0);
+    EXPECT_EQ(Call("PLCTagToID", {TVariant(std::string("Z"))}).AsInt32(), -1);
+    EXPECT_EQ(Call("PLCTagtoName", {TVariant(1)}).AsText(), "S");
+    EXPECT_EQ(Call("PLCTagNum", {TVariant(0)}).AsDouble(), 1.5);
+    EXPECT_EQ(Call("PLCTagNum", {TVariant(1)}).AsDouble(), 0.0); // a text tag
+    EXPECT_EQ(Call("PLCTagText", {TVariant(1)}).AsText(), "abc");
+    EXPECT_EQ(Call("PLCTagType", {TVariant(1)}).AsInt32(), 5);
+    // An identifier equal to the count is out of range.
+    EXPECT_EQ(Call("PLCTagNum", {TVariant(2)}).AsDouble(), 0.0);
+    EXPECT_EQ(Call("PLCTagType", {TVariant(2)}).AsInt32(), -1);
+    EXPECT_EQ(Call("PLCTagtoName", {TVariant(2)}).AsText(), "");
+    EXPECT_EQ(Call("UserTagToName", {TVariant(2)}).AsText(), "");
+    EXPECT_EQ(Call("PLCTagValue", {TVariant(std::string("S"))}).AsText(), "abc");
+    EXPECT_TRUE(Call("PLCTagValue", {TVariant(7)}).IsEmpty());
+    EXPECT_EQ(Call("UserCount", {TVariant(0)}).AsInt32(), -1);
+}
+
+TEST_F(Control, UserTagPutsFireUserTagChange) {
+    AdoptTables();
+    int32_t n = Call("UserTagToID", {TVariant(std::string("n"))}).AsInt32();
+    int32_t t = Call("UserTagToID", {TVariant(std::string("$t"))}).AsInt32();
+    ASSERT_GE(n, 0);
+    ASSERT_GE(t, 0);
+    PutIndexed("UserTagNum", {TVariant(n), TVariant(3.5)});
+    ASSERT_EQ(Fired.size(), 1u);
+    EXPECT_EQ(Fired[0].Name, "UserTagChange");
+    EXPECT_EQ(Fired[0].Args[1].AsInt32(), n);
+    EXPECT_EQ(Fired[0].Args[2].AsInt32(), 0);
+    EXPECT_EQ(Fired[0].Args[3].AsDouble(), 3.5);
+    PutIndexed("UserTagNum", {TVariant(n), TVariant(3.5)}); // the same value: no event
+    EXPECT_EQ(Fired.size(), 1u);
+    PutIndexed("UserTagText", {TVariant(n), TVariant(std::string("x"))}); // a numeric tag: nothing
+    EXPECT_EQ(Fired.size(), 1u);
+    PutIndexed("UserTagValue", {TVariant(std::string("$t")), TVariant(12)});
+    ASSERT_EQ(Fired.size(), 2u);
+    EXPECT_EQ(Fired[1].Args[2].AsInt32(), 1);
+    EXPECT_EQ(Fired[1].Args[4].AsText(), "12");
+    EXPECT_EQ(Fired[1].Args[5].AsInt32(), 2);
+    EXPECT_EQ(Call("UserTagText", {TVariant(t)}).AsText(), "12");
+    EXPECT_EQ(Call("UserTagValue", {TVariant(n)}).AsDouble(), 3.5);
+}
+
+} // namespace
