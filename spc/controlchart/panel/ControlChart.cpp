@@ -1,0 +1,418 @@
+// The chart form: defaults, the page layout into the bitmap, and the subgroups added by the
+// container or read from a CSV file.
+#include "spc/controlchart/panel/ControlChart.h"
+
+#include "platform/system/MessageBox.h"
+#include "platform/ui/ExtCtrls.h"
+#include "spc/controlchart/calc/ControlLineHistory.h"
+
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+constexpr int KHeaderRoom = 80; // title and deviation header above the X chart
+constexpr int KLeftRoom = 80;
+constexpr int KRightRoom = 110; // line labels
+constexpr int KGap = 50;        // axis labels between the charts
+
+bool TryNumber(const std::string &text, double &v) {
+    size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
+    if (b == std::string::npos)
+        return false;
+    std::string t = text.substr(b, e - b + 1);
+    char *end = nullptr;
+    v = std::strtod(t.c_str(), &end);
+    return *end == 0;
+}
+
+} // namespace
+
+TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
+    setObjectName("ControlChart");
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    ButtonPanel = new TPanel(this, "ButtonPanel");
+    ButtonPanel->setFixedHeight(28);
+    layout->addWidget(ButtonPanel);
+    PaintBox1 = new TPaintBox(this, "PaintBox1");
+    PaintBox1->OnPaint = [this](TCanvas &canvas) { PaintBox1Paint(canvas); };
+    layout->addWidget(PaintBox1, 1);
+    for (TTimer *t : {&FTimer, &RefTimer, &DBSavePeriodTimer})
+        t->SetEnabled(false);
+    DBSavePeriodTimer.SetInterval(10800000);
+    FBitmap.SetSize(800, 600);
+}
+
+TControlChart::~TControlChart() = default;
+
+void TControlChart::Init() {
+    FVerNo = KParamVersion;
+    FChartData.Clear();
+    FEventData.clear();
+    FEventColorList.clear();
+    FbToolbarVisible = true;
+    FCSVConnect = FDBConnect = false;
+    FCSVFileName.clear();
+    FCSVForm = {};
+    FDBP = {};
+    FaccCnt = 0;
+    FList1.clear();
+    FbHData = false;
+    FbDrowButtons = true;
+    FDataName = {};
+    FHpoint = {};
+    FXrec.clear();
+    FRrec.clear();
+    FSrec.clear();
+    FHGP = {};
+    FbOutDataDiv = false;
+    FHSS = {};
+    FHFreeLine = {};
+    mAlarmOutPut = {};
+    mAlEvDB = {};
+    FKvStati = {};
+    FKvStatiVal.fill(KMissingFill);
+    FDInterval = 0;
+    FbConnectKv = false;
+    FKvTags = {};
+    Fsdtagidx = 0;
+    Ftagtyp.clear();
+    FReadtype = 0;
+    FKvUID = 3;
+    FKvPWD.clear();
+    FDBStati = {};
+    FCSVStati = {};
+    FCutVal = {};
+    FCalcType = 0;
+    FCtrlLineType = 3;
+    FMaxRow = 1;
+    FVisibleGrap = KGrapR;
+    FButtonNo = KButtonXbarR;
+    FXVStyle = FRVStyle = FSVStyle = {};
+    FXKikakuPen = FRKikakuPen = FSKikakuPen = {};
+    FCStyle = {};
+    FScale = {};
+    FP = {};
+    XScalDot = 70;
+    YScalDot = 30;
+    FBackColor = clWhite;
+    FFormColor = FormColor = clBtnFace;
+    FLotType = false;
+    FLotCnt = 10;
+    FXShift = 0;
+    FAutoScale = false;
+    FHistob = false;
+    FbUseMinMax = FbOpenDiff = bRuleRDisp = false;
+    FRuleParam = {};
+    FbAlarmVisible = false;
+    FXGrapDrow = FRSGrapDrow = true;
+    FTCLRule.clear();
+    FXLStyle = FRLStyle = TGrapLineStyles{clBlack, psSolid, 1, clBlack, 3};
+    FXSTCStyle = FRSTCStyle = TGrapLineStyles{clBlue, psSolid, 1, clBlue, 3};
+    FXSTStyle = FRSTStyle = TGrapLineStyles{clBlue, psDash, 1, clBlue, 3};
+    const TScaleType scales[KTimeScaleCount] = {
+        {"10分", 600},     {"30分", 1800}, {"60分", 3600},   {"120分", 7200}, {"6時間", 21600},
+        {"12時間", 43200}, {"1日", 86400}, {"10日", 864000}, {"", 0},         {"", 0}};
+    for (int i = 1; i <= KTimeScaleCount; ++i)
+        FSCType[i] = scales[i - 1];
+    FRule = {};
+    for (int n = 1; n <= 8; ++n)
+        FRule[n] = {n, "1", "FF", "", "Rule" + std::to_string(n)};
+    FTimeWidth = FSCType[FScale.PT].STime;
+    FMaxTime = Now();
+    FXGrapValHight = FScale.XS;
+    FXGrapCenter = FScale.XS / 2;
+    FRGrapValHight = FScale.RS;
+    FRGrapCenter = FScale.RS / 2;
+    FTimer.SetEnabled(false);
+    RefTimer.SetEnabled(false);
+    DBSavePeriodTimer.SetEnabled(false);
+    DBSavePeriodTimer.SetInterval(10800000);
+    FStyle();
+}
+
+void TControlChart::resizeEvent(QResizeEvent *event) {
+    TForm::resizeEvent(event);
+    ReSize();
+}
+
+void TControlChart::ReSize() {
+    FormColor = FFormColor;
+    QSize s = PaintBox1->size();
+    int w = std::max(s.width(), 200), h = std::max(s.height(), 200);
+    if (FBitmap.Width() != w || FBitmap.Height() != h)
+        FBitmap.SetSize(w, h);
+    SPCsize();
+}
+
+void TControlChart::FStyle() {
+    try {
+        XPenCo = FXLStyle.cl;
+        XPenSt = FXLStyle.st;
+        XPenWi = FXLStyle.wi;
+        RPenCo = FRLStyle.cl;
+        RPenSt = FRLStyle.st;
+        RPenWi = FRLStyle.wi;
+        ButtonPanel->setVisible(FbToolbarVisible && FbDrowButtons);
+    } catch (...) {
+    }
+    try {
+        ReSize();
+    } catch (...) {
+    }
+}
+
+void TControlChart::SPCpaint(const TRect &r, const std::string &name) {
+    TCanvas &c = FBitmap.Canvas();
+    c.Brush = TBrush{FVisibleGrap == KGrapHisto ? FHGP.Bcl : FBackColor, bsSolid};
+    c.FillRect(r);
+    if (name == "X" || name == "Xbar") {
+        c.Brush.Color = clMedGray;
+        c.FillRect({r.Left, r.Bottom - 12, r.Right, r.Bottom});
+    }
+    c.Brush.Color = clBlack;
+    c.FrameRect(r);
+    c.Brush.Style = bsClear;
+    c.Font.Color = clBlack;
+    c.Font.Style = fsBold;
+    c.Font.Height = -16;
+    c.TextOut(std::max(4, r.Left - KLeftRoom + 4), r.Top - 20, name); // left of the header texts
+    c.Font.Style = 0;
+    c.Font.Height = -13;
+}
+
+void TControlChart::SPCsize() {
+    DrowScaleSetSaveCheck();
+    double span = FTimeWidth / 86400.0;
+    if (!FLotType) {
+        FTimeWidth = FSCType[std::clamp(FScale.PT, 1, KTimeScaleCount)].STime;
+        span = FTimeWidth / 86400.0;
+        FHistoStrTime = FMaxTime - span * (1 - FHistoStrPos);
+        FHistoFinTime = FMaxTime - span * (1 - FHistoFinPos);
+    }
+    TCanvas &c = FBitmap.Canvas();
+    c.Brush = TBrush{FormColor, bsSolid};
+    c.FillRect({0, 0, FBitmap.Width(), FBitmap.Height()});
+    int w = FBitmap.Width(), h = FBitmap.Height();
+    bool hasData = FChartData.VisibleCount() > 0;
+    if (FVisibleGrap == KGrapS || FVisibleGrap == KGrapR) {
+        int right = w - KRightRoom;
+        int chartRight = FHistob ? right - (right - KLeftRoom) * 35 / 100 : right;
+        int usable = h - KHeaderRoom - 2 * KGap;
+        int xBottom = KHeaderRoom + usable * 6 / 10;
+        FXRect = {KLeftRoom, KHeaderRoom, chartRight, xBottom};
+        TRect second{KLeftRoom, xBottom + KGap, chartRight, h - KGap};
+        FRRect = FSRect = second;
+        FHRect = {chartRight + 10, KHeaderRoom, right, xBottom};
+        bool isS = FVisibleGrap == KGrapS;
+        SPCpaint(FXRect, FMaxRow > 1 ? "Xbar" : "X");
+        SPCpaint(second, isS ? "s" : FMaxRow > 1 ? "R" : "Rs");
+        if (FHistob) {
+            SPCpaint(FHRect, "");
+            c.Font.Style = fsBold;
+            c.TextOut(FHRect.Left, FHRect.Top - 20, "全変動(σt)");
+            c.Font.Style = 0;
+        }
+        if (!FScale.Uni.empty())
+            TextOutTategaki(8, (FXRect.Top + FXRect.Bottom) / 2 + c.TextWidth(FScale.Uni) / 2, 1, FScale.Uni);
+        if (hasData)
+            SPCGlaf();
+    } else {
+        FHRect = {80, FHGP.st.empty() ? 60 : 80, std::max(100, w - 260), h - 50};
+        SPCpaint(FHRect, "Histogram");
+    }
+    if (!FScale.Titol.empty()) {
+        c.Brush.Style = bsClear;
+        c.Font.Style = fsBold;
+        c.Font.Height = -15;
+        c.TextOut((w - c.TextWidth(FScale.Titol)) / 2, 6, FScale.Titol);
+        c.Font.Style = 0;
+        c.Font.Height = -13;
+    }
+    PaintBox1->Invalidate();
+}
+
+void TControlChart::AddDataRuleCheck(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
+    std::vector<std::string> cells = SplitDelimitedLine(Data);
+    TDataRec &r = FChartData.AddRec();
+    r = TDataRec{};
+    r.pTime = dt;
+    for (int j = 1; j <= KMaxSamples; ++j)
+        r.rDat[j] = KMissingFill;
+    int n = 0;
+    for (const std::string &cell : cells) {
+        double v;
+        if (n < KMaxSamples && TryNumber(cell, v))
+            r.rDat[++n] = v;
+    }
+    r.nCount = n;
+    r.Visible = n > 0;
+    FMaxRow = std::max(FMaxRow, n);
+    SPCDataCalc();
+    const TDataRec &last = FChartData.Items(FChartData.Count() - 1);
+    rule1 = last.Xrule;
+    if (FVisibleGrap == KGrapS)
+        rule2 = last.Srule;
+    else if (FVisibleGrap == KGrapR)
+        rule2 = last.Rrule;
+}
+
+void TControlChart::AddData(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
+    if (!FLotType)
+        FMaxTime = dt;
+    AddDataRuleCheck(dt, Data, rule1, rule2);
+}
+
+void TControlChart::ClearData() {
+    FChartData.Clear();
+    FMaxRow = 1;
+    SPCDataCalc();
+    FStyle();
+}
+
+void TControlChart::LoadCSV(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        KvMessageBox("ファイルが開けません\r\n" + path, "エラーメッセージ", MB_OK | MB_ICONERROR);
+        return;
+    }
+    FChartData.Clear();
+    FCSVLotList.clear();
+    FMaxRow = 1;
+    std::string line;
+    bool first = true;
+    int st = std::max(FCSVForm.DataStCol, 1), fi = std::max(FCSVForm.DataFiCol, st);
+    while (std::getline(in, line)) {
+        if (first && FCSVForm.titolCheck) {
+            first = false;
+            continue;
+        }
+        first = false;
+        std::vector<std::string> cells = SplitDelimitedLine(line);
+        if (cells.empty())
+            continue;
+        std::string values;
+        for (int k = st; k <= fi && k < static_cast<int>(cells.size()); ++k)
+            values += cells[static_cast<size_t>(k)] + ",";
+        TDateTime dt = 0;
+        if (!FLotType && !TryTextToDateTime(cells[0], dt))
+            continue;
+        int32_t r1 = 0, r2 = 0;
+        AddDataRuleCheck(dt, values, r1, r2);
+        if (FLotType) {
+            FChartData.Items(FChartData.Count() - 1).mLot = cells[0];
+            FCSVLotList.push_back(cells[0]);
+        } else {
+            FMaxTime = std::max(FMaxTime, dt);
+        }
+    }
+    SPCDataCalc();
+    FStyle();
+}
+
+void TControlChart::DBConnect() {
+    std::string dsn = FDBP.DataSource, user = FDBP.Name, pwd = FDBP.Pass;
+    if (!DBParams || !DBParams(dsn, user, pwd))
+        return;
+    FDBP.DataSource = dsn;
+    FDBP.Name = user;
+    FDBP.Pass = pwd;
+    LoadDB();
+}
+
+void TControlChart::LoadDB() {
+    if (FDBP.DataSource.empty() && !FbInWeb) {
+        KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    // The data query loader comes with the data-source settings; until then a chart with a
+    // database source draws what it holds.
+    SPCDataCalc();
+}
+
+void TControlChart::SQLSet(const std::string &sql) {
+    FDBP.sql = sql;
+    LoadDB();
+    FStyle();
+}
+
+bool TControlChart::CheckAlarmVisible() {
+    RebuildWindow();
+    return FbAlarmVisible;
+}
+
+bool TControlChart::ChangeAlarmVisible(bool visible) {
+    FbAlarmVisible = visible;
+    RebuildWindow();
+    return FbAlarmVisible;
+}
+
+void TControlChart::RebuildWindow() {
+    SPCDataCalc();
+}
+
+// The live connection needs the core API binding, which this build of the chart does not carry.
+bool TControlChart::InitKorCoreApi() {
+    return false;
+}
+
+bool TControlChart::ConnectKorvane(bool) {
+    FbConnectKv = false;
+    return false;
+}
+
+bool TControlChart::SubscribeTags() {
+    return false;
+}
+
+void TControlChart::SetRefTimer() {
+    RefTimer.SetInterval(std::max(FScale.Interval, 1) * 1000);
+    RefTimer.SetEnabled(false);
+}
+
+void TControlChart::VisibleButtonList(bool visible) {
+    FbDrowButtons = visible;
+    ButtonPanel->setVisible(FbToolbarVisible && visible);
+}
+
+void TControlChart::GraphNum(int Num) {
+    FButtonNo = Num;
+    FVisibleGrap = Num == KButtonXbarS || Num == KButtonS ? KGrapS : Num == KButtonHistogram ? KGrapHisto : KGrapR;
+    SPCDataCalc();
+    FStyle();
+}
+
+void TControlChart::DateTimeSet(TDateTime dt, bool Flg) {
+    FMaxTime = Flg ? dt : dt + FTimeWidth / 86400.0;
+    SPCDataCalc();
+    FStyle();
+}
+
+std::string TControlChart::DateTimeGet() const {
+    return DateTimeToText(FMaxTime - FTimeWidth / 86400.0) + "," + DateTimeToText(FMaxTime);
+}
+
+void TControlChart::TimeScaleChange(const std::string &Scales) {
+    std::vector<std::string> parts = SplitDelimitedLine(Scales);
+    double count = 0;
+    if (parts.empty() || !TryNumber(parts[0], count) || count < 1 || count > KTimeScaleCount ||
+        parts.size() < static_cast<size_t>(count) + 1)
+        throw std::invalid_argument("TimeScaleChange: bad scale list '" + Scales + "'");
+    for (int i = 1; i <= KTimeScaleCount; ++i) {
+        double secs = 0;
+        if (i <= count && !TryNumber(parts[static_cast<size_t>(i)], secs))
+            throw std::invalid_argument("TimeScaleChange: bad width '" + parts[static_cast<size_t>(i)] + "'");
+        FSCType[i] = i <= count
+                         ? TScaleType{std::to_string(static_cast<long long>(secs)) + "秒", static_cast<int32_t>(secs)}
+                         : TScaleType{};
+    }
+    FScale.PT = 1;
+    FTimeWidth = FSCType[1].STime;
+    SPCDataCalc();
+    FStyle();
+}
