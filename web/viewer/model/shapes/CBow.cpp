@@ -158,7 +158,9 @@ int CBow::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprCont
     return result;
 }
 
-int CBow::GetLevelFillPolygon(std::vector<TPoint> &points, double &level, int mode) {
+int CBow::GetLevelPolygon(std::vector<TPoint> &points) {
+    const double level = FLevelPercent;
+    const int mode = FLevelDirection;
     points.resize(4);
     const bool fromEnd = mode == 6 || mode == 7;
     if (level <= 0 || level >= 100) {
@@ -168,7 +170,7 @@ int CBow::GetLevelFillPolygon(std::vector<TPoint> &points, double &level, int mo
         return 4;
     }
     if (mode < 4 || mode > 7)
-        return CCircle::GetLevelFillPolygon(points, level, mode);
+        return CCircle::GetLevelPolygon(points);
     const TPoint p0 = points[0], p2 = points[2];
     const TPoint c{(points[0].X + points[1].X + points[2].X + points[3].X) / 4,
                    (points[0].Y + points[1].Y + points[2].Y + points[3].Y) / 4};

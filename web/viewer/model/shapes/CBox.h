@@ -15,7 +15,6 @@ public:
     CBox();
     const CRuntimeClass *GetRuntimeClass() const override { return &classCBox; }
     void Serialize(CScreenArchive &ar) override;
-    bool IsClosedShape() override { return true; }
 
     void SetCornerRounding(int16_t x, int16_t y);
     // Answers the point count (5 or 41); with apply set the rounding is stored and the unit

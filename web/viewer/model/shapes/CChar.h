@@ -4,6 +4,7 @@
 // attributes held here.
 #pragma once
 
+#include "web/viewer/model/ConditionLists.h"
 #include "web/viewer/model/shapes/CBox.h"
 
 // Labels that documents older than 101 get for their value and text entry actions.

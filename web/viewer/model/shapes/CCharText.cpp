@@ -175,7 +175,7 @@ void CChar::SetTextEffect(int kind, int value) {
 bool CChar::GetTextFrame(std::array<TPoint, 5> &points, double angle) {
     int d;
     if (FBorderStyle == 0) {
-        d = LineAttributes().Width / 2;
+        d = FLineLook.FWidth / 2;
     } else {
         const int c = FBorderStyle <= 3 ? FBorderStyle : FBorderStyle - 3;
         d = 2 * (c % 4);

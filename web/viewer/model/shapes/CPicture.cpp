@@ -1,90 +1,248 @@
-// The picture base: its records in the screen document, the current line and fill attributes,
-// the device outline, the level-fill polygon of the edge modes, and the drawing of a shape with
-// its fill, styled outline, text, border and marker handles.
+// The picture base: its records in the screen document, the looks in force and their setters,
+// the choice of states and the level from the current values, and the compiling, listing and
+// renaming of the condition and level texts.
 #include "web/viewer/model/shapes/CPicture.h"
 
-#include "platform/ui/Canvas.h"
+#include "web/viewer/model/ConditionSelection.h"
 #include "web/viewer/model/ScreenArchive.h"
-#include "web/viewer/model/shapes/StyledLine.h"
+#include "web/viewer/model/expr/ExpressionCompiler.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
 
 #include <algorithm>
+#include <cfenv>
+#include <climits>
 #include <cmath>
 
 const CRuntimeClass CPicture::classCPicture = {"CPicture", 100, &CData::classCData, nullptr};
 
-CPicture::CPicture()
-    : FLineColours(std::make_unique<LineColourList>()), FFillColours(std::make_unique<FillColourList>()) {
-    FLineColours->AddEntry();
-    FFillColours->AddEntry();
+CPicture::CPicture() : FLevel(std::make_unique<PictureLevelRecord>()) {}
+
+namespace {
+
+// A table read disabled is dropped; the attributes in force are its current entry's all the same.
+template <class Table, class Apply> void ReadTable(CScreenArchive &ar, TDeepPtr<Table> &slot, Apply apply) {
+    auto table = std::make_unique<Table>();
+    table->Serialize(ar);
+    apply(*table->Current());
+    slot.Ptr() = table->FEnabled ? std::move(table) : nullptr;
 }
+
+// Without a table the attributes in force are written as a disabled one-entry table.
+template <class Table, class Fill> void WriteTable(CScreenArchive &ar, const TDeepPtr<Table> &slot, Fill fill) {
+    if (slot) {
+        slot->Serialize(ar);
+        return;
+    }
+    Table table;
+    fill(table.FEntries.emplace_back());
+    table.Serialize(ar);
+}
+
+bool EvaluateNumber(const CompiledSlot &slot, const TEvalScope &scope, double &out) {
+    std::string text;
+    return EvaluateExpression(text, out, slot.get(), scope.Tags, scope.Variables, scope.Context, scope.ScreenPath) ==
+           kExprResultNumber;
+}
+
+int32_t PercentOf(double ratio) {
+    if (std::isinf(ratio) || std::isnan(ratio))
+        return 0;
+    const double p = std::trunc(ratio * 100 + 0.5);
+    return static_cast<int32_t>(std::clamp(p, double(INT_MIN), double(INT_MAX)));
+}
+
+} // namespace
 
 void CPicture::Serialize(CScreenArchive &ar) {
     CData::Serialize(ar);
     if (ar.IsStoring()) {
-        if (FLineColours)
-            FLineColours->Serialize(ar);
-        else
-            LineColourList::WriteAbsent(ar);
-        if (FFillColours)
-            FFillColours->Serialize(ar);
-        else
-            FillColourList::WriteAbsent(ar);
-        FLevel.Serialize(ar);
+        WriteTable(ar, FLineStates, [&](LineStateEntry &e) { e.FLook = FLineLook; });
+        WriteTable(ar, FFillStates, [&](FillStateEntry &e) { e.FFill = FFill; });
+        if (FLevel) {
+            FLevel->Serialize(ar, FLevelLowText, FLevelHighText);
+        } else {
+            PictureLevelRecord none;
+            none.Serialize(ar, FLevelLowText, FLevelHighText);
+        }
         return;
     }
-    // A colour list stored disabled still holds the shape's fixed colours, so it is kept: only
-    // its conditions are not used.
-    auto lines = std::make_unique<LineColourList>();
-    lines->Serialize(ar);
-    FLineColours.Ptr() = std::move(lines);
-    auto fills = std::make_unique<FillColourList>();
-    fills->Serialize(ar);
-    FFillColours.Ptr() = std::move(fills);
-    FLevel.Serialize(ar);
+    ReadTable(ar, FLineStates, [&](const LineStateEntry &e) { FLineLook = e.FLook; });
+    ReadTable(ar, FFillStates, [&](const FillStateEntry &e) { FFill = e.FFill; });
+    auto level = std::make_unique<PictureLevelRecord>();
+    level->Serialize(ar, FLevelLowText, FLevelHighText);
+    FLevel.Ptr() = level->FEnabled ? std::move(level) : nullptr;
 }
 
-TLineAttributes CPicture::LineAttributes() const {
-    TLineAttributes a;
-    if (!FLineColours || FLineColours->FEntries.empty()) {
-        a.Type = 0;
-        return a;
-    }
-    const auto &entries = FLineColours->FEntries;
-    const LineColourEntry &e = entries[std::min<size_t>(FLineColours->FSelected, entries.size() - 1)];
-    a.Colour = e.FColour;
-    a.Type = static_cast<int16_t>(e.FValue1);
-    a.Width = static_cast<int16_t>(e.FValue2);
-    a.Flags = e.FAttribute1;
-    a.Attribute2 = e.FAttribute2;
-    return a;
+void CPicture::SetLineColor(TColor c) {
+    FLineLook.FColour = c;
+    if (LineStateEntry *e = CurrentLineEntry())
+        e->FLook.FColour = c;
 }
 
-std::optional<TColor> CPicture::FillColour() const {
-    if (!FFillColours || FFillColours->FEntries.empty())
-        return std::nullopt;
-    const auto &entries = FFillColours->FEntries;
-    const FillColourEntry &e = entries[std::min<size_t>(FFillColours->FSelected, entries.size() - 1)];
-    if (e.FMode == 0)
-        return std::nullopt;
-    return e.FColour1;
+void CPicture::SetLineStyle(int16_t style) {
+    FLineLook.FStyle = style;
+    if (LineStateEntry *e = CurrentLineEntry())
+        e->FLook.FStyle = style;
 }
 
-void CPicture::MapDeviceOutline() {
-    const size_t n = static_cast<size_t>(std::max(FOutlineCount, 0));
-    if (FUnitOutline.size() < n)
+void CPicture::SetLineWidth(int16_t width) {
+    FLineLook.FWidth = width;
+    if (LineStateEntry *e = CurrentLineEntry())
+        e->FLook.FWidth = width;
+}
+
+void CPicture::SetShadedLine(bool on) {
+    const auto set = [on](uint8_t &flags) { flags = static_cast<uint8_t>(on ? flags | 1 : flags & ~1); };
+    set(FLineLook.FFlags);
+    if (LineStateEntry *e = CurrentLineEntry())
+        set(e->FLook.FFlags);
+}
+
+void CPicture::SetLineFlow(uint8_t flow) {
+    FLineLook.FFlow = flow;
+    if (LineStateEntry *e = CurrentLineEntry())
+        e->FLook.FFlow = flow;
+}
+
+namespace {
+
+// Kind 1 is the start arrow (bits 6-7), kind 2 the end arrow (bits 4-5).
+int ArrowShift(int kind) {
+    return kind == 1 ? 6 : kind == 2 ? 4 : -1;
+}
+
+} // namespace
+
+int CPicture::GetArrow(int kind) {
+    if (!SupportsArrows())
+        return -1;
+    if (kind == 0)
+        return 1;
+    const int shift = ArrowShift(kind);
+    return shift < 0 ? -1 : (FLineLook.FFlags >> shift) & 3;
+}
+
+void CPicture::SetArrow(int kind, int value) {
+    const int shift = ArrowShift(kind);
+    if (!SupportsArrows() || shift < 0)
         return;
-    if (FDeviceOutline.size() < n)
-        FDeviceOutline.resize(n);
-    MapToDevice(static_cast<int>(n), FUnitOutline.data(), FDeviceOutline.data(), true);
-    FDevicePointCount = static_cast<int32_t>(n);
+    const auto set = [&](uint8_t &flags) {
+        flags = static_cast<uint8_t>((flags & ~(3 << shift)) | ((value & 3) << shift));
+    };
+    set(FLineLook.FFlags);
+    if (LineStateEntry *e = CurrentLineEntry())
+        set(e->FLook.FFlags);
 }
 
-void CPicture::RecalcGeometry() {
-    ComposeWorld();
-    MapToDevice(4, FLocal.Corners.data(), FWorld.Corners.data(), false);
-    CalcBoundingRect();
-    CalcHandles();
-    MapDeviceOutline();
+void CPicture::SetLineStates(const TDeepPtr<LineStateTable> &table) {
+    FLineStates = table;
+    if (const LineStateEntry *e = CurrentLineEntry())
+        FLineLook = e->FLook;
+}
+
+TColor CPicture::GetFillColor(int i) const {
+    return i == 0 ? FFill.FFirstColour : FFill.FSecondColour;
+}
+
+void CPicture::SetFillColor(int i, TColor c) {
+    (i == 0 ? FFill.FFirstColour : FFill.FSecondColour) = c;
+    if (FillStateEntry *e = CurrentFillEntry())
+        (i == 0 ? e->FFill.FFirstColour : e->FFill.FSecondColour) = c;
+}
+
+template <class T> void CPicture::SetFillField(T TFillBlock::*field, T value) {
+    FFill.*field = value;
+    if (FillStateEntry *e = CurrentFillEntry())
+        e->FFill.*field = value;
+}
+
+void CPicture::SetFillKind(uint8_t kind) {
+    SetFillField(&TFillBlock::FKind, kind);
+}
+
+void CPicture::SetFillPattern(int16_t pattern) {
+    SetFillField(&TFillBlock::FPattern, pattern);
+}
+
+void CPicture::SetGradientStyle(int16_t style) {
+    SetFillField(&TFillBlock::FGradientStyle, style);
+}
+
+void CPicture::SetPictureIndexOnly(int16_t index) {
+    SetFillField(&TFillBlock::FPictureIndex, index);
+}
+
+void CPicture::SetPictureFit(uint8_t fit) {
+    SetFillField(&TFillBlock::FPictureFit, fit);
+}
+
+void CPicture::SetPatternTransparent(uint8_t on) {
+    SetFillField(&TFillBlock::FPatternTransparent, on);
+}
+
+void CPicture::SetPictureIndex(CPixmaps &store, int16_t index) {
+    // Indexes without a picture (negative or beyond the store) hold no reference.
+    const auto held = [&](int i) { return i >= 0 && i < store.PictureCount(); };
+    if (held(FFill.FPictureIndex))
+        store.RemoveRef(FFill.FPictureIndex);
+    if (held(index))
+        store.AddRef(index);
+    SetPictureIndexOnly(index);
+}
+
+void CPicture::SetFillStates(const TDeepPtr<FillStateTable> &table) {
+    FFillStates = table;
+    if (const FillStateEntry *e = CurrentFillEntry())
+        FFill = e->FFill;
+}
+
+bool CPicture::EvaluateStates(TagValueTable &tags, TagValueTable &variables, const ExprContext &context,
+                              const std::string &screenPath, const TRunFlags *runFlags) {
+    const TEvalScope scope{tags, variables, context, screenPath};
+    bool changed = false;
+    if (FLineStates && FLineStates->FEnabled && !FLineStates->FEntries.empty()) {
+        const int i = SelectByConditions(FLineStates->FEntries, scope);
+        if (i != FLineStateIndex) {
+            FLineStateIndex = i;
+            FLineStates->FCurrent = static_cast<uint8_t>(i);
+            FLineLook = FLineStates->FEntries[i].FLook;
+            changed = true;
+        }
+    }
+    if (FFillStates && FFillStates->FEnabled && !FFillStates->FEntries.empty()) {
+        const int i = SelectByConditions(FFillStates->FEntries, scope);
+        if (i != FFillStateIndex) {
+            FFillStateIndex = i;
+            FFillStates->FCurrent = static_cast<uint8_t>(i);
+            FFill = FFillStates->FEntries[i].FFill;
+            changed = true;
+        }
+    }
+    if (FLevel && FLevel->FEnabled) {
+        double v, lo, hi;
+        if (EvaluateNumber(FLevel->FCompiledValue, scope, v) && EvaluateNumber(FLevel->FCompiledLow, scope, lo) &&
+            EvaluateNumber(FLevel->FCompiledHigh, scope, hi) && lo != kInvalidNumber && hi != kInvalidNumber) {
+            const double ratio = hi > lo ? (v - lo) / (hi - lo) : 0;
+            if (ratio != FLevelRatio) {
+                FLevelRatio = ratio;
+                FLevelPercent = PercentOf(ratio);
+                FLevelDirection = FLevel->FDirection;
+                changed = true;
+            }
+        }
+    }
+    if (FLineLook.FFlow && runFlags && runFlags->FLiveView)
+        changed = true;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return changed;
+}
+
+int CPicture::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
+                             int force, int flags, const std::string &screenPath) {
+    const int result = CData::UpdateContents(tags, variables, context, region, force, flags, screenPath);
+    if (EvaluateStates(tags, variables, context, screenPath, nullptr))
+        NoteContentsChanged();
+    return result;
 }
 
 bool CPicture::UpdateSubclassState() {
@@ -93,185 +251,81 @@ bool CPicture::UpdateSubclassState() {
     return changed;
 }
 
-int CPicture::GetLevelFillPolygon(std::vector<TPoint> &points, double &level, int mode) {
-    points.resize(4);
-    TPoint &p0 = points[0], &p1 = points[1], &p2 = points[2], &p3 = points[3];
-    if (level <= 0) {
-        p1.X = p2.X = p0.X;
-        return 4;
+void CPicture::BindExpressions(TagValueTable &tags, TagValueTable &variables, int force, int mode, int unused) {
+    CData::BindExpressions(tags, variables, force, mode, unused);
+    const auto compile = [&](std::string &text, CompiledSlot &slot) {
+        CompileExpression(text, slot.Ptr(), tags, variables, mode);
+    };
+    const auto entries = [&](auto &table) {
+        if (table && (table->FEnabled || force == 1))
+            for (size_t i = 1; i < table->FEntries.size(); ++i)
+                if (!table->FEntries[i].FCondition.empty())
+                    compile(table->FEntries[i].FCondition, table->FEntries[i].FCompiled);
+    };
+    entries(FLineStates);
+    entries(FFillStates);
+    if (FLevel && (FLevel->FEnabled || force == 1)) {
+        compile(FLevel->FValueText, FLevel->FCompiledValue);
+        compile(FLevelLowText, FLevel->FCompiledLow);
+        compile(FLevelHighText, FLevel->FCompiledHigh);
     }
-    if (level >= 100)
-        return 4;
-    const double f = level / 100;
-    switch (mode) {
-    case 0: // from the bottom edge up
-        p0.Y = p1.Y = p3.Y - static_cast<int>((p3.Y - p0.Y) * f);
-        break;
-    case 1: // from the top edge down
-        p2.Y = p3.Y = p0.Y + static_cast<int>((p3.Y - p0.Y) * f);
-        break;
-    case 2: // from the left edge
-        p1.X = p2.X = p0.X + static_cast<int>((p1.X - p0.X) * f);
-        break;
-    case 3: // from the right edge
-        p0.X = p3.X = p1.X - static_cast<int>((p1.X - p0.X) * f);
-        break;
-    default:
-        break;
-    }
-    return 4;
-}
-
-void CPicture::Draw(TCanvas &dc, int mode) {
-    // Modes 0 and 5 hide the object.
-    if (FDisplayMode == 0 || FDisplayMode == 5)
-        return;
-    const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
-    if (n >= 2) {
-        const std::optional<TColor> fill = IsClosedShape() ? FillColour() : std::nullopt;
-        if (fill) {
-            dc.Pen.Style = psClear;
-            dc.Brush.Style = bsSolid;
-            dc.Brush.Color = *fill;
-            dc.Polygon(std::span(FDeviceOutline.data(), static_cast<size_t>(n)));
-            dc.Pen.Style = psSolid;
-        }
-        const TLineAttributes line = LineAttributes();
-        DrawStyledPolyline(&dc, FDeviceOutline.data(), n, line.Colour, line.Type, line.Width, line.Flags, 0, 0);
-    }
-    if (HasText())
-        DrawText(dc);
-    if (FMarkerState == 1 && mode != 2)
-        DrawSelection(dc, 0);
-}
-
-void CPicture::DrawForHitTest(TCanvas &dc, int, int, int) {
-    const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
-    if (n < 2)
-        return;
-    const std::span<const TPoint> outline(FDeviceOutline.data(), static_cast<size_t>(n));
-    // A text shape is hit anywhere in its frame.
-    if (IsClosedShape() && (FillColour() || HasText())) {
-        dc.Pen.Style = psSolid;
-        dc.Pen.Color = clBlack;
-        dc.Pen.Width = 1;
-        dc.Brush.Style = bsSolid;
-        dc.Brush.Color = clBlack;
-        dc.Polygon(outline);
-    }
-    const TLineAttributes line = LineAttributes();
-    DrawStyledPolyline(&dc, outline.data(), n, clBlack, line.Type, line.Width, line.Flags, 0, 0);
 }
 
 namespace {
 
-// The vertical scale of the outermost group's world matrix.
-double RootScale(const CData &object) {
-    const CData *root = &object;
-    while (root->FParent)
-        root = root->FParent;
-    return root == &object ? 1 : std::hypot(root->FWorld.B, root->FWorld.D);
-}
-
-double Distance(TPoint a, TPoint b) {
-    return std::hypot(double(b.X - a.X), double(b.Y - a.Y));
-}
-
-TRect FrameBounds(const std::array<TPoint, 5> &frame) {
-    TRect r{frame[0].X, frame[0].Y, frame[0].X, frame[0].Y};
-    for (const TPoint &p : frame) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    return r;
-}
-
-// Lines at each backslash-n pair, at most 64; an empty line is one blank.
-std::vector<std::string> SplitTextLines(const std::string &text) {
-    std::vector<std::string> lines;
-    size_t from = 0;
-    while (lines.size() < 64) {
-        const size_t at = text.find("\\n", from);
-        std::string line = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
-        lines.push_back(line.empty() ? " " : line);
-        if (at == std::string::npos)
-            break;
-        from = at + 2;
-    }
-    return lines;
+// Every condition text of a table from entry 1.
+template <class Table, class Visit> void ForEachCondition(Table *table, Visit visit) {
+    if (table)
+        for (size_t i = 1; i < table->FEntries.size(); ++i)
+            visit(table->FEntries[i].FCondition);
 }
 
 } // namespace
 
-void CPicture::DrawBorder(TCanvas &dc) {
-    const int style = GetBorderStyle();
-    if (style <= 0)
-        return;
-    const int c = style <= 3 ? style : style - 3;
-    const int width = 2 * (c % 4);
-    const bool raised = style <= 3;
-    const TRect r = FBounds.IsEmpty() ? TRect{} : InflateRect(FBounds, -GetMargin(), -GetMargin());
-    dc.Pen.Style = psSolid;
-    dc.Pen.Width = 1;
-    dc.Pen.Mode = pmCopy;
-    for (int i = 0; i < width; ++i) {
-        const TRect e = InflateRect(r, -i, -i);
-        if (e.IsEmpty())
-            break;
-        dc.Pen.Color = raised ? clWhite : clGray;
-        dc.Polyline({TPoint{e.Left, e.Bottom - 1}, TPoint{e.Left, e.Top}, TPoint{e.Right - 1, e.Top}});
-        dc.Pen.Color = raised ? clGray : clWhite;
-        dc.Polyline({TPoint{e.Right - 1, e.Top}, TPoint{e.Right - 1, e.Bottom - 1}, TPoint{e.Left - 1, e.Bottom - 1}});
+void CPicture::CollectExpressionTexts(std::vector<std::string> &texts) {
+    CData::CollectExpressionTexts(texts);
+    const auto add = [&](const std::string &t) {
+        if (!t.empty())
+            texts.push_back(t);
+    };
+    ForEachCondition(FLineStates.get(), add);
+    ForEachCondition(FFillStates.get(), add);
+    if (FLevel && !FLevel->FValueText.empty()) {
+        texts.push_back(FLevel->FValueText);
+        add(FLevelLowText);
+        add(FLevelHighText);
     }
 }
 
-void CPicture::DrawText(TCanvas &dc) {
-    std::array<TPoint, 5> frame;
-    if (!GetTextFrame(frame, FCurrentRotation))
-        return;
-    if (HasBorder())
-        DrawBorder(dc);
-    std::string text;
-    GetDisplayText(text);
-    std::string face;
-    int bold = 0, italic = 0, fontWidth = 0, fontHeight = 0;
-    GetTextFontInfo(face, bold, italic, fontWidth, fontHeight, nullptr);
+void CPicture::EnumerateExpressions(const std::function<void(std::string)> &visitor) {
+    CData::EnumerateExpressions(visitor);
+    ForEachCondition(FLineStates.get(), visitor);
+    ForEachCondition(FFillStates.get(), visitor);
+    if (FLevel) {
+        visitor(FLevel->FValueText);
+        visitor(FLevelLowText);
+        visitor(FLevelHighText);
+    }
+}
 
-    // The font follows the screen's zoom, the frame (edges recorded) or neither; the canvas's
-    // fonts take their width from the height.
-    double v = 1;
-    double baseX = 0, baseY = 0;
-    if (GetTextFlags() == 0)
-        v = RootScale(*this);
-    else if (GetBaseEdges(baseX, baseY) && baseY)
-        v = Distance(FHandles[0], FHandles[3]) / baseY;
-    dc.Font.Name = face.empty() ? dc.Font.Name : face;
-    dc.Font.Height = std::max(1, static_cast<int>(fontHeight * v));
-    dc.Font.Style = (bold == 1 ? TFontStyles(fsBold) : 0u) | (italic == 1 ? TFontStyles(fsItalic) : 0u);
-    dc.Font.Color = GetTextColorValue();
-    dc.Font.Orientation = 0;
-    dc.SetBkMode(bkTransparent);
+void CPicture::ResetExpressions() {
+    CData::ResetExpressions();
+    const auto clear = [](std::string &t) { t.clear(); };
+    ForEachCondition(FLineStates.get(), clear);
+    ForEachCondition(FFillStates.get(), clear);
+    if (FLevel)
+        FLevel->FValueText.clear();
+}
 
-    const std::vector<std::string> lines = SplitTextLines(text);
-    const TRect box = FrameBounds(frame);
-    const int alignment = std::clamp(GetTextAlignment(), 0, 8);
-    const int lineHeight = dc.TextHeight("X");
-    const int blockHeight = lineHeight * static_cast<int>(lines.size());
-    int y = box.Top;
-    if (alignment / 3 == 1)
-        y = box.Top + (box.Height() - blockHeight) / 2;
-    else if (alignment / 3 == 2)
-        y = box.Bottom - blockHeight;
-    for (const std::string &line : lines) {
-        const int width = dc.TextWidth(line);
-        int x = box.Left;
-        if (alignment % 3 == 1)
-            x = box.Left + (box.Width() - width) / 2;
-        else if (alignment % 3 == 2)
-            x = box.Right - width;
-        dc.TextOut(x, y, line);
-        y += lineHeight;
+void CPicture::RenameAllExpressions(const std::vector<std::string> &names, const std::vector<std::string> &newParts,
+                                    int mode, std::vector<std::string> *undo) {
+    CData::RenameAllExpressions(names, newParts, mode, undo);
+    const auto rename = [&](std::string &text) { RenameInExpression(text, names, newParts, mode, undo); };
+    ForEachCondition(FLineStates.get(), rename);
+    ForEachCondition(FFillStates.get(), rename);
+    if (FLevel) {
+        rename(FLevel->FValueText);
+        rename(FLevelLowText);
+        rename(FLevelHighText);
     }
 }

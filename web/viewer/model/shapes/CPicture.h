@@ -1,56 +1,134 @@
-// CPicture: the picture base of the drawn shapes (boxes, texts, ellipses and arcs). It owns the
-// line and fill colour lists and the level record, takes the current line and fill attributes
-// from their selected entries, keeps the device outline in step with the geometry, and draws a
-// shape from its device outline: fill, styled outline, text and marker handles.
+// CPicture: the base of every drawn shape of a screen document. It adds to the screen object a
+// line look and a fill look, each optionally switched by a state table of conditions, a level
+// binding that shows only a percentage of the shape, and the one drawing routine (fill, text,
+// bevel frame, line) that honours display states, blinking, flowing lines, layers and zoom.
 #pragma once
 
 #include "platform/ui/Color.h"
 #include "web/viewer/model/CData.h"
-#include "web/viewer/model/ConditionLists.h"
+#include "web/viewer/model/shapes/PictureStates.h"
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
+
+class CPixmaps;
+class QRegion;
 
 // The control's text substitution, as the font query of a text shape asks it; none outside a
 // screen.
 using TTextSubstitution = std::function<std::string(const std::string &)>;
 
-// The attributes of the selected line-colour entry.
-struct TLineAttributes {
-    TColor Colour = 0;
-    int16_t Type = 1;
-    int16_t Width = 1;
-    uint8_t Flags = 0;
-    uint8_t Attribute2 = 0;
+// What the control's timers set for a drawing: the live view, the blink phase (nonzero on) and
+// the phase of flowing lines.
+struct TRunFlags {
+    uint8_t FLiveView = 0;
+    uint8_t FBlinkPhase = 0;
+    uint16_t FLineStream = 0;
+};
+
+// Passes of a screen drawing: the front layer, then all others; any other pass draws everything.
+enum : int { PassFront = 2, PassNormal = 3 };
+
+// The arguments of one drawing. Without run flags the object is drawn as in design (hidden and
+// blinking objects too).
+struct TPictureDrawArgs {
+    CPixmaps *Pictures = nullptr;
+    const TRunFlags *RunFlags = nullptr;
+    TRect UpdateRect{};
+    int Pass = 0;
+    int Options = 0; // bit 0: text scaled uniformly
+    const TTextSubstitution *Control = nullptr;
 };
 
 class CPicture : public CData {
 public:
     static const CRuntimeClass classCPicture;
+    static constexpr int NotEvaluated = -9999;
 
     CPicture();
     const CRuntimeClass *GetRuntimeClass() const override { return &classCPicture; }
-    // The object base, then the line colour list, the fill colour list and the level record.
+    // The object base, then the line state table, the fill state table and the level record.
     void Serialize(CScreenArchive &ar) override;
 
     void RecalcGeometry() override;
+    // Draws unconditionally in the given pass, as in design.
     void Draw(TCanvas &dc, int mode) override;
+    void Draw(TCanvas &dc, const TPictureDrawArgs &args);
+    // The solid black shape that the pixel hit test looks at (outline mode 1).
     void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
-    // A change of the shape's own contents noted by UpdateContents, reported once.
+    // Outline modes: -1 polyline or polygon by the fill, 1 solid black for hit tests, 2 turned
+    // by the matrix about (dx, dy), 3 moved by (dx, dy) in halftone, others a polyline. The
+    // segments receive each segment's end points as x << 16 | y.
+    void DrawOutline(TCanvas &dc, int mode, int dx, int dy, const std::array<double, 4> &matrix,
+                     std::vector<uint32_t> *segments);
+    void ResetExpressions() override;
+    void RenameAllExpressions(const std::vector<std::string> &names, const std::vector<std::string> &newParts, int mode,
+                              std::vector<std::string> *undo) override;
+    void EnumerateExpressions(const std::function<void(std::string)> &visitor) override;
+    void BindExpressions(TagValueTable &tags, TagValueTable &variables, int force, int mode, int unused) override;
+    void CollectExpressionTexts(std::vector<std::string> &texts) override;
+    // The update pass evaluates the state tables and the level.
+    int UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
+                       int force, int flags, const std::string &screenPath) override;
     bool UpdateSubclassState() override;
 
-    // Closed figures are filled.
-    virtual bool IsClosedShape() { return false; }
-    TLineAttributes LineAttributes() const;
-    // The fill colour of the selected fill entry; none when it does not fill.
-    virtual std::optional<TColor> FillColour() const;
-    // The polygon of a level fill: the four unit-frame corners in, the polygon out; answers the
-    // point count and leaves the level as used. Modes 0 to 3 fill from the bottom, the top, the
-    // left and the right edge.
-    virtual int GetLevelFillPolygon(std::vector<TPoint> &points, double &level, int mode);
+    // Chooses the line and fill states and the level from the current values; true when the look
+    // changed. Run flags in the live view make flowing lines change every time.
+    bool EvaluateStates(TagValueTable &tags, TagValueTable &variables, const ExprContext &context,
+                        const std::string &screenPath, const TRunFlags *runFlags);
+
+    // Accessors: a setter changes the attributes in force and the current table entry.
+    TColor GetLineColor() const { return FLineLook.FColour; }
+    void SetLineColor(TColor c);
+    int16_t GetLineStyle() const { return FLineLook.FStyle; }
+    void SetLineStyle(int16_t style);
+    int16_t GetLineWidth() const { return FLineLook.FWidth; }
+    void SetLineWidth(int16_t width);
+    bool GetShadedLine() const { return FLineLook.FFlags & 1; }
+    void SetShadedLine(bool on);
+    uint8_t GetLineFlow() const { return FLineLook.FFlow; }
+    void SetLineFlow(uint8_t flow);
+    // Kind 0 answers whether arrows are supported, 1 the start arrow, 2 the end arrow; -1 when
+    // the shape has no arrows.
+    int GetArrow(int kind);
+    void SetArrow(int kind, int value);
+    void GetLineStates(TDeepPtr<LineStateTable> &out) const { out = FLineStates; }
+    void SetLineStates(const TDeepPtr<LineStateTable> &table);
+    // i 0 the first colour, 1 the second; shapes that never fill answer -1.
+    virtual TColor GetFillColor(int i) const;
+    void SetFillColor(int i, TColor c);
+    uint8_t GetFillKind() const { return FFill.FKind; }
+    void SetFillKind(uint8_t kind);
+    int16_t GetFillPattern() const { return FFill.FPattern; }
+    void SetFillPattern(int16_t pattern);
+    int16_t GetGradientStyle() const { return FFill.FGradientStyle; }
+    void SetGradientStyle(int16_t style);
+    int16_t GetPictureIndex() const { return FFill.FPictureIndex; }
+    // Moves one use of the store from the old picture to the new one.
+    void SetPictureIndex(CPixmaps &store, int16_t index);
+    void SetPictureIndexOnly(int16_t index);
+    uint8_t GetPictureFit() const { return FFill.FPictureFit; }
+    void SetPictureFit(uint8_t fit);
+    uint8_t GetPatternTransparent() const { return FFill.FPatternTransparent; }
+    void SetPatternTransparent(uint8_t on);
+    void GetFillStates(TDeepPtr<FillStateTable> &out) const { out = FFillStates; }
+    void SetFillStates(const TDeepPtr<FillStateTable> &table);
+    // The copy duplicates the compiled expressions.
+    void GetLevel(TDeepPtr<PictureLevelRecord> &out) const { out = FLevel; }
+    void SetLevel(const TDeepPtr<PictureLevelRecord> &level) { FLevel = level; }
+
+    // The polygon of the visible part in document units: the four frame corners in, the points
+    // out; answers the point count.
+    virtual int GetLevelPolygon(std::vector<TPoint> &points);
+    // Open lines are cut to the level's length instead of being clipped.
+    virtual bool IsOpenLine() { return HasPartialLine(); }
+    virtual bool SupportsArrows() { return false; }
+    // Hooks around the line drawing for the shapes that need them.
+    virtual void BeforeLine(TCanvas &) {}
+    virtual void AfterLine() {}
+    virtual void AfterLineRestore(TCanvas &) {}
 
     // Text attributes; a shape without text answers as the picture base.
     virtual bool HasText() { return false; }
@@ -70,6 +148,8 @@ public:
     virtual int GetBaseEdges(double &, double &) { return 0; }
     virtual int GetBorderStyle() { return 0; }
     virtual void SetBorderStyle(int) {}
+    // Text attribute n: 0 effect, 1 shadow kind, 2 shadow direction, 3 depth, 4 shadow colour,
+    // 5 seven-segment digits.
     virtual int GetTextEffect(int) { return 0; }
     virtual void SetTextEffect(int, int) {}
     // The frame the text is laid out in: five points (the last repeats the first).
@@ -78,17 +158,49 @@ public:
     // Maps the unit outline to the device outline in pixels.
     void MapDeviceOutline();
 
-    TDeepPtr<LineColourList> FLineColours;
-    TDeepPtr<FillColourList> FFillColours;
-    LevelRecord FLevel;
+    TLineLook FLineLook;
+    TFillBlock FFill;
+    TDeepPtr<LineStateTable> FLineStates;
+    TDeepPtr<FillStateTable> FFillStates;
+    TDeepPtr<PictureLevelRecord> FLevel;
+    std::string FLevelHighText = "100";
+    std::string FLevelLowText = "0";
+    std::vector<int> FSegmentLengths;
+    int FPathLength = 0;
+    std::vector<TPoint> FTrim; // the open line cut to the level
+    int FPreparedCount = 0;
+    int FLineStateIndex = NotEvaluated;
+    double FFillStateIndex = NotEvaluated;
+    double FLevelRatio = NotEvaluated;
+    uint8_t FSplineFlag = 0; // cleared by the splines before each drawing
+    int32_t FLevelPercent = 100;
+    int32_t FLevelDirection = 0;
+    int64_t FDrawTime = 0; // time-stamp counter / 16 spent on the last drawing
 
 protected:
     // Marks a contents change for UpdateSubclassState.
     void NoteContentsChanged() { FContentsChanged = true; }
+    // The clip of the fill: the shape region (when given) cut by the level polygon (with run
+    // flags only); false when nothing clips.
+    bool SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QRegion *shape);
+    // The number of points the line is drawn with; open lines are cut to the level.
+    int PrepareLinePoints(const TPoint *points, int count);
+    void DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points, int phase);
+    virtual void FillShape(TCanvas &dc, const TPoint *points, int count);
 
 private:
-    void DrawText(TCanvas &dc);
-    void DrawBorder(TCanvas &dc);
+    // The tables' current entries, none without a table.
+    LineStateEntry *CurrentLineEntry() { return FLineStates ? FLineStates->Current() : nullptr; }
+    FillStateEntry *CurrentFillEntry() { return FFillStates ? FFillStates->Current() : nullptr; }
+    template <class T> void SetFillField(T TFillBlock::*field, T value);
+    // The nearest enclosing look owner with an enabled table of the kind, else this object.
+    const CPicture *LineOwner() const;
+    const CPicture *FillOwner() const;
+    void DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawArgs &args);
+    void DrawGradientFill(TCanvas &dc, const TFillBlock &fill);
+    void DrawObjectText(TCanvas &dc, const TPictureDrawArgs &args);
+    // The outermost group's horizontal and vertical zoom; 1 for an object on its own.
+    void RootZoomOf(double &x, double &y) const;
 
     bool FContentsChanged = false;
 };

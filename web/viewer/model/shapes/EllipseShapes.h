@@ -15,7 +15,6 @@ public:
 
     const CRuntimeClass *GetRuntimeClass() const override { return &classCCircle; }
     void Serialize(CScreenArchive &ar) override;
-    bool IsClosedShape() override { return true; }
     // The unit ellipse, unless the shape already has an outline.
     virtual void PrepareOutline();
 
@@ -43,7 +42,7 @@ public:
     virtual int UpdateDynamicGeometry(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
                                       const std::string &screenPath);
     int GeometryExpressionCount() const { return FExpressionCount; }
-    int GetLevelFillPolygon(std::vector<TPoint> &points, double &level, int mode) override;
+    int GetLevelPolygon(std::vector<TPoint> &points) override;
 
     int UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
                        int force, int flags, const std::string &screenPath) override;
@@ -86,11 +85,10 @@ public:
     static const CRuntimeClass classCArc;
 
     const CRuntimeClass *GetRuntimeClass() const override { return &classCArc; }
-    bool IsClosedShape() override { return false; }
     void CloseOutline() override {}
     bool HasPartialLine() override { return true; }
     // An arc has no fill.
-    std::optional<TColor> FillColour() const override { return std::nullopt; }
+    TColor GetFillColor(int) const override { return -1; }
 };
 
 class CArch : public CBow {

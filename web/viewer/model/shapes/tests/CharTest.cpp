@@ -288,7 +288,7 @@ TEST(CharAttributes, TextFrameMovesInwardsByTheQuadrant) {
     c.GetTextFrame(f, 0);
     EXPECT_EQ(f[0], (TPoint{5, 5}));
     c.SetBorderStyle(0);
-    c.FLineColours->FEntries[0].FValue2 = 6;
+    c.SetLineWidth(6);
     c.GetTextFrame(f, 0);
     EXPECT_EQ(f[0], (TPoint{4, 4}));
 }

@@ -65,13 +65,11 @@ TEST(Ellipse, QuarterSegmentArcAndRing) {
     EXPECT_EQ(bow->FUnitOutline[0], (TPoint{0, 1000}));
     EXPECT_EQ(bow->FUnitOutline[n - 2], (TPoint{1000, 0}));
     EXPECT_EQ(bow->FUnitOutline[n - 1], bow->FUnitOutline[0]);
-    EXPECT_TRUE(bow->IsClosedShape());
 
     auto arc = Shape<CArc>(0, Pi / 2);
     EXPECT_EQ(arc->FOutlineCount, n - 1) << "an arc stays open";
     EXPECT_EQ(arc->FUnitOutline[arc->FOutlineCount - 1], (TPoint{1000, 0}));
-    EXPECT_FALSE(arc->IsClosedShape());
-    EXPECT_FALSE(arc->FillColour());
+    EXPECT_EQ(arc->GetFillColor(0), -1) << "an arc never fills";
     EXPECT_TRUE(arc->HasPartialLine());
 
     auto arch = Shape<CArch>(0, Pi / 2);
@@ -216,7 +214,9 @@ TEST(Ellipse, AngularLevelFills) {
     const std::vector<TPoint> frame = {{-100, -100}, {100, -100}, {100, 100}, {-100, 100}};
     const auto fill = [&](double level, int mode) {
         std::vector<TPoint> p = frame;
-        bow->GetLevelFillPolygon(p, level, mode);
+        bow->FLevelPercent = static_cast<int32_t>(level);
+        bow->FLevelDirection = mode;
+        bow->GetLevelPolygon(p);
         return p;
     };
     // Level 0 in mode 6 shows the full figure, level 100 in mode 6 nothing; the other modes

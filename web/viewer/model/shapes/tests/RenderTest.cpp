@@ -22,14 +22,12 @@ constexpr TColor Cyan = RGB(0, 255, 255);
 constexpr TColor Red = RGB(255, 0, 0);
 
 void Style(CPicture &p, TColor line, int type, int width, std::optional<TColor> fill, uint8_t flags = 0) {
-    LineColourEntry &l = p.FLineColours->FEntries[0];
-    l.FColour = line;
-    l.FValue1 = static_cast<uint16_t>(type);
-    l.FValue2 = static_cast<uint16_t>(width);
-    l.FAttribute1 = flags;
-    FillColourEntry &f = p.FFillColours->FEntries[0];
-    f.FMode = fill ? 1 : 0;
-    f.FColour1 = fill.value_or(0);
+    p.SetLineColor(line);
+    p.SetLineStyle(static_cast<int16_t>(type));
+    p.SetLineWidth(static_cast<int16_t>(width));
+    p.FLineLook.FFlags = flags;
+    p.SetFillKind(fill ? FillKindSolid : FillKindNone);
+    p.SetFillColor(0, fill.value_or(0));
     p.FDisplayMode = 1;
 }
 
@@ -117,14 +115,21 @@ TEST(Render, SmallScreenOfEveryShape) {
             textPixels += PixelAt(bitmap, x, y) == Red;
     EXPECT_GT(textPixels, 40) << "two lines of text";
     EXPECT_EQ(PixelAt(bitmap, 202, 97), clWhite) << "text frame fill";
+    // A raised bevel of depth 1: a black outline one pixel out, then the fill colour on the
+    // light sides and the darkest grey on the dark ones.
+    EXPECT_EQ(PixelAt(bitmap, 199, 94), clBlack) << "bevel outline";
     EXPECT_EQ(PixelAt(bitmap, 200, 95), clWhite) << "raised border, light edge";
-    EXPECT_EQ(PixelAt(bitmap, 309, 144), clGray) << "raised border, dark edge";
+    EXPECT_EQ(PixelAt(bitmap, 309, 144), RGB(40, 40, 40)) << "raised border, dark edge";
 
     // Hidden and marked shapes.
     TBitmap second(320, 160);
     Paper(second);
+    // Hidden objects are left out in the live view only.
     circle->FDisplayMode = 0;
-    circle->Draw(second.Canvas(), 0);
+    const TRunFlags live{1, 1, 0};
+    TPictureDrawArgs args;
+    args.RunFlags = &live;
+    circle->Draw(second.Canvas(), args);
     EXPECT_EQ(PixelAt(second, 150, 40), clWhite);
     box.FMarkerState = 1;
     box.Draw(second.Canvas(), 0);

@@ -169,7 +169,21 @@ void WriteOldPictureBody(CScreenArchive &ar, int version, int32_t lineColour, ui
         for (int i = 0; i < 10; ++i)
             ar.WriteString("");
     }
-    rangeList([&](int) {
+    // The picture's tables: the current index comes before the range expression.
+    const auto pictureList = [&](uint8_t enabled, const auto &entry) {
+        const int count = counted ? 1 : 16;
+        if (counted)
+            ar.WriteInt32(count);
+        for (int i = 0; i < count; ++i) {
+            entry(i);
+            ar.WriteDouble(0);
+            ar.WriteDouble(0);
+        }
+        ar.WriteByte(0); // current
+        ar.WriteString("");
+        ar.WriteByte(enabled);
+    };
+    pictureList(1, [&](int) {
         ar.WriteInt32(lineColour);
         ar.WriteUInt16(oldLineType);
         ar.WriteUInt16(3);
@@ -178,7 +192,7 @@ void WriteOldPictureBody(CScreenArchive &ar, int version, int32_t lineColour, ui
             ar.WriteByte(0);
         }
     });
-    rangeList([&](int) {
+    pictureList(0, [&](int) {
         ar.WriteInt32(0x00FF00);
         ar.WriteInt32(0xFFFFFF);
         for (int k = 0; k < 3; ++k)
@@ -186,12 +200,12 @@ void WriteOldPictureBody(CScreenArchive &ar, int version, int32_t lineColour, ui
         ar.WriteByte(0);
         ar.WriteByte(1);
     });
-    ar.WriteByte(0);
+    // The level record: limits, value text, enabled, direction and the spare byte.
+    ar.WriteDouble(0);
+    ar.WriteDouble(100);
     ar.WriteString("");
-    ar.WriteInt32(2);
-    ar.WriteString("0");
-    ar.WriteString("100");
-    ar.WriteDouble(999);
+    for (int i = 0; i < 3; ++i)
+        ar.WriteByte(0);
 }
 
 TColor PixelAt(TBitmap &bitmap, int x, int y) {

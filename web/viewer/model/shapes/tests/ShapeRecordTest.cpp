@@ -25,17 +25,17 @@ void Frame(CData &shape, int size) {
 }
 
 void Colours(CPicture &p) {
-    p.FLineColours->FEntries[0].FColour = 0x0000FF;
-    p.FLineColours->FEntries[0].FValue1 = 3;
-    p.FLineColours->FEntries[0].FValue2 = 2;
-    p.FLineColours->FEntries[0].FAttribute1 = LineStartArrow;
-    LineColourEntry &second = p.FLineColours->AddEntry();
+    auto lines = std::make_unique<LineStateTable>();
+    lines->FEntries.resize(2);
+    lines->FEntries[0].FLook = {0x0000FF, 3, 2, LineStartArrow, 0};
+    LineStateEntry &second = lines->FEntries[1];
     second.FCondition = "[Alarm]=1";
-    p.FLineColours->FEnabled = 1;
-    p.FFillColours->FEntries[0].FColour1 = 0x00FFFF;
-    p.FLevel.FEnabled = 1;
-    p.FLevel.FExpression = "[Level]";
-    p.FLevel.FIsExpression = true;
+    lines->FEnabled = 1;
+    p.SetLineStates(TDeepPtr<LineStateTable>(std::move(lines)));
+    p.SetFillKind(FillKindSolid);
+    p.SetFillColor(0, 0x00FFFF);
+    p.FLevel->FEnabled = 1;
+    p.FLevel->FValueText = "[Level]";
 }
 
 std::unique_ptr<CBox> RoundedBox() {
@@ -137,9 +137,9 @@ TEST(ShapeRecords, EveryShapeRoundTripsThroughTheDocumentStream) {
     const auto &rbox = dynamic_cast<const CBox &>(*objects[2]);
     EXPECT_EQ(rbox.FOutlineCount, 41);
     EXPECT_EQ(rbox.FRoundingX, 3);
-    EXPECT_EQ(rbox.LineAttributes().Type, 3);
-    EXPECT_EQ(rbox.LineAttributes().Flags, LineStartArrow);
-    EXPECT_EQ(rbox.FLevel.FExpression, "[Level]");
+    EXPECT_EQ(rbox.GetLineStyle(), 3);
+    EXPECT_EQ(rbox.FLineLook.FFlags, LineStartArrow);
+    EXPECT_EQ(rbox.FLevel->FValueText, "[Level]");
     const auto &rtext = dynamic_cast<const CChar &>(*objects[3]);
     EXPECT_EQ(rtext.FTextList.FEntries[1].FText, "停止");
     EXPECT_EQ(rtext.FTextList.FText2, "■");
@@ -193,8 +193,8 @@ TEST(ShapeRecords, BoxOfVersion103KeepsTheFirstPointOfEachPair) {
     EXPECT_EQ(box->FCornerA, (TPoint{0, 0}));
     EXPECT_EQ(box->FCornerB, (TPoint{160, 80}));
     EXPECT_EQ(box->FRoundingX, 0);
-    EXPECT_EQ(box->LineAttributes().Colour, 0x00FF00);
-    EXPECT_EQ(box->LineAttributes().Type, 3);
+    EXPECT_EQ(box->GetLineColor(), 0x00FF00);
+    EXPECT_EQ(box->GetLineStyle(), 3);
     EXPECT_EQ(box->FDisplayMode, 1);
 }
 
@@ -224,9 +224,11 @@ TEST(ShapeRecords, OldLineTypesAreRenumbered) {
         ar.Flush();
     }
     auto box = LoadBody<CBox>(stream.Bytes(), 100);
-    EXPECT_EQ(box->LineAttributes().Type, 1);
-    EXPECT_EQ(box->LineAttributes().Flags & LinePipeShading, LinePipeShading);
-    EXPECT_EQ(box->FLineColours->FEntries.size(), 16u);
+    EXPECT_EQ(box->GetLineStyle(), 1);
+    EXPECT_EQ(box->FLineLook.FFlags & LinePipeShading, LinePipeShading);
+    ASSERT_TRUE(box->FLineStates);
+    EXPECT_EQ(box->FLineStates->FEntries.size(), 16u);
+    EXPECT_FALSE(box->FFillStates) << "a disabled table is dropped";
 }
 
 namespace {

@@ -1,0 +1,314 @@
+// The picture base drawn offscreen and saved as PNG for looking at: hatch patterns opaque and
+// transparent, gradients, bevel frames, a level showing part of a box, picture fills, text
+// with seven-segment digits, and the pass, display-state and blink filters. Pixels are probed
+// at known positions.
+#include "ShapeFixtures.h"
+
+#include "platform/ui/Canvas.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
+#include "web/viewer/model/shapes/CChar.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
+#include "web/viewer/model/shapes/HatchPatterns.h"
+#include "web/viewer/model/shapes/PictureRendering.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr TColor Red = RGB(255, 0, 0);
+constexpr TColor Blue = RGB(0, 0, 255);
+constexpr TColor Green = RGB(0, 255, 0);
+const TRunFlags Live{1, 1, 0};
+
+void Paper(TBitmap &b, TColor c = clWhite) {
+    TCanvas &dc = b.Canvas();
+    dc.Brush.Color = c;
+    dc.Brush.Style = bsSolid;
+    dc.FillRect({0, 0, b.Width(), b.Height()});
+}
+
+// A box from (x, y) of w x h pixels without a line, filled as given.
+std::unique_ptr<CBox> Box(int x, int y, int w, int h, const TFillBlock &fill) {
+    auto box = std::make_unique<CBox>();
+    box->FCornerA = {x * 16, y * 16};
+    box->FCornerB = {(x + w) * 16, (y + h) * 16};
+    box->SetCornersFromPoints(box->FCornerA, box->FCornerB);
+    box->BuildRoundedOutline(true, 0, 0);
+    box->RecalcGeometry();
+    box->FFill = fill;
+    box->FDisplayMode = 1;
+    return box;
+}
+
+TFillBlock Fill(uint8_t kind, TColor first, TColor second, int16_t pattern = 0, int16_t gradient = 0) {
+    TFillBlock f;
+    f.FKind = kind;
+    f.FFirstColour = first;
+    f.FSecondColour = second;
+    f.FPattern = pattern;
+    f.FGradientStyle = gradient;
+    return f;
+}
+
+void DrawLive(CPicture &p, TBitmap &b, CPixmaps *pictures = nullptr) {
+    TPictureDrawArgs args;
+    args.RunFlags = &Live;
+    args.Pictures = pictures;
+    p.Draw(b.Canvas(), args);
+}
+
+bool Near(TColor a, TColor b, int tolerance) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+} // namespace
+
+TEST(PictureRender, HatchPatternsOpaqueAndTransparent) {
+    TBitmap bitmap(200, 60);
+    Paper(bitmap, Green);
+    // Fill pattern 7 draws bitmap 8: columns alternating, bit 0 (first colour) leftmost.
+    auto opaque = Box(0, 0, 80, 40, Fill(FillKindPattern, Red, Blue, 7));
+    auto clear = Box(100, 0, 80, 40, Fill(FillKindPattern, Red, Blue, 7));
+    clear->FFill.FPatternTransparent = 1;
+    DrawLive(*opaque, bitmap);
+    DrawLive(*clear, bitmap);
+    // Pattern 0 in a design drawing is bitmap 0.
+    auto design = Box(0, 44, 16, 16, Fill(FillKindPattern, clBlack, clWhite, 0));
+    design->Draw(bitmap.Canvas(), 0);
+    SaveForViewing(bitmap, "patterns.png");
+
+    EXPECT_EQ(HatchPatterns[8][0], 0x55);
+    EXPECT_EQ(PixelAt(bitmap, 10, 10), Red) << "bit 0 in the first colour";
+    EXPECT_EQ(PixelAt(bitmap, 11, 10), Blue) << "bit 1 in the second colour";
+    EXPECT_EQ(PixelAt(bitmap, 110, 10), Red);
+    EXPECT_EQ(PixelAt(bitmap, 111, 10), Green) << "transparent bits leave the background";
+    EXPECT_EQ(PixelAt(bitmap, 85, 10), Green) << "outside the shape";
+    // The pattern is laid from the device origin: row 44 is row 4 of bitmap 0, 24 (bits 0 0 1 0
+    // 0 1 0 0 from the left).
+    EXPECT_EQ(PixelAt(bitmap, 0, 44), clBlack);
+    EXPECT_EQ(PixelAt(bitmap, 2, 44), clWhite);
+    EXPECT_EQ(PixelAt(bitmap, 3, 44), clBlack);
+    EXPECT_EQ(PixelAt(bitmap, 5, 44), clWhite);
+}
+
+TEST(PictureRender, GradientsAndNegativeColour) {
+    TBitmap bitmap(340, 80);
+    Paper(bitmap);
+    auto linear = Box(0, 0, 100, 60, Fill(FillKindGradient, Red, Blue, 0, 1));
+    auto radial = Box(110, 0, 100, 60, Fill(FillKindGradient, Red, Blue, 0, 9));
+    auto elliptic = Box(220, 0, 100, 60, Fill(FillKindGradient, Red, Blue, 0, 29));
+    auto none = Box(0, 62, 50, 16, Fill(FillKindGradient, Red, Blue, 0, 32));
+    auto disabled = Box(60, 62, 50, 16, Fill(FillKindSolid, -1, Blue));
+    for (CBox *b : {linear.get(), radial.get(), elliptic.get(), none.get(), disabled.get()})
+        DrawLive(*b, bitmap);
+    SaveForViewing(bitmap, "gradients.png");
+
+    // Linear row 1: band 0 (weight 0, the second colour) lies on the P1-P2 side, the right.
+    EXPECT_EQ(PixelAt(bitmap, 1, 30), Red);
+    EXPECT_EQ(PixelAt(bitmap, 98, 30), Blue);
+    EXPECT_TRUE(Near(PixelAt(bitmap, 50, 30), RGB(128, 0, 127), 8)) << std::hex << PixelAt(bitmap, 50, 30);
+    // Radial from the centre: weight 0 at the middle, 128 outermost.
+    EXPECT_TRUE(Near(PixelAt(bitmap, 160, 30), Blue, 12)) << "the innermost bands";
+    EXPECT_EQ(PixelAt(bitmap, 111, 1), Red);
+    // Elliptic styles weigh the other way: the centre in the first colour, the frame's corners
+    // in the second.
+    EXPECT_TRUE(Near(PixelAt(bitmap, 270, 30), Red, 20));
+    EXPECT_EQ(PixelAt(bitmap, 221, 1), Blue);
+    EXPECT_EQ(PixelAt(bitmap, 25, 70), clWhite) << "style 32 paints nothing";
+    EXPECT_EQ(PixelAt(bitmap, 85, 70), clWhite) << "first colour -1: no fill";
+}
+
+TEST(PictureRender, LevelShowsPartOfTheBox) {
+    TBitmap bitmap(120, 120);
+    Paper(bitmap);
+    auto box = Box(10, 10, 100, 100, Fill(FillKindSolid, Blue, 0));
+    box->FLevelPercent = 50;
+    box->FLevelDirection = 0;
+    DrawLive(*box, bitmap);
+    auto left = Box(10, 10, 100, 100, Fill(FillKindSolid, Red, 0));
+    left->FLevelPercent = 25;
+    left->FLevelDirection = 2;
+    DrawLive(*left, bitmap);
+    SaveForViewing(bitmap, "level.png");
+    EXPECT_EQ(PixelAt(bitmap, 80, 30), clWhite) << "the upper half is not shown";
+    EXPECT_EQ(PixelAt(bitmap, 80, 80), Blue) << "direction 0 fills from the bottom";
+    EXPECT_EQ(PixelAt(bitmap, 20, 30), Red) << "direction 2 fills from the left";
+    EXPECT_EQ(PixelAt(bitmap, 40, 30), clWhite);
+
+    // Bound to a tag: 0 to 200 with the value 150 shows three quarters from the bottom.
+    TagValueTable tags, variables;
+    tags.Init();
+    variables.Init();
+    auto bound = Box(10, 10, 100, 100, Fill(FillKindSolid, Green, 0));
+    bound->FLevel->FEnabled = 1;
+    bound->FLevel->FValueText = "[Tank]";
+    bound->FLevelHighText = "200";
+    bound->BindExpressions(tags, variables, 0, 1, 0);
+    bound->BindExpressions(tags, variables, 0, 0, 0);
+    tags.Find("Tank")->FCurrentNumber = 150;
+    ASSERT_TRUE(bound->EvaluateStates(tags, variables, ExprContext{}, "", &Live));
+    EXPECT_EQ(bound->FLevelPercent, 75);
+    TBitmap tank(120, 120);
+    Paper(tank);
+    DrawLive(*bound, tank);
+    SaveForViewing(tank, "tank.png");
+    EXPECT_EQ(PixelAt(tank, 60, 34), clWhite);
+    EXPECT_EQ(PixelAt(tank, 60, 36), Green);
+    EXPECT_EQ(PixelAt(tank, 60, 109), Green);
+
+    // Without run flags (design) the whole shape shows.
+    TBitmap design(120, 120);
+    Paper(design);
+    box->Draw(design.Canvas(), 0);
+    EXPECT_EQ(PixelAt(design, 80, 30), Blue);
+}
+
+TEST(PictureRender, BevelFrames) {
+    TBitmap bitmap(200, 100);
+    Paper(bitmap, RGB(200, 200, 0));
+    const std::array<TPoint, 5> rect = {TPoint{10, 10}, {60, 10}, {60, 40}, {10, 40}, {10, 10}};
+    EXPECT_FALSE(DrawBevel(0, clWhite, false, 5, rect.data(), bitmap.Canvas()));
+    EXPECT_TRUE(DrawBevel(2, Green, false, 5, rect.data(), bitmap.Canvas()));
+    const std::array<TPoint, 5> sunken = {TPoint{80, 10}, {130, 10}, {130, 40}, {80, 40}, {80, 10}};
+    EXPECT_TRUE(DrawBevel(5, Green, false, 5, sunken.data(), bitmap.Canvas()));
+    const std::array<TPoint, 5> inverted = {TPoint{150, 10}, {190, 10}, {190, 40}, {150, 40}, {150, 10}};
+    EXPECT_TRUE(DrawBevel(2, Green, true, 5, inverted.data(), bitmap.Canvas()));
+    const std::array<TPoint, 5> diamond = {TPoint{40, 55}, {70, 75}, {40, 95}, {10, 75}, {40, 55}};
+    EXPECT_TRUE(DrawBevel(2, RGB(0, 0, 200), false, 5, diamond.data(), bitmap.Canvas()));
+    SaveForViewing(bitmap, "bevels.png");
+
+    // Raised depth 2: outline at 2 pixels out, rings 1 and 0 inwards.
+    EXPECT_EQ(PixelAt(bitmap, 8, 20), clBlack);
+    EXPECT_EQ(PixelAt(bitmap, 9, 20), clWhite) << "outer light ring";
+    EXPECT_EQ(PixelAt(bitmap, 10, 20), Green) << "the second light colour is the fill colour";
+    EXPECT_EQ(PixelAt(bitmap, 61, 20), clBlack) << "right and bottom edges are exclusive";
+    EXPECT_EQ(PixelAt(bitmap, 60, 20), RGB(40, 40, 40)) << "outer dark ring";
+    EXPECT_EQ(PixelAt(bitmap, 59, 20), RGB(80, 80, 80));
+    // Sunken: the light and dark sides change places.
+    EXPECT_EQ(PixelAt(bitmap, 79, 20), RGB(40, 40, 40));
+    EXPECT_EQ(PixelAt(bitmap, 130, 20), clWhite);
+    EXPECT_EQ(PixelAt(bitmap, 149, 20), RGB(40, 40, 40)) << "inverted raised looks sunken";
+    // A polygon frame: the first half light grey, the second half the colour halved.
+    EXPECT_EQ(PixelAt(bitmap, 25, 65), RGB(200, 200, 200));
+    EXPECT_EQ(PixelAt(bitmap, 55, 85), RGB(0, 0, 100));
+}
+
+TEST(PictureRender, PictureFillsAndFilters) {
+    TBitmap bitmap(160, 60);
+    Paper(bitmap);
+    CPixmaps store;
+    TImageRecord checker;
+    checker.Width = checker.Height = 2;
+    checker.Pixels = {0xF800, 0x001F, 0x001F, 0xF800};
+    const int index = store.AddImageRecord(checker);
+    TFillBlock picture = Fill(FillKindPicture, 0, 0);
+    picture.FPictureIndex = static_cast<int16_t>(index);
+    auto shown = Box(0, 0, 40, 40, picture);
+    DrawLive(*shown, bitmap, &store);
+    picture.FPictureIndex = -1;
+    auto missing = Box(50, 0, 40, 40, picture);
+    DrawLive(*missing, bitmap, &store);
+    SaveForViewing(bitmap, "pictures.png");
+    EXPECT_EQ(PixelAt(bitmap, 0, 0), Red) << "top-left source pixel";
+    EXPECT_EQ(PixelAt(bitmap, 39, 0), Blue) << "top-right source pixel";
+    EXPECT_TRUE(Near(PixelAt(bitmap, 10, 0), RGB(128, 0, 127), 8)) << "interpolated between, a quarter in";
+    EXPECT_EQ(PixelAt(bitmap, 60, 20), Red) << "a negative picture index paints pure red";
+
+    // Hidden, blinking-off, layered and out-of-update objects draw nothing.
+    TBitmap empty(160, 60);
+    Paper(empty);
+    auto box = Box(0, 0, 40, 40, Fill(FillKindSolid, Blue, 0));
+    box->FDisplayMode = 5;
+    DrawLive(*box, empty);
+    box->FDisplayMode = 2;
+    const TRunFlags off{1, 0, 0};
+    TPictureDrawArgs args;
+    args.RunFlags = &off;
+    box->FDrawTime = 99;
+    box->Draw(empty.Canvas(), args);
+    EXPECT_EQ(box->FDrawTime, 0) << "blinking in the off phase";
+    box->FDisplayMode = 1;
+    args.RunFlags = &Live;
+    args.Pass = PassFront;
+    box->Draw(empty.Canvas(), args);
+    args.Pass = PassNormal;
+    args.UpdateRect = {100, 0, 160, 60};
+    box->Draw(empty.Canvas(), args);
+    EXPECT_EQ(PixelAt(empty, 20, 20), clWhite);
+    box->FObjectFlag = 1;
+    args.Pass = PassFront;
+    box->Draw(empty.Canvas(), args);
+    EXPECT_EQ(PixelAt(empty, 20, 20), Blue) << "a front-layer object in the front pass";
+}
+
+TEST(PictureRender, GroupLendsItsFillTable) {
+    TBitmap bitmap(60, 60);
+    Paper(bitmap);
+    CBox group;
+    group.FFillStates.Ptr() = std::make_unique<FillStateTable>();
+    group.FFillStates->FEntries.emplace_back().FFill = Fill(FillKindSolid, Green, 0);
+    group.FFillStates->FEnabled = 1;
+    group.FFill = group.FFillStates->FEntries[0].FFill;
+    auto member = Box(0, 0, 40, 40, Fill(FillKindSolid, Blue, 0));
+    member->FParent = &group;
+    DrawLive(*member, bitmap);
+    EXPECT_EQ(PixelAt(bitmap, 20, 20), Green);
+}
+
+TEST(PictureRender, TextLinesAndSevenSegments) {
+    TBitmap bitmap(320, 200);
+    Paper(bitmap);
+    CChar text;
+    text.FCornerA = {10 * 16, 10 * 16};
+    text.FCornerB = {310 * 16, 90 * 16};
+    text.SetCornersFromPoints(text.FCornerA, text.FCornerB);
+    text.BuildRoundedOutline(true, 0, 0);
+    text.FFill = Fill(FillKindSolid, clWhite, 0);
+    text.FCurrentText = "12:34 h";
+    text.FCurrentColor = Red;
+    text.FFontFace = "IPAGothic";
+    text.FFontHeight = 48;
+    text.FAlignment = 0;
+    text.SetTextEffect(5, 1);
+    text.RecalcGeometry();
+    text.FDisplayMode = 1;
+    DrawLive(text, bitmap);
+
+    CChar lines;
+    lines.FCornerA = {10 * 16, 100 * 16};
+    lines.FCornerB = {310 * 16, 196 * 16};
+    lines.SetCornersFromPoints(lines.FCornerA, lines.FCornerB);
+    lines.BuildRoundedOutline(true, 0, 0);
+    lines.FCurrentText = "a\\n\\nb";
+    lines.FCurrentColor = Blue;
+    lines.FFontFace = "IPAGothic";
+    lines.FFontHeight = 20;
+    lines.FAlignment = 0;
+    lines.RecalcGeometry();
+    lines.FDisplayMode = 1;
+    DrawLive(lines, bitmap);
+    SaveForViewing(bitmap, "text.png");
+
+    // Rows with text colour, grouped into runs: the digits and the colon are strokes, so the
+    // colon's two dots give two separate runs of rows in its column.
+    const auto rowsWith = [&](TColor c, int x0, int x1, int y0, int y1) {
+        std::vector<int> rows;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Near(PixelAt(bitmap, x, y), c, 100)) {
+                    rows.push_back(y);
+                    break;
+                }
+        return rows;
+    };
+    EXPECT_GT(rowsWith(Red, 10, 310, 10, 90).size(), 20u) << "the digits are drawn";
+    // Three lines of 20 pixels and 2 between: a, a blank line, b.
+    const std::vector<int> blue = rowsWith(Blue, 10, 310, 100, 196);
+    ASSERT_FALSE(blue.empty());
+    int runs = 1;
+    for (size_t i = 1; i < blue.size(); ++i)
+        runs += blue[i] != blue[i - 1] + 1;
+    EXPECT_EQ(runs, 2) << "the middle line is blank";
+    EXPECT_GT(blue.back() - blue.front(), 40) << "b sits two lines below a";
+}
