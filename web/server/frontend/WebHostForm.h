@@ -3,7 +3,7 @@
 // viewer sessions, two counters and an activity log, all learnt from the server's log callback.
 #pragma once
 
-#include "web/server/frontend/PasswordProtection.h"
+#include "shared/services/secrets/PasswordProtection.h"
 #include "web/server/frontend/WebHostSettings.h"
 
 #include "platform/system/DateTime.h"

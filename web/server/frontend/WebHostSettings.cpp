@@ -2,7 +2,7 @@
 // element table fixes the order of writing and the names reading accepts.
 #include "web/server/frontend/WebHostSettings.h"
 
-#include "web/server/frontend/PasswordProtection.h"
+#include "shared/services/secrets/PasswordProtection.h"
 
 #include "platform/system/KnownFolders.h"
 #include "shared/services/xml/Dom.h"

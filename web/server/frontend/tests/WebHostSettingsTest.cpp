@@ -1,7 +1,7 @@
 // The ".kvw" document: the exact text written, reading it back (also from Shift_JIS bytes on
 // disk), what reading ignores or refuses, and the protected passwords.
 #include "web/server/frontend/WebHostSettings.h"
-#include "web/server/frontend/PasswordProtection.h"
+#include "shared/services/secrets/PasswordProtection.h"
 
 #include "shared/services/xml/XMLParser.h"
 #include "testing/TempFolder.h"

@@ -1,6 +1,6 @@
 // Password protection for the settings documents over OpenSSL: a random 96-bit nonce per
 // value, the GCM tag after the cipher text, and a 256-bit key file created with mode 0600.
-#include "web/server/frontend/PasswordProtection.h"
+#include "shared/services/secrets/PasswordProtection.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -27,7 +27,7 @@ std::string DefaultKeyPath() {
         base = std::string(home) + "/.config";
     else
         base = ".";
-    return base + "/korvane/KvWebHost.key";
+    return base + "/korvane/settings.key";
 }
 
 std::string ReadKeyFile(const std::string &path) {

@@ -1,4 +1,4 @@
-// The protected form of the passwords in the front end's settings documents: AES-256-GCM under
+// The protected form of passwords in the suite's settings documents: AES-256-GCM under
 // a key of the current user (a file only that user can read, made on first use), written as
 // "KVWP:" and base64. A value without the prefix is clear text, as older documents hold it.
 #pragma once
@@ -14,7 +14,7 @@ public:
 
 class TPasswordProtector {
 public:
-    // keyPath empty: the user's key, $XDG_CONFIG_HOME/korvane/KvWebHost.key.
+    // keyPath empty: the user's key, $XDG_CONFIG_HOME/korvane/settings.key.
     explicit TPasswordProtector(std::string keyPath = {});
 
     // The same password gives the same text for the life of this object, so that a document

@@ -1,0 +1,200 @@
+// The Pareto chart's loaders. Database rows with an empty code are not counted; codes are cut
+// to 64 characters; a value that does not read skips its row. The document's query is run as
+// given, its period bound as parameters (ODBC) or written as date literals (remote SQLite).
+#include "spc/charts/pareto/ParetoLoader.h"
+
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "shared/remote/sql/SqlText.h"
+#include "shared/remote/sql/WebDB.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/xml/Encoding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+void ParetoError(const std::string &text) {
+    KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
+}
+
+namespace {
+
+constexpr const char *BadSql = "SQL文が不正です";
+constexpr const char *BadDataSource = "データソース名が不正です";
+constexpr const char *NoFile = "指定したファイルは見つかりませんでした";
+
+// The first count characters of a UTF-8 text.
+std::string CutCharacters(const std::string &text, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; i < text.size() && n < count; ++n) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+    }
+    return text.substr(0, i);
+}
+
+void AddRow(TParetoItems &items, const std::string &code, double value) {
+    if (!code.empty() && std::isfinite(value))
+        AddParetoItem(items, CutCharacters(code, ParetoCodeLength), value);
+}
+
+std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A text column's value is read as a number; NaN (a skipped row) when it is none.
+double OdbcNumber(TLocalODBC &db, int column) {
+    if (db.FieldType(column) != fdtString)
+        return db.FieldDouble(column);
+    double value = 0;
+    return TryTextToFloat(db.FieldString(column), value) ? value : std::nan("");
+}
+
+std::vector<std::string> SplitFields(const std::string &line) {
+    std::vector<std::string> fields;
+    SplitText(line, fields, ',');
+    return fields;
+}
+
+} // namespace
+
+std::vector<std::string> SplitParetoStatements(const std::string &sql) {
+    std::vector<std::string> statements;
+    size_t start = 0;
+    for (size_t at = sql.find("---", start); at != std::string::npos; at = sql.find("---", start)) {
+        statements.push_back(sql.substr(start, at - start) + "\r\n");
+        start = std::min(sql.size(), at + 5);
+    }
+    return statements;
+}
+
+std::string RemoteParetoStatement(const std::string &statement, TDateTime start, TDateTime end) {
+    std::string s = ReplaceAll(statement, ":tto", "#" + FormatSlashDateTime(end) + "#");
+    return ReplaceAll(s, ":tfrom", "#" + FormatSlashDateTime(start) + "#");
+}
+
+std::optional<TParetoItems> TParetoLoader::QueryDatabase(const TParetoQuery &query, const TParetoWebRoad *web,
+                                                         std::string &webError) {
+    TWaitCursor wait;
+    webError.clear();
+    if (web)
+        return QueryWeb(query, *web, webError);
+    if (query.DataSource.starts_with("*"))
+        return QueryRemote(query);
+    return QueryOdbc(query);
+}
+
+std::optional<TParetoItems> TParetoLoader::QueryWeb(const TParetoQuery &query, const TParetoWebRoad &web,
+                                                    std::string &error) {
+    TWebDB db;
+    db.fServiceName = "VuRIZIRIZ";
+    db.fClientSite = web.Site;
+    db.Connect(web.Server);
+    try {
+        db.ExecWP(query.SQL, {std::string("tfrom"), query.Start, std::string("tto"), query.End});
+    } catch (const ESQLerror &e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    TParetoItems items;
+    // The web road counts rows under an empty code as well.
+    while (db.FetchNext() == 0) {
+        double value = 0;
+        if (TryTextToFloat(db.FieldString(1), value))
+            AddParetoItem(items, db.FieldString(0), value);
+    }
+    return items;
+}
+
+std::optional<TParetoItems> TParetoLoader::QueryRemote(const TParetoQuery &query) {
+    if (!FRemote)
+        FRemote = std::make_unique<TRemoteSQLite3>();
+    FRemote->fServerPort = FRemotePort;
+    FRemote->DisConnect();
+    FRemote->Connect(query.DataSource.substr(1));
+    TParetoItems items;
+    for (const std::string &statement : SplitParetoStatements(query.SQL)) {
+        try {
+            FRemote->Exec(RemoteParetoStatement(statement, query.Start, query.End), 0);
+        } catch (const ESQLerror &) {
+            FRemote->DisConnect();
+            ParetoError(BadSql);
+            return std::nullopt;
+        }
+        while (FRemote->FetchNext() == 0) {
+            double value = 0;
+            if (TryTextToFloat(FRemote->FieldString(1), value))
+                AddRow(items, FRemote->FieldString(0), value);
+        }
+    }
+    return items;
+}
+
+std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) {
+    TStringList names;
+    TLocalODBC::GetDataSourceNames(names);
+    if (std::find(names.begin(), names.end(), query.DataSource) == names.end()) {
+        ParetoError(BadDataSource);
+        return std::nullopt;
+    }
+    TLocalODBC db;
+    db.Connect("DSN=" + OdbcAttributeValue(query.DataSource) + ";UID=" + OdbcAttributeValue(query.Login) +
+               ";PWD=" + OdbcAttributeValue(query.Password) + ";");
+    if (!db.Connected())
+        return std::nullopt;
+    TParetoItems items;
+    for (const std::string &statement : SplitParetoStatements(query.SQL)) {
+        db.fbError = false;
+        db.ExecWP(statement, {std::string("tto"), query.End, std::string("tfrom"), query.Start});
+        if (db.fbError) {
+            db.Final();
+            ParetoError(BadSql);
+            return std::nullopt;
+        }
+        for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext())
+            AddRow(items, db.FieldString(0), OdbcNumber(db, 1));
+        db.Final();
+    }
+    return items;
+}
+
+std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, TDateTime start, TDateTime end) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        ParetoError(NoFile);
+        return std::nullopt;
+    }
+    std::string text;
+    try {
+        text = DecodeText(ReadFileBytes(path), enShiftJIS);
+    } catch (const std::exception &) {
+        ParetoError(NoFile);
+        return std::nullopt;
+    }
+    // Half a millisecond: a time written to the second still equals the period's ends.
+    constexpr double Slack = 0.0005 / 86400;
+    TParetoItems items;
+    size_t lineStart = text.find('\n');
+    while (lineStart != std::string::npos && lineStart < text.size()) {
+        ++lineStart;
+        size_t lineEnd = text.find('\n', lineStart);
+        std::string line =
+            text.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
+        lineStart = lineEnd;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::vector<std::string> fields = SplitFields(line);
+        TDateTime time = 0;
+        if (fields.size() < 2 || !TryTextToDateTime(fields[0], time) || time < start - Slack || time > end + Slack)
+            continue;
+        double value = 1;
+        if (fields.size() >= 3 && !TryTextToFloat(fields[2], value))
+            value = 0;
+        AddParetoItem(items, fields[1], value);
+    }
+    return items;
+}

@@ -1,0 +1,121 @@
+// The Pareto control's members: each forwards to the panel and its form; texts arrive as UTF-8.
+#include "spc/charts/pareto/activex/KSPaChartX.h"
+
+#include "platform/system/MessageBox.h"
+#include "shared/remote/sql/SqlText.h"
+#include "shared/services/ui/UiLanguage.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The English forms, once per library, when the user's interface is not Japanese.
+void SwitchLanguageOnce() {
+    static const bool switched = [] {
+        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
+            ReloadAllForms();
+        return true;
+    }();
+    (void)switched;
+}
+
+} // namespace
+
+bool ParseParetoPeriod(const std::string &text, TDateTime &start, TDateTime &end) {
+    std::vector<std::string> fields;
+    SplitText(text, fields, ',');
+    const std::string &endText = fields.back();
+    const std::string startText = fields.size() >= 2 ? fields[fields.size() - 2] : std::string();
+    if (endText.find('/') != std::string::npos)
+        return TryTextToDateTime(startText, start) && TryTextToDateTime(endText, end);
+    double days = 0;
+    if (!TryTextToDateTime(startText, start) || !TryTextToFloat(endText, days))
+        return false;
+    end = start + days;
+    return true;
+}
+
+TKSPaChartX::TKSPaChartX() {
+    SwitchLanguageOnce();
+}
+
+const TMemberTable &TKSPaChartX::Members() const {
+    using T = TKSPaChartX;
+    static const TMemberTable table =
+        TMemberTable("IKSPaChartX")
+            .Method("LoadParam", 201, &T::LoadParam, {"path"})
+            .Method("SaveParam", 202, &T::SaveParam, {"path"})
+            .Method("LoadCSV", 203, &T::LoadCSV, {"path"})
+            .Method("LoadDB", 204, &T::LoadDB)
+            .Method("StyleSet", 205, &T::StyleSet)
+            .Method("StartTimeSet", 206, &T::StartTimeSet)
+            .Method("Init", 207, &T::Init)
+            .Method("HardCopy", 208, &T::HardCopy)
+            .Method("BitmapCopy", 209, &T::BitmapCopy)
+            .Method("SetSrc", 210, &T::SetSrc, {"v"})
+            .Method("about", 211, &T::About)
+            .Method("DecodeXML", 212, &T::DecodeXML, {"mo", "str", "Value"})
+            .Property("httpserver", 213, &T::GetHttpServer, &T::SetHttpServer)
+            .Property("Visible", 214, &T::GetVisible, &T::SetVisible)
+            .Property("SRC", 215, &T::GetSRC, &T::SetSRC)
+            .Property("ParentBackground", 216, &T::GetParentBackground, &T::SetParentBackground)
+            .Property("DoubleBuffered", 217, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
+            .ReadOnly("AlignDisabled", 218, &T::AlignDisabled)
+            .ReadOnly("VisibleDockClientCount", 219, &T::VisibleDockClientCount)
+            .Method("DrawTextBiDiModeFlagsReadingOnly", 220, &T::DrawTextBiDiModeFlagsReadingOnly)
+            .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
+            .Method("InitiateAction", 221, &T::InitiateAction)
+            .Method("IsRightToLeft", 222, &T::IsRightToLeft)
+            .Method("UseRightToLeftReading", 223, &T::UseRightToLeftReading)
+            .Method("UseRightToLeftScrollBar", 224, &T::UseRightToLeftScrollBar)
+            .Method("SetSubComponent", 225, &T::SetSubComponent, {"IsSubComponent"})
+            .Method("SetDateTime", 226, &T::SetDateTime, {"fromTime", "toTime"})
+            .Method("ButtonsDrowLock", 227, &T::ButtonsDrowLock, {"flag"})
+            .Method("TitleName", 228, &T::TitleName, {"Name"})
+            .Method("UnitName", 229, &T::UnitName, {"Name"})
+            .Method("LeftAxisScale", 230, &T::LeftAxisScale, {"At", "Val"})
+            .Method("BottomAxisCnt", 231, &T::BottomAxisCnt, {"Cnt"})
+            .Method("CodeConvert", 232, &T::CodeConvert, {"flg", "str"})
+            .Method("SaveToBitmap", 233, &T::SaveToBitmap, {"path"})
+            .Property("ValueFromTo", 234, &T::GetValueFromTo, &T::SetValueFromTo)
+            .Property("SQL", 235, &T::GetSQL, &T::SetSQL);
+    return table;
+}
+
+const TEventTable *TKSPaChartX::EventInterface() const {
+    static const TEventTable events = TEventTable("IKSPaChartXEvents");
+    return &events;
+}
+
+QWidget *TKSPaChartX::CreateControlWidget() {
+    return new TPChart();
+}
+
+TPChart &TKSPaChartX::Panel() {
+    return *static_cast<TPChart *>(Widget());
+}
+
+void TKSPaChartX::DecodeXML(std::int32_t, const std::string &, bool &value) {
+    value = false;
+}
+
+void TKSPaChartX::SetSRC(const std::string &value) {
+    Panel().SetClientSite(ClientSite());
+    Panel().SetSRC(value);
+}
+
+void TKSPaChartX::SetValueFromTo(const std::string &text) {
+    TDateTime start = 0, end = 0;
+    if (!ParseParetoPeriod(text, start, end))
+        throw std::invalid_argument("ValueFromTo: not a period: " + text);
+    if (end > start)
+        Panel().SetDateTime(end, start);
+    else
+        KvMessageBox("時刻指定に誤りがあります", "エラーメッセージ", MB_OK);
+}
+
+void TKSPaChartX::SetSQL(const std::string &text) {
+    if (!text.empty())
+        Panel().Form().SetSQL(text + "---");
+}

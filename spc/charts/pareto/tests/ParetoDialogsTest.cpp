@@ -1,0 +1,276 @@
+// The Pareto dialogs driven headless: values reach the settings only on OK, the limits and
+// messages of each field, the code-table paste, the period buttons and the query builder.
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogDriver.h"
+#include "spc/charts/pareto/ParetoDbDialogs.h"
+#include "spc/charts/pareto/ParetoStyleDialogs.h"
+#include "spc/charts/pareto/ParetoTimeDialogs.h"
+#include "testing/TempFolder.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class ParetoDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+};
+
+TEST_F(ParetoDialogs, StyleWritesOnlyOnOk) {
+    TFormat1 s = DefaultParetoSettings();
+    TPChartStyle2 cancelled(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "Title", "変更");
+        TDialogDriver::Click(d, "Cancel");
+    });
+    EXPECT_FALSE(cancelled.Execute());
+    EXPECT_EQ(s.Title, "");
+
+    TPChartStyle2 dialog(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "Title", "不良内訳");
+        auto *size = d.findChild<QWidget *>("TitleFontSize")->findChild<QLineEdit *>();
+        size->setText("55");
+        emit size->textEdited("55");
+        // The size is set back to 40 as soon as it is entered.
+        EXPECT_EQ(d.findChild<TSpinEdit *>("TitleFontSize")->Value(), 40);
+        TDialogDriver::SetChecked(d, "MaxSet", true);
+        TDialogDriver::SetChecked(d, "RUnit", false);
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(s.Title, "不良内訳");
+    EXPECT_EQ(s.TitleFontSize, 40);
+    EXPECT_TRUE(s.MaxSet);
+    EXPECT_FALSE(s.RUnit);
+    EXPECT_TRUE(s.LUnit);
+}
+
+TEST_F(ParetoDialogs, CodeTablePasteSwapAndClear) {
+    TFormat1 s = DefaultParetoSettings();
+    s.Codes[99] = {"last", "entry"};
+    TPChartStyle2 dialog(s);
+    Clipboard().SetAsText("A\tAlpha\r\nB\tBeta\r\nignored");
+    TDialogDriver::OnNextModal([&dialog](QDialog &d) {
+        dialog.Grid()->setCurrentCell(3, 1);
+        dialog.Paste();
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(s.Codes[2].Code, "A");
+    EXPECT_EQ(s.Codes[2].DisplayName, "Alpha");
+    EXPECT_EQ(s.Codes[3].DisplayName, "Beta");
+    EXPECT_TRUE(s.Codes[4].Empty());
+    EXPECT_EQ(s.Codes[99].Code, "last"); // kept with the grid though it has no row
+
+    TPChartStyle2 swap(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::Click(d, "Swap");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(swap.Execute());
+    EXPECT_EQ(s.Codes[2].Code, "Alpha");
+    EXPECT_EQ(s.Codes[99].Code, "entry");
+
+    TPChartStyle2 clear(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::Click(d, "Clear");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(clear.Execute());
+    for (const TCodeName &entry : s.Codes)
+        EXPECT_TRUE(entry.Empty());
+}
+
+TEST_F(ParetoDialogs, ColoursAndBarCount) {
+    TFormat1 s = DefaultParetoSettings();
+    TPChartStyle dialog(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::ChooseColor(0x00FF00);
+        d.findChild<TColorPanel *>("LineColor")->OnClick();
+        TDialogDriver::SetText(d, "GraphCnt", "5");
+        TDialogDriver::SetChecked(d, "D3Graph", false);
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(s.LineColor, 0x00FF00);
+    EXPECT_EQ(s.GraphCnt, 5);
+    EXPECT_FALSE(s.D3Graph);
+    EXPECT_EQ(s.GraphColor, clRed);
+}
+
+struct TStep {
+    const char *Text;
+    int Button;
+    const char *Result;
+};
+
+TEST(ParetoTimeSteps, ButtonsOfThePeriodDialog) {
+    const TStep steps[] = {
+        {"2024/01/31 10:00:00", 9, "2024/02/29 10:00:00"},
+        {"2024/02/29 10:00:00", 11, "2024/02/29 10:00:00"},
+        {"2024/02/29 10:00:00", 12, "2024/02/29 10:00:00"},
+        {"2024/03/31 10:00:00", 10, "2024/02/29 10:00:00"},
+        {"2024/12/31 23:59:59", 1, "2025/01/01 00:00:00"},
+        {"2024/01/01 00:00:00", 2, "2023/12/31 23:59:59"},
+        {"2024/05/01 10:30:00", 3, "2024/05/01 10:31:00"},
+        {"2024/05/01 10:30:00", 6, "2024/05/01 09:30:00"},
+        {"2024/05/01 10:30:00", 7, "2024/05/02 10:30:00"},
+        {"2024/12/15 10:30:00", 9, "2025/01/15 10:30:00"},
+        {"not a date", 1, "not a date"},
+    };
+    for (const TStep &step : steps)
+        EXPECT_EQ(StepParetoTime(step.Text, step.Button), step.Result) << step.Text << " " << step.Button;
+    EXPECT_EQ(ZeroParetoTime("2024/05/01 10:30:45", 0), "2024/05/01 10:30:00");
+    EXPECT_EQ(ZeroParetoTime("2024/05/01 10:30:45", 1), "2024/05/01 10:00:45");
+    EXPECT_EQ(ZeroParetoTime("2024/05/01 10:30:45", 2), "2024/05/01 00:30:45");
+}
+
+TEST_F(ParetoDialogs, PeriodDialogChecksAndOrders) {
+    TPChartTime dialog(0, 0);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "StartTime", "bad");
+        TDialogDriver::Click(d, "OK"); // refused: stays open
+        TDialogDriver::SetText(d, "StartTime", "2024/05/02 00:00:00");
+        TDialogDriver::SetText(d, "EndTime", "2024/05/01 00:00:00");
+        TDialogDriver::Click(d, "SMonthUp");
+        TDialogDriver::Click(d, "SMonthDown");
+        TDialogDriver::Click(d, "OK");
+    });
+    TDateTime start = 1, end = 1;
+    ASSERT_TRUE(dialog.Execute(start, end));
+    EXPECT_EQ(RecordedMessages().at(0).Text, "日付時刻が不正です");
+    EXPECT_DOUBLE_EQ(end, EncodeDateTime({2024, 5, 1, 0, 0, 0}));
+    EXPECT_DOUBLE_EQ(start, end);
+}
+
+TEST_F(ParetoDialogs, PeriodLength) {
+    TStartTimeSet dialog(1.5);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(TDialogDriver::Text(d, "Days"), "1");
+        EXPECT_EQ(TDialogDriver::Text(d, "Hours"), "12");
+        EXPECT_EQ(TDialogDriver::Text(d, "Minutes"), "0");
+        for (const char *name : {"Days", "Hours", "Minutes"})
+            TDialogDriver::SetText(d, name, "0");
+        TDialogDriver::Click(d, "OK"); // refused
+        TDialogDriver::SetText(d, "Hours", "6");
+        TDialogDriver::SetText(d, "Minutes", "30");
+        TDialogDriver::Click(d, "OK");
+    });
+    double offset = 1.5;
+    ASSERT_TRUE(dialog.Execute(offset));
+    EXPECT_EQ(RecordedMessages().at(0).Text, "日付時刻の指定が不正です。");
+    EXPECT_DOUBLE_EQ(offset, 0.25 + 30.0 / 1440);
+}
+
+class ParetoDbDialogs : public ParetoDialogs {
+protected:
+    void SetUp() override {
+        ParetoDialogs::SetUp();
+        std::string out;
+        const std::string db = Folder.File("p.db");
+        ASSERT_EQ(
+            RunProgram({"sqlite3", db, "create table T (PTIME timestamp, CODE text, NUM real, LINE text);"}, &out), 0)
+            << out;
+        Folder.Write("odbc.ini", "[PCHART]\nDriver=SQLite3\nDatabase=" + db + "\n");
+        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("ODBCINI");
+        ParetoDialogs::TearDown();
+    }
+    TTempFolder Folder;
+};
+
+TEST_F(ParetoDbDialogs, ConnectionTakesTheListedSpelling) {
+    TDBSet set;
+    set.SQL = "select 1\r\n---\r\n\r\n";
+    TPDBConnect dialog(set, 3778);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "DataSource", "");
+        TDialogDriver::Click(d, "OK");
+        TDialogDriver::SetText(d, "DataSource", "nosuch");
+        EXPECT_FALSE(d.findChild<QWidget *>("TableSet")->isEnabled());
+        TDialogDriver::Click(d, "OK");
+        TDialogDriver::SetText(d, "DataSource", "pchart");
+        EXPECT_TRUE(d.findChild<QWidget *>("TableSet")->isEnabled());
+        TDialogDriver::SetText(d, "Password", "pw");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    ASSERT_EQ(RecordedMessages().size(), 2u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "データソース名が選択されていません");
+    EXPECT_EQ(RecordedMessages()[1].Text, "データソース名が不正です");
+    EXPECT_EQ(set.DBDataSource, "PCHART");
+    EXPECT_EQ(set.DBPass, "pw");
+    EXPECT_EQ(set.SQL, "select 1\r\n---\r\n\r\n"); // already ends with "---"
+
+    TDBSet remote;
+    remote.SQL = "select 2";
+    TPDBConnect second(remote, 3778);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "DataSource", "*server1");
+        EXPECT_TRUE(d.findChild<QWidget *>("TableSet")->isEnabled());
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(second.Execute());
+    EXPECT_EQ(remote.DBDataSource, "*server1");
+    EXPECT_EQ(remote.SQL, "select 2\r\n---");
+}
+
+TEST_F(ParetoDbDialogs, TableDialogBuildsTheQuery) {
+    TTParam p;
+    p.DataSource = "PCHART";
+    TPDBTableSet dialog(p, 3778);
+    TDialogDriver::OnNextModal([&dialog](QDialog &d) {
+        TDialogDriver::Click(d, "OK");
+        TDialogDriver::SetText(d, "Table", "T");
+        TDialogDriver::SetText(d, "TimeColumn", "PTIME");
+        QTableWidget *grid = dialog.Grid();
+        ASSERT_EQ(grid->rowCount(), 4);
+        TDialogDriver::Click(d, "OK");
+        dialog.ClickCheck(1, 0);
+        dialog.ClickCheck(1, 1); // Key moves to CODE
+        EXPECT_NE(grid->item(0, 2)->checkState(), Qt::Checked);
+        TDialogDriver::Click(d, "OK");
+        dialog.ClickCheck(2, 2);
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].Text, "テーブルが選択されていません");
+    EXPECT_EQ(messages[1].Text, "Ｋｅｙ項目が選択されていません");
+    EXPECT_EQ(messages[2].Text, "Ｃｎｔ項目が選択されていません");
+    EXPECT_EQ(ParetoQueryBlock(p), "select \"CODE\", SUM(\"NUM\")\r\nfrom \"T\"\r\nwhere \"PTIME\" >= :tfrom\r\n"
+                                   "and \"PTIME\" <= :tto\r\ngroup by \"CODE\"\r\n---");
+    p.WhereColumn = "LINE";
+    EXPECT_NE(ParetoQueryBlock(p).find("and \"LINE\" =\r\ngroup by"), std::string::npos);
+}
+
+TEST_F(ParetoDbDialogs, WebUseAsksForADataSource) {
+    TDBWebUse dialog;
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::Click(d, "OK");
+        TDialogDriver::SetText(d, "DataSource", "PCHART");
+        TDialogDriver::SetText(d, "Login", "u");
+        TDialogDriver::SetText(d, "Password", "p");
+        TDialogDriver::Click(d, "OK");
+    });
+    std::string source, login, password;
+    ASSERT_TRUE(dialog.Execute(source, login, password));
+    EXPECT_EQ(RecordedMessages().at(0).Text, "データベース名が設定されていません");
+    EXPECT_EQ(source + login + password, "PCHARTup");
+}
+
+} // namespace
