@@ -40,7 +40,7 @@ enum TSSmode { ssBtn, ssTimer, ssTag, ssActiveX };
 
 class TFormSumm;
 using TDoEventNotify = std::function<void(TFormSumm &Sender, const std::string &ev, const std::string &user)>;
-using TNotifyEvent = std::function<void(TFormSumm &Sender)>;
+using TSummNotifyEvent = std::function<void(TFormSumm &Sender)>;
 
 // What the window parts built on the engine do at the engine's moments. Every hook may be empty.
 struct TFormSummHooks {
@@ -85,7 +85,7 @@ public:
     TDoEventNotify fOnDisconnect;
     bool fbDoExe = false, fbDoLog = false, fbDoWt = false;
     TFontDef fFontInfo, fHFontInfo; // grid and header fonts of the document, for the summary grid
-    TNotifyEvent fDoSummChange00;
+    TSummNotifyEvent fDoSummChange00;
     TDoEventNotify fDoEvent;
     TFormSummHooks fHooks;
     int fRemotePort = 3778; // port of the remote SQLite server
@@ -107,6 +107,8 @@ public:
 
     // Writes the acknowledgement state of each listed point to its acknowledgement tag.
     void WriteAckTags(const std::vector<TPointItem1 *> &points);
+    // The same for callers already inside the scan (its all-acknowledge hook).
+    void WriteAckTagsLocked(const std::vector<TPointItem1 *> &points);
 
     // Engine state (the grid, sound and acknowledgement parts read and change it).
     std::deque<uint32_t> FLogList;
@@ -210,7 +212,6 @@ private:
     void ProcessCountQueue(std::deque<uint32_t> &queue, int delaySec, int slot);
     void RunExec(const TArgv &argv, const std::string &line, TRule1 &R, TStatus1 &S, TPointItem1 &P);
     void CoreWriteLogged(int count, const int32_t *ids, const double *values);
-    void WriteAckTagsLocked(const std::vector<TPointItem1 *> &points);
     TKeyValues RunExpValues(const TPointItem1 &P, const TPlaceholders &texts, const TPlaceholders &values);
 
     // Event log and summary table.

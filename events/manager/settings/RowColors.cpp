@@ -49,7 +49,7 @@ TRowColor TRowColors::Find(const std::string &point, const std::string &status, 
         if (!MatchesMask(point, rule.fPoint) || !MatchesMask(caption, rule.fCaption) ||
             !MatchesMask(acknowledged ? "1" : "0", rule.fAck))
             continue;
-        return TRowColor{rule.fColor, rule.fBkColor, rule.fiBlink != 0};
+        return TRowColor{rule.fColor, rule.fBkColor, rule.fiBlink != 0, true};
     }
     return TRowColor{};
 }

@@ -12,6 +12,7 @@ struct TRowColor {
     TColor fColor = clBlack;
     TColor fBkColor = clWhite;
     bool fbBlink = false;
+    bool fbMatched = false; // a rule matched (else the defaults)
 };
 
 class TRowColors {

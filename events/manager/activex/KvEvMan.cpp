@@ -1,0 +1,443 @@
+// The event manager control's members: loading a .kev2 document into the server or viewer
+// window, the members that reach the server window, the standard form members, and the form's
+// and windows' notifications passed to the host's sinks.
+#include "events/manager/activex/KvEvMan.h"
+
+#include "events/manager/view/FormVSumm.h"
+#include "events/manager/view/SummWindow.h"
+#include "platform/ui/Align.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ExtCtrls.h"
+#include "shared/services/net/InternetRequest.h"
+#include "shared/services/widgets/MOStringGrid.h"
+#include "shared/services/xml/Encoding.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+#include <stdexcept>
+
+namespace {
+
+// Passes the form's own events to the control's sinks.
+class TFormEventRelay : public QObject {
+public:
+    TFormEventRelay(QObject *parent, TKvEvMan &control) : QObject(parent), FControl(control) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+            FControl.Fire("OnActivate");
+            break;
+        case QEvent::WindowDeactivate:
+            FControl.Fire("OnDeactivate");
+            break;
+        case QEvent::MouseButtonRelease:
+            FControl.Fire("OnClick");
+            break;
+        case QEvent::MouseButtonDblClick:
+            FControl.Fire("OnDblClick");
+            break;
+        case QEvent::Paint:
+            FControl.Fire("OnPaint");
+            break;
+        case QEvent::KeyPress: {
+            const QString text = static_cast<QKeyEvent *>(event)->text();
+            if (text.size() == 1) {
+                std::vector<TVariant> args{TVariant(static_cast<std::int16_t>(text[0].unicode()))};
+                FControl.FireEvent("OnKeyPress", args);
+                // A sink that clears the key swallows it.
+                if (!args.empty() && args[0].AsInt32() == 0)
+                    return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TKvEvMan &FControl;
+};
+
+TSiteLocation SiteLocationOf(const std::shared_ptr<TClientSite> &site) {
+    if (!site)
+        return {};
+    return [site] { return site->IsWebBrowser() ? site->Location() : std::string(); };
+}
+
+} // namespace
+
+TKvEvMan::TKvEvMan() {
+    FFont->OnChanged = [this] { FontChanged(); };
+}
+
+TKvEvMan::~TKvEvMan() {
+    FreeWindows();
+    fData.reset();
+    if (HasWidget())
+        Fire("OnDestroy");
+}
+
+const TMemberTable &TKvEvMan::Members() const {
+    using T = TKvEvMan;
+    static const TMemberTable table =
+        TMemberTable("IKvEvMan")
+            .Property("Visible", 201, &T::GetVisible, &T::SetVisible)
+            .Property("AutoScroll", 202, &T::GetAutoScroll, &T::SetAutoScroll)
+            .Property("AutoSize", 203, &T::GetAutoSize, &T::SetAutoSize)
+            .Property("AxBorderStyle", 204, &T::GetAxBorderStyle, &T::SetAxBorderStyle)
+            .Property("Caption", DISPID_CAPTION, &T::GetCaption, &T::SetCaption)
+            .Property("Color", DISPID_BACKCOLOR, &T::GetColor, &T::SetColor)
+            .Property("Font", DISPID_FONT, &T::GetFont, &T::SetFont)
+            .Property("KeyPreview", 205, &T::GetKeyPreview, &T::SetKeyPreview)
+            .Property("PixelsPerInch", 206, &T::GetPixelsPerInch, &T::SetPixelsPerInch)
+            .Property("PrintScale", 207, &T::GetPrintScale, &T::SetPrintScale)
+            .Property("Scaled", 208, &T::GetScaled, &T::SetScaled)
+            .ReadOnly("Active", 209, &T::GetActive)
+            .Property("DropTarget", 210, &T::GetDropTarget, &T::SetDropTarget)
+            .Property("HelpFile", 211, &T::GetHelpFile, &T::SetHelpFile)
+            .Property("ScreenSnap", 212, &T::GetScreenSnap, &T::SetScreenSnap)
+            .Property("SnapBuffer", 213, &T::GetSnapBuffer, &T::SetSnapBuffer)
+            .Property("DoubleBuffered", 214, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
+            .ReadOnly("AlignDisabled", 215, &T::GetAlignDisabled)
+            .ReadOnly("VisibleDockClientCount", 216, &T::GetVisibleDockClientCount)
+            .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
+            .Property("SRC", 217, &T::GetSRC, &T::SetSRC)
+            .Property("EnableLog", 218, &T::GetEnableLog, &T::SetEnableLog)
+            .Property("EnableExec", 219, &T::GetEnableExec, &T::SetEnableExec)
+            .Property("Property1", 220, &T::GetProperty1, &T::SetProperty1)
+            .Property("EnableWriteTag", 221, &T::GetEnableWriteTag, &T::SetEnableWriteTag)
+            .Method("GetRowPos", 222, &T::GetRowPos, {"Param1"})
+            .Method("SetRowPos", 223, &T::SetRowPos, {"RowPos"})
+            .Method("GetRowCount", 224, &T::GetRowCount, {"Param1"})
+            .Method("GetActiveRowCount", 225, &T::GetActiveRowCount, {"Param1"})
+            .Method("GetColStr", 226, &T::GetColStr, {"ColPos", "Param1"})
+            .Method("Ack", 227, &T::Ack)
+            .Method("AckAll", 228, &T::AckAll)
+            .Property("httpserver", 229, &T::GetHttpServer, &T::SetHttpServer)
+            .Method("SetClientSite", 230, &T::SetClientSiteMember, {"Site"})
+            .Method("SetScaleFactor", 231, &T::SetScaleFactor, {"ty", "p1", "r"})
+            .Method("GetPointCount", 232, &T::GetPointCount, {"PointCountV"})
+            .Method("GetPointStatus", 233, &T::GetPointStatus, {"PointID", "ColID", "Status"})
+            .Property("SuspendSound", 234, &T::GetSuspendSound, &T::SetSuspendSound)
+            .Property("Filename", 235, &T::GetSRC, &T::SetSRC)
+            .Property("bLog", 236, &T::GetbLog, &T::SetbLog)
+            .Property("bExe", 237, &T::GetbExe, &T::SetbExe)
+            .Property("bWT", 238, &T::GetbWT, &T::SetbWT);
+    return table;
+}
+
+const TEventTable *TKvEvMan::EventInterface() const {
+    static const TEventTable events =
+        TEventTable("IKvEvManEvents")
+            .Event("OnActivate", 201)
+            .Event("OnClick", 202)
+            .Event("OnCreate", 203)
+            .Event("OnDblClick", 204)
+            .Event("OnDestroy", 205)
+            .Event("OnDeactivate", 206)
+            .Event("OnKeyPress", 207, {TParam::InOut("Key", TVarType::Int16)})
+            .Event("OnPaint", 208)
+            .Event("OnNewAlarm", 209)
+            .Event("OnDoEvent", 210, {TParam::In("Param1", TVarType::Text), TParam::In("Param2", TVarType::Text)})
+            .Event("OnRowChange", 211);
+    return &events;
+}
+
+QWidget *TKvEvMan::CreateControlWidget() {
+    FForm = new QWidget();
+    FForm->resize(870, 640);
+    FForm->setWindowTitle("KvEvMan");
+    FormPanel1 = new TPanel(FForm, "FormPanel1", FCaption);
+    FormPanel1->setFrameShape(QFrame::NoFrame);
+    SetAlign(FormPanel1, alClient);
+    ArrangeAligned(FForm);
+    FForm->installEventFilter(new TFormEventRelay(FForm, *this));
+    Fire("OnCreate");
+    return FForm;
+}
+
+// --- standard form members
+
+bool TKvEvMan::GetVisible() {
+    return !Widget()->isHidden();
+}
+
+void TKvEvMan::SetVisible(bool value) {
+    Widget()->setVisible(value);
+}
+
+void TKvEvMan::SetAxBorderStyle(std::int32_t value) {
+    if (value < afbNone || value > afbRaised)
+        throw std::invalid_argument("AxBorderStyle: " + std::to_string(value) + " is no border style");
+    FAxBorderStyle = value;
+}
+
+void TKvEvMan::SetCaption(const std::string &value) {
+    FCaption = value;
+    Widget();
+    FormPanel1->SetCaption(value);
+}
+
+void TKvEvMan::SetColor(std::int32_t value) {
+    FColor = value;
+    Widget();
+    FormPanel1->SetColor(value);
+}
+
+void TKvEvMan::SetFont(TAutoPtr<TAutoObject> font) {
+    FFont->AssignFrom(font);
+}
+
+void TKvEvMan::FontChanged() {
+    const TFontDesc &d = FFont->Desc();
+    QFont font = Widget()->font();
+    font.setFamily(QString::fromStdString(d.Name));
+    font.setPointSizeF(static_cast<double>(d.Size.Value) / TCurrency::Scale);
+    font.setBold(d.Bold());
+    font.setItalic(d.Italic);
+    Widget()->setFont(font);
+}
+
+bool TKvEvMan::GetActive() {
+    return Widget()->isActiveWindow();
+}
+
+bool TKvEvMan::GetEnabled() {
+    return Widget()->isEnabled();
+}
+
+void TKvEvMan::SetEnabled(bool value) {
+    Widget()->setEnabled(value);
+}
+
+// --- loading
+
+void TKvEvMan::FreeWindows() {
+    if (FEvManS) {
+        FEvManS->DoStop();
+        delete FEvManS;
+        FEvManS = nullptr;
+    }
+    delete FEvManV;
+    FEvManV = nullptr;
+}
+
+void TKvEvMan::SetSRC(const std::string &value) {
+    // 1.
+    if (!fClientSite)
+        fClientSite = ClientSite();
+    const TSiteLocation site = SiteLocationOf(fClientSite);
+    bool inBrowser = SiteIsWebBrowser(site);
+    // 2.
+    FFilename = value;
+    if (fbInReadState)
+        return;
+    // 3.
+    FreeWindows();
+    fData.reset();
+    // 4.
+    if (value.empty())
+        return;
+    Widget();
+    // 5.
+    std::string bytes;
+    try {
+        bytes = inBrowser ? LoadUrlToStream(inBrowser, site, value) : ReadFileBytes(value);
+    } catch (const std::exception &) {
+        bytes.clear();
+    }
+    // 6, 11: the border shows while loading.
+    FormPanel1->setFrameShape(QFrame::Box);
+    struct TBorderOff {
+        TPanel *panel;
+        ~TBorderOff() { panel->setFrameShape(QFrame::NoFrame); }
+    } borderOff{FormPanel1};
+    // 7.
+    if (bytes.empty()) {
+        FormPanel1->SetCaption("\"" + value + "\" not found");
+        return;
+    }
+    // 8.
+    FormPanel1->SetCaption("");
+    fData = std::make_unique<TDataObject>();
+    fData->LoadFromStream(bytes, nullptr);
+    LoadDocument();
+}
+
+void TKvEvMan::LoadDocument() {
+    const TSiteLocation site = SiteLocationOf(fClientSite);
+    const bool inBrowser = SiteIsWebBrowser(site);
+    std::string message;
+    int page = 0, line = 0;
+    bool started = false;
+    // 9, 10.
+    if (fData->fDbDef->fbClient) {
+        auto *viewer = new TFormVSumm(FormPanel1, fSoundOutput);
+        FEvManV = viewer;
+        viewer->fHttpServer = fHttpServer;
+        viewer->fFilename = FFilename;
+        viewer->fClientSite = site;
+        viewer->fFontInfo = *fData->fFontDef;
+        viewer->fOnDisconnect = [this] {
+            FEvManV->hide();
+            FEvManV->deleteLater();
+            FEvManV = nullptr;
+        };
+        viewer->fDoSummChange00 = [this] { Fire("OnNewAlarm"); };
+        viewer->fDoEvent = [this](const std::string &ev, const std::string &user) { Fire("OnDoEvent", ev, user); };
+        try {
+            started = viewer->DoStart(fData.get(), message, page, line);
+        } catch (const std::exception &) {
+            started = false;
+        }
+    } else {
+        auto *server = new TFormSummWindow(FormPanel1, fSoundOutput);
+        FEvManS = server;
+        TFormSumm &e = server->Engine();
+        e.fHttpServer = fHttpServer;
+        e.fFilename = FFilename;
+        e.fClientSite = site;
+        e.fFontInfo = *fData->fFontDef;
+        e.fHFontInfo = *fData->fHFontDef;
+        e.fOnDisconnect = [this](TFormSumm &, const std::string &, const std::string &) {
+            // The scan that reports it is still on the stack: the window goes afterwards.
+            TFormSummWindow *lost = FEvManS;
+            FEvManS = nullptr;
+            lost->hide();
+            lost->Engine().fOnDisconnect = nullptr;
+            lost->deleteLater();
+        };
+        e.fDoSummChange00 = [this](TFormSumm &) { Fire("OnNewAlarm"); };
+        e.fDoEvent = [this](TFormSumm &, const std::string &ev, const std::string &user) {
+            Fire("OnDoEvent", ev, user);
+        };
+        e.fbDoLog = !inBrowser && FbLog;
+        e.fbDoExe = !inBrowser && FbExe;
+        e.fbDoWt = !inBrowser && FbWT;
+        started = server->DoStart(fData.get(), message, page, line);
+    }
+    if (!started) {
+        FreeWindows();
+        return;
+    }
+    QWidget *window = FEvManS ? static_cast<QWidget *>(FEvManS) : static_cast<QWidget *>(FEvManV);
+    TMOStringGrid *grid = FEvManS ? FEvManS->MOStringGrid1 : FEvManV->MOStringGrid1;
+    grid->FOnRowChange = [this](QObject *) { Fire("OnRowChange"); };
+    SetAlign(window, alClient);
+    ArrangeAligned(FormPanel1);
+    window->show();
+}
+
+void TKvEvMan::EndReadState() {
+    fbInReadState = false;
+    if (ClientSite() && !FFilename.empty())
+        SetSRC(FFilename);
+}
+
+void TKvEvMan::ReloadOnChange(bool &field, bool value) {
+    const bool changed = field != value;
+    field = value;
+    if (changed && !FFilename.empty())
+        SetSRC(FFilename);
+}
+
+void TKvEvMan::SetEnableLog(bool value) {
+    ReloadOnChange(FbLog, value);
+}
+
+void TKvEvMan::SetEnableExec(bool value) {
+    ReloadOnChange(FbExe, value);
+}
+
+void TKvEvMan::SetEnableWriteTag(bool value) {
+    ReloadOnChange(FbWT, value);
+}
+
+void TKvEvMan::SetClientSiteMember(TAutoPtr<TAutoObject> Site) {
+    std::shared_ptr<TClientSite> site = Site ? Site->AsClientSite() : nullptr;
+    if (Site && !site)
+        throw std::invalid_argument("SetClientSite: the object is not a client site");
+    fClientSite = std::move(site);
+}
+
+// --- members of the server window
+
+TFormSummWindow &TKvEvMan::Server(const char *member) {
+    if (!FEvManS)
+        throw std::runtime_error(std::string(member) + ": no server window");
+    return *FEvManS;
+}
+
+void TKvEvMan::GetRowPos(std::int32_t &Param1) {
+    Param1 = FEvManS ? FEvManS->MOStringGrid1->Row() : -1;
+}
+
+void TKvEvMan::SetRowPos(std::int32_t RowPos) {
+    if (FEvManS && RowPos > 0 && RowPos < FEvManS->MOStringGrid1->RowCount())
+        FEvManS->MOStringGrid1->SetRow(RowPos);
+}
+
+void TKvEvMan::GetRowCount(std::int32_t &Param1) {
+    Param1 = FEvManS ? FEvManS->MOStringGrid1->RowCount() - 1 : -1;
+}
+
+void TKvEvMan::GetActiveRowCount(std::int32_t &Param1) {
+    Param1 = FEvManS ? FEvManS->GetErrorCount() : -1;
+}
+
+void TKvEvMan::GetColStr(std::int32_t ColPos, std::string &Param1) {
+    TFormSummWindow &s = Server("GetColStr");
+    Param1 = s.GetInternalText(ColPos, s.MOStringGrid1->Row());
+}
+
+void TKvEvMan::Ack() {
+    if (FEvManS)
+        FEvManS->MOStringGrid1CheckCellClick(FEvManS->MOStringGrid1->Col(), true, FEvManS->MOStringGrid1->Row());
+}
+
+void TKvEvMan::AckAll() {
+    if (FEvManS)
+        FEvManS->btnAllAckClick();
+}
+
+void TKvEvMan::SetScaleFactor(std::int32_t, std::int32_t p1, std::int32_t &r) {
+    r = 0;
+    if (FEvManV)
+        throw std::runtime_error("SetScaleFactor: the viewer window does not scale");
+    if (FEvManS)
+        FEvManS->SetScaleFactor(p1);
+}
+
+void TKvEvMan::GetPointCount(std::int32_t &PointCountV) {
+    PointCountV = Server("GetPointCount").GetPointCount();
+}
+
+void TKvEvMan::GetPointStatus(std::int32_t PointID, std::int32_t ColID, TVariant &Status) {
+    std::string text;
+    int level = 0;
+    bool isLevel = false;
+    if (!Server("GetPointStatus").GetPointStatus(PointID, ColID, text, level, isLevel))
+        Status = TVariant();
+    else if (isLevel)
+        Status = TVariant(static_cast<std::int32_t>(level));
+    else
+        Status = TVariant(text);
+}
+
+bool TKvEvMan::GetSuspendSound() {
+    if (FEvManV)
+        throw std::runtime_error("SuspendSound: the viewer window has no silence button");
+    return FEvManS && FEvManS->btnSlient->Down();
+}
+
+void TKvEvMan::SetSuspendSound(bool value) {
+    if (!FEvManS || FEvManS->btnSlient->Down() == value)
+        return;
+    FEvManS->btnSlient->SetDown(value);
+    FEvManS->Engine().SetSilent(value, ssActiveX);
+}

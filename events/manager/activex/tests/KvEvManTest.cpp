@@ -1,0 +1,280 @@
+// The event manager control: the module registered into a private registry and the class
+// created through its factory, SRC loading a .kev2 file into the server window over the core
+// API stand-in, the members that reach the server window, the events, a missing document, the
+// viewer window's refusals, and reloading when a permission changes.
+#include "events/manager/activex/KvEvMan.h"
+#include "events/manager/engine/tests/EngineFixture.h"
+#include "events/manager/view/FormVSumm.h"
+#include "events/manager/view/SummWindow.h"
+#include "platform/com/ComRegistration.h"
+#include "platform/com/ControlModule.h"
+#include "platform/com/ObjectLoader.h"
+#include "platform/system/DynamicLibrary.h"
+#include "platform/system/Process.h"
+#include "platform/ui/ExtCtrls.h"
+#include "shared/remote/sound/WaveOut.h"
+
+#include <QCoreApplication>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <filesystem>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string Module = KV_BIN_DIR "/libKvEventDesk.so";
+
+bool WaitFor(const std::function<bool()> &done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+TKevDocument Tanks(const char *scanInterval) {
+    TKevDocument doc;
+    doc.DB = {{"ScanInterval", scanInterval}, {"DoEvent", "1"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", "High"},
+                  {"Rule", "[T1] > 50"},
+                  {"DeadBand", "0"},
+                  {"EnableRep", "1"},
+                  {"RepRule", "[T1] < 45"},
+                  {"RepDeadBand", "0"},
+                  {"DbLevel", "2"},
+                  {"DbCode", "H"}}};
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", "Tank A"}, {"RuleID", "1"}},
+                  {{"ID", "2"}, {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", "Tank B"}, {"RuleID", "1"}}};
+    doc.Levels[2] = {{"CAPTION", "Warning"}, {"COLOR", "65535"}};
+    return doc;
+}
+
+bool Accepts(int port) {
+    int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    close(s);
+    return ok;
+}
+
+} // namespace
+
+class KvEvManTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Engine.reset();
+        setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        Tags("T1,double,0\n");
+    }
+    void TearDown() override {
+        Control.Reset();
+        unsetenv("KORVANE_REGISTRY_DIR");
+        EngineTest::TearDown();
+    }
+    std::string Document(const TKevDocument &doc, const std::string &name = "tanks.kev2") {
+        Temp.Write(name, doc.Xml());
+        return Temp.File(name);
+    }
+    TAutoPtr<TKvEvMan> Control = MakeAuto<TKvEvMan>();
+    std::shared_ptr<TSilentWaveOut> Sound = std::make_shared<TSilentWaveOut>();
+};
+
+TEST_F(KvEvManTest, RegistersTheClassTheMimeTypeAndTheExtension) {
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load(Module)) << library.LastError();
+    ASSERT_EQ(library.Bind<TDllRegisterServer>("DllRegisterServer")(), S_OK);
+    std::string classId, mime, module;
+    ASSERT_TRUE(TryClassIdOfProgId("KvEventDesk.KvEvMan", classId));
+    EXPECT_EQ(classId, "{03479AFE-DB41-464C-A67D-B948CE12B9E9}");
+    ASSERT_TRUE(TryMimeTypeOfExtension(".kev2", mime));
+    EXPECT_EQ(mime, "application/ryx-kev2");
+    ASSERT_TRUE(TryClassIdOfMimeType("application/ryx-kev2", classId));
+    EXPECT_EQ(classId, "{03479AFE-DB41-464C-A67D-B948CE12B9E9}");
+    ASSERT_TRUE(TryModuleOfClassId(classId, module));
+    EXPECT_NE(module.find("libKvEventDesk.so"), std::string::npos);
+    EXPECT_NE(Temp.Read("registry/HKLM.txt").find("EnableFullPage"), std::string::npos);
+}
+
+TEST_F(KvEvManTest, FactoryMadeControlLoadsTheDocumentAndFiresEvents) {
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load(Module)) << library.LastError();
+    ASSERT_EQ(library.Bind<TDllRegisterServer>("DllRegisterServer")(), S_OK);
+    TAutoPtr<TAutoObject> control = CreateObject("KvEventDesk.KvEvMan");
+    ASSERT_TRUE(control);
+    ASSERT_TRUE(control->AsControl());
+    std::vector<std::string> fired;
+    control->Advise([&](const std::string &name, TDispId, std::span<TVariant>) { fired.push_back(name); });
+    control->Put("SRC", TVariant(Document(Tanks("100"))));
+    EXPECT_EQ(control->Get("SRC").AsText(), Temp.File("tanks.kev2"));
+    std::vector<TVariant> out{TVariant(0)};
+    control->CallWith("GetPointCount", out);
+    EXPECT_EQ(out[0].AsInt32(), 2);
+    std::vector<TVariant> status{TVariant(1), TVariant(0), TVariant()};
+    control->CallWith("GetPointStatus", status);
+    EXPECT_EQ(status[2].AsText(), "Tank B");
+    // A raised event changes the summary: OnNewAlarm.
+    Write("T1", 60);
+    ASSERT_TRUE(WaitFor([&] { return std::find(fired.begin(), fired.end(), "OnNewAlarm") != fired.end(); }));
+    std::vector<TVariant> active{TVariant(0)};
+    control->CallWith("GetActiveRowCount", active);
+    EXPECT_EQ(active[0].AsInt32(), 2);
+    std::vector<TVariant> level{TVariant(0), TVariant(4), TVariant()};
+    control->CallWith("GetPointStatus", level);
+    EXPECT_EQ(level[2].Type(), TVarType::Int32);
+    EXPECT_EQ(level[2].AsInt32(), 2);
+    control->Call("AckAll");
+    std::vector<TVariant> ack{TVariant(0), TVariant(5), TVariant()};
+    control->CallWith("GetPointStatus", ack);
+    EXPECT_EQ(ack[2].AsText(), "1");
+    control->Put("SRC", TVariant(std::string()));
+    out[0] = TVariant(0);
+    EXPECT_FALSE(control->Invoke("GetPointCount", DISPATCH_METHOD, out).Ok());
+    control.Reset();
+}
+
+TEST_F(KvEvManTest, ServerMembersRowsAndSound) {
+    Control->fSoundOutput = Sound;
+    Control->Put("SRC", TVariant(Document(Tanks("3600000"))));
+    ASSERT_TRUE(Control->ServerWindow());
+    Write("T1", 60);
+    TFormSumm &e = Control->ServerWindow()->Engine();
+    const int i = e.fTagList->IndexOf("T1");
+    ASSERT_TRUE(WaitFor([&] { return e.fpTagValues[static_cast<size_t>(i)].val0 == 60; }));
+    e.Timer1Timer();
+    std::vector<TVariant> out{TVariant(0)};
+    Control->CallWith("GetRowCount", out);
+    EXPECT_EQ(out[0].AsInt32(), 2);
+    // Rows 0 and the row count are outside; row 2 is taken.
+    Control->Call("SetRowPos", 0);
+    Control->CallWith("GetRowPos", out);
+    const int before = out[0].AsInt32();
+    Control->Call("SetRowPos", 3);
+    Control->CallWith("GetRowPos", out);
+    EXPECT_EQ(out[0].AsInt32(), before);
+    Control->Call("SetRowPos", 2);
+    Control->CallWith("GetRowPos", out);
+    EXPECT_EQ(out[0].AsInt32(), 2);
+    std::vector<TVariant> col{TVariant(1), TVariant(std::string())};
+    Control->CallWith("GetColStr", col);
+    EXPECT_EQ(col[1].AsText(), "Tank B");
+    // Acknowledge the current row only.
+    Control->Call("Ack");
+    EXPECT_EQ((*e.fPointList)[1].fbAck, true);
+    EXPECT_EQ((*e.fPointList)[0].fbAck, false);
+    // Silence through the control.
+    EXPECT_FALSE(Control->Get("SuspendSound").AsBoolean());
+    Control->Put("SuspendSound", TVariant(true));
+    EXPECT_TRUE(Control->Get("SuspendSound").AsBoolean());
+    EXPECT_TRUE(e.fbSilentDown);
+    std::vector<TVariant> scale{TVariant(0), TVariant(12), TVariant(5)};
+    EXPECT_TRUE(Control->Invoke("SetScaleFactor", DISPATCH_METHOD, scale).Ok());
+    EXPECT_EQ(scale[2].AsInt32(), 0);
+}
+
+TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {
+    Control->Put("SRC", TVariant(Temp.File("none.kev2")));
+    EXPECT_EQ(Control->Panel()->Caption(), "\"" + Temp.File("none.kev2") + "\" not found");
+    EXPECT_FALSE(Control->ServerWindow());
+    std::vector<TVariant> out{TVariant(0)};
+    Control->CallWith("GetRowCount", out);
+    EXPECT_EQ(out[0].AsInt32(), -1);
+    Control->Put("SRC", TVariant(Document(Tanks("3600000"))));
+    EXPECT_TRUE(Control->ServerWindow());
+    EXPECT_EQ(Control->Panel()->Caption(), "");
+    Control->Put("SRC", TVariant(std::string()));
+    EXPECT_FALSE(Control->ServerWindow());
+    // A document that does not read fails the put and leaves no window.
+    Temp.Write("bad.kev2", "<root");
+    std::vector<TVariant> bad{TVariant(Temp.File("bad.kev2"))};
+    EXPECT_FALSE(Control->Invoke("SRC", DISPATCH_PROPERTYPUT, bad).Ok());
+    EXPECT_FALSE(Control->ServerWindow());
+}
+
+TEST_F(KvEvManTest, PermissionsReloadOnlyWhenTheyChange) {
+    Control->Put("SRC", TVariant(Document(Tanks("3600000"))));
+    ASSERT_TRUE(Control->ServerWindow());
+    EXPECT_FALSE(Control->ServerWindow()->Engine().fbDoLog);
+    TFormSummWindow *first = Control->ServerWindow();
+    first->Engine().fFilename = "marker";
+    Control->Put("EnableLog", TVariant(false));
+    EXPECT_EQ(Control->ServerWindow()->Engine().fFilename, "marker");
+    Control->Put("EnableLog", TVariant(true));
+    ASSERT_TRUE(Control->ServerWindow());
+    EXPECT_TRUE(Control->ServerWindow()->Engine().fbDoLog);
+    EXPECT_EQ(Control->ServerWindow()->Engine().fFilename, Temp.File("tanks.kev2"));
+    // The published flag does not reload.
+    Control->Put("bWT", TVariant(true));
+    EXPECT_FALSE(Control->ServerWindow()->Engine().fbDoWt);
+}
+
+TEST_F(KvEvManTest, ViewerWindowRefusesTheServerMembers) {
+    TKevDocument doc = Tanks("3600000");
+    doc.DB.emplace_back("ClientMode", "1");
+    Control->Put("SRC", TVariant(Document(doc)));
+    ASSERT_TRUE(Control->ViewerWindow());
+    EXPECT_FALSE(Control->ServerWindow());
+    std::vector<TVariant> out{TVariant(0)};
+    for (const char *member : {"GetRowCount", "GetRowPos", "GetActiveRowCount"}) {
+        Control->CallWith(member, out);
+        EXPECT_EQ(out[0].AsInt32(), -1) << member;
+    }
+    EXPECT_FALSE(Control->Invoke("SuspendSound", DISPATCH_PROPERTYGET).Ok());
+    std::vector<TVariant> scale{TVariant(0), TVariant(12), TVariant(0)};
+    EXPECT_FALSE(Control->Invoke("SetScaleFactor", DISPATCH_METHOD, scale).Ok());
+}
+
+TEST_F(KvEvManTest, CaptionReachesThePanelAndTheFormEventsFire) {
+    std::vector<std::string> fired;
+    Control->Advise([&](const std::string &name, TDispId, std::span<TVariant>) { fired.push_back(name); });
+    Control->Put("Caption", TVariant(std::string("Alarms")));
+    EXPECT_EQ(Control->Panel()->Caption(), "Alarms");
+    EXPECT_EQ(Control->Get("Caption").AsText(), "Alarms");
+    EXPECT_EQ(fired, std::vector<std::string>{"OnCreate"});
+    Control->Render(QSize(200, 100));
+    EXPECT_NE(std::find(fired.begin(), fired.end(), "OnPaint"), fired.end());
+    std::vector<TVariant> style{TVariant(7)};
+    EXPECT_FALSE(Control->Invoke("AxBorderStyle", DISPATCH_PROPERTYPUT, style).Ok());
+    Control.Reset();
+    EXPECT_EQ(fired.back(), "OnDestroy");
+}
+
+TEST_F(KvEvManTest, InABrowserPageTheDocumentComesFromTheWebServer) {
+    TKevDocument doc = Tanks("3600000");
+    doc.DB.emplace_back("ClientMode", "1");
+    std::filesystem::create_directories(Temp.File("web/screens"));
+    Temp.Write("web/screens/tanks.kev2", doc.Xml());
+    const int port = FreeLoopbackPort();
+    TProcess server;
+    ASSERT_TRUE(server.Start({"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1",
+                              "--directory", Temp.File("web")}))
+        << server.LastError();
+    ASSERT_TRUE(WaitFor([&] { return Accepts(port); }));
+    auto page = std::make_shared<TFixedClientSite>("http://127.0.0.1:" + std::to_string(port) + "/screens/page.html");
+    Control->Call("SetClientSite", TAutoPtr<TAutoObject>(MakeAuto<TClientSiteObject>(page)));
+    Control->Put("SRC", TVariant(std::string("tanks.kev2")));
+    ASSERT_TRUE(Control->ViewerWindow());
+    EXPECT_TRUE(Control->ViewerWindow()->fbInWeb);
+    EXPECT_EQ(Control->ViewerWindow()->GetInternalText(1, 1), "Tank A");
+    // A name the server does not have.
+    Control->Put("SRC", TVariant(std::string("none.kev2")));
+    EXPECT_FALSE(Control->ViewerWindow());
+    EXPECT_EQ(Control->Panel()->Caption(), "\"none.kev2\" not found");
+    server.Kill(SIGTERM);
+    server.Wait(5000);
+}
