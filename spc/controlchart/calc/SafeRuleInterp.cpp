@@ -1,0 +1,52 @@
+// The safe rule interpreter: Tcl's safe command set without "interp", under a command-count
+// and a time limit that stop a script that loops.
+#include "spc/controlchart/calc/SafeRuleInterp.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// A rule script does a few dozen commands and well under a millisecond per point; the
+// budgets leave ample room and stop a script that loops.
+constexpr int KCommandBudgetBase = 1'000'000;
+constexpr int KCommandBudgetPerPoint = 10'000;
+constexpr long long KTimeBudgetBaseMs = 2000;
+constexpr long long KTimeBudgetPerPointMs = 1;
+
+} // namespace
+
+TSafeRuleInterp::TSafeRuleInterp(int points) {
+    static std::once_flag tclInit;
+    std::call_once(tclInit, [] { Tcl_FindExecutable(nullptr); });
+    FInterp = Tcl_CreateInterp();
+    // Hides file, exec, socket, open, load, source, cd, exit and the other unsafe commands.
+    Tcl_MakeSafe(FInterp);
+    // A child interpreter would run outside the limits below.
+    Tcl_HideCommand(FInterp, "interp", "interp");
+    const long long budget = KCommandBudgetBase + 1LL * KCommandBudgetPerPoint * points;
+    Tcl_LimitSetCommands(FInterp, static_cast<int>(std::min<long long>(budget, 2'000'000'000LL)));
+    Tcl_LimitTypeSet(FInterp, TCL_LIMIT_COMMANDS);
+    Tcl_Time deadline;
+    Tcl_GetTime(&deadline);
+    const long long ms = KTimeBudgetBaseMs + KTimeBudgetPerPointMs * points;
+    deadline.sec += static_cast<long>(ms / 1000);
+    deadline.usec += static_cast<long>(ms % 1000) * 1000;
+    if (deadline.usec >= 1'000'000) {
+        deadline.sec += 1;
+        deadline.usec -= 1'000'000;
+    }
+    Tcl_LimitSetTime(FInterp, &deadline);
+    Tcl_LimitTypeSet(FInterp, TCL_LIMIT_TIME);
+}
+
+TSafeRuleInterp::~TSafeRuleInterp() {
+    Tcl_DeleteInterp(FInterp);
+}
+
+std::string TSafeRuleInterp::Eval(const std::string &text, bool *failed) {
+    const int code = Tcl_Eval(FInterp, text.c_str());
+    if (failed)
+        *failed = code != TCL_OK;
+    return Tcl_GetStringResult(FInterp);
+}
