@@ -92,6 +92,14 @@ public:
     void OnAlarm();
     void OnTagChanges(const std::vector<TTagChange> &changes);
 
+    // CSV export: the save dialog, then SaveCsvFile; false when the right is refused.
+    void SaveCsv();
+    bool SaveCsvFile(const std::string &path);
+    std::string CsvText() const;
+
+    // The screen of grid row r from the jump table, handed to fDoEvent; true when fired.
+    bool ScreenJump(int row);
+
     // Alarm sound.
     static int DoLevel(const std::string &Lev, const std::vector<std::string> &list);
     void DoAsTimer();
@@ -101,6 +109,8 @@ public:
 
     // Fired after a refresh when EnableEvent is on.
     std::function<void(TEvGrid *sender)> fOnNewAlarm;
+    // The screen jump: event name ("ShowFile" + window number + arguments) and the screen file.
+    std::function<void(TEvGrid *sender, const std::string &eventName, const std::string &userDef)> fDoEvent;
 
     // Display state.
     int fTitleHeight = 0;

@@ -217,8 +217,11 @@ void TEvGrid::mouseReleaseEvent(QMouseEvent *event) {
         DoFilterAt(p.x(), p.y());
         return;
     }
-    if (!fData.fSQLUp.empty())
-        AckAt(col, row, true, true);
+    if (fData.fSQLUp.empty())
+        return;
+    AckAt(col, row, true, true);
+    if (col == 0)
+        ScreenJump(row);
 }
 
 void TEvGrid::mouseMoveEvent(QMouseEvent *event) {

@@ -2,6 +2,7 @@
 #include "trend/control/data/KvCsvExchange.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/CsvText.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
@@ -21,19 +22,6 @@ struct TSortRecord {
     int Pen;
     double Value;
 };
-
-// RFC 4180: a field with a comma, a quote or a line break goes between quotes.
-std::string CsvField(const std::string &s, bool always) {
-    if (!always && s.find_first_of(",\"\r\n") == std::string::npos)
-        return s;
-    std::string out = "\"";
-    for (char c : s) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
 
 std::string NumberText(double v) {
     char buf[64];

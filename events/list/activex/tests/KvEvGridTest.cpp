@@ -1,0 +1,215 @@
+// The event list control as a host drives it: created through the module's class factory
+// after registration, SRC loading a .kgr whose query reads an SQLite event log through the
+// SQLite3 ODBC driver, the placeholder for a missing file, the members and the events.
+#include "events/list/activex/KvEvGrid.h"
+#include "events/list/view/EvGrid.h"
+#include "platform/com/ComRegistration.h"
+#include "platform/com/ObjectLoader.h"
+#include "platform/system/Process.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ExtCtrls.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+const std::string BoardModule = KV_BIN_DIR "/libKvAlarmBoard.so";
+const std::string HostProgram = KV_BIN_DIR "/KvControlHost";
+
+void Shell(const std::string &db, const std::string &script) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", "-batch", "-bail", db, script}, &out), 0) << out;
+}
+
+// Runs Qt's events until done() or ten seconds passed; answers done().
+bool WaitFor(const std::function<bool()> &done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+class EvGridControl : public testing::Test {
+protected:
+    void SetUp() override {
+        TApplication::Ensure();
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        setenv("XDG_DATA_HOME", Temp.File("data").c_str(), 1);
+        setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
+        Temp.Write("tags.csv", "name,type,value\n");
+        setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+        Shell(Db, "create table KvLOG (ID integer, NAME text, LEV integer, DT timestamp);"
+                  "insert into KvLOG values (1, 'PUMP1', 2, '2026-12-19 09:00:00'), (2, 'TANK,A', 1, "
+                  "'2026-12-19 09:30:00'), (3, 'VALVE''3', 3, '2026-12-19 10:00:00');");
+        Temp.Write("odbc.ini", "[KvEventLog]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    }
+    void TearDown() override {
+        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_DATA_HOME", "KORVANE_TAGFILE", "ODBCINI"})
+            unsetenv(name);
+        TApplication::Release();
+    }
+
+    // A settings document over the log: three columns, the query given.
+    std::string WriteDocument(const std::string &name, const std::string &sql) {
+        TEvGridData data;
+        data.fData.fDBDsn = "KvEventLog";
+        data.fData.fSQL = sql;
+        const char *captions[] = {"ID", "名前", "Level"};
+        const TDataType types[] = {dtFloat, dtString, dtFloat};
+        for (int k = 0; k < 3; ++k) {
+            auto d = std::make_unique<TColDef1>();
+            d->fCaption = captions[k];
+            d->fDBPos = k;
+            d->fDataType = types[k];
+            d->fWidth = 60;
+            data.fDefList.push_back(std::move(d));
+        }
+        const std::string path = Temp.File(name);
+        data.SaveToFile(path);
+        return path;
+    }
+
+    // Through the registration and the module's class factory, as a host creates it: only
+    // the dispatch interface is shared with the module.
+    TAutoPtr<TAutoObject> CreateFromModule() {
+        std::string output;
+        EXPECT_EQ(RunProgram({HostProgram, "--register", BoardModule}, &output), 0) << output;
+        return CreateObject(KvEvGridProgId);
+    }
+    TAutoPtr<TKvEvGrid> Create() { return MakeAuto<TKvEvGrid>(); }
+
+    TTempFolder Temp;
+    const std::string Db = Temp.File("events.db");
+};
+
+TEST_F(EvGridControl, TheModuleRegistersAndServesTheClass) {
+    TAutoPtr<TAutoObject> control = CreateFromModule();
+    ASSERT_TRUE(control);
+    std::string classId, mime, module;
+    ASSERT_TRUE(TryClassIdOfProgId("KvAlarmBoard.KvEvGrid", classId));
+    EXPECT_EQ(classId, "{3F0FB5A9-0A90-4112-9946-26C8D590EA7F}");
+    ASSERT_TRUE(TryMimeTypeOfExtension(".kgr", mime));
+    EXPECT_EQ(mime, "application/ryx-kgr");
+    ASSERT_TRUE(TryClassIdOfMimeType("application/ryx-kgr", classId));
+    EXPECT_EQ(classId, "{3F0FB5A9-0A90-4112-9946-26C8D590EA7F}");
+    ASSERT_TRUE(TryModuleOfClassId(classId, module));
+    EXPECT_NE(module.find("libKvAlarmBoard.so"), std::string::npos);
+    EXPECT_NE(Temp.Read("registry/HKLM.txt").find("EnableFullPage\\.kgr"), std::string::npos);
+
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(-1));
+    control->Put("SRC", TVariant(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG")));
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(3));
+    EXPECT_EQ(control->GetIDOfName("SetTitleHeight"), 231);
+    EXPECT_EQ(control->GetIDOfName("SRC"), 217);
+}
+
+TEST_F(EvGridControl, WithoutADocumentShowsThePlaceholder) {
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->Widget();
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(-1));
+    EXPECT_EQ(control->Call("GetRowPos"), TVariant(-1));
+    EXPECT_ANY_THROW(control->Call("ReQuery"));
+    EXPECT_ANY_THROW(control->Call("SetSQL", std::string("select 1")));
+    EXPECT_EQ(control->Get("Caption").AsText(), "t");
+
+    // A missing file: the placeholder again, no error.
+    control->Put("SRC", TVariant(Temp.File("missing.kgr")));
+    ASSERT_NE(control->Placeholder(), nullptr);
+    EXPECT_EQ(control->Placeholder()->Caption(), "EvGrid");
+    EXPECT_EQ(control->Grid(), nullptr);
+    EXPECT_EQ(control->Get("SRC").AsText(), Temp.File("missing.kgr"));
+}
+
+TEST_F(EvGridControl, SrcLoadsTheLogAndTheMembersReachTheGrid) {
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->SetSize(QSize(640, 300));
+    control->PlaceWidget(nullptr);
+    control->Put("SRC", TVariant(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG order by ID")));
+    ASSERT_NE(control->Grid(), nullptr);
+    EXPECT_EQ(control->Placeholder(), nullptr);
+    EXPECT_TRUE(control->Grid()->isVisible());
+    EXPECT_TRUE(control->Grid()->fErrorMsg.empty()) << control->Grid()->fErrorMsg;
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(3));
+
+    control->Call("SetRowPos", 2);
+    EXPECT_EQ(control->Call("GetRowPos"), TVariant(2));
+    EXPECT_ANY_THROW(control->Call("SetRowPos", 9));
+    EXPECT_EQ(control->Call("GetRowPos"), TVariant(2));
+
+    // Members without effect succeed.
+    EXPECT_EQ(control->Call("GetColData", 1).AsText(), "");
+    EXPECT_NO_THROW(control->Call("Ack", 1));
+
+    control->Call("SetColWidth", 2, 140);
+    EXPECT_EQ(control->Grid()->ColWidths(2), 140);
+    EXPECT_NO_THROW(control->Call("SetColWidth", 99, 10));
+    control->Call("SetTitleHeight", 55);
+    EXPECT_EQ(control->Grid()->RowHeights(0), 55);
+    control->Call("SetRowHeight", 30);
+    EXPECT_EQ(control->Grid()->DefaultRowHeight(), 30);
+    EXPECT_EQ(control->Grid()->RowHeights(0), 55);
+    control->Call("SetHeaderHeight", 40);
+    EXPECT_EQ(control->Grid()->RowHeights(0), 40);
+
+    // An empty list keeps one empty row. A refresh right after a load waits for the grid's
+    // throttle.
+    control->Call("SetSQL", std::string("select ID, NAME, LEV from KvLOG where ID > 100"));
+    EXPECT_TRUE(WaitFor([&] { return control->Grid()->fFilteredList.empty(); }));
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(1));
+    Shell(Db, "insert into KvLOG values (200, 'NEW', 1, '2026-12-19 10:05:00');");
+    control->Call("ReQuery");
+    auto firstName = [&] {
+        std::string text;
+        int al = 0;
+        control->Grid()->GetCellData(2, 1, text, al, false);
+        return text;
+    };
+    EXPECT_TRUE(WaitFor([&] { return firstName() == "NEW"; })) << firstName();
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(1));
+}
+
+TEST_F(EvGridControl, ABadDocumentFailsAndKeepsTheShownGrid) {
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->Put("SRC", TVariant(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG")));
+    TEvGrid *shown = control->Grid();
+    ASSERT_NE(shown, nullptr);
+    Temp.Write("bad.kgr", "<EvGridInfo");
+    EXPECT_ANY_THROW(control->Put("SRC", TVariant(Temp.File("bad.kgr"))));
+    EXPECT_EQ(control->Grid(), shown);
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(3));
+
+    // A later good document replaces it.
+    control->Put("SRC", TVariant(WriteDocument("one.kgr", "select ID, NAME, LEV from KvLOG where ID = 1")));
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(1));
+}
+
+TEST_F(EvGridControl, GridEventsReachTheSink) {
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->Put("SRC", TVariant(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG")));
+    std::vector<std::string> fired;
+    std::vector<std::string> texts;
+    control->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        fired.push_back(name);
+        for (const TVariant &a : args)
+            texts.push_back(a.AsText());
+    });
+    ASSERT_NE(control->Grid(), nullptr);
+    control->Grid()->fOnNewAlarm(control->Grid());
+    control->Grid()->fDoEvent(control->Grid(), "ShowFile1 \"\",,,,,\"\"", "/screens/pump.kvs");
+    EXPECT_EQ(fired, (std::vector<std::string>{"OnNewAlarm", "OnDoEvent"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"ShowFile1 \"\",,,,,\"\"", "/screens/pump.kvs"}));
+}
+
+} // namespace

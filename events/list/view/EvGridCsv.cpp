@@ -1,0 +1,58 @@
+// CSV export of the displayed rows: header texts, then the cell texts of every grid row,
+// dates in the full date-time format, in the system's ANSI code page.
+#include "events/list/view/EvGrid.h"
+
+#include "events/list/grid/GridText.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/CsvText.h"
+#include "platform/system/DateTime.h"
+#include "platform/ui/Dialogs.h"
+
+#include <fstream>
+#include <stdexcept>
+
+void TEvGrid::SaveCsv() {
+    TSaveDialog dialog(this);
+    dialog.DefaultExt = "csv";
+    dialog.Filter = "CSV files (*.csv)|*.csv|all files (*.*)|*.*";
+    if (dialog.Execute())
+        SaveCsvFile(dialog.FileName);
+}
+
+std::string TEvGrid::CsvText() const {
+    std::string out;
+    for (int c = 1; c < ColCount(); ++c) {
+        std::string text;
+        int al = 0;
+        GetCellData(c, 0, text, al, false);
+        out += (c > 1 ? "," : "") + CsvField(Utf8ToAnsi(TrimRight(text)));
+    }
+    out += "\r\n";
+    for (int r = 1; r < RowCount(); ++r) {
+        for (int c = 1; c < ColCount(); ++c) {
+            std::string text;
+            int al = 0;
+            TDateTime dt = 0;
+            GetCellData(c, r, text, al, false, &dt);
+            const TColDef1 *d = MapAt(c);
+            if (d && d->fDataType == dtDate && dt != 0 && !text.empty())
+                text = DateTimeToText(dt);
+            out += (c > 1 ? "," : "") + CsvField(Utf8ToAnsi(text));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool TEvGrid::SaveCsvFile(const std::string &path) {
+    if (!CheckOperationRights(okSaveCSV))
+        return false;
+    const std::string text = CsvText();
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (f)
+        f << text;
+    f.close();
+    if (!f)
+        throw std::runtime_error("I/O error: cannot write " + path);
+    return true;
+}
