@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "shared/remote/sql/SqlText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -576,20 +577,38 @@ void TLocalODBC::ReplaceDatetime(std::string &sql, const std::string &src, TDate
     sql = ReplaceTextNoCase(sql, src, "{ts '" + FormatIsoDateTime(dt) + ".0'}");
 }
 
-void TLocalODBC::GetDataSourceNames(TStringList &sl) {
+namespace {
+
+std::vector<std::string> DataSourceNames(SQLUSMALLINT first) {
+    std::vector<std::string> names;
     SQLHENV env;
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+        return names;
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLWCHAR name[SQL_MAX_DSN_LENGTH + 1], description[256];
     SQLSMALLINT nameLength = 0, descriptionLength = 0;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    while (Ok(SQLDataSourcesW(env, direction, name, SQL_MAX_DSN_LENGTH + 1, &nameLength, description, 256,
-                              &descriptionLength))) {
-        sl.push_back(FromWide(name, std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(nameLength, 0), SQL_MAX_DSN_LENGTH)));
+    SQLUSMALLINT direction = first;
+    while (SQL_SUCCEEDED(SQLDataSourcesW(env, direction, name, SQL_MAX_DSN_LENGTH + 1, &nameLength, description, 256,
+                                         &descriptionLength))) {
+        names.push_back(
+            FromWide(name, std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(nameLength, 0), SQL_MAX_DSN_LENGTH)));
         direction = SQL_FETCH_NEXT;
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
+    return names;
+}
+
+} // namespace
+
+void TLocalODBC::GetDataSourceNames(TStringList &sl) {
+    for (std::string &name : DataSourceNames(SQL_FETCH_FIRST))
+        sl.push_back(std::move(name));
+}
+
+std::vector<std::string> TLocalODBC::SystemDataSourceNames() {
+    std::vector<std::string> names = DataSourceNames(SQL_FETCH_FIRST_SYSTEM);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 std::string OdbcAttributeValue(const std::string &value) {

@@ -75,6 +75,8 @@ public:
 
     // The data sources the driver manager knows (user and system DSNs).
     static void GetDataSourceNames(TStringList &sl);
+    // The machine-wide (system) data sources only, sorted: what the data source dialogs offer.
+    static std::vector<std::string> SystemDataSourceNames();
     // The SQL type code of a result column, after the DECIMAL mapping.
     int ColumnSqlType(int id) const;
 

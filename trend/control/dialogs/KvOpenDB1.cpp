@@ -5,10 +5,8 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "shared/services/db/LocalODBC.h"
 #include "trend/control/data/KvChartDB.h"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 
@@ -24,25 +22,6 @@ std::string WithoutPassword(std::string text, const std::string &pwd) {
 }
 
 } // namespace
-
-std::vector<std::string> SystemDataSourceNames() {
-    std::vector<std::string> names;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return names;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1], description[256];
-    SQLSMALLINT nameLength = 0, descriptionLength = 0;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST_SYSTEM;
-    while (SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, description, sizeof description,
-                                        &descriptionLength))) {
-        names.emplace_back(reinterpret_cast<const char *>(name));
-        direction = SQL_FETCH_NEXT;
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TKvOpenDB1::TKvOpenDB1(QWidget *owner) : TForm(owner) {
     SetCaption("データベース選択");
@@ -78,7 +57,7 @@ bool TKvOpenDB1::DoSelect(std::string &DSN, std::string &uid, std::string &pwd, 
     m_UID = uid;
     m_PWD = pwd;
     FDB = &db;
-    std::vector<std::string> sources = SystemDataSourceNames();
+    std::vector<std::string> sources = TLocalODBC::SystemDataSourceNames();
     ComboBox1->SetItems(sources);
     auto found = std::find(sources.begin(), sources.end(), m_DSN);
     if (found != sources.end())

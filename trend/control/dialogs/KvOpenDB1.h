@@ -15,9 +15,6 @@ class TKvChartDB;
 class TLabel;
 class TPanel;
 
-// The machine-wide ODBC data source names (unixODBC's system list), sorted.
-std::vector<std::string> SystemDataSourceNames();
-
 class TKvOpenDB1 : public TForm {
     Q_OBJECT
 public:

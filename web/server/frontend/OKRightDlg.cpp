@@ -4,11 +4,10 @@
 
 #include "web/server/gate/KvHttpGate.h"
 
+#include "shared/services/db/LocalODBC.h"
+
 #include "platform/system/CodePage.h"
 #include "platform/ui/StdCtrls.h"
-
-#include <sql.h>
-#include <sqlext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -26,25 +25,6 @@ void Fill(char (&buffer)[FieldBuffer], const std::string &utf8) {
 }
 
 } // namespace
-
-std::vector<std::string> SystemDataSources() {
-    std::vector<std::string> names;
-    SQLHENV env = SQL_NULL_HENV;
-    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
-        return names;
-    SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1], description[256];
-    SQLSMALLINT nameLength = 0, descriptionLength = 0;
-    SQLUSMALLINT direction = SQL_FETCH_FIRST_SYSTEM;
-    while (SQL_SUCCEEDED(SQLDataSources(env, direction, name, sizeof name, &nameLength, description, sizeof description,
-                                        &descriptionLength))) {
-        names.push_back(AnsiToUtf8(reinterpret_cast<const char *>(name)));
-        direction = SQL_FETCH_NEXT;
-    }
-    SQLFreeHandle(SQL_HANDLE_ENV, env);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TOKRightDlg::TOKRightDlg(QWidget *owner) : TForm(owner) {
     setObjectName("OKRightDlg");
@@ -82,7 +62,7 @@ TOKRightDlg::TOKRightDlg(QWidget *owner) : TForm(owner) {
 }
 
 bool TOKRightDlg::Execute(std::string &dsn, std::string &uid, std::string &pwd, std::string &extra) {
-    std::vector<std::string> names = SystemDataSources();
+    std::vector<std::string> names = TLocalODBC::SystemDataSourceNames();
     ListBox1->SetItems(names);
     auto found = std::find(names.begin(), names.end(), dsn);
     ListBox1->SetItemIndex(found == names.end() ? -1 : static_cast<int>(found - names.begin()));

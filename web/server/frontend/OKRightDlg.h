@@ -30,6 +30,3 @@ private:
     void OKBtnClick();
     void TestBtnClick();
 };
-
-// The machine-wide ODBC data source names, sorted.
-std::vector<std::string> SystemDataSources();

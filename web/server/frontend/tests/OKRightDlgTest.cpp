@@ -1,6 +1,7 @@
 // The database selection dialog driven headless against unixODBC: system data sources of its
 // own (SQLite files in a temporary folder), OK and Test without a selection, and a connection
 // test through the server library that writes back what the driver completed.
+#include "shared/services/db/LocalODBC.h"
 #include "web/server/frontend/OKRightDlg.h"
 
 #include "platform/system/MessageBox.h"
@@ -59,7 +60,7 @@ protected:
 } // namespace
 
 TEST_F(DataSourceDialog, ListsTheSystemSourcesSortedAndSelectsTheGivenOne) {
-    EXPECT_EQ(SystemDataSources(), (std::vector<std::string>{"Alpha", "Broken", "Plant", "Zeta"}));
+    EXPECT_EQ(TLocalODBC::SystemDataSourceNames(), (std::vector<std::string>{"Alpha", "Broken", "Plant", "Zeta"}));
     std::string dsn = "Plant", uid = "op", pwd = "secret", extra = "Timeout=3;";
     TDialogDriver::Expect<TOKRightDlg>([](TOKRightDlg &d) {
         EXPECT_EQ(d.Caption(), "データベース選択");
