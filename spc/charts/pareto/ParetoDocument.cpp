@@ -3,39 +3,19 @@
 // general number form for floats, and CR LF in strings as "#CRLF#".
 #include "spc/charts/pareto/ParetoDocument.h"
 
+#include "shared/remote/sql/SqlText.h"
+#include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/Dom.h"
+#include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
 #include "spc/charts/pareto/ParetoPlot.h"
-#include "shared/services/secrets/PasswordProtection.h"
 
-#include <charconv>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 namespace {
-
-std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::string ToText(const std::string &value) {
-    return ReplaceAll(value, "\r\n", "#CRLF#");
-}
-std::string FromText(const std::string &text) {
-    std::string s = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
-    return ReplaceAll(s, "#CRLF#", "\r\n");
-}
-
-bool TryInt(const std::string &text, int &value) {
-    const char *end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end && !text.empty();
-}
 
 // One published property: its name, its text and how its text is taken back.
 struct TProp {
@@ -45,13 +25,13 @@ struct TProp {
 };
 
 TProp Str(const char *name, std::string TFormat1::*field) {
-    return {name, [field](const TFormat1 &s) { return ToText(s.*field); },
-            [field](TFormat1 &s, const std::string &t) { s.*field = FromText(t); }};
+    return {name, [field](const TFormat1 &s) { return CrlfToMark(s.*field); },
+            [field](TFormat1 &s, const std::string &t) { s.*field = MarkToCrlf(t); }};
 }
 TProp Int(const char *name, int TFormat1::*field) {
     return {name, [field](const TFormat1 &s) { return std::to_string(s.*field); },
             [name, field](TFormat1 &s, const std::string &t) {
-                if (!TryInt(t, s.*field))
+                if (!TryWholeInt(t, s.*field))
                     throw EParetoDocument(std::string("bad integer in ") + name + ": " + t);
             }};
 }
@@ -66,11 +46,8 @@ TProp Bool(const char *name, bool TFormat1::*field) {
 TProp Float(const char *name, double TFormat1::*field) {
     return {name, [field](const TFormat1 &s) { return ParetoNumber(s.*field); },
             [name, field](TFormat1 &s, const std::string &t) {
-                char *end = nullptr;
-                double v = std::strtod(t.c_str(), &end);
-                if (t.empty() || *end)
+                if (!TryTextToFloat(t, s.*field))
                     throw EParetoDocument(std::string("bad number in ") + name + ": " + t);
-                s.*field = v;
             }};
 }
 
@@ -131,34 +108,6 @@ const std::vector<TProp> &Props() {
     return props;
 }
 
-TDomElement *AddElement(TDomDocument &doc, TDomNode *parent, const std::string &name, const std::string &text) {
-    TDomElement *e = doc.CreateElement(name);
-    parent->AppendChild(e);
-    if (!text.empty())
-        e->AppendChild(doc.CreateTextNode(text));
-    return e;
-}
-
-const TDomElement *AsElement(const TDomNode *node) {
-    return node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr;
-}
-
-const TDomElement *FindChild(const TDomNode *node, const std::string &name) {
-    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
-        if (AsElement(n) && n->NodeName() == name)
-            return AsElement(n);
-    return nullptr;
-}
-
-// The text of the element's own text children.
-std::string OwnText(const TDomNode *node) {
-    std::string text;
-    for (const TDomNode *n = node->FirstChild(); n; n = n->NextSibling())
-        if (n->NodeType() == TEXT_NODE || n->NodeType() == CDATA_SECTION_NODE)
-            text += n->NodeValue();
-    return text;
-}
-
 } // namespace
 
 std::string ParetoDocumentBytes(const TFormat1 &s) {
@@ -172,8 +121,8 @@ std::string ParetoDocumentBytes(const TFormat1 &s) {
     for (int k = 1; k <= ParetoCodeCount && !s.Codes[k - 1].Empty(); ++k) {
         TDomElement *index = AddElement(doc, lookUp, "Index", std::to_string(k));
         TDomElement *item = AddElement(doc, index, "Item", "TCodeName");
-        AddElement(doc, item, "Code", ToText(s.Codes[k - 1].Code));
-        AddElement(doc, item, "DisplayName", ToText(s.Codes[k - 1].DisplayName));
+        AddElement(doc, item, "Code", CrlfToMark(s.Codes[k - 1].Code));
+        AddElement(doc, item, "DisplayName", CrlfToMark(s.Codes[k - 1].DisplayName));
     }
     const std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + root->GetText(0, 2) + "\r\n";
     return EncodeText(text, enShiftJIS);
@@ -208,14 +157,14 @@ TFormat1 ParetoSettingsFromText(const std::string &text) {
             continue;
         int k = 0;
         const std::string number = OwnText(n);
-        if (!TryInt(number, k))
+        if (!TryWholeInt(number, k))
             throw EParetoDocument("bad entry number: " + number);
         const TDomElement *item = FindChild(n, "Item");
         if (k < 1 || k > ParetoCodeCount || !item)
             continue;
         const TDomElement *code = FindChild(item, "Code"), *name = FindChild(item, "DisplayName");
-        s.Codes[k - 1] = {code ? FromText(OwnText(code)) : std::string(),
-                          name ? FromText(OwnText(name)) : std::string()};
+        s.Codes[k - 1] = {code ? MarkToCrlf(OwnText(code)) : std::string(),
+                          name ? MarkToCrlf(OwnText(name)) : std::string()};
     }
     return s;
 }

@@ -6,39 +6,19 @@
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/Dom.h"
+#include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
 
-#include <charconv>
 #include <functional>
 #include <vector>
 
 namespace {
 
-std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::string ToText(const std::string &value) {
-    return ReplaceAll(value, "\r\n", "#CRLF#");
-}
-std::string FromText(const std::string &text) {
-    std::string s = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
-    return ReplaceAll(s, "#CRLF#", "\r\n");
-}
-
-bool TryInt(const std::string &text, int &value) {
-    const char *end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && p == end && !text.empty();
-}
-
 int IntOf(const std::string &name, const std::string &text) {
     int value = 0;
-    if (!TryInt(text, value))
+    if (!TryWholeInt(text, value))
         throw EPnPDocument("bad integer in " + name + ": \"" + text + "\"");
     return value;
 }
@@ -51,8 +31,8 @@ struct TProp {
 };
 
 TProp Str(const char *name, std::string TProps::*field) {
-    return {name, [field](const TProps &s) { return ToText(s.*field); },
-            [field](TProps &s, const std::string &t) { s.*field = FromText(t); }};
+    return {name, [field](const TProps &s) { return CrlfToMark(s.*field); },
+            [field](TProps &s, const std::string &t) { s.*field = MarkToCrlf(t); }};
 }
 TProp Int(const char *name, int TProps::*field) {
     return {name, [field](const TProps &s) { return std::to_string(s.*field); },
@@ -154,48 +134,6 @@ const std::vector<TProp> &Props() {
     return props;
 }
 
-TDomElement *AddElement(TDomDocument &doc, TDomNode *parent, const std::string &name, const std::string &text) {
-    TDomElement *e = doc.CreateElement(name);
-    parent->AppendChild(e);
-    if (!text.empty())
-        e->AppendChild(doc.CreateTextNode(text));
-    return e;
-}
-
-const TDomElement *AsElement(const TDomNode *node) {
-    return node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr;
-}
-
-const TDomElement *FindChild(const TDomNode *node, const std::string &name) {
-    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
-        if (AsElement(n) && n->NodeName() == name)
-            return AsElement(n);
-    return nullptr;
-}
-
-const TDomElement *RootOf(const TDomNode *doc) {
-    for (const TDomNode *n = doc->FirstChild(); n; n = n->NextSibling())
-        if (AsElement(n))
-            return AsElement(n);
-    return nullptr;
-}
-
-std::string OwnText(const TDomNode *node) {
-    std::string text;
-    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
-        if (n->NodeType() == TEXT_NODE || n->NodeType() == CDATA_SECTION_NODE)
-            text += n->NodeValue();
-    return text;
-}
-
-// The entry number is the first text node of Index.
-std::string FirstText(const TDomNode *node) {
-    for (const TDomNode *n = node->FirstChild(); n; n = n->NextSibling())
-        if (n->NodeType() == TEXT_NODE || n->NodeType() == CDATA_SECTION_NODE)
-            return n->NodeValue();
-    return {};
-}
-
 bool EndOfList(const TAlarmStruct &rule) {
     return rule.RuleNo == 0 && rule.RuleColor.empty();
 }
@@ -219,9 +157,9 @@ std::string PnPDocumentBytes(const TPnPDocument &document) {
         TDomElement *index = AddElement(doc, ruleProp, "Index", std::to_string(k));
         TDomElement *rule = AddElement(doc, index, "Rule", "TAlarmStruct");
         AddElement(doc, rule, "RuleNo", std::to_string(r.RuleNo));
-        AddElement(doc, rule, "RuleColor", ToText(r.RuleColor));
-        AddElement(doc, rule, "RuleSubCmt", ToText(r.RuleSubCmt));
-        AddElement(doc, rule, "RuleCmt", ToText(r.RuleCmt));
+        AddElement(doc, rule, "RuleColor", CrlfToMark(r.RuleColor));
+        AddElement(doc, rule, "RuleSubCmt", CrlfToMark(r.RuleSubCmt));
+        AddElement(doc, rule, "RuleCmt", CrlfToMark(r.RuleCmt));
     }
     const std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + root->GetText(0, 2) + "\r\n";
     return EncodeText(text, enShiftJIS);
@@ -271,9 +209,9 @@ TPnPDocument PnPDocumentFromText(const std::string &text) {
         TAlarmStruct &r = result.Rules[k - 1];
         if (const TDomElement *e = FindChild(rule, "RuleNo"))
             r.RuleNo = IntOf("RuleNo", OwnText(e));
-        r.RuleColor = FromText(OwnText(FindChild(rule, "RuleColor")));
-        r.RuleSubCmt = FromText(OwnText(FindChild(rule, "RuleSubCmt")));
-        r.RuleCmt = FromText(OwnText(FindChild(rule, "RuleCmt")));
+        r.RuleColor = MarkToCrlf(OwnText(FindChild(rule, "RuleColor")));
+        r.RuleSubCmt = MarkToCrlf(OwnText(FindChild(rule, "RuleSubCmt")));
+        r.RuleCmt = MarkToCrlf(OwnText(FindChild(rule, "RuleCmt")));
     }
     return result;
 }

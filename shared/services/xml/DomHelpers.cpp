@@ -1,0 +1,74 @@
+// Small walks and builders over the DOM for the settings documents.
+#include "shared/services/xml/DomHelpers.h"
+
+#include <charconv>
+
+namespace {
+
+std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool IsText(const TDomNode *n) {
+    return n->NodeType() == TEXT_NODE || n->NodeType() == CDATA_SECTION_NODE;
+}
+
+} // namespace
+
+TDomElement *AddElement(TDomDocument &doc, TDomNode *parent, const std::string &name, const std::string &text) {
+    TDomElement *e = doc.CreateElement(name);
+    parent->AppendChild(e);
+    if (!text.empty())
+        e->AppendChild(doc.CreateTextNode(text));
+    return e;
+}
+
+const TDomElement *AsElement(const TDomNode *node) {
+    return node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr;
+}
+
+const TDomElement *FindChild(const TDomNode *node, const std::string &name) {
+    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
+        if (AsElement(n) && n->NodeName() == name)
+            return AsElement(n);
+    return nullptr;
+}
+
+const TDomElement *RootOf(const TDomNode *doc) {
+    for (const TDomNode *n = doc->FirstChild(); n; n = n->NextSibling())
+        if (AsElement(n))
+            return AsElement(n);
+    return nullptr;
+}
+
+std::string OwnText(const TDomNode *node) {
+    std::string text;
+    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
+        if (IsText(n))
+            text += n->NodeValue();
+    return text;
+}
+
+std::string FirstText(const TDomNode *node) {
+    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
+        if (IsText(n))
+            return n->NodeValue();
+    return {};
+}
+
+std::string CrlfToMark(const std::string &value) {
+    return ReplaceAll(value, "\r\n", "#CRLF#");
+}
+
+std::string MarkToCrlf(const std::string &text) {
+    std::string s = ReplaceAll(ReplaceAll(text, "\r\n", "\n"), "\n", "\r\n");
+    return ReplaceAll(s, "#CRLF#", "\r\n");
+}
+
+bool TryWholeInt(const std::string &text, int &value) {
+    const char *end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && p == end && !text.empty();
+}

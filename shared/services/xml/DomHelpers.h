@@ -1,0 +1,26 @@
+// Small walks and builders over the DOM that the settings documents share: adding an element
+// with its text, finding a child or the root element, and the text an element holds itself.
+#pragma once
+
+#include "shared/services/xml/Dom.h"
+
+#include <string>
+
+TDomElement *AddElement(TDomDocument &doc, TDomNode *parent, const std::string &name, const std::string &text);
+// node as an element; nullptr for any other node or none.
+const TDomElement *AsElement(const TDomNode *node);
+// The first child element of that name; nullptr when node is null or has none.
+const TDomElement *FindChild(const TDomNode *node, const std::string &name);
+// The first element child of a document.
+const TDomElement *RootOf(const TDomNode *doc);
+// The concatenated text and CDATA children of the node (not its descendants').
+std::string OwnText(const TDomNode *node);
+// The first text or CDATA child's text.
+std::string FirstText(const TDomNode *node);
+
+// Strings of the settings documents keep their line ends as "#CRLF#".
+std::string CrlfToMark(const std::string &value);
+// Any line end of the text (LF, CR LF) and every "#CRLF#" become CR LF.
+std::string MarkToCrlf(const std::string &text);
+// A whole decimal integer, nothing before or after it.
+bool TryWholeInt(const std::string &text, int &value);
