@@ -340,7 +340,14 @@ TEST_F(CoreApi, SimulatedTagsChangeOnTheirOwn) {
     Connect("Saw,double,0,ramp,10,0,100,1\nWave,byte,0,square,10,0,1,0.05\n");
     TCollector c;
     int32_t ids[2] = {1, 2};
-    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 2, ids), 0);
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 2, ids);
+    ASSERT_GT(sub, 0);
+    // The simulation goes on delivering: the subscription must end before the collector does.
+    struct TRemove {
+        TCoreApi &Api;
+        int32_t Sub;
+        ~TRemove() { Api.KvRemoveAsync(Sub); }
+    } remove{Api, sub};
     ASSERT_TRUE(c.WaitFor([](auto &entries) {
         std::set<double> saw, wave;
         for (const TEntry &e : entries)
