@@ -1,13 +1,17 @@
 // The stand-in for the SCADA server's database service: the remote SQLite line protocol on
 // a TCP port over one SQLite database file, many clients at once. Sockets are served by one
 // event loop; each client's requests run in order on a worker of its own, so that a long
-// query of one client does not hold up the others.
+// query of one client does not hold up the others. A client that sends without reading its
+// replies is held back: its worker waits while HighWaterBytes of its replies are queued, and
+// the loop stops reading it while MaxQueuedRequests requests wait. A client that goes away
+// interrupts its running statement.
 #pragma once
 
 #include "outside/sqliteserver/RequestFramer.h"
 #include "outside/sqliteserver/SqliteSession.h"
 #include "platform/net/TcpServer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -18,7 +22,11 @@
 
 class TSqliteServer {
 public:
-    explicit TSqliteServer(std::string databaseFile) : FDatabase(std::move(databaseFile)) {}
+    static constexpr size_t HighWaterBytes = 1u << 20;
+    static constexpr size_t MaxQueuedRequests = 16;
+
+    explicit TSqliteServer(std::string databaseFile, size_t maxReplyBytes = TSqliteSession::DefaultMaxReplyBytes)
+        : FDatabase(std::move(databaseFile)), FMaxReplyBytes(maxReplyBytes) {}
     ~TSqliteServer() { Stop(); }
 
     bool Start(const std::string &address, int port);
@@ -30,15 +38,19 @@ private:
         TRequestFramer Framer;
         std::deque<std::string> Queue;
         std::mutex Lock;
-        std::condition_variable Ready;
-        bool Closed = false;
+        std::condition_variable Ready; // a request arrived or the client is gone
+        std::condition_variable Room;  // queued reply bytes went out
+        std::atomic<bool> Closed{false};
+        bool Paused = false; // the loop does not read the client
         bool Done = false;
         std::thread Worker;
     };
     void Serve(TTcpServer::TClientId id, TClient &client);
+    std::shared_ptr<TClient> Find(TTcpServer::TClientId id);
     void Reap(bool all);
 
     std::string FDatabase;
+    size_t FMaxReplyBytes;
     TTcpServer FServer;
     std::mutex FLock;
     std::map<TTcpServer::TClientId, std::shared_ptr<TClient>> FClients;

@@ -1,12 +1,16 @@
-// Requests of the remote SQLite line protocol over one SQLite connection. Replies are built
-// whole in UTF-8 and turned into the ANSI code page at the end for clients that did not say
-// "UTF8::". Field texts lose TABs and line breaks, which would split the reply's rows.
+// Requests of the remote SQLite line protocol over one SQLite connection. Rows go to the
+// session's spool as they are stepped, in the client's encoding (UTF-8 after "UTF8::", the ANSI
+// code page otherwise), and stream out behind the status line once the statement has ended.
+// Field texts lose TABs and line breaks, which would split the reply's rows.
 #include "outside/sqliteserver/SqliteSession.h"
 
+#include "outside/sqliteserver/RequestFramer.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 
 #include <sqlite3.h>
+
+#include <strings.h>
 
 #include <cctype>
 #include <charconv>
@@ -16,6 +20,7 @@
 namespace {
 
 constexpr int TrendThinBuckets = 1000;
+constexpr int ProgressSteps = 10000; // virtual machine steps between looks at the cancel flag
 
 std::string Number(double value) {
     char buffer[64];
@@ -57,20 +62,14 @@ void AppendValue(std::string &out, sqlite3_stmt *stmt, int col) {
     }
 }
 
-std::string ErrorReply(std::string message) {
+std::string ErrorReply(const std::string &message) {
     std::string out = "1\t0\t";
     AppendField(out, message.data(), message.size());
     return out + "\n";
 }
 
 bool StartsWithNoCase(const std::string &text, const char *prefix) {
-    size_t n = std::strlen(prefix);
-    if (text.size() < n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
+    return ::strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
 }
 
 bool ReadDouble(const std::string &text, double &value) {
@@ -83,17 +82,25 @@ bool ReadDouble(const std::string &text, double &value) {
 
 } // namespace
 
+// The reply being built: its first lines, and whether the spool holds rows that follow them.
+struct TSqliteSession::TAnswer {
+    bool Utf8 = false;
+    std::string Head;
+    bool WithRows = false;
+
+    std::string Encoded(std::string text) const { return Utf8 ? text : Utf8ToAnsi(text); }
+    void Error(const std::string &message) {
+        Head = ErrorReply(message);
+        WithRows = false;
+    }
+};
+
 std::string ReplaceHashDates(const std::string &sql) {
     std::string out;
-    char quote = 0;
+    TSqlScanner scanner;
     for (size_t i = 0; i < sql.size(); ++i) {
         char c = sql[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '#') {
+        if (scanner.Step(c) == TSqlScanner::Code && c == '#') {
             size_t close = sql.find('#', i + 1);
             TDateTime value;
             if (close != std::string::npos && TryTextToDateTime(sql.substr(i + 1, close - i - 1), value)) {
@@ -107,7 +114,9 @@ std::string ReplaceHashDates(const std::string &sql) {
     return out;
 }
 
-TSqliteSession::TSqliteSession(const std::string &databaseFile) {
+TSqliteSession::TSqliteSession(const std::string &databaseFile, size_t maxReplyBytes,
+                               const std::atomic<bool> *cancel)
+    : FMaxReplyBytes(maxReplyBytes), FCancel(cancel) {
     if (sqlite3_open_v2(databaseFile.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
         SQLITE_OK) {
         FOpenError = FDb ? sqlite3_errmsg(FDb) : "cannot open database";
@@ -116,24 +125,52 @@ TSqliteSession::TSqliteSession(const std::string &databaseFile) {
         return;
     }
     sqlite3_busy_timeout(FDb, 10000);
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_set_authorizer(FDb, Authorize, this);
+    if (FCancel)
+        sqlite3_progress_handler(
+            FDb, ProgressSteps, [](void *self) { return static_cast<TSqliteSession *>(self)->Cancelled() ? 1 : 0; },
+            this);
 }
 
 TSqliteSession::~TSqliteSession() {
     sqlite3_close(FDb);
 }
 
-std::optional<std::string> TSqliteSession::Handle(const std::string &request) {
+int TSqliteSession::Authorize(void *self, int action, const char *first, const char *second, const char *,
+                              const char *) {
+    auto *session = static_cast<TSqliteSession *>(self);
+    switch (action) {
+    case SQLITE_ATTACH:
+        // A plain VACUUM attaches a temporary database named "" while it steps; every ATTACH a
+        // client writes, and VACUUM INTO, name a file of the client's choosing.
+        return !session->FPreparing && first && !*first ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_DETACH:
+        return session->FPreparing ? SQLITE_DENY : SQLITE_OK;
+    case SQLITE_PRAGMA:
+        return first && (::strcasecmp(first, "temp_store_directory") == 0 ||
+                         ::strcasecmp(first, "data_store_directory") == 0)
+                   ? SQLITE_DENY
+                   : SQLITE_OK;
+    case SQLITE_FUNCTION:
+        return second && ::strcasecmp(second, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+bool TSqliteSession::Handle(const std::string &request, const TWriter &write) {
+    TAnswer answer;
     std::string text = request;
-    bool utf8 = false;
     if (text.compare(0, 6, "UTF8::") == 0) {
-        utf8 = true;
+        answer.Utf8 = true;
         text.erase(0, 6);
     } else {
         text = AnsiToUtf8(text);
     }
     size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string::npos)
-        return std::nullopt; // an empty request (a stray ';') has no reply
+        return true; // an empty request (a stray ';') has no reply
     text.erase(0, start);
     bool noReply = false;
     long limit = -1;
@@ -150,47 +187,74 @@ std::optional<std::string> TSqliteSession::Handle(const std::string &request) {
         text.erase(0, digits);
     }
 
-    std::string reply;
-    if (!FDb) {
-        reply = ErrorReply(FOpenError);
-    } else if (text == ".UTF8?") {
-        reply = "0\t0\n";
-    } else if (StartsWithNoCase(text, ".TABLES")) {
-        reply = Run("select name from sqlite_master where type in ('table','view') and name not like 'sqlite_%' "
-                    "order by name",
-                    limit, true, 0, 0, 0);
-    } else if (StartsWithNoCase(text, ".SQLCOLUMN ")) {
-        reply = SqlColumns(ReplaceHashDates(text.substr(11)));
-    } else if (text.compare(0, 7, ".TREND,") == 0 || text.compare(0, 7, ".tREND,") == 0) {
-        size_t c1 = text.find(',', 7), c2 = c1 == std::string::npos ? c1 : text.find(',', c1 + 1);
-        double from = 0, to = 0;
-        if (c2 == std::string::npos || !ReadDouble(text.substr(7, c1 - 7), from) ||
-            !ReadDouble(text.substr(c1 + 1, c2 - c1 - 1), to))
-            reply = ErrorReply("bad trend request");
-        else
-            reply = Run(ReplaceHashDates(text.substr(c2 + 1)), limit, false, text[1] == 't' ? TrendThinBuckets : 0,
-                        from, to);
-    } else {
-        reply = Run(ReplaceHashDates(text), limit, true, 0, 0, 0);
+    FSpool.Clear();
+    bool finished = true;
+    try {
+        if (!FDb) {
+            answer.Error(FOpenError);
+        } else if (text.find('\0') != std::string::npos) {
+            // SQLite reads SQL text only up to a NUL: what follows it would never run.
+            answer.Error("the request holds a NUL byte");
+        } else if (text == ".UTF8?") {
+            answer.Head = "0\t0\n";
+        } else if (StartsWithNoCase(text, ".TABLES")) {
+            finished = Run("select name from sqlite_master where type in ('table','view') and name not like 'sqlite_%' "
+                           "order by name",
+                           limit, true, 0, 0, 0, answer);
+        } else if (StartsWithNoCase(text, ".SQLCOLUMN ")) {
+            SqlColumns(ReplaceHashDates(text.substr(11)), answer);
+        } else if (text.compare(0, 7, ".TREND,") == 0 || text.compare(0, 7, ".tREND,") == 0) {
+            size_t c1 = text.find(',', 7), c2 = c1 == std::string::npos ? c1 : text.find(',', c1 + 1);
+            double from = 0, to = 0;
+            if (c2 == std::string::npos || !ReadDouble(text.substr(7, c1 - 7), from) ||
+                !ReadDouble(text.substr(c1 + 1, c2 - c1 - 1), to))
+                answer.Error("bad trend request");
+            else
+                finished = Run(ReplaceHashDates(text.substr(c2 + 1)), limit, false,
+                               text[1] == 't' ? TrendThinBuckets : 0, from, to, answer);
+        } else {
+            finished = Run(ReplaceHashDates(text), limit, true, 0, 0, 0, answer);
+        }
+    } catch (const ESpoolError &e) {
+        answer.Error(e.what());
     }
+    if (!finished)
+        return false;
     if (noReply)
-        return std::nullopt;
-    return utf8 ? reply : Utf8ToAnsi(reply);
+        return true;
+    if (!write(answer.Encoded(answer.Head)))
+        return false;
+    try {
+        return !answer.WithRows || FSpool.Replay(write);
+    } catch (const ESpoolError &) {
+        return false; // the status line is out: the reply cannot be finished
+    }
 }
 
-std::string TSqliteSession::Run(const std::string &sql, long limit, bool columnLine, int thinning, double from,
-                                double to) {
+bool TSqliteSession::Run(const std::string &sql, long limit, bool columnLine, int thinning, double from, double to,
+                         TAnswer &answer) {
     const char *tail = sql.c_str();
     const char *end = tail + sql.size();
-    std::string reply = "0\t0\t0\n";
+    answer.Head = "0\t0\t0\n";
+    std::string row;
     while (tail < end) {
         sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(FDb, tail, static_cast<int>(end - tail), &stmt, &tail) != SQLITE_OK)
-            return ErrorReply(sqlite3_errmsg(FDb));
-        if (!stmt)
+        const char *at = tail;
+        FPreparing = true;
+        int prepared = sqlite3_prepare_v2(FDb, at, static_cast<int>(end - at), &stmt, &tail);
+        FPreparing = false;
+        if (prepared != SQLITE_OK) {
+            answer.Error(sqlite3_errmsg(FDb));
+            return !Cancelled();
+        }
+        if (!stmt) {
+            if (tail <= at)
+                break;
             continue; // blanks or a comment
+        }
+        FSpool.Clear();
+        answer.WithRows = false;
         int columns = sqlite3_column_count(stmt);
-        std::string rows;
         long count = 0;
         double bucket = thinning > 0 && to > from ? (to - from) / thinning : 0;
         double lastBucket = NAN;
@@ -208,18 +272,29 @@ std::string TSqliteSession::Run(const std::string &sql, long limit, bool columnL
                     continue;
                 lastBucket = slot;
             }
+            row.clear();
             for (int c = 0; c < columns; ++c) {
                 if (c)
-                    rows += '\t';
-                AppendValue(rows, stmt, c);
+                    row += '\t';
+                AppendValue(row, stmt, c);
             }
-            rows += '\n';
+            row += '\n';
+            FSpool.Append(answer.Encoded(row));
             ++count;
+            if (FSpool.Size() > FMaxReplyBytes) {
+                sqlite3_finalize(stmt);
+                FSpool.Clear();
+                answer.Error("the reply is larger than the server's limit of " + std::to_string(FMaxReplyBytes) +
+                             " bytes");
+                return true;
+            }
         }
         if (rc != SQLITE_DONE) {
             std::string error = sqlite3_errmsg(FDb);
             sqlite3_finalize(stmt);
-            return ErrorReply(error);
+            FSpool.Clear();
+            answer.Error(error);
+            return !Cancelled();
         }
         if (columns > 0) {
             std::string head;
@@ -232,21 +307,25 @@ std::string TSqliteSession::Run(const std::string &sql, long limit, bool columnL
                 }
                 head += '\n';
             }
-            reply = "0\t" + std::to_string(count + (columnLine ? 1 : 0)) + "\n" + head + rows;
+            answer.Head = "0\t" + std::to_string(count + (columnLine ? 1 : 0)) + "\n" + head;
+            answer.WithRows = true;
         } else {
-            reply = "0\t0\t" + std::to_string(sqlite3_changes(FDb)) + "\n";
+            answer.Head = "0\t0\t" + std::to_string(sqlite3_changes(FDb)) + "\n";
         }
         sqlite3_finalize(stmt);
     }
-    return reply;
+    return !Cancelled();
 }
 
-std::string TSqliteSession::SqlColumns(const std::string &sql) {
+void TSqliteSession::SqlColumns(const std::string &sql, TAnswer &answer) {
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        return ErrorReply(sqlite3_errmsg(FDb));
+    FPreparing = true;
+    int prepared = sqlite3_prepare_v2(FDb, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr);
+    FPreparing = false;
+    if (prepared != SQLITE_OK)
+        return answer.Error(sqlite3_errmsg(FDb));
     if (!stmt)
-        return ErrorReply("no statement");
+        return answer.Error("no statement");
     int columns = sqlite3_column_count(stmt);
     std::string reply = "0\t" + std::to_string(columns + 1) + "\nNAME\tTYPE\n";
     for (int c = 0; c < columns; ++c) {
@@ -259,5 +338,5 @@ std::string TSqliteSession::SqlColumns(const std::string &sql) {
         reply += '\n';
     }
     sqlite3_finalize(stmt);
-    return reply;
+    answer.Head = reply;
 }

@@ -10,7 +10,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <vector>
+
+namespace {
+
+long long NowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
 
 bool TTcpServer::Listen(const std::string &address, int port, int backlog) {
     if (FListenFd >= 0 || port < 0 || port > 65535)
@@ -93,6 +103,40 @@ void TTcpServer::CloseAfterSend(TClientId client) {
     Wake();
 }
 
+void TTcpServer::Close(TClientId client) {
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        auto it = FClients.find(client);
+        if (it == FClients.end())
+            return;
+        it->second.Closing = it->second.Abort = true;
+    }
+    Wake();
+}
+
+size_t TTcpServer::Queued(TClientId client) {
+    std::lock_guard<std::mutex> lock(FLock);
+    auto it = FClients.find(client);
+    return it == FClients.end() ? 0 : it->second.Out.size() - it->second.Sent;
+}
+
+void TTcpServer::SetReading(TClientId client, bool reading) {
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        auto it = FClients.find(client);
+        if (it == FClients.end() || it->second.Reading == reading)
+            return;
+        it->second.Reading = reading;
+    }
+    Wake();
+}
+
+std::string TTcpServer::PeerAddress(TClientId client) {
+    std::lock_guard<std::mutex> lock(FLock);
+    auto it = FClients.find(client);
+    return it == FClients.end() ? std::string() : it->second.Peer;
+}
+
 void TTcpServer::Wake() {
     if (FWake[1] >= 0) {
         char b = 1;
@@ -108,9 +152,39 @@ void TTcpServer::DropClient(TClientId id) {
             return;
         ::close(it->second.Fd);
         FClients.erase(it);
+        FAcceptPaused = false; // a descriptor is free again
     }
     if (OnClose)
         OnClose(id);
+}
+
+void TTcpServer::AcceptClients() {
+    for (;;) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            // Without a descriptor the pending connection stays in the backlog and the listener
+            // stays readable: polling it again would spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                std::lock_guard<std::mutex> lock(FLock);
+                FAcceptPaused = true;
+                FAcceptRetryAt = NowMs() + AcceptRetryMs;
+            }
+            return;
+        }
+        char text[INET_ADDRSTRLEN] = "";
+        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        TClientId id;
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            id = FNextId++;
+            FClients[id].Fd = fd;
+            FClients[id].Peer = text;
+        }
+        if (OnAccept)
+            OnAccept(id);
+    }
 }
 
 void TTcpServer::Loop() {
@@ -120,20 +194,26 @@ void TTcpServer::Loop() {
     for (;;) {
         fds.clear();
         ids.clear();
-        fds.push_back({FWake[0], POLLIN, 0});
-        fds.push_back({FListenFd, POLLIN, 0});
+        int timeout = -1;
         std::vector<TClientId> finished;
         {
             std::lock_guard<std::mutex> lock(FLock);
             if (FStopOrder)
                 return;
+            if (FAcceptPaused && NowMs() >= FAcceptRetryAt)
+                FAcceptPaused = false;
+            fds.push_back({FWake[0], POLLIN, 0});
+            fds.push_back({FAcceptPaused ? -1 : FListenFd, POLLIN, 0});
+            if (FAcceptPaused)
+                timeout = static_cast<int>(std::max(0LL, FAcceptRetryAt - NowMs()));
             for (auto &[id, client] : FClients) {
-                if (client.Closing && client.Out.empty()) {
+                if (client.Closing && (client.Abort || client.Sent == client.Out.size())) {
                     finished.push_back(id);
                     continue;
                 }
-                short events = client.Closing ? 0 : POLLIN;
-                if (!client.Out.empty())
+                // A paused client still learns of its peer's close through POLLRDHUP.
+                short events = client.Closing ? 0 : client.Reading ? POLLIN | POLLRDHUP : POLLRDHUP;
+                if (client.Sent < client.Out.size())
                     events |= POLLOUT;
                 fds.push_back({client.Fd, events, 0});
                 ids.push_back(id);
@@ -143,7 +223,7 @@ void TTcpServer::Loop() {
             DropClient(id);
         if (!finished.empty())
             continue;
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             return;
@@ -153,37 +233,41 @@ void TTcpServer::Loop() {
             while (::read(FWake[0], drain, sizeof drain) > 0) {
             }
         }
-        if (fds[1].revents & POLLIN) {
-            int fd;
-            while ((fd = ::accept4(FListenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0) {
-                TClientId id;
-                {
-                    std::lock_guard<std::mutex> lock(FLock);
-                    id = FNextId++;
-                    FClients[id].Fd = fd;
-                }
-                if (OnAccept)
-                    OnAccept(id);
-            }
-        }
+        if (fds[1].revents & POLLIN)
+            AcceptClients();
         for (size_t i = 2; i < fds.size(); ++i) {
             TClientId id = ids[i - 2];
             short revents = fds[i].revents;
             if (!revents)
                 continue;
-            bool gone = false;
+            bool gone = false, wrote = false;
+            size_t left = 0;
             if (revents & POLLOUT) {
                 std::lock_guard<std::mutex> lock(FLock);
                 auto it = FClients.find(id);
                 if (it != FClients.end()) {
-                    ssize_t sent = ::send(it->second.Fd, it->second.Out.data(), it->second.Out.size(), MSG_NOSIGNAL);
-                    if (sent > 0)
-                        it->second.Out.erase(0, static_cast<size_t>(sent));
-                    else if (sent < 0 && errno != EAGAIN && errno != EINTR)
+                    TClient &c = it->second;
+                    ssize_t sent = ::send(c.Fd, c.Out.data() + c.Sent, c.Out.size() - c.Sent, MSG_NOSIGNAL);
+                    if (sent > 0) {
+                        c.Sent += static_cast<size_t>(sent);
+                        if (c.Sent == c.Out.size()) {
+                            c.Out.clear();
+                            c.Sent = 0;
+                        } else if (c.Sent > (1u << 20) && c.Sent > c.Out.size() / 2) {
+                            c.Out.erase(0, c.Sent);
+                            c.Sent = 0;
+                        }
+                        wrote = true;
+                        left = c.Out.size() - c.Sent;
+                    } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
                         gone = true;
+                    }
                 }
             }
-            if (!gone && (revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (wrote && OnWritten)
+                OnWritten(id, left);
+            bool reading = fds[i].events & POLLIN;
+            if (!gone && reading && (revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR))) {
                 ssize_t n = ::recv(fds[i].fd, buffer.data(), buffer.size(), 0);
                 if (n > 0) {
                     if (OnRead)
@@ -191,6 +275,8 @@ void TTcpServer::Loop() {
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
                     gone = true;
                 }
+            } else if (!gone && (revents & (POLLRDHUP | POLLHUP | POLLERR))) {
+                gone = true; // a paused or closing client whose peer went away
             }
             if (gone)
                 DropClient(id);

@@ -1,6 +1,8 @@
 // Event-driven TCP server in the manner of the socket library's asynchronous select: one
 // loop thread accepts, reads and writes for every client and reports accept, data and close
-// to the owner's handlers. Sends are queued and may be made from any thread.
+// to the owner's handlers. Sends are queued and may be made from any thread; owners that
+// stream large replies watch Queued and OnWritten to hold back, and pause reading a client
+// that sends faster than it reads.
 #pragma once
 
 #include <functional>
@@ -16,6 +18,12 @@ public:
     std::function<void(TClientId)> OnAccept;
     std::function<void(TClientId, const char *, size_t)> OnRead;
     std::function<void(TClientId)> OnClose;
+    // After bytes of the client went out, with the number still queued.
+    std::function<void(TClientId, size_t)> OnWritten;
+
+    // While the process has no descriptor left, accepting pauses; it is tried again when a
+    // client closes or after this long.
+    static constexpr int AcceptRetryMs = 250;
 
     TTcpServer() = default;
     ~TTcpServer() { Stop(); }
@@ -34,21 +42,36 @@ public:
     bool Send(TClientId client, std::string bytes);
     // Closes the client once its queued bytes are out.
     void CloseAfterSend(TClientId client);
+    // Closes the client now, dropping what is queued; OnClose follows on the loop.
+    void Close(TClientId client);
+    // Bytes queued for the client and not yet sent (0 when it is gone).
+    size_t Queued(TClientId client);
+    // Stops or resumes reading the client; unread bytes wait in the socket.
+    void SetReading(TClientId client, bool reading);
+    // The client's dotted IPv4 address, empty when it is gone.
+    std::string PeerAddress(TClientId client);
 
 private:
     struct TClient {
         int Fd = -1;
         std::string Out;
+        size_t Sent = 0; // bytes of Out already written
         bool Closing = false;
+        bool Abort = false;
+        bool Reading = true;
+        std::string Peer;
     };
     void Loop();
     void Wake();
     void DropClient(TClientId id);
+    void AcceptClients();
 
     int FListenFd = -1;
     int FWake[2] = {-1, -1};
     int FPort = 0;
     bool FRunning = false;
+    bool FAcceptPaused = false;
+    long long FAcceptRetryAt = 0; // steady milliseconds
     std::thread FThread;
     std::mutex FLock;
     std::map<TClientId, TClient> FClients;

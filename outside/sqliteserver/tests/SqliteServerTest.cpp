@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +33,18 @@ void Sql(const std::string &file, const std::string &sql) {
     sqlite3_close(db);
 }
 
+// The whole reply of a session to one request, "<none>" when it wrote nothing.
+std::string Answer(TSqliteSession &session, const std::string &request) {
+    std::string out;
+    bool wrote = false;
+    EXPECT_TRUE(session.Handle(request, [&](std::string_view piece) {
+        out += piece;
+        wrote = true;
+        return true;
+    }));
+    return wrote ? out : "<none>";
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,10 +52,9 @@ protected:
                 "insert into T values (44561.0, 1.5, 'a'), (44561.5, 2.25, 'tab\there'), (44562.0, null, 'c');"
                 "create view W as select * from T;");
     }
-    std::string Handle(const std::string &request) {
-        TSqliteSession session(Db);
-        auto reply = session.Handle(request);
-        return reply ? *reply : std::string("<none>");
+    std::string Handle(const std::string &request, size_t maxReply = TSqliteSession::DefaultMaxReplyBytes) {
+        TSqliteSession session(Db, maxReply);
+        return Answer(session, request);
     }
     TTempFolder Temp;
     std::string Db = Temp.File("d.db");
@@ -56,6 +70,122 @@ std::string ReadLines(TSocket &s, int lines) {
             --lines;
     }
     return out;
+}
+
+// KvSQLiteServer as a child process: started on a free port, its peak memory, stopped by SIGTERM.
+class TServerProgram {
+public:
+    ~TServerProgram() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    bool Start(std::vector<std::string> args) {
+        std::string program = std::string(KV_BIN_DIR) + "/KvSQLiteServer";
+        args.insert(args.begin(), {program, "--port", "0"});
+        int out[2];
+        if (pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char *> argv;
+        for (auto &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int rc = posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string line;
+        char c;
+        while (rc == 0 && read(out[0], &c, 1) == 1 && c != '\n')
+            line += c;
+        close(out[0]);
+        size_t colon = line.rfind(':');
+        if (rc != 0 || colon == std::string::npos)
+            return false;
+        FPort = std::stoi(line.substr(colon + 1));
+        return true;
+    }
+    int Port() const { return FPort; }
+    // The peak resident memory in KiB (VmHWM).
+    long PeakKiB() const {
+        std::ifstream status("/proc/" + std::to_string(FPid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0)
+                return std::stol(line.substr(6));
+        return -1;
+    }
+    // SIGTERM, then the exit code once it ended within timeoutMs; -1 when it did not end.
+    int Terminate(int timeoutMs) {
+        kill(FPid, SIGTERM);
+        for (int waited = 0; waited < timeoutMs; waited += 10) {
+            int status = 0;
+            if (waitpid(FPid, &status, WNOHANG) == FPid) {
+                FPid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+private:
+    pid_t FPid = -1;
+    int FPort = 0;
+};
+
+// What the program writes to standard error, and its exit code.
+int RunForErrors(const std::vector<std::string> &args, std::string &errors) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null",
+                                     std::string(KV_BIN_DIR) + "/KvSQLiteServer"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, &errors);
+}
+
+// Reads one whole reply (status line, the lines it counts) from the socket; buffer keeps what
+// arrived beyond it.
+std::string ReadReply(TSocket &s, std::string &buffer, int timeoutMs = 10000) {
+    size_t at = 0;
+    auto line = [&](std::string &out) {
+        for (;;) {
+            size_t end = buffer.find('\n', at);
+            if (end != std::string::npos) {
+                out.assign(buffer, at, end + 1 - at);
+                at = end + 1;
+                return true;
+            }
+            buffer.erase(0, at);
+            at = 0;
+            char chunk[65536];
+            long n = s.Receive(chunk, sizeof chunk, timeoutMs);
+            if (n <= 0)
+                return false;
+            buffer.append(chunk, static_cast<size_t>(n));
+        }
+    };
+    struct TKeepRest {
+        std::string &Buffer;
+        size_t &At;
+        ~TKeepRest() { Buffer.erase(0, At); }
+    } keepRest{buffer, at};
+    std::string head;
+    if (!line(head))
+        return {};
+    std::string reply = head;
+    size_t tab = head.find('\t');
+    if (head[0] != '0' || tab == std::string::npos || head.find('\t', tab + 1) != std::string::npos)
+        return reply;
+    for (long n = std::stol(head.substr(tab + 1)); n > 0; --n) {
+        std::string next;
+        if (!line(next))
+            return {};
+        reply += next;
+    }
+    return reply;
 }
 
 } // namespace
@@ -128,9 +258,7 @@ TEST_F(SessionTest, SpeaksTheAnsiCodePageToClientsWithoutUtf8) {
 
 TEST_F(SessionTest, ReportsAMissingDatabase) {
     TSqliteSession session(Temp.File("none.db"));
-    auto reply = session.Handle("UTF8::select 1");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(reply->substr(0, 4), "1\t0\t");
+    EXPECT_EQ(Answer(session, "UTF8::select 1").substr(0, 4), "1\t0\t");
 }
 
 TEST_F(SessionTest, ServesManyClientsAtOnce) {
@@ -177,44 +305,248 @@ TEST_F(SessionTest, SurvivesGarbageAndClientsThatVanish) {
     EXPECT_EQ(ReadLines(s, 3), "0\t2\nN\n7\n");
 }
 
-TEST_F(SessionTest, ProgramListensOnTheGivenPortAndStopsOnTerm) {
-    std::string program = std::string(KV_BIN_DIR) + "/KvSQLiteServer";
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<std::string> args = {program, "--port", "0", Db};
-    std::vector<char *> argv;
-    for (auto &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string line;
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    close(out[0]);
-    size_t colon = line.rfind(':');
-    ASSERT_NE(colon, std::string::npos) << line;
-    int port = std::stoi(line.substr(colon + 1));
+
+TEST(RequestFramer, KnowsCommentsAndQuotedIdentifiers) {
+    struct {
+        const char *stream;
+        std::vector<std::string> requests;
+    } cases[] = {
+        {"select 1 -- it's a comment;select 2;", {"select 1 -- it's a comment", "select 2"}},
+        {"select 1 -- [x\n, 2;", {"select 1 -- [x\n, 2"}},
+        {"select /* it's; [a */ 1;2select 2;", {"select /* it's; [a */ 1", "2select 2"}},
+        {"select /*/ ; */ 1;", {"select /*/ ; */ 1"}},
+        {"select `a;'b`, [c;\"d], \"e;`f\" from t;", {"select `a;'b`, [c;\"d], \"e;`f\" from t"}},
+        {"select 2 - -1;select 3;", {"select 2 - -1", "select 3"}},
+        {"select 1 -- a\n-5;", {"select 1 -- a\n-5"}},
+        {"select '--', '/*';select 4;", {"select '--', '/*'", "select 4"}},
+        {"-update T set V = 1 -- done;UTF8::.TABLES;", {"-update T set V = 1 -- done", "UTF8::.TABLES"}},
+    };
+    for (const auto &c : cases) {
+        std::string stream = c.stream;
+        // Whole, then byte by byte: the marks may be split between two receives.
+        for (size_t step : {stream.size(), size_t{1}}) {
+            TRequestFramer framer;
+            std::vector<std::string> requests;
+            for (size_t at = 0; at < stream.size(); at += step)
+                ASSERT_TRUE(framer.Feed(stream.data() + at, std::min(step, stream.size() - at), requests));
+            EXPECT_EQ(requests, c.requests) << c.stream << " in steps of " << step;
+        }
+    }
+}
+
+TEST_F(SessionTest, ReplacesHashDatesOnlyInCode) {
+    EXPECT_EQ(Handle("UTF8::select count(*) from T -- it's\n where TIME >= #2021/12/31 12:00:00#"),
+              "0\t2\ncount(*)\n2\n");
+    EXPECT_EQ(Handle("UTF8::select 1 as [#2021/12/31#]"), "0\t2\n#2021/12/31#\n1\n");
+}
+
+TEST_F(SessionTest, RefusesNulBytesInARequest) {
+    for (const std::string &request : {std::string("select 1\0 union select 2", 25), std::string("\0", 1),
+                                       std::string("UTF8::select 1\0", 15), std::string("update T set V = 9\0", 19)})
+        EXPECT_EQ(Handle(request), "1\t0\tthe request holds a NUL byte\n");
+    EXPECT_EQ(Handle("UTF8::select count(*) from T where V = 9"), "0\t2\ncount(*)\n0\n");
+}
+
+TEST_F(SessionTest, ReachesNoFileButTheServedDatabase) {
+    std::string other = Temp.File("other.db"), copy = Temp.File("copy.db");
+    Sql(other, "create table secrets (hash text); insert into secrets values ('x');");
+    const std::string denied = "1\t0\tnot authorized\n", vacuumDenied = "1\t0\tauthorization denied\n";
+    struct {
+        std::string request, reply;
+    } cases[] = {
+        {"UTF8::attach '" + other + "' as o", denied},
+        {"UTF8::attach database '" + other + "' as o; select * from o.secrets", denied},
+        {"UTF8::detach main", denied},
+        {"UTF8::vacuum into '" + copy + "'", vacuumDenied},
+        {"UTF8::vacuum main into '" + copy + "'", vacuumDenied},
+        {"UTF8::select load_extension('/lib/x86_64-linux-gnu/libc.so.6')",
+         "1\t0\tnot authorized to use function: load_extension\n"},
+        {"UTF8::pragma temp_store_directory = '" + Temp.Path() + "'", denied},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Handle(c.request), c.reply) << c.request;
+    EXPECT_FALSE(std::ifstream(copy).good());
+    // The served database itself stays fully usable.
+    EXPECT_EQ(Handle("UTF8::vacuum"), "0\t0\t0\n");
+    EXPECT_EQ(Handle("UTF8::pragma table_info(T)").substr(0, 6), "0\t4\nci");
+    EXPECT_EQ(Handle("UTF8::create temp table X (a); insert into X values (1); select a from X"), "0\t2\na\n1\n");
+}
+
+TEST_F(SessionTest, CapsAReplyWithAnErrorReply) {
+    const std::string endless = "UTF8::with recursive c(x) as (select 1 union all select x + 1 from c) select x from c";
+    EXPECT_EQ(Handle(endless, 100000), "1\t0\tthe reply is larger than the server's limit of 100000 bytes\n");
+    EXPECT_EQ(Handle("UTF8::with recursive c(x) as (select 1 union all select x + 1 from c limit 5) select x from c",
+                     100000),
+              "0\t6\nx\n1\n2\n3\n4\n5\n");
+    // A reply past the memory part of the spool streams from its temporary file.
+    std::string big = Handle("UTF8::with recursive c(x) as (select 1 union all select x + 1 from c limit 200000) "
+                             "select x from c");
+    EXPECT_EQ(big.substr(0, 13), "0\t200001\nx\n1\n");
+    EXPECT_EQ(big.substr(big.size() - 7), "200000\n");
+    EXPECT_EQ(std::count(big.begin(), big.end(), '\n'), 200002);
+}
+
+TEST_F(SessionTest, RegressionInputsOfTheRequestLoopAreAnsweredAndTheServerStops) {
+    TServerProgram program;
+    ASSERT_TRUE(program.Start({Db}));
+    for (const char *name : {"nul-request-hang", "nul-after-statement-hang"}) {
+        std::ifstream in(std::string(KV_TEST_DATA) + "/" + name, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        TSocket s = ConnectTcp("127.0.0.1", program.Port());
+        std::string followUp = "UTF8::select 5 as N;";
+        ASSERT_TRUE(s.SendAll(bytes.data(), bytes.size()) && s.SendAll(followUp.data(), followUp.size()));
+        std::string buffer;
+        EXPECT_EQ(ReadReply(s, buffer), "1\t0\tthe request holds a NUL byte\n") << name;
+        EXPECT_EQ(ReadReply(s, buffer), "0\t2\nN\n5\n") << name;
+    }
+    EXPECT_EQ(program.Terminate(10000), 0);
+}
+
+TEST_F(SessionTest, InterruptsTheQueryOfAClientThatWentAway) {
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
     {
-        TSocket s = ConnectTcp("127.0.0.1", port);
+        // An endless read of T holds the database's read lock for as long as it runs.
+        TSocket s = ConnectTcp("127.0.0.1", server.Port());
+        std::string q = "UTF8::with recursive c(x) as (select 1 union all select x + 1 from c) "
+                        "select count(*) from c, T;";
+        ASSERT_TRUE(s.SendAll(q.data(), q.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    // A writer commits only once that query ended (else "database is locked" after 10 s).
+    TSocket s = ConnectTcp("127.0.0.1", server.Port());
+    std::string write = "UTF8::insert into T values (1, 2, 'w');";
+    ASSERT_TRUE(s.SendAll(write.data(), write.size()));
+    EXPECT_EQ(ReadLines(s, 1), "0\t0\t1\n");
+}
+
+TEST_F(SessionTest, StreamsALargeReplyInBoundedMemory) {
+    TServerProgram program;
+    ASSERT_TRUE(program.Start({Db}));
+    long before = program.PeakKiB();
+    TSocket s = ConnectTcp("127.0.0.1", program.Port());
+    // 3000 rows of 32 KiB of hex: 98 MB.
+    std::string q = "UTF8::with recursive c(x) as (select 1 union all select x + 1 from c limit 3000) "
+                    "select x, zeroblob(16384) as P from c;";
+    ASSERT_TRUE(s.SendAll(q.data(), q.size()));
+    std::string buffer;
+    std::string reply = ReadReply(s, buffer);
+    ASSERT_EQ(reply.substr(0, 11), "0\t3001\nx\tP\n");
+    EXPECT_GT(reply.size(), 98'000'000u);
+    long peak = program.PeakKiB();
+    std::printf("98 MB reply: server peak %ld KiB (%ld KiB before the request)\n", peak, before);
+    EXPECT_LT(peak - before, 32 * 1024);
+    EXPECT_EQ(program.Terminate(10000), 0);
+}
+
+TEST_F(SessionTest, HoldsBackAClientThatDoesNotReadAndLosesNothing) {
+    TServerProgram program;
+    ASSERT_TRUE(program.Start({Db}));
+    long before = program.PeakKiB();
+    TSocket s = ConnectTcp("127.0.0.1", program.Port());
+    constexpr int Requests = 2000; // each reply holds 64 KiB of hex: 128 MB in all
+    std::thread sender([&] {
+        for (int i = 0; i < Requests; ++i) {
+            std::string q = "UTF8::select " + std::to_string(i) + " as N, zeroblob(32768) as B;";
+            if (!s.SendAll(q.data(), q.size()))
+                return;
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // nothing is read meanwhile
+    long held = program.PeakKiB();
+    std::string buffer;
+    int good = 0;
+    for (int i = 0; i < Requests; ++i) {
+        std::string reply = ReadReply(s, buffer), number = std::to_string(i);
+        if (reply.rfind("0\t2\nN\tB\n" + number + "\t", 0) == 0 && reply.size() == 8 + number.size() + 1 + 65536 + 1)
+            ++good;
+    }
+    sender.join();
+    std::printf("2000 pipelined 64 KiB replies: server peak %ld KiB while unread, %ld KiB at the end (%ld before)\n",
+                held, program.PeakKiB(), before);
+    EXPECT_EQ(good, Requests);
+    EXPECT_LT(held - before, 32 * 1024);
+    EXPECT_LT(program.PeakKiB() - before, 32 * 1024);
+    EXPECT_EQ(program.Terminate(10000), 0);
+}
+
+TEST_F(SessionTest, KeepsEveryAcknowledgedWriteOf32ClientsAtOnce) {
+    Sql(Db, "create table L (C integer, I integer);");
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::atomic<int> acknowledged{0}, answered{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 32; ++c)
+        clients.emplace_back([&, c] {
+            TSocket s = ConnectTcp("127.0.0.1", server.Port());
+            std::string buffer;
+            for (int i = 0; i < 8 && s.Valid(); ++i) {
+                std::string q = "UTF8::insert into L values (" + std::to_string(c) + ", " + std::to_string(i) + ");";
+                if (!s.SendAll(q.data(), q.size()))
+                    return;
+                // Writers wait for each other (up to the busy time-out of 10 s each).
+                std::string reply = ReadReply(s, buffer, 60000);
+                // Each write is either acknowledged or refused with the reason (a busy database).
+                if (reply == "0\t0\t1\n")
+                    ++acknowledged;
+                if (reply == "0\t0\t1\n" || reply == "1\t0\tdatabase is locked\n")
+                    ++answered;
+                else
+                    ADD_FAILURE() << reply;
+            }
+        });
+    for (auto &t : clients)
+        t.join();
+    EXPECT_EQ(answered, 32 * 8);
+    EXPECT_GT(acknowledged, 0);
+    std::string n = std::to_string(acknowledged.load());
+    EXPECT_EQ(Handle("UTF8::select count(*) as N, count(distinct C * 100 + I) as D from L"),
+              "0\t2\nN\tD\n" + n + "\t" + n + "\n");
+}
+
+TEST_F(SessionTest, ProgramListensOnTheGivenPortAndStopsOnTerm) {
+    TServerProgram program;
+    ASSERT_TRUE(program.Start({Db}));
+    {
+        TSocket s = ConnectTcp("127.0.0.1", program.Port());
         ASSERT_TRUE(s.Valid());
         std::string q = "1.UTF8?;";
         ASSERT_TRUE(s.SendAll(q.data(), q.size()));
         EXPECT_EQ(ReadLines(s, 1), "0\t0\n");
     }
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(program.Terminate(10000), 0);
+}
 
-    std::string output;
-    EXPECT_EQ(RunProgram({program, "--port", "99999", Db}, &output), 2);
-    EXPECT_EQ(RunProgram({program, Temp.File("missing.db")}, &output), 1);
+TEST_F(SessionTest, ProgramChecksItsCommandLineAndItsFile) {
+    for (const char *help : {"--help", "-h"}) {
+        std::string output;
+        EXPECT_EQ(RunProgram({std::string(KV_BIN_DIR) + "/KvSQLiteServer", help}, &output), 0);
+        EXPECT_EQ(output.rfind("usage: KvSQLiteServer", 0), 0u) << output;
+    }
+    Temp.Write("notes.txt", "these are not tables\n");
+    struct {
+        std::vector<std::string> args;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"--port", "abc", Db}, 2, "bad port \"abc\""},
+        {{"--port", "99999", Db}, 2, "bad port \"99999\""},
+        {{"--port"}, 2, "--port needs a value"},
+        {{"--max-reply", "lots", Db}, 2, "bad reply limit \"lots\""},
+        {{"--verbose", Db}, 2, "unknown option --verbose"},
+        {{Db, Db}, 2, "unexpected "},
+        {{}, 2, "no database file given"},
+        {{Temp.File("missing.db")}, 1, "No such file or directory"},
+        {{Temp.Path()}, 1, "is not a file"},
+        {{Temp.File("notes.txt")}, 1, "notes.txt is not an SQLite database"},
+        {{"--bind", "somewhere", Db}, 1, "cannot listen on somewhere"},
+    };
+    for (const auto &c : cases) {
+        std::string errors;
+        EXPECT_EQ(RunForErrors(c.args, errors), c.code) << c.message;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("usage:") != std::string::npos, c.code == 2) << errors;
+    }
+    EXPECT_EQ(Temp.Read("notes.txt"), "these are not tables\n");
 }
