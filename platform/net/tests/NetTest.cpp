@@ -6,6 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -87,6 +93,78 @@ TEST(TcpServer, ReportsCloseAndRefusesSendsToGoneClients) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_NE(closed, 0);
     EXPECT_FALSE(server.Send(closed, "x"));
+}
+
+TEST(TcpServer, PausesAcceptingWhileNoDescriptorIsLeftAndResumes) {
+    TTcpServer server;
+    server.OnRead = [&](TTcpServer::TClientId id, const char *p, size_t n) { server.Send(id, std::string(p, n)); };
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    TSocket client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)); // made while descriptors are left
+    ASSERT_TRUE(client.Valid());
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit low = old;
+    low.rlim_cur = std::min<rlim_t>(old.rlim_cur, 512);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = ::fcntl(client.Fd(), F_DUPFD_CLOEXEC, 0)) >= 0;)
+        fillers.push_back(fd);
+    ASSERT_EQ(errno, EMFILE);
+
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(client.Fd(), reinterpret_cast<sockaddr *>(&at), sizeof at), 0); // waits in the backlog
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::getrusage(RUSAGE_SELF, &after);
+    auto cpuMs = [](const rusage &u) {
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+    };
+    for (int fd : fillers)
+        ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    // An accept loop that retried at once would have used the whole second.
+    EXPECT_LT(cpuMs(after) - cpuMs(before), 300.0);
+
+    ASSERT_TRUE(client.SendAll("ping", 4));
+    char back[4] = {};
+    EXPECT_EQ(client.Receive(back, sizeof back, 5000), 4);
+    EXPECT_EQ(std::string(back, 4), "ping");
+}
+
+TEST(TcpServer, PausedClientsAreNotReadAndTheirCloseIsSeen) {
+    TTcpServer server;
+    std::atomic<size_t> received{0};
+    std::atomic<bool> closed{false};
+    std::atomic<TTcpServer::TClientId> first{0};
+    server.OnAccept = [&](TTcpServer::TClientId id) {
+        first = id;
+        server.SetReading(id, false);
+    };
+    server.OnRead = [&](TTcpServer::TClientId, const char *, size_t n) { received += n; };
+    server.OnClose = [&](TTcpServer::TClientId) { closed = true; };
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    {
+        TSocket s = ConnectTcp("127.0.0.1", server.Port());
+        ASSERT_TRUE(s.SendAll("abc", 3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(received, 0u);
+        EXPECT_EQ(server.PeerAddress(first), "127.0.0.1");
+        server.SetReading(first, true);
+        for (int i = 0; i < 500 && received < 3; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(received, 3u);
+        server.SetReading(first, false);
+    }
+    for (int i = 0; i < 500 && !closed; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(closed);
 }
 
 TEST(Socket, ConnectFailsCleanly) {
