@@ -1,5 +1,8 @@
-// Protocol handling of the stand-in user-security service over the event-driven TCP server.
+// Protocol handling of the stand-in user-security service over the event-driven TCP server: the
+// loop frames the one request of a connection, the workers answer it.
 #include "outside/securityservice/SecurityService.h"
+
+#include "platform/system/DateTime.h"
 
 #include <cstring>
 
@@ -76,11 +79,12 @@ std::string StatusReply(int32_t status) {
 
 } // namespace
 
-TSecurityService::TSecurityService(TSecurityStore &store, std::string key) : FStore(store), FKey(std::move(key)) {
+TSecurityService::TSecurityService(TSecurityStore &store, std::string key, int requestTimeoutMs)
+    : FStore(store), FKey(std::move(key)), FRequestTimeout(requestTimeoutMs) {
     FServer.OnAccept = [this](TTcpServer::TClientId id) {
         {
             std::lock_guard<std::mutex> lock(FLock);
-            FClients[id] = TClient{};
+            FClients[id] = TClient{{}, false, TClock::now() + FRequestTimeout};
         }
         FServer.Send(id, std::string(kGreeting, sizeof kGreeting));
     };
@@ -92,16 +96,33 @@ TSecurityService::TSecurityService(TSecurityStore &store, std::string key) : FSt
 }
 
 bool TSecurityService::Start(const std::string &address, int port) {
-    if (!FServer.Listen(address, port, 32))
+    if (!FServer.Listen(address, port, 128))
         return false;
+    FStopping = false;
+    for (int i = 0; i < kWorkers; ++i)
+        FThreads.emplace_back([this] { Work(); });
+    FThreads.emplace_back([this] { Watch(); });
     FServer.Start();
     return true;
 }
 
 void TSecurityService::Stop() {
     FServer.Stop();
-    std::lock_guard<std::mutex> lock(FLock);
-    FClients.clear();
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FStopping = true;
+        FClients.clear();
+        FJobs.clear();
+    }
+    FWork.notify_all();
+    FWatch.notify_all();
+    for (std::thread &thread : FThreads)
+        thread.join();
+    FThreads.clear();
+}
+
+double TSecurityService::Seconds() {
+    return std::chrono::duration<double>(TClock::now().time_since_epoch()).count();
 }
 
 void TSecurityService::Read(TTcpServer::TClientId id, const char *data, size_t length) {
@@ -136,19 +157,101 @@ void TSecurityService::Read(TTcpServer::TClientId id, const char *data, size_t l
             return;
         request = client.In.substr(0, static_cast<size_t>(total));
         FClients.erase(found);
+        FJobs.push_back({id, std::move(request), FServer.PeerAddress(id)});
     }
-    std::string reply;
-    try {
-        reply = Answer(request);
-    } catch (const ESecurityStoreError &) {
-        reply = StatusReply(-2); // the store failed; the client sees a refusal
-    }
-    if (!reply.empty())
-        FServer.Send(id, reply);
-    FServer.CloseAfterSend(id);
+    FWork.notify_one();
 }
 
-std::string TSecurityService::Answer(const std::string &request) {
+void TSecurityService::Work() {
+    for (;;) {
+        TJob job;
+        {
+            std::unique_lock<std::mutex> lock(FLock);
+            FWork.wait(lock, [&] { return FStopping || !FJobs.empty(); });
+            if (FStopping)
+                return;
+            job = std::move(FJobs.front());
+            FJobs.pop_front();
+        }
+        std::string reply;
+        try {
+            reply = Answer(job.Request, job.Peer);
+        } catch (const ESecurityStoreError &) {
+            reply = StatusReply(-2); // the store failed; the client sees a refusal
+        }
+        if (!reply.empty())
+            FServer.Send(job.Id, reply);
+        FServer.CloseAfterSend(job.Id);
+    }
+}
+
+// Closes the connections that have not delivered their request record in time.
+void TSecurityService::Watch() {
+    std::unique_lock<std::mutex> lock(FLock);
+    while (!FWatch.wait_for(lock, std::chrono::milliseconds(100), [&] { return FStopping; })) {
+        auto now = TClock::now();
+        for (auto it = FClients.begin(); it != FClients.end();) {
+            if (it->second.Deadline <= now) {
+                FServer.Close(it->first);
+                it = FClients.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+std::string TSecurityService::Login(const std::string &user, const std::string &password, const std::string &peer) {
+    std::string reply;
+    AppendInt32(reply, 40);
+    using TVerdict = TLoginBackOff::TVerdict;
+    double now = Seconds();
+    TVerdict verdict = FUserBackOff.Begin(user, now);
+    if (verdict == TVerdict::Check) {
+        verdict = FAddressBackOff.Begin(peer, now);
+        if (verdict != TVerdict::Check)
+            FUserBackOff.Abandon(user);
+    }
+    if (verdict != TVerdict::Check) {
+        // Once per wait: a flood of refused guesses must not flood the log.
+        if (verdict == TVerdict::Refuse)
+            LogRefusal(user, peer, FUserBackOff.Failures(user), "login refused: too many failed logins, retry later");
+        AppendInt32(reply, 1);
+        reply.resize(40, '\0');
+        return reply;
+    }
+    TStoredLogin stored;
+    bool known;
+    {
+        std::lock_guard<std::mutex> lock(FStoreLock);
+        known = FStore.FindLogin(user, stored);
+    }
+    uint8_t rights[32] = {};
+    bool accepted = TSecurityStore::VerifyPassword(password, known ? &stored : nullptr, rights);
+    now = Seconds();
+    FUserBackOff.Finish(user, accepted, now);
+    FAddressBackOff.Finish(peer, accepted, now);
+    if (!accepted)
+        LogRefusal(user, peer, FUserBackOff.Failures(user), "login failed");
+    AppendInt32(reply, accepted ? 0 : 1);
+    reply.append(reinterpret_cast<const char *>(rights), accepted ? 32 : 0);
+    reply.resize(40, '\0');
+    return reply;
+}
+
+void TSecurityService::LogRefusal(const std::string &user, const std::string &peer, int failures, const char *what) {
+    TOperationLogRow row;
+    row.Kind = kLoginLogKind;
+    row.Text1 = user;
+    row.Number = failures;
+    row.Host = peer;
+    row.Text2 = what;
+    row.Time = Now();
+    std::lock_guard<std::mutex> lock(FStoreLock);
+    FStore.AppendLog(row);
+}
+
+std::string TSecurityService::Answer(const std::string &request, const std::string &peer) {
     if (request.size() < 8 || ReadInt32(request, 0) != static_cast<int32_t>(request.size()))
         return {};
     int32_t code = ReadInt32(request, 4);
@@ -165,12 +268,17 @@ std::string TSecurityService::Answer(const std::string &request) {
             if (!reader.Text(text))
                 return StatusReply(-1);
         row.Kind = kind[0];
+        std::lock_guard<std::mutex> lock(FStoreLock);
         FStore.AppendLog(row);
         return StatusReply(0);
     }
     case 2000: {
         std::string reply;
-        std::vector<std::string> names = FStore.UserNames();
+        std::vector<std::string> names;
+        {
+            std::lock_guard<std::mutex> lock(FStoreLock);
+            names = FStore.UserNames();
+        }
         AppendInt32(reply, 0);
         AppendInt32(reply, static_cast<int32_t>(names.size()));
         for (const std::string &name : names) {
@@ -184,12 +292,11 @@ std::string TSecurityService::Answer(const std::string &request) {
     }
     case 2001: {
         std::string user, password;
+        if (reader.Counted(user) && reader.Counted(password))
+            return Login(user, password, peer);
         std::string reply;
-        uint8_t rights[32] = {};
-        bool accepted = reader.Counted(user) && reader.Counted(password) && FStore.CheckLogin(user, password, rights);
         AppendInt32(reply, 40);
-        AppendInt32(reply, accepted ? 0 : 1);
-        reply.append(reinterpret_cast<const char *>(rights), accepted ? 32 : 0);
+        AppendInt32(reply, 1);
         reply.resize(40, '\0');
         return reply;
     }
@@ -198,7 +305,11 @@ std::string TSecurityService::Answer(const std::string &request) {
         if (!reader.Int32(kind))
             return StatusReply(-1);
         std::string reply;
-        std::vector<std::string> comments = FStore.Comments(kind);
+        std::vector<std::string> comments;
+        {
+            std::lock_guard<std::mutex> lock(FStoreLock);
+            comments = FStore.Comments(kind);
+        }
         AppendInt32(reply, 0);
         AppendInt32(reply, static_cast<int32_t>(comments.size()));
         for (const std::string &comment : comments) {

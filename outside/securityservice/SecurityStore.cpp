@@ -6,7 +6,13 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -92,6 +98,12 @@ void TSecurityStore::Exec(const char *sql) {
 
 void TSecurityStore::Open(const std::string &path) {
     FPath = path;
+    // SQLite would create the file 0644, and its journals take the file's mode.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno != EEXIST)
+        throw ESecurityStoreError("cannot create the security store \"" + path + "\": " + std::strerror(errno));
     if (sqlite3_open_v2(path.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
         std::string message = FDb ? sqlite3_errmsg(FDb) : "out of memory";
         sqlite3_close(FDb);
@@ -99,12 +111,48 @@ void TSecurityStore::Open(const std::string &path) {
         throw ESecurityStoreError("cannot open the security store \"" + path + "\": " + message);
     }
     sqlite3_busy_timeout(FDb, 5000);
+    CheckTables();
     Exec("CREATE TABLE IF NOT EXISTS users (name BLOB PRIMARY KEY, salt BLOB NOT NULL, hash BLOB NOT NULL,"
          " rights BLOB NOT NULL);"
          "CREATE TABLE IF NOT EXISTS comments (id INTEGER PRIMARY KEY, kind INTEGER NOT NULL, text BLOB NOT NULL);"
          "CREATE TABLE IF NOT EXISTS oplog (id INTEGER PRIMARY KEY, kind INTEGER, text1 BLOB, number INTEGER,"
          " host BLOB, text2 BLOB, time REAL, text3 BLOB, text4 BLOB, text5 BLOB, text6 BLOB, text7 BLOB,"
          " text8 BLOB, text9 BLOB);");
+}
+
+// The store's tables may be there already, with their columns; nothing else may.
+void TSecurityStore::CheckTables() {
+    static const std::map<std::string, std::string> Columns = {
+        {"users", "name,salt,hash,rights"},
+        {"comments", "id,kind,text"},
+        {"oplog", "id,kind,text1,number,host,text2,time,text3,text4,text5,text6,text7,text8,text9"},
+    };
+    std::vector<std::string> foreign;
+    try {
+        TStatement tables(FDb, "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name NOT LIKE "
+                               "'sqlite\\_%' ESCAPE '\\' ORDER BY name");
+        while (tables.Step()) {
+            std::string name = tables.Bytes(0);
+            auto known = Columns.find(name);
+            std::string columns;
+            if (known != Columns.end()) {
+                TStatement info(FDb, ("SELECT group_concat(name, ',') FROM pragma_table_info('" + name + "')").c_str());
+                if (info.Step())
+                    columns = info.Bytes(0);
+            }
+            if (known == Columns.end() || columns != known->second)
+                foreign.push_back(name);
+        }
+    } catch (const ESecurityStoreError &e) {
+        throw ESecurityStoreError("\"" + FPath + "\" is not a security store: " + e.what());
+    }
+    if (foreign.empty())
+        return;
+    std::string list;
+    for (const std::string &name : foreign)
+        list += (list.empty() ? "" : ", ") + name;
+    throw ESecurityStoreError("\"" + FPath + "\" holds tables of another kind (" + list +
+                              "); the security store needs a database of its own");
 }
 
 void TSecurityStore::SetUser(const std::string &name, const std::string &password, const std::vector<int> &rights) {
@@ -132,16 +180,29 @@ bool TSecurityStore::RemoveUser(const std::string &name) {
 }
 
 bool TSecurityStore::CheckLogin(const std::string &name, const std::string &password, uint8_t (&rights)[32]) {
+    TStoredLogin login;
+    bool known = FindLogin(name, login);
+    return VerifyPassword(password, known ? &login : nullptr, rights);
+}
+
+bool TSecurityStore::FindLogin(const std::string &name, TStoredLogin &login) {
     TStatement query(FDb, "SELECT salt, hash, rights FROM users WHERE name = ?");
     query.Bind(1, name);
     if (!query.Step())
         return false;
-    std::string stored = query.Bytes(1), bitmap = query.Bytes(2);
-    std::string hash = Hash(password, query.Bytes(0));
-    if (stored.size() != hash.size() || CRYPTO_memcmp(stored.data(), hash.data(), hash.size()) != 0)
+    login = {query.Bytes(0), query.Bytes(1), query.Bytes(2)};
+    return true;
+}
+
+bool TSecurityStore::VerifyPassword(const std::string &password, const TStoredLogin *login, uint8_t (&rights)[32]) {
+    static const TStoredLogin Nobody{std::string(kSaltSize, '\x5a'), std::string(kHashSize, '\0'), {}};
+    const TStoredLogin &against = login ? *login : Nobody;
+    std::string hash = Hash(password, against.Salt);
+    bool same = against.Hash.size() == hash.size() && CRYPTO_memcmp(against.Hash.data(), hash.data(), hash.size()) == 0;
+    if (!login || !same)
         return false;
     std::memset(rights, 0, sizeof rights);
-    std::memcpy(rights, bitmap.data(), std::min(bitmap.size(), sizeof rights));
+    std::memcpy(rights, login->Rights.data(), std::min(login->Rights.size(), sizeof rights));
     return true;
 }
 

@@ -25,6 +25,10 @@ struct TOperationLogRow {
     std::string Texts3To9[7];
 };
 
+struct TStoredLogin {
+    std::string Salt, Hash, Rights;
+};
+
 class TSecurityStore {
 public:
     TSecurityStore() = default;
@@ -32,7 +36,9 @@ public:
     TSecurityStore(const TSecurityStore &) = delete;
     TSecurityStore &operator=(const TSecurityStore &) = delete;
 
-    // Creates the tables when missing; ESecurityStoreError naming the file on failure.
+    // Creates the file (readable by its owner only) and the tables when missing;
+    // ESecurityStoreError naming the file when it cannot be opened, is not an SQLite database or
+    // holds tables of another kind.
     void Open(const std::string &path);
 
     // Adds the user or replaces password and rights of an existing one.
@@ -41,6 +47,12 @@ public:
     bool RemoveUser(const std::string &name);
     // False for an unknown user or a wrong password; rights receives the bitmap otherwise.
     bool CheckLogin(const std::string &name, const std::string &password, uint8_t (&rights)[32]);
+    // What a login is checked against; false for an unknown user. Cheap: the hashing is apart,
+    // in VerifyPassword, so that it can run without holding the store.
+    bool FindLogin(const std::string &name, TStoredLogin &login);
+    // Spends the same hashing work whether or not the user exists (login null), so that the time
+    // of a refusal does not tell which names exist.
+    static bool VerifyPassword(const std::string &password, const TStoredLogin *login, uint8_t (&rights)[32]);
     std::vector<std::string> UserNames();
 
     void AddComment(int kind, const std::string &text);
@@ -51,6 +63,7 @@ public:
 
 private:
     void Exec(const char *sql);
+    void CheckTables();
     sqlite3 *FDb = nullptr;
     std::string FPath;
 };

@@ -9,7 +9,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <fstream>
 #include <cstdio>
 #include <thread>
 
@@ -48,6 +53,29 @@ std::string Exchange(int port, const std::string &key, const std::string &reques
     while ((n = sock.Receive(chunk, sizeof chunk, 2000)) > 0)
         reply.append(chunk, static_cast<size_t>(n));
     return reply;
+}
+
+// What KvSecService writes to standard error, and its exit code; input goes to standard input.
+int RunForErrors(const std::vector<std::string> &args, const std::string &input, std::string &errors) {
+    std::vector<std::string> argv = {"/bin/sh", "-c", "printf %s \"$1\" | { shift; exec \"$0\" \"$@\" 2>&1 >/dev/null; }",
+                                     std::string(KV_BIN_DIR) + "/KvSecService", input};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return RunProgram(argv, &errors);
+}
+
+std::string Status(const std::string &reply) {
+    return reply.size() >= 8 ? reply.substr(4, 4) : "none";
+}
+
+double MedianMs(const std::function<void()> &work) {
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        work();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[3];
 }
 
 class SecurityServiceTest : public ::testing::Test {
@@ -108,8 +136,9 @@ TEST_F(SecurityServiceTest, AnswersEachRequestAndRefusesMalformedOnes) {
     FStore.AddComment(3, "second");
     EXPECT_EQ(service.Answer(Record(3000, Int32(3))), Int32(21) + Int32(2) + "first\tsecond\t");
     EXPECT_EQ(service.Answer(Record(3000, "")), Int32(8) + Int32(-1));
+    size_t logged = FStore.LogRows().size(); // the refused logins above
     EXPECT_EQ(service.Answer(Record(1000, std::string("A\0t1", 4))), Int32(8) + Int32(-1));
-    EXPECT_TRUE(FStore.LogRows().empty());
+    EXPECT_EQ(FStore.LogRows().size(), logged);
     EXPECT_EQ(service.Answer(Record(4242, "")), Int32(8) + Int32(-1));
     EXPECT_EQ(service.Answer(Int32(99) + Int32(2000)), "");
 }
@@ -138,4 +167,235 @@ TEST_F(SecurityServiceTest, ProgramServesTheProtocolAndChecksTheKey) {
     service.Kill(SIGTERM);
     EXPECT_TRUE(service.Wait(5000));
     EXPECT_EQ(service.ExitCode(), 0);
+}
+
+TEST(LoginBackOff, DelaysGuessingAfterTheFreeFailures) {
+    using TVerdict = TLoginBackOff::TVerdict;
+    TLoginBackOff backOff(3);
+    double t = 1000;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(backOff.Begin("u", t), TVerdict::Check);
+        backOff.Finish("u", false, t);
+    }
+    EXPECT_EQ(backOff.Begin("u", t + 0.5), TVerdict::Refuse); // 1 s after the third failure
+    EXPECT_EQ(backOff.Begin("u", t + 0.6), TVerdict::RefuseAgain);
+    EXPECT_EQ(backOff.Begin("other", t + 0.5), TVerdict::Check);
+    ASSERT_EQ(backOff.Begin("u", t + 1.0), TVerdict::Check);
+    backOff.Finish("u", false, t + 1.0);
+    EXPECT_EQ(backOff.Begin("u", t + 2.9), TVerdict::Refuse); // then 2 s
+    ASSERT_EQ(backOff.Begin("u", t + 3.0), TVerdict::Check);
+    // Beyond the free failures one attempt at a time.
+    EXPECT_NE(backOff.Begin("u", t + 3.0), TVerdict::Check);
+    backOff.Finish("u", true, t + 3.0);
+    EXPECT_EQ(backOff.Failures("u"), 0);
+    EXPECT_EQ(backOff.Begin("u", t + 3.0), TVerdict::Check);
+    backOff.Abandon("u");
+    // Attempts under way count against the free failures.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(backOff.Begin("v", t), TVerdict::Check);
+    EXPECT_EQ(backOff.Begin("v", t), TVerdict::Refuse);
+    for (int i = 0; i < 3; ++i)
+        backOff.Finish("v", false, t);
+    // The delay doubles up to its maximum and stays there.
+    double at = t;
+    for (int i = 0; i < 20; ++i) {
+        at += TLoginBackOff::MaxDelaySeconds;
+        ASSERT_EQ(backOff.Begin("v", at), TVerdict::Check) << i;
+        backOff.Finish("v", false, at);
+    }
+    EXPECT_NE(backOff.Begin("v", at + TLoginBackOff::MaxDelaySeconds - 0.1), TVerdict::Check);
+    EXPECT_EQ(backOff.Begin("v", at + TLoginBackOff::MaxDelaySeconds), TVerdict::Check);
+}
+
+TEST_F(SecurityServiceTest, BacksOffGuessingPerUserAndPerAddressAndLogsEveryRefusal) {
+    TSecurityService service(FStore);
+    for (int i = 0; i < TSecurityService::kFreeFailuresPerUser; ++i)
+        EXPECT_EQ(Status(service.Answer(LoginRecord("oper", "guess" + std::to_string(i)), "10.0.0.1")), Int32(1));
+    // The right password is refused too until the delay is over, from any address.
+    EXPECT_EQ(Status(service.Answer(LoginRecord("oper", "pw"), "10.0.0.2")), Int32(1));
+    EXPECT_EQ(Status(service.Answer(LoginRecord("oper", "pw"), "10.0.0.3")), Int32(1)); // logged once
+    EXPECT_EQ(Status(service.Answer(LoginRecord("twin", "pw"), "10.0.0.1")), Int32(0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(Status(service.Answer(LoginRecord("oper", "pw"), "10.0.0.2")), Int32(0));
+
+    auto rows = FStore.LogRows();
+    ASSERT_EQ(rows.size(), TSecurityService::kFreeFailuresPerUser + 1u);
+    for (const auto &row : rows) {
+        EXPECT_EQ(row.Kind, 'S');
+        EXPECT_EQ(row.Text1, "oper");
+        EXPECT_GT(row.Time, 40000.0);
+    }
+    EXPECT_EQ(rows[0].Host, "10.0.0.1");
+    EXPECT_EQ(rows[0].Text2, "login failed");
+    EXPECT_EQ(rows[0].Number, 1);
+    EXPECT_EQ(rows.back().Host, "10.0.0.2");
+    EXPECT_EQ(rows.back().Text2, "login refused: too many failed logins, retry later");
+
+    // One address guessing many names is slowed as well; other addresses are not.
+    for (int i = 0; i < TSecurityService::kFreeFailuresPerAddress; ++i)
+        service.Answer(LoginRecord("name" + std::to_string(i), "x"), "10.0.0.9");
+    EXPECT_EQ(Status(service.Answer(LoginRecord("twin", "pw"), "10.0.0.9")), Int32(1));
+    EXPECT_EQ(Status(service.Answer(LoginRecord("twin", "pw"), "10.0.0.8")), Int32(0));
+}
+
+TEST_F(SecurityServiceTest, SpendsTheSameWorkOnUnknownUsers) {
+    uint8_t rights[32];
+    double known = MedianMs([&] { FStore.CheckLogin("oper", "wrong", rights); });
+    double unknown = MedianMs([&] { FStore.CheckLogin("nobody", "wrong", rights); });
+    std::printf("wrong password: known user %.2f ms, unknown user %.2f ms\n", known, unknown);
+    // Without the hashing an unknown name took about a hundredth of the time.
+    EXPECT_GT(unknown, known / 4);
+}
+
+TEST_F(SecurityServiceTest, HashesOffTheSocketLoopUnder32GuessingClients) {
+    TSecurityService service(FStore);
+    ASSERT_TRUE(service.Start("127.0.0.1", 0));
+    auto greetingMs = [&] {
+        auto start = std::chrono::steady_clock::now();
+        TSocket s = ConnectTcp("127.0.0.1", service.Port());
+        char greeting[8];
+        EXPECT_EQ(s.Receive(greeting, 8, 10000), 8);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    double idle = MedianMs([&] { greetingMs(); });
+    std::atomic<bool> stop{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> guessers;
+    for (int c = 0; c < 32; ++c)
+        guessers.emplace_back([&, c] {
+            for (int i = 0; !stop; ++i)
+                if (Exchange(service.Port(), "LaIj8297", LoginRecord("user" + std::to_string(c * 1000 + i), "x"))
+                        .size() == 40)
+                    ++answered;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::vector<double> loaded;
+    for (int i = 0; i < 7; ++i)
+        loaded.push_back(greetingMs());
+    stop = true;
+    for (auto &t : guessers)
+        t.join();
+    std::sort(loaded.begin(), loaded.end());
+    uint8_t rights[32];
+    double hash = MedianMs([&] { FStore.CheckLogin("oper", "wrong", rights); });
+    std::printf("greeting: %.2f ms idle, %.2f ms (median) under 32 guessing clients; one hash %.2f ms; %d logins "
+                "answered\n",
+                idle, loaded[3], hash, answered.load());
+    EXPECT_GE(answered, 32);
+    // On the loop the greeting waited for the hashes of up to 32 logins.
+    EXPECT_LT(loaded[3], 8 * hash);
+}
+
+TEST_F(SecurityServiceTest, ClosesConnectionsThatDoNotDeliverTheirRecord) {
+    TSecurityService service(FStore, "LaIj8297", 300);
+    ASSERT_TRUE(service.Start("127.0.0.1", 0));
+    struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"nothing", ""},
+        {"half a key", "LaIj"},
+        {"a key and half a length", std::string("LaIj8297\x20\x00", 10)},
+        {"a truncated login", "LaIj8297" + LoginRecord("oper", "pw").substr(0, 12)},
+    };
+    std::vector<TSocket> sockets;
+    for (const auto &c : cases) {
+        sockets.push_back(ConnectTcp("127.0.0.1", service.Port()));
+        char greeting[8];
+        ASSERT_EQ(sockets.back().Receive(greeting, 8, 5000), 8);
+        ASSERT_TRUE(sockets.back().SendAll(c.bytes.data(), c.bytes.size()));
+    }
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        char byte;
+        EXPECT_EQ(sockets[i].Receive(&byte, 1, 5000), 0) << cases[i].what; // closed, not timed out
+    }
+    EXPECT_EQ(Status(Exchange(service.Port(), "LaIj8297", LoginRecord("oper", "pw"))), Int32(0));
+}
+
+TEST_F(SecurityServiceTest, CreatesTheStoreForItsOwnerOnlyAndRefusesOtherDatabases) {
+    TSecurityStore fresh;
+    fresh.Open(FTemp.File("fresh.db"));
+    struct stat info {};
+    ASSERT_EQ(::stat(FTemp.File("fresh.db").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(FTemp.File("plant.db").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "create table ALARM_LOG (A real); create table users (id integer, login text);", nullptr, nullptr,
+                 nullptr);
+    sqlite3_close(db);
+    FTemp.Write("notes.txt", "not a database at all, and longer than a header would be......................."
+                             "................................................................................");
+    struct {
+        std::string file, message;
+    } cases[] = {
+        {FTemp.File("plant.db"), "holds tables of another kind (ALARM_LOG, users)"},
+        {FTemp.File("notes.txt"), "is not a security store: SQLite: file is not a database"},
+        {FTemp.File("no/such/folder.db"), "cannot create the security store"},
+    };
+    for (const auto &c : cases) {
+        TSecurityStore store;
+        try {
+            store.Open(c.file);
+            ADD_FAILURE() << c.file;
+        } catch (const ESecurityStoreError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
+        }
+    }
+    ASSERT_EQ(sqlite3_open(FTemp.File("plant.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "select count(*) from sqlite_master", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 2); // no tables added
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+TEST_F(SecurityServiceTest, ProgramChecksItsCommandLine) {
+    std::string exe = std::string(KV_BIN_DIR) + "/KvSecService";
+    for (const char *help : {"--help", "-h"}) {
+        std::string output;
+        EXPECT_EQ(RunProgram({exe, help}, &output), 0);
+        EXPECT_EQ(output.rfind("usage: KvSecService", 0), 0u) << output;
+    }
+    std::string db = FTemp.File("cli.db");
+    sqlite3 *plant = nullptr;
+    ASSERT_EQ(sqlite3_open(FTemp.File("plant.db").c_str(), &plant), SQLITE_OK);
+    sqlite3_exec(plant, "create table TREND (TIME real);", nullptr, nullptr, nullptr);
+    sqlite3_close(plant);
+    struct {
+        std::vector<std::string> args;
+        std::string input;
+        int code;
+        std::string message;
+    } cases[] = {
+        {{"--db", db, "--port", "abc"}, "", 2, "--port takes a number, not \"abc\""},
+        {{"--db", db, "--port", "12x"}, "", 2, "--port takes a number, not \"12x\""},
+        {{"--db", db, "--verbose"}, "", 2, "unknown option --verbose"},
+        {{"--db"}, "", 2, "--db needs a value"},
+        {{"--port", "1"}, "", 2, "--db is required"},
+        {{"--db", db, "--add-user", "a", "1"}, "\n", 1, "an empty password for \"a\" is refused"},
+        {{"--db", db, "--add-user", "a", "1"}, "", 1, "an empty password for \"a\" is refused"},
+        {{"--db", db, "--add-user", "a", "0-300"}, "pw\n", 2, "not a list of rights"},
+        {{"--db", db, "--add-comment", "x", "t"}, "", 2, "the comment kind takes a number"},
+        {{"--db", db, "--allow-empty-password"}, "", 2, "--allow-empty-password goes with --add-user"},
+        {{"--db", FTemp.File("plant.db"), "--add-user", "a", "1"}, "pw\n", 1, "holds tables of another kind (TREND)"},
+        {{"--db", db, "--add-user", "b", "1", "--allow-empty-password"}, "\n", 0, ""},
+        {{"--db", db, "--add-user", "c", "2"}, "S3cret\n", 0, ""},
+    };
+    for (const auto &c : cases) {
+        std::string errors;
+        EXPECT_EQ(RunForErrors(c.args, c.input, errors), c.code) << c.message << errors;
+        if (c.message.empty())
+            EXPECT_EQ(errors, "");
+        else
+            EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_EQ(errors.find("usage:") != std::string::npos, c.code == 2) << errors;
+    }
+    TSecurityStore store;
+    store.Open(db);
+    EXPECT_EQ(store.UserNames(), (std::vector<std::string>{"b", "c"}));
+    uint8_t rights[32];
+    EXPECT_TRUE(store.CheckLogin("b", "", rights));
 }
