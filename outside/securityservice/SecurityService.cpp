@@ -107,18 +107,20 @@ bool TSecurityService::Start(const std::string &address, int port) {
 }
 
 void TSecurityService::Stop() {
-    FServer.Stop();
+    // The threads go first: they call into the server, which must still be there.
     {
         std::lock_guard<std::mutex> lock(FLock);
         FStopping = true;
-        FClients.clear();
-        FJobs.clear();
     }
     FWork.notify_all();
     FWatch.notify_all();
     for (std::thread &thread : FThreads)
         thread.join();
     FThreads.clear();
+    FServer.Stop();
+    std::lock_guard<std::mutex> lock(FLock);
+    FClients.clear();
+    FJobs.clear();
 }
 
 double TSecurityService::Seconds() {

@@ -61,8 +61,8 @@ void TTcpServer::Stop() {
         {
             std::lock_guard<std::mutex> lock(FLock);
             FStopOrder = true;
+            Wake();
         }
-        Wake();
         FThread.join();
         FRunning = false;
     }
@@ -87,8 +87,8 @@ bool TTcpServer::Send(TClientId client, std::string bytes) {
         if (it == FClients.end() || it->second.Closing)
             return false;
         it->second.Out += bytes;
+        Wake();
     }
-    Wake();
     return true;
 }
 
@@ -99,8 +99,8 @@ void TTcpServer::CloseAfterSend(TClientId client) {
         if (it == FClients.end())
             return;
         it->second.Closing = true;
+        Wake();
     }
-    Wake();
 }
 
 void TTcpServer::Close(TClientId client) {
@@ -110,8 +110,8 @@ void TTcpServer::Close(TClientId client) {
         if (it == FClients.end())
             return;
         it->second.Closing = it->second.Abort = true;
+        Wake();
     }
-    Wake();
 }
 
 size_t TTcpServer::Queued(TClientId client) {
@@ -127,8 +127,8 @@ void TTcpServer::SetReading(TClientId client, bool reading) {
         if (it == FClients.end() || it->second.Reading == reading)
             return;
         it->second.Reading = reading;
+        Wake();
     }
-    Wake();
 }
 
 std::string TTcpServer::PeerAddress(TClientId client) {
@@ -137,6 +137,7 @@ std::string TTcpServer::PeerAddress(TClientId client) {
     return it == FClients.end() ? std::string() : it->second.Peer;
 }
 
+// Called with FLock held, so that Stop cannot close the pipe in between.
 void TTcpServer::Wake() {
     if (FWake[1] >= 0) {
         char b = 1;

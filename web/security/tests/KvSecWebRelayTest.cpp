@@ -43,7 +43,10 @@ TEST_F(KvSecWebServerTest, LoginAndLogThroughTheWebServerRelay) {
     GuardUserName(&handle, user);
     EXPECT_STREQ(user, "admin");
     EXPECT_EQ(GuardSaveLog(&handle, 65, "write", 7, "admin", "", "", "", "", "", "", ""), 0);
-    EXPECT_EQ(FStore.LogRows().size(), 1u);
+    auto rows = FStore.LogRows(); // the entry, after the service's own row for the wrong password
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Text2, "login failed");
+    EXPECT_EQ(rows[1].Kind, 65);
     GuardClose(&handle);
     stop();
 }

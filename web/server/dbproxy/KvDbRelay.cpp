@@ -11,7 +11,17 @@
 
 int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    TProxySettings settings = ParseProxyCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    TProxySettings settings;
+    try {
+        settings = ParseProxyCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EProxyUsage &e) {
+        std::fprintf(stderr, "KvDbRelay: %s\n%s", e.what(), TProxySettings::Usage);
+        return 2;
+    }
+    if (settings.Help) {
+        std::fputs(TProxySettings::Usage, stdout);
+        return 0;
+    }
     TakePasswordFromEnvironment(settings);
 
     TStopWatch watch;
@@ -19,7 +29,7 @@ int main(int argc, char **argv) {
 
     TOdbcLink link;
     TRequestDispatch dispatch(link);
-    TProxyListener listener;
+    TProxyListener listener(settings.IdleSeconds * 1000);
     listener.OnFirstClient = [&] {
         if (link.Connect(settings.ConnectString))
             return true;
@@ -33,7 +43,7 @@ int main(int argc, char **argv) {
         out = reply.Text();
         return true;
     };
-    if (!listener.Listen("127.0.0.1", settings.Port)) {
+    if (!listener.Listen(settings.Bind, settings.Port)) {
         std::fprintf(stderr, "KvDbRelay: %s\n", listener.LastError().c_str());
         return 1;
     }

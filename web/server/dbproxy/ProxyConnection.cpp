@@ -24,6 +24,7 @@ bool TProxyConnection::ReadStep(int64_t nowMs, const TRequestHandler &handler) {
         return true;
     }
     FLastActivity = nowMs;
+    FHeard = true;
     return Feed(buffer, static_cast<size_t>(n), handler);
 }
 
@@ -52,15 +53,16 @@ bool TProxyConnection::Feed(const char *data, size_t length, const TRequestHandl
         }
         FOut += reply;
     }
-    WriteStep();
+    WriteStep(FLastActivity);
     return true;
 }
 
-void TProxyConnection::WriteStep() {
+void TProxyConnection::WriteStep(int64_t nowMs) {
     while (FSent < FOut.size()) {
         ssize_t n = ::send(FSocket, FOut.data() + FSent, FOut.size() - FSent, MSG_NOSIGNAL);
         if (n > 0) {
             FSent += static_cast<size_t>(n);
+            FLastActivity = nowMs;
             continue;
         }
         if (n < 0 && errno == EINTR)

@@ -1,5 +1,6 @@
 // The proxy's socket loop. A client whose reply waits in its send queue is not read from until
-// the queue is out, so one slow reader cannot make the program hold unbounded replies.
+// the queue is out, so one slow reader cannot make the program hold unbounded replies; one that
+// takes neither its reply nor sends anything for the idle time is closed.
 #include "web/server/dbproxy/ProxyListener.h"
 
 #include "web/server/dbproxy/StopWatch.h"
@@ -64,6 +65,21 @@ void TProxyListener::Drop(size_t slot) {
     FSlots[slot].reset();
 }
 
+size_t TProxyListener::SlotToEvict(int64_t now) const {
+    size_t silent = Slots, idle = Slots;
+    for (size_t i = 0; i < Slots; ++i) {
+        const TProxyConnection &c = *FSlots[i];
+        if (c.WantsWrite())
+            continue;
+        if (c.Silent() && (silent == Slots || c.Created() < FSlots[silent]->Created()))
+            silent = i;
+        if (now - c.LastActivity() >= EvictIdleMs &&
+            (idle == Slots || c.LastActivity() < FSlots[idle]->LastActivity()))
+            idle = i;
+    }
+    return silent < Slots ? silent : idle;
+}
+
 bool TProxyListener::AcceptClients() {
     for (;;) {
         if (!FDatabaseReady) {
@@ -77,14 +93,17 @@ bool TProxyListener::AcceptClients() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return true;
         }
+        int64_t now = NowMs();
         size_t slot = 0;
         while (slot < Slots && FSlots[slot])
             ++slot;
+        if (slot == Slots && (slot = SlotToEvict(now)) < Slots)
+            Drop(slot);
         if (slot == Slots) {
             ::close(client);
             continue;
         }
-        FSlots[slot] = std::make_unique<TProxyConnection>(client, NowMs());
+        FSlots[slot] = std::make_unique<TProxyConnection>(client, now);
     }
 }
 
@@ -104,6 +123,8 @@ int TProxyListener::Run(TStopWatch &watch) {
         entries.assign(1, pollfd{FSocket, POLLIN, 0});
         owners.assign(1, Slots);
         for (size_t i = 0; i < Slots; ++i) {
+            if (FSlots[i] && now - FSlots[i]->LastActivity() > FIdleMs)
+                Drop(i);
             if (!FSlots[i])
                 continue;
             short events = FSlots[i]->WantsWrite() ? POLLOUT : POLLIN;
@@ -123,12 +144,12 @@ int TProxyListener::Run(TStopWatch &watch) {
             if (revents == 0)
                 continue;
             if (revents & POLLOUT)
-                connection->WriteStep();
+                connection->WriteStep(NowMs());
             if (revents & (POLLIN | POLLHUP | POLLERR)) {
                 if (!connection->WantsWrite() && !connection->ReadStep(NowMs(), OnRequest))
                     return 1;
                 if (revents & (POLLHUP | POLLERR))
-                    connection->WriteStep();
+                    connection->WriteStep(NowMs());
             }
             if (connection->Closed())
                 Drop(owners[e]);

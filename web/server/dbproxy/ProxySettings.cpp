@@ -3,50 +3,63 @@
 
 #include "shared/services/db/LocalODBC.h"
 
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
 namespace {
 
-int ReadInteger(const std::string &text, int fallback) {
+int ReadInteger(const std::string &flag, const std::string &text, int low, int high) {
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() ? value : fallback;
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        throw EProxyUsage("/" + flag + " takes a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                          ", not \"" + text + "\"");
+    return value;
 }
 
 } // namespace
 
 TProxySettings ParseProxyCommandLine(const std::vector<std::string> &arguments) {
     TProxySettings settings;
-    enum { None, Dsn, Caller, StopEvent, Port } next = None;
+    std::string flag;
     for (const std::string &argument : arguments) {
-        if (!argument.empty() && (argument[0] == '/' || argument[0] == '-')) {
-            std::string flag = argument.substr(1);
-            next = flag == "DSN"         ? Dsn
-                   : flag == "CALLER"    ? Caller
-                   : flag == "STOPEVENT" ? StopEvent
-                   : flag == "PORT"      ? Port
-                                         : None;
+        if (argument.size() > 1 && (argument[0] == '/' || argument[0] == '-')) {
+            if (!flag.empty())
+                throw EProxyUsage("/" + flag + " needs a value");
+            flag = argument.substr(1);
+            if (flag.size() > 1 && flag[0] == '-') {
+                flag.erase(0, 1);
+                for (char &c : flag)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            if (flag == "HELP" || flag == "h") {
+                settings.Help = true;
+                flag.clear();
+            } else if (flag != "DSN" && flag != "CALLER" && flag != "STOPEVENT" && flag != "PORT" && flag != "BIND" &&
+                       flag != "IDLE") {
+                throw EProxyUsage("unknown option " + argument);
+            }
             continue;
         }
-        switch (next) {
-        case Dsn:
+        if (flag == "DSN")
             settings.ConnectString = argument;
-            break;
-        case Caller:
-            settings.CallerPid = ReadInteger(argument, 0);
-            break;
-        case StopEvent:
+        else if (flag == "CALLER")
+            settings.CallerPid = ReadInteger(flag, argument, 0, 0x7fffffff);
+        else if (flag == "STOPEVENT")
             settings.StopEvent = argument;
-            break;
-        case Port:
-            settings.Port = ReadInteger(argument, -1);
-            break;
-        case None:
-            break;
-        }
-        next = None;
+        else if (flag == "PORT")
+            settings.Port = ReadInteger(flag, argument, 0, 65535);
+        else if (flag == "BIND")
+            settings.Bind = argument;
+        else if (flag == "IDLE")
+            settings.IdleSeconds = ReadInteger(flag, argument, 1, 86400);
+        else
+            throw EProxyUsage("unexpected argument \"" + argument + "\"");
+        flag.clear();
     }
+    if (!flag.empty())
+        throw EProxyUsage("/" + flag + " needs a value");
     return settings;
 }
 

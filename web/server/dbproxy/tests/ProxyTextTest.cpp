@@ -14,15 +14,45 @@
 #include <cstdlib>
 
 TEST(ProxySettings, FlagsSelectTheNextPlainArgument) {
-    TProxySettings s = ParseProxyCommandLine(
-        {"/DSN", "DSN=x;UID=u", "-CALLER", "123", "/STOPEVENT", "KvWEBSTOPEVENT7", "/PORT", "4000", "/dsn", "ignored"});
+    TProxySettings s = ParseProxyCommandLine({"/DSN", "DSN=x;UID=u", "-CALLER", "123", "/STOPEVENT", "KvWEBSTOPEVENT7",
+                                              "/PORT", "4000", "--idle", "5", "/BIND", "0.0.0.0"});
     EXPECT_EQ(s.ConnectString, "DSN=x;UID=u");
     EXPECT_EQ(s.CallerPid, 123);
     EXPECT_EQ(s.StopEvent, "KvWEBSTOPEVENT7");
     EXPECT_EQ(s.Port, 4000);
-    TProxySettings d = ParseProxyCommandLine({"plain", "/OTHER", "/DSN", "a"});
+    EXPECT_EQ(s.IdleSeconds, 5);
+    EXPECT_EQ(s.Bind, "0.0.0.0");
+    EXPECT_FALSE(s.Help);
+    TProxySettings d = ParseProxyCommandLine({"/DSN", "a"});
     EXPECT_EQ(d.ConnectString, "a");
     EXPECT_EQ(d.Port, 3781);
+    EXPECT_EQ(d.Bind, "127.0.0.1");
+    EXPECT_EQ(d.IdleSeconds, 60);
+    EXPECT_TRUE(ParseProxyCommandLine({"--help"}).Help);
+    EXPECT_TRUE(ParseProxyCommandLine({"-h"}).Help);
+
+    struct {
+        std::vector<std::string> args;
+        const char *message;
+    } bad[] = {
+        {{"/dsn", "x"}, "unknown option /dsn"},
+        {{"/OTHER", "x"}, "unknown option /OTHER"},
+        {{"plain"}, "unexpected argument \"plain\""},
+        {{"/PORT", "abc"}, "/PORT takes a number from 0 to 65535, not \"abc\""},
+        {{"--port", "99999"}, "/PORT takes a number from 0 to 65535, not \"99999\""},
+        {{"/CALLER", "12x"}, "/CALLER takes a number"},
+        {{"/IDLE", "0"}, "/IDLE takes a number from 1"},
+        {{"/DSN"}, "/DSN needs a value"},
+        {{"/DSN", "/CALLER", "1"}, "/DSN needs a value"},
+    };
+    for (const auto &c : bad) {
+        try {
+            ParseProxyCommandLine(c.args);
+            ADD_FAILURE() << c.message;
+        } catch (const EProxyUsage &e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
 
     ::setenv(TProxySettings::PasswordVariable, "se;cret", 1);
     TakePasswordFromEnvironment(s);

@@ -8,17 +8,20 @@
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
+#include "web/server/dbproxy/ProxyListener.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -326,6 +329,66 @@ TEST(RelayProgram, The257thConnectionIsClosed) {
         served = again.Exchange("1.UTF8?;") == "0\t0\n";
     }
     EXPECT_TRUE(served);
+}
+
+TEST(RelayProgram, SilentConnectionsTimeOutAndCannotLockTheWebServerOut) {
+    TTempFolder temp;
+    TRelayProgram relay;
+    ASSERT_TRUE(relay.Start("DRIVER=SQLite3;Database=" + temp.File("x.db"), {"/IDLE", "2"}));
+    // Every slot taken by connections that send nothing.
+    std::vector<std::unique_ptr<TRelayClient>> silent;
+    for (size_t i = 0; i < TProxyListener::Slots; ++i) {
+        silent.push_back(std::make_unique<TRelayClient>());
+        ASSERT_TRUE(silent.back()->Connect(relay.Port()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The web server's connections (one per request) are still served, each at its first try.
+    for (int i = 0; i < 20; ++i) {
+        TRelayClient web;
+        ASSERT_TRUE(web.Connect(relay.Port()));
+        EXPECT_EQ(web.Exchange("1.UTF8?;"), "0\t0\n") << i;
+    }
+    // A partial request is no use either; the silent ones are closed by the idle time-out
+    // (those that were not made room for the requests above).
+    TRelayClient partial;
+    ASSERT_TRUE(partial.Connect(relay.Port()));
+    ASSERT_TRUE(partial.Send("select 1"));
+    EXPECT_TRUE(partial.ClosedWithin(5000));
+    size_t closed = 0;
+    for (auto &client : silent)
+        closed += client->ClosedWithin(5000) ? 1 : 0;
+    EXPECT_EQ(closed, silent.size());
+    // A connection in use is kept as long as it is used.
+    TRelayClient steady;
+    ASSERT_TRUE(steady.Connect(relay.Port()));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(steady.Exchange("1.UTF8?;"), "0\t0\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    }
+    EXPECT_EQ(steady.Exchange("1.UTF8?;"), "0\t0\n");
+}
+
+TEST(RelayProgram, AnswersHelpAndRefusesBadArguments) {
+    std::string program = std::string(KV_BIN_DIR) + "/KvDbRelay";
+    for (const char *help : {"--help", "-h"}) {
+        std::string output;
+        EXPECT_EQ(RunProgram({program, help}, &output), 0);
+        EXPECT_EQ(output.rfind("usage: KvDbRelay", 0), 0u) << output;
+    }
+    struct {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{"--port", "abc"}, "KvDbRelay: /PORT takes a number from 0 to 65535, not \"abc\"\nusage: KvDbRelay"},
+        {{"/DSN", "x", "/VERBOSE", "1"}, "KvDbRelay: unknown option /VERBOSE\nusage: KvDbRelay"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string errors;
+        EXPECT_EQ(RunProgram(argv, &errors), 2) << c.message;
+        EXPECT_EQ(errors.rfind(c.message, 0), 0u) << errors;
+    }
 }
 
 TEST(RelayProgram, PasswordFromTheEnvironment) {
