@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -129,6 +130,7 @@ TEST(TcpServer, PausesAcceptingWhileNoDescriptorIsLeftAndResumes) {
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &old);
     // An accept loop that retried at once would have used the whole second.
+    std::printf("CPU without descriptors: %.1f ms in 1 s\n", cpuMs(after) - cpuMs(before));
     EXPECT_LT(cpuMs(after) - cpuMs(before), 300.0);
 
     ASSERT_TRUE(client.SendAll("ping", 4));
