@@ -6,14 +6,21 @@
 #include <numbers>
 
 TSimulation::TSimulation(TTagTable &table, const std::vector<TTagDef> &defs)
-    : FTable(table), FStart(std::chrono::steady_clock::now()), FRandom(std::random_device{}()) {
+    : FTable(table), FRandom(std::random_device{}()) {
+    const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < defs.size(); ++i)
         if (defs[i].Simulation.Kind != TSimulationKind::None)
             FDriven.push_back({static_cast<int32_t>(i + 1), defs[i].Simulation,
                                std::clamp(defs[i].Initial.Number, defs[i].Simulation.Low, defs[i].Simulation.High),
-                               FStart});
-    if (!FDriven.empty())
-        FThread = std::thread([this] { Run(); });
+                               start});
+    if (FDriven.empty())
+        return;
+    // The first values are on their curves before anyone reads the table.
+    {
+        std::unique_lock lock(FMutex);
+        Step(lock);
+    }
+    FThread = std::thread([this] { Run(); });
 }
 
 TSimulation::~TSimulation() {
@@ -44,30 +51,36 @@ double TSimulation::ValueAt(const TSimulationSpec &drive, double seconds, double
     }
 }
 
+std::chrono::steady_clock::time_point TSimulation::Step(std::unique_lock<std::mutex> &lock) {
+    auto now = std::chrono::steady_clock::now();
+    std::vector<std::pair<int32_t, TStoredTagValue>> writes;
+    auto next = now + std::chrono::hours(24);
+    for (TDriven &d : FDriven) {
+        if (d.Due <= now) {
+            // Curves run on the wall clock, so a history made from the same curves meets them.
+            double seconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+            d.Value = ValueAt(d.Spec, seconds, d.Value, FRandom);
+            writes.emplace_back(d.Id, TStoredTagValue::FromNumber(d.Value));
+            // Keep to the period's grid so a slow tick does not drift the schedule.
+            do
+                d.Due += std::chrono::milliseconds(d.Spec.PeriodMs);
+            while (d.Due <= now);
+        }
+        next = std::min(next, d.Due);
+    }
+    if (!writes.empty()) {
+        lock.unlock();
+        for (auto &w : writes) // one by one: a byte tag refuses what a double tag takes
+            FTable.TryWrite(std::span(&w, 1));
+        lock.lock();
+    }
+    return next;
+}
+
 void TSimulation::Run() {
     std::unique_lock lock(FMutex);
     while (!FStop) {
-        auto now = std::chrono::steady_clock::now();
-        std::vector<std::pair<int32_t, TStoredTagValue>> writes;
-        auto next = now + std::chrono::hours(24);
-        for (TDriven &d : FDriven) {
-            if (d.Due <= now) {
-                double seconds = std::chrono::duration<double>(now - FStart).count();
-                d.Value = ValueAt(d.Spec, seconds, d.Value, FRandom);
-                writes.emplace_back(d.Id, TStoredTagValue::FromNumber(d.Value));
-                // Keep to the period's grid so a slow tick does not drift the schedule.
-                do
-                    d.Due += std::chrono::milliseconds(d.Spec.PeriodMs);
-                while (d.Due <= now);
-            }
-            next = std::min(next, d.Due);
-        }
-        if (!writes.empty()) {
-            lock.unlock();
-            for (auto &w : writes) // one by one: a byte tag refuses what a double tag takes
-                FTable.TryWrite(std::span(&w, 1));
-            lock.lock();
-        }
+        auto next = Step(lock);
         FWake.wait_until(lock, next, [this] { return FStop; });
     }
 }

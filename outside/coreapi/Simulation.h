@@ -19,7 +19,7 @@ public:
     TSimulation(const TSimulation &) = delete;
     TSimulation &operator=(const TSimulation &) = delete;
 
-    // The value of a simulation at t seconds after the start (random walk: from the value before).
+    // The value of a simulation at t seconds since the Unix epoch (random walk: from the value before).
     static double ValueAt(const TSimulationSpec &drive, double seconds, double previous, std::mt19937 &random);
 
 private:
@@ -30,11 +30,12 @@ private:
         std::chrono::steady_clock::time_point Due;
     };
 
+    // Writes the values that are due; answers when the next one is. Unlocks around the writes.
+    std::chrono::steady_clock::time_point Step(std::unique_lock<std::mutex> &lock);
     void Run();
 
     TTagTable &FTable;
     std::vector<TDriven> FDriven;
-    std::chrono::steady_clock::time_point FStart;
     std::mt19937 FRandom;
     std::mutex FMutex;
     std::condition_variable FWake;

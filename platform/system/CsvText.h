@@ -1,9 +1,15 @@
 // CSV fields as RFC 4180 writes them, shared by every CSV export of the suite so that commas,
-// quotes and line breaks inside a value never split or break a record.
+// quotes and line breaks inside a value never split or break a record, and the split of a record
+// line back into its fields.
 #pragma once
 
 #include <string>
+#include <vector>
 
 // A field with a comma, a quote or a line break goes between quotes (always: every field),
 // each quote inside doubled.
 std::string CsvField(const std::string &s, bool always = false);
+
+// Splits one CSV line at commas outside double quotes; quoted fields lose their quotes and
+// doubled quotes inside become one. Blanks belong to the field ("2026/12/19 10:53:34" is one).
+std::vector<std::string> SplitCsvLine(const std::string &line);

@@ -2,6 +2,7 @@
 #include "trend/monitor/LineCandidates.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/TextFile.h"
 #include "shared/remote/sql/AbstractSQL.h"
 #include "trend/control/chart/MaxValueName.h"
 #include "trend/control/data/KvChartDB.h"
@@ -54,20 +55,16 @@ std::string LineListPath(const std::string &documentPath, bool separate) {
 }
 
 bool TryReadLineList(const std::string &path, std::vector<TKvLineRow> &rows) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!TryReadTextFile(path, text))
         return false;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
     rows.clear();
     std::string line;
-    std::istringstream lines(bytes.str());
+    std::istringstream lines(text);
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // TAB never occurs inside a UTF-8 sequence, so splitting after the conversion keeps
-        // double-byte characters whole.
-        std::vector<std::string> fields = SplitTextMbcs(AnsiToUtf8(line), "\t");
+        std::vector<std::string> fields = SplitTextMbcs(line, "\t");
         if (fields.size() < KvLineFields)
             continue;
         TKvLineRow row;

@@ -2,10 +2,10 @@
 #include "shared/remote/sql/KorNet.h"
 
 #include "platform/registry/Registry.h"
-#include "platform/system/CodePage.h"
+#include "platform/system/TextFile.h"
 #include "shared/remote/sql/SqlText.h"
 
-#include <fstream>
+#include <sstream>
 
 namespace {
 std::string Trimmed(const std::string &s) {
@@ -28,11 +28,13 @@ void LookupKorNetHost(const std::string &name, std::string &address, bool &found
         return;
     }
     // The setting holds the folder with its trailing separator.
-    std::ifstream in(folder + "KorNet.cnf", std::ios::binary);
+    std::string text;
+    if (!TryReadTextFile(folder + "KorNet.cnf", text))
+        return;
+    std::istringstream in(text);
     std::string wanted = UpperAscii(name), line;
     while (std::getline(in, line)) {
         anyLine = true;
-        line = AnsiToUtf8(line);
         size_t comma = line.find(',');
         std::string key = UpperAscii(Trimmed(line.substr(0, comma)));
         if (key == wanted) {

@@ -3,6 +3,7 @@
 
 #include "platform/net/Socket.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/TextFile.h"
 #include "shared/services/net/InternetRequest.h"
 
 #include <fcntl.h>
@@ -13,7 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -117,7 +118,9 @@ void VideoServerHost(std::string &host) {
             return;
         if (!folder.empty() && folder.back() != '/')
             folder += "/";
-        std::ifstream in(folder + "KorNet.cnf");
+        std::string text;
+        TryReadTextFile(folder + "KorNet.cnf", text);
+        std::istringstream in(text);
         std::string line;
         while (std::getline(in, line)) {
             size_t comma = line.find(',');

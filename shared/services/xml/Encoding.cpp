@@ -3,6 +3,7 @@
 #include "shared/services/xml/Encoding.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/TextFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,10 +46,6 @@ int NamedEncoding(std::string_view head) {
     return -1;
 }
 
-bool HasHighByte(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
-
 } // namespace
 
 TEncoding DetectEncoding(std::string_view bytes) {
@@ -83,7 +80,7 @@ TEncoding DetectEncoding(std::string_view bytes) {
         if (named == enShiftJIS || named == enUTF8)
             return static_cast<TEncoding>(named);
     }
-    if (HasHighByte(bytes) && IsValidUtf8(bytes))
+    if (IsUtf8Text(bytes))
         return enUTF8;
     return enShiftJIS;
 }

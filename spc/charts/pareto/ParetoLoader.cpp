@@ -4,11 +4,11 @@
 #include "spc/charts/pareto/ParetoLoader.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/LocalODBC.h"
-#include "shared/services/xml/Encoding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,9 +169,7 @@ std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, 
         return std::nullopt;
     }
     std::string text;
-    try {
-        text = DecodeText(ReadFileBytes(path), enShiftJIS);
-    } catch (const std::exception &) {
+    if (!TryReadTextFile(path, text)) {
         ParetoError(NoFile);
         return std::nullopt;
     }

@@ -1,7 +1,9 @@
 // Reading the control-line history: rows of a query on any SQL connection, or the lines of a
-// CSV file split by the delimited-text rules, and the lookup of the row in force.
+// CSV file (UTF-8 or Shift_JIS, split at commas), and the lookup of the row in force.
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
+#include "platform/system/CsvText.h"
+#include "platform/system/TextFile.h"
 #include "shared/remote/sql/AbstractSQL.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
@@ -10,7 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -135,6 +137,21 @@ std::vector<std::string> SplitDelimitedLine(const std::string &text) {
     return out;
 }
 
+std::vector<std::string> SplitCsvDataLine(const std::string &line) {
+    std::vector<std::string> fields = SplitCsvLine(line.substr(0, line.find('\0')));
+    for (std::string &f : fields) {
+        size_t first = 0, last = f.size();
+        while (first < last && static_cast<unsigned char>(f[first]) <= ' ')
+            ++first;
+        while (last > first && static_cast<unsigned char>(f[last - 1]) <= ' ')
+            --last;
+        f = f.substr(first, last - first);
+    }
+    if (fields.size() == 1 && fields[0].empty())
+        fields.clear();
+    return fields;
+}
+
 TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, bool lotMode) {
     TControlLineList rows;
     const TCSVStatiParam *p = kind == KCsvKindX   ? &stati.CSVParamX
@@ -144,9 +161,10 @@ TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, boo
     std::error_code ec;
     if (!p || stati.CSVFile.empty() || !std::filesystem::is_regular_file(stati.CSVFile, ec))
         return rows;
-    std::ifstream in(stati.CSVFile, std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!TryReadTextFile(stati.CSVFile, text))
         return rows;
+    std::istringstream in(text);
     const int axis = ColumnNumber(stati.CSVHAxis);
     const int colUCL = ColumnNumber(p->ColUCL), colCL = ColumnNumber(p->ColCL), colLCL = ColumnNumber(p->ColLCL);
     TOneBased<int, KFreeLineCount> colK{};
@@ -163,7 +181,7 @@ TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, boo
             if (stati.bTitle)
                 continue;
         }
-        const std::vector<std::string> fields = SplitDelimitedLine(line);
+        const std::vector<std::string> fields = SplitCsvDataLine(line);
         TDB_Control1 row;
         for (int pos = 0; pos < static_cast<int>(fields.size()); ++pos) {
             const std::string &f = fields[static_cast<size_t>(pos)];

@@ -74,6 +74,9 @@ TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, boo
 // Splits one line by the delimited-text rules: commas and unquoted blanks separate fields, a
 // field in double quotes may hold both ("" inside stands for one quote).
 std::vector<std::string> SplitDelimitedLine(const std::string &line);
+// Splits one line of a CSV data file at commas outside double quotes, each field without the
+// blanks around it; a blank inside a field (a date and its time) stays in it.
+std::vector<std::string> SplitCsvDataLine(const std::string &line);
 // The row in force for the subgroup, or null. lotOrder is the lots in load order (may be null).
 const TDB_Control1 *FindControlLine(const TDataRec &rec, const TControlLineList &rows, bool lotMode,
                                     const std::vector<std::string> *lotOrder);

@@ -70,10 +70,9 @@ void TControlChartPaint::AutoScale() {
                 if (FreeLineShown(second, n))
                     free.Take(s ? r.skikaku[n] : r.rkikaku[n]);
             }
-        if (FScale.bAtScaleOutData) {
-            x.Take(r.xave);
-            values.Take(s ? r.save : r.rave);
-        }
+        // Every shown subgroup stays inside the window, those beyond the limits too.
+        x.Take(r.xave);
+        values.Take(s ? r.save : r.rave);
     }
     bool taken = FScale.bAtScaleUCLLCL || FScale.bAtScaleStVal || FScale.bAtScaleOutData;
     if (FScale.bAtScaleStVal || !FScale.bAtScaleOutData)
@@ -93,6 +92,8 @@ void TControlChartPaint::AutoScale() {
     take(lim);
     if (FScale.bAtScaleStVal)
         take(free);
+    if (taken)
+        take(values);
     if (FScale.bAtScaleOutData) {
         g = h = 0;
         take(values);

@@ -3,6 +3,7 @@
 #include "spc/controlchart/panel/ControlChart.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/TextFile.h"
 #include "platform/ui/ExtCtrls.h"
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
@@ -10,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -276,11 +277,12 @@ void TControlChart::ClearData() {
 }
 
 void TControlChart::LoadCSV(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!TryReadTextFile(path, text)) {
         KvMessageBox("ファイルが開けません\r\n" + path, "エラーメッセージ", MB_OK | MB_ICONERROR);
         return;
     }
+    std::istringstream in(text);
     FChartData.Clear();
     FCSVLotList.clear();
     FMaxRow = 1;
@@ -293,7 +295,7 @@ void TControlChart::LoadCSV(const std::string &path) {
             continue;
         }
         first = false;
-        std::vector<std::string> cells = SplitDelimitedLine(line);
+        std::vector<std::string> cells = SplitCsvDataLine(line);
         if (cells.empty())
             continue;
         std::string values;

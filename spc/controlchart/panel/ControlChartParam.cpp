@@ -281,8 +281,9 @@ void TControlChart::ReadParam(const std::string &path) {
     FSAvl = FSVStyle.vCL;
     FSUCL = FSVStyle.vUCL;
     FSLCL = FSVStyle.vLCL;
+    // Pressing the button shows the setting; a click would turn it off again.
     if (FAutoScale && !AutoScaleButtonDown())
-        SpbtnAutoScaleClick();
+        AutoScaleCheck();
     FXYScaleMaxValue = FScale.XYScaleMaxValue;
     FXYScaleMinValue = FScale.XYScaleMinValue;
     if (FCStyle.bXYScaleFixed) {

@@ -3,6 +3,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
+#include "platform/system/TextFile.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
@@ -69,33 +70,6 @@ bool TryRowX(const std::string &field, std::int64_t &x) {
 }
 
 } // namespace
-
-std::vector<std::string> SplitCsvLine(const std::string &line) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    out.back() += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                out.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            out.emplace_back();
-        } else {
-            out.back() += c;
-        }
-    }
-    return out;
-}
 
 std::string SaveCsvText(TKvChartData &data) {
     TKvChart &c = data.Chart;
@@ -164,7 +138,8 @@ void SaveCSV(TKvChartData &data, const std::string &path) {
         throw ECsvFileError("cannot write CSV file: " + path);
 }
 
-void LoadCsvStream(TKvChartData &data, const std::string &bytes) {
+void LoadCsvStream(TKvChartData &data, const std::string &stream) {
+    const std::string bytes = DecodeTextFile(stream);
     TKvChart &c = data.Chart;
     c.fXLimMax64 = c.fXLimMin64 = 0;
     c.FbConnectCSV = false;
@@ -183,7 +158,7 @@ void LoadCsvStream(TKvChartData &data, const std::string &bytes) {
     while (pos < bytes.size()) {
         size_t lf = bytes.find('\n', pos);
         size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
-        std::string line = Trim(AnsiToUtf8(bytes.substr(pos, end - pos)));
+        std::string line = Trim(bytes.substr(pos, end - pos));
         pos = end;
         ++lineNo;
         if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 #include <string>
-#include <vector>
 
 class TKvChartData;
 
@@ -19,7 +18,7 @@ void SaveCSV(TKvChartData &data, const std::string &path);
 // The export as bytes (system ANSI code page, CR LF lines).
 std::string SaveCsvText(TKvChartData &data);
 
-// Imports CSV bytes into the in-memory table and loads the window from it.
+// Imports CSV bytes (UTF-8 or Shift_JIS) into the in-memory table and loads the window from it.
 void LoadCsvStream(TKvChartData &data, const std::string &bytes);
 // Reads the file and imports it; the database holder is released. ECsvFileError for a file
 // that cannot be read.
@@ -27,7 +26,3 @@ void LoadCSV(TKvChartData &data, const std::string &path);
 
 // Switches the CSV folder road on or off and reloads; answers v.
 bool ConnectCSV(TKvChartData &data, bool v);
-
-// Splits one CSV line at commas outside double quotes; quoted fields lose their quotes and
-// doubled quotes inside become one.
-std::vector<std::string> SplitCsvLine(const std::string &line);

@@ -1,6 +1,7 @@
 // Reading the CSV folder road: file spans, names, decompression and the line reader.
 #include "trend/control/data/KvCsvFolder.h"
 
+#include "platform/system/TextFile.h"
 #include "shared/services/net/InternetRequest.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -141,6 +142,7 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
                 bytes.swap(plain);
             }
         }
+        bytes = DecodeTextFile(bytes);
         double fileTod = fileTime - std::floor(fileTime);
         bool haveBefore = false, started = false;
         TCsvRow before;

@@ -2,7 +2,7 @@
 // rows and writing the rows back into the pens.
 #include "trend/control/dialogs/KvChartDA.h"
 
-#include "platform/system/CodePage.h"
+#include "platform/system/TextFile.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -19,8 +19,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -69,19 +67,16 @@ std::vector<std::string> TrendListFields(const std::string &line) {
 
 std::vector<std::string> LoadTrendList(const std::string *mem) {
     std::string bytes;
-    if (mem) {
-        bytes = *mem;
-    } else {
-        std::ifstream file(DefaultTrendListPath(), std::ios::binary);
-        if (file)
-            bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
+    if (mem)
+        bytes = DecodeTextFile(*mem);
+    else if (!TryReadTextFile(DefaultTrendListPath(), bytes))
+        bytes.clear();
     std::vector<std::string> lines;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t lf = bytes.find('\n', at);
         std::size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
-        std::string line = WithoutLineEnd(AnsiToUtf8(bytes.substr(at, end - at)));
+        std::string line = WithoutLineEnd(bytes.substr(at, end - at));
         at = end;
         std::vector<std::string> fields = SplitTextMbcs(line, "\t");
         if (fields.size() >= EntryFields && !fields[0].empty())

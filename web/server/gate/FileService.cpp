@@ -5,6 +5,7 @@
 
 #include "web/server/gate/AlarmRequest.h"
 #include "web/server/gate/ReportFiles.h"
+#include "web/server/gate/SystemMimeTypes.h"
 #include "web/server/gate/RequestDispatch.h"
 #include "web/server/gate/WebServer.h"
 
@@ -194,7 +195,7 @@ bool IsPlainFileName(const std::string &name) {
 }
 
 const char *ContentTypeLine(const std::string &name) {
-    const char *line = "Content-Type: application/octet-stream";
+    const char *line = SystemContentTypeLine(name);
     if (name.size() > 4) {
         if (EndsWithNoCase(name, ".kgr"))
             line = "Content-Type: application/ryx-kgr";

@@ -3,6 +3,7 @@
 // splitting, the period, failures and the CSV rules.
 #include "spc/charts/pareto/ParetoLoader.h"
 #include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "testing/TempFolder.h"
 
@@ -138,6 +139,25 @@ TEST(ParetoCsv, PeriodAndFields) {
     EXPECT_FALSE(loader.ReadCSVFile(folder.File("missing.csv"), From, To));
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].Text, "指定したファイルは見つかりませんでした");
+}
+
+TEST(ParetoCsv, Utf8AndShiftJisFilesGiveTheSameBars) {
+    const std::string rows = "日時,不良項目,件数\r\n"
+                             "2024/05/01 08:00:00,ポンプ漏れ,2\r\n"
+                             "2024/05/01 09:00:00,バルブ固着,1\r\n"
+                             "2024/05/01 10:00:00,ポンプ漏れ,3\r\n"
+                             "2024/05/01 11:00:00,温度センサ異常,4\r\n";
+    const std::map<std::string, double> expected{{"ポンプ漏れ", 5}, {"バルブ固着", 1}, {"温度センサ異常", 4}};
+    TTempFolder folder;
+    folder.Write("utf8.csv", rows);
+    folder.Write("marked.csv", "\xEF\xBB\xBF" + rows);
+    folder.Write("sjis.csv", Utf8ToAnsi(rows));
+    TParetoLoader loader;
+    for (const char *name : {"utf8.csv", "marked.csv", "sjis.csv"}) {
+        auto items = loader.ReadCSVFile(folder.File(name), From, To);
+        ASSERT_TRUE(items) << name;
+        EXPECT_EQ(Sums(*items), expected) << name;
+    }
 }
 
 } // namespace

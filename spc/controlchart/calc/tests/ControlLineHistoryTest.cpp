@@ -4,6 +4,7 @@
 #include "ChartBuilder.h"
 
 #include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/CodePage.h"
 #include "shared/remote/sql/AbstractSQL.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "testing/TempFolder.h"
@@ -132,6 +133,35 @@ TEST(CsvLines, FieldsSplitAtCommasAndUnquotedBlanks) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(SplitDelimitedLine(c.line), c.fields) << c.line;
+}
+
+TEST(CsvLines, DataLinesSplitAtCommasOnlyAndLoseTheBlanksAround) {
+    struct {
+        const char *line;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"2026/12/19 10:53:34,0.82, 0.84 ,", {"2026/12/19 10:53:34", "0.82", "0.84", ""}},
+        {"\"L 1\",\"a,b\"\r", {"L 1", "a,b"}},
+        {"  ", {}},
+        {"x\0,y", {"x"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitCsvDataLine(c.line), c.fields) << c.line;
+}
+
+TEST_F(CsvHistory, UnquotedDateTimesAndEitherEncodingReadTheSameRows) {
+    const std::string text = "日時,UCL,CL,LCL,K1\n2026/03/02 08:00:00,15,12,9,1\n2026/03/02 12:00:00,30,20,10,3\n";
+    Chart.FCSVStati.bTitle = true;
+    for (const std::string &bytes : {text, "\xEF\xBB\xBF" + text, Utf8ToAnsi(text)}) {
+        Temp.Write("lines.csv", bytes);
+        const TControlLineList rows = LoadCSVControlLines(Chart.FCSVStati, KCsvKindX, false);
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_DOUBLE_EQ(rows[0].PTIME, At(8));
+        EXPECT_DOUBLE_EQ(rows[1].PTIME, At(12));
+        EXPECT_DOUBLE_EQ(rows[1].ucl, 30);
+        EXPECT_DOUBLE_EQ(rows[1].lcl, 10);
+        EXPECT_DOUBLE_EQ(rows[1].stdArray[1], 3);
+    }
 }
 
 TEST(CsvLines, ValuesThatAreNoNumbersAreMissing) {

@@ -40,8 +40,8 @@ TEST(SpcScale, AutomaticWindows) {
         {"means and limits", true, true, false, 0.8, 0, 5, 10, 1 / 0.9, 0.5 / 0.9},
         {"means only", true, false, false, 0.8, 0, 1.75 / 0.8, 9.875, 0.8 / 0.9, 0.4 / 0.9},
         {"limits only: the centre line inside", false, true, false, 0.8, 0, 5, 10, 1 / 0.9, 0.5 / 0.9},
-        // The second chart's extremes start at its default middle.
-        {"free line and centre line", false, false, true, 0.8, 0, 3.75, 11.5, 0.4 / 0.9, 0.2 / 0.9},
+        // The second chart's extremes start at its default middle; the means come in as well.
+        {"free line, centre line and means", false, false, true, 0.8, 0, 5, 11, 0.8 / 0.9, 0.4 / 0.9},
         {"a negative lower limit", false, true, false, 0.8, -0.3, 5, 10, 1.3 / 0.8, -0.3 + 1.3 / 1.6},
         {"no second-chart values above 0", true, false, false, 0, 0, 1.75 / 0.8, 9.875, 1.0, 0.5},
         {"nothing taken in: the defaults", false, false, false, 0.8, 0, 2, 10, 0.4 / 0.9, 0.2 / 0.9},
@@ -60,6 +60,23 @@ TEST(SpcScale, AutomaticWindows) {
         EXPECT_NEAR(chart.FXGrapCenter, c.xCenter, 1e-12) << c.what;
         EXPECT_NEAR(chart.FRGrapValHight, c.rHeight, 1e-12) << c.what;
         EXPECT_NEAR(chart.FRGrapCenter, c.rCenter, 1e-12) << c.what;
+    }
+    {
+        // Subgroups beyond the limits stay inside the window when only the limits are taken in.
+        TTestChart chart;
+        chart.FScale.bAtScaleOutData = false;
+        chart.FScale.bAtScaleUCLLCL = true;
+        Fill(chart, 12, 8, 1.0, 0, 1.6);
+        chart.FChartData.Items(7).xave = 14;
+        chart.AutoScale();
+        EXPECT_NEAR(chart.FXGrapValHight, 6 / 0.8, 1e-12);
+        EXPECT_NEAR(chart.FXGrapCenter, 11, 1e-12);
+        EXPECT_NEAR(chart.FRGrapValHight, 1.6 / 0.9, 1e-12);
+        EXPECT_NEAR(chart.FRGrapCenter, 0.8 / 0.9, 1e-12);
+        // An invisible subgroup does not count.
+        chart.FChartData.Items(7).Visible = false;
+        chart.AutoScale();
+        EXPECT_NEAR(chart.FXGrapCenter, 10, 1e-12);
     }
     // Without visible subgroups only the defaults are set; with no gap the default heights.
     TTestChart chart;

@@ -67,6 +67,19 @@ protected:
     TTempFolder folder;
 };
 
+TEST_F(ParamDoc, AutomaticScaleOnStaysOnWithItsButtonDown) {
+    TControlChart a;
+    a.Init();
+    a.FAutoScale = true;
+    const std::string path = folder.File("auto.xml");
+    a.WriteParam(path);
+    TControlChart b;
+    b.Init();
+    b.ReadParam(path);
+    EXPECT_TRUE(b.FAutoScale);
+    EXPECT_TRUE(b.AutoScaleButtonDown());
+}
+
 TEST_F(ParamDoc, EveryPropertyAndListComesBack) {
     TControlChart a;
     a.Init();

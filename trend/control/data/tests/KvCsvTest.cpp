@@ -1,4 +1,5 @@
 // CSV export and import round trips, and the CSV folder road over local and bzip2 files.
+#include "platform/system/CodePage.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -38,6 +39,17 @@ protected:
         chart.FXValueRange64 = R;
     }
     void Add(int pen, std::int64_t x, double y) { AddXY(chart, pen, x, y, kvAddPoint); }
+    // The CSV folder road over hourly files in Temp, with the window ending at end.
+    void HourlyFolder(std::int64_t end, std::int64_t range) {
+        chart.FCSVPath = "%Y%M%D%H.csv";
+        chart.FCSVDir = Temp.Path() + "/";
+        chart.FCSVSpan = 3600;
+        chart.FiRefresh = 0;
+        E = end;
+        R = range;
+        chart.FXValueMAX64D = E;
+        chart.FXValueRange64 = R;
+    }
 
     TTempFolder Temp;
     TKvChart chart;
@@ -118,6 +130,21 @@ TEST_F(CsvTest, ImportRules) {
     EXPECT_THROW(LoadCSV(data, Temp.File("missing.csv")), ECsvFileError);
 }
 
+TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
+    const std::string csv = "時刻,液位,\"温度,出口\"\r\n2026/12/19 11:59:00,1,2\r\n";
+    for (const std::string &bytes : {csv, "\xEF\xBB\xBF" + csv, Utf8ToAnsi(csv)}) {
+        LoadCsvStream(data, bytes);
+        EXPECT_EQ(chart.SeriesAttribute[1].Caption, "液位");
+        EXPECT_EQ(chart.SeriesAttribute[2].Caption, "温度,出口");
+        ASSERT_EQ(data.FbDB->size(), 1u);
+        EXPECT_EQ((*data.FbDB)[0].V[1], 2);
+    }
+    // A mark before the first row leaves the row a row, not a title line.
+    LoadCsvStream(data, "\xEF\xBB\xBF" "2026/12/19 11:59:00,7\r\n");
+    ASSERT_EQ(data.FbDB->size(), 1u);
+    EXPECT_EQ((*data.FbDB)[0].V[0], 7);
+}
+
 TEST(CsvFolderNames, PatternAndBzip) {
     TDateTime t = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7);
     EXPECT_EQ(ExpandFileNamePattern("d%Y%m%D_%h%N%s.csv", t), "d20260304_050607.csv");
@@ -125,15 +152,15 @@ TEST(CsvFolderNames, PatternAndBzip) {
     EXPECT_FALSE(TryBunzip("not bzip2", plain));
 }
 
+TEST_F(CsvTest, FolderFilesWithAByteOrderMarkKeepTheirFirstRow) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    Temp.Write("2026121911.csv", "\xEF\xBB\xBF" "0,7\n1200,9\n");
+    ASSERT_TRUE(ConnectCSV(data, true));
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 20, 0), 9}}));
+}
+
 TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
-    chart.FCSVPath = "%Y%M%D%H.csv";
-    chart.FCSVDir = Temp.Path() + "/";
-    chart.FCSVSpan = 3600;
-    chart.FiRefresh = 0;
-    E = At(11, 20, 0);
-    R = 3600000; // window 10:20 .. 11:20
-    chart.FXValueMAX64D = E;
-    chart.FXValueRange64 = R;
+    HourlyFolder(At(11, 20, 0), 3600000); // window 10:20 .. 11:20
     Temp.Write("2026121910.csv", "1200,1,2\n1260,3,4\nxx,9,9\n3599,5,6\n");
     Temp.Write("2026121911.csv", "0,7,8\n1200,9,10\n1300,11,12\n1400,13,14\n");
     ASSERT_TRUE(ConnectCSV(data, true));

@@ -67,7 +67,7 @@ TEST(RequestPath, ContentTypesByEnding) {
     EXPECT_STREQ(ContentTypeLine("a.KDA"), "Content-Type: application/ryx-kda");
     EXPECT_STREQ(ContentTypeLine("a.mht"), "Content-type: Message/Rfc822");
     EXPECT_STREQ(ContentTypeLine("Book.XLS"), "Content-type: application/vnd.ms-excel");
-    EXPECT_STREQ(ContentTypeLine("Book.xlsx"), "Content-Type: application/octet-stream");
+    EXPECT_STREQ(ContentTypeLine("Book.xlsx"), "Content-Type: application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
     EXPECT_STREQ(ContentTypeLine("a.htm"), "Content-type: text/html");
     EXPECT_STREQ(ContentTypeLine("a.html"), "Content-type: text/html");
     EXPECT_STREQ(ContentTypeLine(".htm"), "Content-Type: application/octet-stream");
@@ -81,7 +81,8 @@ TEST_F(FileServing, ServesFilesWithTypesThroughCurl) {
     EXPECT_NE(head.find("Last-Modified: "), std::string::npos);
     EXPECT_NE(head.find(" GMT\r\nContent-Length: 10\r\n\r\n<p>a b</p>"), std::string::npos) << head;
     EXPECT_NE(Gate.Curl({"-i"}, "/Book.XLS").find("Content-type: application/vnd.ms-excel"), std::string::npos);
-    EXPECT_NE(Gate.Curl({"-i"}, "/Book.xlsx").find("Content-Type: application/octet-stream"), std::string::npos);
+    EXPECT_NE(Gate.Curl({"-i"}, "/Book.xlsx").find("Content-Type: application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
+              std::string::npos);
     EXPECT_TRUE(Gate.WaitForLog(2));
 }
 

@@ -1,0 +1,75 @@
+#include "platform/system/CsvText.h"
+#include "platform/system/TextFile.h"
+
+#include "platform/system/CodePage.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string Text = "日時,不良項目,件数\r\n2026/11/02 08:15:00,ポンプ漏れ,2\r\n";
+
+std::string Utf16Bytes(const std::string &utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t unit : Utf8ToUtf16(utf8)) {
+        char hi = static_cast<char>(unit >> 8), lo = static_cast<char>(unit & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+    }
+    return out;
+}
+
+TEST(TextFile, EveryEncodingOfATextReadsTheSame) {
+    struct {
+        const char *Form;
+        std::string Bytes;
+    } cases[] = {
+        {"UTF-8", Text},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + Text},
+        {"Shift_JIS", Utf8ToAnsi(Text)},
+        {"UTF-16 LE", Utf16Bytes(Text, false)},
+        {"UTF-16 BE", Utf16Bytes(Text, true)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DecodeTextFile(c.Bytes), Text) << c.Form;
+    EXPECT_EQ(DecodeTextFile("plain,ascii\n"), "plain,ascii\n");
+    EXPECT_EQ(DecodeTextFile(""), "");
+}
+
+TEST(TextFile, OnlyValidUtf8WithoutMarkIsUtf8) {
+    EXPECT_TRUE(IsUtf8Text("温度"));
+    EXPECT_FALSE(IsUtf8Text("ascii only"));
+    // Half-width katakana in Shift_JIS is no UTF-8: read as the ANSI code page.
+    EXPECT_FALSE(IsUtf8Text("\xC3\xBD\xC4"));
+    EXPECT_EQ(DecodeTextFile("\xC3\xBD\xC4"), "ﾃｽﾄ");
+    // A broken sequence after a UTF-8 mark becomes U+FFFD rather than bytes of another encoding.
+    const std::string repaired = DecodeTextFile("\xEF\xBB\xBF" "a\xE6\xB8");
+    EXPECT_TRUE(IsValidUtf8(repaired));
+    EXPECT_TRUE(repaired.starts_with("a\xEF\xBF\xBD")) << repaired;
+}
+
+TEST(TextFile, ReadsAFileOrSaysItCannot) {
+    TTempFolder temp;
+    temp.Write("a.csv", Utf8ToAnsi(Text));
+    std::string text;
+    ASSERT_TRUE(TryReadTextFile(temp.File("a.csv"), text));
+    EXPECT_EQ(text, Text);
+    EXPECT_FALSE(TryReadTextFile(temp.File("missing.csv"), text));
+    EXPECT_EQ(text, Text);
+}
+
+TEST(CsvLine, FieldsSplitAtCommasOutsideQuotes) {
+    struct {
+        const char *Line;
+        std::vector<std::string> Fields;
+    } cases[] = {
+        {"2026/12/19 10:53:34,1.5", {"2026/12/19 10:53:34", "1.5"}},
+        {"\"a,b\",\"say \"\"hi\"\"\",", {"a,b", "say \"hi\"", ""}},
+        {"", {""}},
+        {" x , y ", {" x ", " y "}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitCsvLine(c.Line), c.Fields) << c.Line;
+}
+
+} // namespace

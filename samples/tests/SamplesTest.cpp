@@ -1,0 +1,92 @@
+// Every document in samples/ opened the way the README says, after scripts/register-controls:
+// each renders offscreen to a picture with a drawing in it, unlike the same control without it.
+#include "testing/TempFolder.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+const std::string Host = KV_BIN_DIR "/KvControlHost";
+
+struct TSample {
+    const char *Name;
+    const char *ProgId;
+    // The host's arguments from the checkout folder, as the README lists them.
+    std::vector<std::string> Args;
+};
+
+const TSample Samples[] = {
+    {"trend", "KvPlotControl.KvTrend", {"samples/trend/TankLevels.kdt"}},
+    {"event manager", "KvEventDesk.KvEvMan", {"samples/events/PlantAlarms.kev2"}},
+    {"event list", "KvAlarmBoard.KvEvGrid", {"samples/eventlist/PlantEvents.kgr"}},
+    {"gantt", "KvTimeline.KvGantt", {"KvTimeline.KvGantt", "SRC=samples/gantt/PlantDay.xml"}},
+    {"pareto", "KspcParetoControl.KSPaChartX", {"KspcParetoControl.KSPaChartX", "SRC=samples/pareto/Defects.xml"}},
+    {"control chart",
+     "KspcShewhartControl.KSPCCChartX",
+     {"KspcShewhartControl.KSPCCChartX", "SRC=samples/controlchart/BoilerPressure.xml"}},
+};
+
+class SampleDocuments : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Temp = new TTempFolder;
+        setenv("KORVANE_REGISTRY_DIR", Temp->File("registry").c_str(), 1);
+        setenv("XDG_DATA_HOME", Temp->File("data").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", Temp->File("config").c_str(), 1);
+        setenv("ODBCINI", Temp->File("odbc.ini").c_str(), 1);
+        // Live values from the embedded demo plant beside the core API library.
+        unsetenv("KORVANE_TAGSERVER");
+        unsetenv("KORVANE_TAGFILE");
+        ASSERT_EQ(chdir(KV_SOURCE_DIR), 0);
+        std::string output;
+        ASSERT_EQ(RunProgram({KV_SOURCE_DIR "/scripts/register-controls", KV_BUILD_DIR}, &output), 0) << output;
+    }
+    static void TearDownTestSuite() {
+        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "ODBCINI"})
+            unsetenv(name);
+        delete Temp;
+    }
+
+    static QImage Render(std::vector<std::string> args, const std::string &name) {
+        const std::string png = Temp->File(name + ".png");
+        args.insert(args.begin(), Host);
+        for (const char *extra : {"--size", "900x560", "--snapshot"})
+            args.push_back(extra);
+        args.push_back(png);
+        std::string output;
+        EXPECT_EQ(RunProgram(args, &output), 0) << output;
+        return QImage(QString::fromStdString(png));
+    }
+
+    static TTempFolder *Temp;
+};
+
+TTempFolder *SampleDocuments::Temp = nullptr;
+
+TEST_F(SampleDocuments, EachDrawsItsData) {
+    for (const TSample &sample : Samples) {
+        SCOPED_TRACE(sample.Name);
+        const QImage picture = Render(sample.Args, sample.Name);
+        const QImage blank = Render({sample.ProgId}, std::string(sample.Name) + "-blank");
+        ASSERT_EQ(picture.size(), QSize(900, 560));
+        ASSERT_EQ(blank.size(), picture.size());
+        std::set<QRgb> colours;
+        long differing = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                colours.insert(picture.pixel(x, y));
+                differing += picture.pixel(x, y) != blank.pixel(x, y);
+            }
+        EXPECT_GE(colours.size(), 8u);
+        // Text, lines and bars of the data: more than a title's worth of pixels.
+        EXPECT_GT(differing, picture.width() * picture.height() / 50) << differing << " pixels differ";
+    }
+}
+
+} // namespace
