@@ -1,5 +1,6 @@
 // Throughput of KvHttpGate against nginx (Debian's nginx-light) under wrk, in one run: static
-// files from the same folder, both closing each connection as HTTP/1.0 does, and /POLLING
+// files of 1 KiB, 64 KiB and 1 MiB from the same folder with 64 clients and the small one with
+// 1,000, both closing each connection as HTTP/1.0 does, and /POLLING
 // answered from the shared polling subscription. Prints requests per second and the ratios.
 #include "web/server/gate/WebServer.h"
 
@@ -16,18 +17,34 @@
 
 namespace {
 
-double Wrk(const std::vector<std::string> &extra, const std::string &url) {
-    std::vector<std::string> argv{"wrk", "-t4", "-c64", "-d5s", "-H", "Connection: close"};
+struct TWrkResult {
+    double Rate = 0;
+    long Errors = 0; // socket errors of every kind and non-2xx/3xx replies
+};
+
+TWrkResult Wrk(const std::vector<std::string> &extra, const std::string &url, int connections = 64) {
+    std::vector<std::string> argv{"wrk", "-t4", "-c" + std::to_string(connections), "-d5s", "-H", "Connection: close"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back(url);
     std::string out;
     RunProgram(argv, &out);
+    TWrkResult result;
     std::smatch m;
     if (!std::regex_search(out, m, std::regex("Requests/sec:\\s*([0-9.]+)"))) {
         std::fprintf(stderr, "wrk gave no rate:\n%s\n", out.c_str());
-        return 0;
+        return result;
     }
-    return std::stod(m[1]);
+    result.Rate = std::stod(m[1]);
+    if (std::regex_search(out, m, std::regex("connect (\\d+), read (\\d+), write (\\d+), timeout (\\d+)")))
+        result.Errors = std::stol(m[1]) + std::stol(m[2]) + std::stol(m[3]) + std::stol(m[4]);
+    if (std::regex_search(out, m, std::regex("Non-2xx or 3xx responses: (\\d+)")))
+        result.Errors += std::stol(m[1]);
+    return result;
+}
+
+void Compare(const char *what, const TWrkResult &ours, const TWrkResult &theirs) {
+    std::printf("%-22s KvHttpGate %9.0f req/s %6ld errors   nginx %9.0f req/s %6ld errors   ratio %.2f\n", what,
+                ours.Rate, ours.Errors, theirs.Rate, theirs.Errors, theirs.Rate > 0 ? ours.Rate / theirs.Rate : 0);
 }
 
 std::string LuaBytes(const std::string &bytes) {
@@ -43,8 +60,9 @@ int main() {
     TTempFolder folder;
     std::string root = folder.File("root");
     RunProgram({"mkdir", "-p", root, folder.File("nginx/logs")});
-    folder.Write("root/index.htm", std::string(4096, 'x'));
+    folder.Write("root/index.htm", std::string(1024, 'x'));
     folder.Write("root/big.htm", std::string(65536, 'y'));
+    folder.Write("root/huge.htm", std::string(1 << 20, 'z'));
     std::string tags = "name,type,value\n";
     for (int i = 0; i < 20; ++i)
         tags += "T" + std::to_string(i) + ",double," + std::to_string(i) + "\n";
@@ -66,9 +84,9 @@ int main() {
 
     int nginxPort = FreeLoopbackPort();
     folder.Write("nginx/nginx.conf",
-                 "worker_processes 1;\npid " + folder.File("nginx/nginx.pid") + ";\nerror_log " +
+                 "worker_processes 1;\nworker_rlimit_nofile 8192;\npid " + folder.File("nginx/nginx.pid") + ";\nerror_log " +
                      folder.File("nginx/logs/error.log") +
-                     ";\nevents { worker_connections 1024; }\nhttp {\n access_log off;\n client_body_temp_path " +
+                     ";\nevents { worker_connections 4096; }\nhttp {\n access_log off;\n client_body_temp_path " +
                      folder.File("nginx") + "/cb;\n proxy_temp_path " + folder.File("nginx") +
                      "/px;\n server {\n  listen 127.0.0.1:" + std::to_string(nginxPort) + ";\n  root " + root +
                      ";\n }\n}\n");
@@ -82,12 +100,16 @@ int main() {
 
     std::string gateUrl = "http://127.0.0.1:" + std::to_string(gate->Port());
     std::string nginxUrl = "http://127.0.0.1:" + std::to_string(nginxPort);
-    std::printf("wrk -t4 -c64 -d5s, Connection: close, one server thread / one nginx worker\n");
-    for (const char *file : {"/index.htm", "/big.htm"}) {
-        double ours = Wrk({}, gateUrl + file);
-        double theirs = Wrk({}, nginxUrl + file);
-        std::printf("static %-10s KvHttpGate %9.0f req/s   nginx %9.0f req/s   ratio %.2f\n", file, ours, theirs,
-                    theirs > 0 ? ours / theirs : 0);
+    std::printf("wrk -t4 -d5s, Connection: close, one server thread / one nginx worker\n");
+    for (const char *file : {"/index.htm", "/big.htm", "/huge.htm"}) {
+        TWrkResult ours = Wrk({}, gateUrl + file);
+        TWrkResult theirs = Wrk({}, nginxUrl + file);
+        Compare((std::string("-c64 ") + file).c_str(), ours, theirs);
+    }
+    {
+        TWrkResult ours = Wrk({}, gateUrl + "/index.htm", 1000);
+        TWrkResult theirs = Wrk({}, nginxUrl + "/index.htm", 1000);
+        Compare("-c1000 /index.htm", ours, theirs);
     }
 
     std::vector<std::string> names;
@@ -95,8 +117,8 @@ int main() {
         names.push_back("T" + std::to_string(i));
     std::string packet = BuildSubscriptionPacket(0x0100007f, "bench", names);
     folder.Write("poll.lua", "wrk.method = \"POST\"\nwrk.body = \"" + LuaBytes(packet) + "\"\n");
-    double polling = Wrk({"-s", folder.File("poll.lua")}, gateUrl + "/POLLING");
-    double nginxSmall = Wrk({}, nginxUrl + "/index.htm");
+    double polling = Wrk({"-s", folder.File("poll.lua")}, gateUrl + "/POLLING").Rate;
+    double nginxSmall = Wrk({}, nginxUrl + "/index.htm").Rate;
     std::printf("/POLLING (20 tags) KvHttpGate %9.0f req/s   (nginx static index.htm %9.0f req/s, ratio %.2f)\n",
                 polling, nginxSmall, nginxSmall > 0 ? polling / nginxSmall : 0);
     nginx.Kill(SIGTERM);
