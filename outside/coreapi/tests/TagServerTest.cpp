@@ -223,6 +223,19 @@ TEST_F(TagServer, SubscriptionsComeBackWhenTheServerDoes) {
     EXPECT_EQ(Api.KvRemoveAsync(sub), 1);
 }
 
+TEST_F(TagServer, AReplyTooLateRenewsTheLinkAndSubscriptionsGoOn) {
+    TCollector c;
+    int32_t flow = 1;
+    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow), 0);
+    ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 1.5); }));
+    Server->Kill(SIGSTOP); // answers nothing for longer than a request may wait
+    EXPECT_FALSE(Api.WriteNumber(1, 3));
+    Server->Kill(SIGCONT);
+    ASSERT_EQ(Client({"write", "Flow", "4.5"}), 0);
+    EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 4.5); }, 15000));
+    EXPECT_TRUE(WaitUntilTrue([&] { return Api.WriteNumber(1, 5); }));
+}
+
 TEST_F(TagServer, ASubscriptionNamingOneTagOftenEndsQuicklyAndSigtermStaysEffective) {
     TCollector other;
     int32_t flow = 1;

@@ -9,6 +9,10 @@
 
 #include "shared/remote/weblink/WebLinkPackets.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -236,6 +240,9 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
     }
     c->State = csLiveSession;
     c->CloseAfterSend = false;
+    // Frames are small and must not wait for the acknowledgement of the one before.
+    int one = 1;
+    ::setsockopt(c->Fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     c->LastFrameTick = GateTick();
     std::string table = BuildIdTable(*c);
     for (TSessionTag &tag : c->Tags)

@@ -279,8 +279,6 @@ void TWebServer::Accept() {
 void TWebServer::Place(int fd, const sockaddr_in &from) {
     int slot = FFreeSlots.top();
     FFreeSlots.pop();
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     uint32_t peer;
     std::memcpy(&peer, &from.sin_addr, 4); // network order puts the first octet in the low byte
     auto c = std::make_shared<TWebConnection>(fd, peer, FNextSerial++);
