@@ -18,15 +18,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <strings.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -51,6 +52,15 @@ constexpr int64_t EvictableAfterMs = 1000;
 
 uint64_t KeyOf(const TWebConnection &c) {
     return (c.Serial << SlotBits) | static_cast<uint64_t>(c.SlotIndex);
+}
+
+// sendfile has no MSG_NOSIGNAL: on the threads that send files a peer that went away must come
+// back as EPIPE, not end the host program.
+void BlockBrokenPipeSignal() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
 }
 
 bool Unfinished(const TWebConnection &c) {
@@ -219,6 +229,7 @@ void TWebServer::Wake() {
 
 void TWebServer::Loop() {
     FLoopThreadId = std::this_thread::get_id();
+    BlockBrokenPipeSignal();
     epoll_event events[256];
     int64_t nextTick = GateNowMs() + 1000;
     while (!FStopOrder) {
@@ -698,6 +709,7 @@ void TWebServer::RunWorker(std::function<void()> body) {
         ++FWorkers;
     }
     std::thread([self = shared_from_this(), body = std::move(body)] {
+        BlockBrokenPipeSignal();
         body();
         std::lock_guard<std::mutex> lock(self->FWorkerLock);
         --self->FWorkers;

@@ -153,6 +153,14 @@ TEST(HostileClients, FilesLeaveFromTheFileInPiecesFairly) {
         std::lock_guard<std::mutex> lock(c->Lock);
         EXPECT_LE(c->SendQueue.size(), 64u * 1024);
     }
+
+    // Downloaders that go away halfway, while the file is still being sent to them.
+    for (auto &client : stalled) {
+        ASSERT_TRUE(client->Need(1024 * 1024));
+        client.reset();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return gate.Server->Snapshot().empty(); }));
+    EXPECT_NE(gate.Exchange(Get("/f.htm"), 2000).find("\r\n\r\nok"), std::string::npos);
 }
 
 } // namespace
