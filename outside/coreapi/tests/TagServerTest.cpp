@@ -184,7 +184,8 @@ TEST_F(TagServer, AlarmsReachOtherProcesses) {
 TEST_F(TagServer, AServerThatGoesAwayFailsCallsUntilItIsBack) {
     TCollector c;
     int32_t flow = 1;
-    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow), 0);
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow);
+    ASSERT_GT(sub, 0);
     Server->Kill(SIGTERM);
     EXPECT_EQ(Server->Wait(), 0);
     EXPECT_NE(access(Socket.c_str(), F_OK), 0); // the socket file is removed
@@ -200,10 +201,12 @@ TEST_F(TagServer, AServerThatGoesAwayFailsCallsUntilItIsBack) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot connect to"), std::string::npos);
 
     StartServer();
-    ASSERT_EQ(Api.ConnectNet(), 1); // a new link replaces the lost one
+    ASSERT_EQ(Api.ConnectNet(), 1); // the link is back, with the subscription
     Api.DisconnectNet();            // the count is back to the one of SetUp
     EXPECT_TRUE(Api.WriteNumber(1, 3));
     EXPECT_EQ(Api.ReadNumber(1), 3);
+    EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 3); }));
+    EXPECT_EQ(Api.KvRemoveAsync(sub), 1); // before its collector goes
 }
 
 TEST_F(TagServer, SubscriptionsComeBackWhenTheServerDoes) {
@@ -226,7 +229,8 @@ TEST_F(TagServer, SubscriptionsComeBackWhenTheServerDoes) {
 TEST_F(TagServer, AReplyTooLateRenewsTheLinkAndSubscriptionsGoOn) {
     TCollector c;
     int32_t flow = 1;
-    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow), 0);
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow);
+    ASSERT_GT(sub, 0);
     ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 1.5); }));
     Server->Kill(SIGSTOP); // answers nothing for longer than a request may wait
     EXPECT_FALSE(Api.WriteNumber(1, 3));
@@ -234,6 +238,7 @@ TEST_F(TagServer, AReplyTooLateRenewsTheLinkAndSubscriptionsGoOn) {
     ASSERT_EQ(Client({"write", "Flow", "4.5"}), 0);
     EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 4.5); }, 15000));
     EXPECT_TRUE(WaitUntilTrue([&] { return Api.WriteNumber(1, 5); }));
+    EXPECT_EQ(Api.KvRemoveAsync(sub), 1);
 }
 
 TEST_F(TagServer, ASubscriptionNamingOneTagOftenEndsQuicklyAndSigtermStaysEffective) {
@@ -259,6 +264,7 @@ TEST_F(TagServer, ASubscriptionNamingOneTagOftenEndsQuicklyAndSigtermStaysEffect
     EXPECT_EQ(out, "Flow = 6.5\n");
 
     // A client that drops a big subscription by vanishing, then SIGTERM while that is taken apart.
+    EXPECT_EQ(Api.KvRemoveAsync(held), 1);
     big = Api.KvAsyncSelect(0, "", 4, ignore, nullptr, 0, static_cast<int32_t>(many.size()), many.data());
     ASSERT_GT(big, 0);
     Api.DisconnectNet();
