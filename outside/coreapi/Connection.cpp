@@ -82,7 +82,10 @@ bool OpenConnection() {
     TConnection &c = Connection();
     std::shared_ptr<TCoreSession> dropped;
     std::lock_guard lock(c.Mutex);
-    if (c.Count == 0 || !c.Session || c.Session->Broken()) {
+    std::string error;
+    // A lost link that comes back keeps every subscription; a new session is made only when the
+    // old one cannot be continued.
+    if (c.Count == 0 || !c.Session || (c.Session->Broken() && !c.Session->TryRestore(error))) {
         std::shared_ptr<TCoreSession> session = OpenSession();
         if (!session)
             return false;

@@ -7,6 +7,7 @@
 #include "outside/coreapi/TagCatalog.h"
 
 #include <optional>
+#include <string>
 #include <span>
 #include <utility>
 #include <vector>
@@ -16,8 +17,13 @@ public:
     virtual ~TCoreSession() = default;
 
     virtual const TTagCatalog &Catalog() const = 0;
-    // True once the link to the table is lost; every call then fails.
+    // True while the link to the table is lost; every call then fails.
     virtual bool Broken() const { return false; }
+    // One attempt, now, to get a lost link back; false with the reason in error.
+    virtual bool TryRestore(std::string &error) {
+        error = "the link to the tag table is lost";
+        return false;
+    }
     // True on a thread of the session itself, which must not destroy it.
     virtual bool OnOwnThread() const = 0;
 

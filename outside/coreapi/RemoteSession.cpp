@@ -65,44 +65,153 @@ bool TryReadCatalog(int fd, TTagCatalog &catalog, std::vector<unsigned char> &re
     }
 }
 
+// A catalog read at once after connecting; -1 with the reason in error.
+int ConnectWithCatalog(const std::string &socketPath, TTagCatalog &catalog, std::vector<unsigned char> &rest,
+                       std::string &error) {
+    int fd = ConnectUnixSocket(socketPath, error);
+    if (fd < 0)
+        return -1;
+    if (!TryReadCatalog(fd, catalog, rest, error)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 std::unique_ptr<TRemoteSession> TRemoteSession::TryConnect(const std::string &socketPath, std::string &error) {
-    int fd = ConnectUnixSocket(socketPath, error);
-    if (fd < 0)
-        return nullptr;
     TTagCatalog catalog;
     std::vector<unsigned char> rest;
-    if (!TryReadCatalog(fd, catalog, rest, error)) {
-        close(fd);
+    int fd = ConnectWithCatalog(socketPath, catalog, rest, error);
+    if (fd < 0)
         return nullptr;
-    }
-    return std::unique_ptr<TRemoteSession>(new TRemoteSession(fd, std::move(catalog), std::move(rest)));
+    return std::unique_ptr<TRemoteSession>(new TRemoteSession(socketPath, fd, std::move(catalog), std::move(rest)));
 }
 
-TRemoteSession::TRemoteSession(int fd, TTagCatalog catalog, std::vector<unsigned char> rest)
-    : FFd(fd), FCatalog(std::move(catalog)), FPending(std::move(rest)), FReader([this] { ReadLoop(); }) {}
+TRemoteSession::TRemoteSession(std::string socketPath, int fd, TTagCatalog catalog, std::vector<unsigned char> rest)
+    : FSocketPath(std::move(socketPath)), FCatalog(std::move(catalog)), FFd(fd), FPending(std::move(rest)),
+      FLink([this] { LinkLoop(); }) {}
 
 TRemoteSession::~TRemoteSession() {
-    shutdown(FFd, SHUT_RDWR);
-    FReader.join();
-    close(FFd);
+    {
+        std::lock_guard lock(FMutex);
+        FClosing = true;
+        if (FFd >= 0)
+            shutdown(FFd, SHUT_RDWR);
+    }
+    FLinkChanged.notify_all();
+    FLink.join();
+    if (FFd >= 0)
+        close(FFd);
 }
 
 bool TRemoteSession::OnOwnThread() const {
-    return FFeed.OnFeedThread() || std::this_thread::get_id() == FReader.get_id();
+    return FFeed.OnFeedThread() || std::this_thread::get_id() == FLink.get_id();
 }
 
-void TRemoteSession::SetBroken() {
+void TRemoteSession::SetBroken(int fd) {
     {
         std::lock_guard lock(FMutex);
+        if (FFd != fd)
+            return; // that link was renewed meanwhile
         FBroken = true;
     }
     FReplied.notify_all();
 }
 
-void TRemoteSession::ReadLoop() {
-    std::vector<unsigned char> buffer = std::move(FPending);
+void TRemoteSession::LinkLoop() {
+    constexpr auto FirstPause = std::chrono::milliseconds(100);
+    constexpr auto LongestPause = std::chrono::seconds(5);
+    auto pause = std::chrono::milliseconds(FirstPause);
+    while (true) {
+        int fd;
+        std::vector<unsigned char> buffer;
+        {
+            std::lock_guard lock(FMutex);
+            if (FClosing)
+                return;
+            fd = FFd;
+            buffer.swap(FPending);
+        }
+        Serve(fd, std::move(buffer));
+        SetBroken(fd);
+        // Back again with growing pauses, unless a caller's ConnectNet brings the link back first.
+        while (true) {
+            {
+                std::unique_lock lock(FMutex);
+                if (FLinkChanged.wait_for(lock, pause, [this] { return FClosing || !FBroken; }))
+                    break;
+            }
+            std::string error;
+            if (TryRestore(error))
+                break;
+            pause = std::min<std::chrono::milliseconds>(pause * 2, LongestPause);
+        }
+        pause = FirstPause;
+    }
+}
+
+bool TRemoteSession::TryRestore(std::string &error) {
+    std::lock_guard requestLock(FRequestMutex);
+    if (!FBroken)
+        return true;
+    TTagCatalog catalog;
+    std::vector<unsigned char> rest;
+    int fd = ConnectWithCatalog(FSocketPath, catalog, rest, error);
+    if (fd < 0)
+        return false;
+    if (!(catalog == FCatalog)) {
+        // Ids of the callers would name other tags: this link is not to be continued.
+        close(fd);
+        error = "tag server on " + FSocketPath + " came back with another tag table";
+        return false;
+    }
+    std::map<int32_t, std::vector<int32_t>> subscribed;
+    {
+        std::lock_guard lock(FMutex);
+        subscribed = FSubscribed;
+    }
+    std::vector<unsigned char> frames;
+    int requests = 0;
+    for (const auto &[id, tags] : subscribed) {
+        TWireWriter request(TWireKind::Subscribe);
+        request.Put(id);
+        request.Put(static_cast<uint32_t>(tags.size()));
+        for (int32_t tag : tags)
+            request.Put(tag);
+        const std::vector<unsigned char> &frame = request.Frame();
+        frames.insert(frames.end(), frame.begin(), frame.end());
+        ++requests;
+    }
+    if (FAlarmOn) {
+        TWireWriter request(TWireKind::AlarmOn);
+        const std::vector<unsigned char> &frame = request.Frame();
+        frames.insert(frames.end(), frame.begin(), frame.end());
+        ++requests;
+    }
+    if (!SendAll(fd, frames.data(), frames.size())) {
+        close(fd);
+        error = "tag server closed the connection";
+        return false;
+    }
+    int old;
+    {
+        std::lock_guard lock(FMutex);
+        old = FFd;
+        FFd = fd;
+        FPending = std::move(rest);
+        FSkipReplies = requests;
+        FHaveReply = false;
+        FBroken = false;
+    }
+    if (old >= 0)
+        close(old);
+    FLinkChanged.notify_all();
+    return true;
+}
+
+void TRemoteSession::Serve(int fd, std::vector<unsigned char> buffer) {
     std::vector<unsigned char> payload;
     unsigned char chunk[65536];
     while (true) {
@@ -113,16 +222,15 @@ void TRemoteSession::ReadLoop() {
                 Handle(kind, payload);
             buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(consumed));
         } catch (const EWireError &) {
-            break;
+            return;
         }
-        ssize_t n = recv(FFd, chunk, sizeof chunk, 0);
+        ssize_t n = recv(fd, chunk, sizeof chunk, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            break;
+            return;
         buffer.insert(buffer.end(), chunk, chunk + n);
     }
-    SetBroken();
 }
 
 void TRemoteSession::Handle(TWireKind kind, const std::vector<unsigned char> &payload) {
@@ -130,6 +238,10 @@ void TRemoteSession::Handle(TWireKind kind, const std::vector<unsigned char> &pa
     switch (kind) {
     case TWireKind::Reply: {
         std::lock_guard lock(FMutex);
+        if (FSkipReplies > 0) {
+            --FSkipReplies;
+            break;
+        }
         FReply = payload;
         FHaveReply = true;
         FReplied.notify_all();
@@ -156,23 +268,27 @@ void TRemoteSession::Handle(TWireKind kind, const std::vector<unsigned char> &pa
 
 bool TRemoteSession::Request(TWireWriter &request, std::vector<unsigned char> &reply) {
     std::lock_guard requestLock(FRequestMutex);
-    if (FBroken)
+    const std::vector<unsigned char> &frame = request.Frame();
+    // The server would drop the link for a frame it cannot take: refused here instead.
+    if (FBroken || frame.size() - 4 > MaxWireFrame)
         return false;
+    int fd;
     {
         std::lock_guard lock(FMutex);
         FHaveReply = false;
+        fd = FFd;
     }
-    const std::vector<unsigned char> &frame = request.Frame();
-    if (!SendAll(FFd, frame.data(), frame.size())) {
-        SetBroken();
+    if (!SendAll(fd, frame.data(), frame.size())) {
+        SetBroken(fd);
         return false;
     }
     std::unique_lock lock(FMutex);
     if (!FReplied.wait_for(lock, ReplyTimeout, [this] { return FHaveReply || FBroken; })) {
-        // A late reply would be taken for the next request's: give the link up.
+        // A late reply would be taken for the next request's: this link is given up and the
+        // link thread makes a new one.
         lock.unlock();
-        shutdown(FFd, SHUT_RDWR);
-        SetBroken();
+        shutdown(fd, SHUT_RDWR);
+        SetBroken(fd);
         return false;
     }
     if (!FHaveReply)
@@ -225,6 +341,8 @@ bool TRemoteSession::Write(std::span<const std::pair<int32_t, TStoredTagValue>> 
 
 int32_t TRemoteSession::Subscribe(TKvAsyncCallback callback, void *context, int32_t value, int32_t mode,
                                   std::span<const int32_t> ids) {
+    if (ids.size() > MaxSubscriptionPositions)
+        return -1;
     // Registered before the request: the server sends the current values at once.
     int32_t id = FFeed.AddSubscription(callback, context, value, mode, ids.size());
     TWireWriter request(TWireKind::Subscribe);
@@ -232,8 +350,17 @@ int32_t TRemoteSession::Subscribe(TKvAsyncCallback callback, void *context, int3
     request.Put(static_cast<uint32_t>(ids.size()));
     for (int32_t tag : ids)
         request.Put(tag);
+    // Kept first: a link renewed while the reply is awaited subscribes it again.
+    {
+        std::lock_guard lock(FMutex);
+        FSubscribed[id].assign(ids.begin(), ids.end());
+    }
     int32_t positions = 0;
     if (!RequestResult(request, positions) || positions <= 0) {
+        {
+            std::lock_guard lock(FMutex);
+            FSubscribed.erase(id);
+        }
         FFeed.RemoveSubscription(id);
         return -1;
     }
@@ -242,6 +369,10 @@ int32_t TRemoteSession::Subscribe(TKvAsyncCallback callback, void *context, int3
 
 bool TRemoteSession::Unsubscribe(int32_t id) {
     bool removed = FFeed.RemoveSubscription(id);
+    {
+        std::lock_guard lock(FMutex);
+        FSubscribed.erase(id);
+    }
     if (removed) {
         TWireWriter request(TWireKind::Unsubscribe);
         request.Put(id);

@@ -13,7 +13,9 @@ class TSubscriptionIndex {
 public:
     explicit TSubscriptionIndex(int32_t tagCount) : FByTag(static_cast<size_t>(tagCount) + 1) {}
 
-    // Ids outside 1..tagCount are skipped; answers how many positions were indexed.
+    // Ids outside 1..tagCount are skipped; answers how many positions were indexed, 0 for a
+    // list longer than MaxSubscriptionPositions. Removal costs the postings of the key's
+    // distinct tags, however often the list names them.
     size_t Add(uint64_t key, std::span<const int32_t> ids);
     void Remove(uint64_t key);
     // Removes every key for which pick(key) is true.

@@ -14,6 +14,7 @@ struct TTagEntry {
     std::string Name; // ANSI
     TTagType Type = TTagType::Double;
     bool Alarm = false; // a rise from 0 to nonzero raises an alarm event
+    bool operator==(const TTagEntry &) const = default;
 };
 
 class TTagCatalog {
@@ -28,6 +29,7 @@ public:
     int32_t FindId(std::string_view name) const;
 
     static std::string FoldCase(std::string_view name);
+    bool operator==(const TTagCatalog &other) const { return FEntries == other.FEntries; }
 
 private:
     std::vector<TTagEntry> FEntries;

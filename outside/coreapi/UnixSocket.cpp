@@ -58,6 +58,10 @@ int ListenUnixSocket(const std::string &path, std::string &error) {
             error = path + " exists and is not a socket";
             return -1;
         }
+        if (info.st_uid != geteuid()) {
+            error = path + " is a socket of another user";
+            return -1;
+        }
         unlink(path.c_str());
     }
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

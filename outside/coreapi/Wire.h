@@ -38,6 +38,8 @@ enum class TWireKind : uint8_t {
 
 // Frames above this are refused by both sides.
 constexpr uint32_t MaxWireFrame = 16u << 20;
+// Positions one subscription may have; a larger one is refused, not served.
+constexpr size_t MaxSubscriptionPositions = 1u << 18;
 
 class EWireError : public std::runtime_error {
 public:

@@ -1,6 +1,6 @@
 // KvTagClient: a small command-line client of the core API (libKorCoreApi.so, embedded or
 // through KvTagServer as the library chooses) to list, read, write and watch tags.
-//   KvTagClient list | read NAME... | write NAME VALUE | watch [--seconds N] [--count N] NAME...
+//   KvTagClient [--embedded] list | read NAME... | write NAME VALUE | watch [--seconds N] [--count N] NAME...
 #include "outside/coreapi/KorCoreApi.h"
 
 #include "platform/system/CodePage.h"
@@ -179,49 +179,97 @@ int Watch(double seconds, int count, const std::vector<std::string> &names) {
     return 0;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: KvTagClient list | read NAME... | write NAME VALUE |\n"
-                         "       watch [--seconds N] [--count N] NAME...\n");
+const char *const UsageText =
+    "usage: KvTagClient [--embedded] list | read NAME... | write NAME VALUE |\n"
+    "       watch [--seconds N] [--count N] NAME...\n"
+    "  Talks to the tag server on $KORVANE_TAGSERVER. Without it the tags live in a table of\n"
+    "  this process only, which vanishes when it ends: writes are refused then unless\n"
+    "  --embedded is given.\n";
+
+int Usage(const std::string &problem) {
+    std::fprintf(stderr, "KvTagClient: %s\n%s", problem.c_str(), UsageText);
     return 2;
+}
+
+// A whole number or decimal that is not negative; false for anything else.
+bool TryNumber(const std::string &text, double &value) {
+    char *end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && value >= 0;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    bool embedded = false;
+    for (const std::string &arg : args)
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+    if (!args.empty() && args[0] == "--embedded") {
+        embedded = true;
+        args.erase(args.begin());
+    }
     if (args.empty())
-        return Usage();
+        return Usage("no command");
+    const std::string &command = args[0];
+    double seconds = 10;
+    int count = 0;
+    std::vector<std::string> names;
+    if (command == "list") {
+        if (args.size() != 1)
+            return Usage("list takes no arguments");
+    } else if (command == "read") {
+        if (args.size() < 2)
+            return Usage("read needs tag names");
+    } else if (command == "write") {
+        if (args.size() != 3)
+            return Usage("write needs a tag name and a value");
+        const char *server = std::getenv("KORVANE_TAGSERVER");
+        if ((!server || !*server) && !embedded) {
+            std::fprintf(stderr, "KvTagClient: not written: KORVANE_TAGSERVER is not set, so the value would go "
+                                 "into a table of this process only and vanish when it ends. Set "
+                                 "KORVANE_TAGSERVER to the tag server's socket, or give --embedded to write "
+                                 "anyway.\n");
+            return 1;
+        }
+    } else if (command == "watch") {
+        size_t i = 1;
+        for (; i < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
+            double number = 0;
+            if (args[i] != "--seconds" && args[i] != "--count")
+                return Usage("unknown option " + args[i]);
+            if (i + 1 >= args.size() || !TryNumber(args[i + 1], number) ||
+                (args[i] == "--count" && number != static_cast<int>(number)))
+                return Usage(args[i] + " needs a number");
+            if (args[i] == "--seconds")
+                seconds = number;
+            else
+                count = static_cast<int>(number);
+        }
+        if (i >= args.size())
+            return Usage("watch needs tag names");
+        names.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+    } else {
+        return Usage("unknown command " + command);
+    }
     if (!Api.Load())
         return 1;
     if (!Api.Connect()) {
         std::fprintf(stderr, "KvTagClient: ConnectNet failed\n");
         return 1;
     }
-    int status = 2;
-    const std::string &command = args[0];
-    if (command == "list" && args.size() == 1) {
+    int status = 0;
+    if (command == "list")
         status = List();
-    } else if (command == "read" && args.size() > 1) {
+    else if (command == "read")
         status = ReadTags({args.begin() + 1, args.end()});
-    } else if (command == "write" && args.size() == 3) {
+    else if (command == "write")
         status = Write(args[1], args[2]);
-    } else if (command == "watch") {
-        double seconds = 10;
-        int count = 0;
-        size_t i = 1;
-        for (; i + 1 < args.size() && args[i].rfind("--", 0) == 0; i += 2) {
-            if (args[i] == "--seconds")
-                seconds = std::atof(args[i + 1].c_str());
-            else if (args[i] == "--count")
-                count = std::atoi(args[i + 1].c_str());
-            else
-                break;
-        }
-        status = i < args.size() ? Watch(seconds, count, {args.begin() + static_cast<std::ptrdiff_t>(i), args.end()})
-                                 : Usage();
-    } else {
-        Usage();
-    }
+    else
+        status = Watch(seconds, count, names);
     Api.Disconnect();
     return status;
 }

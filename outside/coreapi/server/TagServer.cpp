@@ -142,7 +142,8 @@ bool TTagServer::Receive(TClient &client) {
     size_t consumed = 0;
     TWireKind kind;
     std::vector<unsigned char> payload;
-    while (TakeWireFrame(client.In, consumed, kind, payload))
+    // A stop order is taken between requests, however many are waiting.
+    while (!FStopping && TakeWireFrame(client.In, consumed, kind, payload))
         Handle(client, kind, payload);
     client.In.erase(client.In.begin(), client.In.begin() + static_cast<std::ptrdiff_t>(consumed));
     if (client.Out.size() - client.Sent > OutLimit)
@@ -308,7 +309,7 @@ void TTagServer::Run() {
         }
         if (fds[0].revents & POLLIN)
             Accept();
-        for (size_t i = 2; i < fds.size(); ++i) {
+        for (size_t i = 2; i < fds.size() && !FStopping; ++i) {
             auto it = FClients.find(ids[i]);
             if (it == FClients.end() || fds[i].revents == 0)
                 continue;

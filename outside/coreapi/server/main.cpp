@@ -9,8 +9,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,11 +24,38 @@ void OnSignal(int) {
         RunningServer->Stop();
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: KvTagServer [--socket PATH] [--tags FILE]\n"
-                         "  PATH defaults to $KORVANE_TAGSERVER, FILE to $KORVANE_TAGFILE or KorCoreApi.csv\n"
-                         "  beside the program.\n");
+const char *const UsageText = "usage: KvTagServer [--socket PATH] [--tags FILE]\n"
+                              "  Serves the tag table on the Unix socket PATH (default $KORVANE_TAGSERVER),\n"
+                              "  with the tags of FILE (default $KORVANE_TAGFILE, else KorCoreApi.csv beside\n"
+                              "  the program).\n";
+
+int Usage(const std::string &problem) {
+    std::fprintf(stderr, "KvTagServer: %s\n%s", problem.c_str(), UsageText);
     return 2;
+}
+
+// Where the socket goes, absolute so that the file removed at the end is the one made here; a
+// missing folder is named before anything is bound.
+bool TrySocketPath(std::string &path, std::string &error) {
+    if (path.empty()) {
+        error = "no socket path: give --socket PATH or set KORVANE_TAGSERVER";
+        return false;
+    }
+    if (path[0] != '/') {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd)) {
+            error = std::string("cannot resolve ") + path + ": " + std::strerror(errno);
+            return false;
+        }
+        path = std::string(cwd) + "/" + path;
+    }
+    std::string folder = path.substr(0, path.rfind('/'));
+    struct stat info {};
+    if (path.back() == '/' || ::stat(folder.empty() ? "/" : folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        error = "socket path " + path + ": " + (path.back() == '/' ? "names a folder" : "its folder does not exist");
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -35,20 +65,26 @@ int main(int argc, char **argv) {
     std::string tagFile = std::getenv("KORVANE_TAGFILE") ? std::getenv("KORVANE_TAGFILE") : "";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--socket" && i + 1 < argc)
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(UsageText, stdout);
+            return 0;
+        }
+        if ((arg == "--socket" || arg == "--tags") && (i + 1 >= argc || !*argv[i + 1]))
+            return Usage(arg + " needs a value");
+        if (arg == "--socket")
             socketPath = argv[++i];
-        else if (arg == "--tags" && i + 1 < argc)
+        else if (arg == "--tags")
             tagFile = argv[++i];
         else
-            return Usage();
+            return Usage("unknown argument " + arg);
     }
-    if (socketPath.empty())
-        return Usage();
+    std::string error;
+    if (!TrySocketPath(socketPath, error))
+        return Usage(error);
     if (tagFile.empty())
         tagFile = ProgramFolder() + "/KorCoreApi.csv";
 
     std::vector<TTagDef> defs;
-    std::string error;
     if (!TryLoadTagFile(tagFile, defs, error)) {
         std::fprintf(stderr, "KvTagServer: %s\n", error.c_str());
         return 2;

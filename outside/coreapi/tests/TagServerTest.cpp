@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <sys/socket.h>
@@ -17,6 +18,16 @@
 namespace {
 
 const std::string Bin = KV_BIN_DIR;
+
+bool WaitUntilTrue(const std::function<bool()> &condition, int timeoutMs = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
 
 std::string Slurp(const std::string &path) {
     std::ifstream in(path);
@@ -173,7 +184,8 @@ TEST_F(TagServer, AlarmsReachOtherProcesses) {
 TEST_F(TagServer, AServerThatGoesAwayFailsCallsUntilItIsBack) {
     TCollector c;
     int32_t flow = 1;
-    ASSERT_GT(Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow), 0);
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow);
+    ASSERT_GT(sub, 0);
     Server->Kill(SIGTERM);
     EXPECT_EQ(Server->Wait(), 0);
     EXPECT_NE(access(Socket.c_str(), F_OK), 0); // the socket file is removed
@@ -189,10 +201,76 @@ TEST_F(TagServer, AServerThatGoesAwayFailsCallsUntilItIsBack) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot connect to"), std::string::npos);
 
     StartServer();
-    ASSERT_EQ(Api.ConnectNet(), 1); // a new link replaces the lost one
+    ASSERT_EQ(Api.ConnectNet(), 1); // the link is back, with the subscription
     Api.DisconnectNet();            // the count is back to the one of SetUp
     EXPECT_TRUE(Api.WriteNumber(1, 3));
     EXPECT_EQ(Api.ReadNumber(1), 3);
+    EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 3); }));
+    EXPECT_EQ(Api.KvRemoveAsync(sub), 1); // before its collector goes
+}
+
+TEST_F(TagServer, SubscriptionsComeBackWhenTheServerDoes) {
+    TCollector c;
+    int32_t flow = 1;
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow);
+    ASSERT_GT(sub, 0);
+    ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 1.5); }));
+    Server->Kill(SIGKILL);
+    Server->Wait();
+    StartServer();
+    // Nobody calls ConnectNet: the library finds the server again by itself and subscribes anew.
+    ASSERT_TRUE(WaitUntilTrue([&] { return Client({"write", "Flow", "8.75"}) == 0; }));
+    EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 8.75); }, 10000));
+    EXPECT_TRUE(Api.WriteNumber(1, 2.25));
+    EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 2.25); }));
+    EXPECT_EQ(Api.KvRemoveAsync(sub), 1);
+}
+
+TEST_F(TagServer, AReplyTooLateRenewsTheLinkAndSubscriptionsGoOn) {
+    TCollector c;
+    int32_t flow = 1;
+    int32_t sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow);
+    ASSERT_GT(sub, 0);
+    ASSERT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 1.5); }));
+    Server->Kill(SIGSTOP); // answers nothing for longer than a request may wait
+    EXPECT_FALSE(Api.WriteNumber(1, 3));
+    Server->Kill(SIGCONT);
+    ASSERT_EQ(Client({"write", "Flow", "4.5"}), 0);
+    EXPECT_TRUE(c.WaitFor([](auto &e) { return HasNumber(e, 0, 4.5); }, 15000));
+    EXPECT_TRUE(WaitUntilTrue([&] { return Api.WriteNumber(1, 5); }));
+    EXPECT_EQ(Api.KvRemoveAsync(sub), 1);
+}
+
+TEST_F(TagServer, ASubscriptionNamingOneTagOftenEndsQuicklyAndSigtermStaysEffective) {
+    TCollector other;
+    int32_t flow = 1;
+    int32_t held = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &other, 0, 1, &flow);
+    ASSERT_GT(held, 0);
+    auto ignore = [](void *, int32_t, int32_t, const void *) {};
+    std::vector<int32_t> many(200000, 1);
+    int32_t big = Api.KvAsyncSelect(0, "", 4, ignore, nullptr, 0, static_cast<int32_t>(many.size()), many.data());
+    ASSERT_GT(big, 0);
+    EXPECT_EQ(Api.KvRemoveAsync(big), 1);
+    // The link survived the removal: the next request is answered.
+    EXPECT_TRUE(Api.WriteNumber(1, 5.5));
+    EXPECT_TRUE(other.WaitFor([](auto &e) { return HasNumber(e, 0, 5.5); }));
+    // One subscription past the bound is refused, and the link stays up.
+    std::vector<int32_t> tooMany(300000, 2);
+    EXPECT_EQ(Api.KvAsyncSelect(0, "", 4, ignore, nullptr, 0, static_cast<int32_t>(tooMany.size()), tooMany.data()),
+              -1);
+    EXPECT_TRUE(Api.WriteNumber(1, 6.5));
+    std::string out;
+    EXPECT_EQ(Client({"read", "Flow"}, &out), 0);
+    EXPECT_EQ(out, "Flow = 6.5\n");
+
+    // A client that drops a big subscription by vanishing, then SIGTERM while that is taken apart.
+    EXPECT_EQ(Api.KvRemoveAsync(held), 1);
+    big = Api.KvAsyncSelect(0, "", 4, ignore, nullptr, 0, static_cast<int32_t>(many.size()), many.data());
+    ASSERT_GT(big, 0);
+    Api.DisconnectNet();
+    Connected = false;
+    Server->Kill(SIGTERM);
+    EXPECT_EQ(Server->Wait(5000), 0);
 }
 
 TEST(TagServerStart, AMalformedTagFileStopsItWithTheLine) {

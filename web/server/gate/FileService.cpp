@@ -229,28 +229,7 @@ void SendFileResponse(TWebServer &server, const TWebConnectionRef &c, int fd, co
     int n =
         std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%s\r\n%sLast-Modified: %s\r\nContent-Length: %d\r\n\r\n",
                       ContentTypeLine(typeName), "", HttpDate(st.st_mtime).c_str(), static_cast<int>(st.st_size));
-    std::string reply;
-    size_t size = static_cast<size_t>(st.st_size);
-    reply.resize(static_cast<size_t>(n) + size);
-    std::memcpy(reply.data(), head, static_cast<size_t>(n));
-    size_t got = 0;
-    while (got < size) {
-        ssize_t r = ::read(fd, reply.data() + n + got, size - got);
-        if (r <= 0)
-            break;
-        got += static_cast<size_t>(r);
-    }
-    ::close(fd);
-    if (got < size) {
-        // The file shrank or failed while read: a short body would lie about Content-Length.
-        server.CloseConnection(c);
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(c->Lock);
-        c->CloseAfterSend = true;
-    }
-    server.SendResponse(c, std::move(reply));
+    server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
 }
 
 void HandleGetRequest(TWebServer &server, const TWebConnectionRef &c) {

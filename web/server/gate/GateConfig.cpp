@@ -67,6 +67,14 @@ void ReadGateIniFile(TGateConfig &config) {
     limits.MaxSendQueue = static_cast<size_t>(
         std::max(65536, ini.ReadInteger("Limits", "MaxSendQueue", static_cast<int>(limits.MaxSendQueue))));
     limits.IdleTimeoutMs = std::max(100, ini.ReadInteger("Limits", "IdleSeconds", limits.IdleTimeoutMs / 1000) * 1000);
+    limits.ConnectionSlots =
+        std::clamp(ini.ReadInteger("Limits", "Slots", limits.ConnectionSlots), 1, MaxConnectionSlots);
+    limits.MaxPendingBodyBytes = static_cast<size_t>(std::max(
+        65536, ini.ReadInteger("Limits", "MaxPendingBodyBytes", static_cast<int>(limits.MaxPendingBodyBytes))));
+    limits.HeaderTimeoutMs =
+        std::max(1, ini.ReadInteger("Limits", "HeaderSeconds", limits.HeaderTimeoutMs / 1000)) * 1000;
+    limits.BodyTimeoutMs = std::max(1, ini.ReadInteger("Limits", "BodySeconds", limits.BodyTimeoutMs / 1000)) * 1000;
+    limits.MaxSessionTags = std::max(1, ini.ReadInteger("Limits", "MaxSessionTags", limits.MaxSessionTags));
 }
 
 std::string GateCacheFolder() {

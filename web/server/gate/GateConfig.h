@@ -14,9 +14,23 @@
 // The host's log callback: code 0 activity line, 1 viewer session opened, 2 connection closed.
 using TGateLogCallback = int (*)(void *context, int code, int address, void *connection, const char *text);
 
+// The most slots the connection table can address.
+constexpr int MaxConnectionSlots = 1 << 20;
+
 struct TGateLimits {
+    // Connections served at once; past them new clients wait in the listen queue.
+    int ConnectionSlots = 1024;
     size_t MaxHeaderBytes = 16384;
     long long MaxContentLength = 64ll * 1024 * 1024;
+    // Memory that the bodies still arriving may hold together; a body that would pass it is
+    // refused with 503.
+    size_t MaxPendingBodyBytes = 256u * 1024 * 1024;
+    // A request must bring its whole header within this from its accept, and its whole body
+    // within the second from the end of its header, however steadily it trickles.
+    int HeaderTimeoutMs = 10000;
+    int BodyTimeoutMs = 60000;
+    // Tag names one live session or polling request may name.
+    int MaxSessionTags = 10000;
     // Bytes a streaming client may leave unread before it is dropped.
     size_t MaxSendQueue = 8u * 1024 * 1024;
     // A connection that neither sends nor receives for this long is closed (live sessions get a

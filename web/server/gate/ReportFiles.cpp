@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -92,30 +93,16 @@ void ReportThread(TWebServer &server, const TWebConnectionRef &c) {
         }
         if (fd >= 0) {
             struct stat st {};
-            std::string reply;
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-                size_t size = static_cast<size_t>(st.st_size);
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT_MAX) {
                 char head[256];
                 int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n",
-                                      kind->ContentTypeLine, static_cast<int>(size));
-                reply.assign(head, static_cast<size_t>(n));
-                reply.resize(static_cast<size_t>(n) + size);
-                size_t read = 0;
-                while (read < size) {
-                    ssize_t r = ::read(fd, reply.data() + n + read, size - read);
-                    if (r <= 0)
-                        break;
-                    read += static_cast<size_t>(r);
-                }
-                if (read < size)
-                    reply.clear();
-            }
-            ::close(fd);
-            if (!reply.empty()) {
-                server.SendResponse(c, std::move(reply)); // closes after the send
+                                      kind->ContentTypeLine, static_cast<int>(st.st_size));
+                // Sent from the file; the connection closes after it.
+                server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
                 named.Release();
                 return;
             }
+            ::close(fd);
         }
     }
     server.CloseConnection(c);

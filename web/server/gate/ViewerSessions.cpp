@@ -9,6 +9,10 @@
 
 #include "shared/remote/weblink/WebLinkPackets.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +78,30 @@ std::vector<int32_t> IdsOf(const std::vector<TSessionTag> &tags) {
     return ids;
 }
 
+// The known ids of the tags, each once, and the chains from a subscription position to every
+// tag that names its id.
+std::vector<int32_t> DistinctIds(const std::vector<TSessionTag> &tags, std::vector<int32_t> &positionFirst,
+                                 std::vector<int32_t> &sameNext) {
+    std::vector<int32_t> ids;
+    std::unordered_map<int32_t, int32_t> lastOfId;
+    positionFirst.clear();
+    sameNext.assign(tags.size(), -1);
+    for (size_t i = 0; i < tags.size(); ++i) {
+        int32_t id = tags[i].Id;
+        if (id < 0)
+            continue;
+        auto [it, added] = lastOfId.emplace(id, static_cast<int32_t>(i));
+        if (added) {
+            ids.push_back(id);
+            positionFirst.push_back(static_cast<int32_t>(i));
+        } else {
+            sameNext[static_cast<size_t>(it->second)] = static_cast<int32_t>(i);
+            it->second = static_cast<int32_t>(i);
+        }
+    }
+    return ids;
+}
+
 } // namespace
 
 int32_t TViewerSessions::NewToken(const TWebConnectionRef &c) {
@@ -112,7 +140,7 @@ TViewerSessions::TReadResult TViewerSessions::ReadSessionRequest(const TWebConne
     size_t at = 16 + static_cast<size_t>(nameBytes);
     int32_t count = ReadLE32(body, at);
     at += 4;
-    if (count < 0 || static_cast<size_t>(count) > (end - at) / 2)
+    if (count < 0 || static_cast<size_t>(count) > (end - at) / 2 || count > FServer.Config().Limits.MaxSessionTags)
         return TReadResult::Close;
     std::vector<TSessionTag> tags(static_cast<size_t>(count));
     for (TSessionTag &tag : tags) {
@@ -164,7 +192,7 @@ void TViewerSessions::SubscribeSessionTags(const TWebConnectionRef &c) {
     {
         std::lock_guard<std::mutex> lock(c->Lock);
         ResolveNames(c->Tags);
-        ids = IdsOf(c->Tags);
+        ids = DistinctIds(c->Tags, c->PositionFirst, c->SameNext);
         token = c->Token = NewToken(c);
     }
     int handle = ids.empty() ? -1
@@ -212,6 +240,9 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
     }
     c->State = csLiveSession;
     c->CloseAfterSend = false;
+    // Frames are small and must not wait for the acknowledgement of the one before.
+    int one = 1;
+    ::setsockopt(c->Fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     c->LastFrameTick = GateTick();
     std::string table = BuildIdTable(*c);
     for (TSessionTag &tag : c->Tags)
@@ -404,39 +435,45 @@ void TViewerSessions::SendViewerFramesLocked(const TWebConnectionRef &c) {
 }
 
 void TViewerSessions::DeliverLocked(std::vector<TSessionTag> &tags, bool longStrings, int32_t count,
-                                    const unsigned char *p) {
+                                    const unsigned char *p, const std::vector<int32_t> &positionFirst,
+                                    const std::vector<int32_t> &sameNext) {
     for (int32_t i = 0; i < count; ++i) {
         uint32_t word;
         std::memcpy(&word, p, 4);
         p += 4;
-        size_t index = word & 0x7fffffffu;
-        TSessionTag *tag = index < tags.size() ? &tags[index] : nullptr;
-        if (word & 0x80000000u) {
-            if (longStrings) {
-                int16_t n;
-                std::memcpy(&n, p, 2);
-                p += 2;
-                size_t bytes = n > 0 ? static_cast<size_t>(n) : 0;
-                if (tag) {
-                    tag->LongString.assign(reinterpret_cast<const char *>(p),
-                                           strnlen(reinterpret_cast<const char *>(p), bytes));
-                    tag->HasLongString = true;
-                }
-                p += bytes;
-            } else {
-                if (tag) {
-                    std::memcpy(tag->Value, p, 16);
-                    tag->Value[16] = 0;
-                }
-                p += 16;
-            }
-        } else {
-            if (tag)
-                std::memcpy(tag->Value, p, 8);
+        size_t position = word & 0x7fffffffu;
+        const unsigned char *value = p;
+        size_t textBytes = 0;
+        if (!(word & 0x80000000u)) {
             p += 8;
+        } else if (longStrings) {
+            int16_t n;
+            std::memcpy(&n, p, 2);
+            value = p + 2;
+            textBytes = n > 0 ? static_cast<size_t>(n) : 0;
+            p += 2 + textBytes;
+        } else {
+            p += 16;
         }
-        if (tag)
-            tag->Changed = 1;
+        int32_t index = -1;
+        if (positionFirst.empty())
+            index = position < tags.size() ? static_cast<int32_t>(position) : -1;
+        else if (position < positionFirst.size())
+            index = positionFirst[position];
+        for (; index >= 0; index = positionFirst.empty() ? -1 : sameNext[static_cast<size_t>(index)]) {
+            TSessionTag &tag = tags[static_cast<size_t>(index)];
+            if (!(word & 0x80000000u)) {
+                std::memcpy(tag.Value, value, 8);
+            } else if (longStrings) {
+                tag.LongString.assign(reinterpret_cast<const char *>(value),
+                                      strnlen(reinterpret_cast<const char *>(value), textBytes));
+                tag.HasLongString = true;
+            } else {
+                std::memcpy(tag.Value, value, 16);
+                tag.Value[16] = 0;
+            }
+            tag.Changed = 1;
+        }
     }
 }
 
@@ -449,7 +486,7 @@ void TViewerSessions::OnTagValues(int32_t token, int32_t count, const unsigned c
     {
         std::unique_lock<std::mutex> master(FMasterLock);
         if (FMaster.Exists && token == FMaster.Token) {
-            DeliverLocked(FMaster.Tags, true, count, data);
+            DeliverLocked(FMaster.Tags, true, count, data, {}, {});
             for (const TWebConnectionRef &c : FServer.Snapshot()) {
                 if (c->Closing || c->State != csPolling)
                     continue;
@@ -477,7 +514,7 @@ void TViewerSessions::DeliverToConnection(const TWebConnectionRef &c, int32_t co
     if (c->State == csPolling)
         master.lock();
     std::lock_guard<std::mutex> lock(c->Lock);
-    DeliverLocked(c->Tags, c->LongStringMode, count, data);
+    DeliverLocked(c->Tags, c->LongStringMode, count, data, c->PositionFirst, c->SameNext);
     if ((c->StreamOpen && c->State == csLiveSession) || c->State == csPolling)
         SendViewerFramesLocked(c);
 }

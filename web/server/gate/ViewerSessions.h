@@ -55,8 +55,10 @@ private:
     std::string BuildIdTable(TWebConnection &connection) const;
     // Caller holds connection->Lock, and FMasterLock for a polling connection.
     void SendViewerFramesLocked(const TWebConnectionRef &connection);
+    // Positions map to tags one to one when positionFirst is empty, else through the chains.
     static void DeliverLocked(std::vector<TSessionTag> &tags, bool longStrings, int32_t count,
-                              const unsigned char *data);
+                              const unsigned char *data, const std::vector<int32_t> &positionFirst,
+                              const std::vector<int32_t> &sameNext);
     void OnTagValues(int32_t token, int32_t count, const unsigned char *data);
     void DeliverToConnection(const TWebConnectionRef &connection, int32_t count, const unsigned char *data);
     void OnAlarmEvent();

@@ -71,18 +71,32 @@ public:
     std::string HeaderText;
     std::string Body;
     bool WriteArmed = false;
+    // When the header began (the accept) and when the body began: the request deadlines.
+    int64_t AcceptedMs = 0;
+    int64_t BodyStartMs = 0;
+    // Bytes of Body counted against the server's limit for bodies still arriving.
+    size_t BodyCharged = 0;
     // 1 for a data-row request, 0 for an SPC request: the flag word of the reply envelope.
     int DataFlag = 0;
 
-    // Send queue (Lock).
+    // Send queue (Lock). A file reply queues its header and leaves the file's bytes to be
+    // sent from the file, a bounded piece at a time, once the queue has gone.
     std::string SendQueue;
     size_t Sent = 0;
     bool CloseAfterSend = true;
+    int FileFd = -1;
+    int64_t FileOffset = 0;
+    size_t FileLeft = 0;
 
     // Live session (Lock).
     int SubscriptionHandle = -1;
     int32_t Token = 0;
     std::vector<TSessionTag> Tags;
+    // A tag named several times is subscribed once: the subscription's position p stands for
+    // the tags PositionFirst[p], SameNext[PositionFirst[p]], ... (-1 ends the chain). Empty
+    // when positions and tags are one to one.
+    std::vector<int32_t> PositionFirst;
+    std::vector<int32_t> SameNext;
     bool LongStringMode = false;
     bool ChunkedFraming = false;
     bool StreamOpen = false;

@@ -1,6 +1,7 @@
-// The event loop of KvHttpGate: accept into the first free of 512 slots, read the header and the
-// body under the size limits, hand complete requests to the dispatcher, drain send queues on
-// writable sockets, reap closed connections and run the one-second timer.
+// The event loop of KvHttpGate: accept into the first free slot (or keep the client waiting
+// while none is free), read the header and the body under the size limits and deadlines, hand
+// complete requests to the dispatcher, drain send queues and files on writable sockets a piece
+// per turn, reap closed connections and run the one-second timer.
 #include "web/server/gate/WebServer.h"
 
 #include "web/server/gate/AlarmPages.h"
@@ -8,6 +9,7 @@
 #include "web/server/gate/DbRelayWatchdog.h"
 #include "web/server/gate/DriverPlugins.h"
 #include "web/server/gate/RequestDispatch.h"
+#include "web/server/gate/RequestFraming.h"
 #include "web/server/gate/ViewerSessions.h"
 #include "web/server/gate/WebDataAccess.h"
 
@@ -16,14 +18,16 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <strings.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -35,9 +39,33 @@ namespace {
 constexpr uint64_t ListenerKey = ~0ull;
 constexpr uint64_t WakeKey = ~0ull - 1;
 constexpr uint32_t ReadEvents = EPOLLIN | EPOLLRDHUP;
+constexpr int SlotBits = 20;
+static_assert(MaxConnectionSlots <= 1 << SlotBits);
+// A file leaves in pieces of this size, one per connection and turn of the loop, so a large
+// download neither sits in memory nor holds up the other connections.
+constexpr size_t FilePiece = 256 * 1024;
+// Files up to this size travel in one buffer with their header.
+constexpr size_t SmallFile = 16 * 1024;
+// While every slot is taken, an unfinished request at least this old gives its slot to a new
+// client, so that slow senders cannot lock everybody else out.
+constexpr int64_t EvictableAfterMs = 1000;
 
 uint64_t KeyOf(const TWebConnection &c) {
-    return (c.Serial << 10) | static_cast<uint64_t>(c.SlotIndex);
+    return (c.Serial << SlotBits) | static_cast<uint64_t>(c.SlotIndex);
+}
+
+// sendfile has no MSG_NOSIGNAL: on the threads that send files a peer that went away must come
+// back as EPIPE, not end the host program.
+void BlockBrokenPipeSignal() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+bool Unfinished(const TWebConnection &c) {
+    int state = c.State;
+    return state == csReadingHeader || state == csReadingBody;
 }
 
 std::string Format(const char *format, int value) {
@@ -58,6 +86,8 @@ uint32_t GateTick() {
 }
 
 TWebConnection::~TWebConnection() {
+    if (FileFd >= 0)
+        ::close(FileFd);
     if (Fd >= 0)
         ::close(Fd);
 }
@@ -67,6 +97,9 @@ std::shared_ptr<TWebServer> TWebServer::Create(TGateConfig config) {
 }
 
 TWebServer::TWebServer(TGateConfig config) : FConfig(std::move(config)) {
+    FSlots.resize(static_cast<size_t>(std::clamp(FConfig.Limits.ConnectionSlots, 1, MaxConnectionSlots)));
+    for (int i = 0; i < SlotCount(); ++i)
+        FFreeSlots.push(i);
     FSessions = std::make_unique<TViewerSessions>(*this);
     FPlugins = std::make_unique<TDriverPlugins>();
     FWatchdog = std::make_unique<TDbRelayWatchdog>();
@@ -128,8 +161,8 @@ bool TWebServer::StartListener() {
     bool ok = FConfig.Port >= 0 && FConfig.Port <= 65535 &&
               (FConfig.ListenAddress.empty() || inet_pton(AF_INET, FConfig.ListenAddress.c_str(), &at.sin_addr) == 1);
     socklen_t len = sizeof at;
-    // A deeper backlog than the product's 5: bursts of browser requests are refused otherwise.
-    if (!ok || ::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) < 0 || ::listen(fd, 128) < 0 ||
+    // A deeper backlog than the product's 5: clients past the slots wait here, not refused.
+    if (!ok || ::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) < 0 || ::listen(fd, SOMAXCONN) < 0 ||
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&at), &len) < 0) {
         ListenerLog(Format("listen error errocode = %d\n", errno));
         ::close(fd);
@@ -158,11 +191,14 @@ void TWebServer::Stop() {
         std::lock_guard<std::mutex> lock(FTableLock);
         for (TWebConnectionRef &c : FSlots)
             if (c) {
-                c->Closing = true;
+                CloseConnection(c);
                 ::shutdown(c->Fd, SHUT_RDWR);
             }
     }
     Reap();
+    for (auto &[fd, from] : FWaiting)
+        ::close(fd);
+    FWaiting.clear();
     FSessions->Shutdown();
     {
         std::unique_lock<std::mutex> lock(FWorkerLock);
@@ -193,6 +229,7 @@ void TWebServer::Wake() {
 
 void TWebServer::Loop() {
     FLoopThreadId = std::this_thread::get_id();
+    BlockBrokenPipeSignal();
     epoll_event events[256];
     int64_t nextTick = GateNowMs() + 1000;
     while (!FStopOrder) {
@@ -217,9 +254,9 @@ void TWebServer::Loop() {
                     if (!c->Closing && c->SlotIndex >= 0)
                         ArmWrite(c, true);
             } else {
-                size_t slot = static_cast<size_t>(key & 1023);
+                size_t slot = static_cast<size_t>(key & ((1u << SlotBits) - 1));
                 TWebConnectionRef c = slot < FSlots.size() ? FSlots[slot] : nullptr;
-                if (c && c->Serial == (key >> 10))
+                if (c && c->Serial == (key >> SlotBits))
                     OnSocketEvent(events[i].events, c);
             }
         }
@@ -233,39 +270,64 @@ void TWebServer::Loop() {
 }
 
 void TWebServer::Accept() {
-    for (;;) {
+    while (!FAcceptPaused) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
         int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr *>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
-        int slot = -1;
-        for (int i = 0; i < ConnectionSlots; ++i)
-            if (!FSlots[static_cast<size_t>(i)]) {
-                slot = i;
-                break;
-            }
-        if (slot < 0) {
-            ::close(fd);
-            continue;
+        if (FFreeSlots.empty() && !EvictOldestUnfinished(GateNowMs())) {
+            // Every slot serves a request: this client takes the next slot that frees up, the
+            // ones after it wait in the listen queue.
+            FWaiting.emplace_back(fd, from);
+            PauseAccept(true);
+            return;
         }
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        uint32_t peer;
-        std::memcpy(&peer, &from.sin_addr, 4); // network order puts the first octet in the low byte
-        auto c = std::make_shared<TWebConnection>(fd, peer, FNextSerial++);
-        c->SlotIndex = slot;
-        c->Root = FConfig.DocumentRoot;
-        c->LastActivityMs = GateNowMs();
-        {
-            std::lock_guard<std::mutex> lock(FTableLock);
-            FSlots[static_cast<size_t>(slot)] = c;
-        }
-        epoll_event ev{};
-        ev.events = ReadEvents;
-        ev.data.u64 = KeyOf(*c);
-        ::epoll_ctl(FEpollFd, EPOLL_CTL_ADD, fd, &ev);
+        Place(fd, from);
     }
+}
+
+void TWebServer::Place(int fd, const sockaddr_in &from) {
+    int slot = FFreeSlots.top();
+    FFreeSlots.pop();
+    uint32_t peer;
+    std::memcpy(&peer, &from.sin_addr, 4); // network order puts the first octet in the low byte
+    auto c = std::make_shared<TWebConnection>(fd, peer, FNextSerial++);
+    c->SlotIndex = slot;
+    c->Root = FConfig.DocumentRoot;
+    c->AcceptedMs = GateNowMs();
+    c->LastActivityMs = c->AcceptedMs;
+    {
+        std::lock_guard<std::mutex> lock(FTableLock);
+        FSlots[static_cast<size_t>(slot)] = c;
+    }
+    epoll_event ev{};
+    ev.events = ReadEvents;
+    ev.data.u64 = KeyOf(*c);
+    ::epoll_ctl(FEpollFd, EPOLL_CTL_ADD, fd, &ev);
+}
+
+bool TWebServer::EvictOldestUnfinished(int64_t now) {
+    TWebConnectionRef oldest;
+    for (const TWebConnectionRef &c : FSlots)
+        if (c && !c->Closing && Unfinished(*c) && now - c->AcceptedMs >= EvictableAfterMs &&
+            (!oldest || c->AcceptedMs < oldest->AcceptedMs))
+            oldest = c;
+    if (!oldest)
+        return false;
+    CloseConnection(oldest);
+    Reap();
+    return !FFreeSlots.empty();
+}
+
+void TWebServer::PauseAccept(bool paused) {
+    if (FAcceptPaused == paused || FListenFd < 0)
+        return;
+    FAcceptPaused = paused;
+    epoll_event ev{};
+    ev.events = paused ? 0u : static_cast<uint32_t>(EPOLLIN);
+    ev.data.u64 = ListenerKey;
+    ::epoll_ctl(FEpollFd, EPOLL_CTL_MOD, FListenFd, &ev);
 }
 
 void TWebServer::OnSocketEvent(uint32_t events, const TWebConnectionRef &c) {
@@ -273,7 +335,7 @@ void TWebServer::OnSocketEvent(uint32_t events, const TWebConnectionRef &c) {
         return;
     if (events & EPOLLOUT) {
         std::lock_guard<std::mutex> lock(c->Lock);
-        if (c->Sent < c->SendQueue.size())
+        if (c->Sent < c->SendQueue.size() || c->FileLeft > 0)
             FlushLocked(c);
         else
             ArmWrite(c, false);
@@ -303,31 +365,32 @@ void TWebServer::OnReadable(const TWebConnectionRef &c) {
         if (state == csReadingHeader) {
             size_t old = c->HeaderText.size();
             c->HeaderText.append(buffer, got);
-            size_t from = old >= 3 ? old - 3 : 0;
-            size_t end = c->HeaderText.find("\r\n\r\n", from);
-            if (end == std::string::npos) {
-                if (c->HeaderText.size() > FConfig.Limits.MaxHeaderBytes) {
-                    c->State = csDispatched;
-                    SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
-                    return;
-                }
+            TRequestFrame frame;
+            switch (FrameRequestHead(c->HeaderText, FConfig.Limits.MaxHeaderBytes, FConfig.Limits.MaxContentLength,
+                                     frame, old)) {
+            case TFrameStatus::NeedMore:
                 continue;
-            }
-            if (end > FConfig.Limits.MaxHeaderBytes) {
-                c->State = csDispatched;
-                SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+            case TFrameStatus::HeaderTooLarge:
+                Refuse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
                 return;
+            case TFrameStatus::BodyTooLarge:
+                Refuse(c, "HTTP/1.0 413 Request Entity Too Large\r\n\r\n");
+                return;
+            case TFrameStatus::Complete:
+                break;
             }
-            HeaderComplete(c, end);
+            HeaderComplete(c, frame.HeaderEnd, frame.ContentLength, frame.ChunkedFraming);
             if (c->State != csReadingBody)
                 return;
         } else if (state == csReadingBody) {
             size_t missing = static_cast<size_t>(c->ContentLength) - c->Body.size();
-            c->Body.append(buffer, std::min(missing, got));
+            if (!AppendBody(c, buffer, std::min(missing, got)))
+                return;
         } else {
             continue; // bytes after the request are dropped
         }
         if (c->State == csReadingBody && c->Body.size() >= static_cast<size_t>(c->ContentLength)) {
+            ReleaseBody(*c);
             c->State = csDispatched;
             DispatchHttpRequest(*this, c);
             return;
@@ -335,40 +398,44 @@ void TWebServer::OnReadable(const TWebConnectionRef &c) {
     }
 }
 
-void TWebServer::HeaderComplete(const TWebConnectionRef &c, size_t end) {
+void TWebServer::HeaderComplete(const TWebConnectionRef &c, size_t end, long long contentLength, bool chunked) {
     std::string rest = c->HeaderText.substr(end + 4);
     c->HeaderText.resize(end);
-    c->ContentLength = 0;
-    c->ChunkedFraming = false;
-    size_t at = c->HeaderText.find("\r\n");
-    while (at != std::string::npos) {
-        size_t begin = at + 2;
-        size_t next = c->HeaderText.find("\r\n", begin);
-        std::string line =
-            c->HeaderText.substr(begin, std::min<size_t>(32, (next == std::string::npos ? end : next) - begin));
-        if (line.size() >= 14 && strncasecmp(line.c_str(), "Content-Length", 14) == 0) {
-            size_t p = 15;
-            while (p < line.size() && line[p] == ' ')
-                ++p;
-            long long value = 0;
-            while (p < line.size() && line[p] >= '0' && line[p] <= '9' && value <= FConfig.Limits.MaxContentLength)
-                value = value * 10 + (line[p++] - '0');
-            c->ContentLength = value;
-        } else if (line.size() >= 20 && strncasecmp(line.c_str(), "User-Agent: Korvane/", 20) == 0) {
-            c->ChunkedFraming = std::atoi(line.c_str() + 20) >= 2;
-        }
-        at = next;
-    }
-    if (c->ContentLength > FConfig.Limits.MaxContentLength) {
-        c->State = csDispatched;
-        SendResponse(c, "HTTP/1.0 413 Request Entity Too Large\r\n\r\n");
-        return;
-    }
+    c->ContentLength = contentLength;
+    c->ChunkedFraming = chunked;
     c->State = csReadingBody;
-    if (c->ContentLength > 0) {
-        c->Body.reserve(static_cast<size_t>(c->ContentLength));
-        c->Body.assign(rest, 0, std::min(rest.size(), static_cast<size_t>(c->ContentLength)));
+    c->BodyStartMs = GateNowMs();
+    if (contentLength > 0)
+        AppendBody(c, rest.data(), std::min(rest.size(), static_cast<size_t>(contentLength)));
+}
+
+bool TWebServer::AppendBody(const TWebConnectionRef &c, const char *data, size_t size) {
+    size_t wanted = c->Body.size() + size;
+    if (wanted > c->Body.capacity()) {
+        // Bodies grow as their bytes arrive; what they hold together stays under one limit.
+        size_t grown = std::max(wanted, std::min(c->Body.capacity() * 2, static_cast<size_t>(c->ContentLength)));
+        if (FPendingBodyBytes - c->BodyCharged + grown > FConfig.Limits.MaxPendingBodyBytes) {
+            Refuse(c, "HTTP/1.0 503 Service Unavailable\r\n\r\n");
+            return false;
+        }
+        c->Body.reserve(grown);
+        FPendingBodyBytes += c->Body.capacity() - c->BodyCharged;
+        c->BodyCharged = c->Body.capacity();
     }
+    c->Body.append(data, size);
+    return true;
+}
+
+void TWebServer::ReleaseBody(TWebConnection &c) {
+    FPendingBodyBytes -= c.BodyCharged;
+    c.BodyCharged = 0;
+}
+
+void TWebServer::Refuse(const TWebConnectionRef &c, const char *reply) {
+    ReleaseBody(*c);
+    std::string().swap(c->Body);
+    c->State = csDispatched;
+    SendResponse(c, reply);
 }
 
 void TWebServer::SendResponse(const TWebConnectionRef &c, std::string bytes) {
@@ -400,10 +467,63 @@ void TWebServer::SendLocked(const TWebConnectionRef &c, std::string bytes) {
     FlushLocked(c);
 }
 
+void TWebServer::SendFile(const TWebConnectionRef &c, std::string head, int fd, size_t size) {
+    if (size <= SmallFile) {
+        size_t at = head.size();
+        head.resize(at + size);
+        size_t got = 0;
+        while (got < size) {
+            ssize_t r = ::pread(fd, head.data() + at + got, size - got, static_cast<off_t>(got));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            got += static_cast<size_t>(r);
+        }
+        ::close(fd);
+        if (got < size) {
+            // The file shrank or failed while read: a short body would lie about Content-Length.
+            CloseConnection(c);
+            return;
+        }
+        std::lock_guard<std::mutex> lock(c->Lock);
+        c->CloseAfterSend = true;
+        SendLocked(c, std::move(head));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(c->Lock);
+    if (c->Closing) {
+        ::close(fd);
+        return;
+    }
+    if (c->FileFd >= 0)
+        ::close(c->FileFd);
+    c->FileFd = fd;
+    c->FileOffset = 0;
+    c->FileLeft = size;
+    c->CloseAfterSend = true;
+    SendLocked(c, std::move(head));
+}
+
+void TWebServer::WantWrite(const TWebConnectionRef &c) {
+    if (c->WriteArmed)
+        return;
+    if (OnLoopThread()) {
+        ArmWrite(c, true);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(FPostLock);
+        FWriteWanted.push_back(c);
+    }
+    Wake();
+}
+
 void TWebServer::FlushLocked(const TWebConnectionRef &c) {
+    int more = c->FileLeft > 0 ? MSG_MORE : 0;
     while (c->Sent < c->SendQueue.size()) {
-        ssize_t n =
-            ::send(c->Fd, c->SendQueue.data() + c->Sent, c->SendQueue.size() - c->Sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t n = ::send(c->Fd, c->SendQueue.data() + c->Sent, c->SendQueue.size() - c->Sent,
+                           MSG_NOSIGNAL | MSG_DONTWAIT | more);
         if (n > 0) {
             c->Sent += static_cast<size_t>(n);
             c->LastActivityMs = GateNowMs();
@@ -412,24 +532,44 @@ void TWebServer::FlushLocked(const TWebConnectionRef &c) {
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!c->WriteArmed) {
-                if (OnLoopThread()) {
-                    ArmWrite(c, true);
-                } else {
-                    {
-                        std::lock_guard<std::mutex> lock(FPostLock);
-                        FWriteWanted.push_back(c);
-                    }
-                    Wake();
-                }
-            }
+            WantWrite(c);
             return;
         }
         CloseConnection(c);
         return;
     }
-    std::string().swap(c->SendQueue);
-    c->Sent = 0;
+    if (!c->SendQueue.empty()) {
+        std::string().swap(c->SendQueue);
+        c->Sent = 0;
+    }
+    if (c->FileLeft > 0) {
+        // One piece per turn: the other connections get theirs before the next.
+        off_t offset = static_cast<off_t>(c->FileOffset);
+        ssize_t n;
+        do
+            n = ::sendfile(c->Fd, c->FileFd, &offset, std::min(c->FileLeft, FilePiece));
+        while (n < 0 && errno == EINTR);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            WantWrite(c);
+            return;
+        }
+        if (n <= 0) {
+            // The file shrank or failed: the reply cannot keep its Content-Length.
+            CloseConnection(c);
+            return;
+        }
+        c->FileOffset = offset;
+        c->FileLeft -= static_cast<size_t>(n);
+        c->LastActivityMs = GateNowMs();
+        if (c->FileLeft > 0) {
+            WantWrite(c);
+            return;
+        }
+    }
+    if (c->FileFd >= 0) {
+        ::close(c->FileFd);
+        c->FileFd = -1;
+    }
     if (c->WriteArmed && OnLoopThread())
         ArmWrite(c, false);
     if (c->CloseAfterSend)
@@ -454,6 +594,10 @@ size_t TWebServer::Unsent(const TWebConnectionRef &c) {
 void TWebServer::CloseConnection(const TWebConnectionRef &c) {
     if (c->Closing.exchange(true))
         return;
+    {
+        std::lock_guard<std::mutex> lock(FReapLock);
+        FToReap.push_back(c);
+    }
     RequestReap();
 }
 
@@ -466,22 +610,55 @@ void TWebServer::RequestReap() {
 void TWebServer::Reap() {
     std::vector<TWebConnectionRef> reaped;
     {
+        std::lock_guard<std::mutex> lock(FReapLock);
+        reaped.swap(FToReap);
+    }
+    {
         std::lock_guard<std::mutex> lock(FTableLock);
-        for (TWebConnectionRef &c : FSlots)
-            if (c && c->Closing) {
-                reaped.push_back(c);
-                c.reset();
+        for (const TWebConnectionRef &c : reaped) {
+            size_t slot = static_cast<size_t>(c->SlotIndex);
+            if (c->SlotIndex >= 0 && slot < FSlots.size() && FSlots[slot] == c) {
+                FSlots[slot].reset();
+                FFreeSlots.push(c->SlotIndex);
             }
+        }
     }
     for (const TWebConnectionRef &c : reaped) {
-        if (FEpollFd >= 0)
+        if (c->SlotIndex < 0)
+            continue; // never placed, or reaped before
+        // Closing the socket takes it out of the epoll set; one that lives on in another
+        // thread's hands is taken out now.
+        if (FEpollFd >= 0 && c.use_count() > 1)
             ::epoll_ctl(FEpollFd, EPOLL_CTL_DEL, c->Fd, nullptr);
+        ReleaseBody(*c);
         FSessions->OnReap(c);
         Log(2, c.get(), c->ScreenName);
         // A relay or report thread may still hold the record: wake it from its socket.
         if (c.use_count() > 1)
             ::shutdown(c->Fd, SHUT_RDWR);
         c->SlotIndex = -1;
+    }
+    if (FStopOrder)
+        return;
+    while (!FFreeSlots.empty() && !FWaiting.empty()) {
+        Place(FWaiting.front().first, FWaiting.front().second);
+        FWaiting.pop_front();
+    }
+    if (!FFreeSlots.empty())
+        PauseAccept(false);
+}
+
+void TWebServer::CheckDeadlines(int64_t now) {
+    for (const TWebConnectionRef &c : FSlots) {
+        if (!c || c->Closing)
+            continue;
+        int state = c->State;
+        if ((state == csReadingHeader && now - c->AcceptedMs > FConfig.Limits.HeaderTimeoutMs) ||
+            (state == csReadingBody && now - c->BodyStartMs > FConfig.Limits.BodyTimeoutMs))
+            CloseConnection(c);
+    }
+    // Clients waiting for a slot take those of unfinished requests that are old enough.
+    while (!FWaiting.empty() && EvictOldestUnfinished(now)) {
     }
 }
 
@@ -494,6 +671,7 @@ void TWebServer::OnTimer() {
         if (now - c->LastActivityMs > FConfig.Limits.IdleTimeoutMs)
             CloseConnection(c);
     }
+    CheckDeadlines(now);
     FWatchdog->Check();
     FDataAccess->CheckIdleClose(1);
 }
@@ -531,6 +709,7 @@ void TWebServer::RunWorker(std::function<void()> body) {
         ++FWorkers;
     }
     std::thread([self = shared_from_this(), body = std::move(body)] {
+        BlockBrokenPipeSignal();
         body();
         std::lock_guard<std::mutex> lock(self->FWorkerLock);
         --self->FWorkers;

@@ -1,5 +1,7 @@
-// The frame of KvHttpGate: the listening socket, the table of 512 connection records, request
-// reading, the send queue through which every reply leaves, the reaper and the one-second timer.
+// The frame of KvHttpGate: the listening socket, the table of connection records (1024 slots
+// unless the settings say otherwise; clients past them wait in the listen queue), request
+// reading under its deadlines and memory limits, the send queue through which every reply
+// leaves, files sent from the file, the reaper and the one-second timer.
 // One event loop thread (epoll) does all socket work; the relay and report threads and the core
 // API's notification thread queue their replies through SendResponse, which any thread may call.
 #pragma once
@@ -8,22 +10,23 @@
 #include "web/server/gate/GateConfig.h"
 #include "web/server/gate/WebConnection.h"
 
-#include <array>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <queue>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <netinet/in.h>
 
 class TViewerSessions;
 class TDriverPlugins;
 class TDbRelayWatchdog;
 class TWebDataAccess;
 class TAlarmPages;
-
-constexpr int ConnectionSlots = 512;
 
 class TWebServer : public std::enable_shared_from_this<TWebServer> {
 public:
@@ -50,6 +53,9 @@ public:
     void SendResponse(const TWebConnectionRef &connection, std::string bytes);
     // The same for a caller that holds connection->Lock.
     void SendLocked(const TWebConnectionRef &connection, std::string bytes);
+    // Queues head, then size bytes of the open file fd (which the connection then owns),
+    // sent from the file in bounded pieces; the connection closes after them.
+    void SendFile(const TWebConnectionRef &connection, std::string head, int fd, size_t size);
     // Marks the connection closing; the reaper destroys it on the loop thread.
     void CloseConnection(const TWebConnectionRef &connection);
     // Bytes queued and not yet sent.
@@ -62,6 +68,9 @@ public:
 
     // Connections of the table (taken under the connection-table mutex).
     std::vector<TWebConnectionRef> Snapshot();
+    int SlotCount() const { return static_cast<int>(FSlots.size()); }
+    // Bytes held by bodies still arriving.
+    size_t PendingBodyBytes() const { return FPendingBodyBytes; }
     // Runs body on a thread of its own that keeps the server alive; Stop waits for it (limited).
     void RunWorker(std::function<void()> body);
 
@@ -81,10 +90,19 @@ private:
     void ListenerLog(const std::string &line);
     void Loop();
     void Accept();
+    void Place(int fd, const sockaddr_in &from);
+    bool EvictOldestUnfinished(int64_t now);
+    void PauseAccept(bool paused);
+    void CheckDeadlines(int64_t now);
     void OnSocketEvent(uint32_t events, const TWebConnectionRef &connection);
     void OnReadable(const TWebConnectionRef &connection);
-    void HeaderComplete(const TWebConnectionRef &connection, size_t headerEnd);
+    void HeaderComplete(const TWebConnectionRef &connection, size_t headerEnd, long long contentLength,
+                        bool chunked);
+    bool AppendBody(const TWebConnectionRef &connection, const char *data, size_t size);
+    void ReleaseBody(TWebConnection &connection);
+    void Refuse(const TWebConnectionRef &connection, const char *reply);
     void FlushLocked(const TWebConnectionRef &connection);
+    void WantWrite(const TWebConnectionRef &connection);
     void ArmWrite(const TWebConnectionRef &connection, bool on);
     void RequestReap();
     void Reap();
@@ -107,9 +125,17 @@ private:
 
     // The connection-table mutex: the loop changes the table under it; others read under it.
     std::mutex FTableLock;
-    std::array<TWebConnectionRef, ConnectionSlots> FSlots;
+    std::vector<TWebConnectionRef> FSlots;
+    // Empty slots, the lowest first (loop thread).
+    std::priority_queue<int, std::vector<int>, std::greater<int>> FFreeSlots;
+    // Accepted while every slot was taken: they get the next slots that free up.
+    std::deque<std::pair<int, sockaddr_in>> FWaiting;
+    bool FAcceptPaused = false;
     uint64_t FNextSerial = 1;
+    std::atomic<size_t> FPendingBodyBytes{0};
     std::atomic<bool> FReapWanted{false};
+    std::mutex FReapLock;
+    std::vector<TWebConnectionRef> FToReap;
 
     std::mutex FPostLock;
     std::vector<TWebConnectionRef> FWriteWanted;

@@ -1,12 +1,19 @@
 // Throughput of KvHttpGate against nginx (Debian's nginx-light) under wrk, in one run: static
-// files from the same folder, both closing each connection as HTTP/1.0 does, and /POLLING
+// files of 1 KiB, 64 KiB and 1 MiB from the same folder with 64 clients and the small one with
+// 1,000, both closing each connection as HTTP/1.0 does, and /POLLING
 // answered from the shared polling subscription. Prints requests per second and the ratios.
 #include "web/server/gate/WebServer.h"
 
+#include "platform/net/Socket.h"
 #include "platform/system/Process.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
 #include "testing/TempFolder.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +23,88 @@
 
 namespace {
 
-double Wrk(const std::vector<std::string> &extra, const std::string &url) {
-    std::vector<std::string> argv{"wrk", "-t4", "-c64", "-d5s", "-H", "Connection: close"};
+struct TWrkResult {
+    double Rate = 0;
+    long Errors = 0; // socket errors of every kind and non-2xx/3xx replies
+};
+
+TWrkResult Wrk(const std::vector<std::string> &extra, const std::string &url, int connections = 64) {
+    std::vector<std::string> argv{"wrk", "-t4", "-c" + std::to_string(connections), "-d5s", "-H", "Connection: close"};
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back(url);
     std::string out;
     RunProgram(argv, &out);
+    TWrkResult result;
     std::smatch m;
     if (!std::regex_search(out, m, std::regex("Requests/sec:\\s*([0-9.]+)"))) {
         std::fprintf(stderr, "wrk gave no rate:\n%s\n", out.c_str());
-        return 0;
+        return result;
     }
-    return std::stod(m[1]);
+    result.Rate = std::stod(m[1]);
+    if (std::regex_search(out, m, std::regex("connect (\\d+), read (\\d+), write (\\d+), timeout (\\d+)")))
+        result.Errors = std::stol(m[1]) + std::stol(m[2]) + std::stol(m[3]) + std::stol(m[4]);
+    if (std::regex_search(out, m, std::regex("Non-2xx or 3xx responses: (\\d+)")))
+        result.Errors += std::stol(m[1]);
+    return result;
+}
+
+void Compare(const char *what, const TWrkResult &ours, const TWrkResult &theirs) {
+    std::printf("%-22s KvHttpGate %9.0f req/s %6ld errors   nginx %9.0f req/s %6ld errors   ratio %.2f\n", what,
+                ours.Rate, ours.Errors, theirs.Rate, theirs.Errors, theirs.Rate > 0 ? ours.Rate / theirs.Rate : 0);
+}
+
+// Three rounds, the servers taking turns, so that a busy machine treats both alike; the median
+// rate of each and the errors of all rounds.
+void CompareRounds(const char *what, const std::string &ours, const std::string &theirs, int connections) {
+    std::vector<TWrkResult> a, b;
+    for (int round = 0; round < 3; ++round) {
+        a.push_back(Wrk({}, ours, connections));
+        b.push_back(Wrk({}, theirs, connections));
+    }
+    auto median = [](std::vector<TWrkResult> runs) {
+        long errors = 0;
+        for (const TWrkResult &r : runs)
+            errors += r.Errors;
+        std::sort(runs.begin(), runs.end(), [](auto &x, auto &y) { return x.Rate < y.Rate; });
+        return TWrkResult{runs[1].Rate, errors};
+    };
+    Compare(what, median(a), median(b));
+}
+
+// Milliseconds a small request takes while eight clients download a large file at full speed:
+// the median of 20 requests one after the other.
+double SmallRequestUnderDownloads(int port, const std::string &bigPath, const std::string &smallPath) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> downloads;
+    for (int i = 0; i < 8; ++i)
+        downloads.emplace_back([&] {
+            char buffer[65536];
+            while (!stop) {
+                TSocket socket = ConnectTcp("127.0.0.1", port);
+                std::string request = "GET " + bigPath + " HTTP/1.0\r\n\r\n";
+                if (!socket.SendAll(request.data(), request.size()))
+                    return;
+                while (!stop && socket.Receive(buffer, sizeof buffer, 5000) > 0) {
+                }
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<double> times;
+    for (int i = 0; i < 20; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        TSocket socket = ConnectTcp("127.0.0.1", port);
+        std::string request = "GET " + smallPath + " HTTP/1.0\r\n\r\n";
+        char buffer[4096];
+        if (socket.SendAll(request.data(), request.size()))
+            while (socket.Receive(buffer, sizeof buffer, 5000) > 0) {
+            }
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    stop = true;
+    for (std::thread &t : downloads)
+        t.join();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 std::string LuaBytes(const std::string &bytes) {
@@ -43,8 +120,12 @@ int main() {
     TTempFolder folder;
     std::string root = folder.File("root");
     RunProgram({"mkdir", "-p", root, folder.File("nginx/logs")});
-    folder.Write("root/index.htm", std::string(4096, 'x'));
+    folder.Write("root/index.htm", std::string(1024, 'x'));
     folder.Write("root/big.htm", std::string(65536, 'y'));
+    folder.Write("root/huge.htm", std::string(1 << 20, 'z'));
+    folder.Write("root/download.bin", "");
+    if (::truncate(folder.File("root/download.bin").c_str(), 100ll << 20) != 0)
+        return 1;
     std::string tags = "name,type,value\n";
     for (int i = 0; i < 20; ++i)
         tags += "T" + std::to_string(i) + ",double," + std::to_string(i) + "\n";
@@ -66,9 +147,9 @@ int main() {
 
     int nginxPort = FreeLoopbackPort();
     folder.Write("nginx/nginx.conf",
-                 "worker_processes 1;\npid " + folder.File("nginx/nginx.pid") + ";\nerror_log " +
+                 "user " + std::string(getpwuid(geteuid())->pw_name) + ";\nworker_processes 1;\nworker_rlimit_nofile 8192;\npid " + folder.File("nginx/nginx.pid") + ";\nerror_log " +
                      folder.File("nginx/logs/error.log") +
-                     ";\nevents { worker_connections 1024; }\nhttp {\n access_log off;\n client_body_temp_path " +
+                     ";\nevents { worker_connections 4096; }\nhttp {\n access_log off;\n sendfile on;\n tcp_nopush on;\n client_body_temp_path " +
                      folder.File("nginx") + "/cb;\n proxy_temp_path " + folder.File("nginx") +
                      "/px;\n server {\n  listen 127.0.0.1:" + std::to_string(nginxPort) + ";\n  root " + root +
                      ";\n }\n}\n");
@@ -82,21 +163,22 @@ int main() {
 
     std::string gateUrl = "http://127.0.0.1:" + std::to_string(gate->Port());
     std::string nginxUrl = "http://127.0.0.1:" + std::to_string(nginxPort);
-    std::printf("wrk -t4 -c64 -d5s, Connection: close, one server thread / one nginx worker\n");
-    for (const char *file : {"/index.htm", "/big.htm"}) {
-        double ours = Wrk({}, gateUrl + file);
-        double theirs = Wrk({}, nginxUrl + file);
-        std::printf("static %-10s KvHttpGate %9.0f req/s   nginx %9.0f req/s   ratio %.2f\n", file, ours, theirs,
-                    theirs > 0 ? ours / theirs : 0);
-    }
+    std::printf("wrk -t4 -d5s, Connection: close, one server thread / one nginx worker, median of 3 rounds\n");
+    for (const char *file : {"/index.htm", "/big.htm", "/huge.htm"})
+        CompareRounds((std::string("-c64 ") + file).c_str(), gateUrl + file, nginxUrl + file, 64);
+    CompareRounds("-c1000 /index.htm", gateUrl + "/index.htm", nginxUrl + "/index.htm", 1000);
+    double ours = SmallRequestUnderDownloads(gate->Port(), "/download.bin", "/index.htm");
+    double theirs = SmallRequestUnderDownloads(nginxPort, "/download.bin", "/index.htm");
+    std::printf("1 KiB request while 8 clients download 100 MB: KvHttpGate %.1f ms   nginx %.1f ms (median of 20)\n",
+                ours, theirs);
 
     std::vector<std::string> names;
     for (int i = 0; i < 20; ++i)
         names.push_back("T" + std::to_string(i));
     std::string packet = BuildSubscriptionPacket(0x0100007f, "bench", names);
     folder.Write("poll.lua", "wrk.method = \"POST\"\nwrk.body = \"" + LuaBytes(packet) + "\"\n");
-    double polling = Wrk({"-s", folder.File("poll.lua")}, gateUrl + "/POLLING");
-    double nginxSmall = Wrk({}, nginxUrl + "/index.htm");
+    double polling = Wrk({"-s", folder.File("poll.lua")}, gateUrl + "/POLLING").Rate;
+    double nginxSmall = Wrk({}, nginxUrl + "/index.htm").Rate;
     std::printf("/POLLING (20 tags) KvHttpGate %9.0f req/s   (nginx static index.htm %9.0f req/s, ratio %.2f)\n",
                 polling, nginxSmall, nginxSmall > 0 ? polling / nginxSmall : 0);
     nginx.Kill(SIGTERM);

@@ -94,7 +94,8 @@ TEST(GateSettings, IniFileSections) {
     folder.Write("host.ini", "[DebugLog]\r\nPath=" + folder.File("debug.log") +
                                  "\r\n[DATABASE]\r\nDISCONNECT2=5\r\nDISCONNECT=9\r\n"
                                  "[WaitFile]\r\nEnable=1\r\ninterval=200\r\nExt1=.csv  \r\nExt2=\r\nExt3=.xls\r\n"
-                                 "[Limits]\r\nIdleSeconds=7\r\n");
+                                 "[Limits]\r\nIdleSeconds=7\r\nSlots=2000\r\nHeaderSeconds=3\r\nBodySeconds=0\r\n"
+                                 "MaxPendingBodyBytes=1048576\r\nMaxSessionTags=50\r\n");
     TGateConfig config;
     config.IniPath = folder.File("host.ini");
     ReadGateIniFile(config);
@@ -104,6 +105,12 @@ TEST(GateSettings, IniFileSections) {
     EXPECT_TRUE(config.WaitFileEnabled);
     EXPECT_EQ(config.WaitFileExtensions, std::vector<std::string>{".csv"});
     EXPECT_EQ(config.Limits.IdleTimeoutMs, 7000);
+    EXPECT_EQ(config.Limits.ConnectionSlots, 2000);
+    EXPECT_EQ(config.Limits.HeaderTimeoutMs, 3000);
+    EXPECT_EQ(config.Limits.BodyTimeoutMs, 1000); // at least a second
+    EXPECT_EQ(config.Limits.MaxPendingBodyBytes, 1048576u);
+    EXPECT_EQ(config.Limits.MaxSessionTags, 50);
+    EXPECT_EQ(TGateConfig().Limits.ConnectionSlots, 1024);
     folder.Write("off.ini", "[WaitFile]\r\nEnable=1\r\ninterval=0\r\nExt1=.csv\r\n[DATABASE]\r\nDISCONNECT=9\r\n");
     config.IniPath = folder.File("off.ini");
     ReadGateIniFile(config);

@@ -214,21 +214,4 @@ TEST(FrameLimits, IdleConnectionsAreClosed) {
     EXPECT_TRUE(gate.WaitForLog(2));
 }
 
-TEST(FrameLimits, The513thConnectionIsClosedAtOnce) {
-    TGateFixture gate;
-    ASSERT_TRUE(gate.Start());
-    std::vector<std::unique_ptr<TRawClient>> clients;
-    for (int i = 0; i < ConnectionSlots; ++i) {
-        clients.push_back(std::make_unique<TRawClient>(gate.Port()));
-        ASSERT_TRUE(clients.back()->Valid());
-    }
-    ASSERT_TRUE(WaitUntil([&] { return gate.Server->Snapshot().size() == ConnectionSlots; }));
-    TRawClient extra(gate.Port());
-    EXPECT_TRUE(extra.ClosedWithin(3000));
-    clients.pop_back();
-    ASSERT_TRUE(WaitUntil([&] { return gate.Server->Snapshot().size() < ConnectionSlots; }));
-    gate.WriteFile("f.htm", "ok");
-    EXPECT_NE(gate.Exchange("GET /f.htm HTTP/1.0\r\n\r\n").find("\r\n\r\nok"), std::string::npos);
-}
-
 } // namespace

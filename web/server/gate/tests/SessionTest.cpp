@@ -329,6 +329,63 @@ TEST_F(Sessions, SecuredWritesNeedTheWriteRight) {
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
 }
 
+TEST_F(Sessions, ATagNamedOftenIsOneSubscriptionAndTooManyNamesAreRefused) {
+    TRawClient viewer(Gate.Port());
+    viewer.Send(SessionPost("/CONNECT", {"C", "C", "D", "C"}));
+    std::string header;
+    ASSERT_TRUE(viewer.ReadHeader(header));
+    auto ids = ReadIdTable(viewer);
+    ASSERT_EQ(ids.size(), 4u);
+    EXPECT_EQ(ids[0], ids[1]);
+    EXPECT_EQ(ids[0], ids[3]);
+    ASSERT_TRUE(Tagger->Write("C", "4.5"));
+    bool all = false;
+    for (int i = 0; i < 8 && !all; ++i) {
+        TFrame frame;
+        ASSERT_TRUE(ReadFrame(viewer, false, frame));
+        all = frame.Entries.count(0) && GetDouble(frame.Entries[0], 0) == 4.5;
+        if (all) {
+            // Every place that names the tag gets the value, in the same frame.
+            ASSERT_TRUE(frame.Entries.count(1) && frame.Entries.count(3));
+            EXPECT_EQ(GetDouble(frame.Entries[1], 0), 4.5);
+            EXPECT_EQ(GetDouble(frame.Entries[3], 0), 4.5);
+        }
+    }
+    EXPECT_TRUE(all);
+
+    // One name more than a session may subscribe: closed without a reply, at once.
+    std::vector<std::string> many(static_cast<size_t>(Gate.Config.Limits.MaxSessionTags) + 1, "C");
+    TRawClient greedy(Gate.Port());
+    greedy.Send(SessionPost("/CONNECT", many));
+    EXPECT_TRUE(greedy.ClosedWithin(3000));
+    EXPECT_EQ(greedy.Buffered(), "");
+    TRawClient next(Gate.Port());
+    next.Send(SessionPost("/CONNECT", {"D"}));
+    ASSERT_TRUE(next.ReadHeader(header, 2000));
+    EXPECT_EQ(ReadIdTable(next).size(), 1u);
+}
+
+TEST_F(Sessions, LiveSessionsResumeAfterTheTagServerRestarts) {
+    TRawClient viewer(Gate.Port());
+    viewer.Send(SessionPost("/CONNECT", {"C"}));
+    std::string header, value;
+    ASSERT_TRUE(viewer.ReadHeader(header));
+    ReadIdTable(viewer);
+    ASSERT_TRUE(WaitForEntry(viewer, false, 0, value));
+    EXPECT_EQ(GetDouble(value, 0), 1.5);
+    Tagger.reset();
+    Tagger = std::make_unique<TTagServerProcess>(Gate.Folder, Tags);
+    ASSERT_TRUE(Tagger->Running());
+    ASSERT_TRUE(Tagger->Write("C", "8.25"));
+    bool resumed = false;
+    for (int i = 0; i < 20 && !resumed; ++i) {
+        TFrame frame;
+        ASSERT_TRUE(ReadFrame(viewer, false, frame)); // the session stays open meanwhile
+        resumed = frame.Entries.count(0) && GetDouble(frame.Entries[0], 0) == 8.25;
+    }
+    EXPECT_TRUE(resumed);
+}
+
 TEST(SecuredWrites, RefusedWithoutTheSecurityLibrary) {
     TGateFixture gate;
     gate.Config.SecurityHost = "127.0.0.1";

@@ -1,0 +1,49 @@
+// Request framing of KvHttpGate.
+#include "web/server/gate/RequestFraming.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
+    return line.size() >= prefix.size() && strncasecmp(line.data(), prefix.data(), prefix.size()) == 0;
+}
+
+} // namespace
+
+TFrameStatus FrameRequestHead(std::string_view bytes, size_t maxHeaderBytes, long long maxContentLength,
+                              TRequestFrame &frame, size_t searchFrom) {
+    frame = TRequestFrame();
+    size_t from = searchFrom >= 3 ? searchFrom - 3 : 0;
+    size_t end = bytes.find("\r\n\r\n", std::min(from, bytes.size()));
+    if (end == std::string_view::npos)
+        return bytes.size() > maxHeaderBytes ? TFrameStatus::HeaderTooLarge : TFrameStatus::NeedMore;
+    if (end > maxHeaderBytes)
+        return TFrameStatus::HeaderTooLarge;
+    frame.HeaderEnd = end;
+    std::string_view header = bytes.substr(0, end);
+    size_t at = header.find("\r\n");
+    while (at != std::string_view::npos) {
+        size_t begin = at + 2;
+        size_t next = header.find("\r\n", begin);
+        std::string_view line = header.substr(begin, std::min<size_t>(32, (next == std::string_view::npos ? end : next) - begin));
+        if (StartsWithNoCase(line, "Content-Length")) {
+            size_t p = 15;
+            while (p < line.size() && line[p] == ' ')
+                ++p;
+            long long value = 0;
+            // Digits past the limit are not needed to know the body is too large.
+            while (p < line.size() && line[p] >= '0' && line[p] <= '9' && value <= maxContentLength)
+                value = value * 10 + (line[p++] - '0');
+            frame.ContentLength = value;
+        } else if (StartsWithNoCase(line, "User-Agent: Korvane/")) {
+            frame.ChunkedFraming = std::atoi(std::string(line.substr(20)).c_str()) >= 2;
+        }
+        at = next;
+    }
+    return frame.ContentLength > maxContentLength ? TFrameStatus::BodyTooLarge : TFrameStatus::Complete;
+}
