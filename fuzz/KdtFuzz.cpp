@@ -11,13 +11,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    // Charts are costly to make, so the two are kept from input to input.
+    static TKvChart chart, again;
     std::string text(reinterpret_cast<const char *>(data), size);
-    TKvChart chart;
     TKvDefLinks links;
     if (!LoadFromText(chart, links, text).Ok)
         return 0;
     std::string saved = SaveToText(chart, links);
-    TKvChart again;
     FUZZ_CHECK(LoadFromText(again, links, saved).Ok);
     return 0;
 }

@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::memcpy(&version, header.data(), 4);
         ar.SetObjectSchema(version);
         for (std::int32_t n = ar.ReadInt32(); n > 0; --n)
-            objects.emplace_back(static_cast<CData *>(ar.ReadObject(&CData::classCData).release()));
+            if (std::unique_ptr<CObject> object = ar.ReadObject(&CData::classCData))
+                objects.emplace_back(static_cast<CData *>(object.release()));
     } catch (const EScreenFormat &) {
     }
     TBitmap bitmap(160, 120);
