@@ -176,7 +176,8 @@ TEST_F(ParserTest, TextsAreWrittenBackAsTyped) {
                            "=CALL(\"lib\",\"fn\")",
                            "=1E+20",
                            "=TRUE",
-                           "=IF(1, 2, 3)"};
+                           "=IF(1, 2, 3)",
+                           "=SUM(A1:B2 \n\nB1:C3)"};
     for (const char *text : texts) {
         auto tokens = ParseFormulaText(&Book, 1, U16(text));
         TFormulaTextOptions o;
