@@ -66,7 +66,7 @@ bool TryNumber(std::string_view text, double &value) {
 
 } // namespace
 
-void TXlsxWorkbook::LoadFromBytes(std::string bytes) {
+void TXlsxWorkbook::LoadFromBytes(std::string bytes) try {
     TZipReader package;
     package.Open(std::move(bytes));
     std::string workbookPart = "xl/workbook.xml";
@@ -183,6 +183,8 @@ void TXlsxWorkbook::LoadFromBytes(std::string bytes) {
     FFromPackage = true;
     FWorkbookPart = workbookPart;
     FWorkbookRels = relsPart;
+} catch (const EXMLError &e) {
+    throw EXlsxError(std::string("bad XML in the workbook: ") + e.what());
 }
 
 void TXlsxWorkbook::LoadFromFile(const std::string &fileName) {
@@ -203,8 +205,6 @@ bool TXlsxWorkbook::TryLoadFromFile(const std::string &fileName, TXlsxWorkbook &
     try {
         book.LoadFromFile(fileName);
         return true;
-    } catch (const EXMLError &e) {
-        error = "\"" + fileName + "\": bad XML in the workbook: " + e.what();
     } catch (const std::exception &e) {
         error = "\"" + fileName + "\": " + e.what();
     }

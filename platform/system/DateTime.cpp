@@ -112,6 +112,11 @@ TDateTime EncodeDateTime(const TCalendarTime &t) {
 }
 
 TCalendarTime DecodeDateTime(TDateTime value) {
+    // NaN and values of no calendar year (damaged data) are held to ends far beyond any real
+    // date, so that decoding them stays defined.
+    constexpr double MaxDays = 1e9;
+    if (!(std::fabs(value) <= MaxDays))
+        value = std::isnan(value) ? 0 : std::copysign(MaxDays, value);
     double whole = std::trunc(value);
     long long ms = std::llround(std::fabs(value - whole) * MsPerDay);
     long long days = static_cast<long long>(whole);

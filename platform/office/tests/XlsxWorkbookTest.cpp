@@ -212,6 +212,11 @@ TEST(XlsxWorkbook, DamagedFilesGiveAClearErrorAndAreNotWritten) {
         EXPECT_NE(error.find(c.Message), std::string::npos) << c.What << ": " << error;
         EXPECT_NE(error.find("bad.xlsx"), std::string::npos) << c.What << ": " << error;
     }
+    // Bad XML in any part, the package relationships included, is the workbook's own error.
+    for (const char *part : {"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", sheet.c_str()}) {
+        TXlsxWorkbook damaged;
+        EXPECT_THROW(damaged.LoadFromBytes(withPart(part, "<")), EXlsxError) << part;
+    }
     std::string error;
     TXlsxWorkbook book;
     EXPECT_FALSE(TXlsxWorkbook::TryLoadFromFile(temp.File("missing.xlsx"), book, error));

@@ -29,6 +29,16 @@ TEST(DateTime, DecodeRoundsToTheMillisecondAndCarries) {
     EXPECT_EQ(DecodeDateTime(EncodeDate(2026, 12, 19)).DayOfWeek, 7); // a Saturday
 }
 
+TEST(DateTime, DecodingDamagedValuesStaysDefined) {
+    EXPECT_EQ(DecodeDateTime(std::nan("")).Year, 1899);
+    const TCalendarTime huge = DecodeDateTime(5.8e180), low = DecodeDateTime(-1e300);
+    EXPECT_EQ(DecodeDateTime(1e9).Year, huge.Year);
+    EXPECT_GT(huge.Year, 9999);
+    EXPECT_EQ(DecodeDateTime(-1e9).Year, low.Year);
+    EXPECT_LT(low.Year, 0);
+    EXPECT_TRUE(huge.Month >= 1 && huge.Month <= 12 && huge.DayOfWeek >= 1 && huge.DayOfWeek <= 7);
+}
+
 TEST(DateTime, TextForm) {
     TDateTime value = EncodeDate(2026, 12, 19) + EncodeTime(3, 4, 5);
     EXPECT_EQ(DateTimeToText(value), "2026/12/19 03:04:05");

@@ -21,6 +21,11 @@ void Fail(const char *message) {
     throw EDIBUtilsError(message);
 }
 
+// Whether bytes hold rows of stride bytes each; stride x rows may not fit in 64 bits.
+bool HoldsRows(std::size_t bytes, std::int64_t stride, std::int64_t rows) {
+    return stride > 0 && bytes / std::uint64_t(stride) >= std::uint64_t(rows);
+}
+
 void CheckGeometry(const TBitmapInfoHeader &h) {
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == std::numeric_limits<std::int32_t>::min())
         Fail("LoadDIBFromStream: Invalid Bitmap Size");
@@ -140,7 +145,7 @@ void LoadDIBFromStream(TSepDIB &dib, TStream &stream) {
     dib.Bits.assign(size_t(count), 0);
     stream.ReadBuffer(dib.Bits.data(), count);
     bool packed = h.biCompression == BI_RGB || h.biCompression == BI_BITFIELDS;
-    if (packed && std::int64_t(dib.Bits.size()) < dib.Stride() * dib.AbsHeight())
+    if (packed && !HoldsRows(dib.Bits.size(), dib.Stride(), dib.AbsHeight()))
         Fail("LoadDIBFromStream: Bitmap data is too short");
 }
 
@@ -161,7 +166,7 @@ std::uint32_t Shifted(std::uint32_t value, int shift) {
 }
 
 void CheckPackedBits(const TSepDIB &dib) {
-    if (dib.W3Head.biWidth <= 0 || std::int64_t(dib.Bits.size()) < dib.Stride() * dib.AbsHeight())
+    if (dib.W3Head.biWidth <= 0 || !HoldsRows(dib.Bits.size(), dib.Stride(), dib.AbsHeight()))
         Fail("LoadDIBFromStream: Bitmap data is too short");
 }
 
@@ -215,12 +220,21 @@ void Convert16Or32BitTo24Bit(const TSepDIB &source, TSepDIB &target) {
 
 namespace {
 
+// Bytes of picture a byte of run-length data may give, and what any picture may have beyond that.
+constexpr std::size_t kMaxRleExpansion = 256;
+constexpr std::size_t kRleSlack = 1 << 20;
+
 // Run-length expansion of both depths; the messages differ by depth and number.
 class TRleExpander {
 public:
     TRleExpander(const TSepDIB &source, int bits) : FSource(source), FBits(bits) {
         FHeight = source.AbsHeight();
         FStride = source.Stride();
+        // Two bytes of runs fill at most 255 pixels: a picture far larger than its data could
+        // describe is a damaged or crafted file, refused before its room is taken.
+        if (!HoldsRows(source.Bits.size() * kMaxRleExpansion + kRleSlack, FStride, FHeight))
+            throw EDIBUtilsError(std::string(bits == 8 ? "Convert8BitRLETo8BitRGB" : "Convert4BitRLETo4BitRGB") +
+                                 ": Bitmap data is too short");
         // Runs may fill the row's padding (common encoders write whole rows of the stride),
         // never beyond it.
         FWidth = int(FStride * 8 / bits);

@@ -8,6 +8,7 @@
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
 
@@ -117,7 +118,9 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
     int index = -1;
     if (sheet > 0)
         index = FWorkbook->FindNameIndexForSheet(name, sheet);
-    if (index < 0 && FStoredFormulaMode)
+    // A file's formula may use a name the workbook has not defined yet, but only one it could define.
+    bool builtIn = false;
+    if (index < 0 && FStoredFormulaMode && IsValidNewName(StrToUpperInvariant(name), builtIn) && !builtIn)
         index = FWorkbook->AddDefinedName(name);
     if (index < 0)
         RaiseCoreError(27, {qualifier.empty() ? name : qualifier + u"!" + name});

@@ -204,7 +204,8 @@ private:
                                         : (base == tkIsect ? u" " : (base == tkUnion ? S(ftkUnion) : S(ftkRangeSep)));
             if (base == tkUnion)
                 symbol = S(7);
-            Stack.PushText(left + sp + symbol + right);
+            // The parser records what follows the blank of an intersection, so it is written there.
+            Stack.PushText(base == tkIsect ? left + symbol + sp + right : left + sp + symbol + right);
             return;
         }
         switch (base) {

@@ -1024,8 +1024,10 @@ void TBaseFormulaParser::ParseFunctionCall(std::u16string name, const std::u16st
     if (FStoredFormulaMode && StrStartsWithByMode(name, u"_XLFN.", 5))
         name = name.substr(6);
     const TCellFunctionData *data = qualifier.empty() ? LookupFunction(name) : nullptr;
+    // A built-in function belongs to no sheet, so a qualified one names no user function either.
+    const bool qualifiedBuiltIn = !qualifier.empty() && LookupFunction(name);
     int extra = 0;
-    if (!data && FWorkbook && !name.empty()) {
+    if (!data && FWorkbook && !name.empty() && !qualifiedBuiltIn) {
         std::u16string registered;
         int location = FStoredFormulaMode ? udfAddIn : udfInternal;
         bool known = FWorkbook->FindUserFunctionByStoredName(name, registered, location);

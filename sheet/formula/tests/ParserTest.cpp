@@ -113,6 +113,28 @@ TEST_F(ParserTest, UnknownNamesAreAcceptedOnlyWhenTheWorkbookAllows) {
     EXPECT_EQ(Dump("=MyUdf(1)"), "name4 1 USER.DEFINED/2v");
 }
 
+TEST_F(ParserTest, FileTextRefusesWhatDisplayTextRefusesWhenItCouldNotBeWrittenBack) {
+    // An empty or unquotable name and a sheet-qualified built-in function.
+    for (const char16_t *text : {u"=Sheet2!", u"=''", u"=''''", u"=Sheet2!IF()", u"=Sheet2!''"}) {
+        int fileCode = -1;
+        try {
+            TPendingStructRefList pending;
+            TFormulaConvertTextToInternal c(&Book, 1, text);
+            c.UseFileTextMode(&pending);
+            c.Parse();
+        } catch (const EZoduVerCoreException &e) {
+            fileCode = e.ErrorCode();
+        }
+        EXPECT_NE(fileCode, -1) << Utf8(text);
+        EXPECT_EQ(fileCode, ErrorOf(text)) << Utf8(text);
+    }
+    // Names the workbook does not know yet still load from a file.
+    TPendingStructRefList pending;
+    TFormulaConvertTextToInternal c(&Book, 1, u"=Sheet2!Later+Unknown(1)");
+    c.UseFileTextMode(&pending);
+    EXPECT_NO_THROW(c.Parse());
+}
+
 TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
     Book.SetR1C1(true);
     TFormulaConvertTextToInternal c(&Book, 1, u"=R1C1+R[1]C+RC[-1]+R2");
@@ -154,7 +176,8 @@ TEST_F(ParserTest, TextsAreWrittenBackAsTyped) {
                            "=CALL(\"lib\",\"fn\")",
                            "=1E+20",
                            "=TRUE",
-                           "=IF(1, 2, 3)"};
+                           "=IF(1, 2, 3)",
+                           "=SUM(A1:B2 \n\nB1:C3)"};
     for (const char *text : texts) {
         auto tokens = ParseFormulaText(&Book, 1, U16(text));
         TFormulaTextOptions o;

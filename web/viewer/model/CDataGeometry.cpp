@@ -10,12 +10,12 @@ namespace {
 
 // Adds 0.5 and truncates toward zero, as the world composition and the inverse mapping round.
 int RoundUp(double v) {
-    return static_cast<int>(v + 0.5);
+    return TruncCoordinate(v + 0.5);
 }
 
 // To nearest, halves away from zero.
 int RoundNearest(double v) {
-    return static_cast<int>(v >= 0 ? v + 0.5 : v - 0.5);
+    return TruncCoordinate(v >= 0 ? v + 0.5 : v - 0.5);
 }
 
 TRect UnionRects(const TRect &a, const TRect &b) {
@@ -52,8 +52,8 @@ void CData::MapToDevice(int count, const TPoint *local, TPoint *device, bool toP
     for (int i = 0; i < count; ++i) {
         const double x = local[i].X, y = local[i].Y;
         // Truncated like an assignment of the double to the integer point.
-        int X = static_cast<int>(w.A * x + w.B * y + w.X);
-        int Y = static_cast<int>(w.C * x + w.D * y + w.Y);
+        int X = TruncCoordinate(w.A * x + w.B * y + w.X);
+        int Y = TruncCoordinate(w.C * x + w.D * y + w.Y);
         if (toPixels) {
             X = ToPixels(X);
             Y = ToPixels(Y);
@@ -125,8 +125,8 @@ void CData::InvertTransform(GeometryBlock &out, const GeometryBlock &block) {
     out.B = -block.B / det;
     out.C = -block.C / det;
     out.D = block.A / det;
-    out.X = static_cast<int>(-(block.X * out.A + block.Y * out.B));
-    out.Y = static_cast<int>(-(block.X * out.C + block.Y * out.D));
+    out.X = TruncCoordinate(-(block.X * out.A + block.Y * out.B));
+    out.Y = TruncCoordinate(-(block.X * out.C + block.Y * out.D));
 }
 
 void CData::ReportAreas(const TRect &oldBounds, TRect &oldArea, TRect &newArea) {

@@ -4,7 +4,9 @@
 
 #include "platform/ui/Types.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 struct GeometryBlock {
@@ -23,5 +25,15 @@ struct GeometryBlock {
 
 // Sixteenths to pixels: add 8 and divide by 16.
 inline int ToPixels(int sixteenths) {
-    return (sixteenths + 8) / 16;
+    return static_cast<int>((std::int64_t(sixteenths) + 8) / 16);
+}
+
+// Coordinates computed from a document's doubles are held to this magnitude in sixteenths: far
+// beyond any screen, with room for the sums that outlines and bounds add to them.
+constexpr int MaxCoordinate = 1 << 29;
+
+// A double as a coordinate, truncated as an assignment truncates; NaN gives 0 and larger
+// magnitudes are held at MaxCoordinate, so that damaged geometry still lays out and draws.
+inline int TruncCoordinate(double v) {
+    return std::isnan(v) ? 0 : static_cast<int>(std::clamp(v, double(-MaxCoordinate), double(MaxCoordinate)));
 }

@@ -190,6 +190,15 @@ std::vector<TCrafted> CraftedFiles() {
                      "Convert4BitRLETo4BitRGB: Bad RLE Data 7"});
     cases.push_back(
         {"Rle4EndOfLinePastEnd", rle4({0, 0, 0, 0, 0, 0, 0, 1}), "Convert4BitRLETo4BitRGB: Bad RLE Data 5"});
+    // Sizes whose room would be taken before the data is looked at, or whose arithmetic overflows.
+    TBmpLayout huge = plain;
+    huge.Bits = 8, huge.Compression = 1, huge.Colors = Gray8Colors(256), huge.Width = 40000, huge.Height = 40000;
+    huge.Pixels = {0, 1};
+    cases.push_back({"Rle8FarLargerThanItsData", MakeBmp(huge), "Convert8BitRLETo8BitRGB: Bitmap data is too short"});
+    huge.Bits = 4, huge.Compression = 2, huge.Colors = Gray8Colors(16), huge.Height = 1694498564;
+    cases.push_back({"Rle4FarLargerThanItsData", MakeBmp(huge), "Convert4BitRLETo4BitRGB: Bitmap data is too short"});
+    s = plain, s.Bits = 32, s.Width = 0x7FFFFFFF, s.Height = 0x7FFFFFFF, s.Pixels.assign(16, 0);
+    cases.push_back({"StrideTimesHeightOverflows", MakeBmp(s), "LoadDIBFromStream: Bitmap data is too short"});
     return cases;
 }
 

@@ -365,6 +365,8 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
     double lg = ax == 0 ? 0 : std::log10(ax);
     int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
     double p = std::pow(10.0, e);
+    // For the smallest subnormals 10^e underflows; the quotient then takes the power exactly.
+    const bool underflow = !std::isnormal(p);
     int s = exponentPosition >= 0 ? 0 : e;
     int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
     if (exponentPosition >= 0) {
@@ -378,7 +380,8 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
         }
     }
     decimals = std::min(decimals, 15);
-    long double quotient = static_cast<long double>(ax) / static_cast<long double>(p);
+    long double quotient = static_cast<long double>(ax) /
+                           (underflow ? std::pow(10.0L, exponentPosition >= 0 ? e : s) : static_cast<long double>(p));
     std::u16string digits = DigitString(quotient, decimals);
     bool significant = false;
     for (char16_t d : digits)

@@ -230,6 +230,12 @@ TEST(NumberFormat, OutOfRangeTimesAndDates) {
     EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(std::nan("")), "[s]").Text.Text, u"###################");
     EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(std::nan("")), "yyyy").Text.Text, u"###################");
     EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(1e-320), "0.00").Text.Text, u"0.00");
+    // The smallest subnormals, whose power of ten a double cannot hold.
+    for (double tiny : {2.47e-322, 5e-324})
+        for (const char *format : {"0", "0.00", "#,##0", "000"})
+            EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(tiny), format).Text.Text,
+                      U16(std::string(format) == "#,##0" ? "0" : format))
+                << format;
     std::u16string huge = Detailed(TFormatCellValue::FromNumber(1e300), "# ?/?").Text.Text;
     EXPECT_EQ(huge, u"1" + std::u16string(300, u'0') + u"  ");
     EXPECT_EQ(Detailed(TFormatCellValue::FromDateTime(-700000), "yyyy").Text.Text, u"###################");

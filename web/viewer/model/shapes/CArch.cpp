@@ -25,7 +25,7 @@ constexpr int MaxSteps = (CCircle::MaxOutlinePoints - 1) / 2;
 
 // trunc(v + 0.5), as the ring points are rounded.
 int RoundHalfUp(double v) {
-    return static_cast<int>(v + 0.5);
+    return TruncCoordinate(v + 0.5);
 }
 
 } // namespace

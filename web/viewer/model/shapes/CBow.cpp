@@ -199,7 +199,7 @@ int CBow::GetLevelPolygon(std::vector<TPoint> &points) {
         break;
     }
     const auto at = [&](double a) {
-        return TPoint{static_cast<int>(std::cos(a) * rx + c.X + 0.5), static_cast<int>(std::sin(a) * ry + c.Y + 0.5)};
+        return TPoint{TruncCoordinate(std::cos(a) * rx + c.X + 0.5), TruncCoordinate(std::sin(a) * ry + c.Y + 0.5)};
     };
     points.clear();
     if (u >= 0 && std::isfinite(u)) {

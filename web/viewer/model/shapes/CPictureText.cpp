@@ -44,7 +44,7 @@ TPoint Mid(TPoint a, TPoint b) {
 }
 
 int Trunc(double v) {
-    return static_cast<int>(v);
+    return TruncCoordinate(v);
 }
 
 } // namespace
@@ -103,7 +103,7 @@ void CPicture::DrawObjectText(TCanvas &dc, const TPictureDrawArgs &args) {
     // Screen text is drawn without smoothing, as the display shows it.
     font.setStyleStrategy(QFont::NoAntialias);
     if (lfWidth > 0 && lfHeight != 0)
-        font.setStretch(std::clamp(lfWidth * 200 / std::abs(lfHeight), 1, 4000));
+        font.setStretch(int(std::clamp<std::int64_t>(std::int64_t(lfWidth) * 200 / std::abs(std::int64_t(lfHeight)), 1, 4000)));
     p->setFont(font);
     const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
     if (n >= 3) {

@@ -56,6 +56,24 @@ TEST(CDataGeometry, ConstructorDefaults) {
     EXPECT_EQ(o.GetActionFlags(), 3);
 }
 
+TEST(CDataGeometry, DamagedGeometryIsHeldToTheCoordinateRange) {
+    EXPECT_EQ(ToPixels(2147483647), 134217728);
+    EXPECT_EQ(TruncCoordinate(std::nan("")), 0);
+    EXPECT_EQ(TruncCoordinate(-1e300), -MaxCoordinate);
+    EXPECT_EQ(TruncCoordinate(-2.9), -2);
+    auto f = Figure(10, 20, 30, 40);
+    f->FLocal.A = 1e300;
+    f->FLocal.C = std::nan("");
+    f->FLocal.X = 2147483647;
+    f->RecalcGeometry();
+    TPoint device;
+    const TPoint local{16, 16};
+    f->MapToDevice(1, &local, &device, false);
+    EXPECT_EQ(device.X, MaxCoordinate);
+    EXPECT_EQ(device.Y, 0);
+    EXPECT_LE(f->FBounds.Right, MaxCoordinate / 16 + 1 + f->GetMargin());
+}
+
 TEST(CDataGeometry, BoundingRectangleAndHandlesInPixels) {
     auto f = Figure(10, 20, 30, 40);
     EXPECT_EQ(f->FBounds, (TRect{9, 19, 41, 61}));

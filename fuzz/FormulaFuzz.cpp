@@ -1,0 +1,71 @@
+// The formula text parser and writer: a text in A1 or R1C1 form, typed or as a file stores it,
+// is parsed into tokens or refused with its core error; what is accepted is written back as text
+// that parses again to the same text.
+// Input: an option byte (1 R1C1 workbook, 2 relative references, 4 unknown names accepted,
+// 8 file text, 16 all references absolute), a byte for the formula's cell (row, column mod 16),
+// then the formula in UTF-8.
+#include "fuzz/FuzzInput.h"
+#include "platform/system/CodePage.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/model/core/Exceptions.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TMode {
+    bool R1C1, Relative, AcceptNames, FileText, Absolute;
+    int Row, Col;
+};
+
+std::unique_ptr<TParsedTokenList> Parse(TMemoryWorkbook &book, const TMode &mode, const std::u16string &text) {
+    TFormulaConvertTextToInternal converter(&book, 1, text, true, mode.Relative, 0, mode.Absolute);
+    converter.SetBaseCell(mode.Row, mode.Col);
+    converter.SetAcceptUndefinedNames(mode.AcceptNames);
+    TPendingStructRefList pending;
+    if (mode.FileText)
+        converter.UseFileTextMode(&pending);
+    converter.Parse();
+    return converter.DetachResult();
+}
+
+std::u16string Write(TMemoryWorkbook &book, const TMode &mode, const TParsedTokenList &tokens) {
+    TFormulaTextOptions options;
+    options.Workbook = &book;
+    options.CellRow = mode.Row;
+    options.CellCol = mode.Col;
+    options.R1C1 = mode.R1C1 && !mode.FileText;
+    options.FileText = mode.FileText;
+    std::u16string text = FormulaToText(tokens, options);
+    // File text is stored without its "=".
+    return mode.FileText ? u"=" + text : text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    TFuzzInput input(data, size);
+    const std::uint8_t options = input.Byte(), cell = input.Byte();
+    const TMode mode{(options & 1) != 0, (options & 2) != 0, (options & 4) != 0, (options & 8) != 0,
+                     (options & 16) != 0, cell, cell & 15};
+    const std::u16string text = Utf8ToUtf16(input.Rest());
+
+    TMemoryWorkbook book(2);
+    book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
+    book.AddTable(1, std::make_shared<TTableDefinition>(
+                         u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
+                         std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+    book.SetR1C1(mode.R1C1);
+    std::unique_ptr<TParsedTokenList> tokens;
+    try {
+        tokens = Parse(book, mode, text);
+    } catch (const Exception &) {
+        return 0;
+    }
+    const std::u16string written = Write(book, mode, *tokens);
+    std::unique_ptr<TParsedTokenList> again = Parse(book, mode, written);
+    FUZZ_CHECK(Write(book, mode, *again) == written);
+    return 0;
+}
