@@ -33,8 +33,8 @@ TExcelColor ColorFromBiffIndex(std::uint16_t index) {
     const int i = index & 0x7FFF;
     if (i >= 64)
         return TExcelColor::Automatic();
-    // Indexes 0 to 7 are the fixed colours that also open the default palette.
-    return IndexedColor(i < 8 ? i + 1 : i - 7);
+    // Codes 0 to 7 keep their place below the palette (index -7 to 0), so they are written back as read.
+    return IndexedColor(i - 7);
 }
 
 namespace {
@@ -50,10 +50,12 @@ int Convert(const TExcelColor &color, const TPaletteRecord &palette, int automat
         return NearestCode(color.Value & 0xFFFFFF, palette);
     case 2:
         return theme ? NearestCode(theme(color) & 0xFFFFFF, palette) : AutomaticColorCode(automaticKind);
-    case 3:
-        if (color.Value >= 1 && color.Value <= PaletteColorCount)
-            return static_cast<int>(color.Value) + 7;
+    case 3: {
+        const int index = static_cast<std::int32_t>(color.Value);
+        if (index >= -7 && index <= PaletteColorCount)
+            return index + 7;
         return AutomaticColorCode(automaticKind);
+    }
     default:
         return AutomaticColorCode(automaticKind);
     }

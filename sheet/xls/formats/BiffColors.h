@@ -35,7 +35,7 @@ struct TColorIndexCache {
 };
 
 TExcelColor ColorFromBiffIndex(std::uint16_t index);
-TExcelColor IndexedColor(int paletteIndex); // 1-based palette index
+TExcelColor IndexedColor(int paletteIndex); // 1-based palette index; -7 to 0 for codes 0 to 7
 // A 16-bit BIFF colour index. Theme colours without a resolver write the automatic code.
 int ColorToBiffIndex(const TExcelColor &color, const TPaletteRecord &palette, int automaticKind,
                      TColorIndexCache *cache = nullptr, const TThemeColorResolver &theme = {});

@@ -56,8 +56,10 @@ int PocketColorIndex(const TExcelColor &color, const TPaletteRecord &palette) {
     case 1:
         return palette.NearestColorIndex(
             TUIColor::FromRgb((color.Value >> 16) & 0xFF, (color.Value >> 8) & 0xFF, color.Value & 0xFF));
-    case 3:
-        return static_cast<int>(color.Value) - 1;
+    case 3: {
+        const int index = static_cast<std::int32_t>(color.Value);
+        return index >= 1 && index <= PaletteColorCount ? index - 1 : 255;
+    }
     default:
         return 0xFF;
     }

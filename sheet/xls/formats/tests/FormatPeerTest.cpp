@@ -10,6 +10,7 @@
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xls/formats/XFRecord.h"
 #include "sheet/xls/formats/tests/BiffBytesStream.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "testing/TempFolder.h"
@@ -53,6 +54,18 @@ struct TLoadedFormats {
     TXFChecksum Checksum;
     int XFCount = 0;
     std::unique_ptr<TXFCRCRecord> FileCrc;
+    TBorderList Borders;
+    TPatternList Fills;
+    std::vector<std::unique_ptr<TXFRecord>> XFs;
+    TXFContext Context() {
+        TXFContext c;
+        c.Fonts = &Fonts;
+        c.Borders = &Borders;
+        c.Fills = &Fills;
+        c.Formats = &Formats;
+        c.Palette = Palette.get();
+        return c;
+    }
 };
 
 // Only the globals: the loop stops at the first EOF.
@@ -68,7 +81,8 @@ void Load(const std::vector<TRawRecord> &records, TLoadedFormats &loaded) {
         case PaletteRecordId:
             loaded.Palette = std::make_unique<TPaletteRecord>(r.Id, r.Body);
             break;
-        case 0x00E0:
+        case XFRecordId:
+            loaded.XFs.push_back(TXFRecord::CreateFromBiff8(r.Id, r.Body, loaded.Borders, loaded.Fills));
             loaded.Checksum.Add(r.Body);
             ++loaded.XFCount;
             break;
@@ -81,14 +95,19 @@ void Load(const std::vector<TRawRecord> &records, TLoadedFormats &loaded) {
     }
 }
 
-// The stream with the globals' fonts, formats and palette written by our records, every other record
+// The stream with the globals' fonts, formats, XFs and palette written by our records, every other record
 // as it was, and the sheet offsets of the BOUNDSHEET records moved with their BOFs.
 TBytes Rewrite(const std::vector<TRawRecord> &records, TLoadedFormats &loaded) {
     TBiffBytesStream out;
     std::map<std::size_t, std::size_t> moved;
     std::vector<std::size_t> sheetOffsets;
     bool globals = true, formatsWritten = false;
-    int font = 0;
+    int font = 0, xf = 0;
+    // Parents were read as file positions and are written back as the same.
+    std::vector<std::int32_t> positions(StyleParent + 1);
+    for (int i = 0; i <= StyleParent; ++i)
+        positions[i] = i;
+    TXFChecksum crc;
     for (const auto &r : records) {
         moved[r.Offset] = out.Bytes.size();
         if (globals && r.Id == FontRecordId) {
@@ -99,6 +118,8 @@ TBytes Rewrite(const std::vector<TRawRecord> &records, TLoadedFormats &loaded) {
             if (!formatsWritten)
                 loaded.Formats.WriteBiff(out, nullptr);
             formatsWritten = true;
+        } else if (globals && r.Id == XFRecordId) {
+            loaded.XFs[xf++]->WriteBiff8XF(out, loaded.Context(), crc, &positions);
         } else if (globals && r.Id == PaletteRecordId) {
             loaded.Palette->WriteBiff(out, nullptr, 0);
         } else {
@@ -115,6 +136,7 @@ TBytes Rewrite(const std::vector<TRawRecord> &records, TLoadedFormats &loaded) {
         for (int i = 0; i < 4; ++i)
             out.Bytes[at + i] = static_cast<std::uint8_t>(target >> (8 * i));
     }
+    EXPECT_EQ(crc.Value(), loaded.Checksum.Value());
     return out.Bytes;
 }
 
@@ -145,7 +167,7 @@ TTempFolder *FormatPeer::Folder = nullptr;
 
 } // namespace
 
-TEST_F(FormatPeer, FontsFormatsAndXFsSurviveOurWritingForXlrd) {
+TEST_F(FormatPeer, FontsFormatsXFsAndFillsSurviveOurWritingForXlrd) {
     const std::string source = Folder->File("styled.xls");
     const auto records = Records(ReadWorkbook(source));
     TLoadedFormats loaded;

@@ -12,7 +12,15 @@ for i, f in enumerate(book.font_list):
 for key in sorted(book.format_map):
     print("format", key, repr(book.format_map[key].format_str))
 for i, x in enumerate(book.xf_list):
-    print("xf", i, x.font_index, x.format_key, x.is_style, x.parent_style_index)
+    a, b, g, p = x.alignment, x.border, x.background, x.protection
+    print("xf", i, x.font_index, x.format_key, x.is_style, x.parent_style_index,
+          "align", a.hor_align, a.vert_align, a.rotation, a.text_wrapped, a.indent_level, a.shrink_to_fit,
+          a.text_direction, "prot", p.cell_locked, p.formula_hidden,
+          "border", b.left_line_style, b.right_line_style, b.top_line_style, b.bottom_line_style,
+          b.left_colour_index, b.right_colour_index, b.top_colour_index, b.bottom_colour_index,
+          "fill", g.fill_pattern, g.pattern_colour_index, g.background_colour_index,
+          "links", x._format_flag, x._font_flag, x._alignment_flag, x._border_flag, x._background_flag,
+          x._protection_flag)
 
 table = []
 for i in range(256):
