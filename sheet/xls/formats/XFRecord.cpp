@@ -361,7 +361,7 @@ void TXFRecord::WriteBiff8XF(IDataStream &stream, const TXFContext &context, TXF
     crc.Add(body);
 }
 
-void TXFRecord::WritePocket(TPxlStream &stream, const TXFContext &context) {
+void TXFRecord::WritePocketXF(TPxlStream &stream, const TXFContext &context) {
     const TPaletteRecord &palette = context.PaletteOrDefault();
     const TZvBorders b = context.Borders->BorderAt(BorderIndex);
     const TZvFillPattern f = context.Fills->PatternAt(FillIndex);

@@ -77,7 +77,8 @@ public:
     int RecordId() const override { return FRecordId; }
     // XFs are written by their list, which knows the parent positions: core error 0.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
-    void WritePocket(TPxlStream &stream, const TXFContext &context);
+    using TBaseRecord::WritePocket;
+    void WritePocketXF(TPxlStream &stream, const TXFContext &context);
     std::int64_t FullSize() const override { return 24; }
     std::int64_t BodySize() const override { return 20; }
 
