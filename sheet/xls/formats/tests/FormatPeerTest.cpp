@@ -10,6 +10,7 @@
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xls/formats/StyleRecord.h"
 #include "sheet/xls/formats/XFRecord.h"
 #include "sheet/xls/formats/tests/BiffBytesStream.h"
 #include "sheet/xls/ole2/Ole2File.h"
@@ -239,4 +240,78 @@ TEST_F(FormatPeer, XFChecksumMatchesAnIndependentComputation) {
         EXPECT_EQ(loaded.FileCrc->XFCount, loaded.XFCount);
         EXPECT_EQ(loaded.FileCrc->Crc, loaded.Checksum.Value());
     }
+}
+
+TEST_F(FormatPeer, TheWholeXFTableAndStylesWrittenInFileOrderReadTheSame) {
+    const std::string source = Folder->File("styled.xls");
+    const auto records = Records(ReadWorkbook(source));
+    TLoadedFormats loaded;
+    Load(records, loaded);
+    TXFRecordList styles, cells;
+    TStyleRecordList styleRecords;
+    TBiff8XFMap map(styles, cells);
+    for (const auto &r : records) {
+        if (r.Id == XFRecordId)
+            map.AddLoadedXF(TXFRecord::CreateFromBiff8(r.Id, r.Body, loaded.Borders, loaded.Fills, map.ParentMap()));
+        else if (r.Id == StyleRecordId)
+            styleRecords.AddRecord(TStyleRecord::CreateFromBiff(r.Id, r.Body, map.ParentMap()));
+        else if (r.Id == StyleExRecordId)
+            styleRecords.ApplyStyleEx(TStyleExRecord(r.Id, r.Body));
+        else if (r.Id == 0x000A)
+            break;
+    }
+    styleRecords.AddOutlinePlaceholders();
+    ASSERT_GT(styleRecords.Count(), 0);
+
+    TBiffBytesStream out;
+    std::map<std::size_t, std::size_t> moved;
+    std::vector<std::size_t> sheetOffsets;
+    bool globals = true, xfsWritten = false, stylesWritten = false;
+    TXFSaveState state;
+    for (const auto &r : records) {
+        moved[r.Offset] = out.Bytes.size();
+        if (globals && r.Id == XFRecordId) {
+            if (!xfsWritten)
+                styles.SaveBiff8XFTable(out, loaded.Context(), cells, styleRecords.OutlineStyles(), state);
+            xfsWritten = true;
+            continue;
+        }
+        if (globals && (r.Id == StyleRecordId || r.Id == StyleExRecordId)) {
+            if (!stylesWritten)
+                styleRecords.WriteStyles(out, state);
+            stylesWritten = true;
+            continue;
+        }
+        if (r.Id == 0x0085)
+            sheetOffsets.push_back(out.Bytes.size() + 4);
+        out.WriteRecordHeader(r.Id, static_cast<std::uint16_t>(r.Body.size()));
+        out.WriteBytes(r.Body, static_cast<int>(r.Body.size()));
+        if (r.Id == 0x000A)
+            globals = false;
+    }
+    for (std::size_t at : sheetOffsets) {
+        const std::size_t target = moved.at(ReadUInt32LE(out.Bytes, at));
+        for (int i = 0; i < 4; ++i)
+            out.Bytes[at + i] = static_cast<std::uint8_t>(target >> (8 * i));
+    }
+    // The cells of the sheet keep their XF numbers: cell XFs sit where they were.
+    for (int p = 0; p < map.FileCount(); ++p) {
+        bool isStyle;
+        const int index = map.XFIndexOf(p, isStyle);
+        if (!isStyle) {
+            EXPECT_EQ(state.CellXFFileIndex(index), p);
+        }
+    }
+
+    const std::string rewritten = Folder->File("table.xls");
+    {
+        TFileStream input(source, false);
+        TFileStream output(rewritten, true);
+        TOle2File file(input);
+        file.PrepareForWrite(output, u"Workbook", {});
+        file.WritePlainBytes(out.Bytes, static_cast<int>(out.Bytes.size()));
+    }
+    const std::string expected = Peer(source);
+    ASSERT_NE(expected.find("style 'Normal'"), std::string::npos);
+    EXPECT_EQ(Peer(rewritten), expected);
 }

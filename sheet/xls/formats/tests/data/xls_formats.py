@@ -44,3 +44,5 @@ while pos + 4 <= len(data):
         break
     pos += 4 + size
 print("xfcrc", count, crc)
+for name in sorted(book.style_name_map):
+    print("style", repr(name), book.style_name_map[name])
