@@ -73,4 +73,18 @@ int ColorToBiffIndex(const TExcelColor &color, const TPaletteRecord &palette, in
     return code;
 }
 
+int ColorToPocketIndex(const TExcelColor &color, const TPaletteRecord &palette) {
+    switch (color.ColorType) {
+    case 1:
+        return palette.NearestColorIndex(
+            TUIColor::FromRgb((color.Value >> 16) & 0xFF, (color.Value >> 8) & 0xFF, color.Value & 0xFF));
+    case 3: {
+        const int index = static_cast<std::int32_t>(color.Value);
+        return index >= 1 && index <= PaletteColorCount ? index - 1 : 255;
+    }
+    default:
+        return 255;
+    }
+}
+
 } // namespace sheet

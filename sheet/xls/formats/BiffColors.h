@@ -40,4 +40,8 @@ TExcelColor IndexedColor(int paletteIndex); // 1-based palette index; -7 to 0 fo
 int ColorToBiffIndex(const TExcelColor &color, const TPaletteRecord &palette, int automaticKind,
                      TColorIndexCache *cache = nullptr, const TThemeColorResolver &theme = {});
 
+// 0-based palette position of pocket files: the nearest entry for RGB, the entry of an indexed
+// colour, 255 for automatic and theme colours.
+int ColorToPocketIndex(const TExcelColor &color, const TPaletteRecord &palette);
+
 } // namespace sheet

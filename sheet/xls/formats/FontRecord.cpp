@@ -51,20 +51,6 @@ std::uint8_t UnderlineToByte(int u) {
     }
 }
 
-int PocketColorIndex(const TExcelColor &color, const TPaletteRecord &palette) {
-    switch (color.ColorType) {
-    case 1:
-        return palette.NearestColorIndex(
-            TUIColor::FromRgb((color.Value >> 16) & 0xFF, (color.Value >> 8) & 0xFF, color.Value & 0xFF));
-    case 3: {
-        const int index = static_cast<std::int32_t>(color.Value);
-        return index >= 1 && index <= PaletteColorCount ? index - 1 : 255;
-    }
-    default:
-        return 0xFF;
-    }
-}
-
 } // namespace
 
 std::unique_ptr<TFontRecord> TFontRecord::CreateFromBiff(int recordId, std::span<const std::uint8_t> body,
@@ -205,7 +191,7 @@ void TFontRecord::WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveDat
     TBaseRecord::WritePocket(stream, row, saveData);
     const TPaletteRecord &palette = FWritePalette ? *FWritePalette : DefaultPalette();
     TBytes body = BiffBody(palette);
-    const int pocket = PocketColorIndex(FColor, palette);
+    const int pocket = ColorToPocketIndex(FColor, palette);
     body[4] = static_cast<std::uint8_t>(pocket);
     body[5] = 0;
     stream.WriteByte(0x31);

@@ -39,20 +39,6 @@ int ParentFrom(int ixfParent, bool isStyle, const TParentMap &xfMap) {
     return xfMap(ixfParent);
 }
 
-int PocketPosition(const TExcelColor &color, const TPaletteRecord &palette) {
-    switch (color.ColorType) {
-    case 1:
-        return palette.NearestColorIndex(
-            TUIColor::FromRgb((color.Value >> 16) & 0xFF, (color.Value >> 8) & 0xFF, color.Value & 0xFF));
-    case 3: {
-        const int index = static_cast<std::int32_t>(color.Value);
-        return index >= 1 && index <= PaletteColorCount ? index - 1 : 255;
-    }
-    default:
-        return 255;
-    }
-}
-
 TExcelColor *SlotColor(int slot, TZvBorders &borders, TZvFillPattern &fill) {
     switch (slot) {
     case xcFillFore:
@@ -376,10 +362,10 @@ void TXFRecord::WritePocketXF(TPxlStream &stream, const TXFContext &context) {
     stream.WriteWord(
         static_cast<std::uint16_t>((HAlign & 7) | (WrapText ? 8 : 0) | ((((VAlign % 4) + 1) & 7) << 4) | (edges << 8)));
     stream.WriteWord(255);
-    const int fill = f.Pattern != psNone && f.Pattern != 0 ? PocketPosition(f.FgColor, palette) : 255;
+    const int fill = f.Pattern != psNone && f.Pattern != 0 ? ColorToPocketIndex(f.FgColor, palette) : 255;
     stream.WriteWord(static_cast<std::uint16_t>(fill & 0xFF));
     for (const TZvOneBorder *edge : {&b.Top, &b.Left, &b.Bottom, &b.Right})
-        stream.WriteByte(static_cast<std::uint8_t>(PocketPosition(edge->Color, palette)));
+        stream.WriteByte(static_cast<std::uint8_t>(ColorToPocketIndex(edge->Color, palette)));
     stream.WriteWord(0);
 }
 
