@@ -1,6 +1,8 @@
 // The pass-through read stream of the package reader.
 #include "sheet/xlsx/package/BufferedReadStream.h"
 
+#include <algorithm>
+
 namespace sheet {
 
 TBufferedReadStream::TBufferedReadStream(TStream &stream)
@@ -13,6 +15,18 @@ std::int64_t TBufferedReadStream::Read(void *buffer, std::int64_t count) {
     if (n > 0) {
         FPosition += n;
         FInnerPosition = FPosition;
+    }
+    return n;
+}
+
+std::int64_t TBufferedReadStream::Write(const void *buffer, std::int64_t count) {
+    if (FInnerPosition != FPosition)
+        FInnerPosition = FStream.Seek(FPosition, 0);
+    std::int64_t n = FStream.Write(buffer, count);
+    if (n > 0) {
+        FPosition += n;
+        FInnerPosition = FPosition;
+        FSize = std::max(FSize, FPosition);
     }
     return n;
 }

@@ -1,6 +1,6 @@
-// A read-only pass-through stream in front of the caller's stream that keeps the size (taken at
-// creation) and its own position, so that the many position queries of the zip reader never
-// reach the stream underneath.
+// A pass-through stream in front of the caller's stream that keeps the size (taken at creation) and
+// its own position, so that the many position queries of the zip and compound-file readers never
+// reach the stream underneath. Writes (in-place patches of an opened file) go through at Position.
 #pragma once
 
 #include "sheet/model/core/Streams.h"
@@ -13,7 +13,7 @@ public:
     explicit TBufferedReadStream(TStream &stream);
 
     std::int64_t Read(void *buffer, std::int64_t count) override;
-    std::int64_t Write(const void *, std::int64_t) override { return 0; }
+    std::int64_t Write(const void *buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, int origin) override;
     bool KeepsDataInMemory() const override { return FStream.KeepsDataInMemory(); }
 

@@ -57,6 +57,7 @@ public:
     bool HasSharedWorkbookPassword() const;
     // The XML workbook writer's combination: 1 workbook password, 2 read-only recommended, 8 shared password.
     int ProtectionFlags() const;
+    const IFormatsWorkbook *Workbook() const { return FWorkbook; }
 
 private:
     TSecretText FOpenPassword;

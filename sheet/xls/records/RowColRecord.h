@@ -1,0 +1,35 @@
+// The root of every record placed at a row and column of a sheet, the checked index shift of
+// inserts and moves, and the evaluation stamps of formula cells.
+#pragma once
+
+#include <cstdint>
+
+#include "sheet/xls/records/BaseRecord.h"
+
+namespace sheet {
+
+class TBaseRowColRecord : public TBaseRecord {
+public:
+    std::u16string ClassName() const override { return u"TBaseRowColRecord"; }
+    std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return ShallowCopy(); }
+    std::int64_t FullSize() const override { return BodySize() + 4; }
+    std::int64_t BodySize() const override { return 4; }
+    virtual bool CopiesWithFormulasOnly() const { return false; }
+    virtual int PocketId() const = 0;
+    virtual int CellKind() const { return 0; }
+    virtual void OffsetForCopy(int /*rowOffset*/, int /*colOffset*/) {}
+};
+
+// Adds delta to index; adapter error errorCode (49 rows, 50 columns) with the 1-based result and
+// limit when the result leaves 0..maxIndex.
+void OffsetIndexChecked(int &index, int delta, int maxIndex, int errorCode);
+
+// Stamps run 1..65534 and never give 0 (cleared) or 65535.
+inline std::uint16_t NextStamp(std::uint16_t stamp) {
+    return stamp > 0xFFFD ? 1 : static_cast<std::uint16_t>(stamp + 1);
+}
+inline bool StampsEqual(std::uint16_t a, std::uint16_t b) {
+    return a == b;
+}
+
+} // namespace sheet

@@ -1,0 +1,105 @@
+// GUTS, DEFAULTROWHEIGHT, SYNC and LPR records.
+#include <gtest/gtest.h>
+
+#include "sheet/model/core/Streams.h"
+#include "sheet/xls/records/ExcelRange.h"
+#include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+using namespace sheet;
+
+namespace {
+
+class TBodyStream : public IDataStream {
+public:
+    TBytes Bytes;
+    void WriteRecordHeader(std::uint16_t id, std::uint16_t size) override {
+        WriteUInt16(id);
+        WriteUInt16(size);
+    }
+    void WriteRow(int v) override {
+        if (v < 0 || v > 65535)
+            RaiseXlsAdapterError(49, {v + 1, 65536});
+        WriteUInt16(static_cast<std::uint16_t>(v));
+    }
+    void WriteCol(int v) override {
+        if (v < 0 || v > 255)
+            RaiseXlsAdapterError(50, {v + 1, 256});
+        WriteUInt16(static_cast<std::uint16_t>(v));
+    }
+    void WriteColByte(int v) override { WriteByte(static_cast<std::uint8_t>(v)); }
+    void WriteByte(std::uint8_t v) override { Bytes.push_back(v); }
+    void WriteUInt16(std::uint16_t v) override {
+        WriteByte(static_cast<std::uint8_t>(v));
+        WriteByte(static_cast<std::uint8_t>(v >> 8));
+    }
+    void WriteUInt32(std::uint32_t v) override {
+        WriteUInt16(static_cast<std::uint16_t>(v));
+        WriteUInt16(static_cast<std::uint16_t>(v >> 16));
+    }
+    void WriteInt32(std::int32_t v) override { WriteUInt32(static_cast<std::uint32_t>(v)); }
+    void WriteMemory(const void *d, int n) override {
+        Bytes.insert(Bytes.end(), static_cast<const std::uint8_t *>(d), static_cast<const std::uint8_t *>(d) + n);
+    }
+    void WriteBytes(const TBytes &b, int n) override { WriteMemory(b.data(), n); }
+    void WriteBytesRange(const TBytes &b, int o, int n) override { WriteMemory(b.data() + o, n); }
+    void WritePlainBytes(const TBytes &b, int n) override { WriteBytes(b, n); }
+    void WritePlainBytesRange(const TBytes &b, int o, int n) override { WriteBytesRange(b, o, n); }
+    std::int64_t CurrentPosition() override { return static_cast<std::int64_t>(Bytes.size()); }
+    std::u16string SourceFileName() override { return {}; }
+    TEncryptionData &EncryptionData() override { throw Exception(u"no encryption here"); }
+};
+
+} // namespace
+
+TEST(SheetSettingRecords, GutterFromOutlineLevels) {
+    TGutsRecord guts;
+    EXPECT_TRUE(guts.Recompute);
+    guts.SetRowLevels(3);
+    guts.SetColLevels(0);
+    EXPECT_EQ(guts.UInt16At(0), 65);
+    EXPECT_EQ(guts.RowLevels(), 4);
+    EXPECT_EQ(guts.UInt16At(2), 0);
+    EXPECT_EQ(guts.ColLevels(), 0);
+    for (int depth : {7, 9}) {
+        guts.SetColLevels(depth);
+        EXPECT_EQ(guts.UInt16At(2), 113) << depth;
+        EXPECT_EQ(guts.ColLevels(), 8) << depth;
+    }
+    TGutsRecord read(GutsRecordId, TBytes{1, 0, 2, 0, 3, 0, 4, 0});
+    EXPECT_FALSE(read.Recompute);
+    auto copy = read.ShallowCopy();
+    EXPECT_FALSE(static_cast<TGutsRecord &>(*copy).Recompute);
+    EXPECT_EQ(static_cast<TGutsRecord &>(*copy).ColLevels(), 4);
+    EXPECT_THROW(TGutsRecord(GutsRecordId, TBytes(7)), EZoduVerXlsAdapterException);
+}
+
+TEST(SheetSettingRecords, DefaultRowHeightAndSync) {
+    TDefaultRowHeightRecord height;
+    EXPECT_EQ(height.Height(), 255);
+    EXPECT_EQ(height.Options(), 0);
+    height.SetHeight(9000);
+    EXPECT_EQ(height.Height(), MaxRowHeight);
+    height.SetHeight(-1);
+    EXPECT_EQ(height.Height(), 0);
+    height.SetHeight(300);
+    height.SetOptions(2);
+    TMemoryStream memory;
+    TPxlStream pocket(memory);
+    height.WritePocket(pocket, 0, nullptr);
+    EXPECT_EQ(StreamToBytes(memory), (TBytes{0x25, 1, 0, 0x2C, 0x01}));
+
+    auto sync = TSyncRecord::CreateFromBiff(TBytes{5, 0, 7, 0});
+    TBodyStream out;
+    sync->WriteBiff(out, nullptr, 0);
+    EXPECT_EQ(out.Bytes, (TBytes{0x97, 0, 4, 0, 5, 0, 7, 0}));
+    auto far = TSyncRecord::Create(70000, 0);
+    try {
+        far->WriteBiff(out, nullptr, 0);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 49);
+    }
+    EXPECT_THROW(TSyncRecord::CreateFromBiff(TBytes{1, 2, 3}), EZoduVerXlsAdapterException);
+    EXPECT_EQ(DefaultSheetFlags, 0x04C1);
+}
