@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 template <class S, class E, std::string (*FloatText)(double)> struct TSettingsProps {
     struct TProp {
@@ -27,6 +28,22 @@ template <class S, class E, std::string (*FloatText)(double)> struct TSettingsPr
         std::function<void(S &, const std::string &)> Set;
     };
 
+    // The "Props" element under root, typed as the document's record, one element a property.
+    static void WriteProps(TDomDocument &doc, TDomElement *root, const char *typeName, const std::vector<TProp> &props,
+                           const S &s) {
+        TDomElement *element = AddElement(doc, root, "Props", typeName);
+        for (const TProp &p : props)
+            AddElement(doc, element, p.Name, p.Get(s));
+    }
+    // Takes the element's text into the property it names; false when it names none.
+    static bool ReadProp(const std::vector<TProp> &props, const TDomNode *element, S &s) {
+        for (const TProp &p : props)
+            if (element->NodeName() == p.Name) {
+                p.Set(s, OwnText(element));
+                return true;
+            }
+        return false;
+    }
     // The document's bytes: Shift_JIS, the XML declaration, then the root indented by two.
     static std::string DocumentBytes(const TDomElement *root) {
         const std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + root->GetText(0, 2) + "\r\n";

@@ -19,17 +19,12 @@ namespace {
 using P = TSettingsProps<TFormat1, EParetoDocument, ParetoNumber>;
 using TProp = P::TProp;
 
-TPasswordProtector &Protector() {
-    static TPasswordProtector protector;
-    return protector;
-}
-
 const std::vector<TProp> &Props() {
     static const std::vector<TProp> props = {
         P::Int("Ver_No", &TFormat1::Ver_No),
         P::Str("DBDataSource", &TFormat1::DBDataSource),
         P::Str("DBName", &TFormat1::DBName),
-        P::Protected("DBPass", &TFormat1::DBPass, Protector()),
+        P::Protected("DBPass", &TFormat1::DBPass, UserPasswordProtector()),
         P::Str("SQL", &TFormat1::SQL),
         P::Str("Title", &TFormat1::Title),
         P::Str("CTitle", &TFormat1::CTitle),
@@ -75,9 +70,7 @@ std::string ParetoDocumentBytes(const TFormat1 &s) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(ParetoRootName);
     doc.AppendChild(root);
-    TDomElement *props = AddElement(doc, root, "Props", "TFormat1");
-    for (const TProp &p : Props())
-        AddElement(doc, props, p.Name, p.Get(s));
+    P::WriteProps(doc, root, "TFormat1", Props(), s);
     TDomElement *lookUp = AddElement(doc, root, "LookUp", {});
     for (int k = 1; k <= ParetoCodeCount && !s.Codes[k - 1].Empty(); ++k) {
         TDomElement *index = AddElement(doc, lookUp, "Index", std::to_string(k));
@@ -100,11 +93,8 @@ TFormat1 ParetoSettingsFromText(const std::string &text) {
     if (!props || !lookUp)
         throw EParetoDocument("Props or LookUp is missing");
     TFormat1 s;
-    for (const TDomNode *n = props->FirstChild(); n; n = n->NextSibling())
-        if (AsElement(n))
-            for (const TProp &p : Props())
-                if (n->NodeName() == p.Name)
-                    p.Set(s, OwnText(n));
+    for (const TDomElement *e : ChildElements(props))
+        P::ReadProp(Props(), e, s);
     for (const TDomNode *n = lookUp->FirstChild(); n; n = n->NextSibling()) {
         if (!AsElement(n) || n->NodeName() != "Index")
             continue;

@@ -18,11 +18,6 @@ namespace {
 using P = TSettingsProps<TProps, EPnPDocument, RuleFloatText>;
 using TProp = P::TProp;
 
-TPasswordProtector &Protector() {
-    static TPasswordProtector protector;
-    return protector;
-}
-
 const std::vector<TProp> &Props() {
     static const std::vector<TProp> props = {
         P::Int("Ver_No", &TProps::Ver_No),
@@ -44,7 +39,7 @@ const std::vector<TProp> &Props() {
         P::Str("CSVFilter", &TProps::CSVFilter),
         P::Str("DBDataSource", &TProps::DBDataSource),
         P::Str("DBName", &TProps::DBName),
-        P::Protected("DBPW", &TProps::DBPW, Protector()),
+        P::Protected("DBPW", &TProps::DBPW, UserPasswordProtector()),
         P::Str("DBSQL", &TProps::DBSQL),
         P::Int("PnPColor", &TProps::PnPColor),
         P::Int("PnPStyle", &TProps::PnPStyle),
@@ -105,9 +100,7 @@ std::string PnPDocumentBytes(const TPnPDocument &document) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(PnPRootName);
     doc.AppendChild(root);
-    TDomElement *props = AddElement(doc, root, "Props", "TProps");
-    for (const TProp &p : Props())
-        AddElement(doc, props, p.Name, p.Get(s));
+    P::WriteProps(doc, root, "TProps", Props(), s);
     TDomElement *ruleProp = AddElement(doc, root, "RuleProp", {});
     for (int k = 1; k <= PnPRuleCount && !EndOfList(document.Rules[k - 1]); ++k) {
         const TAlarmStruct &r = document.Rules[k - 1];
@@ -135,16 +128,11 @@ TPnPDocument PnPDocumentFromText(const std::string &text) {
     TPnPDocument result;
     TProps &s = result.Props;
     std::string formColor;
-    for (const TDomNode *n = props->FirstChild(); n; n = n->NextSibling()) {
-        if (!AsElement(n))
-            continue;
-        if (n->NodeName() == "FormColor") {
-            formColor = OwnText(n);
-            continue;
-        }
-        for (const TProp &p : Props())
-            if (n->NodeName() == p.Name)
-                p.Set(s, OwnText(n));
+    for (const TDomElement *e : ChildElements(props)) {
+        if (e->NodeName() == "FormColor")
+            formColor = OwnText(e);
+        else
+            P::ReadProp(Props(), e, s);
     }
     if (!formColor.empty() && s.Ver_No > PnPFormColorSince)
         s.FormColor = P::IntOf("FormColor", formColor);
