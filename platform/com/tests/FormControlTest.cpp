@@ -3,7 +3,7 @@
 // client site handed over through a member, the posted load and the end of the stored state.
 #include "platform/com/FormControl.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -12,9 +12,13 @@
 
 namespace {
 
+void EnsureApplication();
+
 class TFormTestControl : public TFormControl {
 public:
-    explicit TFormTestControl(TFormInterface form = TFormInterface::Form) : TFormControl("Test"), FForm(form) {}
+    explicit TFormTestControl(TFormInterface form = TFormInterface::Form) : TFormControl("Test"), FForm(form) {
+        EnsureApplication();
+    }
 
     const TMemberTable &Members() const override {
         static const TMemberTable form = FormMembers("ITestForm", TFormInterface::Form)
@@ -66,6 +70,16 @@ protected:
 private:
     void Before() {}
 };
+
+// Widgets need the application object: the one an earlier test made, else one of our own.
+void EnsureApplication() {
+    if (QApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "platform_com_tests";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
 
 TDispId IdOf(TAutoObject &control, std::string_view name) {
     const TMember *member = control.Members().Find(name);
