@@ -56,11 +56,20 @@ macro(kv_add_test_folders)
     endif()
 endmacro()
 
-# kv_library(SOURCES ... [DEPS public deps] [PRIVATE_DEPS ...]): the folder's static library.
+# kv_library(SOURCES ... [DEPS public deps] [PRIVATE_DEPS ...] [SHARED <Name>]): the folder's
+# static library, or with SHARED the shared library lib<Name>.so in build/bin: for a layer that
+# keeps state of the process (message boxes, the registry's cache, dialog drivers), so that the
+# programs and every module they load share one copy of it.
 function(kv_library)
-    cmake_parse_arguments(A "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "SHARED" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
     kv_folder_target(name)
-    add_library(${name} STATIC ${A_SOURCES})
+    if(A_SHARED)
+        add_library(${name} SHARED ${A_SOURCES})
+        set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_SHARED})
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    else()
+        add_library(${name} STATIC ${A_SOURCES})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()

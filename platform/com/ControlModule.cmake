@@ -1,7 +1,9 @@
 # kv_control_module(NAME <Name> SOURCES ... [DEPS ...]): a control module lib<Name>.so in build/bin.
 # Only the module's entry points are exported; the static libraries linked into it (the
 # automation layer among them) stay private to the module, so each module keeps its own
-# object count and no module's symbols stand in for another's.
+# object count and no module's symbols stand in for another's. The platform's shared libraries
+# (libKvSystem, libKvRegistry, libKvUi, libKvPrint) are the process's: a message box raised in
+# a module reaches the host's handler, and the registry cache is one.
 function(kv_control_module)
     cmake_parse_arguments(A "" "NAME;OUTPUT_DIRECTORY" "SOURCES;DEPS" ${ARGN})
     add_library(${A_NAME} SHARED ${A_SOURCES})

@@ -67,46 +67,59 @@ private:
 
 #define KV_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
 
-#define KV_CONTROL_MODULE(...)                                                                                         \
-    static const TControlModule &KvThisModule() {                                                                      \
-        static const TControlModule module{__VA_ARGS__};                                                               \
-        return module;                                                                                                 \
-    }                                                                                                                  \
+// The registration steps a module takes; a module with steps of its own (safety categories, a
+// document type it must report) passes its own to KV_CONTROL_MODULE_EXPORTS.
+inline HRESULT KvRegisterModule(const TControlModule &module, const void *address) {
+    return module.RegisterServer(address);
+}
+inline HRESULT KvUnregisterModule(const TControlModule &module) {
+    return module.UnregisterServer();
+}
+
+// The exports over moduleFunction, a function answering the module's const TControlModule &.
+#define KV_CONTROL_MODULE_EXPORTS(moduleFunction, registerSteps, unregisterSteps)                                      \
     static const void *KvThisModuleAddress() {                                                                         \
-        return reinterpret_cast<const void *>(&KvThisModule);                                                          \
+        return reinterpret_cast<const void *>(&KvThisModuleAddress);                                                   \
     }                                                                                                                  \
     KV_MODULE_EXPORT HRESULT DllGetClassObject(const char *classId, TClassFactory **factory) {                         \
         try {                                                                                                          \
-            return KvThisModule().GetClassObject(classId, factory);                                                    \
+            return moduleFunction().GetClassObject(classId, factory);                                                  \
         } catch (...) {                                                                                                \
             return E_UNEXPECTED;                                                                                       \
         }                                                                                                              \
     }                                                                                                                  \
     KV_MODULE_EXPORT HRESULT DllCanUnloadNow() {                                                                       \
         try {                                                                                                          \
-            return KvThisModule().CanUnloadNow();                                                                      \
+            return moduleFunction().CanUnloadNow();                                                                    \
         } catch (...) {                                                                                                \
             return S_FALSE;                                                                                            \
         }                                                                                                              \
     }                                                                                                                  \
     KV_MODULE_EXPORT HRESULT DllRegisterServer() {                                                                     \
         try {                                                                                                          \
-            return KvThisModule().RegisterServer(KvThisModuleAddress());                                               \
+            return registerSteps(moduleFunction(), KvThisModuleAddress());                                             \
         } catch (...) {                                                                                                \
             return E_FAIL;                                                                                             \
         }                                                                                                              \
     }                                                                                                                  \
     KV_MODULE_EXPORT HRESULT DllUnregisterServer() {                                                                   \
         try {                                                                                                          \
-            return KvThisModule().UnregisterServer();                                                                  \
+            return unregisterSteps(moduleFunction());                                                                  \
         } catch (...) {                                                                                                \
             return E_FAIL;                                                                                             \
         }                                                                                                              \
     }                                                                                                                  \
     KV_MODULE_EXPORT HRESULT DllInstall(int install, const char *commandLine) {                                        \
         try {                                                                                                          \
-            return KvThisModule().Install(install != 0, commandLine, KvThisModuleAddress());                           \
+            return moduleFunction().Install(install != 0, commandLine, KvThisModuleAddress());                         \
         } catch (...) {                                                                                                \
             return E_FAIL;                                                                                             \
         }                                                                                                              \
     }
+
+#define KV_CONTROL_MODULE(...)                                                                                         \
+    static const TControlModule &KvThisModule() {                                                                      \
+        static const TControlModule module{__VA_ARGS__};                                                               \
+        return module;                                                                                                 \
+    }                                                                                                                  \
+    KV_CONTROL_MODULE_EXPORTS(KvThisModule, KvRegisterModule, KvUnregisterModule)

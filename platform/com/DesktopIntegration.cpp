@@ -4,6 +4,7 @@
 #include "platform/registry/AtomicFile.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/Process.h"
+#include "platform/system/XmlText.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,29 +23,6 @@ std::string Slug(const std::string &progId) {
             slug += plain ? c : '-';
     }
     return slug;
-}
-
-std::string XmlEscape(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
 }
 
 // A value of a desktop entry: one line, with the entry's own escapes.
@@ -110,11 +88,11 @@ std::string MimePackageText(const TClassInfo &info) {
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (const TDocumentType &document : info.Documents) {
-        text += "  <mime-type type=\"" + XmlEscape(document.MimeType) + "\">\n";
+        text += "  <mime-type type=\"" + XmlEscaped(document.MimeType) + "\">\n";
         std::string comment = document.Description.empty() ? info.Description : document.Description;
         if (!comment.empty())
-            text += "    <comment>" + XmlEscape(comment) + "</comment>\n";
-        text += "    <glob pattern=\"*" + XmlEscape(document.Extension) + "\"/>\n";
+            text += "    <comment>" + XmlEscaped(comment) + "</comment>\n";
+        text += "    <glob pattern=\"*" + XmlEscaped(document.Extension) + "\"/>\n";
         text += "  </mime-type>\n";
     }
     return text + "</mime-info>\n";

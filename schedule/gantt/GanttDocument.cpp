@@ -7,9 +7,9 @@
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/xml/Dom.h"
+#include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
-#include "shared/services/xml/XmlEscape.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -27,8 +27,9 @@ public:
 
     // The text, or "" when missing.
     std::string Text(const char *name) const {
-        const TDomAttr *attr = FElement ? FElement->GetAttributeNode(name) : nullptr;
-        return attr ? XmlAttrUnescaped(attr->Value()) : std::string();
+        std::string value;
+        ReadAttr(FElement, name, value);
+        return value;
     }
     bool Has(const char *name) const { return FElement && FElement->HasAttribute(name); }
     // Names, SQL pieces and the data source: taken verbatim, empty included.
@@ -95,9 +96,8 @@ void ReadFont(const TAttrs &a, const std::string &prefix, TGanttFont &font) {
     font.Color = a.Color(n("FontColor").c_str(), font.Color);
 }
 
-// Values are stored with their references, as the DOM keeps attribute text.
 void Set(TDomElement *e, const std::string &name, const std::string &value) {
-    e->SetAttribute(name, XmlAttrEscaped(value));
+    WriteAttr(e, name.c_str(), value);
 }
 
 void WriteFont(TDomElement *e, const std::string &prefix, const TGanttFont &font) {

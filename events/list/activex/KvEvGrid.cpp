@@ -12,14 +12,19 @@
 #include <filesystem>
 #include <stdexcept>
 
-TKvEvGrid::TKvEvGrid() {
+namespace {
+
+TFontDesc GridFont() {
     TFontDesc font;
     font.Name = "ＭＳ Ｐゴシック";
     font.Size = TCurrency{90000}; // 12 pixels at 96 dots per inch
     font.Charset = 128;           // SHIFTJIS_CHARSET
-    FFont = MakeAuto<TFontObject>(font);
-    FFont->OnChanged = [this] { FontChanged(); };
+    return font;
 }
+
+} // namespace
+
+TKvEvGrid::TKvEvGrid() : TFormControl("t", clBtnFace, GridFont()) {}
 
 // The grid ends its subscriptions as it goes; nothing it reports then may reach this object.
 TKvEvGrid::~TKvEvGrid() {
@@ -33,28 +38,7 @@ TKvEvGrid::~TKvEvGrid() {
 
 const TMemberTable &TKvEvGrid::Members() const {
     using T = TKvEvGrid;
-    static const TMemberTable table = TMemberTable("IKvEvGrid")
-                                          .Property("Visible", 201, &T::GetVisible, &T::SetVisible)
-                                          .Field("AutoScroll", 202, &T::FAutoScroll)
-                                          .Field("AutoSize", 203, &T::FAutoSize)
-                                          .Field("AxBorderStyle", 204, &T::FAxBorderStyle)
-                                          .Property("Caption", DISPID_CAPTION, &T::GetCaption, &T::SetCaption)
-                                          .Property("Color", DISPID_BACKCOLOR, &T::GetColor, &T::SetColor)
-                                          .Property("Font", DISPID_FONT, &T::GetFont, &T::SetFont)
-                                          .Field("KeyPreview", 205, &T::FKeyPreview)
-                                          .Field("PixelsPerInch", 206, &T::FPixelsPerInch)
-                                          .Field("PrintScale", 207, &T::FPrintScale)
-                                          .Field("Scaled", 208, &T::FScaled)
-                                          .ReadOnly("Active", 209, &T::GetActive)
-                                          .Field("DropTarget", 210, &T::FDropTarget)
-                                          .Field("HelpFile", 211, &T::FHelpFile)
-                                          .Field("ScreenSnap", 212, &T::FScreenSnap)
-                                          .Field("SnapBuffer", 213, &T::FSnapBuffer)
-                                          .Field("DoubleBuffered", 214, &T::FDoubleBuffered)
-                                          .ReadOnly("AlignDisabled", 215, &T::GetAlignDisabled)
-                                          .ReadOnly("VisibleDockClientCount", 216, &T::GetVisibleDockClientCount)
-                                          .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
-                                          .Property("SRC", 217, &T::GetSRC, &T::SetSRC)
+    static const TMemberTable table = FormMembers("IKvEvGrid", TFormInterface::Form)
                                           .Method("GetRowCount", 218, &T::GetRowCount)
                                           .Method("SetRowPos", 219, &T::SetRowPos, {"RowPos"})
                                           .Method("GetRowPos", 220, &T::GetRowPos)
@@ -74,15 +58,7 @@ const TMemberTable &TKvEvGrid::Members() const {
 
 const TEventTable *TKvEvGrid::EventInterface() const {
     static const TEventTable events =
-        TEventTable("IKvEvGridEvents")
-            .Event("OnActivate", 201)
-            .Event("OnClick", 202)
-            .Event("OnCreate", 203)
-            .Event("OnDblClick", 204)
-            .Event("OnDestroy", 205)
-            .Event("OnDeactivate", 206)
-            .Event("OnKeyPress", 207, {TParam::InOut("Key", TVarType::Int16)})
-            .Event("OnPaint", 208)
+        FormEvents("IKvEvGridEvents", TFormInterface::Form)
             .Event("OnNewAlarm", 209)
             .Event("OnRowChange", 210)
             .Event("OnDoEvent", 211, {TParam::In("EventName", TVarType::Text), TParam::In("UserDef", TVarType::Text)});
@@ -122,10 +98,6 @@ TKvEvGridForm &TKvEvGrid::Form() {
 void TKvEvGrid::FireFormEvent(const char *name) {
     if (HasEventSinks())
         Fire(name);
-}
-
-std::shared_ptr<TClientSite> TKvEvGrid::Site() const {
-    return fClientSite ? fClientSite : ClientSite();
 }
 
 // --- loading
@@ -206,49 +178,15 @@ TEvGrid &TKvEvGrid::NeedGrid(const char *member) {
     return *fGrid;
 }
 
-// --- form properties
+// --- where the form's members show
 
-bool TKvEvGrid::GetVisible() {
-    return !Form().isHidden();
+void TKvEvGrid::CaptionChanged() {
+    Form().fCaption = Caption();
+    Form().setWindowTitle(QString::fromStdString(Caption()));
 }
-void TKvEvGrid::SetVisible(bool value) {
-    Form().setVisible(value);
-}
-bool TKvEvGrid::GetEnabled() {
-    return Form().isEnabled();
-}
-void TKvEvGrid::SetEnabled(bool value) {
-    Form().setEnabled(value);
-}
-std::string TKvEvGrid::GetCaption() {
-    return Form().fCaption;
-}
-void TKvEvGrid::SetCaption(const std::string &value) {
-    Form().fCaption = value;
-    Form().setWindowTitle(QString::fromStdString(value));
-}
-std::int32_t TKvEvGrid::GetColor() {
-    return static_cast<std::int32_t>(Form().fColor);
-}
-void TKvEvGrid::SetColor(std::int32_t value) {
-    Form().fColor = static_cast<TColor>(value);
+void TKvEvGrid::ColorChanged() {
+    Form().fColor = static_cast<TColor>(Color());
     Form().update();
-}
-void TKvEvGrid::SetFont(TAutoPtr<TAutoObject> font) {
-    FFont->AssignFrom(font);
-}
-void TKvEvGrid::FontChanged() {
-    const TFontDesc &d = FFont->Desc();
-    QFont font(QString::fromStdString(d.Name));
-    font.setPointSizeF(static_cast<double>(d.Size.Value) / TCurrency::Scale);
-    font.setBold(d.Bold());
-    font.setItalic(d.Italic);
-    font.setUnderline(d.Underline);
-    font.setStrikeOut(d.Strikethrough);
-    Form().setFont(font);
-}
-bool TKvEvGrid::GetActive() {
-    return Form().isActiveWindow();
 }
 
 // --- the event list
@@ -278,12 +216,8 @@ void TKvEvGrid::SetHttpServer(const std::string &value) {
 
 // The host hands its site over as an object: an address in an integer is not a safe handle.
 void TKvEvGrid::SetOleClientSite(TAutoPtr<TAutoObject> site) {
-    if (!site)
-        return;
-    std::shared_ptr<TClientSite> clientSite = site->AsClientSite();
-    if (!clientSite)
-        throw std::invalid_argument("SetOleClientSite: the object is not a client site");
-    fClientSite = std::move(clientSite);
+    if (site)
+        HandOverClientSite(site, "SetOleClientSite");
 }
 
 void TKvEvGrid::ReQuery() {

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "events/list/activex/KvEvGridTypes.h"
-#include "platform/com/Control.h"
-#include "platform/com/FontObject.h"
+#include "platform/com/FormControl.h"
 
 #include <QPointer>
 
@@ -18,7 +17,7 @@ class TEvGrid;
 class TKvEvGridForm;
 class TPanel;
 
-class TKvEvGrid : public TControl {
+class TKvEvGrid : public TFormControl {
 public:
     TKvEvGrid();
     ~TKvEvGrid() override;
@@ -35,10 +34,11 @@ public:
 
 protected:
     QWidget *CreateControlWidget() override;
+    void CaptionChanged() override;
+    void ColorChanged() override;
 
 private:
     TKvEvGridForm &Form();
-    std::shared_ptr<TClientSite> Site() const;
     void LoadSrc(const std::string &value);
     // A new hidden grid over the whole form, in browser mode when a site is given.
     std::unique_ptr<TEvGrid> NewGrid(const std::shared_ptr<TClientSite> &site);
@@ -46,24 +46,9 @@ private:
     void ShowPlaceholder();
     TEvGrid &NeedGrid(const char *member);
 
-    // --- form properties
-    bool GetVisible();
-    void SetVisible(bool value);
-    bool GetEnabled();
-    void SetEnabled(bool value);
-    std::string GetCaption();
-    void SetCaption(const std::string &value);
-    std::int32_t GetColor();
-    void SetColor(std::int32_t value);
-    TAutoPtr<TFontObject> GetFont() const { return FFont; }
-    void SetFont(TAutoPtr<TAutoObject> font);
-    bool GetActive();
-    bool GetAlignDisabled() { return false; }
-    std::int32_t GetVisibleDockClientCount() { return 0; }
-
     // --- the event list
-    std::string GetSRC() { return fFilename; }
-    void SetSRC(const std::string &value) { LoadSrc(value); }
+    std::string GetSRC() override { return fFilename; }
+    void SetSRC(const std::string &value) override { LoadSrc(value); }
     std::int32_t GetRowCount();
     void SetRowPos(std::int32_t rowPos);
     std::int32_t GetRowPos();
@@ -81,25 +66,8 @@ private:
     void SetTitleHeight(std::int32_t height);
 
     void FireFormEvent(const char *name);
-    void FontChanged();
 
     QPointer<TEvGrid> fGrid;
     QPointer<TPanel> fPanel;
     std::string fHttpServer;
-    std::shared_ptr<TClientSite> fClientSite;
-    TAutoPtr<TFontObject> FFont;
-
-    // Form properties without an effect of their own on this platform.
-    bool FAutoScroll = false;
-    bool FAutoSize = false;
-    TxActiveFormBorderStyle FAxBorderStyle = afbNone;
-    bool FKeyPreview = false;
-    std::int32_t FPixelsPerInch = 96;
-    TxPrintScale FPrintScale = poProportional;
-    bool FScaled = false;
-    bool FDropTarget = false;
-    std::string FHelpFile;
-    bool FScreenSnap = false;
-    std::int32_t FSnapBuffer = 10;
-    bool FDoubleBuffered = false;
 };

@@ -12,7 +12,5 @@ inline constexpr const char *KvEvGridProgId = "KvAlarmBoard.KvEvGrid";
 inline constexpr const char *KvEvGridMimeType = "application/ryx-kgr";
 inline constexpr const char *KvEvGridExtension = ".kgr";
 
-enum TxActiveFormBorderStyle : std::int32_t { afbNone = 0, afbSingle = 1, afbSunken = 2, afbRaised = 3 };
-enum TxPrintScale : std::int32_t { poNone = 0, poProportional = 1, poPrintToFit = 2 };
 // Scoped: the platform's own mouse-button names are plain.
 enum class TxMouseButton : std::int32_t { mbLeft = 0, mbRight = 1, mbMiddle = 2 };

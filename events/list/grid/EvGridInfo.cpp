@@ -4,9 +4,9 @@
 
 #include "events/list/grid/GridText.h"
 #include "platform/system/CodePage.h"
+#include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
-#include "shared/services/xml/XmlEscape.h"
 
 #include <memory>
 
@@ -23,13 +23,7 @@ class TKgrAttrs {
 public:
     TKgrAttrs(const TDomElement *element, std::string where) : FElement(element), FWhere(std::move(where)) {}
 
-    bool Read(const char *name, std::string &value) const {
-        const TDomAttr *attr = FElement->GetAttributeNode(name);
-        if (!attr)
-            return false;
-        value = XmlAttrUnescaped(attr->Value());
-        return true;
-    }
+    bool Read(const char *name, std::string &value) const { return ReadAttr(FElement, name, value); }
     std::string Required(const char *name) const {
         std::string value;
         if (!Read(name, value))
@@ -105,17 +99,6 @@ private:
     std::string FWhere;
 };
 
-const TDomElement *AsElement(const TDomNode *node) {
-    return node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr;
-}
-
-const TDomElement *FirstChild(const TDomNode *parent, const std::string &name) {
-    for (const TDomNode *c = parent->FirstChild(); c; c = c->NextSibling())
-        if (c->NodeType() == ELEMENT_NODE && c->NodeName() == name)
-            return static_cast<const TDomElement *>(c);
-    return nullptr;
-}
-
 void ReadDB(const TDomElement *element, TEvGridParam &p) {
     const TKgrAttrs a(element, "DB");
     p.fDBDsn = a.Required("DSN");
@@ -174,7 +157,7 @@ void ReadDB(const TDomElement *element, TEvGridParam &p) {
 
 void ReadSecurity(const TDomElement *element, TEvGridParam &p) {
     for (size_t i = 0; i < 4; ++i) {
-        const TDomElement *row = FirstChild(element, SecurityRows[i]);
+        const TDomElement *row = FindChild(element, SecurityRows[i]);
         if (!row)
             continue;
         const TKgrAttrs a(row, std::string("Security/") + SecurityRows[i]);
@@ -192,7 +175,7 @@ void ReadSecurity(const TDomElement *element, TEvGridParam &p) {
 
 void ReadServer(const TDomElement *element, TEvGridParam &p) {
     p.fServerType = TKgrAttrs(element, "Server").RequiredInt("ServerType");
-    if (const TDomElement *e = FirstChild(element, "ALARM_LOG")) {
+    if (const TDomElement *e = FindChild(element, "ALARM_LOG")) {
         const TKgrAttrs a(e, "Server/ALARM_LOG");
         p.fAlarmLog = a.Required("LOG");
         for (size_t i = 0; i < 4; ++i)
@@ -201,7 +184,7 @@ void ReadServer(const TDomElement *element, TEvGridParam &p) {
         std::string current;
         p.fbAlarmCurrentOnly = a.Read("CurrentOnly", current) && current == "1";
     }
-    if (const TDomElement *e = FirstChild(element, "EVLOG1")) {
+    if (const TDomElement *e = FindChild(element, "EVLOG1")) {
         const TKgrAttrs a(e, "Server/EVLOG1");
         p.fEvLog1 = a.Required("LOG");
         p.fiEvLog1DataType = 0;
@@ -216,7 +199,7 @@ void ReadServer(const TDomElement *element, TEvGridParam &p) {
                 {"PXEvent", &TEvGridParam::fPXEventLog},
                 {"KvLOG", &TEvGridParam::fKvLogTable}};
     for (const auto &log : Logs)
-        if (const TDomElement *e = FirstChild(element, log.Name))
+        if (const TDomElement *e = FindChild(element, log.Name))
             p.*log.Field = TKgrAttrs(e, std::string("Server/") + log.Name).Required("LOG");
 }
 
@@ -244,7 +227,7 @@ void ReadColumn(const TKgrAttrs &a, TColDef1 &d) {
 void ReadColumns(const TDomElement *element, TColDefList &definitions) {
     for (int n = 0; n < 1000; ++n) {
         const std::string name = "COL" + std::to_string(n);
-        const TDomElement *col = FirstChild(element, name);
+        const TDomElement *col = FindChild(element, name);
         if (!col || !col->GetAttributeNode("DBPos"))
             return;
         definitions.push_back(std::make_unique<TColDef1>());
@@ -295,10 +278,7 @@ bool Read(TEvGridParam &p, TColDefList &definitions, const std::string &stream) 
     p.fbWebUnicode = p.fbShowLineNo = p.fb1LineD = p.fb1LineH = false;
     p.fbLowTitle = p.fbColorPrint = p.fbAckCancel = p.fbDisableHint = false;
     const std::unique_ptr<TDomDocument> doc = Parse(stream);
-    const TDomElement *root = nullptr;
-    for (const TDomNode *n = doc->FirstChild(); n && !root; n = n->NextSibling())
-        if (n->NodeType() == ELEMENT_NODE && n->NodeName() == "EvGridInfo")
-            root = AsElement(n);
+    const TDomElement *root = FindChild(doc.get(), "EvGridInfo");
     definitions.clear();
     if (!root)
         return false;
@@ -325,7 +305,7 @@ class TKgrWriter {
 public:
     explicit TKgrWriter(TDomElement *element) : FElement(element) {}
     TKgrWriter &Text(const char *name, std::string_view value) {
-        FElement->SetAttribute(name, XmlAttrEscaped(value));
+        WriteAttr(FElement, name, value);
         return *this;
     }
     TKgrWriter &Int(const char *name, int value) { return Text(name, std::to_string(value)); }
@@ -335,12 +315,6 @@ public:
 private:
     TDomElement *FElement;
 };
-
-TDomElement *AddChild(TDomElement *parent, const std::string &name) {
-    TDomElement *child = parent->OwnerDocument()->CreateElement(name);
-    parent->AppendChild(child);
-    return child;
-}
 
 void WriteDB(TDomElement *element, const TEvGridParam &p) {
     TKgrWriter(element)

@@ -71,9 +71,7 @@ TSiteLocation SiteLocationOf(const std::shared_ptr<TClientSite> &site) {
 
 } // namespace
 
-TKvEvMan::TKvEvMan() {
-    FFont->OnChanged = [this] { FontChanged(); };
-}
+TKvEvMan::TKvEvMan() : TFormControl("KvEvMan") {}
 
 TKvEvMan::~TKvEvMan() {
     FreeWindows();
@@ -85,28 +83,7 @@ TKvEvMan::~TKvEvMan() {
 const TMemberTable &TKvEvMan::Members() const {
     using T = TKvEvMan;
     static const TMemberTable table =
-        TMemberTable("IKvEvMan")
-            .Property("Visible", 201, &T::GetVisible, &T::SetVisible)
-            .Property("AutoScroll", 202, &T::GetAutoScroll, &T::SetAutoScroll)
-            .Property("AutoSize", 203, &T::GetAutoSize, &T::SetAutoSize)
-            .Property("AxBorderStyle", 204, &T::GetAxBorderStyle, &T::SetAxBorderStyle)
-            .Property("Caption", DISPID_CAPTION, &T::GetCaption, &T::SetCaption)
-            .Property("Color", DISPID_BACKCOLOR, &T::GetColor, &T::SetColor)
-            .Property("Font", DISPID_FONT, &T::GetFont, &T::SetFont)
-            .Property("KeyPreview", 205, &T::GetKeyPreview, &T::SetKeyPreview)
-            .Property("PixelsPerInch", 206, &T::GetPixelsPerInch, &T::SetPixelsPerInch)
-            .Property("PrintScale", 207, &T::GetPrintScale, &T::SetPrintScale)
-            .Property("Scaled", 208, &T::GetScaled, &T::SetScaled)
-            .ReadOnly("Active", 209, &T::GetActive)
-            .Property("DropTarget", 210, &T::GetDropTarget, &T::SetDropTarget)
-            .Property("HelpFile", 211, &T::GetHelpFile, &T::SetHelpFile)
-            .Property("ScreenSnap", 212, &T::GetScreenSnap, &T::SetScreenSnap)
-            .Property("SnapBuffer", 213, &T::GetSnapBuffer, &T::SetSnapBuffer)
-            .Property("DoubleBuffered", 214, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
-            .ReadOnly("AlignDisabled", 215, &T::GetAlignDisabled)
-            .ReadOnly("VisibleDockClientCount", 216, &T::GetVisibleDockClientCount)
-            .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
-            .Property("SRC", 217, &T::GetSRC, &T::SetSRC)
+        FormMembers("IKvEvMan", TFormInterface::Form)
             .Property("EnableLog", 218, &T::GetEnableLog, &T::SetEnableLog)
             .Property("EnableExec", 219, &T::GetEnableExec, &T::SetEnableExec)
             .Property("Property1", 220, &T::GetProperty1, &T::SetProperty1)
@@ -133,15 +110,7 @@ const TMemberTable &TKvEvMan::Members() const {
 
 const TEventTable *TKvEvMan::EventInterface() const {
     static const TEventTable events =
-        TEventTable("IKvEvManEvents")
-            .Event("OnActivate", 201)
-            .Event("OnClick", 202)
-            .Event("OnCreate", 203)
-            .Event("OnDblClick", 204)
-            .Event("OnDestroy", 205)
-            .Event("OnDeactivate", 206)
-            .Event("OnKeyPress", 207, {TParam::InOut("Key", TVarType::Int16)})
-            .Event("OnPaint", 208)
+        FormEvents("IKvEvManEvents", TFormInterface::Form)
             .Event("OnNewAlarm", 209)
             .Event("OnDoEvent", 210, {TParam::In("Param1", TVarType::Text), TParam::In("Param2", TVarType::Text)})
             .Event("OnRowChange", 211);
@@ -152,7 +121,7 @@ QWidget *TKvEvMan::CreateControlWidget() {
     FForm = new QWidget();
     FForm->resize(870, 640);
     FForm->setWindowTitle("KvEvMan");
-    FormPanel1 = new TPanel(FForm, "FormPanel1", FCaption);
+    FormPanel1 = new TPanel(FForm, "FormPanel1", Caption());
     FormPanel1->setFrameShape(QFrame::NoFrame);
     SetAlign(FormPanel1, alClient);
     ArrangeAligned(FForm);
@@ -161,58 +130,16 @@ QWidget *TKvEvMan::CreateControlWidget() {
     return FForm;
 }
 
-// --- standard form members
+// --- the form's caption and colour show on its panel
 
-bool TKvEvMan::GetVisible() {
-    return !Widget()->isHidden();
-}
-
-void TKvEvMan::SetVisible(bool value) {
-    Widget()->setVisible(value);
-}
-
-void TKvEvMan::SetAxBorderStyle(std::int32_t value) {
-    if (value < afbNone || value > afbRaised)
-        throw std::invalid_argument("AxBorderStyle: " + std::to_string(value) + " is no border style");
-    FAxBorderStyle = value;
-}
-
-void TKvEvMan::SetCaption(const std::string &value) {
-    FCaption = value;
+void TKvEvMan::CaptionChanged() {
     Widget();
-    FormPanel1->SetCaption(value);
+    FormPanel1->SetCaption(Caption());
 }
 
-void TKvEvMan::SetColor(std::int32_t value) {
-    FColor = value;
+void TKvEvMan::ColorChanged() {
     Widget();
-    FormPanel1->SetColor(value);
-}
-
-void TKvEvMan::SetFont(TAutoPtr<TAutoObject> font) {
-    FFont->AssignFrom(font);
-}
-
-void TKvEvMan::FontChanged() {
-    const TFontDesc &d = FFont->Desc();
-    QFont font = Widget()->font();
-    font.setFamily(QString::fromStdString(d.Name));
-    font.setPointSizeF(static_cast<double>(d.Size.Value) / TCurrency::Scale);
-    font.setBold(d.Bold());
-    font.setItalic(d.Italic);
-    Widget()->setFont(font);
-}
-
-bool TKvEvMan::GetActive() {
-    return Widget()->isActiveWindow();
-}
-
-bool TKvEvMan::GetEnabled() {
-    return Widget()->isEnabled();
-}
-
-void TKvEvMan::SetEnabled(bool value) {
-    Widget()->setEnabled(value);
+    FormPanel1->SetColor(Color());
 }
 
 // --- loading
@@ -235,7 +162,7 @@ void TKvEvMan::SetSRC(const std::string &value) {
     bool inBrowser = SiteIsWebBrowser(site);
     // 2.
     FFilename = value;
-    if (fbInReadState)
+    if (InReadState())
         return;
     // 3.
     FreeWindows();
@@ -333,8 +260,7 @@ void TKvEvMan::LoadDocument() {
     window->show();
 }
 
-void TKvEvMan::EndReadState() {
-    fbInReadState = false;
+void TKvEvMan::StateRead() {
     if (ClientSite() && !FFilename.empty())
         SetSRC(FFilename);
 }
@@ -359,10 +285,7 @@ void TKvEvMan::SetEnableWriteTag(bool value) {
 }
 
 void TKvEvMan::SetClientSiteMember(TAutoPtr<TAutoObject> Site) {
-    std::shared_ptr<TClientSite> site = Site ? Site->AsClientSite() : nullptr;
-    if (Site && !site)
-        throw std::invalid_argument("SetClientSite: the object is not a client site");
-    fClientSite = std::move(site);
+    HandOverClientSite(Site, "SetClientSite");
 }
 
 // --- members of the server window

@@ -5,8 +5,7 @@
 #pragma once
 
 #include "events/manager/settings/DataObject.h"
-#include "platform/com/Control.h"
-#include "platform/com/FontObject.h"
+#include "platform/com/FormControl.h"
 
 #include <memory>
 #include <string>
@@ -21,11 +20,7 @@ inline constexpr const char *KvEvManProgId = "KvEventDesk.KvEvMan";
 inline constexpr const char *KvEvManExtension = ".kev2";
 inline constexpr const char *KvEvManMimeType = "application/ryx-kev2";
 
-// The form's border styles, print scales and mouse buttons of the type library.
-enum TxActiveFormBorderStyle { afbNone, afbSingle, afbSunken, afbRaised };
-enum TxPrintScale { poNone, poProportional, poPrintToFit };
-
-class TKvEvMan : public TControl {
+class TKvEvMan : public TFormControl {
 public:
     TKvEvMan();
     ~TKvEvMan() override;
@@ -39,56 +34,17 @@ public:
     TPanel *Panel() { return FormPanel1; }
     // The sound output the windows are given (tests: a silent one).
     std::shared_ptr<TWaveOut> fSoundOutput;
-    // Set while the host reads the control's stored state; ending it loads the stored name.
-    void BeginReadState() { fbInReadState = true; }
-    void EndReadState();
-
 protected:
     QWidget *CreateControlWidget() override;
+    void CaptionChanged() override;
+    void ColorChanged() override;
+    // Ending the read of the stored state loads the stored name.
+    void StateRead() override;
 
 private:
-    // Standard form members.
-    bool GetVisible();
-    void SetVisible(bool value);
-    bool GetAutoScroll() const { return FAutoScroll; }
-    void SetAutoScroll(bool value) { FAutoScroll = value; }
-    bool GetAutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value) { FAutoSize = value; }
-    std::int32_t GetAxBorderStyle() const { return FAxBorderStyle; }
-    void SetAxBorderStyle(std::int32_t value);
-    std::string GetCaption() const { return FCaption; }
-    void SetCaption(const std::string &value);
-    std::int32_t GetColor() const { return FColor; }
-    void SetColor(std::int32_t value);
-    TAutoPtr<TFontObject> GetFont() const { return FFont; }
-    void SetFont(TAutoPtr<TAutoObject> font);
-    bool GetKeyPreview() const { return FKeyPreview; }
-    void SetKeyPreview(bool value) { FKeyPreview = value; }
-    std::int32_t GetPixelsPerInch() const { return FPixelsPerInch; }
-    void SetPixelsPerInch(std::int32_t value) { FPixelsPerInch = value; }
-    std::int32_t GetPrintScale() const { return FPrintScale; }
-    void SetPrintScale(std::int32_t value) { FPrintScale = value; }
-    bool GetScaled() const { return FScaled; }
-    void SetScaled(bool value) { FScaled = value; }
-    bool GetActive();
-    bool GetDropTarget() const { return FDropTarget; }
-    void SetDropTarget(bool value) { FDropTarget = value; }
-    std::string GetHelpFile() const { return FHelpFile; }
-    void SetHelpFile(const std::string &value) { FHelpFile = value; }
-    bool GetScreenSnap() const { return FScreenSnap; }
-    void SetScreenSnap(bool value) { FScreenSnap = value; }
-    std::int32_t GetSnapBuffer() const { return FSnapBuffer; }
-    void SetSnapBuffer(std::int32_t value) { FSnapBuffer = value; }
-    bool GetDoubleBuffered() const { return FDoubleBuffered; }
-    void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
-    bool GetAlignDisabled() const { return false; }
-    std::int32_t GetVisibleDockClientCount() const { return 0; }
-    bool GetEnabled();
-    void SetEnabled(bool value);
-
     // Own members.
-    std::string GetSRC() const { return FFilename; }
-    void SetSRC(const std::string &value);
+    std::string GetSRC() override { return FFilename; }
+    void SetSRC(const std::string &value) override;
     bool GetEnableLog() const { return FbLog; }
     void SetEnableLog(bool value);
     bool GetEnableExec() const { return FbExe; }
@@ -123,7 +79,6 @@ private:
     void LoadDocument();
     void FreeWindows();
     TFormSummWindow &Server(const char *member);
-    void FontChanged();
     void ReloadOnChange(bool &field, bool value);
 
     TFormSummWindow *FEvManS = nullptr;
@@ -132,16 +87,7 @@ private:
     std::string FFilename;
     bool FbLog = false, FbExe = false, FbWT = false;
     std::string fHttpServer;
-    std::shared_ptr<TClientSite> fClientSite;
-    bool fbInReadState = false;
 
     QWidget *FForm = nullptr;
     TPanel *FormPanel1 = nullptr;
-    std::string FCaption = "KvEvMan";
-    TAutoPtr<TFontObject> FFont = MakeAuto<TFontObject>();
-    bool FAutoScroll = false, FAutoSize = false, FKeyPreview = false, FScaled = true, FDropTarget = false;
-    bool FScreenSnap = false, FDoubleBuffered = false;
-    std::int32_t FAxBorderStyle = afbNone, FColor = -16777201, FPixelsPerInch = 96, FPrintScale = poProportional;
-    std::int32_t FSnapBuffer = 10;
-    std::string FHelpFile;
 };

@@ -35,13 +35,6 @@ std::uint8_t ByteValue(const TKevAttrs &attrs, const char *name) {
     return static_cast<std::uint8_t>(value);
 }
 
-const TDomElement *ChildNamed(const TDomNode *node, std::string_view name) {
-    for (const TDomElement *child : ChildElements(node))
-        if (child->NodeName() == name)
-            return child;
-    return nullptr;
-}
-
 } // namespace
 
 void SaveDBDef(const TDBDef &def, TDomElement *e) {
@@ -267,7 +260,7 @@ void LoadSecurityDef(TSecurityDef &security, const TDomNode *element) {
     security.Clear();
     for (int op = 1; op <= TSecurityDef::Count; ++op) {
         // A missing entry reads as an empty one.
-        const TKevAttrs a(ChildNamed(element, SecurityNames[op - 1]), SecurityNames[op - 1]);
+        const TKevAttrs a(FindChild(element, SecurityNames[op - 1]), SecurityNames[op - 1]);
         TSecurityEntry &entry = security.Entry(op);
         entry.Enable = a.BoolOr("Enable", false);
         entry.SaveLog = a.BoolOr("SaveLog", false);

@@ -3,7 +3,6 @@
 
 #include "events/manager/settings/KevValues.h"
 #include "shared/services/xml/Dom.h"
-#include "shared/services/xml/XmlEscape.h"
 
 namespace {
 
@@ -11,34 +10,12 @@ const char *const SNoAttribute = ": attribute \"";
 
 } // namespace
 
-void WriteAttr(TDomElement *element, const char *name, std::string_view value) {
-    element->SetAttribute(name, XmlAttrEscaped(value));
-}
-
-TDomElement *AddChild(TDomElement *parent, const std::string &name) {
-    TDomElement *child = parent->OwnerDocument()->CreateElement(name);
-    parent->AppendChild(child);
-    return child;
-}
-
-std::vector<const TDomElement *> ChildElements(const TDomNode *node) {
-    std::vector<const TDomElement *> out;
-    for (const TDomNode *c = node ? node->FirstChild() : nullptr; c; c = c->NextSibling())
-        if (c->NodeType() == ELEMENT_NODE)
-            out.push_back(static_cast<const TDomElement *>(c));
-    return out;
-}
-
 TKevAttrs::TKevAttrs(const TDomNode *node, std::string where)
     : FElement(node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr),
       FWhere(std::move(where)) {}
 
 bool TKevAttrs::Read(const char *name, std::string &value) const {
-    const TDomAttr *attr = FElement ? FElement->GetAttributeNode(name) : nullptr;
-    if (!attr)
-        return false;
-    value = XmlAttrUnescaped(attr->Value());
-    return true;
+    return ReadAttr(FElement, name, value);
 }
 
 std::string TKevAttrs::Text(const char *name, bool trimmed) const {

@@ -3,25 +3,18 @@
 // Failures of a document raise EKevError naming the element and attribute.
 #pragma once
 
+#include "shared/services/xml/DomHelpers.h"
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
-
-class TDomElement;
-class TDomNode;
 
 class EKevError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Writes the value in its stored (escaped) form.
-void WriteAttr(TDomElement *element, const char *name, std::string_view value);
-// A new child element of that name, appended.
-TDomElement *AddChild(TDomElement *parent, const std::string &name);
-// The element children of a node in document order; text and comments between them are layout.
-std::vector<const TDomElement *> ChildElements(const TDomNode *node);
 
 // Reading the attributes of one element; Where names it in messages ("RowColor/COLUMN3").
 class TKevAttrs {

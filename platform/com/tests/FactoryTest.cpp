@@ -8,6 +8,7 @@
 #include "platform/com/FontObject.h"
 #include "platform/com/ObjectLoader.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,33 @@ TEST(Factory, ModuleServesItsClasses) {
     EXPECT_EQ(canUnloadNow(), S_FALSE);
     factory->LockServer(false);
     EXPECT_EQ(canUnloadNow(), S_OK);
+}
+
+// The platform's state is the process's: a message box raised inside a module reaches the
+// handler of the program that loaded it, here the recording one with its queued answers.
+TEST(Factory, MessageBoxesOfAModuleReachTheHostsHandler) {
+    TDynamicLibrary module;
+    ASSERT_TRUE(module.Load(TestModule)) << module.LastError();
+    TClassFactory *factory = nullptr;
+    ASSERT_EQ(module.Bind<TDllGetClassObject>("DllGetClassObject")(CounterClassId.c_str(), &factory), S_OK);
+    TAutoPtr<TAutoObject> counter;
+    std::string error;
+    ASSERT_EQ(factory->CreateInstance(counter, error), S_OK) << error;
+    ClearRecordedMessages();
+    PushMessageBoxAnswer(IDNO);
+    EXPECT_EQ(counter->Call("Ask", std::string("Stop the pump?")).AsInt32(), IDNO);
+    std::vector<int> answers;
+    SetMessageBoxHandler([&](const std::string &text, const std::string &, unsigned) {
+        answers.push_back(text == "Again?" ? IDYES : IDNO);
+        return answers.back();
+    });
+    EXPECT_EQ(counter->Call("Ask", std::string("Again?")).AsInt32(), IDYES);
+    SetMessageBoxHandler({});
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "Stop the pump?");
+    EXPECT_EQ(RecordedMessages()[0].Caption, "KvTest");
+    EXPECT_EQ(answers, std::vector<int>{IDYES});
+    ClearRecordedMessages();
 }
 
 TEST(Factory, CreatesObjectsThroughTheRegistry) {

@@ -1,8 +1,10 @@
 // A small control module built only for the tests: a control with properties, methods, events,
-// a settings document and a widget that paints known pixels, and a plain automation object.
+// a settings document and a widget that paints known pixels, and a plain automation object that
+// asks the user.
 #include "platform/com/Control.h"
 #include "platform/com/ControlModule.h"
 #include "platform/com/FontObject.h"
+#include "platform/system/MessageBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -117,12 +119,14 @@ public:
     const TMemberTable &Members() const override {
         static const TMemberTable table = TMemberTable("IKvTestCounter")
                                               .Field("Value", 1, &TKvTestCounter::FValue)
-                                              .Method("Increment", 2, &TKvTestCounter::Increment);
+                                              .Method("Increment", 2, &TKvTestCounter::Increment)
+                                              .Method("Ask", 3, &TKvTestCounter::Ask, {"text"});
         return table;
     }
 
 private:
     std::int64_t Increment() { return ++FValue; }
+    std::int32_t Ask(const std::string &text) { return KvMessageBox(text, "KvTest", MB_YESNO); }
     std::int64_t FValue = 0;
 };
 

@@ -74,9 +74,7 @@ void TKvGanttForm::resizeEvent(QResizeEvent *event) {
     ArrangeAligned(this);
 }
 
-TKvGantt::TKvGantt() {
-    FFont->OnChanged = [this] { FontChanged(); };
-}
+TKvGantt::TKvGantt() : TFormControl("KvGantt", clBtnFace) {}
 
 TKvGantt::~TKvGantt() {
     FireFormEvent("OnDestroy");
@@ -85,64 +83,21 @@ TKvGantt::~TKvGantt() {
 const TMemberTable &TKvGantt::Members() const {
     using T = TKvGantt;
     static const TMemberTable table =
-        TMemberTable("IKvGantt")
-            .Property("Visible", 201, &T::GetVisible, &T::SetVisible)
-            .Property("AutoScroll", 202, &T::GetAutoScroll, &T::SetAutoScroll)
-            .Property("AutoSize", 203, &T::GetAutoSize, &T::SetAutoSize)
-            .Property("AxBorderStyle", 204, &T::GetAxBorderStyle, &T::SetAxBorderStyle)
-            .Property("BorderWidth", 205, &T::GetBorderWidth, &T::SetBorderWidth)
-            .Property("Caption", DISPID_CAPTION, &T::GetCaption, &T::SetCaption)
-            .Property("Color", DISPID_BACKCOLOR, &T::GetColor, &T::SetColor)
-            .Property("Font", DISPID_FONT, &T::GetFont, &T::SetFont)
-            .Property("KeyPreview", 206, &T::GetKeyPreview, &T::SetKeyPreview)
-            .Property("PixelsPerInch", 207, &T::GetPixelsPerInch, &T::SetPixelsPerInch)
-            .Property("PrintScale", 208, &T::GetPrintScale, &T::SetPrintScale)
-            .Property("Scaled", 209, &T::GetScaled, &T::SetScaled)
-            .ReadOnly("Active", 210, &T::GetActive)
-            .Property("DropTarget", 211, &T::GetDropTarget, &T::SetDropTarget)
-            .Property("HelpFile", 212, &T::GetHelpFile, &T::SetHelpFile)
-            .Property("PopupMode", 213, &T::GetPopupMode, &T::SetPopupMode)
-            .Property("ScreenSnap", 214, &T::GetScreenSnap, &T::SetScreenSnap)
-            .Property("SnapBuffer", 215, &T::GetSnapBuffer, &T::SetSnapBuffer)
-            .Property("DockSite", 216, &T::GetDockSite, &T::SetDockSite)
-            .Property("DoubleBuffered", 217, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
-            .ReadOnly("AlignDisabled", 218, &T::GetAlignDisabled)
-            .ReadOnly("MouseInClient", 219, &T::GetMouseInClient)
-            .ReadOnly("VisibleDockClientCount", 220, &T::GetVisibleDockClientCount)
-            .Property("ParentDoubleBuffered", 221, &T::GetParentDoubleBuffered, &T::SetParentDoubleBuffered)
-            .Property("UseDockManager", 222, &T::GetUseDockManager, &T::SetUseDockManager)
-            .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
-            .ReadOnly("ExplicitLeft", 223, &T::GetExplicitLeft)
-            .ReadOnly("ExplicitTop", 224, &T::GetExplicitTop)
-            .ReadOnly("ExplicitWidth", 225, &T::GetExplicitWidth)
-            .ReadOnly("ExplicitHeight", 226, &T::GetExplicitHeight)
-            .Property("AlignWithMargins", 227, &T::GetAlignWithMargins, &T::SetAlignWithMargins)
-            .Property("ParentCustomHint", 228, &T::GetParentCustomHint, &T::SetParentCustomHint)
-            .Property("SRC", 229, &T::GetSRC, &T::SetSRC)
+        FormMembers("IKvGantt", TFormInterface::ExtendedForm)
             .Property("httpserver", 230, &T::GetHttpServer, &T::SetHttpServer)
             .Method("SetClientSite", 231, &T::SetClientSiteMember, {"Param1"});
     return table;
 }
 
 const TEventTable *TKvGantt::EventInterface() const {
-    static const TEventTable events = TEventTable("IKvGanttEvents")
-                                          .Event("OnActivate", 201)
-                                          .Event("OnClick", 202)
-                                          .Event("OnCreate", 203)
-                                          .Event("OnDblClick", 204)
-                                          .Event("OnDestroy", 205)
-                                          .Event("OnDeactivate", 206)
-                                          .Event("OnKeyPress", 207, {TParam::InOut("Key", TVarType::Int16)})
-                                          .Event("OnMouseEnter", 208)
-                                          .Event("OnMouseLeave", 209)
-                                          .Event("OnPaint", 210);
+    static const TEventTable events = FormEvents("IKvGanttEvents", TFormInterface::ExtendedForm);
     return &events;
 }
 
 QWidget *TKvGantt::CreateControlWidget() {
     auto *form = new TKvGanttForm(*this);
     QPalette palette = form->palette();
-    palette.setColor(QPalette::Window, ToQColor(FColor));
+    palette.setColor(QPalette::Window, ToQColor(Color()));
     form->setPalette(palette);
     form->setAutoFillBackground(true);
     // The form exists now; a sink connected later hears of the creation only if it was there.
@@ -171,19 +126,12 @@ std::int16_t TKvGantt::FireKeyPress(std::int16_t key) {
 
 void TKvGantt::SetSRC(const std::string &value) {
     fPath = value;
-    // Posted, as the load message is: it runs once the host's current burst of calls is done.
-    QTimer::singleShot(0, &Form(), [this] { WMLoadSrc(); });
+    // Posted, as the load message is.
+    PostLoad([this] { WMLoadSrc(); });
 }
 
 void TKvGantt::SetClientSiteMember(TAutoPtr<TAutoObject> site) {
-    if (!site) {
-        fClientSite.reset();
-        return;
-    }
-    std::shared_ptr<TClientSite> clientSite = site->AsClientSite();
-    if (!clientSite)
-        throw std::invalid_argument("SetClientSite: the object is not a client site");
-    fClientSite = std::move(clientSite);
+    HandOverClientSite(site, "SetClientSite");
 }
 
 bool TKvGantt::ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb, std::string &bytes) {
@@ -208,7 +156,7 @@ void TKvGantt::WMLoadSrc() {
         }
         return;
     }
-    std::shared_ptr<TClientSite> site = fClientSite ? fClientSite : ClientSite();
+    std::shared_ptr<TClientSite> site = Site();
     bool inWeb = site && site->IsWebBrowser();
     std::string bytes;
     // A document that cannot be fetched leaves the chart as it was.
@@ -226,84 +174,21 @@ void TKvGantt::WMLoadSrc() {
     chart.LoadFromStream(bytes);
 }
 
-// --- properties of the ActiveX form
+// --- where the form's members show
 
-// The form is visible unless hidden; the container shows its widget when it places it.
-void TKvGantt::SetVisible(bool value) {
-    FVisible = value;
-    if (!value || Form().parentWidget())
-        Form().setVisible(value);
+void TKvGantt::CaptionChanged() {
+    Form().setWindowTitle(QString::fromStdString(Caption()));
 }
-void TKvGantt::SetAxBorderStyle(TxActiveFormBorderStyle value) {
-    if (value < afbNone || value > afbRaised)
-        throw std::invalid_argument("AxBorderStyle: bad value " + std::to_string(value));
-    FAxBorderStyle = value;
-}
-void TKvGantt::SetBorderWidth(std::int32_t value) {
-    if (value < 0)
-        throw std::invalid_argument("BorderWidth: bad value " + std::to_string(value));
-    FBorderWidth = value;
-    Form().setContentsMargins(value, value, value, value);
-}
-std::string TKvGantt::GetCaption() {
-    return Form().windowTitle().toStdString();
-}
-void TKvGantt::SetCaption(const std::string &value) {
-    Form().setWindowTitle(QString::fromStdString(value));
-}
-void TKvGantt::SetColor(std::int32_t value) {
-    FColor = value;
+void TKvGantt::ColorChanged() {
     QPalette palette = Form().palette();
-    palette.setColor(QPalette::Window, ToQColor(value));
+    palette.setColor(QPalette::Window, ToQColor(Color()));
     Form().setPalette(palette);
 }
-void TKvGantt::SetFont(TAutoPtr<TAutoObject> font) {
-    FFont->AssignFrom(font);
-}
 void TKvGantt::FontChanged() {
-    const TFontDesc &d = FFont->Desc();
+    const TFontDesc &d = FontObject().Desc();
     TFont font;
     font.Name = d.Name;
     font.SetSize(static_cast<int>((d.Size.Value + TCurrency::Scale / 2) / TCurrency::Scale));
     font.Style = (d.Bold() ? fsBold : 0u) | (d.Italic ? fsItalic : 0u) | (d.Underline ? fsUnderline : 0u);
     ApplyFont(&Form(), font);
-}
-void TKvGantt::SetPixelsPerInch(std::int32_t value) {
-    if (value <= 0)
-        throw std::invalid_argument("PixelsPerInch: bad value " + std::to_string(value));
-    FPixelsPerInch = value;
-}
-void TKvGantt::SetPrintScale(TxPrintScale value) {
-    if (value < poNone || value > poPrintToFit)
-        throw std::invalid_argument("PrintScale: bad value " + std::to_string(value));
-    FPrintScale = value;
-}
-bool TKvGantt::GetActive() {
-    return Form().isActiveWindow();
-}
-void TKvGantt::SetPopupMode(TxPopupMode value) {
-    if (value < pmNone || value > pmExplicit)
-        throw std::invalid_argument("PopupMode: bad value " + std::to_string(value));
-    FPopupMode = value;
-}
-bool TKvGantt::GetMouseInClient() {
-    return Form().underMouse();
-}
-bool TKvGantt::GetEnabled() {
-    return Form().isEnabled();
-}
-void TKvGantt::SetEnabled(bool value) {
-    Form().setEnabled(value);
-}
-std::int32_t TKvGantt::GetExplicitLeft() {
-    return Form().x();
-}
-std::int32_t TKvGantt::GetExplicitTop() {
-    return Form().y();
-}
-std::int32_t TKvGantt::GetExplicitWidth() {
-    return Form().width();
-}
-std::int32_t TKvGantt::GetExplicitHeight() {
-    return Form().height();
 }

@@ -4,8 +4,7 @@
 // load, so that values a host sets right after SRC still count for that load.
 #pragma once
 
-#include "platform/com/Control.h"
-#include "platform/com/FontObject.h"
+#include "platform/com/FormControl.h"
 #include "platform/ui/FormPanel.h"
 #include "schedule/gantt/GanttForm.h"
 #include "schedule/gantt/activex/KvGanttTypes.h"
@@ -38,7 +37,7 @@ private:
     TKvGantt &FControl;
 };
 
-class TKvGantt : public TControl {
+class TKvGantt : public TFormControl {
 public:
     TKvGantt();
     ~TKvGantt() override;
@@ -58,92 +57,24 @@ public:
 
 protected:
     QWidget *CreateControlWidget() override;
+    void CaptionChanged() override;
+    void ColorChanged() override;
+    void FontChanged() override;
 
 private:
     TKvGanttForm &Form();
 
-    // --- properties of the ActiveX form
-    bool GetVisible() const { return FVisible; }
-    void SetVisible(bool value);
-    bool GetAutoScroll() const { return FAutoScroll; }
-    void SetAutoScroll(bool value) { FAutoScroll = value; }
-    bool GetAutoSize() const { return FAutoSize; }
-    void SetAutoSize(bool value) { FAutoSize = value; }
-    TxActiveFormBorderStyle GetAxBorderStyle() const { return FAxBorderStyle; }
-    void SetAxBorderStyle(TxActiveFormBorderStyle value);
-    std::int32_t GetBorderWidth() const { return FBorderWidth; }
-    void SetBorderWidth(std::int32_t value);
-    std::string GetCaption();
-    void SetCaption(const std::string &value);
-    std::int32_t GetColor() const { return FColor; }
-    void SetColor(std::int32_t value);
-    TAutoPtr<TFontObject> GetFont() const { return FFont; }
-    void SetFont(TAutoPtr<TAutoObject> font);
-    bool GetKeyPreview() const { return FKeyPreview; }
-    void SetKeyPreview(bool value) { FKeyPreview = value; }
-    std::int32_t GetPixelsPerInch() const { return FPixelsPerInch; }
-    void SetPixelsPerInch(std::int32_t value);
-    TxPrintScale GetPrintScale() const { return FPrintScale; }
-    void SetPrintScale(TxPrintScale value);
-    bool GetScaled() const { return FScaled; }
-    void SetScaled(bool value) { FScaled = value; }
-    bool GetActive();
-    bool GetDropTarget() const { return FDropTarget; }
-    void SetDropTarget(bool value) { FDropTarget = value; }
-    std::string GetHelpFile() const { return FHelpFile; }
-    void SetHelpFile(const std::string &value) { FHelpFile = value; }
-    TxPopupMode GetPopupMode() const { return FPopupMode; }
-    void SetPopupMode(TxPopupMode value);
-    bool GetScreenSnap() const { return FScreenSnap; }
-    void SetScreenSnap(bool value) { FScreenSnap = value; }
-    std::int32_t GetSnapBuffer() const { return FSnapBuffer; }
-    void SetSnapBuffer(std::int32_t value) { FSnapBuffer = value; }
-    bool GetDockSite() const { return FDockSite; }
-    void SetDockSite(bool value) { FDockSite = value; }
-    bool GetDoubleBuffered() const { return FDoubleBuffered; }
-    void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
-    bool GetAlignDisabled() const { return false; }
-    bool GetMouseInClient();
-    std::int32_t GetVisibleDockClientCount() const { return 0; }
-    bool GetParentDoubleBuffered() const { return FParentDoubleBuffered; }
-    void SetParentDoubleBuffered(bool value) { FParentDoubleBuffered = value; }
-    bool GetUseDockManager() const { return FUseDockManager; }
-    void SetUseDockManager(bool value) { FUseDockManager = value; }
-    bool GetEnabled();
-    void SetEnabled(bool value);
-    std::int32_t GetExplicitLeft();
-    std::int32_t GetExplicitTop();
-    std::int32_t GetExplicitWidth();
-    std::int32_t GetExplicitHeight();
-    bool GetAlignWithMargins() const { return FAlignWithMargins; }
-    void SetAlignWithMargins(bool value) { FAlignWithMargins = value; }
-    bool GetParentCustomHint() const { return FParentCustomHint; }
-    void SetParentCustomHint(bool value) { FParentCustomHint = value; }
-
     // --- the control's own members
-    std::string GetSRC() const { return fPath; }
-    void SetSRC(const std::string &value);
+    std::string GetSRC() override { return fPath; }
+    void SetSRC(const std::string &value) override;
     std::string GetHttpServer() const { return fHttpServer; }
     void SetHttpServer(const std::string &value) { fHttpServer = value; }
     void SetClientSiteMember(TAutoPtr<TAutoObject> site);
 
-    void FontChanged();
     // The document's bytes; false when the file or URL cannot be read.
     bool ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb, std::string &bytes);
 
     std::string fPath, fHttpServer;
-    std::shared_ptr<TClientSite> fClientSite;
     QPointer<TfrmGanttForm> fGanttForm;
 
-    TAutoPtr<TFontObject> FFont = MakeAuto<TFontObject>();
-    bool FVisible = true, FAutoScroll = false, FAutoSize = false, FKeyPreview = false, FScaled = true,
-         FDropTarget = false;
-    bool FScreenSnap = false, FDockSite = false, FDoubleBuffered = false, FParentDoubleBuffered = false;
-    bool FUseDockManager = false, FAlignWithMargins = false, FParentCustomHint = true;
-    TxActiveFormBorderStyle FAxBorderStyle = afbNone;
-    TxPrintScale FPrintScale = poProportional;
-    TxPopupMode FPopupMode = pmNone;
-    std::int32_t FBorderWidth = 0, FPixelsPerInch = 96, FSnapBuffer = 10;
-    std::int32_t FColor = clBtnFace;
-    std::string FHelpFile;
 };

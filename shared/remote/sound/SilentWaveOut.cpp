@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 TSilentWaveOut::~TSilentWaveOut() {
     Close();
+    // Only a sink destroyed from its own worker still holds that worker here.
+    if (FThread.joinable())
+        FThread.detach();
+    for (std::thread &worker : FEnded)
+        worker.detach();
 }
 
 bool TSilentWaveOut::Open(const TWaveFormatEx &format) {
@@ -26,6 +32,9 @@ void TSilentWaveOut::Write(const std::string *data, uint32_t loops, TDone done) 
     Reset();
     std::lock_guard lock(FMutex);
     FCancel = false;
+    // A worker that wrote again from its own notification is ending: it goes with the sink.
+    if (FThread.joinable())
+        FEnded.push_back(std::move(FThread));
     FThread = std::thread([this, data, loops, done = std::move(done)] { Run(data, loops, done); });
 }
 
@@ -55,16 +64,27 @@ void TSilentWaveOut::Run(const std::string *data, uint32_t loops, TDone done) {
     done();
 }
 
+// Joins every worker but the calling one: a worker that resets from its own notification is
+// joined by the next call from another thread, at the latest by the destructor, so that no
+// worker runs on after the sink.
 void TSilentWaveOut::Reset() {
+    std::vector<std::thread> workers;
     {
         std::lock_guard lock(FMutex);
         FCancel = true;
+        workers.swap(FEnded);
+        if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
+            workers.push_back(std::move(FThread));
     }
     FWake.notify_all();
-    if (FThread.joinable() && FThread.get_id() != std::this_thread::get_id())
-        FThread.join();
-    else if (FThread.joinable())
-        FThread.detach();
+    for (std::thread &worker : workers) {
+        if (worker.get_id() == std::this_thread::get_id()) {
+            std::lock_guard lock(FMutex);
+            FEnded.push_back(std::move(worker));
+        } else {
+            worker.join();
+        }
+    }
 }
 
 void TSilentWaveOut::Close() {

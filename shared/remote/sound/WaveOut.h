@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The "fmt " fields of a RIFF WAVE file.
 struct TWaveFormatEx {
@@ -63,6 +64,7 @@ private:
     mutable std::mutex FMutex;
     std::condition_variable FWake;
     std::thread FThread;
+    std::vector<std::thread> FEnded; // workers that reset themselves, still to be joined
     bool FOpen = false, FCancel = false;
     int FOpens = 0;
     TWaveFormatEx FFormat;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/system/DateTime.h"
+#include "platform/system/NumberText.h"
 
 #include <string>
 #include <string_view>
@@ -31,8 +32,6 @@ std::string FloatToFixed16(double value);
 std::string FloatToText(double value);
 // "%16g" with 15 significant digits: right-aligned in 16 characters.
 std::string FloatToText16(double value);
-// A decimal number with '.' as separator and nothing else around it but blanks.
-bool TryTextToFloat(std::string_view text, double &value);
 
 // "YYYY/MM/DD hh:nn:ss" and "YYYY-MM-DD hh:nn:ss" forms of a date-time.
 std::string FormatSlashDateTime(TDateTime value);

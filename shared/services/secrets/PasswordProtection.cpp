@@ -149,3 +149,8 @@ std::string TPasswordProtector::Unprotect(const std::string &stored) {
     FGiven[clear] = stored;
     return clear;
 }
+
+TPasswordProtector &UserPasswordProtector() {
+    static TPasswordProtector protector;
+    return protector;
+}

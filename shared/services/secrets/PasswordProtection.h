@@ -35,3 +35,6 @@ private:
     // Clear text to the protected text given for it.
     std::map<std::string, std::string> FGiven;
 };
+
+// The current user's protector, one per process, for the settings documents.
+TPasswordProtector &UserPasswordProtector();

@@ -1,6 +1,8 @@
 // Small walks and builders over the DOM for the settings documents.
 #include "shared/services/xml/DomHelpers.h"
 
+#include "shared/services/xml/XmlEscape.h"
+
 #include <charconv>
 
 namespace {
@@ -25,6 +27,24 @@ TDomElement *AddElement(TDomDocument &doc, TDomNode *parent, const std::string &
     return e;
 }
 
+TDomElement *AddChild(TDomElement *parent, const std::string &name) {
+    TDomElement *child = parent->OwnerDocument()->CreateElement(name);
+    parent->AppendChild(child);
+    return child;
+}
+
+void WriteAttr(TDomElement *element, const char *name, std::string_view value) {
+    element->SetAttribute(name, XmlAttrEscaped(value));
+}
+
+bool ReadAttr(const TDomElement *element, const char *name, std::string &value) {
+    const TDomAttr *attr = element ? element->GetAttributeNode(name) : nullptr;
+    if (!attr)
+        return false;
+    value = XmlAttrUnescaped(attr->Value());
+    return true;
+}
+
 const TDomElement *AsElement(const TDomNode *node) {
     return node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr;
 }
@@ -34,6 +54,14 @@ const TDomElement *FindChild(const TDomNode *node, const std::string &name) {
         if (AsElement(n) && n->NodeName() == name)
             return AsElement(n);
     return nullptr;
+}
+
+std::vector<const TDomElement *> ChildElements(const TDomNode *node) {
+    std::vector<const TDomElement *> out;
+    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
+        if (const TDomElement *e = AsElement(n))
+            out.push_back(e);
+    return out;
 }
 
 const TDomElement *RootOf(const TDomNode *doc) {

@@ -1,12 +1,11 @@
-// Plain escaping of text written into XML by the suite's own writers (office parts, definition
-// documents): "&", "<", ">" and the double quote become references.
+// Escaping of attribute values kept through the DOM; the plain escaping of every writer is
+// platform/system/XmlText.h.
 #pragma once
+
+#include "platform/system/XmlText.h"
 
 #include <string>
 #include <string_view>
-
-void AppendXmlEscaped(std::string &out, std::string_view text);
-std::string XmlEscaped(std::string_view text);
 
 // Attribute values through the DOM, which keeps them with their references: the stored form
 // also writes tab, line feed and carriage return as references, so a value reads back unchanged;

@@ -8,102 +8,58 @@
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
-#include "shared/services/xml/XMLParser.h"
+#include "shared/services/xml/SettingsProps.h"
 #include "spc/charts/pareto/ParetoPlot.h"
 
 #include <filesystem>
-#include <functional>
 #include <vector>
 
 namespace {
 
-// One published property: its name, its text and how its text is taken back.
-struct TProp {
-    const char *Name;
-    std::function<std::string(const TFormat1 &)> Get;
-    std::function<void(TFormat1 &, const std::string &)> Set;
-};
-
-TProp Str(const char *name, std::string TFormat1::*field) {
-    return {name, [field](const TFormat1 &s) { return CrlfToMark(s.*field); },
-            [field](TFormat1 &s, const std::string &t) { s.*field = MarkToCrlf(t); }};
-}
-TProp Int(const char *name, int TFormat1::*field) {
-    return {name, [field](const TFormat1 &s) { return std::to_string(s.*field); },
-            [name, field](TFormat1 &s, const std::string &t) {
-                if (!TryWholeInt(t, s.*field))
-                    throw EParetoDocument(std::string("bad integer in ") + name + ": " + t);
-            }};
-}
-TProp Bool(const char *name, bool TFormat1::*field) {
-    return {name, [field](const TFormat1 &s) { return std::string(s.*field ? "True" : "False"); },
-            [name, field](TFormat1 &s, const std::string &t) {
-                if (t != "True" && t != "False")
-                    throw EParetoDocument(std::string("bad Boolean in ") + name + ": " + t);
-                s.*field = t == "True";
-            }};
-}
-TProp Float(const char *name, double TFormat1::*field) {
-    return {name, [field](const TFormat1 &s) { return ParetoNumber(s.*field); },
-            [name, field](TFormat1 &s, const std::string &t) {
-                if (!TryTextToFloat(t, s.*field))
-                    throw EParetoDocument(std::string("bad number in ") + name + ": " + t);
-            }};
-}
-
-TPasswordProtector &Protector() {
-    static TPasswordProtector protector;
-    return protector;
-}
+using P = TSettingsProps<TFormat1, EParetoDocument, ParetoNumber>;
+using TProp = P::TProp;
 
 const std::vector<TProp> &Props() {
     static const std::vector<TProp> props = {
-        Int("Ver_No", &TFormat1::Ver_No),
-        Str("DBDataSource", &TFormat1::DBDataSource),
-        Str("DBName", &TFormat1::DBName),
-        {"DBPass", [](const TFormat1 &s) { return Protector().Protect(s.DBPass); },
-         [](TFormat1 &s, const std::string &t) {
-             try {
-                 s.DBPass = Protector().Unprotect(t);
-             } catch (const EPasswordProtection &) {
-                 throw EParetoDocument("the stored password cannot be opened by this user");
-             }
-         }},
-        Str("SQL", &TFormat1::SQL),
-        Str("Title", &TFormat1::Title),
-        Str("CTitle", &TFormat1::CTitle),
-        Int("TitleFontSize", &TFormat1::TitleFontSize),
-        Int("TitleFontColor", &TFormat1::TitleFontColor),
-        Bool("TitleFontStyle", &TFormat1::TitleFontStyle),
-        Bool("TitleLineFd", &TFormat1::TitleLineFd),
-        Bool("MaxSet", &TFormat1::MaxSet),
-        Int("MaxVal", &TFormat1::MaxVal),
-        Bool("ButtonSet", &TFormat1::ButtonSet),
-        Bool("Button", &TFormat1::Button),
-        Bool("GraphDlg", &TFormat1::GraphDlg),
-        Bool("LineStPint", &TFormat1::LineStPint),
-        Bool("ButtonDrowLock", &TFormat1::ButtonDrowLock),
-        Str("UnitName", &TFormat1::UnitName),
-        Bool("CmtUsed", &TFormat1::CmtUsed),
-        Bool("CmtStyle", &TFormat1::CmtStyle),
-        Bool("RUnit", &TFormat1::RUnit),
-        Bool("LUnit", &TFormat1::LUnit),
-        Bool("LabelDrow", &TFormat1::LabelDrow),
-        Bool("GLabel", &TFormat1::GLabel),
-        Int("GraphCnt", &TFormat1::GraphCnt),
-        Int("GraphColor", &TFormat1::GraphColor),
-        Int("LineColor", &TFormat1::LineColor),
-        Int("FormColor", &TFormat1::FormColor),
-        Int("BackColor", &TFormat1::BackColor),
-        Int("SideColor", &TFormat1::SideColor),
-        Bool("EachColor", &TFormat1::EachColor),
-        Bool("D3Graph", &TFormat1::D3Graph),
-        Bool("GSection", &TFormat1::GSection),
-        Str("CSVName", &TFormat1::CSVName),
-        Bool("CSVConnect", &TFormat1::CSVConnect),
-        Bool("DBConnect", &TFormat1::DBConnect),
-        Bool("DBWebUse", &TFormat1::DBWebUse),
-        Float("OffSetTime", &TFormat1::OffSetTime),
+        P::Int("Ver_No", &TFormat1::Ver_No),
+        P::Str("DBDataSource", &TFormat1::DBDataSource),
+        P::Str("DBName", &TFormat1::DBName),
+        P::Protected("DBPass", &TFormat1::DBPass, UserPasswordProtector()),
+        P::Str("SQL", &TFormat1::SQL),
+        P::Str("Title", &TFormat1::Title),
+        P::Str("CTitle", &TFormat1::CTitle),
+        P::Int("TitleFontSize", &TFormat1::TitleFontSize),
+        P::Int("TitleFontColor", &TFormat1::TitleFontColor),
+        P::Bool("TitleFontStyle", &TFormat1::TitleFontStyle),
+        P::Bool("TitleLineFd", &TFormat1::TitleLineFd),
+        P::Bool("MaxSet", &TFormat1::MaxSet),
+        P::Int("MaxVal", &TFormat1::MaxVal),
+        P::Bool("ButtonSet", &TFormat1::ButtonSet),
+        P::Bool("Button", &TFormat1::Button),
+        P::Bool("GraphDlg", &TFormat1::GraphDlg),
+        P::Bool("LineStPint", &TFormat1::LineStPint),
+        P::Bool("ButtonDrowLock", &TFormat1::ButtonDrowLock),
+        P::Str("UnitName", &TFormat1::UnitName),
+        P::Bool("CmtUsed", &TFormat1::CmtUsed),
+        P::Bool("CmtStyle", &TFormat1::CmtStyle),
+        P::Bool("RUnit", &TFormat1::RUnit),
+        P::Bool("LUnit", &TFormat1::LUnit),
+        P::Bool("LabelDrow", &TFormat1::LabelDrow),
+        P::Bool("GLabel", &TFormat1::GLabel),
+        P::Int("GraphCnt", &TFormat1::GraphCnt),
+        P::Int("GraphColor", &TFormat1::GraphColor),
+        P::Int("LineColor", &TFormat1::LineColor),
+        P::Int("FormColor", &TFormat1::FormColor),
+        P::Int("BackColor", &TFormat1::BackColor),
+        P::Int("SideColor", &TFormat1::SideColor),
+        P::Bool("EachColor", &TFormat1::EachColor),
+        P::Bool("D3Graph", &TFormat1::D3Graph),
+        P::Bool("GSection", &TFormat1::GSection),
+        P::Str("CSVName", &TFormat1::CSVName),
+        P::Bool("CSVConnect", &TFormat1::CSVConnect),
+        P::Bool("DBConnect", &TFormat1::DBConnect),
+        P::Bool("DBWebUse", &TFormat1::DBWebUse),
+        P::Float("OffSetTime", &TFormat1::OffSetTime),
     };
     return props;
 }
@@ -114,9 +70,7 @@ std::string ParetoDocumentBytes(const TFormat1 &s) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(ParetoRootName);
     doc.AppendChild(root);
-    TDomElement *props = AddElement(doc, root, "Props", "TFormat1");
-    for (const TProp &p : Props())
-        AddElement(doc, props, p.Name, p.Get(s));
+    P::WriteProps(doc, root, "TFormat1", Props(), s);
     TDomElement *lookUp = AddElement(doc, root, "LookUp", {});
     for (int k = 1; k <= ParetoCodeCount && !s.Codes[k - 1].Empty(); ++k) {
         TDomElement *index = AddElement(doc, lookUp, "Index", std::to_string(k));
@@ -124,8 +78,7 @@ std::string ParetoDocumentBytes(const TFormat1 &s) {
         AddElement(doc, item, "Code", CrlfToMark(s.Codes[k - 1].Code));
         AddElement(doc, item, "DisplayName", CrlfToMark(s.Codes[k - 1].DisplayName));
     }
-    const std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + root->GetText(0, 2) + "\r\n";
-    return EncodeText(text, enShiftJIS);
+    return P::DocumentBytes(root);
 }
 
 void WriteParetoSettings(const TFormat1 &settings, const std::string &path) {
@@ -133,25 +86,15 @@ void WriteParetoSettings(const TFormat1 &settings, const std::string &path) {
 }
 
 TFormat1 ParetoSettingsFromText(const std::string &text) {
-    std::unique_ptr<TDomDocument> doc;
-    try {
-        TXMLParser parser;
-        parser.SetText(text);
-        doc = parser.CreateDocument();
-    } catch (const std::exception &e) {
-        throw EParetoDocument(std::string("not an XML document: ") + e.what());
-    }
+    const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
     const TDomElement *root = FindChild(doc.get(), ParetoRootName);
     const TDomElement *props = FindChild(root, "Props");
     const TDomElement *lookUp = FindChild(root, "LookUp");
     if (!props || !lookUp)
         throw EParetoDocument("Props or LookUp is missing");
     TFormat1 s;
-    for (const TDomNode *n = props->FirstChild(); n; n = n->NextSibling())
-        if (AsElement(n))
-            for (const TProp &p : Props())
-                if (n->NodeName() == p.Name)
-                    p.Set(s, OwnText(n));
+    for (const TDomElement *e : ChildElements(props))
+        P::ReadProp(Props(), e, s);
     for (const TDomNode *n = lookUp->FirstChild(); n; n = n->NextSibling()) {
         if (!AsElement(n) || n->NodeName() != "Index")
             continue;

@@ -88,20 +88,8 @@ const TMemberTable &TKSPCCChartX::Members() const {
             .Method("DateTimeSet", 219, &T::DateTimeSet, {"dt", "Flg"})
             .Method("SetSrc", 221, &T::SetSrc, {"v"})
             .Property("httpserver", 222, &T::GetHttpServer, &T::PutHttpServer)
-            .Method("DecodeXML", 223, &T::DecodeXML, {"mo", "str"})
-            .Property("Visible", 224, &T::GetVisible, &T::SetVisible)
-            .Property("SRC", 225, &T::GetSRC, &T::PutSRC)
-            .Property("ParentBackground", 226, &T::GetParentBackground, &T::SetParentBackground)
-            .Property("DoubleBuffered", 227, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
-            .ReadOnly("AlignDisabled", 228, &T::AlignDisabled)
-            .ReadOnly("VisibleDockClientCount", 229, &T::VisibleDockClientCount)
-            .Method("DrawTextBiDiModeFlagsReadingOnly", 230, &T::DrawTextBiDiModeFlagsReadingOnly)
-            .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
-            .Method("InitiateAction", 231, &T::InitiateAction)
-            .Method("IsRightToLeft", 232, &T::IsRightToLeft)
-            .Method("UseRightToLeftReading", 233, &T::UseRightToLeftReading)
-            .Method("UseRightToLeftScrollBar", 234, &T::UseRightToLeftScrollBar)
-            .Method("SetSubComponent", 235, &T::SetSubComponent, {"IsSubComponent"})
+            .Method("DecodeXML", 223, &T::DecodeXML, {"mo", "str"});
+        AddPanelMembers(t, 224)
             .Method("ClearData", 236, &T::ClearData)
             .Method("AddData", 237, &T::AddData, {"dt", "Data", "rule1", "rule2"})
             .Method("DrowGraphSet", 243, &T::DrowGraphSet, {"Num"})
@@ -159,7 +147,7 @@ TCChart &TKSPCCChartX::Panel() {
     return *static_cast<TCChart *>(Widget());
 }
 
-void TKSPCCChartX::PutSRC(const std::string &v) {
+void TKSPCCChartX::SetSRC(const std::string &v) {
     std::shared_ptr<TClientSite> site = ClientSite();
     Panel().FClientSite = [site]() { return site && site->IsWebBrowser() ? site->Location() : std::string(); };
     if (!v.empty())

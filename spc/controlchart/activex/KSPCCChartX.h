@@ -3,7 +3,7 @@
 // event interface has no members.
 #pragma once
 
-#include "platform/com/Control.h"
+#include "platform/com/FormControl.h"
 #include "platform/com/MemberTable.h"
 #include "spc/controlchart/panel/CChart.h"
 
@@ -12,7 +12,7 @@
 inline constexpr const char *KSPCCChartXClassId = "{48050884-AB08-433E-94C7-020548FD1515}";
 inline constexpr const char *KSPCCChartXProgId = "KspcShewhartControl.KSPCCChartX";
 
-class TKSPCCChartX : public TControl {
+class TKSPCCChartX : public TFormControl {
 public:
     const TMemberTable &Members() const override;
     const TEventTable *EventInterface() const override;
@@ -21,8 +21,8 @@ public:
     TCChart &Panel();
 
     // Members that do more than pass the call on.
-    void PutSRC(const std::string &v);
-    std::string GetSRC();
+    void SetSRC(const std::string &v) override;
+    std::string GetSRC() override;
     void SetSrc(const std::string &v);
     std::string GetHttpServer();
     void PutHttpServer(const std::string &v);
@@ -40,22 +40,6 @@ public:
     void RuleCheck() { C().RuleCheck(); }
     void NewFile() { Panel().NewFile(); }
     void DateTimeSet(double dt, bool Flg) { C().DateTimeSet(dt, Flg); }
-    bool GetVisible() { return Panel().isVisibleTo(Panel().parentWidget()); }
-    void SetVisible(bool v) { Panel().setVisible(v); }
-    bool GetEnabled() { return Panel().isEnabled(); }
-    void SetEnabled(bool v) { Panel().setEnabled(v); }
-    bool GetParentBackground() { return FParentBackground; }
-    void SetParentBackground(bool v) { FParentBackground = v; }
-    bool GetDoubleBuffered() { return FDoubleBuffered; }
-    void SetDoubleBuffered(bool v) { FDoubleBuffered = v; }
-    bool AlignDisabled() { return false; }
-    int32_t VisibleDockClientCount() { return 0; }
-    int32_t DrawTextBiDiModeFlagsReadingOnly() { return 0; }
-    void InitiateAction() {}
-    bool IsRightToLeft() { return false; }
-    bool UseRightToLeftReading() { return false; }
-    bool UseRightToLeftScrollBar() { return false; }
-    void SetSubComponent(bool v) { FSubComponent = v; }
     void ClearData() { C().ClearData(); }
     void AddData(TVarDate dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
         C().AddData(dt.Value, Data, rule1, rule2);
@@ -101,9 +85,8 @@ public:
 
 protected:
     QWidget *CreateControlWidget() override;
+    QWidget *FormWidget() override { return &Panel(); }
 
 private:
     TControlChart &C();
-    // Standard panel members with no behaviour of their own here.
-    bool FParentBackground = false, FDoubleBuffered = false, FSubComponent = false;
 };

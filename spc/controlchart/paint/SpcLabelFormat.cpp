@@ -21,21 +21,6 @@ std::string Printf(const char *format, int a, int b, double value) {
     return big;
 }
 
-int RunLength(const std::string &s, std::size_t i) {
-    char u = char(std::toupper(static_cast<unsigned char>(s[i])));
-    std::size_t j = i;
-    while (j < s.size() && std::toupper(static_cast<unsigned char>(s[j])) == u)
-        ++j;
-    return int(j - i);
-}
-
-void AppendNumber(std::string &out, int value, int digits) {
-    std::string text = std::to_string(value);
-    if (int(text.size()) < digits)
-        out.append(std::size_t(digits) - text.size(), '0');
-    out += text;
-}
-
 // Length in bytes of the UTF-8 character that starts with this byte.
 std::size_t CharLength(unsigned char lead) {
     if (lead >= 0xF0)
@@ -73,60 +58,6 @@ int WidthDigits(double value, int fallback) {
     if (l == 0)
         return fallback;
     return int(std::trunc(l)) + 1;
-}
-
-std::string FormatChartDateTime(const std::string &format, TDateTime value) {
-    TCalendarTime t = DecodeDateTime(value);
-    std::string out;
-    bool afterHour = false;
-    for (std::size_t i = 0; i < format.size();) {
-        char c = format[i];
-        if (c == '"' || c == '\'') {
-            std::size_t end = format.find(c, i + 1);
-            if (end == std::string::npos)
-                end = format.size();
-            out.append(format, i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        int n = RunLength(format, i);
-        switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'Y':
-            if (n >= 3)
-                AppendNumber(out, t.Year, 4);
-            else
-                AppendNumber(out, t.Year % 100, 2);
-            break;
-        case 'M':
-            AppendNumber(out, afterHour ? t.Minute : t.Month, n >= 2 ? 2 : 1);
-            break;
-        case 'D':
-            AppendNumber(out, t.Day, n >= 2 ? 2 : 1);
-            break;
-        case 'H':
-            AppendNumber(out, t.Hour, n >= 2 ? 2 : 1);
-            afterHour = true;
-            i += std::size_t(n);
-            continue;
-        case 'N':
-            AppendNumber(out, t.Minute, n >= 2 ? 2 : 1);
-            break;
-        case 'S':
-            AppendNumber(out, t.Second, n >= 2 ? 2 : 1);
-            break;
-        case 'Z':
-            AppendNumber(out, t.Millisecond, n >= 3 ? 3 : 1);
-            break;
-        default:
-            out.append(format, i, std::size_t(n));
-            // Separators between the hour and the minutes keep "mm" meaning minutes.
-            i += std::size_t(n);
-            continue;
-        }
-        afterHour = false;
-        i += std::size_t(n);
-    }
-    return out;
 }
 
 std::string AxisLabelFormat(const std::string &format, bool keepMinutes) {

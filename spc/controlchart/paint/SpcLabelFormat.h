@@ -22,9 +22,6 @@ bool NeedsShortForm(double value);
 // fallback when that logarithm is 0 or the value is 0.
 int WidthDigits(double value, int fallback);
 
-// The date-time in a chart format: yyyy, yy, m, mm, d, dd, h, hh, n, nn, s, ss, zzz ("mm"
-// right after an hour means minutes); text in quotes and every other character as is.
-std::string FormatChartDateTime(const std::string &format, TDateTime value);
 // An axis label format: every "nn" (with keepMinutes false) and every "ss" become "00", so
 // the label names the whole step.
 std::string AxisLabelFormat(const std::string &format, bool keepMinutes);

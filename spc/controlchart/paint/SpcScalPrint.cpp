@@ -1,6 +1,7 @@
 // Grid and axis labels of one chart: the vertical lines with their time or lot labels, the
 // horizontal lines with their value labels, and the event strip under the X chart.
 #include "spc/controlchart/paint/ControlChartPaint.h"
+#include "platform/system/DateTimeLabel.h"
 #include "spc/controlchart/paint/SpcChartAxis.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
 
@@ -82,9 +83,9 @@ void TControlChartPaint::VerticalGrid(const TRect &ARect, int XLCount, double Da
     std::string timeFormat = AxisLabelFormat(FScale.TimeFormat, grid.Kind == TTimeStepKind::Minute);
     for (const TTimeGridLine &l : grid.Lines) {
         line(l.X);
-        centred(l.X, ARect.Bottom + 5 + drop, FormatChartDateTime(dateFormat, l.LabelTime));
+        centred(l.X, ARect.Bottom + 5 + drop, FormatDateTimeLabel(dateFormat, l.LabelTime));
         TDateTime timeOfLabel = grid.Kind == TTimeStepKind::Day ? FScale.HrOffSet / 24.0 : l.LabelTime;
-        centred(l.X, ARect.Bottom + 20 + drop, FormatChartDateTime(timeFormat, timeOfLabel));
+        centred(l.X, ARect.Bottom + 20 + drop, FormatDateTimeLabel(timeFormat, timeOfLabel));
     }
 }
 

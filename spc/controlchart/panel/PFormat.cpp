@@ -4,7 +4,9 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/NumberText.h"
 #include "shared/services/xml/Dom.h"
+#include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/XMLParser.h"
 #include "shared/services/xml/XmlEscape.h"
 
@@ -51,10 +53,8 @@ int32_t IntOf(const std::string &text) {
 }
 
 double FloatOf(const std::string &name, const std::string &text) {
-    std::string t = LeftTrimmed(RightTrimmed(text));
-    char *end = nullptr;
-    double v = t.empty() ? 0 : std::strtod(t.c_str(), &end);
-    if (t.empty() || *end != 0)
+    double v = 0;
+    if (!TryTextToFloat(LeftTrimmed(RightTrimmed(text)), v))
         throw EPFormatError("'" + text + "' is not a valid floating point value (" + name + ")");
     return v;
 }
@@ -120,23 +120,12 @@ private:
 };
 
 std::string NodeText(const TDomNode *node) {
-    for (TDomNode *c = node->FirstChild(); c; c = c->NextSibling())
-        if (c->NodeType() == TEXT_NODE || c->NodeType() == CDATA_SECTION_NODE) {
-            std::string s = c->NodeValue();
-            // The DOM keeps '<' and '>' of text escaped.
-            for (auto [from, to] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
-                for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += 1)
-                    s.replace(p, std::string(from).size(), to);
-            return RightTrimmed(s);
-        }
-    return {};
-}
-
-TDomNode *FindChild(const TDomNode *parent, const std::string &name) {
-    for (TDomNode *c = parent->FirstChild(); c; c = c->NextSibling())
-        if (c->NodeType() == ELEMENT_NODE && c->NodeName() == name)
-            return c;
-    return nullptr;
+    std::string s = FirstText(node);
+    // The DOM keeps '<' and '>' of text escaped.
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
+        for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += 1)
+            s.replace(p, std::string(from).size(), to);
+    return RightTrimmed(s);
 }
 
 // The fields of an entry record, by name.
@@ -322,13 +311,13 @@ void TPFormat::Load(const std::string &path) {
             throw EPFormatError("the document is no chart settings document");
         auto section = [&](const char *name) {
             ++stage;
-            TDomNode *s = FindChild(root, name);
+            const TDomNode *s = FindChild(root, name);
             if (!s)
                 throw EPFormatError(std::string("section ") + name + " is missing");
             return s;
         };
-        TDomNode *props = section("Props");
-        for (TDomNode *c = props->FirstChild(); c; c = c->NextSibling())
+        const TDomNode *props = section("Props");
+        for (const TDomNode *c = props->FirstChild(); c; c = c->NextSibling())
             if (c->NodeType() == ELEMENT_NODE)
                 Put(c->NodeName(), NodeText(c));
         ForEntries(section("DateName"), "Date", 1, KTimeScaleCount, [&](int i, auto f) {

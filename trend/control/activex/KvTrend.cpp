@@ -44,9 +44,7 @@ void TKvTrendChart::paintEvent(QPaintEvent *event) {
     TKvChart::paintEvent(event);
 }
 
-TKvTrend::TKvTrend() {
-    FFont->OnChanged = [this] { FontChanged(); };
-}
+TKvTrend::TKvTrend() = default;
 
 TKvTrend::~TKvTrend() {
     // The chart outlives this object by the base class's destructor; what it still reports
@@ -126,7 +124,7 @@ const TMemberTable &TKvTrend::Members() const {
             .Method("ClearSeries", 61, &T::ClearSeries, {"se"})
             .Method("SetTimeButton", 62, &T::SetTimeButton)
             .Property("DoubleBuffered", 63, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
-            .ReadOnly("VisibleDockClientCount", 64, &T::VisibleDockClientCount)
+            .ReadOnly("VisibleDockClientCount", 64, &T::GetVisibleDockClientCount)
             .Method("DrawTextBiDiModeFlagsReadingOnly", 66, &T::DrawTextBiDiModeFlagsReadingOnly)
             .Method("InitiateAction", 67, &T::InitiateAction)
             .Method("IsRightToLeft", 68, &T::IsRightToLeft)
@@ -199,10 +197,6 @@ TKvTrendChart &TKvTrend::Chart() {
     return *static_cast<TKvTrendChart *>(Widget());
 }
 
-std::shared_ptr<TClientSite> TKvTrend::GetClientSite() const {
-    return fClientSite2 ? fClientSite2 : ClientSite();
-}
-
 void TKvTrend::FireSetData(TDateTime fromDate, TDateTime toDate) {
     if (HasEventSinks())
         Fire("OnSetData", static_cast<double>(fromDate), static_cast<double>(toDate));
@@ -214,7 +208,7 @@ void TKvTrend::FireLineCursor(double pos, TDateTime fromDate, TDateTime toDate) 
 }
 
 void TKvTrend::FontChanged() {
-    const TFontDesc &d = FFont->Desc();
+    const TFontDesc &d = FontObject().Desc();
     TKvChart &c = Chart();
     c.FFont.Name = d.Name;
     c.FFont.SetSize(static_cast<int>((d.Size.Value + TCurrency::Scale / 2) / TCurrency::Scale));
@@ -298,26 +292,11 @@ void TKvTrend::SetBevelInner(TxBevelCut value) {
     FBevelInner = value;
     Chart().update();
 }
-bool TKvTrend::GetVisible() {
-    return !Chart().isHidden();
-}
-void TKvTrend::SetVisible(bool value) {
-    Chart().setVisible(value);
-}
-bool TKvTrend::GetEnabled() {
-    return Chart().isEnabled();
-}
-void TKvTrend::SetEnabled(bool value) {
-    Chart().setEnabled(value);
-}
 void TKvTrend::SetParentColor(bool value) {
     FParentColor = value;
     TVariant color;
     if (value && TryGetAmbient("BackColor", color))
         ::SetBackColor(Chart(), color.AsInt32());
-}
-void TKvTrend::SetFont(TAutoPtr<TAutoObject> font) {
-    FFont->AssignFrom(font);
 }
 bool TKvTrend::GetLineCursorVisible() {
     return Chart().FLineCursorVisible;
@@ -617,15 +596,6 @@ void TKvTrend::SetTimeButton() {
 
 // --- standard members
 
-bool TKvTrend::IsRightToLeft() {
-    return Chart().layoutDirection() == Qt::RightToLeft;
-}
-bool TKvTrend::UseRightToLeftReading() {
-    return IsRightToLeft();
-}
-bool TKvTrend::UseRightToLeftScrollBar() {
-    return IsRightToLeft();
-}
 double TKvTrend::GetLineCursorPos() {
     return Chart().FLineCursorPos;
 }
@@ -682,12 +652,8 @@ void TKvTrend::SetGrapColor(std::int32_t value) {
 }
 
 void TKvTrend::SetClientSite2(TAutoPtr<TAutoObject> site) {
-    if (!site)
-        return;
-    std::shared_ptr<TClientSite> clientSite = site->AsClientSite();
-    if (!clientSite)
-        throw std::invalid_argument("SetClientSite2: the object is not a client site");
-    fClientSite2 = std::move(clientSite);
+    if (site)
+        HandOverClientSite(site, "SetClientSite2");
 }
 
 void TKvTrend::ShowCSVButton(std::int32_t visible) {

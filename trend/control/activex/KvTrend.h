@@ -3,8 +3,7 @@
 // member forwards to the chart, and the chart's two events go to the host's sinks.
 #pragma once
 
-#include "platform/com/Control.h"
-#include "platform/com/FontObject.h"
+#include "platform/com/FormControl.h"
 #include "trend/control/activex/KvTrendTypes.h"
 #include "trend/control/chart/KvChart.h"
 
@@ -35,7 +34,7 @@ private:
 // What DbPWD answers when a password is stored; putting it back keeps the stored password.
 inline constexpr const char *KvHiddenPassword = "********";
 
-class TKvTrend : public TControl {
+class TKvTrend : public TFormControl {
 public:
     TKvTrend();
     ~TKvTrend() override;
@@ -46,12 +45,16 @@ public:
 
     TKvTrendChart &Chart();
     // The site handed in by SetClientSite2, else the container's own.
-    std::shared_ptr<TClientSite> GetClientSite() const;
+    std::shared_ptr<TClientSite> GetClientSite() const { return Site(); }
 
 protected:
     QWidget *CreateControlWidget() override;
     // Calls the in-place hook of the chart created last (picture buttons inside MDI hosts).
     void InPlaceActivated() override;
+    QWidget *FormWidget() override { return &Chart(); }
+    void FontChanged() override;
+    std::string GetSRC() override;
+    void SetSRC(const std::string &value) override;
 
 private:
     // --- plain chart state
@@ -66,20 +69,12 @@ private:
     void SetGrapType(TxKvGrapType value);
     bool GetIconic();
     void SetIconic(bool value);
-    std::string GetSRC();
-    void SetSRC(const std::string &value);
     TxBevelCut GetBevelOuter() const { return FBevelOuter; }
     void SetBevelOuter(TxBevelCut value);
     TxBevelCut GetBevelInner() const { return FBevelInner; }
     void SetBevelInner(TxBevelCut value);
-    bool GetVisible();
-    void SetVisible(bool value);
-    bool GetEnabled();
-    void SetEnabled(bool value);
     bool GetParentColor() const { return FParentColor; }
     void SetParentColor(bool value);
-    TAutoPtr<TFontObject> GetFont() const { return FFont; }
-    void SetFont(TAutoPtr<TAutoObject> font);
     bool GetLineCursorVisible();
     void SetLineCursorVisible(bool value);
     std::int32_t GetBackColor();
@@ -180,15 +175,7 @@ private:
     void ClearSeries(std::int32_t se);
     void SetTimeButton();
 
-    // --- standard members of every control
-    bool GetDoubleBuffered() const { return FDoubleBuffered; }
-    void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
-    std::int32_t VisibleDockClientCount() { return 0; }
-    std::int32_t DrawTextBiDiModeFlagsReadingOnly() { return 0; }
-    void InitiateAction() {}
-    bool IsRightToLeft();
-    bool UseRightToLeftReading();
-    bool UseRightToLeftScrollBar();
+    // --- standard members of every control the trend numbers its own way
     std::int16_t GetCursor() const { return FCursor; }
     void SetCursor(std::int16_t value) { FCursor = value; }
     double GetLineCursorPos();
@@ -228,13 +215,9 @@ private:
 
     void FireSetData(TDateTime fromDate, TDateTime toDate);
     void FireLineCursor(double pos, TDateTime fromDate, TDateTime toDate);
-    void FontChanged();
 
-    std::shared_ptr<TClientSite> fClientSite2;
-    TAutoPtr<TFontObject> FFont = MakeAuto<TFontObject>();
     TxBevelCut FBevelOuter = bvxRaised;
     TxBevelCut FBevelInner = bvxNone;
     bool FParentColor = false;
-    bool FDoubleBuffered = false;
     std::int16_t FCursor = 0;
 };

@@ -1,6 +1,7 @@
 // The line cursor (position, snapping to data points) and the digital values it shows in the
 // legend grid, plus the pen and stop-draw accessors that refresh them.
 #include "trend/control/chart/KvChart.h"
+#include "platform/system/DateTimeLabel.h"
 #include "trend/control/chart/KvDegital.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
@@ -167,7 +168,7 @@ void TKvChart::UpdateDigitalGrid() {
         if (col >= FGrid->ColCount())
             continue;
         TDateTime dt = static_cast<double>(entry.x) / 86400000.0;
-        std::string heading = FormatKvDateTime("MM/DD\rHH:NN:SS", dt);
+        std::string heading = FormatDateTimeLabel("MM/DD\rHH:NN:SS", dt);
         int ms = static_cast<int>(((entry.x % 1000) + 1000) % 1000);
         if (ms > 0) {
             char buf[8];

@@ -86,9 +86,6 @@ struct TKvPenScale {
 
 TKvPenScale MakePenScale(double minValue, double maxValue, int powerFactor, double axisMax, double axisRange);
 
-// Delphi-style date-time patterns as the chart's settings give them: YY, YYYY, M, MM, D, DD,
-// H, HH, N, NN, S, SS, Z, ZZZ (any case; M after H is minutes), text in quotes kept as is.
-std::string FormatKvDateTime(const std::string &pattern, TDateTime value);
 
 // printf with one double, for the chart's number formats; an unusable format gives the value
 // with %g instead of reading past the arguments.

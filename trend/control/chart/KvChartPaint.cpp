@@ -1,6 +1,7 @@
 // The plot's frame: the off-screen picture, the plot rectangle, time divisions and labels,
 // value axes with units and grid lines, separate drawing bands, title, line cursor and notices.
 #include "trend/control/chart/KvChart.h"
+#include "platform/system/DateTimeLabel.h"
 #include "trend/control/chart/KvChartPaintContext.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
@@ -418,9 +419,9 @@ void TKvChart::DrawTimeDivision(TCanvas &c, TPaintContext &pc, std::int64_t x, s
             c.TextOut(X, yy, text);
     };
     if (!FXTimeFormat1.empty())
-        put(y, FormatKvDateTime(FXTimeFormat1, d));
+        put(y, FormatDateTimeLabel(FXTimeFormat1, d));
     if (!FXTimeFormat2.empty()) {
-        std::string line = FormatKvDateTime(FXTimeFormat2, d);
+        std::string line = FormatDateTimeLabel(FXTimeFormat2, d);
         std::int64_t ms = ((x % 1000) + 1000) % 1000;
         if (ms) {
             char buf[8];
@@ -605,7 +606,7 @@ void TKvChart::DrawLineCursor(TCanvas &c, TPaintContext &pc) {
             return {};
         try {
             TDateTime d = static_cast<double>(t) / 86400000.0;
-            return FormatKvDateTime("dd hh:nn:ss", d);
+            return FormatDateTimeLabel("dd hh:nn:ss", d);
         } catch (...) {
             return {};
         }

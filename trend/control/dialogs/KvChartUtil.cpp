@@ -4,6 +4,7 @@
 
 #include "platform/office/XlsxWorksheet.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/DateTimeLabel.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
@@ -13,7 +14,7 @@
 #include <filesystem>
 
 std::string FormatDateTimeSlash(const std::string &format, TDateTime dt) {
-    std::string text = FormatKvDateTime(format, dt);
+    std::string text = FormatDateTimeLabel(format, dt);
     for (char &c : text)
         if (c == '-')
             c = '/';

@@ -1,6 +1,8 @@
 // Template expansion of the alarm pages.
 #include "web/server/gate/AlarmTemplate.h"
 
+#include "platform/system/XmlText.h"
+
 namespace {
 
 constexpr size_t MaxTagBytes = 255;
@@ -49,28 +51,5 @@ std::string ExpandTemplate(const std::string &text, const TAlarmFields &fields, 
 }
 
 std::string EscapeHtml(const std::string &text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        case '\'':
-            out += "&#39;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return XmlEscaped(text, true);
 }

@@ -203,7 +203,7 @@ bool CKorvaneCtrl::GetSetClientSite(TAutoPtr<TAutoObject>) {
 }
 
 void CKorvaneCtrl::SetSetClientSite(TAutoPtr<TAutoObject> site, bool) {
-    FClientSite = site ? site->AsClientSite() : nullptr;
+    fClientSite = site ? site->AsClientSite() : nullptr;
     MarkModified();
 }
 

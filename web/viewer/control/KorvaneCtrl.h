@@ -9,7 +9,7 @@
 // text = FSecondNumber / FSecondText.
 #pragma once
 
-#include "platform/com/Control.h"
+#include "platform/com/FormControl.h"
 #include "web/viewer/control/LinkEvent.h"
 
 #include <QObject>
@@ -46,7 +46,7 @@ enum TStatusState : int {
     StatusCannotConnect = 6,
 };
 
-class CKorvaneCtrl : public TControl {
+class CKorvaneCtrl : public TFormControl {
 public:
     // The control goes without a session for this long without a frame.
     static constexpr uint32_t ReceiveTimeoutMs = 60000;
@@ -95,6 +95,8 @@ public:
 
 protected:
     QWidget *CreateControlWidget() override;
+    std::string GetSRC() override { return FSRC; }
+    void SetSRC(const std::string &value) override;
 
 private:
     // --- properties
@@ -104,8 +106,6 @@ private:
     void SetKvWebServer(const std::string &value);
     std::string GetFilename() const { return FFilename; }
     void SetFilename(const std::string &value);
-    std::string GetSRC() const { return FSRC; }
-    void SetSRC(const std::string &value);
     int16_t GetDispY() const;
     void SetDispY(int16_t value);
     int16_t GetDispX() const;
@@ -231,7 +231,6 @@ private:
     std::array<int32_t, 16> FCursorHandles{};
     bool FCrosshairCursor = false;
     std::array<int, 2> FPasswordOptions{0, 1};
-    std::shared_ptr<TClientSite> FClientSite;
     int32_t FBaConnectionHandle = 0;
     std::pair<int32_t, int32_t> FGetBaHandle{0, 0};
 

@@ -40,7 +40,7 @@ void CKorvaneCtrl::DeriveServerAddress() {
     std::string host;
     int port = DefaultServerPort;
     if ((TryParseHttpHostPort(document, host, port) && !host.empty()) ||
-        (TryParseHttpHostPort(FClientSite ? FClientSite->Location() : Location(), host, port) && !host.empty())) {
+        (TryParseHttpHostPort(Site() ? Site()->Location() : std::string(), host, port) && !host.empty())) {
         FServerHost = host;
         FServerPort = static_cast<uint16_t>(port);
     }

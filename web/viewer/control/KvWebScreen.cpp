@@ -1,6 +1,6 @@
-// The control module KvWebScreen: the entry points of the web screen viewer control. They are
-// written out here rather than through KV_CONTROL_MODULE because registration also records
-// the control's safety categories and reports a document type it could not register.
+// The control module KvWebScreen: the entry points of the web screen viewer control, whose
+// registration also records the control's safety categories and reports a document type it
+// could not register.
 #include "platform/com/ControlModule.h"
 #include "web/viewer/control/ViewerModule.h"
 #include "web/viewer/control/ViewerRegistration.h"
@@ -8,10 +8,6 @@
 #include "platform/system/DebugLog.h"
 
 namespace {
-const void *ModuleAddress() {
-    return reinterpret_cast<const void *>(&ModuleAddress);
-}
-
 // The module's start and end, as the debugger output shows them.
 struct TModuleLifetime {
     TModuleLifetime() {
@@ -26,42 +22,4 @@ struct TModuleLifetime {
 const TModuleLifetime ModuleLifetime;
 } // namespace
 
-KV_MODULE_EXPORT HRESULT DllGetClassObject(const char *classId, TClassFactory **factory) {
-    try {
-        return ViewerModule().GetClassObject(classId, factory);
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-}
-
-KV_MODULE_EXPORT HRESULT DllCanUnloadNow() {
-    try {
-        return ViewerModule().CanUnloadNow();
-    } catch (...) {
-        return S_FALSE;
-    }
-}
-
-KV_MODULE_EXPORT HRESULT DllRegisterServer() {
-    try {
-        return RegisterViewerServer(ViewerModule(), ModuleAddress());
-    } catch (...) {
-        return SELFREG_E_CLASS;
-    }
-}
-
-KV_MODULE_EXPORT HRESULT DllUnregisterServer() {
-    try {
-        return UnregisterViewerServer(ViewerModule());
-    } catch (...) {
-        return SELFREG_E_CLASS;
-    }
-}
-
-KV_MODULE_EXPORT HRESULT DllInstall(int install, const char *commandLine) {
-    try {
-        return ViewerModule().Install(install != 0, commandLine, ModuleAddress());
-    } catch (...) {
-        return E_FAIL;
-    }
-}
+KV_CONTROL_MODULE_EXPORTS(ViewerModule, RegisterViewerServer, UnregisterViewerServer)

@@ -15,7 +15,6 @@ static CObject *CreateData() {
 }
 
 const CRuntimeClass CData::classCData = {"CData", 100, &CObject::classCObject, CreateData};
-static const TRuntimeClassRegistrar registrar(&CData::classCData);
 
 CData::CData()
     : FStateList(std::make_unique<StateList>()), FMoveX(std::make_unique<MoveRecord>()),

@@ -8,7 +8,6 @@ static CObject *CreateStrObject() {
 }
 
 const CRuntimeClass CStrObject::classCStrObject = {"CStrObject", 0, &CObject::classCObject, CreateStrObject};
-static const TRuntimeClassRegistrar registrar(&CStrObject::classCStrObject);
 
 void CStrObject::Serialize(CScreenArchive &ar) {
     if (ar.IsStoring()) {

@@ -2,6 +2,9 @@
 // class name again.
 #include "web/viewer/model/RuntimeClass.h"
 
+#include "web/viewer/model/CData.h"
+#include "web/viewer/model/CStrObject.h"
+
 #include <vector>
 
 const CRuntimeClass CObject::classCObject = {"CObject", 0xFFFF, nullptr, nullptr};
@@ -22,7 +25,7 @@ void CObject::AssertValid() const {}
 void CObject::Dump() const {}
 
 static std::vector<const CRuntimeClass *> &Registry() {
-    static std::vector<const CRuntimeClass *> classes;
+    static std::vector<const CRuntimeClass *> classes{&CData::classCData, &CStrObject::classCStrObject};
     return classes;
 }
 

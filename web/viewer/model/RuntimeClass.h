@@ -30,10 +30,8 @@ public:
     bool IsKindOf(const CRuntimeClass *cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
 };
 
-// Classes the archive may create by name; each creatable class registers itself once.
+// The classes the archive may create by name: the model's own (CData, CStrObject) from the
+// start, others as their library registers them (RegisterShapeClasses); registering a class
+// twice keeps one entry.
 void RegisterRuntimeClass(const CRuntimeClass *cls);
 const CRuntimeClass *FindRuntimeClass(std::string_view name);
-
-struct TRuntimeClassRegistrar {
-    explicit TRuntimeClassRegistrar(const CRuntimeClass *cls) { RegisterRuntimeClass(cls); }
-};

@@ -1,9 +1,15 @@
 // Tests of the WAV player on the silent output with files made by sox: counted and endless
-// play, fact and long fmt chunks, malformed files, replacing a sound, volume.
+// play, fact and long fmt chunks, malformed files, replacing a sound, volume; the silent
+// output's workers.
 #include "shared/remote/sound/KWavePlayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +138,36 @@ TEST_F(WavePlayerTest, PlayStopsTheFirstSoundAndVolumeScalesBothChannels) {
     std::string played = FOut->Played();
     EXPECT_LT(played.size(), Samples(a).size());
     EXPECT_EQ(played.substr(played.size() - Samples(b).size()), Samples(b));
+}
+
+// A sink that is written again and reset from its own worker's notification still joins every
+// worker it started before it goes (none may run on after it, the leak checker's tracer needs a
+// quiet process at exit).
+TEST(SilentWaveOut, WorkersThatRestartThemselvesEndWithTheSink) {
+    TWaveFormatEx format;
+    format.wFormatTag = WAVE_FORMAT_PCM;
+    format.nChannels = 1;
+    format.nSamplesPerSec = 8000;
+    format.nBlockAlign = 1;
+    format.wBitsPerSample = 8;
+    const std::string data(80, '\x11'); // 10 ms
+    std::atomic<int> rounds{0};
+    {
+        auto out = std::make_unique<TSilentWaveOut>();
+        ASSERT_TRUE(out->Open(format));
+        std::function<void()> again = [&] {
+            if (++rounds < 3) {
+                out->Reset();
+                out->Write(&data, 1, again);
+            }
+        };
+        out->Write(&data, 1, again);
+        QElapsedTimer t;
+        t.start();
+        while (rounds < 3 && t.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(rounds, 3);
+        EXPECT_EQ(out->Played(), data + data + data);
+    }
+    EXPECT_EQ(rounds, 3);
 }

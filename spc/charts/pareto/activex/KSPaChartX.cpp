@@ -42,8 +42,9 @@ TKSPaChartX::TKSPaChartX() {
 
 const TMemberTable &TKSPaChartX::Members() const {
     using T = TKSPaChartX;
-    static const TMemberTable table =
-        TMemberTable("IKSPaChartX")
+    static const TMemberTable table = [] {
+        TMemberTable t("IKSPaChartX");
+        t
             .Method("LoadParam", 201, &T::LoadParam, {"path"})
             .Method("SaveParam", 202, &T::SaveParam, {"path"})
             .Method("LoadCSV", 203, &T::LoadCSV, {"path"})
@@ -56,20 +57,8 @@ const TMemberTable &TKSPaChartX::Members() const {
             .Method("SetSrc", 210, &T::SetSrc, {"v"})
             .Method("about", 211, &T::About)
             .Method("DecodeXML", 212, &T::DecodeXML, {"mo", "str", "Value"})
-            .Property("httpserver", 213, &T::GetHttpServer, &T::SetHttpServer)
-            .Property("Visible", 214, &T::GetVisible, &T::SetVisible)
-            .Property("SRC", 215, &T::GetSRC, &T::SetSRC)
-            .Property("ParentBackground", 216, &T::GetParentBackground, &T::SetParentBackground)
-            .Property("DoubleBuffered", 217, &T::GetDoubleBuffered, &T::SetDoubleBuffered)
-            .ReadOnly("AlignDisabled", 218, &T::AlignDisabled)
-            .ReadOnly("VisibleDockClientCount", 219, &T::VisibleDockClientCount)
-            .Method("DrawTextBiDiModeFlagsReadingOnly", 220, &T::DrawTextBiDiModeFlagsReadingOnly)
-            .Property("Enabled", DISPID_ENABLED, &T::GetEnabled, &T::SetEnabled)
-            .Method("InitiateAction", 221, &T::InitiateAction)
-            .Method("IsRightToLeft", 222, &T::IsRightToLeft)
-            .Method("UseRightToLeftReading", 223, &T::UseRightToLeftReading)
-            .Method("UseRightToLeftScrollBar", 224, &T::UseRightToLeftScrollBar)
-            .Method("SetSubComponent", 225, &T::SetSubComponent, {"IsSubComponent"})
+            .Property("httpserver", 213, &T::GetHttpServer, &T::SetHttpServer);
+        AddPanelMembers(t, 214)
             .Method("SetDateTime", 226, &T::SetDateTime, {"fromTime", "toTime"})
             .Method("ButtonsDrowLock", 227, &T::ButtonsDrowLock, {"flag"})
             .Method("TitleName", 228, &T::TitleName, {"Name"})
@@ -80,6 +69,8 @@ const TMemberTable &TKSPaChartX::Members() const {
             .Method("SaveToBitmap", 233, &T::SaveToBitmap, {"path"})
             .Property("ValueFromTo", 234, &T::GetValueFromTo, &T::SetValueFromTo)
             .Property("SQL", 235, &T::GetSQL, &T::SetSQL);
+        return t;
+    }();
     return table;
 }
 

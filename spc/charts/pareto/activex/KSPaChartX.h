@@ -3,7 +3,7 @@
 // forwards each member to it; failures become error results of the call.
 #pragma once
 
-#include "platform/com/Control.h"
+#include "platform/com/FormControl.h"
 #include "spc/charts/pareto/activex/PChart.h"
 
 #include <string>
@@ -11,7 +11,7 @@
 inline constexpr const char *KSPaChartXClassId = "{30205C01-2295-46CF-A0A9-BAB209BA56F1}";
 inline constexpr const char *KSPaChartXProgId = "KspcParetoControl.KSPaChartX";
 
-class TKSPaChartX : public TControl {
+class TKSPaChartX : public TFormControl {
 public:
     TKSPaChartX();
 
@@ -23,6 +23,9 @@ public:
 
 protected:
     QWidget *CreateControlWidget() override;
+    QWidget *FormWidget() override { return &Panel(); }
+    std::string GetSRC() override { return Panel().SRC(); }
+    void SetSRC(const std::string &value) override;
 
 private:
     void LoadParam(const std::string &path) { Panel().LoadParam(path); }
@@ -39,24 +42,6 @@ private:
     void DecodeXML(std::int32_t mo, const std::string &str, bool &value);
     std::string GetHttpServer() { return Panel().FWebServer; }
     void SetHttpServer(const std::string &value) { Panel().FWebServer = value; }
-    bool GetVisible() { return !Panel().isHidden(); }
-    void SetVisible(bool value) { Panel().setVisible(value); }
-    std::string GetSRC() { return Panel().SRC(); }
-    void SetSRC(const std::string &value);
-    bool GetParentBackground() const { return FParentBackground; }
-    void SetParentBackground(bool value) { FParentBackground = value; }
-    bool GetDoubleBuffered() const { return FDoubleBuffered; }
-    void SetDoubleBuffered(bool value) { FDoubleBuffered = value; }
-    bool AlignDisabled() { return false; }
-    std::int32_t VisibleDockClientCount() { return 0; }
-    std::int32_t DrawTextBiDiModeFlagsReadingOnly() { return 0; }
-    bool GetEnabled() { return Panel().isEnabled(); }
-    void SetEnabled(bool value) { Panel().setEnabled(value); }
-    void InitiateAction() {}
-    bool IsRightToLeft() { return false; }
-    bool UseRightToLeftReading() { return false; }
-    bool UseRightToLeftScrollBar() { return false; }
-    void SetSubComponent(bool) {}
     void SetDateTime(TVarDate fromTime, TVarDate toTime) { Panel().SetDateTime(toTime.Value, fromTime.Value); }
     void ButtonsDrowLock(bool flag) { Panel().Form().ButtonsDrowLock(flag); }
     void TitleName(const std::string &name) { Panel().Form().TitleName(name); }
@@ -69,9 +54,6 @@ private:
     void SetValueFromTo(const std::string &text);
     std::string GetSQL() { return {}; }
     void SetSQL(const std::string &text);
-
-    bool FParentBackground = true;
-    bool FDoubleBuffered = false;
 };
 
 // ValueFromTo's text read as a period: "start,end" with dates, or "start,days". False when a

@@ -1,6 +1,7 @@
 // Grid steps, axis positions and label texts of the control chart, as tables of cases.
 #include "PaintTestEnvironment.h"
 
+#include "platform/system/DateTimeLabel.h"
 #include "spc/controlchart/paint/SpcChartAxis.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
 #include "spc/controlchart/paint/SpcScaleStep.h"
@@ -92,14 +93,14 @@ TEST(SpcChartAxis, MinuteStepsStandOnWholeMarks) {
     EXPECT_EQ(g.Kind, TTimeStepKind::Minute);
     const char *expected[] = {"09:40", "09:45", "09:50", "09:55", "10:00", "10:05"};
     for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(FormatChartDateTime("hh:nn", g.Lines[k].LabelTime), expected[k]);
+        EXPECT_EQ(FormatDateTimeLabel("hh:nn", g.Lines[k].LabelTime), expected[k]);
         // within a pixel of the time's exact position
         int exact = TimeToPixel(r, g.Lines[k].LabelTime, maxTime, 1800);
         EXPECT_LE(std::abs(g.Lines[k].X - exact), 1) << k;
     }
     // A left edge on a mark: the first line is one step in.
     TTimeGrid on = TimeGridLines(r, 6, 700.0 / 6, 300, 1800, EncodeDate(2026, 12, 19) + EncodeTime(10, 30, 0), 0);
-    EXPECT_EQ(FormatChartDateTime("hh:nn", on.Lines[0].LabelTime), "10:05");
+    EXPECT_EQ(FormatDateTimeLabel("hh:nn", on.Lines[0].LabelTime), "10:05");
     EXPECT_EQ(on.Lines[0].X, 60 + 117);
 }
 
@@ -112,17 +113,17 @@ TEST(SpcChartAxis, DayStepsStandAtTheOffsetHour) {
     EXPECT_EQ(g.Kind, TTimeStepKind::Day);
     EXPECT_FALSE(g.DayBefore);
     EXPECT_EQ(g.Lines[0].X, 120); // 12/11 08:00 lies at 119.6
-    EXPECT_EQ(FormatChartDateTime(AxisLabelFormat("yy/mm/dd", false), g.Lines[0].LabelTime), "26/12/11");
-    EXPECT_EQ(FormatChartDateTime(AxisLabelFormat("h:nn:ss", false), EncodeTime(8, 0, 0)), "8:00:00");
+    EXPECT_EQ(FormatDateTimeLabel(AxisLabelFormat("yy/mm/dd", false), g.Lines[0].LabelTime), "26/12/11");
+    EXPECT_EQ(FormatDateTimeLabel(AxisLabelFormat("h:nn:ss", false), EncodeTime(8, 0, 0)), "8:00:00");
     // An offset hour after the step's time moves the lines a day back; the labels follow.
     TTimeGrid late = TimeGridLines(r, 5, 140, step, 864000, maxTime, 20);
     EXPECT_TRUE(late.DayBefore);
     EXPECT_EQ(late.Lines[0].X, 84); // 12/10 20:00 lies at 84.6
-    EXPECT_EQ(FormatChartDateTime("yy/mm/dd", late.Lines[0].LabelTime), "26/12/10");
+    EXPECT_EQ(FormatDateTimeLabel("yy/mm/dd", late.Lines[0].LabelTime), "26/12/10");
     // Hour steps stand on whole hours.
     TTimeGrid h = TimeGridLines(r, 6, 700.0 / 6, 3600, 21600, EncodeDate(2026, 12, 19) + EncodeTime(10, 30, 0), 0);
     EXPECT_EQ(h.Kind, TTimeStepKind::Hour);
-    EXPECT_EQ(FormatChartDateTime(AxisLabelFormat("h:nn:ss", false), h.Lines[0].LabelTime), "5:00:00");
+    EXPECT_EQ(FormatDateTimeLabel(AxisLabelFormat("h:nn:ss", false), h.Lines[0].LabelTime), "5:00:00");
     EXPECT_LE(std::abs(h.Lines[0].X - 58), 1); // 05:00 is half an hour in: 58.3
 }
 
@@ -157,13 +158,13 @@ TEST(SpcLabelFormat, NumbersDatesAndLineBreaks) {
     EXPECT_EQ(WidthDigits(0, 7), 7);
 
     TDateTime t = EncodeDate(2026, 3, 4) + EncodeTime(5, 6, 7);
-    EXPECT_EQ(FormatChartDateTime("yy/mm/dd", t), "26/03/04");
-    EXPECT_EQ(FormatChartDateTime("yyyy/m/d h:nn:ss", t), "2026/3/4 5:06:07");
-    EXPECT_EQ(FormatChartDateTime("hh:mm", t), "05:06"); // minutes after an hour
-    EXPECT_EQ(FormatChartDateTime("\"at\" h", t), "at 5");
+    EXPECT_EQ(FormatDateTimeLabel("yy/mm/dd", t), "26/03/04");
+    EXPECT_EQ(FormatDateTimeLabel("yyyy/m/d h:nn:ss", t), "2026/3/4 5:06:07");
+    EXPECT_EQ(FormatDateTimeLabel("hh:mm", t), "05:06"); // minutes after an hour
+    EXPECT_EQ(FormatDateTimeLabel("\"at\" h", t), "at 5");
     EXPECT_EQ(AxisLabelFormat("h:nn:ss", false), "h:00:00");
     EXPECT_EQ(AxisLabelFormat("h:nn:ss", true), "h:nn:00");
-    EXPECT_EQ(FormatChartDateTime(AxisLabelFormat("h:nn:ss", true), t), "5:06:00");
+    EXPECT_EQ(FormatDateTimeLabel(AxisLabelFormat("h:nn:ss", true), t), "5:06:00");
 
     auto width = [](const std::string &s) { return int(s.size()) * 10; }; // 10 pixels a byte
     std::vector<std::string> lines = SeparateStrList("ABCDEFG", 35, width);

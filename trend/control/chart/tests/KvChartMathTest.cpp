@@ -102,17 +102,6 @@ TEST(PixelMappingTest, WindowEndsLandOnThePlotEdges) {
     EXPECT_EQ(SecondsToPixels(plot, 6, 60000), 80);
 }
 
-TEST(FormatTest, DatePatterns) {
-    TDateTime d = EncodeDate(2026, 3, 7) + EncodeTime(9, 5, 4, 250);
-    EXPECT_EQ(FormatKvDateTime("YY/MM/DD", d), "26/03/07");
-    EXPECT_EQ(FormatKvDateTime("YYYY/MM/DD", d), "2026/03/07");
-    EXPECT_EQ(FormatKvDateTime("HH:NN:SS", d), "09:05:04");
-    EXPECT_EQ(FormatKvDateTime("hh:mm", d), "09:05"); // m after h is minutes
-    EXPECT_EQ(FormatKvDateTime("dd hh:nn:ss", d), "07 09:05:04");
-    EXPECT_EQ(FormatKvDateTime("MM/DD\rHH:NN:SS.zzz", d), "03/07\r09:05:04.250");
-    EXPECT_EQ(FormatKvDateTime("'at' HH", d), "at 09");
-}
-
 TEST(FormatTest, NumberFormatsFromSettingsAreSafe) {
     EXPECT_EQ(FormatKvNumber("%f", 1.5), "1.500000");
     EXPECT_EQ(FormatKvNumber("%.1f kW", 2.25), "2.2 kW");

@@ -14,7 +14,6 @@ static CObject *CreateArch() {
 }
 
 const CRuntimeClass CArch::classCArch = {"CArch", 100, &CBow::classCBow, CreateArch};
-static const TRuntimeClassRegistrar registrar(&CArch::classCArch);
 
 namespace {
 

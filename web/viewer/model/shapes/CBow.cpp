@@ -20,8 +20,6 @@ static CObject *CreateArc() {
 
 const CRuntimeClass CBow::classCBow = {"CBow", 100, &CCircle::classCCircle, CreateBow};
 const CRuntimeClass CArc::classCArc = {"CArc", 100, &CBow::classCBow, CreateArc};
-static const TRuntimeClassRegistrar bowRegistrar(&CBow::classCBow);
-static const TRuntimeClassRegistrar arcRegistrar(&CArc::classCArc);
 
 namespace {
 

@@ -13,7 +13,6 @@ static CObject *CreateBox() {
 }
 
 const CRuntimeClass CBox::classCBox = {"CBox", 100, &CPicture::classCPicture, CreateBox};
-static const TRuntimeClassRegistrar registrar(&CBox::classCBox);
 
 CBox::CBox() {
     FOutlineCapacity = PlainPoints;

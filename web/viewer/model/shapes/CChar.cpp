@@ -20,7 +20,6 @@ static CObject *CreateChar() {
 }
 
 const CRuntimeClass CChar::classCChar = {"CChar", 100, &CBox::classCBox, CreateChar};
-static const TRuntimeClassRegistrar registrar(&CChar::classCChar);
 
 CChar::CChar() {
     TakeCurrentColor();

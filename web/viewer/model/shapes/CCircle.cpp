@@ -12,7 +12,6 @@ static CObject *CreateCircle() {
 }
 
 const CRuntimeClass CCircle::classCCircle = {"CCircle", 100, &CPicture::classCPicture, CreateCircle};
-static const TRuntimeClassRegistrar registrar(&CCircle::classCCircle);
 
 // 128 chords of a circle of radius 1000 stray at most 0.3 units from the curve.
 static constexpr int EllipseSegments = 128;

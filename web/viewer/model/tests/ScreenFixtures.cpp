@@ -27,7 +27,8 @@ static CObject *CreateTestShape() {
 }
 
 const CRuntimeClass TTestShape::classTTestShape = {"TTestShape", 100, &CData::classCData, CreateTestShape};
-static const TRuntimeClassRegistrar registrar(&TTestShape::classTTestShape);
+// The test shape is part of the test program, not of a library.
+static const bool KTestShapeRegistered = (RegisterRuntimeClass(&TTestShape::classTTestShape), true);
 
 void TTestShape::RecalcGeometry() {
     ComposeWorld();

@@ -3,6 +3,7 @@
 
 #include "platform/ui/Application.h"
 #include "web/viewer/model/CompressedFile.h"
+#include "web/viewer/model/shapes/ShapeClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,13 @@
 
 namespace {
 
-// Bitmaps and fonts need the application object.
+// Bitmaps and fonts need the application object; documents read back the registered shapes.
 class TUiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { TApplication::Ensure(); }
+    void SetUp() override {
+        TApplication::Ensure();
+        RegisterShapeClasses();
+    }
     void TearDown() override { TApplication::Release(); }
 };
 
