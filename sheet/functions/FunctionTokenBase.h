@@ -37,6 +37,15 @@ TFormulaValue ArrayOrScalar(const TFormulaValueArray2 &array);
 
 bool Date1904(TWorkbookInfo *info);
 
+class TExcelFile;
+// The workbook an address lies in: its own, or the formula's.
+TExcelFile *BookOf(const TAddress &address, TWorkbookInfo *info);
+
+// One value per cell of the rectangle (1-based, ordered corners): the single value for one cell,
+// else an array; #NUM! past the largest array a function builds.
+TFormulaValue ValuesOfArea(int top, int left, int bottom, int right,
+                           const std::function<TSingleFormulaValue(int row, int col)> &cell);
+
 // Steps over the next count arguments, as a token that stops early must.
 void StepOverArgs(TParsedTokenList &list, int count);
 

@@ -81,6 +81,14 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=QUARTILE(A1:A10,5)", Err502},
     {"=ACOSH(0.5)", Err502},
     {"=ATANH(1)", Err502},
+    {"=ACOTH(0.5)", Err502},
+    {"=BASE(10,37)", Err502},
+    {"=CONCAT(\"a\",1,TRUE)", BooleanNumbers},
+    {"=AGGREGATE(9,6,B1:B5)", BooleanNumbers},
+    {"=COT(0)", "LibreOffice gives #NUM! where the tangent is 0; Excel files give #DIV/0!"},
+    {"=ARABIC(\"-xiv\")", "LibreOffice reads no leading minus sign"},
+    {"=COMBINA(0,0)", "LibreOffice gives 0; Excel files count the one empty combination"},
+    {"=DAYS(10.9,2.1)", "LibreOffice keeps the fractions of the two dates; Excel files take their integer parts"},
 };
 
 struct TPeerValue {

@@ -20,7 +20,12 @@ SKIP = 77
 FORMULA_COLUMN = "K"
 # Names that xlsx files store with the future-function prefix.
 PREFIXED = ["PERCENTILE.EXC", "PERCENTILE.INC", "QUARTILE.EXC", "QUARTILE.INC", "MODE.SNGL",
-            "STDEV.P", "STDEV.S", "VAR.P", "VAR.S"]
+            "STDEV.P", "STDEV.S", "VAR.P", "VAR.S", "IFNA", "XOR", "IFS", "SWITCH", "TEXTJOIN", "CONCAT",
+            "MINIFS", "MAXIFS", "COT", "ACOT", "COTH", "ACOTH", "CSC", "CSCH", "SEC", "SECH", "ARABIC",
+            "BASE", "DECIMAL", "COMBINA", "PERMUTATIONA", "UNICHAR", "UNICODE", "MUNIT",
+            "CEILING.PRECISE", "FLOOR.PRECISE", "CEILING.MATH", "FLOOR.MATH", "AGGREGATE",
+            "DAYS", "ISOWEEKNUM", "BITAND", "BITOR", "BITXOR", "BITLSHIFT", "BITRSHIFT", "PDURATION",
+            "RRI", "ISFORMULA", "SHEET", "SHEETS", "FORMULATEXT"]
 
 
 def find_peer():
