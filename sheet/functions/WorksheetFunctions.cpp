@@ -5,6 +5,7 @@
 
 #include "sheet/functions/AggregateTokens.h"
 #include "sheet/functions/DateTokens.h"
+#include "sheet/functions/DepreciationTokens.h"
 #include "sheet/functions/DynamicArrayTokens.h"
 #include "sheet/functions/InfoTokens.h"
 #include "sheet/functions/LogicalTokens.h"
@@ -21,6 +22,7 @@
 #include "sheet/functions/SumProductTokens.h"
 #include "sheet/functions/TextJoinTokens.h"
 #include "sheet/functions/TextTokens.h"
+#include "sheet/functions/TimeValueTokens.h"
 #include "sheet/functions/ValueTextTokens.h"
 
 namespace sheet {
@@ -47,6 +49,8 @@ void RegisterWorksheetFunctions() {
         RegisterRomanTokens();
         RegisterNewerFunctionTokens();
         RegisterTextJoinTokens();
+        RegisterDepreciationTokens();
+        RegisterTimeValueTokens();
     });
 }
 

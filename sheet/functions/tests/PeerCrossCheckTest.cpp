@@ -22,6 +22,7 @@ namespace {
 const char *const Err502 = "LibreOffice gives Err:502 (invalid argument) and saves it as #VALUE!; Excel files get the "
                            "error shown here (#NUM!, #REF!, #N/A or #DIV/0!)";
 const char *const BooleanNumbers = "LibreOffice keeps booleans as the numbers 1 and 0; Excel files keep a logical kind";
+const char *const ZeroDenominator = "LibreOffice gives #NUM! for a zero denominator; Excel files give #DIV/0!";
 const char *const TextArguments = "LibreOffice refuses texts typed as numeric arguments; Excel files convert them";
 
 // Formulas whose values differ from LibreOffice's on purpose, with the reason.
@@ -89,6 +90,20 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=ARABIC(\"-xiv\")", "LibreOffice reads no leading minus sign"},
     {"=COMBINA(0,0)", "LibreOffice gives 0; Excel files count the one empty combination"},
     {"=DAYS(10.9,2.1)", "LibreOffice keeps the fractions of the two dates; Excel files take their integer parts"},
+    {"=DB(10000,1000,5,6)", "LibreOffice gives 0 for a period past the life; Excel files give #NUM!"},
+    {"=SYD(30000,7500,10,11)", "LibreOffice gives 0 for a period past the life; Excel files give #NUM!"},
+    {"=DB(0,1000,5,1)", "LibreOffice refuses a cost of 0; Excel files depreciate nothing"},
+    {"=PMT(0.1,0,1000)", ZeroDenominator},
+    {"=NPER(0,0,1000)", ZeroDenominator},
+    {"=NPV(-1,1)", ZeroDenominator},
+    {"=IPMT(0.1,4,3,8000)", Err502},
+    {"=RATE(0,-100,700)", Err502},
+    {"=MIRR({100,200},0.1,0.12)", Err502},
+    {"=CUMIPMT(0.1,10,1000,1,2,2)", Err502},
+    {"=CUMIPMT(0.1,10,1000,5,4,0)", Err502},
+    {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
+    {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
+                                                 "files round the start up"},
 };
 
 struct TPeerValue {
