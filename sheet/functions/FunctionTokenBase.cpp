@@ -66,6 +66,17 @@ bool Date1904(TWorkbookInfo *info) {
     return info && info->Date1904;
 }
 
+void FetchAreasOrValue(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                       std::vector<TAddress> &areas, TFormulaValue &value) {
+    int start = list.GetPosition();
+    list.EvalPreviousRef(info, calcState, value, calcFlag);
+    if (ValueToRefList(value, areas, ErrValue) == NoError && !areas.empty())
+        return;
+    areas.clear();
+    list.SetPosition(start);
+    list.EvalPrevious(info, calcState, value, calcFlag);
+}
+
 void StepOverArgs(TParsedTokenList &list, int count) {
     for (int k = 0; k < count; ++k)
         if (!list.SkipPrevious())

@@ -46,6 +46,11 @@ TExcelFile *BookOf(const TAddress &address, TWorkbookInfo *info);
 TFormulaValue ValuesOfArea(int top, int left, int bottom, int right,
                            const std::function<TSingleFormulaValue(int row, int col)> &cell);
 
+// The argument before the list position as the areas (first/last pairs) of a reference, or, when
+// it is none, computed again as a value (areas left empty; an array stays an array).
+void FetchAreasOrValue(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                       std::vector<TAddress> &areas, TFormulaValue &value);
+
 // Steps over the next count arguments, as a token that stops early must.
 void StepOverArgs(TParsedTokenList &list, int count);
 

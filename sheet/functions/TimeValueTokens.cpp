@@ -156,11 +156,10 @@ template <class Keep> double DiscountedSum(const std::vector<double> &values, do
 
 bool CollectCashFlows(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
                       std::vector<double> &numbers, bool &indirect, TFormulaValue &result) {
-    int start = list.GetPosition();
     TFormulaValue v;
-    list.EvalPreviousRef(info, calcState, v, calcFlag);
     std::vector<TAddress> areas;
-    if (ValueToRefList(v, areas, ErrValue) == NoError && !areas.empty()) {
+    FetchAreasOrValue(list, info, calcState, calcFlag, areas, v);
+    if (!areas.empty()) {
         indirect = true;
         for (std::size_t k = 0; k + 1 < areas.size(); k += 2) {
             int code = AreaNumbers(info, areas[k], areas[k + 1], calcFlag, calcState, numbers);
@@ -171,9 +170,6 @@ bool CollectCashFlows(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *c
         }
         return true;
     }
-    // Not a reference: the argument again, as a value.
-    list.SetPosition(start);
-    list.EvalPrevious(info, calcState, v, calcFlag);
     if (v.IsError()) {
         result = v;
         return false;

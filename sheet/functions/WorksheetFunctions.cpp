@@ -6,6 +6,8 @@
 #include "sheet/functions/AggregateTokens.h"
 #include "sheet/functions/DateTokens.h"
 #include "sheet/functions/DepreciationTokens.h"
+#include "sheet/functions/DescriptiveStatTokens.h"
+#include "sheet/functions/FrequencyTokens.h"
 #include "sheet/functions/DynamicArrayTokens.h"
 #include "sheet/functions/InfoTokens.h"
 #include "sheet/functions/LogicalTokens.h"
@@ -51,6 +53,8 @@ void RegisterWorksheetFunctions() {
         RegisterTextJoinTokens();
         RegisterDepreciationTokens();
         RegisterTimeValueTokens();
+        RegisterDescriptiveStatTokens();
+        RegisterFrequencyTokens();
     });
 }
 

@@ -101,6 +101,17 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=MIRR({100,200},0.1,0.12)", Err502},
     {"=CUMIPMT(0.1,10,1000,1,2,2)", Err502},
     {"=CUMIPMT(0.1,10,1000,5,4,0)", Err502},
+    {"=GEOMEAN(B8:B10)", "LibreOffice gives 0 when a number is 0 or negative; Excel files give #NUM!"},
+    {"=HARMEAN(L1:L5)", "LibreOffice gives #NUM! without numbers; Excel files give #N/A"},
+    {"=RANK(25,J1:J6)", "LibreOffice ranks a number that is not in the list; Excel files give #N/A"},
+    {"=SUMXMY2(A1:A3,A1:A4)", Err502},
+    {"=ROUND(SLOPE(C1:C10,E1:E6),12)", Err502},
+    {"=STEYX(A1:A2,C1:C2)", Err502},
+    {"=FISHER(1)", Err502},
+    {"=PERCENTRANK({1,2,3,4},5)", Err502},
+    {"=PERCENTRANK(C1:C10,45)", "LibreOffice rounds the rank to the significance; Excel files cut it off"},
+    {"=BAHTTEXT(1000001)", "a units digit 1 after a whole group of millions reads as the ending form, as in Excel "
+                           "files; LibreOffice reads it as a plain one"},
     {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
     {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
                                                  "files round the start up"},
@@ -250,8 +261,9 @@ TEST(PeerCrossCheckTest, FormulaValuesAgreeWithLibreOffice) {
             ours = book.Evaluate(Utf16(formula.substr(1, formula.size() - 2)), 1, row, column, true);
         else
             CellValueToFormulaValue(book.GetCell(1, row, column), ours);
+        // An array formula's cell shows the array's top-left element.
         if (ours.IsArray())
-            ours = TFormulaValue::FromSingle(ours.ToSingle());
+            ours = TFormulaValue::FromSingle((*ours.AsArray())[0][0]);
         const TPeerValue &theirs = peer[row];
         EXPECT_TRUE(SameValue(ours, theirs)) << formula << " (K" << row << "): ours " << Utf8(ours.ToString())
                                              << ", LibreOffice " << theirs.Kind << " " << theirs.Text;
