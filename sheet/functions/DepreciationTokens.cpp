@@ -9,18 +9,6 @@
 
 namespace sheet {
 
-namespace {
-
-TFormulaValue Num(double x) {
-    return std::isfinite(x) ? TFormulaValue::FromNumber(x) : TFormulaValue::FromError(ErrNum);
-}
-
-TFormulaValue Err(int code) {
-    return TFormulaValue::FromError(code);
-}
-
-} // namespace
-
 // values[0] holds the last argument.
 bool TDeprBaseToken::ReadDeprArguments(const std::vector<double> &values, bool check, TDeprArguments &args,
                                        TFormulaValue &result) const {
@@ -30,7 +18,7 @@ bool TDeprBaseToken::ReadDeprArguments(const std::vector<double> &values, bool c
     args.Life = values[last - 2];
     args.Period = ArgCount > 3 ? values[last - 3] : 0;
     if (check && ((ArgCount > 3 && !(args.Period > 0)) || !(args.Life >= 0) || !(args.Salvage >= 0))) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return false;
     }
     return true;
@@ -56,7 +44,7 @@ void TDBToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormula
     if (ArgCount > 4) {
         double m = std::floor(values[0]);
         if (!(m >= 1 && m <= 12)) {
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return;
         }
         month = static_cast<int>(m);
@@ -65,15 +53,15 @@ void TDBToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormula
     if (!ReadDeprArguments(values, true, a, result))
         return;
     if (a.Cost < 0 || !(std::fabs(a.Period) < 1e9)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     int p = std::max(1, static_cast<int>(std::trunc(a.Period)));
     if (a.Life + 1 < p || (month == 12 && a.Life < p)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
-    result = a.Cost == 0 ? Num(0) : Num(DbDepreciation(a.Cost, a.Salvage, a.Life, p, month));
+    result = a.Cost == 0 ? FiniteNumber(0) : FiniteNumber(DbDepreciation(a.Cost, a.Salvage, a.Life, p, month));
 }
 
 double SlnDepreciation(double cost, double salvage, double life) {
@@ -84,11 +72,11 @@ void TSlnToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormul
     TDeprArguments a;
     ReadDeprArguments(values, false, a, result);
     if (a.Cost == 0)
-        result = Num(0);
+        result = FiniteNumber(0);
     else if (a.Life == 0)
-        result = Err(ErrDiv0);
+        result = ErrorValue(ErrDiv0);
     else
-        result = Num(SlnDepreciation(a.Cost, a.Salvage, a.Life));
+        result = FiniteNumber(SlnDepreciation(a.Cost, a.Salvage, a.Life));
 }
 
 double SydDepreciation(double cost, double salvage, double life, double period) {
@@ -100,9 +88,9 @@ void TSydToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormul
     if (!ReadDeprArguments(values, true, a, result))
         return;
     if (a.Life < a.Period)
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
     else
-        result = a.Cost == 0 ? Num(0) : Num(SydDepreciation(a.Cost, a.Salvage, a.Life, a.Period));
+        result = a.Cost == 0 ? FiniteNumber(0) : FiniteNumber(SydDepreciation(a.Cost, a.Salvage, a.Life, a.Period));
 }
 
 double DdbDepreciation(double cost, double salvage, double life, double period, double factor) {
@@ -128,16 +116,16 @@ void TDDBToken::SetDefaultArgs(std::vector<double> &values) {
 void TDDBToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormulaValue &result) {
     double factor = ArgCount > 4 ? values[0] : 2;
     if (!(factor > 0)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     TDeprArguments a;
     if (!ReadDeprArguments(values, true, a, result))
         return;
     if (a.Cost < 0 || a.Life < a.Period)
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
     else
-        result = a.Cost == 0 ? Num(0) : Num(DdbDepreciation(a.Cost, a.Salvage, a.Life, a.Period, factor));
+        result = a.Cost == 0 ? FiniteNumber(0) : FiniteNumber(DdbDepreciation(a.Cost, a.Salvage, a.Life, a.Period, factor));
 }
 
 void RegisterDepreciationTokens() {

@@ -16,14 +16,6 @@ namespace sheet {
 
 namespace {
 
-TFormulaValue Num(double x) {
-    return std::isfinite(x) ? TFormulaValue::FromNumber(x) : TFormulaValue::FromError(ErrNum);
-}
-
-TFormulaValue Err(int code) {
-    return TFormulaValue::FromError(code);
-}
-
 // The numbers of the arguments as the means count them: numbers of ranges and arrays, direct
 // numbers and texts that read as numbers. False with the error in result; #NUM! for a number <= 0.
 bool PositiveNumbers(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
@@ -32,7 +24,7 @@ bool PositiveNumbers(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *ca
         return false;
     for (double x : values)
         if (!(x > 0)) {
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return false;
         }
     return true;
@@ -62,18 +54,18 @@ void TGeoMeanToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TForm
     if (!PositiveNumbers(list, info, calcState, calcFlag, ArgCount, values, result))
         return;
     if (values.empty()) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     double product = 1;
     for (double x : values) {
         product *= x;
         if (!std::isfinite(product) || product == 0) {
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return;
         }
     }
-    result = Num(std::pow(product, 1 / static_cast<double>(values.size())));
+    result = FiniteNumber(std::pow(product, 1 / static_cast<double>(values.size())));
 }
 
 void THarMeanToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
@@ -82,14 +74,14 @@ void THarMeanToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TForm
     if (!PositiveNumbers(list, info, calcState, calcFlag, ArgCount, values, result))
         return;
     if (values.empty()) {
-        result = Err(ErrNA);
+        result = ErrorValue(ErrNA);
         return;
     }
     double sum = 0;
     for (double x : values)
         sum += 1 / x;
     double m = sum / static_cast<double>(values.size());
-    result = m == 0 ? Err(ErrNum) : Num(1 / m);
+    result = m == 0 ? ErrorValue(ErrNum) : FiniteNumber(1 / m);
 }
 
 void TAveDevToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
@@ -98,14 +90,14 @@ void TAveDevToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormu
     if (!CollectStatValues(list, info, calcState, calcFlag, ArgCount, false, TStatArgRule::StdDev, values, result))
         return;
     if (values.empty()) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     double mean = 0, ss = 0, sum = 0;
     MeanAndSquaredDeviations(values, mean, ss);
     for (double x : values)
         sum += std::fabs(x - mean);
-    result = Num(sum / static_cast<double>(values.size()));
+    result = FiniteNumber(sum / static_cast<double>(values.size()));
 }
 
 void TDevSqToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
@@ -114,12 +106,12 @@ void TDevSqToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
     if (!CollectStatValues(list, info, calcState, calcFlag, ArgCount, false, TStatArgRule::StdDev, values, result))
         return;
     if (values.empty()) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     double mean = 0, ss = 0;
     MeanAndSquaredDeviations(values, mean, ss);
-    result = Num(ss);
+    result = FiniteNumber(ss);
 }
 
 void TRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
@@ -134,7 +126,7 @@ void TRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
             UnboxFirst(TFormulaValue::FromArray(array), v);
         if (!err.IsEmpty() || (!v.IsMissingArg() && !ValueToInt(v, order, code))) {
             StepOverArgs(list, 2);
-            result = err.IsEmpty() ? Err(code) : err;
+            result = err.IsEmpty() ? ErrorValue(code) : err;
             return;
         }
     }
@@ -145,7 +137,7 @@ void TRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
         code = ErrRef;
     if (code != NoError) {
         StepOverArgs(list, 1);
-        result = Err(code);
+        result = ErrorValue(code);
         return;
     }
     TFormulaValue err, v;
@@ -164,14 +156,14 @@ void TRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
         return;
     }
     if (!ValueToDouble(v, x, date1904)) {
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
         return;
     }
     std::int64_t ahead = 1, equal = 0;
     for (std::size_t k = 0; k + 1 < areas.size(); k += 2) {
         const TAddress &a = areas[k], &b = areas[k + 1];
         if (a.Workbook != b.Workbook) {
-            result = Err(ErrRef);
+            result = ErrorValue(ErrRef);
             return;
         }
         TExcelFile *file = BookOf(a, info);
@@ -196,16 +188,16 @@ void TRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
                             return true;
                         });
         if (stop != NoError) {
-            result = Err(stop);
+            result = ErrorValue(stop);
             return;
         }
     }
     if (equal == 0)
-        result = Err(ErrNA);
+        result = ErrorValue(ErrNA);
     else if (AverageTies)
-        result = Num(static_cast<double>(ahead) + static_cast<double>(equal - 1) / 2);
+        result = FiniteNumber(static_cast<double>(ahead) + static_cast<double>(equal - 1) / 2);
     else
-        result = Num(static_cast<double>(ahead));
+        result = FiniteNumber(static_cast<double>(ahead));
 }
 
 void TPairSumToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
@@ -216,7 +208,7 @@ void TPairSumToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TForm
     double sum = 0;
     for (std::size_t k = 0; k < xs.size(); ++k)
         sum += CombinePair(xs[k], TransformLast(ys[k]));
-    result = Num(sum);
+    result = FiniteNumber(sum);
 }
 
 double TSumXmY2Token::TransformLast(double y) {
@@ -249,7 +241,7 @@ void TBaseXYStatToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TF
     if (!PairedArrays(list, info, calcState, calcFlag, true, ErrValue, knownY, knownX, result, true))
         return;
     if (knownY.empty()) {
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
         return;
     }
     TMoments m;
@@ -262,40 +254,40 @@ void TBaseXYStatToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TF
     m.MeanY /= m.N;
     PairSums(knownX, knownY, m.Sxx, m.Syy, m.Sxy);
     if (std::isinf(m.Sxy)) {
-        result = Err(ErrDiv0);
+        result = ErrorValue(ErrDiv0);
         return;
     }
     result = FromMoments(m);
     if (result.IsNumber())
-        result = Num(result.ToSingle().Number);
+        result = FiniteNumber(result.ToSingle().Number);
 }
 
 TFormulaValue TSlopeToken::FromMoments(const TMoments &m) {
-    return m.Sxx == 0 ? Err(ErrDiv0) : Num(m.Sxy / m.Sxx);
+    return m.Sxx == 0 ? ErrorValue(ErrDiv0) : FiniteNumber(m.Sxy / m.Sxx);
 }
 
 TFormulaValue TInterceptToken::FromMoments(const TMoments &m) {
     if (m.Sxx == 0)
-        return Err(ErrDiv0);
+        return ErrorValue(ErrDiv0);
     double slope = m.Sxy / m.Sxx;
     if (!std::isfinite(slope))
-        return Err(ErrNum);
-    return Num(m.MeanY - m.MeanX * slope);
+        return ErrorValue(ErrNum);
+    return FiniteNumber(m.MeanY - m.MeanX * slope);
 }
 
 TFormulaValue TPearsonToken::FromMoments(const TMoments &m) {
-    return m.Syy == 0 || m.Sxx == 0 ? Err(ErrDiv0) : Num(m.Sxy / std::sqrt(m.Syy * m.Sxx));
+    return m.Syy == 0 || m.Sxx == 0 ? ErrorValue(ErrDiv0) : FiniteNumber(m.Sxy / std::sqrt(m.Syy * m.Sxx));
 }
 
 TFormulaValue TRsqToken::FromMoments(const TMoments &m) {
-    return m.Syy == 0 || m.Sxx == 0 ? Err(ErrDiv0) : Num(m.Sxy * m.Sxy / m.Syy / m.Sxx);
+    return m.Syy == 0 || m.Sxx == 0 ? ErrorValue(ErrDiv0) : FiniteNumber(m.Sxy * m.Sxy / m.Syy / m.Sxx);
 }
 
 TFormulaValue TSteyxToken::FromMoments(const TMoments &m) {
     if (m.Syy == 0 || m.N <= 2)
-        return Err(ErrDiv0);
+        return ErrorValue(ErrDiv0);
     double e = (m.Syy - m.Sxy * m.Sxy / m.Sxx) / (m.N - 2);
-    return e < 0 ? Err(ErrNum) : Num(std::sqrt(e));
+    return e < 0 ? ErrorValue(ErrNum) : FiniteNumber(std::sqrt(e));
 }
 
 void TMMultToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
@@ -309,11 +301,11 @@ void TMMultToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
         return;
     int r1 = RowsOf(a), c1 = ColsOf(a), r2 = RowsOf(b), c2 = ColsOf(b);
     if (c1 != r2 || r1 <= 0 || c2 <= 0) {
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
         return;
     }
     if (static_cast<std::int64_t>(r1) * c2 > MaxArrayCells) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     TFormulaValueArray2 out = NewValueArray(r1, c2);
@@ -328,7 +320,7 @@ void TMMultToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
                         return;
                     }
                     if (!e->IsNumber()) {
-                        result = Err(ErrValue);
+                        result = ErrorValue(ErrValue);
                         return;
                     }
                 }
@@ -340,12 +332,12 @@ void TMMultToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
 }
 
 void TFisherToken::CalcFromNumber(bool, TFormulaValue &result, double x) {
-    result = !(x > -1 && x < 1) ? Err(ErrNum) : Num(std::log((1 + x) / (1 - x)) / 2);
+    result = !(x > -1 && x < 1) ? ErrorValue(ErrNum) : FiniteNumber(std::log((1 + x) / (1 - x)) / 2);
 }
 
 void TFisherInvToken::CalcFromNumber(bool, TFormulaValue &result, double y) {
     double e = std::exp(2 * y);
-    result = std::isinf(e) ? Num(1) : Num((e - 1) / (e + 1));
+    result = std::isinf(e) ? FiniteNumber(1) : FiniteNumber((e - 1) / (e + 1));
 }
 
 void RegisterDescriptiveStatTokens() {

@@ -21,10 +21,6 @@ namespace sheet {
 
 namespace {
 
-TFormulaValue Err(int code) {
-    return TFormulaValue::FromError(code);
-}
-
 // The numbers of the bins argument in reading order; false (#N/A) on an error element.
 bool FrequencyBins(const TFormulaValue &value, std::vector<TDoubleInt> &bins) {
     if (value.IsArray()) {
@@ -70,7 +66,7 @@ struct TPercentRankState {
 
     TFormulaValue Result(double x, int significance) const {
         if (!HasBelow || !HasAbove)
-            return Err(ErrNA);
+            return ErrorValue(ErrNA);
         if (Count == 1)
             return TFormulaValue::FromNumber(1);
         auto n = static_cast<double>(Count), b = static_cast<double>(Below);
@@ -79,7 +75,7 @@ struct TPercentRankState {
             rank -= (NearestAbove - x) / (NearestAbove - NearestBelow) * (rank - (b - 1) / (n - 1));
         double p = std::pow(10.0, std::floor(static_cast<double>(significance)));
         if (p == 0 || !std::isfinite(p))
-            return Err(ErrDiv0);
+            return ErrorValue(ErrDiv0);
         return TFormulaValue::FromNumber(std::floor(rank * p) / p);
     }
 };
@@ -173,7 +169,7 @@ void TFrequencyToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
     std::vector<TDoubleInt> bins;
     if (!FrequencyBins(binsValue, bins)) {
         StepOverArgs(list, 1);
-        result = Err(ErrNA);
+        result = ErrorValue(ErrNA);
         return;
     }
     std::vector<double> data;
@@ -203,12 +199,12 @@ void TPercentRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, T
         }
         if (!v.IsMissingArg() && !ValueToInt(v, significance, code)) {
             StepOverArgs(list, 2);
-            result = Err(code);
+            result = ErrorValue(code);
             return;
         }
         if (significance <= 0) {
             StepOverArgs(list, 2);
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return;
         }
     }
@@ -220,7 +216,7 @@ void TPercentRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, T
     }
     if (!ValueToDouble(v, x, date1904)) {
         StepOverArgs(list, 1);
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
         return;
     }
     std::vector<TAddress> areas;
@@ -287,7 +283,7 @@ bool BahtText(double x, std::u16string &text) {
 
 void TBahtTextToken::CalcFromNumber(bool, TFormulaValue &result, double value) {
     std::u16string text;
-    result = BahtText(value, text) ? TFormulaValue::FromString(text) : Err(ErrNum);
+    result = BahtText(value, text) ? TFormulaValue::FromString(text) : ErrorValue(ErrNum);
 }
 
 void RegisterFrequencyTokens() {

@@ -2,10 +2,12 @@
 // exception inside one array element to its error, and array results that collapse to a scalar.
 #pragma once
 
+#include <cmath>
 #include <functional>
 
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/tokens/Arguments.h"
+#include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
 
@@ -27,6 +29,15 @@ public:
     TPlainFunctionToken(int id, const TFunctionTokenSource &source, int argCount)
         : TBaseFunctionToken(argCount, id, source) {}
 };
+
+// A number result, #NUM! when it is infinite or not a number.
+inline TFormulaValue FiniteNumber(double x) {
+    return std::isfinite(x) ? TFormulaValue::FromNumber(x) : TFormulaValue::FromError(ErrNum);
+}
+
+inline TFormulaValue ErrorValue(int code) {
+    return TFormulaValue::FromError(code);
+}
 
 // Runs compute for one array element: engine and other exceptions give #N/A, arithmetic and
 // conversion faults #NUM!, a non-finite number #NUM!.

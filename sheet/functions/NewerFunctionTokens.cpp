@@ -16,14 +16,6 @@ namespace sheet {
 
 namespace {
 
-TFormulaValue Num(double x) {
-    return std::isfinite(x) ? TFormulaValue::FromNumber(x) : TFormulaValue::FromError(ErrNum);
-}
-
-TFormulaValue Err(int code) {
-    return TFormulaValue::FromError(code);
-}
-
 constexpr std::int64_t MaxBitValue = (std::int64_t(1) << 48) - 1;
 
 // The reference argument's areas; false when it is no reference.
@@ -53,24 +45,24 @@ void TCeilingFloorPresToken::SetDefaultArgs(std::vector<double> &values) {
 
 void TCeilingPreciseToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double number = v[ArgCount - 1], significance = ArgCount > 1 ? v[ArgCount - 2] : 1;
-    result = Num(number == 0 || significance == 0 ? 0 : CeilingToMultiple(false, number, significance));
+    result = FiniteNumber(number == 0 || significance == 0 ? 0 : CeilingToMultiple(false, number, significance));
 }
 
 void TFloorPreciseToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double number = v[ArgCount - 1], significance = ArgCount > 1 ? v[ArgCount - 2] : 1;
-    result = Num(number == 0 || significance == 0 ? 0 : FloorToMultiple(false, number, significance));
+    result = FiniteNumber(number == 0 || significance == 0 ? 0 : FloorToMultiple(false, number, significance));
 }
 
 void TCeilingMathToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double number = v[ArgCount - 1], significance = ArgCount > 1 ? v[ArgCount - 2] : 1;
     bool mode = ArgCount > 2 && v[0] != 0;
-    result = Num(number == 0 || significance == 0 ? 0 : CeilingToMultiple(mode, number, significance));
+    result = FiniteNumber(number == 0 || significance == 0 ? 0 : CeilingToMultiple(mode, number, significance));
 }
 
 void TFloorMathToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double number = v[ArgCount - 1], significance = ArgCount > 1 ? v[ArgCount - 2] : 1;
     bool mode = ArgCount > 2 && v[0] != 0;
-    result = Num(number == 0 || significance == 0 ? 0 : FloorToMultiple(mode, number, significance));
+    result = FiniteNumber(number == 0 || significance == 0 ? 0 : FloorToMultiple(mode, number, significance));
 }
 
 TAggregateToken::TAggregateToken(int id, const TFunctionTokenSource &source, int argCount)
@@ -84,7 +76,7 @@ void TAggregateToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
     const int dataArgs = ArgCount - FixedArgCount;
     for (int k = 0; k < dataArgs; ++k)
         if (!list.SkipPrevious()) {
-            result = Err(ErrNA);
+            result = ErrorValue(ErrNA);
             return;
         }
     auto readLeading = [&](int limit, int &out) {
@@ -94,9 +86,9 @@ void TAggregateToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
         if (v.IsError())
             result = v;
         else if (!ValueToCount(v, out, err))
-            result = Err(err);
+            result = ErrorValue(err);
         else if (out > limit)
-            result = Err(ErrValue);
+            result = ErrorValue(ErrValue);
         else
             return true;
         return false;
@@ -118,7 +110,7 @@ void TAggregateToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
     result = TFormulaValue();
     if (number == 0) {
         info->ReportUnsupported(2, u"AGGREGATE");
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
     } else if (number <= 11)
         EvaluateFunctionNumber(list, info, result, state.get(), number, calcFlag);
     else if (number == 12)
@@ -126,7 +118,7 @@ void TAggregateToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
     else if (number == 13)
         EvaluateMode(dataArgs, list, info, result, calcFlag, state.get());
     else if (dataArgs != 2)
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
     else if (number <= 15)
         EvaluateSmallLarge(number == 14, list, info, result, calcFlag, state.get());
     else
@@ -136,17 +128,17 @@ void TAggregateToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
 
 void TDaysToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double start = v[0], end = v[1];
-    result = start < 0 || end < 0 ? Err(ErrNum) : Num(std::trunc(end) - std::trunc(start));
+    result = start < 0 || end < 0 ? ErrorValue(ErrNum) : FiniteNumber(std::trunc(end) - std::trunc(start));
 }
 
 void TIsoWeekNumToken::CalcFromNumber(bool date1904, TFormulaValue &result, double x) {
     double dateTime = 0;
     if (x < 0) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     if (!TrySerialToDateTime(date1904, dateTime, x)) {
-        result = Err(ErrNA);
+        result = ErrorValue(ErrNA);
         return;
     }
     // The ISO week is the week of its Thursday; 1899-12-30 was a Saturday.
@@ -154,25 +146,25 @@ void TIsoWeekNumToken::CalcFromNumber(bool date1904, TFormulaValue &result, doub
     double isoWeekDay = std::fmod(std::fmod(day + 5, 7) + 7, 7) + 1;
     double thursday = day - isoWeekDay + 4;
     double january1 = DateTimeOfDate(DateFieldsOf(thursday).Year, 1, 1);
-    result = Num(std::floor((thursday - january1) / 7) + 1);
+    result = FiniteNumber(std::floor((thursday - january1) / 7) + 1);
 }
 
 void TPDurationToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double fv = v[0], pv = v[1], rate = v[2];
     if (!(rate > 0 && pv > 0 && fv > 0))
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
     else
-        result = Num((std::log(fv) - std::log(pv)) / std::log1p(rate));
+        result = FiniteNumber((std::log(fv) - std::log(pv)) / std::log1p(rate));
 }
 
 void TRRIToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     double fv = v[0], pv = v[1], nper = v[2];
     if (nper == 0)
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
     else if (pv == 0)
-        result = fv == 0 ? Num(0) : Err(ErrNum);
+        result = fv == 0 ? FiniteNumber(0) : ErrorValue(ErrNum);
     else
-        result = Num(std::pow(fv / pv, 1 / nper) - 1);
+        result = FiniteNumber(std::pow(fv / pv, 1 / nper) - 1);
 }
 
 TBaseBitOpToken::TBaseBitOpToken(int id, const TFunctionTokenSource &source, int argCount, bool isShift)
@@ -249,7 +241,7 @@ void TIsFormulaToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
     TFormulaValue value;
     if (!ReferenceAreas(list, info, calcState, calcFlag, areas, value) || areas.size() != 2 ||
         areas[0].Workbook != areas[1].Workbook || areas[0].Sheet != areas[1].Sheet) {
-        result = Err(ErrName);
+        result = ErrorValue(ErrName);
         return;
     }
     TExcelFile *book = BookOf(areas[0], info);
@@ -273,7 +265,7 @@ void TSheetToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
     if (ReferenceAreas(list, info, calcState, calcFlag, areas, value)) {
         result = areas.size() == 2 && areas[0].Workbook == areas[1].Workbook
                      ? TFormulaValue::FromNumber(areas[0].Sheet)
-                     : Err(ErrName);
+                     : ErrorValue(ErrName);
         return;
     }
     if (value.IsError() && value.ToSingle().AsErrorCode() != ErrNA) {
@@ -286,7 +278,7 @@ void TSheetToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
         return;
     }
     int index = v.IsString() && info->File ? info->File->SheetIndexByName(v.AsString(), false) : -1;
-    result = index > 0 ? TFormulaValue::FromNumber(index) : Err(ErrNA);
+    result = index > 0 ? TFormulaValue::FromNumber(index) : ErrorValue(ErrNA);
 }
 
 void TSheetsToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
@@ -301,7 +293,7 @@ void TSheetsToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormu
     if (ReferenceAreas(list, info, calcState, calcFlag, areas, value)) {
         result = areas.size() == 2 && areas[0].Workbook == areas[1].Workbook
                      ? TFormulaValue::FromNumber(std::abs(areas[1].Sheet - areas[0].Sheet) + 1)
-                     : Err(ErrName);
+                     : ErrorValue(ErrName);
         return;
     }
     if (value.IsError() && value.ToSingle().AsErrorCode() != ErrNA) {
@@ -309,7 +301,7 @@ void TSheetsToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormu
         return;
     }
     TFormulaValue v = AgainAsValue(list, info, calcState, calcFlag, start);
-    result = v.IsError() ? v : Err(v.IsString() ? ErrValue : ErrNA);
+    result = v.IsError() ? v : ErrorValue(v.IsString() ? ErrValue : ErrNA);
 }
 
 void RegisterNewerFunctionTokens() {

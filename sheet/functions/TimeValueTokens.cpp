@@ -16,14 +16,6 @@ namespace sheet {
 
 namespace {
 
-TFormulaValue Num(double x) {
-    return std::isfinite(x) ? TFormulaValue::FromNumber(x) : TFormulaValue::FromError(ErrNum);
-}
-
-TFormulaValue Err(int code) {
-    return TFormulaValue::FromError(code);
-}
-
 constexpr int MaxRounds = 150;
 
 // The argument at formula position i of the reversed values (values[0] is the last argument).
@@ -49,33 +41,33 @@ void SolveRate(double nper, double pmt, double pv, double fv, bool typeAtStart, 
     auto f = [&](double r, double &y) { return RateEquation(r, nper, pmt, pv, fv, typeAtStart, y); };
     double x0 = guess, y0 = 0, y1 = 0;
     if (!f(x0, y0)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     double x1 = y0 > 0 ? x0 / 2 : x0 * 2;
     if (!f(x1, y1)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     for (int round = 0; round < MaxRounds; ++round) {
         if (y0 == y1) {
             x0 += x0 >= x1 ? 0.00001 : -0.00001;
             if (!f(x0, y0)) {
-                result = Err(ErrNum);
+                result = ErrorValue(ErrNum);
                 return;
             }
             if (y0 == y1) {
-                result = Err(ErrDiv0);
+                result = ErrorValue(ErrDiv0);
                 return;
             }
         }
         double x2 = x1 - (x1 - x0) * y1 / (y1 - y0), y2 = 0;
         if (!std::isfinite(x2) || !f(x2, y2)) {
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return;
         }
         if (std::fabs(y2) < 0.0000001) {
-            result = Num(x2);
+            result = FiniteNumber(x2);
             return;
         }
         x0 = x1;
@@ -83,7 +75,7 @@ void SolveRate(double nper, double pmt, double pv, double fv, bool typeAtStart, 
         x1 = x2;
         y1 = y2;
     }
-    result = Err(ErrNum);
+    result = ErrorValue(ErrNum);
 }
 
 // The numbers of one area, row by row from the top and left to right within a row, reading only
@@ -164,7 +156,7 @@ bool CollectCashFlows(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *c
         for (std::size_t k = 0; k + 1 < areas.size(); k += 2) {
             int code = AreaNumbers(info, areas[k], areas[k + 1], calcFlag, calcState, numbers);
             if (code != NoError) {
-                result = Err(code);
+                result = ErrorValue(code);
                 return false;
             }
         }
@@ -193,7 +185,7 @@ bool CollectCashFlows(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *c
         return true;
     double x = 0;
     if (!ValueToDoubleOrBool(v, x, date1904)) {
-        result = Err(ErrValue);
+        result = ErrorValue(ErrValue);
         return false;
     }
     numbers.push_back(x);
@@ -202,45 +194,45 @@ bool CollectCashFlows(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *c
 
 TFormulaValue PvFormula(double r, double n, double pmt, double fv, bool typeAtStart) {
     if (r == 0)
-        return Num(-fv - n * pmt);
+        return FiniteNumber(-fv - n * pmt);
     double g = std::pow(1 + r, n), k = typeAtStart ? 1 + r : 1;
-    return Num((-fv - pmt * k * (g - 1) / r) / g);
+    return FiniteNumber((-fv - pmt * k * (g - 1) / r) / g);
 }
 
 TFormulaValue FvFormula(double r, double n, double pmt, double pv, bool typeAtStart) {
     if (r == 0)
-        return Num(-pv - n * pmt);
+        return FiniteNumber(-pv - n * pmt);
     double g = std::pow(1 + r, n), k = typeAtStart ? 1 + r : 1;
-    return Num(-(pv * g) - k * pmt / r * (g - 1));
+    return FiniteNumber(-(pv * g) - k * pmt / r * (g - 1));
 }
 
 TFormulaValue PmtFormula(double r, double n, double pv, double fv, bool typeAtStart) {
     if (n == 0)
-        return Err(ErrDiv0);
+        return ErrorValue(ErrDiv0);
     if (r == 0)
-        return Num(-(pv + fv) / n);
+        return FiniteNumber(-(pv + fv) / n);
     double g = std::pow(1 + r, n), k = typeAtStart ? 1 + r : 1;
-    return Num(r * (-(pv * g + fv) / k / (g - 1)));
+    return FiniteNumber(r * (-(pv * g + fv) / k / (g - 1)));
 }
 
 TFormulaValue NperFormula(double r, double pmt, double pv, double fv, bool typeAtStart) {
     if (r <= -1)
-        return Err(ErrNum);
+        return ErrorValue(ErrNum);
     if (r == 0)
-        return pmt == 0 ? Err(ErrDiv0) : Num((-fv - pv) / pmt);
+        return pmt == 0 ? ErrorValue(ErrDiv0) : FiniteNumber((-fv - pv) / pmt);
     double h = typeAtStart ? pmt * (1 + r) / r : pmt / r;
     double a = h - fv, b = pv + h;
     if (a < 0 && b < 0) {
         a = -a;
         b = -b;
     } else if (!(a > 0 && b > 0))
-        return Err(ErrNum);
-    return Num((std::log(a) - std::log(b)) / std::log1p(r));
+        return ErrorValue(ErrNum);
+    return FiniteNumber((std::log(a) - std::log(b)) / std::log1p(r));
 }
 
 void IpmtFormula(bool typeAtStart, TFormulaValue &result, double fv, double pv, double nper, double per, double rate) {
     if (typeAtStart && per == 1) {
-        result = Num(0);
+        result = FiniteNumber(0);
         return;
     }
     TFormulaValue p = PmtFormula(rate, nper, pv, fv, typeAtStart);
@@ -254,7 +246,7 @@ void IpmtFormula(bool typeAtStart, TFormulaValue &result, double fv, double pv, 
         m = per - 2;
     }
     TFormulaValue f = FvFormula(rate, m, payment, pv, false);
-    result = f.IsError() ? f : Num(rate * f.ToSingle().Number);
+    result = f.IsError() ? f : FiniteNumber(rate * f.ToSingle().Number);
 }
 
 void PpmtFormula(bool typeAtStart, TFormulaValue &result, double fv, double pv, double nper, double per, double rate) {
@@ -268,7 +260,7 @@ void PpmtFormula(bool typeAtStart, TFormulaValue &result, double fv, double pv, 
         result = interest;
         return;
     }
-    result = Num(payment.ToSingle().Number - interest.ToSingle().Number);
+    result = FiniteNumber(payment.ToSingle().Number - interest.ToSingle().Number);
 }
 
 double IrrNpv(const std::vector<double> &dates, const std::vector<double> &values, double rate) {
@@ -300,23 +292,23 @@ void SolveIrr(const std::vector<double> &dates, const std::vector<double> &value
     };
     double x0 = guess, y0 = 0, y1 = 0;
     if (!f(x0, y0)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     double x1 = y0 > 0 ? x0 + 0.00001 : x0 - 0.00001;
     if (x1 <= -1 || !f(x1, y1)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     for (int round = 0; round < MaxRounds; ++round) {
         if (y0 == y1) {
             x0 += x0 >= x1 ? 0.00001 : -0.00001;
             if (!f(x0, y0)) {
-                result = Err(ErrNum);
+                result = ErrorValue(ErrNum);
                 return;
             }
             if (y0 == y1) {
-                result = Err(ErrDiv0);
+                result = ErrorValue(ErrDiv0);
                 return;
             }
         }
@@ -324,11 +316,11 @@ void SolveIrr(const std::vector<double> &dates, const std::vector<double> &value
         if (x2 <= -1)
             x2 = (x1 - 1) / 2;
         if (!std::isfinite(x2) || !f(x2, y2)) {
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return;
         }
         if (std::fabs(y2) < limit && std::fabs(x1 - x2) < 0.0000001) {
-            result = Num(x2);
+            result = FiniteNumber(x2);
             return;
         }
         x0 = x1;
@@ -336,7 +328,7 @@ void SolveIrr(const std::vector<double> &dates, const std::vector<double> &value
         x1 = x2;
         y1 = y2;
     }
-    result = Err(ErrNum);
+    result = ErrorValue(ErrNum);
 }
 
 bool TPVBaseToken::ReadTvmArguments(const std::vector<double> &values, bool perPeriod, TTvmArguments &args,
@@ -350,7 +342,7 @@ bool TPVBaseToken::ReadTvmArguments(const std::vector<double> &values, bool perP
     if (perPeriod) {
         args.Period = ArgAt(values, ArgCount, 1);
         if (!(args.Period > 0 && args.Period < args.Second + 1)) {
-            result = Err(ErrNum);
+            result = ErrorValue(ErrNum);
             return false;
         }
     }
@@ -404,7 +396,7 @@ void TRateToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormu
     double fv = ArgAt(values, ArgCount, 3), pv = ArgAt(values, ArgCount, 2), pmt = ArgAt(values, ArgCount, 1);
     double nper = ArgAt(values, ArgCount, 0);
     if (!(nper > 0)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     SolveRate(nper, pmt, pv, fv, typeAtStart, guess, result);
@@ -424,7 +416,7 @@ void TNPVToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
     if (!FetchNumber(list, info, calcState, calcFlag, rate, result))
         return;
     if (rate == -1) {
-        result = Err(ErrDiv0);
+        result = ErrorValue(ErrDiv0);
         return;
     }
     double d = 1 + rate, sum = 0;
@@ -436,9 +428,9 @@ void TNPVToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
             ++count;
         }
     if (count > 0)
-        result = Num(sum);
+        result = FiniteNumber(sum);
     else
-        result = indirect ? Num(0) : Err(ErrValue);
+        result = indirect ? FiniteNumber(0) : ErrorValue(ErrValue);
 }
 
 void TMIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
@@ -457,16 +449,16 @@ void TMIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
     double negatives = DiscountedSum(values, finance, [](double v) { return v <= 0; });
     double positives = DiscountedSum(values, reinvest, [](double v) { return v >= 0; });
     if (!std::isfinite(negatives) || !std::isfinite(positives)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     auto n = static_cast<double>(values.size());
     double m = (1 + finance) * negatives;
     if (values.empty() || m == 0) {
-        result = Err(ErrDiv0);
+        result = ErrorValue(ErrDiv0);
         return;
     }
-    result = Num(std::pow(-std::pow(1 + reinvest, n) * positives / m, 1 / (n - 1)) - 1);
+    result = FiniteNumber(std::pow(-std::pow(1 + reinvest, n) * positives / m, 1 / (n - 1)) - 1);
 }
 
 void TIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
@@ -479,7 +471,7 @@ void TIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
         }
         if (guess <= -1) {
             StepOverArgs(list, ValueArgCount);
-            result = Err(ErrValue);
+            result = ErrorValue(ErrValue);
             return;
         }
     }
@@ -488,7 +480,7 @@ void TIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
     if (!CollectCashFlows(list, info, calcState, calcFlag, values, indirect, result))
         return;
     if (values.size() < 2) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     SolveIrr({}, values, result, guess);
@@ -497,11 +489,11 @@ void TIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
 void TCumBaseToken::CalcFromNumbers(const std::vector<double> &values, bool, TFormulaValue &result) {
     double type = values[0], end = values[1], start = values[2], pv = values[3], nper = values[4], rate = values[5];
     if (type != 0 && type != 1) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     if (!(end >= 1 && start >= 1 && start <= end && pv > 0 && nper > 0 && nper >= end && rate > 0)) {
-        result = Err(ErrNum);
+        result = ErrorValue(ErrNum);
         return;
     }
     double first = std::ceil(start), last = std::floor(end), sum = 0;
@@ -514,7 +506,7 @@ void TCumBaseToken::CalcFromNumbers(const std::vector<double> &values, bool, TFo
         }
         sum += v.ToSingle().Number;
     }
-    result = Num(sum);
+    result = FiniteNumber(sum);
 }
 
 void TCumIPMTToken::PeriodValue(bool typeAtStart, TFormulaValue &result, double pv, double nper, double per,

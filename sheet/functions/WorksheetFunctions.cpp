@@ -7,6 +7,7 @@
 #include "sheet/functions/DateTokens.h"
 #include "sheet/functions/DepreciationTokens.h"
 #include "sheet/functions/DescriptiveStatTokens.h"
+#include "sheet/functions/DistributionTokens.h"
 #include "sheet/functions/FrequencyTokens.h"
 #include "sheet/functions/DynamicArrayTokens.h"
 #include "sheet/functions/InfoTokens.h"
@@ -55,6 +56,7 @@ void RegisterWorksheetFunctions() {
         RegisterTimeValueTokens();
         RegisterDescriptiveStatTokens();
         RegisterFrequencyTokens();
+        RegisterDistributionTokens();
     });
 }
 

@@ -112,6 +112,14 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=PERCENTRANK(C1:C10,45)", "LibreOffice rounds the rank to the significance; Excel files cut it off"},
     {"=BAHTTEXT(1000001)", "a units digit 1 after a whole group of millions reads as the ending form, as in Excel "
                            "files; LibreOffice reads it as a plain one"},
+    {"=NORMSINV(0)", Err502},
+    {"=GAMMALN(0)", Err502},
+    {"=BINOMDIST(3,2,0.5,FALSE)", Err502},
+    {"=HYPGEOMDIST(1,30,8,20)", Err502},
+    {"=CHITEST({1,2,3},{1,2})", Err502},
+    {"=CHIDIST(-1,2)", "LibreOffice gives 1 for a negative value; Excel files give #NUM!"},
+    {"=POISSON(0,0,FALSE)", "LibreOffice refuses a mean of 0; Excel files give the certain event"},
+    {"=ZTEST(L1:L5,4)", "LibreOffice gives #DIV/0! without numbers; Excel files give #N/A"},
     {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
     {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
                                                  "files round the start up"},
