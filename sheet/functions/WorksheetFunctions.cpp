@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "sheet/functions/AggregateTokens.h"
+#include "sheet/functions/DatabaseTokens.h"
 #include "sheet/functions/DateTokens.h"
 #include "sheet/functions/DepreciationTokens.h"
 #include "sheet/functions/DescriptiveStatTokens.h"
@@ -57,6 +58,7 @@ void RegisterWorksheetFunctions() {
         RegisterDescriptiveStatTokens();
         RegisterFrequencyTokens();
         RegisterDistributionTokens();
+        RegisterDatabaseTokens();
     });
 }
 

@@ -120,6 +120,8 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=CHIDIST(-1,2)", "LibreOffice gives 1 for a negative value; Excel files give #NUM!"},
     {"=POISSON(0,0,FALSE)", "LibreOffice refuses a mean of 0; Excel files give the certain event"},
     {"=ZTEST(L1:L5,4)", "LibreOffice gives #DIV/0! without numbers; Excel files give #N/A"},
+    {"=DGET(P1:S7,\"Yield\",U1:V2)", Err502},
+    {"=DVAR(P1:S7,\"Height\",U8:U9)", "LibreOffice gives #NUM! for a single value; Excel files give #DIV/0!"},
     {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
     {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
                                                  "files round the start up"},
