@@ -1,4 +1,4 @@
-// SUMIF and COUNTIF.
+// SUMIF, COUNTIF and AVERAGEIF.
 #include "sheet/functions/RangeIfTokens.h"
 
 #include <algorithm>
@@ -19,11 +19,6 @@ namespace {
 
 TFormulaValue Err(int code) {
     return TFormulaValue::FromError(code);
-}
-
-TExcelFile *BookOf(const TAddress &a, TWorkbookInfo *info) {
-    auto *book = dynamic_cast<TExcelFile *>(a.Workbook);
-    return book ? book : info->File;
 }
 
 // Columns of the stored cells of a row between left and right, right to left.
@@ -357,9 +352,23 @@ void TCountIfToken::AddUnvisitedCells(TRangeIfAccumulator &acc, const IValueCrit
         acc.Count += totalCells - visitedCells;
 }
 
+void AddAverageMatch(bool isNumber, TRangeIfAccumulator &acc, double value) {
+    if (isNumber) {
+        acc.Sum += value;
+        ++acc.Count;
+    }
+}
+
+TFormulaValue AverageOfMatches(const TRangeIfAccumulator &acc) {
+    if (acc.Count == 0)
+        return Err(ErrDiv0);
+    return TFormulaValue::FromNumber(acc.Sum / static_cast<double>(acc.Count));
+}
+
 void RegisterRangeIfTokens() {
     RegisterFunctionToken(345, MakeFunctionToken<TSumIfToken>);
     RegisterFunctionToken(346, MakeFunctionToken<TCountIfToken>);
+    RegisterFunctionToken(483, MakeFunctionToken<TAverageIfToken>);
 }
 
 } // namespace sheet

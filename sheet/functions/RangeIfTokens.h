@@ -1,4 +1,4 @@
-// SUMIF and COUNTIF: a criterion tested over the stored cells of one area, the cells the sheet does
+// SUMIF, COUNTIF and AVERAGEIF: a criterion tested over the stored cells of one area, the cells the sheet does
 // not store accounted for without being read.
 #pragma once
 
@@ -11,6 +11,10 @@ struct TRangeIfAccumulator {
     double Sum = 0;
     std::int64_t Count = 0;
 };
+
+// AVERAGEIF and AVERAGEIFS: the numbers of the matching cells, #DIV/0! without any.
+void AddAverageMatch(bool isNumber, TRangeIfAccumulator &acc, double value);
+TFormulaValue AverageOfMatches(const TRangeIfAccumulator &acc);
 
 class TBaseRangeIfToken : public TPlainFunctionToken {
 public:
@@ -47,6 +51,15 @@ class TCountIfToken : public TRangeIfToken {
     TFormulaValue MakeResult(const TRangeIfAccumulator &acc) override;
     void AddUnvisitedCells(TRangeIfAccumulator &acc, const IValueCriteria &criterion, std::int64_t totalCells,
                            std::int64_t visitedCells) override;
+};
+
+class TAverageIfToken : public TRangeIfToken {
+    KV_FUNCTION_TOKEN(TAverageIfToken, TRangeIfToken)
+    void AccumulateMatch(bool isNumber, TRangeIfAccumulator &acc, double value) override {
+        AddAverageMatch(isNumber, acc, value);
+    }
+    TFormulaValue MakeResult(const TRangeIfAccumulator &acc) override { return AverageOfMatches(acc); }
+    void AddUnvisitedCells(TRangeIfAccumulator &, const IValueCriteria &, std::int64_t, std::int64_t) override {}
 };
 
 void RegisterRangeIfTokens();

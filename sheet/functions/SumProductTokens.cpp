@@ -299,12 +299,9 @@ void TBaseSumProductToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info
     result = TFormulaValue::FromNumber(sum);
 }
 
-namespace {
-
-// CORREL and COVAR: both arguments as arrays, then the counted pairs.
 bool PairedArrays(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
                   bool acceptNumber, int nonArrayError, std::vector<double> &xs, std::vector<double> &ys,
-                  TFormulaValue &result) {
+                  TFormulaValue &result, bool errorElements) {
     TFormulaValue b, a;
     list.EvalPreviousWithAgg(info, ArrayValueAggregate, b, calcFlag, calcState);
     if (b.IsError()) {
@@ -341,14 +338,14 @@ bool PairedArrays(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcS
     int cx = ColsOf(x), cy = ColsOf(y), total = RowsOf(x) * cx;
     for (int k = 0; k < total; ++k) {
         const TSingleFormulaValue &ex = (*x)[k / cx][k % cx], &ey = (*y)[k / cy][k % cy];
+        if (errorElements && (ey.IsError() || ex.IsError())) {
+            result = TFormulaValue::FromSingle(ey.IsError() ? ey : ex);
+            return false;
+        }
         if (ex.IsNumber() && ey.IsNumber()) {
             xs.push_back(ex.Number);
             ys.push_back(ey.Number);
         }
-    }
-    if (xs.empty()) {
-        result = Err(ErrDiv0);
-        return false;
     }
     return true;
 }
@@ -369,13 +366,15 @@ void PairSums(const std::vector<double> &xs, const std::vector<double> &ys, doub
     }
 }
 
-} // namespace
-
 void TCorrelToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
                              TCalcState *calcState, TBaseAggregate *) {
     std::vector<double> xs, ys;
     if (!PairedArrays(list, info, calcState, calcFlag, false, ErrDiv0, xs, ys, result))
         return;
+    if (xs.empty()) {
+        result = Err(ErrDiv0);
+        return;
+    }
     double sxx, syy, sxy;
     PairSums(xs, ys, sxx, syy, sxy);
     result = sxx > 0 && syy > 0 ? TFormulaValue::FromNumber(sxy / std::sqrt(sxx * syy)) : Err(ErrDiv0);
@@ -386,6 +385,10 @@ void TCoVarToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
     std::vector<double> xs, ys;
     if (!PairedArrays(list, info, calcState, calcFlag, true, ErrValue, xs, ys, result))
         return;
+    if (xs.empty()) {
+        result = Err(ErrDiv0);
+        return;
+    }
     double sxx, syy, sxy;
     PairSums(xs, ys, sxx, syy, sxy);
     result = TFormulaValue::FromNumber(sxy / static_cast<double>(xs.size()));

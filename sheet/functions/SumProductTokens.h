@@ -27,6 +27,16 @@ protected:
     }
 };
 
+// Two arguments (the last read first) as arrays of one shape or of transposed shapes, else #N/A;
+// xs and ys get the pairs of positions, in reading order, where both hold numbers. A non-array
+// argument gives nonArrayError unless it is a number and acceptNumber is set. With errorElements
+// the first error at a position (the second argument's first) is the result.
+bool PairedArrays(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                  bool acceptNumber, int nonArrayError, std::vector<double> &xs, std::vector<double> &ys,
+                  TFormulaValue &result, bool errorElements = false);
+// Sums of squared deviations and of cross products about the means.
+void PairSums(const std::vector<double> &xs, const std::vector<double> &ys, double &sxx, double &syy, double &sxy);
+
 #define KV_MOMENT_TOKEN(Class)                                                                                         \
     class Class : public TStatToken {                                                                                  \
         KV_FUNCTION_TOKEN(Class, TStatToken)                                                                           \

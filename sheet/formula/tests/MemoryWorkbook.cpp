@@ -309,6 +309,11 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
     }
 }
 
+TCellValue TMemoryWorkbook::ReadCellOnSheet(int sheet, int row, int col) {
+    TCell cell = FindCell(sheet, row, col);
+    return cell.View ? cell.Stored() : TCellValue();
+}
+
 TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
     TCalcState state;
     TCellValue value = ReadCellValueForCalc(sheet, row, col, 0, &state, -1);

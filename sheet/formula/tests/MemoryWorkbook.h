@@ -51,6 +51,7 @@ public:
 
     // Calculation.
     TCellValue GetCell(int sheet, int row, int col); // calculates a formula cell when needed
+    TCellValue ReadCellOnSheet(int sheet, int row, int col) override;
     void Recalc();
     // Evaluates a formula text as if it stood in the cell (0-based row and column are derived).
     TFormulaValue Evaluate(const std::u16string &text, int sheet, int row, int col, bool arrayFormula = false);

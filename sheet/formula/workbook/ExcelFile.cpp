@@ -18,6 +18,10 @@ bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &
     return false;
 }
 
+TCellValue TExcelFile::ReadCellOnSheet(int sheet, int row, int col) {
+    return ReadCellValueForCalc(sheet, row, col, 0, nullptr, -1);
+}
+
 void TExcelFile::ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                      TCellView &view, TCellValue &holder) {
     holder = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, -1);

@@ -63,6 +63,10 @@ public:
     virtual void ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                      TCellView &view, TCellValue &holder);
 
+    // The cell as stored, without calculating it: a formula cell gives the cvFormula kind with its
+    // text and last result. Workbooks that keep formulas override this read of the values alone.
+    virtual TCellValue ReadCellOnSheet(int sheet, int row, int col);
+
     // Stored cells. RowCountOnSheet is the last used row.
     virtual int RowCountOnSheet(int sheet) = 0;
     // 1-based index in the row's sorted stored cells of the cell at col or the last one before it;

@@ -1,7 +1,7 @@
 // Recalculation benchmark of the worksheet functions against LibreOffice headless: exact and
-// approximate VLOOKUPs into a 100,000-row column, COUNTIF and SUMPRODUCT over whole columns. Each
-// family is its own workbook; LibreOffice's load time is measured on the same cells without the
-// formulas and taken off its time.
+// approximate VLOOKUPs, INDEX-MATCH and XLOOKUP into a 100,000-row column, COUNTIF, COUNTIFS and
+// SUMIFS with two criteria and SUMPRODUCT over whole columns. Each family is its own workbook;
+// LibreOffice's load time is measured on the same cells without the formulas and taken off its time.
 //
 // Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--no-peer]
 #include <algorithm>
@@ -27,6 +27,8 @@ struct TFamily {
     std::string Name;
     int Count;
     std::string (*Formula)(int row); // row 1-based; C holds the row's lookup key
+    // What LibreOffice computes in its place when it lacks the function (null: the same formula).
+    std::string (*PeerFormula)(int row) = nullptr;
 };
 
 std::u16string Utf16(const std::string &s) {
@@ -52,7 +54,7 @@ void WriteCells(const std::string &path, int rows, const std::vector<int> &keys,
     for (int r = 1; r <= rows; ++r) {
         out << r << '\t' << 2 * r << '\t' << r << '\t' << keys[r - 1];
         if (family && r <= family->Count)
-            out << '\t' << family->Formula(r);
+            out << '\t' << (family->PeerFormula ? family->PeerFormula(r) : family->Formula(r));
         out << '\n';
     }
 }
@@ -114,6 +116,21 @@ int main(int argc, char **argv) {
         {"VLOOKUP approximate", lookups, [](int r) { return "=VLOOKUP(C" + std::to_string(r) + "+1,A:B,2,TRUE)"; }},
         {"COUNTIF", countifs, [](int r) { return "=COUNTIF(A:A,\">\"&C" + std::to_string(r) + ")"; }},
         {"SUMPRODUCT", sumproducts, [](int r) { return "=SUMPRODUCT(A:A,B:B)-C" + std::to_string(r); }},
+        {"COUNTIFS 2 criteria", countifs,
+         [](int r) {
+             std::string n = std::to_string(r);
+             return "=COUNTIFS(A:A,\">\"&C" + n + ",B:B,\"<=\"&B" + n + ")";
+         }},
+        {"SUMIFS 2 criteria", countifs,
+         [](int r) {
+             std::string n = std::to_string(r);
+             return "=SUMIFS(B:B,A:A,\">\"&C" + n + ",B:B,\"<=\"&B" + n + ")";
+         }},
+        {"INDEX-MATCH exact", lookups,
+         [](int r) { return "=INDEX(B:B,MATCH(C" + std::to_string(r) + ",A:A,0))"; }},
+        // LibreOffice 7.4 has no XLOOKUP: it computes the same lookup with INDEX and MATCH.
+        {"XLOOKUP exact", lookups, [](int r) { return "=XLOOKUP(C" + std::to_string(r) + ",A:A,B:B)"; },
+         [](int r) { return "=INDEX(B:B,MATCH(C" + std::to_string(r) + ",A:A,0))"; }},
     };
     std::vector<int> keys = LookupKeys(rows);
 

@@ -22,6 +22,7 @@ namespace {
 const char *const Err502 = "LibreOffice gives Err:502 (invalid argument) and saves it as #VALUE!; Excel files get the "
                            "error shown here (#NUM!, #REF!, #N/A or #DIV/0!)";
 const char *const BooleanNumbers = "LibreOffice keeps booleans as the numbers 1 and 0; Excel files keep a logical kind";
+const char *const ZeroDenominator = "LibreOffice gives #NUM! for a zero denominator; Excel files give #DIV/0!";
 const char *const TextArguments = "LibreOffice refuses texts typed as numeric arguments; Excel files convert them";
 
 // Formulas whose values differ from LibreOffice's on purpose, with the reason.
@@ -81,6 +82,49 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=QUARTILE(A1:A10,5)", Err502},
     {"=ACOSH(0.5)", Err502},
     {"=ATANH(1)", Err502},
+    {"=ACOTH(0.5)", Err502},
+    {"=BASE(10,37)", Err502},
+    {"=CONCAT(\"a\",1,TRUE)", BooleanNumbers},
+    {"=AGGREGATE(9,6,B1:B5)", BooleanNumbers},
+    {"=COT(0)", "LibreOffice gives #NUM! where the tangent is 0; Excel files give #DIV/0!"},
+    {"=ARABIC(\"-xiv\")", "LibreOffice reads no leading minus sign"},
+    {"=COMBINA(0,0)", "LibreOffice gives 0; Excel files count the one empty combination"},
+    {"=DAYS(10.9,2.1)", "LibreOffice keeps the fractions of the two dates; Excel files take their integer parts"},
+    {"=DB(10000,1000,5,6)", "LibreOffice gives 0 for a period past the life; Excel files give #NUM!"},
+    {"=SYD(30000,7500,10,11)", "LibreOffice gives 0 for a period past the life; Excel files give #NUM!"},
+    {"=DB(0,1000,5,1)", "LibreOffice refuses a cost of 0; Excel files depreciate nothing"},
+    {"=PMT(0.1,0,1000)", ZeroDenominator},
+    {"=NPER(0,0,1000)", ZeroDenominator},
+    {"=NPV(-1,1)", ZeroDenominator},
+    {"=IPMT(0.1,4,3,8000)", Err502},
+    {"=RATE(0,-100,700)", Err502},
+    {"=MIRR({100,200},0.1,0.12)", Err502},
+    {"=CUMIPMT(0.1,10,1000,1,2,2)", Err502},
+    {"=CUMIPMT(0.1,10,1000,5,4,0)", Err502},
+    {"=GEOMEAN(B8:B10)", "LibreOffice gives 0 when a number is 0 or negative; Excel files give #NUM!"},
+    {"=HARMEAN(L1:L5)", "LibreOffice gives #NUM! without numbers; Excel files give #N/A"},
+    {"=RANK(25,J1:J6)", "LibreOffice ranks a number that is not in the list; Excel files give #N/A"},
+    {"=SUMXMY2(A1:A3,A1:A4)", Err502},
+    {"=ROUND(SLOPE(C1:C10,E1:E6),12)", Err502},
+    {"=STEYX(A1:A2,C1:C2)", Err502},
+    {"=FISHER(1)", Err502},
+    {"=PERCENTRANK({1,2,3,4},5)", Err502},
+    {"=PERCENTRANK(C1:C10,45)", "LibreOffice rounds the rank to the significance; Excel files cut it off"},
+    {"=BAHTTEXT(1000001)", "a units digit 1 after a whole group of millions reads as the ending form, as in Excel "
+                           "files; LibreOffice reads it as a plain one"},
+    {"=NORMSINV(0)", Err502},
+    {"=GAMMALN(0)", Err502},
+    {"=BINOMDIST(3,2,0.5,FALSE)", Err502},
+    {"=HYPGEOMDIST(1,30,8,20)", Err502},
+    {"=CHITEST({1,2,3},{1,2})", Err502},
+    {"=CHIDIST(-1,2)", "LibreOffice gives 1 for a negative value; Excel files give #NUM!"},
+    {"=POISSON(0,0,FALSE)", "LibreOffice refuses a mean of 0; Excel files give the certain event"},
+    {"=ZTEST(L1:L5,4)", "LibreOffice gives #DIV/0! without numbers; Excel files give #N/A"},
+    {"=DGET(P1:S7,\"Yield\",U1:V2)", Err502},
+    {"=DVAR(P1:S7,\"Height\",U8:U9)", "LibreOffice gives #NUM! for a single value; Excel files give #DIV/0!"},
+    {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
+    {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
+                                                 "files round the start up"},
 };
 
 struct TPeerValue {
@@ -227,8 +271,9 @@ TEST(PeerCrossCheckTest, FormulaValuesAgreeWithLibreOffice) {
             ours = book.Evaluate(Utf16(formula.substr(1, formula.size() - 2)), 1, row, column, true);
         else
             CellValueToFormulaValue(book.GetCell(1, row, column), ours);
+        // An array formula's cell shows the array's top-left element.
         if (ours.IsArray())
-            ours = TFormulaValue::FromSingle(ours.ToSingle());
+            ours = TFormulaValue::FromSingle((*ours.AsArray())[0][0]);
         const TPeerValue &theirs = peer[row];
         EXPECT_TRUE(SameValue(ours, theirs)) << formula << " (K" << row << "): ours " << Utf8(ours.ToString())
                                              << ", LibreOffice " << theirs.Kind << " " << theirs.Text;
