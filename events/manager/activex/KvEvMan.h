@@ -130,7 +130,8 @@ private:
     TFormVSumm *FEvManV = nullptr;
     std::unique_ptr<TDataObject> fData;
     std::string FFilename;
-    bool FbLog = false, FbExe = false, FbWT = false;
+    // Logging is on until the host turns it off: the document's points say what is logged.
+    bool FbLog = true, FbExe = false, FbWT = false;
     std::string fHttpServer;
     std::shared_ptr<TClientSite> fClientSite;
     bool fbInReadState = false;

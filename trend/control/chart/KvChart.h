@@ -308,6 +308,9 @@ public:
     void SetLineCursorColor(TColor value);
     bool SetLC64(int iDir);
     void UpdateDigitalGrid();
+    // Selects the legend row remembered in FSelRow (the last row when it is beyond), once the
+    // grid exists; FSelRow is then -1.
+    void RestoreSelectedRow();
     int GridX(int col) const;
     std::int64_t CursorTime(std::int64_t end) const;
 

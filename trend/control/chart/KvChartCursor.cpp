@@ -117,6 +117,17 @@ void TKvChart::SetStopDraw(bool value) {
         RefreshControl();
 }
 
+void TKvChart::RestoreSelectedRow() {
+    if (!FGrid)
+        return;
+    const int last = FGrid->RowCount() - 1;
+    FGrid->SetRow(last);
+    if (FSelRow > 0) {
+        FGrid->SetRow(std::min(FSelRow, last));
+        FSelRow = -1;
+    }
+}
+
 void TKvChart::UpdateDigitalGrid() {
     FbAddXY = false;
     if (!FbInit || !FGrap || !FGrid || Frpwd != KvEnteredReadPassword())
@@ -128,6 +139,9 @@ void TKvChart::UpdateDigitalGrid() {
     FGrid->SetRowCount(2 + defined);
     if (wasLastRow || FGrid->Row() >= FGrid->RowCount())
         FGrid->FocusCell(FGrid->FixedCols(), FGrid->RowCount() - 1);
+    // A selection read from a document before the grid had its rows.
+    if (FSelRow > 0)
+        RestoreSelectedRow();
     for (int col = 3; col < FGrid->ColCount(); ++col)
         FGrid->SetCells(col, 0, "");
     FDegitalTrendT.fill(0);
