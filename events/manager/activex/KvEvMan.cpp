@@ -254,6 +254,7 @@ void TKvEvMan::SetSRC(const std::string &value) {
     const TSiteLocation site = SiteLocationOf(fClientSite);
     bool inBrowser = SiteIsWebBrowser(site);
     // 2.
+    const std::string previous = FFilename;
     FFilename = value;
     if (fbInReadState)
         return;
@@ -268,7 +269,15 @@ void TKvEvMan::SetSRC(const std::string &value) {
     // 5.
     std::string bytes, reason, shown = value;
     try {
-        bytes = inBrowser ? LoadUrlToStream(inBrowser, site, value, &shown) : ReadFileBytes(value);
+        if (inBrowser) {
+            shown = ResolveAgainstPage(value, site);
+            if (int status = HttpGetToStream(shown, bytes); status != 200) {
+                bytes.clear();
+                reason = status > 0 ? "the web server answered " + std::to_string(status) : "no web server answered";
+            }
+        } else {
+            bytes = ReadFileBytes(value);
+        }
     } catch (const std::exception &error) {
         bytes.clear();
         reason = error.what();
@@ -289,6 +298,8 @@ void TKvEvMan::SetSRC(const std::string &value) {
         std::string message = DocumentOpenError(shown, EventDocumentKind, error.what());
         if (!FEvManS && !FEvManV)
             FormPanel1->SetCaption(message);
+        else
+            FFilename = previous; // the running document stays the control's document
         DebugTrace("KvEvMan: " + message);
         throw std::runtime_error(message);
     }

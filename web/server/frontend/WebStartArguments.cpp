@@ -25,7 +25,10 @@ std::string FolderProblem(const std::string &what, const std::string &folder) {
     std::error_code code;
     if (folder.empty() || std::filesystem::is_directory(folder, code))
         return {};
-    if (std::filesystem::exists(folder, code))
+    std::string bare = folder;
+    while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\'))
+        bare.pop_back();
+    if (std::filesystem::exists(bare, code))
         return what + " \"" + folder + "\" is not a folder";
     return what + " \"" + folder + "\" not found";
 }

@@ -5,6 +5,7 @@
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -256,4 +258,26 @@ TEST_F(LiveBindingTest, DummyDataEndsAtTheWindowEndWithItsSpike) {
     ClearSeries(chart, 0);
     live->InsertDummy();
     EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, 0);
+}
+
+TEST_F(LiveBindingTest, AFailedTickIsLoggedAndDoesNotEscapeTheTimer) {
+    TTempFolder folder;
+    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+    std::filesystem::create_directories(folder.File("korvane"));
+    folder.Write("korvane/tovrani.log", "");
+    ASSERT_EQ(KvChartLogFile(), folder.File("korvane/tovrani.log"));
+    // The host's handler of the line cursor runs inside the tick.
+    chart.FOnLineCursorChange = [](TKvChart *, double, TDateTime, TDateTime) {
+        throw std::runtime_error("the host's handler failed");
+    };
+    chart.FDInterval = 1;
+    live->fRtData[1] = 5;
+    live->fLastAdd = 0;
+    EXPECT_NO_THROW(live->Tick());
+    EXPECT_NE(folder.Read("korvane/tovrani.log").find("ee: the host's handler failed"), std::string::npos)
+        << folder.Read("korvane/tovrani.log");
+    // The next boundary is tried again.
+    live->fLastAdd = 0;
+    EXPECT_NO_THROW(live->Tick());
+    unsetenv("XDG_DATA_HOME");
 }
