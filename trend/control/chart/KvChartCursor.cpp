@@ -139,9 +139,6 @@ void TKvChart::UpdateDigitalGrid() {
     FGrid->SetRowCount(2 + defined);
     if (wasLastRow || FGrid->Row() >= FGrid->RowCount())
         FGrid->FocusCell(FGrid->FixedCols(), FGrid->RowCount() - 1);
-    // A selection read from a document before the grid had its rows.
-    if (FSelRow > 0)
-        RestoreSelectedRow();
     for (int col = 3; col < FGrid->ColCount(); ++col)
         FGrid->SetCells(col, 0, "");
     FDegitalTrendT.fill(0);

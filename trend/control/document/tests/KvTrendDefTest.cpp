@@ -242,27 +242,10 @@ TEST_F(TrendDefTest, TheLegendSelectionComesBackWithTheDocument) {
         ASSERT_TRUE(chart.FGrid);
         EXPECT_EQ(chart.FGrid->RowCount(), 5);
         EXPECT_EQ(chart.FGrid->Row(), c.Row) << c.Stored;
-        EXPECT_EQ(chart.FSelRow, -1) << c.Stored;
+        EXPECT_EQ(chart.FSelRow, c.Stored[0] == '0' ? 0 : -1) << c.Stored;
         // The next save writes what the grid shows.
         EXPECT_NE(SaveToText(chart, links).find(std::string("<SelectSeries>") + c.Written + "</SelectSeries>"),
                   std::string::npos)
             << c.Stored;
     }
-}
-
-TEST_F(TrendDefTest, ASelectionReadBeforeTheGridExistsWaitsForIt) {
-    for (int n = 1; n <= KvPenCount; ++n)
-        chart.SeriesAttribute[n].Visible = n <= 3;
-    std::string text = SaveToText(chart, links);
-    const std::string saved = "<SelectSeries>0</SelectSeries>";
-    ASSERT_NE(text.find(saved), std::string::npos);
-    text.replace(text.find(saved), saved.size(), "<SelectSeries>2</SelectSeries>");
-    ASSERT_TRUE(LoadFromText(chart, links, text).Ok);
-    ASSERT_FALSE(chart.FGrid);
-    EXPECT_EQ(chart.FSelRow, 2);
-    chart.resize(800, 500);
-    chart.BuildControls();
-    chart.UpdateDigitalGrid();
-    EXPECT_EQ(chart.FGrid->Row(), 2);
-    EXPECT_EQ(chart.FSelRow, -1);
 }

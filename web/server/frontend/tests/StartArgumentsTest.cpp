@@ -76,10 +76,10 @@ TEST(WebHostCommandLine, OptionsAndDocuments) {
         {{"/iconic"}, TWebHostRegistration::None, "", false, false, 0, "unknown option /iconic"},
         {{"/w5", "/start"}, TWebHostRegistration::None, "", true, false, 5, ""},
         {{"/w05"}, TWebHostRegistration::None, "", false, false, 5, ""},
-        {{"-W12", "/w3x"}, TWebHostRegistration::None, "", false, false, 12, "malformed wait /w3x"},
+        {{"-W12", "/w3x"}, TWebHostRegistration::None, "", false, false, 12, "malformed wait /w3x (seconds from 0 to 86400)"},
         {{"/w30", "-w012"}, TWebHostRegistration::None, "", false, false, 12, ""}, // the last one wins
         {{"/wait"}, TWebHostRegistration::None, "", false, false, 0, "unknown option /wait"},
-        {{"/w999999999999"}, TWebHostRegistration::None, "", false, false, 0, "malformed wait /w999999999999"},
+        {{"/w999999999999"}, TWebHostRegistration::None, "", false, false, 0, "malformed wait /w999999999999 (seconds from 0 to 86400)"},
     };
     for (const TCase &c : cases) {
         TWebHostCommandLine line = ParseWebHostCommandLine(c.Args);

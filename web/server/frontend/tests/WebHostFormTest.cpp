@@ -311,9 +311,10 @@ TEST_F(WebHostForm, ADocumentThatDoesNotOpenChangesNothing) {
         ClearRecordedMessages();
         form->OpenDocument(c.Path);
         ASSERT_EQ(RecordedMessages().size(), 1u) << c.Path;
-        EXPECT_EQ(RecordedMessages()[0].Text.rfind(c.Message, 0), 0u) << RecordedMessages()[0].Text;
-        for (char ch : RecordedMessages()[0].Text)
-            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << RecordedMessages()[0].Text;
+        const std::string said = RecordedMessages()[0].Text;
+        EXPECT_EQ(said.rfind(c.Message, 0), 0u) << said;
+        for (char ch : said)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << said;
         EXPECT_EQ(form->FileName(), good);
         EXPECT_EQ(form->windowTitle().toStdString(), "good.kvw - KorWebServer");
         EXPECT_EQ(form->Settings().Port, 8124);
