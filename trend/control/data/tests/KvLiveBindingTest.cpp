@@ -279,5 +279,6 @@ TEST_F(LiveBindingTest, AFailedTickIsLoggedAndDoesNotEscapeTheTimer) {
     // The next boundary is tried again.
     live->fLastAdd = 0;
     EXPECT_NO_THROW(live->Tick());
+    chart.FOnLineCursorChange = nullptr;
     unsetenv("XDG_DATA_HOME");
 }
