@@ -2,44 +2,44 @@
 // it is stopped. Prints "command <port> data <port>" once it listens.
 #include "outside/datalogger/DataLoggerServer.h"
 
+#include "platform/system/CommandLine.h"
+
 #include <csignal>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
-#include <unistd.h>
+
+namespace {
+
+const char *const Usage = "usage: KvDataLogger --csv FILE [--port N] [--interval MS] [--bind ADDRESS]\n"
+                          "  Serves the tables of FILE; listens on 127.0.0.1 port 49900 unless told otherwise.\n";
+
+} // namespace
 
 int main(int argc, char **argv) {
     std::string csv;
+    std::string bind = "127.0.0.1";
     int port = 49900;
     int interval = 100;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--csv")
-            csv = argv[i + 1];
-        else if (option == "--port")
-            port = std::atoi(argv[i + 1]);
-        else if (option == "--interval")
-            interval = std::atoi(argv[i + 1]);
-    }
-    if (csv.empty()) {
-        std::cerr << "usage: KvDataLogger --csv FILE [--port N] [--interval MS]\n";
-        return 2;
-    }
+    TCommandLine line("KvDataLogger", Usage);
+    line.Text("--csv", csv);
+    line.Number("--port", port, 0, 65535);
+    line.Number("--interval", interval, 0, 3600000);
+    line.Text("--bind", bind);
+    if (int code = line.Parse(argc, argv); code >= 0)
+        return code;
+    if (csv.empty())
+        return line.Refuse("--csv is required");
     std::ifstream in(csv);
-    if (!in) {
-        std::cerr << "KvDataLogger: cannot read " << csv << "\n";
-        return 1;
-    }
+    if (!in)
+        return line.Fail("cannot read " + csv);
     std::stringstream text;
     text << in.rdbuf();
     try {
         TDataLoggerServer server(ParseLoggerCsv(text.str()));
         server.PacketIntervalMs = interval;
-        if (!server.Start(port, "0.0.0.0")) {
-            std::cerr << "KvDataLogger: cannot listen on port " << port << "\n";
-            return 1;
-        }
+        if (!server.Start(port, bind))
+            return line.Fail("cannot listen on " + bind + " port " + std::to_string(port));
         std::cout << "command " << server.CommandPort() << " data " << server.DataPort() << std::endl;
         sigset_t signals;
         sigemptyset(&signals);
@@ -49,8 +49,7 @@ int main(int argc, char **argv) {
         int received = 0;
         sigwait(&signals, &received);
     } catch (const std::exception &e) {
-        std::cerr << "KvDataLogger: " << csv << ": " << e.what() << "\n";
-        return 1;
+        return line.Fail(csv + ": " + e.what());
     }
     return 0;
 }

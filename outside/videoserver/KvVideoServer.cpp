@@ -2,29 +2,38 @@
 // a folder until it is stopped. Prints "port <port>" once it listens.
 #include "outside/videoserver/VideoServer.h"
 
+#include "platform/system/CommandLine.h"
+
 #include <csignal>
-#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+
+namespace {
+
+const char *const Usage = "usage: KvVideoServer --folder CLIPS [--port N] [--bind ADDRESS]\n"
+                          "  Serves the MP4 clips of CLIPS; listens on 127.0.0.1 port 3802 unless told otherwise.\n";
+
+} // namespace
 
 int main(int argc, char **argv) {
     std::string folder;
+    std::string bind = "127.0.0.1";
     int port = 3802;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        std::string option = argv[i];
-        if (option == "--folder")
-            folder = argv[i + 1];
-        else if (option == "--port")
-            port = std::atoi(argv[i + 1]);
-    }
-    if (folder.empty()) {
-        std::cerr << "usage: KvVideoServer --folder CLIPS [--port N]\n";
-        return 2;
-    }
+    TCommandLine line("KvVideoServer", Usage);
+    line.Text("--folder", folder);
+    line.Number("--port", port, 0, 65535);
+    line.Text("--bind", bind);
+    if (int code = line.Parse(argc, argv); code >= 0)
+        return code;
+    if (folder.empty())
+        return line.Refuse("--folder is required");
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code))
+        return line.Fail(std::filesystem::exists(folder, code) ? "\"" + folder + "\" is not a folder"
+                                                               : "folder \"" + folder + "\" not found");
     TVideoServer server(folder);
-    if (!server.Start(port, "0.0.0.0")) {
-        std::cerr << "KvVideoServer: cannot listen on port " << port << "\n";
-        return 1;
-    }
+    if (!server.Start(port, bind))
+        return line.Fail("cannot listen on " + bind + " port " + std::to_string(port));
     std::cout << "port " << server.Port() << std::endl;
     sigset_t signals;
     sigemptyset(&signals);

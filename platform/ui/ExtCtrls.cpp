@@ -232,6 +232,12 @@ void TSpinEdit::focusOutEvent(QFocusEvent *event) {
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent *event) {
+    const QString typed = event->text();
+    if (FMaxLength > 0 && !typed.isEmpty() && typed.at(0).isPrint() &&
+        lineEdit()->text().size() - lineEdit()->selectedText().size() + typed.size() > FMaxLength) {
+        event->accept();
+        return;
+    }
     bool empty = IsEmpty();
     QSpinBox::keyPressEvent(event);
     if (empty && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))

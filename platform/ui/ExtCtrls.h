@@ -114,6 +114,9 @@ public:
     bool IsEmpty() const;
     void SetEmpty();
     std::string Text() const;
+    // Typing stops at this many characters (0: no limit); the arrows and SetValue are not held.
+    void SetMaxLength(int length) { FMaxLength = length; }
+    int MaxLength() const { return FMaxLength; }
     TNotifyEvent OnChange;
 
 protected:
@@ -122,6 +125,9 @@ protected:
     // Leaving or confirming an empty box keeps it empty instead of showing the minimum.
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    int FMaxLength = 0;
 };
 
 class TTabSheet : public QWidget {

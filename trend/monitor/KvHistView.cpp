@@ -1,7 +1,8 @@
 // KvHistView, the trend monitor program: registers or removes the trend document type, or
 // opens the main window on the document and time range of its command line. With
 // "--snapshot FILE" it renders the window once (after a short settling time for live values)
-// and ends, for headless runs.
+// and ends, for headless runs; a document that does not open then ends it with exit code 1.
+#include "platform/system/CommandLine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "trend/monitor/KvChart9.h"
@@ -13,12 +14,20 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+const char *const Usage =
+    "usage: KvHistView [DOCUMENT.kdt [START [END [RANGE-ONLY]]]] [--snapshot FILE.png [--settle-ms N]]\n"
+    "       KvHistView /REGSERVER | /UNREGSERVER\n"
+    "  START, END             the time range to show, as yyyy/mm/dd hh:nn:ss\n"
+    "  RANGE-ONLY             any fourth argument: show only that range\n"
+    "  --snapshot FILE.png    render the window into FILE.png once it has settled, and end\n"
+    "  --settle-ms N          the settling time before the snapshot (default 3000)\n"
+    "  -h, --help             print this text\n";
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -48,17 +57,16 @@ int main(int argc, char **argv) {
     }
     std::string snapshot;
     int settle = 3000;
-    for (size_t i = 0; i + 1 < args.size();) {
-        if (args[i] == "--snapshot") {
-            snapshot = args[i + 1];
-            args.erase(args.begin() + i, args.begin() + i + 2);
-        } else if (args[i] == "--settle-ms") {
-            settle = std::atoi(args[i + 1].c_str());
-            args.erase(args.begin() + i, args.begin() + i + 2);
-        } else {
-            ++i;
-        }
-    }
+    std::vector<std::string> operands;
+    TCommandLine line("KvHistView", Usage);
+    line.Text("--snapshot", snapshot);
+    line.Number("--settle-ms", settle, 0, 600000);
+    line.Operands(operands);
+    if (int code = line.Parse(args); code >= 0)
+        return code;
+    if (operands.size() > 4)
+        return line.Refuse("unexpected argument \"" + operands[4] + "\"");
+    args = operands;
 
     TApplication application(argc, argv);
     TSDIAppForm form(args);
@@ -67,9 +75,11 @@ int main(int argc, char **argv) {
     form.show();
     int failed = 0;
     if (!snapshot.empty()) {
-        QTimer::singleShot(std::max(settle, 0), &form, [&] {
+        QTimer::singleShot(settle, &form, [&] {
             std::string error;
-            if (TryRenderWidgetToPng(&form, snapshot, &error)) {
+            if (!form.LastOpenError.empty()) {
+                failed = 1; // the reason is on stderr already
+            } else if (TryRenderWidgetToPng(&form, snapshot, &error)) {
                 std::printf("%s\n", snapshot.c_str());
             } else {
                 std::fprintf(stderr, "KvHistView: %s\n", error.c_str());

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -356,22 +357,34 @@ void TSDIAppForm::ClearFixedRange() {
     KvChart1->FXValueMin640 = 0;
 }
 
-void TSDIAppForm::LoadFile(const std::string &path) {
+bool TSDIAppForm::LoadFile(const std::string &path) {
     TKvDefLinks links{FData.get(), [this](bool connect) { FLive->ConnectKorvane(connect); }};
-    ::LoadFromFile(*KvChart1, links, path);
+    TKvDefLoadResult result = ::LoadFromFile(*KvChart1, links, path);
+    LastOpenError = result.Ok ? std::string() : result.Error;
+    if (result.Ok)
+        return true;
+    statusBar()->showMessage(Q(LastOpenError));
+    std::fprintf(stderr, "KvHistView: %s\n", LastOpenError.c_str());
+    KvMessageBox(LastOpenError, "KvHistView", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 void TSDIAppForm::OpenDocument(const std::string &path) {
     ClearFixedRange();
+    if (!LoadFile(path))
+        return;
     FFileName = path;
-    LoadFile(FFileName);
     UpdateCaption();
 }
 
 void TSDIAppForm::OpenCommandLineDocument() {
-    std::error_code code;
-    if (FArgs.empty() || !std::filesystem::is_regular_file(FArgs[0], code))
+    if (FArgs.empty())
         return;
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(FArgs[0], code)) {
+        LoadFile(FArgs[0]); // says what is wrong with it
+        return;
+    }
     try {
         if (FArgs.size() >= 2)
             fStartDt = StrToDateTimeYMD(FArgs[1]);
@@ -386,8 +399,9 @@ void TSDIAppForm::OpenCommandLineDocument() {
     }
     KvChart1->FXValueMin640 = fStartDt == 0 ? 0 : DateTimeToMs(fStartDt);
     KvChart1->FXValueMax640 = fEndDt == 0 ? 0 : DateTimeToMs(fEndDt);
+    if (!LoadFile(FArgs[0]))
+        return;
     FFileName = FArgs[0];
-    LoadFile(FFileName);
     UpdateCaption();
 }
 

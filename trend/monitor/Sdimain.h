@@ -34,6 +34,8 @@ public:
     ~TSDIAppForm() override;
 
     std::string FFileName;
+    // Why the last document did not open ("" after one that did).
+    std::string LastOpenError;
     TDateTime fStartDt = 0;
     TDateTime fEndDt = 0;
     bool fbRangeOnly = false;
@@ -72,7 +74,8 @@ private:
     void ClearFixedRange();
     // The data logger's link dialog (the chart's logger hook).
     void OpenLogger();
-    void LoadFile(const std::string &path);
+    // False when the document did not open: the reason is shown, the window keeps its title.
+    bool LoadFile(const std::string &path);
     // Runs a chart command; a failure shows as a message box.
     template <class F> void Guarded(F &&command);
 

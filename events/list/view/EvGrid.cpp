@@ -51,6 +51,9 @@ TEvGrid::~TEvGrid() {
         flbButton->OnClick = nullptr;
     delete fdlg;
     delete fdlg2;
+    if (fWorker)
+        fWorker->WaitFor();
+    FreeRecordView();
 }
 
 void TEvGrid::SyncShape() {

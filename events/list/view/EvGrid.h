@@ -7,7 +7,11 @@
 #pragma once
 
 #include "events/list/grid/EvGridData.h"
+#include "events/list/view/FormPre.h"
 #include "events/list/view/TagChanges.h"
+#include "platform/ui/Menus.h"
+#include "shared/services/video/VideoClipWorker.h"
+#include "shared/services/video/VideoPlayer.h"
 #include "shared/services/widgets/Grids.h"
 
 #include <QPointer>
@@ -97,6 +101,33 @@ public:
     bool SaveCsvFile(const std::string &path);
     std::string CsvText() const;
 
+    // The context menu (right button): all-acknowledge, print preview, printer setup, CSV,
+    // record view and video, by tag 0 to 5.
+    TPopupMenu fSubMenu;
+    TPopupMenu fAckAllMenu;
+    void MenuPopupHandler();
+    void DoSubClick(int tag);
+    void PrintPreview();
+    void PrintSetup();
+    // The record view of the current row; nothing while one is shown.
+    void ShowEditor();
+    // The statement the record view saves with: SQLEdit with ":k" the current row's value of
+    // the k-th definition by result position.
+    std::string RecordViewStatement(int stored) const;
+    void DoDbSave(QObject *sender, const std::string &se, const std::string &wh);
+    // Closes the record view of the process.
+    static void FreeRecordView();
+    // The camera recording around the current row's event, fetched while the grid serves its
+    // window, then played.
+    void ShowVideo();
+    std::string fVideoTitle, fCameraName;
+    int fiPrevSec = 0, fiAfterSec = 0;
+    TDateTime fdtOccur = 0;
+    std::unique_ptr<TWorker> fWorker;
+    int fVideoPort = VideoServicePort;
+    // Makes the video box's player; empty: the platform's media player.
+    std::function<std::unique_ptr<TVideoPlayer>()> MakePlayer;
+
     // The screen of grid row r from the jump table, handed to fDoEvent; true when fired.
     bool ScreenJump(int row);
 
@@ -161,6 +192,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void KeyDown(int &key, TShiftState shift) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void SyncShape();
@@ -178,10 +210,13 @@ private:
     void LayoutPanel();
     void FillSummary();
     template <class F> auto InAck(F &&body);
+    void BuildSubMenu();
+    TFormPre::TGridShape PrintShape() const;
 
     std::vector<int> fShownWidths; // widths last given to the window
     std::shared_ptr<TWaveOut> fSoundOutput;
     bool fbLeftDown = false;
+    QPoint fMenuAt;
 };
 
 // How long since an arbitrary start, in milliseconds, as the sound's auto-stop measures it.

@@ -5,6 +5,9 @@
 
 #include "events/manager/view/FormVSumm.h"
 #include "events/manager/view/SummWindow.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/DocumentError.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ExtCtrls.h"
@@ -144,6 +147,23 @@ void TKvEvMan::ColorChanged() {
 
 // --- loading
 
+namespace {
+
+const char *const EventDocumentKind = "an event manager settings document";
+
+// What a start that failed says: the compiler's message, the settings page and its line.
+std::string StartFailureText(const std::string &message, int page, int line) {
+    static const char *const pages[] = {"points", "rules", "tag collection"};
+    std::string text = "The event manager did not start";
+    if (!message.empty())
+        text += ": " + PrintableText(message);
+    if (page >= 0 && page <= 2 && line >= 0)
+        text += " (" + std::string(pages[page]) + ", line " + std::to_string(line + 1) + ")";
+    return text;
+}
+
+} // namespace
+
 void TKvEvMan::FreeWindows() {
     if (FEvManS) {
         FEvManS->DoStop();
@@ -161,22 +181,33 @@ void TKvEvMan::SetSRC(const std::string &value) {
     const TSiteLocation site = SiteLocationOf(fClientSite);
     bool inBrowser = SiteIsWebBrowser(site);
     // 2.
+    const std::string previous = FFilename;
     FFilename = value;
     if (InReadState())
         return;
-    // 3.
-    FreeWindows();
-    fData.reset();
-    // 4.
-    if (value.empty())
+    // 4. (3 comes once the new document has read: a document that fails leaves the running
+    // window as it was.)
+    if (value.empty()) {
+        FreeWindows();
+        fData.reset();
         return;
+    }
     Widget();
     // 5.
-    std::string bytes;
+    std::string bytes, reason, shown = value;
     try {
-        bytes = inBrowser ? LoadUrlToStream(inBrowser, site, value) : ReadFileBytes(value);
-    } catch (const std::exception &) {
+        if (inBrowser) {
+            shown = ResolveAgainstPage(value, site);
+            if (int status = HttpGetToStream(shown, bytes); status != 200) {
+                bytes.clear();
+                reason = status > 0 ? "the web server answered " + std::to_string(status) : "no web server answered";
+            }
+        } else {
+            bytes = ReadFileBytes(value);
+        }
+    } catch (const std::exception &error) {
         bytes.clear();
+        reason = error.what();
     }
     // 6, 11: the border shows while loading.
     FormPanel1->setFrameShape(QFrame::Box);
@@ -184,15 +215,25 @@ void TKvEvMan::SetSRC(const std::string &value) {
         TPanel *panel;
         ~TBorderOff() { panel->setFrameShape(QFrame::NoFrame); }
     } borderOff{FormPanel1};
-    // 7.
-    if (bytes.empty()) {
-        FormPanel1->SetCaption("\"" + value + "\" not found");
-        return;
+    // 7, 8.
+    auto next = std::make_unique<TDataObject>();
+    try {
+        if (bytes.empty())
+            throw std::runtime_error(reason.empty() ? "the document is empty" : reason);
+        next->LoadFromStream(bytes, nullptr);
+    } catch (const std::exception &error) {
+        std::string message = DocumentOpenError(shown, EventDocumentKind, error.what());
+        if (!FEvManS && !FEvManV)
+            FormPanel1->SetCaption(message);
+        else
+            FFilename = previous; // the running document stays the control's document
+        DebugTrace("KvEvMan: " + message);
+        throw std::runtime_error(message);
     }
-    // 8.
+    // 3.
+    FreeWindows();
     FormPanel1->SetCaption("");
-    fData = std::make_unique<TDataObject>();
-    fData->LoadFromStream(bytes, nullptr);
+    fData = std::move(next);
     LoadDocument();
 }
 
@@ -250,7 +291,18 @@ void TKvEvMan::LoadDocument() {
     }
     if (!started) {
         FreeWindows();
+        // The panel is all that is left to show why.
+        FormPanel1->SetCaption(StartFailureText(message, page, line));
+        DebugTrace("KvEvMan: " + FormPanel1->Caption());
         return;
+    }
+    if (FEvManS && !FEvManS->Engine().fDisabledRules.empty()) {
+        std::string text = "These rules did not load and are disabled:";
+        for (const std::string &rule : FEvManS->Engine().fDisabledRules) {
+            text += "\r\n" + rule;
+            DebugTrace("KvEvMan: rule disabled: " + rule);
+        }
+        KvMessageBox(text, "KvEvMan", MB_OK | MB_ICONWARNING);
     }
     QWidget *window = FEvManS ? static_cast<QWidget *>(FEvManS) : static_cast<QWidget *>(FEvManV);
     TMOStringGrid *grid = FEvManS ? FEvManS->MOStringGrid1 : FEvManV->MOStringGrid1;

@@ -85,7 +85,8 @@ private:
     TFormVSumm *FEvManV = nullptr;
     std::unique_ptr<TDataObject> fData;
     std::string FFilename;
-    bool FbLog = false, FbExe = false, FbWT = false;
+    // Logging is on until the host turns it off: the document's points say what is logged.
+    bool FbLog = true, FbExe = false, FbWT = false;
     std::string fHttpServer;
 
     QWidget *FForm = nullptr;

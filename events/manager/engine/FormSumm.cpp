@@ -175,11 +175,16 @@ bool TFormSumm::StartSteps(std::string &ErrMsg, int &EPage, int &ELine) {
     fParser = std::make_unique<TExpressionParser>();
     DefineParserFunctions();
 
-    // 10.
+    // 10. In Lua mode one rule that does not load is disabled, and the others run.
     EPage = 1;
-    ErrMsg = fRuleList->SetExps(*fTagList, fParser.get(), ELine, fLua.get());
-    if (!ErrMsg.empty())
-        return false;
+    fDisabledRules.clear();
+    if (fLua) {
+        fRuleList->SetLuaExps(*fTagList, fParser.get(), fLua.get(), fDisabledRules);
+    } else {
+        ErrMsg = fRuleList->SetExps(*fTagList, fParser.get(), ELine, fLua.get());
+        if (!ErrMsg.empty())
+            return false;
+    }
 
     // 11.
     fnStatus = fPointList->SetStatusCount(*fRuleList);

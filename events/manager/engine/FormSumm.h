@@ -95,6 +95,8 @@ public:
     int fWebWaitMs = 30000;
 
     bool DoStart(TDataObject *Data, std::string &ErrMsg, int &EPage, int &ELine);
+    // The Lua rules the last start disabled because they did not load, as "line N: message".
+    std::vector<std::string> fDisabledRules;
     void DoStop();
     bool Running() const;
     // One scan (the scan timer's handler).

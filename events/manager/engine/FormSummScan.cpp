@@ -331,8 +331,8 @@ void TFormSumm::PointStep(TPointItem1 &P, uint32_t T, TDateTime now, bool &bSumm
             }
             if (P.FbSum0 && pos < 0 && R.fDBLevel > 0) {
                 pos = k;
+                // The summary shows the value the event was raised with (step 5 keeps it).
                 if (pos != P.fSumPos) {
-                    EventValue(P, R, S.fdblE0, S.fStrE);
                     DBUpdateSumm(P, pos, bSummDirty, ackClear);
                     bSummDirty = true;
                 }

@@ -99,12 +99,7 @@ void TRule1::ToRecord(TRuleRecord &rec) const {
 }
 
 bool TRule1::SetExps(TTagList &sl, TExpressionParser *Par, TMyLua *MyLua) {
-    fiExps.fill(-1);
-    fisExps.fill(-1);
-    for (TIndexedList *L : {&fDesExpLc0, &fDesExpLe0, &fDesExpLcR, &fDesExpLeR})
-        L->clear();
-    for (TPlaceholders *p : {&fiRunExps, &fisRunExps, &fiRepRunExps, &fisRepRunExps})
-        p->Clear();
+    Disable();
     if (IsInert())
         return false;
 
@@ -125,6 +120,15 @@ bool TRule1::SetExps(TTagList &sl, TExpressionParser *Par, TMyLua *MyLua) {
     CompilePlaceholders(c, fRunProgram0, RuleSlot::RunProgram, fiRunExps, fisRunExps);
     CompilePlaceholders(c, fRepRunProgram0, RuleSlot::RepRunProgram, fiRepRunExps, fisRepRunExps);
     return true;
+}
+
+void TRule1::Disable() {
+    fiExps.fill(-1);
+    fisExps.fill(-1);
+    for (TIndexedList *L : {&fDesExpLc0, &fDesExpLe0, &fDesExpLcR, &fDesExpLeR})
+        L->clear();
+    for (TPlaceholders *p : {&fiRunExps, &fisRunExps, &fiRepRunExps, &fisRepRunExps})
+        p->Clear();
 }
 
 void TRule1::CompileSlot(TExpCompiler &c, const std::string &text, int k) {

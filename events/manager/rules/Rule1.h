@@ -77,6 +77,9 @@ public:
     // state). False for an inert rule. Compile errors raise (the parser's, or ERuleCompileError).
     bool SetExps(TTagList &sl, TExpressionParser *Par, TMyLua *MyLua);
 
+    // Drops what was compiled: the rule's enable condition is then never true.
+    void Disable();
+
     // Writes the rule into a cleared stored record.
     void ToRecord(TRuleRecord &rec) const;
 

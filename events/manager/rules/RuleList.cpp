@@ -41,3 +41,15 @@ std::string TRuleList::SetExps(TTagList &sl, TExpressionParser *Par, int &line, 
     }
     return {};
 }
+
+void TRuleList::SetLuaExps(TTagList &sl, TExpressionParser *Par, TMyLua *MyLua, std::vector<std::string> &disabled) {
+    for (size_t i = 0; i < FList.size(); ++i) {
+        TRule1 &rule = *FList[i];
+        try {
+            rule.SetExps(sl, Par, MyLua);
+        } catch (const std::exception &e) {
+            rule.Disable();
+            disabled.push_back("line " + std::to_string(i + 1) + ": " + e.what());
+        }
+    }
+}

@@ -29,4 +29,7 @@ public:
     // Compiles every rule in list order. Empty text with line = -1 when all succeed; otherwise
     // stops at the failing rule, sets line to its position (from 0) and returns the message.
     std::string SetExps(TTagList &sl, TExpressionParser *Par, int &line, TMyLua *MyLua);
+    // Lua mode's compilation: a rule that does not load is disabled (it compiles to nothing, so
+    // it never raises) and named in disabled as "line N: message"; the others load.
+    void SetLuaExps(TTagList &sl, TExpressionParser *Par, TMyLua *MyLua, std::vector<std::string> &disabled);
 };

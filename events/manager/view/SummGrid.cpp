@@ -6,10 +6,13 @@
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/view/EventTime.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/QtText.h"
 #include "shared/services/widgets/MOStringGrid.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,6 +65,40 @@ void TFormSummWindow::SetSumm() {
     }
     MOStringGrid1->SetColCount(static_cast<int>(fColIndex.size()) + 1);
     SetFont();
+    fColWidths.clear();
+    for (int col = 0; col < MOStringGrid1->ColCount(); ++col)
+        fColWidths.push_back(MOStringGrid1->ColWidths(col));
+    FitColumns();
+}
+
+void TFormSummWindow::FitColumns() {
+    const int count = MOStringGrid1->ColCount();
+    if (static_cast<int>(fColWidths.size()) != count || !FEngine->fData)
+        return;
+    const TColsFormat &f = *FEngine->fData->fColsFmt;
+    const QFontMetrics metrics(ToQFont(MOStringGrid1->Font()));
+    // A late date with two-digit fields everywhere is as wide as a date gets.
+    const TDateTime widest = EncodeDateTime(TCalendarTime{2088, 12, 28, 20, 58, 58, 888});
+    int used = 0;
+    for (int col = 0; col < count; ++col) {
+        int width = fColWidths[static_cast<size_t>(col)];
+        const int internal = col == 0 ? scRow : fColIndex[static_cast<size_t>(col - 1)];
+        if (width > 0 && (internal == scStart || internal == scFinish)) {
+            const std::string &format = internal == scStart ? f.fmtSDate : f.fmtRDate;
+            width = std::max(width, metrics.horizontalAdvance(ToQString(FormatEventTime(format, widest))) + 8);
+        }
+        MOStringGrid1->SetColWidths(col, width);
+        used += width + MOStringGrid1->GridLineWidth();
+    }
+    const int room = MOStringGrid1->viewport()->width();
+    if (count > 1 && used < room)
+        MOStringGrid1->SetColWidths(count - 1, MOStringGrid1->ColWidths(count - 1) + room - used);
+}
+
+bool TFormSummWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == MOStringGrid1 && event->type() == QEvent::Resize)
+        FitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFormSummWindow::SetFont() {

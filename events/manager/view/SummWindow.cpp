@@ -58,6 +58,7 @@ TFormSummWindow::TFormSummWindow(QWidget *parent, std::shared_ptr<TWaveOut> soun
 
     MOStringGrid1 = new TMOStringGrid(this, "MOStringGrid1");
     SetAlign(MOStringGrid1, alClient);
+    MOStringGrid1->installEventFilter(this);
     MOStringGrid1->SetFixedCols(1);
     MOStringGrid1->SetFixedRows(1);
     MOStringGrid1->SetRowCount(2);
@@ -170,7 +171,11 @@ void TFormSummWindow::SetScaleFactor(int p) {
     for (int c = 0; c < columns.Count() && c < MOStringGrid1->ColCount(); ++c) {
         columns[c]->SetFont(font);
         columns[c]->SetFixCellFont(font);
-        MOStringGrid1->SetColWidths(c, p * MOStringGrid1->ColWidths(c) / 9);
+        if (c < static_cast<int>(fColWidths.size()))
+            fColWidths[static_cast<size_t>(c)] = p * fColWidths[static_cast<size_t>(c)] / 9;
+        else
+            MOStringGrid1->SetColWidths(c, p * MOStringGrid1->ColWidths(c) / 9);
     }
+    FitColumns();
     ArrangeAligned(this);
 }

@@ -69,6 +69,9 @@ public:
     // Grid, summary line and queries.
     void SetSumm();
     void SetFont();
+    // The columns at their defined widths (time columns at least as wide as their texts), the
+    // last one widened to the grid's edge.
+    void FitColumns();
     void InitSort();
     void SortDefaultClick();
     std::string GetInternalText(int ACol, int ARow);
@@ -98,11 +101,15 @@ public:
     std::unique_ptr<TTimer> Timer2;
 
     std::vector<int> fColIndex; // internal column of grid column c at c - 1
+    std::vector<int> fColWidths; // the defined width of grid column c, before FitColumns
     bool fbRevColor = false;
     TColor fShapeColor = clWhite;
     std::unique_ptr<TKWavePlayer> fSound;
     // How a level's sound file is read: a file, or in a browser page a URL.
     std::function<std::string(const std::string &url)> fFetchUrl;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void InstallHooks();

@@ -4,8 +4,8 @@
 #include "platform/com/ClassId.h"
 #include "platform/com/ClientSite.h"
 #include "platform/com/ComRegistration.h"
+#include "platform/system/CommandLine.h"
 
-#include <cstdlib>
 
 const char *const HostUsage =
     "usage: KvControlHost [options] TARGET [NAME=VALUE | --invoke METHOD[:ARGS]]...\n"
@@ -13,15 +13,18 @@ const char *const HostUsage =
     "  --document PATH|URL    open a document full-page: its class by extension (or --mime), SRC = the document\n"
     "  --mime TYPE            choose the document's class by MIME type\n"
     "  NAME=VALUE             put a property (in command-line order, with the document's SRC where it stands)\n"
-    "  --invoke METHOD[:A,B]  call a method or read a property and print the result\n"
+    "  --invoke METHOD[:A,B]  call a method or read a property; print the result and the out-parameters\n"
     "  --location URL|PATH    the page location the client site reports\n"
     "  --size WxH             the control's size\n"
     "  --snapshot FILE.png    render the control offscreen into FILE.png and exit\n"
+    "  --settle-ms N          let the control run N milliseconds before the snapshot (default 0)\n"
     "  --exit                 run the steps and exit without showing a window\n"
     "  --members              list the control's properties, methods and events and exit\n"
     "  --register MODULE      register a control module (--desktop: also the desktop's MIME and .desktop files)\n"
     "  --unregister MODULE    remove a module's registration (--desktop: also its desktop files)\n"
-    "Events the control fires are printed one per line: Name(arg, ...).\n";
+    "  -h, --help             print this text\n"
+    "Events the control fires are printed one per line: Name(arg, ...).\n"
+    "Exit codes: 1 the object cannot be created, 2 a wrong command line, 3 a call failed, 4 no snapshot.\n";
 
 namespace {
 
@@ -41,11 +44,10 @@ bool LooksLikeDocument(const std::string &target) {
 }
 
 int ParseCount(const std::string &text, const std::string &what) {
-    char *end = nullptr;
-    long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value <= 0 || value > 16384)
+    int value = 0;
+    if (!TryParseWhole(text, 1, 16384, value))
         throw EHostUsage("bad " + what + " in --size: \"" + text + "\"");
-    return static_cast<int>(value);
+    return value;
 }
 
 } // namespace
@@ -101,6 +103,10 @@ TControlHostOptions ParseHostOptions(const std::vector<std::string> &args) {
             options.Steps.push_back(ParseInvoke(value(i)));
         } else if (arg == "--snapshot") {
             options.Snapshot = value(i);
+        } else if (arg == "--settle-ms") {
+            const std::string &text = value(i);
+            if (!TryParseWhole(text, 0, 600000, options.SettleMs))
+                throw EHostUsage("--settle-ms takes milliseconds from 0 to 600000, not \"" + text + "\"");
         } else if (arg == "--size") {
             const std::string &size = value(i);
             std::size_t x = size.find_first_of("xX");

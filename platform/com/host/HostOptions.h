@@ -27,6 +27,7 @@ struct TControlHostOptions {
     std::vector<THostStep> Steps;
     int Width = 0, Height = 0; // 0: the control's own size
     std::string Snapshot;      // PNG file
+    int SettleMs = 0;          // time the control runs before the snapshot
     bool Members = false;      // list the members and exit
     bool Exit = false;         // run the steps and exit without a window
     std::string Register, Unregister;

@@ -11,6 +11,8 @@
 #include "platform/system/DynamicLibrary.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,7 +23,9 @@
 
 namespace {
 
-enum TExitCode { ExitOk = 0, ExitUsage = 1, ExitCreate = 2, ExitCall = 3, ExitSnapshot = 4 };
+enum TExitCode { ExitOk = 0, ExitCreate = 1, ExitUsage = 2, ExitCall = 3, ExitSnapshot = 4 };
+
+const char *const RegisterHint = " (register its module with KvControlHost --register MODULE)";
 
 void Line(const std::string &text) {
     std::fputs((text + "\n").c_str(), stdout);
@@ -43,6 +47,15 @@ std::string CallText(const std::string &name, std::span<const TVariant> args) {
 std::string CallError(const TInvokeResult &result) {
     std::string text = result.Description.empty() ? ResultText(result.Code) : result.Description;
     return text + " [" + ResultText(result.Code) + "]";
+}
+
+// The starting value of an out-parameter: its default, else the empty value of its kind.
+TVariant OutPlace(const TParam &param) {
+    try {
+        return param.Convert(param.Default);
+    } catch (const std::exception &) {
+        return param.Default;
+    }
 }
 
 std::string WorkingFolder() {
@@ -104,7 +117,7 @@ int TControlHost::ResolveClass(std::string &name) {
     try {
         std::string error;
         if (!TryClassIdOfDocument(FOptions.Document, FOptions.MimeType, name, error))
-            return Fail(ExitCreate, error);
+            return Fail(ExitCreate, error + RegisterHint);
     } catch (const std::exception &error) {
         return Fail(ExitCreate, error.what());
     }
@@ -128,10 +141,19 @@ int TControlHost::RunSteps() {
         if (step.Kind == THostStep::Invoke) {
             std::vector<TVariant> args(step.Args.begin(), step.Args.end());
             std::string call = CallText(step.Name, args);
+            const TMember *member = FObject->Members().Find(step.Name);
+            // Out-parameters left off the command line get a place to be written to.
+            if (member)
+                for (std::size_t i = args.size(); i < member->Params.size() && member->Params[i].ByRef; ++i)
+                    args.push_back(OutPlace(member->Params[i]));
             TInvokeResult result = FObject->Invoke(step.Name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
             if (!result.Ok())
                 return Fail(ExitCall, call + " failed: " + CallError(result));
             Line(call + " = " + result.Value.Literal());
+            if (member)
+                for (std::size_t i = 0; i < member->Params.size() && i < args.size(); ++i)
+                    if (member->Params[i].ByRef)
+                        Line("  " + member->Params[i].Name + " = " + args[i].Literal());
             continue;
         }
         TVariant value(step.Kind == THostStep::Document ? DocumentSource(step.Value) : step.Value);
@@ -148,7 +170,8 @@ int TControlHost::Run() {
         return code;
     std::string error;
     if (HRESULT result = TryCreateObject(name, FObject, error); Failed(result))
-        return Fail(ExitCreate, error + " [" + ResultText(result) + "]");
+        return Fail(ExitCreate, error + " [" + ResultText(result) + "]" +
+                                    (result == REGDB_E_CLASSNOTREG ? RegisterHint : ""));
     FControl = FObject->AsControl();
     bool needsWidget = !FOptions.Exit && !FOptions.Members;
     if (!FControl && needsWidget)
@@ -173,8 +196,13 @@ int TControlHost::Run() {
     if (code == ExitOk && !FOptions.Snapshot.empty()) {
         try {
             // A container returns to its message loop before it paints: what the steps posted
-            // (a deferred SRC load) runs first.
+            // (a deferred SRC load, live values) runs first.
             QCoreApplication::processEvents();
+            if (FOptions.SettleMs > 0) {
+                QEventLoop settle;
+                QTimer::singleShot(FOptions.SettleMs, &settle, &QEventLoop::quit);
+                settle.exec();
+            }
             QImage image = FControl->Render();
             if (!image.save(QString::fromStdString(FOptions.Snapshot), "PNG"))
                 code = Fail(ExitSnapshot, "cannot write the snapshot " + FOptions.Snapshot);

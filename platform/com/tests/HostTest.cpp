@@ -87,6 +87,20 @@ TEST_F(Host, GivesTheControlItsLocation) {
               "OnLoaded(\"http://server/defs/a.kvtest\")\nResolve(\"b.kvtest\") = \"http://server/defs/b.kvtest\"\n");
 }
 
+TEST_F(Host, PrintsOutParametersAndHelp) {
+    std::string output;
+    ASSERT_EQ(RunHost({"KvTest.Control", "--invoke", "Divide:17,5", "--invoke", "Divide:1,0,9", "--exit"}, output), 0)
+        << output;
+    EXPECT_EQ(output, "Divide(\"17\", \"5\") = True\n  remainder = 2\n"
+                      "Divide(\"1\", \"0\", \"9\") = False\n  remainder = 9\n");
+    ASSERT_EQ(RunHost({"--help"}, output), 0);
+    EXPECT_EQ(output.rfind("usage: KvControlHost", 0), 0u) << output;
+    EXPECT_NE(output.find("--settle-ms N"), std::string::npos) << output;
+    std::string png = FScope.Folder.File("settled.png");
+    ASSERT_EQ(RunHost({"KvTest.Control", "--settle-ms", "50", "--snapshot", png}, output), 0) << output;
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+}
+
 TEST_F(Host, ListsMembers) {
     std::string output;
     ASSERT_EQ(RunHost({ControlClassId, "--members"}, output), 0) << output;
@@ -103,11 +117,11 @@ TEST_F(Host, ReportsErrorsClearly) {
         std::string Message;
     };
     const std::vector<TCase> cases = {
-        {{"No.Such"}, 2, "KvControlHost: program id \"No.Such\" is not registered"},
-        {{"{12345678-1234-4234-8234-123456789012}"}, 2, "is not registered"},
-        {{"--document", "/x/page.unknown"}, 2, "no class is registered for .unknown documents"},
-        {{"--mime", "application/none", "/x/a"}, 2, "no class is registered for MIME type application/none"},
-        {{"KvTest.Counter", "--snapshot", "x.png"}, 2, "is not a control"},
+        {{"No.Such"}, 1, "KvControlHost: program id \"No.Such\" is not registered"},
+        {{"{12345678-1234-4234-8234-123456789012}"}, 1, "is not registered"},
+        {{"--document", "/x/page.unknown"}, 1, "no class is registered for .unknown documents"},
+        {{"--mime", "application/none", "/x/a"}, 1, "no class is registered for MIME type application/none"},
+        {{"KvTest.Counter", "--snapshot", "x.png"}, 1, "is not a control"},
         {{"KvTest.Control", "--invoke", "Add:abc", "--exit"},
          3,
          "Add(\"abc\") failed: Add: argument 1 (a): cannot convert Text \"abc\" to Int32 [0x80020005 (type mismatch)]"},
@@ -117,10 +131,13 @@ TEST_F(Host, ReportsErrorsClearly) {
          3,
          "cannot set Nothing: IKvTestControl has no member named Nothing"},
         {{"KvTest.Control", "SRC=/nonexistent/a.kvtest", "--exit"}, 3, "cannot read /nonexistent/a.kvtest"},
-        {{"--register", "/nonexistent/libNone.so"}, 2, "module /nonexistent/libNone.so does not load"},
-        {{"--bogus"}, 1, "unknown option --bogus"},
-        {{"KvTest.Control", "--size", "0x5"}, 1, "bad width"},
-        {{}, 1, "nothing to open"},
+        {{"--register", "/nonexistent/libNone.so"}, 1, "module /nonexistent/libNone.so does not load"},
+        {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"KvTest.Control", "--size", "0x5"}, 2, "bad width"},
+        {{}, 2, "nothing to open"},
+        {{"KvTest.Control", "--settle-ms", "abc"}, 2, "--settle-ms takes milliseconds"},
+        {{"No.Such"}, 1, "register its module with KvControlHost --register MODULE"},
+        {{"--document", "/x/page.unknown"}, 1, "KvControlHost --register MODULE"},
     };
     for (const TCase &c : cases) {
         std::string output;
@@ -130,7 +147,7 @@ TEST_F(Host, ReportsErrorsClearly) {
 
     std::string output;
     ASSERT_EQ(RunHostAll({"--register", BrokenModule}, output), 0) << output;
-    EXPECT_EQ(RunHostAll({"KvTest.Broken", "--exit"}, output), 2);
+    EXPECT_EQ(RunHostAll({"KvTest.Broken", "--exit"}, output), 1);
     EXPECT_NE(output.find("has no export DllGetClassObject"), std::string::npos) << output;
 }
 
@@ -142,7 +159,7 @@ TEST_F(Host, UnregistersAModuleWithItsDesktopFiles) {
         FScope.Folder.Read("data/applications/korvane-kvtest-control.desktop").find(HostProgram + " --document %f"),
         std::string::npos);
     ASSERT_EQ(RunHostAll({"--unregister", TestModule, "--desktop"}, output), 0) << output;
-    EXPECT_EQ(RunHostAll({"KvTest.Control", "--exit"}, output), 2);
+    EXPECT_EQ(RunHostAll({"KvTest.Control", "--exit"}, output), 1);
     EXPECT_NE(output.find("is not registered"), std::string::npos) << output;
     EXPECT_EQ(access(entry.c_str(), F_OK), -1);
 }

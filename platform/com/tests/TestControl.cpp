@@ -46,6 +46,7 @@ public:
                 .Method("Fail", 11, &TKvTestControl::Fail, {"message"})
                 .Method("Resolve", 12, &TKvTestControl::Resolve, {"src"})
                 .Method("Ambient", 13, &TKvTestControl::Ambient, {"name"})
+                .Method("Divide", 15, &TKvTestControl::Divide, {"a", "b", "remainder"})
                 .ReadOnly("InWeb", 14, &TKvTestControl::InWebBrowser)
                 .Property("Font", DISPID_FONT, &TKvTestControl::GetFont, &TKvTestControl::SetFont);
         return table;
@@ -98,6 +99,12 @@ private:
         return sum;
     }
     void Fail(const std::string &message) { throw std::runtime_error(message); }
+    bool Divide(std::int32_t a, std::int32_t b, std::int32_t &remainder) {
+        if (b == 0)
+            return false;
+        remainder = a % b;
+        return true;
+    }
     std::string Resolve(const std::string &src) const { return ResolveSrc(src); }
     TVariant Ambient(const std::string &name) const {
         TVariant value;

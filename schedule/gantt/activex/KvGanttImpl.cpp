@@ -2,6 +2,8 @@
 // from a file or, inside a browser page, from a URL resolved against the page.
 #include "schedule/gantt/activex/KvGanttImpl.h"
 
+#include "platform/system/DebugLog.h"
+#include "platform/system/DocumentError.h"
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
 
@@ -124,6 +126,10 @@ std::int16_t TKvGantt::FireKeyPress(std::int16_t key) {
 
 // --- the deferred load
 
+namespace {
+const char *const GanttDocumentKind = "a Gantt chart settings document";
+} // namespace
+
 void TKvGantt::SetSRC(const std::string &value) {
     fPath = value;
     // Posted, as the load message is.
@@ -134,17 +140,32 @@ void TKvGantt::SetClientSiteMember(TAutoPtr<TAutoObject> site) {
     HandOverClientSite(site, "SetClientSite");
 }
 
-bool TKvGantt::ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb, std::string &bytes) {
+bool TKvGantt::ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb, std::string &bytes,
+                            std::string &shown, std::string &reason) {
+    shown = fPath;
     if (inWeb) {
-        std::string url = ResolveLocation(site->Location(), fPath);
-        return HttpGetToStream(url, bytes) == 200;
+        shown = ResolveLocation(site->Location(), fPath);
+        int status = HttpGetToStream(shown, bytes);
+        if (status != 200)
+            reason = status > 0 ? "the web server answered " + std::to_string(status) : "no web server answered";
+        return status == 200;
     }
     QFile file(QString::fromStdString(fPath));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString().toStdString();
         return false;
+    }
     QByteArray data = file.readAll();
     bytes.assign(data.constData(), static_cast<size_t>(data.size()));
+    reason = file.errorString().toStdString();
     return file.error() == QFileDevice::NoError;
+}
+
+void TKvGantt::ReportLoadFailure(const std::string &message) {
+    // The load runs after the put has returned: the panel and the debug log are where it shows.
+    DebugTrace("KvGantt: " + message);
+    if (!fGanttForm)
+        Form().FormPanel1->SetCaption(message);
 }
 
 void TKvGantt::WMLoadSrc() {
@@ -158,10 +179,12 @@ void TKvGantt::WMLoadSrc() {
     }
     std::shared_ptr<TClientSite> site = Site();
     bool inWeb = site && site->IsWebBrowser();
-    std::string bytes;
+    std::string bytes, shown, reason;
     // A document that cannot be fetched leaves the chart as it was.
-    if (!ReadDocument(site, inWeb, bytes))
+    if (!ReadDocument(site, inWeb, bytes, shown, reason)) {
+        ReportLoadFailure(DocumentOpenError(shown, GanttDocumentKind, reason));
         return;
+    }
     if (!fGanttForm) {
         fGanttForm = new TfrmGanttForm(form.FormPanel1);
         form.FormPanel1->Dock(fGanttForm);
@@ -171,7 +194,8 @@ void TKvGantt::WMLoadSrc() {
     chart.fHttpServer = fHttpServer;
     chart.fbInWeb = inWeb;
     chart.fWebFile = inWeb ? fPath : std::string();
-    chart.LoadFromStream(bytes);
+    if (!chart.LoadFromStream(bytes))
+        ReportLoadFailure(DocumentOpenError(shown, GanttDocumentKind, bytes.empty() ? "the document is empty" : ""));
 }
 
 // --- where the form's members show

@@ -71,8 +71,11 @@ private:
     void SetHttpServer(const std::string &value) { fHttpServer = value; }
     void SetClientSiteMember(TAutoPtr<TAutoObject> site);
 
-    // The document's bytes; false when the file or URL cannot be read.
-    bool ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb, std::string &bytes);
+    // The document's bytes; false when the file or URL cannot be read. shown: the file or
+    // address read; reason: why it could not be.
+    bool ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb, std::string &bytes, std::string &shown,
+                      std::string &reason);
+    void ReportLoadFailure(const std::string &message);
 
     std::string fPath, fHttpServer;
     QPointer<TfrmGanttForm> fGanttForm;

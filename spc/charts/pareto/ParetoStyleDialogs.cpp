@@ -254,6 +254,7 @@ TPChartStyle::TPChartStyle(TFormat1 &settings, QWidget *owner) : TForm(owner), F
     auto *lc = new TLabel(this, "Label1", "表示グラフ数");
     lc->setGeometry(262, 80, 100, 20);
     FGraphCnt = new TSpinEdit(this, "GraphCnt", 0, 100);
+    FGraphCnt->SetMaxLength(1); // typing takes one digit; the arrows reach 100
     FGraphCnt->SetValue(s.GraphCnt);
     FGraphCnt->setGeometry(370, 78, 70, 24);
     FGSection = new TCheckBox(this, "GSection", "指定グラフ本数間隔で表示");

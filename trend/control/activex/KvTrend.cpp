@@ -7,6 +7,7 @@
 #include "shared/services/net/InternetRequest.h"
 #include "shared/services/net/UrlUtil.h"
 #include "shared/services/widgets/Splitctl.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/commands/KvChartProperties.h"
@@ -276,12 +277,19 @@ void TKvTrend::SetSRC(const std::string &value) {
     auto site = GetClientSite();
     TKvDefLinks links = DefinitionLinks(c);
     bool inWeb = site && site->IsWebBrowser();
+    std::string previous = c.FSrc;
     TKvDefLoadResult result = LoadFromSrc(c, links, c.Data->FSite, inWeb, value);
-    if (!result.Ok && !inWeb && !value.empty()) {
-        c.Init();
-        KvMessageBox("File \"" + value + "\" not found", "ERROR", MB_OK);
-        throw std::runtime_error("File \"" + value + "\" not found: " + result.Error);
+    if (result.Ok || value.empty())
+        return;
+    // A browser page shows an empty chart for a fetch that failed; the log says why.
+    if (inWeb) {
+        KvChartLog("ee: " + result.Error);
+        return;
     }
+    // The chart keeps showing the last document that loaded.
+    c.FSrc = previous;
+    KvMessageBox(result.Error, "ERROR", MB_OK);
+    throw std::runtime_error(result.Error);
 }
 
 void TKvTrend::SetBevelOuter(TxBevelCut value) {

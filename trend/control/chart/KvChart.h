@@ -308,6 +308,9 @@ public:
     void SetLineCursorColor(TColor value);
     bool SetLC64(int iDir);
     void UpdateDigitalGrid();
+    // With the legend grid: selects its last row, then the row remembered in FSelRow when it is
+    // above 0 (the last row when it is beyond), and FSelRow is then -1.
+    void RestoreSelectedRow();
     int GridX(int col) const;
     std::int64_t CursorTime(std::int64_t end) const;
 

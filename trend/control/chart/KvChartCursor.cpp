@@ -118,6 +118,17 @@ void TKvChart::SetStopDraw(bool value) {
         RefreshControl();
 }
 
+void TKvChart::RestoreSelectedRow() {
+    if (!FGrid)
+        return;
+    const int last = FGrid->RowCount() - 1;
+    FGrid->SetRow(last);
+    if (FSelRow > 0) {
+        FGrid->SetRow(std::min(FSelRow, last));
+        FSelRow = -1;
+    }
+}
+
 void TKvChart::UpdateDigitalGrid() {
     FbAddXY = false;
     if (!FbInit || !FGrap || !FGrid || Frpwd != KvEnteredReadPassword())

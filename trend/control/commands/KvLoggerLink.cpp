@@ -6,7 +6,7 @@
 #include "shared/services/logger/FormMelDL.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
-#include "trend/control/commands/KvChartLog.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "trend/control/data/KvChartPoints.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
-// The chart's video clip job: the worker thread that fetches, and the chart-side steps that
-// wait for it while serving the window, play the clip and report a failure.
+// The chart's video clip job: the chart-side steps that wait for the fetch while serving the
+// window, play the clip and report a failure.
 #include "trend/control/commands/KvVideoClip.h"
 
 #include "platform/system/MessageBox.h"
@@ -8,40 +8,6 @@
 #include "trend/control/data/KvChartData.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-
-TWorker::~TWorker() {
-    WaitFor();
-}
-
-void TWorker::Start(std::function<void()> onFinished) {
-    FThread = std::thread([this, onFinished = std::move(onFinished)] {
-        Execute();
-        FTerminated = true;
-        if (onFinished)
-            onFinished();
-    });
-}
-
-void TWorker::WaitFor() {
-    if (FThread.joinable())
-        FThread.join();
-}
-
-void TWorker::Execute() {
-    // Camera names are UTF-8 throughout the suite already.
-    try {
-        if (fbInWeb)
-            FetchVideoClipHttp(fClientSite, fUrl, fCameraName, fLMediaFile, fDuration, fStart);
-        else
-            FetchVideoClipTcp(fCameraName, fDuration, fLMediaFile, fStart, fPort);
-    } catch (const std::exception &e) {
-        fLMediaFile.clear();
-        fError = e.what();
-        if (fError.empty())
-            fError = "Video error";
-    }
-}
 
 TKvVideoClip::TKvVideoClip(TKvChart &chart, TKvChartData *data) : FChart(chart), FData(data) {}
 
@@ -52,15 +18,7 @@ TKvVideoClip::~TKvVideoClip() {
 
 std::string TKvVideoClip::WebServerUrl(const std::string &httpServer, const std::string &webFilePath,
                                        const TSiteLocation &site) {
-    const std::string &address = httpServer.empty() ? webFilePath : httpServer;
-    TUrlInfo info;
-    if (address.find(':') != std::string::npos)
-        CrackUrl(address, info);
-    if (info.HostName.empty() && site) {
-        info = TUrlInfo{};
-        CrackUrl(site(), info);
-    }
-    return info.Scheme + "://" + info.HostName + ":" + std::to_string(info.port);
+    return VideoWebServerUrl(httpServer, webFilePath, site);
 }
 
 void TKvVideoClip::ShowVideoClip() {
@@ -84,13 +42,7 @@ void TKvVideoClip::ShowVideoClip() {
         w.fClientSite = [page] { return page; };
     }
 
-    // The worker's end is posted to this loop, so an end before exec() is not lost; the loop
-    // outlives the worker's thread.
-    QEventLoop loop;
-    w.Start([&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
-    while (!w.Terminated())
-        loop.exec();
-    w.WaitFor();
+    w.RunServingEvents();
 
     struct TJobEnd {
         TKvVideoClip &clip;

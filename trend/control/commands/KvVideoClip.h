@@ -6,46 +6,15 @@
 #include "platform/system/DateTime.h"
 #include "shared/services/net/UrlUtil.h"
 #include "shared/services/video/VideoClipFetch.h"
+#include "shared/services/video/VideoClipWorker.h"
 #include "shared/services/video/VideoPlayer.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 
 class TKvChart;
 class TKvChartData;
-
-// The fetch of one clip. It only fetches: every window and message belongs to the chart's
-// thread, which reads fError once the worker has finished.
-class TWorker {
-public:
-    TWorker() = default;
-    ~TWorker();
-    TWorker(const TWorker &) = delete;
-    TWorker &operator=(const TWorker &) = delete;
-
-    std::string fCameraName;
-    TDateTime fStart = 0;
-    int fDuration = 0;
-    bool fbInWeb = false;
-    TSiteLocation fClientSite;
-    std::string fUrl; // scheme "://" host ":" port of the web server
-    int fPort = VideoServicePort;
-    std::string fLMediaFile; // the fetched clip; empty when none
-    std::string fError;      // why the fetch failed; empty when it did not
-
-    // Runs Execute on its own thread; onFinished is called on that thread at the end.
-    void Start(std::function<void()> onFinished);
-    bool Terminated() const { return FTerminated; }
-    void WaitFor();
-    void Execute();
-
-private:
-    std::thread FThread;
-    std::atomic<bool> FTerminated{false};
-};
 
 class TKvVideoClip {
 public:

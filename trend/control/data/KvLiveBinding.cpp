@@ -3,6 +3,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/ui/Timer.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/expr/ExpressionParser.h"
@@ -36,7 +37,7 @@ TKvLiveBinding::TKvLiveBinding(TKvChartData &data) : FData(data), FChart(data.Ch
     FData.FLiveBinding = this;
     ResetPenValues();
     FChart.frtVarN.assign(KvMaxLiveNames, KvLiveNoValue);
-    FChart.FHooks.LiveTick = [this](TKvChart &) { AppendLivePoints(); };
+    FChart.FHooks.LiveTick = [this](TKvChart &) { Tick(); };
     FChart.FHooks.DisconnectLive = [this](TKvChart &) { ConnectKorvane(false); };
 }
 
@@ -246,7 +247,7 @@ void TKvLiveBinding::QueueFirstTick(int generation) {
             TKvChart &c = FChart;
             if (!c.FTimer || c.FTimer->Enabled())
                 return;
-            AppendLivePoints();
+            Tick();
             // In a browser page the tick runs only while a web link exists.
             bool run = c.FbInWeb ? FWebLink != nullptr : FSyncID >= 0;
             if (run)
@@ -327,6 +328,15 @@ void TKvLiveBinding::AppendLivePoints() {
     c.UpdateDigitalGrid();
 }
 
+void TKvLiveBinding::Tick() {
+    // A failed tick must not escape the timer: it is logged and the next tick tries again.
+    try {
+        AppendLivePoints();
+    } catch (const std::exception &e) {
+        KvChartLog(std::string("ee: ") + e.what());
+    }
+}
+
 void TKvLiveBinding::ConnectKorvane(bool b) {
     TKvChart &c = FChart;
     FData.DropCsvTable();
@@ -359,10 +369,9 @@ void TKvLiveBinding::ConnectKorvane(bool b) {
     } else if (!c.FbConnectKv && b) {
         c.FbConnectKv = CoreApiConnect();
     }
-    // A binding in which no tag is known is not shown as connected; MissingTags names them.
-    if (b && c.FbConnectKv && !KvTag2ID()) {
-        CoreApiDisconnect();
-        c.FbConnectKv = false;
-    }
+    // A chart whose pens name no known tag stays connected, so that the runtime's tag picker
+    // can fill it; MissingTags names what was not found.
+    if (b && c.FbConnectKv)
+        KvTag2ID();
     c.UpdateTimeButtons();
 }

@@ -65,6 +65,9 @@ public:
     static void OnWebValues(void *context, std::int32_t zero, std::int32_t count, const void *items);
     // The live tick: one point per pen at the current sampling boundary.
     void AppendLivePoints();
+    // What the chart's timer runs: AppendLivePoints, with a failure written to the chart's
+    // debug log ("ee: " and the reason).
+    void Tick();
 
     int Generation() const { return fSome.load(); }
     std::int32_t SyncID() const { return FSyncID; }

@@ -3,6 +3,7 @@
 #include "trend/control/document/KvTrendDef.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DocumentError.h"
 #include "platform/ui/Timer.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDefEncoding.h"
@@ -476,6 +477,7 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
         links.ConnectLive(st.ConnectKv);
     chart.UpdateDigitalGrid();
     chart.FSelRow = st.SelectSeries;
+    chart.RestoreSelectedRow();
     if (st.ConnectCsv && links.Data)
         ConnectCSV(*links.Data, true);
     if (chart.fbMelDL && chart.FHooks.ConnectLogger)
@@ -488,6 +490,19 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
 
 TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool fromText, const std::string &source) {
     TKvDefLoadResult result;
+    int enc = fromText ? DetectTrendDefEncodingText(source) : DetectTrendDefEncodingFile(source);
+    TKvXmlDoc doc;
+    bool loaded = fromText ? doc.LoadFromText(source, result.Error) : doc.LoadFromFile(source, result.Error);
+    TDomElement *root = loaded ? doc.Child(nullptr, "KorvaneTrendDef") : nullptr;
+    if (loaded && !root)
+        result.Error = "the root element is not KorvaneTrendDef";
+    // A document that does not read leaves the chart as it was; only an empty text (a fetch
+    // that brought nothing) still clears it.
+    if (!root && !(fromText && source.empty())) {
+        if (!fromText)
+            result.Error = DocumentOpenError(source, "a trend definition", result.Error);
+        return result;
+    }
     ResetLiveState(chart);
     if (links.ConnectLive)
         links.ConnectLive(false);
@@ -502,27 +517,17 @@ TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool 
     if (links.Data)
         links.Data->fbDocFromWeb = chart.FbInWeb;
     TLoadState st;
-    int enc = fromText ? DetectTrendDefEncodingText(source) : DetectTrendDefEncodingFile(source);
     st.Road = enc == 0 ? rdOwn : rdPlatform;
     result.OwnRoad = st.Road == rdOwn;
-    TKvXmlDoc doc;
-    bool loaded;
     if (fromText) {
         chart.fFilename.clear();
-        loaded = doc.LoadFromText(source, result.Error);
     } else {
         std::error_code ec;
         chart.fFilename = std::filesystem::absolute(source, ec).string();
-        loaded = doc.LoadFromFile(source, result.Error);
     }
-    if (loaded) {
-        TDomElement *root = doc.Child(nullptr, "KorvaneTrendDef");
-        if (!root) {
-            result.Error = "not a trend definition: the root element is not KorvaneTrendDef";
-        } else {
-            ReadSettings(chart, doc, root, st);
-            result.Ok = true;
-        }
+    if (root) {
+        ReadSettings(chart, doc, root, st);
+        result.Ok = true;
     }
     PostProcess(chart, links, st);
     return result;
@@ -562,13 +567,6 @@ std::string SaveDefinitionText(TKvChart &chart, const TKvDefLinks &links) {
 }
 
 TKvDefLoadResult LoadFromFile(TKvChart &chart, const TKvDefLinks &links, const std::string &filename) {
-    chart.fFilename = filename;
-    if (!std::filesystem::exists(filename)) {
-        TKvDefLoadResult r = LoadDefinition(chart, links, true, std::string());
-        r.Ok = false;
-        r.Error = "File not exists \r\n" + filename;
-        return r;
-    }
     return LoadDefinition(chart, links, false, filename);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/com/ClientSite.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/DocumentError.h"
 #include "shared/services/net/InternetRequest.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDefEncoding.h"
@@ -50,7 +51,10 @@ TKvDefLoadResult LoadFromSrc(TKvChart &chart, const TKvDefLinks &links, const TS
         std::string bytes = LoadUrlToStream(inBrowser, site, address, &chart.fWebFilePath);
         if (links.Data)
             links.Data->fbDocFromWeb = true;
-        return LoadDefinition(chart, links, true, TrendDefinitionText(bytes));
+        TKvDefLoadResult result = LoadDefinition(chart, links, true, TrendDefinitionText(bytes));
+        if (!result.Ok)
+            result.Error = DocumentOpenError(chart.fWebFilePath, "a trend definition", result.Error);
+        return result;
     }
     std::string path = ResolveLocation(site ? site() : std::string(), value);
     return LoadFromFile(chart, links, path);

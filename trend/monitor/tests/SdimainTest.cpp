@@ -2,6 +2,7 @@
 // range, saving without a byte-order mark, captions and recent files, and a rendered picture.
 #include "trend/monitor/Sdimain.h"
 
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 
 #include <gtest/gtest.h>
 
@@ -78,10 +80,40 @@ TEST(Sdimain, BadArgumentsAndMissingFiles) {
         EXPECT_EQ(form.KvChart1->FXValueMax640, 0);
         EXPECT_FALSE(form.fbRangeOnly); // the failed parse stops before the fourth argument
     }
+    ClearRecordedMessages();
     TSDIAppForm missing({temp.File("none.kdt"), "2021/06/01 00:00:00"});
     RunPosted();
     EXPECT_EQ(missing.FFileName, "");
     EXPECT_EQ(missing.windowTitle().toStdString(), "無題-ZuVaruzEzovevo");
+    // Said once, in a message box and in the status line.
+    const std::string said = "File \"" + temp.File("none.kdt") + "\" not found.";
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, said);
+    EXPECT_EQ(missing.statusBar()->currentMessage().toStdString(), said);
+    EXPECT_EQ(missing.LastOpenError, said);
+}
+
+TEST(Sdimain, ADamagedDocumentKeepsTheWindowAsItWas) {
+    TTempFolder temp;
+    std::string doc = SaveDocument(temp, "plant.kdt");
+    temp.Write("damaged.kdt", std::string("\x00\x01\x02\xff\xfe<KorvaneTrendDef>", 22));
+    TSDIAppForm form({doc});
+    RunPosted();
+    ASSERT_EQ(form.FFileName, doc);
+    const std::string title = form.windowTitle().toStdString();
+    const auto recent = form.OpenFileHistories1->List();
+    form.KvChart1->FstrCaption = "shown";
+    ClearRecordedMessages();
+    TDialogDriver::ChooseFile(temp.File("damaged.kdt"));
+    form.Action("FileOpen1")->trigger();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text.rfind("File \"" + temp.File("damaged.kdt") + "\" is not a trend definition: ", 0),
+              0u)
+        << RecordedMessages()[0].Text;
+    EXPECT_EQ(form.FFileName, doc);
+    EXPECT_EQ(form.windowTitle().toStdString(), title);
+    EXPECT_EQ(form.OpenFileHistories1->List(), recent);
+    EXPECT_EQ(form.KvChart1->FstrCaption, "shown");
 }
 
 TEST(Sdimain, OpeningFromTheMenuClearsTheRangeAndFillsRecentFiles) {

@@ -1,6 +1,6 @@
 // KvWebHost, the web server's front-end program: registers or removes the ".kvw" document
 // type, or opens its window on the document of the command line and applies the start, icon
-// and wait options.
+// and wait options. A refused command line ends with exit code 2, a missing document with 1.
 #include "web/server/frontend/WebFileType.h"
 #include "web/server/frontend/WebHostCommandLine.h"
 #include "web/server/frontend/WebHostForm.h"
@@ -9,8 +9,10 @@
 #include "shared/services/ui/UiLanguage.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +29,18 @@ std::string ProgramPath(const char *argv0) {
 
 int main(int argc, char **argv) {
     TWebHostCommandLine line = ParseWebHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (line.Help) {
+        std::fputs(WebHostUsage, stdout);
+        return 0;
+    }
+    if (!line.Error.empty()) {
+        std::fprintf(stderr, "KvWebHost: %s\n%s", line.Error.c_str(), WebHostUsage);
+        return 2;
+    }
+    if (!line.DocumentError.empty()) {
+        std::fprintf(stderr, "KvWebHost: %s\n", line.DocumentError.c_str());
+        return 1;
+    }
     if (line.Registration == TWebHostRegistration::Register) {
         RegisterWebFileType(ProgramPath(argv[0]));
         return 0;
@@ -45,7 +59,13 @@ int main(int argc, char **argv) {
         form.StartAsIcon();
     else
         form.show();
+    // Without a screen nobody sees the window: a start that fails ends the program.
+    bool headless = QGuiApplication::platformName() == "offscreen" || QGuiApplication::platformName() == "minimal";
     if (line.Start)
-        QTimer::singleShot(line.WaitSeconds * 1000, &form, [&form] { form.Start(); });
+        QTimer::singleShot(line.WaitSeconds * 1000, &form, [&form, headless] {
+            form.Start();
+            if (headless && !form.Running())
+                QCoreApplication::exit(1);
+        });
     return application.Run();
 }

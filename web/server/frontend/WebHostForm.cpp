@@ -13,6 +13,7 @@
 
 #include "platform/registry/IniFile.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
@@ -25,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSessionManager>
+#include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QThread>
@@ -124,7 +126,9 @@ TForm1::TForm1(const std::string &document, const std::string &iniPath, QWidget 
         std::lock_guard<std::mutex> lock(gFormsLock);
         gForms.insert(this);
     }
-    resize(600, 480);
+    // Room below the pages for the status line that tells the server's state.
+    resize(600, 500);
+    statusBar()->setObjectName("StatusBar");
     auto *client = new QWidget(this);
     setCentralWidget(client);
 
@@ -435,6 +439,10 @@ void TForm1::UpdateState() {
         PageControl1->setCurrentIndex(BasicPage);
     ClientDisplay->SetOnColor(FRunning ? clLime : clRed);
     SessionDisplay->SetOnColor(FRunning ? clLime : clRed);
+    std::string state = FRunning ? "WebAdapter 開始" : "WebAdapter 停止";
+    if (!FRunning && !FStartError.empty())
+        state += " - 開始失敗: " + FStartError;
+    statusBar()->showMessage(ToQ(state));
 }
 
 void TForm1::RefreshMonitor() {
@@ -511,25 +519,35 @@ void TForm1::Start() {
         return;
     RefreshMonitor();
     TWebStartArguments a = MakeStartArguments(Settings(), FFileName);
-    DBParamCallBack(this, reinterpret_cast<void *>(&SQLParamParser));
-    SetScheduler(Utf8ToAnsi(a.SchedulerHost).c_str());
-    SetSecurity(Utf8ToAnsi(a.SecurityHost).c_str());
-    SetBaServer(Utf8ToAnsi(a.BaServerHost).c_str());
-    SetExcelServer(Utf8ToAnsi(a.ExcelServerHost).c_str());
-    SetREPDir(Utf8ToAnsi(a.ReportDir).c_str());
-    auto ansi = [](const std::string &text) { return Utf8ToAnsi(text); };
-    int started = StartWeb(
-        a.Port, &WebHostLogCallback, this, ansi(a.DocumentRoot).c_str(), ansi(a.DefaultDocument).c_str(),
-        ansi(a.ConnectString).c_str(), ansi(a.ReadPassword).c_str(), ansi(a.WritePassword).c_str(), a.DatabaseAllowed,
-        ansi(a.AlarmPage).c_str(), ansi(a.AlarmLogPage).c_str(), ansi(a.AlarmTablePage).c_str(),
-        ansi(a.AlarmLogTablePage).c_str(), ansi(a.AlarmTable).c_str(), ansi(a.MessageTable).c_str(),
-        ansi(a.SetTable1).c_str(), ansi(a.SetTable2).c_str(), ansi(a.SetTable3).c_str(), ansi(a.ColourTable).c_str());
-    FRunning = started == 1;
+    FStartError = StartProblem(a);
+    if (FStartError.empty()) {
+        DBParamCallBack(this, reinterpret_cast<void *>(&SQLParamParser));
+        SetScheduler(Utf8ToAnsi(a.SchedulerHost).c_str());
+        SetSecurity(Utf8ToAnsi(a.SecurityHost).c_str());
+        SetBaServer(Utf8ToAnsi(a.BaServerHost).c_str());
+        SetExcelServer(Utf8ToAnsi(a.ExcelServerHost).c_str());
+        SetREPDir(Utf8ToAnsi(a.ReportDir).c_str());
+        auto ansi = [](const std::string &text) { return Utf8ToAnsi(text); };
+        int started =
+            StartWeb(a.Port, &WebHostLogCallback, this, ansi(a.DocumentRoot).c_str(), ansi(a.DefaultDocument).c_str(),
+                     ansi(a.ConnectString).c_str(), ansi(a.ReadPassword).c_str(), ansi(a.WritePassword).c_str(),
+                     a.DatabaseAllowed, ansi(a.AlarmPage).c_str(), ansi(a.AlarmLogPage).c_str(),
+                     ansi(a.AlarmTablePage).c_str(), ansi(a.AlarmLogTablePage).c_str(), ansi(a.AlarmTable).c_str(),
+                     ansi(a.MessageTable).c_str(), ansi(a.SetTable1).c_str(), ansi(a.SetTable2).c_str(),
+                     ansi(a.SetTable3).c_str(), ansi(a.ColourTable).c_str());
+        FRunning = started == 1;
+        if (!FRunning)
+            FStartError = ListenProblem(a.Port);
+    }
     StartButton->setEnabled(!FRunning);
     StopButton->setEnabled(FRunning);
     UpdateState();
-    if (FRunning)
+    if (FRunning) {
         AddLog("WebAdapter 開始");
+        return;
+    }
+    AddLog("WebAdapter 開始失敗: " + FStartError);
+    std::fprintf(stderr, "KvWebHost: the server did not start: %s\n", FStartError.c_str());
 }
 
 void TForm1::Stop() {
@@ -539,6 +557,7 @@ void TForm1::Stop() {
     FConns.clear();
     RefreshMonitor();
     FRunning = false;
+    FStartError.clear();
     StartButton->setEnabled(true);
     StopButton->setEnabled(false);
     UpdateState();
@@ -587,13 +606,25 @@ void TForm1::OpenDocument(const std::string &path) {
 }
 
 void TForm1::LoadFile(const std::string &path) {
-    FReference.clear();
     std::string text = LoadSettingsFile(path);
+    TWebHostSettings settings = Settings();
+    std::vector<std::string> problems;
+    bool read = false;
+    try {
+        read = ReadSettingsText(text, settings, FProtector, &problems);
+    } catch (const std::exception &error) {
+        throw std::runtime_error(DocumentOpenError(path, WebSettingsKind, error.what()));
+    }
+    if (!read)
+        throw std::runtime_error(
+            DocumentOpenError(path, WebSettingsKind, std::string("its root element is not ") + WebSettingsRoot));
     FReference = text;
     FFileName = path;
     OpenFileHistories1->AddHistory(path);
     OpenFileHistories1->UpDate();
-    ApplyText(text);
+    SetSettings(settings);
+    for (const std::string &problem : problems)
+        AddLog(problem);
 }
 
 bool TForm1::FileSave() {

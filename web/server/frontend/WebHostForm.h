@@ -56,6 +56,8 @@ public:
     void Start();
     void Stop();
     bool Running() const { return FRunning; }
+    // Why the last start failed ("" after a start that worked, and after Stop).
+    const std::string &StartError() const { return FStartError; }
     // The log callback's handler on the window's thread: 0 log line, 1 session opened, 2 closed.
     int HandleLog(int code, uint32_t address, void *connection, const std::string &text);
     void AddLog(const std::string &text);
@@ -64,7 +66,7 @@ public:
 
     void FileNew();
     void FileOpen();
-    // Load failures show "File Not found " + path.
+    // A document that does not open shows why; the window keeps its settings, title and list.
     void OpenDocument(const std::string &path);
     bool FileSave();
     bool FileSaveAs();
@@ -108,6 +110,7 @@ private:
     void BuildOdbcPage(QWidget *page);
     void BuildTray();
     void ApplyText(const std::string &text);
+    // Opens the document or throws the reason; nothing changes when it fails.
     void LoadFile(const std::string &path);
     void UpdateCaption();
     void UpdateState();
@@ -124,6 +127,7 @@ private:
     std::string FDefaults;
     std::string FReference;
     bool FRunning = false;
+    std::string FStartError;
     bool FSessionEnd = false;
     bool FClosed = false;
     std::vector<TConn> FConns;

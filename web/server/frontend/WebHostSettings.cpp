@@ -4,6 +4,7 @@
 
 #include "shared/services/secrets/PasswordProtection.h"
 
+#include "platform/system/DocumentError.h"
 #include "platform/system/KnownFolders.h"
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/XMLParser.h"
@@ -59,7 +60,6 @@ const TElement Elements[] = {
     {"AlarmColTab", kText, &S::AlarmColTab},
 };
 
-const char RootName[] = "KorvaneWebServer";
 
 // "%f" of the port, independent of the locale the desktop set.
 std::string PortText(int port) {
@@ -105,7 +105,7 @@ TWebHostSettings TWebHostSettings::Defaults() {
 
 std::string BuildSettingsText(const TWebHostSettings &settings, TPasswordProtector &protector) {
     TDomDocument doc;
-    TDomElement *root = doc.CreateElement(RootName);
+    TDomElement *root = doc.CreateElement(WebSettingsRoot);
     doc.AppendChild(root);
     for (const TElement &e : Elements) {
         std::string value;
@@ -144,7 +144,7 @@ bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPass
         ++nodes;
         root = child;
     }
-    if (nodes != 1 || root->NodeName() != RootName)
+    if (nodes != 1 || root->NodeName() != WebSettingsRoot)
         return false;
     for (TDomNode *child = root->FirstChild(); child; child = child->NextSibling()) {
         if (child->NodeType() != ELEMENT_NODE)
@@ -183,8 +183,8 @@ std::string LoadSettingsFile(const std::string &path) {
     std::string bytes;
     try {
         bytes = ReadFileBytes(path);
-    } catch (const std::exception &) {
-        throw std::runtime_error("File Not found " + path);
+    } catch (const std::exception &error) {
+        throw std::runtime_error(DocumentOpenError(path, WebSettingsKind, error.what()));
     }
     TEncoding encoding = DetectEncoding(bytes);
     std::string_view mark = ByteOrderMark(encoding), body(bytes);

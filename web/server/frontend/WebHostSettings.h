@@ -56,8 +56,12 @@ std::string BuildSettingsText(const TWebHostSettings &settings, TPasswordProtect
 bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPasswordProtector &protector,
                       std::vector<std::string> *problems = nullptr);
 
+// The root element of the document, and what the messages call it.
+inline constexpr char WebSettingsRoot[] = "KorvaneWebServer";
+inline constexpr char WebSettingsKind[] = "a web server settings document";
+
 // The file's text as the change check compares it: its lines, each followed by CR LF.
-// std::runtime_error "File Not found " + path when it cannot be read.
+// std::runtime_error naming the file and the reason when it cannot be read.
 std::string LoadSettingsFile(const std::string &path);
 // Writes the text in Shift_JIS; std::system_error naming the file on failure.
 void SaveSettingsFile(const std::string &path, const std::string &text);

@@ -2,6 +2,13 @@
 // without a host goes to "localhost", and "KVW" as the report folder means the document's own.
 #include "web/server/frontend/WebStartArguments.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -11,6 +18,19 @@ std::string WithSeparator(std::string folder) {
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
         folder += '/';
     return folder;
+}
+
+// "" when the folder is there; otherwise what is wrong with it.
+std::string FolderProblem(const std::string &what, const std::string &folder) {
+    std::error_code code;
+    if (folder.empty() || std::filesystem::is_directory(folder, code))
+        return {};
+    std::string bare = folder;
+    while (bare.size() > 1 && (bare.back() == '/' || bare.back() == '\\'))
+        bare.pop_back();
+    if (std::filesystem::exists(bare, code))
+        return what + " \"" + folder + "\" is not a folder";
+    return what + " \"" + folder + "\" not found";
 }
 
 std::string ServiceHost(bool enabled, const std::string &host) {
@@ -65,4 +85,32 @@ TWebStartArguments MakeStartArguments(const TWebHostSettings &s, const std::stri
     a.SetTable3 = s.AlarmS3Tab;
     a.ColourTable = s.AlarmColTab;
     return a;
+}
+
+std::string StartProblem(const TWebStartArguments &a) {
+    if (std::string problem = FolderProblem("document root", a.DocumentRoot); !problem.empty())
+        return problem;
+    return FolderProblem("report folder", a.ReportDir);
+}
+
+std::string ListenProblem(int port) {
+    std::string what = "port " + std::to_string(port);
+    if (port < 0 || port > 65535)
+        return what + " is not a port number";
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return what + " cannot be opened: " + std::strerror(errno);
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    at.sin_addr.s_addr = htonl(INADDR_ANY);
+    int failure = ::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) < 0 ? errno : 0;
+    ::close(fd);
+    if (failure == EADDRINUSE)
+        return what + " is already in use";
+    if (failure != 0)
+        return what + " cannot be opened: " + std::strerror(failure);
+    return "the server library did not start on " + what + " (see the log)";
 }

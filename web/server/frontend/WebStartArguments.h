@@ -24,3 +24,9 @@ TWebStartArguments MakeStartArguments(const TWebHostSettings &settings, const st
 
 // Blanks, tabs and line ends removed at both ends.
 std::string TrimText(const std::string &text);
+
+// Why the server cannot start with these arguments before it is asked to ("" when nothing is
+// wrong): a document root or report folder that is not there.
+std::string StartProblem(const TWebStartArguments &arguments);
+// Why the server could not listen on the port, as far as the system tells.
+std::string ListenProblem(int port);

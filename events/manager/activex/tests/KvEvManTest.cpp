@@ -188,8 +188,11 @@ TEST_F(KvEvManTest, ServerMembersRowsAndSound) {
 }
 
 TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {
-    Control->Put("SRC", TVariant(Temp.File("none.kev2")));
-    EXPECT_EQ(Control->Panel()->Caption(), "\"" + Temp.File("none.kev2") + "\" not found");
+    std::vector<TVariant> none{TVariant(Temp.File("none.kev2"))};
+    TInvokeResult missing = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, none);
+    EXPECT_FALSE(missing.Ok());
+    EXPECT_EQ(missing.Description, "File \"" + Temp.File("none.kev2") + "\" not found.");
+    EXPECT_EQ(Control->Panel()->Caption(), "File \"" + Temp.File("none.kev2") + "\" not found.");
     EXPECT_FALSE(Control->ServerWindow());
     std::vector<TVariant> out{TVariant(0)};
     Control->CallWith("GetRowCount", out);
@@ -202,21 +205,50 @@ TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {
     // A document that does not read fails the put and leaves no window.
     Temp.Write("bad.kev2", "<root");
     std::vector<TVariant> bad{TVariant(Temp.File("bad.kev2"))};
-    EXPECT_FALSE(Control->Invoke("SRC", DISPATCH_PROPERTYPUT, bad).Ok());
+    TInvokeResult failed = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, bad);
+    EXPECT_FALSE(failed.Ok());
+    EXPECT_EQ(failed.Description.rfind("File \"" + Temp.File("bad.kev2") + "\" is not an event manager settings document: ", 0),
+              0u)
+        << failed.Description;
     EXPECT_FALSE(Control->ServerWindow());
+}
+
+TEST_F(KvEvManTest, ADocumentThatDoesNotLoadLeavesTheRunningOneShown) {
+    const std::string good = Document(Tanks("3600000"));
+    Control->Put("SRC", TVariant(good));
+    TFormSummWindow *running = Control->ServerWindow();
+    ASSERT_TRUE(running);
+    Temp.Write("empty.kev2", "");
+    Temp.Write("binary.kev2", std::string("\x00\x01\x02\xff", 4));
+    for (const std::string &path : {Temp.File("none.kev2"), Temp.File("empty.kev2"), Temp.File("binary.kev2")}) {
+        std::vector<TVariant> args{TVariant(path)};
+        TInvokeResult result = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, args);
+        EXPECT_FALSE(result.Ok()) << path;
+        EXPECT_EQ(result.Description.rfind("File \"" + path + "\" ", 0), 0u) << result.Description;
+        for (char c : result.Description)
+            EXPECT_GE(static_cast<unsigned char>(c), 0x20) << result.Description;
+        EXPECT_EQ(Control->ServerWindow(), running) << path;
+        EXPECT_EQ(Control->Get("SRC").AsText(), good) << path;
+    }
+    // An empty file exists: it is never "not found".
+    std::vector<TVariant> empty{TVariant(Temp.File("empty.kev2"))};
+    EXPECT_EQ(Control->Invoke("SRC", DISPATCH_PROPERTYPUT, empty).Description,
+              "File \"" + Temp.File("empty.kev2") + "\" is not an event manager settings document: the document is empty");
 }
 
 TEST_F(KvEvManTest, PermissionsReloadOnlyWhenTheyChange) {
     Control->Put("SRC", TVariant(Document(Tanks("3600000"))));
     ASSERT_TRUE(Control->ServerWindow());
-    EXPECT_FALSE(Control->ServerWindow()->Engine().fbDoLog);
+    // Logging is on until the host turns it off: the document's points decide what is logged.
+    EXPECT_TRUE(Control->Get("EnableLog").AsBoolean());
+    EXPECT_TRUE(Control->ServerWindow()->Engine().fbDoLog);
     TFormSummWindow *first = Control->ServerWindow();
     first->Engine().fFilename = "marker";
-    Control->Put("EnableLog", TVariant(false));
-    EXPECT_EQ(Control->ServerWindow()->Engine().fFilename, "marker");
     Control->Put("EnableLog", TVariant(true));
+    EXPECT_EQ(Control->ServerWindow()->Engine().fFilename, "marker");
+    Control->Put("EnableLog", TVariant(false));
     ASSERT_TRUE(Control->ServerWindow());
-    EXPECT_TRUE(Control->ServerWindow()->Engine().fbDoLog);
+    EXPECT_FALSE(Control->ServerWindow()->Engine().fbDoLog);
     EXPECT_EQ(Control->ServerWindow()->Engine().fFilename, Temp.File("tanks.kev2"));
     // The published flag does not reload.
     Control->Put("bWT", TVariant(true));
@@ -271,10 +303,13 @@ TEST_F(KvEvManTest, InABrowserPageTheDocumentComesFromTheWebServer) {
     ASSERT_TRUE(Control->ViewerWindow());
     EXPECT_TRUE(Control->ViewerWindow()->fbInWeb);
     EXPECT_EQ(Control->ViewerWindow()->GetInternalText(1, 1), "Tank A");
-    // A name the server does not have.
-    Control->Put("SRC", TVariant(std::string("none.kev2")));
-    EXPECT_FALSE(Control->ViewerWindow());
-    EXPECT_EQ(Control->Panel()->Caption(), "\"none.kev2\" not found");
+    // A name the server does not have: the viewer goes on showing the document it has.
+    std::vector<TVariant> none{TVariant(std::string("none.kev2"))};
+    TInvokeResult result = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, none);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.Description, "\"http://127.0.0.1:" + std::to_string(port) +
+                                      "/screens/none.kev2\" cannot be read: the web server answered 404");
+    EXPECT_TRUE(Control->ViewerWindow());
     server.Kill(SIGTERM);
     server.Wait(5000);
 }

@@ -52,3 +52,34 @@ TEST_F(EngineTest, LuaRulesGiveTheSameRows) {
     ASSERT_GE(s, 0);
     EXPECT_EQ(Engine->fpTagValues[static_cast<size_t>(s)].toStrWrite.View(), Utf8ToAnsi("値64.0"));
 }
+
+TEST_F(EngineTest, ALuaRuleThatDoesNotLoadIsDisabledAndTheOthersRun) {
+    Tags("T1,double,0\nT2,double,0\n");
+    TKevDocument doc;
+    doc.Root = {{"LuaExpMode", "true"}};
+    auto rule = [](const char *id, const char *group, const char *condition) {
+        return TAttributes{{"ID", id},         {"Enabled", "true"}, {"RuleID", group},  {"RuleID2", "1"},
+                           {"Rule", condition}, {"DbLevel", "1"},   {"EnableRep", "1"}};
+    };
+    auto point = [](const char *id, const char *group, const char *source) {
+        return TAttributes{{"ID", id},       {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", id},
+                           {"RuleID", group}, {"DES1S", ""},   {"SRC1", source}};
+    };
+    doc.Rules = {rule("1", "4", "SRC1 > > 50"), rule("2", "5", "SRC1 > 50")};
+    doc.Points = {point("1", "4", "[T1]"), point("2", "5", "[T2]")};
+    std::string message;
+    int page = -9, line = -9;
+    ASSERT_TRUE(Start(doc, &message, &page, &line)) << message;
+    ASSERT_EQ(Engine->fDisabledRules.size(), 1u);
+    EXPECT_EQ(Engine->fDisabledRules[0].rfind("line 1: ", 0), 0u) << Engine->fDisabledRules[0];
+    EXPECT_NE(Engine->fDisabledRules[0].find("SRC1 > > 50"), std::string::npos) << Engine->fDisabledRules[0];
+
+    Write("T1", 64);
+    Write("T2", 64);
+    WaitSeen("T1", 64);
+    WaitSeen("T2", 64);
+    ScanAt(2000);
+    ScanAt(3000);
+    EXPECT_EQ(State(1, 0).fStatus, RuleState::Raised);
+    EXPECT_NE(State(0, 0).fStatus, RuleState::Raised); // the disabled rule never raises
+}

@@ -319,3 +319,33 @@ insert into EVLOG (EV_SID, EV_ID, EV_STATUS, EV_EDATE) values
     ScanAt(1000 + 14400001);
     EXPECT_EQ(Rows("select count(*) from EVLOG where EV_ID = 9"), std::vector<std::string>{"0"});
 }
+
+TEST_F(EngineTest, TheSummaryKeepsTheValueAnEventWasRaisedWith) {
+    Tags("A,double,0\n");
+    TKevDocument doc;
+    auto rule = [](const char *id, const char *id2, const char *condition, const char *level) {
+        return TAttributes{{"ID", id},           {"Enabled", "1"}, {"RuleID", "1"},     {"RuleID2", id2},
+                           {"Rule", condition},  {"EnableRep", "1"}, {"DbLevel", level}, {"DbExp1", "[A]"}};
+    };
+    // The first raised rule of the point is the one shown.
+    doc.Rules = {rule("1", "1", "[A] > 80", "5"), rule("2", "2", "[A] > 50", "2")};
+    doc.Points = {{{"ID", "1"},
+                   {"Enabled", "1"},
+                   {"EnableSum", "1"},
+                   {"COMMENT", "P"},
+                   {"RuleID", "1"},
+                   {"DES1S", ""},
+                   {"PRECISION", "0"}}};
+    ASSERT_TRUE(Start(doc));
+    const TPointItem1 &p = (*Engine->fPointList)[0];
+    Write("A", 90);
+    WaitSeen("A", 90);
+    ScanAt(2000);
+    EXPECT_EQ(p.fSumm.fVal1, "90");
+    // The first rule recovers; the second, raised at 90, becomes the one shown, still with 90.
+    Write("A", 60);
+    WaitSeen("A", 60);
+    ScanAt(3000);
+    EXPECT_EQ(State(0, 1).fStatus, RuleState::Raised);
+    EXPECT_EQ(p.fSumm.fVal1, "90");
+}

@@ -8,6 +8,8 @@
 #include "spc/charts/pareto/ParetoTimeDialogs.h"
 #include "testing/TempFolder.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -107,6 +109,30 @@ TEST_F(ParetoDialogs, ColoursAndBarCount) {
     EXPECT_EQ(s.GraphCnt, 5);
     EXPECT_FALSE(s.D3Graph);
     EXPECT_EQ(s.GraphColor, clRed);
+}
+
+TEST(ParetoDisplayDialog, TheBarCountTakesOneTypedCharacterAndTheArrowsReach100) {
+    TFormat1 s;
+    s.GraphCnt = 10;
+    TPChartStyle dialog(s);
+    int typed = -1, stepped = -1;
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        auto *spin = d.findChild<TSpinEdit *>("GraphCnt");
+        spin->selectAll();
+        for (char key : {'4', '2'}) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key)));
+            QApplication::sendEvent(spin, &press);
+        }
+        typed = spin->Value();
+        spin->SetValue(99);
+        spin->stepUp();
+        stepped = spin->Value();
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(typed, 4);
+    EXPECT_EQ(stepped, 100);
+    EXPECT_EQ(s.GraphCnt, 100);
 }
 
 struct TStep {

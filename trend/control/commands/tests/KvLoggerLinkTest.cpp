@@ -10,7 +10,7 @@
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
-#include "trend/control/commands/KvChartLog.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "trend/control/commands/KvTrendCommands.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/document/KvTrendDef.h"

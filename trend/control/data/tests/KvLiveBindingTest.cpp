@@ -5,6 +5,7 @@
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -158,16 +160,27 @@ TEST_F(LiveBindingTest, SampleEvery500msAndNoValueIsNotAppended) {
     EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, n1);
 }
 
-TEST_F(LiveBindingTest, NoKnownTagIsNotConnected) {
+TEST_F(LiveBindingTest, AChartWithoutKnownTagsStaysConnectedForThePicker) {
     for (int n = 1; n <= KvPenCount; ++n) {
         chart.SeriesAttribute[n].KvTagName.clear();
         chart.SeriesAttribute[n].KvExp.clear();
+        chart.SeriesAttribute[n].FstrControlLine.fill("");
     }
     chart.SeriesAttribute[1].KvTagName = "Nope";
     live->ConnectKorvane(true);
-    EXPECT_FALSE(live->IsConnectKorvane());
+    if (!chart.FbConnectKv)
+        GTEST_SKIP() << "core API stand-in not found";
+    EXPECT_TRUE(live->IsConnectKorvane());
     EXPECT_EQ(live->SyncID(), -1);
     EXPECT_EQ(live->MissingTags(), std::vector<std::string>{"Nope"});
+
+    // The picker fills the chart and the binding follows.
+    setenv("KORVANE_TAGSEL_ANSWER", "A", 1);
+    live->SelectRTCol();
+    unsetenv("KORVANE_TAGSEL_ANSWER");
+    EXPECT_EQ(chart.SeriesAttribute[1].KvTagName, "A");
+    EXPECT_TRUE(live->MissingTags().empty());
+    EXPECT_GE(live->SyncID(), 0);
 }
 
 TEST_F(LiveBindingTest, TagPickerRebindsThePensAndAnswersFalse) {
@@ -245,4 +258,27 @@ TEST_F(LiveBindingTest, DummyDataEndsAtTheWindowEndWithItsSpike) {
     ClearSeries(chart, 0);
     live->InsertDummy();
     EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, 0);
+}
+
+TEST_F(LiveBindingTest, AFailedTickIsLoggedAndDoesNotEscapeTheTimer) {
+    TTempFolder folder;
+    setenv("XDG_DATA_HOME", folder.Path().c_str(), 1);
+    std::filesystem::create_directories(folder.File("korvane"));
+    folder.Write("korvane/tovrani.log", "");
+    ASSERT_EQ(KvChartLogFile(), folder.File("korvane/tovrani.log"));
+    // The host's handler of the line cursor runs inside the tick.
+    chart.FOnLineCursorChange = [](TKvChart *, double, TDateTime, TDateTime) {
+        throw std::runtime_error("the host's handler failed");
+    };
+    chart.FDInterval = 1;
+    live->fRtData[1] = 5;
+    live->fLastAdd = 0;
+    EXPECT_NO_THROW(live->Tick());
+    EXPECT_NE(folder.Read("korvane/tovrani.log").find("ee: the host's handler failed"), std::string::npos)
+        << folder.Read("korvane/tovrani.log");
+    // The next boundary is tried again.
+    live->fLastAdd = 0;
+    EXPECT_NO_THROW(live->Tick());
+    chart.FOnLineCursorChange = nullptr;
+    unsetenv("XDG_DATA_HOME");
 }

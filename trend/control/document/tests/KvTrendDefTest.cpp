@@ -3,6 +3,7 @@
 #include "trend/control/document/KvTrendDef.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/document/KvDefValues.h"
 #include "trend/control/document/KvXmlDoc.h"
 
@@ -184,6 +185,67 @@ TEST_F(TrendDefTest, LoadErrorsAreReported) {
     EXPECT_NE(r.Error.find("KorvaneTrendDef"), std::string::npos);
     r = LoadFromFile(chart, links, Temp.File("none.kdt"));
     EXPECT_FALSE(r.Ok);
-    EXPECT_NE(r.Error.find("File not exists"), std::string::npos);
+    EXPECT_EQ(r.Error, "File \"" + Temp.File("none.kdt") + "\" not found.");
     EXPECT_FALSE(SaveToFile(chart, links, Temp.File("no/such/dir/a.kdt")));
+}
+
+TEST_F(TrendDefTest, ADocumentThatDoesNotLoadLeavesTheChartAsItWas) {
+    chart.FstrCaption = "good";
+    ASSERT_TRUE(SaveToFile(chart, links, Temp.File("good.kdt")));
+    chart.FstrCaption = "changed";
+    ASSERT_TRUE(LoadFromFile(chart, links, Temp.File("good.kdt")).Ok);
+    ASSERT_EQ(chart.FstrCaption, "good");
+    const std::string loaded = chart.fFilename;
+
+    Temp.Write("damaged.kdt", std::string("\x00\x01\x02\xff<KorvaneTrendDef", 20));
+    Temp.Write("other.kdt", "<?xml version=\"1.0\"?>\r\n<KorvaneWebServer/>\r\n");
+    struct TCase {
+        std::string Path;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {Temp.File("damaged.kdt"), "File \"" + Temp.File("damaged.kdt") + "\" is not a trend definition: "},
+        {Temp.File("other.kdt"),
+         "File \"" + Temp.File("other.kdt") + "\" is not a trend definition: the root element is not KorvaneTrendDef"},
+        {Temp.File("gone.kdt"), "File \"" + Temp.File("gone.kdt") + "\" not found."},
+        {Temp.Path(), "File \"" + Temp.Path() + "\" cannot be read: it is a folder"},
+    };
+    for (const TCase &c : cases) {
+        TKvDefLoadResult r = LoadFromFile(chart, links, c.Path);
+        EXPECT_FALSE(r.Ok) << c.Path;
+        EXPECT_EQ(r.Error.rfind(c.Message, 0), 0u) << r.Error;
+        for (char ch : r.Error)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << r.Error;
+        EXPECT_EQ(chart.FstrCaption, "good") << c.Path;
+        EXPECT_EQ(chart.fFilename, loaded) << c.Path;
+    }
+}
+
+TEST_F(TrendDefTest, TheLegendSelectionComesBackWithTheDocument) {
+    chart.resize(800, 500);
+    chart.BuildControls();
+    for (int n = 1; n <= KvPenCount; ++n)
+        chart.SeriesAttribute[n].Visible = n <= 3;
+    std::string text = SaveToText(chart, links);
+    const std::string saved = "<SelectSeries>0</SelectSeries>";
+    ASSERT_NE(text.find(saved), std::string::npos);
+    struct TCase {
+        const char *Stored;
+        int Row; // grid row selected after loading: pens on rows 1 to 3, "all axes" on row 4
+        const char *Written;
+    };
+    const TCase cases[] = {{"2", 2, "2"}, {"3", 3, "3"}, {"9", 4, "0"}, {"0", 4, "0"}};
+    for (const TCase &c : cases) {
+        std::string doc = text;
+        doc.replace(doc.find(saved), saved.size(), std::string("<SelectSeries>") + c.Stored + "</SelectSeries>");
+        ASSERT_TRUE(LoadFromText(chart, links, doc).Ok);
+        ASSERT_TRUE(chart.FGrid);
+        EXPECT_EQ(chart.FGrid->RowCount(), 5);
+        EXPECT_EQ(chart.FGrid->Row(), c.Row) << c.Stored;
+        EXPECT_EQ(chart.FSelRow, c.Stored[0] == '0' ? 0 : -1) << c.Stored;
+        // The next save writes what the grid shows.
+        EXPECT_NE(SaveToText(chart, links).find(std::string("<SelectSeries>") + c.Written + "</SelectSeries>"),
+                  std::string::npos)
+            << c.Stored;
+    }
 }

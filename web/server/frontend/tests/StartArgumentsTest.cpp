@@ -65,22 +65,21 @@ TEST(WebHostCommandLine, OptionsAndDocuments) {
         std::string Document;
         bool Start, Icon;
         int Wait;
+        std::string Error;
     } cases[] = {
-        {{"/REGSERVER"}, TWebHostRegistration::Register, "", false, false, 0},
-        {{"/unRegServer", "/start"}, TWebHostRegistration::Unregister, "", false, false, 0},
-        {{"/start", "/regserver"}, TWebHostRegistration::None, "", true, false, 0},
-        {{temp.File("a.kvw"), temp.File("b.kvw"), "missing.kvw"},
-         TWebHostRegistration::None,
-         temp.File("b.kvw"),
-         false,
-         false,
-         0},
-        {{"-START", "/Icon"}, TWebHostRegistration::None, "", true, true, 0},
-        {{"/started", "/iconic"}, TWebHostRegistration::None, "", false, false, 0},
-        {{"/w5", "/start"}, TWebHostRegistration::None, "", true, false, 0}, // three characters: no wait
-        {{"/w05"}, TWebHostRegistration::None, "", false, false, 5},
-        {{"-W12", "/w3x"}, TWebHostRegistration::None, "", false, false, 0}, // the last one wins
-        {{"/w30", "-w012"}, TWebHostRegistration::None, "", false, false, 12},
+        {{"/REGSERVER"}, TWebHostRegistration::Register, "", false, false, 0, ""},
+        {{"/unRegServer", "/start"}, TWebHostRegistration::Unregister, "", false, false, 0, ""},
+        {{"/start", "/regserver"}, TWebHostRegistration::None, "", true, false, 0, "unknown option /regserver"},
+        {{temp.File("a.kvw"), temp.File("b.kvw")}, TWebHostRegistration::None, temp.File("b.kvw"), false, false, 0, ""},
+        {{"-START", "/Icon"}, TWebHostRegistration::None, "", true, true, 0, ""},
+        {{"/started"}, TWebHostRegistration::None, "", false, false, 0, "unknown option /started"},
+        {{"/iconic"}, TWebHostRegistration::None, "", false, false, 0, "unknown option /iconic"},
+        {{"/w5", "/start"}, TWebHostRegistration::None, "", true, false, 5, ""},
+        {{"/w05"}, TWebHostRegistration::None, "", false, false, 5, ""},
+        {{"-W12", "/w3x"}, TWebHostRegistration::None, "", false, false, 12, "malformed wait /w3x (seconds from 0 to 86400)"},
+        {{"/w30", "-w012"}, TWebHostRegistration::None, "", false, false, 12, ""}, // the last one wins
+        {{"/wait"}, TWebHostRegistration::None, "", false, false, 0, "unknown option /wait"},
+        {{"/w999999999999"}, TWebHostRegistration::None, "", false, false, 0, "malformed wait /w999999999999 (seconds from 0 to 86400)"},
     };
     for (const TCase &c : cases) {
         TWebHostCommandLine line = ParseWebHostCommandLine(c.Args);
@@ -90,5 +89,21 @@ TEST(WebHostCommandLine, OptionsAndDocuments) {
         EXPECT_EQ(line.Start, c.Start) << what;
         EXPECT_EQ(line.Icon, c.Icon) << what;
         EXPECT_EQ(line.WaitSeconds, c.Wait) << what;
+        EXPECT_EQ(line.Error, c.Error) << what;
+        EXPECT_EQ(line.DocumentError, "") << what;
     }
+}
+
+TEST(WebHostCommandLine, HelpAndDocumentsThatAreNotThere) {
+    TTempFolder temp;
+    for (const char *help : {"--help", "-h", "/?"})
+        EXPECT_TRUE(ParseWebHostCommandLine({"/start", help}).Help) << help;
+    // A path names a document even when it is not there; the reason comes before any window.
+    TWebHostCommandLine line = ParseWebHostCommandLine({temp.File("missing.kvw")});
+    EXPECT_EQ(line.Document, temp.File("missing.kvw"));
+    EXPECT_EQ(line.DocumentError, "File \"" + temp.File("missing.kvw") + "\" not found.");
+    line = ParseWebHostCommandLine({"plain.kvw"});
+    EXPECT_EQ(line.DocumentError, "File \"plain.kvw\" not found.");
+    line = ParseWebHostCommandLine({temp.Path()});
+    EXPECT_EQ(line.DocumentError, "File \"" + temp.Path() + "\" cannot be read: it is a folder");
 }

@@ -14,12 +14,14 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/net/TcpServer.h"
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -189,7 +191,7 @@ TEST_F(WebHostForm, SavesLoadsAndAsksBeforeLosingChanges) {
     {
         auto form = Make(Temp.File("missing.kvw"));
         ASSERT_FALSE(RecordedMessages().empty());
-        EXPECT_EQ(RecordedMessages().back().Text, "File Not found " + Temp.File("missing.kvw"));
+        EXPECT_EQ(RecordedMessages().back().Text, "File \"" + Temp.File("missing.kvw") + "\" not found.");
         EXPECT_EQ(form->ReferenceText(), "");
         EXPECT_EQ(form->Settings().Port, 80);
     }
@@ -242,6 +244,83 @@ TEST_F(WebHostForm, StartServesTheDocumentRootAndStopEndsIt) {
     Picture(form.get(), "KvWebHost-odbc");
     form->PageControl1->SetActivePageIndex(3);
     Picture(form.get(), "KvWebHost-log");
+}
+
+TEST_F(WebHostForm, AStartThatFailsSaysWhyAndStaysStopped) {
+    auto form = Make();
+    form->DsnEdit->SetText("");
+    form->show();
+    struct TCase {
+        std::string Root;
+        int Port;
+        std::string Reason;
+    };
+    // A port some other socket holds.
+    const int taken = FreeLoopbackPort();
+    TTcpServer holder;
+    ASSERT_TRUE(holder.Listen("0.0.0.0", taken));
+    Temp.Write("www/plain.txt", "not a folder\n");
+    const TCase cases[] = {
+        {Temp.File("none"), FreeLoopbackPort(), "document root \"" + Temp.File("none") + "/\" not found"},
+        {Temp.File("www/plain.txt"), FreeLoopbackPort(), "document root \"" + Temp.File("www/plain.txt") + "/\" is not a folder"},
+        {Temp.File("www"), taken, "port " + std::to_string(taken) + " is already in use"},
+    };
+    for (const TCase &c : cases) {
+        form->RootDirEdit->SetText(c.Root);
+        form->PortEdit->SetValue(c.Port);
+        form->Start();
+        EXPECT_FALSE(form->Running()) << c.Reason;
+        EXPECT_NE(form->StartError().find(c.Reason), std::string::npos) << form->StartError();
+        EXPECT_TRUE(form->StartButton->isEnabled());
+        EXPECT_FALSE(form->StopButton->isEnabled());
+        EXPECT_TRUE(form->PageControl1->isTabEnabled(0));
+        EXPECT_EQ(form->ClientDisplay->OnColor(), clRed);
+        EXPECT_EQ(Column(form->LogList, 1).front(), "WebAdapter 開始失敗: " + form->StartError());
+        const std::string status = form->statusBar()->currentMessage().toStdString();
+        EXPECT_EQ(status, "WebAdapter 停止 - 開始失敗: " + form->StartError());
+    }
+    Picture(form.get(), "KvWebHost-start-failed");
+}
+
+TEST_F(WebHostForm, ADocumentThatDoesNotOpenChangesNothing) {
+    const std::string good = Temp.File("good.kvw");
+    {
+        auto form = Make();
+        form->PortEdit->SetValue(8124);
+        TDialogDriver::ChooseFile(good);
+        ASSERT_TRUE(form->FileSaveAs());
+    }
+    Temp.Write("damaged.kvw", std::string("\x89PNG\r\n\x1a\n\x00\x01\x02", 11));
+    Temp.Write("other.kvw", "<?xml version=\"1.0\"?>\r\n<KorvaneTrendDef/>\r\n");
+    auto form = Make(good);
+    ClearRecordedMessages();
+    const std::string reference = form->ReferenceText();
+    struct TCase {
+        std::string Path;
+        std::string Message;
+    };
+    const TCase cases[] = {
+        {Temp.File("damaged.kvw"), "File \"" + Temp.File("damaged.kvw") + "\" is not a web server settings document: "},
+        {Temp.File("other.kvw"),
+         "File \"" + Temp.File("other.kvw") + "\" is not a web server settings document: its root element is not "
+                                              "KorvaneWebServer"},
+        {Temp.File("gone.kvw"), "File \"" + Temp.File("gone.kvw") + "\" not found."},
+        {Temp.Path(), "File \"" + Temp.Path() + "\" cannot be read: it is a folder"},
+    };
+    for (const TCase &c : cases) {
+        ClearRecordedMessages();
+        form->OpenDocument(c.Path);
+        ASSERT_EQ(RecordedMessages().size(), 1u) << c.Path;
+        const std::string said = RecordedMessages()[0].Text;
+        EXPECT_EQ(said.rfind(c.Message, 0), 0u) << said;
+        for (char ch : said)
+            EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << said;
+        EXPECT_EQ(form->FileName(), good);
+        EXPECT_EQ(form->windowTitle().toStdString(), "good.kvw - KorWebServer");
+        EXPECT_EQ(form->Settings().Port, 8124);
+        EXPECT_EQ(form->ReferenceText(), reference);
+        EXPECT_EQ(form->OpenFileHistories1->List(), std::vector<std::string>{good});
+    }
 }
 
 TEST_F(WebHostForm, TheStopEventStopsTheServerAndClosesTheWindow) {

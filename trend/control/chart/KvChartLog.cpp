@@ -1,5 +1,5 @@
 // The chart's debug log file, kept in the user's own data folder.
-#include "trend/control/commands/KvChartLog.h"
+#include "trend/control/chart/KvChartLog.h"
 
 #include "platform/system/DebugLog.h"
 

@@ -1,4 +1,4 @@
-// The trend chart's own debug log: the live refresh and the data-logger link append their
+// The trend chart's own debug log: the live tick and the data-logger link append their
 // failures to it. It is written only while the file exists, so creating it switches logging on.
 #pragma once
 
