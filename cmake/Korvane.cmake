@@ -66,7 +66,11 @@ function(kv_library)
     if(A_SHARED)
         add_library(${name} SHARED ${A_SOURCES})
         set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_SHARED})
-        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        # clang's sanitizer runtimes live in the executables, so a fuzzing build leaves their
+        # symbols to be resolved at load time.
+        if(NOT KV_FUZZ)
+            target_link_options(${name} PRIVATE -Wl,--no-undefined)
+        endif()
     else()
         add_library(${name} STATIC ${A_SOURCES})
     endif()
