@@ -256,6 +256,15 @@ bool TOle2File::SelectStream(std::u16string_view name, bool tolerateMissing) {
     FCurrentEntry = ReadEntry(index);
     FCurrentName = std::u16string(name);
     FPosition = 0;
+    // Callers size their buffers by the stream's size, so a size no chain in this file could hold
+    // is refused here.
+    if (StreamSize() > FSectorsInFile * FHeader.SectorSize) {
+        std::u16string label = StreamLabel();
+        FCurrentEntry.reset();
+        FCurrentName.clear();
+        RaiseInvalidFile(label + u" declares " + Num(StreamSize()) + u" bytes, the file holds " +
+                         Num(FSectorsInFile * FHeader.SectorSize));
+    }
     return true;
 }
 
