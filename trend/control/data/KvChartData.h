@@ -48,6 +48,9 @@ public:
     // What went wrong or was cut in the last load (unknown names, row cap); the notice handler
     // hears each as it happens.
     std::string FLoadNotes;
+    // Rows aimed at per statement of a database load: a long range is read in slices of about
+    // this many rows, so drivers that hold a whole result stay small. 0 reads it in one.
+    int FSliceRows = 20000;
     std::function<void(const std::string &note)> OnNotice;
     // Shows the read-password dialog for the code; the dialog answers ReadPasswordEntered.
     std::function<void(int code)> AskReadPassword;

@@ -210,75 +210,110 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
             text = ReplaceFirst(ReplaceFirst(query.SqlText, "?", ":T1"), "?", ":T2");
         args = {std::string("T1"), d1, std::string("T2"), d2};
     }
-    try {
-        if (!RunQuery(db, text, remote, args)) {
-            Note("query over " + query.TableText + " failed");
-            endLoad();
-            return;
-        }
-        int step = !remote && c.fbSimpleCull ? ThinningStep(d2 - d1) : -1;
-        bool twoX = query.XColText.find(',') != std::string::npos;
-        int rows = 0;
-        if (FLastResult != 1 && FLastResult != 100) {
-            while (true) {
-                int f = db.FetchNext();
-                if (f != 0 && f != 1)
-                    break;
-                if (remote && rows >= KvRemoteRowCap) {
-                    Note("query over " + query.TableText + " cut at " + std::to_string(KvRemoteRowCap) + " rows");
-                    break;
-                }
-                ++rows;
-                TDateTime t;
-                if (!TryRowTime(db, remote, t))
-                    continue; // a row without a readable time has no place on the axis
-                if (step >= 0) {
-                    TCalendarTime ct = DecodeDateTime(t);
-                    int sec = ct.Hour * 3600 + ct.Minute * 60 + ct.Second;
-                    if (step == 0 ? sec != 0 : sec % step != 0)
-                        continue;
-                }
-                std::int64_t x = DtToMs(t);
-                int code = WindowCode(x, E, R);
-                int col = twoX ? 2 : 1;
-                for (int n = 1; n <= KvPenCount; ++n) {
-                    if (!query.Pens[n])
-                        continue;
-                    int field = col++;
-                    if (!PenPassesMode(c, n, mode))
-                        continue;
-                    TKvSeriresAttibutes &sa = c.SeriesAttribute[n];
-                    double v = KvNoValue;
-                    lastX[static_cast<size_t>(n)] = x;
-                    // Numeric ODBC columns are taken as numbers, without a trip through text.
-                    int kind = remote ? -1 : db.FieldType(field);
-                    if (sa.fDataType != dtString && (kind == fdtDouble || kind == fdtInteger)) {
-                        v = db.FieldDouble(field);
-                        if (std::isnan(v))
-                            v = KvNoValue;
-                        AddXY(c, n, x, v, code);
-                        lastV[static_cast<size_t>(n)] = v;
-                        continue;
-                    }
-                    std::string s = db.FieldString(field);
-                    if (sa.fDataType == dtString) {
-                        if (IsBlankText(s)) {
-                            AddXY(c, n, x, 0, code);
-                            v = 0;
-                        } else {
-                            v = StringIndex(c, s);
-                            AddXY(c, n, x, v, code);
-                        }
-                    } else {
-                        if (!TryRowValue(s, !remote, v))
-                            v = KvNoValue;
-                        AddXY(c, n, x, v, code);
-                    }
+    int step = !remote && c.fbSimpleCull ? ThinningStep(d2 - d1) : -1;
+    bool twoX = query.XColText.find(',') != std::string::npos;
+    int rows = 0;
+    // Reads the rows of the statement just run; answers how many it delivered.
+    auto readRows = [&]() -> int {
+        int read = 0;
+        if (FLastResult == 1 || FLastResult == 100)
+            return read;
+        while (true) {
+            int f = db.FetchNext();
+            if (f != 0 && f != 1)
+                break;
+            if (remote && rows >= KvRemoteRowCap) {
+                Note("query over " + query.TableText + " cut at " + std::to_string(KvRemoteRowCap) + " rows");
+                break;
+            }
+            ++rows;
+            ++read;
+            TDateTime t;
+            if (!TryRowTime(db, remote, t))
+                continue; // a row without a readable time has no place on the axis
+            if (step >= 0) {
+                TCalendarTime ct = DecodeDateTime(t);
+                int sec = ct.Hour * 3600 + ct.Minute * 60 + ct.Second;
+                if (step == 0 ? sec != 0 : sec % step != 0)
+                    continue;
+            }
+            std::int64_t x = DtToMs(t);
+            int code = WindowCode(x, E, R);
+            int col = twoX ? 2 : 1;
+            for (int n = 1; n <= KvPenCount; ++n) {
+                if (!query.Pens[n])
+                    continue;
+                int field = col++;
+                if (!PenPassesMode(c, n, mode))
+                    continue;
+                TKvSeriresAttibutes &sa = c.SeriesAttribute[n];
+                double v = KvNoValue;
+                lastX[static_cast<size_t>(n)] = x;
+                // Numeric ODBC columns are taken as numbers, without a trip through text.
+                int kind = remote ? -1 : db.FieldType(field);
+                if (sa.fDataType != dtString && (kind == fdtDouble || kind == fdtInteger)) {
+                    v = db.FieldDouble(field);
+                    if (std::isnan(v))
+                        v = KvNoValue;
+                    AddXY(c, n, x, v, code);
                     lastV[static_cast<size_t>(n)] = v;
+                    continue;
                 }
+                std::string s = db.FieldString(field);
+                if (sa.fDataType == dtString) {
+                    if (IsBlankText(s)) {
+                        AddXY(c, n, x, 0, code);
+                        v = 0;
+                    } else {
+                        v = StringIndex(c, s);
+                        AddXY(c, n, x, v, code);
+                    }
+                } else {
+                    if (!TryRowValue(s, !remote, v))
+                        v = KvNoValue;
+                    AddXY(c, n, x, v, code);
+                }
+                lastV[static_cast<size_t>(n)] = v;
             }
         }
-        db.Final();
+        return read;
+    };
+    try {
+        if (remote || direct || FSliceRows <= 0 || query.SliceSqlText.empty()) {
+            if (!RunQuery(db, text, remote, args)) {
+                Note("query over " + query.TableText + " failed");
+                endLoad();
+                return;
+            }
+            readRows();
+            db.Final();
+        } else {
+            // Slices [from, from + width) in whole seconds, the last one closed at d2 as the
+            // statement is; the width follows the rows the previous slice delivered.
+            std::string open = ReplaceFirst(ReplaceFirst(query.SliceSqlText, "?", ":T1"), "?", ":T2");
+            std::int64_t first = DtToMs(d1) / 1000, last = DtToMs(d2) / 1000;
+            std::int64_t width = std::max<std::int64_t>((last - first) / 64, 1);
+            TDateTime from = d1;
+            std::int64_t fromSec = first;
+            while (true) {
+                bool inner = fromSec + width < last;
+                std::int64_t toSec = fromSec + width;
+                TDateTime to = inner ? static_cast<double>(toSec) / 86400 : d2;
+                if (!RunQuery(db, inner ? open : text, false, {std::string("T1"), from, std::string("T2"), to})) {
+                    Note("query over " + query.TableText + " failed");
+                    endLoad();
+                    return;
+                }
+                int n = readRows();
+                db.Final();
+                if (!inner)
+                    break;
+                from = to;
+                fromSec = toSec;
+                std::int64_t next = n > 0 ? width * FSliceRows / n : width * 2;
+                width = std::clamp<std::int64_t>(next, std::max<std::int64_t>(width / 8, 1), width * 2);
+            }
+        }
     } catch (const std::exception &e) {
         Note("query over " + query.TableText + " failed: " + e.what());
     }

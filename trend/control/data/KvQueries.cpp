@@ -154,10 +154,12 @@ void BuildQueries(TKvChart &chart, TKvQueries &que, TKvChartDB *db, std::string 
             for (int n = 1; n <= KvPenCount; ++n)
                 if (query.Pens[n])
                     select += "," + catalog.Column(table, chart.SeriesAttribute[n].colName);
-            query.SqlText = select + " from " + QuoteSqlIdentifier(table) + " where " + x1 + ">= ? and " + x1 +
-                            " <= ? order by " + xcols;
+            std::string head = select + " from " + QuoteSqlIdentifier(table) + " where " + x1 + ">= ? and " + x1;
+            query.SqlText = head + " <= ? order by " + xcols;
+            query.SliceSqlText = head + " < ? order by " + xcols;
         } catch (const std::exception &e) {
             query.SqlText.clear();
+            query.SliceSqlText.clear();
             if (errors)
                 *errors += std::string(e.what()) + "\n";
         }

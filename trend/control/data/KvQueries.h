@@ -16,6 +16,8 @@ struct TKvQuery {
     std::string TableText;
     std::string XColText;
     std::string SqlText; // empty when the names could not be checked against the database
+    // SqlText with the range end left out ("< ?"): the inner slices of a long range.
+    std::string SliceSqlText;
 };
 
 struct TKvQueries {

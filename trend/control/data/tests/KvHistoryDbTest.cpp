@@ -145,6 +145,7 @@ TEST_F(HistoryDbTest, QueriesGroupByTableAndCheckNames) {
     EXPECT_TRUE(q.Pens[1] && q.Pens[2] && !q.Pens[3]);
     EXPECT_EQ(q.SelectText, "select t,a,b");
     EXPECT_EQ(q.SqlText, "select \"t\",\"a\",\"b\" from \"hist\" where \"t\">= ? and \"t\" <= ? order by \"t\"");
+    EXPECT_EQ(q.SliceSqlText, "select \"t\",\"a\",\"b\" from \"hist\" where \"t\">= ? and \"t\" < ? order by \"t\"");
     // The table "other" does not exist: no statement, and the load says why.
     EXPECT_TRUE(data.m_Que.Items[1].SqlText.empty());
     EXPECT_NE(data.FLoadNotes.find("other"), std::string::npos);
@@ -183,6 +184,56 @@ TEST_F(HistoryDbTest, OdbcAndRemoteServerGiveTheSamePoints) {
     TPoints remote = LoadRemote();
     EXPECT_TRUE(Notes.empty()) << Notes;
     EXPECT_EQ(remote, odbc);
+}
+
+TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
+    // 3,000 rows 0.4 s apart from 11:45 (fractions of a second on slice edges), NULLs, a
+    // text that is no number and a text pen, read in one statement and in slices of a few rows.
+    std::string sql = "create table dense(t TEXT, a REAL, b, s TEXT); begin;";
+    for (int k = 0; k < 3000; ++k) {
+        TDateTime t = EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0) + k * 0.4 / 86400;
+        TCalendarTime c = DecodeDateTime(t);
+        char ts[64];
+        std::snprintf(ts, sizeof ts, "%04d-%02d-%02d %02d:%02d:%02d.%d00", c.Year, c.Month, c.Day, c.Hour, c.Minute,
+                      c.Second, (k * 4) % 10);
+        std::string a = k % 7 == 0 ? "NULL" : std::to_string(k % 50);
+        std::string b = k % 11 == 0 ? "'abc'" : k % 13 == 0 ? "NULL" : "'" + std::to_string(k) + ".25'";
+        std::string text = k % 5 == 0 ? "NULL" : "'state " + std::to_string(k % 4) + "'";
+        sql += "insert into dense values('" + std::string(ts) + "'," + a + "," + b + "," + text + ");";
+    }
+    Temp.Write("dense.sql", sql + "commit;");
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), ".read " + Temp.File("dense.sql")}), 0);
+    Pen(1, "dense", "a");
+    Pen(2, "dense", "b");
+    Pen(3, "dense", "s");
+    chart.SeriesAttribute[3].MinValueC = chart.SeriesAttribute[3].MaxValueC = 0;
+    auto load = [&](int sliceRows) {
+        TKvChartData data(chart);
+        data.FSliceRows = sliceRows;
+        chart.FODBCDSN = "KvTrendHist";
+        EXPECT_TRUE(data.OpenDB());
+        data.BuildQueries();
+        data.LoadHistory(0);
+        EXPECT_TRUE(data.FLoadNotes.empty()) << data.FLoadNotes;
+        std::vector<TPoints> pens;
+        for (int n = 1; n <= 3; ++n)
+            pens.push_back(chart.SeriesAttribute[n].Data ? PointsOf(chart, n) : TPoints());
+        return std::make_pair(pens, chart.fStrList);
+    };
+    struct TWindow {
+        std::int64_t end, range;
+    };
+    // The whole table, a window inside it, one of 5 s (its end one second later) and one
+    // without rows.
+    for (TWindow w : {TWindow{At(12, 5, 0), 1200000}, TWindow{At(12, 0, 0), 600000},
+                      TWindow{At(11, 52, 3), 5000}, TWindow{At(13, 30, 0), 600000}}) {
+        chart.FXValueMAX64D = chart.FXValueMAX64U = w.end;
+        chart.FXValueRange64 = w.range;
+        auto whole = load(0);
+        EXPECT_EQ(whole.first[0].empty(), w.end == At(13, 30, 0));
+        for (int rows : {1, 7, 100, 2999})
+            EXPECT_EQ(load(rows), whole) << "window end " << w.end << ", slices of " << rows << " rows";
+    }
 }
 
 TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
