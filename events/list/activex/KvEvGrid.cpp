@@ -5,14 +5,19 @@
 
 #include "events/list/activex/KvEvGridForm.h"
 #include "events/list/view/EvGrid.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/DocumentError.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shared/services/net/InternetRequest.h"
+#include "shared/services/xml/Encoding.h"
 
 #include <filesystem>
 #include <stdexcept>
 
 namespace {
+
+const char *const EventListDocumentKind = "an event list settings document";
 
 TFontDesc GridFont() {
     TFontDesc font;
@@ -148,28 +153,49 @@ void TKvEvGrid::ShowPlaceholder() {
 // A document that does not parse raises from LoadFromStream: the new grid goes with the
 // unique pointer and what was shown stays.
 void TKvEvGrid::LoadSrc(const std::string &value) {
-    std::shared_ptr<TClientSite> site = Site();
-    const bool inWeb = site && site->IsWebBrowser();
+    const std::string previous = fFilename;
     fFilename = value;
-    if (!value.empty() && inWeb) {
-        bool inBrowser = false;
-        TSiteLocation location = [site] { return site->Location(); };
-        std::string stream = LoadUrlToStream(inBrowser, location, value);
-        if (!stream.empty()) {
-            std::unique_ptr<TEvGrid> grid = NewGrid(site);
-            grid->fFilename = value;
-            grid->LoadFromStream(stream);
-            ShowGrid(std::move(grid));
-            return;
-        }
-    } else if (!value.empty() && std::filesystem::is_regular_file(value)) {
-        std::unique_ptr<TEvGrid> grid = NewGrid(nullptr);
-        grid->fFilename = value;
-        grid->LoadFromFile(value);
-        ShowGrid(std::move(grid));
+    if (value.empty()) {
+        ShowPlaceholder();
         return;
     }
-    ShowPlaceholder();
+    std::shared_ptr<TClientSite> site = Site();
+    const bool inWeb = site && site->IsWebBrowser();
+    std::string stream, reason;
+    try {
+        if (inWeb) {
+            bool inBrowser = false;
+            TSiteLocation location = [site] { return site->Location(); };
+            stream = LoadUrlToStream(inBrowser, location, value);
+            if (stream.empty())
+                reason = "no document came back";
+        } else if (std::filesystem::is_regular_file(value)) {
+            stream = ReadFileBytes(value);
+            if (stream.empty())
+                reason = "the document is empty";
+        } else if (std::filesystem::is_directory(value)) {
+            reason = "it is a folder";
+        }
+    } catch (const std::exception &error) {
+        reason = error.what();
+    }
+    // A document that cannot be fetched shows the placeholder, as without one; the reason goes to
+    // the debug log, since the put itself does not fail.
+    if (stream.empty()) {
+        DebugTrace("KvEvGrid: " + DocumentOpenError(value, EventListDocumentKind, reason));
+        ShowPlaceholder();
+        return;
+    }
+    // One that does not parse fails the put with one message naming it; what was shown stays.
+    std::unique_ptr<TEvGrid> grid = NewGrid(inWeb ? site : nullptr);
+    grid->fFilename = value;
+    try {
+        grid->LoadFromStream(stream);
+    } catch (const std::exception &error) {
+        fFilename = previous;
+        throw std::runtime_error(DocumentOpenError(value, EventListDocumentKind, error.what()));
+    }
+    ShowGrid(std::move(grid));
 }
 
 TEvGrid &TKvEvGrid::NeedGrid(const char *member) {

@@ -213,3 +213,26 @@ TEST_F(EvGridControl, GridEventsReachTheSink) {
 }
 
 } // namespace
+
+TEST_F(EvGridControl, ADamagedDocumentFailsThePutAndKeepsTheList) {
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->Widget();
+    const std::string good = WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG order by ID");
+    control->Put("SRC", TVariant(good));
+    TEvGrid *shown = control->Grid();
+    ASSERT_NE(shown, nullptr);
+
+    const std::string damaged = Temp.File("damaged.kgr");
+    Temp.Write("damaged.kgr", std::string("<?xml\x01\x02\xff\xfe", 10));
+    try {
+        control->Put("SRC", TVariant(damaged));
+        FAIL() << "a damaged document was taken";
+    } catch (const std::exception &error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("File \"" + damaged + "\" is not an event list settings document"), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find('\x01'), std::string::npos) << "raw bytes in the message";
+    }
+    EXPECT_EQ(control->Grid(), shown);
+    EXPECT_EQ(control->Get("SRC").AsText(), good);
+}
