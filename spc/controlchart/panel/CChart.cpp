@@ -5,6 +5,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/FormPanel.h"
 #include "shared/services/net/InternetRequest.h"
+#include "shared/services/net/UrlUtil.h"
 
 #include <QVBoxLayout>
 
@@ -83,14 +84,14 @@ void TCChart::SetSrc(const std::string &v) {
     ::close(fd);
     if (!written)
         throw std::runtime_error("Cannot write the temporary file " + tmpl);
-    LoadParam(tmpl);
+    LoadParam(tmpl, ResolveAgainstPage(address, FClientSite));
     std::remove(tmpl.c_str());
 }
 
-void TCChart::LoadParam(const std::string &path) {
+void TCChart::LoadParam(const std::string &path, const std::string &shown) {
     FSrc = path;
     FChartForm->Fsrc = path;
-    FChartForm->ReadParam(path);
+    FChartForm->ReadParam(path, shown);
     FChartForm->XRangeChange();
 }
 

@@ -26,7 +26,8 @@ public:
 
     void SetSrc(const std::string &v);
     const std::string &Src() const { return FSrc; }
-    void LoadParam(const std::string &path);
+    // shown: how messages name the document; the path by default.
+    void LoadParam(const std::string &path, const std::string &shown = {});
     void SaveParam(const std::string &path);
     void NewFile();
     void SetRDate(const std::string &Value);

@@ -74,7 +74,8 @@ public:
 
     // Settings document.
     void WriteParam(const std::string &path);
-    void ReadParam(const std::string &path);
+    // shown: how messages name the document (the address it was fetched from); the path by default.
+    void ReadParam(const std::string &path, const std::string &shown = {});
 
     // Subgroups: Data holds the values separated by commas; rule1/rule2 receive the codes.
     void AddDataRuleCheck(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2);

@@ -1,6 +1,7 @@
 // Capture and apply of the chart's settings document: the property table in both directions,
 // the list sections, the adaptations of older document versions, and the restart of the chart.
 #include "platform/system/CodePage.h"
+#include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/panel/ControlChart.h"
 #include "spc/controlchart/panel/PFormat.h"
@@ -243,21 +244,21 @@ void TControlChart::Apply(const TPFormat &pf) {
     FormColor = FFormColor;
 }
 
-void TControlChart::ReadParam(const std::string &path) {
+void TControlChart::ReadParam(const std::string &path, const std::string &shown) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         throw std::runtime_error(std::string("Load Param Error : ") + KNotFound + "\r\n" + path);
-    FEventColorList.clear();
-    Init();
+    // A document that does not read leaves the chart as it was, with one message naming the file.
     auto pf = std::make_unique<TPFormat>();
     try {
         pf->Load(path);
-    } catch (...) {
-        pf.reset();
-        KvMessageBox(KNotFound, "エラーメッセージ", MB_OK | MB_ICONERROR);
-        Init();
+    } catch (const std::exception &error) {
+        KvMessageBox(DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what()), "エラーメッセージ",
+                     MB_OK | MB_ICONERROR);
         return;
     }
+    FEventColorList.clear();
+    Init();
     try {
         Apply(*pf);
     } catch (const std::logic_error &) {

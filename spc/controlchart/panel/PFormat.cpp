@@ -351,8 +351,8 @@ void TPFormat::Load(const std::string &path) {
         ForEntries(section("AlarmSoundProp"), "AlarmSounds", 1, KAlarmSoundCount, [&](int i, auto f) {
             AlarmSounds[i] = {IntOf(f["rule_id"]), IntOf(f["sound_Cnt"]), IntOf(f["delay"]), DecodeText(f["path"])};
         });
-    } catch (...) {
-        KvMessageBox("XML Read Error = " + std::to_string(stage), "エラーメッセージ", MB_OK | MB_ICONERROR);
-        throw;
+    } catch (const std::exception &error) {
+        // The caller names the file in one message; the stage tells where the reading stopped.
+        throw EPFormatError("XML Read Error = " + std::to_string(stage) + ": " + error.what());
     }
 }

@@ -220,26 +220,37 @@ TEST_F(ParamDoc, FailuresReportAndResetTheChart) {
         return s;
     };
     const TCase cases[] = {
-        {"", {"XML Read Error = 2", "指定したファイルは見つかりませんでした"}},
-        {"<DIZODODAREVER><Props>", {"XML Read Error = 1", "指定したファイルは見つかりませんでした"}},
-        {"<other/>", {"XML Read Error = 2", "指定したファイルは見つかりませんでした"}},
-        {good.substr(0, good.find("  <AlarmSoundProp>")) + "</DIZODODAREVER>\r\n",
-         {"XML Read Error = 13", "指定したファイルは見つかりませんでした"}},
+        // A document that does not read: one message naming the file and the stage; the chart
+        // keeps its state. One that reads but does not apply: the Part's message and the Init state.
+        {"", {"XML Read Error = 2"}},
+        {"<DIZODODAREVER><Props>", {"XML Read Error = 1"}},
+        {"<other/>", {"XML Read Error = 2"}},
+        {good.substr(0, good.find("  <AlarmSoundProp>")) + "</DIZODODAREVER>\r\n", {"XML Read Error = 13"}},
         {replaced("<XScalVal>1</XScalVal>", "<XScalVal>abc</XScalVal>"), {"Error ReadParam"}},
         {replaced("<AlarmVisible>False</AlarmVisible>", "<AlarmVisible>Maybe</AlarmVisible>"), {"Error ReadParam"}},
     };
+    const std::string bad = folder.File("bad.xml");
     for (const TCase &k : cases) {
         ClearRecordedMessages();
         folder.Write("bad.xml", k.Text);
         c.FTCLRule = "before";
-        c.ReadParam(folder.File("bad.xml"));
+        c.ReadParam(bad);
         auto seen = RecordedMessages();
         ASSERT_EQ(seen.size(), k.Messages.size()) << k.Text.substr(0, 60);
+        const bool unread = k.Messages[0] != "Error ReadParam";
         for (size_t i = 0; i < seen.size(); ++i) {
-            EXPECT_EQ(seen[i].Text, k.Messages[i]);
+            if (unread) {
+                EXPECT_EQ(seen[i].Text.find("File \"" + bad + "\" is not a control chart settings document: " +
+                                            k.Messages[i]),
+                          0u)
+                    << seen[i].Text;
+                EXPECT_EQ(seen[i].Text.find("見つかりません"), std::string::npos) << seen[i].Text;
+            } else {
+                EXPECT_EQ(seen[i].Text, k.Messages[i]);
+            }
             EXPECT_EQ(seen[i].Flags & MB_ICONMASK, MB_ICONERROR);
         }
-        EXPECT_EQ(c.FTCLRule, ""); // Init state
+        EXPECT_EQ(c.FTCLRule, unread ? "before" : "");
     }
 }
 
