@@ -33,7 +33,7 @@ TSimulation::~TSimulation() {
         FThread.join();
 }
 
-double TSimulation::ValueAt(const TSimulationSpec &drive, double seconds, double previous, std::mt19937 &random) {
+double TSimulation::ValueAt(const TSimulationDrive &drive, double seconds, double previous, std::mt19937 &random) {
     double phase = seconds / drive.Cycle - std::floor(seconds / drive.Cycle);
     switch (drive.Kind) {
     case TSimulationKind::Ramp:
@@ -59,11 +59,11 @@ std::chrono::steady_clock::time_point TSimulation::Step(std::unique_lock<std::mu
         if (d.Due <= now) {
             // Curves run on the wall clock, so a history made from the same curves meets them.
             double seconds = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-            d.Value = ValueAt(d.Spec, seconds, d.Value, FRandom);
+            d.Value = ValueAt(d.Drive, seconds, d.Value, FRandom);
             writes.emplace_back(d.Id, TStoredTagValue::FromNumber(d.Value));
             // Keep to the period's grid so a slow tick does not drift the schedule.
             do
-                d.Due += std::chrono::milliseconds(d.Spec.PeriodMs);
+                d.Due += std::chrono::milliseconds(d.Drive.PeriodMs);
             while (d.Due <= now);
         }
         next = std::min(next, d.Due);

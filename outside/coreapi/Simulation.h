@@ -20,12 +20,12 @@ public:
     TSimulation &operator=(const TSimulation &) = delete;
 
     // The value of a simulation at t seconds since the Unix epoch (random walk: from the value before).
-    static double ValueAt(const TSimulationSpec &drive, double seconds, double previous, std::mt19937 &random);
+    static double ValueAt(const TSimulationDrive &drive, double seconds, double previous, std::mt19937 &random);
 
 private:
     struct TDriven {
         int32_t Id;
-        TSimulationSpec Spec;
+        TSimulationDrive Drive;
         double Value;
         std::chrono::steady_clock::time_point Due;
     };

@@ -144,7 +144,7 @@ TTagDef ParseLine(const std::vector<std::string> &f) {
                 throw TLineError{"simulation settings without a simulation"};
         return def;
     }
-    TSimulationSpec &s = def.Simulation;
+    TSimulationDrive &s = def.Simulation;
     if (sim == "ramp")
         s.Kind = TSimulationKind::Ramp;
     else if (sim == "sine")

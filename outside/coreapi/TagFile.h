@@ -16,7 +16,7 @@
 
 enum class TSimulationKind { None, Ramp, Sine, RandomWalk, Square };
 
-struct TSimulationSpec {
+struct TSimulationDrive {
     TSimulationKind Kind = TSimulationKind::None;
     int PeriodMs = 0;
     double Low = 0;
@@ -27,7 +27,7 @@ struct TSimulationSpec {
 struct TTagDef {
     TTagEntry Entry;
     TStoredTagValue Initial;
-    TSimulationSpec Simulation;
+    TSimulationDrive Simulation;
     int Line = 0;
 };
 

@@ -13,6 +13,14 @@ int RunLength(const std::string &s, std::size_t i) {
     return int(j - i);
 }
 
+bool StartsNoCase(const std::string &text, std::size_t at, const char *word) {
+    for (std::size_t k = 0; word[k]; ++k)
+        if (at + k >= text.size() ||
+            std::toupper(static_cast<unsigned char>(text[at + k])) != std::toupper(static_cast<unsigned char>(word[k])))
+            return false;
+    return true;
+}
+
 void AppendNumber(std::string &out, int value, int digits) {
     std::string text = std::to_string(value);
     if (int(text.size()) < digits)
@@ -34,6 +42,11 @@ std::string FormatDateTimeLabel(const std::string &pattern, TDateTime value) {
                 end = pattern.size();
             out.append(pattern, i + 1, end - i - 1);
             i = end + 1;
+            continue;
+        }
+        if (StartsNoCase(pattern, i, "AM/PM")) {
+            out += t.Hour < 12 ? "AM" : "PM";
+            i += 5;
             continue;
         }
         int n = RunLength(pattern, i);

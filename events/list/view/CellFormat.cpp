@@ -2,6 +2,8 @@
 // pattern is checked before it reaches snprintf: literal text and exactly one conversion.
 #include "events/list/view/CellFormat.h"
 
+#include "platform/system/DateTimeLabel.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -34,28 +36,6 @@ std::string GroupThousands(const std::string &fixed) {
             out += ',';
     }
     return out + fixed.substr(end);
-}
-
-void AppendNumber(std::string &out, int value, int digits) {
-    std::string s = std::to_string(value);
-    if (static_cast<int>(s.size()) < digits)
-        s.insert(0, static_cast<size_t>(digits) - s.size(), '0');
-    out += s;
-}
-
-size_t RunLength(const std::string &pattern, size_t at) {
-    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(pattern[at])));
-    size_t n = 1;
-    while (at + n < pattern.size() && std::toupper(static_cast<unsigned char>(pattern[at + n])) == u)
-        ++n;
-    return n;
-}
-
-bool StartsNoCase(const std::string &text, size_t at, const char *word) {
-    for (size_t i = 0; word[i]; ++i)
-        if (at + i >= text.size() || std::toupper(static_cast<unsigned char>(text[at + i])) != word[i])
-            return false;
-    return true;
 }
 
 } // namespace
@@ -122,59 +102,6 @@ bool TryFormatNumber(const std::string &pattern, double value, bool integer, std
 bool TryFormatDate(const std::string &pattern, TDateTime value, std::string &text) {
     if (!(value > MinDate && value < MaxDate))
         return false;
-    const TCalendarTime t = DecodeDateTime(value);
-    std::string out;
-    bool afterHour = false;
-    for (size_t i = 0; i < pattern.size();) {
-        const char c = pattern[i];
-        if (c == '"' || c == '\'') {
-            size_t end = pattern.find(c, i + 1);
-            if (end == std::string::npos)
-                end = pattern.size();
-            out.append(pattern, i + 1, end - i - 1);
-            i = end + 1;
-            continue;
-        }
-        if (StartsNoCase(pattern, i, "AM/PM")) {
-            out += t.Hour < 12 ? "AM" : "PM";
-            i += 5;
-            continue;
-        }
-        const size_t n = RunLength(pattern, i);
-        const int digits = n >= 2 ? 2 : 1;
-        switch (std::toupper(static_cast<unsigned char>(c))) {
-        case 'Y':
-            if (n >= 3)
-                AppendNumber(out, t.Year, 4);
-            else
-                AppendNumber(out, t.Year % 100, 2);
-            break;
-        case 'M':
-            AppendNumber(out, afterHour ? t.Minute : t.Month, digits);
-            break;
-        case 'D':
-            AppendNumber(out, t.Day, digits);
-            break;
-        case 'H':
-            AppendNumber(out, t.Hour, digits);
-            break;
-        case 'N':
-            AppendNumber(out, t.Minute, digits);
-            break;
-        case 'S':
-            AppendNumber(out, t.Second, digits);
-            break;
-        case 'Z':
-            AppendNumber(out, t.Millisecond, n >= 3 ? 3 : 1);
-            break;
-        default:
-            out.append(pattern, i, n);
-            i += n;
-            continue;
-        }
-        afterHour = std::toupper(static_cast<unsigned char>(c)) == 'H';
-        i += n;
-    }
-    text = std::move(out);
+    text = FormatDateTimeLabel(pattern, value);
     return true;
 }

@@ -18,12 +18,12 @@
 namespace {
 
 // What a curve moves at most in the given seconds (a ramp's reset is part of the curve).
-double MostMove(const TSimulationSpec &s, double seconds) {
+double MostMove(const TSimulationDrive &s, double seconds) {
     double span = s.High - s.Low;
     return s.Kind == TSimulationKind::Ramp ? span * seconds / s.Cycle : span / 2 * 2 * std::numbers::pi * seconds / s.Cycle;
 }
 
-double Distance(const TSimulationSpec &s, double a, double b) {
+double Distance(const TSimulationDrive &s, double a, double b) {
     double d = std::fabs(a - b);
     return s.Kind == TSimulationKind::Ramp ? std::min(d, (s.High - s.Low) - d) : d;
 }
@@ -73,13 +73,13 @@ TEST(DemoHistory, MeetsTheLiveValuesWithinOneSamplingStep) {
 
     constexpr double SamplingStep = 60;
     for (size_t i = 0; i < ids.size(); ++i) {
-        const TSimulationSpec &spec = defs[static_cast<size_t>(ids[i] - 1)].Simulation;
+        const TSimulationDrive &drive = defs[static_cast<size_t>(ids[i] - 1)].Simulation;
         double history = 0;
         fields >> history;
         ASSERT_TRUE(fields) << last;
         TStoredTagValue live;
         ASSERT_TRUE(table.TryRead(ids[i], live));
-        EXPECT_LE(Distance(spec, history, live.Number), MostMove(spec, SamplingStep))
+        EXPECT_LE(Distance(drive, history, live.Number), MostMove(drive, SamplingStep))
             << pens[i] << ": history " << history << " live " << live.Number;
     }
 }

@@ -135,17 +135,17 @@ TEST(TagTable, WritesAreAllOrNothingAndConvert) {
 
 TEST(Simulation, CurvesStayBetweenLowAndHigh) {
     std::mt19937 random(1);
-    TSimulationSpec ramp{TSimulationKind::Ramp, 100, 10, 20, 10};
+    TSimulationDrive ramp{TSimulationKind::Ramp, 100, 10, 20, 10};
     EXPECT_DOUBLE_EQ(TSimulation::ValueAt(ramp, 0, 0, random), 10);
     EXPECT_DOUBLE_EQ(TSimulation::ValueAt(ramp, 5, 0, random), 15);
     EXPECT_DOUBLE_EQ(TSimulation::ValueAt(ramp, 12.5, 0, random), 12.5);
-    TSimulationSpec sine{TSimulationKind::Sine, 100, 0, 10, 4};
+    TSimulationDrive sine{TSimulationKind::Sine, 100, 0, 10, 4};
     EXPECT_NEAR(TSimulation::ValueAt(sine, 1, 0, random), 10, 1e-9);
     EXPECT_NEAR(TSimulation::ValueAt(sine, 3, 0, random), 0, 1e-9);
-    TSimulationSpec square{TSimulationKind::Square, 100, 0, 1, 2};
+    TSimulationDrive square{TSimulationKind::Square, 100, 0, 1, 2};
     EXPECT_EQ(TSimulation::ValueAt(square, 0.5, 0, random), 1);
     EXPECT_EQ(TSimulation::ValueAt(square, 1.5, 0, random), 0);
-    TSimulationSpec walk{TSimulationKind::RandomWalk, 100, 0, 1, 0.5};
+    TSimulationDrive walk{TSimulationKind::RandomWalk, 100, 0, 1, 0.5};
     double value = 0.5;
     for (int i = 0; i < 1000; ++i) {
         double next = TSimulation::ValueAt(walk, i, value, random);
