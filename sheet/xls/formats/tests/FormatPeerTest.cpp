@@ -12,7 +12,7 @@
 #include "sheet/xls/formats/XFChecksum.h"
 #include "sheet/xls/formats/StyleRecord.h"
 #include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/formats/tests/BiffBytesStream.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "testing/TempFolder.h"
 

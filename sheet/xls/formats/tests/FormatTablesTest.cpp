@@ -9,7 +9,7 @@
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
-#include "sheet/xls/formats/tests/BiffBytesStream.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -3,7 +3,7 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/formats/StyleRecord.h"
-#include "sheet/xls/formats/tests/BiffBytesStream.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

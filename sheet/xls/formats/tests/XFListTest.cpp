@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/formats/XFRecordList.h"
-#include "sheet/xls/formats/tests/BiffBytesStream.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;

@@ -6,7 +6,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/Gradients.h"
 #include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/formats/tests/BiffBytesStream.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

@@ -6,6 +6,7 @@
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/RangeGuards.h"
 #include "sheet/xls/records/RowColRecord.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
@@ -13,34 +14,10 @@ using namespace sheet;
 namespace {
 
 // Records what a record writes: one entry per header, bodies appended.
-class TRecordingStream : public IDataStream {
+class TRecordingStream : public TBiffBytesStream {
 public:
     std::vector<std::pair<int, int>> Headers;
-    TBytes Body;
     void WriteRecordHeader(std::uint16_t id, std::uint16_t size) override { Headers.emplace_back(id, size); }
-    void WriteRow(int v) override { WriteUInt16(static_cast<std::uint16_t>(v)); }
-    void WriteCol(int v) override { WriteUInt16(static_cast<std::uint16_t>(v)); }
-    void WriteColByte(int v) override { WriteByte(static_cast<std::uint8_t>(v)); }
-    void WriteByte(std::uint8_t v) override { Body.push_back(v); }
-    void WriteUInt16(std::uint16_t v) override {
-        WriteByte(static_cast<std::uint8_t>(v));
-        WriteByte(static_cast<std::uint8_t>(v >> 8));
-    }
-    void WriteUInt32(std::uint32_t v) override {
-        WriteUInt16(static_cast<std::uint16_t>(v));
-        WriteUInt16(static_cast<std::uint16_t>(v >> 16));
-    }
-    void WriteInt32(std::int32_t v) override { WriteUInt32(static_cast<std::uint32_t>(v)); }
-    void WriteMemory(const void *d, int n) override {
-        Body.insert(Body.end(), static_cast<const std::uint8_t *>(d), static_cast<const std::uint8_t *>(d) + n);
-    }
-    void WriteBytes(const TBytes &b, int n) override { WriteBytesRange(b, 0, n); }
-    void WriteBytesRange(const TBytes &b, int o, int n) override { WriteMemory(b.data() + o, n); }
-    void WritePlainBytes(const TBytes &b, int n) override { WriteBytes(b, n); }
-    void WritePlainBytesRange(const TBytes &b, int o, int n) override { WriteBytesRange(b, o, n); }
-    std::int64_t CurrentPosition() override { return static_cast<std::int64_t>(Body.size()); }
-    std::u16string SourceFileName() override { return {}; }
-    TEncryptionData &EncryptionData() override { throw Exception(u"not used"); }
 };
 
 int AdapterCode(const std::function<void()> &f, std::u16string *message = nullptr) {
@@ -70,7 +47,7 @@ TEST(RawRecord, SizesCopiesAndContinueChains) {
     TRecordingStream out;
     record.WriteBiff(out, nullptr, 0);
     EXPECT_EQ(out.Headers, (std::vector<std::pair<int, int>>{{0xFC, 3}, {0x3C, 2}, {0x3C, 1}}));
-    EXPECT_EQ(out.Body, (TBytes{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(out.Bytes, (TBytes{1, 2, 3, 4, 5, 6}));
 
     auto copy = record.CopyForSheet(nullptr);
     auto *raw = static_cast<TxBaseRecord *>(copy.get());

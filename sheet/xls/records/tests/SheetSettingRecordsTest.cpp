@@ -4,19 +4,16 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
 
 namespace {
 
-class TBodyStream : public IDataStream {
+// Rows and columns checked against the sheet's limits as the workbook's writer checks them.
+class TBodyStream : public TBiffBytesStream {
 public:
-    TBytes Bytes;
-    void WriteRecordHeader(std::uint16_t id, std::uint16_t size) override {
-        WriteUInt16(id);
-        WriteUInt16(size);
-    }
     void WriteRow(int v) override {
         if (v < 0 || v > 65535)
             RaiseXlsAdapterError(49, {v + 1, 65536});
@@ -27,27 +24,6 @@ public:
             RaiseXlsAdapterError(50, {v + 1, 256});
         WriteUInt16(static_cast<std::uint16_t>(v));
     }
-    void WriteColByte(int v) override { WriteByte(static_cast<std::uint8_t>(v)); }
-    void WriteByte(std::uint8_t v) override { Bytes.push_back(v); }
-    void WriteUInt16(std::uint16_t v) override {
-        WriteByte(static_cast<std::uint8_t>(v));
-        WriteByte(static_cast<std::uint8_t>(v >> 8));
-    }
-    void WriteUInt32(std::uint32_t v) override {
-        WriteUInt16(static_cast<std::uint16_t>(v));
-        WriteUInt16(static_cast<std::uint16_t>(v >> 16));
-    }
-    void WriteInt32(std::int32_t v) override { WriteUInt32(static_cast<std::uint32_t>(v)); }
-    void WriteMemory(const void *d, int n) override {
-        Bytes.insert(Bytes.end(), static_cast<const std::uint8_t *>(d), static_cast<const std::uint8_t *>(d) + n);
-    }
-    void WriteBytes(const TBytes &b, int n) override { WriteMemory(b.data(), n); }
-    void WriteBytesRange(const TBytes &b, int o, int n) override { WriteMemory(b.data() + o, n); }
-    void WritePlainBytes(const TBytes &b, int n) override { WriteBytes(b, n); }
-    void WritePlainBytesRange(const TBytes &b, int o, int n) override { WriteBytesRange(b, o, n); }
-    std::int64_t CurrentPosition() override { return static_cast<std::int64_t>(Bytes.size()); }
-    std::u16string SourceFileName() override { return {}; }
-    TEncryptionData &EncryptionData() override { throw Exception(u"no encryption here"); }
 };
 
 } // namespace

@@ -1,4 +1,5 @@
-// A record writer into memory for the tests: headers and bodies in one byte array, as a stream.
+// A record writer into memory for the record and format tests: headers and bodies in one byte
+// array, as a stream. Tests that watch headers or column checks override those writes.
 #pragma once
 
 #include "sheet/model/core/Exceptions.h"
