@@ -367,33 +367,21 @@ void TAverageAToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFor
     EvaluateCountOrAverage(list, info, result, false, calcFlag, calcState, AverageAAggregate);
 }
 
-// ---- AND, OR ----
+TFormulaValue ReadLogicalCell(TWorkbookInfo *info, int sheet, int row, int col, std::uint8_t calcFlag,
+                              TCalcState *calcState) {
+    TFormulaValue v, p;
+    CellValueToFormulaValue(info->File->ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, -1), v);
+    PrepareLookupValue(v, Date1904(info), p);
+    return p;
+}
 
-void TAndOrAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &result, std::uint8_t calcFlag,
-                               TCalcState *calcState, int col2, int row2, int col1, int row1, int sheet2) {
-    OrderRange(sheet1, sheet2, row1, col2, row2, col1);
-    TExcelFile *file = info->File;
-    bool date1904 = Date1904(info);
-    auto readValue = [&](int sheet, int row, int col) {
-        TFormulaValue v, p;
-        CellValueToFormulaValue(file->ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, -1), v);
-        PrepareLookupValue(v, date1904, p);
-        return p;
-    };
-    if (sheet1 == sheet2 && row1 == row2 && col1 == col2) {
-        TFormulaValue v = readValue(sheet1, row1, col1);
-        bool b = false;
-        if (v.IsError() || v.IsEmpty())
-            result = v;
-        else
-            result = ValueToBoolean(v, b) ? TFormulaValue::FromBoolean(b) : TFormulaValue::FromError(ErrValue);
-        return;
-    }
+TFormulaValue WalkLogicalRange(TWorkbookInfo *info, int sheet1, int sheet2, int row1, int row2, int col1, int col2,
+                               std::uint8_t calcFlag, TCalcState *calcState,
+                               const std::function<bool(const TFormulaValue &)> &visit) {
     bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
-    bool seen = false, decided = false;
     TFormulaValue stop;
-    WalkStoredCells(file, sheet1, sheet2, row1, row2, col1, col2, calcState, [&](int sheet, int row, int col) {
-        TFormulaValue v = readValue(sheet, row, col);
+    WalkStoredCells(info->File, sheet1, sheet2, row1, row2, col1, col2, calcState, [&](int sheet, int row, int col) {
+        TFormulaValue v = ReadLogicalCell(info, sheet, row, col, calcFlag, calcState);
         if (v.IsError()) {
             if (ignoreErrors)
                 return true;
@@ -404,16 +392,38 @@ void TAndOrAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &r
             stop = TFormulaValue::FromError(ErrNA);
             return false;
         }
-        bool b = false;
-        if (!v.IsEmpty() && ValueToBoolean(v, b)) {
-            seen = true;
-            if (b == IsOr) {
-                decided = true;
-                return false;
-            }
-        }
-        return true;
+        return visit(v);
     });
+    return stop;
+}
+
+// ---- AND, OR ----
+
+void TAndOrAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &result, std::uint8_t calcFlag,
+                               TCalcState *calcState, int col2, int row2, int col1, int row1, int sheet2) {
+    OrderRange(sheet1, sheet2, row1, col2, row2, col1);
+    if (sheet1 == sheet2 && row1 == row2 && col1 == col2) {
+        TFormulaValue p = ReadLogicalCell(info, sheet1, row1, col1, calcFlag, calcState);
+        bool b = false;
+        if (p.IsError() || p.IsEmpty())
+            result = p;
+        else
+            result = ValueToBoolean(p, b) ? TFormulaValue::FromBoolean(b) : TFormulaValue::FromError(ErrValue);
+        return;
+    }
+    bool seen = false, decided = false;
+    TFormulaValue stop = WalkLogicalRange(info, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
+                                          [&](const TFormulaValue &v) {
+                                              bool b = false;
+                                              if (!v.IsEmpty() && ValueToBoolean(v, b)) {
+                                                  seen = true;
+                                                  if (b == IsOr) {
+                                                      decided = true;
+                                                      return false;
+                                                  }
+                                              }
+                                              return true;
+                                          });
     if (!stop.IsEmpty())
         result = stop;
     else if (decided)

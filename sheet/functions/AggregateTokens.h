@@ -65,6 +65,16 @@ public:
     void AggAverageStep(TAverageValue &value, double x) override;
 };
 
+// A cell as AND, OR and XOR read it, dates as numbers.
+TFormulaValue ReadLogicalCell(TWorkbookInfo *info, int sheet, int row, int col, std::uint8_t calcFlag,
+                              TCalcState *calcState);
+// The stored cells of an ordered range as AND, OR and XOR read them, each handed to visit until
+// it answers false. An error value (unless errors are ignored) or an aborted calculation ends the
+// walk and is answered; otherwise the answer is empty.
+TFormulaValue WalkLogicalRange(TWorkbookInfo *info, int sheet1, int sheet2, int row1, int row2, int col1, int col2,
+                               std::uint8_t calcFlag, TCalcState *calcState,
+                               const std::function<bool(const TFormulaValue &)> &visit);
+
 class TAndOrAggregate : public TBaseAggregate {
 public:
     explicit TAndOrAggregate(bool isOr) : IsOr(isOr) {}

@@ -7,6 +7,7 @@
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/functions/AggregateTokens.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
@@ -92,40 +93,20 @@ bool SwitchEquals(const TFormulaValue &expression, const TFormulaValue &value, b
 void TXorAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &result, std::uint8_t calcFlag,
                              TCalcState *calcState, int col2, int row2, int col1, int row1, int sheet2) {
     OrderRange(sheet1, sheet2, row1, col2, row2, col1);
-    TExcelFile *file = info->File;
-    bool date1904 = Date1904(info);
-    auto readValue = [&](int sheet, int row, int col) {
-        TFormulaValue v, p;
-        CellValueToFormulaValue(file->ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, -1), v);
-        PrepareLookupValue(v, date1904, p);
-        return p;
-    };
     if (sheet1 == sheet2 && row1 == row2 && col1 == col2) {
-        result = readValue(sheet1, row1, col1);
+        result = ReadLogicalCell(info, sheet1, row1, col1, calcFlag, calcState);
         return;
     }
-    bool ignoreErrors = calcState && calcState->IgnoreErrorValues;
     bool seen = false, running = false;
-    TFormulaValue stop;
-    WalkStoredCells(file, sheet1, sheet2, row1, row2, col1, col2, calcState, [&](int sheet, int row, int col) {
-        TFormulaValue v = readValue(sheet, row, col);
-        if (v.IsError()) {
-            if (ignoreErrors)
-                return true;
-            stop = v;
-            return false;
-        }
-        if (calcState && calcState->Aborted) {
-            stop = Err(ErrNA);
-            return false;
-        }
-        bool b = false;
-        if (!v.IsEmpty() && !v.IsString() && ValueToBoolean(v, b)) {
-            seen = true;
-            running = running != b;
-        }
-        return true;
-    });
+    TFormulaValue stop = WalkLogicalRange(info, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState,
+                                          [&](const TFormulaValue &v) {
+                                              bool b = false;
+                                              if (!v.IsEmpty() && !v.IsString() && ValueToBoolean(v, b)) {
+                                                  seen = true;
+                                                  running = running != b;
+                                              }
+                                              return true;
+                                          });
     if (!stop.IsEmpty())
         result = stop;
     else
