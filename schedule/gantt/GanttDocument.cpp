@@ -128,8 +128,8 @@ std::string DocumentText(const std::string &bytes) {
 
 } // namespace
 
+// A document that does not read leaves the chart as it was.
 bool TGanttChart::LoadFromText(const std::string &bytes) {
-    Init();
     std::unique_ptr<TDomDocument> doc;
     try {
         TXMLParser parser;
@@ -141,6 +141,7 @@ bool TGanttChart::LoadFromText(const std::string &bytes) {
     const TDomElement *root = Child(doc.get(), "KorvaneGanttChart");
     if (!root)
         return false;
+    Init();
 
     TAttrs db(Child(root, "DB"));
     fstrHost = db.Verbatim("DSN", "");

@@ -108,10 +108,7 @@ void TfrmGanttForm::InitForm() {
 }
 
 bool TfrmGanttForm::LoadFromStream(const std::string &stream) {
-    if (LoadFromText(stream))
-        return true;
-    InitForm();
-    return false;
+    return LoadFromText(stream);
 }
 
 void TfrmGanttForm::SettingsLoaded() {

@@ -202,10 +202,10 @@ TEST(GanttDocument, ReadsAnEmptyRootAndRefusesWhatIsNoSettingsDocument) {
          {"", "not xml", "<Other><DB DSN=\"x\"/></Other>", "<KorvaneGanttChart><DB DSN=\"x\">", "\xff\xfe<"}) {
         TGanttChart h;
         FillEveryField(h);
+        const std::string before = h.SaveToText();
         EXPECT_FALSE(h.LoadFromText(bad)) << bad;
-        EXPECT_TRUE(h.fItemList.empty());
-        EXPECT_EQ(h.fstrHost, "");
-        EXPECT_EQ(h.fDayRange, 24);
+        EXPECT_EQ(h.SaveToText(), before) << bad;
+        EXPECT_EQ(h.fItemList.size(), 2u);
     }
 }
 

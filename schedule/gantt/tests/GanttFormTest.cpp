@@ -51,10 +51,12 @@ TEST(GanttForm, NavigationAndAutomaticFollowing) {
     form.btnPrevNextClick(1);
     EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
 
-    // A document that does not read leaves the empty default chart and no following.
+    // A document that does not read leaves the chart showing what it showed.
+    const std::size_t items = form.fItemList.size();
+    const bool following = form.Timer1->Enabled();
     EXPECT_FALSE(form.LoadFromStream("<nonsense"));
-    EXPECT_FALSE(form.btnUpdate->Down());
-    EXPECT_FALSE(form.Timer1->Enabled());
-    EXPECT_TRUE(form.fItemList.empty());
-    EXPECT_EQ(form.fDate, Date());
+    EXPECT_EQ(form.fItemList.size(), items);
+    EXPECT_EQ(form.Timer1->Enabled(), following);
+    EXPECT_EQ(form.fMode, mdDay);
+    EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
 }

@@ -63,7 +63,7 @@ TEST(KvGanttControl, LoadsAfterTheHostsBurstOfCalls) {
     EXPECT_FALSE(g->GanttForm()->fbInWeb);
     EXPECT_EQ(g->Get("SRC").AsText(), temp.File("b.xml"));
 
-    // A file that cannot be read leaves the chart as it was; a bad document empties it.
+    // A file that cannot be read or is not a Gantt document leaves the chart as it was.
     QPointer<TfrmGanttForm> form = g->GanttForm();
     g->Put("SRC", TVariant(temp.File("missing.xml")));
     Settle();
@@ -72,7 +72,8 @@ TEST(KvGanttControl, LoadsAfterTheHostsBurstOfCalls) {
     g->Put("SRC", TVariant(temp.File("bad.xml")));
     Settle();
     ASSERT_EQ(g->GanttForm(), form.data());
-    EXPECT_TRUE(form->fItemList.empty());
+    EXPECT_EQ(FirstItem(*g), "second");
+    EXPECT_EQ(g->GanttForm()->fHttpServer, "http://web:8080");
 
     // An empty SRC frees the chart form; the next one makes a new one.
     g->Put("SRC", TVariant(std::string()));
