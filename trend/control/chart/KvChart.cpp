@@ -428,11 +428,7 @@ void TKvChart::BuildButtons() {
     }
     if (FTBDefault >= 0 && FTBDefault < KvRangeButtons)
         FXValueRange64 = static_cast<std::int64_t>(m_BtRange[FTBDefault]) * 1000;
-    if (FXValueMax640 != 0) {
-        FXValueMAX64D = FXValueMAX64U = FXValueMax640;
-        if (FXValueMin640 > 0 && FXValueMin640 < FXValueMax640)
-            FXValueRange64 = FXValueMax640 - FXValueMin640;
-    }
+    ApplyPresetWindow();
 
     static const char *const Up = "▲", *const Down = "▼";
     for (int g = 0; g < 4; ++g)
@@ -687,6 +683,15 @@ void TKvChart::ApplyHistPreset() {
     FXValueMAX64D = DtToMs(start.lower) + FXValueRange64;
     FXValueMAX64U = DtToMs(start.upper) + FXValueRange64;
     m_DateJump = start.lower;
+}
+
+bool TKvChart::ApplyPresetWindow() {
+    if (FXValueMax640 == 0)
+        return false;
+    FXValueMAX64D = FXValueMAX64U = FXValueMax640;
+    if (FXValueMin640 > 0 && FXValueMin640 < FXValueMax640)
+        FXValueRange64 = FXValueMax640 - FXValueMin640;
+    return true;
 }
 
 void TKvChart::AlignWindowToNow() {

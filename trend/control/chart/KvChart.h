@@ -252,6 +252,9 @@ public:
     // Lays out the button bar by fPanelMode (0 normal, 1 compact, 2 none).
     void SetPanel1();
     void ApplyHistPreset();
+    // A window given before the definition (end FXValueMax640, start FXValueMin640) sets both
+    // window ends and, with its start, the width; false when none was given.
+    bool ApplyPresetWindow();
     void AlignWindowToNow();
     int RowToIndex(int row) const; // the row-th defined pen, or -1
     bool IsUiEnglish() const;

@@ -467,14 +467,22 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
     chart.ApplyTimeButtons();
     if (chart.fiHist1 > 24 || st.Connected || !chart.fHistDirect.empty())
         chart.ApplyHistPreset();
+    // The window the program was started with wins over the document's presets.
+    const bool presetWindow = chart.ApplyPresetWindow();
     if (st.Connected && links.Data) {
-        if (chart.fbFixLeft)
+        if (chart.fbFixLeft && !presetWindow)
             chart.AlignWindowToNow();
         links.Data->BuildQueries();
         links.Data->Reload();
     }
     if (links.ConnectLive)
         links.ConnectLive(st.ConnectKv);
+    if (presetWindow) {
+        // A given window is looked at, not followed, as after moving it by hand.
+        chart.StopRefresh();
+        if (chart.fXNowBtn)
+            chart.fXNowBtn->SetDown(false);
+    }
     chart.UpdateDigitalGrid();
     chart.FSelRow = st.SelectSeries;
     chart.RestoreSelectedRow();

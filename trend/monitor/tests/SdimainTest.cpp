@@ -63,6 +63,9 @@ TEST(Sdimain, CommandLineRange) {
         RunPosted();
         EXPECT_EQ(form.FFileName, doc);
         EXPECT_EQ(form.KvChart1->FXValueMax640 - form.KvChart1->FXValueMin640, c.span);
+        // The chart shows that window.
+        EXPECT_EQ(form.KvChart1->FXValueMAX64D, DateTimeToMs(StrToDateTimeYMD(c.extra[1])));
+        EXPECT_EQ(form.KvChart1->FXValueRange64, c.span);
         EXPECT_EQ(form.KvChart1->fbSelectRange0, c.fixed);
         EXPECT_EQ(form.fbRangeOnly, c.fixed);
         EXPECT_EQ(form.windowTitle().toStdString(), doc + "-ZuVaruzEzovevo");
