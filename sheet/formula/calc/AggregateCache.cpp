@@ -48,6 +48,8 @@ TCacheRange MakeBlockCacheRange(int sheet1, int sheet2, int row1, int row2, int 
 }
 
 void TAggregateCache::ClearAggregateCache() {
+    FRunning.reset();
+    FRunningRows = 0;
     for (int i = acAverageSlots - 1; i >= 0; --i)
         FAverages[i].reset();
     for (int i = acDoubleSlots - 1; i >= 0; --i)
@@ -87,6 +89,23 @@ void TAggregateCache::StoreCachedAverage(int slot, const TCacheRange &key, const
     if (dict->Count() >= MaxEntriesPerSlot && !dict->ContainsKey(key))
         return;
     dict->SetItem(key, value);
+}
+
+TRunningSum *TAggregateCache::RunningSum(TCacheRange key) {
+    if (!FEnabled || key.NotCacheable)
+        return nullptr;
+    key.Row2 = 0;
+    if (!FRunning)
+        FRunning = std::make_unique<TFDictionary<TCacheRange, std::shared_ptr<TRunningSum>>>(
+            std::make_shared<TCacheRangeComparer>());
+    std::shared_ptr<TRunningSum> running;
+    if (FRunning->TryGetValue(key, running))
+        return running.get();
+    if (FRunning->Count() >= MaxEntriesPerSlot || !RunningRowsLeft(1))
+        return nullptr;
+    running = std::make_shared<TRunningSum>();
+    FRunning->SetItem(key, running);
+    return running.get();
 }
 
 } // namespace sheet

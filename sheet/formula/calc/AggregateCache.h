@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sheet/model/core/Dictionary.h"
 #include "sheet/model/values/FormulaValue.h"
@@ -54,6 +55,16 @@ enum : int {
     acAverageSlots = 7
 };
 
+// The sums of a one-sheet block that keeps its first row while its last row grows (SUM(A$1:An) down
+// a column): the sum after each row, taken in the order a walk of the block adds the cells, so
+// every such SUM costs only the rows its block is longer than the longest one folded so far.
+struct TRunningSum {
+    std::vector<double> Sums; // Sums[i]: the sum of the block's rows up to its first row + i
+    int ErrorRow = 0;         // the first row holding an error, 0 while none has been met
+    int Error = 0;
+    bool Growing = false; // a fold is running: a formula inside the block asks for the same block
+};
+
 class TAggregateCache {
 public:
     static constexpr int MaxEntriesPerSlot = 2000;
@@ -66,6 +77,13 @@ public:
     bool TryGetCachedAverage(int slot, const TCacheRange &key, TAverageValue &value) const;
     void StoreCachedDouble(int slot, const TCacheRange &key, double value);
     void StoreCachedAverage(int slot, const TCacheRange &key, const TAverageValue &value);
+    // The running sums of the block of key (its Row2 ignored), made on first use; null when the
+    // cache is off, the key is not cacheable or the running sums hold their most rows already.
+    TRunningSum *RunningSum(TCacheRange key);
+    // Rows held by all running sums together (8 bytes each).
+    static constexpr std::size_t MaxRunningRows = 8 * 1024 * 1024;
+    void CountRunningRows(std::size_t rows) { FRunningRows += rows; }
+    bool RunningRowsLeft(std::size_t rows) const { return FRunningRows + rows <= MaxRunningRows; }
 
 private:
     using TDoubleSlot = TFDictionary<TCacheRange, double>;
@@ -73,6 +91,8 @@ private:
     bool FEnabled = false;
     std::array<std::unique_ptr<TDoubleSlot>, acDoubleSlots> FDoubles;
     std::array<std::unique_ptr<TAverageSlot>, acAverageSlots> FAverages;
+    std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TRunningSum>>> FRunning;
+    std::size_t FRunningRows = 0;
 };
 
 } // namespace sheet

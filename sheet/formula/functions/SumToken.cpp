@@ -7,11 +7,56 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
+#include <algorithm>
+
 namespace sheet {
 
 namespace {
 
 TSumAggregate SumAggregateInstance;
+
+// SUM of a block of one sheet through the running sums of its first row; false when they are not
+// kept (the cache is off or full, or the block is being folded further up the stack).
+bool RunningSum(TExcelFile *file, int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                TCalcState *calcState, const TCacheRange &key, TFormulaValue &result) {
+    TAggregateCache &cache = file->AggregateCache();
+    TRunningSum *running = cache.RunningSum(key);
+    if (!running || running->Growing)
+        return false;
+    const int last = std::min(row2, file->RowCountOnSheet(sheet));
+    int reached = row1 + static_cast<int>(running->Sums.size()) - 1;
+    if (last > reached && running->ErrorRow == 0) {
+        if (!cache.RunningRowsLeft(static_cast<std::size_t>(last - reached)))
+            return false;
+        running->Growing = true;
+        double sum = running->Sums.empty() ? 0 : running->Sums.back();
+        for (int row = reached + 1; row <= last; ++row) {
+            int error = WalkNumbers(file, sheet, sheet, row, row, col1, col2, calcFlag, calcState, [&](double x, int kind) {
+                if (kind == 1)
+                    sum += x;
+            });
+            if (calcState && calcState->ShouldStop()) {
+                running->Growing = false;
+                result = TFormulaValue::FromError(ErrNA);
+                return true;
+            }
+            if (error != NoError) {
+                running->ErrorRow = row;
+                running->Error = error;
+                break;
+            }
+            running->Sums.push_back(sum);
+            cache.CountRunningRows(1);
+        }
+        running->Growing = false;
+        reached = row1 + static_cast<int>(running->Sums.size()) - 1;
+    }
+    if (running->ErrorRow != 0 && row2 >= running->ErrorRow)
+        result = TFormulaValue::FromError(running->Error);
+    else
+        result = TFormulaValue::FromNumber(last < row1 ? 0 : running->Sums[std::min(last, reached) - row1]);
+    return true;
+}
 
 } // namespace
 
@@ -27,6 +72,8 @@ void TSumAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &res
         result = TFormulaValue::FromNumber(sum);
         return;
     }
+    if (sheet1 == sheet2 && RunningSum(file, sheet1, row1, row2, col1, col2, calcFlag, calcState, key, result))
+        return;
     int error = WalkNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
         if (kind == 1)
             sum += x;

@@ -240,6 +240,45 @@ TEST_F(EvaluateTest, FoldsAreCachedInsideOneRecalculationOnly) {
     EXPECT_EQ(b.LookupCache(), nullptr);
 }
 
+TEST_F(EvaluateTest, RunningTotalsFoldEachRowOnceAndAgreeWithTheWalk) {
+    TMemoryWorkbook b(1);
+    const int rows = 200;
+    for (int r = 1; r <= rows; ++r)
+        b.SetNumber(1, r, 1, 0.1 * r + 1e-7 * (r % 7));
+    b.SetText(1, 50, 1, u"5");
+    b.SetCell(1, 60, 1, TCellValue::FromBoolean(true));
+    b.SetCell(1, 150, 1, TCellValue::FromError(ErrDiv0));
+    b.SetNumber(1, 80, 2, 1000); // a second column in the two-column block
+    b.SetNumber(1, 1, 4, 1);
+    auto text = [](int r) {
+        const std::string s = std::to_string(r);
+        return std::u16string(s.begin(), s.end());
+    };
+    for (int r = 1; r <= rows; ++r) {
+        const std::u16string n = text(r);
+        b.SetFormula(1, r, 3, u"=SUM(A$1:B" + n + u")");
+        if (r > 1 && r <= 30) // a block that holds the formulas asking for it
+            b.SetFormula(1, r, 4, u"=SUM(D$1:D" + text(r - 1) + u")+1");
+    }
+    b.CellReads = 0;
+    b.Recalc();
+    EXPECT_LT(b.CellReads, 8 * rows); // a walk per formula would read about rows² / 2 cells
+    double sum = 0;
+    for (int r = 1; r <= rows; ++r) {
+        TCellValue v = b.GetCell(1, r, 3);
+        if (r >= 150) {
+            EXPECT_TRUE(v.Formula.Value.IsError()) << r;
+            continue;
+        }
+        if (r != 50 && r != 60)
+            sum += 0.1 * r + 1e-7 * (r % 7);
+        if (r == 80)
+            sum += 1000;
+        EXPECT_EQ(v.Formula.Value.Number, sum) << r; // the same additions in the same order
+    }
+    EXPECT_EQ(b.GetCell(1, 30, 4).Formula.Value.Number, 536870912.0);
+}
+
 TEST_F(EvaluateTest, DeepEvaluationsGiveAnErrorValueInsteadOfOverflowing) {
     TMemoryWorkbook b(1);
     b.SetNumber(1, 1, 1, 1);

@@ -1,6 +1,6 @@
-// Recalculation benchmark of the worksheet functions against LibreOffice headless: exact and
-// approximate VLOOKUPs, INDEX-MATCH and XLOOKUP into a 100,000-row column, COUNTIF, COUNTIFS and
-// SUMIFS with two criteria and SUMPRODUCT over whole columns. Each family is its own workbook;
+// Recalculation benchmark of the worksheet functions against LibreOffice headless: running totals
+// down a 100,000-row column, exact and approximate VLOOKUPs, INDEX-MATCH and XLOOKUP into it,
+// COUNTIF, COUNTIFS and SUMIFS with two criteria and SUMPRODUCT over whole columns. Each family is its own workbook;
 // LibreOffice's load time is measured on the same cells without the formulas and taken off its time.
 //
 // Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--no-peer]
@@ -112,6 +112,7 @@ int main(int argc, char **argv) {
     RegisterWorksheetFunctions();
 
     const std::vector<TFamily> families = {
+        {"running totals", rows, [](int r) { return "=SUM(A$1:A" + std::to_string(r) + ")"; }},
         {"VLOOKUP exact", lookups, [](int r) { return "=VLOOKUP(C" + std::to_string(r) + ",A:B,2,FALSE)"; }},
         {"VLOOKUP approximate", lookups, [](int r) { return "=VLOOKUP(C" + std::to_string(r) + "+1,A:B,2,TRUE)"; }},
         {"COUNTIF", countifs, [](int r) { return "=COUNTIF(A:A,\">\"&C" + std::to_string(r) + ")"; }},
