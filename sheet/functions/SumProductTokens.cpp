@@ -4,6 +4,7 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Aggregates.h"
@@ -126,6 +127,27 @@ private:
     }
 };
 
+// The key of a result over areas only, or "" when it is not kept (an array argument, or a state
+// under which nothing is cached).
+std::string ResultCacheKey(const char *function, const std::vector<TFactorSource> &sources, TCalcState *calcState,
+                           bool date1904) {
+    const TCacheRange state = MakeBlockCacheRange(0, 0, 0, 0, 0, 0, calcState);
+    if (state.NotCacheable)
+        return {};
+    std::string key = function;
+    auto append = [&key](const auto &value) { key.append(reinterpret_cast<const char *>(&value), sizeof(value)); };
+    append(state.OptionBits);
+    append(date1904);
+    for (const TFactorSource &s : sources) {
+        if (s.Array)
+            return {};
+        append(s.Book);
+        for (int n : {s.Sheet, s.Row1, s.Col1, s.Rows, s.Cols, s.ReadRows})
+            append(n);
+    }
+    return key;
+}
+
 } // namespace
 
 void TBaseSumProductToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
@@ -197,6 +219,11 @@ void TBaseSumProductToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info
     bool date1904 = Date1904(info);
     // Under a what-if table unstored input cells read as values: only per-cell reads see them.
     bool bulk = !(calcState && calcState->TableRow > 0);
+    // The same areas give the same result in every cell of one recalculation.
+    const std::string cacheKey = bulk ? ResultCacheKey(typeid(*this).name(), sources, calcState, date1904) : "";
+    TAggregateCache &cache = info->File->AggregateCache();
+    if (!cacheKey.empty() && cache.TryGetCachedResult(cacheKey, result))
+        return;
     // SUMPRODUCT's own factors, multiplied in place instead of through the virtual calls.
     bool plainProduct = typeid(*this) == typeid(TSumProductToken);
     const int cols = shape.Cols;
@@ -292,11 +319,9 @@ void TBaseSumProductToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info
                 if (!nonNumber[at])
                     sum += factors[at];
     }
-    if (errorSource < sources.size()) {
-        result = errors[errorSource];
-        return;
-    }
-    result = TFormulaValue::FromNumber(sum);
+    result = errorSource < sources.size() ? errors[errorSource] : TFormulaValue::FromNumber(sum);
+    if (!cacheKey.empty())
+        cache.StoreCachedResult(cacheKey, result);
 }
 
 bool PairedArrays(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,

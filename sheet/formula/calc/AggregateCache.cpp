@@ -50,6 +50,7 @@ TCacheRange MakeBlockCacheRange(int sheet1, int sheet2, int row1, int row2, int 
 void TAggregateCache::ClearAggregateCache() {
     FRunning.reset();
     FRunningRows = 0;
+    FResults.clear();
     for (int i = acAverageSlots - 1; i >= 0; --i)
         FAverages[i].reset();
     for (int i = acDoubleSlots - 1; i >= 0; --i)
@@ -89,6 +90,21 @@ void TAggregateCache::StoreCachedAverage(int slot, const TCacheRange &key, const
     if (dict->Count() >= MaxEntriesPerSlot && !dict->ContainsKey(key))
         return;
     dict->SetItem(key, value);
+}
+
+bool TAggregateCache::TryGetCachedResult(const std::string &key, TFormulaValue &value) const {
+    if (!FEnabled)
+        return false;
+    auto found = FResults.find(key);
+    if (found == FResults.end())
+        return false;
+    value = found->second;
+    return true;
+}
+
+void TAggregateCache::StoreCachedResult(const std::string &key, const TFormulaValue &value) {
+    if (FEnabled && FResults.size() < MaxEntriesPerSlot)
+        FResults.emplace(key, value);
 }
 
 TRunningSum *TAggregateCache::RunningSum(TCacheRange key) {

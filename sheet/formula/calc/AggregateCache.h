@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sheet/model/core/Dictionary.h"
@@ -77,6 +79,10 @@ public:
     bool TryGetCachedAverage(int slot, const TCacheRange &key, TAverageValue &value) const;
     void StoreCachedDouble(int slot, const TCacheRange &key, double value);
     void StoreCachedAverage(int slot, const TCacheRange &key, const TAverageValue &value);
+    // Results of a function over several blocks (SUMPRODUCT(A:A,B:B) in many cells), keyed by the
+    // function, the calculation's options and the blocks as bytes.
+    bool TryGetCachedResult(const std::string &key, TFormulaValue &value) const;
+    void StoreCachedResult(const std::string &key, const TFormulaValue &value);
     // The running sums of the block of key (its Row2 ignored), made on first use; null when the
     // cache is off, the key is not cacheable or the running sums hold their most rows already.
     TRunningSum *RunningSum(TCacheRange key);
@@ -93,6 +99,7 @@ private:
     std::array<std::unique_ptr<TAverageSlot>, acAverageSlots> FAverages;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TRunningSum>>> FRunning;
     std::size_t FRunningRows = 0;
+    std::unordered_map<std::string, TFormulaValue> FResults;
 };
 
 } // namespace sheet

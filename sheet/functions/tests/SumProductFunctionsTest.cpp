@@ -1,5 +1,6 @@
 // SUMPRODUCT, CORREL, COVAR, KURT and SKEW on the fixture workbook.
 #include "sheet/functions/MathTokens.h"
+#include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/functions/tests/FunctionFixture.h"
 
 #include "sheet/model/core/FormulaSymbols.h"
@@ -37,6 +38,39 @@ TEST_F(SumProductFunctionsTest, SumProduct) {
         {"=SUMPRODUCT(A1:A1000,G2:G1001)", "14"},
         {"=SUMPRODUCT(A1:A3,A1:A4)", "#VALUE!"},
     });
+}
+
+// The same areas in many cells are folded once a recalculation; the order of the areas, another
+// function over them and a write are each seen.
+TEST(SumProductCache, SameAreasAreFoldedOncePerRecalculation) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook b(1);
+    for (int r = 1; r <= 1000; ++r) {
+        b.SetNumber(1, r, 1, r);
+        b.SetNumber(1, r, 2, 1.0 / r);
+    }
+    for (int r = 1; r <= 50; ++r)
+        b.SetFormula(1, r, 3, u"=SUMPRODUCT(A:A,B:B)-" + Utf16(std::to_string(r)));
+    b.SetFormula(1, 51, 3, u"=SUMPRODUCT(B:B,A:A)");
+    b.SetFormula(1, 52, 3, u"=SUMX2MY2(A1:A1000,B1:B1000)");
+    b.SetFormula(1, 53, 3, u"=SUMPRODUCT(A1:A1000,B1:B1000)");
+    b.CellReads = 0;
+    b.Recalc();
+    EXPECT_LT(b.CellReads, 5 * 2000); // 50 folds would read 100,000 cells
+    auto sum = [](int rows) {
+        double s = 0;
+        for (int r = 1; r <= rows; ++r)
+            s += r * (1.0 / r);
+        return s;
+    };
+    EXPECT_EQ(b.GetCell(1, 1, 3).Formula.Value.Number, sum(1000) - 1);
+    EXPECT_EQ(b.GetCell(1, 50, 3).Formula.Value.Number, sum(1000) - 50);
+    EXPECT_EQ(b.GetCell(1, 51, 3).Formula.Value.Number, sum(1000));
+    EXPECT_GT(b.GetCell(1, 52, 3).Formula.Value.Number, 300000000);
+    EXPECT_EQ(b.GetCell(1, 53, 3).Formula.Value.Number, sum(1000));
+    b.SetNumber(1, 1000, 2, 0);
+    b.Recalc();
+    EXPECT_EQ(b.GetCell(1, 1, 3).Formula.Value.Number, sum(999) - 1);
 }
 
 TEST_F(SumProductFunctionsTest, PairedAndMomentStatistics) {
