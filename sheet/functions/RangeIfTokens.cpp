@@ -5,6 +5,7 @@
 #include <functional>
 #include <typeinfo>
 
+#include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Aggregates.h"
@@ -109,6 +110,69 @@ public:
         return true;
     }
 };
+
+// COUNTIF over a block of one sheet with an ordered number criterion (">"&C1, "<=5"): once the
+// block's counts repeat within a recalculation its numbers are sorted, and each count is a binary
+// search in them. False when the walk is to count.
+bool CountInSortedNumbers(TExcelFile *book, int sheet, int top, int bottom, int lastRow, int left, int right,
+                          const IValueCriteria &criterion, std::uint8_t calcFlag, TCalcState *calcState,
+                          bool date1904, TFormulaValue &result) {
+    const auto *number = dynamic_cast<const TDoubleCriteria *>(&criterion);
+    if (!number || number->Operator == TCriteriaType::Equal || number->Operator == TCriteriaType::NotEqual)
+        return false;
+    TAggregateCache &cache = book->AggregateCache();
+    TSortedNumbers *sorted = cache.SortedNumbers(MakeBlockCacheRange(sheet, sheet, top, bottom, left, right, calcState));
+    if (!sorted)
+        return false;
+    if (!sorted->Made) {
+        if (++sorted->Requests < 2)
+            return false;
+        std::vector<double> numbers;
+        bool plain = true;
+        bool complete = VisitStoredCells(
+            *book, sheet, top, lastRow, left, right, calcFlag, calcState, false, false, [&](const TCellView &cell) {
+                TCellView p = cell;
+                if (p.Kind == cvFormula) {
+                    TFormulaValue v, prepared;
+                    CellValueToFormulaValue(
+                        book->ReadCellValueForCalc(sheet, cell.Row, cell.Col, calcFlag, calcState, -1), v);
+                    PrepareLookupValue(v, date1904, prepared);
+                    plain = !prepared.IsArray();
+                    if (prepared.IsNumber())
+                        numbers.push_back(prepared.ToSingle().Number);
+                } else {
+                    if (p.Kind == cvDateTime)
+                        PrepareCellView(p, date1904);
+                    if (p.Kind == cvNumber)
+                        numbers.push_back(p.Number);
+                }
+                return plain && !(calcState && calcState->Aborted);
+            });
+        if (!complete || !cache.KeptNumbersLeft(numbers.size()))
+            return false;
+        std::sort(numbers.begin(), numbers.end());
+        cache.CountKeptNumbers(numbers.size());
+        sorted->Numbers = std::move(numbers);
+        sorted->Made = true;
+    }
+    // A number matches from some place in the order on, or up to some place: the tolerance of
+    // equality grows slower than the distance to the criterion.
+    TCellCriteriaMatcher matcher(criterion);
+    auto matches = [&](double x) {
+        TCellView v;
+        v.Kind = cvNumber;
+        v.Number = x;
+        return matcher.Matches(v);
+    };
+    const std::vector<double> &n = sorted->Numbers;
+    const bool upward =
+        number->Operator == TCriteriaType::Greater || number->Operator == TCriteriaType::GreaterOrEqual;
+    const std::ptrdiff_t count =
+        upward ? n.end() - std::partition_point(n.begin(), n.end(), [&](double x) { return !matches(x); })
+               : std::partition_point(n.begin(), n.end(), matches) - n.begin();
+    result = TFormulaValue::FromNumber(static_cast<double>(count));
+    return true;
+}
 
 } // namespace
 
@@ -287,6 +351,11 @@ TFormulaValue TRangeIfToken::AggregateArea(TWorkbookInfo *info, TCalcState *calc
             AccumulateMatch(p.IsNumber(), acc, p.IsNumber() || p.IsBoolean() ? p.ToSingle().Number : 0);
         return !aborted;
     };
+    TFormulaValue counted;
+    if (!separateSum && sheet1 == sheet2 && typeid(*this) == typeid(TCountIfToken) &&
+        CountInSortedNumbers(book, sheet1, top, bottom, lastRow, left, right, *criterion, calcFlag, calcState, date1904,
+                             counted))
+        return counted;
     if (!emptyMatches) {
         // Nothing but the stored criteria cells to visit: one bulk walk over light views.
         TCellCriteriaMatcher matcher(*criterion);

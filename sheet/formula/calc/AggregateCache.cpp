@@ -49,7 +49,8 @@ TCacheRange MakeBlockCacheRange(int sheet1, int sheet2, int row1, int row2, int 
 
 void TAggregateCache::ClearAggregateCache() {
     FRunning.reset();
-    FRunningRows = 0;
+    FSorted.reset();
+    FKeptNumbers = 0;
     FResults.clear();
     for (int i = acAverageSlots - 1; i >= 0; --i)
         FAverages[i].reset();
@@ -117,11 +118,27 @@ TRunningSum *TAggregateCache::RunningSum(TCacheRange key) {
     std::shared_ptr<TRunningSum> running;
     if (FRunning->TryGetValue(key, running))
         return running.get();
-    if (FRunning->Count() >= MaxEntriesPerSlot || !RunningRowsLeft(1))
+    if (FRunning->Count() >= MaxEntriesPerSlot || !KeptNumbersLeft(1))
         return nullptr;
     running = std::make_shared<TRunningSum>();
     FRunning->SetItem(key, running);
     return running.get();
+}
+
+TSortedNumbers *TAggregateCache::SortedNumbers(const TCacheRange &key) {
+    if (!FEnabled || key.NotCacheable)
+        return nullptr;
+    if (!FSorted)
+        FSorted = std::make_unique<TFDictionary<TCacheRange, std::shared_ptr<TSortedNumbers>>>(
+            std::make_shared<TCacheRangeComparer>());
+    std::shared_ptr<TSortedNumbers> sorted;
+    if (FSorted->TryGetValue(key, sorted))
+        return sorted.get();
+    if (FSorted->Count() >= MaxEntriesPerSlot || !KeptNumbersLeft(1))
+        return nullptr;
+    sorted = std::make_shared<TSortedNumbers>();
+    FSorted->SetItem(key, sorted);
+    return sorted.get();
 }
 
 } // namespace sheet

@@ -67,6 +67,14 @@ struct TRunningSum {
     bool Growing = false; // a fold is running: a formula inside the block asks for the same block
 };
 
+// The numbers of a block in ascending order, made once the block's ordered COUNTIFs repeat within a
+// recalculation (COUNTIF(A:A,">"&C1) down a column counts by binary search).
+struct TSortedNumbers {
+    int Requests = 0;
+    bool Made = false;
+    std::vector<double> Numbers;
+};
+
 class TAggregateCache {
 public:
     static constexpr int MaxEntriesPerSlot = 2000;
@@ -86,10 +94,12 @@ public:
     // The running sums of the block of key (its Row2 ignored), made on first use; null when the
     // cache is off, the key is not cacheable or the running sums hold their most rows already.
     TRunningSum *RunningSum(TCacheRange key);
-    // Rows held by all running sums together (8 bytes each).
-    static constexpr std::size_t MaxRunningRows = 8 * 1024 * 1024;
-    void CountRunningRows(std::size_t rows) { FRunningRows += rows; }
-    bool RunningRowsLeft(std::size_t rows) const { return FRunningRows + rows <= MaxRunningRows; }
+    // The sorted numbers of the block of key; null as for RunningSum.
+    TSortedNumbers *SortedNumbers(const TCacheRange &key);
+    // Numbers held by all running sums and sorted blocks together (8 bytes each).
+    static constexpr std::size_t MaxKeptNumbers = 8 * 1024 * 1024;
+    void CountKeptNumbers(std::size_t count) { FKeptNumbers += count; }
+    bool KeptNumbersLeft(std::size_t count) const { return FKeptNumbers + count <= MaxKeptNumbers; }
 
 private:
     using TDoubleSlot = TFDictionary<TCacheRange, double>;
@@ -98,7 +108,8 @@ private:
     std::array<std::unique_ptr<TDoubleSlot>, acDoubleSlots> FDoubles;
     std::array<std::unique_ptr<TAverageSlot>, acAverageSlots> FAverages;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TRunningSum>>> FRunning;
-    std::size_t FRunningRows = 0;
+    std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TSortedNumbers>>> FSorted;
+    std::size_t FKeptNumbers = 0;
     std::unordered_map<std::string, TFormulaValue> FResults;
 };
 

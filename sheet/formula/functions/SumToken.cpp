@@ -26,7 +26,7 @@ bool RunningSum(TExcelFile *file, int sheet, int row1, int row2, int col1, int c
     const int last = std::min(row2, file->RowCountOnSheet(sheet));
     int reached = row1 + static_cast<int>(running->Sums.size()) - 1;
     if (last > reached && running->ErrorRow == 0) {
-        if (!cache.RunningRowsLeft(static_cast<std::size_t>(last - reached)))
+        if (!cache.KeptNumbersLeft(static_cast<std::size_t>(last - reached)))
             return false;
         running->Growing = true;
         double sum = running->Sums.empty() ? 0 : running->Sums.back();
@@ -46,7 +46,7 @@ bool RunningSum(TExcelFile *file, int sheet, int row1, int row2, int col1, int c
                 break;
             }
             running->Sums.push_back(sum);
-            cache.CountRunningRows(1);
+            cache.CountKeptNumbers(1);
         }
         running->Growing = false;
         reached = row1 + static_cast<int>(running->Sums.size()) - 1;

@@ -143,6 +143,42 @@ TEST(CellWalkFunctionsTest, BulkWalkMatchesSingleCellReads) {
     EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(E3:F5)", 1, 30, 26).ToString()), "#N/A");
 }
 
+// COUNTIFs with ordered number criteria over one block, repeated in a recalculation, count in the
+// block's sorted numbers: the same counts as the walk, at the edges of equality too.
+TEST(CellWalkFunctionsTest, RepeatedOrderedCountsAgreeWithTheWalk) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook b(1);
+    const double values[] = {1, 2, 2, 3, 1e-13, 0, -0.0, -5, 1e15, 1e15 + 1, 7, 7 * (1 + 4e-13), 7 * (1 - 4e-13),
+                             45000.5};
+    int r = 1;
+    for (double v : values)
+        b.SetNumber(1, r++, 1, v);
+    b.SetText(1, r++, 1, u"7");
+    b.SetCell(1, r++, 1, TCellValue::FromBoolean(true));
+    b.SetCell(1, r++, 1, TCellValue::FromError(ErrNA));
+    b.SetCell(1, r++, 1, TCellValue::FromDateTime(45000));
+    b.SetFormula(1, r++, 1, u"=3+4");
+    b.SetFormula(1, r++, 1, u"=\"8\"");
+    b.SetFormula(1, r++, 1, u"=1/0");
+    const char *const ops[] = {">", ">=", "<", "<="};
+    const double criteria[] = {7, 2, 0, 1e-13, -5, 1e15, 45000, 45000.5, 100, -100, 7 * (1 + 1e-13)};
+    std::vector<std::pair<int, std::u16string>> cells;
+    int row = 1;
+    for (const char *op : ops)
+        for (double c : criteria) {
+            b.SetNumber(1, row, 2, c);
+            std::u16string f = u"=COUNTIF(A:A,\"" + Utf16(op) + u"\"&B" + Utf16(std::to_string(row)) + u")";
+            b.SetFormula(1, row, 3, f);
+            cells.push_back({row, f});
+            ++row;
+        }
+    b.Recalc();
+    for (const auto &[at, f] : cells) {
+        TFormulaValue walked = b.Evaluate(f, 1, at, 3); // outside a recalculation: the walk
+        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 3).Formula.Value)), Exact(walked)) << Utf8(f);
+    }
+}
+
 // SUMPRODUCT folds long areas a block of rows at a time: errors, texts and sums across blocks.
 TEST(CellWalkFunctionsTest, SumProductAcrossBlocks) {
     TMemoryWorkbook bulk;
