@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "sheet/formula/calc/AggregateCache.h"
+#include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/tokens/Wildcards.h"
@@ -59,6 +61,68 @@ int FetchTable(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcStat
     ClipRangeToUsedRows(a, b);
     table.Row2 = b.Row;
     return NoError;
+}
+
+// The position (0-based) of the first number of a one-column table equal to x within the lookup
+// tolerance, through the column's sorted numbers once its exact MATCHes repeat in a recalculation;
+// false when the probe is to search.
+bool MatchSortedNumber(const TTable &table, double x, std::uint8_t calcFlag, TCalcState *calcState, bool date1904,
+                       int &position) {
+    TAggregateCache &cache = table.Book->AggregateCache();
+    // The qualifier keeps these apart from the counting views of the same block.
+    TSortedNumbers *sorted = cache.SortedNumbers(
+        MakeCacheRange(table.Sheet, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col1, 1.0, calcState));
+    if (!sorted)
+        return false;
+    if (!sorted->Made) {
+        if (++sorted->Requests < 2)
+            return false;
+        std::vector<std::pair<double, int>> entries;
+        bool plain = true;
+        bool complete = VisitStoredCells(*table.Book, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col1,
+                                         calcFlag, calcState, false, false, [&](const TCellView &cell) {
+                                             TCellView p = cell;
+                                             if (p.Kind == cvFormula) {
+                                                 TFormulaValue v, prepared;
+                                                 CellValueToFormulaValue(
+                                                     table.Book->ReadCellValueForCalc(table.Sheet, cell.Row, cell.Col,
+                                                                                      calcFlag, calcState, -1),
+                                                     v);
+                                                 PrepareLookupValue(v, date1904, prepared);
+                                                 plain = !prepared.IsArray();
+                                                 if (prepared.IsNumber())
+                                                     entries.push_back({prepared.ToSingle().Number, cell.Row - table.Row1});
+                                             } else {
+                                                 PrepareCellView(p, date1904);
+                                                 if (p.Kind == cvNumber)
+                                                     entries.push_back({p.Number, cell.Row - table.Row1});
+                                             }
+                                             return plain && !(calcState && calcState->Aborted);
+                                         });
+        if (!complete || !cache.KeptNumbersLeft(2 * entries.size()))
+            return false;
+        std::sort(entries.begin(), entries.end());
+        cache.CountKeptNumbers(2 * entries.size());
+        sorted->Numbers.reserve(entries.size());
+        sorted->Positions.reserve(entries.size());
+        for (const auto &[number, at] : entries) {
+            sorted->Numbers.push_back(number);
+            sorted->Positions.push_back(at);
+        }
+        sorted->Made = true;
+    }
+    // The numbers equal to x lie together in the order; the first position among them is the answer.
+    const std::vector<double> &n = sorted->Numbers;
+    auto sign = [x](double v) { return SameValue(v, x) ? 0 : (v < x ? -1 : 1); };
+    auto from = std::partition_point(n.begin(), n.end(), [&](double v) { return sign(v) < 0; });
+    position = -1;
+    for (auto at = from; at != n.end() && sign(*at) == 0;) {
+        int p = sorted->Positions[static_cast<std::size_t>(at - n.begin())];
+        if (position < 0 || p < position)
+            position = p;
+        at = std::upper_bound(at, n.end(), *at); // the first position of the next number
+    }
+    return true;
 }
 
 TFormulaValue CellAt(const TTable &t, int i, int j, std::uint8_t calcFlag, TCalcState *calcState, bool date1904) {
@@ -543,6 +607,10 @@ void TMatchToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
         if (table.WrittenRow2 > table.Row1 && cols > 1)
             return Err(ErrNA);
         bool alongRow = cols > (table.WrittenRow2 - table.Row1 + 1);
+        int position = -1;
+        if (type == 0 && !alongRow && cols == 1 && lookup.IsNumber() &&
+            MatchSortedNumber(table, lookup.ToSingle().Number, calcFlag, calcState, date1904, position))
+            return position < 0 ? Err(ErrNA) : TFormulaValue::FromNumber(position + 1);
         std::u16string keyText;
         TCellView key;
         if (LookupKeyView(lookup, keyText, key)) {

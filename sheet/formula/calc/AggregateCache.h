@@ -67,12 +67,15 @@ struct TRunningSum {
     bool Growing = false; // a fold is running: a formula inside the block asks for the same block
 };
 
-// The numbers of a block in ascending order, made once the block's ordered COUNTIFs repeat within a
-// recalculation (COUNTIF(A:A,">"&C1) down a column counts by binary search).
+// The numbers of a block in ascending order, made once the block's ordered COUNTIFs (or exact
+// MATCHes) repeat within a recalculation: COUNTIF(A:A,">"&C1) down a column counts by binary search.
+// For exact MATCHes of numbers in one column the positions go with them, ordered by number, then
+// position.
 struct TSortedNumbers {
     int Requests = 0;
     bool Made = false;
     std::vector<double> Numbers;
+    std::vector<int> Positions;
 };
 
 class TAggregateCache {

@@ -717,13 +717,12 @@ TFormulaValue ZeroOfKind(int kind) {
     }
 }
 
-// Equal within the default tolerance of the run-time library's same-value test.
+} // namespace
+
 bool SameValue(double a, double b) {
     double tolerance = std::max(std::fabs(a), std::fabs(b)) * 1e-12;
     return a == b || std::fabs(a - b) <= tolerance;
 }
-
-} // namespace
 
 void CompareLookupValues(const TFormulaValue &a0, const TFormulaValue &b0, TFormulaValue &result) {
     if (a0.IsError()) {

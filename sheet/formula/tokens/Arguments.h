@@ -110,6 +110,8 @@ int RefAreaCount(const std::vector<TAddress> &addresses);
 bool RefListSpansSheets(const std::vector<TAddress> &addresses);
 
 // Comparison and lookup preparation.
+// Equal within the default tolerance of the run-time library's same-value test (the lookups' equality).
+bool SameValue(double a, double b);
 void CompareLookupValues(const TFormulaValue &a, const TFormulaValue &b, TFormulaValue &result);
 void CompareOrWildcardMatch(const TFormulaValue &a, const TFormulaValue &b, bool useWildcards, TFormulaValue &result,
                             bool wildcardStyle);

@@ -179,6 +179,45 @@ TEST(CellWalkFunctionsTest, RepeatedOrderedCountsAgreeWithTheWalk) {
     }
 }
 
+// Exact MATCHes of numbers in one column, repeated in a recalculation, search the column's sorted
+// numbers: the first position among the numbers equal within the lookup tolerance, as the walk finds.
+TEST(CellWalkFunctionsTest, RepeatedExactMatchesAgreeWithTheWalk) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook b(1);
+    b.SetText(1, 1, 1, u"7");
+    b.SetCell(1, 2, 1, TCellValue::FromBoolean(true));
+    b.SetNumber(1, 3, 1, 7 * (1 + 4e-13));
+    b.SetCell(1, 4, 1, TCellValue::FromError(ErrNA));
+    b.SetFormula(1, 5, 1, u"=2+3");
+    b.SetNumber(1, 6, 1, 1);
+    b.SetNumber(1, 8, 1, 5); // after row 5's formula giving 5
+    b.SetNumber(1, 9, 1, 7);
+    b.SetCell(1, 10, 1, TCellValue::FromDateTime(45000));
+    b.SetNumber(1, 11, 1, 0);
+    b.SetNumber(1, 12, 1, -0.0);
+    b.SetNumber(1, 13, 1, 1e-300);
+    b.SetNumber(1, 14, 1, 7 * (1 - 4e-13));
+    b.SetFormula(1, 15, 1, u"=1/0");
+    const double lookups[] = {7, 5, 1, 0, 45000, 1e-300, 7 * (1 + 9e-13), 7 * (1 + 3e-12), 2, -1};
+    std::vector<std::pair<int, std::u16string>> cells;
+    int row = 1;
+    for (double x : lookups) {
+        b.SetNumber(1, row, 2, x);
+        std::u16string f = u"=MATCH(B" + Utf16(std::to_string(row)) + u",A:A,0)";
+        b.SetFormula(1, row, 3, f);
+        cells.push_back({row, f});
+        ++row;
+    }
+    b.SetFormula(1, row, 3, u"=INDEX(A:A,MATCH(45000,A:A,0))");
+    b.Recalc();
+    for (const auto &[at, f] : cells) {
+        TFormulaValue walked = b.Evaluate(f, 1, at, 3); // outside a recalculation: the walk
+        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 3).Formula.Value)), Exact(walked)) << Utf8(f);
+    }
+    EXPECT_EQ(b.GetCell(1, 1, 3).Formula.Value.Number, 3);
+    EXPECT_EQ(b.GetCell(1, 2, 3).Formula.Value.Number, 5);
+}
+
 // SUMPRODUCT folds long areas a block of rows at a time: errors, texts and sums across blocks.
 TEST(CellWalkFunctionsTest, SumProductAcrossBlocks) {
     TMemoryWorkbook bulk;
