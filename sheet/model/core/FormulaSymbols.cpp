@@ -9,17 +9,12 @@ namespace sheet {
 
 namespace {
 
-constexpr const char16_t *SymbolSource[FormulaSymbolCount] = {
-    u"#", u"TRUE", u"FALSE", u"=", u".",  u",", u",",  u",", u"",      u"{", u"}", u"(", u")",
-    u";", u",",    u"$",     u":", u"'",  u"!", u"[",  u"]", u"TABLE", u"+", u"-", u"*", u"/",
-    u"^", u"%",    u"&",     u"<", u"<=", u"=", u">=", u">", u"<>",    u"R", u"C", u"[", u"]"};
-
 struct TSymbols {
     std::array<std::u16string, FormulaSymbolCount> Texts;
     std::array<std::u16string, 44> ErrorTexts;
     TSymbols() {
         for (int i = 0; i < FormulaSymbolCount; ++i) {
-            Texts[i] = SymbolSource[i];
+            Texts[i] = FormulaSymbolSource[i];
             if (Texts[i].empty())
                 Texts[i] = u" "; // the intersection operator is written as a blank
         }
@@ -47,8 +42,8 @@ const std::u16string &GetFormulaSymbolText(int index) {
     return Symbols().Texts[index];
 }
 
-char16_t GetFormulaSymbolChar(int index) {
-    return GetFormulaSymbolText(index)[0];
+void ThrowFormulaSymbolIndexError() {
+    throw ERangeError();
 }
 
 std::u16string BooleanToText(bool flag) {

@@ -53,7 +53,20 @@ enum TFormulaToken : int {
 };
 
 const std::u16string &GetFormulaSymbolText(int index); // ERangeError outside 0..38
-char16_t GetFormulaSymbolChar(int index);
+
+// The spellings of the symbols; the intersection operator's empty one is written as a blank.
+inline constexpr const char16_t *FormulaSymbolSource[FormulaSymbolCount] = {
+    u"#", u"TRUE", u"FALSE", u"=", u".",  u",", u",",  u",", u"",      u"{", u"}", u"(", u")",
+    u";", u",",    u"$",     u":", u"'",  u"!", u"[",  u"]", u"TABLE", u"+", u"-", u"*", u"/",
+    u"^", u"%",    u"&",     u"<", u"<=", u"=", u">=", u">", u"<>",    u"R", u"C", u"[", u"]"};
+[[noreturn]] void ThrowFormulaSymbolIndexError();
+// Inline: the parser tests every character it reads against these.
+inline char16_t GetFormulaSymbolChar(int index) {
+    if (index < 0 || index >= FormulaSymbolCount)
+        ThrowFormulaSymbolIndexError();
+    const char16_t c = FormulaSymbolSource[index][0];
+    return c ? c : u' ';
+}
 std::u16string BooleanToText(bool flag);
 
 // Formula error values (TZvFormulaErrorValue).
