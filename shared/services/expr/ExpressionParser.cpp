@@ -155,8 +155,11 @@ double TExpressionParser::GetResults(int AIndex) {
 }
 
 bool TExpressionParser::GetAsBoolean(int AIndex) {
+    // No expression (an empty text added) has no value: false, as its text form says.
+    if (AIndex < 0)
+        return false;
     double result = GetResults(AIndex);
-    if (AIndex < 0 || FExpressions.at(static_cast<size_t>(AIndex))->Last->ExprWord->VarType() != vtBoolean)
+    if (FExpressions.at(static_cast<size_t>(AIndex))->Last->ExprWord->VarType() != vtBoolean)
         throw EParserException("Expression is not boolean");
     return result >= 0.1 || result <= -0.1;
 }

@@ -326,6 +326,8 @@ TEST_F(ExpressionParserTest, ResultForms) {
     EXPECT_EQ(P.GetAsHexadecimal(P.AddExpression("2.5")), "$2");
     EXPECT_TRUE(P.GetAsBoolean(P.AddExpression("x > 1")));
     EXPECT_FALSE(P.GetAsBoolean(P.AddExpression("x > 5")));
+    EXPECT_FALSE(P.GetAsBoolean(P.AddExpression("  "))); // no expression: no value
+    EXPECT_EQ(P.GetAsString(-1), "1e+300");
     try {
         P.GetAsBoolean(P.AddExpression("x + 1"));
         FAIL();
