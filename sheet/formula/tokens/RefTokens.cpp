@@ -452,8 +452,8 @@ void TRef3dToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaVal
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int row = r.OwnSheetOnly ? RowAt(Row, RowAbsolute, info) : Row;
-    int col = r.OwnSheetOnly ? ColAt(Col, ColAbsolute, info) : Col;
+    int row = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row, RowAbsolute, info) : Row;
+    int col = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col, ColAbsolute, info) : Col;
     if (!ValidOnSheets(r.Info, r, row, col)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
@@ -471,8 +471,8 @@ void TRef3dToken::EvalRef(TParsedTokenList &, TWorkbookInfo *info, TFormulaValue
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int row = r.OwnSheetOnly ? RowAt(Row, RowAbsolute, info) : Row;
-    int col = r.OwnSheetOnly ? ColAt(Col, ColAbsolute, info) : Col;
+    int row = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row, RowAbsolute, info) : Row;
+    int col = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col, ColAbsolute, info) : Col;
     if (!ValidOnSheets(r.Info, r, row, col)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
@@ -508,10 +508,10 @@ void TArea3dToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaVa
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int r1 = r.OwnSheetOnly ? RowAt(Row1, Row1Absolute, info) : Row1;
-    int r2 = r.OwnSheetOnly ? RowAt(Row2, Row2Absolute, info) : Row2;
-    int c1 = r.OwnSheetOnly ? ColAt(Col1, Col1Absolute, info) : Col1;
-    int c2 = r.OwnSheetOnly ? ColAt(Col2, Col2Absolute, info) : Col2;
+    int r1 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row1, Row1Absolute, info) : Row1;
+    int r2 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row2, Row2Absolute, info) : Row2;
+    int c1 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col1, Col1Absolute, info) : Col1;
+    int c2 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col2, Col2Absolute, info) : Col2;
     if (!ValidOnSheets(r.Info, r, r1, c1) || !ValidOnSheets(r.Info, r, r2, c2)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
@@ -529,10 +529,10 @@ void TArea3dToken::EvalRef(TParsedTokenList &, TWorkbookInfo *info, TFormulaValu
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int r1 = r.OwnSheetOnly ? RowAt(Row1, Row1Absolute, info) : Row1;
-    int r2 = r.OwnSheetOnly ? RowAt(Row2, Row2Absolute, info) : Row2;
-    int c1 = r.OwnSheetOnly ? ColAt(Col1, Col1Absolute, info) : Col1;
-    int c2 = r.OwnSheetOnly ? ColAt(Col2, Col2Absolute, info) : Col2;
+    int r1 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row1, Row1Absolute, info) : Row1;
+    int r2 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row2, Row2Absolute, info) : Row2;
+    int c1 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col1, Col1Absolute, info) : Col1;
+    int c2 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col2, Col2Absolute, info) : Col2;
     if (!ValidOnSheets(r.Info, r, r1, c1) || !ValidOnSheets(r.Info, r, r2, c2)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
