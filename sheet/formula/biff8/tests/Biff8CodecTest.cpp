@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tests/TokenDump.h"
@@ -381,8 +383,15 @@ TEST_F(Biff8Codec, UnknownFunctionNumbersShareOnePlaceholder) {
     auto *fb = static_cast<TBaseFunctionToken *>(b->GetItem(1));
     EXPECT_EQ(Utf8(fa->FunctionData->FunctionName), "Unknown700");
     EXPECT_EQ(fa->FunctionData, fb->FunctionData);
+    // It computes to #N/A and is recorded as a function the engine does not implement.
+    TWorkbookInfo info(&Book, 1, 0, 0, 1, 1, 0, 0, false);
+    TCalcState state;
     TFormulaValue value;
-    EXPECT_EQ(Book.Evaluate(u"=1", 1, 1, 1).AsNumber(), 1);
+    a->EvalFormula(&info, &state, value, 0);
+    EXPECT_EQ(value.AsErrorCode(), ErrNA);
+    ASSERT_EQ(Book.Unsupported.size(), 1u);
+    EXPECT_EQ(Book.Unsupported[0].first, 1);
+    EXPECT_EQ(Utf8(Book.Unsupported[0].second), "Unknown700");
     // A fixed-argument call of an unknown number cannot be read: the formula is unsupported.
     try {
         Decode(Book, FromHex("1e0100 41bc02"));
