@@ -110,6 +110,14 @@ int TInsertOrMovetokens::ShiftCoordinate(TBaseRefToken &token, int &stored, int 
     return stored;
 }
 
+void TInsertOrMovetokens::AddSheetBounds(IExternSheetReferences &references, int externIndex, TFormulaBounds *bounds) {
+    if (!bounds)
+        return;
+    int first = 0, last = -1;
+    references.GetSheetRange(externIndex, first, last);
+    bounds->AddSheetRange(first, last);
+}
+
 void TInsertOrMovetokens::ShiftAnchorCoordinate(int &value, int blockStart, int count, bool checkDelete, int max) {
     const long long moved = static_cast<long long>(value) + count;
     const bool deleted = checkDelete && count < 0 && blockStart >= 0 && value >= blockStart &&

@@ -41,6 +41,8 @@ protected:
     static int ShiftCoordinate(TBaseRefToken &token, int &stored, int position, int blockStart, int count,
                                int formulaPos, bool relative, bool refMoves, bool formulaMoves, int max,
                                bool checkDelete);
+    // The sheets of an external-sheet entry into the bounds, when they are collected.
+    static void AddSheetBounds(IExternSheetReferences &references, int externIndex, TFormulaBounds *bounds);
     // Adapter error 71 where a data table or an array formula would lose its anchor.
     static void ShiftAnchorCoordinate(int &value, int blockStart, int count, bool checkDelete, int max);
 };

@@ -73,11 +73,7 @@ void TInsertTokens::Adjust3dSheet(TBaseParsedToken &token, bool &pointsAtInsShee
         // A copied sheet's references to itself point at the copy.
         if (SheetCopyMode && sheet >= 0 && sheet == SheetInfo.SourceFormulaSheet)
             token.SetExternSheet(source->AddLocalSheet(SheetInfo.InsSheet));
-        if (Bounds) {
-            int first = 0, last = -1;
-            source->GetSheetRange(token.GetExternSheet(), first, last);
-            Bounds->AddSheetRange(first, last);
-        }
+        AddSheetBounds(*source, token.GetExternSheet(), Bounds);
         return;
     }
     IExternSheetReferences *dest = SheetInfo.DestGlobals->References();
@@ -89,11 +85,7 @@ void TInsertTokens::Adjust3dSheet(TBaseParsedToken &token, bool &pointsAtInsShee
     token.SetExternSheet(translated);
     if (translated == 0xFFFF)
         return;
-    if (Bounds) {
-        int first = 0, last = -1;
-        dest->GetSheetRange(translated, first, last);
-        Bounds->AddSheetRange(first, last);
-    }
+    AddSheetBounds(*dest, translated, Bounds);
 }
 
 void TInsertTokens::ApplyCopyOffset(TBaseRefToken &token, int &stored, bool inBlock, bool absolute, int max,

@@ -29,11 +29,7 @@ void TMoveTokens::Adjust3dSheet(TBaseParsedToken &token, bool &pointsAtInsSheet)
     }
     const int sheet = source->GetLocalSheet(token.GetExternSheet());
     pointsAtInsSheet = sheet >= 0 && sheet == SheetInfo.InsSheet;
-    if (Bounds) {
-        int first = 0, last = -1;
-        source->GetSheetRange(token.GetExternSheet(), first, last);
-        Bounds->AddSheetRange(first, last);
-    }
+    AddSheetBounds(*source, token.GetExternSheet(), Bounds);
 }
 
 void TMoveTokens::AdjustRef(TRefToken &token, bool active) {

@@ -8,11 +8,11 @@ TRef3dNToken::TRef3dNToken(int id, int externSheet, int rowOffset, int colOffset
                   rowAbsolute, colAbsolute) {}
 
 int TRef3dNToken::ResolveRow(int row, bool rowAbsolute, int rowOffset, int baseRow) const {
-    return rowAbsolute ? row : WrapRow(row + baseRow + rowOffset, 2);
+    return RelativeFormRow(row, rowAbsolute, rowOffset, baseRow);
 }
 
 int TRef3dNToken::ResolveCol(int col, bool colAbsolute, int colOffset, int baseCol) const {
-    return colAbsolute ? col : WrapCol(col + baseCol + colOffset, 2);
+    return RelativeFormCol(col, colAbsolute, colOffset, baseCol);
 }
 
 TBaseRefToken *TRef3dNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileFormat) const {
@@ -22,10 +22,8 @@ TBaseRefToken *TRef3dNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileFo
 }
 
 void TRef3dNToken::ShiftRelative(int rowDelta, int colDelta, int fileFormat) {
-    if (!RowAbsolute)
-        Row = WrapRowSigned(Row + rowDelta, false, fileFormat);
-    if (!ColAbsolute)
-        Col = static_cast<std::int16_t>(WrapColSigned(Col + colDelta, false, fileFormat));
+    ShiftRelativeRow(Row, RowAbsolute, rowDelta, fileFormat);
+    ShiftRelativeCol(Col, ColAbsolute, colDelta, fileFormat);
 }
 
 TBaseParsedToken *TRef3dNToken::CopyToken() const {
@@ -42,11 +40,11 @@ TArea3dNToken::TArea3dNToken(int id, int externSheet, int row1, int row2, int co
                    col1Absolute, row2Absolute, col2Absolute) {}
 
 int TArea3dNToken::ResolveRow(int row, bool rowAbsolute, int rowOffset, int baseRow) const {
-    return rowAbsolute ? row : WrapRow(row + baseRow + rowOffset, 2);
+    return RelativeFormRow(row, rowAbsolute, rowOffset, baseRow);
 }
 
 int TArea3dNToken::ResolveCol(int col, bool colAbsolute, int colOffset, int baseCol) const {
-    return colAbsolute ? col : WrapCol(col + baseCol + colOffset, 2);
+    return RelativeFormCol(col, colAbsolute, colOffset, baseCol);
 }
 
 TBaseRefToken *TArea3dNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileFormat) const {
@@ -57,14 +55,10 @@ TBaseRefToken *TArea3dNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileF
 }
 
 void TArea3dNToken::ShiftRelative(int rowDelta, int colDelta, int fileFormat) {
-    if (!Row1Absolute)
-        Row1 = WrapRowSigned(Row1 + rowDelta, false, fileFormat);
-    if (!Row2Absolute)
-        Row2 = WrapRowSigned(Row2 + rowDelta, false, fileFormat);
-    if (!Col1Absolute)
-        Col1 = static_cast<std::int16_t>(WrapColSigned(Col1 + colDelta, false, fileFormat));
-    if (!Col2Absolute)
-        Col2 = static_cast<std::int16_t>(WrapColSigned(Col2 + colDelta, false, fileFormat));
+    ShiftRelativeRow(Row1, Row1Absolute, rowDelta, fileFormat);
+    ShiftRelativeRow(Row2, Row2Absolute, rowDelta, fileFormat);
+    ShiftRelativeCol(Col1, Col1Absolute, colDelta, fileFormat);
+    ShiftRelativeCol(Col2, Col2Absolute, colDelta, fileFormat);
 }
 
 TBaseParsedToken *TArea3dNToken::CopyToken() const {
