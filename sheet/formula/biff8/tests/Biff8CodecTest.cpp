@@ -446,5 +446,10 @@ TEST_F(Biff8Codec, RelativeThreeDFormsResolveAgainstTheCell) {
     EXPECT_EQ(ref->RowFrom(2), 1);
     EXPECT_EQ(ref->ColFrom(2), 1);
     EXPECT_EQ(ref->RowFrom(10), 9);
+    const auto sheet2 = static_cast<std::uint8_t>(Book.ResolveQualifier(u"Sheet2"));
+    TBytes cell = bytes, area = FromHex("7b0000 ffff 0100 ffc0 00c0");
+    cell[1] = area[1] = sheet2;
+    EXPECT_EQ(Utf8(Text(Book, *Decode(Book, cell, -1, true), 2, 2)), "=Sheet2!B2");
+    EXPECT_EQ(Utf8(Text(Book, *Decode(Book, area, -1, true), 2, 2)), "=Sheet2!B2:C4");
     EXPECT_EQ(Hex(Encode(Book, *list)), Hex(bytes));
 }
