@@ -87,6 +87,24 @@ public:
     virtual IAdjustNameList *Names() = 0;
 };
 
+// The bookkeeping of a deletion of unused names: per name of the workbook whether a formula uses
+// it and how many names before it go. Run over every formula once to mark (Updating false), then,
+// after the unused names are deleted, once more to renumber.
+class IDeletedRanges {
+public:
+    virtual ~IDeletedRanges() = default;
+    virtual bool Updating() = 0;
+    virtual int NameCount() = 0;
+    virtual bool IsReferenced(int index) = 0;
+    virtual void MarkReferenced(int index) = 0;
+    virtual int ShiftAt(int index) = 0;
+    virtual IExternSheetReferences *References() = 0;
+    virtual IAdjustNameList *Names() = 0;
+    // Walks the formula of the name at index the same way, so that names used by names count.
+    virtual void MarkUsedNames(int index) = 0;
+    virtual bool TableExists(const std::u16string &name) = 0;
+};
+
 // The sheets and workbooks of one change (0-based sheets); not owned.
 struct TTokenSheetInfo {
     int InsSheet = -1;           // where cells are inserted, deleted or moved; the new sheet of a copy

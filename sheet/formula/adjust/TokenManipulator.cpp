@@ -4,6 +4,10 @@
 #include "sheet/formula/adjust/InsertOrMoveTokens.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
+#include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/DataStream.h"
@@ -29,6 +33,58 @@ void TTokenManipulator::UpdateTokensForMove(TParsedTokenList &list, const TXlsCe
 void TTokenManipulator::UpdateTokensForSheetChange(TParsedTokenList &list, const TTokenSheetInfo &sheetInfo) {
     TInsertTokens tokens(TXlsCellRange::Create(1, 1, 0, 0), -1, -1, 0, 0, 0, 0, sheetInfo, true, true, nullptr);
     tokens.Execute(list, sheetInfo.SourceFormulaSheet == sheetInfo.InsSheet);
+}
+
+void TTokenManipulator::UpdateTokensForDeletedRanges(TParsedTokenList &list, IDeletedRanges &ranges) {
+    IExternSheetReferences *references = ranges.References();
+    for (int i = list.Count() - 1; i >= 0; --i) {
+        TBaseParsedToken *token = list.GetItem(i);
+        const int base = token->GetBaseId();
+        if (base == tkFunc || base == tkFuncVar) {
+            auto *f = dynamic_cast<TBaseFunctionToken *>(token);
+            if (f && f->FunctionData->FutureInXls && ranges.Names()) {
+                const int index = ranges.Names()->FindName(-1, FutureFunctionName(*f->FunctionData));
+                if (index >= 0)
+                    ranges.MarkReferenced(index);
+            }
+            continue;
+        }
+        int *nameIndex = nullptr;
+        if (base == tkName)
+            nameIndex = &static_cast<TNameToken *>(token)->NameIndex;
+        else if (auto *x = dynamic_cast<TNameXToken *>(token);
+                 x && references && references->IsLocalBook(x->ExternSheet))
+            nameIndex = &x->NameIndex;
+        if (nameIndex) {
+            const int index = *nameIndex - 1;
+            if (index < 0 || index >= ranges.NameCount())
+                continue;
+            if (!ranges.Updating()) {
+                if (!ranges.IsReferenced(index)) {
+                    ranges.MarkReferenced(index);
+                    ranges.MarkUsedNames(index);
+                }
+                continue;
+            }
+            if (!ranges.IsReferenced(index))
+                throw EZoduVerCoreException(u"Can't delete ranges that have references. Excel does not do it, and "
+                                            u"doesn't provide a way to create invalid references for ranges.");
+            *nameIndex -= ranges.ShiftAt(index);
+            if (*nameIndex < 1)
+                RaiseCoreError(0);
+            continue;
+        }
+        if (base != -1 || ranges.Updating())
+            continue;
+        auto *s = dynamic_cast<TStructRefToken *>(token);
+        if (!s || (s->ReferenceIndex >= 0 && !(references && references->IsLocalBook(s->ReferenceIndex))))
+            continue;
+        // A reference to a table that no longer exists.
+        if (!s->TableName.empty() && !ranges.TableExists(s->TableName)) {
+            list.SetPosition(i);
+            list.ReplaceCurrentWithRefError();
+        }
+    }
 }
 
 bool TTokenManipulator::HasSheetReferences(const TParsedTokenList &list, bool includeNames) {

@@ -24,6 +24,8 @@ public:
     static void UpdateTokensForMove(TParsedTokenList &list, const TXlsCellRange &block, int formulaRow, int formulaCol,
                                     int newRow, int newCol, const TTokenSheetInfo &sheetInfo, TFormulaBounds *bounds);
     static void UpdateTokensForSheetChange(TParsedTokenList &list, const TTokenSheetInfo &sheetInfo);
+    // Marks the names the formula uses, or renumbers its name tokens after unused names went.
+    static void UpdateTokensForDeletedRanges(TParsedTokenList &list, IDeletedRanges &ranges);
 
     static bool HasSheetReferences(const TParsedTokenList &list, bool includeNames);
     static bool HasExternalBookReferences(const TParsedTokenList &list, IExternSheetReferences *references);

@@ -11,6 +11,7 @@
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/MemTokens.h"
+#include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -385,4 +386,57 @@ TEST_F(ReferenceAdjust, BinaryWritesCheckTheTextLength) {
         EXPECT_EQ(e.ErrorCode(), 10);
         EXPECT_EQ(Utf8(e.Message()).rfind("Formula too long: \"=1+1", 0), 0u);
     }
+}
+
+namespace {
+
+// Names 0 "A" (its formula uses "B"), 1 "B", 2 "C", 3 "D", 4 "_xlfn.XLOOKUP"; the table "Sales".
+class TDeleted : public IDeletedRanges {
+public:
+    explicit TDeleted(TNames &names, IExternSheetReferences &refs) : FNames(names), FRefs(refs) {}
+    bool Update = false;
+    std::vector<bool> Referenced = std::vector<bool>(5);
+    std::vector<int> Shift = std::vector<int>(5);
+    TParsedTokenList FormulaOfA{{new TNameToken(0x23, 2)}};
+
+    bool Updating() override { return Update; }
+    int NameCount() override { return 5; }
+    bool IsReferenced(int i) override { return Referenced.at(i); }
+    void MarkReferenced(int i) override { Referenced.at(i) = true; }
+    int ShiftAt(int i) override { return Shift.at(i); }
+    IExternSheetReferences *References() override { return &FRefs; }
+    IAdjustNameList *Names() override { return &FNames; }
+    void MarkUsedNames(int i) override {
+        if (i == 0)
+            TTokenManipulator::UpdateTokensForDeletedRanges(FormulaOfA, *this);
+    }
+    bool TableExists(const std::u16string &name) override { return name == u"Sales"; }
+
+private:
+    TNames &FNames;
+    IExternSheetReferences &FRefs;
+};
+
+} // namespace
+
+TEST_F(ReferenceAdjust, DeletingUnusedNamesMarksThenRenumbers) {
+    Names.Entries = {{u"A", -1}, {u"B", -1}, {u"C", -1}, {u"D", -1}, {u"_xlfn.XLOOKUP", -1, true}};
+    TDeleted ranges(Names, Refs);
+    TParsedTokenList formula({new TNameToken(0x23, 1), new TNameToken(0x23, 4),
+                              FunctionTokenFor(0x42, *FindFunctionByName(u"XLOOKUP"), 3, Book.FunctionCache()),
+                              new TStructRefToken(nullptr, TStructRefArgs{}, u"Gone", -1),
+                              new TStructRefToken(nullptr, TStructRefArgs{}, u"Sales", -1)});
+    TTokenManipulator::UpdateTokensForDeletedRanges(formula, ranges);
+    EXPECT_EQ(ranges.Referenced, (std::vector<bool>{true, true, false, true, true}));
+    EXPECT_EQ(formula.GetItem(3)->GetBaseId(), tkRefErr); // the table is gone
+    EXPECT_EQ(formula.GetItem(4)->GetBaseId(), -1);
+
+    // "C" is deleted: the names after it move down by one.
+    ranges.Update = true;
+    ranges.Shift = {0, 0, 0, 1, 1};
+    TTokenManipulator::UpdateTokensForDeletedRanges(formula, ranges);
+    EXPECT_EQ(static_cast<TNameToken *>(formula.GetItem(0))->NameIndex, 1);
+    EXPECT_EQ(static_cast<TNameToken *>(formula.GetItem(1))->NameIndex, 3);
+    TParsedTokenList usesC({new TNameToken(0x23, 3)});
+    EXPECT_THROW(TTokenManipulator::UpdateTokensForDeletedRanges(usesC, ranges), EZoduVerCoreException);
 }
