@@ -316,7 +316,9 @@ private:
             if (refError || base == tkRefErr3d)
                 Stack.PushText(sp + prefix + FormulaErrorToText(ErrRef));
             else
-                Stack.PushText(sp + prefix + Cell(r->Row + 1, r->Col + 1, r->RowAbsolute, r->ColAbsolute));
+                Stack.PushText(
+                    sp + prefix +
+                    Cell(r->RowFrom(O.CellRow) + 1, r->ColFrom(O.CellCol) + 1, r->RowAbsolute, r->ColAbsolute));
             return;
         }
         case tkArea3d:
@@ -328,7 +330,8 @@ private:
                 Stack.PushText(sp + prefix + FormulaErrorToText(ErrRef));
             else
                 Stack.PushText(sp + prefix +
-                               Area(a->Row1 + 1, a->Col1 + 1, a->Row2 + 1, a->Col2 + 1, a->Row1Absolute,
+                               Area(a->ResolvedRow1(O.CellRow) + 1, a->ResolvedCol1(O.CellCol) + 1,
+                                    a->ResolvedRow2(O.CellRow) + 1, a->ResolvedCol2(O.CellCol) + 1, a->Row1Absolute,
                                     a->Col1Absolute, a->Row2Absolute, a->Col2Absolute));
             return;
         }

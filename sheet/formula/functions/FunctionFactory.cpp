@@ -85,7 +85,7 @@ void TUnsupportedFunction::EvalValue(TParsedTokenList &list, TWorkbookInfo *info
                                      TCalcState *, TBaseAggregate *) {
     SkipArgs(list);
     if (info)
-        info->ReportUnsupported(0, FunctionData->FunctionName);
+        info->ReportUnsupported(1, FunctionData ? FunctionData->FunctionName : u"Unknown Function");
     result = TFormulaValue::FromError(ErrNA);
 }
 

@@ -118,6 +118,24 @@ int WrapSigned(int value, int max) {
     return WrapSignedInto(value, max);
 }
 
+int RelativeFormRow(int row, bool absolute, int offset, int baseRow) {
+    return absolute ? row : WrapRow(row + baseRow + offset, 2);
+}
+
+int RelativeFormCol(int col, bool absolute, int offset, int baseCol) {
+    return absolute ? col : WrapCol(col + baseCol + offset, 2);
+}
+
+void ShiftRelativeRow(std::int32_t &row, bool absolute, int delta, int fileFormat) {
+    if (!absolute)
+        row = WrapRowSigned(row + delta, false, fileFormat);
+}
+
+void ShiftRelativeCol(std::int16_t &col, bool absolute, int delta, int fileFormat) {
+    if (!absolute)
+        col = static_cast<std::int16_t>(WrapColSigned(col + delta, false, fileFormat));
+}
+
 bool IsCellInWorkbook(TWorkbookInfo *info, int sheet, int row, int col) {
     if (!info || !info->File)
         return false;
@@ -213,11 +231,11 @@ TRefNToken::TRefNToken(int id, int rowOffset, int colOffset, bool rowAbsolute, b
 }
 
 int TRefNToken::ResolveRow(int row, bool rowAbsolute, int rowOffset, int baseRow) const {
-    return rowAbsolute ? row : WrapRow(row + baseRow + rowOffset, 2);
+    return RelativeFormRow(row, rowAbsolute, rowOffset, baseRow);
 }
 
 int TRefNToken::ResolveCol(int col, bool colAbsolute, int colOffset, int baseCol) const {
-    return colAbsolute ? col : WrapCol(col + baseCol + colOffset, 2);
+    return RelativeFormCol(col, colAbsolute, colOffset, baseCol);
 }
 
 TBaseRefToken *TRefNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileFormat) const {
@@ -227,10 +245,8 @@ TBaseRefToken *TRefNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileForm
 }
 
 void TRefNToken::ShiftRelative(int rowDelta, int colDelta, int fileFormat) {
-    if (!RowAbsolute)
-        Row = WrapRowSigned(Row + rowDelta, false, fileFormat);
-    if (!ColAbsolute)
-        Col = static_cast<std::int16_t>(WrapColSigned(Col + colDelta, false, fileFormat));
+    ShiftRelativeRow(Row, RowAbsolute, rowDelta, fileFormat);
+    ShiftRelativeCol(Col, ColAbsolute, colDelta, fileFormat);
 }
 
 TBaseParsedToken *TRefNToken::CopyToken() const {
@@ -344,11 +360,11 @@ TAreaNToken::TAreaNToken(int id, int row1, int row2, int col1, int col2, bool ro
                  row1Absolute, col1Absolute, row2Absolute, col2Absolute) {}
 
 int TAreaNToken::ResolveRow(int row, bool rowAbsolute, int rowOffset, int baseRow) const {
-    return rowAbsolute ? row : WrapRow(row + baseRow + rowOffset, 2);
+    return RelativeFormRow(row, rowAbsolute, rowOffset, baseRow);
 }
 
 int TAreaNToken::ResolveCol(int col, bool colAbsolute, int colOffset, int baseCol) const {
-    return colAbsolute ? col : WrapCol(col + baseCol + colOffset, 2);
+    return RelativeFormCol(col, colAbsolute, colOffset, baseCol);
 }
 
 TBaseRefToken *TAreaNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileFormat) const {
@@ -359,14 +375,10 @@ TBaseRefToken *TAreaNToken::ToAbsoluteForm(int baseRow, int baseCol, int fileFor
 }
 
 void TAreaNToken::ShiftRelative(int rowDelta, int colDelta, int fileFormat) {
-    if (!Row1Absolute)
-        Row1 = WrapRowSigned(Row1 + rowDelta, false, fileFormat);
-    if (!Row2Absolute)
-        Row2 = WrapRowSigned(Row2 + rowDelta, false, fileFormat);
-    if (!Col1Absolute)
-        Col1 = static_cast<std::int16_t>(WrapColSigned(Col1 + colDelta, false, fileFormat));
-    if (!Col2Absolute)
-        Col2 = static_cast<std::int16_t>(WrapColSigned(Col2 + colDelta, false, fileFormat));
+    ShiftRelativeRow(Row1, Row1Absolute, rowDelta, fileFormat);
+    ShiftRelativeRow(Row2, Row2Absolute, rowDelta, fileFormat);
+    ShiftRelativeCol(Col1, Col1Absolute, colDelta, fileFormat);
+    ShiftRelativeCol(Col2, Col2Absolute, colDelta, fileFormat);
 }
 
 TBaseParsedToken *TAreaNToken::CopyToken() const {
@@ -452,8 +464,8 @@ void TRef3dToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaVal
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int row = r.OwnSheetOnly ? RowAt(Row, RowAbsolute, info) : Row;
-    int col = r.OwnSheetOnly ? ColAt(Col, ColAbsolute, info) : Col;
+    int row = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row, RowAbsolute, info) : Row;
+    int col = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col, ColAbsolute, info) : Col;
     if (!ValidOnSheets(r.Info, r, row, col)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
@@ -471,8 +483,8 @@ void TRef3dToken::EvalRef(TParsedTokenList &, TWorkbookInfo *info, TFormulaValue
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int row = r.OwnSheetOnly ? RowAt(Row, RowAbsolute, info) : Row;
-    int col = r.OwnSheetOnly ? ColAt(Col, ColAbsolute, info) : Col;
+    int row = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row, RowAbsolute, info) : Row;
+    int col = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col, ColAbsolute, info) : Col;
     if (!ValidOnSheets(r.Info, r, row, col)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
@@ -508,10 +520,10 @@ void TArea3dToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaVa
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int r1 = r.OwnSheetOnly ? RowAt(Row1, Row1Absolute, info) : Row1;
-    int r2 = r.OwnSheetOnly ? RowAt(Row2, Row2Absolute, info) : Row2;
-    int c1 = r.OwnSheetOnly ? ColAt(Col1, Col1Absolute, info) : Col1;
-    int c2 = r.OwnSheetOnly ? ColAt(Col2, Col2Absolute, info) : Col2;
+    int r1 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row1, Row1Absolute, info) : Row1;
+    int r2 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row2, Row2Absolute, info) : Row2;
+    int c1 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col1, Col1Absolute, info) : Col1;
+    int c2 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col2, Col2Absolute, info) : Col2;
     if (!ValidOnSheets(r.Info, r, r1, c1) || !ValidOnSheets(r.Info, r, r2, c2)) {
         result = TFormulaValue::FromError(ErrRef);
         return;
@@ -529,10 +541,10 @@ void TArea3dToken::EvalRef(TParsedTokenList &, TWorkbookInfo *info, TFormulaValu
         result = TFormulaValue::FromError(r.Code);
         return;
     }
-    int r1 = r.OwnSheetOnly ? RowAt(Row1, Row1Absolute, info) : Row1;
-    int r2 = r.OwnSheetOnly ? RowAt(Row2, Row2Absolute, info) : Row2;
-    int c1 = r.OwnSheetOnly ? ColAt(Col1, Col1Absolute, info) : Col1;
-    int c2 = r.OwnSheetOnly ? ColAt(Col2, Col2Absolute, info) : Col2;
+    int r1 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row1, Row1Absolute, info) : Row1;
+    int r2 = r.OwnSheetOnly || IsRelativeForm() ? RowAt(Row2, Row2Absolute, info) : Row2;
+    int c1 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col1, Col1Absolute, info) : Col1;
+    int c2 = r.OwnSheetOnly || IsRelativeForm() ? ColAt(Col2, Col2Absolute, info) : Col2;
     if (!ValidOnSheets(r.Info, r, r1, c1) || !ValidOnSheets(r.Info, r, r2, c2)) {
         result = TFormulaValue::FromError(ErrRef);
         return;

@@ -88,6 +88,12 @@ int WrapRowSigned(int value, bool absolute, int fmt);
 int WrapCol(int col, int fmt);
 int WrapColSigned(int value, bool absolute, int fmt);
 int WrapSigned(int value, int max);
+// A coordinate of a relative form: an offset from the base cell unless it is absolute.
+int RelativeFormRow(int row, bool absolute, int offset, int baseRow);
+int RelativeFormCol(int col, bool absolute, int offset, int baseCol);
+// Moves the offset of a relative coordinate; absolute ones stay.
+void ShiftRelativeRow(std::int32_t &row, bool absolute, int delta, int fileFormat);
+void ShiftRelativeCol(std::int16_t &col, bool absolute, int delta, int fileFormat);
 // Sheet 1-based; row and col 0-based.
 bool IsCellInWorkbook(TWorkbookInfo *info, int sheet, int row, int col);
 

@@ -1,0 +1,138 @@
+// Presentation tokens: what each parsed token becomes, and the checks of the token setters.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/expressions/TokensToExpression.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/tests/TokenDump.h"
+#include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
+#include "sheet/model/core/CoreMessages.h"
+
+using namespace sheet;
+
+namespace {
+
+std::vector<int> Kinds(const TTokenList &list) {
+    std::vector<int> kinds;
+    for (TToken *t : list)
+        kinds.push_back(t->Kind);
+    return kinds;
+}
+
+template <class F> void ExpectCoreError(int code, const std::string &saying, F &&f) {
+    try {
+        f();
+        ADD_FAILURE() << "no error " << code;
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), code);
+        EXPECT_NE(Utf8(e.Message()).find(saying), std::string::npos) << Utf8(e.Message());
+    }
+}
+
+} // namespace
+
+TEST(TokensToExpression, SumOfARangePlusOne) {
+    TMemoryWorkbook book(1);
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(&book, 1, u"=SUM(A1:B2)+1");
+    ITokenList list = TokensToExpression(&book, *tokens);
+    ASSERT_EQ(Kinds(*list), (std::vector<int>{ttCellRange, ttFunction, ttData, ttOperator}));
+    auto *range = static_cast<TTokenCellRange *>(list->GetItem(0));
+    EXPECT_EQ(range->Coords, (std::array<int, 4>{1, 1, 2, 2}));
+    EXPECT_EQ(range->Absolute, (std::array<bool, 4>{false, false, false, false}));
+    auto *sum = static_cast<TTokenFunction *>(list->GetItem(1));
+    EXPECT_EQ(Utf8(sum->FunctionName()), "SUM");
+    EXPECT_EQ(sum->ArgumentCount(), 1);
+    TFormulaValue one = static_cast<TTokenData *>(list->GetItem(2))->Data();
+    EXPECT_EQ(one.AsNumber(), 1);
+    EXPECT_EQ(static_cast<TTokenOperator *>(list->GetItem(3))->Operator, 3);
+}
+
+TEST(TokensToExpression, EveryKindOfOperand) {
+    TMemoryWorkbook book(2);
+    book.AddNamedFormula(u"Total", 0, u"=Sheet1!$A$1");
+    book.RegisterUserFunction(u"MyFunc");
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(
+        &book, 1,
+        u"=-$B$3%&\"t\"&TRUE&#DIV/0!&1.5&{1,2}&Total&Sheet2!C4&SUM(Sheet1:Sheet2!A1:B2)&#REF!&(A1,B1)&MyFunc(1)&"
+        u"IF(A1,,2)& (A1 A2)");
+    ITokenList list = TokensToExpression(&book, *tokens);
+    std::vector<int> kinds = Kinds(*list);
+    for (int kind : {ttOperator, ttData, ttDataArray, ttName, ttCellAddress, ttCellRange, ttReferenceError, ttRangeOp,
+                     ttParenthesis, ttFunction, ttMissingArgument, ttWhitespace})
+        EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
+    for (TToken *t : *list) {
+        if (auto *c = dynamic_cast<TTokenCellAddress *>(t); c && !c->Address().Sheet.empty()) {
+            EXPECT_EQ(Utf8(c->Address().Sheet), "Sheet2");
+            EXPECT_EQ(c->Address().Row, 4);
+            EXPECT_EQ(c->Address().Col, 3);
+        }
+        if (auto *r = dynamic_cast<TTokenCellRange *>(t); r && !r->Sheet1.empty()) {
+            EXPECT_EQ(Utf8(r->Sheet1), "Sheet1");
+            EXPECT_EQ(Utf8(r->Sheet2), "Sheet2");
+        }
+        if (auto *f = dynamic_cast<TTokenFunction *>(t); f && f->FunctionName().empty()) {
+            EXPECT_EQ(f->ArgumentCount(), 1); // MyFunc(1): the name is the first operand
+        }
+        if (auto *w = dynamic_cast<TTokenWhitespace *>(t)) {
+            EXPECT_EQ(w->WhitespaceCount(), 1);
+            EXPECT_EQ(w->LineBreak, 0);
+        }
+    }
+}
+
+TEST(TokensToExpression, RelativeFormsCountFromOne) {
+    TMemoryWorkbook book(1);
+    TFormulaConvertTextToInternal converter(&book, 1, u"=B3+SUM(C4:D5)", true, true);
+    converter.SetBaseCell(1, 1);
+    converter.Parse();
+    std::unique_ptr<TParsedTokenList> tokens = converter.DetachResult();
+    ITokenList list = TokensToExpression(&book, *tokens);
+    ASSERT_EQ(list->GetItem(0)->Kind, ttRelativeCellAddress);
+    auto *cell = static_cast<TTokenRelativeCellAddress *>(list->GetItem(0));
+    EXPECT_EQ(cell->Row, 2);
+    EXPECT_EQ(cell->Column, 1);
+    ASSERT_EQ(list->GetItem(1)->Kind, ttRelativeCellRange);
+    EXPECT_EQ(static_cast<TTokenRelativeCellRange *>(list->GetItem(1))->Coords, (std::array<int, 4>{3, 2, 4, 3}));
+}
+
+TEST(TokensToExpression, ExternalNamesAreLeftOutAndMissingNamesUnsupported) {
+    TMemoryWorkbook book(1);
+    TParsedTokenList tokens({new TNameXToken(0x39, 0, 1), new TNameToken(0x23, 5), new TIntDataToken(2),
+                             new TRefToken(0x2A, 0, 0, false, false), new TAttrGotoToken(4)});
+    ITokenList list = TokensToExpression(&book, tokens);
+    EXPECT_EQ(Kinds(*list), (std::vector<int>{ttUnsupported, ttData, ttReferenceError, ttUnsupported}));
+    auto *error = static_cast<TTokenReferenceError *>(list->GetItem(2));
+    EXPECT_EQ(error->IsArea, 0);
+    EXPECT_EQ(error->Is3D, 0);
+}
+
+TEST(TokensToExpression, SettersCheckTheirValues) {
+    EXPECT_NO_THROW(TTokenFunction(u"SUM", 3));
+    ExpectCoreError(5, "ArgumentCount", [] { TTokenFunction(u"SUM", 256); });
+    ExpectCoreError(5, "0 - 255", [] { TTokenFunction(u"SUM", 256); });
+    ExpectCoreError(24, "NOSUCHFUNCTION", [] { TTokenFunction(u"NOSUCHFUNCTION", 1); });
+    ExpectCoreError(5, "1 - 2147483647", [] { TTokenWhitespace(0, 0, 0); });
+    ExpectCoreError(173, "A1", [] { TTokenName(u"A1", u"", u""); });
+    ExpectCoreError(170, "Data", [] { TTokenData data{TFormulaValue()}; });
+    ExpectCoreError(170, "Data", [] { TTokenDataArray data{nullptr}; });
+    ExpectCoreError(170, "Address", [] { TTokenCellAddress(u"", TCellAddress()); });
+}
+
+TEST(TokensToExpression, TokenListOwnsItsTokens) {
+    TTokenList list(0);
+    int seen = 0;
+    for (TToken *t : list) {
+        (void)t;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 0);
+    list.Add(new TTokenParenthesis());
+    list.SetItem(0, new TTokenMissingArgument()); // the parenthesis is freed (the sanitizer build checks)
+    EXPECT_EQ(list.GetItem(0)->Kind, ttMissingArgument);
+    EXPECT_ANY_THROW(list.GetItem(1));
+    list.Insert(0, new TTokenOperator(3));
+    list.Delete(1);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.GetItem(0)->Kind, ttOperator);
+}
