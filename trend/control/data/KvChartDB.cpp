@@ -20,9 +20,14 @@ void TKvChartDB::DoConnect(const std::string &dsn, const std::string &uid, const
             fDatabase = std::move(remote);
             fDatabase->Connect(dsn);
         } else {
+            // An empty user or password would override the data source's own (psqlODBC takes it).
+            std::string text = "dsn=" + OdbcAttributeValue(dsn);
+            if (!uid.empty())
+                text += ";uid=" + OdbcAttributeValue(uid);
+            if (!pwd.empty())
+                text += ";pwd=" + OdbcAttributeValue(pwd);
             fDatabase = std::make_unique<TLocalODBC>();
-            fDatabase->Connect("dsn=" + OdbcAttributeValue(dsn) + ";uid=" + OdbcAttributeValue(uid) +
-                               ";pwd=" + OdbcAttributeValue(pwd));
+            fDatabase->Connect(text);
         }
     } catch (const std::exception &) {
         // The connection classes report their failures; Connected answers false.

@@ -34,6 +34,7 @@ public:
         }
     }
     bool Started() const { return FStarted; }
+    int Port() const { return FPort; }
     std::string ConnectionText() const {
         return "DRIVER={PostgreSQL Unicode};Server=127.0.0.1;Port=" + std::to_string(FPort) +
                ";Database=postgres;Uid=postgres";

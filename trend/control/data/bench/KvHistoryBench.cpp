@@ -1,14 +1,17 @@
-// Timed load of 1,000,000 history rows of 16 pens from SQLite through ODBC into a chart (the
-// point stores reduce them to their grids as the rows arrive), against the sqlite3 C library
-// running the same statement over the same rows and reading every field. Each contender runs
-// in a child process of its own, so its peak memory (VmHWM) is its own; the contenders take
-// turns, and both time their connect.
+// Timed load of 1,000,000 history rows of 16 pens through ODBC into a chart (the point stores
+// reduce them to their grids as the rows arrive): from SQLite against the sqlite3 C library, and
+// from PostgreSQL (psqlODBC with UseDeclareFetch) against libpq, each peer running the same
+// statement over the same rows and reading every field. Each contender runs in a child process of
+// its own, so its peak memory (VmHWM) is its own; the contenders take turns, and all time their
+// connect.
 #include "platform/ui/Application.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +49,7 @@ TDateTime Start() {
     return EncodeDate(2026, 12, 1);
 }
 
-TResult LoadChart() {
+TResult LoadChart(const std::string &dsn) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     TApplication::Ensure();
     TKvChart chart;
@@ -60,7 +63,7 @@ TResult LoadChart() {
         sa.colName = "v" + std::to_string(n);
         sa.XCol = "t";
     }
-    chart.FODBCDSN = "KvBench";
+    chart.FODBCDSN = dsn;
     TResult r;
     r.BeforeKb = StatusKb("VmRSS:");
     auto t0 = std::chrono::steady_clock::now();
@@ -110,11 +113,52 @@ TResult ReadLibrary(const std::string &db) {
     return r;
 }
 
+TResult ReadLibpq(const std::string &connection) {
+    TResult r;
+    r.BeforeKb = StatusKb("VmRSS:");
+    auto t0 = std::chrono::steady_clock::now();
+    PGconn *pg = PQconnectdb(connection.c_str());
+    if (PQstatus(pg) != CONNECTION_OK) {
+        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg));
+        std::exit(1);
+    }
+    std::string sql = "select \"t\"";
+    for (int k = 1; k <= 16; ++k)
+        sql += ",\"v" + std::to_string(k) + "\"";
+    sql += " from \"hist\" where \"t\">= $1 and \"t\" <= $2 order by \"t\"";
+    const char *params[] = {"2026-11-01 00:00:00", "2027-02-01 00:00:00"};
+    // Row by row, as the ODBC driver's cursor hands them out, so the memory stays bounded too.
+    if (!PQsendQueryParams(pg, sql.c_str(), 2, nullptr, params, nullptr, nullptr, 0) || !PQsetSingleRowMode(pg)) {
+        std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg));
+        std::exit(1);
+    }
+    double sum = 0;
+    size_t bytes = 0;
+    while (PGresult *res = PQgetResult(pg)) {
+        if (PQresultStatus(res) == PGRES_SINGLE_TUPLE) {
+            bytes += static_cast<size_t>(PQgetlength(res, 0, 0));
+            for (int k = 1; k <= 16; ++k)
+                sum += std::strtod(PQgetvalue(res, 0, k), nullptr);
+            ++r.Points;
+        } else if (PQresultStatus(res) != PGRES_TUPLES_OK) {
+            std::fprintf(stderr, "libpq: %s\n", PQresultErrorMessage(res));
+            std::exit(1);
+        }
+        PQclear(res);
+    }
+    PQfinish(pg);
+    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (sum == 0 || bytes == 0)
+        std::fprintf(stderr, "libpq read nothing\n");
+    return r;
+}
+
 // Runs one contender in a child process and reads its result back through a pipe.
 template <class F> TResult InChild(F &&contender) {
     int fds[2];
     if (pipe(fds) != 0)
         std::exit(1);
+    std::fflush(stdout); // the child must not print what the parent has buffered
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -141,6 +185,33 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Both contenders in turns; prints their medians.
+template <class Chart, class Peer> void Compare(const char *road, const char *peerName, Chart &&loadChart, Peer &&readPeer) {
+    std::vector<double> chartS, peerS;
+    TResult chart, peer;
+    for (int round = 0; round < Rounds; ++round) {
+        // Alternate which contender goes first.
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((round + turn) % 2 == 0) {
+                chart = InChild(loadChart);
+                chartS.push_back(chart.Seconds);
+            } else {
+                peer = InChild(readPeer);
+                peerS.push_back(peer.Seconds);
+            }
+        }
+    }
+    double c = Median(chartS), l = Median(peerS);
+    std::printf("== %s: rows %d, pens 16, one thread each side, medians of %d alternated runs with connect\n", road,
+                Rows, Rounds);
+    std::printf("chart load through ODBC: %.3f s, peak %.1f MB (%.1f MB before connecting), %ld points in pen 1\n", c,
+                chart.PeakKb / 1024.0, chart.BeforeKb / 1024.0, chart.Points);
+    std::printf("%s, same rows: %.3f s, peak %.1f MB (%.1f MB before), %ld rows\n", peerName, l, peer.PeakKb / 1024.0,
+                peer.BeforeKb / 1024.0, peer.Points);
+    std::printf("rate chart / %s: %.2f\n", peerName, l / c);
+    std::printf("load peak above the start: %.1f MB\n", (chart.PeakKb - chart.BeforeKb) / 1024.0);
+}
+
 } // namespace
 
 int main() {
@@ -161,30 +232,26 @@ int main() {
         std::fprintf(stderr, "sqlite3 failed\n");
         return 1;
     }
-    temp.Write("odbc.ini", "[KvBench]\nDriver=SQLite3\nDatabase=" + db + "\n");
+    TPostgresServer server;
+    std::string odbc = "[KvBench]\nDriver=SQLite3\nDatabase=" + db + "\n";
+    std::string pgValues;
+    for (int k = 1; k <= 16; ++k)
+        pgValues += ",(i % 1000) * " + std::to_string(k) + " + 0.5";
+    const std::string pgTable = "create table hist(t timestamp" + cols + "); insert into hist select timestamp '2026-12-01' + i * interval '1 second'" + pgValues + " from generate_series(0, " + std::to_string(Rows - 1) + ") i; create index hist_t on hist(t); analyze hist;";
+    bool postgres = server.Started() && RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d", "postgres", "-c", pgTable}) == 0;
+    if (postgres)
+        odbc += "[KvBenchPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=10000\n";
+    temp.Write("odbc.ini", odbc);
     setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
 
-    std::vector<double> chartS, libS;
-    TResult chart, lib;
-    for (int round = 0; round < Rounds; ++round) {
-        // Alternate which contender goes first.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((round + turn) % 2 == 0) {
-                chart = InChild(LoadChart);
-                chartS.push_back(chart.Seconds);
-            } else {
-                lib = InChild([&] { return ReadLibrary(db); });
-                libS.push_back(lib.Seconds);
-            }
-        }
+    Compare("SQLite", "sqlite3 C library", [] { return LoadChart("KvBench"); }, [&] { return ReadLibrary(db); });
+    if (!postgres) {
+        std::fprintf(stderr, "PostgreSQL did not start: its road is not measured\n");
+        return 1;
     }
-    double c = Median(chartS), l = Median(libS);
-    std::printf("rows %d, pens 16, one thread each side, medians of %d alternated runs with connect\n", Rows, Rounds);
-    std::printf("chart load through ODBC: %.3f s, peak %.1f MB (%.1f MB before connecting), %ld points in pen 1\n", c,
-                chart.PeakKb / 1024.0, chart.BeforeKb / 1024.0, chart.Points);
-    std::printf("sqlite3 C library, same rows: %.3f s, peak %.1f MB (%.1f MB before), %ld rows\n", l,
-                lib.PeakKb / 1024.0, lib.BeforeKb / 1024.0, lib.Points);
-    std::printf("rate chart / sqlite3 library: %.2f\n", l / c);
-    std::printf("load peak above the start: %.1f MB\n", (chart.PeakKb - chart.BeforeKb) / 1024.0);
+    const std::string libpq =
+        "host=127.0.0.1 port=" + std::to_string(server.Port()) + " dbname=postgres user=postgres";
+    Compare("PostgreSQL", "libpq", [] { return LoadChart("KvBenchPg"); }, [&] { return ReadLibpq(libpq); });
     return 0;
 }

@@ -1,6 +1,7 @@
 // History from databases: query grouping with checked names, and the same two pens loaded
-// through the SQLite ODBC driver and through the remote SQLite server stand-in.
+// through the SQLite ODBC driver, through the remote SQLite server stand-in and from PostgreSQL.
 #include "outside/sqliteserver/SqliteServer.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -184,6 +185,42 @@ TEST_F(HistoryDbTest, OdbcAndRemoteServerGiveTheSamePoints) {
     TPoints remote = LoadRemote();
     EXPECT_TRUE(Notes.empty()) << Notes;
     EXPECT_EQ(remote, odbc);
+}
+
+// A PostgreSQL data source whose user is in the data source itself: the chart names no user, and
+// the history comes as from SQLite (the text value there is a NULL here).
+TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "PostgreSQL did not start";
+    TPoints sqlite = LoadOdbc();
+    std::string sql = "create table hist(t timestamp, a real, b real);";
+    for (int k = 0; k <= 40; ++k) {
+        TCalendarTime c = DecodeDateTime(EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0) + k * 30.0 / 86400);
+        char ts[64];
+        std::snprintf(ts, sizeof ts, "%04d-%02d-%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute,
+                      c.Second);
+        sql += "insert into hist values('" + std::string(ts) + "'," + (k == 21 ? "null" : std::to_string(k)) + "," +
+               std::to_string(k * 2) + ".5);";
+    }
+    ASSERT_EQ(RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d",
+                          "postgres", "-c", sql}),
+              0);
+    Temp.Write("odbc.ini", "[KvTrendPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                               std::to_string(server.Port()) +
+                               "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
+    ClearSeries(chart, 0);
+    TKvChartData data(chart);
+    chart.FODBCDSN = "KvTrendPg";
+    chart.FODBCUID.clear();
+    chart.FODBCPWD.clear();
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    data.LoadHistory(0);
+    EXPECT_TRUE(data.FLoadNotes.empty()) << data.FLoadNotes;
+    TPoints pg = PointsOf(chart, 1), pen2 = PointsOf(chart, 2);
+    pg.insert(pg.end(), pen2.begin(), pen2.end());
+    EXPECT_EQ(pg, sqlite);
 }
 
 TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
