@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr TColor PureRed = 0x0000FF;
-
 // The processor's time-stamp counter / 16, or a clock of like grain elsewhere.
 int64_t DrawClock() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -70,7 +68,7 @@ void CPicture::RecalcGeometry() {
 }
 
 const CPicture *CPicture::LineOwner() const {
-    if (FLineStates && FLineStates->FEnabled)
+    if ((FLineStates && FLineStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
         if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FLineStates && p->FLineStates->FEnabled)
@@ -79,7 +77,7 @@ const CPicture *CPicture::LineOwner() const {
 }
 
 const CPicture *CPicture::FillOwner() const {
-    if (FFillStates && FFillStates->FEnabled)
+    if ((FFillStates && FFillStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
         if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FFillStates && p->FFillStates->FEnabled)
@@ -184,6 +182,10 @@ void CPicture::FillShape(TCanvas &dc, const TPoint *points, int count) {
     p->drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
 }
 
+QRegion CPicture::FillRegion(const TPoint *points, int count) {
+    return QRegion(ToPolygon(points, count), Qt::OddEvenFill);
+}
+
 void CPicture::DrawGradientFill(TCanvas &dc, const TFillBlock &fill) {
     std::array<TPoint, 4> corners;
     MapToDevice(4, FLocal.Corners.data(), corners.data(), true);
@@ -214,7 +216,7 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
     const TPoint *pts = FDeviceOutline.data();
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    const QRegion shape(ToPolygon(pts, n), Qt::OddEvenFill);
+    const QRegion shape = FillRegion(pts, n);
     switch (fill.FKind) {
     case FillKindSolid:
         SelectFillClip(dc, args.RunFlags, nullptr);
@@ -238,7 +240,7 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
         SelectFillClip(dc, args.RunFlags, &shape);
         if (fill.FPictureIndex < 0) {
             p->fillRect(QRect(FBounds.Left, FBounds.Top, FBounds.Right - FBounds.Left, FBounds.Bottom - FBounds.Top),
-                        ToQColor(PureRed));
+                        ToQColor(MissingPictureColour()));
         } else if (args.Pictures) {
             std::array<TPoint, 5> corners;
             MapToDevice(4, FLocal.Corners.data(), corners.data(), true);
@@ -299,7 +301,9 @@ void CPicture::DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points
     if (FPreparedCount == 0)
         return;
     const TPoint *from = IsOpenLine() && FLevelPercent != 100 ? FTrim.data() : points;
-    DrawStyledPolyline(&dc, from, FPreparedCount, look.FColour, look.FStyle, w, look.FFlags, phase, 0);
+    // Arrow bits stored with a shape that has no arrows are not drawn.
+    const uint8_t flags = SupportsArrows() ? look.FFlags : look.FFlags & ~(LineStartArrow | LineEndArrow);
+    DrawStyledPolyline(&dc, from, FPreparedCount, look.FColour, look.FStyle, w, flags, phase, 0);
 }
 
 void CPicture::Draw(TCanvas &dc, int mode) {
@@ -382,7 +386,7 @@ void CPicture::DrawOutline(TCanvas &dc, int mode, int dx, int dy, const std::arr
         dc.Pen.Style = psSolid;
         dc.Pen.Color = clBlack;
         dc.Pen.Width = FLineLook.FWidth >= 2 ? FLineLook.FWidth : 1;
-        if (FFill.FKind > 0 || HasText()) {
+        if (GetFillKind() > 0 || HasText()) {
             dc.Brush.Style = bsSolid;
             dc.Brush.Color = clBlack;
             dc.Polygon(outline);
