@@ -157,7 +157,7 @@ int CLineGrap::UpdateContents(TagValueTable &tags, TagValueTable &variables, Exp
 
 bool CLineGrap::UpdateGraph(TagValueTable &tags, TagValueTable &variables, const ExprContext &context,
                             const std::string &screenPath, uint32_t now) {
-    if (FObjectFlag == 1 || FUnitOutline.empty() || FOutlineCount <= 0)
+    if (FObjectFlag == 1 || FUnitOutline.empty())
         return false;
     const TEvalScope scope{tags, variables, context, screenPath};
     bool changed = false;
