@@ -111,6 +111,10 @@ void CGroup::SetBox(const TRect &box) {
     CalcHandles();
 }
 
+TRect CGroup::CurrentBox() const {
+    return {FLocal.Corners[0].X, FLocal.Corners[0].Y, FLocal.Corners[2].X, FLocal.Corners[2].Y};
+}
+
 void CGroup::RecomputeBox() {
     if (FMembers.empty())
         return;
@@ -123,10 +127,11 @@ void CGroup::RecomputeBox() {
 TRect CGroup::InsertMember(std::unique_ptr<CData> object, int index) {
     CData *o = object.get();
     if (FParent) {
+        // Members taken in before the group had a parent count too.
+        if (!FHasBox && !FMembers.empty())
+            RecomputeBox();
         const TRect box = MemberBox(*o);
-        SetBox(FMembers.empty() || !FHasBox ? box : Union(TRect{FLocal.Corners[0].X, FLocal.Corners[0].Y,
-                                                                  FLocal.Corners[2].X, FLocal.Corners[2].Y},
-                                                            box));
+        SetBox(FHasBox ? Union(CurrentBox(), box) : box);
     }
     const size_t at = index < 0 || static_cast<size_t>(index) > FMembers.size() ? FMembers.size() : index;
     if (FMembers.size() + 1 >= FMembers.capacity())
@@ -142,8 +147,7 @@ void CGroup::ReplaceMember(std::unique_ptr<CData> object, int index) {
         return;
     CData *o = object.get();
     if (FParent)
-        SetBox(Union(TRect{FLocal.Corners[0].X, FLocal.Corners[0].Y, FLocal.Corners[2].X, FLocal.Corners[2].Y},
-                     MemberBox(*o)));
+        SetBox(Union(CurrentBox(), MemberBox(*o)));
     FMembers[static_cast<size_t>(index)] = std::move(object);
     o->SetParent(1, this);
     o->RecalcGeometry();

@@ -125,6 +125,7 @@ private:
     // The first answer of the members' text interface that passes the test.
     template <class F, class Ok> int FirstAnswer(F f, Ok ok, int none);
     void SetBox(const TRect &box);
+    TRect CurrentBox() const;
     bool FHasBox = false;
 
     std::vector<std::unique_ptr<CData>> FMembers;
