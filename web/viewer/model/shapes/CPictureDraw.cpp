@@ -160,7 +160,9 @@ bool CPicture::SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QReg
     if (!p)
         return false;
     std::optional<QRegion> level;
-    if (runFlags) {
+    // A full level leaves the whole frame, so only a partial one clips.
+    const bool full = FLevelPercent >= 100 && FLevelDirection != 6 && FLevelDirection != 7;
+    if (runFlags && !full) {
         std::vector<TPoint> polygon(FLocal.Corners.begin(), FLocal.Corners.end());
         const int n = GetLevelPolygon(polygon);
         std::vector<TPoint> display(static_cast<size_t>(n));
@@ -216,7 +218,6 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
     const TPoint *pts = FDeviceOutline.data();
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    const QRegion shape = FillRegion(pts, n);
     switch (fill.FKind) {
     case FillKindSolid:
         SelectFillClip(dc, args.RunFlags, nullptr);
@@ -232,11 +233,14 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
         FillShape(dc, pts, n);
         break;
     }
-    case FillKindGradient:
+    case FillKindGradient: {
+        const QRegion shape = FillRegion(pts, n);
         SelectFillClip(dc, args.RunFlags, &shape);
         DrawGradientFill(dc, fill);
         break;
+    }
     case FillKindPicture: {
+        const QRegion shape = FillRegion(pts, n);
         SelectFillClip(dc, args.RunFlags, &shape);
         if (fill.FPictureIndex < 0) {
             p->fillRect(QRect(FBounds.Left, FBounds.Top, FBounds.Right - FBounds.Left, FBounds.Bottom - FBounds.Top),
