@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/ConditionSelection.h"
 #include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
@@ -65,6 +66,9 @@ void CLineGrap::Serialize(CScreenArchive &ar) {
     s->FEnabled = ar.ReadByte();
     s->FValueText = ar.ReadString();
     s->FElementCount = ar.ReadInt32();
+    if (s->FElementCount < -MaxElements || s->FElementCount > MaxElements)
+        throw EScreenFormat("line graph of " + std::to_string(s->FElementCount) + " values (at most " +
+                            std::to_string(MaxElements) + ")");
     s->FLowText = ar.ReadString();
     s->FHighText = ar.ReadString();
     s->FGapValue = ar.ReadDouble();

@@ -29,6 +29,8 @@ public:
     static const CRuntimeClass classCLineGrap;
     // Milliseconds between two steps of a time trend.
     static constexpr uint32_t TrendStepMs = 1000;
+    // More values than a screen has pixels across are refused when read.
+    static constexpr int32_t MaxElements = 65536;
 
     CLineGrap();
     const CRuntimeClass *GetRuntimeClass() const override { return &classCLineGrap; }

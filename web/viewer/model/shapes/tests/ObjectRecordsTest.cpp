@@ -175,6 +175,21 @@ TEST(ObjectRecords, LineGraphValueTextsAndDisabledSettings) {
     EXPECT_EQ(back->FSettings, nullptr) << "settings read disabled are dropped";
 }
 
+TEST(ObjectRecords, LineGraphOfTooManyValuesIsRefused) {
+    auto graph = TrendGraph();
+    for (int32_t count : {CLineGrap::MaxElements + 1, INT32_MIN}) {
+        graph->FSettings->FElementCount = count;
+        try {
+            LoadBody<CLineGrap>(StoreBody(*graph, 0), 0);
+            ADD_FAILURE() << count;
+        } catch (const EScreenFormat &e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(count)), std::string::npos) << e.what();
+        }
+    }
+    graph->FSettings->FElementCount = -CLineGrap::MaxElements;
+    EXPECT_EQ(LoadBody<CLineGrap>(StoreBody(*graph, 0), 0)->FSettings->FElementCount, -CLineGrap::MaxElements);
+}
+
 TEST(ObjectRecords, GroupDropsCollapsedAndExplodedMembers) {
     CGroup group;
     const auto member = [&](double a, double b, double c, double d, bool corners) {
