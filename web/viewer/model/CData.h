@@ -243,7 +243,8 @@ public:
     // Scales about the centre of the bounding rectangle; unchanged axes keep their current scale.
     virtual void ApplyScale(double x, double y, bool xChanged, bool yChanged);
     virtual void RegisterName(ObjectNameRegistry &registry);
-    virtual bool Hook179(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
+    // The last step of the update cycle, with the same tables; live controls follow the values.
+    virtual bool OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
                          const std::string & /*screenPath*/) {
         return false;
     }
