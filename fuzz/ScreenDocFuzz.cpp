@@ -4,10 +4,10 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
+#include "web/viewer/model/CData.h"
 #include "web/viewer/model/CompressedFile.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/ScreenError.h"
-#include "web/viewer/model/CData.h"
 #include "web/viewer/model/shapes/ShapeClasses.h"
 
 #include <cstring>

@@ -245,7 +245,7 @@ public:
     virtual void RegisterName(ObjectNameRegistry &registry);
     // The last step of the update cycle, with the same tables; live controls follow the values.
     virtual bool OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
-                         const std::string & /*screenPath*/) {
+                               const std::string & /*screenPath*/) {
         return false;
     }
     virtual void CollectTextKeys(std::map<std::string, int> &keys);

@@ -91,10 +91,10 @@ void TObjectDrag::BeginDrag(int x, int y) {
                        saved.Y + (my && DragsY(kind) ? my->FStartOffset * 16 : 0)};
         s.FEndRef = {saved.X + (mx && DragsX(kind) ? mx->FEndOffset * 16 : 0),
                      saved.Y + (my && DragsY(kind) ? my->FEndOffset * 16 : 0)};
-        s.FOffsetX = DragsX(kind) ? static_cast<int32_t>((s.FEndRef.X - s.FStartRef.X) * mx->FCurrentInput / s.FSpanX)
-                                  : 0;
-        s.FOffsetY = DragsY(kind) ? static_cast<int32_t>((s.FEndRef.Y - s.FStartRef.Y) * my->FCurrentInput / s.FSpanY)
-                                  : 0;
+        s.FOffsetX =
+            DragsX(kind) ? static_cast<int32_t>((s.FEndRef.X - s.FStartRef.X) * mx->FCurrentInput / s.FSpanX) : 0;
+        s.FOffsetY =
+            DragsY(kind) ? static_cast<int32_t>((s.FEndRef.Y - s.FStartRef.Y) * my->FCurrentInput / s.FSpanY) : 0;
     } else if (kind == 9) {
         const RotationRecord *r = object->FRotation.get();
         if (!r)

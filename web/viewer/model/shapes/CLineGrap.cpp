@@ -151,8 +151,8 @@ void CLineGrap::BindExpressions(TagValueTable &tags, TagValueTable &variables, i
     CompileExpression(s.FHighText, s.FCompiledHigh.Ptr(), tags, variables, mode);
 }
 
-int CLineGrap::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
-                              UpdateRegion &region, int force, int flags, const std::string &screenPath) {
+int CLineGrap::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
+                              int force, int flags, const std::string &screenPath) {
     const int result = CBox::UpdateContents(tags, variables, context, region, force, flags, screenPath);
     if (UpdateGraph(tags, variables, context, screenPath, NowMs()))
         NoteContentsChanged();

@@ -1,9 +1,9 @@
 // Page script calls: the call text parsed into name and arguments, and the call made through a
 // page script object with strings and numbers; no page, no script or an unknown name calls
 // nothing.
+#include "web/viewer/model/PageScriptCall.h"
 #include "platform/com/ClientSite.h"
 #include "platform/com/MemberTable.h"
-#include "web/viewer/model/PageScriptCall.h"
 
 #include <gtest/gtest.h>
 

@@ -189,7 +189,8 @@ struct TScreen {
 
 // The measured time per cycle as a share of one 16 ms frame.
 void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration spent) {
-    const double ms = std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
+    const double ms =
+        std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
     state.counters["ms_per_cycle"] = ms;
     state.counters["frames_of_16ms"] = ms / FrameMs;
 }

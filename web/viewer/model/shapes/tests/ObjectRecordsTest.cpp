@@ -88,8 +88,8 @@ TEST(ObjectRecords, ScreenOfEveryObjectRoundTripsThroughTheDocumentStream) {
             many.push_back({i * 40, (i % 2) * 400});
         auto zigzag = WithPoints<CPolyLine>(many);
         auto splinegon = WithPoints<CPolySplinegon>({{0, 0}, {0, 1600}, {1600, 1600}, {1600, 0}});
-        auto spline = WithPoints<CPolySpline>({{0, 0}, {0, 1600}, {1600, 1600}, {1600, 0}, {1600, -800}, {0, -800},
-                                               {0, 0}});
+        auto spline =
+            WithPoints<CPolySpline>({{0, 0}, {0, 1600}, {1600, 1600}, {1600, 0}, {1600, -800}, {0, -800}, {0, 0}});
         auto line = std::make_unique<CLine>();
         line->Start() = {16, 32};
         line->End() = {1600, 3200};
@@ -100,9 +100,9 @@ TEST(ObjectRecords, ScreenOfEveryObjectRoundTripsThroughTheDocumentStream) {
         fan->FEndAngle = std::numbers::pi / 3;
         fan->BuildOutline();
         auto group = NestedGroup();
-        const std::vector<const CData *> objects = {polygon.get(), polyline.get(), zigzag.get(), splinegon.get(),
-                                                    spline.get(),  line.get(),     graph.get(),  fan.get(),
-                                                    group.get()};
+        const std::vector<const CData *> objects = {polygon.get(),   polyline.get(), zigzag.get(),
+                                                    splinegon.get(), spline.get(),   line.get(),
+                                                    graph.get(),     fan.get(),      group.get()};
         WriteDocument(dir.File("a.kda"), version, objects);
         auto back = ReadDocument(dir.File("a.kda"));
         ASSERT_EQ(back.size(), objects.size());
@@ -199,11 +199,11 @@ TEST(ObjectRecords, GroupDropsCollapsedAndExplodedMembers) {
             p->FLocal.Corners = {};
         group.InsertMember(std::move(p), -1);
     };
-    member(0, 0, 0, 0, true);             // scaled to nothing
-    member(1, 0, 0, 1, false);            // all corners at 0
+    member(0, 0, 0, 0, true);                      // scaled to nothing
+    member(1, 0, 0, 1, false);                     // all corners at 0
     member(0.7071, -0.7071, 0.7071, 0.7071, true); // turned by 45 degrees
-    member(1e5, 0, 0, 1e5, true);         // exploded
-    member(HUGE_VAL, 0, 0, 1, true);      // no value
+    member(1e5, 0, 0, 1e5, true);                  // exploded
+    member(HUGE_VAL, 0, 0, 1, true);               // no value
     member(2, 0, 0, 0.5, true);
     auto back = LoadBody<CGroup>(StoreBody(group, 0), 0);
     ASSERT_EQ(back->MemberCount(), 2);
