@@ -321,13 +321,6 @@ bool CGroup::IsControl() const {
     return std::any_of(FMembers.begin(), FMembers.end(), [](const auto &m) { return IsControlObject(*m); });
 }
 
-void CGroup::Draw(TCanvas &dc, int mode) {
-    TPictureDrawArgs args;
-    args.Pass = mode;
-    args.UpdateRect = InflateRect(FBounds, 4, 4);
-    Draw(dc, args);
-}
-
 void CGroup::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     const TRunFlags *run = args.RunFlags;
     bool controlsOnly = false;

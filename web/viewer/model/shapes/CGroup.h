@@ -48,7 +48,7 @@ public:
     void ExternalizeTexts(std::vector<std::string> &collected, std::vector<std::string> &replacements) override;
     bool IsOpenLine() override { return true; }
 
-    void Draw(TCanvas &dc, int mode) override;
+    using CPicture::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
     void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
     // Draws every member as in design with the group's box as update rectangle.

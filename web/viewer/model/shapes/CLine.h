@@ -4,7 +4,7 @@
 
 #include "web/viewer/model/shapes/CPicture.h"
 
-class CLine : public CPicture {
+class CLine : public TNeverFilled<CPicture> {
 public:
     static const CRuntimeClass classCLine;
 
@@ -15,11 +15,6 @@ public:
     // A handle around each end instead of the eight of the frame.
     void DrawHandles(TCanvas &dc) override;
     bool IsOpenLine() override { return true; }
-    TColor GetFillColor(int) const override { return -1; }
-    int GetFillKind() const override { return -1; }
-    int GetFillPattern() const override { return -1; }
-    int GetGradientStyle() const override { return -1; }
-    int GetPictureIndex() const override { return -1; }
     bool SupportsArrows() override { return true; }
 
     // The two points live in the object's outline arrays: document units and pixels.

@@ -31,18 +31,6 @@ uint32_t NowMs() {
             .count());
 }
 
-bool EvaluateNumber(const CompiledSlot &slot, const TEvalScope &scope, double &out) {
-    if (!slot)
-        return false;
-    std::string text;
-    double number = 0;
-    if (EvaluateExpression(text, number, slot.get(), scope.Tags, scope.Variables, scope.Context, scope.ScreenPath) !=
-        kExprResultNumber)
-        return false;
-    out = number;
-    return true;
-}
-
 } // namespace
 
 CLineGrap::CLineGrap() : FSettings(std::make_unique<LineGraphSettings>()), FLastShiftTick(NowMs() - TrendStepMs) {}
@@ -183,11 +171,11 @@ bool CLineGrap::UpdateGraph(TagValueTable &tags, TagValueTable &variables, const
     }
     if (FSettings) {
         double v;
-        if (EvaluateNumber(FSettings->FCompiledLow, scope, v)) {
+        if (EvaluateToNumber(FSettings->FCompiledLow.get(), scope, v)) {
             changed = changed || v != FLow;
             FLow = v;
         }
-        if (EvaluateNumber(FSettings->FCompiledHigh, scope, v)) {
+        if (EvaluateToNumber(FSettings->FCompiledHigh.get(), scope, v)) {
             changed = changed || v != FHigh;
             FHigh = v;
         }
@@ -199,12 +187,12 @@ bool CLineGrap::UpdateGraph(TagValueTable &tags, TagValueTable &variables, const
                 changed = true;
                 std::rotate(FValues.begin(), FValues.begin() + 1, FValues.end());
                 double v;
-                FValues.back() = EvaluateNumber(FElements[0], scope, v) ? v : FSettings->FGapValue;
+                FValues.back() = EvaluateToNumber(FElements[0].get(), scope, v) ? v : FSettings->FGapValue;
             }
         } else {
             for (size_t i = 0; i < FElements.size() && i < FValues.size(); ++i) {
                 double v;
-                if (EvaluateNumber(FElements[i], scope, v) && v != FValues[i]) {
+                if (EvaluateToNumber(FElements[i].get(), scope, v) && v != FValues[i]) {
                     FValues[i] = v;
                     changed = true;
                 }

@@ -24,7 +24,7 @@ struct LineGraphSettings {
     bool FTimeTrend = false;   // the stored value text began with "="
 };
 
-class CLineGrap : public CBox {
+class CLineGrap : public TNeverFilled<CBox> {
 public:
     static const CRuntimeClass classCLineGrap;
     // Milliseconds between two steps of a time trend.
@@ -45,11 +45,6 @@ public:
     int UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
                        int force, int flags, const std::string &screenPath) override;
     bool IsOpenLine() override { return false; }
-    TColor GetFillColor(int) const override { return -1; }
-    int GetFillKind() const override { return -1; }
-    int GetFillPattern() const override { return -1; }
-    int GetGradientStyle() const override { return -1; }
-    int GetPictureIndex() const override { return -1; }
 
     // One update cycle at the tick (milliseconds): limits and values, and the points when any
     // of them changed; true when the graph has a run to draw.

@@ -214,3 +214,13 @@ private:
 
     bool FContentsChanged = false;
 };
+
+// A shape that is never filled, whatever fill its document holds.
+template <class Base> class TNeverFilled : public Base {
+public:
+    TColor GetFillColor(int) const override { return -1; }
+    int GetFillKind() const override { return -1; }
+    int GetFillPattern() const override { return -1; }
+    int GetGradientStyle() const override { return -1; }
+    int GetPictureIndex() const override { return -1; }
+};

@@ -50,15 +50,10 @@ private:
     void StrokeCurve(const TLineLook &look, TCanvas &dc, const QPainterPath &curve, int phase);
 };
 
-class CPolySpline : public CPolySplinegon {
+class CPolySpline : public TNeverFilled<CPolySplinegon> {
 public:
     static const CRuntimeClass classCPolySpline;
 
     const CRuntimeClass *GetRuntimeClass() const override { return &classCPolySpline; }
     bool IsOpenLine() override { return true; }
-    TColor GetFillColor(int) const override { return -1; }
-    int GetFillKind() const override { return -1; }
-    int GetFillPattern() const override { return -1; }
-    int GetGradientStyle() const override { return -1; }
-    int GetPictureIndex() const override { return -1; }
 };

@@ -16,16 +16,10 @@ public:
     void Serialize(CScreenArchive &ar) override;
 };
 
-class CPolyLine : public CPolygon {
+class CPolyLine : public TNeverFilled<CPolygon> {
 public:
     static const CRuntimeClass classCPolyLine;
 
     const CRuntimeClass *GetRuntimeClass() const override { return &classCPolyLine; }
-    // A polyline is never filled, whatever fill its document holds.
-    TColor GetFillColor(int) const override { return -1; }
-    int GetFillKind() const override { return -1; }
-    int GetFillPattern() const override { return -1; }
-    int GetGradientStyle() const override { return -1; }
-    int GetPictureIndex() const override { return -1; }
     bool SupportsArrows() override { return true; }
 };

@@ -157,10 +157,12 @@ TEST(Group, HiddenGroupPassesPassThreeToItsControlsOnly) {
         group.Draw(b.Canvas(), args);
     }
     EXPECT_EQ(c->Passes, (std::vector<int>{PassNormal}));
+    EXPECT_EQ(group.DrawCost(&Live), 0) << "a hidden group costs nothing";
     EXPECT_EQ(PixelAt(b, 5, 5), clWhite) << "the square stays hidden";
     group.FDisplayMode = 1;
     group.Draw(b.Canvas(), args);
     EXPECT_EQ(PixelAt(b, 5, 5), 0x00FFFF);
+    EXPECT_EQ(group.DrawCost(&Live), dynamic_cast<CPicture *>(group.Member(1))->FDrawTime);
     CGroup plain;
     plain.InsertMember(Square(0, 0, 10), -1);
     EXPECT_FALSE(plain.IsControl());
