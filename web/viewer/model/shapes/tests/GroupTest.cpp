@@ -4,6 +4,8 @@
 #include "ShapeFixtures.h"
 
 #include "platform/ui/Canvas.h"
+#include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPolygon.h"
 #include "web/viewer/model/shapes/HotKeyTable.h"
@@ -166,6 +168,51 @@ TEST(Group, HiddenGroupPassesPassThreeToItsControlsOnly) {
     CGroup plain;
     plain.InsertMember(Square(0, 0, 10), -1);
     EXPECT_FALSE(plain.IsControl());
+}
+
+TEST(Group, UpdateCycleReachesEveryMemberAndTheGroupsLook) {
+    TagValueTable tags, variables;
+    tags.Init();
+    variables.Init();
+    ExprContext context;
+    const std::string path;
+    CGroup root;
+    root.FDisplayMode = 1;
+    auto group = std::make_unique<CGroup>();
+    CGroup *g = group.get();
+    g->FDisplayMode = 1;
+    auto lines = std::make_unique<LineStateTable>();
+    lines->FEntries.resize(2);
+    lines->FEntries[0].FLook = {0x000000, 1, 1, 0, 0};
+    lines->FEntries[1].FLook = {0x0000FF, 1, 4, 0, 0};
+    lines->FEntries[1].FCondition = "[Alarm]";
+    lines->FEnabled = 1;
+    g->SetLineStates(TDeepPtr<LineStateTable>(std::move(lines)));
+    auto square = Square(100, 100, 20);
+    auto fills = std::make_unique<FillStateTable>();
+    fills->FEntries.resize(2);
+    fills->FEntries[0].FFill = square->FFill;
+    fills->FEntries[1].FFill = square->FFill;
+    fills->FEntries[1].FFill.FFirstColour = 0x0000FF;
+    fills->FEntries[1].FCondition = "[Level]>50";
+    fills->FEnabled = 1;
+    square->SetFillStates(TDeepPtr<FillStateTable>(std::move(fills)));
+    CPolygon *member = square.get();
+    root.InsertMember(std::move(group), -1);
+    g->InsertMember(std::move(square), -1);
+    root.BindExpressions(tags, variables, 0, 1, 0);
+    root.BindExpressions(tags, variables, 0, 0, 0);
+    tags.Find("Level")->FCurrentNumber = 60;
+    tags.Find("Alarm")->FCurrentNumber = 1;
+    UpdateRegion region(16);
+    root.UpdateDynamics(tags, variables, context, region, 0, 0, path);
+    EXPECT_EQ(member->GetFillColor(0), 0x0000FF) << "the member's own state";
+    EXPECT_EQ(g->GetLineWidth(), 4) << "the group's look";
+    EXPECT_TRUE(IntersectRect(region.Union(), member->FBounds) == member->FBounds) << "the member is repainted";
+    // Nothing changed: nothing to repaint.
+    UpdateRegion quiet(16);
+    root.UpdateDynamics(tags, variables, context, quiet, 0, 0, path);
+    EXPECT_EQ(quiet.Count(), 0);
 }
 
 TEST(Group, TextAnswersOfAnEmptyGroup) {
