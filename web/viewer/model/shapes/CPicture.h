@@ -190,6 +190,10 @@ protected:
     virtual void FillShape(TCanvas &dc, const TPoint *points, int count);
     // The area the gradient and picture fills are clipped to.
     virtual QRegion FillRegion(const TPoint *points, int count);
+    // How far outside its bounding rectangle an update rectangle still makes the shape draw.
+    virtual int UpdateTestMargin() const { return 4; }
+    // Linear gradients in all 32 bands whatever the size.
+    virtual bool AllGradientBands() const { return false; }
     // What a picture fill without a picture shows.
     virtual TColor MissingPictureColour() const { return 0x0000FF; }
     // Shapes that keep their own looks do not borrow those of enclosing groups.

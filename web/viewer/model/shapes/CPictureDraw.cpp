@@ -207,7 +207,7 @@ void CPicture::DrawGradientFill(TCanvas &dc, const TFillBlock &fill) {
         for (int i = 0; i < 16; ++i)
             offsets[i] = {(mapped[i].X - mapped[16].X) / 16, (mapped[i].Y - mapped[16].Y) / 16};
     }
-    FillGradient(dc, fill.FFirstColour, fill.FSecondColour, fill.FGradientStyle, corners, offsets);
+    FillGradient(dc, fill.FFirstColour, fill.FSecondColour, fill.FGradientStyle, corners, offsets, AllGradientBands());
 }
 
 void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawArgs &args) {
@@ -319,7 +319,7 @@ void CPicture::Draw(TCanvas &dc, int mode) {
 
 void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     if (args.Pass == PassNormal) {
-        const TRect grown = InflateRect(FBounds, 4, 4);
+        const TRect grown = InflateRect(FBounds, UpdateTestMargin(), UpdateTestMargin());
         const TRect &u = args.UpdateRect;
         if (std::max(grown.Left, u.Left) >= std::min(grown.Right, u.Right) ||
             std::max(grown.Top, u.Top) >= std::min(grown.Bottom, u.Bottom))

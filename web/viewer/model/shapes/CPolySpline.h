@@ -43,6 +43,8 @@ protected:
     void FillShape(TCanvas &dc, const TPoint *points, int count) override;
     QRegion FillRegion(const TPoint *points, int count) override;
     TColor MissingPictureColour() const override { return 0x808080; }
+    bool AllGradientBands() const override { return true; }
+    int UpdateTestMargin() const override { return 0; }
     bool BorrowsGroupLooks() const override { return false; }
 
 private:

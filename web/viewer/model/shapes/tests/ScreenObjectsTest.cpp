@@ -199,6 +199,16 @@ TEST(ScreenObjects, RecordBytesToDrawnPixels) {
              return s;
          },
          {{80, 60, Grey}, {22, 22, clWhite}}},
+        {"spline-gradient-clipped-to-the-curve",
+         [] {
+             auto s = Through<CPolySplinegon>({{20, 100}, {20, 20}, {140, 20}, {140, 100}});
+             Look(*s, Red, 0, 1, Yellow);
+             s->SetFillKind(FillKindGradient);
+             s->SetGradientStyle(0);
+             s->SetFillColor(1, Blue);
+             return s;
+         },
+         {{80, 60, clWhite, NotColour}, {22, 22, clWhite}, {80, 110, clWhite}}},
         {"line-at-level-25",
          [] {
              auto l = Line({20, 60}, {140, 60});
