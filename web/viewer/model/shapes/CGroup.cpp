@@ -24,6 +24,28 @@ namespace {
 
 constexpr size_t MemberRoom = 100;
 
+// A member that could not be read, once its box was shown: the enclosing groups pass it on.
+class EMemberRead : public EScreenFormat {
+public:
+    using EScreenFormat::EScreenFormat;
+};
+
+// The depth of the groups being read on this thread.
+thread_local int ReadNesting = 0;
+
+struct TNestingGuard {
+    TNestingGuard() {
+        if (++ReadNesting > CGroup::MaxNesting) {
+            --ReadNesting;
+            throw EScreenFormat("groups nested deeper than " + std::to_string(CGroup::MaxNesting) +
+                                " levels in the screen document");
+        }
+    }
+    ~TNestingGuard() { --ReadNesting; }
+    TNestingGuard(const TNestingGuard &) = delete;
+    TNestingGuard &operator=(const TNestingGuard &) = delete;
+};
+
 // |a d - b c| of the member's own transform; 0 for a transform without a value or a member
 // whose corners are all at 0.
 double Determinant(const CData &m) {
@@ -66,15 +88,18 @@ void CGroup::Serialize(CScreenArchive &ar) {
         }
         return;
     }
+    const TNestingGuard nesting;
     const uint32_t count = ar.ReadItemCount();
     for (uint32_t i = 0; i < count; ++i) {
         std::unique_ptr<CObject> object;
         try {
             object = ar.ReadObject(&CData::classCData);
-        } catch (const EScreenFormat &) {
+        } catch (const EMemberRead &) {
+            throw;
+        } catch (const EScreenFormat &e) {
             // The member read so far is dropped with the rest of the document.
             KvMessageBox("", "", MB_OK);
-            throw;
+            throw EMemberRead(e.what());
         }
         std::unique_ptr<CData> member(static_cast<CData *>(object.release()));
         if (!member)

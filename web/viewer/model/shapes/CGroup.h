@@ -16,6 +16,8 @@ public:
     // Members whose transform determinant lies outside these bounds are dropped on reading.
     static constexpr double MinDeterminant = 1e-8;
     static constexpr double MaxDeterminant = 1e8;
+    // Groups nested deeper than this in a document are refused, so that reading stays within the stack.
+    static constexpr int MaxNesting = 64;
 
     CGroup();
     ~CGroup() override;

@@ -211,6 +211,31 @@ TEST(ObjectRecords, GroupDropsCollapsedAndExplodedMembers) {
     EXPECT_DOUBLE_EQ(back->Member(1)->FLocal.A, 2);
 }
 
+TEST(ObjectRecords, GroupsNestedTooDeepAreRefused) {
+    const auto nested = [](int depth) {
+        auto g = std::make_unique<CGroup>();
+        g->InsertMember(WithPoints<CPolygon>({{0, 0}, {160, 0}, {160, 160}}), -1);
+        for (int i = 1; i < depth; ++i) {
+            auto outer = std::make_unique<CGroup>();
+            outer->InsertMember(std::move(g), -1);
+            g = std::move(outer);
+        }
+        g->FinishLoad();
+        return g;
+    };
+    EXPECT_EQ(LoadBody<CGroup>(StoreBody(*nested(CGroup::MaxNesting), 0), 0)->MemberCount(), 1);
+    ClearRecordedMessages();
+    try {
+        LoadBody<CGroup>(StoreBody(*nested(CGroup::MaxNesting + 1), 0), 0);
+        ADD_FAILURE() << "read";
+    } catch (const EScreenFormat &e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 64"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(RecordedMessages().size(), 1u) << "one box, from the group that could not read its member";
+    // The next document starts at the top again.
+    EXPECT_EQ(LoadBody<CGroup>(StoreBody(*nested(CGroup::MaxNesting), 0), 0)->MemberCount(), 1);
+}
+
 TEST(ObjectRecords, DamagedMemberShowsTheBoxAndEndsTheRead) {
     ClearRecordedMessages();
     auto group = NestedGroup();
