@@ -429,7 +429,9 @@ CData *CGroup::HitTestNext(TCanvas &dc, int x, int y, const CData *current) {
     bool passed = current == nullptr;
     for (auto it = FMembers.rbegin(); it != FMembers.rend(); ++it) {
         CData &m = **it;
-        const bool hit = InflateRect(m.FBounds, 1, 1).Contains({x, y}) && m.HitTestByPixel(dc, x, y, nullptr);
+        auto *g = dynamic_cast<CGroup *>(&m);
+        const bool hit = InflateRect(m.FBounds, 1, 1).Contains({x, y}) &&
+                         (g ? g->HitTest(dc, x, y, nullptr, false) : m.HitTestByPixel(dc, x, y, nullptr));
         if (hit && !topmost)
             topmost = &m;
         if (hit && passed && &m != current)
