@@ -4,12 +4,11 @@
 #include "fuzz/FuzzInput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
+#include "web/viewer/model/CData.h"
 #include "web/viewer/model/CompressedFile.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/ScreenError.h"
-#include "web/viewer/model/shapes/CBox.h"
-#include "web/viewer/model/shapes/CChar.h"
-#include "web/viewer/model/shapes/EllipseShapes.h"
+#include "web/viewer/model/shapes/ShapeClasses.h"
 
 #include <cstring>
 
@@ -21,10 +20,7 @@ std::string DocumentPath;
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     TApplication::Ensure();
-    // The shapes register their classes when their units are linked in.
-    static const CRuntimeClass *const shapes[] = {&CBox::classCBox, &CChar::classCChar, &CCircle::classCCircle,
-                                                  &CBow::classCBow, &CArc::classCArc,   &CArch::classCArch};
-    (void)shapes;
+    RegisterShapeClasses();
     DocumentPath = FuzzFilePath("screen.kda");
     return 0;
 }
@@ -48,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     TBitmap bitmap(160, 120);
     for (const std::unique_ptr<CData> &object : objects) {
+        object->FinishLoad();
         object->RecalcGeometry();
         object->Draw(bitmap.Canvas(), 0);
     }

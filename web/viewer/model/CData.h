@@ -48,7 +48,8 @@ public:
 
     // Table of virtual operations, in slot order after CObject's five (slot numbers in the names
     // of the hooks whose meaning the subclasses give).
-    virtual void GroupHook() {}
+    // After a document is read: groups take their box from their members.
+    virtual void FinishLoad() {}
     virtual void DrawHandles(TCanvas &dc);
     virtual void ResetExpressions();
     virtual int GetMargin() { return 1; }
@@ -68,7 +69,8 @@ public:
     virtual bool Hook015() { return false; }
     virtual void Hook016() {}
     virtual void Hook017() {}
-    virtual int Hook018() { return -1; }
+    // The position of a member in a group; -1 for any other object.
+    virtual int IndexOfMember(const CData *) { return -1; }
     virtual bool Hook019() { return false; }
     // Group member lists of the touch actions (action and extension); not re-entrant.
     virtual void CollectGroupMembers(std::vector<std::unique_ptr<CStrObject>> &members);
@@ -241,8 +243,9 @@ public:
     // Scales about the centre of the bounding rectangle; unchanged axes keep their current scale.
     virtual void ApplyScale(double x, double y, bool xChanged, bool yChanged);
     virtual void RegisterName(ObjectNameRegistry &registry);
-    virtual bool Hook179(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
-                         const std::string & /*screenPath*/) {
+    // The last step of the update cycle, with the same tables; live controls follow the values.
+    virtual bool OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
+                               const std::string & /*screenPath*/) {
         return false;
     }
     virtual void CollectTextKeys(std::map<std::string, int> &keys);

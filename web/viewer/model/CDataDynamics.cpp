@@ -12,16 +12,6 @@
 
 namespace {
 
-bool EvaluateNumber(const CompiledSlot &slot, const TEvalScope &scope, double &out) {
-    std::string text;
-    double number = 0;
-    if (EvaluateExpression(text, number, slot.get(), scope.Tags, scope.Variables, scope.Context, scope.ScreenPath) !=
-        kExprResultNumber)
-        return false;
-    out = number;
-    return true;
-}
-
 double Clamp(double value, double lo, double hi) {
     return std::clamp(value, std::min(lo, hi), std::max(lo, hi));
 }
@@ -38,7 +28,7 @@ struct TAxisInput {
 TAxisInput EvaluateLimitedAfterValue(RangedExpression &r, double &lastInput, const TEvalScope &scope, int force) {
     TAxisInput in;
     double v;
-    if (!EvaluateNumber(r.FCompiledValue, scope, v))
+    if (!EvaluateToNumber(r.FCompiledValue.get(), scope, v))
         return in;
     in.FHasValue = true;
     in.FValue = v;
@@ -47,11 +37,11 @@ TAxisInput EvaluateLimitedAfterValue(RangedExpression &r, double &lastInput, con
         in.FChanged = true;
     }
     double limit;
-    if (EvaluateNumber(r.FCompiledMinimum, scope, limit) && limit != r.FMinimum) {
+    if (EvaluateToNumber(r.FCompiledMinimum.get(), scope, limit) && limit != r.FMinimum) {
         r.FMinimum = limit;
         in.FChanged = true;
     }
-    if (EvaluateNumber(r.FCompiledMaximum, scope, limit) && limit != r.FMaximum) {
+    if (EvaluateToNumber(r.FCompiledMaximum.get(), scope, limit) && limit != r.FMaximum) {
         r.FMaximum = limit;
         in.FChanged = true;
     }
@@ -62,7 +52,7 @@ TAxisInput EvaluateLimitedAfterValue(RangedExpression &r, double &lastInput, con
 TAxisInput EvaluateMove(MoveRecord &r, const TEvalScope &scope, int force) {
     TAxisInput in;
     double v;
-    if (EvaluateNumber(r.FCompiledValue, scope, v)) {
+    if (EvaluateToNumber(r.FCompiledValue.get(), scope, v)) {
         in.FHasValue = true;
         in.FValue = v;
         if (v != r.FCurrentInput || force == 1) {
@@ -71,11 +61,11 @@ TAxisInput EvaluateMove(MoveRecord &r, const TEvalScope &scope, int force) {
         }
     }
     double limit;
-    if (EvaluateNumber(r.FCompiledMinimum, scope, limit) && (limit != r.FMinimum || force == 1)) {
+    if (EvaluateToNumber(r.FCompiledMinimum.get(), scope, limit) && (limit != r.FMinimum || force == 1)) {
         r.FMinimum = limit;
         in.FChanged = true;
     }
-    if (EvaluateNumber(r.FCompiledMaximum, scope, limit) && (limit != r.FMaximum || force == 1)) {
+    if (EvaluateToNumber(r.FCompiledMaximum.get(), scope, limit) && (limit != r.FMaximum || force == 1)) {
         r.FMaximum = limit;
         in.FChanged = true;
     }
@@ -165,7 +155,7 @@ int CData::UpdateDynamics(TagValueTable &tags, TagValueTable &variables, ExprCon
         region.AddRect(FBounds);
         OnDynamicsChanged();
     }
-    Hook179(tags, variables, context, flags, screenPath);
+    OnValueUpdate(tags, variables, context, flags, screenPath);
     return 1;
 }
 
@@ -236,7 +226,7 @@ bool CData::UpdateMarker(TagValueTable &tags, TagValueTable &variables, ExprCont
     if (!HasMarkerExpression())
         return false;
     double value;
-    if (!EvaluateNumber(FMarker->FCompiled, {tags, variables, context, screenPath}, value))
+    if (!EvaluateToNumber(FMarker->FCompiled.get(), {tags, variables, context, screenPath}, value))
         return false;
     // The invalid number counts as not 0.
     const int32_t state = value != 0 ? 1 : 0;

@@ -3,6 +3,18 @@
 
 #include "web/viewer/model/ConditionLists.h"
 
+bool EvaluateToNumber(const CompiledExpression *expression, const TEvalScope &scope, double &out) {
+    if (!expression)
+        return false;
+    std::string text;
+    double number = 0;
+    if (EvaluateExpression(text, number, expression, scope.Tags, scope.Variables, scope.Context, scope.ScreenPath) !=
+        kExprResultNumber)
+        return false;
+    out = number;
+    return true;
+}
+
 bool ConditionHolds(const CompiledExpression *condition, const TEvalScope &scope) {
     std::string text;
     double number = 0;

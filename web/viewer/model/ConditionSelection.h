@@ -18,6 +18,9 @@ struct TEvalScope {
     const std::string &ScreenPath;
 };
 
+// The number the expression gives; false (out unchanged) for none, a text or a failure.
+bool EvaluateToNumber(const CompiledExpression *expression, const TEvalScope &scope, double &out);
+
 // True when the condition gives a number that is neither 0 nor the invalid number.
 bool ConditionHolds(const CompiledExpression *condition, const TEvalScope &scope);
 

@@ -194,21 +194,28 @@ std::string CScreenArchive::ReadString() {
     return AnsiToUtf8(ansi);
 }
 
-void CScreenArchive::WriteStringList(const std::vector<std::string> &list) {
-    if (list.size() < 0xFFFF) {
-        WriteUInt16(static_cast<uint16_t>(list.size()));
+void CScreenArchive::WriteItemCount(uint32_t count) {
+    if (count < 0xFFFF) {
+        WriteUInt16(static_cast<uint16_t>(count));
     } else {
         WriteUInt16(0xFFFF);
-        WriteUInt32(static_cast<uint32_t>(list.size()));
+        WriteUInt32(count);
     }
+}
+
+uint32_t CScreenArchive::ReadItemCount() {
+    const uint32_t count = ReadUInt16();
+    return count == 0xFFFF ? ReadUInt32() : count;
+}
+
+void CScreenArchive::WriteStringList(const std::vector<std::string> &list) {
+    WriteItemCount(static_cast<uint32_t>(list.size()));
     for (const std::string &s : list)
         WriteString(s);
 }
 
 std::vector<std::string> CScreenArchive::ReadStringList() {
-    uint32_t count = ReadUInt16();
-    if (count == 0xFFFF)
-        count = ReadUInt32();
+    const uint32_t count = ReadItemCount();
     std::vector<std::string> list;
     for (uint32_t i = 0; i < count; ++i)
         list.push_back(ReadString());

@@ -51,6 +51,8 @@ public:
     void WriteRect(const TRect &r);
     void WriteString(const std::string &utf8);
     void WriteStringList(const std::vector<std::string> &list);
+    // The count of a list of items: 16 bits, or 0xFFFF and 32 bits.
+    void WriteItemCount(uint32_t count);
 
     uint8_t ReadByte();
     uint16_t ReadUInt16();
@@ -62,6 +64,7 @@ public:
     TRect ReadRect();
     std::string ReadString();
     std::vector<std::string> ReadStringList();
+    uint32_t ReadItemCount();
 
     // Tagged objects; none is stored as the null tag.
     void WriteObject(const CObject *object);

@@ -55,9 +55,9 @@ int32_t PercentOf(double ratio) {
 
 void CPicture::Serialize(CScreenArchive &ar) {
     CData::Serialize(ar);
+    SerializeLineStates(ar);
+    SerializeFillStates(ar);
     if (ar.IsStoring()) {
-        WriteTable(ar, FLineStates, [&](LineStateEntry &e) { e.FLook = FLineLook; });
-        WriteTable(ar, FFillStates, [&](FillStateEntry &e) { e.FFill = FFill; });
         if (FLevel) {
             FLevel->Serialize(ar, FLevelLowText, FLevelHighText);
         } else {
@@ -66,11 +66,23 @@ void CPicture::Serialize(CScreenArchive &ar) {
         }
         return;
     }
-    ReadTable(ar, FLineStates, [&](const LineStateEntry &e) { FLineLook = e.FLook; });
-    ReadTable(ar, FFillStates, [&](const FillStateEntry &e) { FFill = e.FFill; });
     auto level = std::make_unique<PictureLevelRecord>();
     level->Serialize(ar, FLevelLowText, FLevelHighText);
     FLevel.Ptr() = level->FEnabled ? std::move(level) : nullptr;
+}
+
+void CPicture::SerializeLineStates(CScreenArchive &ar) {
+    if (ar.IsStoring())
+        WriteTable(ar, FLineStates, [&](LineStateEntry &e) { e.FLook = FLineLook; });
+    else
+        ReadTable(ar, FLineStates, [&](const LineStateEntry &e) { FLineLook = e.FLook; });
+}
+
+void CPicture::SerializeFillStates(CScreenArchive &ar) {
+    if (ar.IsStoring())
+        WriteTable(ar, FFillStates, [&](FillStateEntry &e) { e.FFill = FFill; });
+    else
+        ReadTable(ar, FFillStates, [&](const FillStateEntry &e) { FFill = e.FFill; });
 }
 
 void CPicture::SetLineColor(TColor c) {

@@ -55,7 +55,7 @@ public:
     void RecalcGeometry() override;
     // Draws unconditionally in the given pass, as in design.
     void Draw(TCanvas &dc, int mode) override;
-    void Draw(TCanvas &dc, const TPictureDrawArgs &args);
+    virtual void Draw(TCanvas &dc, const TPictureDrawArgs &args);
     // The solid black shape that the pixel hit test looks at (outline mode 1).
     void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
     // Outline modes: -1 polyline or polygon by the fill, 1 solid black for hit tests, 2 turned
@@ -99,13 +99,14 @@ public:
     // i 0 the first colour, 1 the second; shapes that never fill answer -1.
     virtual TColor GetFillColor(int i) const;
     void SetFillColor(int i, TColor c);
-    uint8_t GetFillKind() const { return FFill.FKind; }
+    // Shapes that never fill answer -1 for the kind, pattern, gradient and picture.
+    virtual int GetFillKind() const { return FFill.FKind; }
     void SetFillKind(uint8_t kind);
-    int16_t GetFillPattern() const { return FFill.FPattern; }
+    virtual int GetFillPattern() const { return FFill.FPattern; }
     void SetFillPattern(int16_t pattern);
-    int16_t GetGradientStyle() const { return FFill.FGradientStyle; }
+    virtual int GetGradientStyle() const { return FFill.FGradientStyle; }
     void SetGradientStyle(int16_t style);
-    int16_t GetPictureIndex() const { return FFill.FPictureIndex; }
+    virtual int GetPictureIndex() const { return FFill.FPictureIndex; }
     // Moves one use of the store from the old picture to the new one.
     void SetPictureIndex(CPixmaps &store, int16_t index);
     void SetPictureIndexOnly(int16_t index);
@@ -184,9 +185,22 @@ protected:
     // flags only); false when nothing clips.
     bool SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QRegion *shape);
     // The number of points the line is drawn with; open lines are cut to the level.
-    int PrepareLinePoints(const TPoint *points, int count);
-    void DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points, int phase);
+    virtual int PrepareLinePoints(const TPoint *points, int count);
+    virtual void DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points, int phase);
     virtual void FillShape(TCanvas &dc, const TPoint *points, int count);
+    // The area the gradient and picture fills are clipped to.
+    virtual QRegion FillRegion(const TPoint *points, int count);
+    // How far outside its bounding rectangle an update rectangle still makes the shape draw.
+    virtual int UpdateTestMargin() const { return 4; }
+    // Linear gradients in all 32 bands whatever the size.
+    virtual bool AllGradientBands() const { return false; }
+    // What a picture fill without a picture shows.
+    virtual TColor MissingPictureColour() const { return 0x0000FF; }
+    // Shapes that keep their own looks do not borrow those of enclosing groups.
+    virtual bool BorrowsGroupLooks() const { return true; }
+    // The two state tables in the screen document; the attributes in force follow what is read.
+    void SerializeLineStates(CScreenArchive &ar);
+    void SerializeFillStates(CScreenArchive &ar);
 
 private:
     // The tables' current entries, none without a table.
@@ -203,4 +217,14 @@ private:
     void RootZoomOf(double &x, double &y) const;
 
     bool FContentsChanged = false;
+};
+
+// A shape that is never filled, whatever fill its document holds.
+template <class Base> class TNeverFilled : public Base {
+public:
+    TColor GetFillColor(int) const override { return -1; }
+    int GetFillKind() const override { return -1; }
+    int GetFillPattern() const override { return -1; }
+    int GetGradientStyle() const override { return -1; }
+    int GetPictureIndex() const override { return -1; }
 };

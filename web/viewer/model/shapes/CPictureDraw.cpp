@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr TColor PureRed = 0x0000FF;
-
 // The processor's time-stamp counter / 16, or a clock of like grain elsewhere.
 int64_t DrawClock() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -70,7 +68,7 @@ void CPicture::RecalcGeometry() {
 }
 
 const CPicture *CPicture::LineOwner() const {
-    if (FLineStates && FLineStates->FEnabled)
+    if ((FLineStates && FLineStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
         if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FLineStates && p->FLineStates->FEnabled)
@@ -79,7 +77,7 @@ const CPicture *CPicture::LineOwner() const {
 }
 
 const CPicture *CPicture::FillOwner() const {
-    if (FFillStates && FFillStates->FEnabled)
+    if ((FFillStates && FFillStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
         if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FFillStates && p->FFillStates->FEnabled)
@@ -162,7 +160,9 @@ bool CPicture::SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QReg
     if (!p)
         return false;
     std::optional<QRegion> level;
-    if (runFlags) {
+    // A full level leaves the whole frame, so only a partial one clips.
+    const bool full = FLevelPercent >= 100 && FLevelDirection != 6 && FLevelDirection != 7;
+    if (runFlags && !full) {
         std::vector<TPoint> polygon(FLocal.Corners.begin(), FLocal.Corners.end());
         const int n = GetLevelPolygon(polygon);
         std::vector<TPoint> display(static_cast<size_t>(n));
@@ -184,6 +184,10 @@ void CPicture::FillShape(TCanvas &dc, const TPoint *points, int count) {
     p->drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
 }
 
+QRegion CPicture::FillRegion(const TPoint *points, int count) {
+    return QRegion(ToPolygon(points, count), Qt::OddEvenFill);
+}
+
 void CPicture::DrawGradientFill(TCanvas &dc, const TFillBlock &fill) {
     std::array<TPoint, 4> corners;
     MapToDevice(4, FLocal.Corners.data(), corners.data(), true);
@@ -203,7 +207,7 @@ void CPicture::DrawGradientFill(TCanvas &dc, const TFillBlock &fill) {
         for (int i = 0; i < 16; ++i)
             offsets[i] = {(mapped[i].X - mapped[16].X) / 16, (mapped[i].Y - mapped[16].Y) / 16};
     }
-    FillGradient(dc, fill.FFirstColour, fill.FSecondColour, fill.FGradientStyle, corners, offsets);
+    FillGradient(dc, fill.FFirstColour, fill.FSecondColour, fill.FGradientStyle, corners, offsets, AllGradientBands());
 }
 
 void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawArgs &args) {
@@ -214,7 +218,6 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
     const TPoint *pts = FDeviceOutline.data();
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    const QRegion shape(ToPolygon(pts, n), Qt::OddEvenFill);
     switch (fill.FKind) {
     case FillKindSolid:
         SelectFillClip(dc, args.RunFlags, nullptr);
@@ -230,15 +233,18 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
         FillShape(dc, pts, n);
         break;
     }
-    case FillKindGradient:
+    case FillKindGradient: {
+        const QRegion shape = FillRegion(pts, n);
         SelectFillClip(dc, args.RunFlags, &shape);
         DrawGradientFill(dc, fill);
         break;
+    }
     case FillKindPicture: {
+        const QRegion shape = FillRegion(pts, n);
         SelectFillClip(dc, args.RunFlags, &shape);
         if (fill.FPictureIndex < 0) {
             p->fillRect(QRect(FBounds.Left, FBounds.Top, FBounds.Right - FBounds.Left, FBounds.Bottom - FBounds.Top),
-                        ToQColor(PureRed));
+                        ToQColor(MissingPictureColour()));
         } else if (args.Pictures) {
             std::array<TPoint, 5> corners;
             MapToDevice(4, FLocal.Corners.data(), corners.data(), true);
@@ -299,7 +305,9 @@ void CPicture::DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points
     if (FPreparedCount == 0)
         return;
     const TPoint *from = IsOpenLine() && FLevelPercent != 100 ? FTrim.data() : points;
-    DrawStyledPolyline(&dc, from, FPreparedCount, look.FColour, look.FStyle, w, look.FFlags, phase, 0);
+    // Arrow bits stored with a shape that has no arrows are not drawn.
+    const uint8_t flags = SupportsArrows() ? look.FFlags : look.FFlags & ~(LineStartArrow | LineEndArrow);
+    DrawStyledPolyline(&dc, from, FPreparedCount, look.FColour, look.FStyle, w, flags, phase, 0);
 }
 
 void CPicture::Draw(TCanvas &dc, int mode) {
@@ -311,7 +319,7 @@ void CPicture::Draw(TCanvas &dc, int mode) {
 
 void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     if (args.Pass == PassNormal) {
-        const TRect grown = InflateRect(FBounds, 4, 4);
+        const TRect grown = InflateRect(FBounds, UpdateTestMargin(), UpdateTestMargin());
         const TRect &u = args.UpdateRect;
         if (std::max(grown.Left, u.Left) >= std::min(grown.Right, u.Right) ||
             std::max(grown.Top, u.Top) >= std::min(grown.Bottom, u.Bottom))
@@ -382,7 +390,7 @@ void CPicture::DrawOutline(TCanvas &dc, int mode, int dx, int dy, const std::arr
         dc.Pen.Style = psSolid;
         dc.Pen.Color = clBlack;
         dc.Pen.Width = FLineLook.FWidth >= 2 ? FLineLook.FWidth : 1;
-        if (FFill.FKind > 0 || HasText()) {
+        if (GetFillKind() > 0 || HasText()) {
             dc.Brush.Style = bsSolid;
             dc.Brush.Color = clBlack;
             dc.Polygon(outline);

@@ -74,15 +74,15 @@ bool IsAxisParallel(const std::array<TPoint, 4> &p) {
            (p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X);
 }
 
-void LinearGradient(QPainter &p, TColor a, TColor b, int s, const std::array<TPoint, 4> &stored) {
+void LinearGradient(QPainter &p, TColor a, TColor b, int s, const std::array<TPoint, 4> &stored, bool allBands) {
     std::array<TPoint, 4> c = stored;
     if (s >= 4)
         c = {stored[3], stored[0], stored[1], stored[2]};
     const std::array<int, 32> &row = GradientRows[s % 4];
     const TPoint d{c[1].X - c[0].X, c[1].Y - c[0].Y};
     const long long l2 = static_cast<long long>(d.X) * d.X + static_cast<long long>(d.Y) * d.Y;
-    const int t = l2 >= 1024 ? 1 : l2 >= 256 ? 2 : l2 >= 64 ? 4 : l2 >= 16 ? 8 : 16;
-    const bool axis = IsAxisParallel(stored);
+    const int t = allBands || l2 >= 1024 ? 1 : l2 >= 256 ? 2 : l2 >= 64 ? 4 : l2 >= 16 ? 8 : 16;
+    const bool axis = !allBands && IsAxisParallel(stored);
     const auto at = [&](TPoint base, int f) { return TPoint{base.X + d.X * f / 32, base.Y + d.Y * f / 32}; };
     for (int k = 0; k < 32 / t; ++k) {
         const int outer = 32 - k * t, inner = 32 - (k + 1) * t;
@@ -229,13 +229,13 @@ QBrush PatternBrush(int pattern, TColor first, TColor second, bool transparent) 
 }
 
 void FillGradient(TCanvas &dc, TColor first, TColor second, int style, const std::array<TPoint, 4> &corners,
-                  const TEllipseOffsets &ellipse) {
+                  const TEllipseOffsets &ellipse, bool allBands) {
     QPainter *p = Ready(dc);
     if (!p || style < 0 || style > 31)
         return;
     p->save();
     if (style < 8)
-        LinearGradient(*p, first, second, style, corners);
+        LinearGradient(*p, first, second, style, corners, allBands);
     else if (style < 28)
         RadialGradient(*p, first, second, style, corners);
     else

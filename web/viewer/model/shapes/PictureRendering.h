@@ -27,9 +27,10 @@ QBrush PatternBrush(int pattern, TColor first, TColor second, bool transparent);
 using TEllipseOffsets = std::array<TPoint, 16>;
 
 // Gradient style 0 to 31 between the two colours in the frame of the four display corners;
-// styles 28 to 31 also need the ellipse's offsets. Any other style paints nothing.
+// styles 28 to 31 also need the ellipse's offsets. Any other style paints nothing. Linear styles
+// drop bands on small frames unless allBands asks for all 32, drawn as polygons.
 void FillGradient(TCanvas &dc, TColor first, TColor second, int style, const std::array<TPoint, 4> &corners,
-                  const TEllipseOffsets &ellipse);
+                  const TEllipseOffsets &ellipse, bool allBands = false);
 
 // A raised (styles 1 to 3) or sunken (4 to 6) frame around the points; true when one was drawn.
 bool DrawBevel(int style, TColor colour, bool inverted, int count, const TPoint *points, TCanvas &dc);

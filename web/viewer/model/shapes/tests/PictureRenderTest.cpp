@@ -20,13 +20,6 @@ constexpr TColor Blue = RGB(0, 0, 255);
 constexpr TColor Green = RGB(0, 255, 0);
 const TRunFlags Live{1, 1, 0};
 
-void Paper(TBitmap &b, TColor c = clWhite) {
-    TCanvas &dc = b.Canvas();
-    dc.Brush.Color = c;
-    dc.Brush.Style = bsSolid;
-    dc.FillRect({0, 0, b.Width(), b.Height()});
-}
-
 // A box from (x, y) of w x h pixels without a line, filled as given.
 std::unique_ptr<CBox> Box(int x, int y, int w, int h, const TFillBlock &fill) {
     auto box = std::make_unique<CBox>();

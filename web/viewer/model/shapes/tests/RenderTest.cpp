@@ -46,13 +46,6 @@ template <class T> std::unique_ptr<T> Round(int cx, int cy, int radius, double s
     return s;
 }
 
-void Paper(TBitmap &b) {
-    TCanvas &c = b.Canvas();
-    c.Brush.Color = clWhite;
-    c.Brush.Style = bsSolid;
-    c.FillRect({0, 0, b.Width(), b.Height()});
-}
-
 } // namespace
 
 TEST(Render, SmallScreenOfEveryShape) {

@@ -2,6 +2,7 @@
 #include "ShapeFixtures.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
 #include "web/viewer/model/CompressedFile.h"
 #include "web/viewer/model/shapes/ShapeClasses.h"
 
@@ -210,6 +211,29 @@ void WriteOldPictureBody(CScreenArchive &ar, int version, int32_t lineColour, ui
     ar.WriteString("");
     for (int i = 0; i < 3; ++i)
         ar.WriteByte(0);
+}
+
+std::unique_ptr<CData> ThroughObjectTable(const CData &object, int version, std::string *bytes) {
+    TBytesStream out;
+    {
+        CScreenArchive ar(out, CScreenArchive::store);
+        ar.SetObjectSchema(version);
+        ar.WriteObject(&object);
+        ar.Flush();
+    }
+    if (bytes)
+        *bytes = out.Bytes();
+    TBytesStream in(out.Bytes());
+    CScreenArchive ar(in, CScreenArchive::load);
+    ar.SetObjectSchema(version);
+    return std::unique_ptr<CData>(static_cast<CData *>(ar.ReadObject(&CData::classCData).release()));
+}
+
+void Paper(TBitmap &bitmap, TColor colour) {
+    TCanvas &c = bitmap.Canvas();
+    c.Brush.Color = colour;
+    c.Brush.Style = bsSolid;
+    c.FillRect({0, 0, bitmap.Width(), bitmap.Height()});
 }
 
 TColor PixelAt(TBitmap &bitmap, int x, int y) {

@@ -46,6 +46,12 @@ template <class T> std::unique_ptr<T> LoadBody(const std::string &bytes, int ver
 void WriteOldPictureBody(CScreenArchive &ar, int version, int32_t lineColour, uint16_t oldLineType, uint8_t actionKind,
                          const std::string &actionTarget);
 
+// Writes the object as a tagged object of the document version and reads it back through the
+// archive's object table; bytes receives what was written.
+std::unique_ptr<CData> ThroughObjectTable(const CData &object, int version, std::string *bytes = nullptr);
+
+// Fills the whole bitmap with the colour.
+void Paper(TBitmap &bitmap, TColor colour = clWhite);
 // The colour at a pixel of the bitmap, 0x00BBGGRR.
 TColor PixelAt(TBitmap &bitmap, int x, int y);
 // Saves the bitmap as PNG under the build's test output folder so that it can be looked at.

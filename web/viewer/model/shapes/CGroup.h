@@ -1,0 +1,134 @@
+// CGroup: the screen object that holds other screen objects, to any depth; a screen document is
+// one root group. It draws nothing itself: it passes the update, drawing and hit tests on to its
+// members, keeps a box around them, lends its conditional line and fill looks to members that
+// have none, and hides, blinks or disables everything inside through its display state. It
+// takes the picture base's two looks; it has no level.
+#pragma once
+
+#include "web/viewer/model/shapes/CPicture.h"
+
+#include <memory>
+#include <vector>
+
+class CGroup : public CPicture {
+public:
+    static const CRuntimeClass classCGroup;
+    // Members whose transform determinant lies outside these bounds are dropped on reading.
+    static constexpr double MinDeterminant = 1e-8;
+    static constexpr double MaxDeterminant = 1e8;
+    // Groups nested deeper than this in a document are refused, so that reading stays within the stack.
+    static constexpr int MaxNesting = 64;
+
+    CGroup();
+    ~CGroup() override;
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCGroup; }
+    // The object base, the members as tagged objects, then (from version 108) the fill state
+    // table and the line state table.
+    void Serialize(CScreenArchive &ar) override;
+
+    void FinishLoad() override;
+    int IndexOfMember(const CData *object) override;
+    void ResetExpressions() override;
+    int GetMargin() override { return 1; }
+    void RenameAllExpressions(const std::vector<std::string> &names, const std::vector<std::string> &newParts, int mode,
+                              std::vector<std::string> *undo) override;
+    // The group's own condition texts are not visited.
+    void EnumerateExpressions(const std::function<void(std::string)> &visitor) override;
+    void BindExpressions(TagValueTable &tags, TagValueTable &variables, int force, int mode, int unused) override;
+    void CollectExpressionTexts(std::vector<std::string> &texts) override;
+    void RestoreGeometry() override;
+    void SaveGeometry() override;
+    void InvalidateIfBlinking(UpdateRegion &region) override;
+    // The update pass of every member, then the group's own looks.
+    int UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
+                       int force, int flags, const std::string &screenPath) override;
+    void ChildChanged() override;
+    void RecalcGeometry() override;
+    void RegisterName(ObjectNameRegistry &registry) override;
+    void CollectTextKeys(std::map<std::string, int> &keys) override;
+    void CollectFontNames(std::map<std::string, int> &names) override;
+    void ExternalizeTexts(std::vector<std::string> &collected, std::vector<std::string> &replacements) override;
+    bool IsOpenLine() override { return true; }
+
+    using CPicture::Draw;
+    void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
+    void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
+    // Draws every member as in design with the group's box as update rectangle.
+    void DrawAll(TCanvas &dc, CPixmaps *pictures, int options, int pass);
+
+    // Members are tried from the top; live skips hidden members and makes the nearest group
+    // with a click action the action owner (none inside a disabled group). Without live the
+    // answer is the direct member hit.
+    CData *HitTest(TCanvas &dc, int x, int y, CData **actionOwner, bool live);
+    CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out) override;
+    // The next member below current that is hit, else the topmost that is, else none.
+    CData *HitTestNext(TCanvas &dc, int x, int y, const CData *current);
+    // The drawing cost of the members; 0 for a group the live view does not draw.
+    int64_t DrawCost(const TRunFlags *runFlags) const;
+
+    // Text answers: the first member's that is 0 or more (-1 when none); layout and flags the
+    // first member's (255 for an empty group); setters reach every member.
+    int GetTextColorValue() override;
+    void SetTextColorValue(int colour) override;
+    int GetTextAlignment() override;
+    void SetTextAlignment(int alignment) override;
+    int GetTextFlag(int i) override;
+    void SetTextFlag(int i, bool on) override;
+    int GetDisplayText(std::string &text) override;
+    void SetDisplayText(const std::string &text) override;
+    int GetBorderStyle() override;
+    void SetBorderStyle(int style) override;
+    int GetTextEffect(int n) override;
+    void SetTextEffect(int n, int value) override;
+    int GetTextFontInfo(std::string &face, int &bold, int &italic, int &width, int &height,
+                        const TTextSubstitution *control) override;
+    void SetTextFontInfo(const std::string &face, int bold, int italic, int width, int height) override;
+
+    // A group holds a live control when one of its members is one.
+    bool IsControl() const;
+    // A live control, or a group that holds one.
+    static bool IsControlObject(const CData &object);
+    bool HasLineStates() const { return FLineStates && FLineStates->FEnabled; }
+    bool HasFillStates() const { return FFillStates && FFillStates->FEnabled; }
+
+    // An index below 0 appends. The group becomes the object's parent; a group inside another
+    // widens its box by the object's. Answers the bounding rectangle of the group (of the
+    // object for the root).
+    virtual TRect InsertMember(std::unique_ptr<CData> object, int index);
+    virtual void ReplaceMember(std::unique_ptr<CData> object, int index);
+    // The box around the members, in the group's own coordinates, mapped to the screen.
+    virtual void RecomputeBox();
+    void RemoveMember(CData *object, bool remove);
+    void DeleteMemberAt(int index);
+    // Hands every member to the parent with the group's transform combined into its own, then
+    // the parent deletes the empty group.
+    void Ungroup();
+    void BringForward(CData *object);
+    void SendBackward(CData *object);
+    void BringToFront(CData *object);
+    void SendToBack(CData *object);
+
+    int MemberCount() const { return static_cast<int>(FMembers.size()); }
+    CData *Member(int i) const { return FMembers[static_cast<size_t>(i)].get(); }
+
+    // The axis-aligned box around the member's mapped corners, in the group's coordinates.
+    static TRect MemberBox(const CData &member);
+
+private:
+    template <class F> void ForMembers(F f) {
+        for (auto &m : FMembers)
+            f(*m);
+    }
+    template <class F> void ForPictures(F f) {
+        for (auto &m : FMembers)
+            if (auto *p = dynamic_cast<CPicture *>(m.get()))
+                f(*p);
+    }
+    // The first answer of the members' text interface that passes the test.
+    template <class F, class Ok> int FirstAnswer(F f, Ok ok, int none);
+    void SetBox(const TRect &box);
+    TRect CurrentBox() const;
+    bool FHasBox = false;
+
+    std::vector<std::unique_ptr<CData>> FMembers;
+};

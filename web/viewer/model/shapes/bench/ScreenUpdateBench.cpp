@@ -1,0 +1,251 @@
+// Speed of a live screen: one update cycle of 2,000 mixed objects (polygons, polylines, lines,
+// splines, fans, line graphs and small groups) bound to 500 tags after every tag changed, and a
+// full repaint of the screen at 1280 x 1024 in both passes; each reported against a 16 ms frame.
+#include "platform/ui/Application.h"
+#include "platform/ui/Canvas.h"
+#include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
+#include "web/viewer/model/shapes/CFan.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CLine.h"
+#include "web/viewer/model/shapes/CLineGrap.h"
+#include "web/viewer/model/shapes/CPolySpline.h"
+#include "web/viewer/model/shapes/CPolygon.h"
+
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <numbers>
+#include <random>
+
+namespace {
+
+constexpr int ObjectCount = 2000;
+constexpr int TagCount = 500;
+constexpr int Columns = 50;
+constexpr int Cell = 25; // pixels
+constexpr double FrameMs = 16.0;
+
+std::string TagRef(int i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "[T%03d]", i % TagCount);
+    return name;
+}
+
+void Look(CPicture &p, TColor line, int style, TColor fill) {
+    p.SetLineColor(line);
+    p.SetLineStyle(static_cast<int16_t>(style));
+    p.SetLineWidth(1);
+    p.SetFillKind(fill >= 0 ? FillKindSolid : FillKindNone);
+    p.SetFillColor(0, fill);
+    p.FDisplayMode = 1;
+}
+
+template <class T> std::unique_ptr<T> Through(std::vector<TPoint> pixels, TPoint at) {
+    auto s = std::make_unique<T>();
+    for (TPoint &p : pixels)
+        p = {(p.X + at.X) * 16, (p.Y + at.Y) * 16};
+    s->SetCornersFromPoints({at.X * 16, at.Y * 16}, {(at.X + Cell - 2) * 16, (at.Y + Cell - 2) * 16});
+    s->FOutlineCount = static_cast<int32_t>(pixels.size());
+    pixels.resize(std::max<size_t>(pixels.size(), static_cast<size_t>(s->FOutlineCapacity)));
+    s->FUnitOutline = pixels;
+    s->FDeviceOutline.resize(pixels.size());
+    return s;
+}
+
+// A fill that turns red while the tag is above 50.
+void FillState(CPicture &p, const std::string &tag) {
+    auto fills = std::make_unique<FillStateTable>();
+    fills->FEntries.resize(2);
+    fills->FEntries[0].FFill = p.FFill;
+    fills->FEntries[1].FFill = p.FFill;
+    fills->FEntries[1].FFill.FFirstColour = RGB(255, 0, 0);
+    fills->FEntries[1].FCondition = tag + ">50";
+    fills->FEnabled = 1;
+    p.SetFillStates(TDeepPtr<FillStateTable>(std::move(fills)));
+}
+
+std::unique_ptr<CData> MakeObject(int i) {
+    const TPoint at{(i % Columns) * Cell, (i / Columns) * Cell};
+    const std::string tag = TagRef(i);
+    switch (i % 8) {
+    case 0: {
+        auto p = Through<CPolygon>({{0, 20}, {10, 0}, {20, 20}, {0, 20}}, at);
+        Look(*p, RGB(0, 0, 0), 1, RGB(0, 160, 255));
+        FillState(*p, tag);
+        return p;
+    }
+    case 1: {
+        auto p = Through<CPolyLine>({{0, 0}, {6, 18}, {12, 4}, {20, 20}}, at);
+        Look(*p, RGB(0, 0, 255), 3, -1);
+        p->FMoveX.Ptr() = std::make_unique<MoveRecord>();
+        p->FMoveX->FEnabled = 1;
+        p->FMoveX->FExpression = tag;
+        p->FMoveX->FEndOffset = 3;
+        return p;
+    }
+    case 2: {
+        auto l = std::make_unique<CLine>();
+        l->Start() = {at.X * 16, (at.Y + 10) * 16};
+        l->End() = {(at.X + 22) * 16, (at.Y + 10) * 16};
+        l->SetCornersFromPoints(l->Start(), {l->End().X, l->End().Y + 16});
+        Look(*l, RGB(0, 128, 0), 1, -1);
+        l->FLineLook.FWidth = 3;
+        l->FLevel->FEnabled = 1;
+        l->FLevel->FValueText = tag;
+        return l;
+    }
+    case 3: {
+        auto s = Through<CPolySplinegon>({{0, 20}, {0, 0}, {20, 0}, {20, 20}}, at);
+        Look(*s, RGB(128, 0, 0), 2, RGB(255, 255, 0));
+        FillState(*s, tag);
+        return s;
+    }
+    case 4: {
+        auto f = std::make_unique<CFan>();
+        f->SetCornersFromPoints({-1000, -1000}, {1000, 1000});
+        f->FLocal.X = (at.X + 11) * 16;
+        f->FLocal.Y = (at.Y + 11) * 16;
+        f->FLocal.A = f->FLocal.D = 10 * 16 / 1000.0;
+        f->PrepareOutline();
+        f->FEndAngle = std::numbers::pi;
+        f->FDynamicEnabled = 1;
+        f->FSweepExpr = tag + "*3.6";
+        f->BuildOutline();
+        Look(*f, RGB(0, 0, 0), 1, RGB(0, 200, 0));
+        return f;
+    }
+    case 5: {
+        auto g = std::make_unique<CLineGrap>();
+        g->FCornerA = {at.X * 16, at.Y * 16};
+        g->FCornerB = {(at.X + 22) * 16, (at.Y + 22) * 16};
+        g->SetCornersFromPoints(g->FCornerA, g->FCornerB);
+        g->BuildRoundedOutline(true, 0, 0);
+        g->FSettings->FEnabled = 1;
+        g->FSettings->FValueText = tag;
+        g->FSettings->FTimeTrend = true;
+        g->FSettings->FElementCount = 30;
+        Look(*g, RGB(0, 0, 160), 1, -1);
+        return g;
+    }
+    case 6: {
+        auto group = std::make_unique<CGroup>();
+        group->FDisplayMode = 1;
+        group->FTouchAction.FData.Ptr() = nullptr;
+        for (int k = 0; k < 3; ++k) {
+            auto p = Through<CPolygon>({{0, 0}, {6, 0}, {6, 6}, {0, 6}, {0, 0}}, {at.X + 7 * k, at.Y + 7 * k});
+            Look(*p, RGB(0, 0, 0), 1, RGB(200, 200, 200));
+            FillState(*p, TagRef(i + k));
+            group->InsertMember(std::move(p), -1);
+        }
+        return group;
+    }
+    default: {
+        auto p = Through<CPolygon>({{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}, at);
+        Look(*p, RGB(0, 0, 0), 1, RGB(220, 220, 255));
+        p->FLevel->FEnabled = 1;
+        p->FLevel->FValueText = tag;
+        return p;
+    }
+    }
+}
+
+struct TScreen {
+    CGroup Root;
+    TagValueTable Tags, Variables;
+    ExprContext Context;
+    std::string Path = "bench.kda";
+    std::mt19937 Random{7};
+
+    TScreen() {
+        Tags.Init();
+        Variables.Init();
+        Root.FDisplayMode = 1;
+        for (int i = 0; i < ObjectCount; ++i)
+            Root.InsertMember(MakeObject(i), -1);
+        Root.FinishLoad();
+        Root.RecalcGeometry();
+        Root.SaveGeometry();
+        Root.BindExpressions(Tags, Variables, 0, 1, 0);
+        Root.BindExpressions(Tags, Variables, 0, 0, 0);
+        ChangeEveryTag();
+        Update(1);
+    }
+    void ChangeEveryTag() {
+        std::uniform_real_distribution<double> value(0, 100);
+        for (int i = 0; i < Tags.Count(); ++i)
+            Tags.At(i).FCurrentNumber = value(Random);
+    }
+    int Update(int force) {
+        UpdateRegion region(64);
+        Root.UpdateDynamics(Tags, Variables, Context, region, force, 0, Path);
+        return region.Count();
+    }
+};
+
+// The measured time per cycle as a share of one 16 ms frame.
+void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration spent) {
+    const double ms =
+        std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
+    state.counters["ms_per_cycle"] = ms;
+    state.counters["frames_of_16ms"] = ms / FrameMs;
+}
+
+void BM_UpdateCycle2000ObjectsOn500Tags(benchmark::State &state) {
+    TScreen screen;
+    int rects = 0;
+    std::chrono::steady_clock::duration spent{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.ChangeEveryTag();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        rects = screen.Update(0);
+        spent += std::chrono::steady_clock::now() - start;
+    }
+    state.counters["tags"] = screen.Tags.Count();
+    state.counters["objects"] = ObjectCount;
+    state.counters["repaint_rects"] = rects;
+    ReportFrame(state, spent);
+}
+
+void BM_FullRepaint1280x1024(benchmark::State &state) {
+    TScreen screen;
+    QImage image(1280, 1024, QImage::Format_RGB32);
+    const TRunFlags live{1, 1, 0};
+    TPictureDrawArgs args;
+    args.RunFlags = &live;
+    args.UpdateRect = {0, 0, 1280, 1024};
+    std::chrono::steady_clock::duration spent{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        image.fill(Qt::white);
+        TCanvas canvas(&image);
+        for (int pass : {PassFront, PassNormal}) {
+            args.Pass = pass;
+            screen.Root.Draw(canvas, args);
+        }
+        spent += std::chrono::steady_clock::now() - start;
+    }
+    ReportFrame(state, spent);
+    image.save(QString::fromStdString(std::string(KV_BENCH_PNG)));
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateCycle2000ObjectsOn500Tags)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRepaint1280x1024)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    TApplication::Ensure();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    TApplication::Release();
+    return 0;
+}

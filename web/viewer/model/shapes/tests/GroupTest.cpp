@@ -1,0 +1,283 @@
+// The group: its box, hit tests live and in design with the action owner, the next object
+// under the pointer, a hidden group around a live control, the text answers of its members, and
+// the function keys of marked names, registered as window shortcuts and pressed headless.
+#include "ShapeFixtures.h"
+
+#include "platform/ui/Canvas.h"
+#include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CPolygon.h"
+#include "web/viewer/model/shapes/HotKeyTable.h"
+#include "web/viewer/model/shapes/ShortcutHotKeys.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const TRunFlags Live{1, 1, 0};
+
+void NoActions(CData &o) {
+    o.FTouchAction.FData.Ptr() = nullptr;
+    o.FTouchAction.FExtension.Ptr() = nullptr;
+}
+
+// A square of side pixels at (x, y), filled black for the hit tests.
+std::unique_ptr<CPolygon> Square(int x, int y, int side) {
+    auto p = std::make_unique<CPolygon>();
+    const int a = x * 16, b = y * 16, s = side * 16;
+    p->SetCornersFromPoints({a, b}, {a + s, b + s});
+    p->FUnitOutline = {{a, b}, {a + s, b}, {a + s, b + s}, {a, b + s}, {a, b}};
+    p->FOutlineCount = 5;
+    p->FDeviceOutline.resize(5);
+    p->SetFillKind(FillKindSolid);
+    p->SetFillColor(0, 0x00FFFF);
+    p->SetLineStyle(1);
+    p->FDisplayMode = 1;
+    NoActions(*p);
+    return p;
+}
+
+void GiveAction(CData &o) {
+    o.FTouchAction.FData.Ptr() = std::make_unique<ActionData>();
+    o.FTouchAction.FData->FEnabled = 1;
+}
+
+void Name(CData &o, const std::string &name) {
+    o.FIdentity.FNamePart.Ptr() = std::make_unique<IdentityName>();
+    o.FIdentity.FNamePart->FEnabled = 1;
+    o.FIdentity.FNamePart->FName = name;
+}
+
+// A live control as the group sees one: its class code says so.
+class TControlStandIn : public CData {
+public:
+    static const CRuntimeClass classCKvCtlPush;
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCKvCtlPush; }
+    void Draw(TCanvas &, int pass) override { Passes.push_back(pass); }
+    std::vector<int> Passes;
+};
+const CRuntimeClass TControlStandIn::classCKvCtlPush = {"CKvCtlPush", 100, &CData::classCData, nullptr};
+
+class TRecordingWindow : public THotKeyWindow {
+public:
+    bool RegisterHotKey(int id, int key) override {
+        Registered.push_back({id, key});
+        return key != Refused;
+    }
+    void UnregisterHotKey(int id) override { Unregistered.push_back(id); }
+    std::vector<std::pair<int, int>> Registered;
+    std::vector<int> Unregistered;
+    int Refused = -1;
+};
+
+} // namespace
+
+TEST(Group, BoxFollowsTheMembersOfANestedGroup) {
+    CGroup root;
+    auto inner = std::make_unique<CGroup>();
+    CGroup *g = inner.get();
+    root.InsertMember(std::move(inner), -1);
+    g->InsertMember(Square(10, 10, 20), -1);
+    g->InsertMember(Square(50, 40, 10), -1);
+    EXPECT_EQ(g->FBounds, (TRect{9, 9, 61, 51}));
+    // A member that moves widens every enclosing box.
+    TRect a, b;
+    g->Member(1)->MoveBy(16 * 30, 0, a, b);
+    EXPECT_EQ(g->FBounds.Right, 91);
+    EXPECT_EQ(root.IndexOfMember(g), 0);
+    EXPECT_EQ(g->IndexOfMember(&root), -1);
+}
+
+TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
+    CGroup root;
+    auto group = std::make_unique<CGroup>();
+    CGroup *g = group.get();
+    g->FDisplayMode = 1;
+    NoActions(*g);
+    NoActions(root);
+    group->InsertMember(Square(10, 10, 40), -1);
+    root.InsertMember(std::move(group), -1);
+    g->InsertMember(Square(30, 30, 40), -1);
+    CData *lower = g->Member(0), *upper = g->Member(1);
+    root.RecalcGeometry();
+    TBitmap test(128, 128);
+    const auto hit = [&](int x, int y, CData **owner, bool live) {
+        Paper(test);
+        return root.HitTest(test.Canvas(), x, y, owner, live);
+    };
+    CData *owner = nullptr;
+    EXPECT_EQ(hit(40, 40, &owner, true), upper) << "the topmost member wins";
+    EXPECT_EQ(owner, nullptr) << "no member and no group acts";
+    EXPECT_EQ(hit(15, 15, nullptr, true), lower);
+    EXPECT_EQ(hit(100, 100, &owner, true), nullptr);
+    EXPECT_EQ(hit(40, 40, nullptr, false), g) << "in design the direct member of the group asked";
+
+    GiveAction(*g);
+    owner = nullptr;
+    EXPECT_EQ(hit(40, 40, &owner, true), upper);
+    EXPECT_EQ(owner, g) << "the group acts for its members";
+    GiveAction(*upper);
+    owner = nullptr;
+    hit(40, 40, &owner, true);
+    EXPECT_EQ(owner, upper) << "the member's own action comes first";
+    g->FDisplayMode = 3;
+    owner = nullptr;
+    hit(40, 40, &owner, true);
+    EXPECT_EQ(owner, nullptr) << "nothing acts inside a disabled group";
+    g->FDisplayMode = 1;
+    upper->FDisplayMode = 0;
+    EXPECT_EQ(hit(40, 40, &owner, true), lower) << "hidden members are skipped live";
+    EXPECT_EQ(hit(40, 40, nullptr, false), g);
+
+    upper->FDisplayMode = 1;
+    Paper(test);
+    EXPECT_EQ(g->HitTestNext(test.Canvas(), 40, 40, upper), lower);
+    Paper(test);
+    EXPECT_EQ(g->HitTestNext(test.Canvas(), 40, 40, lower), upper) << "after the last, the topmost again";
+}
+
+TEST(Group, HiddenGroupPassesPassThreeToItsControlsOnly) {
+    CGroup group;
+    auto control = std::make_unique<TControlStandIn>();
+    TControlStandIn *c = control.get();
+    group.InsertMember(std::move(control), -1);
+    group.InsertMember(Square(0, 0, 10), -1);
+    EXPECT_TRUE(group.IsControl());
+    group.FDisplayMode = 0;
+    TBitmap b(32, 32);
+    Paper(b);
+    TPictureDrawArgs args;
+    args.RunFlags = &Live;
+    args.UpdateRect = {0, 0, 32, 32};
+    for (int pass : {PassFront, PassNormal}) {
+        args.Pass = pass;
+        group.Draw(b.Canvas(), args);
+    }
+    EXPECT_EQ(c->Passes, (std::vector<int>{PassNormal}));
+    EXPECT_EQ(group.DrawCost(&Live), 0) << "a hidden group costs nothing";
+    EXPECT_EQ(PixelAt(b, 5, 5), clWhite) << "the square stays hidden";
+    group.FDisplayMode = 1;
+    group.Draw(b.Canvas(), args);
+    EXPECT_EQ(PixelAt(b, 5, 5), 0x00FFFF);
+    EXPECT_EQ(group.DrawCost(&Live), dynamic_cast<CPicture *>(group.Member(1))->FDrawTime);
+    CGroup plain;
+    plain.InsertMember(Square(0, 0, 10), -1);
+    EXPECT_FALSE(plain.IsControl());
+}
+
+TEST(Group, UpdateCycleReachesEveryMemberAndTheGroupsLook) {
+    TagValueTable tags, variables;
+    tags.Init();
+    variables.Init();
+    ExprContext context;
+    const std::string path;
+    CGroup root;
+    root.FDisplayMode = 1;
+    auto group = std::make_unique<CGroup>();
+    CGroup *g = group.get();
+    g->FDisplayMode = 1;
+    auto lines = std::make_unique<LineStateTable>();
+    lines->FEntries.resize(2);
+    lines->FEntries[0].FLook = {0x000000, 1, 1, 0, 0};
+    lines->FEntries[1].FLook = {0x0000FF, 1, 4, 0, 0};
+    lines->FEntries[1].FCondition = "[Alarm]";
+    lines->FEnabled = 1;
+    g->SetLineStates(TDeepPtr<LineStateTable>(std::move(lines)));
+    auto square = Square(100, 100, 20);
+    auto fills = std::make_unique<FillStateTable>();
+    fills->FEntries.resize(2);
+    fills->FEntries[0].FFill = square->FFill;
+    fills->FEntries[1].FFill = square->FFill;
+    fills->FEntries[1].FFill.FFirstColour = 0x0000FF;
+    fills->FEntries[1].FCondition = "[Level]>50";
+    fills->FEnabled = 1;
+    square->SetFillStates(TDeepPtr<FillStateTable>(std::move(fills)));
+    CPolygon *member = square.get();
+    root.InsertMember(std::move(group), -1);
+    g->InsertMember(std::move(square), -1);
+    root.BindExpressions(tags, variables, 0, 1, 0);
+    root.BindExpressions(tags, variables, 0, 0, 0);
+    tags.Find("Level")->FCurrentNumber = 60;
+    tags.Find("Alarm")->FCurrentNumber = 1;
+    UpdateRegion region(16);
+    root.UpdateDynamics(tags, variables, context, region, 0, 0, path);
+    EXPECT_EQ(member->GetFillColor(0), 0x0000FF) << "the member's own state";
+    EXPECT_EQ(g->GetLineWidth(), 4) << "the group's look";
+    EXPECT_TRUE(IntersectRect(region.Union(), member->FBounds) == member->FBounds) << "the member is repainted";
+    // Nothing changed: nothing to repaint.
+    UpdateRegion quiet(16);
+    root.UpdateDynamics(tags, variables, context, quiet, 0, 0, path);
+    EXPECT_EQ(quiet.Count(), 0);
+}
+
+TEST(Group, TextAnswersOfAnEmptyGroup) {
+    CGroup empty;
+    EXPECT_EQ(empty.GetTextFlag(0), 255);
+    EXPECT_EQ(empty.GetTextAlignment(), 255);
+    EXPECT_EQ(empty.GetTextColorValue(), -1);
+    std::string text;
+    EXPECT_EQ(empty.GetDisplayText(text), -1);
+}
+
+TEST(Group, FunctionKeysGoToTheFirstMarkedNames) {
+    CGroup root;
+    auto a = Square(0, 0, 10), b = Square(0, 0, 10), u = Square(0, 0, 10), t = Square(0, 0, 10);
+    Name(*a, "@a@pump");
+    Name(*b, "@a@valve");
+    Name(*u, "@u@none");
+    Name(*t, "@t@last");
+    CData *first = a.get(), *last = t.get();
+    auto nested = std::make_unique<CGroup>();
+    Name(*nested, "@c@area");
+    CData *area = nested.get();
+    nested->InsertMember(std::move(t), -1);
+    root.InsertMember(std::move(a), -1);
+    root.InsertMember(std::move(b), -1);
+    root.InsertMember(std::move(u), -1);
+    root.InsertMember(std::move(nested), -1);
+    TRecordingWindow window;
+    HotKeyTable keys(&window);
+    keys.Rebuild(root, true);
+    EXPECT_EQ(keys.Entry(0), first) << "F1: the first in document order";
+    EXPECT_EQ(keys.Entry(2), area);
+    EXPECT_EQ(keys.Entry(19), last);
+    EXPECT_EQ(keys.ObjectOf(4019), last);
+    EXPECT_EQ(keys.ObjectOf(4020), nullptr);
+    EXPECT_EQ(window.Registered, (std::vector<std::pair<int, int>>{{4000, 0x70}, {4002, 0x72}, {4019, 0x83}}));
+    keys.Rebuild(root, true);
+    EXPECT_EQ(window.Unregistered, (std::vector<int>{4000, 4002, 4019}));
+    // A key the window cannot have leaves its entry empty.
+    window.Refused = 0x72;
+    keys.Rebuild(root, true);
+    EXPECT_EQ(keys.Entry(2), nullptr);
+}
+
+TEST(Group, FunctionKeyPressedOnTheWindowReachesItsObject) {
+    CGroup root;
+    auto pump = Square(0, 0, 10);
+    Name(*pump, "@e@pump");
+    CData *object = pump.get();
+    root.InsertMember(std::move(pump), -1);
+    QWidget window;
+    window.resize(100, 60);
+    std::vector<CData *> pressed;
+    HotKeyTable *table = nullptr;
+    TShortcutHotKeys shortcuts(&window, [&](int id) { pressed.push_back(table->ObjectOf(id)); });
+    HotKeyTable keys(&shortcuts);
+    table = &keys;
+    keys.Rebuild(root, true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_F5);
+    QTest::keyClick(&window, Qt::Key_F6);
+    EXPECT_EQ(pressed, (std::vector<CData *>{object}));
+    keys.Clear();
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(pressed.size(), 1u) << "a cleared table holds no key";
+}
