@@ -165,7 +165,7 @@ int CData::UpdateDynamics(TagValueTable &tags, TagValueTable &variables, ExprCon
         region.AddRect(FBounds);
         OnDynamicsChanged();
     }
-    Hook179(tags, variables, context, flags, screenPath);
+    OnValueUpdate(tags, variables, context, flags, screenPath);
     return 1;
 }
 
