@@ -77,6 +77,7 @@ CKvCtlKv::CKvCtlKv() : CKvCtl2(4) {
 CKvCtlKv::~CKvCtlKv() {
     for (THostedControl &c : FComponents)
         c.Release();
+    FNested.Release();
     delete FStandIn.data();
     DebugTrace("DEBUG207b CKvCtlKv::~CKvCtlKv()\n");
 }
@@ -121,11 +122,10 @@ std::string CKvCtlKv::FetchDocument(const std::string &document) const {
 
 void CKvCtlKv::DropComponents(int newMode) {
     FPictureBitmap = QImage();
-    const bool standIn = FStandIn && FWindow == FStandIn;
-    if (FStandIn && (newMode != ModeScreen || !standIn)) {
-        delete FStandIn.data();
-        FStandIn = nullptr;
-    }
+    delete FStandIn.data();
+    FStandIn = nullptr;
+    if (newMode != ModeScreen)
+        FNested.Release();
     for (int mode = ModeEventList; mode <= ModeReport; ++mode) {
         THostedControl &c = Component(mode);
         const bool current = c.Widget() && FWindow == c.Widget();
@@ -176,15 +176,31 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
     if (!FParentWnd)
         return false;
     DropComponents(FDisplayModeKv);
-    if (FWindow && FWindow != FStandIn)
-        FWindow = nullptr;
+    FWindow = nullptr;
     const TRect target = TargetRect();
     switch (FDisplayModeKv) {
-    case ModeScreen:
+    case ModeScreen: {
+        std::string classId, error;
+        if (!TryClassIdOfDocument("screen.kda", "", classId, error) ||
+            !FNested.Create(classId, FParentWnd, target, "CKvGWHelp", FControlId, error)) {
+            DebugTrace("KvWebScreen document host: " + error + "\n");
+            ShowStandIn(target);
+            return true;
+        }
+        FNested.SetClientSite(FClientSite);
+        FWindow = FNested.Widget();
+        try {
+            FNested.Object()->Call("LoadKdaFile", FCurrentSource, FCurrentParameter, int32_t(-1));
+        } catch (const std::exception &failure) {
+            DebugTrace(std::string("KvWebScreen document host: ") + failure.what() + "\n");
+        }
+        FWindow->setVisible(FHostedVisible);
+        FWindow->setEnabled(true);
+        return true;
+    }
     case ModeCamera:
-        // Neither the nested screen's outside control nor the camera panel is installed here.
-        if (FDisplayModeKv == ModeCamera)
-            FetchDocument(FCurrentSource);
+        // The camera panel is not built here: the document is fetched and a placeholder shown.
+        FetchDocument(FCurrentSource);
         ShowStandIn(target);
         return true;
     case ModePicture: {

@@ -1,8 +1,9 @@
 // CKvCtlKv: the document host. Each entry names a document; on every value update the host
 // picks an entry by its condition and shows the document with the component its extension
 // calls for: a nested screen, the camera panel, a picture, or one of the suite's controls
-// (event list, grid, energy, trend, Gantt, spreadsheet report). A first entry that says "BA:"
-// shows one building-automation point instead. A component that is not installed shows a plain
+// (event list, grid, energy, trend, Gantt, spreadsheet report), each found by the class its
+// document extension is registered for. A first entry that says "BA:" shows one
+// building-automation point instead. A component that is not installed shows a plain
 // placeholder window.
 #pragma once
 
@@ -56,6 +57,8 @@ public:
 
     // The hosted component of a suite-control mode (5 to 10).
     THostedControl &Component(int mode) { return FComponents[static_cast<size_t>(mode - ModeEventList)]; }
+    // The nested screen: a viewer of the suite's screen documents.
+    THostedControl &NestedScreen() { return FNested; }
     bool ShowsStandIn() const { return FStandIn != nullptr; }
     QWidget *StandIn() const { return FStandIn; }
 
@@ -78,6 +81,7 @@ private:
     TRect TargetRect() const;
 
     std::array<THostedControl, 6> FComponents;
-    // The nested screen, the camera panel or an absent control.
+    THostedControl FNested;
+    // The camera panel or a control that is not installed.
     QPointer<QWidget> FStandIn;
 };
