@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -219,12 +220,17 @@ std::vector<TRecordCase> RecordCases() {
 
 TEST(ControlRecords, EveryClassRoundTripsThroughTheDocumentByteForByte) {
     TTempFolder temp;
+    // The documents are kept beside the test output: they seed the fuzzing of control records.
+    const std::string kept = std::string(KV_BIN_DIR) + "/../tests/controls-kda";
+    std::filesystem::create_directories(kept);
     for (const TRecordCase &c : RecordCases()) {
         SCOPED_TRACE(c.Name);
         const std::unique_ptr<CKvCtl> original = c.Make();
         EXPECT_STREQ(original->GetRuntimeClass()->ClassName, c.Name);
         const std::string path = temp.File(std::string(c.Name) + ".kda");
         WriteDocument(path, 106, {original.get()});
+        std::filesystem::copy_file(path, kept + "/" + c.Name + ".kda",
+                                   std::filesystem::copy_options::overwrite_existing);
         const std::vector<std::unique_ptr<CData>> read = ReadDocument(path);
         ASSERT_EQ(read.size(), 1u);
         ASSERT_STREQ(read[0]->GetRuntimeClass()->ClassName, c.Name);
