@@ -5,6 +5,8 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
+#include "web/viewer/controls/ControlWindows.h"
+#include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
@@ -209,6 +211,14 @@ void CKvCtl::GetPointBounds(TRect &out) const {
     out = {FScreenRect[0].X, FScreenRect[0].Y, FScreenRect[1].X, FScreenRect[1].Y};
 }
 
+TRect CKvCtl::Normalized(const TRect &r) {
+    return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right), std::max(r.Top, r.Bottom)};
+}
+
+TRect CKvCtl::NormalizedScreenRect() const {
+    return Normalized({FScreenRect[0].X, FScreenRect[0].Y, FScreenRect[1].X, FScreenRect[1].Y});
+}
+
 int CKvCtl::GetFaceName(std::string &out) const {
     out = FFaceName;
     return 0;
@@ -255,21 +265,6 @@ void CKvCtl::BuildControlFont() {
     FFont = std::make_unique<QFont>(font);
 }
 
-void CKvCtl::ApplyColors(QWidget *window, TColor text, TColor back) {
-    QPalette palette = window->palette();
-    const QColor t = ToQColor(ColorToRGB(text)), b = ToQColor(ColorToRGB(back));
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(g, QPalette::Text, t);
-        palette.setColor(g, QPalette::WindowText, t);
-        palette.setColor(g, QPalette::ButtonText, t);
-        palette.setColor(g, QPalette::Base, b);
-        palette.setColor(g, QPalette::Window, b);
-        palette.setColor(g, QPalette::Button, b);
-    }
-    window->setPalette(palette);
-    window->setAutoFillBackground(true);
-}
-
 void CKvCtl::PlaceAtCreation(QWidget *window, int scrollX, int scrollY, bool createHidden, bool withFont) {
     FWindow = window;
     SetControlId(window, FControlId);
@@ -281,7 +276,7 @@ void CKvCtl::PlaceAtCreation(QWidget *window, int scrollX, int scrollY, bool cre
     }
     window->setGeometry(FBounds.Left - scrollX, FBounds.Top - scrollY, FBounds.Width(), FBounds.Height());
     window->raise();
-    ApplyColors(window, FTextColor, FBackColor);
+    SetWindowColors(window, FTextColor, FBackColor);
     if (!createHidden && !StateHides(FDisplayMode)) {
         window->setEnabled(!StateDisables(FDisplayMode));
         window->show();
@@ -365,7 +360,7 @@ bool CKvCtl::BeginStaticImage(const TPictureDrawArgs &args) {
 
 void CKvCtl::FillColour(TCanvas &dc, const TRect &r, TColor colour) {
     if (QPainter *q = dc.Painter())
-        q->fillRect(r.Left, r.Top, r.Width(), r.Height(), ToQColor(ColorToRGB(colour)));
+        FillRgb(*q, r, colour);
 }
 
 void CKvCtl::DrawStaticBevel(TCanvas &dc, TRect &r) const {
@@ -384,11 +379,7 @@ void CKvCtl::DrawStaticBevel(TCanvas &dc, TRect &r) const {
     if (!q)
         return;
     for (const TLine &line : styles[FBorderStyle]) {
-        const QColor tl = ToQColor(ColorToRGB(line.TopLeft)), br = ToQColor(ColorToRGB(line.BottomRight));
-        q->fillRect(r.Left, r.Top, r.Width(), SM_CYBORDER, tl);
-        q->fillRect(r.Left, r.Top, SM_CXBORDER, r.Height(), tl);
-        q->fillRect(r.Left, r.Bottom - SM_CYBORDER, r.Width(), SM_CYBORDER, br);
-        q->fillRect(r.Right - SM_CXBORDER, r.Top, SM_CXBORDER, r.Height(), br);
+        Ring(*q, r, line.TopLeft, line.BottomRight);
         r = InflateRect(r, -SM_CXBORDER, -SM_CYBORDER);
     }
 }

@@ -74,6 +74,9 @@ public:
     bool IsBound() override { return FBinding && FBinding->FEnabled; }
     void CreateControlFont() override { BuildControlFont(); }
     void GetPointBounds(TRect &out) const;
+    // The screen rectangle with left <= right and top <= bottom.
+    TRect NormalizedScreenRect() const;
+    static TRect Normalized(const TRect &r);
 
     double GetAuxValue(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) { return 0.0; }
     int GetFaceName(std::string &out) const;
@@ -120,8 +123,6 @@ protected:
     // The standard placement later: at the bounds less the parent's scroll position, then shown
     // or hidden and enabled or disabled by the display state.
     void PlaceWindow(bool withFont, bool onlyStateThreeDisables = false);
-    // Colours of a window: text and back colour into its palette.
-    static void ApplyColors(QWidget *window, TColor text, TColor back);
     // Keeps the live window in step with the display states of its groups.
     void SyncWithGroups();
     // True (with a draw cost of 0) when the pass leaves the object out.

@@ -179,7 +179,7 @@ int CKvCtlEdit::SetColor(int index, TColor colour) {
     else
         return -1;
     if (FWindow) {
-        ApplyColors(FWindow, FTextColor, FBackColor);
+        SetWindowColors(FWindow, FTextColor, FBackColor);
         FWindow->repaint();
     }
     return colour;
@@ -298,7 +298,7 @@ int CKvCtlEditNum::SetColor(int index, TColor colour) {
     else
         return -1;
     if (FWindow) {
-        ApplyColors(FWindow, FTextColor, FBackColor);
+        SetWindowColors(FWindow, FTextColor, FBackColor);
         FWindow->repaint();
     }
     return colour;

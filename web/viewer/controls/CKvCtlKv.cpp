@@ -247,8 +247,7 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
 }
 
 void CKvCtlKv::Draw(TCanvas &dc, const TPictureDrawArgs &) {
-    const TRect bounds{std::min(FBounds.Left, FBounds.Right), std::min(FBounds.Top, FBounds.Bottom),
-                       std::max(FBounds.Left, FBounds.Right), std::max(FBounds.Top, FBounds.Bottom)};
+    const TRect bounds = Normalized(FBounds);
     if (FWindow) {
         const int32_t size = (bounds.Height() & 0xFFFF) << 16 | (bounds.Width() & 0xFFFF);
         if (size != FLastSize) {
@@ -277,8 +276,6 @@ void CKvCtlKv::Draw(TCanvas &dc, const TPictureDrawArgs &) {
         }
         return;
     }
-    const TRect drawing{std::min(FScreenRect[0].X, FScreenRect[1].X), std::min(FScreenRect[0].Y, FScreenRect[1].Y),
-                        std::max(FScreenRect[0].X, FScreenRect[1].X), std::max(FScreenRect[0].Y, FScreenRect[1].Y)};
     CreateControlFont();
-    DrawBaPlaceholder(dc, drawing, FBaPointName, Font());
+    DrawBaPlaceholder(dc, NormalizedScreenRect(), FBaPointName, Font());
 }

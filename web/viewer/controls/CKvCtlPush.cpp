@@ -226,8 +226,7 @@ void CKvCtlPush::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         return;
     const int64_t start = DrawClock();
     CreateControlFont();
-    FBounds = {std::min(FBounds.Left, FBounds.Right), std::min(FBounds.Top, FBounds.Bottom),
-               std::max(FBounds.Left, FBounds.Right), std::max(FBounds.Top, FBounds.Bottom)};
+    FBounds = Normalized(FBounds);
     TRect r = FBounds;
     DrawStaticBevel(dc, r);
     const bool pushLook = FButtonType == 0 || FPushLike;

@@ -74,8 +74,6 @@ bool TComboWindow::eventFilter(QObject *watched, QEvent *e) {
             if (HandleKey(key) || IsEnter(key))
                 return true;
         }
-        if (e->type() == QEvent::FocusOut && !hasFocus())
-            NotifyParent(this, WM_CTL_COMMIT, CommitCombo);
     }
     return QComboBox::eventFilter(watched, e);
 }

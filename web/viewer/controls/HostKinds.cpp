@@ -190,19 +190,18 @@ void CKvCtlBA::Serialize(CScreenArchive &ar) {
 void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     if (args.Pass == PassFront)
         return;
-    FBounds = {std::min(FBounds.Left, FBounds.Right), std::min(FBounds.Top, FBounds.Bottom),
-               std::max(FBounds.Left, FBounds.Right), std::max(FBounds.Top, FBounds.Bottom)};
-    const TRect drawing{std::min(FScreenRect[0].X, FScreenRect[1].X), std::min(FScreenRect[0].Y, FScreenRect[1].Y),
-                        std::max(FScreenRect[0].X, FScreenRect[1].X), std::max(FScreenRect[0].Y, FScreenRect[1].Y)};
+    FBounds = Normalized(FBounds);
+    const TRect drawing = NormalizedScreenRect();
     // No BA viewer library is connected: the point shows as its name in a frame.
     CreateControlFont();
     DrawBaPlaceholder(dc, drawing, FPointName, Font());
 }
 
 CData *CKvCtlBA::HitTestByPixel(TCanvas &, int x, int y, CData **out) {
-    const int left = std::min(FScreenRect[0].X, FScreenRect[1].X), top = std::min(FScreenRect[0].Y, FScreenRect[1].Y);
-    const bool hit = !FWindow && FPointRect.Left == left && FPointRect.Top == top && !FPointRect.IsEmpty() &&
-                     x >= FPointRect.Left && x <= FPointRect.Right && y >= FPointRect.Top && y <= FPointRect.Bottom;
+    const TRect drawing = NormalizedScreenRect();
+    const bool hit = !FWindow && FPointRect.Left == drawing.Left && FPointRect.Top == drawing.Top &&
+                     !FPointRect.IsEmpty() && x >= FPointRect.Left && x <= FPointRect.Right && y >= FPointRect.Top &&
+                     y <= FPointRect.Bottom;
     if (out)
         *out = hit ? this : nullptr;
     return hit ? this : nullptr;

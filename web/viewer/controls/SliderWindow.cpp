@@ -3,6 +3,7 @@
 #include "web/viewer/controls/SliderWindow.h"
 
 #include "web/viewer/controls/ControlMessages.h"
+#include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
 
 #include <QImage>
@@ -77,14 +78,6 @@ int Offset(int value, int base, int length, const TSliderLook &look) {
     return static_cast<int>(double(value - base) * length / span + 0.5);
 }
 
-void Frame3D(QPainter &p, const TRect &r, TColor topLeft, TColor bottomRight) {
-    const QColor tl = ToQColor(ColorToRGB(topLeft)), br = ToQColor(ColorToRGB(bottomRight));
-    p.fillRect(r.Left, r.Top, r.Width(), 1, tl);
-    p.fillRect(r.Left, r.Top, 1, r.Height(), tl);
-    p.fillRect(r.Left, r.Bottom - 1, r.Width(), 1, br);
-    p.fillRect(r.Right - 1, r.Top, 1, r.Height(), br);
-}
-
 // The lit edges of a clockwise polygon face up or left.
 void EdgePolygon(QPainter &p, const QPolygon &poly, TColor lit, TColor far) {
     for (int i = 0; i + 1 < poly.size(); ++i) {
@@ -123,8 +116,8 @@ TRect PaintSlider(QPainter &p, const TRect &body, const TSliderLook &look, int s
     p.fillRect(body.Left, body.Top, body.Width(), body.Height(),
                ToQColor(enabled ? ColorToRGB(look.BackColor) : RaiseBy80(look.BackColor)));
     const TRect groove = g.ToRect(g.Groove);
-    Frame3D(p, groove, cl3DDkShadow, clBtnFace);
-    Frame3D(p, InflateRect(groove, B, B), clBtnShadow, clBtnHighlight);
+    Ring(p, groove, cl3DDkShadow, clBtnFace);
+    Ring(p, InflateRect(groove, B, B), clBtnShadow, clBtnHighlight);
     const int L = g.Length();
     if (look.ShowRange) {
         const TRect range = g.ToRect(g.Range);

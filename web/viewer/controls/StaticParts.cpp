@@ -10,7 +10,6 @@ void FillRgb(QPainter &p, const TRect &r, TColor colour) {
     p.fillRect(r.Left, r.Top, r.Width(), r.Height(), ToQColor(ColorToRGB(colour)));
 }
 
-namespace {
 void Ring(QPainter &p, const TRect &r, TColor topLeft, TColor bottomRight) {
     const QColor tl = ToQColor(ColorToRGB(topLeft)), br = ToQColor(ColorToRGB(bottomRight));
     p.fillRect(r.Left, r.Top, r.Width(), 1, tl);
@@ -18,7 +17,6 @@ void Ring(QPainter &p, const TRect &r, TColor topLeft, TColor bottomRight) {
     p.fillRect(r.Left, r.Bottom - 1, r.Width(), 1, br);
     p.fillRect(r.Right - 1, r.Top, 1, r.Height(), br);
 }
-} // namespace
 
 void SunkenEdge(QPainter &p, const TRect &r) {
     Ring(p, r, clBtnShadow, clBtnHighlight);

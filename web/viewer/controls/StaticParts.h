@@ -14,6 +14,8 @@ class QPainter;
 enum TArrow { ArrowUp, ArrowDown, ArrowLeft, ArrowRight };
 
 void FillRgb(QPainter &p, const TRect &r, TColor colour);
+// A one-pixel frame: top and left in one colour, bottom and right in the other.
+void Ring(QPainter &p, const TRect &r, TColor topLeft, TColor bottomRight);
 // Two rings: shadow/highlight outside, dark shadow/face inside.
 void SunkenEdge(QPainter &p, const TRect &r);
 // Two rings: highlight/dark shadow outside, face/shadow inside.

@@ -128,6 +128,7 @@ TEST_F(SuiteHosts, TheTrendHostShowsALiveTrendOfItsDefinition) {
     CKvCtlTrend host;
     Frame(host, 0, 0, 640, 400);
     host.FEntries = {"", "", kdt};
+    host.FHostBackColor = 0xF0F0F0;
     host.FClientSite = std::make_shared<TFixedClientSite>(Temp.File("screen.kda"));
     host.AssignControlId(1000);
     TBoundTags tags;
@@ -136,6 +137,7 @@ TEST_F(SuiteHosts, TheTrendHostShowsALiveTrendOfItsDefinition) {
     ASSERT_NE(host.Window(), nullptr) << "the trend control did not come up";
     EXPECT_EQ(host.Window()->objectName(), "KvTREND");
     EXPECT_TRUE(host.Window()->isHidden()) << "hidden until its first document";
+    EXPECT_EQ(host.Hosted().Object()->Get("BackColor").AsInt32(), 0xF0F0F0);
     host.Window()->resize(640, 400);
     host.OnValueUpdate(tags.Tags, tags.Variables, tags.Context, 0, "");
     EXPECT_EQ(host.FCurrentSource, kdt);
