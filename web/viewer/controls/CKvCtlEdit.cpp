@@ -30,7 +30,6 @@ Qt::Alignment ControlAlignment(int alignment) {
 
 TValueEditWindow::TValueEditWindow(QWidget *parent, int inputMode) : TNumericKeyEdit(parent), FInputMode(inputMode) {
     setFocusPolicy(Qt::StrongFocus);
-    setFrame(false);
 }
 
 bool TValueEditWindow::event(QEvent *e) {
@@ -148,7 +147,8 @@ void CKvCtlEdit::Serialize(CScreenArchive &ar) {
 }
 
 namespace {
-void StyleEditWindow(TValueEditWindow *w, uint8_t readOnly, uint8_t alignment) {
+void StyleEditWindow(TValueEditWindow *w, uint8_t readOnly, uint8_t alignment, uint8_t borderStyle) {
+    w->setFrame(borderStyle != 0);
     w->setReadOnly(readOnly != 0);
     w->setAlignment(ControlAlignment(alignment) | Qt::AlignVCenter);
 }
@@ -157,7 +157,7 @@ void StyleEditWindow(TValueEditWindow *w, uint8_t readOnly, uint8_t alignment) {
 int CKvCtlEdit::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) {
     CKvCtl::CreateControlWindow(parent, scrollX, scrollY, createHidden);
     auto *w = new TValueEditWindow(parent, 0);
-    StyleEditWindow(w, FReadOnly, FAlignment);
+    StyleEditWindow(w, FReadOnly, FAlignment, FBorderStyle);
     w->SetLetterCase(FLetterCase);
     if (FPassword)
         w->setEchoMode(QLineEdit::Password);
@@ -279,7 +279,7 @@ int CKvCtlEditNum::CreateControlWindow(QWidget *parent, int scrollX, int scrollY
     if (mode == 1)
         FDecimals = 0;
     auto *w = new TValueEditWindow(parent, mode);
-    StyleEditWindow(w, FReadOnly, FAlignment);
+    StyleEditWindow(w, FReadOnly, FAlignment, FBorderStyle);
     w->setText(QString::fromStdString(DisplayText()));
     w->SetCharacterLimit(FMaxLength);
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);

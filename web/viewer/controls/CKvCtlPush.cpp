@@ -143,6 +143,9 @@ int CKvCtlPush::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, b
     } else {
         w = new TButtonWindow<QCheckBox>(parent, false, 0);
     }
+    // A radio button is checked by a click, never unchecked by one.
+    if (FButtonType == 1)
+        QObject::connect(w, &QAbstractButton::clicked, w, [w] { w->setChecked(true); });
     w->setText(QString::fromStdString(CaptionLines(FCaption)));
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);
     return 0;

@@ -386,8 +386,14 @@ TEST_F(ControlWindows, ButtonsOfEveryType) {
     EXPECT_EQ(radio->GetValue(), 1.0) << "the button that was clicked stays checked";
     radio->UncheckRadioGroup(1, 0);
     EXPECT_EQ(radio->GetValue(), 1.0) << "another group";
+    static_cast<QAbstractButton *>(radio->Window())->click();
+    EXPECT_EQ(radio->GetValue(), 1.0) << "a click leaves a checked radio button checked";
     radio->UncheckRadioGroup(2, 0);
     EXPECT_EQ(radio->GetValue(), 0.0);
+    static_cast<QAbstractButton *>(radio->Window())->click();
+    EXPECT_EQ(radio->GetValue(), 1.0);
+    EXPECT_EQ(Viewer.Sent.back(), (TSentMessage{WM_COMMAND, (BN_CLICKED << 16) | radio->FControlId, 0}));
+    radio->UncheckRadioGroup(2, 0);
     tags.SetNumber("Mode", 3);
     tags.Update(*radio);
     tags.SetNumber("Mode", 4);
