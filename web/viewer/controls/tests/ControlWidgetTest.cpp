@@ -635,3 +635,28 @@ TEST(ControlBase, FontRuleIdsAndSpecs) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlBase, FontAndRectangleFollowTheScreenZoom) {
+    CData root;
+    root.FLocal.A = 2;
+    root.FLocal.D = 1.5;
+    root.ComposeWorld();
+    CKvCtlEdit e;
+    e.SetParent(0, &root);
+    e.FFontHeight = 10;
+    e.CreateControlFont();
+    EXPECT_EQ(e.FFontWidth, 5);
+    EXPECT_EQ(e.CanvasFont().Height, 15);
+    e.FDesignRect[0] = {160, 160};
+    e.FDesignRect[1] = {1600, 800};
+    e.RecalcGeometry();
+    EXPECT_EQ(e.FScreenRect[0], (TPoint{20, 15}));
+    EXPECT_EQ(e.FScreenRect[1], (TPoint{200, 75}));
+    TRect r;
+    e.GetPointBounds(r);
+    EXPECT_EQ(r, (TRect{20, 15, 200, 75}));
+}
+
+} // namespace
