@@ -22,6 +22,8 @@
 #include <vector>
 
 class CStrObject;
+class QWidget;
+struct ControlBinding;
 class ObjectNameRegistry;
 class TCanvas;
 class TagValueTable;
@@ -198,52 +200,55 @@ public:
     virtual double GetCurrentRotation() { return FCurrentRotation; }
     virtual void GetCurrentMove(double &x, double &y);
     virtual void GetCurrentScale(double &x, double &y);
-    virtual bool Hook135() { return false; }
+    virtual bool IsControl() { return false; }
     virtual void OnDynamicsChanged() {}
-    virtual int Hook137() { return -1; }
-    virtual void Hook138() {}
+    virtual int GetBinding(ControlBinding & /*out*/) { return -1; }
+    virtual void SetBinding(const ControlBinding & /*binding*/) {}
     virtual bool IsLocked() { return false; }
-    virtual void Hook140() {}
-    virtual int Hook141() { return 0; }
+    virtual void ShowByState(int /*state*/) {}
+    // Kind of the live window (4 combo box ...); 0: no window of its own.
+    virtual int GetControlKind() { return 0; }
     virtual int Hook142() { return -1; }
-    virtual void Hook143() {}
-    virtual void Hook144() {}
-    virtual int Hook145() { return -1; }
-    virtual int Hook146(int value) { return value; }
-    virtual int Hook147() { return -1; }
-    virtual int Hook148() { return -1; }
-    virtual int Hook149() { return -1; }
-    virtual int Hook150() { return -1; }
-    virtual int Hook151() { return -1; }
-    virtual int Hook152() { return -1; }
-    virtual int Hook153() { return -1; }
-    virtual int Hook154() { return -1; }
-    virtual int Hook155() { return -1; }
-    virtual int Hook156() { return -1; }
-    virtual int Hook157() { return -1; }
-    virtual double Hook158() { return -1.0; }
-    virtual int Hook159() { return -1; }
-    virtual int Hook160() { return -1; }
-    virtual int Hook161() { return -1; }
-    virtual int Hook162() { return -1; }
-    virtual int Hook163() { return -1; }
-    virtual int Hook164() { return -1; }
-    virtual int Hook165() { return -1; }
-    virtual int Hook166() { return -1; }
-    virtual int Hook167() { return -1; }
-    virtual int Hook168() { return -1; }
-    virtual int Hook169() { return -1; }
-    virtual int Hook170() { return -1; }
-    virtual int Hook171() { return -1; }
-    virtual void Hook172() {}
-    virtual void Hook173() {}
-    virtual bool Hook174() { return false; }
+    virtual void UncheckRadioGroup(int /*group*/, int /*exceptId*/) {}
+    virtual void GetScrollParams(int & /*minimum*/, int & /*maximum*/, int & /*line*/, int & /*page*/) {}
+    virtual int GetColor(int /*index*/) { return -1; }
+    // Live controls take last + 1 as their window id and answer it.
+    virtual int AssignControlId(int last) { return last; }
+    virtual int AddString(const std::string & /*text*/) { return -1; }
+    virtual int InsertString(int /*index*/, const std::string & /*text*/) { return -1; }
+    virtual int DeleteString(int /*index*/) { return -1; }
+    virtual int ResetContent() { return -1; }
+    virtual int GetCount() { return -1; }
+    virtual int SetCurSel(int /*index*/) { return -1; }
+    virtual int GetCurSel() { return -1; }
+    virtual int SetSel(int /*index*/, bool /*select*/) { return -1; }
+    virtual int GetSel(int /*index*/) { return -1; }
+    virtual int GetText(int /*index*/, std::string & /*out*/) { return -1; }
+    virtual int Dir(int /*attributes*/, const std::string & /*wildcard*/) { return -1; }
+    virtual double GetValue() { return -1.0; }
+    virtual int GetString(std::string & /*out*/) { return -1; }
+    virtual int SetRange(int /*minimum*/, int /*maximum*/) { return -1; }
+    virtual int GetRange(int & /*minimum*/, int & /*maximum*/) { return -1; }
+    virtual int SetSelRange(int /*start*/, int /*end*/) { return -1; }
+    virtual int GetSelRange(int & /*start*/, int & /*end*/) { return -1; }
+    virtual int SetTickCount(int /*count*/) { return -1; }
+    virtual int GetTickCount() { return -1; }
+    virtual int SetPageSize(int /*size*/) { return -1; }
+    virtual int GetPageSize() { return -1; }
+    virtual int SetLineSize(int /*size*/) { return -1; }
+    virtual int GetLineSize() { return -1; }
+    virtual int SetImageFile(const std::string & /*path*/) { return -1; }
+    virtual int GetImageFile(std::string & /*out*/) { return -1; }
+    virtual void ApplyControlFont() {}
+    virtual void CreateControlFont() {}
+    virtual bool IsBound() { return false; }
     virtual bool HasIdentityTexts() { return FIdentity.FTextsPart && FIdentity.FTextsPart->FEnabled; }
     virtual bool HasIdentityName() { return FIdentity.FNamePart && FIdentity.FNamePart->FEnabled; }
     // Scales about the centre of the bounding rectangle; unchanged axes keep their current scale.
     virtual void ApplyScale(double x, double y, bool xChanged, bool yChanged);
     virtual void RegisterName(ObjectNameRegistry &registry);
-    // The last step of the update cycle, with the same tables; live controls follow the values.
+    // The last step of the update cycle, with the same tables: a live control takes the value of
+    // its binding; true when the value it shows changed.
     virtual bool OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int /*flags*/,
                                const std::string & /*screenPath*/) {
         return false;
@@ -252,7 +257,10 @@ public:
     virtual void CollectFontNames(std::map<std::string, int> &) {}
     virtual void ExternalizeTexts(std::vector<std::string> &collected, std::vector<std::string> &replacements);
     virtual int UpdateControlValue() { return 0; }
-    virtual int Hook184() { return 0; }
+    // Live controls make their window on parent at their rectangle less the scroll position.
+    virtual int CreateControlWindow(QWidget * /*parent*/, int /*scrollX*/, int /*scrollY*/, bool /*createHidden*/) {
+        return 0;
+    }
     virtual int Hook185() { return 0; }
     virtual int Hook186() { return 0; }
     virtual void Hook187() {}

@@ -4,6 +4,7 @@
 #include "web/viewer/model/shapes/CPicture.h"
 
 #include "platform/ui/Canvas.h"
+#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/StyledLine.h"
@@ -13,24 +14,12 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <x86intrin.h>
-#endif
-
 namespace {
 
-// The processor's time-stamp counter / 16, or a clock of like grain elsewhere.
-int64_t DrawClock() {
-#if defined(__x86_64__) || defined(__i386__)
-    return static_cast<int64_t>(__rdtsc() / 16);
-#else
-    return std::chrono::steady_clock::now().time_since_epoch().count() / 16;
-#endif
-}
+constexpr TColor PureRed = 0x0000FF;
 
 QPolygon ToPolygon(const TPoint *points, int count) {
     QPolygon poly;

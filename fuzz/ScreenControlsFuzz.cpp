@@ -1,0 +1,58 @@
+// The live controls and hosts of a screen document (.kda): every object read through the
+// archive is laid out, drawn as a static image and given its live window on a parent widget.
+// A damaged document raises EScreenFormat.
+#include "fuzz/FuzzInput.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Bitmap.h"
+#include "web/viewer/controls/ControlClasses.h"
+#include "web/viewer/model/CData.h"
+#include "web/viewer/model/CompressedFile.h"
+#include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/ScreenError.h"
+
+#include <QWidget>
+
+#include <cstring>
+
+namespace {
+
+std::string DocumentPath;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    TApplication::Ensure();
+    RegisterControlClasses();
+    DocumentPath = FuzzFilePath("controls.kda");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    WriteFuzzFile(DocumentPath, data, size);
+    std::vector<std::unique_ptr<CData>> objects;
+    try {
+        CompressedFile file;
+        file.Open(DocumentPath, CPlainFile::modeRead);
+        CScreenArchive ar(file, CScreenArchive::load);
+        std::string header(CompressedFile::HeaderSize, '\0');
+        ar.Read(header.data(), header.size());
+        std::int32_t version;
+        std::memcpy(&version, header.data(), 4);
+        ar.SetObjectSchema(version);
+        for (std::int32_t n = ar.ReadInt32(); n > 0; --n)
+            if (std::unique_ptr<CObject> object = ar.ReadObject(&CData::classCData))
+                objects.emplace_back(static_cast<CData *>(object.release()));
+    } catch (const EScreenFormat &) {
+    }
+    TBitmap bitmap(160, 120);
+    QWidget parent;
+    parent.resize(160, 120);
+    int id = 1000;
+    for (const std::unique_ptr<CData> &object : objects) {
+        object->RecalcGeometry();
+        object->Draw(bitmap.Canvas(), 0);
+        id = object->AssignControlId(id);
+        object->CreateControlWindow(&parent, 0, 0, false);
+    }
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The picture control: record, static window, image loading by kind and the static image.
+#include "web/viewer/controls/CKvCtlPicture.h"
+
+#include "platform/ui/Canvas.h"
+#include "web/viewer/controls/ControlWindows.h"
+#include "web/viewer/controls/StaticParts.h"
+#include "web/viewer/controls/SystemMetrics.h"
+#include "web/viewer/model/DrawClock.h"
+#include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/shapes/PictureLoader.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+static CObject *CreatePicture() {
+    return new CKvCtlPicture;
+}
+
+const CRuntimeClass CKvCtlPicture::classCKvCtlPicture = {"CKvCtlPicture", 100, &CKvCtl::classCKvCtl, CreatePicture};
+
+namespace {
+std::string Upper(const std::string &s) {
+    std::string u = s;
+    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return u;
+}
+} // namespace
+
+CKvCtlPicture::CKvCtlPicture() {
+    FBorderStyle = 2;
+}
+
+void CKvCtlPicture::Serialize(CScreenArchive &ar) {
+    CKvCtl::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteByte(FBorderStyle);
+        ar.WriteByte(FImageKind);
+        ar.WriteString(FImageFile);
+        ar.WriteString(FJumpScreen);
+        return;
+    }
+    FBorderStyle = ar.ReadByte();
+    FImageKind = ar.ReadByte();
+    FImageFile = ar.ReadString();
+    FJumpScreen = ar.ReadString();
+}
+
+TPictureWindow *CKvCtlPicture::Picture() const {
+    return dynamic_cast<TPictureWindow *>(FWindow.data());
+}
+
+QImage CKvCtlPicture::LoadImage(uint8_t kind, const std::string &path, int width, int height) {
+    if (path.empty())
+        return {};
+    switch (kind) {
+    case KindBitmap: {
+        if (Upper(path).find(".BMP") != std::string::npos) {
+            QImage image(QString::fromStdString(path), "BMP");
+            return image.isNull() || width <= 0 || height <= 0
+                       ? image
+                       : image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        int w = width, h = height;
+        return LoadPictureBitmap(path, w, h, true);
+    }
+    case KindIcon:
+    case KindCursor:
+        return QImage(QString::fromStdString(path));
+    default:
+        // Enhanced metafiles have no reader here: the window shows its grey rectangle.
+        return {};
+    }
+}
+
+int CKvCtlPicture::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) {
+    CKvCtl::CreateControlWindow(parent, scrollX, scrollY, createHidden);
+    auto *w = new TPictureWindow(parent, true);
+    w->setFocusPolicy(Qt::NoFocus);
+    FInset = FBorderStyle == 2 ? SM_CXDLGFRAME : FBorderStyle == 1 || FBorderStyle == 3 ? SM_CYBORDER : 0;
+    w->setFrameShape(FBorderStyle == 0 ? QFrame::NoFrame : QFrame::Box);
+    w->setFrameShadow(FBorderStyle == 3 ? QFrame::Sunken : QFrame::Plain);
+    w->setLineWidth(std::max(FInset, 1));
+    PlaceAtCreation(w, scrollX, scrollY, createHidden, false);
+    SetWindowColors(w, 0x0000FF, 0x00FFFF);
+    FWindowRect = InflateRect(FBounds, -FInset, -FInset);
+    FImage = LoadImage(FImageKind, FImageFile, FWindowRect.Width(), FWindowRect.Height());
+    if (FImage.isNull())
+        w->ShowGrayRect();
+    else
+        w->setPixmap(QPixmap::fromImage(FImage));
+    return 0;
+}
+
+int CKvCtlPicture::SetImageFile(const std::string &path) {
+    FImage = QImage();
+    FImageFile = path;
+    TPictureWindow *w = Picture();
+    const std::string u = Upper(path);
+    const size_t dot = u.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : u.substr(dot);
+    int kind = -1;
+    if (ext == ".EMF")
+        kind = KindMetafile;
+    else if (ext == ".BMP")
+        kind = KindBitmap;
+    else if (ext == ".ICO")
+        kind = KindIcon;
+    else if (ext == ".CUR" || ext == ".ANI")
+        kind = KindCursor;
+    if (kind < 0) {
+        if (w)
+            w->ShowGrayRect();
+        return -1;
+    }
+    FImageKind = static_cast<uint8_t>(kind);
+    if (!w)
+        return 0;
+    FImage = LoadImage(FImageKind, path, w->contentsRect().width(), w->contentsRect().height());
+    if (FImage.isNull()) {
+        w->ShowGrayRect();
+    } else {
+        w->setPixmap(QPixmap::fromImage(FImage));
+        w->update();
+    }
+    return 0;
+}
+
+int CKvCtlPicture::GetImageFile(std::string &out) {
+    out = FImageFile;
+    return 0;
+}
+
+void CKvCtlPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
+    if (!BeginStaticImage(args))
+        return;
+    QPainter *q = dc.Painter();
+    if (!q)
+        return;
+    const int64_t start = DrawClock();
+    TRect r = FBounds;
+    DrawStaticBevel(dc, r);
+    bool drawn = false;
+    if (FImageFile.empty()) {
+        FillRgb(*q, r, clScrollBar);
+        drawn = true;
+    } else {
+        const bool fromWindow = args.Pass == PassNormal && Picture() && !FImage.isNull();
+        const QImage image = fromWindow ? FImage : LoadImage(FImageKind, FImageFile, r.Width(), r.Height());
+        const QRect target(r.Left, r.Top, r.Width(), r.Height());
+        if (!image.isNull()) {
+            if (FImageKind == KindIcon || FImageKind == KindCursor) {
+                FillRgb(*q, r, clBtnHighlight);
+                if (args.Pass == PassNormal || args.Pass == 1)
+                    q->drawImage(QPoint(r.Left, r.Top), image);
+                else
+                    q->drawImage(target, image);
+            } else {
+                q->drawImage(target, image);
+            }
+            drawn = true;
+        }
+    }
+    if (!drawn)
+        FillRgb(*q, r, clScrollBar);
+    FDrawTime = DrawClock() - start;
+}

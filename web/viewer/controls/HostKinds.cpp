@@ -1,0 +1,213 @@
+// The trend, PX, placeholder and building-automation point hosts.
+#include "web/viewer/controls/HostKinds.h"
+
+#include "platform/system/DebugLog.h"
+#include "platform/ui/Canvas.h"
+#include "web/viewer/controls/ControlMessages.h"
+#include "web/viewer/controls/ControlWindows.h"
+#include "web/viewer/model/ScreenArchive.h"
+
+#include <QLabel>
+#include <QPainter>
+
+static CObject *CreateTrend() {
+    return new CKvCtlTrend;
+}
+static CObject *CreatePx() {
+    return new CKvCtlPX;
+}
+static CObject *CreateJpg() {
+    return new CKvCtlJPG;
+}
+static CObject *CreateBa() {
+    return new CKvCtlBA;
+}
+
+const CRuntimeClass CKvCtlTrend::classCKvCtlTrend = {"CKvCtlTrend", 100, &CKvCtl2::classCKvCtl2, CreateTrend};
+const CRuntimeClass CKvCtlPX::classCKvCtlPX = {"CKvCtlPX", 100, &CKvCtl2::classCKvCtl2, CreatePx};
+const CRuntimeClass CKvCtlJPG::classCKvCtlJPG = {"CKvCtlJPG", 100, &CKvCtl2::classCKvCtl2, CreateJpg};
+const CRuntimeClass CKvCtlBA::classCKvCtlBA = {"CKvCtlBA", 100, &CKvCtl2::classCKvCtl2, CreateBa};
+
+QWidget *CreateStandInWindow(QWidget *parent, const TRect &rect, int id, bool visible, bool disabled) {
+    auto *w = new QLabel(parent);
+    SetControlId(w, id);
+    w->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    w->setEnabled(!disabled);
+    w->setVisible(visible);
+    return w;
+}
+
+CKvCtlTrend::CKvCtlTrend() : CKvCtl2(3) {
+    FHostBackColor = 0xFFFFFF;
+    FTextColor = clBtnText;
+    FBackColor = clBtnFace;
+    FKeepsVisibility = true;
+}
+
+void CKvCtlTrend::Serialize(CScreenArchive &ar) {
+    CKvCtl::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar.WriteString(FTrendOption1);
+        ar.WriteString(FTrendOption2);
+        ar.WriteInt32(FHostBackColor);
+    } else {
+        FTrendOption1 = ar.ReadString();
+        FTrendOption2 = ar.ReadString();
+        FHostBackColor = ar.ReadInt32();
+    }
+    SerializeEntries(ar);
+}
+
+int CKvCtlTrend::GetColor(int index) {
+    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+}
+
+int CKvCtlTrend::SetColor(int index, TColor colour) {
+    if (index == 0)
+        FTextColor = colour;
+    else if (index == 1)
+        FBackColor = colour;
+    else
+        return -1;
+    return colour;
+}
+
+void CKvCtlTrend::CreateHostedWindow(QWidget *parent, bool, bool disabled, const TRect &rect) {
+    std::string error;
+    if (!FTrend.Create(TrendControlProgId, parent, rect, "KvTREND", FControlId, error)) {
+        DebugTrace("KvWebScreen trend host: " + error + "\n");
+        return;
+    }
+    FWindow = FTrend.Widget();
+    FWindow->setEnabled(!disabled);
+    FTrend.Call("ShowCSVButton", TVariant(int32_t(1)));
+    FTrend.Put("BackColor", TVariant(int32_t(FHostBackColor)));
+}
+
+bool CKvCtlTrend::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
+                                const std::string &screenPath) {
+    if (!FWindow || FEntries.empty())
+        return false;
+    const int i = ChooseEntry(tags, variables, context, screenPath);
+    if (i < 0)
+        return false;
+    const std::string &source = EntryString(i, 2);
+    if (source == FCurrentSource)
+        return false;
+    FCurrentSource = source;
+    if (FClientSite)
+        FTrend.Call("SetClientSite2", TVariant(MakeAuto<TClientSiteObject>(FClientSite)));
+    FTrend.Put("SRC", TVariant(source));
+    FWindow->show();
+    return false;
+}
+
+CKvCtlPX::CKvCtlPX() : CKvCtl2(2) {}
+
+void CKvCtlPX::Serialize(CScreenArchive &ar) {
+    CKvCtl::Serialize(ar);
+    SerializeEntries(ar);
+}
+
+void CKvCtlPX::CreateHostedWindow(QWidget *parent, bool visible, bool disabled, const TRect &rect) {
+    std::string error;
+    if (FPx.Create(PxControlClassId, parent, rect, "KvTREND", FControlId, error)) {
+        FWindow = FPx.Widget();
+        FWindow->setEnabled(!disabled);
+        FWindow->setVisible(visible);
+        return;
+    }
+    FWindow = CreateStandInWindow(parent, rect, FControlId, visible, disabled);
+}
+
+bool CKvCtlPX::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
+                             const std::string &screenPath) {
+    if (!FWindow || FEntries.empty())
+        return false;
+    const int i = ChooseEntry(tags, variables, context, screenPath);
+    if (i < 0)
+        return false;
+    const std::string &text = EntryString(i, 1);
+    if (text == FCurrentSource)
+        return false;
+    FCurrentSource = text;
+    if (FPx.Exists() && FPx.Object())
+        if (const TMember *member = FPx.Object()->Members().Find(1)) {
+            TVariant value(text);
+            FPx.Object()->Invoke(member->Id, DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
+        }
+    return true;
+}
+
+CKvCtlJPG::CKvCtlJPG() : CKvCtl2(2) {}
+
+void CKvCtlJPG::Serialize(CScreenArchive &ar) {
+    CKvCtl::Serialize(ar);
+    SerializeEntries(ar);
+}
+
+void CKvCtlJPG::CreateHostedWindow(QWidget *parent, bool visible, bool disabled, const TRect &rect) {
+    auto *w = new TPictureWindow(parent, false);
+    SetControlId(w, FControlId);
+    w->setGeometry(rect.Left, rect.Top, rect.Width(), rect.Height());
+    w->setEnabled(!disabled);
+    w->setVisible(visible);
+    FWindow = w;
+}
+
+void DrawBaPlaceholder(TCanvas &dc, const TRect &rect, const std::string &name, const QFont *font) {
+    QPainter *q = dc.Painter();
+    if (!q)
+        return;
+    q->save();
+    q->setPen(Qt::black);
+    q->setBrush(Qt::NoBrush);
+    q->drawRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1);
+    if (font)
+        q->setFont(*font);
+    q->drawText(QRect(rect.Left, rect.Top, rect.Width(), rect.Height()), int(Qt::TextSingleLine),
+                QString::fromStdString(name));
+    q->restore();
+}
+
+CKvCtlBA::CKvCtlBA() : CKvCtl2(2) {}
+
+void CKvCtlBA::Serialize(CScreenArchive &ar) {
+    CKvCtl::Serialize(ar);
+    if (ar.IsStoring()) {
+        for (const std::string *s : {&FPointName, &FPointOption, &FBaText3, &FBaText4})
+            ar.WriteString(*s);
+        for (int32_t v : {FDrawMode, FBaValue2, FBaValue3})
+            ar.WriteInt32(v);
+        return;
+    }
+    for (std::string *s : {&FPointName, &FPointOption, &FBaText3, &FBaText4})
+        *s = ar.ReadString();
+    for (int32_t *v : {&FDrawMode, &FBaValue2, &FBaValue3})
+        *v = ar.ReadInt32();
+}
+
+void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
+    if (args.Pass == PassFront)
+        return;
+    FBounds = Normalized(FBounds);
+    const TRect drawing = NormalizedScreenRect();
+    // No BA viewer library is connected: the point shows as its name in a frame.
+    CreateControlFont();
+    DrawBaPlaceholder(dc, drawing, FPointName, Font());
+}
+
+CData *CKvCtlBA::HitTestByPixel(TCanvas &, int x, int y, CData **out) {
+    const TRect drawing = NormalizedScreenRect();
+    const bool hit = !FWindow && FPointRect.Left == drawing.Left && FPointRect.Top == drawing.Top &&
+                     !FPointRect.IsEmpty() && x >= FPointRect.Left && x <= FPointRect.Right && y >= FPointRect.Top &&
+                     y <= FPointRect.Bottom;
+    if (out)
+        *out = hit ? this : nullptr;
+    return hit ? this : nullptr;
+}
+
+int CKvCtlBA::HandlePointer(int, int, int, int) {
+    // Without a BA connection a point is neither selected nor operated.
+    return 1;
+}

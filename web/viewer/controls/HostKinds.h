@@ -1,0 +1,102 @@
+// The small hosts: CKvCtlTrend shows the suite's trend control with the trend definition its
+// entries choose; CKvCtlPX puts its entries' text into an outside control (a plain window while
+// that control is not installed); CKvCtlJPG is an empty placeholder window; CKvCtlBA shows one
+// building-automation point, as a framed name while no BA viewer library is connected.
+#pragma once
+
+#include "web/viewer/controls/CKvCtl2.h"
+#include "web/viewer/controls/HostedControl.h"
+
+#include <array>
+
+// The program id of the suite's trend control and the class id of the outside PX control.
+inline constexpr const char *TrendControlProgId = "KvPlotControl.KvTrend";
+inline constexpr const char *PxControlClassId = "{8D1EA8C8-2A42-45DF-BFC4-E29C12D69CC9}";
+
+// A plain static window standing in for a control that is not installed.
+QWidget *CreateStandInWindow(QWidget *parent, const TRect &rect, int id, bool visible, bool disabled);
+
+class CKvCtlTrend : public CKvCtl2 {
+public:
+    static const CRuntimeClass classCKvCtlTrend;
+
+    CKvCtlTrend();
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCKvCtlTrend; }
+    void Serialize(CScreenArchive &ar) override;
+
+    int GetControlKind() override { return 10; }
+    int GetColor(int index) override;
+    int SetColor(int index, TColor colour) override;
+    void CreateHostedWindow(QWidget *parent, bool visible, bool disabled, const TRect &rect) override;
+    bool OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int flags,
+                       const std::string &screenPath) override;
+    THostedControl &Hosted() { return FTrend; }
+
+    std::string FTrendOption1;
+    std::string FTrendOption2 = "http://";
+
+private:
+    THostedControl FTrend;
+};
+
+class CKvCtlPX : public CKvCtl2 {
+public:
+    static const CRuntimeClass classCKvCtlPX;
+
+    CKvCtlPX();
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCKvCtlPX; }
+    void Serialize(CScreenArchive &ar) override;
+    void CreateHostedWindow(QWidget *parent, bool visible, bool disabled, const TRect &rect) override;
+    // True when the chosen text changed.
+    bool OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int flags,
+                       const std::string &screenPath) override;
+    bool HostsOutsideControl() const { return FPx.Exists(); }
+
+private:
+    THostedControl FPx;
+};
+
+class CKvCtlJPG : public CKvCtl2 {
+public:
+    static const CRuntimeClass classCKvCtlJPG;
+
+    CKvCtlJPG();
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCKvCtlJPG; }
+    void Serialize(CScreenArchive &ar) override;
+    void CreateHostedWindow(QWidget *parent, bool visible, bool disabled, const TRect &rect) override;
+};
+
+class CKvCtlBA : public CKvCtl2 {
+public:
+    static const CRuntimeClass classCKvCtlBA;
+
+    CKvCtlBA();
+    const CRuntimeClass *GetRuntimeClass() const override { return &classCKvCtlBA; }
+    void Serialize(CScreenArchive &ar) override;
+    // No window of its own: the point is drawn into the screen.
+    void CreateHostedWindow(QWidget *parent, bool, bool, const TRect &) override { FParentWnd = parent; }
+    using CKvCtl2::Draw;
+    void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
+    // Without a BA connection there is nothing to refresh.
+    bool OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int, const std::string &) override {
+        return true;
+    }
+    CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out) override;
+    void GetBoundingRect(TRect &out) override { out = FPointRect; }
+    // Mouse press on the point; always handled.
+    int HandlePointer(int flags, int x, int y, int button);
+
+    std::string FPointName;
+    std::string FPointOption = "LPNS12";
+    std::string FBaText3;
+    std::string FBaText4;
+    int32_t FDrawMode = 1;
+    int32_t FBaValue2 = 0;
+    int32_t FBaValue3 = 0;
+    TRect FPointRect{};
+    std::array<uint8_t, 64> FPointState{};
+    int32_t FLastDirty = 0;
+};
+
+// The outline of rect with the point's name in it: a BA point while no BA library is connected.
+void DrawBaPlaceholder(TCanvas &dc, const TRect &rect, const std::string &name, const QFont *font);
