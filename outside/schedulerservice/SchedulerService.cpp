@@ -150,7 +150,7 @@ void TSchedulerService::KeepPacket(const std::string &packet, const std::string 
     for (char c : command)
         safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
     WriteFileAtomically((fs::path(FFolder) / "requests" / (name + safe + ".bin")).string(), packet);
-    std::printf("%s %s\n", name, safe.c_str());
+    std::printf("kept requests/%s%s.bin\n", name, safe.c_str());
     std::fflush(stdout);
 }
 
