@@ -1,0 +1,196 @@
+// The schedule monitor and the hosting form over an archive, with the scheduler service
+// stand-in receiving what the operator does.
+#include "outside/schedulerservice/SchedulerService.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/DateTime.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/StdCtrls.h"
+#include "schedule/scheduler/archive/SciZipFile.h"
+#include "schedule/scheduler/forms/HostingForm.h"
+#include "schedule/scheduler/forms/MonitorForm.h"
+#include "schedule/scheduler/forms/ScheduleEditors.h"
+#include "schedule/scheduler/forms/TimeBarGrid.h"
+#include "testing/TempFolder.h"
+
+#include <QMenu>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace scheduler;
+
+namespace {
+
+std::string Le32(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>(v >> 24)};
+}
+
+std::string Archive(const std::string &basicExtra = {}) {
+    std::string basic = "BName|工場\r\nBTag3|1\r\nStateColor1|自動|0xFFFFFF|0x00A000\r\nStateColor2|手動|0xFFFFFF|"
+                        "0x0000FF\r\nStateColor3|運転|0xFFFFFF|0x00A000\r\nStateColor4|停止|0xFFFFFF|0x0000FF\r\n" +
+                        basicExtra;
+    return WriteArchive({{"Basic.txt", Utf8ToAnsi(basic)},
+                         {"SCHEDULE.TXT", "G|G1\r\nP0|\r\nW0\r\nT|0|07:00|18:00\r\nW1\r\nT|0|07:00|18:00\r\nW2\r\nT|0|"
+                                          "07:00|18:00\r\nW3\r\nT|0|07:00|18:00\r\nW4\r\nT|0|07:00|18:00\r\nW5\r\nT|0|"
+                                          "07:00|18:00\r\nW6\r\nT|0|07:00|18:00\r\nW7\r\nT|0|07:00|18:00\r\n"},
+                         {"GROUPEX.TXT", Utf8ToAnsi("G1\tx\t0\t2\t\t\t\t\t第一\r\nG2\tx\t\t\t\t\t\t\t第二\r\n"
+                                                    "G3\tx\t1\t0\t\t\t\t\t第三\r\n")}});
+}
+
+class Monitor : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        std::filesystem::create_directories(Temp.File("docs"));
+        Temp.Write("docs/PLANT.KVSC2", Archive());
+        ASSERT_TRUE(Service.Start("127.0.0.1", 0));
+        TRegistry registry(THive::HKCU);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Scheduler\\Client", true));
+        registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(Service.Port()));
+    }
+    void TearDown() override {
+        Service.Stop();
+        unsetenv("KORVANE_REGISTRY_DIR");
+    }
+    std::vector<std::string> Kept() {
+        std::vector<std::string> names, packets;
+        if (!std::filesystem::exists(Temp.File("docs/requests")))
+            return packets;
+        for (const auto &item : std::filesystem::directory_iterator(Temp.File("docs/requests")))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string &name : names)
+            packets.push_back(Temp.Read("docs/requests/" + name));
+        return packets;
+    }
+    void Load(TFromSche1 &form, const std::string &archive) {
+        form.ScheduleFileName = "PLANT.KVSC2";
+        form.TerminalName = "T1";
+        form.LoadSchedule(&archive);
+    }
+    TTempFolder Temp;
+    schedulerservice::TSchedulerService Service{Temp.File("docs")};
+};
+
+} // namespace
+
+TEST_F(Monitor, GroupStatesFromTheirExpressions) {
+    TFromSche1 form;
+    Load(form, Archive());
+    ASSERT_EQ(form.GroupStates.size(), 3u);
+    EXPECT_EQ(form.GroupStates[0].ManualState, 0);
+    EXPECT_EQ(form.GroupStates[0].RunState, 1);
+    EXPECT_EQ(form.GroupStates[1].ManualState, -1);
+    EXPECT_EQ(form.GroupStates[1].RunState, -1);
+    EXPECT_EQ(form.GroupStates[2].ManualState, 1);
+    ASSERT_EQ(form.DayRows.size(), 3u);
+    EXPECT_EQ(form.DayRows[0].Name, "G1");
+    ASSERT_TRUE(form.DayRows[0].Items);
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 420);
+
+    form.resize(1100, 400);
+    std::string png = Temp.File("monitor.png");
+    RenderWidgetToPng(&form, png);
+    QImage image(QString::fromStdString(png));
+    // The auto badge of G1 is green, the "---" badge of G2 red.
+    EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
+    EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
+}
+
+TEST_F(Monitor, DamagedDocumentLeavesTheShownSchedule) {
+    TFromSche1 form;
+    Load(form, Archive());
+    std::string damaged = Archive().substr(0, 60);
+    EXPECT_THROW(form.LoadSchedule(&damaged), EZipFileError);
+    EXPECT_EQ(form.GroupStates.size(), 3u);
+    EXPECT_EQ(form.ScheduleData->Basic.EdName, "工場");
+}
+
+TEST_F(Monitor, AdminLoginEnablesTheEditorsAndTheGroupMenuSendsCommands) {
+    TFromSche1 form;
+    Load(form, Archive("BPwd|12\r\n"));
+    form.resize(1100, 400);
+    EXPECT_EQ(form.ShowGroupMenu(200, 32 + 30, false), nullptr); // not logged in
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    EXPECT_FALSE(form.SpeedButton1->isChecked()); // wrong password
+    form.Edit1->SetText("12");
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    ASSERT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(form.btnToday->isEnabled());
+    EXPECT_FALSE(form.btnD[0]->isEnabled()); // two individual days
+    EXPECT_FALSE(form.Button5->isEnabled()); // no assignment page
+
+    form.Grid->SetRow(1);
+    QMenu *menu = form.ShowGroupMenu(200, 32 + 30, false);
+    ASSERT_NE(menu, nullptr);
+    QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), "G1");
+    QMenu *manual = actions[2]->menu();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_FALSE(manual->actions()[0]->isEnabled()); // automatic: no manual start
+    form.Grid->SetRow(3);
+    menu = form.ShowGroupMenu(200, 32 + 150, false);
+    ASSERT_NE(menu, nullptr);
+    QAction *pattern3 = menu->actions()[2]->menu()->actions()[4];
+    ASSERT_TRUE(pattern3->isEnabled());
+    EXPECT_EQ(pattern3->text(), "パターン3");
+    pattern3->trigger();
+    form.ManAuto(0);
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], Le32(4 + 10 + 6 + 15 + 6 + 4) + Le32(6) + "MANUAL" + Le32(2) + "T1" + Le32(11) + "PLANT.KVSC2" +
+                           Le32(2) + "G3" + Le32(4));
+    EXPECT_EQ(kept[1].substr(8, 7), "MANAUTO");
+    EXPECT_EQ(kept[1].substr(kept[1].size() - 10), Le32(2) + "G3" + Le32(0));
+
+    form.SpeedButton1->setChecked(false);
+    form.SpeedButton1Click();
+    EXPECT_FALSE(form.Button1->isEnabled());
+}
+
+TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
+    TFormSche10 host;
+    host.resize(1100, 500);
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.Monitor->TerminalName = "T1";
+    std::string archive = Archive();
+    host.AttachSchedule(&archive);
+    host.OpenDay(Date());
+    ASSERT_EQ(host.Page(), TFormSche10::pgDay);
+    ASSERT_EQ(host.DayForm->DayRows.size(), 3u);
+    host.DayForm->DayRows[1].Items = TScheList{{0, 3, 600, 0, {}}};
+    ASSERT_TRUE(host.Save());
+    EXPECT_EQ(host.Page(), TFormSche10::pgMonitor);
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string text = "G|G1\r\nT|0|07:00|18:00\r\nG|G2\r\nT|3|10:00\r\n";
+    int day = static_cast<int>(Date());
+    EXPECT_EQ(kept[0], Le32(4 + 12 + 6 + 15 + 4 + 4 + static_cast<int>(text.size())) + Le32(8) + "SCHEDULE" + Le32(2) +
+                           "T1" + Le32(11) + "PLANT.KVSC2" + Le32(day) + Le32(text.size()) + text);
+
+    std::string stored = Temp.Read("docs/PLANT.KVSC2");
+    host.AttachSchedule(&stored);
+    ASSERT_TRUE(host.Monitor->DayRows[1].Items);
+    EXPECT_EQ((*host.Monitor->DayRows[1].Items)[0].Kind, 3);
+
+    host.OpenMaster();
+    EXPECT_EQ(host.Page(), TFormSche10::pgMaster);
+    EXPECT_EQ(host.MasterForm->ListBox1->Items(), (std::vector<std::string>{"G1 - 第一", "G2 - 第二", "G3 - 第三"}));
+    ASSERT_TRUE(host.Save());
+    host.OpenCalendar();
+    EXPECT_TRUE(host.CalendarShown());
+    ASSERT_TRUE(host.Save());
+    kept = Kept();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].substr(8, 6), "MASTER");
+    EXPECT_EQ(kept[2].substr(8, 3), "CAL");
+    EXPECT_FALSE(host.CalendarShown());
+}
