@@ -1,7 +1,7 @@
 // The calendar grid: its months, selection and the kinds its menu assigns.
+#include "schedule/scheduler/forms/CalendarGrid.h"
 #include "platform/system/DateTime.h"
 #include "platform/ui/Snapshot.h"
-#include "schedule/scheduler/forms/CalendarGrid.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // The time-bar grid: its time scale, spans made by dragging, the clipboard text, display
 // settings, and a picture of it.
+#include "schedule/scheduler/forms/TimeBarGrid.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/StdCtrls.h"
-#include "shared/services/widgets/SpinHexEdit.h"
-#include "schedule/scheduler/forms/TimeBarGrid.h"
 #include "schedule/scheduler/forms/TimeDialogs.h"
 #include "schedule/scheduler/model/ColorText.h"
+#include "shared/services/widgets/SpinHexEdit.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -68,8 +68,9 @@ TEST(TimeBarGrid, ClipboardTextCopiedAndPasted) {
 
 TEST(TimeBarGrid, DisplaySettingsAndTheirErrors) {
     TKGanttGrid grid(nullptr);
-    std::string text = "DispGBackColor|clWhite\r\nChartColor1|0x0000FF|0xC0C0FF|0x646464|0x000000\r\n"
-                       "ChartColor3|0x1|0x2|0x3|0x4\r\nChartColor2|bad|0x2|0x3|0x4\r\nStateColor1|自動|0xFFFFFF|0x00FF00\r\n";
+    std::string text =
+        "DispGBackColor|clWhite\r\nChartColor1|0x0000FF|0xC0C0FF|0x646464|0x000000\r\n"
+        "ChartColor3|0x1|0x2|0x3|0x4\r\nChartColor2|bad|0x2|0x3|0x4\r\nStateColor1|自動|0xFFFFFF|0x00FF00\r\n";
     grid.LoadDisplaySettings(&text);
     EXPECT_EQ(grid.DispGBackColor, 0xFFFFFF);
     EXPECT_EQ(grid.ColorSets[0].Face, 0x0000FF);
