@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "schedule/scheduler/forms/AssignForms.h"
 #include "schedule/scheduler/forms/CalendarGrid.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
@@ -42,7 +43,9 @@ TFormSche10::TFormSche10(QWidget *owner) : TForm(owner) {
     Monitor = new TFromSche1(nullptr);
     DayForm = new TFormSpSche(nullptr);
     MasterForm = new TFormSche(nullptr);
-    for (QWidget *page : std::initializer_list<QWidget *>{Monitor, DayForm, MasterForm}) {
+    AssignForm = new TFormAssign(nullptr);
+    AssignPForm = new TFormAssignP(nullptr);
+    for (QWidget *page : std::initializer_list<QWidget *>{Monitor, DayForm, MasterForm, AssignForm, AssignPForm}) {
         page->setWindowFlags(Qt::Widget);
         FormPool1->addWidget(page);
     }
@@ -82,6 +85,9 @@ void TFormSche10::AttachSchedule(const std::string *bytes) {
         bool extended = Monitor->ScheduleData->ExtendedGroups;
         for (TKGanttGrid *grid : {Monitor->Grid, DayForm->Grid, MasterForm->Grid})
             grid->PatternMode = extended;
+        Monitor->OnAssign = [this] { OpenAssignment(); };
+    } else {
+        Monitor->OnAssign = nullptr;
     }
     Monitor->Grid->update();
     Monitor->ViewCalendar->update();
@@ -155,6 +161,21 @@ void TFormSche10::OpenCalendar() {
     FCalendarArea->show();
 }
 
+void TFormSche10::OpenAssignment() {
+    TSche2Data *data = Monitor->ScheduleData.get();
+    if (!Monitor->ArchiveMode || !data)
+        return;
+    Panel1->show();
+    if (data->ExtendedGroups) {
+        AssignForm->LoadAssignment(data->EquipmentLines, data->GroupLines);
+        FormPool1->setCurrentIndex(pgAssign);
+        return;
+    }
+    AssignPForm->RowCount = data->Basic.GroupLimitSet ? data->Basic.GroupLimit : 1000;
+    AssignPForm->LoadGroups(data->PlainGroupLines, data->GroupPointLines);
+    FormPool1->setCurrentIndex(pgAssignP);
+}
+
 void TFormSche10::CloseEditor() {
     Panel1->hide();
     FCalendarArea->hide();
@@ -183,6 +204,31 @@ bool TFormSche10::Save() {
         operation = "スケジュール変更[MASTER]";
         items = {std::string("MASTER"), Monitor->TerminalName, Monitor->ScheduleFileName,
                  TStreamItem{Utf8ToAnsi(MasterForm->SavePatterns())}};
+    } else if (Page() == pgAssign && Monitor->ScheduleData) {
+        row = 6;
+        operation = "割付変更";
+        std::vector<std::string> &lines = Monitor->ScheduleData->EquipmentLines;
+        AssignForm->StoreAssignment(lines);
+        std::string text;
+        for (const std::string &line : lines)
+            text += line + "\r\n";
+        items = {std::string("SC_ASSIGN"), Monitor->TerminalName, Monitor->ScheduleFileName,
+                 TStreamItem{Utf8ToAnsi(text)}};
+    } else if (Page() == pgAssignP && Monitor->ScheduleData) {
+        TSche2Data &data = *Monitor->ScheduleData;
+        if (!AssignPForm->SaveGroups(data.PlainGroupLines, data.GroupPointLines))
+            return false;
+        row = 6;
+        operation = "割付変更";
+        auto joined = [](const std::vector<std::string> &lines) {
+            std::string text;
+            for (const std::string &line : lines)
+                text += line + "\r\n";
+            return text;
+        };
+        // Two texts, each with its length word: the items of a request without its own length.
+        std::string stream = PackRequest({joined(data.PlainGroupLines), joined(data.GroupPointLines)}).substr(4);
+        items = {std::string("SC_ASSIGN2"), Monitor->TerminalName, Monitor->ScheduleFileName, TStreamItem{stream}};
     } else {
         Monitor->RefreshDayView();
         CloseEditor();
@@ -193,7 +239,7 @@ bool TFormSche10::Save() {
     try {
         Monitor->SendSchedulerCommand(items);
     } catch (const std::exception &e) {
-        KvMessageBox(e.what(), "Scheduler", 0x10);
+        KvMessageBox(e.what(), "Scheduler", MB_ICONERROR);
         return false;
     }
     Monitor->RefreshDayView();

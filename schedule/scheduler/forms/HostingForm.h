@@ -14,11 +14,13 @@ class TFromSche1;
 class TFormSpSche;
 class TFormSche;
 class TKCalGrid;
+class TFormAssign;
+class TFormAssignP;
 
 class TFormSche10 : public TForm {
     Q_OBJECT
 public:
-    enum TPage { pgMonitor = 0, pgDay = 1, pgMaster = 2 };
+    enum TPage { pgMonitor = 0, pgDay = 1, pgMaster = 2, pgAssign = 3, pgAssignP = 4 };
 
     explicit TFormSche10(QWidget *owner = nullptr);
 
@@ -28,6 +30,8 @@ public:
     TFromSche1 *Monitor;
     TFormSpSche *DayForm;
     TFormSche *MasterForm;
+    TFormAssign *AssignForm;
+    TFormAssignP *AssignPForm;
     TKCalGrid *Calendar;
 
     // Null shows the monitor without a document. Raises when the document does not read.
@@ -35,6 +39,7 @@ public:
     void OpenDay(double date);
     void OpenMaster();
     void OpenCalendar();
+    void OpenAssignment();
     // False when the security gate stayed closed or the service could not be reached; the
     // editor then stays open.
     bool Save();

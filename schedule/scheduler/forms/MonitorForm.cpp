@@ -548,7 +548,7 @@ QMenu *TFromSche1::ShowGroupMenu(int x, int y, bool popup) {
 namespace {
 
 void ReportSendFailure(const std::exception &e) {
-    KvMessageBox(e.what(), "Scheduler", 0x10);
+    KvMessageBox(e.what(), "Scheduler", MB_ICONERROR);
 }
 
 } // namespace

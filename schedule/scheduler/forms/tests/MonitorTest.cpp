@@ -4,9 +4,12 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/StdCtrls.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
+#include "schedule/scheduler/forms/AssignForms.h"
 #include "schedule/scheduler/forms/HostingForm.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
@@ -14,7 +17,9 @@
 #include "testing/TempFolder.h"
 
 #include <QMenu>
+#include <QTableWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -193,4 +198,53 @@ TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
     EXPECT_EQ(kept[1].substr(8, 6), "MASTER");
     EXPECT_EQ(kept[2].substr(8, 3), "CAL");
     EXPECT_FALSE(host.CalendarShown());
+}
+
+TEST_F(Monitor, EquipmentAssignmentIsSavedAsTheEquipmentText) {
+    std::string archive = WriteArchive({{"GROUPEX.TXT", "G1\tx\ty\t\t\t\t\t\tHall\r\n"},
+                                        {"EQUIP.TXT", "E\tPump\tp\t\r\nA\tON\tstart\r\nE\tFan\tf\tG1\r\n"}});
+    Temp.Write("docs/PLANT.KVSC2", archive);
+    TFormSche10 host;
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.Monitor->TerminalName = "T1";
+    host.AttachSchedule(&archive);
+    ASSERT_TRUE(host.Monitor->OnAssign);
+    host.Monitor->OnAssign();
+    ASSERT_EQ(host.Page(), TFormSche10::pgAssign);
+    TFormAssign &assign = *host.AssignForm;
+    EXPECT_EQ(assign.SelectedGroup(), "G1");
+    ASSERT_EQ(assign.ELAssignView->topLevelItemCount(), 1);
+    assign.ELAssignView->topLevelItem(0)->setSelected(true);
+    assign.AssignSelected();
+    EXPECT_EQ(assign.ELEquipView->topLevelItemCount(), 2);
+    ASSERT_TRUE(host.Save());
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string text = "E\tPump\tp\tG1\r\nA\tON\tstart\r\nE\tFan\tf\tG1\r\n";
+    EXPECT_EQ(kept[0].substr(kept[0].size() - text.size()), text);
+    EXPECT_EQ(kept[0].substr(8, 9), "SC_ASSIGN");
+}
+
+TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
+    TDialogDriver::Clear();
+    std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
+                                        {"SCHEGROUP.TXT", "G1\tHall\tr\r\n"},
+                                        {"GROUP_POINT.TXT", "G1\tC1\r\n"}});
+    TFormSche10 host;
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.AttachSchedule(&archive);
+    host.OpenAssignment();
+    ASSERT_EQ(host.Page(), TFormSche10::pgAssignP);
+    EXPECT_EQ(host.AssignPForm->Table.Rows.size(), 1000u);
+    EXPECT_EQ(host.AssignPForm->MOStringGrid1->item(0, 5)->text(), "C1");
+    host.AssignPForm->MOStringGrid1->item(1, 1)->setText(" G1");
+    EXPECT_FALSE(host.Save()); // the same code twice
+    EXPECT_EQ(host.AssignPForm->MOStringGrid1->currentRow(), 1);
+    host.AssignPForm->MOStringGrid1->item(1, 1)->setText("G2");
+    TDialogDriver::AnswerMessage(IDOK);
+    ASSERT_TRUE(host.Save());
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string stream = Le32(17) + "G1\tHall\tr\r\nG2\t\t\r\n" + Le32(7) + "G1\tC1\r\n";
+    EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
 }
