@@ -7,12 +7,15 @@
 #include "schedule/scheduler/forms/ScheduleEditors.h"
 #include "schedule/scheduler/forms/TimeBarGrid.h"
 #include "schedule/scheduler/link/ClientSocket.h"
+#include "schedule/scheduler/model/HolidayFunc.h"
 #include "schedule/scheduler/model/SchedulerText.h"
 #include "schedule/scheduler/model/TimeEntry.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -100,6 +103,8 @@ const TEventTable *TKvScheduler::EventInterface() const {
 }
 
 QWidget *TKvScheduler::CreateControlWidget() {
+    // The language resource names the country whose holidays the calendars know.
+    SetHolidayLanguageCode(QCoreApplication::translate("holiday_func", "JPN").toStdString());
     auto *form = new TKvSchedulerForm(*this);
     form->setAutoFillBackground(true);
     QTimer::singleShot(0, form, [this] { FireFormEvent("OnCreate"); });
@@ -201,6 +206,9 @@ void TKvScheduler::ApplyBarSwitches() {
     TFromSche1 &monitor = *FHostingForm->Monitor;
     if (!monitor.BasicSettings)
         return;
+    char trace[64];
+    std::snprintf(trace, sizeof trace, "Set fpbShortBar %x", monitor.BasicSettings->ShortBars ? 1 : 0);
+    DebugTrace(trace);
     for (TKGanttGrid *grid : {monitor.Grid, FHostingForm->DayForm->Grid, FHostingForm->MasterForm->Grid}) {
         grid->ShortBars = monitor.BasicSettings->ShortBars;
         grid->OnOffColors = monitor.BasicSettings->OnOffColors;
@@ -209,13 +217,17 @@ void TKvScheduler::ApplyBarSwitches() {
 
 void TKvScheduler::Reload() {
     std::string path = FSrc;
+    DebugTrace("DEBUG2022 Reload");
+    DebugTrace(FInBrowser ? "DEBUG2022 Reload In Web" : "DEBUG2022 Reload Non Web");
     TRequestItems items = {std::string("LOAD_FILE"), std::string(), RequestFileName(path)};
     std::string document;
     TFormPanel &pool = *Form().FormPool1;
     if (FInBrowser) {
         std::shared_ptr<TClientSite> site = Site();
         TSiteLocation location = site ? TSiteLocation([site] { return site->Location(); }) : TSiteLocation();
-        if (!WebPostRequest(location, "", items, &document))
+        bool answered = WebPostRequest(location, "", items, &document);
+        DebugTrace("DEBUG2022 ReLoad " + RequestFileName(path) + " " + std::to_string(document.size()));
+        if (!answered)
             throw std::runtime_error("Cannot load " + path);
     } else {
         std::optional<std::string> reply = SchedulerRequest(items);

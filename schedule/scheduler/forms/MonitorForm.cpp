@@ -2,6 +2,7 @@
 #include "schedule/scheduler/forms/MonitorForm.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ExtCtrls.h"
@@ -12,6 +13,7 @@
 #include "schedule/scheduler/link/BaViewerLibrary.h"
 #include "schedule/scheduler/model/SchedulerText.h"
 #include "shared/remote/security/KvGuard.h"
+#include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/expr/ExpressionParser.h"
 #include "shared/services/widgets/FormShowModalNested.h"
@@ -234,6 +236,7 @@ void TFromSche1::EndLiveValues() {
     if (FSubscription >= 0 && KvRemoveAsync)
         KvRemoveAsync(FSubscription);
     FSubscription = -1;
+    WebDisconnect(FWebLink);
 }
 
 void TFromSche1::LoadSchedule(const std::string *bytes) {
@@ -298,7 +301,24 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
     }
 
     FValues.assign(FTagNames.size(), {});
-    if (!FTagNames.empty() && !WebMode && KvGetTagIDS2) {
+    if (!FTagNames.empty() && WebMode) {
+        // Records of a 128-byte name and the id the server gives it.
+        constexpr int Stride = 132, IdOffset = 128;
+        std::vector<char> records(FTagNames.size() * Stride, '\0');
+        for (std::size_t i = 0; i < FTagNames.size(); ++i) {
+            std::string ansi = Utf8ToAnsi(FTagNames[i]).substr(0, 127);
+            std::memcpy(records.data() + i * Stride, ansi.data(), ansi.size());
+            int32_t none = -1;
+            std::memcpy(records.data() + i * Stride + IdOffset, &none, 4);
+        }
+        std::string error;
+        FWebLink = WebConnectTags(ClientSite, Server, SourcePath, false, error, &TagCallback, this, IdOffset, 0, Stride,
+                                  records.data(), static_cast<int>(FTagNames.size()));
+        for (std::size_t i = 0; i < FTagNames.size(); ++i)
+            std::memcpy(&FValues[i].Id, records.data() + i * Stride + IdOffset, 4);
+        if (!FWebLink && !error.empty())
+            DebugTrace("KvScheduler: " + error);
+    } else if (!FTagNames.empty() && KvGetTagIDS2) {
         constexpr int NameBytes = 256;
         std::vector<char> names(FTagNames.size() * NameBytes, '\0');
         for (std::size_t i = 0; i < FTagNames.size(); ++i) {

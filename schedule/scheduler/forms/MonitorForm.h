@@ -26,6 +26,7 @@ class TPanel;
 class TExpressionParser;
 class TKCalGrid;
 class TKGanttGrid;
+class TWebLink;
 
 class TFromSche1 : public TForm {
     Q_OBJECT
@@ -109,6 +110,7 @@ private:
     int FNotifyTag = -1;
     bool FConnected = false;
     int FSubscription = -1;
+    std::unique_ptr<TWebLink> FWebLink;
     qint64 FLastAnnounce = 0;
     QMenu *FGroupMenu = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "schedule/scheduler/forms/InputClock.h"
+#include "schedule/scheduler/forms/TimeEntryCombo.h"
 #include "shared/services/widgets/FormShowModalNested.h"
 #include "shared/services/widgets/SpinHexEdit.h"
 
@@ -89,14 +90,15 @@ void TDialogEdit1::ClockChanged() {
     FUpdating = true;
     SpinEdit1->SetValue(InputClock1->Time() / 60);
     SpinEdit2->SetValue(InputClock1->Time() % 60);
+    SyncSpinCombos(Combo1, Combo2);
     FUpdating = false;
 }
 
 void TDialogEdit1::OkClick() {
-    for (TSpinHexEdit *spin : {SpinEdit1, SpinEdit2})
+    for (auto [spin, combo] : {std::pair{SpinEdit1, Combo1}, std::pair{SpinEdit2, Combo2}})
         if (!HoldsItsNumber(spin)) {
             Label2->SetCaption(InvalidTime);
-            spin->setFocus();
+            FocusTimeEntry(combo, spin);
             return;
         }
     FResult = 1;
@@ -113,6 +115,8 @@ int TDialogEdit1::Execute(const std::string &caption, int &minutes, bool showDel
     SpinEdit2->SetValue(minutes % 60);
     FUpdating = false;
     InputClock1->SetTime(minutes);
+    ShowSpinAsCombo(Combo1, SpinEdit1);
+    ShowSpinAsCombo(Combo2, SpinEdit2);
     FResult = 0;
     FormShowModalNested(this);
     if (FResult == 1)
@@ -200,6 +204,8 @@ void TDialogEdit2::ClockChanged(bool endTime) {
     FUpdating = true;
     (endTime ? SpinHexEdit1 : SpinEdit1)->SetValue(clock->Time() / 60);
     (endTime ? SpinHexEdit2 : SpinEdit2)->SetValue(clock->Time() % 60);
+    SyncSpinCombos(Combo1, Combo2);
+    SyncSpinCombos(Combo3, Combo4);
     FUpdating = false;
     Panel1->hide();
     Label4->SetCaption("");
@@ -207,10 +213,11 @@ void TDialogEdit2::ClockChanged(bool endTime) {
 }
 
 void TDialogEdit2::OkClick() {
-    for (TSpinHexEdit *spin : {SpinEdit1, SpinEdit2, SpinHexEdit1, SpinHexEdit2})
+    for (auto [spin, combo] : {std::pair{SpinEdit1, Combo1}, std::pair{SpinEdit2, Combo2},
+                               std::pair{SpinHexEdit1, Combo3}, std::pair{SpinHexEdit2, Combo4}})
         if (!HoldsItsNumber(spin)) {
             Label4->SetCaption(InvalidTime);
-            spin->setFocus();
+            FocusTimeEntry(combo, spin);
             return;
         }
     int startHour = SpinEdit1->Value(), endHour = SpinHexEdit1->Value();
@@ -257,6 +264,10 @@ int TDialogEdit2::Execute(const std::string &caption, int &start, bool showDelet
     FUpdating = false;
     InputClock1->SetTime(first);
     InputClock2->SetTime(last);
+    ShowSpinAsCombo(Combo1, SpinEdit1);
+    ShowSpinAsCombo(Combo2, SpinEdit2);
+    ShowSpinAsCombo(Combo3, SpinHexEdit1);
+    ShowSpinAsCombo(Combo4, SpinHexEdit2);
     FResult = 0;
     FormShowModalNested(this);
     if (FResult == 1) {

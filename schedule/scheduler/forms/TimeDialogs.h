@@ -11,6 +11,7 @@ class TButton;
 class TPanel;
 class TSpinHexEdit;
 class TInputClock;
+class QComboBox;
 
 class TDialogEdit1 : public TForm {
     Q_OBJECT
@@ -22,6 +23,9 @@ public:
     TInputClock *InputClock1;
     TSpinHexEdit *SpinEdit1, *SpinEdit2;
     TButton *Button1, *Button2, *Button3;
+
+    // The drop-down lists shown for the spin edits in touch-panel mode.
+    QComboBox *Combo1 = nullptr, *Combo2 = nullptr;
 
 private:
     void EditChanged();
@@ -42,6 +46,8 @@ public:
     TSpinHexEdit *SpinEdit1, *SpinEdit2, *SpinHexEdit1, *SpinHexEdit2;
     TButton *Button1, *Button2, *Button3, *Button4, *Button5;
     TPanel *Panel1;
+
+    QComboBox *Combo1 = nullptr, *Combo2 = nullptr, *Combo3 = nullptr, *Combo4 = nullptr;
 
 private:
     void EditChanged(bool endTime);

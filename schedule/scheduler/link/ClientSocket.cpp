@@ -115,6 +115,13 @@ bool WebPostRequest(const TSiteLocation &site, const std::string &address, const
                     std::string *reply) {
     std::string packet = PackRequest(items);
     std::string payload;
+    DebugTrace("DEBUG2022 WebPost");
+    std::string host;
+    int port = 80;
+    // The address as posted, without any user part of the given one.
+    if (WebServerHostPort(address, site, host, port))
+        DebugTrace("DEBUG2022 WebPost GetDataFromInternet http://" + host + ":" + std::to_string(port) + "/" +
+                   SchedulerServiceName);
     bool answered = HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address);
     if (answered && reply)
         *reply += payload;

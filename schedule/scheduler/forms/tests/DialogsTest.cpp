@@ -5,7 +5,10 @@
 #include "schedule/scheduler/forms/InputClock.h"
 #include "schedule/scheduler/forms/SmallDialogs.h"
 #include "schedule/scheduler/forms/TimeDialogs.h"
+#include "schedule/scheduler/model/TimeEntry.h"
 #include "shared/services/widgets/SpinHexEdit.h"
+
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +122,28 @@ TEST_F(Dialogs, KeypadTypesThePassword) {
     });
     EXPECT_FALSE(keypad.Execute());
     EXPECT_EQ(keypad.Text, "13");
+}
+
+TEST_F(Dialogs, DropDownListsStandInForTheSpinEdits) {
+    scheduler::ComboTimeEntry() = true;
+    TDialogEdit1 dialog;
+    int minutes = 8 * 60 + 15;
+    int items = 0;
+    std::string first, last, hour;
+    TDialogDriver::Expect<TDialogEdit1>([&](TDialogEdit1 &d) {
+        ASSERT_NE(d.Combo1, nullptr);
+        items = d.Combo1->count();
+        first = d.Combo1->itemText(0).toStdString();
+        last = d.Combo1->itemText(items - 1).toStdString();
+        hour = d.Combo1->currentText().toStdString();
+        d.Combo1->setCurrentText("7");
+        d.Button1->click();
+    });
+    EXPECT_EQ(dialog.Execute("P1", minutes, false), 1);
+    scheduler::ComboTimeEntry() = false;
+    EXPECT_EQ(items, 24);
+    EXPECT_EQ(first, "0");
+    EXPECT_EQ(last, "23");
+    EXPECT_EQ(hour, "8");
+    EXPECT_EQ(minutes, 7 * 60 + 15);
 }
