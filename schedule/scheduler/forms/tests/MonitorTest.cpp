@@ -248,3 +248,26 @@ TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     std::string stream = Le32(17) + "G1\tHall\tr\r\nG2\t\t\r\n" + Le32(7) + "G1\tC1\r\n";
     EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
 }
+
+TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
+    setenv("KV_BA_RECORD", Temp.File("operations").c_str(), 1);
+    {
+        TRegistry registry(THive::HKCR);
+        ASSERT_TRUE(registry.OpenKey("\\CLSID\\{509FE03D-7242-48A7-B04A-03F96B1BBAF2}\\InprocServer32", true));
+        registry.WriteString("", KV_BA_VIEWER_TEST);
+    }
+    std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
+                                        {"SCHEGROUP.TXT", "G1\tHall\r\n"},
+                                        {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\tP-02\r\n"}});
+    TFromSche1 form;
+    Load(form, archive);
+    form.AnnouncePointControl();
+    unsetenv("KV_BA_RECORD");
+    EXPECT_EQ(Temp.Read("operations"), "(none)|INCONTROL|P-02;P-10\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;\n");
+    // Management-point mode shows no group menu.
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    form.resize(1100, 400);
+    form.Grid->SetRow(1);
+    EXPECT_EQ(form.ShowGroupMenu(200, 32 + 30, false), nullptr);
+}
