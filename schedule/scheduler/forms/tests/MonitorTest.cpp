@@ -271,3 +271,23 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
     form.Grid->SetRow(1);
     EXPECT_EQ(form.ShowGroupMenu(200, 32 + 30, false), nullptr);
 }
+
+// Rows of the security table that are enabled ask the user-security library and log through it.
+TEST_F(Monitor, EnabledSecurityRowsAskTheLibraryAndLog) {
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    setenv("KV_GUARD_RECORD", Temp.File("guard").c_str(), 1);
+    TFromSche1 form;
+    Load(form, Archive("SecuManuExec|1|1|5|6|2|3|opuser|9\r\nSecuManuAuto|1|0|4|0|0|0||0\r\nBHint|説明\r\n"));
+    form.resize(1100, 400);
+    form.Grid->SetRow(3);
+    form.ManualStart(5);
+    form.ManAuto(0); // right 4: refused
+    unsetenv("KV_GUARD_RECORD");
+    // The library gets its texts in the ANSI code page.
+    EXPECT_EQ(AnsiToUtf8(Temp.Read("guard")), "check|5|6|2|1||0|3|切替ダイアログ|手動P4|opuser\n"
+                                              "log|83|opuser|9|user1|工場|G3|説明|手動P4|comment||\n"
+                                              "check|4|0|0|0||0|0|ダイアログなし|運転切替[自動]|\n");
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].substr(8, 6), "MANUAL");
+}
