@@ -291,3 +291,35 @@ TEST_F(Monitor, EnabledSecurityRowsAskTheLibraryAndLog) {
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(kept[0].substr(8, 6), "MANUAL");
 }
+
+TEST_F(Monitor, NotificationTagReloadsOncePerDelivery) {
+    TFromSche1 form;
+    Load(form, Archive("BTag1|[Notice]\r\n"));
+    ASSERT_EQ(form.TagNames(), (std::vector<std::string>{"Notice"}));
+    int reloads = 0;
+    form.OnReload = [&] { ++reloads; };
+    form.TagValuesChanged({{0, 1.0}, {0, 2.0}});
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(form.TagValue(0), 1e300); // nothing of that delivery was stored
+    EXPECT_EQ(form.TagValue(5), 1e203);
+}
+
+TEST_F(Monitor, OlderDocumentsAreShownWithoutAssignment) {
+    std::string document =
+        WriteArchive({{"Basic.txt", "BName|旧\r\n"},
+                      {"Group.txt", "G|A|first|0|1|||||\r\nG|B|second\r\n"},
+                      {"Schedule.txt", "G|A\r\nP0|\r\nW0\r\nT|1|08:00\r\nW1\r\nT|1|08:00\r\nW2\r\nT|1|"
+                                       "08:00\r\nW3\r\nT|1|08:00\r\nW4\r\nT|1|08:00\r\nW5\r\nT|1|"
+                                       "08:00\r\nW6\r\nT|1|08:00\r\nW7\r\nT|1|08:00\r\n"}});
+    TFormSche10 host;
+    host.Monitor->ArchiveMode = false;
+    host.AttachSchedule(&document);
+    EXPECT_FALSE(host.Monitor->OnAssign);
+    ASSERT_TRUE(host.Monitor->ScheduleTabs);
+    ASSERT_EQ(host.Monitor->DayRows.size(), 2u);
+    ASSERT_TRUE(host.Monitor->DayRows[0].Items);
+    EXPECT_EQ((*host.Monitor->DayRows[0].Items)[0].Kind, 1);
+    EXPECT_EQ(host.Monitor->GroupStates[0].ManualState, 0);
+    EXPECT_EQ(host.Monitor->GroupStates[0].RunState, 1);
+    EXPECT_EQ(host.Monitor->GroupStates[1].RunState, -1);
+}
