@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 using namespace scheduler;
 
@@ -322,4 +323,25 @@ TEST_F(Monitor, OlderDocumentsAreShownWithoutAssignment) {
     EXPECT_EQ(host.Monitor->GroupStates[0].ManualState, 0);
     EXPECT_EQ(host.Monitor->GroupStates[0].RunState, 1);
     EXPECT_EQ(host.Monitor->GroupStates[1].RunState, -1);
+}
+
+TEST_F(Monitor, TerminalNameAndRegeneratedDays) {
+    setenv("SESSIONNAME", "RDP-Tcp#3", 1);
+    EXPECT_EQ(TFromSche1().TerminalName, "RDP-Tcp#3");
+    setenv("SESSIONNAME", "Console", 1);
+    char host[1025] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(TFromSche1().TerminalName, host);
+    unsetenv("SESSIONNAME");
+
+    TFormSche10 host10;
+    std::string archive = Archive();
+    host10.AttachSchedule(&archive);
+    host10.OpenDay(Date() + 1);
+    host10.DayForm->DayRows[0].Items->clear();
+    host10.DayForm->Button1Click(); // マスタースケジュールから反映
+    ASSERT_TRUE(host10.DayForm->DayRows[0].Items);
+    EXPECT_EQ(host10.DayForm->DayRows[0].Items->size(), 1u);
+    host10.CloseEditor();
+    EXPECT_EQ(host10.Page(), TFormSche10::pgMonitor);
 }
