@@ -116,9 +116,12 @@ void TAssignTable::StoreAssignment(std::vector<std::string> &equipmentLines) con
             continue;
         f.resize(std::max<std::size_t>(f.size(), 4));
         f[3] = it->second;
-        line = "E";
-        for (std::size_t i = 1; i < f.size(); ++i)
-            line += "\t" + f[i];
+        std::string rebuilt = "E";
+        for (std::size_t i = 1; i < f.size(); ++i) {
+            rebuilt += '\t';
+            rebuilt += f[i];
+        }
+        line = std::move(rebuilt);
     }
 }
 
