@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -87,6 +91,38 @@ TEST_F(SampleDocuments, EachDrawsItsData) {
         // Text, lines and bars of the data: more than a title's worth of pixels.
         EXPECT_GT(differing, picture.width() * picture.height() / 50) << differing << " pixels differ";
     }
+}
+
+// The scheduler's sample week comes from the scheduler service: the stand-in serves a copy of
+// the sample folder on a free port that the user's service host names.
+TEST_F(SampleDocuments, SchedulerWeekFromTheService) {
+    const std::string docs = Temp->File("scheduler");
+    std::filesystem::create_directories(docs);
+    std::filesystem::copy_file(KV_SOURCE_DIR "/samples/scheduler/PlantWeek.KVSC2", docs + "/PlantWeek.KVSC2",
+                               std::filesystem::copy_options::overwrite_existing);
+    const int port = FreeLoopbackPort();
+    std::ofstream(Temp->File("registry/HKCU.txt"), std::ios::app)
+        << "[Software\\Ryx\\Korvane\\Scheduler\\Client]\n\"DefaultHost\"=str:\"127.0.0.1:" << port << "\"\n";
+    pid_t service = fork();
+    if (service == 0) {
+        execl(KV_BIN_DIR "/KvSchedulerService", "KvSchedulerService", "--folder", docs.c_str(), "--port",
+              std::to_string(port).c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(service, 0);
+    for (int i = 0; i < 50 && !std::filesystem::exists(docs + "/requests"); ++i)
+        usleep(100000);
+    const QImage picture = Render({"KvPlanner.KvScheduler", "SRC=" + docs + "/PlantWeek.KVSC2"}, "scheduler");
+    kill(service, SIGTERM);
+    waitpid(service, nullptr, 0);
+    ASSERT_EQ(picture.size(), QSize(900, 560));
+    EXPECT_TRUE(std::filesystem::exists(docs + "/requests/000001-LOAD_FILE.bin"));
+    // The green badges of the ventilation group, whose expressions say automatic and running.
+    int green = 0;
+    for (int y = 32; y < picture.height(); ++y)
+        for (int x = 0; x < 150; ++x)
+            green += QColor(picture.pixel(x, y)) == QColor(0, 0xA0, 0);
+    EXPECT_GT(green, 200);
 }
 
 } // namespace

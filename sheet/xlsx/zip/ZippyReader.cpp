@@ -203,7 +203,14 @@ void TZippyReader::ReadCentralHeader(std::int64_t limit) {
 }
 
 std::unique_ptr<TStream> TZippyReader::OpenEntry(const std::u16string &name) {
-    const TZipFileInfo &info = FFiles.Find(name);
+    return OpenEntry(FFiles.Find(name));
+}
+
+std::unique_ptr<TStream> TZippyReader::OpenEntryAt(int index) {
+    return OpenEntry(FFiles.Items(index));
+}
+
+std::unique_ptr<TStream> TZippyReader::OpenEntry(const TZipFileInfo &info) {
     const std::int64_t size = FStream->Size();
     std::uint8_t h[LocalSize];
     if (info.LocalHeaderOffset > static_cast<std::uint64_t>(size) ||

@@ -25,6 +25,8 @@ public:
     bool FileExists(const std::u16string &name) const { return FFiles.Contains(name); }
     // The caller owns the stream; the reader must outlive it, and only one entry is read at a time.
     std::unique_ptr<TStream> OpenEntry(const std::u16string &name);
+    // The entry at its place in the directory, for archives that hold one name twice.
+    std::unique_ptr<TStream> OpenEntryAt(int index);
     void Close();
 
     const TZipFileList &Files() const { return FFiles; }
@@ -33,6 +35,7 @@ private:
     void ReadDirectory();
     std::int64_t FindEndRecord(std::int64_t size);
     void ReadCentralHeader(std::int64_t limit);
+    std::unique_ptr<TStream> OpenEntry(const TZipFileInfo &info);
 
     TZipFileList FFiles;
     TStream *FStream = nullptr;

@@ -1,0 +1,76 @@
+// KvSchedulerService: the scheduler service of the SCADA product as a stand-in program.
+#include "outside/schedulerservice/SchedulerService.h"
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const char Usage[] = "usage: KvSchedulerService --folder DIR [--port N] [--bind ADDRESS] [--close-without-reply]\n"
+                     "Serves the schedule documents of DIR to the scheduler control and stores what it sends.\n"
+                     "  --folder DIR             documents; received requests are kept in DIR/requests/\n"
+                     "  --port N                 TCP port (default 3779; 0 picks a free one)\n"
+                     "  --bind ADDRESS           IPv4 address to listen on (default 127.0.0.1)\n"
+                     "  --close-without-reply    keep each request, then close without answering\n";
+
+volatile std::sig_atomic_t gStop = 0;
+
+void OnSignal(int) {
+    gStop = 1;
+}
+
+int Refuse(const std::string &problem) {
+    std::fprintf(stderr, "KvSchedulerService: %s\n%s", problem.c_str(), Usage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::string folder, bind = "127.0.0.1";
+    int port = 3779;
+    bool silent = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (arg == "--close-without-reply") {
+            silent = true;
+            continue;
+        }
+        if (arg != "--folder" && arg != "--port" && arg != "--bind")
+            return Refuse("unknown argument " + arg);
+        if (i + 1 >= argc)
+            return Refuse(arg + " needs a value");
+        std::string value = argv[++i];
+        if (arg == "--folder")
+            folder = value;
+        else if (arg == "--bind")
+            bind = value;
+        else if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
+                 std::stoi(value) > 65535)
+            return Refuse("--port needs a number from 0 to 65535");
+        else
+            port = std::stoi(value);
+    }
+    if (folder.empty())
+        return Refuse("--folder is missing");
+    if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
+        return Refuse("cannot use the folder " + folder);
+    schedulerservice::TSchedulerService service(folder);
+    service.CloseWithoutReply = silent;
+    if (!service.Start(bind, port))
+        return Refuse("cannot listen on " + bind + ":" + std::to_string(port));
+    std::printf("listening on %s:%d\n", bind.c_str(), service.Port());
+    std::fflush(stdout);
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!gStop)
+        pause();
+    service.Stop();
+    return 0;
+}

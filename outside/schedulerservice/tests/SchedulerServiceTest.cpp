@@ -1,0 +1,128 @@
+// The scheduler service stand-in: packets parsed and refused, changes stored into the archive,
+// and the program on a free port.
+#include "outside/schedulerservice/SchedulerService.h"
+#include "outside/schedulerservice/SchedulerPacket.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/DateTime.h"
+#include "schedule/scheduler/archive/SciZipFile.h"
+#include "schedule/scheduler/link/ClientSocket.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace schedulerservice;
+using scheduler::PackRequest;
+using scheduler::TRequestItems;
+using scheduler::TStreamItem;
+
+namespace {
+
+std::string Entry(const std::string &archive, const std::string &name) {
+    for (const auto &entry : scheduler::ReadArchiveEntries(archive))
+        if (entry.Name == name)
+            return AnsiToUtf8(entry.Data);
+    return "<none>";
+}
+
+} // namespace
+
+TEST(SchedulerPacket, ParsedByTheCommandsLayout) {
+    TSchedulerRequest r = ParseRequest(PackRequest(
+        {std::string("SCHEDULE"), std::string("T"), std::string("F.KVSC2"), std::int32_t(45296), TStreamItem{"G|A"}}));
+    EXPECT_EQ(r.Command, "SCHEDULE");
+    EXPECT_EQ(r.Texts, (std::vector<std::string>{"T", "F.KVSC2"}));
+    EXPECT_EQ(r.Numbers, (std::vector<std::int32_t>{45296}));
+    EXPECT_EQ(r.Streams, (std::vector<std::string>{"G|A"}));
+    EXPECT_EQ(ParseRequest(PackRequest({std::string("OTHER"), std::int32_t(1)})).Command, "OTHER");
+}
+
+TEST(SchedulerPacket, DamagedPacketsAreRefused) {
+    std::string good =
+        PackRequest({std::string("MANUAL"), std::string("T"), std::string("F"), std::string("G"), std::int32_t(1)});
+    std::string shortLength = good;
+    shortLength[0] = static_cast<char>(shortLength[0] - 4);
+    std::string hugeText = good;
+    hugeText[4] = '\x7F';
+    std::string missing = PackRequest({std::string("MANUAL"), std::string("T")});
+    std::string extra = PackRequest({std::string("LOAD_FILE"), std::string(), std::string("F"), std::int32_t(0)});
+    for (const std::string &bad : {shortLength, hugeText, missing, extra, std::string("\x02\0\0\0", 4)})
+        EXPECT_THROW(ParseRequest(bad), EPacketError);
+    EXPECT_THROW(PacketLength(std::string("\xFF\xFF\xFF\x7F", 4)), EPacketError);
+    EXPECT_FALSE(PacketLength("ab"));
+}
+
+TEST(SchedulerService, ChangesAreStoredIntoTheArchive) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("docs"));
+    temp.Write("docs/plant.kvsc2",
+               scheduler::WriteArchive({{"Basic.txt", "BName|x\r\n"}, {"GROUPEX.TXT", "G1\tx\t\t\t\t\t\t\told\r\n"}}));
+    TSchedulerService service(temp.File("docs"));
+    auto send = [&](TRequestItems items) {
+        items.insert(items.begin() + 1, {std::string("T"), std::string("PLANT.KVSC2")});
+        return service.Handle(ParseRequest(PackRequest(items)));
+    };
+    EXPECT_FALSE(send({std::string("CAL"), TStreamItem{"45296|8\r\n"}}));
+    send({std::string("SCHEDULE"), std::int32_t(EncodeDate(2024, 1, 5)), TStreamItem{"G|G1\r\nT|1|08:00\r\n"}});
+    send({std::string("MASTER"), TStreamItem{"G|G1\r\n"}});
+    send({std::string("SC_ASSIGN"), TStreamItem{"E\tPump\r\n"}});
+    std::string assign2 = PackRequest({std::string("G1\tHall\r\n"), std::string("G1\tP-1\r\n")}).substr(4);
+    send({std::string("SC_ASSIGN2"), TStreamItem{assign2}});
+    send({std::string("GROUPNAME"), std::string("G1"), std::string("新しい名前"), std::int32_t(0)});
+    send({std::string("MANUAL"), std::string("G1"), std::int32_t(1)});
+    std::string archive = temp.Read("docs/plant.kvsc2");
+    EXPECT_EQ(Entry(archive, "Basic.txt"), "BName|x\r\n");
+    EXPECT_EQ(Entry(archive, "CAL.TXT"), "45296|8\r\n");
+    EXPECT_EQ(Entry(archive, "SP20240105.TXT"), "G|G1\r\nT|1|08:00\r\n");
+    EXPECT_EQ(Entry(archive, "SCHEDULE.TXT"), "G|G1\r\n");
+    EXPECT_EQ(Entry(archive, "EQUIP.TXT"), "E\tPump\r\n");
+    EXPECT_EQ(Entry(archive, "SCHEGROUP.TXT"), "G1\tHall\r\n");
+    EXPECT_EQ(Entry(archive, "GROUP_POINT.TXT"), "G1\tP-1\r\n");
+    EXPECT_EQ(Entry(archive, "GROUPEX.TXT"), "G1\tx\t\t\t\t\t\t\t新しい名前\r\n");
+    std::optional<std::string> loaded = service.Handle(
+        ParseRequest(PackRequest({std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")})));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, archive);
+    // Only the file name counts: a path cannot reach past the folder.
+    temp.Write("outside.kvsc2", "secret");
+    EXPECT_FALSE(service.Handle(
+        ParseRequest(PackRequest({std::string("LOAD_FILE"), std::string(), std::string("../outside.kvsc2")}))));
+}
+
+TEST(SchedulerService, ProgramServesItsFolderOnTheGivenPort) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("docs"));
+    temp.Write("docs/A.KVSC2", "document");
+    std::string output;
+    EXPECT_EQ(RunProgram({KV_BIN_DIR "/KvSchedulerService", "--folder", temp.File("nowhere")}, &output), 2);
+    EXPECT_EQ(RunProgram({KV_BIN_DIR "/KvSchedulerService", "--port", "x"}, &output), 2);
+    // A client of its own: Python's socket sends the packet and reads the reply to the close.
+    temp.Write("client.py", "import socket, struct, sys, time\n"
+                            "for _ in range(50):\n"
+                            "    try:\n"
+                            "        s = socket.create_connection(('127.0.0.1', int(sys.argv[1])))\n"
+                            "        break\n"
+                            "    except OSError:\n"
+                            "        time.sleep(0.1)\n"
+                            "body = struct.pack('<i', 9) + b'LOAD_FILE' + struct.pack('<ii', 0, 7) + b'A.KVSC2'\n"
+                            "s.sendall(struct.pack('<i', len(body) + 4) + body)\n"
+                            "reply = b''\n"
+                            "while True:\n"
+                            "    data = s.recv(4096)\n"
+                            "    if not data:\n"
+                            "        break\n"
+                            "    reply += data\n"
+                            "open(sys.argv[2], 'wb').write(reply)\n");
+    int port = FreeLoopbackPort();
+    std::string run = "\"$0\" --folder \"$1\" --port \"$2\" & pid=$!; "
+                      "/usr/bin/python3 \"$1/../client.py\" \"$2\" \"$1/../reply\"; kill $pid; wait $pid";
+    ASSERT_EQ(
+        RunProgram({"/bin/sh", "-c", run, KV_BIN_DIR "/KvSchedulerService", temp.File("docs"), std::to_string(port)},
+                   &output),
+        0)
+        << output;
+    EXPECT_EQ(temp.Read("reply"), std::string("\x0C\0\0\0document", 12));
+    EXPECT_NE(output.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << output;
+    EXPECT_NE(output.find("kept requests/000001-LOAD_FILE.bin"), std::string::npos) << output;
+}

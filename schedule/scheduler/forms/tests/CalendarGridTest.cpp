@@ -1,0 +1,65 @@
+// The calendar grid: its months, selection and the kinds its menu assigns.
+#include "schedule/scheduler/forms/CalendarGrid.h"
+#include "platform/system/DateTime.h"
+#include "platform/ui/Snapshot.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(CalendarGrid, MonthsAndTheCellOfADate) {
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2020, 3, 18)));
+    EXPECT_EQ(grid->Col(), 3);
+    EXPECT_EQ(grid->Row(), 4);
+    EXPECT_EQ(grid->CellDate(3, 4), static_cast<int>(EncodeDate(2020, 3, 18)));
+    EXPECT_EQ(grid->CellDate(0, 0), -1);
+    EXPECT_EQ(grid->CellDate(0, 1), -1);
+    EXPECT_LE(grid->Rows().size(), 192u);
+    // A month starting on a Sunday (March 2020) has five week rows; the next block follows.
+    EXPECT_EQ(grid->Rows()[7].Kind, TKCalGrid::rkTitle);
+}
+
+TEST(CalendarGrid, MenuEntriesSetAndClearKinds) {
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2024, 1, 8)));
+    int monday = static_cast<int>(EncodeDate(2024, 1, 8));
+    grid->ApplyEntry(1); // 曜日基準 on the Monday holiday
+    EXPECT_EQ(grid->DayKindOf(monday), 1);
+    grid->ApplyEntry(0); // 標準に戻す
+    EXPECT_TRUE(grid->Days().Days().empty());
+    grid->SelectDate(static_cast<int>(EncodeDate(2024, 1, 7)));
+    grid->ApplyEntry(3); // 日曜日 on a Sunday
+    EXPECT_TRUE(grid->Days().Days().empty());
+    grid->BuildMonths(EncodeDate(2020, 1, 1));
+    grid->SelectDate(static_cast<int>(EncodeDate(2020, 1, 6)));
+    grid->ApplyEntry(11); // special day 2
+    EXPECT_EQ(grid->SaveSpecialDays(), "43836|9\r\n");
+    EXPECT_EQ(grid->MenuCaptions()[11], "特日2");
+}
+
+TEST(CalendarGrid, ReadOnlyGridsSelectSingleCellsAndOfferNoMenu) {
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2024, 5, 1)));
+    grid->ReadOnly = true;
+    EXPECT_EQ(grid->BuildMenu(), nullptr);
+    grid->ReadOnly = false;
+    EXPECT_NE(grid->BuildMenu(), nullptr);
+}
+
+TEST(CalendarGrid, PictureOfMarkedDays) {
+    TTempFolder temp;
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2024, 5, 1)));
+    std::string days = std::to_string(static_cast<int>(EncodeDate(2024, 5, 10))) + "|8\r\n";
+    std::string definitions = "工場停止日|停|0x0000FF\r\n";
+    grid->LoadSpecialDays(&days, &definitions);
+    grid->resize(245, 400);
+    std::string png = temp.File("calendar.png");
+    RenderWidgetToPng(grid.get(), png);
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), 245);
+    // The mark of May 10 (a Friday, row 2 + 1, column 5) is drawn in red at the right of its cell.
+    int red = 0;
+    for (int y = 3 * 20; y < 4 * 20; ++y)
+        for (int x = 5 * 35 + 18; x < 6 * 35; ++x)
+            red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
+    EXPECT_GT(red, 5);
+}

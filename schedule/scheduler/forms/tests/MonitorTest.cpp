@@ -1,0 +1,347 @@
+// The schedule monitor and the hosting form over an archive, with the scheduler service
+// stand-in receiving what the operator does.
+#include "outside/schedulerservice/SchedulerService.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/DateTime.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/StdCtrls.h"
+#include "schedule/scheduler/archive/SciZipFile.h"
+#include "schedule/scheduler/forms/AssignForms.h"
+#include "schedule/scheduler/forms/HostingForm.h"
+#include "schedule/scheduler/forms/MonitorForm.h"
+#include "schedule/scheduler/forms/ScheduleEditors.h"
+#include "schedule/scheduler/forms/TimeBarGrid.h"
+#include "testing/TempFolder.h"
+
+#include <QMenu>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+using namespace scheduler;
+
+namespace {
+
+std::string Le32(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>(v >> 24)};
+}
+
+std::string Archive(const std::string &basicExtra = {}) {
+    std::string basic = "BName|工場\r\nBTag3|1\r\nStateColor1|自動|0xFFFFFF|0x00A000\r\nStateColor2|手動|0xFFFFFF|"
+                        "0x0000FF\r\nStateColor3|運転|0xFFFFFF|0x00A000\r\nStateColor4|停止|0xFFFFFF|0x0000FF\r\n" +
+                        basicExtra;
+    return WriteArchive({{"Basic.txt", Utf8ToAnsi(basic)},
+                         {"SCHEDULE.TXT", "G|G1\r\nP0|\r\nW0\r\nT|0|07:00|18:00\r\nW1\r\nT|0|07:00|18:00\r\nW2\r\nT|0|"
+                                          "07:00|18:00\r\nW3\r\nT|0|07:00|18:00\r\nW4\r\nT|0|07:00|18:00\r\nW5\r\nT|0|"
+                                          "07:00|18:00\r\nW6\r\nT|0|07:00|18:00\r\nW7\r\nT|0|07:00|18:00\r\n"},
+                         {"GROUPEX.TXT", Utf8ToAnsi("G1\tx\t0\t2\t\t\t\t\t第一\r\nG2\tx\t\t\t\t\t\t\t第二\r\n"
+                                                    "G3\tx\t1\t0\t\t\t\t\t第三\r\n")}});
+}
+
+class Monitor : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        std::filesystem::create_directories(Temp.File("docs"));
+        Temp.Write("docs/PLANT.KVSC2", Archive());
+        ASSERT_TRUE(Service.Start("127.0.0.1", 0));
+        TRegistry registry(THive::HKCU);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Scheduler\\Client", true));
+        registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(Service.Port()));
+    }
+    void TearDown() override {
+        Service.Stop();
+        unsetenv("KORVANE_REGISTRY_DIR");
+    }
+    std::vector<std::string> Kept() {
+        std::vector<std::string> names, packets;
+        if (!std::filesystem::exists(Temp.File("docs/requests")))
+            return packets;
+        for (const auto &item : std::filesystem::directory_iterator(Temp.File("docs/requests")))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        for (const std::string &name : names)
+            packets.push_back(Temp.Read("docs/requests/" + name));
+        return packets;
+    }
+    void Load(TFromSche1 &form, const std::string &archive) {
+        form.ScheduleFileName = "PLANT.KVSC2";
+        form.TerminalName = "T1";
+        form.LoadSchedule(&archive);
+    }
+    TTempFolder Temp;
+    schedulerservice::TSchedulerService Service{Temp.File("docs")};
+};
+
+} // namespace
+
+TEST_F(Monitor, GroupStatesFromTheirExpressions) {
+    TFromSche1 form;
+    Load(form, Archive());
+    ASSERT_EQ(form.GroupStates.size(), 3u);
+    EXPECT_EQ(form.GroupStates[0].ManualState, 0);
+    EXPECT_EQ(form.GroupStates[0].RunState, 1);
+    EXPECT_EQ(form.GroupStates[1].ManualState, -1);
+    EXPECT_EQ(form.GroupStates[1].RunState, -1);
+    EXPECT_EQ(form.GroupStates[2].ManualState, 1);
+    ASSERT_EQ(form.DayRows.size(), 3u);
+    EXPECT_EQ(form.DayRows[0].Name, "G1");
+    ASSERT_TRUE(form.DayRows[0].Items);
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 420);
+
+    form.resize(1100, 400);
+    std::string png = Temp.File("monitor.png");
+    RenderWidgetToPng(&form, png);
+    QImage image(QString::fromStdString(png));
+    // The auto badge of G1 is green, the "---" badge of G2 red.
+    EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
+    EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
+}
+
+TEST_F(Monitor, DamagedDocumentLeavesTheShownSchedule) {
+    TFromSche1 form;
+    Load(form, Archive());
+    std::string damaged = Archive().substr(0, 60);
+    EXPECT_THROW(form.LoadSchedule(&damaged), EZipFileError);
+    EXPECT_EQ(form.GroupStates.size(), 3u);
+    EXPECT_EQ(form.ScheduleData->Basic.EdName, "工場");
+}
+
+TEST_F(Monitor, AdminLoginEnablesTheEditorsAndTheGroupMenuSendsCommands) {
+    TFromSche1 form;
+    Load(form, Archive("BPwd|12\r\n"));
+    form.resize(1100, 400);
+    EXPECT_EQ(form.ShowGroupMenu(200, 32 + 30, false), nullptr); // not logged in
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    EXPECT_FALSE(form.SpeedButton1->isChecked()); // wrong password
+    form.Edit1->SetText("12");
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    ASSERT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_TRUE(form.Button1->isEnabled());
+    EXPECT_TRUE(form.btnToday->isEnabled());
+    EXPECT_FALSE(form.btnD[0]->isEnabled()); // two individual days
+    EXPECT_FALSE(form.Button5->isEnabled()); // no assignment page
+
+    form.Grid->SetRow(1);
+    QMenu *menu = form.ShowGroupMenu(200, 32 + 30, false);
+    ASSERT_NE(menu, nullptr);
+    QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_EQ(actions[0]->text(), "G1");
+    QMenu *manual = actions[2]->menu();
+    ASSERT_NE(manual, nullptr);
+    EXPECT_FALSE(manual->actions()[0]->isEnabled()); // automatic: no manual start
+    form.Grid->SetRow(3);
+    menu = form.ShowGroupMenu(200, 32 + 150, false);
+    ASSERT_NE(menu, nullptr);
+    QAction *pattern3 = menu->actions()[2]->menu()->actions()[4];
+    ASSERT_TRUE(pattern3->isEnabled());
+    EXPECT_EQ(pattern3->text(), "パターン3");
+    pattern3->trigger();
+    form.ManAuto(0);
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0], Le32(4 + 10 + 6 + 15 + 6 + 4) + Le32(6) + "MANUAL" + Le32(2) + "T1" + Le32(11) + "PLANT.KVSC2" +
+                           Le32(2) + "G3" + Le32(4));
+    EXPECT_EQ(kept[1].substr(8, 7), "MANAUTO");
+    EXPECT_EQ(kept[1].substr(kept[1].size() - 10), Le32(2) + "G3" + Le32(0));
+
+    form.SpeedButton1->setChecked(false);
+    form.SpeedButton1Click();
+    EXPECT_FALSE(form.Button1->isEnabled());
+}
+
+TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
+    TFormSche10 host;
+    host.resize(1100, 500);
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.Monitor->TerminalName = "T1";
+    std::string archive = Archive();
+    host.AttachSchedule(&archive);
+    host.OpenDay(Date());
+    ASSERT_EQ(host.Page(), TFormSche10::pgDay);
+    ASSERT_EQ(host.DayForm->DayRows.size(), 3u);
+    host.DayForm->DayRows[1].Items = TScheList{{0, 3, 600, 0, {}}};
+    ASSERT_TRUE(host.Save());
+    EXPECT_EQ(host.Page(), TFormSche10::pgMonitor);
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string text = "G|G1\r\nT|0|07:00|18:00\r\nG|G2\r\nT|3|10:00\r\n";
+    int day = static_cast<int>(Date());
+    EXPECT_EQ(kept[0], Le32(4 + 12 + 6 + 15 + 4 + 4 + static_cast<int>(text.size())) + Le32(8) + "SCHEDULE" + Le32(2) +
+                           "T1" + Le32(11) + "PLANT.KVSC2" + Le32(day) + Le32(text.size()) + text);
+
+    std::string stored = Temp.Read("docs/PLANT.KVSC2");
+    host.AttachSchedule(&stored);
+    ASSERT_TRUE(host.Monitor->DayRows[1].Items);
+    EXPECT_EQ((*host.Monitor->DayRows[1].Items)[0].Kind, 3);
+
+    host.OpenMaster();
+    EXPECT_EQ(host.Page(), TFormSche10::pgMaster);
+    EXPECT_EQ(host.MasterForm->ListBox1->Items(), (std::vector<std::string>{"G1 - 第一", "G2 - 第二", "G3 - 第三"}));
+    ASSERT_TRUE(host.Save());
+    host.OpenCalendar();
+    EXPECT_TRUE(host.CalendarShown());
+    ASSERT_TRUE(host.Save());
+    kept = Kept();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[1].substr(8, 6), "MASTER");
+    EXPECT_EQ(kept[2].substr(8, 3), "CAL");
+    EXPECT_FALSE(host.CalendarShown());
+}
+
+TEST_F(Monitor, EquipmentAssignmentIsSavedAsTheEquipmentText) {
+    std::string archive = WriteArchive({{"GROUPEX.TXT", "G1\tx\ty\t\t\t\t\t\tHall\r\n"},
+                                        {"EQUIP.TXT", "E\tPump\tp\t\r\nA\tON\tstart\r\nE\tFan\tf\tG1\r\n"}});
+    Temp.Write("docs/PLANT.KVSC2", archive);
+    TFormSche10 host;
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.Monitor->TerminalName = "T1";
+    host.AttachSchedule(&archive);
+    ASSERT_TRUE(host.Monitor->OnAssign);
+    host.Monitor->OnAssign();
+    ASSERT_EQ(host.Page(), TFormSche10::pgAssign);
+    TFormAssign &assign = *host.AssignForm;
+    EXPECT_EQ(assign.SelectedGroup(), "G1");
+    ASSERT_EQ(assign.ELAssignView->topLevelItemCount(), 1);
+    assign.ELAssignView->topLevelItem(0)->setSelected(true);
+    assign.AssignSelected();
+    EXPECT_EQ(assign.ELEquipView->topLevelItemCount(), 2);
+    ASSERT_TRUE(host.Save());
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string text = "E\tPump\tp\tG1\r\nA\tON\tstart\r\nE\tFan\tf\tG1\r\n";
+    EXPECT_EQ(kept[0].substr(kept[0].size() - text.size()), text);
+    EXPECT_EQ(kept[0].substr(8, 9), "SC_ASSIGN");
+}
+
+TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
+    TDialogDriver::Clear();
+    std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
+                                        {"SCHEGROUP.TXT", "G1\tHall\tr\r\n"},
+                                        {"GROUP_POINT.TXT", "G1\tC1\r\n"}});
+    TFormSche10 host;
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.AttachSchedule(&archive);
+    host.OpenAssignment();
+    ASSERT_EQ(host.Page(), TFormSche10::pgAssignP);
+    EXPECT_EQ(host.AssignPForm->Table.Rows.size(), 1000u);
+    EXPECT_EQ(host.AssignPForm->MOStringGrid1->item(0, 5)->text(), "C1");
+    host.AssignPForm->MOStringGrid1->item(1, 1)->setText(" G1");
+    EXPECT_FALSE(host.Save()); // the same code twice
+    EXPECT_EQ(host.AssignPForm->MOStringGrid1->currentRow(), 1);
+    host.AssignPForm->MOStringGrid1->item(1, 1)->setText("G2");
+    TDialogDriver::AnswerMessage(IDOK);
+    ASSERT_TRUE(host.Save());
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    std::string stream = Le32(17) + "G1\tHall\tr\r\nG2\t\t\r\n" + Le32(7) + "G1\tC1\r\n";
+    EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
+}
+
+TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
+    setenv("KV_BA_RECORD", Temp.File("operations").c_str(), 1);
+    {
+        TRegistry registry(THive::HKCR);
+        ASSERT_TRUE(registry.OpenKey("\\CLSID\\{509FE03D-7242-48A7-B04A-03F96B1BBAF2}\\InprocServer32", true));
+        registry.WriteString("", KV_BA_VIEWER_TEST);
+    }
+    std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
+                                        {"SCHEGROUP.TXT", "G1\tHall\r\n"},
+                                        {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\tP-02\r\n"}});
+    TFromSche1 form;
+    Load(form, archive);
+    form.AnnouncePointControl();
+    unsetenv("KV_BA_RECORD");
+    EXPECT_EQ(Temp.Read("operations"), "(none)|INCONTROL|P-02;P-10\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;\n");
+    // Management-point mode shows no group menu.
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    form.resize(1100, 400);
+    form.Grid->SetRow(1);
+    EXPECT_EQ(form.ShowGroupMenu(200, 32 + 30, false), nullptr);
+}
+
+// Rows of the security table that are enabled ask the user-security library and log through it.
+TEST_F(Monitor, EnabledSecurityRowsAskTheLibraryAndLog) {
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    setenv("KV_GUARD_RECORD", Temp.File("guard").c_str(), 1);
+    TFromSche1 form;
+    Load(form, Archive("SecuManuExec|1|1|5|6|2|3|opuser|9\r\nSecuManuAuto|1|0|4|0|0|0||0\r\nBHint|説明\r\n"));
+    form.resize(1100, 400);
+    form.Grid->SetRow(3);
+    form.ManualStart(5);
+    form.ManAuto(0); // right 4: refused
+    unsetenv("KV_GUARD_RECORD");
+    // The library gets its texts in the ANSI code page.
+    EXPECT_EQ(AnsiToUtf8(Temp.Read("guard")), "check|5|6|2|1||0|3|切替ダイアログ|手動P4|opuser\n"
+                                              "log|83|opuser|9|user1|工場|G3|説明|手動P4|comment||\n"
+                                              "check|4|0|0|0||0|0|ダイアログなし|運転切替[自動]|\n");
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].substr(8, 6), "MANUAL");
+}
+
+TEST_F(Monitor, NotificationTagReloadsOncePerDelivery) {
+    TFromSche1 form;
+    Load(form, Archive("BTag1|[Notice]\r\n"));
+    ASSERT_EQ(form.TagNames(), (std::vector<std::string>{"Notice"}));
+    int reloads = 0;
+    form.OnReload = [&] { ++reloads; };
+    form.TagValuesChanged({{0, 1.0}, {0, 2.0}});
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(form.TagValue(0), 1e300); // nothing of that delivery was stored
+    EXPECT_EQ(form.TagValue(5), 1e203);
+}
+
+TEST_F(Monitor, OlderDocumentsAreShownWithoutAssignment) {
+    std::string document =
+        WriteArchive({{"Basic.txt", "BName|旧\r\n"},
+                      {"Group.txt", "G|A|first|0|1|||||\r\nG|B|second\r\n"},
+                      {"Schedule.txt", "G|A\r\nP0|\r\nW0\r\nT|1|08:00\r\nW1\r\nT|1|08:00\r\nW2\r\nT|1|"
+                                       "08:00\r\nW3\r\nT|1|08:00\r\nW4\r\nT|1|08:00\r\nW5\r\nT|1|"
+                                       "08:00\r\nW6\r\nT|1|08:00\r\nW7\r\nT|1|08:00\r\n"}});
+    TFormSche10 host;
+    host.Monitor->ArchiveMode = false;
+    host.AttachSchedule(&document);
+    EXPECT_FALSE(host.Monitor->OnAssign);
+    ASSERT_TRUE(host.Monitor->ScheduleTabs);
+    ASSERT_EQ(host.Monitor->DayRows.size(), 2u);
+    ASSERT_TRUE(host.Monitor->DayRows[0].Items);
+    EXPECT_EQ((*host.Monitor->DayRows[0].Items)[0].Kind, 1);
+    EXPECT_EQ(host.Monitor->GroupStates[0].ManualState, 0);
+    EXPECT_EQ(host.Monitor->GroupStates[0].RunState, 1);
+    EXPECT_EQ(host.Monitor->GroupStates[1].RunState, -1);
+}
+
+TEST_F(Monitor, TerminalNameAndRegeneratedDays) {
+    setenv("SESSIONNAME", "RDP-Tcp#3", 1);
+    EXPECT_EQ(TFromSche1().TerminalName, "RDP-Tcp#3");
+    setenv("SESSIONNAME", "Console", 1);
+    char host[1025] = {};
+    gethostname(host, sizeof host - 1);
+    EXPECT_EQ(TFromSche1().TerminalName, host);
+    unsetenv("SESSIONNAME");
+
+    TFormSche10 host10;
+    std::string archive = Archive();
+    host10.AttachSchedule(&archive);
+    host10.OpenDay(Date() + 1);
+    host10.DayForm->DayRows[0].Items->clear();
+    host10.DayForm->Button1Click(); // マスタースケジュールから反映
+    ASSERT_TRUE(host10.DayForm->DayRows[0].Items);
+    EXPECT_EQ(host10.DayForm->DayRows[0].Items->size(), 1u);
+    host10.CloseEditor();
+    EXPECT_EQ(host10.Page(), TFormSche10::pgMonitor);
+}

@@ -1,0 +1,107 @@
+// The time-bar grid: its time scale, spans made by dragging, the clipboard text, display
+// settings, and a picture of it.
+#include "schedule/scheduler/forms/TimeBarGrid.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/StdCtrls.h"
+#include "schedule/scheduler/forms/TimeDialogs.h"
+#include "schedule/scheduler/model/ColorText.h"
+#include "shared/services/widgets/SpinHexEdit.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace scheduler;
+
+namespace {
+
+TDaySchedule Day() {
+    return {{"G1", TScheList{{0, tkSpan, 420, 1080, {}}, {0, 2, 720, 0, {}}}}, {"G2", std::nullopt}};
+}
+
+} // namespace
+
+TEST(TimeBarGrid, TimeScale) {
+    TKGanttGrid grid(nullptr);
+    grid.resize(150 + 975 + 26, 300);
+    ASSERT_EQ(grid.CellRect(1, 0).width(), 975);
+    EXPECT_EQ(grid.TimeToX(390), 265);
+    int left = grid.CellRect(1, 0).left();
+    EXPECT_EQ(grid.XToTime(left + 5, false), 0);
+    EXPECT_EQ(grid.XToTime(left + 2000, true), 1440);
+    EXPECT_EQ(grid.XToTime(left + 2000, false), 1439);
+}
+
+TEST(TimeBarGrid, DraggingCreatesAnOrderedSpanRoundedToFiveMinutes) {
+    TDialogDriver::Clear();
+    TKGanttGrid grid(nullptr);
+    grid.resize(150 + 975 + 26, 300);
+    TDaySchedule day = Day();
+    grid.SetPatterns(&day);
+    int left = grid.CellRect(1, 0).left();
+    auto xOf = [&](int minutes) { return left + grid.TimeToX(minutes); };
+    int proposedStart = -1, proposedEnd = -1;
+    TDialogDriver::Expect<TDialogEdit2>([&](TDialogEdit2 &d) {
+        proposedStart = d.SpinEdit1->Value() * 60 + d.SpinEdit2->Value();
+        proposedEnd = d.SpinHexEdit1->Value() * 60 + d.SpinHexEdit2->Value();
+        d.Button1->click();
+    });
+    grid.CreateSpanFromDrag(2, xOf(8 * 60 + 58), xOf(7 * 60 + 2));
+    EXPECT_EQ(proposedStart, 420);
+    EXPECT_EQ(proposedEnd, 535);
+    ASSERT_TRUE(day[1].Items);
+    EXPECT_EQ(*day[1].Items, (TScheList{{2, tkSpan, 420, 535, {}}}));
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
+TEST(TimeBarGrid, ClipboardTextCopiedAndPasted) {
+    TKGanttGrid grid(nullptr);
+    TDaySchedule day = Day();
+    grid.SetPatterns(&day);
+    std::string text = grid.CopyText(1);
+    EXPECT_EQ(text, "KvSCHEDULER\r\nBAR\t07:00\t18:00\r\nPT2\t12:00\r\n");
+    grid.Paste(2, text + "junk\r\nCM:open\t06:05\r\nPT9\t01:00\r\nBAR\t01:00\r\n");
+    ASSERT_TRUE(day[1].Items);
+    EXPECT_EQ(*day[1].Items,
+              (TScheList{{2, tkSpan, 420, 1080, {}}, {2, 2, 720, 0, {}}, {2, tkCommand, 365, 0, "open"}}));
+}
+
+TEST(TimeBarGrid, DisplaySettingsAndTheirErrors) {
+    TKGanttGrid grid(nullptr);
+    std::string text =
+        "DispGBackColor|clWhite\r\nChartColor1|0x0000FF|0xC0C0FF|0x646464|0x000000\r\n"
+        "ChartColor3|0x1|0x2|0x3|0x4\r\nChartColor2|bad|0x2|0x3|0x4\r\nStateColor1|自動|0xFFFFFF|0x00FF00\r\n";
+    grid.LoadDisplaySettings(&text);
+    EXPECT_EQ(grid.DispGBackColor, 0xFFFFFF);
+    EXPECT_EQ(grid.ColorSets[0].Face, 0x0000FF);
+    EXPECT_FALSE(grid.ColorSets[1].Face); // set 3 came out of order, set 2 did not read
+    EXPECT_EQ(grid.StateEntries[0].Name, "自動");
+    std::string bad = "Disp1hLineColor|nonsense\r\n";
+    EXPECT_THROW(grid.LoadDisplaySettings(&bad), EColorError);
+    grid.LoadDisplaySettings(nullptr);
+    EXPECT_FALSE(grid.ColorSets[0].Face);
+    EXPECT_EQ(grid.StateEntries[0].Name, "");
+}
+
+TEST(TimeBarGrid, PictureOfADay) {
+    TTempFolder temp;
+    TKGanttGrid grid(nullptr);
+    grid.resize(1151, 152);
+    TDaySchedule day = Day();
+    (*day[0].Items).push_back({0, tkCommand, 1200, 0, "消灯"});
+    std::string settings = "DispGBackColor|0xE6E6E6\r\nDispGTitleColor|clBtnFace\r\nDisp1hLineColor|0x808080\r\n";
+    grid.LoadDisplaySettings(&settings);
+    grid.SetPatterns(&day, nullptr);
+    std::string png = temp.File("grid.png");
+    RenderWidgetToPng(&grid, png);
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), 1151);
+    int left = grid.CellRect(1, 1).left();
+    // The span's face between 07:00 and 18:00 of row 1, the background before it.
+    EXPECT_EQ(image.pixelColor(left + grid.TimeToX(600), 32 + 24).red(), 255);
+    EXPECT_EQ(image.pixelColor(left + grid.TimeToX(200), 32 + 24), QColor(0xE6, 0xE6, 0xE6));
+    ASSERT_EQ(grid.Hints().size(), 3u);
+    EXPECT_EQ(grid.Hints()[0].Text, "ON 07:00 OFF 18:00");
+    EXPECT_EQ(grid.Hints()[1].Text, "P2 12:00");
+    EXPECT_EQ(grid.Hints()[2].Text, "20:00 消灯");
+}

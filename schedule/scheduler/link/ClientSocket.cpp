@@ -1,0 +1,131 @@
+// Packing requests and carrying them over TCP or the web server.
+#include "schedule/scheduler/link/ClientSocket.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/DebugLog.h"
+#include "shared/remote/sql/TcpClient.h"
+#include "shared/services/net/InternetRequest.h"
+
+#include <cstring>
+
+namespace scheduler {
+
+namespace {
+
+void PutInt32(std::string &out, std::int32_t value) {
+    std::uint32_t v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void PutBytes(std::string &out, const std::string &bytes) {
+    PutInt32(out, static_cast<std::int32_t>(bytes.size()));
+    out += bytes;
+}
+
+} // namespace
+
+std::string PackRequest(const TRequestItems &items) {
+    std::string packet(4, '\0');
+    for (const TRequestItem &item : items) {
+        if (const auto *text = std::get_if<std::string>(&item)) {
+            PutBytes(packet, Utf8ToAnsi(*text));
+        } else if (const auto *number = std::get_if<std::int32_t>(&item)) {
+            PutInt32(packet, *number);
+        } else if (const auto *real = std::get_if<double>(&item)) {
+            char bytes[8];
+            std::memcpy(bytes, real, 8);
+            packet.append(bytes, 8);
+        } else {
+            PutBytes(packet, std::get<TStreamItem>(item).Bytes);
+        }
+    }
+    std::string length;
+    PutInt32(length, static_cast<std::int32_t>(packet.size()));
+    packet.replace(0, 4, length);
+    return packet;
+}
+
+void SplitServiceHost(const std::string &text, std::string &host, int &port) {
+    host = text;
+    port = SchedulerPort;
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string::npos || text.find(':') != colon)
+        return;
+    std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+        return;
+    int value = std::stoi(digits);
+    if (value < 1 || value > 65535)
+        return;
+    host = text.substr(0, colon);
+    port = value;
+}
+
+std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet) {
+    TTcpClient client;
+    client.RemoteHost = host;
+    client.RemotePort = port;
+    client.Connect();
+    if (!client.Connected())
+        throw ESchedulerLinkError("Can not connect to " + host);
+    client.SendBuf(packet.data(), packet.size());
+    if (!client.Connected())
+        return std::nullopt;
+    return client.RecvBuf();
+}
+
+std::optional<std::string> SendRequest(const std::string &host, int port, const TRequestItems &items,
+                                       bool replyWanted) {
+    std::optional<std::string> reply = TcpRequest(host, port, PackRequest(items));
+    if (!replyWanted)
+        return std::nullopt;
+    return reply;
+}
+
+std::string DefaultServiceHost() {
+    std::string host;
+    try {
+        TRegistry registry(THive::HKCU);
+        if (registry.OpenKeyReadOnly(SchedulerClientKey))
+            registry.TryReadString("DefaultHost", host);
+    } catch (const ERegistryError &) {
+        host.clear();
+    }
+    return host.empty() ? "localhost" : host;
+}
+
+std::optional<std::string> SchedulerRequest(const TRequestItems &items) {
+    std::string host;
+    int port = SchedulerPort;
+    SplitServiceHost(DefaultServiceHost(), host, port);
+    try {
+        std::optional<std::string> reply = SendRequest(host, port, items, true);
+        if (!reply)
+            return std::string();
+        return reply->substr(4);
+    } catch (const std::exception &e) {
+        DebugTrace(std::string("KvScheduler: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
+                    std::string *reply) {
+    std::string packet = PackRequest(items);
+    std::string payload;
+    DebugTrace("DEBUG2022 WebPost");
+    std::string host;
+    int port = 80;
+    // The address as posted, without any user part of the given one.
+    if (WebServerHostPort(address, site, host, port))
+        DebugTrace("DEBUG2022 WebPost GetDataFromInternet http://" + host + ":" + std::to_string(port) + "/" +
+                   SchedulerServiceName);
+    bool answered = HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address);
+    if (answered && reply)
+        *reply += payload;
+    return answered;
+}
+
+} // namespace scheduler

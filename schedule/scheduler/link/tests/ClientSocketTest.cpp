@@ -1,0 +1,161 @@
+// Requests of the scheduler control: their packets byte for byte, and their trip to the
+// scheduler service stand-in over TCP and through the web server's "KvSScheduler" relay.
+#include "schedule/scheduler/link/ClientSocket.h"
+#include "outside/schedulerservice/SchedulerService.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace scheduler;
+
+namespace {
+
+std::string Le32(std::uint32_t v) {
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+            static_cast<char>(v >> 24)};
+}
+
+class ServiceLink : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        std::filesystem::create_directories(Temp.File("docs"));
+        Temp.Write("docs/Plant.KVSC2", "PK\x03\x04 the document");
+        ASSERT_TRUE(Service.Start("127.0.0.1", 0));
+        SetDefaultHost("127.0.0.1:" + std::to_string(Service.Port()));
+    }
+    void TearDown() override {
+        Service.Stop();
+        unsetenv("KORVANE_REGISTRY_DIR");
+    }
+    void SetDefaultHost(const std::string &host) {
+        TRegistry registry(THive::HKCU);
+        ASSERT_TRUE(registry.OpenKey(SchedulerClientKey, true));
+        registry.WriteString("DefaultHost", host);
+    }
+    // The packets the service kept, in order.
+    std::vector<std::string> Kept() {
+        std::vector<std::string> names;
+        for (const auto &item : std::filesystem::directory_iterator(Temp.File("docs/requests")))
+            names.push_back(item.path().filename().string());
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> packets;
+        for (const std::string &name : names)
+            packets.push_back(Temp.Read("docs/requests/" + name));
+        return packets;
+    }
+    TTempFolder Temp;
+    schedulerservice::TSchedulerService Service{Temp.File("docs")};
+};
+
+} // namespace
+
+TEST(SchedulerPacket, ItemsEncodedByKind) {
+    std::string load = PackRequest({std::string("LOAD_FILE"), std::string(), std::string("A.KVSC2")});
+    EXPECT_EQ(load, Le32(32) + Le32(9) + "LOAD_FILE" + Le32(0) + Le32(7) + "A.KVSC2");
+    EXPECT_EQ(PackRequest({std::int32_t(4)}), Le32(8) + Le32(4));
+    EXPECT_EQ(PackRequest({TStreamItem{}}), Le32(8) + Le32(0));
+    double half = 0.5;
+    std::string bytes(reinterpret_cast<const char *>(&half), 8);
+    EXPECT_EQ(PackRequest({half}), Le32(12) + bytes);
+    // Texts travel as Shift_JIS.
+    EXPECT_EQ(PackRequest({std::string("表")}), Le32(10) + Le32(2) + "\x95\x5C");
+}
+
+TEST(SchedulerPacket, ServiceHostWithAndWithoutPort) {
+    struct {
+        const char *Text, *Host;
+        int Port;
+    } cases[] = {{"srv", "srv", 3779}, {"srv:4000", "srv", 4000}, {"srv:x", "srv:x", 3779}, {"::1", "::1", 3779}};
+    for (const auto &c : cases) {
+        std::string host;
+        int port = 0;
+        SplitServiceHost(c.Text, host, port);
+        EXPECT_EQ(host, c.Host) << c.Text;
+        EXPECT_EQ(port, c.Port) << c.Text;
+    }
+}
+
+TEST_F(ServiceLink, LoadFileAnswersTheDocumentAndOtherRequestsAreKept) {
+    std::optional<std::string> reply =
+        SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, std::string("PK\x03\x04 the document"));
+
+    TRequestItems manual = {std::string("MANUAL"), std::string("端末1"), std::string("PLANT.KVSC2"), std::string("G1"),
+                            std::int32_t(4)};
+    std::optional<std::string> none = SchedulerRequest(manual);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(*none, "");
+    std::string host;
+    int port = 0;
+    SplitServiceHost(DefaultServiceHost(), host, port);
+    EXPECT_FALSE(SendRequest(
+        host, port,
+        {std::string("MANAUTO"), std::string("T"), std::string("PLANT.KVSC2"), std::string("G1"), std::int32_t(1)},
+        false));
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0], Le32(36) + Le32(9) + "LOAD_FILE" + Le32(0) + Le32(11) + "PLANT.KVSC2");
+    std::string terminal = Utf8ToAnsi("端末1");
+    EXPECT_EQ(kept[1], Le32(4 + 10 + 4 + 5 + 15 + 6 + 4) + Le32(6) + "MANUAL" + Le32(5) + terminal + Le32(11) +
+                           "PLANT.KVSC2" + Le32(2) + "G1" + Le32(4));
+    EXPECT_EQ(kept[2].substr(8, 7), "MANAUTO");
+}
+
+TEST_F(ServiceLink, MissingDocumentsAndSilentServicesGiveAnEmptyReply) {
+    std::optional<std::string> reply =
+        SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("NONE.KVSC2")});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, "");
+    Service.CloseWithoutReply = true;
+    reply = SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, "");
+}
+
+TEST_F(ServiceLink, NoServiceGivesNoReplyAndTheErrorNamesTheHost) {
+    int port = FreeLoopbackPort();
+    SetDefaultHost("127.0.0.1:" + std::to_string(port));
+    EXPECT_FALSE(SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")}));
+    try {
+        SendRequest("127.0.0.1", port, {std::string("MANUAL")}, false);
+        FAIL() << "no error";
+    } catch (const ESchedulerLinkError &e) {
+        EXPECT_STREQ(e.what(), "Can not connect to 127.0.0.1");
+    }
+}
+
+TEST_F(ServiceLink, RequestsThroughTheWebServerRelay) {
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.SchedulerHost = "127.0.0.1:" + std::to_string(Service.Port());
+    std::shared_ptr<TWebServer> server = TWebServer::Create(config);
+    ASSERT_TRUE(server->Start());
+    std::string page = "http://127.0.0.1:" + std::to_string(server->Port()) + "/plant/schedule.htm";
+    TSiteLocation site = [page] { return page; };
+    std::string reply;
+    ASSERT_TRUE(
+        WebPostRequest(site, "", {std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")}, &reply));
+    EXPECT_EQ(reply, std::string("PK\x03\x04 the document"));
+    // The address of the service road, when given, wins over the page.
+    reply.clear();
+    EXPECT_TRUE(WebPostRequest({}, "http://user@127.0.0.1:" + std::to_string(server->Port()) + "/x",
+                               {std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")}, &reply));
+    EXPECT_EQ(reply, std::string("PK\x03\x04 the document"));
+    EXPECT_FALSE(WebPostRequest(site, "", {std::string("LOAD_FILE"), std::string(), std::string("none")}, &reply));
+    server->Stop();
+    // The relay hands the packet on unchanged (a request that gets no answer is sent again).
+    std::vector<std::string> kept = Kept();
+    ASSERT_GE(kept.size(), 3u);
+    EXPECT_EQ(kept[0], Le32(36) + Le32(9) + "LOAD_FILE" + Le32(0) + Le32(11) + "Plant.KVSC2");
+}

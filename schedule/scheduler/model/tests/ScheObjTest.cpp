@@ -1,0 +1,82 @@
+// Schedule objects read from their lines, and their numbered fields.
+#include "schedule/scheduler/model/ScheObj.h"
+
+#include <gtest/gtest.h>
+
+using namespace scheduler;
+
+TEST(ScheObj, GroupLineFillsTheGroupFields) {
+    std::string rest = "x";
+    auto object = TKScheObject::CreateFromLine("G|Group001|A|x|y||||", rest);
+    auto *group = dynamic_cast<TKGroup1 *>(object.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->Name, "Group001");
+    EXPECT_EQ(group->Content, "A");
+    EXPECT_EQ(group->ManualJudgement, "x");
+    EXPECT_EQ(group->OnJudgement, "y");
+    EXPECT_EQ(group->ManualWriteTarget, "");
+    EXPECT_EQ(group->AutoWriteExpression, "");
+    EXPECT_EQ(rest, "");
+    EXPECT_EQ(group->KindLetter(), "G");
+    EXPECT_EQ(group->FieldCount(), 8);
+}
+
+TEST(ScheObj, ActionEventWordsAndThePathBehindTheFields) {
+    std::string line = "P|a1|long|pump|P2";
+    for (int i = 4; i < 30; ++i)
+        line += "|" + std::to_string(i);
+    line += "|\\Folder\\Sub";
+    std::string rest;
+    auto object = TKScheObject::CreateFromLine(line, rest);
+    auto *action = dynamic_cast<TKAction1 *>(object.get());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->EventCode, 3);
+    std::string text;
+    action->GetField(3, text);
+    EXPECT_EQ(text, "P2");
+    EXPECT_EQ(action->WaitBeforeRun, 4);
+    EXPECT_EQ(action->PreCheck.Timeout, 9);
+    EXPECT_EQ(action->ZeroReset, 18);
+    EXPECT_EQ(action->GroupName, "29");
+    EXPECT_EQ(rest, "\\Folder\\Sub");
+
+    action->SetField(3, "XX");
+    EXPECT_EQ(action->EventCode, 0);
+    action->GetField(3, text);
+    EXPECT_EQ(text, "OFF");
+    action->SetField(3, "T8");
+    EXPECT_EQ(action->EventCode, 15);
+}
+
+TEST(ScheObj, FolderLinesAndRefusedLines) {
+    std::string rest = "old";
+    auto folder = TKScheObject::CreateFromLine("F|F1|folder", rest);
+    ASSERT_NE(dynamic_cast<TKFolder1 *>(folder.get()), nullptr);
+    EXPECT_EQ(folder->Name, "F1");
+    EXPECT_EQ(rest, "");
+    EXPECT_EQ(TKScheObject::CreateFromLine("X|a|b", rest), nullptr);
+    EXPECT_EQ(TKScheObject::CreateFromLine("", rest), nullptr);
+}
+
+TEST(ScheObj, BooleanAndIntegerFieldTexts) {
+    TKAction1 action;
+    struct {
+        const char *Text;
+        bool Value;
+    } flags[] = {{"true", true}, {"TRUE", true}, {"1", true}, {"yes", false}, {"0", false}};
+    for (const auto &f : flags) {
+        action.SetField(15, f.Text);
+        EXPECT_EQ(action.DoWrite, f.Value) << f.Text;
+        std::string text;
+        action.GetField(15, text);
+        EXPECT_EQ(text, f.Value ? "True" : "False");
+    }
+    action.SetField(18, "12x");
+    EXPECT_EQ(action.ZeroReset, 12);
+    action.SetField(18, "");
+    EXPECT_EQ(action.ZeroReset, 0);
+    std::string text = "unchanged";
+    action.GetField(30, text);
+    action.SetField(-1, "x");
+    EXPECT_EQ(text, "unchanged");
+}
