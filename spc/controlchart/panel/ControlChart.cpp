@@ -5,6 +5,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/ExtCtrls.h"
+#include "shared/remote/sound/KWavePlayer.h"
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
 #include <QResizeEvent>
@@ -46,14 +47,33 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     for (TTimer *t : {&FTimer, &RefTimer, &DBSavePeriodTimer})
         t->SetEnabled(false);
     DBSavePeriodTimer.SetInterval(10800000);
+    FTimer.OnTimer = [this] { FOnTimer(); };
+    FTimer.SetInterval(5000);
+    FRData.fill(KMissingFill);
+    FKvTagIDs.fill(-1);
     FBitmap.SetSize(800, 600);
 }
 
-TControlChart::~TControlChart() = default;
+TControlChart::~TControlChart() {
+    FTimer.SetEnabled(false);
+    if (FbConnectKv) {
+        RemoveSubscription();
+        CloseKorCoreApi();
+    }
+}
 
 void TControlChart::Init() {
+    if (FbConnectKv)
+        ConnectKorvane(false);
     FVerNo = KParamVersion;
     FChartData.Clear();
+    FbDB.reset();
+    FbDataChanged = false;
+    m_rule1 = m_rule2 = 0;
+    m_id1 = m_id2 = 0;
+    m_Lot.clear();
+    FxSoundrule_id = FxSoundDelay = FrsSoundrule_id = FrsSoundDelay = 0;
+    FSound.reset();
     FEventData.clear();
     FEventColorList.clear();
     FbToolbarVisible = true;
@@ -78,7 +98,13 @@ void TControlChart::Init() {
     mAlEvDB = {};
     FKvStati = {};
     FKvStatiVal.fill(KMissingFill);
-    FDInterval = 0;
+    FDInterval = 5;
+    FTimer.SetInterval(FDInterval * 1000);
+    FSyncID = -1;
+    FKvTagIDs.fill(-1);
+    FRData.fill(KMissingFill);
+    FTextData.fill({});
+    FLotData.clear();
     FbConnectKv = false;
     FKvTags = {};
     Fsdtagidx = 0;
@@ -121,9 +147,19 @@ void TControlChart::Init() {
         {"12時間", 43200}, {"1日", 86400}, {"10日", 864000}, {"", 0},         {"", 0}};
     for (int i = 1; i <= KTimeScaleCount; ++i)
         FSCType[i] = scales[i - 1];
+    static const char *const ruleTexts[8] = {"１点が領域Ａを超えている",
+                                             "９点が中心線に対して同じ側にある",
+                                             "６点が増加、または減少している",
+                                             "１４点が交互に増減している",
+                                             "連続する３点中、２点が領域Ａまたはそれを超えた領域にある",
+                                             "連続する５点中、４点が領域Ｂまたはそれを超えた領域にある",
+                                             "連続する１５点が領域Ｃにある",
+                                             "連続する８点が領域Ｃを超えた領域にある"};
     FRule = {};
+    for (int n = 1; n <= KRuleCount; ++n)
+        FRule[n].Ena = "1";
     for (int n = 1; n <= 8; ++n)
-        FRule[n] = {n, "1", "FF", "", "Rule" + std::to_string(n)};
+        FRule[n] = {n, "1", "FF", ruleTexts[n - 1], "Rule" + std::to_string(n)};
     FTimeWidth = FSCType[FScale.PT].STime;
     FMaxTime = Now();
     FXGrapValHight = FScale.XS;
@@ -238,111 +274,6 @@ void TControlChart::SPCsize() {
     PaintBox1->Invalidate();
 }
 
-void TControlChart::AddDataRuleCheck(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
-    std::vector<std::string> cells = SplitDelimitedLine(Data);
-    TDataRec &r = FChartData.AddRec();
-    r = TDataRec{};
-    r.pTime = dt;
-    for (int j = 1; j <= KMaxSamples; ++j)
-        r.rDat[j] = KMissingFill;
-    int n = 0;
-    for (const std::string &cell : cells) {
-        double v;
-        if (n < KMaxSamples && TryNumber(cell, v))
-            r.rDat[++n] = v;
-    }
-    r.nCount = n;
-    r.Visible = n > 0;
-    FMaxRow = std::max(FMaxRow, n);
-    SPCDataCalc();
-    const TDataRec &last = FChartData.Items(FChartData.Count() - 1);
-    rule1 = last.Xrule;
-    if (FVisibleGrap == KGrapS)
-        rule2 = last.Srule;
-    else if (FVisibleGrap == KGrapR)
-        rule2 = last.Rrule;
-}
-
-void TControlChart::AddData(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
-    if (!FLotType)
-        FMaxTime = dt;
-    AddDataRuleCheck(dt, Data, rule1, rule2);
-}
-
-void TControlChart::ClearData() {
-    FChartData.Clear();
-    FMaxRow = 1;
-    SPCDataCalc();
-    FStyle();
-}
-
-void TControlChart::LoadCSV(const std::string &path) {
-    std::string text;
-    if (!TryReadTextFile(path, text)) {
-        KvMessageBox("ファイルが開けません\r\n" + path, "エラーメッセージ", MB_OK | MB_ICONERROR);
-        return;
-    }
-    std::istringstream in(text);
-    FChartData.Clear();
-    FCSVLotList.clear();
-    FMaxRow = 1;
-    std::string line;
-    bool first = true;
-    int st = std::max(FCSVForm.DataStCol, 1), fi = std::max(FCSVForm.DataFiCol, st);
-    while (std::getline(in, line)) {
-        if (first && FCSVForm.titolCheck) {
-            first = false;
-            continue;
-        }
-        first = false;
-        std::vector<std::string> cells = SplitCsvDataLine(line);
-        if (cells.empty())
-            continue;
-        std::string values;
-        for (int k = st; k <= fi && k < static_cast<int>(cells.size()); ++k)
-            values += cells[static_cast<size_t>(k)] + ",";
-        TDateTime dt = 0;
-        if (!FLotType && !TryTextToDateTime(cells[0], dt))
-            continue;
-        int32_t r1 = 0, r2 = 0;
-        AddDataRuleCheck(dt, values, r1, r2);
-        if (FLotType) {
-            FChartData.Items(FChartData.Count() - 1).mLot = cells[0];
-            FCSVLotList.push_back(cells[0]);
-        } else {
-            FMaxTime = std::max(FMaxTime, dt);
-        }
-    }
-    SPCDataCalc();
-    FStyle();
-}
-
-void TControlChart::DBConnect() {
-    std::string dsn = FDBP.DataSource, user = FDBP.Name, pwd = FDBP.Pass;
-    if (!DBParams || !DBParams(dsn, user, pwd))
-        return;
-    FDBP.DataSource = dsn;
-    FDBP.Name = user;
-    FDBP.Pass = pwd;
-    LoadDB();
-}
-
-void TControlChart::LoadDB() {
-    if (FDBP.DataSource.empty() && !FbInWeb) {
-        KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
-        return;
-    }
-    // The data query loader comes with the data-source settings; until then a chart with a
-    // database source draws what it holds.
-    SPCDataCalc();
-}
-
-void TControlChart::SQLSet(const std::string &sql) {
-    FDBP.sql = sql;
-    LoadDB();
-    FStyle();
-}
-
 bool TControlChart::CheckAlarmVisible() {
     RebuildWindow();
     return FbAlarmVisible;
@@ -355,21 +286,10 @@ bool TControlChart::ChangeAlarmVisible(bool visible) {
 }
 
 void TControlChart::RebuildWindow() {
-    SPCDataCalc();
-}
-
-// The live connection needs the core API binding, which this build of the chart does not carry.
-bool TControlChart::InitKorCoreApi() {
-    return false;
-}
-
-bool TControlChart::ConnectKorvane(bool) {
-    FbConnectKv = false;
-    return false;
-}
-
-bool TControlChart::SubscribeTags() {
-    return false;
+    if (FbDB)
+        XRangeChange();
+    else
+        SPCDataCalc();
 }
 
 void TControlChart::SetRefTimer() {
@@ -385,13 +305,13 @@ void TControlChart::VisibleButtonList(bool visible) {
 void TControlChart::GraphNum(int Num) {
     FButtonNo = Num;
     FVisibleGrap = Num == KButtonXbarS || Num == KButtonS ? KGrapS : Num == KButtonHistogram ? KGrapHisto : KGrapR;
-    SPCDataCalc();
+    RebuildWindow();
     FStyle();
 }
 
 void TControlChart::DateTimeSet(TDateTime dt, bool Flg) {
     FMaxTime = Flg ? dt : dt + FTimeWidth / 86400.0;
-    SPCDataCalc();
+    RebuildWindow();
     FStyle();
 }
 
@@ -415,6 +335,6 @@ void TControlChart::TimeScaleChange(const std::string &Scales) {
     }
     FScale.PT = 1;
     FTimeWidth = FSCType[1].STime;
-    SPCDataCalc();
+    RebuildWindow();
     FStyle();
 }
