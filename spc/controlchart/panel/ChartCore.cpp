@@ -201,11 +201,13 @@ void TControlChart::AddData(TDateTime dt, const std::string &Data, int32_t &rule
         WriteTagValue(mAlarmOutPut.xAlarmTagID, rule1, FKvUID, FKvPWD);
         WriteTagValue(mAlarmOutPut.rsAlarmTagID, rule2, FKvUID, FKvPWD);
     }
-    AlarmSound(rule1, rule2);
+    // The repeats count this subgroup, so that a sound with delay d sounds from the (d+1)-th
+    // subgroup in a row breaking its rule.
     FxSoundDelay = rule1 > 0 && rule1 == FxSoundrule_id ? FxSoundDelay + 1 : 0;
     FrsSoundDelay = rule2 > 0 && rule2 == FrsSoundrule_id ? FrsSoundDelay + 1 : 0;
     FxSoundrule_id = rule1;
     FrsSoundrule_id = rule2;
+    AlarmSound(rule1, rule2);
     AlarmLog(rule1, rule2);
 }
 

@@ -253,8 +253,8 @@ void TControlChart::ReadParam(const std::string &path, const std::string &shown)
     try {
         pf->Load(path);
     } catch (const std::exception &error) {
-        KvMessageBox(DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what()), "エラーメッセージ",
-                     MB_OK | MB_ICONERROR);
+        KvMessageBox(DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what()),
+                     "エラーメッセージ", MB_OK | MB_ICONERROR);
         return;
     }
     FEventColorList.clear();

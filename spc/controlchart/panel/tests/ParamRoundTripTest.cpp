@@ -240,8 +240,8 @@ TEST_F(ParamDoc, FailuresReportAndResetTheChart) {
         const bool unread = k.Messages[0] != "Error ReadParam";
         for (size_t i = 0; i < seen.size(); ++i) {
             if (unread) {
-                EXPECT_EQ(seen[i].Text.find("File \"" + bad + "\" is not a control chart settings document: " +
-                                            k.Messages[i]),
+                EXPECT_EQ(seen[i].Text.find("File \"" + bad +
+                                            "\" is not a control chart settings document: " + k.Messages[i]),
                           0u)
                     << seen[i].Text;
                 EXPECT_EQ(seen[i].Text.find("見つかりません"), std::string::npos) << seen[i].Text;
