@@ -14,6 +14,7 @@
 #include "shared/services/db/SqlStatement.h"
 #include "shared/services/net/InternetRequest.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -21,6 +22,17 @@ namespace {
 constexpr const char *KNotFound = "指定したファイルは見つかりませんでした";
 // A file whose keys fail this many times in a row is no data file.
 constexpr int KKeyFailures = 5;
+
+// A key of a query row: a date-time text, or a day number (the remote SQLite server keeps
+// times as numbers), taken to the second as the ODBC road reads timestamps.
+bool TryKeyTime(const std::string &text, TDateTime &t) {
+    if (TryTextToDateTime(text, t))
+        return true;
+    if (!TryTextToFloat(text, t))
+        return false;
+    t = std::round(t * 86400) / 86400;
+    return true;
+}
 
 double CellValue(const std::string &text) {
     double v = 0;
@@ -69,7 +81,8 @@ void TControlChart::LoadCSV(const std::string &pathIn) {
     }
     FCSVConnect = true;
     FDBConnect = false;
-    ConnectKorvane(false);
+    if (FbConnectKv)
+        ConnectKorvane(false);
     FCSVFileName = pathIn;
     const TCSVFormat &f = FCSVForm;
     const int n = f.DataFiCol - f.DataStCol + 1;
@@ -171,7 +184,8 @@ std::unique_ptr<TAbstractSQL> TControlChart::OpenDataConnection() {
 void TControlChart::LoadDB() {
     FDBConnect = true;
     FCSVConnect = false;
-    ConnectKorvane(false);
+    if (FbConnectKv)
+        ConnectKorvane(false);
     if (FDBP.sql.empty())
         return;
     const size_t end = FDBP.sql.find("---");
@@ -214,7 +228,7 @@ void TControlChart::LoadDB() {
     for (int fetch = db->FetchNext(); fetch == 0 || fetch == 1; fetch = db->FetchNext()) {
         TDateTime t = 0;
         const std::string key = db->FieldString(0);
-        if (!FLotType && !TryTextToDateTime(key, t)) {
+        if (!FLotType && !TryKeyTime(key, t)) {
             KvMessageBox("'" + key + "' is not a valid date and time", "Error", MB_OK | MB_ICONERROR);
             break;
         }

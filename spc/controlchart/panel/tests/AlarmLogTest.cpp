@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         ClearRecordedMessages();
         Source.Shell(KAlarmTableDDL);
-        DB.DSN = "KvSpcData";
+        DB.DSN = Source.Dsn();
     }
     std::string Ids() { return Source.Shell("select ID from KP_Alarm_Log order by ID;"); }
     TTempFolder Temp;

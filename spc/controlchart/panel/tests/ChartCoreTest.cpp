@@ -167,7 +167,7 @@ TEST_F(ChartCore, ASoundWithADelaySoundsFromTheNextRepeatOnAndPlaysItsCount) {
 TEST_F(ChartCore, AContinuingAlarmKeepsOneLogRowAndClosesItWhenItEnds) {
     TSqliteDataSource source(Temp);
     source.Shell(KAlarmTableDDL);
-    Chart.mAlEvDB.DSN = "KvSpcData";
+    Chart.mAlEvDB.DSN = source.Dsn();
     Chart.FScale.Titol = "Boiler";
     Rules(1, 0);
     for (int m = 0; m < 3; ++m)

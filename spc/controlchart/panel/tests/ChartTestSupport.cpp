@@ -10,7 +10,9 @@ TDateTime At2031(int hour, int minute, int second) {
 }
 
 TSqliteDataSource::TSqliteDataSource(TTempFolder &folder) : FFile(folder.File("spc.db")) {
-    folder.Write("odbc.ini", "[KvSpcData]\nDriver=SQLite3\nDatabase=" + FFile + "\n");
+    static int serial = 0;
+    FDsn = "KvSpcData" + std::to_string(++serial);
+    folder.Write("odbc.ini", "[" + FDsn + "]\nDriver=SQLite3\nDatabase=" + FFile + "\n");
     setenv("ODBCINI", folder.File("odbc.ini").c_str(), 1);
     setenv("KORVANE_REGISTRY_DIR", folder.File("registry").c_str(), 1);
 }

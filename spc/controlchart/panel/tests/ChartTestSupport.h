@@ -11,18 +11,21 @@
 // A time in 2031 (the examples' year): 2031/01/05 hh:mm:ss.
 TDateTime At2031(int hour, int minute, int second = 0);
 
-// A temporary SQLite database reachable as the ODBC data source "KvSpcData"; KORVANE_REGISTRY_DIR
-// and ODBCINI point into the folder while it lives.
+// A temporary SQLite database reachable as an ODBC data source of its own name (the driver
+// manager keeps what it read of a data source for the process); KORVANE_REGISTRY_DIR and ODBCINI
+// point into the folder while it lives.
 class TSqliteDataSource {
 public:
     explicit TSqliteDataSource(TTempFolder &folder);
     ~TSqliteDataSource();
     const std::string &File() const { return FFile; }
+    const std::string &Dsn() const { return FDsn; }
     // Runs statements in the sqlite3 shell and answers what it printed ("|" between columns).
     std::string Shell(const std::string &sql) const;
 
 private:
     std::string FFile;
+    std::string FDsn;
 };
 
 // The subgroup values of the plotted list, one vector per subgroup.
