@@ -215,7 +215,7 @@ bool TControlChart::WriteTagValue(int32_t id, double value, int32_t uid, const s
     if (id < 0 || !KorCoreApiD::KvWrite)
         return false;
     const std::string password = Utf8ToAnsi(pwd);
-    return KorCoreApiD::KvWrite(uid, password.c_str(), 1, 1, 8, &id, &value) != 0;
+    return KorCoreApiD::KvWrite(uid, password.c_str(), 1, 1, 8, &id, &value) == 0;
 }
 
 void TControlChart::AlarmSound(int32_t rule1, int32_t rule2) {

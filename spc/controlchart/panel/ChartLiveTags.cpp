@@ -168,12 +168,16 @@ void TControlChart::OnTagValues(void *context, int32_t, int32_t count, const voi
             chart->FTextData[slot] = value;
         }
     }
+    // The step runs on the form's thread, after the arrival is marked.
     QMetaObject::invokeMethod(
         chart,
         [chart] {
+            {
+                std::lock_guard lock(chart->FTagLock);
+                chart->FKvValChange = true;
+            }
             if (!chart->FTimer.Enabled())
                 chart->FOnTimer();
-            chart->FKvValChange = true;
         },
         Qt::QueuedConnection);
 }
