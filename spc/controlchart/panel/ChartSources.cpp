@@ -13,6 +13,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 #include "shared/services/net/InternetRequest.h"
+#include "spc/controlchart/calc/SpcCsvRows.h"
 
 #include <cmath>
 #include <filesystem>
@@ -20,13 +21,10 @@
 namespace {
 
 constexpr const char *KNotFound = "指定したファイルは見つかりませんでした";
-// A file whose keys fail this many times in a row is no data file.
-constexpr int KKeyFailures = 5;
-
 // A key of a query row: a date-time text, or a day number (the remote SQLite server keeps
 // times as numbers), taken to the second as the ODBC road reads timestamps.
 bool TryKeyTime(const std::string &text, TDateTime &t) {
-    if (TryTextToDateTime(text, t))
+    if (TryCsvDateTime(text, t))
         return true;
     if (!TryTextToFloat(text, t))
         return false;
@@ -84,67 +82,17 @@ void TControlChart::LoadCSV(const std::string &pathIn) {
     if (FbConnectKv)
         ConnectKorvane(false);
     FCSVFileName = pathIn;
-    const TCSVFormat &f = FCSVForm;
-    const int n = f.DataFiCol - f.DataStCol + 1;
+    const int n = FCSVForm.DataFiCol - FCSVForm.DataStCol + 1;
     if (FaccCnt >= n)
         FaccCnt = std::max(n - 1, 0);
-    TSpcRowTable table(FLotType, std::max(n - FaccCnt, 0), FaccCnt);
-    bool unsorted = false, first = true;
-    TDateTime latest = 0;
-    int failures = 0;
-    size_t start = 0;
-    while (start < text.size() && failures < KKeyFailures) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (first && f.titolCheck) {
-            first = false;
-            continue;
-        }
-        first = false;
-        std::vector<std::string> cells;
-        SplitText(line, cells, ',');
-        if (f.KeyCheck && (f.KeyCol < 0 || f.KeyCol >= static_cast<int>(cells.size()) ||
-                           cells[static_cast<size_t>(f.KeyCol)] != f.Key))
-            continue;
-        TSpcRow row;
-        if (FLotType) {
-            row.Lot = cells[0];
-        } else {
-            std::string when = cells[0];
-            if (f.DateCheck && cells.size() > 1)
-                when += " " + cells[1];
-            if (!TryTextToDateTime(when, row.PTime)) {
-                ++failures;
-                continue;
-            }
-        }
-        failures = 0;
-        TSpcRow &stored = table.Append(KMissingValue);
-        if (FLotType) {
-            table.SetLot(stored, row.Lot);
-            FCSVLotList.push_back(stored.Lot);
-        } else {
-            stored.PTime = row.PTime;
-            if (stored.PTime <= latest && table.Count() > 1)
-                unsorted = true;
-            latest = std::max(latest, stored.PTime);
-            FMaxTime = latest;
-        }
-        for (int c = 0; c < n; ++c) {
-            const size_t at = static_cast<size_t>(f.DataStCol + c);
-            if (at >= cells.size())
-                break;
-            if (c < n - FaccCnt)
-                stored.Dat[static_cast<size_t>(c)] = CellValue(cells[at]);
-            else
-                table.SetAcc(stored, c - (n - FaccCnt), cells[at]);
-        }
-    }
-    if (unsorted)
-        table.SortByTime();
+    const TSpcCsvLayout layout{FLotType,           FCSVForm.titolCheck, FCSVForm.DateCheck,
+                               FCSVForm.KeyCheck,  FCSVForm.KeyCol,     FCSVForm.Key,
+                               FCSVForm.DataStCol, FCSVForm.DataFiCol,  FaccCnt};
+    TSpcCsvRows rows = ReadSpcCsvRows(text, layout);
+    FCSVLotList = std::move(rows.Lots);
+    if (!FLotType && rows.Table.Count() > 0)
+        FMaxTime = rows.Latest;
+    const TSpcRowTable &table = rows.Table;
     VozoFeeder(table);
     XRangeChange();
     FStyle();
