@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace {
 
 using TGroups = std::vector<std::vector<double>>;
@@ -145,4 +147,45 @@ TEST_F(ChartSources, QueryFailures) {
     Chart.FDBP.sql = "select PTIME, A from T";
     EXPECT_THROW(Chart.LoadDB(), std::runtime_error);
     EXPECT_EQ(Chart.FChartData.Count(), 0);
+}
+
+TEST_F(ChartSources, LimitsAndCapabilityAgreeWithAnIndependentComputation) {
+    // 25 subgroups of five around 10, a pseudo-random spread of +-0.5.
+    std::string csv = "PTIME,x1,x2,x3,x4,x5\n";
+    uint32_t seed = 12345;
+    for (int g = 0; g < 25; ++g) {
+        csv += DateTimeToText(At2031(9, 35 + g));
+        for (int k = 0; k < 5; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            csv += "," + std::to_string(10.0 + ((seed >> 8) % 1000) / 1000.0 - 0.5 + (g % 7) * 0.03);
+        }
+        csv += "\n";
+    }
+    Temp.Write("cap.csv", csv);
+    Chart.FCSVForm.titolCheck = true;
+    Chart.FCSVForm.DataStCol = 1;
+    Chart.FCSVForm.DataFiCol = 5;
+    Chart.LoadCSV(Temp.File("cap.csv"));
+    ASSERT_EQ(Chart.FChartData.Count(), 25);
+
+    std::string out;
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", KV_PANEL_TEST_DATA "/xbar_r_limits.py", Temp.File("cap.csv"), "11", "9"}, &out),
+        0)
+        << out;
+    std::istringstream in(out);
+    double xbb, ucl, lcl, rbar, rucl, rlcl, within, total, cp, cpk;
+    ASSERT_TRUE(in >> xbb >> ucl >> lcl >> rbar >> rucl >> rlcl >> within >> total >> cp >> cpk) << out;
+    EXPECT_NEAR(Chart.FXAvl, xbb, 1e-9);
+    EXPECT_NEAR(Chart.FXUCL, ucl, 1e-9);
+    EXPECT_NEAR(Chart.FXLCL, lcl, 1e-9);
+    EXPECT_NEAR(Chart.FRAvl, rbar, 1e-9);
+    EXPECT_NEAR(Chart.FRUCL, rucl, 1e-9);
+    EXPECT_NEAR(Chart.FRLCL, rlcl, 1e-9);
+    double sigma = 0, chartCp = 0, chartCpk = 0;
+    Chart.GetCalcSigma(sigma);
+    EXPECT_NEAR(sigma, total, 1e-9);
+    TControlChart::CpCpkFunc(11, 9, sigma, 6, Chart.FXAvl, chartCp, chartCpk);
+    EXPECT_NEAR(chartCp, cp, 1e-9);
+    EXPECT_NEAR(chartCpk, cpk, 1e-9);
 }
