@@ -62,6 +62,7 @@ void TControlChart::Capture(TPFormat &pf) {
     pf.SetText("Titol", FScale.Titol);
     pf.SetText("Uni", FScale.Uni);
     pf.TableNames = FList1;
+    pf.MaxRow = FMaxRow;
     pf.DataNames = FDataName;
     pf.DateNames = FSCType;
     int cnt = std::clamp(FHGP.StCnt, 0, KHistoSectionMax);
