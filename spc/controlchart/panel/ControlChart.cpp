@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr int KHeaderRoom = 80; // title and deviation header above the X chart
-constexpr int KLeftRoom = 80;
-constexpr int KRightRoom = 110; // line labels
-constexpr int KGap = 50;        // axis labels between the charts
-
 bool TryNumber(const std::string &text, double &v) {
     size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
     if (b == std::string::npos)
@@ -218,60 +213,106 @@ void TControlChart::SPCpaint(const TRect &r, const std::string &name) {
     c.Font.Color = clBlack;
     c.Font.Style = fsBold;
     c.Font.Height = -16;
-    c.TextOut(std::max(4, r.Left - KLeftRoom + 4), r.Top - 20, name); // left of the header texts
+    const int th = c.TextHeight("X");
+    c.TextOut(th + FormLeft, r.Top - 2 * th, name);
     c.Font.Style = 0;
     c.Font.Height = -13;
 }
 
 void TControlChart::SPCsize() {
     DrowScaleSetSaveCheck();
-    double span = FTimeWidth / 86400.0;
-    if (!FLotType) {
-        FTimeWidth = FSCType[std::clamp(FScale.PT, 1, KTimeScaleCount)].STime;
-        span = FTimeWidth / 86400.0;
+    if (!FLotType && FScale.PT >= 1 && FScale.PT <= KTimeScaleCount) {
+        FTimeWidth = FSCType[FScale.PT].STime;
+        const double span = FTimeWidth / 86400.0;
         FHistoStrTime = FMaxTime - span * (1 - FHistoStrPos);
         FHistoFinTime = FMaxTime - span * (1 - FHistoFinPos);
     }
     TCanvas &c = FBitmap.Canvas();
     c.Brush = TBrush{FormColor, bsSolid};
     c.FillRect({0, 0, FBitmap.Width(), FBitmap.Height()});
-    int w = FBitmap.Width(), h = FBitmap.Height();
-    bool hasData = FChartData.VisibleCount() > 0;
+    const int W = FBitmap.Width(), H = FBitmap.Height();
+    const bool hasData = FChartData.VisibleCount() > 0;
+    const bool title = !FScale.Titol.empty();
     if (FVisibleGrap == KGrapS || FVisibleGrap == KGrapR) {
-        int right = w - KRightRoom;
-        int chartRight = FHistob ? right - (right - KLeftRoom) * 35 / 100 : right;
-        int usable = h - KHeaderRoom - 2 * KGap;
-        int xBottom = KHeaderRoom + usable * 6 / 10;
-        FXRect = {KLeftRoom, KHeaderRoom, chartRight, xBottom};
-        TRect second{KLeftRoom, xBottom + KGap, chartRight, h - KGap};
-        FRRect = FSRect = second;
-        FHRect = {chartRight + 10, KHeaderRoom, right, xBottom};
-        bool isS = FVisibleGrap == KGrapS;
-        SPCpaint(FXRect, FMaxRow > 1 ? "Xbar" : "X");
-        SPCpaint(second, isS ? "s" : FMaxRow > 1 ? "R" : "Rs");
-        if (FHistob) {
-            SPCpaint(FHRect, "");
-            c.Font.Style = fsBold;
-            c.TextOut(FHRect.Left, FHRect.Top - 20, "全変動(σt)");
-            c.Font.Style = 0;
+        const TChartFrames f = ChartFrames(W, H);
+        FXRect = f.X;
+        FRRect = FSRect = f.Second;
+        FHRect = f.Histogram;
+        if (FXGrapDrow) {
+            SPCpaint(FXRect, FMaxRow == 1 ? "X" : "Xbar");
+            if (!FScale.Uni.empty())
+                TextOutTategaki(FormLeft + 2, (FXRect.Top + FXRect.Bottom) / 2 + c.TextWidth(FScale.Uni) / 2, 1,
+                                FScale.Uni);
         }
-        if (!FScale.Uni.empty())
-            TextOutTategaki(8, (FXRect.Top + FXRect.Bottom) / 2 + c.TextWidth(FScale.Uni) / 2, 1, FScale.Uni);
+        if (FRSGrapDrow)
+            SPCpaint(f.Second, FVisibleGrap == KGrapS ? "S" : FMaxRow == 1 ? "Rs" : "R");
+        if (FHistob && FXGrapDrow) {
+            SPCpaint(FHRect, "");
+            c.Brush.Style = bsClear;
+            c.Font.Style = fsBold;
+            c.Font.Height = -15;
+            c.TextOut(FHRect.Left, FHRect.Top - c.TextHeight("全") - 2, "全変動(σt)");
+            c.Font.Style = 0;
+            c.Font.Height = -13;
+        }
         if (hasData)
             SPCGlaf();
     } else {
-        FHRect = {80, FHGP.st.empty() ? 60 : 80, std::max(100, w - 260), h - 50};
+        FHRect = {80, title ? 80 : 60, std::max(100, W - 260), H - 50};
         SPCpaint(FHRect, "Histogram");
     }
-    if (!FScale.Titol.empty()) {
+    if (title) {
         c.Brush.Style = bsClear;
         c.Font.Style = fsBold;
         c.Font.Height = -15;
-        c.TextOut((w - c.TextWidth(FScale.Titol)) / 2, 6, FScale.Titol);
-        c.Font.Style = 0;
-        c.Font.Height = -13;
+        c.Font.Color = clBlack;
+        int top = FXRect.Top - 50;
+        if (FButtonNo == KButtonHistogram)
+            top = FHRect.Top - 60;
+        else if (FButtonNo == KButtonR && FVisibleGrap != KGrapS)
+            top = FRRect.Top - 50;
+        else if (FButtonNo == KButtonS && FVisibleGrap != KGrapR)
+            top = FSRect.Top - 50;
+        c.TextOut((W - c.TextWidth(FScale.Titol)) / 2, std::max(top, 0), FScale.Titol);
     }
+    c.Font.Style = 0;
+    c.Font.Height = -13;
     PaintBox1->Invalidate();
+}
+
+TControlChart::TChartFrames TControlChart::ChartFrames(int W, int H) const {
+    const int LH = FScale.LotItemHeight;
+    const int VH = FScale.bXValueVisible ? FScale.XValueHeight + 20 : 0;
+    const int T = FScale.Titol.empty() ? 0 : 20;
+    const bool automatic = FScale.bGraphFrameSize;
+    const int P = W <= 150 ? 10 : W - 150;
+    int left = automatic ? 60 : FScale.GraphFrameLeft;
+    int right = automatic ? 60 + P : W - FScale.GraphFrameRight;
+    TChartFrames f;
+    if (FHistob && FXGrapDrow)
+        right -= static_cast<int>(0.35 * P);
+    if (FXGrapDrow && FRSGrapDrow) {
+        if (automatic) {
+            const int h = (H - 2 * LH - 163 - VH - T) / 2;
+            f.X = {left, 43 + T, right, 43 + T + h};
+            const int top = 43 + T + h + LH + 60 + VH + 3;
+            f.Second = {left, top, right, top + h};
+        } else {
+            const int bottom = H / 2 - FScale.GraphFrameTop - FScale.GraphFrameBottom - 12 - LH - VH;
+            f.X = {left, FScale.GraphFrameTop + 12, right, bottom};
+            f.Second = {left, bottom + LH + 75 + VH, right, H - FScale.GraphFrameBottom - LH + 3};
+        }
+    } else {
+        const int top = automatic ? 60 : FScale.GraphFrameTop;
+        const int fixedBottom = H - FScale.GraphFrameBottom - LH - VH;
+        f.X = {left, top, right, automatic ? H - 80 - VH : fixedBottom};
+        f.Second = {left, top, right, automatic ? H - 80 : fixedBottom};
+    }
+    if (automatic)
+        f.Histogram = {right + 90, f.X.Top, right + 90 + static_cast<int>(0.35 * P * 150 / 200), f.X.Bottom};
+    else
+        f.Histogram = {right + FScale.GraphFrameRight, f.X.Top, W - 90, f.X.Bottom};
+    return f;
 }
 
 bool TControlChart::CheckAlarmVisible() {

@@ -100,6 +100,11 @@ public:
     void FStyle() override;
     void SPCsize() override;
     void SPCpaint(const TRect &r, const std::string &name);
+    // The frames of the X chart, the second chart and the small histogram in a W x H bitmap.
+    struct TChartFrames {
+        TRect X, Second, Histogram;
+    };
+    TChartFrames ChartFrames(int W, int H) const;
     // Rebuilds the plotted subgroups of the window from the row cache, then the statistics.
     void XRangeChange() override;
     // Rebuilds the row cache from an input table: rows with one key in a row make a subgroup.

@@ -188,3 +188,49 @@ TEST_F(ChartCore, AContinuingAlarmKeepsOneLogRowAndClosesItWhenItEnds) {
               "r|4|1\n");
     EXPECT_TRUE(RecordedMessages().empty());
 }
+
+TEST(ChartLayout, FramesOfTheTwoChartsAndTheSmallHistogram) {
+    TControlChart chart;
+    chart.Init();
+    chart.FScale.LotItemHeight = 20;
+    TControlChart::TChartFrames f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.X.Top, 43);
+    EXPECT_EQ(f.X.Bottom, 241); // 198 pixels high
+    EXPECT_EQ(f.Second.Top, 324);
+    EXPECT_EQ(f.Second.Bottom, 522);
+    EXPECT_EQ(f.X.Left, 60);
+    EXPECT_EQ(f.X.Right, 710);
+    EXPECT_EQ(chart.ChartFrames(150, 600).X.Right, 70); // plot width 10
+
+    chart.FScale.Titol = "T";
+    chart.FScale.bXValueVisible = 1;
+    chart.FScale.XValueHeight = 10;
+    f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.X.Top, 63);
+    EXPECT_EQ(f.X.Bottom, 63 + (600 - 40 - 163 - 30 - 20) / 2);
+
+    chart.FScale = {};
+    chart.FScale.LotItemHeight = 20;
+    chart.FHistob = true;
+    f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.X.Right, 710 - 227);
+    EXPECT_EQ(f.Histogram.Left, 710 - 227 + 90);
+    EXPECT_EQ(f.Histogram.Right - f.Histogram.Left, static_cast<int>(0.35 * 650 * 150 / 200));
+    EXPECT_EQ(f.Histogram.Top, f.X.Top);
+
+    chart.FHistob = false;
+    chart.FRSGrapDrow = false;
+    f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.X.Top, 60);
+    EXPECT_EQ(f.X.Bottom, 520);
+
+    chart.FRSGrapDrow = true;
+    chart.FScale.bGraphFrameSize = false;
+    chart.FScale.GraphFrameTop = 30;
+    chart.FScale.GraphFrameBottom = 10;
+    chart.FScale.GraphFrameLeft = 70;
+    chart.FScale.GraphFrameRight = 40;
+    f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.X, (TRect{70, 42, 760, 300 - 30 - 10 - 12 - 20}));
+    EXPECT_EQ(f.Second, (TRect{70, 228 + 20 + 75, 760, 600 - 10 - 20 + 3}));
+}
