@@ -282,6 +282,19 @@ void TControlChart::AlarmLog(int32_t rule1, int32_t rule2) {
     m_Lot = R.mLot;
 }
 
+void TControlChart::DBSavePeriodTimerTimer() {
+    if (FbInWeb) {
+        DBSavePeriodTimer.SetEnabled(false);
+        return;
+    }
+    TSpcAlarmLog log(mAlEvDB, FRemotePort);
+    const TDateTime now = Now();
+    if (mAlEvDB.aTime > 0)
+        log.DeleteDBLog(mAlEvDB.alog_Table, 0, now - mAlEvDB.aTime);
+    if (mAlEvDB.eTime > 0)
+        log.DeleteDBLog(mAlEvDB.elog_Table, 1, now - mAlEvDB.eTime);
+}
+
 void TControlChart::ClearData() {
     FChartData.Clear();
     FStyle();

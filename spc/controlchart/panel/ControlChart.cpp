@@ -41,8 +41,9 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     layout->addWidget(PaintBox1, 1);
     for (TTimer *t : {&FTimer, &RefTimer, &DBSavePeriodTimer})
         t->SetEnabled(false);
-    DBSavePeriodTimer.SetInterval(10800000);
+    DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
     FTimer.OnTimer = [this] { FOnTimer(); };
+    DBSavePeriodTimer.OnTimer = [this] { DBSavePeriodTimerTimer(); };
     FTimer.SetInterval(5000);
     FRData.fill(KMissingFill);
     FKvTagIDs.fill(-1);
@@ -164,7 +165,7 @@ void TControlChart::Init() {
     FTimer.SetEnabled(false);
     RefTimer.SetEnabled(false);
     DBSavePeriodTimer.SetEnabled(false);
-    DBSavePeriodTimer.SetInterval(10800000);
+    DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
     FStyle();
 }
 

@@ -88,6 +88,7 @@ public:
     std::shared_ptr<TWaveOut> FSoundOut; // the machine's output when null; tests set a silent one
 
     TTimer FTimer, RefTimer, DBSavePeriodTimer;
+    static constexpr int KLogPurgeInterval = 3 * 3600 * 1000; // ms between purges of old log rows
     TPaintBox *PaintBox1 = nullptr;
     TPanel *ButtonPanel = nullptr; // the toolbar
     int DataGridWidth = 0;         // width of the value grid
@@ -124,6 +125,8 @@ public:
     void LoadDB();
     void SQLSet(const std::string &sql);
     std::string SQLGet() const { return FDBP.sql; }
+    // Purges the alarm and event rows older than their retention days (none in a browser page).
+    void DBSavePeriodTimerTimer();
     // The window ends at now; the database or the CSV file is read again.
     void NowTimeSet();
     bool CheckAlarmVisible();

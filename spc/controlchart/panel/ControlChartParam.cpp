@@ -239,7 +239,7 @@ void TControlChart::Apply(const TPFormat &pf) {
 
     ApplyDocumentSource(pf);
     bool purge = mAlEvDB.aTime >= 1 && mAlEvDB.eTime >= 1;
-    DBSavePeriodTimer.SetInterval(10800);
+    DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
     DBSavePeriodTimer.SetEnabled(purge);
     SetRefTimer();
     FormColor = FFormColor;

@@ -5,6 +5,7 @@
 
 #include "platform/system/MessageBox.h"
 #include "shared/remote/sound/KWavePlayer.h"
+#include "shared/remote/sql/SqlText.h"
 
 #include <QApplication>
 
@@ -233,4 +234,20 @@ TEST(ChartLayout, FramesOfTheTwoChartsAndTheSmallHistogram) {
     f = chart.ChartFrames(800, 600);
     EXPECT_EQ(f.X, (TRect{70, 42, 760, 300 - 30 - 10 - 12 - 20}));
     EXPECT_EQ(f.Second, (TRect{70, 228 + 20 + 75, 760, 600 - 10 - 20 + 3}));
+}
+
+TEST_F(ChartCore, ThePurgeKeepsTheRetentionDaysOfEachLog) {
+    TSqliteDataSource source(Temp);
+    source.Shell(std::string(KAlarmTableDDL) + "create table KP_Event_Log (ID integer, ETIME timestamp);");
+    const std::string old = FormatIsoDateTime(Now() - 40) + ".000", recent = FormatIsoDateTime(Now() - 5) + ".000";
+    source.Shell("insert into KP_Alarm_Log (ID, E_DATE) values (1, '" + old + "'), (2, '" + recent + "');" +
+                 "insert into KP_Event_Log values (1, '" + old + "'), (2, '" + recent + "');");
+    Chart.mAlEvDB.DSN = source.Dsn();
+    Chart.mAlEvDB.aTime = 30;
+    Chart.DBSavePeriodTimerTimer();
+    EXPECT_EQ(source.Shell("select ID from KP_Alarm_Log;"), "2\n");
+    EXPECT_EQ(source.Shell("select ID from KP_Event_Log order by ID;"), "1\n2\n"); // no event retention
+    Chart.mAlEvDB.eTime = 10;
+    Chart.DBSavePeriodTimerTimer();
+    EXPECT_EQ(source.Shell("select ID from KP_Event_Log;"), "2\n");
 }
