@@ -22,6 +22,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Decodes one UTF-8 sequence at text[pos], advancing pos; U+FFFD (one byte consumed) when invalid.
 char32_t DecodeUtf8(std::string_view text, size_t &pos);
 void AppendUtf8(std::string &out, char32_t code);
+// The first count characters of a UTF-8 text (a text column's cut, never inside a character).
+std::string Utf8Prefix(std::string_view text, size_t count);
 
 // Any Windows code page by number (437, 1252, 932, 20127, 28591, ...) through iconv. Decoding
 // stops before an incomplete sequence at the end unless `final` (then it becomes U+FFFD, as do bytes

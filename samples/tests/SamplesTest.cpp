@@ -34,6 +34,9 @@ const TSample Samples[] = {
     {"control chart",
      "KspcShewhartControl.KSPCCChartX",
      {"KspcShewhartControl.KSPCCChartX", "SRC=samples/controlchart/BoilerPressure.xml"}},
+    {"live control chart",
+     "KspcShewhartControl.KSPCCChartX",
+     {"KspcShewhartControl.KSPCCChartX", "SRC=samples/controlchart/BoilerLive.xml", "--settle-ms", "3500"}},
 };
 
 class SampleDocuments : public testing::Test {

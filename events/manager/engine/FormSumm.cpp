@@ -4,7 +4,7 @@
 #include "events/manager/engine/FormSumm.h"
 
 #include "events/manager/engine/ChangeEntries.h"
-#include "events/manager/engine/EventSql.h"
+#include "shared/services/db/SqlStatement.h"
 #include "events/manager/rules/RuleFunctions.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"

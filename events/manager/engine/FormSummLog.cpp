@@ -8,7 +8,7 @@
 #include "events/manager/engine/FormSumm.h"
 
 #include "events/manager/engine/EngineLogs.h"
-#include "events/manager/engine/EventSql.h"
+#include "shared/services/db/SqlStatement.h"
 #include "events/manager/rules/PointRecords.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
@@ -104,11 +104,11 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
 
     // 2. Close the event's open row.
     if (recovery && S.fLogID >= 0) {
-        TEventStatement update("update " + table + " set " + c.Status + " = 'R', " + c.Value2 + " = ?, " + c.Date2 +
+        TSqlStatement update("update " + table + " set " + c.Status + " = 'R', " + c.Value2 + " = ?, " + c.Date2 +
                                    " = ? where " + c.Sid + " = ? and " + c.Id + " = ?",
                                {S.fStrR, TSqlDateTime{S.fdtR}, sid, static_cast<long long>(S.fLogID)});
         EngineLogs::UpdateLog(S.fLogID, update.LiteralText());
-        ExecEventStatement(*fDB, update);
+        ExecSqlStatement(*fDB, update);
         S.fLogID = -1;
     }
     if (!raise && !(recovery && db.fbAppendR))
@@ -128,19 +128,19 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
         std::string text;
         try {
             if (fLogID == 0) {
-                TEventStatement max(std::string("select max(") + c.Id + ") from " + table);
+                TSqlStatement max(std::string("select max(") + c.Id + ") from " + table);
                 fLogID = static_cast<int32_t>(std::strtol(QueryFirstField(*fDB, max).c_str(), nullptr, 10));
                 if (fLogID < 0)
                     fLogID = 0;
             }
             ++fLogID;
-            TEventStatement insert(
+            TSqlStatement insert(
                 "insert into " + table + columns + "?, ?, ?, ?, '0', ?, NULL, ?, ?, ?, ?, NULL, ?, ?)",
                 {sid, static_cast<long long>(fLogID), target, status, TSqlDateTime{when}, std::to_string(R.fDBLevel),
                  R.fDBCode, R.fLogCaption, value, static_cast<long long>(R.fUserInt), R.fUserStr});
             text = insert.LiteralText();
             EngineLogs::UpdateLog(fLogID, text);
-            ExecEventStatement(*fDB, insert);
+            ExecSqlStatement(*fDB, insert);
             S.fLogID = fLogID;
             return;
         } catch (const std::exception &e) {
@@ -160,11 +160,11 @@ void TFormSumm::CloseOpenRowsAtStart() {
     if (!fDB || !LogTableUsable())
         return;
     const TLogColumns &c = db.fbJWLOG ? KvLogColumns : EvColumns;
-    TEventStatement close("update " + db.FStrLogTab + " set " + c.Status + " = 'R' where " + c.Sid + " = ? and " +
+    TSqlStatement close("update " + db.FStrLogTab + " set " + c.Status + " = 'R' where " + c.Sid + " = ? and " +
                               c.Status + " = 'E'",
                           {static_cast<long long>(db.FiServerID)});
     EngineLogs::UpdateLog(0, close.LiteralText());
-    ExecEventStatement(*fDB, close);
+    ExecSqlStatement(*fDB, close);
 }
 
 void TFormSumm::DeleteOldLogRows(int days) {
@@ -172,9 +172,9 @@ void TFormSumm::DeleteOldLogRows(int days) {
     if (!fbDoLog || !fDB || !fDB->Connected() || !LogTableUsable())
         return;
     const TLogColumns &c = db.fbJWLOG ? KvLogColumns : EvColumns;
-    TEventStatement remove("delete from " + db.FStrLogTab + " where " + c.Sid + " = ? and " + c.Date + " < ?",
+    TSqlStatement remove("delete from " + db.FStrLogTab + " where " + c.Sid + " = ? and " + c.Date + " < ?",
                            {static_cast<long long>(db.FiServerID), TSqlDateTime{Now() - days}});
-    ExecEventStatement(*fDB, remove);
+    ExecSqlStatement(*fDB, remove);
 }
 
 void TFormSumm::DoUpdateSummTab() {
@@ -187,14 +187,14 @@ void TFormSumm::DoUpdateSummTab() {
     // ev_id is its point's position in the point list, as the viewer numbers its points.
     if (!FbSummCacheMade) {
         FbSummCacheMade = true;
-        ExecEventStatement(*fDB, TEventStatement("delete from " + table + " where ev_sid = ?", {sid}));
+        ExecSqlStatement(*fDB, TSqlStatement("delete from " + table + " where ev_sid = ?", {sid}));
         FSummIndex.assign(static_cast<size_t>(fPointList->Count()), -1);
         for (TPointItem1 *p : *fAlarmSumm) {
             auto entry = std::make_unique<TSummCache1>();
             entry->fPoint = FPointIndex.at(p);
             entry->fiRev = 0;
             FSummIndex[static_cast<size_t>(entry->fPoint)] = static_cast<int>(fSummCache.size());
-            ExecEventStatement(*fDB, TEventStatement("insert into " + table +
+            ExecSqlStatement(*fDB, TSqlStatement("insert into " + table +
                                                          " (ev_sid, ev_id, ev_rev, ev_point) values "
                                                          "(?, ?, 0, ?)",
                                                      {sid, static_cast<long long>(entry->fPoint), p->fComment}));
@@ -243,8 +243,8 @@ void TFormSumm::DoUpdateSummTab() {
             continue;
         }
         try {
-            ExecEventStatement(
-                *fDB, TEventStatement("update " + table +
+            ExecSqlStatement(
+                *fDB, TSqlStatement("update " + table +
                                           " set ev_edate = ?, ev_rdate = ?, EV_REV = ?, EV_RVAL = ?, "
                                           "EV_EVAL = ?, EV_ACKID = ?, EV_STATUS1 = ?, EV_STATUS2 = ?, "
                                           "EV_LEVEL = ? where ev_sid = ? and ev_id = ?",

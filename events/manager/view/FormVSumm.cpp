@@ -4,7 +4,7 @@
 #include "events/manager/view/FormVSumm.h"
 
 #include "events/manager/engine/ChangeEntries.h"
-#include "events/manager/engine/EventSql.h"
+#include "shared/services/db/SqlStatement.h"
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/rules/RuleFunctions.h"
 #include "events/manager/view/EventTime.h"

@@ -3,6 +3,7 @@
 // given, its period bound as parameters (ODBC) or written as date literals (remote SQLite).
 #include "spc/charts/pareto/ParetoLoader.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
@@ -24,20 +25,9 @@ constexpr const char *BadSql = "SQL文が不正です";
 constexpr const char *BadDataSource = "データソース名が不正です";
 constexpr const char *NoFile = "指定したファイルは見つかりませんでした";
 
-// The first count characters of a UTF-8 text.
-std::string CutCharacters(const std::string &text, size_t count) {
-    size_t i = 0;
-    for (size_t n = 0; i < text.size() && n < count; ++n) {
-        ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-            ++i;
-    }
-    return text.substr(0, i);
-}
-
 void AddRow(TParetoItems &items, const std::string &code, double value) {
     if (!code.empty() && std::isfinite(value))
-        AddParetoItem(items, CutCharacters(code, ParetoCodeLength), value);
+        AddParetoItem(items, Utf8Prefix(code, ParetoCodeLength), value);
 }
 
 std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {

@@ -2,9 +2,8 @@
 // for its lot from the control-line history, or the chart's computed lines where none applies.
 #include "spc/controlchart/calc/ControlChartCalc.h"
 
-#include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/WebDB.h"
-#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
 
 namespace {
 
@@ -66,20 +65,8 @@ std::unique_ptr<TAbstractSQL> TControlChartCalc::OpenHistoryConnection() {
         web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
         return web;
     }
-    const std::string &dsn = FDBP.DataSource;
-    if (dsn.empty())
-        return nullptr;
     try {
-        if (dsn[0] == '*') {
-            auto remote = std::make_unique<TRemoteSQLite3>();
-            remote->fServerPort = FRemotePort;
-            remote->Connect(dsn);
-            return remote;
-        }
-        auto odbc = std::make_unique<TLocalODBC>();
-        odbc->Connect("dsn=" + OdbcAttributeValue(dsn) + ";uid=" + OdbcAttributeValue(FDBP.Name) +
-                      ";pwd=" + OdbcAttributeValue(FDBP.Pass));
-        return odbc;
+        return OpenSqlConnection(FDBP.DataSource, FDBP.Name, FDBP.Pass, FRemotePort);
     } catch (const std::exception &) {
         return nullptr; // no connection: the subgroups take the carried lines
     }

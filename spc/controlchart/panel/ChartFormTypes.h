@@ -99,8 +99,10 @@ struct TAlarmSound {
 struct TAlarmOutPut {
     std::string xAlarmTag;
     std::string rsAlarmTag;
-    bool xSoundEnable = false;
-    bool rsSoundEnable = false;
+    int32_t xAlarmTagID = -1;
+    int32_t rsAlarmTagID = -1;
+    bool xSoundEnable = true;
+    bool rsSoundEnable = true;
     TOneBased<TAlarmSound, KAlarmSoundCount> sound{};
 };
 
@@ -121,6 +123,7 @@ struct TAlarmEventDB {
 // Live statistics tags of one chart: point, CL, UCL, LCL.
 struct TKvStatiParam {
     TOneBased<std::string, 4> Tags{};
+    TOneBased<int32_t, 4> TagIDs{-1, -1, -1, -1, -1};
     int32_t StaiType = 0;
     bool bKvStati = false;
 };

@@ -5,6 +5,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/ExtCtrls.h"
+#include "shared/remote/sound/KWavePlayer.h"
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
 #include <QResizeEvent>
@@ -14,11 +15,6 @@
 #include <sstream>
 
 namespace {
-
-constexpr int KHeaderRoom = 80; // title and deviation header above the X chart
-constexpr int KLeftRoom = 80;
-constexpr int KRightRoom = 110; // line labels
-constexpr int KGap = 50;        // axis labels between the charts
 
 bool TryNumber(const std::string &text, double &v) {
     size_t b = text.find_first_not_of(" \t\r\n"), e = text.find_last_not_of(" \t\r\n");
@@ -45,15 +41,35 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     layout->addWidget(PaintBox1, 1);
     for (TTimer *t : {&FTimer, &RefTimer, &DBSavePeriodTimer})
         t->SetEnabled(false);
-    DBSavePeriodTimer.SetInterval(10800000);
+    DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
+    FTimer.OnTimer = [this] { FOnTimer(); };
+    DBSavePeriodTimer.OnTimer = [this] { DBSavePeriodTimerTimer(); };
+    FTimer.SetInterval(5000);
+    FRData.fill(KMissingFill);
+    FKvTagIDs.fill(-1);
     FBitmap.SetSize(800, 600);
 }
 
-TControlChart::~TControlChart() = default;
+TControlChart::~TControlChart() {
+    FTimer.SetEnabled(false);
+    if (FbConnectKv) {
+        RemoveSubscription();
+        CloseKorCoreApi();
+    }
+}
 
 void TControlChart::Init() {
+    if (FbConnectKv)
+        ConnectKorvane(false);
     FVerNo = KParamVersion;
     FChartData.Clear();
+    FbDB.reset();
+    FbDataChanged = false;
+    m_rule1 = m_rule2 = 0;
+    m_id1 = m_id2 = 0;
+    m_Lot.clear();
+    FxSoundrule_id = FxSoundDelay = FrsSoundrule_id = FrsSoundDelay = 0;
+    FSound.reset();
     FEventData.clear();
     FEventColorList.clear();
     FbToolbarVisible = true;
@@ -78,7 +94,13 @@ void TControlChart::Init() {
     mAlEvDB = {};
     FKvStati = {};
     FKvStatiVal.fill(KMissingFill);
-    FDInterval = 0;
+    FDInterval = 5;
+    FTimer.SetInterval(FDInterval * 1000);
+    FSyncID = -1;
+    FKvTagIDs.fill(-1);
+    FRData.fill(KMissingFill);
+    FTextData.fill({});
+    FLotData.clear();
     FbConnectKv = false;
     FKvTags = {};
     Fsdtagidx = 0;
@@ -121,9 +143,19 @@ void TControlChart::Init() {
         {"12時間", 43200}, {"1日", 86400}, {"10日", 864000}, {"", 0},         {"", 0}};
     for (int i = 1; i <= KTimeScaleCount; ++i)
         FSCType[i] = scales[i - 1];
+    static const char *const ruleTexts[8] = {"１点が領域Ａを超えている",
+                                             "９点が中心線に対して同じ側にある",
+                                             "６点が増加、または減少している",
+                                             "１４点が交互に増減している",
+                                             "連続する３点中、２点が領域Ａまたはそれを超えた領域にある",
+                                             "連続する５点中、４点が領域Ｂまたはそれを超えた領域にある",
+                                             "連続する１５点が領域Ｃにある",
+                                             "連続する８点が領域Ｃを超えた領域にある"};
     FRule = {};
+    for (int n = 1; n <= KRuleCount; ++n)
+        FRule[n].Ena = "1";
     for (int n = 1; n <= 8; ++n)
-        FRule[n] = {n, "1", "FF", "", "Rule" + std::to_string(n)};
+        FRule[n] = {n, "1", "FF", ruleTexts[n - 1], "Rule" + std::to_string(n)};
     FTimeWidth = FSCType[FScale.PT].STime;
     FMaxTime = Now();
     FXGrapValHight = FScale.XS;
@@ -133,7 +165,7 @@ void TControlChart::Init() {
     FTimer.SetEnabled(false);
     RefTimer.SetEnabled(false);
     DBSavePeriodTimer.SetEnabled(false);
-    DBSavePeriodTimer.SetInterval(10800000);
+    DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
     FStyle();
 }
 
@@ -182,165 +214,106 @@ void TControlChart::SPCpaint(const TRect &r, const std::string &name) {
     c.Font.Color = clBlack;
     c.Font.Style = fsBold;
     c.Font.Height = -16;
-    c.TextOut(std::max(4, r.Left - KLeftRoom + 4), r.Top - 20, name); // left of the header texts
+    const int th = c.TextHeight("X");
+    c.TextOut(th + FormLeft, r.Top - 2 * th, name);
     c.Font.Style = 0;
     c.Font.Height = -13;
 }
 
 void TControlChart::SPCsize() {
     DrowScaleSetSaveCheck();
-    double span = FTimeWidth / 86400.0;
-    if (!FLotType) {
-        FTimeWidth = FSCType[std::clamp(FScale.PT, 1, KTimeScaleCount)].STime;
-        span = FTimeWidth / 86400.0;
+    if (!FLotType && FScale.PT >= 1 && FScale.PT <= KTimeScaleCount) {
+        FTimeWidth = FSCType[FScale.PT].STime;
+        const double span = FTimeWidth / 86400.0;
         FHistoStrTime = FMaxTime - span * (1 - FHistoStrPos);
         FHistoFinTime = FMaxTime - span * (1 - FHistoFinPos);
     }
     TCanvas &c = FBitmap.Canvas();
     c.Brush = TBrush{FormColor, bsSolid};
     c.FillRect({0, 0, FBitmap.Width(), FBitmap.Height()});
-    int w = FBitmap.Width(), h = FBitmap.Height();
-    bool hasData = FChartData.VisibleCount() > 0;
+    const int W = FBitmap.Width(), H = FBitmap.Height();
+    const bool hasData = FChartData.VisibleCount() > 0;
+    const bool title = !FScale.Titol.empty();
     if (FVisibleGrap == KGrapS || FVisibleGrap == KGrapR) {
-        int right = w - KRightRoom;
-        int chartRight = FHistob ? right - (right - KLeftRoom) * 35 / 100 : right;
-        int usable = h - KHeaderRoom - 2 * KGap;
-        int xBottom = KHeaderRoom + usable * 6 / 10;
-        FXRect = {KLeftRoom, KHeaderRoom, chartRight, xBottom};
-        TRect second{KLeftRoom, xBottom + KGap, chartRight, h - KGap};
-        FRRect = FSRect = second;
-        FHRect = {chartRight + 10, KHeaderRoom, right, xBottom};
-        bool isS = FVisibleGrap == KGrapS;
-        SPCpaint(FXRect, FMaxRow > 1 ? "Xbar" : "X");
-        SPCpaint(second, isS ? "s" : FMaxRow > 1 ? "R" : "Rs");
-        if (FHistob) {
-            SPCpaint(FHRect, "");
-            c.Font.Style = fsBold;
-            c.TextOut(FHRect.Left, FHRect.Top - 20, "全変動(σt)");
-            c.Font.Style = 0;
+        const TChartFrames f = ChartFrames(W, H);
+        FXRect = f.X;
+        FRRect = FSRect = f.Second;
+        FHRect = f.Histogram;
+        if (FXGrapDrow) {
+            SPCpaint(FXRect, FMaxRow == 1 ? "X" : "Xbar");
+            if (!FScale.Uni.empty())
+                TextOutTategaki(FormLeft + 2, (FXRect.Top + FXRect.Bottom) / 2 + c.TextWidth(FScale.Uni) / 2, 1,
+                                FScale.Uni);
         }
-        if (!FScale.Uni.empty())
-            TextOutTategaki(8, (FXRect.Top + FXRect.Bottom) / 2 + c.TextWidth(FScale.Uni) / 2, 1, FScale.Uni);
+        if (FRSGrapDrow)
+            SPCpaint(f.Second, FVisibleGrap == KGrapS ? "S" : FMaxRow == 1 ? "Rs" : "R");
+        if (FHistob && FXGrapDrow) {
+            SPCpaint(FHRect, "");
+            c.Brush.Style = bsClear;
+            c.Font.Style = fsBold;
+            c.Font.Height = -15;
+            c.TextOut(FHRect.Left, FHRect.Top - c.TextHeight("全") - 2, "全変動(σt)");
+            c.Font.Style = 0;
+            c.Font.Height = -13;
+        }
         if (hasData)
             SPCGlaf();
     } else {
-        FHRect = {80, FHGP.st.empty() ? 60 : 80, std::max(100, w - 260), h - 50};
+        FHRect = {80, title ? 80 : 60, std::max(100, W - 260), H - 50};
         SPCpaint(FHRect, "Histogram");
     }
-    if (!FScale.Titol.empty()) {
+    if (title) {
         c.Brush.Style = bsClear;
         c.Font.Style = fsBold;
         c.Font.Height = -15;
-        c.TextOut((w - c.TextWidth(FScale.Titol)) / 2, 6, FScale.Titol);
-        c.Font.Style = 0;
-        c.Font.Height = -13;
+        c.Font.Color = clBlack;
+        int top = FXRect.Top - 50;
+        if (FButtonNo == KButtonHistogram)
+            top = FHRect.Top - 60;
+        else if (FButtonNo == KButtonR && FVisibleGrap != KGrapS)
+            top = FRRect.Top - 50;
+        else if (FButtonNo == KButtonS && FVisibleGrap != KGrapR)
+            top = FSRect.Top - 50;
+        c.TextOut((W - c.TextWidth(FScale.Titol)) / 2, std::max(top, 0), FScale.Titol);
     }
+    c.Font.Style = 0;
+    c.Font.Height = -13;
     PaintBox1->Invalidate();
 }
 
-void TControlChart::AddDataRuleCheck(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
-    std::vector<std::string> cells = SplitDelimitedLine(Data);
-    TDataRec &r = FChartData.AddRec();
-    r = TDataRec{};
-    r.pTime = dt;
-    for (int j = 1; j <= KMaxSamples; ++j)
-        r.rDat[j] = KMissingFill;
-    int n = 0;
-    for (const std::string &cell : cells) {
-        double v;
-        if (n < KMaxSamples && TryNumber(cell, v))
-            r.rDat[++n] = v;
-    }
-    r.nCount = n;
-    r.Visible = n > 0;
-    FMaxRow = std::max(FMaxRow, n);
-    SPCDataCalc();
-    const TDataRec &last = FChartData.Items(FChartData.Count() - 1);
-    rule1 = last.Xrule;
-    if (FVisibleGrap == KGrapS)
-        rule2 = last.Srule;
-    else if (FVisibleGrap == KGrapR)
-        rule2 = last.Rrule;
-}
-
-void TControlChart::AddData(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {
-    if (!FLotType)
-        FMaxTime = dt;
-    AddDataRuleCheck(dt, Data, rule1, rule2);
-}
-
-void TControlChart::ClearData() {
-    FChartData.Clear();
-    FMaxRow = 1;
-    SPCDataCalc();
-    FStyle();
-}
-
-void TControlChart::LoadCSV(const std::string &path) {
-    std::string text;
-    if (!TryReadTextFile(path, text)) {
-        KvMessageBox("ファイルが開けません\r\n" + path, "エラーメッセージ", MB_OK | MB_ICONERROR);
-        return;
-    }
-    std::istringstream in(text);
-    FChartData.Clear();
-    FCSVLotList.clear();
-    FMaxRow = 1;
-    std::string line;
-    bool first = true;
-    int st = std::max(FCSVForm.DataStCol, 1), fi = std::max(FCSVForm.DataFiCol, st);
-    while (std::getline(in, line)) {
-        if (first && FCSVForm.titolCheck) {
-            first = false;
-            continue;
-        }
-        first = false;
-        std::vector<std::string> cells = SplitCsvDataLine(line);
-        if (cells.empty())
-            continue;
-        std::string values;
-        for (int k = st; k <= fi && k < static_cast<int>(cells.size()); ++k)
-            values += cells[static_cast<size_t>(k)] + ",";
-        TDateTime dt = 0;
-        if (!FLotType && !TryTextToDateTime(cells[0], dt))
-            continue;
-        int32_t r1 = 0, r2 = 0;
-        AddDataRuleCheck(dt, values, r1, r2);
-        if (FLotType) {
-            FChartData.Items(FChartData.Count() - 1).mLot = cells[0];
-            FCSVLotList.push_back(cells[0]);
+TControlChart::TChartFrames TControlChart::ChartFrames(int W, int H) const {
+    const int LH = FScale.LotItemHeight;
+    const int VH = FScale.bXValueVisible ? FScale.XValueHeight + 20 : 0;
+    const int T = FScale.Titol.empty() ? 0 : 20;
+    const bool automatic = FScale.bGraphFrameSize;
+    const int P = W <= 150 ? 10 : W - 150;
+    int left = automatic ? 60 : FScale.GraphFrameLeft;
+    int right = automatic ? 60 + P : W - FScale.GraphFrameRight;
+    TChartFrames f;
+    if (FHistob && FXGrapDrow)
+        right -= static_cast<int>(0.35 * P);
+    if (FXGrapDrow && FRSGrapDrow) {
+        if (automatic) {
+            const int h = (H - 2 * LH - 163 - VH - T) / 2;
+            f.X = {left, 43 + T, right, 43 + T + h};
+            const int top = 43 + T + h + LH + 60 + VH + 3;
+            f.Second = {left, top, right, top + h};
         } else {
-            FMaxTime = std::max(FMaxTime, dt);
+            const int bottom = H / 2 - FScale.GraphFrameTop - FScale.GraphFrameBottom - 12 - LH - VH;
+            f.X = {left, FScale.GraphFrameTop + 12, right, bottom};
+            f.Second = {left, bottom + LH + 75 + VH, right, H - FScale.GraphFrameBottom - LH + 3};
         }
+    } else {
+        const int top = automatic ? 60 : FScale.GraphFrameTop;
+        const int fixedBottom = H - FScale.GraphFrameBottom - LH - VH;
+        f.X = {left, top, right, automatic ? H - 80 - VH : fixedBottom};
+        f.Second = {left, top, right, automatic ? H - 80 : fixedBottom};
     }
-    SPCDataCalc();
-    FStyle();
-}
-
-void TControlChart::DBConnect() {
-    std::string dsn = FDBP.DataSource, user = FDBP.Name, pwd = FDBP.Pass;
-    if (!DBParams || !DBParams(dsn, user, pwd))
-        return;
-    FDBP.DataSource = dsn;
-    FDBP.Name = user;
-    FDBP.Pass = pwd;
-    LoadDB();
-}
-
-void TControlChart::LoadDB() {
-    if (FDBP.DataSource.empty() && !FbInWeb) {
-        KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
-        return;
-    }
-    // The data query loader comes with the data-source settings; until then a chart with a
-    // database source draws what it holds.
-    SPCDataCalc();
-}
-
-void TControlChart::SQLSet(const std::string &sql) {
-    FDBP.sql = sql;
-    LoadDB();
-    FStyle();
+    if (automatic)
+        f.Histogram = {right + 90, f.X.Top, right + 90 + static_cast<int>(0.35 * P * 150 / 200), f.X.Bottom};
+    else
+        f.Histogram = {right + FScale.GraphFrameRight, f.X.Top, W - 90, f.X.Bottom};
+    return f;
 }
 
 bool TControlChart::CheckAlarmVisible() {
@@ -355,21 +328,10 @@ bool TControlChart::ChangeAlarmVisible(bool visible) {
 }
 
 void TControlChart::RebuildWindow() {
-    SPCDataCalc();
-}
-
-// The live connection needs the core API binding, which this build of the chart does not carry.
-bool TControlChart::InitKorCoreApi() {
-    return false;
-}
-
-bool TControlChart::ConnectKorvane(bool) {
-    FbConnectKv = false;
-    return false;
-}
-
-bool TControlChart::SubscribeTags() {
-    return false;
+    if (FbDB)
+        XRangeChange();
+    else
+        SPCDataCalc();
 }
 
 void TControlChart::SetRefTimer() {
@@ -385,13 +347,13 @@ void TControlChart::VisibleButtonList(bool visible) {
 void TControlChart::GraphNum(int Num) {
     FButtonNo = Num;
     FVisibleGrap = Num == KButtonXbarS || Num == KButtonS ? KGrapS : Num == KButtonHistogram ? KGrapHisto : KGrapR;
-    SPCDataCalc();
+    RebuildWindow();
     FStyle();
 }
 
 void TControlChart::DateTimeSet(TDateTime dt, bool Flg) {
     FMaxTime = Flg ? dt : dt + FTimeWidth / 86400.0;
-    SPCDataCalc();
+    RebuildWindow();
     FStyle();
 }
 
@@ -415,6 +377,6 @@ void TControlChart::TimeScaleChange(const std::string &Scales) {
     }
     FScale.PT = 1;
     FTimeWidth = FSCType[1].STime;
-    SPCDataCalc();
+    RebuildWindow();
     FStyle();
 }

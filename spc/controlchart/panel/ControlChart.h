@@ -5,14 +5,20 @@
 
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
+#include "spc/controlchart/calc/SpcRowTable.h"
 #include "spc/controlchart/paint/ControlChartPaint.h"
 #include "spc/controlchart/panel/ChartFormTypes.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class TAbstractSQL;
+class TKWavePlayer;
 class TPaintBox;
+class TWaveOut;
 class TPanel;
 class TFormPanel;
 class TPFormat;
@@ -51,13 +57,38 @@ public:
     int32_t FDInterval = 0;               // seconds
     bool FbConnectKv = false;
     TOneBased<std::string, KKvTagCount> FKvTags{};
+    TOneBased<int32_t, KKvTagCount> FKvTagIDs{};
+    int32_t FSyncID = -1; // the subscription; -1 for none
+    // Value slots of the subscription: 1..100 the data tags, 101..112 the control-value tags (P,
+    // CL, UCL, LCL of X, R, S), 113 and 114 the alarm outputs; slot 0 the trigger's last value.
+    // KMissingFill: nothing received; KTextSlot: the tag delivered text (FTextData).
+    static constexpr size_t KLiveSlots = 115;
+    static constexpr double KTextSlot = -3e300;
+    std::array<double, KLiveSlots> FRData{};
+    std::array<std::string, KLiveSlots> FTextData{};
+    std::string FLotData;
+    bool FKvValChange = false;
+    std::mutex FTagLock; // the slots, texts and lot between the library's thread and the form
     int32_t Fsdtagidx = 0;
     std::string Ftagtyp;
     int32_t FReadtype = 0;
     int32_t FKvUID = 3;
     std::string FKvPWD;
 
+    // The row cache: the subgroups of the last load or add; null before any.
+    std::unique_ptr<TSpcRowTable> FbDB;
+    bool FbDataChanged = false;
+
+    // Alarm state: the previous rules, their open alarm-log rows and lot, and the sound repeats.
+    int32_t m_rule1 = 0, m_rule2 = 0;
+    double m_id1 = 0, m_id2 = 0;
+    std::string m_Lot;
+    int32_t FxSoundrule_id = 0, FxSoundDelay = 0, FrsSoundrule_id = 0, FrsSoundDelay = 0;
+    std::unique_ptr<TKWavePlayer> FSound;
+    std::shared_ptr<TWaveOut> FSoundOut; // the machine's output when null; tests set a silent one
+
     TTimer FTimer, RefTimer, DBSavePeriodTimer;
+    static constexpr int KLogPurgeInterval = 3 * 3600 * 1000; // ms between purges of old log rows
     TPaintBox *PaintBox1 = nullptr;
     TPanel *ButtonPanel = nullptr; // the toolbar
     int DataGridWidth = 0;         // width of the value grid
@@ -70,7 +101,15 @@ public:
     void FStyle() override;
     void SPCsize() override;
     void SPCpaint(const TRect &r, const std::string &name);
-    using TControlChartPaint::XRangeChange;
+    // The frames of the X chart, the second chart and the small histogram in a W x H bitmap.
+    struct TChartFrames {
+        TRect X, Second, Histogram;
+    };
+    TChartFrames ChartFrames(int W, int H) const;
+    // Rebuilds the plotted subgroups of the window from the row cache, then the statistics.
+    void XRangeChange() override;
+    // Rebuilds the row cache from an input table: rows with one key in a row make a subgroup.
+    void VozoFeeder(const TSpcRowTable &DB);
 
     // Settings document.
     void WriteParam(const std::string &path);
@@ -86,12 +125,24 @@ public:
     void LoadDB();
     void SQLSet(const std::string &sql);
     std::string SQLGet() const { return FDBP.sql; }
+    // Purges the alarm and event rows older than their retention days (none in a browser page).
+    void DBSavePeriodTimerTimer();
+    // The window ends at now; the database or the CSV file is read again.
+    void NowTimeSet();
     bool CheckAlarmVisible();
     bool ChangeAlarmVisible(bool visible);
     bool ConnectKorvane(bool b);
     bool CheckKv() const { return FbConnectKv; }
     bool SubscribeTags();
     bool InitKorCoreApi();
+    void CloseKorCoreApi();
+    // The core API's value callback: fills slots on the library's thread, samples on the form's.
+    static void OnTagValues(void *context, int32_t value, int32_t count, const void *entries);
+    // One sampling step (FTimer's).
+    void FOnTimer();
+    // Applies live control values to chart Stati (1 X, 2 R, 3 S) when SType's condition holds.
+    void Gfnc2(int SType, int idx, double lcl, double ucl, double cl, int Stati);
+    void ControlLineSet(int Stati, double lcl, double ucl, double cl);
     void SetRefTimer();
     void VisibleButtonList(bool visible);
     void GraphNum(int Num);
@@ -105,6 +156,17 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The CSV file's text: from the page's server in a browser, else the file (a relative path
+    // also next to the settings document). path becomes the address or file that was tried.
+    bool ReadCSVText(std::string &path, std::string &text);
+    // The data query's connection; null after a message (or for no data source).
+    std::unique_ptr<TAbstractSQL> OpenDataConnection();
+    bool AnyLiveControlValues() const;
+    void RemoveSubscription();
+    void LiveControlValues();
+    bool WriteTagValue(int32_t id, double value, int32_t uid, const std::string &pwd);
+    void AlarmSound(int32_t rule1, int32_t rule2);
+    void AlarmLog(int32_t rule1, int32_t rule2);
     void Capture(TPFormat &pf);
     void Apply(const TPFormat &pf);
     void ApplyDocumentSource(const TPFormat &pf);

@@ -62,6 +62,7 @@ void TControlChart::Capture(TPFormat &pf) {
     pf.SetText("Titol", FScale.Titol);
     pf.SetText("Uni", FScale.Uni);
     pf.TableNames = FList1;
+    pf.MaxRow = FMaxRow;
     pf.DataNames = FDataName;
     pf.DateNames = FSCType;
     int cnt = std::clamp(FHGP.StCnt, 0, KHistoSectionMax);
@@ -238,7 +239,7 @@ void TControlChart::Apply(const TPFormat &pf) {
 
     ApplyDocumentSource(pf);
     bool purge = mAlEvDB.aTime >= 1 && mAlEvDB.eTime >= 1;
-    DBSavePeriodTimer.SetInterval(10800);
+    DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
     DBSavePeriodTimer.SetEnabled(purge);
     SetRefTimer();
     FormColor = FFormColor;
@@ -253,8 +254,8 @@ void TControlChart::ReadParam(const std::string &path, const std::string &shown)
     try {
         pf->Load(path);
     } catch (const std::exception &error) {
-        KvMessageBox(DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what()), "エラーメッセージ",
-                     MB_OK | MB_ICONERROR);
+        KvMessageBox(DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what()),
+                     "エラーメッセージ", MB_OK | MB_ICONERROR);
         return;
     }
     FEventColorList.clear();

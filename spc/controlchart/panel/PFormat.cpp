@@ -7,10 +7,12 @@
 #include "platform/system/NumberText.h"
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/DomHelpers.h"
+#include "shared/services/xml/SettingsProps.h"
 #include "shared/services/xml/XMLParser.h"
-#include "shared/services/xml/XmlEscape.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,10 +23,21 @@ namespace {
 
 constexpr const char *KRoot = "DIZODODAREVER";
 
+std::string FloatText(double v);
+using TDocument = TSettingsProps<TPFormat, EPFormatError, FloatText>;
+
+// The general form that reads back to the same double ("0.5", "1E100", "1.25E-5").
 std::string FloatText(double v) {
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string text(buf, ec == std::errc() ? end : buf);
+    const size_t e = text.find('e');
+    if (e == std::string::npos)
+        return text;
+    std::string exponent = text.substr(e + 1);
+    if (exponent[0] == '+')
+        exponent.erase(0, 1);
+    return text.substr(0, e) + "E" + exponent;
 }
 
 std::string RightTrimmed(std::string s) {
@@ -92,33 +105,6 @@ std::string DecodeText(const std::string &v) {
     }
 }
 
-// Document writer: one element per line, a record's class name as its text.
-class TWriter {
-public:
-    void Open(const std::string &name, const std::string &text = {}) {
-        Indent();
-        FOut += "<" + name + ">" + XmlEscaped(text) + "\r\n";
-        FOpen.push_back(name);
-    }
-    void Close() {
-        std::string name = FOpen.back();
-        FOpen.pop_back();
-        Indent();
-        FOut += "</" + name + ">\r\n";
-    }
-    void Leaf(const std::string &name, const std::string &text) {
-        Indent();
-        FOut += "<" + name + ">" + XmlEscaped(text) + "</" + name + ">\r\n";
-    }
-    void Index(int i) { Leaf("Index", std::to_string(i)); }
-    const std::string &Text() const { return FOut; }
-
-private:
-    void Indent() { FOut.append(FOpen.size() * 2, ' '); }
-    std::string FOut = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
-    std::vector<std::string> FOpen;
-};
-
 std::string NodeText(const TDomNode *node) {
     std::string s = FirstText(node);
     // The DOM keeps '<' and '>' of text escaped.
@@ -137,18 +123,40 @@ std::map<std::string, std::string> RecordFields(const TDomNode *node) {
     return fields;
 }
 
-// Visits the entries of a section: each "Index" element names the position of the record
-// element after it. Positions outside first..last are skipped.
-template <class F> void ForEntries(const TDomNode *section, const std::string &entry, int first, int last, F apply) {
-    int index = first - 1;
-    for (TDomNode *c = section->FirstChild(); c; c = c->NextSibling()) {
-        if (c->NodeType() != ELEMENT_NODE)
+// The number of an Index element: its first child's text as a decimal integer.
+int IndexNumber(const TDomNode *index) {
+    const TDomNode *first = index->FirstChild();
+    const std::string text = first ? RightTrimmed(LeftTrimmed(first->NodeValue())) : std::string();
+    int n = 0;
+    if (!TryWholeInt(text, n))
+        throw EPFormatError("'" + text + "' is not a valid integer value (Index)");
+    return n;
+}
+
+// Visits the entries of a section: each "Index" element holds its number and the item element.
+// Documents of earlier builds of the suite put the item right after its Index instead.
+template <class F> void ForEntries(const TDomNode *section, const std::string &item, F apply) {
+    for (const TDomNode *c = section->FirstChild(); c; c = c->NextSibling()) {
+        if (c->NodeType() != ELEMENT_NODE || c->NodeName() != "Index")
             continue;
-        if (c->NodeName() == "Index")
-            index = IntOf(NodeText(c));
-        else if (c->NodeName() == entry && index >= first && index <= last)
-            apply(index, RecordFields(c));
+        const int number = IndexNumber(c);
+        const TDomNode *e = FindChild(c, item);
+        if (!e) {
+            const TDomNode *next = c->NextSibling();
+            while (next && next->NodeType() != ELEMENT_NODE)
+                next = next->NextSibling();
+            if (next && next->NodeName() == item)
+                e = next;
+        }
+        if (e)
+            apply(number, RecordFields(e));
     }
+}
+
+// An entry of a section: "Index" with its number, holding the item typed by its class name.
+TDomElement *AddEntry(TDomDocument &doc, TDomElement *section, int number, const char *item, const char *type) {
+    TDomElement *index = AddElement(doc, section, "Index", std::to_string(number));
+    return AddElement(doc, index, item, type);
 }
 
 } // namespace
@@ -202,97 +210,69 @@ std::string TPFormat::Text(const std::string &name) const {
 }
 
 void TPFormat::Save(const std::string &path) const {
-    TWriter w;
-    w.Open(KRoot);
-    w.Open("Props", "TPFormat");
+    TDomDocument doc;
+    TDomElement *root = doc.CreateElement(KRoot);
+    doc.AppendChild(root);
+    TDomElement *props = AddElement(doc, root, "Props", "TPFormat");
     for (const std::string &name : FOrder)
-        w.Leaf(name, FValues.at(name));
-    w.Close();
+        AddElement(doc, props, name, FValues.at(name));
 
-    w.Open("DateName");
-    for (int i = 1; i <= KTimeScaleCount; ++i) {
-        w.Index(i);
-        w.Open("Date", "TDateStruct");
-        w.Leaf("DateName", EncodeText(DateNames[i].PName));
-        w.Leaf("Date", std::to_string(DateNames[i].STime));
-        w.Close();
+    TDomElement *section = AddElement(doc, root, "DateName", {});
+    for (int i = 1; i <= KTimeScaleCount && !(DateNames[i].PName.empty() && DateNames[i].STime == 0); ++i) {
+        TDomElement *e = AddEntry(doc, section, i, "Date", "TDateStruct");
+        AddElement(doc, e, "DateName", EncodeText(DateNames[i].PName));
+        AddElement(doc, e, "Date", std::to_string(DateNames[i].STime));
     }
-    w.Close();
-    w.Open("DataName");
-    for (int i = 1; i <= KDataNameCount; ++i) {
-        w.Index(i);
-        w.Open("Data", "TDataStruct");
-        w.Leaf("DataName", EncodeText(DataNames[i]));
-        w.Close();
+    section = AddElement(doc, root, "DataName", {});
+    const int names = std::clamp(MaxRow + Int("accCnt"), 0, KDataNameCount);
+    for (int i = 1; i <= names; ++i)
+        AddElement(doc, AddEntry(doc, section, i, "Data", "TDataStruct"), "DataName", EncodeText(DataNames[i]));
+    section = AddElement(doc, root, "DBTableNames", {});
+    for (size_t i = 0; i < TableNames.size(); ++i)
+        AddElement(doc, AddEntry(doc, section, static_cast<int>(i), "Table", "TTableStruct"), "TableName",
+                   EncodeText(TableNames[i]));
+    section = AddElement(doc, root, "HistoSectionVal", {});
+    const int borders = std::min(Int("HistoSectionCnt"), KHistoSectionMax);
+    for (int i = 0; i <= borders; ++i)
+        AddElement(doc, AddEntry(doc, section, i, "BorderVal", "THistoStruct"), "BorderVal",
+                   FloatText(SectionVals[static_cast<size_t>(i)]));
+    section = AddElement(doc, root, "RuleProp", {});
+    for (int i = 1; i <= KRuleCount && !(Rules[i].No == 0 && Rules[i].cl.empty()); ++i) {
+        TDomElement *e = AddEntry(doc, section, i, "Rule", "TRuleStruct");
+        AddElement(doc, e, "RuleNo", std::to_string(Rules[i].No));
+        AddElement(doc, e, "RuleEnable", EncodeText(Rules[i].Ena));
+        AddElement(doc, e, "RuleColor", EncodeText(Rules[i].cl));
+        AddElement(doc, e, "RuleSubCmt", EncodeText(Rules[i].SubCm));
+        AddElement(doc, e, "RuleCmt", EncodeText(Rules[i].Cm));
     }
-    w.Close();
-    w.Open("DBTableNames");
-    for (size_t i = 0; i < TableNames.size(); ++i) {
-        w.Index(static_cast<int>(i));
-        w.Open("Table", "TTableStruct");
-        w.Leaf("TableName", EncodeText(TableNames[i]));
-        w.Close();
-    }
-    w.Close();
-    w.Open("HistoSectionVal");
-    for (int i = 0; i <= KHistoSectionMax; ++i) {
-        w.Index(i);
-        w.Open("BorderVal", "THistoStruct");
-        w.Leaf("BorderVal", FloatText(SectionVals[i]));
-        w.Close();
-    }
-    w.Close();
-    w.Open("RuleProp");
-    for (int i = 1; i <= KRuleCount; ++i) {
-        w.Index(i);
-        w.Open("Rule", "TRuleStruct");
-        w.Leaf("RuleNo", std::to_string(Rules[i].No));
-        w.Leaf("RuleEnable", EncodeText(Rules[i].Ena));
-        w.Leaf("RuleColor", EncodeText(Rules[i].cl));
-        w.Leaf("RuleSubCmt", EncodeText(Rules[i].SubCm));
-        w.Leaf("RuleCmt", EncodeText(Rules[i].Cm));
-        w.Close();
-    }
-    w.Close();
-    for (auto [section, list] :
+    for (auto [name, list] :
          {std::pair{"XbarControlValProp", &XbarControlVals}, std::pair{"RControlValProp", &RControlVals},
           std::pair{"SControlValProp", &SControlVals}}) {
-        w.Open(section);
-        for (size_t i = 0; i < list->size(); ++i) {
-            w.Index(static_cast<int>(i));
-            w.Open("ControlVal", "TControlValStruct");
-            w.Leaf("cl", FloatText((*list)[i].cl));
-            w.Leaf("ucl", FloatText((*list)[i].ucl));
-            w.Leaf("lcl", FloatText((*list)[i].lcl));
-            w.Leaf("time", FloatText((*list)[i].time));
-            w.Close();
+        section = AddElement(doc, root, name, {});
+        for (size_t i = 0; i < list->size() && i < KControlValEntries && (*list)[i].time != 0; ++i) {
+            TDomElement *e = AddEntry(doc, section, static_cast<int>(i) + 1, "ControlVal", "TControlValStruct");
+            AddElement(doc, e, "cl", FloatText((*list)[i].cl));
+            AddElement(doc, e, "ucl", FloatText((*list)[i].ucl));
+            AddElement(doc, e, "lcl", FloatText((*list)[i].lcl));
+            AddElement(doc, e, "time", FloatText((*list)[i].time));
         }
-        w.Close();
     }
-    w.Open("KorvaneTagProp");
-    for (int i = 1; i <= KKvTagCount; ++i) {
-        w.Index(i);
-        w.Open("KvTags", "TKvTagStruct");
-        w.Leaf("Name", EncodeText(KvTags[i].Name));
-        w.Leaf("ID", std::to_string(KvTags[i].ID));
-        w.Close();
+    section = AddElement(doc, root, "KorvaneTagProp", {});
+    for (int i = 1; i <= KKvTagCount && !KvTags[i].Name.empty(); ++i) {
+        TDomElement *e = AddEntry(doc, section, i, "KvTags", "TKvTagStruct");
+        AddElement(doc, e, "Name", EncodeText(KvTags[i].Name));
+        AddElement(doc, e, "ID", "0"); // resolved again when the chart connects
     }
-    w.Close();
-    w.Open("AlarmSoundProp");
-    for (int i = 1; i <= KAlarmSoundCount; ++i) {
-        w.Index(i);
-        w.Open("AlarmSounds", "TAlarmSoundStruct");
-        w.Leaf("rule_id", std::to_string(AlarmSounds[i].rule_id));
-        w.Leaf("sound_Cnt", std::to_string(AlarmSounds[i].sound_Cnt));
-        w.Leaf("delay", std::to_string(AlarmSounds[i].delay));
-        w.Leaf("path", EncodeText(AlarmSounds[i].path));
-        w.Close();
+    section = AddElement(doc, root, "AlarmSoundProp", {});
+    for (int i = 1; i <= KAlarmSoundCount && AlarmSounds[i].rule_id > 0; ++i) {
+        TDomElement *e = AddEntry(doc, section, i, "AlarmSounds", "TAlarmSoundStruct");
+        AddElement(doc, e, "rule_id", std::to_string(AlarmSounds[i].rule_id));
+        AddElement(doc, e, "sound_Cnt", std::to_string(AlarmSounds[i].sound_Cnt));
+        AddElement(doc, e, "delay", std::to_string(AlarmSounds[i].delay));
+        AddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
     }
-    w.Close();
-    w.Close();
-
+    const std::string bytes = TDocument::DocumentBytes(root);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    std::string bytes = Utf8ToAnsi(w.Text());
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out)
@@ -300,59 +280,86 @@ void TPFormat::Save(const std::string &path) const {
 }
 
 void TPFormat::Load(const std::string &path) {
-    int stage = 1;
+    int step = -1;
+    std::unique_ptr<TDomDocument> doc;
+    const TDomElement *root = nullptr;
     try {
         TXMLParser parser;
         parser.LoadFromFile(path);
-        std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
-        stage = 2;
-        TDomElement *root = doc->DocumentElement();
-        if (!root || root->NodeName() != KRoot)
-            throw EPFormatError("the document is no chart settings document");
-        auto section = [&](const char *name) {
-            ++stage;
+        doc = parser.CreateDocument();
+        // The root is taken whatever its name.
+        root = doc->DocumentElement();
+        if (!root)
+            throw EPFormatError("the document has no root element");
+        auto section = [&](int number, const char *name) {
+            step = number;
             const TDomNode *s = FindChild(root, name);
             if (!s)
                 throw EPFormatError(std::string("section ") + name + " is missing");
             return s;
         };
-        const TDomNode *props = section("Props");
-        for (const TDomNode *c = props->FirstChild(); c; c = c->NextSibling())
+        for (const TDomNode *c = section(1, "Props")->FirstChild(); c; c = c->NextSibling())
             if (c->NodeType() == ELEMENT_NODE)
                 Put(c->NodeName(), NodeText(c));
-        ForEntries(section("DateName"), "Date", 1, KTimeScaleCount, [&](int i, auto f) {
-            DateNames[i] = {DecodeText(f["DateName"]), IntOf(f["Date"])};
+        ForEntries(section(2, "DateName"), "Date", [&](int i, auto f) {
+            if (i >= 1 && i <= KTimeScaleCount)
+                DateNames[i] = {DecodeText(f["DateName"]), IntOf(f["Date"])};
         });
-        ForEntries(section("DataName"), "Data", 1, KDataNameCount,
-                   [&](int i, auto f) { DataNames[i] = DecodeText(f["DataName"]); });
-        ForEntries(section("DBTableNames"), "Table", 0, 9999, [&](int i, auto f) {
-            if (static_cast<size_t>(i) >= TableNames.size())
-                TableNames.resize(static_cast<size_t>(i) + 1);
-            TableNames[static_cast<size_t>(i)] = DecodeText(f["TableName"]);
+        ForEntries(section(3, "DataName"), "Data", [&](int i, auto f) {
+            if (i >= 1 && i <= KDataNameCount)
+                DataNames[i] = DecodeText(f["DataName"]);
         });
-        ForEntries(section("HistoSectionVal"), "BorderVal", 0, KHistoSectionMax,
-                   [&](int i, auto f) { SectionVals[i] = FloatOf("BorderVal", f["BorderVal"]); });
-        ForEntries(section("RuleProp"), "Rule", 1, KRuleCount, [&](int i, auto f) {
-            Rules[i] = {IntOf(f["RuleNo"]), DecodeText(f["RuleEnable"]), DecodeText(f["RuleColor"]),
-                        DecodeText(f["RuleCmt"]), DecodeText(f["RuleSubCmt"])};
+        ForEntries(section(4, "DBTableNames"), "Table",
+                   [&](int, auto f) { TableNames.push_back(DecodeText(f["TableName"])); });
+        ForEntries(section(5, "HistoSectionVal"), "BorderVal", [&](int i, auto f) {
+            const double v = FloatOf("BorderVal", f["BorderVal"]);
+            if (i >= 0 && i <= KHistoSectionMax)
+                SectionVals[static_cast<size_t>(i)] = v;
         });
-        for (auto [name, list] :
-             {std::pair{"XbarControlValProp", &XbarControlVals}, std::pair{"RControlValProp", &RControlVals},
-              std::pair{"SControlValProp", &SControlVals}}) {
-            list->clear();
-            ForEntries(section(name), "ControlVal", 0, KControlValEntries - 1, [&](int, auto f) {
-                list->push_back({FloatOf("cl", f["cl"]), FloatOf("ucl", f["ucl"]), FloatOf("lcl", f["lcl"]),
-                                 FloatOf("time", f["time"])});
+        ForEntries(section(6, "RuleProp"), "Rule", [&](int i, auto f) {
+            if (i >= 1 && i <= KRuleCount)
+                Rules[i] = {IntOf(f["RuleNo"]), DecodeText(f["RuleEnable"]), DecodeText(f["RuleColor"]),
+                            DecodeText(f["RuleCmt"]), DecodeText(f["RuleSubCmt"])};
+        });
+        const std::pair<const char *, TControlValHistory *> histories[] = {{"XbarControlValProp", &XbarControlVals},
+                                                                           {"RControlValProp", &RControlVals},
+                                                                           {"SControlValProp", &SControlVals}};
+        for (int h = 0; h < 3; ++h) {
+            TControlValHistory &list = *histories[h].second;
+            list.clear();
+            ForEntries(section(7 + h, histories[h].first), "ControlVal", [&](int i, auto f) {
+                const TControlValRec rec{FloatOf("cl", f["cl"]), FloatOf("ucl", f["ucl"]), FloatOf("lcl", f["lcl"]),
+                                         FloatOf("time", f["time"])};
+                if (i < 1 || i > KControlValEntries)
+                    return;
+                if (list.size() < static_cast<size_t>(i))
+                    list.resize(static_cast<size_t>(i));
+                list[static_cast<size_t>(i - 1)] = rec;
             });
         }
-        ForEntries(section("KorvaneTagProp"), "KvTags", 1, KKvTagCount, [&](int i, auto f) {
-            KvTags[i] = {DecodeText(f["Name"]), IntOf(f["ID"])};
-        });
-        ForEntries(section("AlarmSoundProp"), "AlarmSounds", 1, KAlarmSoundCount, [&](int i, auto f) {
-            AlarmSounds[i] = {IntOf(f["rule_id"]), IntOf(f["sound_Cnt"]), IntOf(f["delay"]), DecodeText(f["path"])};
-        });
     } catch (const std::exception &error) {
-        // The caller names the file in one message; the stage tells where the reading stopped.
-        throw EPFormatError("XML Read Error = " + std::to_string(stage) + ": " + error.what());
+        // The caller names the file in one message; the step tells where the reading stopped.
+        throw EPFormatError("XML Read Error = " + std::to_string(step) + ": " + error.what());
     }
+    // Older documents may lack the last sections: what was read stands, the user is told.
+    const TDomNode *tags = FindChild(root, "KorvaneTagProp");
+    const TDomNode *sounds = FindChild(root, "AlarmSoundProp");
+    if (!tags) {
+        KvMessageBox("XML Read Error = 10", "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    ForEntries(tags, "KvTags", [&](int i, auto f) {
+        if (i >= 1 && i <= KKvTagCount)
+            KvTags[i] = {DecodeText(f["Name"]), -1};
+    });
+    if (Int("VerNo") <= 200)
+        return;
+    if (!sounds) {
+        KvMessageBox("XML Read Error = 11", "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    ForEntries(sounds, "AlarmSounds", [&](int i, auto f) {
+        if (i >= 1 && i <= KAlarmSoundCount)
+            AlarmSounds[i] = {IntOf(f["rule_id"]), IntOf(f["sound_Cnt"]), IntOf(f["delay"]), DecodeText(f["path"])};
+    });
 }

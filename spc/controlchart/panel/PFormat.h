@@ -26,8 +26,8 @@ class TPFormat {
 public:
     TPFormat();
 
-    // Writing: integers as decimals, Booleans by name ("True", "False"), floats with 15
-    // digits, texts with each CR (and the character after it) as "#CRLF#".
+    // Writing: integers as decimals, Booleans by name ("True", "False"), floats in the shortest
+    // form that reads back exactly (with '.'), texts with each CR (and the character after it) as "#CRLF#".
     void SetInt(const std::string &name, int32_t v);
     void SetBool(const std::string &name, bool v);
     void SetFloat(const std::string &name, double v);
@@ -50,10 +50,13 @@ public:
     TControlValHistory XbarControlVals, RControlVals, SControlVals;
     TOneBased<TKvTagEntry, KKvTagCount> KvTags{};
     TOneBased<TAlarmSound, KAlarmSoundCount> AlarmSounds{};
+    int32_t MaxRow = 0; // the chart's subgroup size: DataName carries MaxRow + accCnt names
 
     // Raises with the reason when the file cannot be written.
     void Save(const std::string &path) const;
-    // A document that cannot be read shows "XML Read Error = " + the stage reached, then raises.
+    // A document that cannot be read raises "XML Read Error = " + the step reached (-1 .. 9);
+    // without the tag section (10), or the sound section of a version above 200 (11), the user
+    // is told and what was read stands.
     void Load(const std::string &path);
 
 private:

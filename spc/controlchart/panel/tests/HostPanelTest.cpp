@@ -107,8 +107,8 @@ TEST_F(HostPanel, LoadsSettingsThroughThePagesServer) {
     auto seen = RecordedMessages();
     ASSERT_FALSE(seen.empty());
     // The message names the address, not the downloaded copy, and the chart keeps what it showed.
-    EXPECT_EQ(seen.back().Text.find("\"http://127.0.0.1:" + std::to_string(port) + "/spc/absent.xml\" cannot be read: "),
-              0u)
+    EXPECT_EQ(
+        seen.back().Text.find("\"http://127.0.0.1:" + std::to_string(port) + "/spc/absent.xml\" cannot be read: "), 0u)
         << seen.back().Text;
     EXPECT_EQ(panel.Chart().FScale.Titol, "ウェブ");
     server.Kill(SIGTERM);

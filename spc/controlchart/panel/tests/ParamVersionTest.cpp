@@ -97,7 +97,7 @@ TEST_F(ParamVersion, OldDocumentsTakeTheDefaults) {
     a.mAlEvDB.PWD = "pw";
     a.FKvUID = 9;
     a.FKvTags[1] = "A";
-    a.FKvTags[3] = "B";
+    a.FKvTags[2] = "B";
     Read(a, 120);
     EXPECT_TRUE(b.FbToolbarVisible);
     EXPECT_TRUE(b.FbAlarmVisible);

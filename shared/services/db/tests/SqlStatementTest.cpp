@@ -1,14 +1,14 @@
-// The engine's statements: values as literals for the remote server (quotes doubled, NULL for no
+// Typed statements: values as literals for the remote server (quotes doubled, NULL for no
 // number), as bound parameters for ODBC, and the table names accepted from a document.
-#include "events/manager/engine/EventSql.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-TEST(EventSql, LiteralsAndMarkers) {
-    TEventStatement s("update T set a = ?, b = ?, c = ?, d = ?, e = ? where f = ?",
+TEST(SqlStatement, LiteralsAndMarkers) {
+    TSqlStatement s("update T set a = ?, b = ?, c = ?, d = ?, e = ? where f = ?",
                       {std::string("it's; 'x'"), 2.5, TSqlNull{}, TSqlDateTime{2.5}, 42LL,
                        NumberOrNull(std::numeric_limits<double>::quiet_NaN(), 1e199)});
     EXPECT_EQ(s.LiteralText(),
@@ -19,13 +19,13 @@ TEST(EventSql, LiteralsAndMarkers) {
     EXPECT_EQ(std::get<std::string>(args[1]), "it's; 'x'");
     EXPECT_EQ(std::get<double>(args[3]), 2.5);
     EXPECT_EQ(std::get<long long>(args[5]), 42);
-    EXPECT_THROW(TEventStatement("a = ?", {}), std::logic_error);
+    EXPECT_THROW(TSqlStatement("a = ?", {}), std::logic_error);
     EXPECT_TRUE(std::holds_alternative<TSqlNull>(DateOrNull(0)));
     EXPECT_TRUE(std::holds_alternative<TSqlNull>(NumberOrNull(1e199, 1e199)));
     EXPECT_TRUE(std::holds_alternative<double>(NumberOrNull(-3, 1e199)));
 }
 
-TEST(EventSql, TableNamesFromTheDocument) {
+TEST(SqlStatement, TableNamesFromTheDocument) {
     const std::pair<const char *, bool> cases[] = {
         {"EVLOG", true},         {"dbo.KvLOG", true}, {"イベント_1", true},
         {"\"Event Log\"", true}, {"", false},         {"EVLOG; drop table X", false},

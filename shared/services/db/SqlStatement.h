@@ -1,8 +1,8 @@
-// The event engine's statements on its database connection: values travel as typed
+// Statements of the controls' own SQL on a database connection: values travel as typed
 // parameters where the connection binds them (ODBC: integers, texts, date-times) and as
-// literals written by the engine where it cannot (the remote SQLite line protocol, numbers
+// literals written by the caller where it cannot (the remote SQLite line protocol, numbers
 // and NULL): texts with their quotes doubled, date-times as day numbers. Table names from
-// the document are accepted only when they are plain identifiers.
+// a document are accepted only when they are plain identifiers.
 #pragma once
 
 #include "shared/remote/sql/AbstractSQL.h"
@@ -18,11 +18,11 @@ struct TSqlDateTime {
 };
 using TSqlValue = std::variant<TSqlNull, long long, double, std::string, TSqlDateTime>;
 
-class TEventStatement {
+class TSqlStatement {
 public:
-    // The engine's own SQL text, each "?" standing for the next value. Raises std::logic_error
+    // The caller's own SQL text, each "?" standing for the next value. Raises std::logic_error
     // when the counts differ.
-    TEventStatement(const std::string &sql, const std::vector<TSqlValue> &values = {});
+    TSqlStatement(const std::string &sql, const std::vector<TSqlValue> &values = {});
 
     // The statement as it is sent to a connection that binds nothing, and as logs show it.
     std::string LiteralText() const;
@@ -44,9 +44,9 @@ TSqlValue NumberOrNull(double value, double limit);
 TSqlValue DateOrNull(TDateTime value);
 
 // Runs the statement; ESQLerror when it fails on any kind of connection.
-void ExecEventStatement(TAbstractSQL &db, const TEventStatement &statement);
+void ExecSqlStatement(TAbstractSQL &db, const TSqlStatement &statement);
 // Runs a query and reads the first column of its first row ("" when there is none).
-std::string QueryFirstField(TAbstractSQL &db, const TEventStatement &statement);
+std::string QueryFirstField(TAbstractSQL &db, const TSqlStatement &statement);
 
 // Letters, digits, "_", "$", "." between parts and bytes of non-ASCII characters, or one
 // double-quoted identifier without quotes inside.

@@ -1,5 +1,5 @@
-// Typed statements of the event engine over ODBC and the remote SQLite server.
-#include "events/manager/engine/EventSql.h"
+// Typed statements of the controls over ODBC and the remote SQLite server.
+#include "shared/services/db/SqlStatement.h"
 
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
@@ -40,7 +40,7 @@ bool IsIdentifierByte(unsigned char c) {
 
 } // namespace
 
-TEventStatement::TEventStatement(const std::string &sql, const std::vector<TSqlValue> &values) {
+TSqlStatement::TSqlStatement(const std::string &sql, const std::vector<TSqlValue> &values) {
     size_t next = 0, at = 0;
     for (size_t mark = sql.find('?'); mark != std::string::npos; mark = sql.find('?', at)) {
         if (next >= values.size())
@@ -54,14 +54,14 @@ TEventStatement::TEventStatement(const std::string &sql, const std::vector<TSqlV
     FParts.push_back({sql.substr(at), false, TSqlNull{}});
 }
 
-std::string TEventStatement::LiteralText() const {
+std::string TSqlStatement::LiteralText() const {
     std::string text;
     for (const TPart &part : FParts)
         text += part.fbValue ? Literal(part.fValue) : part.fSql;
     return text;
 }
 
-std::string TEventStatement::MarkedText(TSqlArgs &args) const {
+std::string TSqlStatement::MarkedText(TSqlArgs &args) const {
     std::string text;
     args.clear();
     for (const TPart &part : FParts) {
@@ -69,7 +69,7 @@ std::string TEventStatement::MarkedText(TSqlArgs &args) const {
             text += part.fSql;
             continue;
         }
-        // ODBC binds integers, texts and date-times; numbers and NULL are the engine's own literals.
+        // ODBC binds integers, texts and date-times; numbers and NULL stay literals.
         std::string name = "P" + std::to_string(args.size() / 2 + 1);
         if (const long long *i = std::get_if<long long>(&part.fValue))
             args.insert(args.end(), {name, *i});
@@ -98,7 +98,7 @@ TSqlValue DateOrNull(TDateTime value) {
     return TSqlNull{};
 }
 
-void ExecEventStatement(TAbstractSQL &db, const TEventStatement &statement) {
+void ExecSqlStatement(TAbstractSQL &db, const TSqlStatement &statement) {
     if (auto *odbc = dynamic_cast<TLocalODBC *>(&db)) {
         TSqlArgs args;
         std::string text = statement.MarkedText(args);
@@ -110,8 +110,8 @@ void ExecEventStatement(TAbstractSQL &db, const TEventStatement &statement) {
     db.Exec(statement.LiteralText(), 0);
 }
 
-std::string QueryFirstField(TAbstractSQL &db, const TEventStatement &statement) {
-    ExecEventStatement(db, statement);
+std::string QueryFirstField(TAbstractSQL &db, const TSqlStatement &statement) {
+    ExecSqlStatement(db, statement);
     std::string value;
     if (db.FetchNext() == 0)
         value = db.FieldString(0);

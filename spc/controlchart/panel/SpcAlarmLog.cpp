@@ -1,0 +1,156 @@
+// The alarm log writers over the suite's SQL connections.
+#include "spc/controlchart/panel/SpcAlarmLog.h"
+
+#include "platform/system/DebugLog.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/NumberText.h"
+#include "shared/remote/sql/SqlText.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int KInsertAttempts = 100;
+
+const char *ChartCode(int ctype) {
+    return ctype == KAlarmChartX ? "x" : ctype == KAlarmChartS ? "s" : "r";
+}
+
+int TwoDigitYear(TDateTime t) {
+    return DecodeDateTime(t).Year % 100;
+}
+
+} // namespace
+
+std::string CheckedTableName(TAbstractSQL &db, const std::string &table) {
+    if (!IsPlainTableName(table))
+        throw ESQLerror("not a table name: " + table);
+    const std::string bare = table.front() == '"' ? table.substr(1, table.size() - 2) : table;
+    TStringList names;
+    db.GetTableNames(names);
+    for (const std::string &name : names)
+        if (SameTextAscii(name, bare))
+            return QuoteSqlIdentifier(name);
+    throw ESQLerror("no table " + table + " in the database");
+}
+
+std::unique_ptr<TAbstractSQL> TSpcAlarmLog::Open() {
+    return OpenSqlConnection(FDB.DSN, FDB.UID, FDB.PWD, FRemotePort);
+}
+
+double TSpcAlarmLog::MaxID(TAbstractSQL &db, const std::string &table) {
+    const std::string text = QueryFirstField(db, TSqlStatement("select max(ID) from " + table));
+    double m = 0;
+    return TryTextToFloat(text, m) ? m : 0;
+}
+
+double TSpcAlarmLog::SelectMaxAlarmID() {
+    if (FDB.DSN.empty() || FDB.alog_Table.empty())
+        return 0;
+    try {
+        std::unique_ptr<TAbstractSQL> db = Open();
+        if (!db || !db->Connected())
+            return 0;
+        return MaxID(*db, CheckedTableName(*db, FDB.alog_Table));
+    } catch (const std::exception &) {
+        return 0;
+    }
+}
+
+double TSpcAlarmLog::InsertAlarmLog(int ctype, int etype, const std::string &eCmt, const TAlarmRowContext &row,
+                                    TDateTime now) {
+    if (FDB.DSN.empty() || FDB.alog_Table.empty())
+        return 0;
+    const double base = TwoDigitYear(now) * KAlarmIdsPerYear;
+    std::string lastError;
+    for (int attempt = 0; attempt < KInsertAttempts; ++attempt) {
+        std::unique_ptr<TAbstractSQL> db;
+        try {
+            db = Open();
+        } catch (const std::exception &e) {
+            DebugTrace("alarm log: no connection to " + FDB.DSN + ": " + e.what());
+            return 0;
+        }
+        if (!db)
+            return 0;
+        try {
+            if (!db->Connected())
+                throw ESQLerror("not connected to " + FDB.DSN);
+            const std::string table = CheckedTableName(*db, FDB.alog_Table);
+            const double m = MaxID(*db, table);
+            double id = base + 1;
+            if (m >= base) {
+                id = std::trunc(m) + 1;
+                if (id >= base + KAlarmIdsPerYear) {
+                    KvMessageBox("AlarmTable Over Frow : ", "Error", MB_OK | MB_ICONERROR);
+                    return 0;
+                }
+            }
+            std::string columns = "ID, E_DATE, c_type, ERROR_CODE, ERROR_CMT, e_type";
+            std::string marks = "?, ?, ?, ?, ?, 1";
+            std::vector<TSqlValue> values = {static_cast<long long>(id), TSqlDateTime{row.LotAxis ? now : row.Time},
+                                             std::string(ChartCode(ctype)), static_cast<long long>(etype), eCmt};
+            if (row.LotAxis) {
+                columns += ", E_STR";
+                marks += ", ?";
+                values.emplace_back(row.Lot);
+            }
+            if (FDB.bExAlarm) {
+                columns += ", CONFIRM, TITLE, UNIT";
+                marks += ", 0, ?, ?";
+                values.emplace_back(row.Title);
+                values.emplace_back(row.Unit);
+            }
+            ExecSqlStatement(
+                *db, TSqlStatement("insert into " + table + " (" + columns + ") values (" + marks + ")", values));
+            db->DisConnect();
+            return id;
+        } catch (const ESQLerror &e) {
+            // A row another writer took in between, or a database that did not answer: read the
+            // maximum again.
+            lastError = e.what();
+        }
+    }
+    DebugTrace("alarm log: no row written to " + FDB.alog_Table + ": " + lastError);
+    return 0;
+}
+
+void TSpcAlarmLog::UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now) {
+    if (FDB.DSN.empty() || FDB.alog_Table.empty())
+        return;
+    try {
+        std::unique_ptr<TAbstractSQL> db = Open();
+        if (!db || !db->Connected())
+            return;
+        const std::string table = CheckedTableName(*db, FDB.alog_Table);
+        if (lotAxis)
+            ExecSqlStatement(*db,
+                             TSqlStatement("update " + table + " set R_DATE = ?, R_STR = ?, e_type = 2 where ID = ?",
+                                           {TSqlDateTime{now}, str, static_cast<long long>(ID)}));
+        else
+            ExecSqlStatement(*db, TSqlStatement("update " + table + " set R_DATE = ?, e_type = 2 where ID = ?",
+                                                {TSqlDateTime{now}, static_cast<long long>(ID)}));
+        db->DisConnect();
+    } catch (const std::exception &e) {
+        DebugTrace(std::string("alarm log: row not closed: ") + e.what());
+    }
+}
+
+void TSpcAlarmLog::DeleteDBLog(const std::string &TableName, int ColFlag, TDateTime DelTime) {
+    if (FDB.DSN.empty())
+        return;
+    try {
+        std::unique_ptr<TAbstractSQL> db = Open();
+        if (!db || !db->Connected())
+            return;
+        const std::string table = CheckedTableName(*db, TableName);
+        ExecSqlStatement(
+            *db, TSqlStatement("delete from " + table + (ColFlag == 0 ? " where E_DATE < ?" : " where ETIME < ?"),
+                               {TSqlDateTime{DelTime}}));
+        db->DisConnect();
+    } catch (const std::exception &e) {
+        DebugTrace(std::string("alarm log: old rows not purged: ") + e.what());
+    }
+}

@@ -1,0 +1,56 @@
+// The alarm and event log writers of the control chart: an alarm row opened when a subgroup
+// starts to break a rule and closed when its rule changes, and the purge of old alarm and event
+// rows. Each call opens its own connection (ODBC, or the remote SQLite server for a source
+// "*host") and closes it; values are bound (or written as literals where the connection binds
+// nothing), table names are taken only when the database's catalogue has them.
+#pragma once
+
+#include "platform/system/DateTime.h"
+#include "spc/controlchart/panel/ChartFormTypes.h"
+
+#include <memory>
+#include <string>
+
+class TAbstractSQL;
+
+// The chart's side of an alarm row: the subgroup it starts at and the chart's texts.
+struct TAlarmRowContext {
+    bool LotAxis = false;
+    TDateTime Time = 0; // of the subgroup (time axis)
+    std::string Lot;    // of the subgroup (lot axis)
+    std::string Title, Unit;
+};
+
+// Chart codes of the c_type column: 1 X ('x'), 2 S ('s'), 3 R ('r').
+constexpr int KAlarmChartX = 1;
+constexpr int KAlarmChartS = 2;
+constexpr int KAlarmChartR = 3;
+
+// IDs run yy * 10,000,000 + n within the year of insertion.
+constexpr double KAlarmIdsPerYear = 10000000;
+
+class TSpcAlarmLog {
+public:
+    TSpcAlarmLog(const TAlarmEventDB &db, int remotePort) : FDB(db), FRemotePort(remotePort) {}
+
+    // Opens a row and answers its ID; 0 when nothing was written (no source or table, the year's
+    // IDs used up, no connection, or every attempt failed).
+    double InsertAlarmLog(int ctype, int etype, const std::string &eCmt, const TAlarmRowContext &row, TDateTime now);
+    // Closes row ID: R_DATE now, R_STR str on lot-axis charts, e_type 2. Failures are ignored.
+    void UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now);
+    // Deletes the rows older than DelTime: by E_DATE (ColFlag 0) or ETIME (1). Failures are ignored.
+    void DeleteDBLog(const std::string &TableName, int ColFlag, TDateTime DelTime);
+    // The largest ID of the alarm table; 0 when it is empty or cannot be read.
+    double SelectMaxAlarmID();
+
+private:
+    std::unique_ptr<TAbstractSQL> Open();
+    double MaxID(TAbstractSQL &db, const std::string &table);
+
+    const TAlarmEventDB &FDB;
+    int FRemotePort;
+};
+
+// The catalogue's spelling of table, quoted; ESQLerror when the name is not a plain name or
+// the database has no such table.
+std::string CheckedTableName(TAbstractSQL &db, const std::string &table);
