@@ -499,7 +499,7 @@ TYPED_TEST_P(WorkbookContractTest, CloneSharesTheModelAndProtection) {
     EXPECT_EQ(clone->ReferenceStyleForText(), rsR1C1);
     EXPECT_NE(&clone->AggregateCache(), &b.AggregateCache());
     clone->Protection().SetOpenPassword(u"secret");
-    EXPECT_TRUE(b.HasOpenPassword());
+    EXPECT_EQ(b.Protection().GetOpenPassword(), u"secret");
     clone->WriteCellNumber(1, 1, -1, 42);
     EXPECT_EQ(b.ReadCell(1, 1).AsNumber(), 42);
     TVirtualCellEndReadingEventArgs args;
@@ -508,7 +508,7 @@ TYPED_TEST_P(WorkbookContractTest, CloneSharesTheModelAndProtection) {
     clone.reset();
     EXPECT_EQ(b.ReadCell(1, 1).AsNumber(), 42);
     b.Protection().ClearOpenPassword();
-    EXPECT_FALSE(b.HasOpenPassword());
+    EXPECT_TRUE(b.Protection().GetOpenPassword().empty());
 }
 
 TYPED_TEST_P(WorkbookContractTest, EventRaisersCallOnlySetHandlers) {
@@ -543,6 +543,110 @@ TYPED_TEST_P(WorkbookContractTest, ProtectionAndPropertySettings) {
     b.SetCreationDateIsSet(true);
     EXPECT_TRUE(b.CreationDateIsSet());
     EXPECT_FALSE(b.LastSaveDateIsSet());
+
+    b.ProtectWorkbook(u"pw", 0x0100);
+    EXPECT_TRUE(b.WorkbookProtectedWithPassword());
+    EXPECT_EQ(b.WorkbookProtectionOptions(), 0x0100);
+    b.ProtectWorkbook(u"", 0);
+    EXPECT_FALSE(b.WorkbookProtectedWithPassword());
+    b.ProtectActiveSheet(u"pw", options);
+    EXPECT_TRUE(b.ActiveSheetHasPassword());
+    b.SetOpenPassword(u"reserve", true, u"係長");
+    EXPECT_TRUE(b.HasOpenPassword());
+    EXPECT_TRUE(b.IsRecommendedReadOnly());
+    EXPECT_EQ(b.WriteAccessUser(), u"係長");
+    b.SetOpenPassword(u"", false, u"");
+    EXPECT_FALSE(b.HasOpenPassword());
+
+    // The protection object's workbook answers for this one.
+    ASSERT_EQ(b.Protection().Workbook(), static_cast<const IFormatsWorkbook *>(&b));
+    b.ProtectWorkbook(u"pw", 0x0001);
+    EXPECT_TRUE(b.Protection().HasWorkbookPassword());
+
+    TProtectedRange range;
+    range.Name = u"Inputs";
+    std::vector<TXlsCellRange> cells = {TXlsCellRange::Create(1, 1, 4, 2)};
+    range.SetRanges(&cells);
+    b.AddProtectedRange(range);
+    EXPECT_EQ(b.ProtectedRangeCount(), 1);
+    EXPECT_EQ(b.ProtectedRange(1).Name, u"Inputs");
+    EXPECT_EQ(CoreErrorOf([&] { b.ProtectedRange(2); }), 5);
+    b.DeleteProtectedRange(1);
+    EXPECT_EQ(b.ProtectedRangeCount(), 0);
+}
+
+TYPED_TEST_P(WorkbookContractTest, DocumentProperties) {
+    TExcelFile &b = this->B();
+    b.SetStandardDocumentProperty(2, u"月報");
+    b.SetStandardDocumentProperty(4, u"工場");
+    EXPECT_EQ(b.StandardDocumentProperty(2), u"月報");
+    EXPECT_EQ(b.DocumentPropertyById(4), u"工場");
+    EXPECT_TRUE(b.StandardDocumentProperty(3).empty());
+    std::u16string text;
+    EXPECT_TRUE(b.DocumentProperties().GetStandardProperty(2, text));
+    EXPECT_EQ(text, u"月報");
+    b.SetCustomDocumentProperty(
+        TDocumentCustomProperty::Create(u"Line", u"", 2, u"A-3", dptText, u""));
+    b.SetCustomDocumentProperty(
+        TDocumentCustomProperty::Create(u"line", u"", 2, u"B-1", dptText, u"")); // the same name
+    EXPECT_EQ(b.CustomDocumentPropertyNames(), std::vector<std::u16string>{u"line"});
+    EXPECT_EQ(b.CustomDocumentProperty(u"LINE").Value, u"B-1");
+    EXPECT_TRUE(b.CustomDocumentProperty(u"Shift").Name.empty());
+}
+
+TYPED_TEST_P(WorkbookContractTest, HeaderFooterSections) {
+    TExcelFile &b = this->B();
+    std::u16string left, center, right;
+    b.SplitHeaderFooter(u"&L左&C&P / &N&R&D", left, center, right);
+    EXPECT_EQ(left, u"左");
+    EXPECT_EQ(center, u"&P / &N");
+    EXPECT_EQ(right, u"&D");
+    b.SplitHeaderFooter(u"Page &P && more&lL", left, center, right);
+    EXPECT_EQ(center, u"Page &P && more");
+    EXPECT_EQ(left, u"L");
+    EXPECT_TRUE(right.empty());
+    b.SplitHeaderFooter(u"", left, center, right);
+    EXPECT_TRUE(left.empty() && center.empty() && right.empty());
+}
+
+TYPED_TEST_P(WorkbookContractTest, SplitAndFrozenWindowsReplaceEachOther) {
+    TExcelFile &b = this->B();
+    int x = -1, y = -1;
+    b.SplitWindowPosition(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    b.SplitWindow(1200, 800);
+    b.SplitWindowPosition(x, y);
+    EXPECT_EQ(x, 1200);
+    EXPECT_EQ(y, 800);
+    b.FreezePanes(TCellAddress(2, 2));
+    b.SplitWindowPosition(x, y);
+    EXPECT_EQ(x, 0);
+    b.SplitWindow(600, 0);
+    EXPECT_EQ(b.FrozenPanesCell().Row, 0);
+    b.SplitWindowPosition(x, y);
+    EXPECT_EQ(x, 600);
+}
+
+TYPED_TEST_P(WorkbookContractTest, FormulaTextsEvaluateAndParse) {
+    TExcelFile &b = this->B();
+    b.WriteCellNumber(1, 1, -1, 6);
+    b.WriteCellNumber(2, 1, -1, 7);
+    EXPECT_EQ(b.EvaluateFormulaText(u"=A1*A2").AsNumber(), 42);
+    EXPECT_EQ(b.EvaluateFormulaAtCell(3, 1, u"=SUM(A1:A2)").AsNumber(), 13);
+    b.SetActiveSheet(2);
+    EXPECT_EQ(b.EvaluateFormulaOnSheet(1, 5, 5, u"=A1+1").AsNumber(), 7);
+    EXPECT_EQ(b.EvaluateFormulaText(u"=Sheet1!A2").AsNumber(), 7);
+    EXPECT_THROW(b.EvaluateFormulaText(u"=SUM(A1"), EZoduVerCoreException);
+
+    b.SetActiveSheet(1);
+    EXPECT_EQ(b.CellFormulaTokens(1, 1, 1), nullptr);
+    b.WriteCellValue(4, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=A1-A2")));
+    EXPECT_NE(b.CellFormulaTokens(1, 4, 1), nullptr);
+    EXPECT_NE(b.ConvertFormulaText(1, u"=A1&\"x\""), nullptr);
+    EXPECT_THROW(b.ConvertFormulaText(1, u"=(1"), EZoduVerCoreException);
+    b.RecalcSheet(1);
+    EXPECT_EQ(b.ReadCell(4, 1).AsFormula().Value.AsNumber(), -1);
 }
 
 TYPED_TEST_P(WorkbookContractTest, TabSeparatedTextWithAnUnknownExtensionReadsAsText) {
@@ -589,7 +693,9 @@ REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAnd
                             PageBreaksAndPageSetup, HyperlinksLoopedByRange, OutlineNodesFollowTheSummarySide,
                             SelectionPanesAndAutofilter, RecalcModeIsSetBeforeAnyFile, FormulasRecalculateOnRequest,
                             CloneSharesTheModelAndProtection, EventRaisersCallOnlySetHandlers,
-                            ProtectionAndPropertySettings, TabSeparatedTextWithAnUnknownExtensionReadsAsText,
+                            ProtectionAndPropertySettings, DocumentProperties, HeaderFooterSections,
+                            SplitAndFrozenWindowsReplaceEachOther, FormulaTextsEvaluateAndParse,
+                            TabSeparatedTextWithAnUnknownExtensionReadsAsText,
                             WritingAFileThatExistsNeedsAllowOverwrite);
 
 } // namespace sheet

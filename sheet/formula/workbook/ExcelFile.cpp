@@ -48,9 +48,33 @@ bool IsTemplateExtension(std::u16string_view fileName) {
     return ext == u"xlt" || ext == u"xltx" || ext == u"xltm";
 }
 
+void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::u16string &center,
+                           std::u16string &right) {
+    left.clear();
+    center.clear();
+    right.clear();
+    std::u16string *section = &center;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            char16_t code = text[i + 1];
+            if (code == u'L' || code == u'l' || code == u'C' || code == u'c' || code == u'R' || code == u'r') {
+                section = code == u'L' || code == u'l' ? &left : code == u'R' || code == u'r' ? &right : &center;
+                ++i;
+                continue;
+            }
+            if (code == u'&') {
+                *section += u"&&";
+                ++i;
+                continue;
+            }
+        }
+        *section += text[i];
+    }
+}
+
 TExcelFile::TExcelFile()
-    : FProtection(std::make_shared<TProtection>(nullptr)),
-      FDocumentProperties(std::make_shared<TDocumentProperties>(nullptr)),
+    : FProtection(std::make_shared<TProtection>(this)),
+      FDocumentProperties(std::make_shared<TDocumentProperties>(this)),
       FAggregateCache(std::make_unique<TAggregateCache>()) {}
 
 TExcelFile::~TExcelFile() = default;
@@ -192,6 +216,39 @@ double TExcelFile::HeightCorrection() const {
 
 int TExcelFile::ScreenScale() const {
     return Self()->ScreenScaling();
+}
+
+bool TExcelFile::Dates1904() const {
+    return Self()->Dates1904();
+}
+
+bool TExcelFile::HideZeroValues() const {
+    return Self()->HideZeroValues();
+}
+
+bool TExcelFile::HasWorkbookPassword() const {
+    return Self()->WorkbookProtectedWithPassword();
+}
+
+bool TExcelFile::ReadOnlyRecommended() const {
+    return Self()->IsRecommendedReadOnly();
+}
+
+bool TExcelFile::HasSharedWorkbookPassword() const {
+    return Self()->SharedWorkbookProtectedWithPassword();
+}
+
+bool TExcelFile::GetStandardProperty(int propertyId, std::u16string &text) const {
+    text = Self()->StandardDocumentProperty(propertyId);
+    return !text.empty();
+}
+
+int TExcelFile::SheetCount() const {
+    return Self()->SheetCount();
+}
+
+std::u16string TExcelFile::SheetName(int sheet) const {
+    return Self()->SheetNameAt(sheet);
 }
 
 bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &rowInput, TCellAddress &colInput) {

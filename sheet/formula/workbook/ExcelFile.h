@@ -19,6 +19,7 @@
 #include "sheet/formula/workbook/TableDefinition.h"
 #include "sheet/model/core/Nullable.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/shapes/SheetMetrics.h"
@@ -50,6 +51,11 @@ int FileFormatFromExtension(std::u16string_view fileName);
 // True for the template extensions (xlt, xltx, xltm).
 bool IsTemplateExtension(std::u16string_view fileName);
 
+// The left, centre and right sections of a header or footer text: each starts at its "&L", "&C" or
+// "&R" code (upper or lower case); text before any code is the centre's, and "&&" stays as written.
+void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::u16string &center,
+                           std::u16string &right);
+
 // When formulas are recalculated: 0 when changed and needed, 1 always, 2 manually only, 3 at every
 // change.
 enum TRecalcMode : int { rmWhenChanged = 0, rmAlways = 1, rmManual = 2, rmOnEveryChange = 3 };
@@ -80,7 +86,7 @@ using TVirtualCellStartReadingHandler =
 using TVirtualCellEndReadingHandler =
     std::function<void(class TExcelFile &sender, TVirtualCellEndReadingEventArgs &args)>;
 
-class TExcelFile : public TCoreExcelFile, public IRowColSize {
+class TExcelFile : public TCoreExcelFile, public IRowColSize, public IFormatsWorkbook {
 public:
     TExcelFile();
     ~TExcelFile() override;
@@ -386,6 +392,27 @@ public:
     // null for a name without one (a macro or function name).
     virtual TParsedTokenList *NamedRangeTokens(int nameIndex) = 0;
 
+    // --- Protection. An empty password removes the protection it names.
+    virtual void SetOpenPassword(std::u16string_view password, bool readOnlyRecommended, std::u16string user) = 0;
+    virtual void ProtectWorkbook(std::u16string_view password, int options) = 0;
+    virtual void ProtectSharedWorkbook(std::u16string_view password, TSharedWorkbookProtectionOptions options) = 0;
+    virtual void ProtectActiveSheet(std::u16string_view password, const TSheetProtectionOptions &options) = 0;
+    virtual int ProtectedRangeCount() = 0;
+    virtual TProtectedRange ProtectedRange(int index) = 0; // checked as "Index"
+    virtual void AddProtectedRange(const TProtectedRange &range) = 0;
+    virtual void DeleteProtectedRange(int index) = 0;
+    virtual void ClearProtectedRanges() = 0;
+
+    // --- Properties. Property ids of the summary set as they are, those of the document summary
+    // set from 0xFFFF on.
+    virtual std::u16string DocumentPropertyById(int propertyId) = 0;
+    virtual std::u16string StandardDocumentProperty(int propertyId) = 0;
+    virtual void SetStandardDocumentProperty(int propertyId, std::u16string text) = 0;
+    virtual TDocumentCustomProperty CustomDocumentProperty(std::u16string_view name) = 0; // empty when absent
+    virtual void SetCustomDocumentProperty(const TDocumentCustomProperty &property) = 0;
+    virtual std::vector<std::u16string> CustomDocumentPropertyNames() = 0;
+    virtual void ReloadDocumentProperties() = 0;
+
     // --- Formulas.
     // Another workbook of the workspace; null when none matches.
     virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) = 0;
@@ -402,6 +429,11 @@ public:
     // closed file), and the cell they are attributed to while a sheet recalculates.
     virtual void AddUnsupportedFormula(int kind, const std::u16string &text) = 0;
     virtual void SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col) = 0;
+
+    // --- File open/save: the bytes of the file that was read, when kept.
+    virtual bool OriginalFileBytes(TBytes &bytes) = 0;
+    virtual bool HasOriginalFileBytes() = 0;
+    virtual void SetOriginalFileBytes(TBytes bytes) = 0;
 
     // --- File open/save.
     virtual void CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) = 0;
@@ -549,6 +581,11 @@ public:
                                       int sourceFirstCol) = 0;
     virtual std::vector<TColumnBlock> ColumnBlocks(int sheet, int firstCol, int lastCol) = 0;
 
+    // --- Page setup: the left, centre and right sections of a header or footer text ("&L", "&C",
+    // "&R"; text before any of them is the centre's).
+    virtual void SplitHeaderFooter(std::u16string_view text, std::u16string &left, std::u16string &center,
+                                   std::u16string &right) = 0;
+
     // --- Hyperlinks of the active sheet.
     virtual THyperLink HyperlinkAt(int index) = 0; // checked as "HyperLinkIndex"
     virtual void SetHyperlinkAt(int index, const THyperLink &link) = 0;
@@ -576,6 +613,10 @@ public:
     virtual TCellAddress PaneScrollPosition(int pane) = 0;
     virtual void FreezePanes(const TCellAddress &cell) = 0; // row and column 0 unfreeze
     virtual TCellAddress FrozenPanesCell() = 0;
+    // Splits the window at a position in twips from the top-left (0, 0 removes the split);
+    // freezing and splitting replace each other.
+    virtual void SplitWindow(int x, int y) = 0;
+    virtual void SplitWindowPosition(int &x, int &y) = 0; // 0, 0 when frozen or not split
 
     // --- Autofilter of the active sheet.
     virtual void SetAutoFilter(int row, int firstCol, int lastCol) = 0;
@@ -589,10 +630,26 @@ public:
     virtual void RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) = 0;
     virtual void BeginCellRecalcSeries() = 0;
     virtual void EndCellRecalcSeries() = 0;
+    // A formula text evaluated as if it stood in a cell (the active sheet's A1, a cell of the active
+    // sheet, a cell of a sheet); parse errors raise.
+    virtual TFormulaValue EvaluateFormulaText(const std::u16string &text) = 0;
+    virtual TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) = 0;
+    virtual TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) = 0;
+    // The cells of the active sheet whose formulas are what-if tables.
+    virtual void DataTableFormulaCells(std::vector<TCellAddress> &cells) = 0;
+    virtual std::u16string ExternalBookName(int index) = 0; // 1..ExternalBookCount
+    virtual void SetExternalBookName(int index, std::u16string fileName) = 0;
+    virtual void RecalcSheet(int sheet) = 0;
+    virtual void RecalcAllSheets() = 0;
 
     // --- Rows and columns: the default font's character width cached for the renderer.
     virtual TCachedFontWidth CachedFontWidth() = 0;
     void SetCachedFontWidth(const TCachedFontWidth &record) override = 0;
+
+    // --- Formulas: the parsed formula of a cell (null when it holds none), and a formula text
+    // parsed for a sheet.
+    virtual const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) = 0;
+    virtual std::unique_ptr<TParsedTokenList> ConvertFormulaText(int sheet, const std::u16string &text) = 0;
 
     // --- Operations the formula engine reads through in bulk or by name.
     bool AcceptUnrecognisedIdentifiers = false;
@@ -722,7 +779,6 @@ public:
     void RecalcNow() { Recalc(true); }
     TZvFormat DefaultFormat();
     static int DefaultFormatIndex() { return 0; }
-    static int PaletteSize() { return 56; }
     static double ScreenDpi() { return 96.0; }
 
     // --- The row and column measures, as layout and drawing code reads them.
@@ -737,6 +793,17 @@ public:
     double WidthCorrection() const override;
     double HeightCorrection() const override;
     int ScreenScale() const override;
+
+    // --- What the number formats, cell formats and drawings ask, answered through the operations.
+    bool Dates1904() const override;
+    bool HideZeroValues() const override;
+    int PaletteSize() const override { return 56; }
+    bool HasWorkbookPassword() const override;
+    bool ReadOnlyRecommended() const override;
+    bool HasSharedWorkbookPassword() const override;
+    bool GetStandardProperty(int propertyId, std::u16string &text) const override;
+    int SheetCount() const override;
+    std::u16string SheetName(int sheet) const override;
 
     // Calculation caches. The aggregate cache is enabled only inside a recalculation; writes to
     // cells call InvalidateCalcCaches.

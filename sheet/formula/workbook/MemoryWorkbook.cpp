@@ -335,22 +335,62 @@ TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
 void TMemoryWorkbook::Recalc() {
     ++FModel->Stamp;
     TRecalcCacheScope caches(*this);
-    for (int s = 1; s <= SheetCount(); ++s) {
-        // The formula cells in reading order.
-        std::vector<std::pair<int, int>> formulas;
-        auto &columns = FModel->Sheets[s - 1].Columns;
-        for (int c = 1; c <= static_cast<int>(columns.size()); ++c)
-            if (columns[c - 1].Formulas > 0)
-                for (std::size_t i = 0; i < columns[c - 1].Cells.size(); ++i)
-                    if (columns[c - 1].Extras[i].Formula)
-                        formulas.push_back({columns[c - 1].Cells[i].Row, c});
-        std::sort(formulas.begin(), formulas.end());
-        for (auto [r, c] : formulas) {
-            TCalcState state;
-            CellValueFor(s, r, c, FindCell(s, r, c), 0, &state);
-        }
-    }
+    for (int s = 1; s <= SheetCount(); ++s)
+        CalculateFormulasOf(s);
     FModel->NeedsRecalc = false;
+}
+
+void TMemoryWorkbook::RecalcSheet(int sheet) {
+    SheetData(sheet);
+    ++FModel->Stamp;
+    TRecalcCacheScope caches(*this);
+    CalculateFormulasOf(sheet);
+}
+
+void TMemoryWorkbook::CalculateFormulasOf(int sheet) {
+    // The formula cells in reading order.
+    std::vector<std::pair<int, int>> formulas;
+    auto &columns = FModel->Sheets[sheet - 1].Columns;
+    for (int c = 1; c <= static_cast<int>(columns.size()); ++c)
+        if (columns[c - 1].Formulas > 0)
+            for (std::size_t i = 0; i < columns[c - 1].Cells.size(); ++i)
+                if (columns[c - 1].Extras[i].Formula)
+                    formulas.push_back({columns[c - 1].Cells[i].Row, c});
+    std::sort(formulas.begin(), formulas.end());
+    for (auto [r, c] : formulas) {
+        TCalcState state;
+        CellValueFor(sheet, r, c, FindCell(sheet, r, c), 0, &state);
+    }
+}
+
+const TParsedTokenList *TMemoryWorkbook::CellFormulaTokens(int sheet, int row, int col) {
+    SheetData(sheet);
+    CheckRow(row);
+    CheckCol(col);
+    TCell cell = FindCell(sheet, row, col);
+    return cell.View && cell.Extra->Formula ? cell.Extra->Formula->Tokens.get() : nullptr;
+}
+
+std::unique_ptr<TParsedTokenList> TMemoryWorkbook::ConvertFormulaText(int sheet, const std::u16string &text) {
+    SheetData(sheet);
+    return ParseFormulaText(this, sheet, text);
+}
+
+TFormulaValue TMemoryWorkbook::EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) {
+    SheetData(sheet);
+    CheckRow(row);
+    CheckCol(col);
+    return Evaluate(text, sheet, row, col);
+}
+
+void TMemoryWorkbook::DataTableFormulaCells(std::vector<TCellAddress> &cells) {
+    cells.clear();
+    int sheet = ActiveSheet();
+    for (const TDataTable &table : FModel->DataTables)
+        if (table.Sheet == sheet)
+            for (int r = table.Range.Top; r <= table.Range.Bottom; ++r)
+                for (int c = table.Range.Left; c <= table.Range.Right; ++c)
+                    cells.push_back(TCellAddress(r, c));
 }
 
 TFormulaValue TMemoryWorkbook::Evaluate(const std::u16string &text, int sheet, int row, int col, bool arrayFormula) {

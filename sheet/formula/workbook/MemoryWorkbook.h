@@ -193,22 +193,22 @@ public:
     void SetColSummaryRightOfDetail(bool value) override { Active().Settings.SummaryRight = value; }
     bool ApplyOutlineStyles() override { return Active().Settings.ApplyStyles; }
     void SetApplyOutlineStyles(bool value) override { Active().Settings.ApplyStyles = value; }
-    bool HasOpenPassword() override { return !Protection().GetOpenPassword().empty(); }
+    bool HasOpenPassword() override { return !FModel->ReservationPassword.IsEmpty(); }
     bool IsRecommendedReadOnly() override { return FModel->ReadOnlyRecommended; }
     void SetRecommendedReadOnly(bool value) override { FModel->ReadOnlyRecommended = value; }
     bool WorkbookProtectedWithPassword() override {
-        return !FModel->WorkbookPassword.empty() && FModel->WorkbookProtection != 0;
+        return !FModel->WorkbookPassword.IsEmpty() && FModel->WorkbookProtection != 0;
     }
     int WorkbookProtectionOptions() override { return FModel->WorkbookProtection; }
     void SetWorkbookProtectionOptions(int value) override { FModel->WorkbookProtection = value & 0x0101; }
     bool SharedWorkbookProtectedWithPassword() override {
-        return !FModel->SharedPassword.empty() && FModel->SharedProtection.SharingWithTrackChanges;
+        return !FModel->SharedPassword.IsEmpty() && FModel->SharedProtection.SharingWithTrackChanges;
     }
     TSharedWorkbookProtectionOptions SharedWorkbookProtectionOptions() override { return FModel->SharedProtection; }
     void SetSharedWorkbookProtectionOptions(TSharedWorkbookProtectionOptions value) override {
         FModel->SharedProtection = value;
     }
-    bool ActiveSheetHasPassword() override { return !Active().Settings.Password.empty(); }
+    bool ActiveSheetHasPassword() override { return !Active().Settings.Password.IsEmpty(); }
     void ActiveSheetProtectionOptions(TSheetProtectionOptions &options) override {
         options = Active().Settings.Protection;
     }
@@ -292,8 +292,27 @@ public:
     int SheetCountOfModel() override { return SheetCount(); }
     std::u16string FormatStringOfFormat(int formatIndex) override { return FormatAt(formatIndex).Format; }
     void SetRowOutlineCollapsedFlag(int row, bool collapsed) override;
+    void SetOpenPassword(std::u16string_view password, bool readOnlyRecommended, std::u16string user) override;
+    void ProtectWorkbook(std::u16string_view password, int options) override;
+    void ProtectSharedWorkbook(std::u16string_view password, TSharedWorkbookProtectionOptions options) override;
+    void ProtectActiveSheet(std::u16string_view password, const TSheetProtectionOptions &options) override;
+    int ProtectedRangeCount() override { return static_cast<int>(Active().ProtectedRanges.size()); }
+    TProtectedRange ProtectedRange(int index) override;
+    void AddProtectedRange(const TProtectedRange &range) override { Active().ProtectedRanges.push_back(range); }
+    void DeleteProtectedRange(int index) override;
+    void ClearProtectedRanges() override { Active().ProtectedRanges.clear(); }
+    std::u16string DocumentPropertyById(int propertyId) override { return StandardDocumentProperty(propertyId); }
+    std::u16string StandardDocumentProperty(int propertyId) override;
+    void SetStandardDocumentProperty(int propertyId, std::u16string text) override;
+    TDocumentCustomProperty CustomDocumentProperty(std::u16string_view name) override;
+    void SetCustomDocumentProperty(const TDocumentCustomProperty &property) override;
+    std::vector<std::u16string> CustomDocumentPropertyNames() override;
+    void ReloadDocumentProperties() override {} // kept in memory: nothing to read again
     void PrepareSheetsForRecalc() override { ++FModel->Stamp; }
     void SetUnsupportedFormulaCell(const std::u16string &, int, int) override {}
+    bool OriginalFileBytes(TBytes &bytes) override;
+    bool HasOriginalFileBytes() override { return FModel->OriginalBytes != nullptr; }
+    void SetOriginalFileBytes(TBytes bytes) override { FModel->OriginalBytes = std::make_unique<TBytes>(std::move(bytes)); }
     void CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) override;
     void ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
                           int firstCol, const std::vector<int> *columnFormats, int textImportOption,
@@ -397,6 +416,10 @@ public:
     void CopyColumnBlocksFrom(TExcelFile &source, int sourceSheet, int colCount, int destFirstCol,
                               int sourceFirstCol) override;
     std::vector<TColumnBlock> ColumnBlocks(int sheet, int firstCol, int lastCol) override;
+    void SplitHeaderFooter(std::u16string_view text, std::u16string &left, std::u16string &center,
+                           std::u16string &right) override {
+        SplitHeaderFooterText(text, left, center, right);
+    }
     THyperLink HyperlinkAt(int index) override;
     void SetHyperlinkAt(int index, const THyperLink &link) override;
     TXlsCellRange HyperlinkRangeAt(int index) override;
@@ -419,6 +442,8 @@ public:
     TCellAddress PaneScrollPosition(int pane) override;
     void FreezePanes(const TCellAddress &cell) override;
     TCellAddress FrozenPanesCell() override;
+    void SplitWindow(int x, int y) override;
+    void SplitWindowPosition(int &x, int &y) override;
     void SetAutoFilter(int row, int firstCol, int lastCol) override;
     void RemoveAutoFilter() override { Active().AutoFilter = TSheet::NullRange(); }
     bool HasAutoFilter() override { return !Active().AutoFilter.IsNull(); }
@@ -428,8 +453,22 @@ public:
     void RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) override;
     void BeginCellRecalcSeries() override;
     void EndCellRecalcSeries() override { FModel->InCellRecalcSeries = false; }
+    TFormulaValue EvaluateFormulaText(const std::u16string &text) override {
+        return Evaluate(text, ActiveSheet(), 1, 1);
+    }
+    TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) override {
+        return EvaluateFormulaOnSheet(ActiveSheet(), row, col, text);
+    }
+    TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) override;
+    void DataTableFormulaCells(std::vector<TCellAddress> &cells) override;
+    std::u16string ExternalBookName(int index) override;
+    void SetExternalBookName(int index, std::u16string fileName) override;
+    void RecalcSheet(int sheet) override;
+    void RecalcAllSheets() override { Recalc(); }
     TCachedFontWidth CachedFontWidth() override { return FModel->CachedFontWidth; }
     void SetCachedFontWidth(const TCachedFontWidth &record) override { FModel->CachedFontWidth = record; }
+    const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) override;
+    std::unique_ptr<TParsedTokenList> ConvertFormulaText(int sheet, const std::u16string &text) override;
     int SheetCount() override { return static_cast<int>(FModel->Sheets.size()); }
     int SheetIndexByName(std::u16string_view name, bool raiseIfMissing) override;
     std::u16string SheetNameAt(int sheet) override;
@@ -524,7 +563,7 @@ private:
         NullableInt32 FirstPageNumber;
         int PagesWide = 1, PagesTall = 1, PaperSize = 9;
         bool SummaryBelow = true, SummaryRight = true, ApplyStyles = false;
-        std::u16string Password;
+        TSecretText Password;
         TSheetProtectionOptions Protection;
     };
     struct THyperlinkEntry {
@@ -546,6 +585,8 @@ private:
         TCellAddress Panes[4];
         TCellAddress Frozen;
         TXlsCellRange AutoFilter = NullRange();
+        std::vector<TProtectedRange> ProtectedRanges;
+        int SplitX = 0, SplitY = 0;
         bool Selected = false;
         static TXlsCellRange NullRange() {
             TXlsCellRange r;
@@ -594,7 +635,10 @@ private:
         int XlsxWriterOption = 0, WorkbookWindowOptions = 0x38;
         bool OptionFlagD = false, OptionFlagE = false;
         bool ReadOnlyRecommended = false;
-        std::u16string WorkbookPassword, SharedPassword;
+        TSecretText WorkbookPassword, SharedPassword, ReservationPassword;
+        std::map<int, std::u16string> StandardProperties;
+        std::vector<TDocumentCustomProperty> CustomProperties;
+        std::unique_ptr<TBytes> OriginalBytes;
         int WorkbookProtection = 0;
         TSharedWorkbookProtectionOptions SharedProtection;
         std::u16string WriteAccessUser;
@@ -622,6 +666,8 @@ private:
     };
     std::shared_ptr<TModel> FModel;
 
+    std::vector<std::u16string> ExternalBooks(); // in the order of their first reference
+    void CalculateFormulasOf(int sheet);
     void SetWindowBit(int bit, bool value) {
         int bits = SheetWindowOptions();
         SetSheetWindowOptions(value ? bits | bit : bits & ~bit);

@@ -148,12 +148,122 @@ int TMemoryWorkbook::ActiveSheetTableCount() {
     return n;
 }
 
-int TMemoryWorkbook::ExternalBookCount() {
-    std::set<std::u16string> books;
+std::vector<std::u16string> TMemoryWorkbook::ExternalBooks() {
+    std::vector<std::u16string> books;
     for (const TExternSheet &e : FModel->ExternSheets)
-        if (e.IsExternal)
-            books.insert(e.File);
-    return static_cast<int>(books.size());
+        if (e.IsExternal && std::find(books.begin(), books.end(), e.File) == books.end())
+            books.push_back(e.File);
+    return books;
+}
+
+int TMemoryWorkbook::ExternalBookCount() {
+    return static_cast<int>(ExternalBooks().size());
+}
+
+std::u16string TMemoryWorkbook::ExternalBookName(int index) {
+    std::vector<std::u16string> books = ExternalBooks();
+    EnsureInRange(index, 1, static_cast<int>(books.size()), zpIndex);
+    return books[index - 1];
+}
+
+void TMemoryWorkbook::SetExternalBookName(int index, std::u16string fileName) {
+    std::u16string old = ExternalBookName(index);
+    for (TExternSheet &e : FModel->ExternSheets)
+        if (e.IsExternal && e.File == old)
+            e.File = fileName;
+    Changed();
+}
+
+// --- Protection and properties.
+
+void TMemoryWorkbook::SetOpenPassword(std::u16string_view password, bool readOnlyRecommended, std::u16string user) {
+    if (password.empty()) {
+        FModel->ReservationPassword.Clear();
+        FModel->ReadOnlyRecommended = false;
+        return;
+    }
+    FModel->ReservationPassword.Set(password);
+    FModel->ReadOnlyRecommended = readOnlyRecommended;
+    FModel->WriteAccessUser = std::move(user);
+}
+
+void TMemoryWorkbook::ProtectWorkbook(std::u16string_view password, int options) {
+    if (password.empty())
+        FModel->WorkbookPassword.Clear();
+    else
+        FModel->WorkbookPassword.Set(password);
+    SetWorkbookProtectionOptions(options);
+}
+
+void TMemoryWorkbook::ProtectSharedWorkbook(std::u16string_view password, TSharedWorkbookProtectionOptions options) {
+    if (password.empty())
+        FModel->SharedPassword.Clear();
+    else
+        FModel->SharedPassword.Set(password);
+    SetSharedWorkbookProtectionOptions(options);
+}
+
+void TMemoryWorkbook::ProtectActiveSheet(std::u16string_view password, const TSheetProtectionOptions &options) {
+    TSheetSettings &settings = Active().Settings;
+    if (password.empty())
+        settings.Password.Clear();
+    else
+        settings.Password.Set(password);
+    SetActiveSheetProtectionOptions(options);
+}
+
+TProtectedRange TMemoryWorkbook::ProtectedRange(int index) {
+    EnsureInRange(index, 1, ProtectedRangeCount(), zpIndex);
+    return Active().ProtectedRanges[index - 1];
+}
+
+void TMemoryWorkbook::DeleteProtectedRange(int index) {
+    EnsureInRange(index, 1, ProtectedRangeCount(), zpIndex);
+    Active().ProtectedRanges.erase(Active().ProtectedRanges.begin() + (index - 1));
+}
+
+std::u16string TMemoryWorkbook::StandardDocumentProperty(int propertyId) {
+    auto it = FModel->StandardProperties.find(propertyId);
+    return it == FModel->StandardProperties.end() ? std::u16string() : it->second;
+}
+
+void TMemoryWorkbook::SetStandardDocumentProperty(int propertyId, std::u16string text) {
+    if (text.empty())
+        FModel->StandardProperties.erase(propertyId);
+    else
+        FModel->StandardProperties[propertyId] = std::move(text);
+}
+
+TDocumentCustomProperty TMemoryWorkbook::CustomDocumentProperty(std::u16string_view name) {
+    for (const TDocumentCustomProperty &p : FModel->CustomProperties)
+        if (StrEqualsByMode(p.Name, name, 5))
+            return p;
+    return TDocumentCustomProperty::Empty();
+}
+
+void TMemoryWorkbook::SetCustomDocumentProperty(const TDocumentCustomProperty &property) {
+    for (TDocumentCustomProperty &p : FModel->CustomProperties)
+        if (StrEqualsByMode(p.Name, property.Name, 5)) {
+            p = property;
+            return;
+        }
+    FModel->CustomProperties.push_back(property);
+}
+
+std::vector<std::u16string> TMemoryWorkbook::CustomDocumentPropertyNames() {
+    std::vector<std::u16string> names;
+    for (const TDocumentCustomProperty &p : FModel->CustomProperties)
+        names.push_back(p.Name);
+    return names;
+}
+
+bool TMemoryWorkbook::OriginalFileBytes(TBytes &bytes) {
+    if (!FModel->OriginalBytes) {
+        bytes.clear();
+        return false;
+    }
+    bytes = *FModel->OriginalBytes;
+    return true;
 }
 
 TMemoryWorkbook::TSheetCopy TMemoryWorkbook::CopyOfSheet(int sheet) {
@@ -1132,6 +1242,23 @@ TCellAddress TMemoryWorkbook::PaneScrollPosition(int pane) {
     return cell.IsNull() ? TCellAddress(1, 1) : cell;
 }
 
+void TMemoryWorkbook::SplitWindow(int x, int y) {
+    TSheet &data = Active();
+    data.SplitX = std::max(0, x);
+    data.SplitY = std::max(0, y);
+    if (data.SplitX || data.SplitY) {
+        data.Frozen.Clear();
+        data.Settings.WindowOptions &= ~swoFrozen;
+    }
+}
+
+void TMemoryWorkbook::SplitWindowPosition(int &x, int &y) {
+    TSheet &data = Active();
+    bool frozen = !data.Frozen.IsNull();
+    x = frozen ? 0 : data.SplitX;
+    y = frozen ? 0 : data.SplitY;
+}
+
 void TMemoryWorkbook::FreezePanes(const TCellAddress &cell) {
     TSheet &data = Active();
     if (cell.IsNull() || (cell.Row <= 1 && cell.Col <= 1)) {
@@ -1139,6 +1266,7 @@ void TMemoryWorkbook::FreezePanes(const TCellAddress &cell) {
         data.Settings.WindowOptions &= ~swoFrozen;
         return;
     }
+    data.SplitX = data.SplitY = 0;
     data.Frozen = cell;
     data.Settings.WindowOptions |= swoFrozen;
 }
