@@ -218,6 +218,58 @@ TYPED_TEST_P(WorkbookContractTest, CellValuesOfEveryKind) {
     EXPECT_TRUE(b.NeedsRecalc());
 }
 
+TYPED_TEST_P(WorkbookContractTest, TypedTextBecomesTheValueItReads) {
+    TExcelFile &b = this->B();
+    b.WriteCellFromText(1, 1, u"12.5");
+    b.WriteCellFromText(1, 2, u"50%");
+    b.WriteCellFromText(1, 3, u"TRUE");
+    b.WriteCellFromText(1, 4, u"#N/A");
+    b.WriteCellFromText(1, 5, u"=1+1");
+    b.WriteCellFromText(1, 6, u"'0123");
+    b.WriteCellFromText(1, 7, u"温度");
+    b.WriteCellFromText(1, 8, u"2024/3/5");
+    EXPECT_EQ(b.ReadCell(1, 1).AsNumber(), 12.5);
+    EXPECT_EQ(b.CellFormatIndex(1, 1), -1); // a plain number keeps the cell's format
+    EXPECT_EQ(b.ReadCell(1, 2).AsNumber(), 0.5);
+    EXPECT_EQ(b.FormatAt(b.CellFormatIndex(1, 2)).Format, u"0%");
+    EXPECT_TRUE(b.ReadCell(1, 3).AsBoolean());
+    EXPECT_EQ(b.ReadCell(1, 4).AsError(), 42);
+    EXPECT_EQ(b.ReadCell(1, 5).AsFormula().Text, u"=1+1");
+    EXPECT_EQ(b.ReadCell(1, 6).AsString(), u"0123");
+    EXPECT_EQ(b.ReadCell(1, 7).AsString(), u"温度");
+    EXPECT_EQ(b.ReadCell(1, 8).AsNumber(), 45356);
+    EXPECT_TRUE(b.FormatAt(b.CellFormatIndex(1, 8)).Format.find(u'y') != std::u16string::npos);
+
+    TZvFormat text = b.FormatAt(0);
+    text.Format = u"@";
+    int textFormat = b.AddFormat(text);
+    b.WriteCellFromText(2, 1, textFormat, u"12.5");
+    EXPECT_EQ(b.ReadCell(2, 1).AsString(), u"12.5");
+}
+
+TYPED_TEST_P(WorkbookContractTest, DisplayTextFollowsTheNumberFormat) {
+    TExcelFile &b = this->B();
+    TZvFormat f = b.FormatAt(0);
+    f.Format = u"#,##0.00";
+    int grouped = b.AddFormat(f);
+    f.Format = u"[Red]0;[Blue]-0";
+    int colored = b.AddFormat(f);
+    b.WriteCellNumber(1, 1, grouped, 1234.5);
+    b.WriteCellNumber(1, 2, colored, -3);
+    b.WriteCellText(1, 3, -1, u"そのまま");
+    TUIColor color;
+    EXPECT_EQ(b.ReadCellAsDisplayText(1, 1, color).Text, u"1,234.50");
+    EXPECT_TRUE(color.IsEmpty());
+    EXPECT_EQ(b.ReadCellAsDisplayText(1, 2, color).Text, u"-3");
+    EXPECT_FALSE(color.IsEmpty());
+    EXPECT_EQ(b.ReadCellAsDisplayText(1, 1, color, 0).Text, u"1234.5");
+    EXPECT_EQ(b.ReadCellAsDisplayText(1, 3, color).Text, u"そのまま");
+    TRichString shown;
+    EXPECT_TRUE(static_cast<const IFormatsWorkbook &>(b).FormattedCellText(1, 1, 1, shown));
+    EXPECT_EQ(shown.Text, u"1,234.50");
+    EXPECT_FALSE(static_cast<const IFormatsWorkbook &>(b).FormattedCellText(9, 1, 1, shown));
+}
+
 TYPED_TEST_P(WorkbookContractTest, StoredCellsOfARowByPosition) {
     TExcelFile &b = this->B();
     for (int col : {2, 5, 9})
@@ -687,6 +739,7 @@ TYPED_TEST_P(WorkbookContractTest, WritingAFileThatExistsNeedsAllowOverwrite) {
 REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAndTheBounds,
                             NewWorkbooksAndTheOperationsThatNeedOne, RowsAndColumnsAreCheckedAgainstTheFormatLimits,
                             SheetsByIndexAndName, InsertingAndRemovingSheets, WindowOptionBits, CellValuesOfEveryKind,
+                            TypedTextBecomesTheValueItReads, DisplayTextFollowsTheNumberFormat,
                             StoredCellsOfARowByPosition, VisibleFormatPrefersCellThenRowThenColumn,
                             MergedRangesAbsorbWhatTheyMeet, RowHeightsHiddenRowsAndDefaults,
                             ScalesAndScreenScalingKeepTheirRanges, KeepTogetherLevelsOnlyRiseUnlessForced,

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -249,6 +250,16 @@ int TExcelFile::SheetCount() const {
 
 std::u16string TExcelFile::SheetName(int sheet) const {
     return Self()->SheetNameAt(sheet);
+}
+
+bool TExcelFile::FormattedCellText(int sheet, int row, int col, TRichString &text) const {
+    TExcelFile *self = Self();
+    if (sheet < 1 || sheet > self->SheetCount() || row < 1 || row > ActiveMaxRowCount() || col < 1 ||
+        col > ActiveMaxColCount())
+        return false;
+    TUIColor color;
+    text = self->ReadCellAsDisplayText(sheet, row, col, color, -1);
+    return true;
 }
 
 bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &rowInput, TCellAddress &colInput) {

@@ -503,6 +503,17 @@ public:
     virtual void WriteCellTextOnSheet(int sheet, int row, int col, int formatIndex, std::u16string text) = 0;
     virtual void WriteCellNumberOnSheet(int sheet, int row, int col, int formatIndex, double number) = 0;
     virtual void WriteCellIntegerOnSheet(int sheet, int row, int col, int formatIndex, std::int32_t value) = 0;
+    // Typed text as a value with the regional settings: a formula ("="), a boolean, an error, a
+    // number (percent and currency giving the format to match), a date or time (by dateFormats when
+    // given, else the regional patterns), else text; a leading "'" or a text format ("@") keeps it
+    // text. formatIndex is the cell's format and receives the one to write.
+    virtual void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value,
+                                      const std::vector<std::u16string> *dateFormats) = 0;
+    virtual void WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
+                                   const std::vector<std::u16string> *dateFormats) = 0;
+    // The cell as shown through its number format (formatIndex -1: the format it shows with); color
+    // receives a colour tag of the format, empty when none chose one.
+    virtual TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) = 0;
 
     // --- Formats.
     virtual TZvFormat FormatAt(int formatIndex) = 0;
@@ -762,6 +773,28 @@ public:
         int formatIndex;
         return ReadCell(row, col, formatIndex);
     }
+    void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value) {
+        ParseTextToCellValue(text, formatIndex, value, nullptr);
+    }
+    void WriteCellFromText(int row, int col, const std::u16string &text) {
+        WriteCellFromText(ActiveSheet(), row, col, -1, TRichString{text, {}}, nullptr);
+    }
+    void WriteCellFromText(int row, int col, const TRichString &text, const std::vector<std::u16string> *dateFormats) {
+        WriteCellFromText(ActiveSheet(), row, col, -1, text, dateFormats);
+    }
+    void WriteCellFromText(int row, int col, int formatIndex, const std::u16string &text) {
+        WriteCellFromText(ActiveSheet(), row, col, formatIndex, TRichString{text, {}}, nullptr);
+    }
+    void WriteCellFromText(int row, int col, int formatIndex, const TRichString &text,
+                           const std::vector<std::u16string> *dateFormats) {
+        WriteCellFromText(ActiveSheet(), row, col, formatIndex, text, dateFormats);
+    }
+    TRichString ReadCellAsDisplayText(int row, int col, TUIColor &color) {
+        return ReadCellAsDisplayText(ActiveSheet(), row, col, color, -1);
+    }
+    TRichString ReadCellAsDisplayText(int row, int col, TUIColor &color, int formatIndex) {
+        return ReadCellAsDisplayText(ActiveSheet(), row, col, color, formatIndex);
+    }
     TCellValue ReadCellByPosition(int row, int position, int &formatIndex) {
         return ReadCellByPosition(ActiveSheet(), row, position, formatIndex);
     }
@@ -804,6 +837,7 @@ public:
     bool GetStandardProperty(int propertyId, std::u16string &text) const override;
     int SheetCount() const override;
     std::u16string SheetName(int sheet) const override;
+    bool FormattedCellText(int sheet, int row, int col, TRichString &text) const override;
 
     // Calculation caches. The aggregate cache is enabled only inside a recalculation; writes to
     // cells call InvalidateCalcCaches.

@@ -29,6 +29,9 @@ public:
     using TExcelFile::InsertSheetCopies;
     using TExcelFile::ReadCell;
     using TExcelFile::ReadCellByPosition;
+    using TExcelFile::ParseTextToCellValue;
+    using TExcelFile::WriteCellFromText;
+    using TExcelFile::ReadCellAsDisplayText;
     using TExcelFile::ReadCellOnSheet;
     using TExcelFile::ReadWorkbookFile;
     using TExcelFile::ReadWorkbookStream;
@@ -363,6 +366,11 @@ public:
     void WriteCellTextOnSheet(int sheet, int row, int col, int formatIndex, std::u16string text) override;
     void WriteCellNumberOnSheet(int sheet, int row, int col, int formatIndex, double number) override;
     void WriteCellIntegerOnSheet(int sheet, int row, int col, int formatIndex, std::int32_t value) override;
+    void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value,
+                              const std::vector<std::u16string> *dateFormats) override;
+    void WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
+                           const std::vector<std::u16string> *dateFormats) override;
+    TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) override;
     TZvFormat FormatAt(int formatIndex) override;
     int AddFormat(const TZvFormat &format) override;
     void SetFormatAt(int formatIndex, const TZvFormat &format) override;

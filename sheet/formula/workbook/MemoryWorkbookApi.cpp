@@ -3,6 +3,7 @@
 // delimited-text files.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormatSettings.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -804,6 +807,125 @@ int TMemoryWorkbook::PositionInRowFromCol(int row, int col) {
         return 0;
     const auto &cols = data.RowCols[row - 1];
     return static_cast<int>(std::lower_bound(cols.begin(), cols.end(), col) - cols.begin()) + 1;
+}
+
+// --- Typed and displayed text.
+
+namespace {
+
+TFormatCellValue ToFormatCellValue(const TCellValue &value) {
+    switch (value.Kind) {
+    case cvNumber:
+        return TFormatCellValue::FromNumber(value.Number);
+    case cvDateTime:
+        return TFormatCellValue::FromDateTime(value.Number);
+    case cvString:
+        return TFormatCellValue::FromRichString(value.Text);
+    case cvBoolean:
+        return TFormatCellValue::FromBoolean(value.Number != 0);
+    case cvError:
+        return TFormatCellValue::FromError(static_cast<int>(value.Number));
+    case cvFormula: {
+        TCellValue last = SingleFormulaValueToCellValue(value.Formula.Value);
+        return TFormatCellValue::FromFormula(value.Formula.Text, ToFormatCellValue(last));
+    }
+    default:
+        return TFormatCellValue::Empty();
+    }
+}
+
+} // namespace
+
+void TMemoryWorkbook::ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value,
+                                           const std::vector<std::u16string> *dateFormats) {
+    const std::u16string &t = text.Text;
+    TZvFormat format = FormatAt(formatIndex < 0 ? 0 : formatIndex);
+    // A format for the kind of value recognised, unless the cell's own already shows that kind.
+    auto withFormat = [&](const std::u16string &numberFormat, bool cellShowsIt) {
+        if (cellShowsIt)
+            return;
+        TZvFormat changed = format;
+        changed.Format = numberFormat;
+        formatIndex = AddFormat(changed);
+    };
+    if (t.empty()) {
+        value = TCellValue();
+        return;
+    }
+    if (format.Format == u"@") {
+        value = TCellValue::FromRichString(text);
+        return;
+    }
+    if (t[0] == u'\'') {
+        TRichString rest = text;
+        rest.Text.erase(0, 1);
+        for (TRTFRun &run : rest.Runs)
+            run.FirstChar = std::max(0, run.FirstChar - 1);
+        value = TCellValue::FromRichString(std::move(rest));
+        return;
+    }
+    if (t.size() > 1 && t[0] == u'=') {
+        value = TCellValue::FromFormula(TFormula::Create(t));
+        return;
+    }
+    if (StrEqualsByMode(t, BooleanToText(true), 5) || StrEqualsByMode(t, BooleanToText(false), 5)) {
+        value = TCellValue::FromBoolean(StrEqualsByMode(t, BooleanToText(true), 5));
+        return;
+    }
+    if (t[0] == u'#') {
+        int code = TextToFormulaError(t, false);
+        if (FormulaErrorToText(code) == t) {
+            value = TCellValue::FromError(code);
+            return;
+        }
+    }
+    double number;
+    TNumberDecorations flags;
+    if (TryParseNumber(t, true, number, flags)) {
+        value = TCellValue::FromNumber(number);
+        if (flags.Percent)
+            withFormat(number * 100 == std::floor(number * 100) ? u"0%" : u"0.00%",
+                       format.Format.find(u'%') != std::u16string::npos);
+        else if (flags.Currency)
+            withFormat(u"\u00A5#,##0;\\-\u00A5#,##0", format.Format.find_first_of(u"\u00A5$") != std::u16string::npos);
+        return;
+    }
+    double dateTime;
+    bool isDate = dateFormats && !dateFormats->empty()
+                      ? TryParseDateText(t, std::span<const std::u16string>(*dateFormats), dateTime)
+                      : TryParseDateText(t, dateTime);
+    if (isDate) {
+        value = TCellValue::FromNumber(DateTimeToSerial(Dates1904(), dateTime));
+        bool hasDate = std::floor(dateTime) != 0, hasTime = dateTime != std::floor(dateTime);
+        withFormat(hasDate && hasTime ? u"yyyy/m/d h:mm" : hasDate ? u"yyyy/m/d" : u"h:mm",
+                   IsDateTimeFormat(format.Format));
+        return;
+    }
+    value = TCellValue::FromRichString(text);
+}
+
+void TMemoryWorkbook::WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
+                                        const std::vector<std::u16string> *dateFormats) {
+    SheetData(sheet);
+    CheckRow(row);
+    CheckCol(col);
+    int shown = VisibleFormatIndex(sheet, row, col);
+    int format = formatIndex >= 0 ? formatIndex : shown;
+    TCellValue value;
+    ParseTextToCellValue(text, format, value, dateFormats);
+    WriteOnSheet(sheet, row, col, formatIndex >= 0 || format != shown ? format : -1, value);
+}
+
+TRichString TMemoryWorkbook::ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) {
+    int stored;
+    TCellValue value = ReadCellOnSheet(sheet, row, col, stored);
+    int format = formatIndex >= 0 ? formatIndex : VisibleFormatIndex(sheet, row, col);
+    color = TUIColor::Empty();
+    int previous = FModel->ActiveSheet;
+    FModel->ActiveSheet = sheet; // zeros hide by the sheet shown
+    TRichString text = FormatValueToRichText(ToFormatCellValue(value), FormatAt(format).Format, this, color);
+    FModel->ActiveSheet = previous;
+    return text;
 }
 
 // --- Formats and fonts.
