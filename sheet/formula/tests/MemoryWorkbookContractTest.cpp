@@ -107,6 +107,29 @@ TEST(MemoryWorkbookFiles, DelimitedTextRoundTripsThroughPythonCsv) {
     EXPECT_EQ(reader.ReadCell(2, 3).AsString(), u"行");
 }
 
+TEST(MemoryWorkbookFormulas, ExternalBooksAndWhatIfTables) {
+    TMemoryWorkbook book(1);
+    book.ResolveQualifier(u"[Prices.xlsx]Sheet1");
+    book.ResolveQualifier(u"[Prices.xlsx]Sheet2");
+    book.ResolveQualifier(u"[Rates.xlsx]Sheet1");
+    book.ResolveQualifier(u"Sheet1");
+    EXPECT_EQ(book.ExternalBookCount(), 2);
+    EXPECT_EQ(book.ExternalBookName(1), u"Prices.xlsx");
+    EXPECT_EQ(book.ExternalBookName(2), u"Rates.xlsx");
+    EXPECT_THROW(book.ExternalBookName(3), EZoduVerCoreException);
+    book.SetExternalBookName(1, u"Prices2.xlsx");
+    EXPECT_EQ(book.ExternalBookName(1), u"Prices2.xlsx");
+
+    book.SetNumber(1, 1, 1, 2);
+    book.SetFormula(1, 2, 1, u"=A1*10");
+    book.SetDataTable(1, TXlsCellRange::Create(3, 2, 4, 2), TCellAddress(), TCellAddress(1, 1));
+    std::vector<TCellAddress> cells;
+    book.DataTableFormulaCells(cells);
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].Row, 3);
+    EXPECT_EQ(cells[1].Row, 4);
+}
+
 TEST(MemoryWorkbookFiles, AFileThatCannotBeOpenedSaysWhich) {
     TMemoryWorkbook book(1);
     try {

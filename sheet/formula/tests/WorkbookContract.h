@@ -312,6 +312,30 @@ TYPED_TEST_P(WorkbookContractTest, VisibleFormatPrefersCellThenRowThenColumn) {
     EXPECT_EQ(b.CellFormatIndex(9, 9), -1);
 }
 
+TYPED_TEST_P(WorkbookContractTest, NamedStyles) {
+    TExcelFile &b = this->B();
+    int before = b.StyleCount();
+    EXPECT_EQ(b.StyleNameAt(1), u"Normal");
+    TZvFormat heading = b.FormatAt(0);
+    heading.Font.Size20 = 320;
+    b.StoreNamedStyle(u"見出し", heading);
+    EXPECT_EQ(b.StyleCount(), before + 1);
+    EXPECT_EQ(b.StyleFormatByName(u"見出し").Font.Size20, 320);
+    EXPECT_TRUE(b.StyleFormatByName(u"None").IsNull());
+    TZvFormat cell = b.FormatAt(0);
+    cell.ParentStyle = u"見出し";
+    int index = b.AddFormat(cell);
+    b.RenameStyle(u"見出し", u"Title");
+    EXPECT_EQ(b.FormatAt(index).ParentStyle, u"Title");
+    EXPECT_EQ(CoreErrorOf([&] { b.RenameStyle(u"Title", u"Normal"); }), 7);
+    b.DeleteStyle(u"Title");
+    EXPECT_EQ(b.StyleCount(), before);
+    EXPECT_TRUE(b.FormatAt(index).ParentStyle.empty());
+    b.DeleteStyle(u"Normal"); // stays
+    EXPECT_EQ(b.StyleNameAt(1), u"Normal");
+    EXPECT_EQ(CoreErrorOf([&] { b.StyleNameAt(before + 1); }), 5);
+}
+
 TYPED_TEST_P(WorkbookContractTest, MergedRangesAbsorbWhatTheyMeet) {
     TExcelFile &b = this->B();
     b.MergeCells(1, 1, 3, 1);
@@ -741,7 +765,7 @@ REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAnd
                             SheetsByIndexAndName, InsertingAndRemovingSheets, WindowOptionBits, CellValuesOfEveryKind,
                             TypedTextBecomesTheValueItReads, DisplayTextFollowsTheNumberFormat,
                             StoredCellsOfARowByPosition, VisibleFormatPrefersCellThenRowThenColumn,
-                            MergedRangesAbsorbWhatTheyMeet, RowHeightsHiddenRowsAndDefaults,
+                            NamedStyles, MergedRangesAbsorbWhatTheyMeet, RowHeightsHiddenRowsAndDefaults,
                             ScalesAndScreenScalingKeepTheirRanges, KeepTogetherLevelsOnlyRiseUnlessForced,
                             PageBreaksAndPageSetup, HyperlinksLoopedByRange, OutlineNodesFollowTheSummarySide,
                             SelectionPanesAndAutofilter, RecalcModeIsSetBeforeAnyFile, FormulasRecalculateOnRequest,

@@ -164,6 +164,10 @@ TZvFormat TExcelFile::VisibleFormat(int sheet, int row, int col) {
     return FormatAt(VisibleFormatIndex(sheet, row, col));
 }
 
+TZvFormat TExcelFile::StyleFormatByName(std::u16string_view name) {
+    return StyleFormatByName(name, 0);
+}
+
 TZvFormat TExcelFile::DefaultFormat() {
     return FormatAt(DefaultFormatIndex());
 }

@@ -532,6 +532,15 @@ public:
     virtual int CellFormatIndex(int row, int col) = 0; // -1 when none
     virtual int CellFormatIndexOnSheet(int sheet, int row, int col) = 0;
 
+    // --- Formats: named styles (1-based; the Normal style first, which cannot go).
+    virtual std::u16string StyleNameAt(int index) = 0;
+    virtual TZvFormat StyleFormatAt(int index) = 0;
+    virtual TZvFormat StyleFormatByName(std::u16string_view name, int level) = 0; // a null format when unknown
+    virtual void RenameStyle(std::u16string_view name, std::u16string newName) = 0;
+    virtual void StoreNamedStyle(std::u16string name, const TZvFormat &format) = 0;
+    // Formats based on the style are based on Normal afterwards.
+    virtual void DeleteStyle(std::u16string_view name) = 0;
+
     // --- Cells and values: merged ranges of the active sheet.
     virtual TXlsCellRange MergedRangeOfCell(int row, int col) = 0; // null when the cell is not merged
     virtual void MergeCells(int firstRow, int firstCol, int lastRow, int lastCol) = 0;
@@ -773,6 +782,7 @@ public:
         int formatIndex;
         return ReadCell(row, col, formatIndex);
     }
+    TZvFormat StyleFormatByName(std::u16string_view name);
     void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value) {
         ParseTextToCellValue(text, formatIndex, value, nullptr);
     }

@@ -30,6 +30,7 @@ public:
     using TExcelFile::ReadCell;
     using TExcelFile::ReadCellByPosition;
     using TExcelFile::ParseTextToCellValue;
+    using TExcelFile::StyleFormatByName;
     using TExcelFile::WriteCellFromText;
     using TExcelFile::ReadCellAsDisplayText;
     using TExcelFile::ReadCellOnSheet;
@@ -138,7 +139,7 @@ public:
     TZvFont NormalStyleFont() override { return FModel->Formats[0].Font; }
     TZvFont DefaultFont() override { return FModel->Fonts[0]; }
     int ConditionalFormatCount() override { return 0; }
-    int StyleCount() override { return 1; }
+    int StyleCount() override { return static_cast<int>(FModel->Styles.size()) + 1; }
     int MergedCellCount() override { return static_cast<int>(Active().Merged.size()); }
     int RowCount() override { return RowCountOnSheet(ActiveSheet()); }
     int ColCount() override { return ColCountOnSheet(ActiveSheet(), true); }
@@ -382,6 +383,12 @@ public:
     void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) override;
     int CellFormatIndex(int row, int col) override { return CellFormatIndexOnSheet(ActiveSheet(), row, col); }
     int CellFormatIndexOnSheet(int sheet, int row, int col) override;
+    std::u16string StyleNameAt(int index) override;
+    TZvFormat StyleFormatAt(int index) override;
+    TZvFormat StyleFormatByName(std::u16string_view name, int level) override;
+    void RenameStyle(std::u16string_view name, std::u16string newName) override;
+    void StoreNamedStyle(std::u16string name, const TZvFormat &format) override;
+    void DeleteStyle(std::u16string_view name) override;
     TXlsCellRange MergedRangeOfCell(int row, int col) override;
     void MergeCells(int firstRow, int firstCol, int lastRow, int lastCol) override;
     void UnmergeCells(int firstRow, int firstCol, int lastRow, int lastCol) override;
@@ -626,6 +633,7 @@ private:
         std::vector<TDataTable> DataTables;
         std::vector<TZvFormat> Formats; // index 0 the Normal style
         std::vector<TZvFont> Fonts;
+        std::vector<std::pair<std::u16string, TZvFormat>> Styles; // after Normal, which is format 0
         std::vector<TSheet> Sheets;
         std::vector<TName> Names;
         std::vector<TTableEntry> Tables;
@@ -676,6 +684,7 @@ private:
 
     std::vector<std::u16string> ExternalBooks(); // in the order of their first reference
     void CalculateFormulasOf(int sheet);
+    int StyleIndexByName(std::u16string_view name); // 1-based; 0 when absent
     void SetWindowBit(int bit, bool value) {
         int bits = SheetWindowOptions();
         SetSheetWindowOptions(value ? bits | bit : bits & ~bit);

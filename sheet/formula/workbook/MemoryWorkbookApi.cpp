@@ -982,6 +982,71 @@ int TMemoryWorkbook::CellFormatIndexOnSheet(int sheet, int row, int col) {
     return it == data.CellFormats.end() ? -1 : it->second;
 }
 
+// --- Named styles.
+
+int TMemoryWorkbook::StyleIndexByName(std::u16string_view name) {
+    if (StrEqualsByMode(name, u"Normal", 5))
+        return 1;
+    for (std::size_t i = 0; i < FModel->Styles.size(); ++i)
+        if (StrEqualsByMode(FModel->Styles[i].first, name, 5))
+            return static_cast<int>(i) + 2;
+    return 0;
+}
+
+std::u16string TMemoryWorkbook::StyleNameAt(int index) {
+    EnsureInRange(index, 1, StyleCount(), zpIndex);
+    return index == 1 ? u"Normal" : FModel->Styles[index - 2].first;
+}
+
+TZvFormat TMemoryWorkbook::StyleFormatAt(int index) {
+    EnsureInRange(index, 1, StyleCount(), zpIndex);
+    return index == 1 ? FModel->Formats[0] : FModel->Styles[index - 2].second;
+}
+
+TZvFormat TMemoryWorkbook::StyleFormatByName(std::u16string_view name, int) {
+    int index = StyleIndexByName(name);
+    if (index > 0)
+        return StyleFormatAt(index);
+    TZvFormat none;
+    none.InitNull();
+    return none;
+}
+
+void TMemoryWorkbook::RenameStyle(std::u16string_view name, std::u16string newName) {
+    int index = StyleIndexByName(name);
+    if (index < 2 || newName.empty() || StyleIndexByName(newName) > 0)
+        RaiseCoreError(7, {u"name", newName});
+    std::u16string old = FModel->Styles[index - 2].first;
+    FModel->Styles[index - 2].first = newName;
+    for (TZvFormat &format : FModel->Formats)
+        if (StrEqualsByMode(format.ParentStyle, old, 5))
+            format.ParentStyle = newName;
+}
+
+void TMemoryWorkbook::StoreNamedStyle(std::u16string name, const TZvFormat &format) {
+    TZvFormat style = format;
+    style.IsStyle = true;
+    int index = StyleIndexByName(name);
+    if (index == 1) {
+        FModel->Formats[0] = style;
+        Changed();
+    } else if (index > 1)
+        FModel->Styles[index - 2].second = style;
+    else
+        FModel->Styles.push_back({std::move(name), style});
+}
+
+void TMemoryWorkbook::DeleteStyle(std::u16string_view name) {
+    int index = StyleIndexByName(name);
+    if (index < 2)
+        return;
+    std::u16string old = FModel->Styles[index - 2].first;
+    FModel->Styles.erase(FModel->Styles.begin() + (index - 2));
+    for (TZvFormat &format : FModel->Formats)
+        if (StrEqualsByMode(format.ParentStyle, old, 5))
+            format.ParentStyle.clear();
+}
+
 // --- Merged cells.
 
 TXlsCellRange TMemoryWorkbook::CellMergedBoundsOnSheet(int sheet, int row, int col) {
