@@ -108,6 +108,8 @@ TYPED_TEST_P(WorkbookContractTest, SheetsByIndexAndName) {
     EXPECT_EQ(CoreErrorOf([&] { b.SetActiveSheetByName(u"Missing"); }), 9);
     b.SetActiveSheetByName(u"Sheet3");
     EXPECT_EQ(b.ActiveSheet(), 3);
+    EXPECT_TRUE(b.SheetHasSelection(3));
+    EXPECT_FALSE(b.SheetHasSelection(2));
 
     b.SetActiveSheetVisibility(svVeryHidden);
     b.SetActiveSheet(1);

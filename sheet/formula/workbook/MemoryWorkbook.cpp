@@ -110,9 +110,7 @@ void TMemoryWorkbook::StoreCell(int sheet, int row, int col, int kind, double nu
 }
 
 void TMemoryWorkbook::Changed() {
-    ++FModel->Stamp;
     FModel->Modified = true;
-    InvalidateCalcCaches();
     MarkNeedsRecalc(true);
 }
 

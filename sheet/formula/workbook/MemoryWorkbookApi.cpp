@@ -101,6 +101,10 @@ TMemoryWorkbook::TLineRecord &TMemoryWorkbook::ColRecord(TSheet &data, int col) 
 
 void TMemoryWorkbook::SetActiveSheet(int sheet) {
     SheetData(sheet);
+    // A clone reads its own sheets without changing which one the workbook shows.
+    if (!SharesModel())
+        for (int s = 1; s <= SheetCount(); ++s)
+            FModel->Sheets[s - 1].Selected = s == sheet;
     FModel->ActiveSheet = sheet;
 }
 
@@ -399,6 +403,7 @@ void TMemoryWorkbook::SetRecalcMode(int mode) {
 bool TMemoryWorkbook::MarkNeedsRecalc(bool value) {
     FModel->NeedsRecalc = value;
     ++FModel->Stamp;
+    InvalidateCalcCaches();
     if (value && FModel->RecalcMode == rmOnEveryChange) {
         Recalc();
         return true;
