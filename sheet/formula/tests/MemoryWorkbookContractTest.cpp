@@ -128,6 +128,13 @@ TEST(MemoryWorkbookFormulas, ExternalBooksAndWhatIfTables) {
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].Row, 3);
     EXPECT_EQ(cells[1].Row, 4);
+
+    // A copied sheet keeps its what-if table.
+    book.InsertSheetCopies(1, 2, 1);
+    book.SetActiveSheet(2);
+    book.DataTableFormulaCells(cells);
+    EXPECT_EQ(cells.size(), 2u);
+    EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Text, u"=A1*10");
 }
 
 TEST(MemoryWorkbookFiles, AFileThatCannotBeOpenedSaysWhich) {

@@ -707,6 +707,7 @@ private:
         };
         TSheet Shape;
         std::vector<TCell> Cells;
+        std::vector<TDataTable> DataTables; // their cells are not among Cells
     };
     TSheetCopy CopyOfSheet(int sheet);
     void PasteSheet(const TSheetCopy &copy, TMemoryWorkbook &from, int sheet);

@@ -292,10 +292,20 @@ TMemoryWorkbook::TSheetCopy TMemoryWorkbook::CopyOfSheet(int sheet) {
     std::copy(std::begin(source.Panes), std::end(source.Panes), std::begin(shape.Panes));
     shape.Frozen = source.Frozen;
     shape.AutoFilter = source.AutoFilter;
+    for (const TDataTable &table : FModel->DataTables)
+        if (table.Sheet == sheet)
+            copy.DataTables.push_back(table);
+    auto inTable = [&](int row, int col) {
+        for (const TDataTable &table : copy.DataTables)
+            if (table.Range.Contains(row, col))
+                return true;
+        return false;
+    };
     for (std::size_t r = 0; r < source.RowCols.size(); ++r)
         for (int c : source.RowCols[r]) {
-            int format;
-            copy.Cells.push_back({static_cast<int>(r + 1), c, ReadCellOnSheet(sheet, static_cast<int>(r + 1), c, format)});
+            int row = static_cast<int>(r + 1), format;
+            if (!inTable(row, c))
+                copy.Cells.push_back({row, c, ReadCellOnSheet(sheet, row, c, format)});
         }
     return copy;
 }
@@ -333,6 +343,8 @@ void TMemoryWorkbook::PasteSheet(const TSheetCopy &copy, TMemoryWorkbook &from, 
         else
             SetCell(sheet, cell.Row, cell.Col, cell.Value);
     }
+    for (const TDataTable &table : copy.DataTables)
+        SetDataTable(sheet, table.Range, table.RowInput, table.ColInput);
 }
 
 void TMemoryWorkbook::InsertSheetCopies(int sourceSheet, int insertBefore, int count, TExcelFile *source) {
