@@ -8,7 +8,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
 
 using namespace sheet;

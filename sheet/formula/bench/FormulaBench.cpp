@@ -9,7 +9,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 
 using namespace sheet;
 

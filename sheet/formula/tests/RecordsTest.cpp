@@ -9,7 +9,7 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/parser/WhiteSpaceStack.h"
-#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 

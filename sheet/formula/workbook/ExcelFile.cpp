@@ -1,25 +1,276 @@
-// Cache ownership of the workbook API object.
+// What the workbook API object does itself: its settings and owned objects, the clone, the event
+// raisers, the range checks, the overloads that need more than a call, and the row and column
+// measures over the operations.
 #include "sheet/formula/workbook/ExcelFile.h"
 
 #include <algorithm>
 
 #include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 
 namespace sheet {
 
-TExcelFile::TExcelFile() = default;
+namespace {
+
+std::u16string LowerExtension(std::u16string_view fileName) {
+    std::size_t dot = fileName.find_last_of(u'.');
+    std::size_t slash = fileName.find_last_of(u"/\\");
+    if (dot == std::u16string_view::npos || (slash != std::u16string_view::npos && slash > dot))
+        return {};
+    std::u16string ext(fileName.substr(dot + 1));
+    for (char16_t &c : ext)
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    return ext;
+}
+
+} // namespace
+
+int FileFormatFromExtension(std::u16string_view fileName) {
+    std::u16string ext = LowerExtension(fileName);
+    if (ext == u"txt" || ext == u"csv" || ext == u"tsv" || ext == u"prn" || ext == u"tab")
+        return ffText;
+    if (ext == u"pxl")
+        return ffPxl;
+    if (ext == u"xls" || ext == u"xlt")
+        return ffXls;
+    if (ext == u"xlsm" || ext == u"xltm")
+        return ffXlsm;
+    if (ext == u"xlsx" || ext == u"xltx")
+        return ffXlsx;
+    return ffAutomatic;
+}
+
+bool IsTemplateExtension(std::u16string_view fileName) {
+    std::u16string ext = LowerExtension(fileName);
+    return ext == u"xlt" || ext == u"xltx" || ext == u"xltm";
+}
+
+void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::u16string &center,
+                           std::u16string &right) {
+    left.clear();
+    center.clear();
+    right.clear();
+    std::u16string *section = &center;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) {
+            char16_t code = text[i + 1];
+            if (code == u'L' || code == u'l' || code == u'C' || code == u'c' || code == u'R' || code == u'r') {
+                section = code == u'L' || code == u'l' ? &left : code == u'R' || code == u'r' ? &right : &center;
+                ++i;
+                continue;
+            }
+            if (code == u'&') {
+                *section += u"&&";
+                ++i;
+                continue;
+            }
+        }
+        *section += text[i];
+    }
+}
+
+TExcelFile::TExcelFile()
+    : FProtection(std::make_shared<TProtection>(this)),
+      FDocumentProperties(std::make_shared<TDocumentProperties>(this)),
+      FAggregateCache(std::make_unique<TAggregateCache>()) {}
+
 TExcelFile::~TExcelFile() = default;
+
+void TExcelFile::RaiseVirtualCellRead(TVirtualCellReadEventArgs &args) {
+    if (VirtualCellReadHandler)
+        VirtualCellReadHandler(*this, args);
+}
+
+void TExcelFile::RaiseVirtualCellStartReading(TVirtualCellStartReadingEventArgs &args) {
+    if (VirtualCellStartReadingHandler)
+        VirtualCellStartReadingHandler(*this, args);
+}
+
+void TExcelFile::RaiseVirtualCellEndReading(TVirtualCellEndReadingEventArgs &args) {
+    if (VirtualCellEndReadingHandler)
+        VirtualCellEndReadingHandler(*this, args);
+}
+
+std::unique_ptr<TExcelFile> TExcelFile::CloneSharingWorkbook() {
+    std::unique_ptr<TExcelFile> clone = NewWorkbookObject();
+    clone->AllowOverwritingFiles = AllowOverwritingFiles;
+    clone->FProtection = FProtection;
+    clone->FDocumentProperties = FDocumentProperties;
+    clone->OptionSet = OptionSet;
+    clone->ReaderOption = ReaderOption;
+    clone->CopyOption = CopyOption;
+    clone->Workspace = Workspace;
+    clone->DefaultFileFormat = DefaultFileFormat;
+    clone->WriterOption = WriterOption;
+    clone->VirtualMode = VirtualMode;
+    clone->TraceCapacity = TraceCapacity;
+    clone->FSharesModel = true;
+    clone->FReferenceStyleForText = FReferenceStyleForText;
+    clone->FSkipFormulaText = FSkipFormulaText;
+    clone->VirtualCellReadHandler = VirtualCellReadHandler;
+    clone->VirtualCellStartReadingHandler = VirtualCellStartReadingHandler;
+    clone->VirtualCellEndReadingHandler = VirtualCellEndReadingHandler;
+    clone->AcceptUnrecognisedIdentifiers = AcceptUnrecognisedIdentifiers;
+    ShareModelWith(*clone);
+    return clone;
+}
+
+void TExcelFile::EnsureInRange(int value, int minimum, int maximum, int paramKind) {
+    if (maximum < minimum)
+        RaiseCoreError(6, {ZvParamName(paramKind), value});
+    if (value < minimum || value > maximum)
+        RaiseCoreError(5, {ZvParamName(paramKind), value, minimum, maximum});
+}
+
+void TExcelFile::EnsureInRangeUnlessPath(std::u16string_view objectPath, int value, int minimum, int maximum,
+                                         int paramKind) {
+    if (!objectPath.empty() && (objectPath[0] == u'\\' || objectPath[0] == u'@' || objectPath[0] == u'|'))
+        return;
+    EnsureInRange(value, minimum, maximum, paramKind);
+}
+
+const TEncoding &TExcelFile::EncodingOrUtf8(const TEncoding *encoding) {
+    static const TUTF8Encoding utf8;
+    return encoding ? *encoding : utf8;
+}
+
+void TExcelFile::KeepAllRowsAndColsTogether() {
+    int rows = RowCount();
+    if (rows >= 1)
+        KeepRowsTogether(1, rows, false, 1);
+    int cols = ColCountCells();
+    if (cols > 0)
+        KeepColsTogether(1, cols, false, 1);
+}
+
+int TExcelFile::VisibleFormatIndex(int sheet, int row, int col) {
+    int index = CellFormatIndexOnSheet(sheet, row, col);
+    if (index < 0)
+        index = RowFormatOnSheet(sheet, row);
+    if (index < 0)
+        index = ColFormatOnSheet(sheet, col);
+    return index < 0 ? DefaultFormatIndex() : index;
+}
+
+TZvFormat TExcelFile::VisibleFormat(int row, int col) {
+    return FormatAt(VisibleFormatIndex(row, col));
+}
+
+TZvFormat TExcelFile::VisibleFormat(int sheet, int row, int col) {
+    return FormatAt(VisibleFormatIndex(sheet, row, col));
+}
+
+TZvFormat TExcelFile::StyleFormatByName(std::u16string_view name) {
+    return StyleFormatByName(name, 0);
+}
+
+TZvFormat TExcelFile::DefaultFormat() {
+    return FormatAt(DefaultFormatIndex());
+}
+
+void TExcelFile::SelectCell(int row, int col, bool scroll) {
+    SelectRanges({TXlsCellRange::Create(row, col, row, col)});
+    if (scroll)
+        ScrollToCell(row, col);
+}
+
+int TExcelFile::DefaultRowHeight(int) const {
+    return Self()->EffectiveDefaultRowHeight(true);
+}
+
+int TExcelFile::DefaultColWidth() const {
+    return Self()->DefaultColWidth();
+}
+
+TCachedFontWidth TExcelFile::GetCachedFontWidth() const {
+    return Self()->CachedFontWidth();
+}
+
+bool TExcelFile::IsRowDefault(int row) const {
+    return Self()->RowIsEmpty(row);
+}
+
+int TExcelFile::RowHeight(int row, bool hiddenIsZero) const {
+    TExcelFile *self = Self();
+    return hiddenIsZero && self->RowHidden(row) ? 0 : self->RowHeight(row);
+}
+
+int TExcelFile::ColWidth(int col, bool hiddenIsZero) const {
+    return Self()->ColWidthWithHidden(col, hiddenIsZero);
+}
+
+bool TExcelFile::ShowFormulas() const {
+    return Self()->ShowFormulaText();
+}
+
+TZvFont TExcelFile::DefaultFont() const {
+    return Self()->NormalStyleFont();
+}
+
+double TExcelFile::WidthCorrection() const {
+    return Self()->ColWidthScale();
+}
+
+double TExcelFile::HeightCorrection() const {
+    return Self()->RowHeightScale();
+}
+
+int TExcelFile::ScreenScale() const {
+    return Self()->ScreenScaling();
+}
+
+bool TExcelFile::Dates1904() const {
+    return Self()->Dates1904();
+}
+
+bool TExcelFile::HideZeroValues() const {
+    return Self()->HideZeroValues();
+}
+
+bool TExcelFile::HasWorkbookPassword() const {
+    return Self()->WorkbookProtectedWithPassword();
+}
+
+bool TExcelFile::ReadOnlyRecommended() const {
+    return Self()->IsRecommendedReadOnly();
+}
+
+bool TExcelFile::HasSharedWorkbookPassword() const {
+    return Self()->SharedWorkbookProtectedWithPassword();
+}
+
+bool TExcelFile::GetStandardProperty(int propertyId, std::u16string &text) const {
+    text = Self()->StandardDocumentProperty(propertyId);
+    return !text.empty();
+}
+
+int TExcelFile::SheetCount() const {
+    return Self()->SheetCount();
+}
+
+std::u16string TExcelFile::SheetName(int sheet) const {
+    return Self()->SheetNameAt(sheet);
+}
+
+bool TExcelFile::FormattedCellText(int sheet, int row, int col, TRichString &text) const {
+    TExcelFile *self = Self();
+    if (sheet < 1 || sheet > self->SheetCount() || row < 1 || row > ActiveMaxRowCount() || col < 1 ||
+        col > ActiveMaxColCount())
+        return false;
+    TUIColor color;
+    text = self->ReadCellAsDisplayText(sheet, row, col, color, -1);
+    return true;
+}
 
 bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &rowInput, TCellAddress &colInput) {
     range.Clear();
     rowInput.Clear();
     colInput.Clear();
     return false;
-}
-
-TCellValue TExcelFile::ReadCellOnSheet(int sheet, int row, int col) {
-    return ReadCellValueForCalc(sheet, row, col, 0, nullptr, -1);
 }
 
 void TExcelFile::ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
@@ -72,21 +323,21 @@ int TExcelFile::ColumnWidth(int, int) {
 }
 
 void TExcelFile::BeginCalcCaches() {
-    FAggregateCache.ClearAggregateCache();
-    FAggregateCache.EnableAggregateCache();
+    FAggregateCache->ClearAggregateCache();
+    FAggregateCache->EnableAggregateCache();
     FLookupCache = std::make_unique<TLookupCache>();
 }
 
 void TExcelFile::EndCalcCaches() {
-    FAggregateCache.ClearAggregateCache();
+    FAggregateCache->ClearAggregateCache();
     FLookupCache.reset();
 }
 
 void TExcelFile::InvalidateCalcCaches() {
-    bool enabled = FAggregateCache.Enabled();
-    FAggregateCache.ClearAggregateCache();
+    bool enabled = FAggregateCache->Enabled();
+    FAggregateCache->ClearAggregateCache();
     if (enabled)
-        FAggregateCache.EnableAggregateCache();
+        FAggregateCache->EnableAggregateCache();
     if (FLookupCache)
         FLookupCache = std::make_unique<TLookupCache>();
 }

@@ -1,27 +1,39 @@
-// The workbook as the formula engine reaches it: the abstract workbook API with the operations the
-// engine calls (cell reads that calculate formula cells on demand, the stored cells of a row, hidden
-// rows and columns, sheets, names, tables, external sheets, user functions, unsupported formulas),
-// and the caches it owns. The concrete workbook models implement it; sheets, rows and columns are
-// 1-based.
+// The workbook API: the abstract workbook through which the report engine, the file readers and
+// writers, the renderer and the formula engine read and change a spreadsheet. The virtual operations
+// are declared in slot order, family by family; the workbook models implement them. Sheets, rows,
+// columns and every other index of the API are 1-based; operations without a sheet argument work on
+// the active sheet.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/LookupCache.h"
 #include "sheet/formula/workbook/CellValue.h"
 #include "sheet/formula/workbook/CellView.h"
 #include "sheet/formula/workbook/TableDefinition.h"
+#include "sheet/model/core/Nullable.h"
+#include "sheet/model/core/Streams.h"
+#include "sheet/model/formats/FormatsWorkbook.h"
+#include "sheet/model/formats/records/Protection.h"
+#include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/CoreExcelFile.h"
+#include "sheet/model/values/HyperLink.h"
+#include "sheet/model/values/ZvFont.h"
+#include "sheet/xlsx/package/ExcelFileFormat.h"
 
 namespace sheet {
 
 class TCalcState;
 class TFunctionCache;
 class TParsedTokenList;
+class TWorkbookSet;
 struct TZvFormat;
 
 // 0 = A1, 1 = R1C1.
@@ -30,25 +42,339 @@ enum TReferenceStyle : int { rsA1 = 0, rsR1C1 = 1 };
 // Where a user-defined function lives: 0 an add-in, 1 the workbook.
 enum TUserDefinedFunctionLocation : int { udfAddIn = 0, udfInternal = 1 };
 
-class TExcelFile : public TCoreExcelFile {
+// The file format a read or a write takes.
+enum TFileFormatCode : int { ffAutomatic = 0, ffXls = 1, ffText = 2, ffPxl = 3, ffXlsx = 4, ffXlsm = 5 };
+
+// The format that an automatic save takes from the target's extension (ignoring case): the text
+// extensions 2, pxl 3, xls and xlt 1, xlsx and xltx 4, xlsm and xltm 5; ffAutomatic for any other.
+int FileFormatFromExtension(std::u16string_view fileName);
+// True for the template extensions (xlt, xltx, xltm).
+bool IsTemplateExtension(std::u16string_view fileName);
+
+// The left, centre and right sections of a header or footer text: each starts at its "&L", "&C" or
+// "&R" code (upper or lower case); text before any code is the centre's, and "&&" stays as written.
+void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::u16string &center,
+                           std::u16string &right);
+
+// When formulas are recalculated: 0 when changed and needed, 1 always, 2 manually only, 3 at every
+// change.
+enum TRecalcMode : int { rmWhenChanged = 0, rmAlways = 1, rmManual = 2, rmOnEveryChange = 3 };
+
+// Sheet kinds and visibility states.
+enum TSheetKind : int { skWorksheet = 0, skChart = 1, skDialog = 2, skMacro = 3, skOther = 4 };
+enum TSheetVisibility : int { svVisible = 0, svHidden = 1, svVeryHidden = 2 };
+
+// Window option bits of a sheet (those inside SheetWindowOptionsMask are the sheet's to change).
+enum TSheetWindowOption : int {
+    swoShowFormulas = 0x01,
+    swoShowGridLines = 0x02,
+    swoShowHeaders = 0x04,
+    swoFrozen = 0x08,
+    swoShowZeros = 0x10,
+    swoDefaultGridColor = 0x20,
+    swoRightToLeft = 0x40,
+    swoShowOutline = 0x80,
+    swoSelected = 0x200,
+};
+constexpr int SheetWindowOptionsMask = 0x8F7;
+constexpr int WorkbookWindowOptionsMask = 0x3B;
+constexpr int WorkbookWindowOptionsKept = 0xC4;
+
+using TVirtualCellReadHandler = std::function<void(class TExcelFile &sender, TVirtualCellReadEventArgs &args)>;
+using TVirtualCellStartReadingHandler =
+    std::function<void(class TExcelFile &sender, TVirtualCellStartReadingEventArgs &args)>;
+using TVirtualCellEndReadingHandler =
+    std::function<void(class TExcelFile &sender, TVirtualCellEndReadingEventArgs &args)>;
+
+class TExcelFile : public TCoreExcelFile, public IRowColSize, public IFormatsWorkbook {
 public:
     TExcelFile();
     ~TExcelFile() override;
     std::u16string ClassName() const override { return u"TExcelFile"; }
 
-    // Sheets.
-    virtual int SheetCount() = 0;
-    // -1 when absent and !raiseIfMissing, else core error 9.
-    virtual int SheetIndexByName(std::u16string_view name, bool raiseIfMissing) = 0;
-    virtual std::u16string SheetNameAt(int sheet) = 0; // core error 5 outside 1..SheetCount
+    // --- Events.
+    virtual void RaiseVirtualCellRead(TVirtualCellReadEventArgs &args);
+    virtual void RaiseVirtualCellStartReading(TVirtualCellStartReadingEventArgs &args);
+    virtual void RaiseVirtualCellEndReading(TVirtualCellEndReadingEventArgs &args);
 
-    // Workbook settings the engine follows.
-    virtual bool Dates1904() = 0;
-    virtual int R1C1ReferenceMode() = 0; // TReferenceStyle
+    // --- Misc: a new workbook object of the same class over the same model, protection and document
+    // properties, with the settings and handlers of this one and an aggregate cache of its own. It
+    // keeps the model alive: it may outlive this object.
+    virtual std::unique_ptr<TExcelFile> CloneSharingWorkbook();
+
+    // --- File open/save.
+    virtual int LastSavedByVersion() = 0; // 0 2003 or older .. 5 newer than 2016
+    virtual bool StandardRelationshipIds() = 0;
+    virtual void SetStandardRelationshipIds(bool value) = 0;
+    virtual int XlsxWriterOption() = 0;
+    virtual void SetXlsxWriterOption(int value) = 0;
+    virtual bool StrictXml() = 0;
+    virtual void SetStrictXml(bool value) = 0;
     virtual std::u16string CurrentFileName() = 0;
-    bool AcceptUnrecognisedIdentifiers = false;
+    virtual void SetCurrentFileName(std::u16string name) = 0;
+    virtual bool TemplateFileFlag() = 0;
+    virtual void SetTemplateFileFlag(bool value) = 0;
 
-    // Calculation reads. A formula cell is calculated first when needed, with calcState.
+    // --- Sheets.
+    virtual int ActiveSheet() = 0; // 0 when no file
+    virtual void SetActiveSheet(int sheet) = 0;
+    virtual std::u16string ActiveSheetByName() = 0;
+    virtual void SetActiveSheetByName(std::u16string_view name) = 0; // core error 9 when unknown
+    virtual int SheetCount() = 0;
+    virtual int VeryHiddenSheetCount() = 0;
+    virtual std::u16string ActiveSheetName() = 0;
+    virtual void RenameActiveSheet(std::u16string name) = 0;
+    virtual std::u16string ActiveSheetCodeName() = 0;
+    virtual void SetActiveSheetCodeName(std::u16string name) = 0; // empty removes it
+    virtual int ActiveSheetOutlineSettings() = 0;
+    virtual int ActiveSheetVisibility() = 0; // TSheetVisibility
+    virtual void SetActiveSheetVisibility(int value) = 0;
+    virtual int ActiveSheetZoom() = 0; // percent, 100 when none stored
+    virtual void SetActiveSheetZoom(int percent) = 0;
+    virtual int FirstVisibleSheetTab() = 0;
+    virtual void SetFirstVisibleSheetTab(int sheet) = 0;
+    virtual TExcelColor ActiveSheetTabColor() = 0;
+    virtual void SetActiveSheetTabColor(TExcelColor color) = 0;
+    virtual bool RightToLeftSheet() = 0;
+    virtual void SetRightToLeftSheet(bool value) = 0;
+    virtual bool ShowGridLines() = 0;
+    virtual void SetShowGridLines(bool value) = 0;
+    virtual bool ShowRowAndColumnHeaders() = 0;
+    virtual void SetShowRowAndColumnHeaders(bool value) = 0;
+    virtual bool ShowFormulaText() = 0;
+    virtual void SetShowFormulaText(bool value) = 0;
+    virtual TExcelColor GridLineColor() = 0; // automatic while the default-colour bit is set
+    virtual void SetGridLineColor(TExcelColor color) = 0;
+    virtual bool HideZeroValues() = 0; // false when no sheet
+    virtual void SetHideZeroValues(bool value) = 0;
+    virtual int ActiveSheetKind() = 0; // TSheetKind
+    virtual int SheetWindowOptions() = 0; // masked with SheetWindowOptionsMask
+    virtual void SetSheetWindowOptions(int bits) = 0;
+    virtual int WorkbookWindowOptions() = 0; // masked with WorkbookWindowOptionsMask
+    virtual void SetWorkbookWindowOptions(int bits) = 0;
+
+    // --- Page setup.
+    virtual int HorizontalPageBreakCount() = 0;
+    virtual int VerticalPageBreakCount() = 0;
+
+    // --- Misc: stored flags without a meaning of their own here.
+    virtual bool OptionFlagD() = 0;
+    virtual void SetOptionFlagD(bool value) = 0;
+    virtual bool OptionFlagE() = 0;
+    virtual void SetOptionFlagE(bool value) = 0;
+
+    // --- Formats.
+    virtual int FormatCount() = 0;
+    virtual int FontCount() = 0;
+    virtual TZvFont NormalStyleFont() = 0; // the Normal style's font (of the first format without one)
+    virtual TZvFont DefaultFont() = 0;
+
+    // --- Conditional formats.
+    virtual int ConditionalFormatCount() = 0;
+
+    // --- Formats.
+    virtual int StyleCount() = 0;
+
+    // --- Cells and values.
+    virtual int MergedCellCount() = 0;
+
+    // --- Rows and columns.
+    virtual int RowCount() = 0;             // last used row of the active sheet
+    virtual int ColCount() = 0;             // last used column, formatted columns counted
+    virtual int ColCountWithFormats() = 0;  // the same, cells with a format counted as used
+    virtual int ColCountCells() = 0;        // last column holding a cell
+    virtual int DefaultRowHeight() = 0;     // twentieths of a point
+    virtual void SetDefaultRowHeight(int value) = 0;
+    virtual bool DefaultRowHeightAutomatic() = 0;
+    virtual void SetDefaultRowHeightAutomatic(bool value) = 0;
+    virtual bool DefaultRowHidden() = 0;
+    virtual void SetDefaultRowHidden(bool value) = 0;
+    virtual int DefaultColWidth() = 0; // 1/256 of a character
+    virtual void SetDefaultColWidth(int value) = 0;
+
+    // --- Names.
+    virtual int NamedRangeCount() = 0;
+
+    // --- Page setup.
+    virtual std::u16string PageHeader() = 0;
+    virtual void SetPageHeader(std::u16string text) = 0;
+    virtual std::u16string PageFooter() = 0;
+    virtual void SetPageFooter(std::u16string text) = 0;
+    virtual bool PrintGridLines() = 0;
+    virtual void SetPrintGridLines(bool value) = 0;
+    virtual bool PrintRowColumnHeadings() = 0;
+    virtual void SetPrintRowColumnHeadings(bool value) = 0;
+    virtual bool PrintCenterHorizontally() = 0;
+    virtual void SetPrintCenterHorizontally(bool value) = 0;
+    virtual bool PrintCenterVertically() = 0;
+    virtual void SetPrintCenterVertically(bool value) = 0;
+    virtual bool PrintFitToPages() = 0;
+    virtual void SetPrintFitToPages(bool value) = 0;
+    virtual int PrintCopies() = 0;
+    virtual void SetPrintCopies(int value) = 0;
+    virtual int PrintXResolution() = 0; // 100 when not valid
+    virtual void SetPrintXResolution(int value) = 0;
+    virtual int PrintYResolution() = 0;
+    virtual void SetPrintYResolution(int value) = 0;
+    virtual int PrintOptions() = 0;
+    virtual void SetPrintOptions(int value) = 0;
+    virtual int PrintOrientation() = 0;
+    virtual void SetPrintOrientation(int value) = 0;
+    virtual int PrintScale() = 0;
+    virtual void SetPrintScale(int value) = 0;
+    virtual void PrintFirstPageNumber(NullableInt32 &value) = 0; // empty when automatic
+    virtual void SetPrintFirstPageNumber(NullableInt32 value) = 0;
+    virtual int PrintPagesWide() = 0;
+    virtual void SetPrintPagesWide(int value) = 0;
+    virtual int PrintPagesTall() = 0;
+    virtual void SetPrintPagesTall(int value) = 0;
+    virtual int PrintPaperSize() = 0;
+    virtual void SetPrintPaperSize(int value) = 0;
+
+    // --- Images and objects.
+    virtual int ImageCount() = 0;
+    virtual int ObjectCount() = 0;
+
+    // --- Data validation.
+    virtual int DataValidationCount() = 0;
+
+    // --- Hyperlinks.
+    virtual int HyperlinkCount() = 0;
+
+    // --- Rows and columns: outline settings of the active sheet.
+    virtual bool RowSummaryBelowDetail() = 0;
+    virtual void SetRowSummaryBelowDetail(bool value) = 0;
+    virtual bool ColSummaryRightOfDetail() = 0;
+    virtual void SetColSummaryRightOfDetail(bool value) = 0;
+    virtual bool ApplyOutlineStyles() = 0;
+    virtual void SetApplyOutlineStyles(bool value) = 0;
+
+    // --- Protection.
+    virtual bool HasOpenPassword() = 0;
+    virtual bool IsRecommendedReadOnly() = 0;
+    virtual void SetRecommendedReadOnly(bool value) = 0;
+    virtual bool WorkbookProtectedWithPassword() = 0;
+    virtual int WorkbookProtectionOptions() = 0; // low byte window, high byte structure
+    virtual void SetWorkbookProtectionOptions(int value) = 0;
+    virtual bool SharedWorkbookProtectedWithPassword() = 0;
+    virtual TSharedWorkbookProtectionOptions SharedWorkbookProtectionOptions() = 0;
+    virtual void SetSharedWorkbookProtectionOptions(TSharedWorkbookProtectionOptions value) = 0;
+    virtual bool ActiveSheetHasPassword() = 0;
+    virtual void ActiveSheetProtectionOptions(TSheetProtectionOptions &options) = 0;
+    virtual void SetActiveSheetProtectionOptions(const TSheetProtectionOptions &options) = 0;
+
+    // --- Properties.
+    virtual std::u16string WriteAccessUser() = 0;
+    virtual void SetWriteAccessUser(std::u16string user) = 0;
+    virtual bool CreationDateIsSet() = 0;
+    virtual void SetCreationDateIsSet(bool value) = 0;
+    virtual bool LastSaveDateIsSet() = 0;
+    virtual void SetLastSaveDateIsSet(bool value) = 0;
+
+    // --- Charts.
+    virtual int ActiveSheetChartCount() = 0;
+
+    // --- Misc.
+    virtual bool Dates1904() = 0;
+    virtual void SetDates1904(bool value) = 0;
+
+    // --- Formulas.
+    virtual int R1C1ReferenceMode() = 0; // TReferenceStyle
+    virtual void SetR1C1ReferenceMode(bool value) = 0;
+    virtual bool SaveExternalLinkValues() = 0;
+    virtual void SetSaveExternalLinkValues(bool value) = 0;
+    virtual bool PrecisionAsDisplayed() = 0;
+    virtual void SetPrecisionAsDisplayed(bool value) = 0;
+    virtual int CalcThreadCount() = 0; // -1 when none stored
+    virtual void SetCalcThreadCount(int value) = 0;
+    virtual bool ForceFullCalculation() = 0;
+    virtual void SetForceFullCalculation(bool value) = 0;
+    virtual bool RecalcOnLoadFlag() = 0;
+
+    // --- Misc.
+    virtual int WorkbookIntegerSetting() = 0;
+    virtual void SetWorkbookIntegerSetting(int value) = 0;
+
+    // --- Formulas: iterative calculation of circular formulas.
+    virtual bool IterativeCalculation() = 0;
+    virtual void SetIterativeCalculation(bool value) = 0;
+    virtual int MaxIterations() = 0;
+    virtual void SetMaxIterations(int value) = 0;
+    virtual double MaxIterationChange() = 0;
+    virtual void SetMaxIterationChange(double value) = 0;
+
+    // --- Images and objects.
+    virtual bool CompressPictures() = 0;
+    virtual void SetCompressPictures(bool value) = 0;
+
+    // --- Misc.
+    virtual bool CompatibilityCheck() = 0;
+    virtual void SetCompatibilityCheck(bool value) = 0;
+    virtual bool WorkbookModifiedFlag() = 0;
+    virtual void MarkWorkbookModifiedFlag(bool value) = 0;
+
+    // --- File open/save.
+    virtual bool BackupFile() = 0;
+    virtual void SetBackupFile(bool value) = 0;
+
+    // --- Formulas.
+    virtual int CalcModeValue() = 0;
+    virtual void SetCalcModeValue(int value) = 0;
+    virtual int RecalcMode() = 0; // TRecalcMode
+    virtual void SetRecalcMode(int mode) = 0; // core error 59 once the workbook has sheets
+    virtual int RecalcVersion() = 0;
+    virtual void SetRecalcVersion(int value) = 0;
+    virtual bool NeedsRecalc() = 0;
+    // Clears the calculation caches; set under rmOnEveryChange recalculates at once and gives
+    // whether that recalculation ran.
+    virtual bool MarkNeedsRecalc(bool value) = 0;
+    virtual bool WorkspaceRecalcFlag() = 0;
+    virtual int ExternalBookCount() = 0;
+
+    // --- File open/save.
+    virtual int LoadedFileFormat() = 0; // TFileFormatCode of the file last read (1 before any)
+
+    // --- Rows and columns: drawing conversions.
+    virtual double ColWidthScale() = 0;
+    virtual void SetColWidthScale(double value) = 0; // ignored outside (0, 2)
+    virtual double RowHeightScale() = 0;
+    virtual void SetRowHeightScale(double value) = 0;
+
+    // --- Misc: renderer layout values.
+    virtual int LayoutValueC() = 0;
+    virtual void SetLayoutValueC(int value) = 0;
+    virtual int LayoutValueD() = 0;
+    virtual void SetLayoutValueD(int value) = 0;
+    virtual bool LayoutOptionE() = 0;
+    virtual void SetLayoutOptionE(bool value) = 0;
+    virtual int RowHeadingWidth() = 0; // >0 this width, 0 the default, <0 measured
+    virtual void SetRowHeadingWidth(int value) = 0;
+    virtual int ColHeadingHeight() = 0;
+    virtual void SetColHeadingHeight(int value) = 0;
+
+    // --- Rows and columns.
+    virtual int ScreenScaling() = 0; // percent
+    virtual void SetScreenScaling(int percent) = 0; // 100..500
+
+    // --- Formulas.
+    virtual TFunctionCache *FunctionCache() = 0;
+
+    // --- Tables.
+    virtual int TableStyleCount() = 0;
+    virtual int TableCount() = 0;
+    virtual int ActiveSheetTableCount() = 0;
+
+    // --- Misc.
+    virtual int CustomDataStorageCount() = 0;
+
+    // --- Formulas: external books (index 0-based over the reference table).
+    virtual bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
+                                  std::u16string &lastSheet) = 0;
+
+    // --- Sheets.
+    virtual int SheetCountOfModel() = 0;
+
+    // --- Formulas: calculation reads. A formula cell is calculated first when needed, with calcState.
     virtual TCellValue ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                             int cellIndexHint) = 0;
     // Kind 0 empty, 1 number, 3 text (1 when not empty, else 0), 4 Boolean, 5 error; errCode 255
@@ -56,25 +382,309 @@ public:
     virtual double ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                          int cellIndexHint, int &errCode, int &kind) = 0;
 
+    // --- Formats.
+    virtual std::u16string FormatStringOfFormat(int formatIndex) = 0;
+
+    // --- Rows and columns.
+    virtual void SetRowOutlineCollapsedFlag(int row, bool collapsed) = 0;
+
+    // --- Names (0-based here; name tokens store them 1-based): the parsed definition of a name;
+    // null for a name without one (a macro or function name).
+    virtual TParsedTokenList *NamedRangeTokens(int nameIndex) = 0;
+
+    // --- Protection. An empty password removes the protection it names.
+    virtual void SetOpenPassword(std::u16string_view password, bool readOnlyRecommended, std::u16string user) = 0;
+    virtual void ProtectWorkbook(std::u16string_view password, int options) = 0;
+    virtual void ProtectSharedWorkbook(std::u16string_view password, TSharedWorkbookProtectionOptions options) = 0;
+    virtual void ProtectActiveSheet(std::u16string_view password, const TSheetProtectionOptions &options) = 0;
+    virtual int ProtectedRangeCount() = 0;
+    virtual TProtectedRange ProtectedRange(int index) = 0; // checked as "Index"
+    virtual void AddProtectedRange(const TProtectedRange &range) = 0;
+    virtual void DeleteProtectedRange(int index) = 0;
+    virtual void ClearProtectedRanges() = 0;
+
+    // --- Properties. Property ids of the summary set as they are, those of the document summary
+    // set from 0xFFFF on.
+    virtual std::u16string DocumentPropertyById(int propertyId) = 0;
+    virtual std::u16string StandardDocumentProperty(int propertyId) = 0;
+    virtual void SetStandardDocumentProperty(int propertyId, std::u16string text) = 0;
+    virtual TDocumentCustomProperty CustomDocumentProperty(std::u16string_view name) = 0; // empty when absent
+    virtual void SetCustomDocumentProperty(const TDocumentCustomProperty &property) = 0;
+    virtual std::vector<std::u16string> CustomDocumentPropertyNames() = 0;
+    virtual void ReloadDocumentProperties() = 0;
+
+    // --- Formulas.
+    // Another workbook of the workspace; null when none matches.
+    virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) = 0;
+    virtual void PrepareSheetsForRecalc() = 0;
+
+    // --- User functions: the stored name of a registered function (false when unknown).
+    virtual bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
+                                              int &location) = 0;
+
+    // --- Names: the name visible from the sheet (its local name first, then the workbook's); -1.
+    virtual int FindNameIndexForSheet(std::u16string_view name, int sheet) = 0;
+
+    // --- Formulas: unsupported formulas (kind 0 engine, 1 name, 3 self-reference, 4 link to a
+    // closed file), and the cell they are attributed to while a sheet recalculates.
+    virtual void AddUnsupportedFormula(int kind, const std::u16string &text) = 0;
+    virtual void SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col) = 0;
+
+    // --- File open/save: the bytes of the file that was read, when kept.
+    virtual bool OriginalFileBytes(TBytes &bytes) = 0;
+    virtual bool HasOriginalFileBytes() = 0;
+    virtual void SetOriginalFileBytes(TBytes bytes) = 0;
+
+    // --- File open/save.
+    virtual void CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) = 0;
+    // Reads the file and records its name.
+    virtual void ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
+                                  int firstCol, const std::vector<int> *columnFormats, int textImportOption,
+                                  const TEncoding *encoding, bool detectByteOrderMarks) = 0;
+    virtual void ReadWorkbookStream(TStream &stream, int fileFormat, char16_t delimiter, int firstRow, int firstCol,
+                                    const std::vector<int> *columnFormats, int textImportOption,
+                                    const TEncoding *encoding, bool detectByteOrderMarks) = 0;
+    // Replaces the workbook by one sheet of delimited text, '"' quoting, placed from first row and
+    // column; column formats (1-based per column) give each column's format index.
+    virtual void ImportText(std::u16string_view text, char16_t delimiter, int firstRow, int firstCol,
+                            const std::vector<int> *columnFormats) = 0;
+    // Creates the file (exclusively unless allow overwrite is set) and records its name; a failed
+    // write leaves no file behind and keeps what stood under that name before.
+    virtual void WriteWorkbookFile(const std::u16string &fileName, int fileFormat, const TEncoding *encoding,
+                                   char16_t delimiter) = 0;
+    virtual void WriteWorkbookStream(TStream &stream, int fileFormat, const TEncoding *encoding,
+                                     char16_t delimiter) = 0;
+    // The active sheet's used range as delimited text, quoted where a value needs it.
+    virtual std::u16string ExportText(char16_t delimiter) = 0;
+
+    // --- Sheets.
+    virtual int SheetIndexByName(std::u16string_view name, bool raiseIfMissing) = 0; // -1 when absent
+    virtual std::u16string SheetNameAt(int sheet) = 0;                                // checked as "ActiveSheet"
+    virtual int SheetVisibilityAt(int sheet) = 0;
+    // Inserts count copies of the source sheet (of this workbook, or of source when given; 0 inserts
+    // empty sheets) before insertBefore.
+    virtual void InsertSheetCopies(int sourceSheet, int insertBefore, int count, TExcelFile *source) = 0;
+    virtual void ClearActiveSheet() = 0;
+    virtual void RemoveSheets(int sheet, int count) = 0;
+    virtual bool SheetHasSelection(int sheet) = 0;
+    virtual void SelectSheet(int sheet, bool selected) = 0;
+    virtual int SheetKindAt(int sheet) = 0;
+
+    // --- Page setup: manual page breaks (after the row or column) and keep-together levels.
+    virtual bool HasRowPageBreak(int row) = 0;
+    virtual bool HasColPageBreak(int col) = 0;
+    virtual void InsertRowPageBreak(int row, int option) = 0;
+    virtual void InsertColPageBreak(int col, int option) = 0;
+    virtual void DeleteRowPageBreak(int row) = 0;
+    virtual void DeleteColPageBreak(int col) = 0;
+    virtual void ClearPageBreaks() = 0;
+    virtual void KeepRowsTogether(int firstRow, int lastRow, bool force, int level) = 0;
+    virtual void KeepColsTogether(int firstCol, int lastCol, bool force, int level) = 0;
+    virtual int RowKeepTogetherLevel(int row) = 0;
+    virtual int ColKeepTogetherLevel(int col) = 0;
+    virtual bool HasRowsKeptTogether() = 0;
+    virtual bool HasColsKeptTogether() = 0;
+    virtual void WriteRowKeepLevelsToColumn(int col, int formatIndex) = 0;
+    virtual void WriteColKeepLevelsToRow(int row, int formatIndex) = 0;
+
+    // --- Cells and values. Format index -1 keeps the cell's format.
+    virtual TCellValue ReadCell(int row, int col, int &formatIndex) = 0;
+    virtual TCellValue ReadCellOnSheet(int sheet, int row, int col, int &formatIndex) = 0;
+    virtual TCellValue ReadCellByPosition(int sheet, int row, int position, int &formatIndex) = 0;
+    virtual void WriteCellValue(int row, int col, int formatIndex, const TCellValue &value) = 0;
+    virtual void WriteCellText(int row, int col, int formatIndex, std::u16string text) = 0;
+    virtual void WriteCellRichText(int row, int col, int formatIndex, const TRichString &text) = 0;
+    virtual void WriteCellNumber(int row, int col, int formatIndex, double number) = 0;
+    virtual void WriteCellDateTime(int row, int col, int formatIndex, double dateTime) = 0;
+    virtual void WriteCellInteger(int row, int col, int formatIndex, std::int32_t value) = 0;
+    virtual void WriteCellInt64(int row, int col, int formatIndex, std::int64_t value) = 0;
+    virtual void WriteCellSingle(int row, int col, int formatIndex, float value) = 0;
+    virtual void WriteCellValueOnSheet(int sheet, int row, int col, int formatIndex, const TCellValue &value) = 0;
+    virtual void WriteCellTextOnSheet(int sheet, int row, int col, int formatIndex, std::u16string text) = 0;
+    virtual void WriteCellNumberOnSheet(int sheet, int row, int col, int formatIndex, double number) = 0;
+    virtual void WriteCellIntegerOnSheet(int sheet, int row, int col, int formatIndex, std::int32_t value) = 0;
+    // Typed text as a value with the regional settings: a formula ("="), a boolean, an error, a
+    // number (percent and currency giving the format to match), a date or time (by dateFormats when
+    // given, else the regional patterns), else text; a leading "'" or a text format ("@") keeps it
+    // text. formatIndex is the cell's format and receives the one to write.
+    virtual void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value,
+                                      const std::vector<std::u16string> *dateFormats) = 0;
+    virtual void WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
+                                   const std::vector<std::u16string> *dateFormats) = 0;
+    // The cell as shown through its number format (formatIndex -1: the format it shows with); color
+    // receives a colour tag of the format, empty when none chose one.
+    virtual TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) = 0;
+
+    // --- Formats.
+    virtual TZvFormat FormatAt(int formatIndex) = 0;
+    virtual int AddFormat(const TZvFormat &format) = 0; // an equal existing format's index, or the new one's
+    virtual void SetFormatAt(int formatIndex, const TZvFormat &format) = 0;
+    virtual TZvFont FontAt(int fontIndex) = 0;
+    virtual void SetFontAt(int fontIndex, const TZvFont &font) = 0;
+    virtual int AddFont(const TZvFont &font) = 0;
+
+    // --- Cells and values: the merged range holding the cell, the cell itself when not merged.
+    virtual TXlsCellRange CellMergedBounds(int row, int col) = 0;
+    virtual TXlsCellRange CellMergedBoundsOnSheet(int sheet, int row, int col) = 0;
+
+    // --- Formats.
+    virtual void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) = 0;
+    virtual int CellFormatIndex(int row, int col) = 0; // -1 when none
+    virtual int CellFormatIndexOnSheet(int sheet, int row, int col) = 0;
+
+    // --- Formats: named styles (1-based; the Normal style first, which cannot go).
+    virtual std::u16string StyleNameAt(int index) = 0;
+    virtual TZvFormat StyleFormatAt(int index) = 0;
+    virtual TZvFormat StyleFormatByName(std::u16string_view name, int level) = 0; // a null format when unknown
+    virtual void RenameStyle(std::u16string_view name, std::u16string newName) = 0;
+    virtual void StoreNamedStyle(std::u16string name, const TZvFormat &format) = 0;
+    // Formats based on the style are based on Normal afterwards.
+    virtual void DeleteStyle(std::u16string_view name) = 0;
+
+    // --- Cells and values: merged ranges of the active sheet.
+    virtual TXlsCellRange MergedRangeOfCell(int row, int col) = 0; // null when the cell is not merged
+    virtual void MergeCells(int firstRow, int firstCol, int lastRow, int lastCol) = 0;
+    virtual void UnmergeCells(int firstRow, int firstCol, int lastRow, int lastCol) = 0;
+    virtual void UnmergeAllInRange(int firstRow, int firstCol, int lastRow, int lastCol, bool whollyInside) = 0;
+    virtual TXlsCellRange MergedRangeAt(int index) = 0; // checked as "CellMergedIndex"
+    virtual std::vector<TXlsCellRange> MergedRangesInRange(const TXlsCellRange &range) = 0;
+
+    // --- Rows and columns. Heights in twentieths of a point, widths in 1/256 of a character;
+    // format indexes -1 when none.
+    virtual int RowCountOnSheet(int sheet) = 0; // last used row
+    virtual int ColCountOnSheet(int sheet, bool countFormatted) = 0;
+    virtual bool RowIsEmpty(int row) = 0; // no row record
+    virtual bool ColIsEmpty(int col) = 0; // no column record
+    virtual int RowFormat(int row) = 0;
+    virtual int RowFormatOnSheet(int sheet, int row) = 0;
+    virtual void ApplyRowFormat(int row, int formatIndex, bool resetCells) = 0;
+    virtual int ColFormat(int col) = 0;
+    virtual int ColFormatOnSheet(int sheet, int col) = 0;
+    virtual void ApplyColFormat(int col, int formatIndex, bool resetCells) = 0;
+    virtual void ApplyColFormatRange(int firstCol, int lastCol, int formatIndex, bool resetCells) = 0;
+    virtual int RowOptions(int row) = 0;
+    virtual void StoreRowOptions(int row, int options) = 0;
+    virtual int ColOptions(int col) = 0;
+    virtual void StoreColOptions(int col, int options) = 0;
+    virtual int RowHeight(int row) = 0;
+    virtual int RowHeightOnSheet(int sheet, int row) = 0;
+    virtual void StoreRowHeight(int row, int height) = 0;
+    virtual int ColWidth(int col) = 0;
+    virtual int ColWidthWithHidden(int col, bool hiddenIsZero) = 0;
+    virtual int ColWidthOnSheet(int sheet, int col) = 0;
+    virtual void StoreColWidth(int col, int width) = 0;
+    virtual void StoreColWidthRange(int firstCol, int lastCol, int width) = 0;
+    // 255 without a default-row record, 0 when the default row is hidden, else the stored height
+    // (the Normal font's when automatic and asked).
+    virtual int EffectiveDefaultRowHeight(bool useFontWhenAutomatic) = 0;
+    virtual bool RowHidden(int row) = 0;
+    virtual bool RowHiddenOnSheet(int sheet, int row) = 0;
+    virtual void StoreRowHidden(int row, bool hidden) = 0;
+    virtual bool ColHidden(int col) = 0;
+    virtual void StoreColHidden(int col, bool hidden) = 0;
+    virtual void StoreColHiddenRange(int firstCol, int lastCol, bool hidden) = 0;
+    virtual int RowHeightOptions(int row) = 0; // 1 when the row has no record
+    virtual bool RowCustomHeightFlag(int row, bool onlyExisting) = 0;
+
+    // --- Cells and values: stored cells of a row, in column order.
+    virtual int CellCountInRow(int row) = 0;
+    virtual int CellCountInRowOnSheet(int sheet, int row) = 0;
+    virtual int ColFromPositionInRow(int row, int position) = 0; // 0 when none
+    virtual int ColFromPositionInRowOnSheet(int sheet, int row, int position) = 0;
+    // Where the column stands among the row's cells or would be inserted; 0 without cells.
+    virtual int PositionInRowFromCol(int row, int col) = 0;
+    // The engine's form: the cell at col or the last stored before it; 0 when none is.
+    virtual int PositionInRowFromColOnSheet(int sheet, int row, int col) = 0;
+
+    // --- Rows and columns: column blocks (width, format and options shared by a run of columns).
+    virtual void CopyColumnBlocksFrom(TExcelFile &source, int sourceSheet, int colCount, int destFirstCol,
+                                      int sourceFirstCol) = 0;
+    virtual std::vector<TColumnBlock> ColumnBlocks(int sheet, int firstCol, int lastCol) = 0;
+
+    // --- Page setup: the left, centre and right sections of a header or footer text ("&L", "&C",
+    // "&R"; text before any of them is the centre's).
+    virtual void SplitHeaderFooter(std::u16string_view text, std::u16string &left, std::u16string &center,
+                                   std::u16string &right) = 0;
+
+    // --- Hyperlinks of the active sheet.
+    virtual THyperLink HyperlinkAt(int index) = 0; // checked as "HyperLinkIndex"
+    virtual void SetHyperlinkAt(int index, const THyperLink &link) = 0;
+    virtual TXlsCellRange HyperlinkRangeAt(int index) = 0;
+    virtual void SetHyperlinkRangeAt(int index, const TXlsCellRange &range) = 0;
+    virtual void AddHyperlink(const TXlsCellRange &range, const THyperLink &link) = 0;
+    virtual void DeleteHyperlink(int index) = 0;
+    virtual void LoopHyperLinks(const TXlsCellRange &range, bool whollyInside,
+                                const std::function<void(const THyperLink &, const TXlsCellRange &)> &callback) = 0;
+
+    // --- Rows and columns: outline levels (0..7).
+    virtual int RowOutlineLevel(int row) = 0;
+    virtual void StoreRowOutlineLevel(int firstRow, int lastRow, int level) = 0;
+    virtual int ColOutlineLevel(int col) = 0;
+    virtual void StoreColOutlineLevel(int firstCol, int lastCol, int level) = 0;
+    virtual bool RowIsOutlineNode(int row) = 0;
+    virtual bool ColIsOutlineNode(int col) = 0;
+    virtual bool RowOutlineNodeCollapsed(int row) = 0;
+    virtual bool ColOutlineNodeCollapsed(int col) = 0;
+
+    // --- Sheets: selection and panes (pane 0..3; 3 the main pane).
+    virtual void SelectRanges(const std::vector<TXlsCellRange> &ranges) = 0;
+    virtual std::vector<TXlsCellRange> SelectedRanges() = 0;
+    virtual void ScrollPane(int pane, int row, int col) = 0;
+    virtual TCellAddress PaneScrollPosition(int pane) = 0;
+    virtual void FreezePanes(const TCellAddress &cell) = 0; // row and column 0 unfreeze
+    virtual TCellAddress FrozenPanesCell() = 0;
+    // Splits the window at a position in twips from the top-left (0, 0 removes the split);
+    // freezing and splitting replace each other.
+    virtual void SplitWindow(int x, int y) = 0;
+    virtual void SplitWindowPosition(int &x, int &y) = 0; // 0, 0 when frozen or not split
+
+    // --- Autofilter of the active sheet.
+    virtual void SetAutoFilter(int row, int firstCol, int lastCol) = 0;
+    virtual void RemoveAutoFilter() = 0;
+    virtual bool HasAutoFilter() = 0;
+    virtual bool CellHasAutoFilter(int row, int col) = 0;
+    virtual TXlsCellRange AutoFilterRange() = 0; // null without an autofilter
+
+    // --- Formulas.
+    virtual void Recalc(bool force) = 0;
+    virtual void RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) = 0;
+    virtual void BeginCellRecalcSeries() = 0;
+    virtual void EndCellRecalcSeries() = 0;
+    // A formula text evaluated as if it stood in a cell (the active sheet's A1, a cell of the active
+    // sheet, a cell of a sheet); parse errors raise.
+    virtual TFormulaValue EvaluateFormulaText(const std::u16string &text) = 0;
+    virtual TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) = 0;
+    virtual TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) = 0;
+    // The cells of the active sheet whose formulas are what-if tables.
+    virtual void DataTableFormulaCells(std::vector<TCellAddress> &cells) = 0;
+    virtual std::u16string ExternalBookName(int index) = 0; // 1..ExternalBookCount
+    virtual void SetExternalBookName(int index, std::u16string fileName) = 0;
+    virtual void RecalcSheet(int sheet) = 0;
+    virtual void RecalcAllSheets() = 0;
+
+    // --- Rows and columns: the default font's character width cached for the renderer.
+    virtual TCachedFontWidth CachedFontWidth() = 0;
+    void SetCachedFontWidth(const TCachedFontWidth &record) override = 0;
+
+    // --- Formulas: the parsed formula of a cell (null when it holds none), and a formula text
+    // parsed for a sheet.
+    virtual const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) = 0;
+    virtual std::unique_ptr<TParsedTokenList> ConvertFormulaText(int sheet, const std::u16string &text) = 0;
+
+    // --- Operations the formula engine reads through in bulk or by name.
+    bool AcceptUnrecognisedIdentifiers = false;
     // One cell read as ReadCellValueForCalc reads it, as a view: a text points into the workbook's
     // store or into holder, which must outlive the use of the view; a value the view cannot carry
     // gives the kind cvFormula with the full value in holder. Workbooks that can answer from their
     // storage without building the full value override the read done here.
     virtual void ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                      TCellView &view, TCellValue &holder);
-
     // The cell as stored, without calculating it: a formula cell gives the cvFormula kind with its
-    // text and last result. Workbooks that keep formulas override this read of the values alone.
-    virtual TCellValue ReadCellOnSheet(int sheet, int row, int col);
-
-    // Stored cells. RowCountOnSheet is the last used row.
-    virtual int RowCountOnSheet(int sheet) = 0;
-    // 1-based index in the row's sorted stored cells of the cell at col or the last one before it;
-    // 0 when the row stores nothing before it.
-    virtual int PositionInRowFromColOnSheet(int sheet, int row, int col) = 0;
-    virtual int ColFromPositionInRowOnSheet(int sheet, int row, int index) = 0; // 0 when none
-    virtual int CellCountInRowOnSheet(int sheet, int row) = 0;
-    virtual bool RowHiddenOnSheet(int sheet, int row) = 0;
+    // text and last result.
+    TCellValue ReadCellOnSheet(int sheet, int row, int col) {
+        int formatIndex;
+        return ReadCellOnSheet(sheet, row, col, formatIndex);
+    }
     virtual bool ColHiddenOnSheet(int sheet, int col) = 0;
     // The stored cells of a block of one sheet (1-based, ordered), each read as ReadCellValueForCalc
     // reads it: rows top to bottom down to the sheet's last used row, right to left within a row.
@@ -84,65 +694,164 @@ public:
     virtual bool VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
                                          TCalcState *calcState, bool skipHiddenRows, bool checkStop,
                                          ICellVisitor &visitor);
-
-    // Names. Indexes are 0-based here; name tokens store them 1-based.
-    virtual int NamedRangeCount() = 0;
-    // Index of the name visible from the sheet (its local name first, then the workbook's); -1.
-    virtual int FindNameIndexForSheet(std::u16string_view name, int sheet) = 0;
     // Adds a name without a definition and gives its index.
     virtual int AddDefinedName(std::u16string_view name) = 0;
-    // The parsed definition of a name; null for a name without one (a macro or function name).
-    virtual TParsedTokenList *NamedRangeTokens(int nameIndex) = 0;
     virtual std::u16string NamedRangeName(int nameIndex) = 0;
     // The rectangle of the name in scope (sheet, or 0 for the workbook); false when there is none.
     virtual bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) = 0;
     virtual int FindOrAddFunctionName(std::u16string_view name, int flag) = 0;
-
-    // User-defined functions: the stored name of a registered function (false when unknown).
-    virtual bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
-                                              int &location) = 0;
-
-    // Tables.
     virtual std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) = 0;
     virtual int TableSheet(std::u16string_view name) = 0;
     virtual bool TableExists(std::u16string_view name) = 0;
     virtual std::u16string TableNameAtCell(int sheet, int row, int col) = 0;
-
     // External sheets: index of a sheet, sheet range or book qualifier (added when new); core
     // errors 26 and 9 for qualifiers that name nothing.
     virtual int ResolveQualifier(std::u16string_view qualifier) = 0;
-    virtual bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
-                                  std::u16string &lastSheet) = 0;
-    // Another workbook of the workspace; null when none matches.
-    virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) = 0;
-
-    // Unsupported formulas (kind 0 engine, 1 name, 3 self-reference, 4 link to a closed file).
-    virtual void AddUnsupportedFormula(int kind, const std::u16string &text) = 0;
-
-    virtual TFunctionCache *FunctionCache() = 0;
-
-    // Iterative calculation of circular formulas.
-    virtual bool IterativeCalculation() { return false; }
-    virtual int MaxIterations() { return 100; }
-    virtual double MaxIterationChange() { return 0.001; }
-    // The cell that unsupported-formula records are attributed to while a sheet recalculates.
-    virtual void SetUnsupportedFormulaCell(const std::u16string &, int, int) {}
-
     // The what-if table whose TABLE record is anchored at the cell: its data range and input cells
-    // (1-based; a null address when the input is absent). False when there is none.
+    // (a null address when the input is absent). False when there is none.
     virtual bool DataTableAt(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
                              TCellAddress &colInput);
-
-    // Cell formats and column widths, as CELL reads them. A workbook that keeps none answers with the
-    // Normal style (index 0) and the default width.
+    // As CELL reads them: the cell's format index (0, the Normal style, when it has none: unlike
+    // CellFormatIndexOnSheet, which gives -1) and a
+    // column's width in 1/256 of a character, padding included (8.43 characters show as 2340).
     virtual int CellFormatIndex(int sheet, int row, int col);
     virtual TZvFormat FormatByIndex(int index);
-    // In 1/256 of a character, padding included (8.43 characters show as 2340).
     virtual int ColumnWidth(int sheet, int col);
+
+    // --- Settings and owned objects.
+    bool AllowOverwritingFiles = false;
+    std::uint8_t OptionSet = 1u << 4;
+    bool ReaderOption = false; // a formula with an unsupported token reads as an empty one
+    bool CopyOption = false;
+    int DefaultFileFormat = ffAutomatic;
+    int WriterOption = 0;
+    bool VirtualMode = false;
+    int TraceCapacity = 512;
+    TVirtualCellReadHandler VirtualCellReadHandler;
+    TVirtualCellStartReadingHandler VirtualCellStartReadingHandler;
+    TVirtualCellEndReadingHandler VirtualCellEndReadingHandler;
+    TWorkbookSet *Workspace = nullptr; // not owned
+    bool SharesModel() const { return FSharesModel; }
+    TProtection &Protection() { return *FProtection; }
+    TDocumentProperties &DocumentProperties() { return *FDocumentProperties; }
+    int ReferenceStyleForText() const { return FReferenceStyleForText; }
+    void SetReferenceStyleForText(int style) { FReferenceStyleForText = style; }
+    bool SkipFormulaText() const { return FSkipFormulaText; }
+    void SetSkipFormulaText(bool value) { FSkipFormulaText = value; }
+
+    // --- Checks every implementation reports bad arguments with.
+    // Core error 6 when maximum < minimum (no elements), else 5 when value lies outside.
+    static void EnsureInRange(int value, int minimum, int maximum, int paramKind);
+    // No check for a path addressing an object by name or nesting ("\", "@" or "|" first).
+    static void EnsureInRangeUnlessPath(std::u16string_view objectPath, int value, int minimum, int maximum,
+                                        int paramKind);
+    static const TEncoding &EncodingOrUtf8(const TEncoding *encoding);
+
+    // --- Overloads completing the operations with their defaults.
+    void CreateEmptyWorkbook() { CreateEmptyWorkbook(3, TExcelFileFormat::v2003); }
+    void CreateEmptyWorkbook(int sheetCount) { CreateEmptyWorkbook(sheetCount, TExcelFileFormat::v2003); }
+    void ReadWorkbookFile(const std::u16string &fileName) {
+        ReadWorkbookFile(fileName, ffAutomatic, u'\t', 1, 1, nullptr, 0, nullptr, true);
+    }
+    void ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
+                          int firstCol, const std::vector<int> *columnFormats) {
+        ReadWorkbookFile(fileName, fileFormat, delimiter, firstRow, firstCol, columnFormats, 0, nullptr, true);
+    }
+    void ReadWorkbookStream(TStream &stream) {
+        ReadWorkbookStream(stream, ffAutomatic, u'\t', 1, 1, nullptr, 0, nullptr, true);
+    }
+    void ReadWorkbookStream(TStream &stream, int fileFormat, char16_t delimiter, int firstRow, int firstCol,
+                            const std::vector<int> *columnFormats) {
+        ReadWorkbookStream(stream, fileFormat, delimiter, firstRow, firstCol, columnFormats, 0, nullptr, true);
+    }
+    void WriteWorkbookFile(const std::u16string &fileName, int fileFormat) {
+        WriteWorkbookFile(fileName, fileFormat, nullptr, u'\t');
+    }
+    void WriteWorkbookStream(TStream &stream, int fileFormat = ffAutomatic) {
+        WriteWorkbookStream(stream, fileFormat, nullptr, u'\t');
+    }
+    int SheetIndexByName(std::u16string_view name) { return SheetIndexByName(name, true); }
+    void InsertSheetCopies(int sourceSheet, int insertBefore, int count) {
+        InsertSheetCopies(sourceSheet, insertBefore, count, nullptr);
+    }
+    void RemoveSheets(int count) { RemoveSheets(ActiveSheet(), count); }
+    void InsertRowPageBreak(int row) { InsertRowPageBreak(row, 0); }
+    void InsertColPageBreak(int col) { InsertColPageBreak(col, 0); }
+    void KeepAllRowsAndColsTogether();
+    TCellValue ReadCell(int row, int col) {
+        int formatIndex;
+        return ReadCell(row, col, formatIndex);
+    }
+    TZvFormat StyleFormatByName(std::u16string_view name);
+    void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value) {
+        ParseTextToCellValue(text, formatIndex, value, nullptr);
+    }
+    void WriteCellFromText(int row, int col, const std::u16string &text) {
+        WriteCellFromText(ActiveSheet(), row, col, -1, TRichString{text, {}}, nullptr);
+    }
+    void WriteCellFromText(int row, int col, const TRichString &text, const std::vector<std::u16string> *dateFormats) {
+        WriteCellFromText(ActiveSheet(), row, col, -1, text, dateFormats);
+    }
+    void WriteCellFromText(int row, int col, int formatIndex, const std::u16string &text) {
+        WriteCellFromText(ActiveSheet(), row, col, formatIndex, TRichString{text, {}}, nullptr);
+    }
+    void WriteCellFromText(int row, int col, int formatIndex, const TRichString &text,
+                           const std::vector<std::u16string> *dateFormats) {
+        WriteCellFromText(ActiveSheet(), row, col, formatIndex, text, dateFormats);
+    }
+    TRichString ReadCellAsDisplayText(int row, int col, TUIColor &color) {
+        return ReadCellAsDisplayText(ActiveSheet(), row, col, color, -1);
+    }
+    TRichString ReadCellAsDisplayText(int row, int col, TUIColor &color, int formatIndex) {
+        return ReadCellAsDisplayText(ActiveSheet(), row, col, color, formatIndex);
+    }
+    TCellValue ReadCellByPosition(int row, int position, int &formatIndex) {
+        return ReadCellByPosition(ActiveSheet(), row, position, formatIndex);
+    }
+    // The format with which a cell shows: its own, else its row's, else its column's, else the default.
+    int VisibleFormatIndex(int row, int col) { return VisibleFormatIndex(ActiveSheet(), row, col); }
+    int VisibleFormatIndex(int sheet, int row, int col);
+    TZvFormat VisibleFormat(int row, int col);
+    TZvFormat VisibleFormat(int sheet, int row, int col);
+    int ColCountOnSheet(int sheet) { return ColCountOnSheet(sheet, true); }
+    void ApplyRowFormat(int row, int formatIndex) { ApplyRowFormat(row, formatIndex, true); }
+    void ApplyColFormat(int col, int formatIndex) { ApplyColFormat(col, formatIndex, true); }
+    void StoreRowOutlineLevel(int row, int level) { StoreRowOutlineLevel(row, row, level); }
+    void SelectCell(int row, int col, bool scroll);
+    void ScrollToCell(int row, int col) { ScrollPane(3, row, col); }
+    void RecalcNow() { Recalc(true); }
+    TZvFormat DefaultFormat();
+    static int DefaultFormatIndex() { return 0; }
+    static double ScreenDpi() { return 96.0; }
+
+    // --- The row and column measures, as layout and drawing code reads them.
+    int DefaultRowHeight(int reserved) const override;
+    int DefaultColWidth() const override;
+    TCachedFontWidth GetCachedFontWidth() const override;
+    bool IsRowDefault(int row) const override;
+    int RowHeight(int row, bool hiddenIsZero) const override;
+    int ColWidth(int col, bool hiddenIsZero) const override;
+    bool ShowFormulas() const override;
+    TZvFont DefaultFont() const override;
+    double WidthCorrection() const override;
+    double HeightCorrection() const override;
+    int ScreenScale() const override;
+
+    // --- What the number formats, cell formats and drawings ask, answered through the operations.
+    bool Dates1904() const override;
+    bool HideZeroValues() const override;
+    int PaletteSize() const override { return 56; }
+    bool HasWorkbookPassword() const override;
+    bool ReadOnlyRecommended() const override;
+    bool HasSharedWorkbookPassword() const override;
+    bool GetStandardProperty(int propertyId, std::u16string &text) const override;
+    int SheetCount() const override;
+    std::u16string SheetName(int sheet) const override;
+    bool FormattedCellText(int sheet, int row, int col, TRichString &text) const override;
 
     // Calculation caches. The aggregate cache is enabled only inside a recalculation; writes to
     // cells call InvalidateCalcCaches.
-    TAggregateCache &AggregateCache() { return FAggregateCache; }
+    TAggregateCache &AggregateCache() { return *FAggregateCache; }
     TLookupCache *LookupCache() { return FLookupCache.get(); }
     void BeginCalcCaches();
     void EndCalcCaches();
@@ -155,8 +864,20 @@ public:
     }
     std::u16string GetSheetName(int sheetIndex) override { return SheetNameAt(sheetIndex); }
 
+protected:
+    // The clone's two steps that only the concrete class can take: a new object of its class, and
+    // sharing this object's model with it.
+    virtual std::unique_ptr<TExcelFile> NewWorkbookObject() = 0;
+    virtual void ShareModelWith(TExcelFile &clone) = 0;
+
 private:
-    TAggregateCache FAggregateCache;
+    TExcelFile *Self() const { return const_cast<TExcelFile *>(this); }
+    std::shared_ptr<TProtection> FProtection;
+    std::shared_ptr<TDocumentProperties> FDocumentProperties;
+    bool FSharesModel = false;
+    int FReferenceStyleForText = rsA1;
+    bool FSkipFormulaText = false;
+    std::unique_ptr<TAggregateCache> FAggregateCache;
     std::unique_ptr<TLookupCache> FLookupCache;
 };
 

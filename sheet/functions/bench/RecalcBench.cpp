@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "testing/TempFolder.h"
 

@@ -1,5 +1,5 @@
 // The in-memory test workbook.
-#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 
 #include <algorithm>
 
@@ -17,19 +17,27 @@
 
 namespace sheet {
 
-TMemoryWorkbook::TMemoryWorkbook(int sheetCount) {
+TMemoryWorkbook::TMemoryWorkbook(int sheetCount, bool allowOverwritingFiles) : FModel(std::make_shared<TModel>()) {
+    AllowOverwritingFiles = allowOverwritingFiles;
+    FModel->Formats.push_back(TExcelFile::FormatByIndex(0));
+    FModel->Fonts.push_back(FModel->Formats[0].Font);
     for (int i = 1; i <= sheetCount; ++i)
         AddSheet(u"Sheet" + IntToString(i));
 }
 
-TMemoryWorkbook::~TMemoryWorkbook() {
-    // Token lists refer to the function cache: free them while it is still alive.
-    FSheets.clear();
-    FNames.clear();
+TMemoryWorkbook::~TMemoryWorkbook() = default;
+
+std::unique_ptr<TExcelFile> TMemoryWorkbook::NewWorkbookObject() {
+    return std::make_unique<TMemoryWorkbook>(0, AllowOverwritingFiles);
+}
+
+void TMemoryWorkbook::ShareModelWith(TExcelFile &clone) {
+    static_cast<TMemoryWorkbook &>(clone).FModel = FModel;
 }
 
 void TMemoryWorkbook::AddSheet(std::u16string name) {
-    FSheets.push_back({std::move(name), {}, {}, {}, {}});
+    FModel->Sheets.emplace_back();
+    FModel->Sheets.back().Name = std::move(name);
 }
 
 void TMemoryWorkbook::CheckSheet(int sheet) {
@@ -49,7 +57,7 @@ TCellValue TMemoryWorkbook::TCell::Stored() const {
 TMemoryWorkbook::TCell TMemoryWorkbook::FindCell(int sheet, int row, int col) {
     if (sheet < 1 || sheet > SheetCount())
         return {};
-    auto &columns = FSheets[sheet - 1].Columns;
+    auto &columns = FModel->Sheets[sheet - 1].Columns;
     if (col < 1 || col > static_cast<int>(columns.size()))
         return {};
     TColumn &column = columns[col - 1];
@@ -73,7 +81,7 @@ void TMemoryWorkbook::StoreCell(int sheet, int row, int col, int kind, double nu
         RaiseCoreError(3, {row});
     if (col < 1 || col > ActiveMaxColCount())
         RaiseCoreError(4, {col});
-    TSheet &data = FSheets[sheet - 1];
+    TSheet &data = FModel->Sheets[sheet - 1];
     if (static_cast<int>(data.Columns.size()) < col)
         data.Columns.resize(col);
     TColumn &column = data.Columns[col - 1];
@@ -102,8 +110,8 @@ void TMemoryWorkbook::StoreCell(int sheet, int row, int col, int kind, double nu
 }
 
 void TMemoryWorkbook::Changed() {
-    ++FStamp;
-    InvalidateCalcCaches();
+    FModel->Modified = true;
+    MarkNeedsRecalc(true);
 }
 
 void TMemoryWorkbook::SetCell(int sheet, int row, int col, const TCellValue &value) {
@@ -123,70 +131,58 @@ void TMemoryWorkbook::SetFormula(int sheet, int row, int col, const std::u16stri
     Changed();
 }
 
-int TMemoryWorkbook::AddFormat(const TZvFormat &format) {
-    if (FFormats.empty())
-        FFormats.push_back(TExcelFile::FormatByIndex(0));
-    FFormats.push_back(format);
-    return static_cast<int>(FFormats.size()) - 1;
-}
-
 void TMemoryWorkbook::SetCellFormat(int sheet, int row, int col, int formatIndex) {
-    CheckSheet(sheet);
-    FCellFormats[{sheet, row, col}] = formatIndex;
+    SheetData(sheet).CellFormats[{row, col}] = formatIndex;
 }
 
 void TMemoryWorkbook::SetColumnWidth(int sheet, int col, int width) {
-    CheckSheet(sheet);
-    FColumnWidths[{sheet, col}] = width;
+    ColRecord(SheetData(sheet), col).Size = width;
 }
 
 int TMemoryWorkbook::CellFormatIndex(int sheet, int row, int col) {
-    auto it = FCellFormats.find({sheet, row, col});
-    return it == FCellFormats.end() ? 0 : it->second;
+    int index = sheet >= 1 && sheet <= SheetCount() ? CellFormatIndexOnSheet(sheet, row, col) : -1;
+    return index < 0 ? 0 : index;
 }
 
 TZvFormat TMemoryWorkbook::FormatByIndex(int index) {
-    if (index <= 0 || index >= static_cast<int>(FFormats.size()))
-        return TExcelFile::FormatByIndex(0);
-    return FFormats[index];
+    return FormatAt(index);
 }
 
 int TMemoryWorkbook::ColumnWidth(int sheet, int col) {
-    auto it = FColumnWidths.find({sheet, col});
-    return it == FColumnWidths.end() ? TExcelFile::ColumnWidth(sheet, col) : it->second;
+    return sheet >= 1 && sheet <= SheetCount() ? ColWidthOnSheet(sheet, col) : TExcelFile::ColumnWidth(sheet, col);
 }
 
 void TMemoryWorkbook::SetRowHidden(int sheet, int row, bool hidden) {
     CheckSheet(sheet);
     if (hidden)
-        FSheets[sheet - 1].HiddenRows.insert(row);
+        FModel->Sheets[sheet - 1].HiddenRows.insert(row);
     else
-        FSheets[sheet - 1].HiddenRows.erase(row);
+        FModel->Sheets[sheet - 1].HiddenRows.erase(row);
     Changed();
 }
 
 void TMemoryWorkbook::SetColHidden(int sheet, int col, bool hidden) {
     CheckSheet(sheet);
     if (hidden)
-        FSheets[sheet - 1].HiddenCols.insert(col);
+        FModel->Sheets[sheet - 1].HiddenCols.insert(col);
     else
-        FSheets[sheet - 1].HiddenCols.erase(col);
+        FModel->Sheets[sheet - 1].HiddenCols.erase(col);
     Changed();
 }
 
 int TMemoryWorkbook::AddNamedFormula(const std::u16string &name, int scopeSheet, const std::u16string &formulaText) {
     int index = FindNameIndexForSheet(name, scopeSheet);
-    if (index < 0 || FNames[index].Scope != scopeSheet) {
-        FNames.push_back({name, scopeSheet, nullptr});
-        index = static_cast<int>(FNames.size()) - 1;
+    if (index < 0 || FModel->Names[index].Scope != scopeSheet) {
+        FModel->Names.push_back({name, scopeSheet, nullptr});
+        index = static_cast<int>(FModel->Names.size()) - 1;
     }
-    FNames[index].Tokens = ParseFormulaText(this, scopeSheet > 0 ? scopeSheet : 1, formulaText);
+    FModel->Names[index].Tokens = ParseFormulaText(this, scopeSheet > 0 ? scopeSheet : 1, formulaText);
     Changed();
     return index;
 }
 
 void TMemoryWorkbook::AddTable(int sheet, std::shared_ptr<TTableDefinition> table) {
-    FTables.push_back({sheet, std::move(table)});
+    FModel->Tables.push_back({sheet, std::move(table)});
     Changed();
 }
 
@@ -206,7 +202,7 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
         FormulaValueToCellValue(value, result);
         return result;
     }
-    if (formula.Stamp != FStamp) {
+    if (formula.Stamp != FModel->Stamp) {
         if (formula.Calculating) {
             if (calcState)
                 calcState->CircularRefMet = true;
@@ -220,7 +216,7 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
         }
         if (state->ShouldStop()) {
             formula.Result = TSingleFormulaValue::FromError(ErrNA);
-            formula.Stamp = FStamp;
+            formula.Stamp = FModel->Stamp;
             return SingleFormulaValueToCellValue(formula.Result);
         }
         TWorkbookInfo info(this, sheet, row - 1, col - 1, 1, 1, 0, 0, false);
@@ -236,7 +232,7 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
         TCellValue result;
         FormulaValueToCellValue(value, result);
         CellValueToSingleFormulaValue(result, formula.Result);
-        formula.Stamp = FStamp;
+        formula.Stamp = FModel->Stamp;
     }
     return SingleFormulaValueToCellValue(formula.Result);
 }
@@ -309,9 +305,18 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
     }
 }
 
-TCellValue TMemoryWorkbook::ReadCellOnSheet(int sheet, int row, int col) {
+TCellValue TMemoryWorkbook::ReadCellOnSheet(int sheet, int row, int col, int &formatIndex) {
+    SheetData(sheet);
+    CheckRow(row);
+    CheckCol(col);
+    formatIndex = CellFormatIndexOnSheet(sheet, row, col);
     TCell cell = FindCell(sheet, row, col);
-    return cell.View ? cell.Stored() : TCellValue();
+    if (!cell.View)
+        return {};
+    TCellValue value = cell.Stored();
+    if (cell.Extra->Formula)
+        value.Formula.Value = cell.Extra->Formula->Result;
+    return value;
 }
 
 TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
@@ -326,23 +331,64 @@ TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
 }
 
 void TMemoryWorkbook::Recalc() {
-    ++FStamp;
+    ++FModel->Stamp;
     TRecalcCacheScope caches(*this);
-    for (int s = 1; s <= SheetCount(); ++s) {
-        // The formula cells in reading order.
-        std::vector<std::pair<int, int>> formulas;
-        auto &columns = FSheets[s - 1].Columns;
-        for (int c = 1; c <= static_cast<int>(columns.size()); ++c)
-            if (columns[c - 1].Formulas > 0)
-                for (std::size_t i = 0; i < columns[c - 1].Cells.size(); ++i)
-                    if (columns[c - 1].Extras[i].Formula)
-                        formulas.push_back({columns[c - 1].Cells[i].Row, c});
-        std::sort(formulas.begin(), formulas.end());
-        for (auto [r, c] : formulas) {
-            TCalcState state;
-            CellValueFor(s, r, c, FindCell(s, r, c), 0, &state);
-        }
+    for (int s = 1; s <= SheetCount(); ++s)
+        CalculateFormulasOf(s);
+    FModel->NeedsRecalc = false;
+}
+
+void TMemoryWorkbook::RecalcSheet(int sheet) {
+    SheetData(sheet);
+    ++FModel->Stamp;
+    TRecalcCacheScope caches(*this);
+    CalculateFormulasOf(sheet);
+}
+
+void TMemoryWorkbook::CalculateFormulasOf(int sheet) {
+    // The formula cells in reading order.
+    std::vector<std::pair<int, int>> formulas;
+    auto &columns = FModel->Sheets[sheet - 1].Columns;
+    for (int c = 1; c <= static_cast<int>(columns.size()); ++c)
+        if (columns[c - 1].Formulas > 0)
+            for (std::size_t i = 0; i < columns[c - 1].Cells.size(); ++i)
+                if (columns[c - 1].Extras[i].Formula)
+                    formulas.push_back({columns[c - 1].Cells[i].Row, c});
+    std::sort(formulas.begin(), formulas.end());
+    for (auto [r, c] : formulas) {
+        TCalcState state;
+        CellValueFor(sheet, r, c, FindCell(sheet, r, c), 0, &state);
     }
+}
+
+const TParsedTokenList *TMemoryWorkbook::CellFormulaTokens(int sheet, int row, int col) {
+    SheetData(sheet);
+    CheckRow(row);
+    CheckCol(col);
+    TCell cell = FindCell(sheet, row, col);
+    return cell.View && cell.Extra->Formula ? cell.Extra->Formula->Tokens.get() : nullptr;
+}
+
+std::unique_ptr<TParsedTokenList> TMemoryWorkbook::ConvertFormulaText(int sheet, const std::u16string &text) {
+    SheetData(sheet);
+    return ParseFormulaText(this, sheet, text);
+}
+
+TFormulaValue TMemoryWorkbook::EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) {
+    SheetData(sheet);
+    CheckRow(row);
+    CheckCol(col);
+    return Evaluate(text, sheet, row, col);
+}
+
+void TMemoryWorkbook::DataTableFormulaCells(std::vector<TCellAddress> &cells) {
+    cells.clear();
+    int sheet = ActiveSheet();
+    for (const TDataTable &table : FModel->DataTables)
+        if (table.Sheet == sheet)
+            for (int r = table.Range.Top; r <= table.Range.Bottom; ++r)
+                for (int c = table.Range.Left; c <= table.Range.Right; ++c)
+                    cells.push_back(TCellAddress(r, c));
 }
 
 TFormulaValue TMemoryWorkbook::Evaluate(const std::u16string &text, int sheet, int row, int col, bool arrayFormula) {
@@ -355,7 +401,7 @@ TFormulaValue TMemoryWorkbook::Evaluate(const std::u16string &text, int sheet, i
 }
 
 void TMemoryWorkbook::SetDataTable(int sheet, TXlsCellRange range, TCellAddress rowInput, TCellAddress colInput) {
-    FDataTables.push_back({sheet, range, rowInput, colInput});
+    FModel->DataTables.push_back({sheet, range, rowInput, colInput});
     for (int r = range.Top; r <= range.Bottom; ++r)
         for (int c = range.Left; c <= range.Right; ++c) {
             auto formula = std::make_unique<TFormulaState>();
@@ -370,7 +416,7 @@ void TMemoryWorkbook::SetDataTable(int sheet, TXlsCellRange range, TCellAddress 
 
 bool TMemoryWorkbook::DataTableAt(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
                                   TCellAddress &colInput) {
-    for (const TDataTable &t : FDataTables)
+    for (const TDataTable &t : FModel->DataTables)
         if (t.Sheet == sheet && t.Range.Top == row && t.Range.Left == col) {
             range = t.Range;
             rowInput = t.RowInput;
@@ -382,7 +428,7 @@ bool TMemoryWorkbook::DataTableAt(int sheet, int row, int col, TXlsCellRange &ra
 
 int TMemoryWorkbook::SheetIndexByName(std::u16string_view name, bool raiseIfMissing) {
     for (int i = 0; i < SheetCount(); ++i)
-        if (StrEqualsByMode(FSheets[i].Name, name, 5))
+        if (StrEqualsByMode(FModel->Sheets[i].Name, name, 5))
             return i + 1;
     if (raiseIfMissing)
         RaiseCoreError(9, {name});
@@ -391,13 +437,13 @@ int TMemoryWorkbook::SheetIndexByName(std::u16string_view name, bool raiseIfMiss
 
 std::u16string TMemoryWorkbook::SheetNameAt(int sheet) {
     CheckSheet(sheet);
-    return FSheets[sheet - 1].Name;
+    return FModel->Sheets[sheet - 1].Name;
 }
 
 int TMemoryWorkbook::RowCountOnSheet(int sheet) {
     if (sheet < 1 || sheet > SheetCount())
         return 0;
-    auto &rows = FSheets[sheet - 1].RowCols;
+    auto &rows = FModel->Sheets[sheet - 1].RowCols;
     int n = static_cast<int>(rows.size());
     while (n > 0 && rows[n - 1].empty())
         --n;
@@ -405,27 +451,27 @@ int TMemoryWorkbook::RowCountOnSheet(int sheet) {
 }
 
 int TMemoryWorkbook::PositionInRowFromColOnSheet(int sheet, int row, int col) {
-    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].RowCols.size()))
+    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FModel->Sheets[sheet - 1].RowCols.size()))
         return 0;
-    const auto &cols = FSheets[sheet - 1].RowCols[row - 1];
+    const auto &cols = FModel->Sheets[sheet - 1].RowCols[row - 1];
     return static_cast<int>(std::upper_bound(cols.begin(), cols.end(), col) - cols.begin());
 }
 
 int TMemoryWorkbook::ColFromPositionInRowOnSheet(int sheet, int row, int index) {
-    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].RowCols.size()))
+    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FModel->Sheets[sheet - 1].RowCols.size()))
         return 0;
-    const auto &cols = FSheets[sheet - 1].RowCols[row - 1];
+    const auto &cols = FModel->Sheets[sheet - 1].RowCols[row - 1];
     return index >= 1 && index <= static_cast<int>(cols.size()) ? cols[index - 1] : 0;
 }
 
 int TMemoryWorkbook::CellCountInRowOnSheet(int sheet, int row) {
-    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FSheets[sheet - 1].RowCols.size()))
+    if (sheet < 1 || sheet > SheetCount() || row < 1 || row > static_cast<int>(FModel->Sheets[sheet - 1].RowCols.size()))
         return 0;
-    return static_cast<int>(FSheets[sheet - 1].RowCols[row - 1].size());
+    return static_cast<int>(FModel->Sheets[sheet - 1].RowCols[row - 1].size());
 }
 
 bool TMemoryWorkbook::RowHiddenOnSheet(int sheet, int row) {
-    return sheet >= 1 && sheet <= SheetCount() && FSheets[sheet - 1].HiddenRows.count(row) != 0;
+    return sheet >= 1 && sheet <= SheetCount() && FModel->Sheets[sheet - 1].HiddenRows.count(row) != 0;
 }
 
 bool TMemoryWorkbook::VisitStoredCellsForCalc(int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
@@ -435,7 +481,7 @@ bool TMemoryWorkbook::VisitStoredCellsForCalc(int sheet, int row1, int row2, int
     if (sheet < 1 || sheet > SheetCount() || (calcState && calcState->TableRow > 0))
         return TExcelFile::VisitStoredCellsForCalc(sheet, row1, row2, col1, col2, calcFlag, calcState, skipHiddenRows,
                                                    checkStop, visitor);
-    TSheet &data = FSheets[sheet - 1];
+    TSheet &data = FModel->Sheets[sheet - 1];
     int last = std::min(row2, RowCountOnSheet(sheet));
     row1 = std::max(row1, 1);
     col2 = std::min(col2, static_cast<int>(data.Columns.size()));
@@ -539,40 +585,40 @@ bool TMemoryWorkbook::VisitColumn(TSheet &data, int sheet, int col, int row1, in
 }
 
 bool TMemoryWorkbook::ColHiddenOnSheet(int sheet, int col) {
-    return sheet >= 1 && sheet <= SheetCount() && FSheets[sheet - 1].HiddenCols.count(col) != 0;
+    return sheet >= 1 && sheet <= SheetCount() && FModel->Sheets[sheet - 1].HiddenCols.count(col) != 0;
 }
 
 int TMemoryWorkbook::FindNameIndexForSheet(std::u16string_view name, int sheet) {
     for (int pass = 0; pass < 2; ++pass)
         for (int i = 0; i < NamedRangeCount(); ++i) {
-            int scope = FNames[i].Scope;
-            if ((pass == 0 ? scope == sheet && sheet > 0 : scope == 0) && StrEqualsByMode(FNames[i].Name, name, 5))
+            int scope = FModel->Names[i].Scope;
+            if ((pass == 0 ? scope == sheet && sheet > 0 : scope == 0) && StrEqualsByMode(FModel->Names[i].Name, name, 5))
                 return i;
         }
     return -1;
 }
 
 int TMemoryWorkbook::AddDefinedName(std::u16string_view name) {
-    FNames.push_back({std::u16string(name), 0, nullptr});
+    FModel->Names.push_back({std::u16string(name), 0, nullptr});
     return NamedRangeCount() - 1;
 }
 
 TParsedTokenList *TMemoryWorkbook::NamedRangeTokens(int nameIndex) {
-    return nameIndex >= 0 && nameIndex < NamedRangeCount() ? FNames[nameIndex].Tokens.get() : nullptr;
+    return nameIndex >= 0 && nameIndex < NamedRangeCount() ? FModel->Names[nameIndex].Tokens.get() : nullptr;
 }
 
 std::u16string TMemoryWorkbook::NamedRangeName(int nameIndex) {
-    return nameIndex >= 0 && nameIndex < NamedRangeCount() ? FNames[nameIndex].Name : u"";
+    return nameIndex >= 0 && nameIndex < NamedRangeCount() ? FModel->Names[nameIndex].Name : u"";
 }
 
 bool TMemoryWorkbook::GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) {
     for (int i = 0; i < NamedRangeCount(); ++i) {
-        if (FNames[i].Scope != scopeSheet || !StrEqualsByMode(FNames[i].Name, name, 5) || !FNames[i].Tokens)
+        if (FModel->Names[i].Scope != scopeSheet || !StrEqualsByMode(FModel->Names[i].Name, name, 5) || !FModel->Names[i].Tokens)
             continue;
         TWorkbookInfo info(this, scopeSheet > 0 ? scopeSheet : 1, 0, 0, 1, 1, 0, 0, false);
         TCalcState state;
         TFormulaValue ref;
-        FNames[i].Tokens->EvalFormulaRef(&info, &state, ref, 0);
+        FModel->Names[i].Tokens->EvalFormulaRef(&info, &state, ref, 0);
         std::vector<TAddress> areas;
         if (ValueToRefList(ref, areas, ErrRef) != NoError || areas.size() != 2)
             return false;
@@ -590,7 +636,7 @@ int TMemoryWorkbook::FindOrAddFunctionName(std::u16string_view name, int) {
 
 bool TMemoryWorkbook::FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
                                                    int &location) {
-    for (const std::u16string &f : FUserFunctions)
+    for (const std::u16string &f : FModel->UserFunctions)
         if (StrEqualsByMode(f, name, 5)) {
             registeredName = f;
             location = udfInternal;
@@ -600,21 +646,21 @@ bool TMemoryWorkbook::FindUserFunctionByStoredName(std::u16string_view name, std
 }
 
 std::shared_ptr<ITableDefinition> TMemoryWorkbook::TableByName(std::u16string_view name) {
-    for (const TTableEntry &t : FTables)
+    for (const TTableEntry &t : FModel->Tables)
         if (StrEqualsByMode(t.Table->Name(), name, 5))
             return t.Table;
     return nullptr;
 }
 
 int TMemoryWorkbook::TableSheet(std::u16string_view name) {
-    for (const TTableEntry &t : FTables)
+    for (const TTableEntry &t : FModel->Tables)
         if (StrEqualsByMode(t.Table->Name(), name, 5))
             return t.Sheet;
     return -1;
 }
 
 std::u16string TMemoryWorkbook::TableNameAtCell(int sheet, int row, int col) {
-    for (const TTableEntry &t : FTables)
+    for (const TTableEntry &t : FModel->Tables)
         if (t.Sheet == sheet && t.Table->GetRange().Contains(row, col))
             return t.Table->Name();
     return u"";
@@ -629,7 +675,7 @@ int TMemoryWorkbook::ResolveQualifier(std::u16string_view qualifier) {
             RaiseCoreError(26, {qualifier});
         file = text.substr(1, close - 1);
         text = text.substr(close + 1);
-        external = !StrEqualsByMode(file, FFileName, 5);
+        external = !StrEqualsByMode(file, FModel->FileName, 5);
     }
     std::u16string first = text, last;
     std::size_t colon = text.find(u':');
@@ -642,21 +688,21 @@ int TMemoryWorkbook::ResolveQualifier(std::u16string_view qualifier) {
         if (!last.empty())
             last = SheetNameAt(SheetIndexByName(last, true));
     }
-    for (std::size_t i = 0; i < FExternSheets.size(); ++i) {
-        const TExternSheet &e = FExternSheets[i];
+    for (std::size_t i = 0; i < FModel->ExternSheets.size(); ++i) {
+        const TExternSheet &e = FModel->ExternSheets[i];
         if (e.IsExternal == external && StrEqualsByMode(e.File, file, 5) && StrEqualsByMode(e.First, first, 5) &&
             StrEqualsByMode(e.Last, last, 5))
             return static_cast<int>(i);
     }
-    FExternSheets.push_back({external, file, first, last});
-    return static_cast<int>(FExternSheets.size()) - 1;
+    FModel->ExternSheets.push_back({external, file, first, last});
+    return static_cast<int>(FModel->ExternSheets.size()) - 1;
 }
 
 bool TMemoryWorkbook::ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName,
                                        std::u16string &firstSheet, std::u16string &lastSheet) {
-    if (index < 0 || index >= static_cast<int>(FExternSheets.size()))
+    if (index < 0 || index >= static_cast<int>(FModel->ExternSheets.size()))
         return false;
-    const TExternSheet &e = FExternSheets[index];
+    const TExternSheet &e = FModel->ExternSheets[index];
     isExternal = e.IsExternal;
     fileName = e.File;
     firstSheet = e.First;
@@ -665,7 +711,7 @@ bool TMemoryWorkbook::ExternalBookInfo(int index, bool &isExternal, std::u16stri
 }
 
 TExcelFile *TMemoryWorkbook::LinkedWorkbookByName(std::u16string_view fileName) {
-    for (const auto &[name, book] : FLinked)
+    for (const auto &[name, book] : FModel->Linked)
         if (StrEqualsByMode(name, fileName, 5))
             return book;
     return nullptr;
