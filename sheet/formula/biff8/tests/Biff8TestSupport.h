@@ -7,7 +7,7 @@
 
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
-#include "sheet/formula/tests/MemoryWorkbook.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 
 namespace sheet {
 
