@@ -1,10 +1,8 @@
 #include "energy/demand/DemandDocument.h"
 
 #include "platform/system/NumberText.h"
-#include "shared/services/xml/Dom.h"
+#include "shared/services/xml/AttrValues.h"
 #include "shared/services/xml/DomHelpers.h"
-#include "shared/services/xml/Encoding.h"
-#include "shared/services/xml/XMLParser.h"
 #include "shared/services/xml/XmlEscape.h"
 
 #include <charconv>
@@ -15,55 +13,8 @@ namespace Demand {
 
 namespace {
 
-std::optional<std::string> Text(const TDomElement *e, const char *name) {
-    std::string value;
-    if (!ReadAttr(e, name, value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<int> Int(const TDomElement *e, const char *name) {
-    std::optional<std::string> text = Text(e, name);
-    int value = 0;
-    if (!text || !TryWholeInt(*text, value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<double> Float(const TDomElement *e, const char *name) {
-    std::optional<std::string> text = Text(e, name);
-    double value = 0;
-    if (!text || !TryTextToFloat(*text, value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<bool> Bool(const TDomElement *e, const char *name) {
-    std::optional<std::string> text = Text(e, name);
-    if (!text)
-        return std::nullopt;
-    std::string lower;
-    for (char c : *text)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (lower == "true")
-        return true;
-    if (lower == "false")
-        return false;
-    double number = 0;
-    if (TryTextToFloat(lower, number))
-        return number != 0;
-    return std::nullopt;
-}
-
-template <class T, class V> bool Take(std::optional<V> value, T &target) {
-    if (!value)
-        return false;
-    target = static_cast<T>(*value);
-    return true;
-}
-
 template <class T, class V> void Required(std::optional<V> value, T &target, const char *element, const char *name) {
-    if (!Take(value, target))
+    if (!TakeAttr(value, target))
         throw EDemandDocumentError(std::string("the element ") + element + " has no usable attribute " + name);
 }
 
@@ -140,9 +91,7 @@ TDemandSettings DemandDefaults(const TDemandSettings &previous, bool withDocumen
 TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettings &previous, bool full) {
     std::unique_ptr<TDomDocument> doc;
     try {
-        TXMLParser parser;
-        parser.SetText(DecodeText(bytes, DetectEncoding(bytes)));
-        doc = parser.CreateDocument();
+        doc = ParseSettingsBytes(bytes);
     } catch (const std::exception &e) {
         throw EDemandDocumentError(std::string("the document is not well-formed XML: ") + e.what());
     }
@@ -153,64 +102,64 @@ TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettin
     TDemandSettings s = DemandDefaults(previous, true);
 
     const TDomElement *common = FindChild(root, "Common");
-    Required(Text(common, "Name"), s.Name, "Common", "Name");
-    Required(Text(common, "Comment"), s.Comment, "Common", "Comment");
-    Required(Text(common, "User"), s.User, "Common", "User");
-    Required(Text(common, "Pwd"), s.Pwd, "Common", "Pwd");
-    Required(Text(common, "Caption"), s.Caption, "Common", "Caption");
-    Take(Int(common, "BackColor"), s.BackColor);
-    Take(Int(common, "AxisColor"), s.AxisColor);
-    Take(Int(common, "LineColorD"), s.LineColorD);
-    Take(Int(common, "LineColorR"), s.LineColorR);
-    Take(Int(common, "LineColorE"), s.LineColorE);
-    Take(Int(common, "LineColorB"), s.LineColorB);
+    Required(AttrText(common, "Name"), s.Name, "Common", "Name");
+    Required(AttrText(common, "Comment"), s.Comment, "Common", "Comment");
+    Required(AttrText(common, "User"), s.User, "Common", "User");
+    Required(AttrText(common, "Pwd"), s.Pwd, "Common", "Pwd");
+    Required(AttrText(common, "Caption"), s.Caption, "Common", "Caption");
+    TakeAttr(AttrInt(common, "BackColor"), s.BackColor);
+    TakeAttr(AttrInt(common, "AxisColor"), s.AxisColor);
+    TakeAttr(AttrInt(common, "LineColorD"), s.LineColorD);
+    TakeAttr(AttrInt(common, "LineColorR"), s.LineColorR);
+    TakeAttr(AttrInt(common, "LineColorE"), s.LineColorE);
+    TakeAttr(AttrInt(common, "LineColorB"), s.LineColorB);
 
     const TDomElement *security = FindChild(root, "Security");
     for (int i = 0; i < 3; ++i) {
         const TDomElement *e = FindChild(security, CheckNames[i]);
         TDemandUserCheck &c = Check(s, i);
         c = {};
-        Take(Bool(e, "Enable"), c.Enable);
-        Take(Bool(e, "SaveLog"), c.SaveLog);
-        Take(Int(e, "Auth1"), c.Auth1);
-        Take(Int(e, "Auth2"), c.Auth2);
-        Take(Int(e, "DlgType"), c.DlgType);
-        Take(Int(e, "ReasonID"), c.ReasonID);
-        Take(Text(e, "UserStr"), c.UserStr);
-        Take(Int(e, "UserInt"), c.UserInt);
+        TakeAttr(AttrBool(e, "Enable", true), c.Enable);
+        TakeAttr(AttrBool(e, "SaveLog", true), c.SaveLog);
+        TakeAttr(AttrInt(e, "Auth1"), c.Auth1);
+        TakeAttr(AttrInt(e, "Auth2"), c.Auth2);
+        TakeAttr(AttrInt(e, "DlgType"), c.DlgType);
+        TakeAttr(AttrInt(e, "ReasonID"), c.ReasonID);
+        TakeAttr(AttrText(e, "UserStr"), c.UserStr);
+        TakeAttr(AttrInt(e, "UserInt"), c.UserInt);
     }
 
     const TDomElement *velnor = FindChild(root, "VELNOR");
-    Take(Bool(velnor, "VelnorMode"), s.VelnorMode) && Take(Int(velnor, "DrawSec"), s.DrawSec) &&
-        Take(Bool(velnor, "ShowPower"), s.ShowPower) && Take(Bool(velnor, "DeltaT"), s.DeltaT) &&
-        Take(Int(velnor, "DeltaSec"), s.DeltaSec) && Take(Int(velnor, "Restration"), s.Restration);
+    TakeAttr(AttrBool(velnor, "VelnorMode", true), s.VelnorMode) && TakeAttr(AttrInt(velnor, "DrawSec"), s.DrawSec) &&
+        TakeAttr(AttrBool(velnor, "ShowPower", true), s.ShowPower) && TakeAttr(AttrBool(velnor, "DeltaT", true), s.DeltaT) &&
+        TakeAttr(AttrInt(velnor, "DeltaSec"), s.DeltaSec) && TakeAttr(AttrInt(velnor, "Restration"), s.Restration);
 
     const TDomElement *basic = FindChild(root, "BASIC");
-    Required(Float(basic, "DemandValue"), s.DemandValue, "BASIC", "DemandValue");
-    s.YUnit = Text(basic, "YUnit").value_or("");
-    Take(Int(basic, "AveCount"), s.AveCount);
-    Take(Bool(basic, "FPGraphVisible"), s.FPGraphVisible);
+    Required(AttrFloat(basic, "DemandValue"), s.DemandValue, "BASIC", "DemandValue");
+    s.YUnit = AttrText(basic, "YUnit").value_or("");
+    TakeAttr(AttrInt(basic, "AveCount"), s.AveCount);
+    TakeAttr(AttrBool(basic, "FPGraphVisible", true), s.FPGraphVisible);
     if (full) {
-        s.ResetValue = Float(basic, "ResetValue").value_or(0);
-        s.LogKey = Text(basic, "LogKey").value_or("");
+        s.ResetValue = AttrFloat(basic, "ResetValue").value_or(0);
+        s.LogKey = AttrText(basic, "LogKey").value_or("");
     }
-    Take(Int(basic, "TimeRange"), s.TimeRange);
-    Take(Bool(basic, "CurrentX2"), s.CurrentX2);
-    Take(Bool(basic, "FixYScale"), s.FixYScale);
-    Take(Text(basic, "YoyuTag"), s.YoyuTag);
-    Take(Bool(basic, "AlertCount"), s.AlertCount);
-    Required(Bool(basic, "bPeriDemand"), s.bPeriDemand, "BASIC", "bPeriDemand");
-    Required(Int(basic, "PeriDemand0"), s.PeriDemand0, "BASIC", "PeriDemand0");
-    Required(Int(basic, "PeriDemand1"), s.PeriDemand1, "BASIC", "PeriDemand1");
-    Required(Int(basic, "PeriDemand2"), s.PeriDemand2, "BASIC", "PeriDemand2");
-    Required(Int(basic, "PeriDemand3"), s.PeriDemand3, "BASIC", "PeriDemand3");
+    TakeAttr(AttrInt(basic, "TimeRange"), s.TimeRange);
+    TakeAttr(AttrBool(basic, "CurrentX2", true), s.CurrentX2);
+    TakeAttr(AttrBool(basic, "FixYScale", true), s.FixYScale);
+    TakeAttr(AttrText(basic, "YoyuTag"), s.YoyuTag);
+    TakeAttr(AttrBool(basic, "AlertCount", true), s.AlertCount);
+    Required(AttrBool(basic, "bPeriDemand", true), s.bPeriDemand, "BASIC", "bPeriDemand");
+    Required(AttrInt(basic, "PeriDemand0"), s.PeriDemand0, "BASIC", "PeriDemand0");
+    Required(AttrInt(basic, "PeriDemand1"), s.PeriDemand1, "BASIC", "PeriDemand1");
+    Required(AttrInt(basic, "PeriDemand2"), s.PeriDemand2, "BASIC", "PeriDemand2");
+    Required(AttrInt(basic, "PeriDemand3"), s.PeriDemand3, "BASIC", "PeriDemand3");
     if (!s.VelnorMode)
         s.YoyuTag.clear();
     else
         s.FPGraphVisible = false;
     s.Pattern.clear();
     for (int i = 0; i < MaxPatternEntries; ++i) {
-        std::string value = Text(basic, ("PeriDemPat" + std::to_string(i)).c_str()).value_or("");
+        std::string value = AttrText(basic, ("PeriDemPat" + std::to_string(i)).c_str()).value_or("");
         if (!value.empty())
             s.Pattern.push_back(value);
     }
@@ -219,15 +168,15 @@ TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettin
     for (int n = 1; n <= AlarmCount; ++n) {
         const TDomElement *e = FindChild(alarms, "Alarm" + std::to_string(n));
         TDemandAlarm &a = s.Alarms[n - 1];
-        Take(Bool(e, "Enable"), a.Enable) && Take(Text(e, "Caption"), a.Caption) && Take(Float(e, "Start"), a.Start) &&
-            Take(Float(e, "Finish"), a.Finish) && Take(Int(e, "PosStart"), a.PosStart) &&
-            Take(Int(e, "PosFinish"), a.PosFinish) && Take(Int(e, "Color"), a.Color);
+        TakeAttr(AttrBool(e, "Enable", true), a.Enable) && TakeAttr(AttrText(e, "Caption"), a.Caption) && TakeAttr(AttrFloat(e, "Start"), a.Start) &&
+            TakeAttr(AttrFloat(e, "Finish"), a.Finish) && TakeAttr(AttrInt(e, "PosStart"), a.PosStart) &&
+            TakeAttr(AttrInt(e, "PosFinish"), a.PosFinish) && TakeAttr(AttrInt(e, "Color"), a.Color);
     }
 
     if (full) {
         const TDomElement *tags = FindChild(root, "TagList");
         for (int k = 0; k < SlotCount; ++k)
-            s.Tags[k] = Text(tags, ("TAG" + std::to_string(k)).c_str()).value_or("");
+            s.Tags[k] = AttrText(tags, ("TAG" + std::to_string(k)).c_str()).value_or("");
     }
     return s;
 }

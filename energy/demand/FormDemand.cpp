@@ -5,6 +5,7 @@
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/SchedulerLink.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Align.h"
 #include "shared/remote/weblink/WebLink.h"
@@ -128,9 +129,8 @@ TFormDemand::TFormDemand(QWidget *owner) : TForm(owner), fMonitor(fSettings) {
         if (OnReload)
             OnReload();
     };
-    fMonitor.LogFolder = "/var/lib/korvane/ReVAD/LOG";
-    if (const char *folder = std::getenv("KORVANE_DEMAND_LOG_DIR"))
-        fMonitor.LogFolder = folder;
+    // Where the log reader looks; a missing folder means no log, as a missing drive did.
+    fMonitor.LogFolder = CommonAppDataFolder() + "/ReVAD/LOG";
     KorCoreApiD::LoadKorCoreApi();
     RebuildChart();
 }

@@ -5,6 +5,7 @@
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/SchedulerLink.h"
 #include "energy/demand/activex/KvDemand.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 #include "platform/registry/Registry.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +40,7 @@ class KvDemandControlTest : public testing::Test {
 protected:
     void SetUp() override {
         setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
-        setenv("KORVANE_DEMAND_LOG_DIR", Temp.Path().c_str(), 1);
+        setenv("KORVANE_COMMON_APPDATA", Temp.Path().c_str(), 1);
         std::filesystem::create_directories(Temp.File("store"));
         std::filesystem::copy_file(KV_SOURCE_DIR "/samples/demand/PlantDemand.kdm", Temp.File("store/PlantDemand.kdm"));
         Server = fork();
@@ -58,7 +60,7 @@ protected:
     void TearDown() override {
         kill(Server, SIGTERM);
         waitpid(Server, nullptr, 0);
-        unsetenv("KORVANE_DEMAND_LOG_DIR");
+        unsetenv("KORVANE_COMMON_APPDATA");
     }
 
     static void Deliver(TFormDemand &form, std::vector<TSlotEntry> entries) {
@@ -186,4 +188,49 @@ TEST(SchedulerPacket, ItemsFollowTheTotalLength) {
     EXPECT_EQ(packet.substr(4, 13), std::string("\x09\0\0\0LOAD_FILE", 13));
     EXPECT_EQ(packet.substr(17, 4), std::string(4, '\0'));
     EXPECT_THROW(SendRequest("127.0.0.1", FreeLoopbackPort(), {std::string("X")}, false), ESchedulerError);
+}
+
+// Live values through the core API stand-in: the tag list resolves, a written minute value
+// reaches the chart, and the clock button of the settings dialog writes slot 38.
+TEST_F(KvDemandControlTest, LiveValuesComeFromTheCoreApiAndTheClockButtonWritesItsTag) {
+    std::string tags = "name,type,value\n";
+    for (const char *name : {"Demand1_Changed", "Demand1_Predict", "Demand1_Current", "Demand1_AlertCount",
+                             "Demand1_Remain", "Demand1_ClockSync"})
+        tags += std::string(name) + ",double,0\n";
+    for (int m = 1; m <= 29; ++m)
+        tags += "Demand1_Min" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ",double,0\n";
+    Temp.Write("tags.csv", tags);
+    setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+    unsetenv("KORVANE_TAGSERVER");
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(KorCoreApiD::KvWrite, nullptr);
+    EXPECT_GE(form->fMonitor.Slots[slFirstMinute].Id, 0);
+    EXPECT_GE(form->fMonitor.Slots[slClockSync].Id, 0);
+    EXPECT_EQ(form->fMonitor.Slots[5].Id, -1); // no name in the list
+    EXPECT_GE(form->fSubscription, 0);
+
+    const std::int32_t minute3 = form->fMonitor.Slots[slFirstMinute + 2].Id;
+    const double value = 123.5;
+    KorCoreApiD::KvWrite(0, "", 4, 1, 8, &minute3, &value);
+    QDeadlineTimer deadline(10000);
+    while (form->fMonitor.History(3) != 123.5 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->fMonitor.History(3), 123.5);
+
+    TDialogDriver::Expect<TDialogDM>([](TDialogDM &dialog) {
+        EXPECT_TRUE(dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.TabSheet2)));
+        dialog.SpeedButton1Click();
+    });
+    form->SpeedButton1Click();
+    KorCoreApiD::TCoreTagValue record{};
+    record.Id = form->fMonitor.Slots[slClockSync].Id;
+    ASSERT_NE(KorCoreApiD::KvRead, nullptr);
+    KorCoreApiD::KvRead(0, "", 1, &record);
+    double written = 0;
+    std::memcpy(&written, record.Value, 8);
+    EXPECT_EQ(written, 1.0);
+    unsetenv("KORVANE_TAGFILE");
 }
