@@ -87,6 +87,8 @@ public:
     double CurrentValue() const { return FCurrentValue; }
     int Remaining() const { return FRemaining; }
     int ClockSeconds() const { return FClockSeconds; }
+    // The clock-display seconds as they change, for a display that follows them.
+    const int &ClockSecondsRef() const { return FClockSeconds; }
     int AlertCount() const { return FAlertCount; }
     bool AnyAlarm() const { return FAnyAlarm; }
     double History(int minute) const { return FHistory[minute]; }

@@ -408,9 +408,7 @@ void TFormDemand::SpeedButton1Click() {
         dialog.PageControl1->setTabVisible(tab, fMonitor.Slots[slClockSync].Bound());
         dialog.Label3->hide();
         dialog.SpinEdit1->hide();
-        static int seconds = 0;
-        seconds = fMonitor.ClockSeconds();
-        dialog.ClockSeconds = &seconds;
+        dialog.ClockSeconds = &fMonitor.ClockSecondsRef();
     } else {
         dialog.Label4->SetCaption("");
     }
