@@ -5,7 +5,6 @@
 #include "platform/system/DebugLog.h"
 #include "platform/ui/Align.h"
 
-#include <QKeyEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -14,43 +13,6 @@
 namespace {
 const std::string CannotRead = "Error cannot read from ScheduleManager ";
 } // namespace
-
-TKvDemandForm::TKvDemandForm(TKvDemand &control) : FControl(control) {
-    setObjectName("KvDemand");
-    resize(870, 640);
-    FormPool1 = new TFormPanel(this, "FormPool1");
-    FormPool1->SetCaption("Demand");
-    FormPool1->SetBevelOuter(bvNone);
-    SetAlign(FormPool1, alClient);
-}
-
-void TKvDemandForm::paintEvent(QPaintEvent *event) {
-    QWidget::paintEvent(event);
-    FControl.FireFormEvent("OnPaint");
-}
-void TKvDemandForm::mouseReleaseEvent(QMouseEvent *event) {
-    QWidget::mouseReleaseEvent(event);
-    FControl.FireFormEvent("OnClick");
-}
-void TKvDemandForm::mouseDoubleClickEvent(QMouseEvent *event) {
-    QWidget::mouseDoubleClickEvent(event);
-    FControl.FireFormEvent("OnDblClick");
-}
-void TKvDemandForm::keyPressEvent(QKeyEvent *event) {
-    QString text = event->text();
-    if (text.size() == 1 && FControl.FireKeyPress(static_cast<std::int16_t>(text[0].unicode())) == 0)
-        return;
-    QWidget::keyPressEvent(event);
-}
-void TKvDemandForm::changeEvent(QEvent *event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        FControl.FireFormEvent(isActiveWindow() ? "OnActivate" : "OnDeactivate");
-}
-void TKvDemandForm::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    ArrangeAligned(this);
-}
 
 TKvDemand::TKvDemand() : TFormControl("KvDemand") {
     TickCount = [] {
@@ -78,17 +40,24 @@ const TEventTable *TKvDemand::EventInterface() const {
 }
 
 QWidget *TKvDemand::CreateControlWidget() {
-    auto *form = new TKvDemandForm(*this);
+    auto *form = new TActiveFormWindow("KvDemand", QSize(870, 640), false);
+    form->OnFormEvent = [this](const char *event) { FireFormEvent(event); };
+    form->OnKeyPress = [this](std::int16_t key) { return FireKeyPress(key); };
+    FormPool1 = new TFormPanel(form, "FormPool1");
+    FormPool1->SetCaption("Demand");
+    FormPool1->SetBevelOuter(bvNone);
+    SetAlign(FormPool1, alClient);
     QTimer::singleShot(0, form, [this] { FireFormEvent("OnCreate"); });
     return form;
 }
 
-TKvDemandForm &TKvDemand::Form() {
-    return *static_cast<TKvDemandForm *>(Widget());
+TActiveFormWindow &TKvDemand::Form() {
+    return *static_cast<TActiveFormWindow *>(Widget());
 }
 
 std::string TKvDemand::PoolCaption() {
-    return Form().FormPool1->Caption();
+    Form();
+    return FormPool1->Caption();
 }
 
 void TKvDemand::FireFormEvent(const char *name) {
@@ -117,9 +86,9 @@ std::string TKvDemand::FilePart() const {
 void TKvDemand::SetSRC(const std::string &value) {
     std::shared_ptr<TClientSite> site = Site();
     fSRC = value;
-    TKvDemandForm &pool = Form();
+    Form();
     if (!fForm) {
-        fForm = new Demand::TFormDemand(pool.FormPool1);
+        fForm = new Demand::TFormDemand(FormPool1);
         fForm->hide();
     }
     fForm->fClientSite = site;
@@ -127,7 +96,7 @@ void TKvDemand::SetSRC(const std::string &value) {
     if (value.empty()) {
         fForm->OnReload = nullptr;
         fForm->LoadSettingsFromStream(nullptr);
-        pool.FormPool1->Dock(fForm);
+        FormPool1->Dock(fForm);
         return;
     }
     fForm->fSettingsPath = value;
@@ -144,7 +113,7 @@ void TKvDemand::LoadSettings() {
     fLoadedOnce = true;
     fLastLoad = now;
     fLastLoaded = fSRC;
-    TKvDemandForm &pool = Form();
+    Form();
     const std::string file = FilePart();
     const std::vector<Demand::TSchedulerItem> items{std::string("LOAD_FILE"), std::string(), file};
     std::optional<std::string> document;
@@ -164,7 +133,7 @@ void TKvDemand::LoadSettings() {
             return;
         }
     } else {
-        pool.FormPool1->SetCaption(CannotRead + file);
+        FormPool1->SetCaption(CannotRead + file);
         document = Demand::SchedulerRequest(items);
         if (!document || document->empty()) {
             fLoadError = "the scheduler server gave no document";
@@ -173,7 +142,7 @@ void TKvDemand::LoadSettings() {
         }
     }
     fForm->OnReload = [this] { LoadSettings(); };
-    pool.FormPool1->SetCaption(CannotRead + file);
+    FormPool1->SetCaption(CannotRead + file);
     try {
         fForm->LoadSettingsFromStream(&*document, true);
     } catch (const Demand::EDemandDocumentError &e) {
@@ -183,7 +152,7 @@ void TKvDemand::LoadSettings() {
         return;
     }
     fForm->StartMonitoring();
-    pool.FormPool1->Dock(fForm);
+    FormPool1->Dock(fForm);
 }
 
 void TKvDemand::CaptionChanged() {

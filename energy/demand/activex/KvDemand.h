@@ -5,6 +5,7 @@
 
 #include "energy/demand/FormDemand.h"
 #include "platform/com/FormControl.h"
+#include "platform/ui/ActiveFormWindow.h"
 #include "platform/ui/FormPanel.h"
 
 #include <QPointer>
@@ -14,26 +15,6 @@
 
 inline constexpr const char *KvDemandClassId = "{8031B32D-B852-4FD1-9201-63392B322881}";
 inline constexpr const char *KvDemandProgId = "KvDemandMeter.KvDemand";
-
-class TKvDemand;
-
-class TKvDemandForm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TKvDemandForm(TKvDemand &control);
-    TFormPanel *FormPool1;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    TKvDemand &FControl;
-};
 
 class TKvDemand : public TFormControl {
 public:
@@ -62,7 +43,7 @@ protected:
     void ColorChanged() override;
 
 private:
-    TKvDemandForm &Form();
+    TActiveFormWindow &Form();
     std::string GetSRC() override { return {}; }
     void SetSRC(const std::string &value) override;
     void SetOleClientSite(TAutoPtr<TAutoObject> site);
@@ -72,6 +53,7 @@ private:
 
     std::string fSRC, fLoadError, fLastLoaded;
     QPointer<Demand::TFormDemand> fForm;
+    TFormPanel *FormPool1 = nullptr;
     std::int64_t fLastLoad = 0;
     bool fLoadedOnce = false;
 };

@@ -6,61 +6,11 @@
 #include "platform/system/DocumentError.h"
 #include "platform/ui/Align.h"
 
-#include <QEnterEvent>
-#include <QFile>
-#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
 const char *const EnergyDocumentKind = "an energy report settings document";
 } // namespace
-
-TKvEmsForm::TKvEmsForm(TKvEmsControl &control) : FControl(control) {
-    setObjectName("KvEmsControl");
-    resize(864, 663);
-    FormPanel1 = new TFormPanel(this, "FormPanel1");
-    SetAlign(FormPanel1, alClient);
-}
-
-void TKvEmsForm::paintEvent(QPaintEvent *event) {
-    QWidget::paintEvent(event);
-    FControl.FireFormEvent("OnPaint");
-}
-void TKvEmsForm::mouseReleaseEvent(QMouseEvent *event) {
-    QWidget::mouseReleaseEvent(event);
-    FControl.FireFormEvent("OnClick");
-}
-void TKvEmsForm::mouseDoubleClickEvent(QMouseEvent *event) {
-    QWidget::mouseDoubleClickEvent(event);
-    FControl.FireFormEvent("OnDblClick");
-}
-void TKvEmsForm::enterEvent(QEnterEvent *event) {
-    QWidget::enterEvent(event);
-    FControl.FireFormEvent("OnMouseEnter");
-}
-void TKvEmsForm::leaveEvent(QEvent *event) {
-    QWidget::leaveEvent(event);
-    FControl.FireFormEvent("OnMouseLeave");
-}
-void TKvEmsForm::keyPressEvent(QKeyEvent *event) {
-    QString text = event->text();
-    if (text.size() != 1) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (FControl.FireKeyPress(static_cast<std::int16_t>(text[0].unicode())) == 0)
-        return;
-    QWidget::keyPressEvent(event);
-}
-void TKvEmsForm::changeEvent(QEvent *event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        FControl.FireFormEvent(isActiveWindow() ? "OnActivate" : "OnDeactivate");
-}
-void TKvEmsForm::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    ArrangeAligned(this);
-}
 
 TKvEmsControl::TKvEmsControl() : TFormControl("KvEmsControl") {}
 
@@ -82,15 +32,19 @@ const TEventTable *TKvEmsControl::EventInterface() const {
 }
 
 QWidget *TKvEmsControl::CreateControlWidget() {
-    auto *form = new TKvEmsForm(*this);
-    fFormEMS = new Energy::TFormEMS(form->FormPanel1);
-    form->FormPanel1->Dock(fFormEMS);
+    auto *form = new TActiveFormWindow("KvEmsControl", QSize(864, 663), true);
+    form->OnFormEvent = [this](const char *event) { FireFormEvent(event); };
+    form->OnKeyPress = [this](std::int16_t key) { return FireKeyPress(key); };
+    FormPanel1 = new TFormPanel(form, "FormPanel1");
+    SetAlign(FormPanel1, alClient);
+    fFormEMS = new Energy::TFormEMS(FormPanel1);
+    FormPanel1->Dock(fFormEMS);
     QTimer::singleShot(0, form, [this] { FireFormEvent("OnCreate"); });
     return form;
 }
 
-TKvEmsForm &TKvEmsControl::Form() {
-    return *static_cast<TKvEmsForm *>(Widget());
+TActiveFormWindow &TKvEmsControl::Form() {
+    return *static_cast<TActiveFormWindow *>(Widget());
 }
 
 void TKvEmsControl::FireFormEvent(const char *name) {

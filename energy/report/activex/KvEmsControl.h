@@ -1,11 +1,12 @@
 // TKvEmsControl: the energy report as an ActiveX-style control (class KvEmsControl, interface
-// IKvEmsControl, events IKvEmsControlEvents). Its widget is a form with one form panel that
-// holds the report form. SRC loads the settings document from the posted load, so that a host
+// IKvEmsControl, events IKvEmsControlEvents). Its widget is the ActiveX form with one form panel
+// that holds the report form. SRC loads the settings document from the posted load, so that a host
 // may set SRC and httpserver in either order.
 #pragma once
 
 #include "energy/report/FormEMS.h"
 #include "platform/com/FormControl.h"
+#include "platform/ui/ActiveFormWindow.h"
 #include "platform/ui/FormPanel.h"
 
 #include <QPointer>
@@ -14,28 +15,6 @@
 
 inline constexpr const char *KvEmsControlClassId = "{41749F9B-9BF4-42EA-A8F7-CFAF819488E8}";
 inline constexpr const char *KvEmsControlProgId = "KvEnergyBoard.KvEmsControl";
-
-class TKvEmsControl;
-
-class TKvEmsForm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TKvEmsForm(TKvEmsControl &control);
-    TFormPanel *FormPanel1;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    TKvEmsControl &FControl;
-};
 
 class TKvEmsControl : public TFormControl {
 public:
@@ -60,7 +39,7 @@ protected:
     void ColorChanged() override;
 
 private:
-    TKvEmsForm &Form();
+    TActiveFormWindow &Form();
     std::string GetSRC() override { return fPath; }
     void SetSRC(const std::string &value) override;
     std::string GetHttpServer() const;
@@ -69,4 +48,5 @@ private:
 
     std::string fPath, fLoadError;
     QPointer<Energy::TFormEMS> fFormEMS;
+    TFormPanel *FormPanel1 = nullptr;
 };

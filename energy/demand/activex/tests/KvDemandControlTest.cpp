@@ -234,3 +234,29 @@ TEST_F(KvDemandControlTest, LiveValuesComeFromTheCoreApiAndTheClockButtonWritesI
     EXPECT_EQ(written, 1.0);
     unsetenv("KORVANE_TAGFILE");
 }
+
+TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
+    std::vector<std::string> events; // outlives the control, which reports OnDestroy
+    std::int16_t seen = 0;
+    auto control = MakeAuto<TKvDemand>();
+    control->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        events.push_back(name);
+        if (name == "OnKeyPress") {
+            seen = args[0].AsInt16();
+            args[0] = TVariant(std::int16_t{'b'});
+        }
+    });
+    EXPECT_EQ(control->Members().Find("SRC")->Id, 217);
+    EXPECT_EQ(control->Members().Find("SetOleClientSite")->Id, 218);
+    EXPECT_EQ(control->Members().Find("Server")->Id, 219);
+    control->Put("Server", TVariant(std::string("ignored")));
+    EXPECT_EQ(control->Get("Server").AsText(), "");
+    EXPECT_EQ(control->Get("Caption").AsText(), "KvDemand");
+    EXPECT_THROW(control->Call("SetOleClientSite", TVariant(std::int32_t{12345})), std::exception);
+    EXPECT_EQ(static_cast<TActiveFormWindow *>(control->Widget())->OnKeyPress(std::int16_t{'a'}), 'b');
+    EXPECT_EQ(seen, 'a');
+    QImage image = control->Render(QSize(300, 200));
+    EXPECT_NE(std::find(events.begin(), events.end(), "OnPaint"), events.end());
+    control.Reset();
+    EXPECT_EQ(events.back(), "OnDestroy");
+}
