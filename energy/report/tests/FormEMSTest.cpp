@@ -203,3 +203,37 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
     settings.fstrDBDSN.clear();
     EXPECT_FALSE(again.DoEdit(nullptr, false, "", "", selection, settings));
 }
+
+TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
+    auto document = [](const std::string &refresh, const std::string &autoRefresh) {
+        return "<KvEMS><DB DSN=\"EnergyTest\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
+               "TabConv=\"KvEMS_CONV\" ID=\"1\" REFRESH=\"" + refresh + "\" AUTO_REFRESH=\"" + autoRefresh +
+               "\" Period=\"1\" Convert=\"0\"/></KvEMS>";
+    };
+    Form.Load(document("0", "true"));
+    EXPECT_EQ(Form.SpeedButton1->GroupIndex(), 0); // a plain button
+    EXPECT_FALSE(Form.SpeedButton1->Down());
+    Form.Load(document("60", "true"));
+    EXPECT_EQ(Form.SpeedButton1->GroupIndex(), 1);
+    EXPECT_TRUE(Form.SpeedButton1->Down());
+    EXPECT_EQ(Form.cmbDayMonthYear->ItemIndex(), rtMonth);
+
+    // Each tick after the interval goes back to this month; a date change by the user releases it.
+    std::int64_t now = 1000000;
+    Form.TickCount = [&] { return now; };
+    Form.SetPickerDate(EncodeDate(2024, 2, 10));
+    Form.Timer1Timer();
+    TCalendarTime today = DecodeDateTime(Date());
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(today.Year, today.Month, 1));
+    EXPECT_TRUE(Form.SpeedButton1->Down());
+    Form.SetPickerDate(EncodeDate(2024, 2, 10));
+    now += 30000;
+    Form.Timer1Timer(); // not yet 60 s
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 2, 10));
+    Form.Button3Click();
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 1, 1));
+    EXPECT_FALSE(Form.SpeedButton1->Down());
+    now += 100000;
+    Form.Timer1Timer();
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 1, 1));
+}
