@@ -1,5 +1,6 @@
 // Every document in samples/ opened the way the README says, after scripts/register-controls:
 // each renders offscreen to a picture with a drawing in it, unlike the same control without it.
+#include "platform/registry/Registry.h"
 #include "testing/TempFolder.h"
 
 #include <QImage>
@@ -31,6 +32,8 @@ const TSample Samples[] = {
     {"event list", "KvAlarmBoard.KvEvGrid", {"samples/eventlist/PlantEvents.kgr"}},
     {"gantt", "KvTimeline.KvGantt", {"KvTimeline.KvGantt", "SRC=samples/gantt/PlantDay.xml"}},
     {"pareto", "KspcParetoControl.KSPaChartX", {"KspcParetoControl.KSPaChartX", "SRC=samples/pareto/Defects.xml"}},
+    {"energy", "KvEnergyBoard.KvEmsControl", {"samples/energy/PlantEnergy.kems"}},
+    {"demand", "KvDemandMeter.KvDemand", {"samples/demand/PlantDemand.kdm"}},
     {"control chart",
      "KspcShewhartControl.KSPCCChartX",
      {"KspcShewhartControl.KSPCCChartX", "SRC=samples/controlchart/BoilerPressure.xml"}},
@@ -53,8 +56,25 @@ protected:
         ASSERT_EQ(chdir(KV_SOURCE_DIR), 0);
         std::string output;
         ASSERT_EQ(RunProgram({KV_SOURCE_DIR "/scripts/register-controls", KV_BUILD_DIR}, &output), 0) << output;
+        // The demand sample's settings come from a scheduler server holding samples/demand.
+        Scheduler = fork();
+        if (Scheduler == 0) {
+            execl("/usr/bin/python3", "python3", KV_SOURCE_DIR "/outside/scheduler/scheduler-standin", "--folder",
+                  KV_SOURCE_DIR "/samples/demand", "--port", "0", "--ready", Temp->File("scheduler-port").c_str(),
+                  nullptr);
+            _exit(127);
+        }
+        for (int i = 0; i < 500 && access(Temp->File("scheduler-port").c_str(), F_OK) != 0; ++i)
+            usleep(20000);
+        TRegistry reg(THive::HKCU);
+        ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\Scheduler\\Client", true));
+        reg.WriteString("DefaultHost", "127.0.0.1:" + Temp->Read("scheduler-port"));
     }
     static void TearDownTestSuite() {
+        if (Scheduler > 0) {
+            kill(Scheduler, SIGTERM);
+            waitpid(Scheduler, nullptr, 0);
+        }
         for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "ODBCINI"})
             unsetenv(name);
         delete Temp;
@@ -72,7 +92,10 @@ protected:
     }
 
     static TTempFolder *Temp;
+    static pid_t Scheduler;
 };
+
+pid_t SampleDocuments::Scheduler = -1;
 
 TTempFolder *SampleDocuments::Temp = nullptr;
 

@@ -1,0 +1,46 @@
+// The demand monitor's requests to the scheduler server, which keeps its settings document:
+// the request packet, the TCP road (port 3779, host from the user's scheduler client settings)
+// and the HTTP road through the web server inside a browser page.
+#pragma once
+
+#include "platform/com/ClientSite.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace Demand {
+
+class ESchedulerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An integer (4 bytes), a double (8 bytes) or a text or stream (Int32 length and its bytes).
+using TSchedulerItem = std::variant<std::int32_t, double, std::string>;
+
+constexpr int SchedulerPort = 3779;
+
+// Int32 total length (itself included), then the items.
+std::string SchedulerRequestPacket(const std::vector<TSchedulerItem> &items);
+
+// Sends the packet; with wantReply the reply without its leading length. "Can not connect to "
+// and the host when no connection can be made.
+std::optional<std::string> SendRequest(const std::string &host, int port, const std::vector<TSchedulerItem> &items,
+                                       bool wantReply);
+// The server of the user's scheduler client settings ("DefaultHost", "host" or "host:port"),
+// else localhost, with its port.
+void SchedulerHost(std::string &host, int &port);
+// SendRequest to SchedulerHost with a reply; nothing when any error occurred.
+std::optional<std::string> SchedulerRequest(const std::vector<TSchedulerItem> &items);
+// POSTs the packet to "KvSScheduler" of the web server of the page (or host); the reply without
+// its leading length, nothing when it had no more. ESchedulerError when the server cannot be
+// reached.
+std::optional<std::string> WebPostRequest(const std::shared_ptr<TClientSite> &site, const std::string &host,
+                                          const std::vector<TSchedulerItem> &items);
+
+} // namespace Demand

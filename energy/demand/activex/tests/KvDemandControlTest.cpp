@@ -1,0 +1,262 @@
+// The demand control against the scheduler server stand-in: SRC fetches, loads and starts the
+// monitor; delivered values draw; the settings dialog, driven headless, stores a document that
+// loads back the same; damaged documents hide the monitor with a reason.
+#include "energy/demand/DemandDocument.h"
+#include "energy/demand/DialogDM.h"
+#include "energy/demand/SchedulerLink.h"
+#include "energy/demand/activex/KvDemand.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
+#include "platform/registry/Registry.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "testing/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Demand;
+
+namespace {
+
+class TDemandEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
+};
+
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TDemandEnvironment);
+
+class KvDemandControlTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        setenv("KORVANE_COMMON_APPDATA", Temp.Path().c_str(), 1);
+        std::filesystem::create_directories(Temp.File("store"));
+        std::filesystem::copy_file(KV_SOURCE_DIR "/samples/demand/PlantDemand.kdm", Temp.File("store/PlantDemand.kdm"));
+        Server = fork();
+        if (Server == 0) {
+            execl("/usr/bin/python3", "python3", KV_SOURCE_DIR "/outside/scheduler/scheduler-standin", "--folder",
+                  Temp.File("store").c_str(), "--port", "0", "--ready", Temp.File("port").c_str(), nullptr);
+            _exit(127);
+        }
+        QDeadlineTimer deadline(10000);
+        while (!std::filesystem::exists(Temp.File("port")) && !deadline.hasExpired())
+            QThread::msleep(20);
+        Port = std::stoi(Temp.Read("port"));
+        TRegistry reg(THive::HKCU);
+        ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\Scheduler\\Client", true));
+        reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(Port));
+    }
+    void TearDown() override {
+        kill(Server, SIGTERM);
+        waitpid(Server, nullptr, 0);
+        unsetenv("KORVANE_COMMON_APPDATA");
+    }
+
+    static void Deliver(TFormDemand &form, std::vector<TSlotEntry> entries) {
+        form.TagValuesArrived(entries.data(), static_cast<int>(entries.size()));
+    }
+
+    TTempFolder Temp;
+    pid_t Server = -1;
+    int Port = 0;
+};
+
+} // namespace
+
+TEST_F(KvDemandControlTest, SrcFetchesLoadsAndStartsTheMonitor) {
+    auto control = MakeAuto<TKvDemand>();
+    std::int64_t ticks = 0;
+    control->TickCount = [&] { return ticks; };
+    control->Put("SRC", TVariant(std::string("screens/PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(control->LoadError(), "");
+    EXPECT_EQ(form->fSettings.Name, "受電点1");
+    EXPECT_TRUE(form->fMonitor.Started());
+    EXPECT_TRUE(form->isVisible() || !form->isHidden());
+    EXPECT_EQ(control->Get("SRC").AsText(), "");
+    EXPECT_EQ(form->KOdoMeter1->Value(), 1000);
+
+    // Values of a period in progress: minutes 1 to 16, a prediction, the remaining time.
+    std::vector<TSlotEntry> values;
+    for (int m = 1; m <= 16; ++m)
+        values.push_back({slFirstMinute + m - 1, 30.0 * m + (m > 8 ? 12.0 * (m - 8) * (m - 8) / 4 : 0)});
+    for (TSlotEntry &e : values)
+        form->fMonitor.Slots[e.Slot].Id = e.Slot;
+    form->fMonitor.Slots[slPrediction].Id = 2;
+    form->fMonitor.Slots[slRemaining].Id = 37;
+    Deliver(*form, values);
+    Deliver(*form, {{slPrediction, 1040}, {slRemaining, 780}, {slCurrent, 912}});
+    EXPECT_EQ(form->KOdoMeter3->Value(), 1040);
+    EXPECT_EQ(form->KOdoMeter2->Value(), 912);
+    EXPECT_EQ(form->Panel3->Caption(), "13:00");
+    form->Timer1Timer();
+    EXPECT_TRUE(form->fMonitor.AnyAlarm()); // the prediction is above alarm 1's 900
+    EXPECT_TRUE(form->fLeds[0]->State());
+    QWidget *widget = control->Widget();
+    widget->resize(870, 640);
+    RenderWidgetToPng(widget, Temp.File("demand.png"));
+    std::filesystem::copy_file(Temp.File("demand.png"), "/tmp/h49-demand.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    // The same document within half a second is not fetched again; another one is.
+    std::string changed = Temp.Read("store/PlantDemand.kdm");
+    changed.replace(changed.find("受電点1"), std::string("受電点1").size(), "受電点2");
+    Temp.Write("store/PlantDemand.kdm", changed);
+    ticks = 200;
+    control->Put("SRC", TVariant(std::string("screens/PlantDemand.kdm")));
+    EXPECT_EQ(form->fSettings.Name, "受電点1");
+    ticks = 800;
+    control->Put("SRC", TVariant(std::string("screens/PlantDemand.kdm")));
+    EXPECT_EQ(form->fSettings.Name, "受電点2");
+}
+
+TEST_F(KvDemandControlTest, TheDialogStoresADocumentThatLoadsBackTheSame) {
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    form->fSettings.Alarms[1].Start = 12.75; // a fraction the dialog shows rounded
+    bool lockedAtFirst = false, wrongPasswordStaysLocked = false;
+    TDialogDriver::Expect<TDialogDM>([&](TDialogDM &dialog) {
+        lockedAtFirst = !dialog.LbButton3->isEnabled() && !dialog.TabSheet1->isEnabled();
+        dialog.Edit1->SetText("wrong");
+        dialog.Button1Click();
+        wrongPasswordStaysLocked = !dialog.LbButton3->isEnabled();
+        dialog.Edit1->SetText("demand");
+        dialog.Button1Click();
+        dialog.EditCaption->SetText("新しいタイトル");
+        // A disabled row with a bad start passes; the enabled row 1 with finish below start does not.
+        dialog.MOStringGrid2->SetCells(1, 6, "0");
+        dialog.MOStringGrid2->SetCells(3, 6, "-5");
+        dialog.MOStringGrid2->SetCells(3, 1, "95");
+        EXPECT_EQ(dialog.FirstInvalidAlarmRow(), 1);
+        dialog.LbButton3Click();
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.MOStringGrid2->SetCells(3, 1, "40");
+        dialog.MOStringGrid2->SetCells(7, 3, "0x00FF00");
+        RenderWidgetToPng(&dialog, "/tmp/h49-dialog.png");
+        dialog.LbButton3Click();
+    });
+    form->SpeedButton1Click();
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    EXPECT_TRUE(lockedAtFirst);
+    EXPECT_TRUE(wrongPasswordStaysLocked);
+    EXPECT_EQ(form->fSettings.Caption, "新しいタイトル");
+    EXPECT_EQ(form->fSettings.Alarms[1].Start, 12.75);
+    EXPECT_EQ(form->fSettings.Alarms[2].Color, 0x00FF00);
+    // The stand-in stores it under the name it is read by.
+    QDeadlineTimer deadline(5000);
+    std::string stored;
+    while (!deadline.hasExpired() && stored.find("新しいタイトル") == std::string::npos) {
+        stored = Temp.Read("store/PlantDemand.kdm");
+        QThread::msleep(20);
+    }
+    TDemandSettings reread = ReadDemandDocument(stored, {});
+    EXPECT_EQ(reread, form->fSettings);
+}
+
+TEST_F(KvDemandControlTest, ADamagedDocumentHidesTheMonitorWithItsReason) {
+    Temp.Write("store/Bad.kdm", "<KorvaneDemand><Common Name=\"x\"/></KorvaneDemand>");
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("Bad.kdm")));
+    ASSERT_NE(control->Monitor(), nullptr);
+    EXPECT_TRUE(control->Monitor()->isHidden());
+    EXPECT_NE(control->LoadError().find("Common has no usable attribute Comment"), std::string::npos)
+        << control->LoadError();
+    EXPECT_EQ(control->PoolCaption(), "Error cannot read from ScheduleManager Bad.kdm");
+    // A name the server does not have leaves the state as it was.
+    control->Put("SRC", TVariant(std::string("Missing.kdm")));
+    EXPECT_NE(control->LoadError().find("no document"), std::string::npos);
+}
+
+TEST(SchedulerPacket, ItemsFollowTheTotalLength) {
+    std::string packet = SchedulerRequestPacket({std::string("LOAD_FILE"), std::string(), std::int32_t(7), 1.5});
+    ASSERT_EQ(packet.size(), 4u + 4 + 9 + 4 + 4 + 8);
+    EXPECT_EQ(packet.substr(0, 4), std::string("\x21\0\0\0", 4));
+    EXPECT_EQ(packet.substr(4, 13), std::string("\x09\0\0\0LOAD_FILE", 13));
+    EXPECT_EQ(packet.substr(17, 4), std::string(4, '\0'));
+    EXPECT_THROW(SendRequest("127.0.0.1", FreeLoopbackPort(), {std::string("X")}, false), ESchedulerError);
+}
+
+// Live values through the core API stand-in: the tag list resolves, a written minute value
+// reaches the chart, and the clock button of the settings dialog writes slot 38.
+TEST_F(KvDemandControlTest, LiveValuesComeFromTheCoreApiAndTheClockButtonWritesItsTag) {
+    std::string tags = "name,type,value\n";
+    for (const char *name : {"Demand1_Changed", "Demand1_Predict", "Demand1_Current", "Demand1_AlertCount",
+                             "Demand1_Remain", "Demand1_ClockSync"})
+        tags += std::string(name) + ",double,0\n";
+    for (int m = 1; m <= 29; ++m)
+        tags += "Demand1_Min" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ",double,0\n";
+    Temp.Write("tags.csv", tags);
+    setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+    unsetenv("KORVANE_TAGSERVER");
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(KorCoreApiD::KvWrite, nullptr);
+    EXPECT_GE(form->fMonitor.Slots[slFirstMinute].Id, 0);
+    EXPECT_GE(form->fMonitor.Slots[slClockSync].Id, 0);
+    EXPECT_EQ(form->fMonitor.Slots[5].Id, -1); // no name in the list
+    EXPECT_GE(form->fSubscription, 0);
+
+    const std::int32_t minute3 = form->fMonitor.Slots[slFirstMinute + 2].Id;
+    const double value = 123.5;
+    KorCoreApiD::KvWrite(0, "", 4, 1, 8, &minute3, &value);
+    QDeadlineTimer deadline(10000);
+    while (form->fMonitor.History(3) != 123.5 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->fMonitor.History(3), 123.5);
+
+    TDialogDriver::Expect<TDialogDM>([](TDialogDM &dialog) {
+        EXPECT_TRUE(dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.TabSheet2)));
+        dialog.SpeedButton1Click();
+    });
+    form->SpeedButton1Click();
+    KorCoreApiD::TCoreTagValue record{};
+    record.Id = form->fMonitor.Slots[slClockSync].Id;
+    ASSERT_NE(KorCoreApiD::KvRead, nullptr);
+    KorCoreApiD::KvRead(0, "", 1, &record);
+    double written = 0;
+    std::memcpy(&written, record.Value, 8);
+    EXPECT_EQ(written, 1.0);
+    unsetenv("KORVANE_TAGFILE");
+}
+
+TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
+    std::vector<std::string> events; // outlives the control, which reports OnDestroy
+    std::int16_t seen = 0;
+    auto control = MakeAuto<TKvDemand>();
+    control->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        events.push_back(name);
+        if (name == "OnKeyPress") {
+            seen = args[0].AsInt16();
+            args[0] = TVariant(std::int16_t{'b'});
+        }
+    });
+    EXPECT_EQ(control->Members().Find("SRC")->Id, 217);
+    EXPECT_EQ(control->Members().Find("SetOleClientSite")->Id, 218);
+    EXPECT_EQ(control->Members().Find("Server")->Id, 219);
+    control->Put("Server", TVariant(std::string("ignored")));
+    EXPECT_EQ(control->Get("Server").AsText(), "");
+    EXPECT_EQ(control->Get("Caption").AsText(), "KvDemand");
+    EXPECT_THROW(control->Call("SetOleClientSite", TVariant(std::int32_t{12345})), std::exception);
+    EXPECT_EQ(static_cast<TActiveFormWindow *>(control->Widget())->OnKeyPress(std::int16_t{'a'}), 'b');
+    EXPECT_EQ(seen, 'a');
+    QImage image = control->Render(QSize(300, 200));
+    EXPECT_NE(std::find(events.begin(), events.end(), "OnPaint"), events.end());
+    control.Reset();
+    EXPECT_EQ(events.back(), "OnDestroy");
+}

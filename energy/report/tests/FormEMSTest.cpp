@@ -1,0 +1,239 @@
+// The report form and its meter dialog over a SQLite database through ODBC: grid rows and
+// compare columns, the chart's series and axes, the clipboard text, and the dialog driven
+// headless; the pictures are written for a look.
+#include "energy/report/DialogMetaSel.h"
+#include "energy/report/FormEMS.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "shared/remote/sql/SqlText.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace Energy;
+
+namespace {
+
+class TFormEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
+};
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TFormEnvironment);
+
+const char *const Schema = R"(
+create table KvEMS_DEF(KvEMS_SID INTEGER, KvEMS_LID INTEGER, KvEMS_CAPTION TEXT, KvEMS_LOCATION TEXT, KvEMS_EQUIPMENT TEXT,
+    KvEMS_COMMENT TEXT, KvEMS_UNIT TEXT, KvEMS_DATATYPE INTEGER, KvEMS_GRAPH_MAX TEXT, KvEMS_GRAPH_MIN TEXT,
+    KvEMS_HOUR_METHOD INTEGER, KvEMS_MONTH_METHOD INTEGER);
+with recursive n(i) as (select 1 union all select i + 1 from n where i < 14)
+insert into KvEMS_DEF select 1, i, 'M' || i, 'L', 'E', '', 'kWh', case when i = 3 then 8 else 1 + (i % 2) * 9 end,
+    '500,9000,90000', '0,0,0', 2, 6 from n;
+create table KvEMS_CONV(KvEMS_FROM INTEGER, KvEMS_TO INTEGER, KvEMS_Coefficient REAL);
+create table KvEMS_HOUR(KvEMS_PTIME TIMESTAMP, KvEMS_SID INTEGER, METER001 REAL, METER002 REAL, METER003 REAL);
+with recursive n(i) as (select 0 union all select i + 1 from n where i < 24 * 100)
+insert into KvEMS_HOUR select strftime('%Y-%m-%d %H:%M:%f', '2024-01-01 00:00:00', '+' || i || ' hours'), 1,
+    10 + i % 7, 20 + i % 5, 3 + i % 3 from n;
+)";
+
+std::string Line(int id, int type, const std::string &unit = "kWh") {
+    return JoinMeterLine({std::to_string(id), "M" + std::to_string(id), "", "", "", unit, std::to_string(type),
+                          "500,9000,90000", "0,0,0", "2", "6"});
+}
+
+class FormEMSTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string output;
+        ASSERT_EQ(RunProgram({"sqlite3", Temp.File("e.db"), Schema}, &output), 0) << output;
+        Temp.Write("odbc.ini", "[EnergyTest]\nDriver=SQLite3\nDatabase=" + Temp.File("e.db") + "\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Form.fSettings.fstrDBDSN = "EnergyTest";
+        Form.resize(900, 600);
+    }
+    void Report(int type, TDateTime date) {
+        Form.cmbDayMonthYear->SetItemIndex(type);
+        Form.SetPickerDate(date);
+        Form.LoadData();
+    }
+    std::string Cell(int col, int row) { return Form.DataGrid00->Cells(col, row); }
+
+    TTempFolder Temp;
+    TFormEMS Form;
+};
+
+} // namespace
+
+TEST_F(FormEMSTest, MonthRowsAndCompareColumns) {
+    Form.fSettings.fMeterL = {Line(1, 1), Line(2, 1), Line(3, 8, "m3")};
+    Form.fSettings.fDateComp[rtMonth * CompareRows + 0] = {true, 1};
+    Form.fSettings.fDateComp[rtMonth * CompareRows + 1] = {true, -1};
+    Form.fSettings.fDateComp[rtMonth * CompareRows + 2] = {true, 0};
+    Report(rtMonth, EncodeDate(2024, 2, 10));
+    EXPECT_EQ(Form.DataGrid00->RowCount(), 6 + 29);
+    EXPECT_EQ(Cell(0, 6), "1");
+    EXPECT_EQ(Cell(0, 34), "29");
+    EXPECT_EQ(Cell(2, 2), "1: 電力");
+    EXPECT_EQ(Cell(3, 4), "9000");
+    // Day 1 of February: 24 hours from hour 744.
+    double sum = 0;
+    for (int i = 744; i < 768; ++i)
+        sum += 10 + i % 7;
+    EXPECT_EQ(Cell(1, 6), FloatToText(sum));
+    EXPECT_EQ(Cell(4, 1), "+1月");
+    EXPECT_EQ(Cell(4, 2), "CM1");
+    EXPECT_EQ(Cell(5, 1), "-1月");
+    EXPECT_EQ(Cell(5, 2), "CM-1");
+    EXPECT_EQ(Cell(6, 2), "");
+    // January's stacked totals in the -1 column; March has rows for the first days only.
+    double january = 0;
+    for (int i = 0; i < 24; ++i)
+        january += 10 + i % 7 + 20 + i % 5;
+    EXPECT_EQ(Cell(5, 6), FloatToText(january));
+
+    TEnergyChart &chart = *Form.fNice;
+    ASSERT_EQ(chart.Series.size(), 5u);
+    EXPECT_TRUE(chart.Series[0].Bar);
+    EXPECT_TRUE(chart.Series[1].Bar);
+    EXPECT_FALSE(chart.Series[2].Bar);
+    ASSERT_EQ(chart.Axes.size(), 1u);
+    EXPECT_EQ(chart.Axes[0].Title, "M3    [m3]");
+    EXPECT_EQ(chart.Axes[0].Max, 9000);
+    EXPECT_EQ(chart.Series[3].Axis, 1); // compare columns stay on the main axis
+    EXPECT_EQ(chart.XTitle, "2024/2");
+    RenderWidgetToPng(&Form, "/tmp/h49-ems-month.png");
+
+    // Another conversion than the stacked settings were made for: units and maxima go.
+    Form.fSettings.fstrUnit0 = "kWh";
+    Form.fSettings.fMaxs = {0, 7777, 0};
+    Form.DrawGrap1b();
+    EXPECT_EQ(chart.YMax, 7777);
+    EXPECT_EQ(Cell(1, 3), "kWh");
+    Form.cmbConv->SetItemIndex(2);
+    EXPECT_EQ(Cell(1, 3), "");
+    EXPECT_EQ(Cell(1, 4), "");
+    EXPECT_NE(chart.YMax, 7777);
+}
+
+TEST_F(FormEMSTest, DayWindowAndCumulativeLine) {
+    Form.fSettings.fMeterL = {Line(1, 1)};
+    Form.fSettings.fiHour1 = 8;
+    Form.fSettings.fiHour2 = 17;
+    Form.fSettings.fbIntegrate = true;
+    Report(rtDay, EncodeDate(2024, 1, 1));
+    TEnergyChart &chart = *Form.fNice;
+    ASSERT_EQ(chart.Series.size(), 2u);
+    EXPECT_EQ(chart.Series[0].Points.front().first, 8);
+    EXPECT_EQ(chart.Series[0].Points.back().first, 17);
+    ASSERT_EQ(chart.Series[1].Name, "積上");
+    double running = 0;
+    for (int h = 0; h <= 8; ++h)
+        running += 10 + h % 7;
+    EXPECT_EQ(chart.Series[1].Points.front(), std::make_pair(8.0, running));
+    // One bar: the title is its caption and unit.
+    EXPECT_EQ(chart.Title, "M1    [kWh]");
+
+    Form.fSettings.fMeterL.clear();
+    Form.LoadData();
+    EXPECT_TRUE(chart.Series.empty());
+    EXPECT_EQ(chart.Title, "");
+}
+
+TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {
+    Form.fSettings.fMeterL = {Line(1, 1)};
+    Report(rtYear, EncodeDate(2024, 5, 1));
+    Form.DataGrid00->SetCells(1, 1, "say \"hi\"");
+    std::string text = Form.GridText();
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), "METER\t1");
+    EXPECT_NE(text.find("CAPTION\t\"say \"\"hi\"\"\"\r\n"), std::string::npos);
+    EXPECT_EQ(Form.DataGrid00->RowCount(), 18);
+}
+
+TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
+    TEnergySettings settings = Form.fSettings;
+    TMeterSelection selection{{Line(1, 1)}, DefaultDateComp(), false, "total", "kWh", {100, 0, 0}};
+    TDialogMetaSel dialog;
+    TDialogDriver::Expect<TDialogMetaSel>([&](TDialogMetaSel &d) {
+        EXPECT_EQ(d.EasyList0->topLevelItemCount(), 14);
+        // Meter 1 is chosen already.
+        EXPECT_TRUE(d.EasyList0->findItems("1", Qt::MatchExactly, 0).value(0)->isHidden());
+        d.EasyList0->selectAll();
+        d.actionAddExecute();
+        EXPECT_EQ(d.MOGrid->RowCount(), 12); // ten meters at most
+        EXPECT_EQ(d.fMeterL.size(), 10u);
+        d.MOGrid->SetRow(4);
+        std::string third = d.MOGrid->Cells(1, 4), fourth = d.MOGrid->Cells(1, 5);
+        d.actionRemove1Execute();
+        EXPECT_EQ(d.MOGrid->Cells(1, 4), fourth);
+        EXPECT_EQ(d.fMeterL.size(), 9u);
+        // The removed meter shows in the list again.
+        for (int i = 0; i < d.EasyList0->topLevelItemCount(); ++i)
+            if (d.EasyList0->topLevelItem(i)->text(0).toStdString() == third)
+                EXPECT_FALSE(d.EasyList0->topLevelItem(i)->isHidden());
+        // Sorting by DATATYPE goes by the code.
+        d.EasyList0->sortItems(6, Qt::AscendingOrder);
+        EXPECT_EQ(d.EasyList0->topLevelItem(0)->text(6).toStdString().substr(0, 2), "1:");
+        RenderWidgetToPng(&d, "/tmp/h49-metasel.png");
+        d.reject();
+    });
+    EXPECT_FALSE(dialog.DoEdit(nullptr, false, "", "", selection, settings));
+    EXPECT_EQ(selection.MeterL, std::vector<std::string>{Line(1, 1)});
+    EXPECT_EQ(selection.Caption0, "total");
+
+    TDialogDriver::Expect<TDialogMetaSel>([&](TDialogMetaSel &d) {
+        d.MOGrid->SetCells(2, 2, "Main");
+        d.MOGrid->SetCells(4, 1, "250");
+        d.MOStringGrid1->SetCells(1, 7, "1");
+        d.MOStringGrid1->SetCells(2, 7, "-3");
+        d.CheckBox1->SetChecked(true);
+        d.accept();
+    });
+    TDialogMetaSel again;
+    ASSERT_TRUE(again.DoEdit(nullptr, false, "", "", selection, settings));
+    EXPECT_EQ(SplitMeterLine(selection.MeterL[0])[mfCaption], "Main");
+    EXPECT_EQ(selection.Maxs[0], 250);
+    EXPECT_TRUE(selection.DateComp[6].Enabled);
+    EXPECT_EQ(selection.DateComp[6].Diff, -3);
+    EXPECT_TRUE(selection.Integrate);
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+
+    // Without a data source the dialog is not shown.
+    settings.fstrDBDSN.clear();
+    EXPECT_FALSE(again.DoEdit(nullptr, false, "", "", selection, settings));
+}
+
+TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
+    auto document = [](const std::string &refresh, const std::string &autoRefresh) {
+        return "<KvEMS><DB DSN=\"EnergyTest\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
+               "TabConv=\"KvEMS_CONV\" ID=\"1\" REFRESH=\"" + refresh + "\" AUTO_REFRESH=\"" + autoRefresh +
+               "\" Period=\"1\" Convert=\"0\"/></KvEMS>";
+    };
+    Form.Load(document("0", "true"));
+    EXPECT_EQ(Form.SpeedButton1->GroupIndex(), 0); // a plain button
+    EXPECT_FALSE(Form.SpeedButton1->Down());
+    Form.Load(document("60", "true"));
+    EXPECT_EQ(Form.SpeedButton1->GroupIndex(), 1);
+    EXPECT_TRUE(Form.SpeedButton1->Down());
+    EXPECT_EQ(Form.cmbDayMonthYear->ItemIndex(), rtMonth);
+
+    // Each tick after the interval goes back to this month; a date change by the user releases it.
+    std::int64_t now = 1000000;
+    Form.TickCount = [&] { return now; };
+    Form.SetPickerDate(EncodeDate(2024, 2, 10));
+    Form.Timer1Timer();
+    TCalendarTime today = DecodeDateTime(Date());
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(today.Year, today.Month, 1));
+    EXPECT_TRUE(Form.SpeedButton1->Down());
+    Form.SetPickerDate(EncodeDate(2024, 2, 10));
+    now += 30000;
+    Form.Timer1Timer(); // not yet 60 s
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 2, 10));
+    Form.Button3Click();
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 1, 1));
+    EXPECT_FALSE(Form.SpeedButton1->Down());
+    now += 100000;
+    Form.Timer1Timer();
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 1, 1));
+}

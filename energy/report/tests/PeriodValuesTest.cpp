@@ -1,0 +1,203 @@
+// Period loading against the sqlite3 shell: the same hourly table read through the SQLite ODBC
+// driver and through the remote SQLite server, each period's slots compared with the shell's
+// GROUP BY over the same rows.
+#include "energy/report/PeriodValues.h"
+
+#include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/NumberText.h"
+#include "shared/remote/sql/RemoteSL3.h"
+#include "shared/services/db/LocalODBC.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+using namespace Energy;
+
+namespace {
+
+// A year of hourly rows for sites 1 and 2. METER001 and METER002 are electricity (type 1),
+// METER003 water (type 8) with every fifth hour empty; METER004 is negative at night.
+const char *const Schema = R"(
+create table KvEMS_HOUR(KvEMS_PTIME TIMESTAMP, KvEMS_SID INTEGER, METER001 REAL, METER002 REAL, METER003 REAL,
+                        METER004 REAL);
+create table KvEMS_CONV(KvEMS_FROM INTEGER, KvEMS_TO INTEGER, KvEMS_Coefficient REAL);
+insert into KvEMS_CONV values (1, 103, 0.5), (8, 103, 0.25), (1, 101, 3.6);
+with recursive n(i) as (select 0 union all select i + 1 from n where i < 8759),
+     s(sid) as (values (1), (2))
+insert into KvEMS_HOUR
+select strftime('%Y-%m-%d %H:%M:%f', '2026-01-01 00:00:00', '+' || i || ' hours'), sid,
+       ((i * 7 + sid * 3) % 50) + 0.25, ((i * 13) % 40) * 1.5 + sid,
+       case when i % 5 = 0 then null else (i % 17) * 0.5 end,
+       case when i % 24 < 6 then -1 else i % 9 end
+from n, s;
+)";
+
+std::string Line(const std::string &id, int type, int monthMethod) {
+    return JoinMeterLine({id, "M" + id, "", "", "", "kWh", std::to_string(type), "", "", "2", std::to_string(monthMethod)});
+}
+
+class PeriodValuesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Db = Temp.File("energy.db");
+        std::string output;
+        ASSERT_EQ(RunProgram({"sqlite3", Db, Schema}, &output), 0) << output;
+        Odbc.Connect("DRIVER=SQLite3;Database=" + Db);
+        ASSERT_TRUE(Odbc.Connected());
+    }
+
+    // slot -> value of the shell's answer to "select slot, value ...".
+    std::map<int, double> Shell(const std::string &sql, const std::string &db = {}) {
+        std::string output;
+        EXPECT_EQ(RunProgram({"sqlite3", "-separator", "|", db.empty() ? Db : db, sql}, &output), 0) << output;
+        std::map<int, double> values;
+        std::istringstream lines(output);
+        for (std::string line; std::getline(lines, line);) {
+            size_t bar = line.find('|');
+            double v = 0;
+            if (bar != std::string::npos && TryTextToFloat(line.substr(bar + 1), v))
+                values[std::stoi(line.substr(0, bar))] = v;
+        }
+        return values;
+    }
+
+    static void ExpectSlots(const std::array<double, SlotCount> &row, const std::map<int, double> &expected,
+                            int slots, const char *what, double empty = NoValue) {
+        SCOPED_TRACE(what);
+        for (int s = 0; s < SlotCount; ++s) {
+            auto it = expected.find(s);
+            if (s >= slots || it == expected.end())
+                EXPECT_EQ(row[s], empty) << "slot " << s;
+            else
+                EXPECT_NEAR(row[s], it->second, 1e-9 * std::max(1.0, std::fabs(it->second))) << "slot " << s;
+        }
+    }
+
+    TTempFolder Temp;
+    std::string Db;
+    TLocalODBC Odbc;
+};
+
+const char *const March = "KvEMS_PTIME >= '2026-03-01' and KvEMS_PTIME < '2026-04-01'";
+const char *const DayOfMonth = "cast(strftime('%d', KvEMS_PTIME) as int) - 1";
+
+} // namespace
+
+TEST_F(PeriodValuesTest, MonthSlotsFollowEachMetersMonthMethod) {
+    TEnergySettings s;
+    s.fMeterL = {Line("1", 1, 6), Line("2", 1, 5), Line("3", 8, 3), Line("4", 8, 4)};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtMonth, 0, EncodeDate(2026, 3, 17)}, 0);
+    const std::string from = std::string(" from KvEMS_HOUR where KvEMS_SID = 1 and ") + March + " group by 1";
+    ExpectSlots(r.Values[1], Shell(std::string("select ") + DayOfMonth + ", sum(METER001)" + from), 31, "sum");
+    ExpectSlots(r.Values[2], Shell(std::string("select ") + DayOfMonth + ", avg(METER002)" + from), 31, "average");
+    ExpectSlots(r.Values[3], Shell(std::string("select ") + DayOfMonth + ", max(METER003)" + from), 31, "maximum");
+    ExpectSlots(r.Values[4], Shell(std::string("select ") + DayOfMonth + ", min(METER004)" + from), 31, "minimum");
+    // The two electricity meters stack; the water meters do not.
+    ExpectSlots(r.Values[0],
+                Shell(std::string("select ") + DayOfMonth + ", total(METER001) + avg(METER002)" + from), 31, "stacked", 0);
+}
+
+TEST_F(PeriodValuesTest, YearTotalsMatchTheShellsGroupBy) {
+    TEnergySettings s;
+    s.fMeterL = {Line("1", 1, 6), Line("3", 1, 6)};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtYear, 0, EncodeDate(2026, 7, 4)}, 0);
+    const std::string month = "cast(strftime('%m', KvEMS_PTIME) as int) - 1";
+    const std::string from = " from KvEMS_HOUR where KvEMS_SID = 1 group by 1";
+    ExpectSlots(r.Values[1], Shell("select " + month + ", sum(METER001)" + from), 12, "meter 1");
+    ExpectSlots(r.Values[2], Shell("select " + month + ", sum(METER003)" + from), 12, "meter 3");
+    ExpectSlots(r.Values[0], Shell("select " + month + ", total(METER001) + total(METER003)" + from), 12, "stacked", 0);
+}
+
+TEST_F(PeriodValuesTest, DayReportsTakeEachHoursRowAndDropNegativeStackedValues) {
+    TEnergySettings s;
+    s.fMeterL = {Line("1", 1, 6), Line("4", 1, 6)};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtDay, 0, EncodeDate(2026, 3, 10) + 0.7}, 0);
+    const std::string where = " from KvEMS_HOUR where KvEMS_SID = 1 and KvEMS_PTIME >= '2026-03-10' and "
+                              "KvEMS_PTIME < '2026-03-11'";
+    const std::string hour = "cast(strftime('%H', KvEMS_PTIME) as int)";
+    ExpectSlots(r.Values[1], Shell("select " + hour + ", METER001" + where), 24, "meter 1");
+    // Negative readings of a stacked meter are no values and stay out of the total.
+    ExpectSlots(r.Values[2], Shell("select " + hour + ", METER004" + where + " and METER004 >= 0"), 24, "meter 4");
+    ExpectSlots(r.Values[0], Shell("select " + hour + ", METER001 + max(METER004, 0)" + where), 24, "stacked", 0);
+}
+
+TEST_F(PeriodValuesTest, ConversionScalesOnlyWhenTheFirstMeterConverts) {
+    TEnergySettings s;
+    s.fMeterL = {Line("1", 1, 6), Line("3", 8, 6)};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtMonth, 3, EncodeDate(2026, 3, 1)}, 0);
+    EXPECT_EQ(r.EffectiveType[1], 103);
+    EXPECT_EQ(r.EffectiveType[2], 103);
+    const std::string from = std::string(" from KvEMS_HOUR where KvEMS_SID = 1 and ") + March + " group by 1";
+    ExpectSlots(r.Values[0],
+                Shell(std::string("select ") + DayOfMonth + ", total(METER001) * 0.5 + total(METER003) * 0.25" + from),
+                31, "CO2 total", 0);
+
+    // A first meter of type 10 converts nothing at all.
+    s.fMeterL = {Line("1", 10, 6), Line("3", 8, 6)};
+    r = LoadPeriodValues(Odbc, s, {rtMonth, 3, EncodeDate(2026, 3, 1)}, 0);
+    EXPECT_EQ(r.EffectiveType[1], 10);
+    EXPECT_EQ(r.EffectiveType[2], 8);
+    ExpectSlots(r.Values[2], Shell(std::string("select ") + DayOfMonth + ", sum(METER003)" + from), 31, "water");
+}
+
+TEST_F(PeriodValuesTest, CompareEntriesAndSitesPickTheirOwnRows) {
+    TEnergySettings s;
+    s.fDBIDs = "2";
+    s.fMeterL = {Line("1-1", 1, 6), Line("2-1", 1, 6)};
+    s.fDateComp[rtMonth * CompareRows + 1] = {true, -2};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtMonth, 0, EncodeDate(2026, 3, 20)}, 2);
+    EXPECT_DOUBLE_EQ(r.Start, EncodeDate(2026, 1, 1));
+    EXPECT_DOUBLE_EQ(r.End, EncodeDate(2026, 2, 1));
+    const std::string jan = "KvEMS_PTIME >= '2026-01-01' and KvEMS_PTIME < '2026-02-01' group by 1";
+    ExpectSlots(r.Values[1],
+                Shell(std::string("select ") + DayOfMonth + ", sum(METER001) from KvEMS_HOUR where KvEMS_SID = 1 and " + jan),
+                31, "site 1");
+    ExpectSlots(r.Values[2],
+                Shell(std::string("select ") + DayOfMonth + ", sum(METER001) from KvEMS_HOUR where KvEMS_SID = 2 and " + jan),
+                31, "site 2");
+}
+
+TEST_F(PeriodValuesTest, EmptyCellsAndBadTablesLeaveNoValues) {
+    TEnergySettings s;
+    s.fMeterL = {Line("9", 1, 6)};
+    // METER009 does not exist: the site's statement fails and the meter keeps no values.
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtMonth, 0, EncodeDate(2026, 3, 1)}, 0);
+    ExpectSlots(r.Values[1], {}, 31, "missing column");
+    s.fMeterL = {Line("1", 1, 6)};
+    s.fstrDBTabH = "KvEMS_HOUR; drop table KvEMS_CONV";
+    EXPECT_EQ(PeriodStatement(s, 1, 0, 1), "");
+    r = LoadPeriodValues(Odbc, s, {rtMonth, 0, EncodeDate(2026, 3, 1)}, 0);
+    ExpectSlots(r.Values[1], {}, 31, "refused table name");
+    EXPECT_EQ(Shell("select 0, count(*) from KvEMS_CONV").at(0), 3);
+}
+
+TEST_F(PeriodValuesTest, TheRemoteServerGivesTheSameMonth) {
+    // The remote server keeps times as day numbers.
+    const std::string remoteDb = Temp.File("remote.db");
+    std::string output;
+    ASSERT_EQ(RunProgram({"sqlite3", remoteDb,
+                          "attach '" + Db + "' as t; create table KvEMS_HOUR as select julianday(KvEMS_PTIME) - "
+                          "2415018.5 as KvEMS_PTIME, KvEMS_SID, METER001, METER002, METER003, METER004 from t.KvEMS_HOUR; "
+                          "create table KvEMS_CONV as select * from t.KvEMS_CONV;"},
+                         &output),
+              0)
+        << output;
+    TSqliteServer server(remoteDb);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TRemoteSQLite3 remote;
+    remote.fServerPort = server.Port();
+    remote.Connect("*127.0.0.1");
+    ASSERT_TRUE(remote.Connected());
+    TEnergySettings s;
+    s.fMeterL = {Line("1", 1, 6), Line("3", 8, 5)};
+    TPeriodResult viaRemote = LoadPeriodValues(remote, s, {rtMonth, 0, EncodeDate(2026, 3, 5)}, 0);
+    TPeriodResult viaOdbc = LoadPeriodValues(Odbc, s, {rtMonth, 0, EncodeDate(2026, 3, 5)}, 0);
+    for (int row = 0; row < 3; ++row)
+        for (int slot = 0; slot < SlotCount; ++slot)
+            EXPECT_NEAR(viaRemote.Values[row][slot], viaOdbc.Values[row][slot], 1e-9) << row << " " << slot;
+    EXPECT_NE(viaRemote.Values[1][0], NoValue);
+}
