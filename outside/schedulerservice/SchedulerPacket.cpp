@@ -42,7 +42,8 @@ const char *LayoutOf(const std::string &command) {
         const char *Command, *Layout;
     } layouts[] = {{"LOAD_FILE", "tt"},    {"MANUAL", "ttti"},   {"MANAUTO", "ttti"},
                    {"GROUPNAME", "tttti"}, {"CAL", "tts"},       {"SCHEDULE", "ttis"},
-                   {"MASTER", "tts"},      {"SC_ASSIGN", "tts"}, {"SC_ASSIGN2", "tts"}};
+                   {"MASTER", "tts"},      {"SC_ASSIGN", "tts"}, {"SC_ASSIGN2", "tts"},
+                   {"DEMAND", "tts"}};
     for (const auto &l : layouts)
         if (command == l.Command)
             return l.Layout;

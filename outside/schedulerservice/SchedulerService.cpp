@@ -177,6 +177,16 @@ std::optional<std::string> TSchedulerService::Handle(const TSchedulerRequest &re
 
 void TSchedulerService::StoreChange(const TSchedulerRequest &request) {
     const std::string &command = request.Command;
+    if (command == "DEMAND") {
+        // The demand monitor's settings document, stored whole under its file name.
+        const std::string name = BaseName(AnsiToUtf8(request.Texts[1]));
+        if (name.empty() || name == "." || name == "..")
+            return;
+        std::lock_guard<std::mutex> lock(FLock);
+        const std::string existing = DocumentPath(request.Texts[1]);
+        WriteFileAtomically(existing.empty() ? (fs::path(FFolder) / name).string() : existing, request.Streams[0]);
+        return;
+    }
     if (command != "CAL" && command != "SCHEDULE" && command != "MASTER" && command != "SC_ASSIGN" &&
         command != "SC_ASSIGN2" && command != "GROUPNAME")
         return;

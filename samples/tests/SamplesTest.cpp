@@ -56,19 +56,24 @@ protected:
         ASSERT_EQ(chdir(KV_SOURCE_DIR), 0);
         std::string output;
         ASSERT_EQ(RunProgram({KV_SOURCE_DIR "/scripts/register-controls", KV_BUILD_DIR}, &output), 0) << output;
-        // The demand sample's settings come from a scheduler server holding samples/demand.
+        // The demand and scheduler samples come from the scheduler service, which holds copies of them.
+        const std::string service = Temp->File("service");
+        std::filesystem::create_directories(service);
+        std::filesystem::copy_file(KV_SOURCE_DIR "/samples/demand/PlantDemand.kdm", service + "/PlantDemand.kdm");
+        std::filesystem::copy_file(KV_SOURCE_DIR "/samples/scheduler/PlantWeek.KVSC2", service + "/PlantWeek.KVSC2");
+        SchedulerPort = FreeLoopbackPort();
         Scheduler = fork();
         if (Scheduler == 0) {
-            execl("/usr/bin/python3", "python3", KV_SOURCE_DIR "/outside/scheduler/scheduler-standin", "--folder",
-                  KV_SOURCE_DIR "/samples/demand", "--port", "0", "--ready", Temp->File("scheduler-port").c_str(),
-                  nullptr);
+            execl(KV_BIN_DIR "/KvSchedulerService", "KvSchedulerService", "--folder", service.c_str(), "--port",
+                  std::to_string(SchedulerPort).c_str(), static_cast<char *>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 500 && access(Temp->File("scheduler-port").c_str(), F_OK) != 0; ++i)
+        for (int i = 0; i < 500 && !std::filesystem::exists(service + "/requests"); ++i)
             usleep(20000);
+        usleep(100000);
         TRegistry reg(THive::HKCU);
         ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\Scheduler\\Client", true));
-        reg.WriteString("DefaultHost", "127.0.0.1:" + Temp->Read("scheduler-port"));
+        reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(SchedulerPort));
     }
     static void TearDownTestSuite() {
         if (Scheduler > 0) {
@@ -93,9 +98,11 @@ protected:
 
     static TTempFolder *Temp;
     static pid_t Scheduler;
+    static int SchedulerPort;
 };
 
 pid_t SampleDocuments::Scheduler = -1;
+int SampleDocuments::SchedulerPort = 0;
 
 TTempFolder *SampleDocuments::Temp = nullptr;
 
@@ -119,30 +126,20 @@ TEST_F(SampleDocuments, EachDrawsItsData) {
     }
 }
 
-// The scheduler's sample week comes from the scheduler service: the stand-in serves a copy of
-// the sample folder on a free port that the user's service host names.
+// The scheduler's sample week comes from the scheduler service on the free port that the user's
+// service host names.
 TEST_F(SampleDocuments, SchedulerWeekFromTheService) {
-    const std::string docs = Temp->File("scheduler");
-    std::filesystem::create_directories(docs);
-    std::filesystem::copy_file(KV_SOURCE_DIR "/samples/scheduler/PlantWeek.KVSC2", docs + "/PlantWeek.KVSC2",
-                               std::filesystem::copy_options::overwrite_existing);
-    const int port = FreeLoopbackPort();
-    std::ofstream(Temp->File("registry/HKCU.txt"), std::ios::app)
-        << "[Software\\Ryx\\Korvane\\Scheduler\\Client]\n\"DefaultHost\"=str:\"127.0.0.1:" << port << "\"\n";
-    pid_t service = fork();
-    if (service == 0) {
-        execl(KV_BIN_DIR "/KvSchedulerService", "KvSchedulerService", "--folder", docs.c_str(), "--port",
-              std::to_string(port).c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(service, 0);
-    for (int i = 0; i < 50 && !std::filesystem::exists(docs + "/requests"); ++i)
-        usleep(100000);
+    const std::string docs = Temp->File("service");
+    auto loads = [&] {
+        int n = 0;
+        for (const auto &item : std::filesystem::directory_iterator(docs + "/requests"))
+            n += item.path().filename().string().ends_with("-LOAD_FILE.bin");
+        return n;
+    };
+    const int before = loads();
     const QImage picture = Render({"KvPlanner.KvScheduler", "SRC=" + docs + "/PlantWeek.KVSC2"}, "scheduler");
-    kill(service, SIGTERM);
-    waitpid(service, nullptr, 0);
     ASSERT_EQ(picture.size(), QSize(900, 560));
-    EXPECT_TRUE(std::filesystem::exists(docs + "/requests/000001-LOAD_FILE.bin"));
+    EXPECT_EQ(loads(), before + 1);
     // The green badges of the ventilation group, whose expressions say automatic and running.
     int green = 0;
     for (int y = 32; y < picture.height(); ++y)

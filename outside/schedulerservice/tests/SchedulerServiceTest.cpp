@@ -1,5 +1,5 @@
 // The scheduler service stand-in: packets parsed and refused, changes stored into the archive,
-// and the program on a free port.
+// demand documents stored, and the program on a free port.
 #include "outside/schedulerservice/SchedulerService.h"
 #include "outside/schedulerservice/SchedulerPacket.h"
 #include "platform/system/CodePage.h"
@@ -88,6 +88,25 @@ TEST(SchedulerService, ChangesAreStoredIntoTheArchive) {
     temp.Write("outside.kvsc2", "secret");
     EXPECT_FALSE(service.Handle(
         ParseRequest(PackRequest({std::string("LOAD_FILE"), std::string(), std::string("../outside.kvsc2")}))));
+}
+
+// The demand monitor's settings document is stored whole under its file name, inside the folder.
+TEST(SchedulerService, DemandDocumentsAreStoredByName) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("docs"));
+    temp.Write("docs/Plant.kdm", "old");
+    TSchedulerService service(temp.File("docs"));
+    auto demand = [&](const std::string &name, const std::string &document) {
+        return service.Handle(
+            ParseRequest(PackRequest({std::string("DEMAND"), std::string("T"), name, TStreamItem{document}})));
+    };
+    EXPECT_FALSE(demand("PLANT.KDM", "<KvDemand/>"));
+    EXPECT_EQ(temp.Read("docs/Plant.kdm"), "<KvDemand/>");
+    demand("New.kdm", "<KvDemand a='1'/>");
+    EXPECT_EQ(temp.Read("docs/New.kdm"), "<KvDemand a='1'/>");
+    demand("../escape.kdm", "x");
+    EXPECT_FALSE(std::filesystem::exists(temp.File("escape.kdm")));
+    EXPECT_EQ(temp.Read("docs/escape.kdm"), "x");
 }
 
 TEST(SchedulerService, ProgramServesItsFolderOnTheGivenPort) {

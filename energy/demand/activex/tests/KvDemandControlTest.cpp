@@ -43,16 +43,18 @@ protected:
         setenv("KORVANE_COMMON_APPDATA", Temp.Path().c_str(), 1);
         std::filesystem::create_directories(Temp.File("store"));
         std::filesystem::copy_file(KV_SOURCE_DIR "/samples/demand/PlantDemand.kdm", Temp.File("store/PlantDemand.kdm"));
+        Port = FreeLoopbackPort();
         Server = fork();
         if (Server == 0) {
-            execl("/usr/bin/python3", "python3", KV_SOURCE_DIR "/outside/scheduler/scheduler-standin", "--folder",
-                  Temp.File("store").c_str(), "--port", "0", "--ready", Temp.File("port").c_str(), nullptr);
+            execl(KV_BIN_DIR "/KvSchedulerService", "KvSchedulerService", "--folder", Temp.File("store").c_str(),
+                  "--port", std::to_string(Port).c_str(), nullptr);
             _exit(127);
         }
+        // The service makes its requests folder just before it listens.
         QDeadlineTimer deadline(10000);
-        while (!std::filesystem::exists(Temp.File("port")) && !deadline.hasExpired())
+        while (!std::filesystem::exists(Temp.File("store/requests")) && !deadline.hasExpired())
             QThread::msleep(20);
-        Port = std::stoi(Temp.Read("port"));
+        QThread::msleep(100);
         TRegistry reg(THive::HKCU);
         ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\Scheduler\\Client", true));
         reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(Port));
