@@ -79,7 +79,6 @@ TKGanttGrid::TKGanttGrid(QWidget *parent) : QWidget(parent) {
     setObjectName("KGanttGrid");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    DispBackColor = clBtnFace;
 }
 
 int TKGanttGrid::RowCount() const {

@@ -139,6 +139,8 @@ TEST(TimeBarGrid, BarsTakeTheirColourSetsWithTheOnOffColourSwitchOnOrOff) {
         QColor point = image->pixelColor(cell.left() + scale.TimeToX(720) + 30, bottom + 6 + 18);
         EXPECT_EQ(point.red(), point.blue());
         EXPECT_GT(point.red(), 150);
+        // Outside the cells the grid shows its background colour, black until the settings give one.
+        EXPECT_EQ(image->pixelColor(1140, 100), QColor(0, 0, 0));
     }
     EXPECT_EQ(off, on);
 }
