@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -265,4 +266,24 @@ void TKCalGrid::keyPressEvent(QKeyEvent *event) {
     } else {
         QWidget::keyPressEvent(event);
     }
+}
+
+// A wheel notch moves the selection one row; it never rests on a title or header row.
+void TKCalGrid::wheelEvent(QWheelEvent *event) {
+    int delta = event->angleDelta().y();
+    if (delta == 0 || FRows.empty()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    int step = delta > 0 ? -1 : 1;
+    int last = static_cast<int>(FRows.size()) - 1;
+    int row = std::clamp(FRowIndex + step, 0, last);
+    if (row < 2)
+        row = 2;
+    while (row >= 0 && row <= last && FRows[row].Kind != rkWeek)
+        row += step;
+    if (row < 2 || row > last)
+        return;
+    Select(FCol, row);
 }

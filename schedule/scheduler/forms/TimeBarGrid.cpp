@@ -9,6 +9,7 @@
 #include "schedule/scheduler/model/SchedulerText.h"
 
 #include <QDateTime>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -78,7 +79,6 @@ TKGanttGrid::TKGanttGrid(QWidget *parent) : QWidget(parent) {
     setObjectName("KGanttGrid");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    DispBackColor = clBtnFace;
 }
 
 int TKGanttGrid::RowCount() const {
@@ -354,10 +354,22 @@ void TKGanttGrid::mouseMoveEvent(QMouseEvent *event) {
     }
     for (const THint1 &hint : FHints)
         if (hint.Rect.contains(at)) {
-            QToolTip::showText(event->globalPosition().toPoint(), QString::fromStdString(hint.Text), this);
+            setToolTip(QString::fromStdString(hint.Text));
+            QToolTip::showText(event->globalPosition().toPoint(), toolTip(), this, {}, HintHidePause);
             return;
         }
+    setToolTip({});
     QToolTip::hideText();
+}
+
+// The hint of the item under the mouse is shown by the move itself; a resting mouse shows it
+// again with the same hide pause instead of the style's.
+bool TKGanttGrid::event(QEvent *event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    if (!toolTip().isEmpty() && !FDrag)
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), toolTip(), this, {}, HintHidePause);
+    return true;
 }
 
 void TKGanttGrid::mouseReleaseEvent(QMouseEvent *event) {

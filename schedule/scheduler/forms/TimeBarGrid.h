@@ -33,6 +33,9 @@ public:
         std::string Text;
     };
 
+    // Hints come at once and stay half a minute, long enough to read a command text.
+    static constexpr int HintHidePause = 30000;
+
     explicit TKGanttGrid(QWidget *parent);
 
     // patterns may be null (no rows); descriptions, when given, replace the ones shown.
@@ -79,6 +82,7 @@ public:
     QMenu *BuildMenu();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

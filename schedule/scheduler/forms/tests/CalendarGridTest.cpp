@@ -4,6 +4,9 @@
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
 
+#include <QApplication>
+#include <QWheelEvent>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -62,4 +65,30 @@ TEST(CalendarGrid, PictureOfMarkedDays) {
         for (int x = 5 * 35 + 18; x < 6 * 35; ++x)
             red += image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).green() < 80;
     EXPECT_GT(red, 5);
+}
+
+TEST(CalendarGrid, TheWheelMovesTheSelectionOverWeekRowsOnly) {
+    // March 2020: title 0, header 1, weeks 2 to 6; April: title 7, header 8, first week 9.
+    struct Case {
+        int fromRow, delta, expectedRow;
+    } cases[] = {
+        {4, -120, 5}, {6, -120, 9}, {9, 120, 6}, {2, 120, 2}, {3, 120, 2},
+    };
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2020, 3, 18)));
+    grid->resize(245, 400);
+    for (const Case &c : cases) {
+        grid->Select(3, c.fromRow);
+        QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, c.delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.get(), &wheel);
+        EXPECT_EQ(grid->Row(), c.expectedRow) << "from row " << c.fromRow << ", delta " << c.delta;
+        EXPECT_EQ(grid->Col(), 3);
+    }
+    // Below the last week row the selection stays.
+    int last = static_cast<int>(grid->Rows().size()) - 1;
+    grid->Select(3, last);
+    QWheelEvent down(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.get(), &down);
+    EXPECT_EQ(grid->Row(), last);
 }

@@ -9,6 +9,9 @@
 #include "shared/services/widgets/SpinHexEdit.h"
 #include "testing/TempFolder.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 using namespace scheduler;
@@ -104,4 +107,61 @@ TEST(TimeBarGrid, PictureOfADay) {
     EXPECT_EQ(grid.Hints()[0].Text, "ON 07:00 OFF 18:00");
     EXPECT_EQ(grid.Hints()[1].Text, "P2 12:00");
     EXPECT_EQ(grid.Hints()[2].Text, "20:00 消灯");
+}
+
+TEST(TimeBarGrid, BarsTakeTheirColourSetsWithTheOnOffColourSwitchOnOrOff) {
+    TTempFolder temp;
+    std::string settings = "DispGBackColor|0xE6E6E6\r\nChartColor1|0x00FF00|0xC0FFC0|0x646464|0x000000\r\n";
+    auto render = [&](bool onOff, const std::string &file) {
+        TKGanttGrid grid(nullptr);
+        grid.resize(1151, 152);
+        TDaySchedule day = Day();
+        grid.LoadDisplaySettings(&settings);
+        grid.OnOffColors = onOff;
+        grid.SetPatterns(&day, nullptr);
+        std::string png = temp.File(file);
+        RenderWidgetToPng(&grid, png);
+        return std::make_pair(QImage(QString::fromStdString(png)), grid.CellRect(1, 1));
+    };
+    auto [off, cell] = render(false, "off.png");
+    auto [on, cellOn] = render(true, "on.png");
+    ASSERT_EQ(cell, cellOn);
+    // The span 07:00-18:00 of row 1: its face near the bottom is set 1's green face, its
+    // shadow below it set 1's border; the P2 point keeps its kind's default grey.
+    TKGanttGrid scale(nullptr);
+    scale.resize(1151, 152);
+    int x = cell.left() + scale.TimeToX(600), bottom = cell.top() + cell.height() / 2;
+    for (const QImage *image : {&off, &on}) {
+        QColor face = image->pixelColor(x, bottom - 1);
+        EXPECT_LT(face.red(), 40);
+        EXPECT_GT(face.green(), 200);
+        EXPECT_EQ(image->pixelColor(x, bottom + 2), QColor(0x64, 0x64, 0x64));
+        QColor point = image->pixelColor(cell.left() + scale.TimeToX(720) + 30, bottom + 6 + 18);
+        EXPECT_EQ(point.red(), point.blue());
+        EXPECT_GT(point.red(), 150);
+        // Outside the cells the grid shows its background colour, black until the settings give one.
+        EXPECT_EQ(image->pixelColor(1140, 100), QColor(0, 0, 0));
+    }
+    EXPECT_EQ(off, on);
+}
+
+TEST(TimeBarGrid, MovingOverAnItemShowsItsHint) {
+    TTempFolder temp;
+    TKGanttGrid grid(nullptr);
+    grid.resize(1151, 152);
+    TDaySchedule day = Day();
+    grid.SetPatterns(&day, nullptr);
+    RenderWidgetToPng(&grid, temp.File("grid.png"));
+    QRect cell = grid.CellRect(1, 1);
+    auto move = [&](int x, int y) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(x, y), QPointF(x, y), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&grid, &event);
+    };
+    move(cell.left() + grid.TimeToX(600), cell.top() + 10);
+    EXPECT_EQ(grid.toolTip(), "ON 07:00 OFF 18:00");
+    move(cell.left() + grid.TimeToX(720) + 10, cell.top() + cell.height() / 2 + 12);
+    EXPECT_EQ(grid.toolTip(), "P2 12:00");
+    move(cell.left() + grid.TimeToX(200), cell.top() + 10);
+    EXPECT_TRUE(grid.toolTip().isEmpty());
 }
