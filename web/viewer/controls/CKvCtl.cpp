@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/ControlWindows.h"
+#include "web/viewer/controls/DirListing.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/model/ScreenArchive.h"
@@ -356,6 +357,43 @@ bool CKvCtl::BeginStaticImage(const TPictureDrawArgs &args) {
     if (args.RunFlags && args.RunFlags->FLineStream)
         return false;
     return !SkippedByLayer(args.Pass);
+}
+
+int CKvCtl::TextOrBackColor(int index) const {
+    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+}
+
+bool CKvCtl::StoreTextOrBackColor(int index, TColor colour) {
+    if (index == 0)
+        FTextColor = colour;
+    else if (index == 1)
+        FBackColor = colour;
+    else
+        return false;
+    return true;
+}
+
+int CKvCtl::FocusWindow() {
+    if (FWindow)
+        FWindow->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+bool CKvCtl::BoundNumber(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
+                         const std::string &screenPath, double &number) {
+    if (!FWindow || !IsBound())
+        return false;
+    std::string text;
+    return EvaluateBinding(tags, variables, context, screenPath, text, number) == 0;
+}
+
+void CKvCtl::LoadItems(const std::string &items, bool fromDirectory) {
+    if (fromDirectory) {
+        Dir(DDL_DIRECTORY, items);
+    } else if (!items.empty()) {
+        for (const std::string &line : SplitItemLines(items))
+            AddString(line);
+    }
 }
 
 void CKvCtl::FillColour(TCanvas &dc, const TRect &r, TColor colour) {
