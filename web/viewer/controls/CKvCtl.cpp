@@ -387,6 +387,28 @@ bool CKvCtl::BoundNumber(TagValueTable &tags, TagValueTable &variables, ExprCont
     return EvaluateBinding(tags, variables, context, screenPath, text, number) == 0;
 }
 
+int CKvCtl::ClampToRange(double x, int minimum, int maximum) {
+    return std::clamp(static_cast<int>(x), std::min(minimum, maximum), std::max(minimum, maximum));
+}
+
+bool CKvCtl::StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int newMaximum) {
+    if (newMaximum <= newMinimum)
+        return false;
+    minimum = newMinimum;
+    maximum = newMaximum;
+    return true;
+}
+
+int CKvCtl::AddDirectoryItems(int attributes, const std::string &spec) {
+    std::vector<std::string> names;
+    if (!ListDirectory(spec, attributes, names))
+        return -1;
+    int last = -1;
+    for (const std::string &name : names)
+        last = AddString(name);
+    return last;
+}
+
 void CKvCtl::LoadItems(const std::string &items, bool fromDirectory) {
     if (fromDirectory) {
         Dir(DDL_DIRECTORY, items);

@@ -158,6 +158,13 @@ protected:
     // True, with the number, when the live window's binding gives a number.
     bool BoundNumber(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
                      const std::string &screenPath, double &number);
+    // x cut to the range, whichever way round its ends are.
+    static int ClampToRange(double x, int minimum, int maximum);
+    // Takes the new range only when it is ascending.
+    static bool StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int newMaximum);
+    // Adds the names the listing of spec gives as items; the index of the last one added, -1
+    // when the listing fails.
+    int AddDirectoryItems(int attributes, const std::string &spec);
     // The list items: the directory listing of the items text, or its lines one item each.
     void LoadItems(const std::string &items, bool fromDirectory);
     void DestroyWindow();

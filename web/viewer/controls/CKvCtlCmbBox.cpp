@@ -4,7 +4,6 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlWindows.h"
-#include "web/viewer/controls/DirListing.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/model/ScreenArchive.h"
@@ -155,13 +154,7 @@ int CKvCtlCmbBox::GetText(int index, std::string &out) {
 int CKvCtlCmbBox::Dir(int attributes, const std::string &wildcard) {
     if (!Combo())
         return -1;
-    std::vector<std::string> names;
-    if (!ListDirectory(wildcard, attributes, names))
-        return -1;
-    int last = -1;
-    for (const std::string &name : names)
-        last = AddString(name);
-    return last;
+    return AddDirectoryItems(attributes, wildcard);
 }
 
 bool CKvCtlCmbBox::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,

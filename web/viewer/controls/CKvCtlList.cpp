@@ -4,7 +4,6 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlWindows.h"
-#include "web/viewer/controls/DirListing.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/model/ScreenArchive.h"
@@ -186,13 +185,7 @@ int CKvCtlList::GetText(int index, std::string &out) {
 int CKvCtlList::Dir(int attributes, const std::string &fileSpec) {
     if (!List())
         return -1;
-    std::vector<std::string> names;
-    if (!ListDirectory(fileSpec, attributes, names))
-        return -1;
-    int last = -1;
-    for (const std::string &name : names)
-        last = AddString(name);
-    return last;
+    return AddDirectoryItems(attributes, fileSpec);
 }
 
 bool CKvCtlList::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,

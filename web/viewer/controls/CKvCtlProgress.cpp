@@ -137,16 +137,14 @@ int CKvCtlProgress::SetColor(int index, TColor colour) {
 }
 
 int CKvCtlProgress::SetValue(double x) {
-    FValue = std::clamp(static_cast<int>(x), std::min(FMinimum, FMaximum), std::max(FMinimum, FMaximum));
+    FValue = ClampToRange(x, FMinimum, FMaximum);
     UpdateWindowLook();
     return 0;
 }
 
 int CKvCtlProgress::SetRange(int minimum, int maximum) {
-    if (maximum <= minimum)
+    if (!StoreRange(FMinimum, FMaximum, minimum, maximum))
         return -1;
-    FMinimum = minimum;
-    FMaximum = maximum;
     UpdateWindowLook();
     return 0;
 }

@@ -24,12 +24,6 @@ static CObject *CreateSlider() {
 const CRuntimeClass CKvCtlScroll::classCKvCtlScroll = {"CKvCtlScroll", 100, &CKvCtl::classCKvCtl, CreateScroll};
 const CRuntimeClass CKvCtlSlider::classCKvCtlSlider = {"CKvCtlSlider", 100, &CKvCtl::classCKvCtl, CreateSlider};
 
-namespace {
-int Clamped(double x, int minimum, int maximum) {
-    return std::clamp(static_cast<int>(x), std::min(minimum, maximum), std::max(minimum, maximum));
-}
-} // namespace
-
 CKvCtlScroll::CKvCtlScroll() {
     FTextColor = clScrollBar;
     FBorderStyle = 0;
@@ -94,17 +88,15 @@ double CKvCtlScroll::GetValue() {
 }
 
 int CKvCtlScroll::SetValue(double x) {
-    FPosition = Clamped(x, FMinimum, FMaximum);
+    FPosition = ClampToRange(x, FMinimum, FMaximum);
     if (TScrollWindow *w = Bar())
         w->setValue(FPosition);
     return 0;
 }
 
 int CKvCtlScroll::SetRange(int minimum, int maximum) {
-    if (maximum <= minimum)
+    if (!StoreRange(FMinimum, FMaximum, minimum, maximum))
         return -1;
-    FMinimum = minimum;
-    FMaximum = maximum;
     if (TScrollWindow *w = Bar())
         w->setRange(minimum, maximum);
     return 0;
@@ -263,16 +255,14 @@ double CKvCtlSlider::GetValue() {
 }
 
 int CKvCtlSlider::SetValue(double x) {
-    FPosition = Clamped(x, FMinimum, FMaximum);
+    FPosition = ClampToRange(x, FMinimum, FMaximum);
     UpdateWindowLook();
     return 0;
 }
 
 int CKvCtlSlider::SetRange(int minimum, int maximum) {
-    if (maximum <= minimum)
+    if (!StoreRange(FMinimum, FMaximum, minimum, maximum))
         return -1;
-    FMinimum = minimum;
-    FMaximum = maximum;
     UpdateWindowLook();
     return 0;
 }
