@@ -2,17 +2,12 @@
 // archive is laid out, drawn as a static image and given its live window on a parent widget.
 // A damaged document raises EScreenFormat.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/ScreenObjects.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
 #include "web/viewer/controls/ControlClasses.h"
-#include "web/viewer/model/CData.h"
-#include "web/viewer/model/CompressedFile.h"
-#include "web/viewer/model/ScreenArchive.h"
-#include "web/viewer/model/ScreenError.h"
 
 #include <QWidget>
-
-#include <cstring>
 
 namespace {
 
@@ -29,21 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     WriteFuzzFile(DocumentPath, data, size);
-    std::vector<std::unique_ptr<CData>> objects;
-    try {
-        CompressedFile file;
-        file.Open(DocumentPath, CPlainFile::modeRead);
-        CScreenArchive ar(file, CScreenArchive::load);
-        std::string header(CompressedFile::HeaderSize, '\0');
-        ar.Read(header.data(), header.size());
-        std::int32_t version;
-        std::memcpy(&version, header.data(), 4);
-        ar.SetObjectSchema(version);
-        for (std::int32_t n = ar.ReadInt32(); n > 0; --n)
-            if (std::unique_ptr<CObject> object = ar.ReadObject(&CData::classCData))
-                objects.emplace_back(static_cast<CData *>(object.release()));
-    } catch (const EScreenFormat &) {
-    }
+    const std::vector<std::unique_ptr<CData>> objects = ReadScreenObjects(DocumentPath);
     TBitmap bitmap(160, 120);
     QWidget parent;
     parent.resize(160, 120);

@@ -117,6 +117,19 @@ void TFormControl::EndReadState() {
     StateRead();
 }
 
+void TFormControl::FireFormEvent(const char *name) {
+    if (HasEventSinks())
+        Fire(name);
+}
+
+std::int16_t TFormControl::FireKeyPress(std::int16_t key) {
+    if (!HasEventSinks())
+        return key;
+    std::vector<TVariant> args{TVariant(key)};
+    FireEvent("OnKeyPress", args);
+    return args[0].AsInt16();
+}
+
 void TFormControl::PostLoad(std::function<void()> load) {
     QTimer::singleShot(0, Widget(), std::move(load));
 }

@@ -46,6 +46,11 @@ public:
     std::int32_t Color() const { return FColor; }
     const TFontObject &FontObject() const { return *FFont; }
 
+    // One of the form's own events, fired only while a sink is connected.
+    void FireFormEvent(const char *name);
+    // OnKeyPress: the key as the sinks leave it, unchanged without sinks.
+    std::int16_t FireKeyPress(std::int16_t key);
+
 protected:
     // The form's caption, colour (in the Windows colour convention; clBtnFace by default) and
     // font before the host sets them.

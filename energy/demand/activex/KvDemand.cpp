@@ -60,19 +60,6 @@ std::string TKvDemand::PoolCaption() {
     return FormPool1->Caption();
 }
 
-void TKvDemand::FireFormEvent(const char *name) {
-    if (HasEventSinks())
-        Fire(name);
-}
-
-std::int16_t TKvDemand::FireKeyPress(std::int16_t key) {
-    if (!HasEventSinks())
-        return key;
-    std::vector<TVariant> args{TVariant(key)};
-    FireEvent("OnKeyPress", args);
-    return args[0].AsInt16();
-}
-
 // The site arrives as an object rather than a pointer in an integer.
 void TKvDemand::SetOleClientSite(TAutoPtr<TAutoObject> site) {
     HandOverClientSite(site, "SetOleClientSite");

@@ -31,8 +31,6 @@ public:
     // The pool's caption (shown while no form covers it).
     std::string PoolCaption();
     const std::string &LoadError() const { return fLoadError; }
-    void FireFormEvent(const char *name);
-    std::int16_t FireKeyPress(std::int16_t key);
     // Milliseconds of a steady clock and the wait between web tries; tests replace them.
     std::function<std::int64_t()> TickCount;
     std::function<void(int ms)> Wait;

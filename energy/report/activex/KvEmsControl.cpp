@@ -47,19 +47,6 @@ TActiveFormWindow &TKvEmsControl::Form() {
     return *static_cast<TActiveFormWindow *>(Widget());
 }
 
-void TKvEmsControl::FireFormEvent(const char *name) {
-    if (HasEventSinks())
-        Fire(name);
-}
-
-std::int16_t TKvEmsControl::FireKeyPress(std::int16_t key) {
-    if (!HasEventSinks())
-        return key;
-    std::vector<TVariant> args{TVariant(key)};
-    FireEvent("OnKeyPress", args);
-    return args[0].AsInt16();
-}
-
 std::string TKvEmsControl::GetHttpServer() const {
     return fFormEMS ? fFormEMS->fHttpServer : std::string();
 }

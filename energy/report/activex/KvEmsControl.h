@@ -30,8 +30,6 @@ public:
     void WMLoadSrc();
     // The last load's failure, empty after a load that worked.
     const std::string &LoadError() const { return fLoadError; }
-    void FireFormEvent(const char *name);
-    std::int16_t FireKeyPress(std::int16_t key);
 
 protected:
     QWidget *CreateControlWidget() override;

@@ -7,75 +7,12 @@
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
 
-#include <QEnterEvent>
 #include <QFile>
-#include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
 
 #include <stdexcept>
 #include <utility>
-
-TKvGanttForm::TKvGanttForm(TKvGantt &control) : FControl(control) {
-    setObjectName("KvGantt");
-    setWindowTitle("KvGantt");
-    resize(750, 553);
-    TFont font;
-    font.Name = "Tahoma";
-    font.Height = -11;
-    ApplyFont(this, font);
-    FormPanel1 = new TFormPanel(this, "FormPanel1");
-    SetAlign(FormPanel1, alClient);
-}
-
-void TKvGanttForm::paintEvent(QPaintEvent *event) {
-    QWidget::paintEvent(event);
-    FControl.FireFormEvent("OnPaint");
-}
-
-void TKvGanttForm::mouseReleaseEvent(QMouseEvent *event) {
-    QWidget::mouseReleaseEvent(event);
-    FControl.FireFormEvent("OnClick");
-}
-
-void TKvGanttForm::mouseDoubleClickEvent(QMouseEvent *event) {
-    QWidget::mouseDoubleClickEvent(event);
-    FControl.FireFormEvent("OnDblClick");
-}
-
-void TKvGanttForm::enterEvent(QEnterEvent *event) {
-    QWidget::enterEvent(event);
-    FControl.FireFormEvent("OnMouseEnter");
-}
-
-void TKvGanttForm::leaveEvent(QEvent *event) {
-    QWidget::leaveEvent(event);
-    FControl.FireFormEvent("OnMouseLeave");
-}
-
-void TKvGanttForm::keyPressEvent(QKeyEvent *event) {
-    QString text = event->text();
-    if (text.size() != 1) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    std::int16_t key = FControl.FireKeyPress(static_cast<std::int16_t>(text[0].unicode()));
-    // A sink that clears the key swallows it.
-    if (key == 0)
-        return;
-    QWidget::keyPressEvent(event);
-}
-
-void TKvGanttForm::changeEvent(QEvent *event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        FControl.FireFormEvent(isActiveWindow() ? "OnActivate" : "OnDeactivate");
-}
-
-void TKvGanttForm::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    ArrangeAligned(this);
-}
 
 TKvGantt::TKvGantt() : TFormControl("KvGantt", clBtnFace) {}
 
@@ -98,7 +35,16 @@ const TEventTable *TKvGantt::EventInterface() const {
 }
 
 QWidget *TKvGantt::CreateControlWidget() {
-    auto *form = new TKvGanttForm(*this);
+    auto *form = new TActiveFormWindow("KvGantt", QSize(750, 553), true);
+    form->setWindowTitle("KvGantt");
+    TFont font;
+    font.Name = "Tahoma";
+    font.Height = -11;
+    ApplyFont(form, font);
+    form->OnFormEvent = [this](const char *event) { FireFormEvent(event); };
+    form->OnKeyPress = [this](std::int16_t key) { return FireKeyPress(key); };
+    FormPanel1 = new TFormPanel(form, "FormPanel1");
+    SetAlign(FormPanel1, alClient);
     QPalette palette = form->palette();
     palette.setColor(QPalette::Window, ToQColor(Color()));
     form->setPalette(palette);
@@ -108,21 +54,8 @@ QWidget *TKvGantt::CreateControlWidget() {
     return form;
 }
 
-TKvGanttForm &TKvGantt::Form() {
-    return *static_cast<TKvGanttForm *>(Widget());
-}
-
-void TKvGantt::FireFormEvent(const char *name) {
-    if (HasEventSinks())
-        Fire(name);
-}
-
-std::int16_t TKvGantt::FireKeyPress(std::int16_t key) {
-    if (!HasEventSinks())
-        return key;
-    std::vector<TVariant> args{TVariant(key)};
-    FireEvent("OnKeyPress", args);
-    return args[0].AsInt16();
+TActiveFormWindow &TKvGantt::Form() {
+    return *static_cast<TActiveFormWindow *>(Widget());
 }
 
 // --- the deferred load
@@ -166,14 +99,14 @@ void TKvGantt::ReportLoadFailure(const std::string &message) {
     // The load runs after the put has returned: the panel and the debug log are where it shows.
     DebugTrace("KvGantt: " + message);
     if (!fGanttForm)
-        Form().FormPanel1->SetCaption(message);
+        FormPanel1->SetCaption(message);
 }
 
 void TKvGantt::WMLoadSrc() {
-    TKvGanttForm &form = Form();
+    Form(); // the form and its panel exist from here on
     if (fPath.empty()) {
         if (fGanttForm) {
-            form.FormPanel1->Dock(nullptr);
+            FormPanel1->Dock(nullptr);
             delete fGanttForm;
         }
         return;
@@ -187,8 +120,8 @@ void TKvGantt::WMLoadSrc() {
         return;
     }
     if (!fGanttForm) {
-        fGanttForm = new TfrmGanttForm(form.FormPanel1);
-        form.FormPanel1->Dock(fGanttForm);
+        fGanttForm = new TfrmGanttForm(FormPanel1);
+        FormPanel1->Dock(fGanttForm);
     }
     TfrmGanttForm &chart = *fGanttForm;
     // The chart keeps showing the last good document, with the place it came from.

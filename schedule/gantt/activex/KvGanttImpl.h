@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/com/FormControl.h"
+#include "platform/ui/ActiveFormWindow.h"
 #include "platform/ui/FormPanel.h"
 #include "schedule/gantt/GanttForm.h"
 #include "schedule/gantt/activex/KvGanttTypes.h"
@@ -13,29 +14,6 @@
 
 #include <functional>
 #include <string>
-
-class TKvGantt;
-
-// The ActiveX form: the control's widget; it reports its own events to the control.
-class TKvGanttForm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TKvGanttForm(TKvGantt &control);
-    TFormPanel *FormPanel1;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    TKvGantt &FControl;
-};
 
 class TKvGantt : public TFormControl {
 public:
@@ -50,10 +28,6 @@ public:
     TfrmGanttForm *GanttForm() const { return fGanttForm; }
     // Runs the posted load (message 0x0663) now.
     void WMLoadSrc();
-    // Fires one of the form's events when a sink is connected.
-    void FireFormEvent(const char *name);
-    // OnKeyPress: the key as the sinks leave it.
-    std::int16_t FireKeyPress(std::int16_t key);
 
 protected:
     QWidget *CreateControlWidget() override;
@@ -62,7 +36,7 @@ protected:
     void FontChanged() override;
 
 private:
-    TKvGanttForm &Form();
+    TActiveFormWindow &Form();
 
     // --- the control's own members
     std::string GetSRC() override { return fPath; }
@@ -79,5 +53,6 @@ private:
 
     std::string fPath, fHttpServer;
     QPointer<TfrmGanttForm> fGanttForm;
+    TFormPanel *FormPanel1 = nullptr;
 
 };

@@ -12,7 +12,6 @@
 #include "schedule/scheduler/model/TimeEntry.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <cstdio>
@@ -38,51 +37,6 @@ std::string UpperExtension(const std::string &path) {
 
 } // namespace
 
-TKvSchedulerForm::TKvSchedulerForm(TKvScheduler &control) : FControl(control) {
-    setObjectName("KvScheduler");
-    resize(870, 639);
-    FormPool1 = new TFormPanel(this, "FormPool1");
-    FormPool1->SetCaption("Scheduler");
-    SetAlign(FormPool1, alClient);
-}
-
-void TKvSchedulerForm::paintEvent(QPaintEvent *event) {
-    QWidget::paintEvent(event);
-    FControl.FireFormEvent("OnPaint");
-}
-
-void TKvSchedulerForm::mouseReleaseEvent(QMouseEvent *event) {
-    QWidget::mouseReleaseEvent(event);
-    FControl.FireFormEvent("OnClick");
-}
-
-void TKvSchedulerForm::mouseDoubleClickEvent(QMouseEvent *event) {
-    QWidget::mouseDoubleClickEvent(event);
-    FControl.FireFormEvent("OnDblClick");
-}
-
-void TKvSchedulerForm::keyPressEvent(QKeyEvent *event) {
-    QString text = event->text();
-    if (text.size() != 1) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    if (FControl.FireKeyPress(static_cast<std::int16_t>(text[0].unicode())) == 0)
-        return;
-    QWidget::keyPressEvent(event);
-}
-
-void TKvSchedulerForm::changeEvent(QEvent *event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        FControl.FireFormEvent(isActiveWindow() ? "OnActivate" : "OnDeactivate");
-}
-
-void TKvSchedulerForm::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    ArrangeAligned(this);
-}
-
 TKvScheduler::TKvScheduler() : TFormControl("Scheduler") {}
 
 TKvScheduler::~TKvScheduler() {
@@ -105,27 +59,19 @@ const TEventTable *TKvScheduler::EventInterface() const {
 QWidget *TKvScheduler::CreateControlWidget() {
     // The language resource names the country whose holidays the calendars know.
     SetHolidayLanguageCode(QCoreApplication::translate("holiday_func", "JPN").toStdString());
-    auto *form = new TKvSchedulerForm(*this);
+    auto *form = new TActiveFormWindow("KvScheduler", QSize(870, 639), false);
+    form->OnFormEvent = [this](const char *event) { FireFormEvent(event); };
+    form->OnKeyPress = [this](std::int16_t key) { return FireKeyPress(key); };
+    FormPool1 = new TFormPanel(form, "FormPool1");
+    FormPool1->SetCaption("Scheduler");
+    SetAlign(FormPool1, alClient);
     form->setAutoFillBackground(true);
     QTimer::singleShot(0, form, [this] { FireFormEvent("OnCreate"); });
     return form;
 }
 
-TKvSchedulerForm &TKvScheduler::Form() {
-    return *static_cast<TKvSchedulerForm *>(Widget());
-}
-
-void TKvScheduler::FireFormEvent(const char *name) {
-    if (HasEventSinks())
-        Fire(name);
-}
-
-std::int16_t TKvScheduler::FireKeyPress(std::int16_t key) {
-    if (!HasEventSinks())
-        return key;
-    std::vector<TVariant> args{TVariant(key)};
-    FireEvent("OnKeyPress", args);
-    return args[0].AsInt16();
+TActiveFormWindow &TKvScheduler::Form() {
+    return *static_cast<TActiveFormWindow *>(Widget());
 }
 
 void TKvScheduler::CaptionChanged() {
@@ -157,10 +103,10 @@ void TKvScheduler::SetSRC(const std::string &value) {
     std::shared_ptr<TClientSite> site = Site();
     FInBrowser = site && site->IsWebBrowser();
     FSrc = value;
-    TKvSchedulerForm &form = Form();
+    Form(); // the form and its panel exist from here on
     if (!FHostingForm) {
-        FHostingForm = new TFormSche10(form.FormPool1);
-        form.FormPool1->Dock(FHostingForm);
+        FHostingForm = new TFormSche10(FormPool1);
+        FormPool1->Dock(FHostingForm);
         FHostingForm->hide();
     }
     TFromSche1 &monitor = *FHostingForm->Monitor;
@@ -221,7 +167,8 @@ void TKvScheduler::Reload() {
     DebugTrace(FInBrowser ? "DEBUG2022 Reload In Web" : "DEBUG2022 Reload Non Web");
     TRequestItems items = {std::string("LOAD_FILE"), std::string(), RequestFileName(path)};
     std::string document;
-    TFormPanel &pool = *Form().FormPool1;
+    Form();
+    TFormPanel &pool = *FormPool1;
     if (FInBrowser) {
         std::shared_ptr<TClientSite> site = Site();
         TSiteLocation location = site ? TSiteLocation([site] { return site->Location(); }) : TSiteLocation();

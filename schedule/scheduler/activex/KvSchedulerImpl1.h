@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/com/FormControl.h"
+#include "platform/ui/ActiveFormWindow.h"
 #include "platform/ui/FormPanel.h"
 #include "schedule/scheduler/forms/HostingForm.h"
 
@@ -15,26 +16,6 @@
 
 inline constexpr const char *KvSchedulerClassId = "{1ACC6379-114C-4AC8-9CF3-461778BAAF32}";
 inline constexpr const char *KvSchedulerProgId = "KvPlanner.KvScheduler";
-
-class TKvScheduler;
-
-class TKvSchedulerForm : public QWidget {
-    Q_OBJECT
-public:
-    explicit TKvSchedulerForm(TKvScheduler &control);
-    TFormPanel *FormPool1;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    TKvScheduler &FControl;
-};
 
 class TKvScheduler : public TFormControl {
 public:
@@ -48,8 +29,6 @@ public:
     TFormSche10 *HostingForm() const { return FHostingForm; }
     // Fetches the document again; raises "Cannot load PATH" when no document came.
     void Reload();
-    void FireFormEvent(const char *name);
-    std::int16_t FireKeyPress(std::int16_t key);
 
 protected:
     QWidget *CreateControlWidget() override;
@@ -57,7 +36,7 @@ protected:
     void ColorChanged() override;
 
 private:
-    TKvSchedulerForm &Form();
+    TActiveFormWindow &Form();
     std::string GetSRC() override { return FSrc; }
     void SetSRC(const std::string &value) override;
     std::string GetServer() const;
@@ -68,4 +47,5 @@ private:
     std::string FSrc;
     bool FInBrowser = false;
     QPointer<TFormSche10> FHostingForm;
+    TFormPanel *FormPool1 = nullptr;
 };

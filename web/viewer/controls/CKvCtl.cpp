@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/ControlWindows.h"
+#include "web/viewer/controls/DirListing.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/model/ScreenArchive.h"
@@ -356,6 +357,65 @@ bool CKvCtl::BeginStaticImage(const TPictureDrawArgs &args) {
     if (args.RunFlags && args.RunFlags->FLineStream)
         return false;
     return !SkippedByLayer(args.Pass);
+}
+
+int CKvCtl::TextOrBackColor(int index) const {
+    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+}
+
+bool CKvCtl::StoreTextOrBackColor(int index, TColor colour) {
+    if (index == 0)
+        FTextColor = colour;
+    else if (index == 1)
+        FBackColor = colour;
+    else
+        return false;
+    return true;
+}
+
+int CKvCtl::FocusWindow() {
+    if (FWindow)
+        FWindow->setFocus(Qt::OtherFocusReason);
+    return 0;
+}
+
+bool CKvCtl::BoundNumber(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
+                         const std::string &screenPath, double &number) {
+    if (!FWindow || !IsBound())
+        return false;
+    std::string text;
+    return EvaluateBinding(tags, variables, context, screenPath, text, number) == 0;
+}
+
+int CKvCtl::ClampToRange(double x, int minimum, int maximum) {
+    return std::clamp(static_cast<int>(x), std::min(minimum, maximum), std::max(minimum, maximum));
+}
+
+bool CKvCtl::StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int newMaximum) {
+    if (newMaximum <= newMinimum)
+        return false;
+    minimum = newMinimum;
+    maximum = newMaximum;
+    return true;
+}
+
+int CKvCtl::AddDirectoryItems(int attributes, const std::string &spec) {
+    std::vector<std::string> names;
+    if (!ListDirectory(spec, attributes, names))
+        return -1;
+    int last = -1;
+    for (const std::string &name : names)
+        last = AddString(name);
+    return last;
+}
+
+void CKvCtl::LoadItems(const std::string &items, bool fromDirectory) {
+    if (fromDirectory) {
+        Dir(DDL_DIRECTORY, items);
+    } else if (!items.empty()) {
+        for (const std::string &line : SplitItemLines(items))
+            AddString(line);
+    }
 }
 
 void CKvCtl::FillColour(TCanvas &dc, const TRect &r, TColor colour) {

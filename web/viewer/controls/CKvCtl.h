@@ -5,8 +5,10 @@
 // operations; the defaults here are harmless.
 #pragma once
 
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Graphics.h"
+#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/CData.h"
 #include "web/viewer/model/shapes/CPicture.h"
 
@@ -130,6 +132,18 @@ protected:
     // The shared start of the kinds' Draw: on a live screen the window follows its groups and
     // nothing is drawn; false also when the run flags or the layer filter leave the object out.
     bool BeginStaticImage(const TPictureDrawArgs &args);
+    // A static image painted between the draw clock readings that give FDrawTime; nothing when
+    // BeginStaticImage leaves it out or the canvas has no painter.
+    template <class Paint> void DrawStaticImage(TCanvas &dc, const TPictureDrawArgs &args, Paint paint) {
+        if (!BeginStaticImage(args))
+            return;
+        QPainter *q = dc.Painter();
+        if (!q)
+            return;
+        const int64_t start = DrawClock();
+        paint(q);
+        FDrawTime = DrawClock() - start;
+    }
     static void FillColour(TCanvas &dc, const TRect &r, TColor colour);
     // The frame of the border style drawn on r, which is shrunk past each frame line.
     void DrawStaticBevel(TCanvas &dc, TRect &r) const;
@@ -137,6 +151,22 @@ protected:
     int EvaluateBinding(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
                         const std::string &screenPath, std::string &text, double &number);
     bool LiveWindow() const { return !FWindow.isNull(); }
+    // Colour 0 is the text colour, 1 the background; other indexes -1 (not stored).
+    int TextOrBackColor(int index) const;
+    bool StoreTextOrBackColor(int index, TColor colour);
+    int FocusWindow();
+    // True, with the number, when the live window's binding gives a number.
+    bool BoundNumber(TagValueTable &tags, TagValueTable &variables, ExprContext &context,
+                     const std::string &screenPath, double &number);
+    // x cut to the range, whichever way round its ends are.
+    static int ClampToRange(double x, int minimum, int maximum);
+    // Takes the new range only when it is ascending.
+    static bool StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int newMaximum);
+    // Adds the names the listing of spec gives as items; the index of the last one added, -1
+    // when the listing fails.
+    int AddDirectoryItems(int attributes, const std::string &spec);
+    // The list items: the directory listing of the items text, or its lines one item each.
+    void LoadItems(const std::string &items, bool fromDirectory);
     void DestroyWindow();
     // The root group's zoom.
     void ScreenZoom(double &sx, double &sy) const;

@@ -119,9 +119,3 @@ void CKvCtl2::UpdateControlWindow() {
     FWindow->setEnabled(!StateDisables(FDisplayMode));
     FWindow->show();
 }
-
-int CKvCtl2::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
-}

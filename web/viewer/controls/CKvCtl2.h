@@ -25,7 +25,7 @@ public:
                               std::vector<std::string> *undo) override;
     int CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) override;
     void UpdateControlWindow() override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     using CKvCtl::Draw;
     void Draw(TCanvas &, const TPictureDrawArgs &) override {}
 

@@ -4,10 +4,8 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlWindows.h"
-#include "web/viewer/controls/DirListing.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
-#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
 
 #include <QLineEdit>
@@ -64,37 +62,22 @@ int CKvCtlCmbBox::CreateControlWindow(QWidget *parent, int scrollX, int scrollY,
     w->setInsertPolicy(QComboBox::NoInsert);
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);
     w->SetColors(FTextColor, FBackColor);
-    if (FListFiles) {
-        Dir(DDL_DIRECTORY, FItems);
-    } else if (!FItems.empty()) {
-        for (const std::string &line : SplitItemLines(FItems))
-            AddString(line);
-    }
+    LoadItems(FItems, FListFiles != 0);
     return 0;
 }
 
 int CKvCtlCmbBox::GetColor(int index) {
-    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+    return TextOrBackColor(index);
 }
 
 int CKvCtlCmbBox::SetColor(int index, TColor colour) {
-    if (index == 0)
-        FTextColor = colour;
-    else if (index == 1)
-        FBackColor = colour;
-    else
+    if (!StoreTextOrBackColor(index, colour))
         return -1;
     if (TComboWindow *w = Combo()) {
         w->SetColors(FTextColor, FBackColor);
         w->repaint();
     }
     return colour;
-}
-
-int CKvCtlCmbBox::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
 }
 
 int CKvCtlCmbBox::AddString(const std::string &text) {
@@ -171,13 +154,7 @@ int CKvCtlCmbBox::GetText(int index, std::string &out) {
 int CKvCtlCmbBox::Dir(int attributes, const std::string &wildcard) {
     if (!Combo())
         return -1;
-    std::vector<std::string> names;
-    if (!ListDirectory(wildcard, attributes, names))
-        return -1;
-    int last = -1;
-    for (const std::string &name : names)
-        last = AddString(name);
-    return last;
+    return AddDirectoryItems(attributes, wildcard);
 }
 
 bool CKvCtlCmbBox::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
@@ -215,65 +192,64 @@ bool CKvCtlCmbBox::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, 
 }
 
 void CKvCtlCmbBox::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args) || FComboType > 2)
+    if (FComboType > 2) {
+        BeginStaticImage(args);
         return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    CreateControlFont();
-    q->save();
-    q->setFont(*Font());
-    const TRect bounds = FBounds;
-    TRect r = bounds;
-    const int d = SM_CYDLGFRAME, b = SM_CYBORDER;
-    const bool disabled = FDisplayMode == 3;
-    const bool live = args.Pass == PassNormal && Combo();
-    const TColor textColour = disabled ? clGrayText : FTextColor;
-    const TRect box{bounds.Left, r.Top, r.Right, r.Top + FItemHeight + 2 * d};
-    if (FComboType == 0) {
-        q->setPen(ToQColor(ColorToRGB(clWindowFrame)));
-        q->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
-        r = InflateRect(r, -b, -b);
-        const TRect edit{bounds.Left, r.Top, r.Right, r.Top + FItemHeight + 2 * d};
-        FillRgb(*q, edit, FBackColor);
-        SunkenEdge(*q, edit);
-        const TRect list{bounds.Left, edit.Bottom + b, r.Right, r.Bottom};
-        FillRgb(*q, list, FBackColor);
-        SunkenEdge(*q, list);
-        const TRect interior = InflateRect(list, -2 * b, -2 * b);
-        const int count = live ? Combo()->count() : 0;
-        const int rows = FItemHeight + b > 0 ? interior.Height() / (FItemHeight + b) : 0;
-        const bool fits = count <= rows;
-        const TRect column{interior.Right - SM_CXVSCROLL, interior.Top, interior.Right, interior.Bottom};
-        ScrollBarImage(*q, column, true, fits, 0, 0);
-        if (live) {
-            q->setPen(ToQColor(ColorToRGB(textColour)));
-            const TRect t = InflateRect(edit, -2 * b, -2 * b);
-            q->drawText(QRect(t.Left, t.Top, t.Width(), t.Height()), int(Qt::AlignVCenter | Qt::TextSingleLine),
-                        Combo()->currentText());
-            q->setClipRect(QRect(interior.Left, interior.Top, column.Left - interior.Left, interior.Height()));
-            int y = interior.Top + b;
-            for (int i = 0; i < count && y + FItemHeight / 2 <= interior.Bottom; ++i, y += FItemHeight + b) {
-                const bool selected = i == Combo()->currentIndex();
-                if (selected)
-                    FillRgb(*q, {interior.Left, y - b, column.Left, y - b + FItemHeight + b}, clHighlight);
-                q->setPen(ToQColor(ColorToRGB(disabled ? clGrayText : selected ? clHighlightText : FTextColor)));
-                q->drawText(QRect(interior.Left + 2 * b, y, column.Left - interior.Left, FItemHeight),
-                            int(Qt::AlignVCenter | Qt::TextSingleLine), Combo()->itemText(i));
+    }
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        CreateControlFont();
+        q->save();
+        q->setFont(*Font());
+        const TRect bounds = FBounds;
+        TRect r = bounds;
+        const int d = SM_CYDLGFRAME, b = SM_CYBORDER;
+        const bool disabled = FDisplayMode == 3;
+        const bool live = args.Pass == PassNormal && Combo();
+        const TColor textColour = disabled ? clGrayText : FTextColor;
+        const TRect box{bounds.Left, r.Top, r.Right, r.Top + FItemHeight + 2 * d};
+        if (FComboType == 0) {
+            q->setPen(ToQColor(ColorToRGB(clWindowFrame)));
+            q->drawRect(r.Left, r.Top, r.Width() - 1, r.Height() - 1);
+            r = InflateRect(r, -b, -b);
+            const TRect edit{bounds.Left, r.Top, r.Right, r.Top + FItemHeight + 2 * d};
+            FillRgb(*q, edit, FBackColor);
+            SunkenEdge(*q, edit);
+            const TRect list{bounds.Left, edit.Bottom + b, r.Right, r.Bottom};
+            FillRgb(*q, list, FBackColor);
+            SunkenEdge(*q, list);
+            const TRect interior = InflateRect(list, -2 * b, -2 * b);
+            const int count = live ? Combo()->count() : 0;
+            const int rows = FItemHeight + b > 0 ? interior.Height() / (FItemHeight + b) : 0;
+            const bool fits = count <= rows;
+            const TRect column{interior.Right - SM_CXVSCROLL, interior.Top, interior.Right, interior.Bottom};
+            ScrollBarImage(*q, column, true, fits, 0, 0);
+            if (live) {
+                q->setPen(ToQColor(ColorToRGB(textColour)));
+                const TRect t = InflateRect(edit, -2 * b, -2 * b);
+                q->drawText(QRect(t.Left, t.Top, t.Width(), t.Height()), int(Qt::AlignVCenter | Qt::TextSingleLine),
+                            Combo()->currentText());
+                q->setClipRect(QRect(interior.Left, interior.Top, column.Left - interior.Left, interior.Height()));
+                int y = interior.Top + b;
+                for (int i = 0; i < count && y + FItemHeight / 2 <= interior.Bottom; ++i, y += FItemHeight + b) {
+                    const bool selected = i == Combo()->currentIndex();
+                    if (selected)
+                        FillRgb(*q, {interior.Left, y - b, column.Left, y - b + FItemHeight + b}, clHighlight);
+                    q->setPen(ToQColor(ColorToRGB(disabled ? clGrayText : selected ? clHighlightText : FTextColor)));
+                    q->drawText(QRect(interior.Left + 2 * b, y, column.Left - interior.Left, FItemHeight),
+                                int(Qt::AlignVCenter | Qt::TextSingleLine), Combo()->itemText(i));
+                }
+            }
+        } else {
+            FillRgb(*q, box, FBackColor);
+            SunkenEdge(*q, box);
+            const TRect button{box.Right - SM_CXVSCROLL - 2, box.Top + 2, box.Right - 2, box.Bottom - 2};
+            ArrowButton(*q, button, ArrowDown, disabled);
+            if (live) {
+                q->setPen(ToQColor(ColorToRGB(textColour)));
+                q->drawText(QRect(box.Left + 2 * b + 2, box.Top, button.Left - box.Left - 2 * b - 2, box.Height()),
+                            int(Qt::AlignVCenter | Qt::TextSingleLine), Combo()->currentText());
             }
         }
-    } else {
-        FillRgb(*q, box, FBackColor);
-        SunkenEdge(*q, box);
-        const TRect button{box.Right - SM_CXVSCROLL - 2, box.Top + 2, box.Right - 2, box.Bottom - 2};
-        ArrowButton(*q, button, ArrowDown, disabled);
-        if (live) {
-            q->setPen(ToQColor(ColorToRGB(textColour)));
-            q->drawText(QRect(box.Left + 2 * b + 2, box.Top, button.Left - box.Left - 2 * b - 2, box.Height()),
-                        int(Qt::AlignVCenter | Qt::TextSingleLine), Combo()->currentText());
-        }
-    }
-    q->restore();
-    FDrawTime = DrawClock() - start;
+        q->restore();
+    });
 }

@@ -168,27 +168,17 @@ int CKvCtlEdit::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, b
 }
 
 int CKvCtlEdit::GetColor(int index) {
-    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+    return TextOrBackColor(index);
 }
 
 int CKvCtlEdit::SetColor(int index, TColor colour) {
-    if (index == 0)
-        FTextColor = colour;
-    else if (index == 1)
-        FBackColor = colour;
-    else
+    if (!StoreTextOrBackColor(index, colour))
         return -1;
     if (FWindow) {
         SetWindowColors(FWindow, FTextColor, FBackColor);
         FWindow->repaint();
     }
     return colour;
-}
-
-int CKvCtlEdit::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
 }
 
 int CKvCtlEdit::GetString(std::string &out) {
@@ -287,27 +277,17 @@ int CKvCtlEditNum::CreateControlWindow(QWidget *parent, int scrollX, int scrollY
 }
 
 int CKvCtlEditNum::GetColor(int index) {
-    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+    return TextOrBackColor(index);
 }
 
 int CKvCtlEditNum::SetColor(int index, TColor colour) {
-    if (index == 0)
-        FTextColor = colour;
-    else if (index == 1)
-        FBackColor = colour;
-    else
+    if (!StoreTextOrBackColor(index, colour))
         return -1;
     if (FWindow) {
         SetWindowColors(FWindow, FTextColor, FBackColor);
         FWindow->repaint();
     }
     return colour;
-}
-
-int CKvCtlEditNum::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
 }
 
 double CKvCtlEditNum::GetValue() {
@@ -331,11 +311,8 @@ int CKvCtlEditNum::SetValue(double x) {
 
 bool CKvCtlEditNum::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
                                   const std::string &screenPath) {
-    if (!FWindow || !IsBound())
-        return false;
-    std::string text;
     double number = 0;
-    if (EvaluateBinding(tags, variables, context, screenPath, text, number) == 0 && number != FValue)
+    if (BoundNumber(tags, variables, context, screenPath, number) && number != FValue)
         SetValue(number);
     return false;
 }

@@ -53,7 +53,7 @@ public:
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
     int GetColor(int index) override;
     int SetColor(int index, TColor colour) override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     int GetString(std::string &out) override;
     int SetString(const std::string &text) override;
     bool OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int flags,
@@ -82,7 +82,7 @@ public:
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
     int GetColor(int index) override;
     int SetColor(int index, TColor colour) override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     double GetValue() override;
     int SetValue(double x) override;
     bool OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int flags,

@@ -4,10 +4,8 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlWindows.h"
-#include "web/viewer/controls/DirListing.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
-#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
 
 #include <QFontMetrics>
@@ -69,37 +67,22 @@ int CKvCtlList::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, b
     w->setSelectionMode(FMultiSelect ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);
     w->SetColors(FTextColor, FBackColor);
-    if (FDirMode) {
-        Dir(DDL_DIRECTORY, FItems);
-    } else if (!FItems.empty()) {
-        for (const std::string &line : SplitItemLines(FItems))
-            AddString(line);
-    }
+    LoadItems(FItems, FDirMode != 0);
     return 0;
 }
 
 int CKvCtlList::GetColor(int index) {
-    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+    return TextOrBackColor(index);
 }
 
 int CKvCtlList::SetColor(int index, TColor colour) {
-    if (index == 0)
-        FTextColor = colour;
-    else if (index == 1)
-        FBackColor = colour;
-    else
+    if (!StoreTextOrBackColor(index, colour))
         return -1;
     if (TListWindow *w = List()) {
         w->SetColors(FTextColor, FBackColor);
         w->repaint();
     }
     return colour;
-}
-
-int CKvCtlList::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
 }
 
 int CKvCtlList::AddString(const std::string &text) {
@@ -202,13 +185,7 @@ int CKvCtlList::GetText(int index, std::string &out) {
 int CKvCtlList::Dir(int attributes, const std::string &fileSpec) {
     if (!List())
         return -1;
-    std::vector<std::string> names;
-    if (!ListDirectory(fileSpec, attributes, names))
-        return -1;
-    int last = -1;
-    for (const std::string &name : names)
-        last = AddString(name);
-    return last;
+    return AddDirectoryItems(attributes, fileSpec);
 }
 
 bool CKvCtlList::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
@@ -244,64 +221,59 @@ bool CKvCtlList::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Ex
 }
 
 void CKvCtlList::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args))
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    CreateControlFont();
-    q->save();
-    q->setFont(*Font());
-    const int H = QFontMetrics(*Font()).height();
-    TListWindow *w = args.Pass == PassNormal ? List() : nullptr;
-    TRect image = FBounds;
-    int rows = 0;
-    if (w) {
-        static const int frames[4] = {0, 1, 3, 2};
-        const int F = FBorderStyle <= 3 ? frames[FBorderStyle] * SM_CXBORDER : 0;
-        const int S = FHorzScroll ? SM_CYHSCROLL : 0;
-        for (int y = F + 1; y + H / 2 <= image.Height() - F - S && rows < 1000; y += H + 1)
-            ++rows;
-        image.Bottom = image.Top + S + rows * (H + 1) + 2 * F;
-    }
-    FillRgb(*q, image, FBackColor);
-    TRect r = image;
-    DrawStaticBevel(dc, r);
-    const int count = w ? w->count() : 0;
-    const bool fits = count < rows;
-    TRect items = r;
-    if (FVertScroll) {
-        const TRect bar{r.Right - SM_CXVSCROLL, r.Top, r.Right, FHorzScroll ? r.Bottom - SM_CYHSCROLL : r.Bottom};
-        int offset = 0, length = 0;
-        if (w && !fits) {
-            const QScrollBar *s = w->verticalScrollBar();
-            const int track = bar.Height() - 2 * SM_CYVSCROLL;
-            const int range = std::max(1, s->maximum() - s->minimum() + s->pageStep());
-            length = track * s->pageStep() / range;
-            offset = track * (s->value() - s->minimum()) / range;
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        CreateControlFont();
+        q->save();
+        q->setFont(*Font());
+        const int H = QFontMetrics(*Font()).height();
+        TListWindow *w = args.Pass == PassNormal ? List() : nullptr;
+        TRect image = FBounds;
+        int rows = 0;
+        if (w) {
+            static const int frames[4] = {0, 1, 3, 2};
+            const int F = FBorderStyle <= 3 ? frames[FBorderStyle] * SM_CXBORDER : 0;
+            const int S = FHorzScroll ? SM_CYHSCROLL : 0;
+            for (int y = F + 1; y + H / 2 <= image.Height() - F - S && rows < 1000; y += H + 1)
+                ++rows;
+            image.Bottom = image.Top + S + rows * (H + 1) + 2 * F;
         }
-        ScrollBarImage(*q, bar, true, w && fits, offset, length);
-        items.Right = bar.Left;
-    }
-    if (FHorzScroll) {
-        const TRect bar{r.Left, r.Bottom - SM_CYHSCROLL, FVertScroll ? r.Right - SM_CXVSCROLL : r.Right, r.Bottom};
-        ScrollBarImage(*q, bar, false, false, 0, 0);
-        items.Bottom = bar.Top;
-    }
-    if (w) {
-        q->setClipRect(QRect(items.Left, items.Top, items.Width(), items.Height()));
-        const int top = w->verticalScrollBar()->value();
-        int y = items.Top;
-        for (int i = top; i < count && y + H / 2 < items.Bottom; ++i, y += H + 1) {
-            const bool selected = w->item(i)->isSelected();
-            if (selected)
-                FillRgb(*q, {items.Left, y, items.Right, y + H + 1}, clHighlight);
-            q->setPen(ToQColor(ColorToRGB(FDisplayMode == 3 ? clGrayText : selected ? clHighlightText : FTextColor)));
-            q->drawText(QRect(items.Left + 1, y, items.Width() - 1, H), int(Qt::AlignVCenter | Qt::TextSingleLine),
-                        w->item(i)->text());
+        FillRgb(*q, image, FBackColor);
+        TRect r = image;
+        DrawStaticBevel(dc, r);
+        const int count = w ? w->count() : 0;
+        const bool fits = count < rows;
+        TRect items = r;
+        if (FVertScroll) {
+            const TRect bar{r.Right - SM_CXVSCROLL, r.Top, r.Right, FHorzScroll ? r.Bottom - SM_CYHSCROLL : r.Bottom};
+            int offset = 0, length = 0;
+            if (w && !fits) {
+                const QScrollBar *s = w->verticalScrollBar();
+                const int track = bar.Height() - 2 * SM_CYVSCROLL;
+                const int range = std::max(1, s->maximum() - s->minimum() + s->pageStep());
+                length = track * s->pageStep() / range;
+                offset = track * (s->value() - s->minimum()) / range;
+            }
+            ScrollBarImage(*q, bar, true, w && fits, offset, length);
+            items.Right = bar.Left;
         }
-    }
-    q->restore();
-    FDrawTime = DrawClock() - start;
+        if (FHorzScroll) {
+            const TRect bar{r.Left, r.Bottom - SM_CYHSCROLL, FVertScroll ? r.Right - SM_CXVSCROLL : r.Right, r.Bottom};
+            ScrollBarImage(*q, bar, false, false, 0, 0);
+            items.Bottom = bar.Top;
+        }
+        if (w) {
+            q->setClipRect(QRect(items.Left, items.Top, items.Width(), items.Height()));
+            const int top = w->verticalScrollBar()->value();
+            int y = items.Top;
+            for (int i = top; i < count && y + H / 2 < items.Bottom; ++i, y += H + 1) {
+                const bool selected = w->item(i)->isSelected();
+                if (selected)
+                    FillRgb(*q, {items.Left, y, items.Right, y + H + 1}, clHighlight);
+                q->setPen(ToQColor(ColorToRGB(FDisplayMode == 3 ? clGrayText : selected ? clHighlightText : FTextColor)));
+                q->drawText(QRect(items.Left + 1, y, items.Width() - 1, H), int(Qt::AlignVCenter | Qt::TextSingleLine),
+                            w->item(i)->text());
+            }
+        }
+        q->restore();
+    });
 }

@@ -23,7 +23,7 @@ public:
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
     int GetColor(int index) override;
     int SetColor(int index, TColor colour) override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     int AddString(const std::string &text) override;
     int InsertString(int index, const std::string &text) override;
     int DeleteString(int index) override;

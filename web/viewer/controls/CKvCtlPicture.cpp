@@ -5,7 +5,6 @@
 #include "web/viewer/controls/ControlWindows.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
-#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/shapes/PictureLoader.h"
 
@@ -133,36 +132,31 @@ int CKvCtlPicture::GetImageFile(std::string &out) {
 }
 
 void CKvCtlPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args))
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    TRect r = FBounds;
-    DrawStaticBevel(dc, r);
-    bool drawn = false;
-    if (FImageFile.empty()) {
-        FillRgb(*q, r, clScrollBar);
-        drawn = true;
-    } else {
-        const bool fromWindow = args.Pass == PassNormal && Picture() && !FImage.isNull();
-        const QImage image = fromWindow ? FImage : LoadImage(FImageKind, FImageFile, r.Width(), r.Height());
-        const QRect target(r.Left, r.Top, r.Width(), r.Height());
-        if (!image.isNull()) {
-            if (FImageKind == KindIcon || FImageKind == KindCursor) {
-                FillRgb(*q, r, clBtnHighlight);
-                if (args.Pass == PassNormal || args.Pass == 1)
-                    q->drawImage(QPoint(r.Left, r.Top), image);
-                else
-                    q->drawImage(target, image);
-            } else {
-                q->drawImage(target, image);
-            }
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        TRect r = FBounds;
+        DrawStaticBevel(dc, r);
+        bool drawn = false;
+        if (FImageFile.empty()) {
+            FillRgb(*q, r, clScrollBar);
             drawn = true;
+        } else {
+            const bool fromWindow = args.Pass == PassNormal && Picture() && !FImage.isNull();
+            const QImage image = fromWindow ? FImage : LoadImage(FImageKind, FImageFile, r.Width(), r.Height());
+            const QRect target(r.Left, r.Top, r.Width(), r.Height());
+            if (!image.isNull()) {
+                if (FImageKind == KindIcon || FImageKind == KindCursor) {
+                    FillRgb(*q, r, clBtnHighlight);
+                    if (args.Pass == PassNormal || args.Pass == 1)
+                        q->drawImage(QPoint(r.Left, r.Top), image);
+                    else
+                        q->drawImage(target, image);
+                } else {
+                    q->drawImage(target, image);
+                }
+                drawn = true;
+            }
         }
-    }
-    if (!drawn)
-        FillRgb(*q, r, clScrollBar);
-    FDrawTime = DrawClock() - start;
+        if (!drawn)
+            FillRgb(*q, r, clScrollBar);
+    });
 }

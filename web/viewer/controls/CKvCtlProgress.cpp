@@ -6,7 +6,6 @@
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
-#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
 
 #include <QImage>
@@ -127,31 +126,25 @@ void CKvCtlProgress::UpdateControlWindow() {
 }
 
 int CKvCtlProgress::GetColor(int index) {
-    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+    return TextOrBackColor(index);
 }
 
 int CKvCtlProgress::SetColor(int index, TColor colour) {
-    if (index == 0)
-        FTextColor = colour;
-    else if (index == 1)
-        FBackColor = colour;
-    else
+    if (!StoreTextOrBackColor(index, colour))
         return -1;
     UpdateWindowLook();
     return colour;
 }
 
 int CKvCtlProgress::SetValue(double x) {
-    FValue = std::clamp(static_cast<int>(x), std::min(FMinimum, FMaximum), std::max(FMinimum, FMaximum));
+    FValue = ClampToRange(x, FMinimum, FMaximum);
     UpdateWindowLook();
     return 0;
 }
 
 int CKvCtlProgress::SetRange(int minimum, int maximum) {
-    if (maximum <= minimum)
+    if (!StoreRange(FMinimum, FMaximum, minimum, maximum))
         return -1;
-    FMinimum = minimum;
-    FMaximum = maximum;
     UpdateWindowLook();
     return 0;
 }
@@ -170,28 +163,20 @@ int CKvCtlProgress::SetTickCount(int count) {
 
 bool CKvCtlProgress::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
                                    const std::string &screenPath) {
-    if (!FWindow || !IsBound())
-        return false;
-    std::string text;
     double number = 0;
-    if (EvaluateBinding(tags, variables, context, screenPath, text, number) == 0 && number != FValue)
+    if (BoundNumber(tags, variables, context, screenPath, number) && number != FValue)
         SetValue(number);
     return false;
 }
 
 void CKvCtlProgress::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args))
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    TRect r = FBounds;
-    DrawStaticBevel(dc, r);
-    const int extent = FHorizontal ? r.Width() : r.Height();
-    const int span = FMaximum - FMinimum != 0 ? FMaximum - FMinimum : 1;
-    // The static image does not subtract the minimum.
-    const int fill = static_cast<int>(int64_t(extent) * FValue / span);
-    PaintBar(*q, r, fill, FTextColor, FBackColor, FHorizontal, FReversed, FNoTicks, FTickCount, SM_CXBORDER);
-    FDrawTime = DrawClock() - start;
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        TRect r = FBounds;
+        DrawStaticBevel(dc, r);
+        const int extent = FHorizontal ? r.Width() : r.Height();
+        const int span = FMaximum - FMinimum != 0 ? FMaximum - FMinimum : 1;
+        // The static image does not subtract the minimum.
+        const int fill = static_cast<int>(int64_t(extent) * FValue / span);
+        PaintBar(*q, r, fill, FTextColor, FBackColor, FHorizontal, FReversed, FNoTicks, FTickCount, SM_CXBORDER);
+    });
 }

@@ -6,7 +6,6 @@
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
-#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
 
 #include <QCheckBox>
@@ -151,12 +150,6 @@ int CKvCtlPush::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, b
     return 0;
 }
 
-int CKvCtlPush::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
-}
-
 int CKvCtlPush::GetString(std::string &out) {
     out = FCaption;
     return 0;
@@ -222,72 +215,67 @@ bool CKvCtlPush::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Ex
 }
 
 void CKvCtlPush::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args))
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    CreateControlFont();
-    FBounds = Normalized(FBounds);
-    TRect r = FBounds;
-    DrawStaticBevel(dc, r);
-    const bool pushLook = FButtonType == 0 || FPushLike;
-    const bool pressed = pushLook && FButtonType != 0 && args.Pass == PassNormal && Checked();
-    if (pushLook) {
-        if (pressed)
-            SunkenEdge(*q, r);
-        else
-            RaisedEdge(*q, r);
-        r = InflateRect(r, -2, -2);
-    }
-    TColor face = FBackColor;
-    if (pressed) {
-        const TColor rgb = ColorToRGB(FBackColor);
-        face = 0;
-        for (int shift : {0, 8, 16}) {
-            const int c = (rgb >> shift) & 0xFF;
-            face |= TColor(c >= 236 ? 255 : c + 20) << shift;
-        }
-    }
-    FillRgb(*q, r, face);
-    q->save();
-    q->setFont(*Font());
-    const QString caption = QString::fromStdString(CaptionLines(FCaption));
-    const int wrap = FMultiLine ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
-    QRect textRect(r.Left, r.Top, r.Width(), r.Height());
-    int align = Qt::AlignCenter;
-    if (!pushLook) {
-        const int side = SM_CYSMCAPTION - SM_CXEDGE;
-        const int top = (r.Top + r.Bottom - side) / 2;
-        const QRect glyph(r.Left + SM_CXEDGE / 2, top, side, side);
-        const bool checked = args.Pass == PassNormal && Checked();
-        q->setPen(ToQColor(ColorToRGB(clBtnShadow)));
-        q->setBrush(ToQColor(ColorToRGB(FDisplayMode == 3 ? clBtnFace : clWindow)));
-        if (FButtonType == 1)
-            q->drawEllipse(glyph.adjusted(0, 0, -1, -1));
-        else
-            q->drawRect(glyph.adjusted(0, 0, -1, -1));
-        if (checked) {
-            q->setBrush(ToQColor(ColorToRGB(FDisplayMode == 3 ? clGrayText : clWindowText)));
-            q->setPen(Qt::NoPen);
-            if (FButtonType == 1)
-                q->drawEllipse(glyph.adjusted(4, 4, -4, -4));
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        CreateControlFont();
+        FBounds = Normalized(FBounds);
+        TRect r = FBounds;
+        DrawStaticBevel(dc, r);
+        const bool pushLook = FButtonType == 0 || FPushLike;
+        const bool pressed = pushLook && FButtonType != 0 && args.Pass == PassNormal && Checked();
+        if (pushLook) {
+            if (pressed)
+                SunkenEdge(*q, r);
             else
-                q->drawRect(glyph.adjusted(3, 3, -3, -3));
+                RaisedEdge(*q, r);
+            r = InflateRect(r, -2, -2);
         }
-        q->setBrush(Qt::NoBrush);
-        textRect.setLeft(glyph.right() + 1 + 2 * SM_CXDLGFRAME);
-        align = Qt::AlignLeft | Qt::AlignVCenter;
-    }
-    if (FDisplayMode == 3) {
-        q->setPen(ToQColor(ColorToRGB(clBtnHighlight)));
-        q->drawText(textRect.translated(1, 0), align | wrap, caption);
-        q->setPen(ToQColor(ColorToRGB(clGrayText)));
-    } else {
-        q->setPen(ToQColor(ColorToRGB(FTextColor)));
-    }
-    q->drawText(textRect, align | wrap, caption);
-    q->restore();
-    FDrawTime = DrawClock() - start;
+        TColor face = FBackColor;
+        if (pressed) {
+            const TColor rgb = ColorToRGB(FBackColor);
+            face = 0;
+            for (int shift : {0, 8, 16}) {
+                const int c = (rgb >> shift) & 0xFF;
+                face |= TColor(c >= 236 ? 255 : c + 20) << shift;
+            }
+        }
+        FillRgb(*q, r, face);
+        q->save();
+        q->setFont(*Font());
+        const QString caption = QString::fromStdString(CaptionLines(FCaption));
+        const int wrap = FMultiLine ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine);
+        QRect textRect(r.Left, r.Top, r.Width(), r.Height());
+        int align = Qt::AlignCenter;
+        if (!pushLook) {
+            const int side = SM_CYSMCAPTION - SM_CXEDGE;
+            const int top = (r.Top + r.Bottom - side) / 2;
+            const QRect glyph(r.Left + SM_CXEDGE / 2, top, side, side);
+            const bool checked = args.Pass == PassNormal && Checked();
+            q->setPen(ToQColor(ColorToRGB(clBtnShadow)));
+            q->setBrush(ToQColor(ColorToRGB(FDisplayMode == 3 ? clBtnFace : clWindow)));
+            if (FButtonType == 1)
+                q->drawEllipse(glyph.adjusted(0, 0, -1, -1));
+            else
+                q->drawRect(glyph.adjusted(0, 0, -1, -1));
+            if (checked) {
+                q->setBrush(ToQColor(ColorToRGB(FDisplayMode == 3 ? clGrayText : clWindowText)));
+                q->setPen(Qt::NoPen);
+                if (FButtonType == 1)
+                    q->drawEllipse(glyph.adjusted(4, 4, -4, -4));
+                else
+                    q->drawRect(glyph.adjusted(3, 3, -3, -3));
+            }
+            q->setBrush(Qt::NoBrush);
+            textRect.setLeft(glyph.right() + 1 + 2 * SM_CXDLGFRAME);
+            align = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+        if (FDisplayMode == 3) {
+            q->setPen(ToQColor(ColorToRGB(clBtnHighlight)));
+            q->drawText(textRect.translated(1, 0), align | wrap, caption);
+            q->setPen(ToQColor(ColorToRGB(clGrayText)));
+        } else {
+            q->setPen(ToQColor(ColorToRGB(FTextColor)));
+        }
+        q->drawText(textRect, align | wrap, caption);
+        q->restore();
+    });
 }

@@ -24,7 +24,7 @@ public:
     void UpdateControlWindow() override { PlaceWindow(true); }
     using CKvCtl::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     int GetString(std::string &out) override;
     int SetString(const std::string &text) override;
     double GetValue() override;

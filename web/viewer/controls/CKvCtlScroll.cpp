@@ -6,7 +6,6 @@
 #include "web/viewer/controls/ControlWindows.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
-#include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
 
 #include <QPainter>
@@ -24,12 +23,6 @@ static CObject *CreateSlider() {
 // objects takes it.
 const CRuntimeClass CKvCtlScroll::classCKvCtlScroll = {"CKvCtlScroll", 100, &CKvCtl::classCKvCtl, CreateScroll};
 const CRuntimeClass CKvCtlSlider::classCKvCtlSlider = {"CKvCtlSlider", 100, &CKvCtl::classCKvCtl, CreateSlider};
-
-namespace {
-int Clamped(double x, int minimum, int maximum) {
-    return std::clamp(static_cast<int>(x), std::min(minimum, maximum), std::max(minimum, maximum));
-}
-} // namespace
 
 CKvCtlScroll::CKvCtlScroll() {
     FTextColor = clScrollBar;
@@ -66,12 +59,6 @@ int CKvCtlScroll::CreateControlWindow(QWidget *parent, int scrollX, int scrollY,
     return 0;
 }
 
-int CKvCtlScroll::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
-}
-
 void CKvCtlScroll::GetScrollParams(int &minimum, int &maximum, int &line, int &page) {
     minimum = FMinimum;
     maximum = FMaximum;
@@ -101,17 +88,15 @@ double CKvCtlScroll::GetValue() {
 }
 
 int CKvCtlScroll::SetValue(double x) {
-    FPosition = Clamped(x, FMinimum, FMaximum);
+    FPosition = ClampToRange(x, FMinimum, FMaximum);
     if (TScrollWindow *w = Bar())
         w->setValue(FPosition);
     return 0;
 }
 
 int CKvCtlScroll::SetRange(int minimum, int maximum) {
-    if (maximum <= minimum)
+    if (!StoreRange(FMinimum, FMaximum, minimum, maximum))
         return -1;
-    FMinimum = minimum;
-    FMaximum = maximum;
     if (TScrollWindow *w = Bar())
         w->setRange(minimum, maximum);
     return 0;
@@ -139,35 +124,27 @@ int CKvCtlScroll::SetLineSize(int size) {
 
 bool CKvCtlScroll::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,
                                  const std::string &screenPath) {
-    if (!FWindow || !IsBound())
-        return false;
-    std::string text;
     double number = 0;
-    if (EvaluateBinding(tags, variables, context, screenPath, text, number) == 0 && number != FPosition)
+    if (BoundNumber(tags, variables, context, screenPath, number) && number != FPosition)
         SetValue(number);
     return false;
 }
 
 void CKvCtlScroll::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args))
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    if (args.Pass == PassNormal)
-        GetValue();
-    FillRgb(*q, FBounds, clBtnFace);
-    FillRgb(*q, FBounds, FTextColor);
-    const bool vertical = !FHorizontal;
-    const bool disabled = FDisplayMode == 3;
-    const int arrow = vertical ? SM_CYVSCROLL : SM_CXHSCROLL;
-    const int track = (vertical ? FBounds.Height() : FBounds.Width()) - 2 * arrow;
-    const int thumb = SM_CYVSCROLL;
-    const int span = FMaximum - FMinimum != 0 ? FMaximum - FMinimum : 1;
-    const int offset = (track - thumb) * FPosition / span;
-    ScrollBarImage(*q, FBounds, vertical, disabled, offset, disabled ? 0 : thumb);
-    FDrawTime = DrawClock() - start;
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        if (args.Pass == PassNormal)
+            GetValue();
+        FillRgb(*q, FBounds, clBtnFace);
+        FillRgb(*q, FBounds, FTextColor);
+        const bool vertical = !FHorizontal;
+        const bool disabled = FDisplayMode == 3;
+        const int arrow = vertical ? SM_CYVSCROLL : SM_CXHSCROLL;
+        const int track = (vertical ? FBounds.Height() : FBounds.Width()) - 2 * arrow;
+        const int thumb = SM_CYVSCROLL;
+        const int span = FMaximum - FMinimum != 0 ? FMaximum - FMinimum : 1;
+        const int offset = (track - thumb) * FPosition / span;
+        ScrollBarImage(*q, FBounds, vertical, disabled, offset, disabled ? 0 : thumb);
+    });
 }
 
 CKvCtlSlider::CKvCtlSlider() {
@@ -247,12 +224,6 @@ void CKvCtlSlider::UpdateControlWindow() {
         FWindow->update();
 }
 
-int CKvCtlSlider::SetControlFocus() {
-    if (FWindow)
-        FWindow->setFocus(Qt::OtherFocusReason);
-    return 0;
-}
-
 int CKvCtlSlider::GetColor(int index) {
     switch (index) {
     case 0:
@@ -284,16 +255,14 @@ double CKvCtlSlider::GetValue() {
 }
 
 int CKvCtlSlider::SetValue(double x) {
-    FPosition = Clamped(x, FMinimum, FMaximum);
+    FPosition = ClampToRange(x, FMinimum, FMaximum);
     UpdateWindowLook();
     return 0;
 }
 
 int CKvCtlSlider::SetRange(int minimum, int maximum) {
-    if (maximum <= minimum)
+    if (!StoreRange(FMinimum, FMaximum, minimum, maximum))
         return -1;
-    FMinimum = minimum;
-    FMaximum = maximum;
     UpdateWindowLook();
     return 0;
 }
@@ -356,18 +325,13 @@ bool CKvCtlSlider::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, 
 }
 
 void CKvCtlSlider::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (!BeginStaticImage(args))
-        return;
-    QPainter *q = dc.Painter();
-    if (!q)
-        return;
-    const int64_t start = DrawClock();
-    TRect body = FBounds;
-    DrawStaticBevel(dc, body);
-    q->save();
-    const TSliderLook look = Look();
-    // The static image counts offsets from 0, not from the minimum.
-    PaintSlider(*q, body, look, FPosition, FDisplayMode != 3, 0);
-    q->restore();
-    FDrawTime = DrawClock() - start;
+    DrawStaticImage(dc, args, [&](QPainter *q) {
+        TRect body = FBounds;
+        DrawStaticBevel(dc, body);
+        q->save();
+        const TSliderLook look = Look();
+        // The static image counts offsets from 0, not from the minimum.
+        PaintSlider(*q, body, look, FPosition, FDisplayMode != 3, 0);
+        q->restore();
+    });
 }

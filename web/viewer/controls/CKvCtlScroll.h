@@ -21,7 +21,7 @@ public:
     void UpdateControlWindow() override { PlaceWindow(false, true); }
     using CKvCtl::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     void GetScrollParams(int &minimum, int &maximum, int &line, int &page) override;
     int GetColor(int index) override;
     int SetColor(int index, TColor colour) override;
@@ -60,7 +60,7 @@ public:
     void UpdateControlWindow() override;
     using CKvCtl::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
-    int SetControlFocus() override;
+    int SetControlFocus() override { return FocusWindow(); }
     int GetColor(int index) override;
     int SetColor(int index, TColor colour) override;
     double GetValue() override;

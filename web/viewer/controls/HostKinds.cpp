@@ -59,15 +59,11 @@ void CKvCtlTrend::Serialize(CScreenArchive &ar) {
 }
 
 int CKvCtlTrend::GetColor(int index) {
-    return index == 0 ? FTextColor : index == 1 ? FBackColor : -1;
+    return TextOrBackColor(index);
 }
 
 int CKvCtlTrend::SetColor(int index, TColor colour) {
-    if (index == 0)
-        FTextColor = colour;
-    else if (index == 1)
-        FBackColor = colour;
-    else
+    if (!StoreTextOrBackColor(index, colour))
         return -1;
     return colour;
 }
