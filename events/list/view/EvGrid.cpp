@@ -3,7 +3,7 @@
 #include "events/list/view/EvGrid.h"
 
 #include "events/list/grid/FontText.h"
-#include "events/list/view/BalloonControl.h"
+#include "shared/services/widgets/Balloon.h"
 #include "events/list/view/DlgQueryDT.h"
 #include "events/list/view/DlgQueryStr.h"
 #include "platform/ui/ExtCtrls.h"

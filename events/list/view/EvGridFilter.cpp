@@ -4,7 +4,7 @@
 #include "events/list/view/EvGrid.h"
 
 #include "events/list/grid/WildcardMatch.h"
-#include "events/list/view/BalloonControl.h"
+#include "shared/services/widgets/Balloon.h"
 #include "events/list/view/DlgQueryDT.h"
 #include "events/list/view/DlgQueryStr.h"
 #include "events/list/view/ModalTrace.h"
@@ -175,7 +175,7 @@ void TEvGrid::WMMoveMosue(int x, int y) {
         return;
     const TRect cell = CellRect(col, row);
     const QPoint topLeft = viewport()->mapToGlobal(QPoint(cell.Left, cell.Top));
-    fBHint->ShowHint(1, {global.x(), global.y()}, text, "",
+    fBHint->ShowHint(blnInfo, {global.x(), global.y()}, text, "",
                      Bounds(topLeft.x(), topLeft.y(), cell.Width(), cell.Height()));
     fLastHintPos = {col, row};
 }

@@ -1,11 +1,14 @@
-// Live tags of the chart through the core API: up to 100 data tags, four control-value tags per
-// chart and the two alarm output tags are subscribed; the library's callback fills value nameSlots
-// (on its own thread, under FTagLock) and a sampling step on the form's thread turns the nameSlots
-// into one subgroup text for AddData, periodically, on any change or on a trigger tag.
+// Live tags of the chart through the core API, or in a browser page through the web server's live
+// session: up to 100 data tags, four control-value tags per chart and the two alarm output tags
+// are subscribed; the callback fills value slots (on the library's or the link's thread, under
+// FTagLock) and a sampling step on the form's thread turns the slots into one subgroup text for
+// AddData, periodically, on any change or on a trigger tag.
 #include "spc/controlchart/panel/ControlChart.h"
 
 #include "platform/system/CodePage.h"
 #include "shared/remote/sql/SqlText.h"
+#include "platform/system/DebugLog.h"
+#include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 
 #include <QMetaObject>
@@ -47,7 +50,9 @@ bool TControlChart::InitKorCoreApi() {
 }
 
 void TControlChart::CloseKorCoreApi() {
-    if (!FbInWeb)
+    if (FbInWeb)
+        WebDisconnect(FWebID);
+    else
         KorCoreApiD::CoreApiDisconnect();
 }
 
@@ -99,14 +104,27 @@ bool TControlChart::SubscribeTags() {
             names[static_cast<size_t>(KKvTagCount + 4 * c + t - 1)] = charts[c]->Tags[t];
     names[KLiveSlots - 3] = mAlarmOutPut.xAlarmTag;
     names[KLiveSlots - 2] = mAlarmOutPut.rsAlarmTag;
-    // The web server's live session is not offered to the chart here: the tags stay unresolved.
-    if (FbInWeb || !KorCoreApiD::KvGetTagIDS2)
-        return false;
     std::vector<char> nameSlots(names.size() * KNameSlot, '\0');
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string ansi = Utf8ToAnsi(names[i]).substr(0, KNameSlot - 1);
         std::memcpy(&nameSlots[i * KNameSlot], ansi.data(), ansi.size());
     }
+    if (FbInWeb) {
+        // A new link replaces the old one, whose deliveries would otherwise go on.
+        WebDisconnect(FWebID);
+        std::string error;
+        FWebID = WebConnectTags(FClientSite, FDataHttpServer, Fsrc, false, error, &TControlChart::WebTagCallback,
+                                this, -1, 0, static_cast<int>(KNameSlot), nameSlots.data(),
+                                static_cast<int>(names.size()));
+        FSyncID = FWebID ? 1 : 0;
+        if (!FWebID)
+            DebugTrace("control chart: no live session: " + (error.empty() ? "no tag known" : error));
+        if (FReadtype == 0 || FReadtype == 2)
+            FTimer.SetEnabled(true);
+        return false;
+    }
+    if (!KorCoreApiD::KvGetTagIDS2)
+        return false;
     std::vector<int32_t> ids(names.size(), -1);
     for (size_t i = 0; i < names.size(); ++i)
         if (!names[i].empty())
@@ -131,6 +149,11 @@ bool TControlChart::SubscribeTags() {
     if (FSyncID >= 0 && (FReadtype == 0 || FReadtype == 2))
         FTimer.SetEnabled(true);
     return known;
+}
+
+void TControlChart::WebTagCallback(void *context, int32_t a, int32_t count, const void *entries) {
+    if (count > 0)
+        OnTagValues(context, a, count, entries);
 }
 
 void TControlChart::OnTagValues(void *context, int32_t, int32_t count, const void *entries) {

@@ -6,6 +6,8 @@
 #include "platform/system/TextFile.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shared/remote/sound/KWavePlayer.h"
+#include "shared/remote/weblink/WebLink.h"
+#include "shared/services/widgets/Balloon.h"
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
 #include <QResizeEvent>
@@ -39,6 +41,8 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     PaintBox1 = new TPaintBox(this, "PaintBox1");
     PaintBox1->OnPaint = [this](TCanvas &canvas) { PaintBox1Paint(canvas); };
     layout->addWidget(PaintBox1, 1);
+    BalloonControl1 = new TBalloonControl(this);
+    BalloonControl1->Control = PaintBox1;
     for (TTimer *t : {&FTimer, &RefTimer, &DBSavePeriodTimer})
         t->SetEnabled(false);
     DBSavePeriodTimer.SetInterval(KLogPurgeInterval);
@@ -56,6 +60,7 @@ TControlChart::~TControlChart() {
         RemoveSubscription();
         CloseKorCoreApi();
     }
+    WebDisconnect(FWebID); // its thread calls back into this chart
 }
 
 void TControlChart::Init() {
@@ -71,6 +76,9 @@ void TControlChart::Init() {
     FxSoundrule_id = FxSoundDelay = FrsSoundrule_id = FrsSoundDelay = 0;
     FSound.reset();
     FEventData.clear();
+    FeCmtList.clear();
+    FsubCmtList.clear();
+    FEventPos = 0;
     FEventColorList.clear();
     FbToolbarVisible = true;
     FCSVConnect = FDBConnect = false;

@@ -16,12 +16,15 @@
 #include <vector>
 
 class TAbstractSQL;
+class TBalloonControl;
+struct TEventDataRec;
 class TKWavePlayer;
 class TPaintBox;
 class TWaveOut;
 class TPanel;
 class TFormPanel;
 class TPFormat;
+class TWebLink;
 
 class TControlChart : public TForm, public TControlChartPaint {
 public:
@@ -59,6 +62,7 @@ public:
     TOneBased<std::string, KKvTagCount> FKvTags{};
     TOneBased<int32_t, KKvTagCount> FKvTagIDs{};
     int32_t FSyncID = -1; // the subscription; -1 for none
+    std::unique_ptr<TWebLink> FWebID; // the live session's link in a browser page
     // Value slots of the subscription: 1..100 the data tags, 101..112 the control-value tags (P,
     // CL, UCL, LCL of X, R, S), 113 and 114 the alarm outputs; slot 0 the trigger's last value.
     // KMissingFill: nothing received; KTextSlot: the tag delivered text (FTextData).
@@ -87,11 +91,16 @@ public:
     std::unique_ptr<TKWavePlayer> FSound;
     std::shared_ptr<TWaveOut> FSoundOut; // the machine's output when null; tests set a silent one
 
+    // Operator events: their comment and remark texts, indexed by eCmt and subCmt of FEventData.
+    std::vector<std::string> FeCmtList, FsubCmtList;
+    double FEventPos = 0; // x of the last click in a chart as a fraction of the X chart's width
+
     TTimer FTimer, RefTimer, DBSavePeriodTimer;
     static constexpr int KLogPurgeInterval = 3 * 3600 * 1000; // ms between purges of old log rows
     TPaintBox *PaintBox1 = nullptr;
     TPanel *ButtonPanel = nullptr; // the toolbar
     int DataGridWidth = 0;         // width of the value grid
+    TBalloonControl *BalloonControl1 = nullptr; // the readout over the paint box
 
     // Asks for data source, user and password; false when cancelled. Tests replace it.
     std::function<bool(std::string &dsn, std::string &user, std::string &password)> DBParams;
@@ -125,6 +134,11 @@ public:
     void LoadDB();
     void SQLSet(const std::string &sql);
     std::string SQLGet() const { return FDBP.sql; }
+    // The event entry: the event dialog for the subgroup or time at FEventPos; on OK the event is
+    // stored and drawn.
+    void InputEventExecute();
+    // Stores one event (its time only with btime); Data.idx becomes the new row's ID.
+    void InsertEventLog(TEventDataRec &Data, bool btime);
     // Purges the alarm and event rows older than their retention days (none in a browser page).
     void DBSavePeriodTimerTimer();
     // The window ends at now; the database or the CSV file is read again.
@@ -138,6 +152,8 @@ public:
     void CloseKorCoreApi();
     // The core API's value callback: fills slots on the library's thread, samples on the form's.
     static void OnTagValues(void *context, int32_t value, int32_t count, const void *entries);
+    // The web link's callback: packets with values go on to OnTagValues.
+    static void WebTagCallback(void *context, int32_t a, int32_t count, const void *entries);
     // One sampling step (FTimer's).
     void FOnTimer();
     // Applies live control values to chart Stati (1 X, 2 R, 3 S) when SType's condition holds.

@@ -46,6 +46,19 @@ double TSpcAlarmLog::MaxID(TAbstractSQL &db, const std::string &table) {
     return TryTextToFloat(text, m) ? m : 0;
 }
 
+double TSpcAlarmLog::NextID(TAbstractSQL &db, const std::string &table, TDateTime now, const char *overflowMessage) {
+    const double base = TwoDigitYear(now) * KAlarmIdsPerYear;
+    const double m = MaxID(db, table);
+    if (m < base)
+        return base + 1;
+    const double id = std::trunc(m) + 1;
+    if (id >= base + KAlarmIdsPerYear) {
+        KvMessageBox(overflowMessage, "Error", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return id;
+}
+
 double TSpcAlarmLog::SelectMaxAlarmID() {
     if (FDB.DSN.empty() || FDB.alog_Table.empty())
         return 0;
@@ -63,7 +76,6 @@ double TSpcAlarmLog::InsertAlarmLog(int ctype, int etype, const std::string &eCm
                                     TDateTime now) {
     if (FDB.DSN.empty() || FDB.alog_Table.empty())
         return 0;
-    const double base = TwoDigitYear(now) * KAlarmIdsPerYear;
     std::string lastError;
     for (int attempt = 0; attempt < KInsertAttempts; ++attempt) {
         std::unique_ptr<TAbstractSQL> db;
@@ -79,15 +91,9 @@ double TSpcAlarmLog::InsertAlarmLog(int ctype, int etype, const std::string &eCm
             if (!db->Connected())
                 throw ESQLerror("not connected to " + FDB.DSN);
             const std::string table = CheckedTableName(*db, FDB.alog_Table);
-            const double m = MaxID(*db, table);
-            double id = base + 1;
-            if (m >= base) {
-                id = std::trunc(m) + 1;
-                if (id >= base + KAlarmIdsPerYear) {
-                    KvMessageBox("AlarmTable Over Frow : ", "Error", MB_OK | MB_ICONERROR);
-                    return 0;
-                }
-            }
+            const double id = NextID(*db, table, now, "AlarmTable Over Frow : ");
+            if (id == 0)
+                return 0;
             std::string columns = "ID, E_DATE, c_type, ERROR_CODE, ERROR_CMT, e_type";
             std::string marks = "?, ?, ?, ?, ?, 1";
             std::vector<TSqlValue> values = {static_cast<long long>(id), TSqlDateTime{row.LotAxis ? now : row.Time},
@@ -115,6 +121,33 @@ double TSpcAlarmLog::InsertAlarmLog(int ctype, int etype, const std::string &eCm
     }
     DebugTrace("alarm log: no row written to " + FDB.alog_Table + ": " + lastError);
     return 0;
+}
+
+double TSpcAlarmLog::InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now) {
+    if (FDB.DSN.empty() || FDB.elog_Table.empty())
+        return 0;
+    try {
+        std::unique_ptr<TAbstractSQL> db = Open();
+        if (!db || !db->Connected())
+            return 0;
+        const std::string table = CheckedTableName(*db, FDB.elog_Table);
+        const double id = NextID(*db, table, now, "EventTable Over Frow : ");
+        if (id == 0)
+            return 0;
+        std::vector<TSqlValue> values = {static_cast<long long>(id)};
+        if (withTime)
+            values.emplace_back(TSqlDateTime{event.Time});
+        values.insert(values.end(), {event.Key, static_cast<long long>(event.Type), event.Cmt, event.SubCmt});
+        ExecSqlStatement(*db, TSqlStatement("insert into " + table +
+                                                (withTime ? " (ID, ETIME, ESTR, ETYPE, CMT, SUBCMT) values (?, ?, ?, ?, ?, ?)"
+                                                          : " (ID, ESTR, ETYPE, CMT, SUBCMT) values (?, ?, ?, ?, ?)"),
+                                            values));
+        db->DisConnect();
+        return id;
+    } catch (const std::exception &e) {
+        DebugTrace(std::string("event log: no row written: ") + e.what());
+        return 0;
+    }
 }
 
 void TSpcAlarmLog::UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now) {

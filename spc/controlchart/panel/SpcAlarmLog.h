@@ -1,6 +1,6 @@
 // The alarm and event log writers of the control chart: an alarm row opened when a subgroup
-// starts to break a rule and closed when its rule changes, and the purge of old alarm and event
-// rows. Each call opens its own connection (ODBC, or the remote SQLite server for a source
+// starts to break a rule and closed when its rule changes, an operator's event row, and the purge
+// of old alarm and event rows. Each call opens its own connection (ODBC, or the remote SQLite server for a source
 // "*host") and closes it; values are bound (or written as literals where the connection binds
 // nothing), table names are taken only when the database's catalogue has them.
 #pragma once
@@ -21,6 +21,14 @@ struct TAlarmRowContext {
     std::string Title, Unit;
 };
 
+// The columns of an event row.
+struct TEventRowValues {
+    TDateTime Time = 0;
+    std::string Key;
+    int32_t Type = 0;
+    std::string Cmt, SubCmt;
+};
+
 // Chart codes of the c_type column: 1 X ('x'), 2 S ('s'), 3 R ('r').
 constexpr int KAlarmChartX = 1;
 constexpr int KAlarmChartS = 2;
@@ -36,6 +44,10 @@ public:
     // Opens a row and answers its ID; 0 when nothing was written (no source or table, the year's
     // IDs used up, no connection, or every attempt failed).
     double InsertAlarmLog(int ctype, int etype, const std::string &eCmt, const TAlarmRowContext &row, TDateTime now);
+    // Writes one event row and answers its ID (IDs as for alarms); 0 when nothing was written
+    // (no source or table, the year's IDs used up after a message, no connection or a failure).
+    // Without withTime the row has no ETIME.
+    double InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now);
     // Closes row ID: R_DATE now, R_STR str on lot-axis charts, e_type 2. Failures are ignored.
     void UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now);
     // Deletes the rows older than DelTime: by E_DATE (ColFlag 0) or ETIME (1). Failures are ignored.
@@ -46,6 +58,8 @@ public:
 private:
     std::unique_ptr<TAbstractSQL> Open();
     double MaxID(TAbstractSQL &db, const std::string &table);
+    // The next free ID of table in the year of now; 0 after the overflow message.
+    double NextID(TAbstractSQL &db, const std::string &table, TDateTime now, const char *overflowMessage);
 
     const TAlarmEventDB &FDB;
     int FRemotePort;

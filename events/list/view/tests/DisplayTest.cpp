@@ -3,7 +3,7 @@
 // heights, hints and print colours; and a picture of the grid to look at.
 #include "GridFixture.h"
 
-#include "events/list/view/BalloonControl.h"
+#include "shared/services/widgets/Balloon.h"
 #include "events/list/view/FormPre.h"
 #include "platform/ui/Snapshot.h"
 
@@ -203,7 +203,7 @@ TEST_F(GridDisplay, HintsShowTheCellTextOnce) {
     const TRect cell = Grid->CellRect(2, 1);
     Grid->WMMoveMosue(cell.Left + 3, cell.Top + 3);
     ASSERT_TRUE(Grid->fBHint);
-    EXPECT_EQ(Grid->fBHint->Text(), "ABC");
+    EXPECT_EQ(Grid->fBHint->HintText(), "ABC");
     EXPECT_EQ(Grid->fLastHintPos, (TPoint{2, 1}));
     // An empty cell or the header gives no hint; hints can be switched off.
     const TRect empty = Grid->CellRect(2, 4);

@@ -1,0 +1,103 @@
+// The chart's event entry: the event dialog at the clicked subgroup or time, the event row it
+// stores and the mark it adds.
+#include "spc/controlchart/panel/ControlChart.h"
+
+#include "spc/controlchart/panel/EventDlg.h"
+#include "spc/controlchart/panel/SpcAlarmLog.h"
+
+#include <algorithm>
+
+namespace {
+
+// Moves entry idx in front of the first other entry that is later (time axis) or further right
+// (lot axis), so that an ordered list stays ordered.
+void SortEvent(std::vector<TEventRec> &events, bool bLot, size_t idx) {
+    if (events.size() < 2 || idx >= events.size())
+        return;
+    const TEventRec e = events[idx];
+    events.erase(events.begin() + static_cast<std::ptrdiff_t>(idx));
+    const auto later = std::find_if(events.begin(), events.end(), [&](const TEventRec &o) {
+        return bLot ? o.ex > e.ex : o.eTime > e.eTime;
+    });
+    events.insert(later, e);
+}
+
+} // namespace
+
+void TControlChart::InputEventExecute() {
+    if (FbInWeb || mAlEvDB.DSN.empty() || mAlEvDB.elog_Table.empty())
+        return;
+    TEventDataRec data;
+    bool btime = true;
+    int x = 0;
+    if (FLotType) {
+        const int count = FChartData.Count();
+        if (count == 0)
+            return;
+        int found = 0;
+        if (count > 1) {
+            const double T = FXRect.Left + (FXRect.Right - FXRect.Left) * FEventPos;
+            const int n = (count + 1) / 2;
+            const int first = FChartData.Items(n - 1).xx >= T ? 0 : n;
+            const int last = first == 0 ? n - 1 : count - 1;
+            found = -1;
+            for (int i = first; i <= last && found < 0; ++i)
+                if (FChartData.Items(i).xx >= T)
+                    found = i;
+        }
+        if (found >= 0) {
+            data.eStr = FChartData.Items(found).mLot;
+            x = FChartData.Items(found).xx;
+        }
+        data.dt = Now();
+    } else {
+        const double w = FTimeWidth / 86400.0;
+        data.dt = FMaxTime - w + w * FEventPos;
+    }
+    data.cmttype = 0;
+    data.idx = -1;
+    data.dsn = mAlEvDB.DSN;
+    data.uid = mAlEvDB.UID;
+    data.pwd = mAlEvDB.PWD;
+    data.ecmt_Table = mAlEvDB.ecmt_Table;
+    data.elog_Table = mAlEvDB.elog_Table;
+    const std::string lot = data.eStr;
+
+    TEventDlgSite site;
+    site.InWeb = FbInWeb;
+    site.ClientSite = FClientSite;
+    site.DataHttpServer = FDataHttpServer;
+    site.Src = Fsrc;
+    site.RemotePort = FRemotePort;
+    if (!TEventDlg::SetEventCmt(data, FChartData, FLotType, btime, site, 0))
+        return;
+    InsertEventLog(data, btime);
+
+    TEventRec e;
+    e.eTime = data.dt;
+    e.eType = data.cmttype;
+    FeCmtList.push_back(data.cmt);
+    e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+    FsubCmtList.push_back(data.subcmt);
+    e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+    e.id = data.idx;
+    e.eStr = data.eStr;
+    e.ex = x;
+    if (FLotType && data.eStr != lot)
+        for (int i = 0; i < FChartData.Count(); ++i)
+            if (FChartData.Items(i).mLot == data.eStr) {
+                e.ex = FChartData.Items(i).xx;
+                break;
+            }
+    FEventData.push_back(e);
+    SortEvent(FEventData, FLotType, FEventData.size() - 1);
+    FStyle();
+}
+
+void TControlChart::InsertEventLog(TEventDataRec &Data, bool btime) {
+    TSpcAlarmLog log(mAlEvDB, FRemotePort);
+    const double id =
+        log.InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
+    if (id != 0)
+        Data.idx = id;
+}
