@@ -1,0 +1,92 @@
+// The calculation trace stack: the oldest entry drops out when full, the depth keeps counting, and
+// pops of dropped entries hand nothing out.
+#include <gtest/gtest.h>
+
+#include "sheet/model/core/DropoutStack.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/CellAddressWithFileName.h"
+
+using namespace sheet;
+
+namespace {
+
+TCellAddressWithFileName Cell(const char16_t *file, int row) {
+    return TCellAddressWithFileName::Create(file, TCellAddress(u"Sheet1", row, 1, false, false));
+}
+
+int CoreCode(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const EZoduVerCoreException &e) {
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(DropoutStack, FullRingDropsTheOldest) {
+    TDropoutStack<TCellAddressWithFileName> stack(3);
+    stack.Push(Cell(u"a.xls", 1));
+    stack.Push(Cell(u"a.xls", 2));
+    stack.Push(Cell(u"a.xls", 3));
+    EXPECT_EQ(stack.Depth(), 3);
+    EXPECT_EQ(stack.StoredCount(), 2);
+    auto held = stack.ToArray();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[0], Cell(u"a.xls", 2));
+    EXPECT_EQ(held[1], Cell(u"a.xls", 3));
+
+    TCellAddressWithFileName out = Cell(u"x", 9);
+    EXPECT_TRUE(stack.Pop(out));
+    EXPECT_EQ(out, Cell(u"a.xls", 3));
+    EXPECT_TRUE(stack.Pop(out));
+    EXPECT_EQ(out, Cell(u"a.xls", 2));
+    out = Cell(u"x", 9);
+    EXPECT_FALSE(stack.Pop(out)); // the first push had dropped out
+    EXPECT_EQ(out, Cell(u"x", 9));
+    EXPECT_EQ(CoreCode([&] { stack.Pop(out); }), 206);
+    EXPECT_EQ(stack.Depth(), 0);
+    EXPECT_TRUE(stack.ToArray().empty());
+}
+
+TEST(DropoutStack, CapacityOneHoldsNothing) {
+    TDropoutStack<TCellAddressWithFileName> stack(1);
+    stack.Push(Cell(u"a", 1));
+    stack.Push(Cell(u"a", 2));
+    EXPECT_EQ(stack.StoredCount(), 0);
+    TCellAddressWithFileName out;
+    EXPECT_FALSE(stack.Pop(out));
+    EXPECT_FALSE(stack.Pop(out));
+    EXPECT_EQ(CoreCode([&] { stack.Pop(out); }), 206);
+}
+
+TEST(DropoutStack, WrapsRoundManyTimes) {
+    TDropoutStack<TCellAddressWithFileName> stack(4);
+    for (int i = 1; i <= 50; ++i)
+        stack.Push(Cell(u"b", i));
+    auto held = stack.ToArray();
+    ASSERT_EQ(held.size(), 3u);
+    EXPECT_EQ(held[0].Address.Row, 48);
+    EXPECT_EQ(held[2].Address.Row, 50);
+    EXPECT_EQ(stack.Depth(), 50);
+}
+
+TEST(DropoutStack, FileNameAndAddressBothCount) {
+    EXPECT_TRUE(TCellAddressWithFileName::Differs(Cell(u"a", 1), Cell(u"A", 1)));
+    EXPECT_TRUE(TCellAddressWithFileName::Differs(Cell(u"a", 1), Cell(u"a", 2)));
+    TCellAddressWithFileName c = Cell(u"a", 1);
+    c.Clear();
+    EXPECT_TRUE(c.FileName.empty());
+    EXPECT_TRUE(c.Address.IsNull());
+}
+
+TEST(CellSet, AddingTwiceKeepsOne) {
+    TCellSet set;
+    set.Add({3, 4});
+    set.Add({3, 4});
+    set.Add({4, 3});
+    EXPECT_EQ(set.Count(), 2);
+    EXPECT_TRUE(set.Contains({4, 3}));
+    EXPECT_FALSE(set.Contains({3, 3}));
+}
