@@ -1,5 +1,5 @@
-// The calculation trace stack: the oldest entry drops out when full, the depth keeps counting, and
-// pops of dropped entries hand nothing out.
+// The calculation trace stack (the oldest entry drops out when full, the depth keeps counting, pops
+// of dropped entries hand nothing out) and the duplicate-free list of unsupported formulas.
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/DropoutStack.h"
@@ -89,4 +89,41 @@ TEST(CellSet, AddingTwiceKeepsOne) {
     EXPECT_EQ(set.Count(), 2);
     EXPECT_TRUE(set.Contains({4, 3}));
     EXPECT_FALSE(set.Contains({3, 3}));
+}
+
+#include "sheet/model/values/UnsupportedFormulas.h"
+
+namespace {
+
+std::unique_ptr<TUnsupportedFormula> Unknown(const char16_t *name, int row,
+                                             std::vector<TCellAddressWithFileName> chain = {}) {
+    return std::make_unique<TUnsupportedFormula>(chain.empty() ? ufUnknownFunction : ufCircularReference,
+                                                 std::move(chain), name, u"book.xlsx",
+                                                 TCellAddress(u"Sheet1", row, 2, false, false));
+}
+
+} // namespace
+
+TEST(UnsupportedFormulaList, KeepsTheFirstOfEqualEntriesInOrderMet) {
+    TUnsupportedFormulaList list;
+    list.Add(Unknown(u"FOO", 3));
+    list.Add(Unknown(u"FOO", 3));
+    list.Add(Unknown(u"FOO", 1));
+    list.Add(Unknown(u"BAR", 3));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list[0].Cell.Row, 3);
+    EXPECT_EQ(list[1].Cell.Row, 1);
+    EXPECT_EQ(list[2].Detail, u"BAR");
+}
+
+TEST(UnsupportedFormulaList, CircularChainsTellEntriesApartThoughTheyHashAlike) {
+    auto a = Unknown(u"", 5, {Cell(u"a", 1)});
+    auto b = Unknown(u"", 5, {Cell(u"a", 1), Cell(u"a", 2)});
+    EXPECT_EQ(a->GetHashCode(), b->GetHashCode());
+    EXPECT_FALSE(a->Equals(b.get()));
+    TUnsupportedFormulaList list;
+    list.Add(std::move(a));
+    list.Add(std::move(b));
+    list.Add(Unknown(u"", 5, {Cell(u"a", 1)}));
+    EXPECT_EQ(list.Count(), 2);
 }
