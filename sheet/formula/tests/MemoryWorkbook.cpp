@@ -244,6 +244,7 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
 TCellValue TMemoryWorkbook::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag,
                                                  TCalcState *calcState, int) {
     ++CellReads;
+    TCalcTraceEntry traced(*this, sheet, row, col);
     if (calcState && calcState->TableRow > 0) {
         if (SameCellRef(calcState->RowInputCell, sheet, row, col))
             return calcState->RowInputValue;
@@ -340,6 +341,7 @@ void TMemoryWorkbook::Recalc() {
         std::sort(formulas.begin(), formulas.end());
         for (auto [r, c] : formulas) {
             TCalcState state;
+            SetUnsupportedFormulaCell(SheetNameAt(s), r, c);
             CellValueFor(s, r, c, FindCell(s, r, c), 0, &state);
         }
     }
@@ -668,7 +670,17 @@ TExcelFile *TMemoryWorkbook::LinkedWorkbookByName(std::u16string_view fileName) 
     for (const auto &[name, book] : FLinked)
         if (StrEqualsByMode(name, fileName, 5))
             return book;
-    return nullptr;
+    return TExcelFile::LinkedWorkbookByName(fileName);
+}
+
+void TMemoryWorkbook::RecalcAndReport(bool, TUnsupportedFormulaList *list, TCalcTrace *trace) {
+    AttachUnsupportedFormulaList(list, trace);
+    struct TDetach {
+        TMemoryWorkbook &Book;
+        TCalcTrace *Trace;
+        ~TDetach() { Book.AttachUnsupportedFormulaList(nullptr, Trace); }
+    } detach{*this, trace};
+    Recalc();
 }
 
 } // namespace sheet

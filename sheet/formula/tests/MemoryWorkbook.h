@@ -96,7 +96,11 @@ public:
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                           std::u16string &lastSheet) override;
     TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) override;
-    void AddUnsupportedFormula(int kind, const std::u16string &text) override { Unsupported.push_back({kind, text}); }
+    void AddUnsupportedFormula(int kind, const std::u16string &text) override {
+        Unsupported.push_back({kind, text});
+        TExcelFile::AddUnsupportedFormula(kind, text);
+    }
+    void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) override;
     TFunctionCache *FunctionCache() override { return &FCache; }
     int CellFormatIndex(int sheet, int row, int col) override;
     TZvFormat FormatByIndex(int index) override;

@@ -15,14 +15,20 @@
 #include "sheet/formula/workbook/CellValue.h"
 #include "sheet/formula/workbook/CellView.h"
 #include "sheet/formula/workbook/TableDefinition.h"
+#include "sheet/formula/workbook/UserFunctions.h"
+#include "sheet/model/core/DropoutStack.h"
 #include "sheet/model/values/CoreExcelFile.h"
+#include "sheet/model/values/UnsupportedFormulas.h"
 
 namespace sheet {
 
 class TCalcState;
 class TFunctionCache;
 class TParsedTokenList;
+class TWorkbookSet;
 struct TZvFormat;
+
+using TCalcTrace = TDropoutStack<TCellAddressWithFileName>;
 
 // 0 = A1, 1 = R1C1.
 enum TReferenceStyle : int { rsA1 = 0, rsR1C1 = 1 };
@@ -100,7 +106,29 @@ public:
 
     // User-defined functions: the stored name of a registered function (false when unknown).
     virtual bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
-                                              int &location) = 0;
+                                              int &location);
+    // Registration in scope 0 (every workbook) or 1 (this one); lookups search the analysis
+    // functions, then this workbook's, then those of every workbook.
+    virtual void AddUserFunction(int scope, int kind, std::unique_ptr<TUserDefinedFunction> function) {
+        FUserFunctions.AddUserFunction(scope, kind, std::move(function));
+    }
+    virtual TUserFunctionEntry FindUserFunctionByStoredName(std::u16string_view name) {
+        return FUserFunctions.FindUserFunctionByStoredName(name);
+    }
+    virtual TUserFunctionEntry FindUserFunctionByDisplayName(std::u16string_view name) {
+        return FUserFunctions.FindUserFunctionByDisplayName(name);
+    }
+    virtual TFormulaValue EvaluateUserFunction(std::u16string_view storedName, const TUdfEventArgs &arguments,
+                                               const std::vector<TFormulaValue> &parameters) {
+        return FUserFunctions.EvaluateUserFunction(storedName, arguments, parameters);
+    }
+    virtual void ClearUserFunctions(int scope) { FUserFunctions.ClearUserFunctions(scope); }
+    virtual bool RemoveUserFunction(int scope, std::u16string_view storedName) {
+        return FUserFunctions.RemoveUserFunction(scope, storedName);
+    }
+    virtual bool IsUserFunction(std::u16string_view storedName, int &kind) {
+        return FUserFunctions.IsUserFunction(storedName, kind);
+    }
 
     // Tables.
     virtual std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) = 0;
@@ -113,11 +141,36 @@ public:
     virtual int ResolveQualifier(std::u16string_view qualifier) = 0;
     virtual bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                                   std::u16string &lastSheet) = 0;
-    // Another workbook of the workspace; null when none matches.
-    virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) = 0;
+    // Another workbook of the workspace: the name as given, then without its folder, then what the
+    // workspace's load handler supplies; null when none matches or there is no workspace.
+    virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName);
+    // The set of linked workbooks this one belongs to (not owned); set by the set itself.
+    TWorkbookSet *Workspace() const { return FWorkspace; }
+    void SetWorkspace(TWorkbookSet *workspace) { FWorkspace = workspace; }
+    // Capacity of the calculation trace of a recalculation.
+    int TraceCapacity = 512;
 
-    // Unsupported formulas (kind 0 engine, 1 name, 3 self-reference, 4 link to a closed file).
-    virtual void AddUnsupportedFormula(int kind, const std::u16string &text) = 0;
+    // Unsupported formulas (kind 0 engine, 1 name, 2 function number, 3 self-reference, 4 link to
+    // a closed file). Recorded only while a list is attached; a self-reference takes the chain of
+    // the attached trace.
+    virtual void AddUnsupportedFormula(int kind, const std::u16string &text);
+    bool HasUnsupportedFormulaList() const { return FUnsupported != nullptr; }
+    // Neither is owned; null detaches.
+    void AttachUnsupportedFormulaList(TUnsupportedFormulaList *list, TCalcTrace *trace) {
+        FUnsupported = list;
+        FTrace = trace;
+    }
+    TCalcTrace *CalcTrace() const { return FTrace; }
+
+    // Recalculation across a workspace: the per-sheet marks are reset first, and the flag is set
+    // while the whole set recalculates.
+    virtual void PrepareSheetsForRecalc() {}
+    bool WorkspaceRecalcFlag() const { return FWorkspaceRecalc; }
+    void SetWorkspaceRecalcFlag(bool on) { FWorkspaceRecalc = on; }
+    // Recalculates the workbook with the list and trace attached for the time of the call.
+    virtual void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) = 0;
+    // The calculation state of the evaluation under way; null outside one.
+    virtual TCalcState *TopCalcState() { return nullptr; }
 
     virtual TFunctionCache *FunctionCache() = 0;
 
@@ -126,7 +179,7 @@ public:
     virtual int MaxIterations() { return 100; }
     virtual double MaxIterationChange() { return 0.001; }
     // The cell that unsupported-formula records are attributed to while a sheet recalculates.
-    virtual void SetUnsupportedFormulaCell(const std::u16string &, int, int) {}
+    virtual void SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col);
 
     // The what-if table whose TABLE record is anchored at the cell: its data range and input cells
     // (1-based; a null address when the input is absent). False when there is none.
@@ -158,6 +211,23 @@ public:
 private:
     TAggregateCache FAggregateCache;
     std::unique_ptr<TLookupCache> FLookupCache;
+    TWorkbookUserFunctions FUserFunctions;
+    TWorkbookSet *FWorkspace = nullptr;
+    TUnsupportedFormulaList *FUnsupported = nullptr;
+    TCalcTrace *FTrace = nullptr;
+    bool FWorkspaceRecalc = false;
+};
+
+// Keeps a cell on the attached calculation trace for the time of its read.
+class TCalcTraceEntry {
+public:
+    TCalcTraceEntry(TExcelFile &file, int sheet, int row, int col);
+    ~TCalcTraceEntry();
+    TCalcTraceEntry(const TCalcTraceEntry &) = delete;
+    TCalcTraceEntry &operator=(const TCalcTraceEntry &) = delete;
+
+private:
+    TCalcTrace *FTrace;
 };
 
 // VisitStoredCellsForCalc with a callable visitor: bool(const TCellView &).
