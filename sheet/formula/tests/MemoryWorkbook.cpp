@@ -96,7 +96,7 @@ void TMemoryWorkbook::StoreCell(int sheet, int row, int col, int kind, double nu
     column.Formulas += (kind == cvFormula) - (view.Kind == cvFormula);
     view.Kind = kind;
     view.Number = number;
-    view.Text = kind == cvString && value ? &value->Text.Text : nullptr;
+    view.Text = kind == cvString && value ? &value->RichText.Text : nullptr;
     extra.Value = std::move(value);
     extra.Formula = std::move(formula);
 }
@@ -296,7 +296,7 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
         return v.Number;
     case cvString:
         kind = 3;
-        return v.Text.Text.empty() ? 0 : 1;
+        return v.RichText.Text.empty() ? 0 : 1;
     case cvBoolean:
         kind = 4;
         return v.Number;
@@ -323,7 +323,7 @@ TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
         return value;
     TSingleFormulaValue result;
     CellValueToSingleFormulaValue(value, result);
-    return TCellValue::FromFormula(TFormula::Create(cell.Extra->Value->Formula.Text, result));
+    return TCellValue::FromFormula(TFormula::Create(cell.Extra->Value->RichText.Text, result));
 }
 
 void TMemoryWorkbook::Recalc() {

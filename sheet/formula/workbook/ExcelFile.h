@@ -12,7 +12,7 @@
 
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/LookupCache.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/CellView.h"
 #include "sheet/formula/workbook/TableDefinition.h"
 #include "sheet/formula/workbook/UserFunctions.h"
