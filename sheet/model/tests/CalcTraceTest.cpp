@@ -1,5 +1,6 @@
 // The calculation trace stack (the oldest entry drops out when full, the depth keeps counting, pops
-// of dropped entries hand nothing out) and the duplicate-free list of unsupported formulas.
+// of dropped entries hand nothing out), the duplicate-free list of unsupported formulas, the
+// presentation token list and the replace action.
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/DropoutStack.h"
@@ -12,6 +13,15 @@ namespace {
 
 TCellAddressWithFileName Cell(const char16_t *file, int row) {
     return TCellAddressWithFileName::Create(file, TCellAddress(u"Sheet1", row, 1, false, false));
+}
+
+std::u16string ErrorCodeOf(const std::function<void()> &f) {
+    try {
+        f();
+    } catch (const Exception &e) {
+        return e.Message();
+    }
+    return u"(none)";
 }
 
 int CoreCode(const std::function<void()> &f) {
@@ -126,4 +136,52 @@ TEST(UnsupportedFormulaList, CircularChainsTellEntriesApartThoughTheyHashAlike) 
     list.Add(std::move(b));
     list.Add(Unknown(u"", 5, {Cell(u"a", 1)}));
     EXPECT_EQ(list.Count(), 2);
+}
+
+#include "sheet/model/values/ReplaceAction.h"
+#include "sheet/model/values/TokenList.h"
+
+namespace {
+
+struct TCountedToken : TToken {
+    explicit TCountedToken(int &alive) : TToken(ttData), Alive(alive) { ++Alive; }
+    ~TCountedToken() override { --Alive; }
+    int &Alive;
+};
+
+} // namespace
+
+TEST(TokenList, OwnsItsTokens) {
+    int alive = 0;
+    std::shared_ptr<ITokenList> list;
+    NewTokenList(2, list);
+    auto e = list->GetEnumerator();
+    EXPECT_FALSE(e.MoveNext());
+    list->Add(new TCountedToken(alive));
+    list->Add(new TCountedToken(alive));
+    list->Insert(0, new TToken(ttOperator));
+    EXPECT_EQ(list->GetItem(0)->Kind, ttOperator);
+    list->SetItem(1, new TToken(ttWhitespace)); // frees the token it replaces
+    EXPECT_EQ(alive, 1);
+    list->Delete(2);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(ErrorCodeOf([&] { list->GetItem(5); }), u"Index out of bounds");
+    auto walk = list->GetEnumerator();
+    int kinds = 0;
+    while (walk.MoveNext())
+        kinds = kinds * 100 + walk.Current()->Kind;
+    EXPECT_EQ(kinds, ttOperator * 100 + ttWhitespace);
+    list->Add(new TCountedToken(alive));
+    list.reset();
+    EXPECT_EQ(alive, 0);
+}
+
+TEST(ReplaceAction, StartsUnhandledWithACopyOfTheValue) {
+    TCellValue v = TCellValue::FromText(u"new");
+    TReplaceAction action(3, 4, 1, 17, v);
+    v = TCellValue::FromNumber(1);
+    EXPECT_EQ(action.Value.AsText(), u"new");
+    EXPECT_FALSE(action.Handled);
+    EXPECT_EQ(action.FormatIndex, 17);
+    EXPECT_EQ(action.ReplacementNumber, 1);
 }
