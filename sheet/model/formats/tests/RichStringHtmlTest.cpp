@@ -183,3 +183,29 @@ TEST(RichStringHtml, Tokeniser) {
     ASSERT_EQ(tags.Tags().size(), 2u);
     EXPECT_EQ(tags.Tags()[0], THtmlTag::Create(3, u"i"));
 }
+
+namespace {
+
+struct TPaletteBook : IFormatsWorkbook {
+    std::uint32_t PaletteColor(int n) const override { return 0xFF000000u + static_cast<std::uint32_t>(n); }
+};
+
+} // namespace
+
+TEST(RichStringHtml, ColoursResolveThroughTheWorkbook) {
+    TPaletteBook book;
+    TRichString s = RichStringFromHtml(u"<font color=10>x</font>", Base, &book);
+    ASSERT_EQ(s.RunCount(), 1);
+    EXPECT_EQ(s.Runs[0].Font.Color, TExcelColor::FromArgb(0xFF000003)); // palette entry 3
+    TExcelColor indexed{3, 5, 0};
+    EXPECT_EQ(ExcelColorToUIColor(indexed, &book), TUIColor::FromArgb(0xFF000005));
+    TExcelColor legacy{3, static_cast<std::uint32_t>(-6), 0}; // BIFF code 1 reads as palette entry 2
+    EXPECT_EQ(ExcelColorToUIColor(legacy, &book), TUIColor::FromArgb(0xFF000002));
+    EXPECT_EQ(ExcelColorToUIColor(TExcelColor{1, 0x00FF0000, 0}, nullptr), TUIColor::FromRgb(255, 0, 0));
+    EXPECT_EQ(ExcelColorToUIColor(TExcelColor{1, 0xFF000000, 0.5}, nullptr), TUIColor::FromRgb(128, 128, 128));
+    EXPECT_EQ(ExcelColorToUIColor(TExcelColor::FromAutomatic(2), nullptr), TUIColor::FromRgb(255, 255, 255));
+    EXPECT_EQ(ExcelColorToUIColor(TExcelColor::FromAutomatic(8), nullptr), TUIColor::FromRgb(0, 0, 0));
+    // A run coloured like the base font writes no colour.
+    TZvFont red = With(1, 0, 0xFFFF0000);
+    EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, red}}), nullptr, red), u"ab");
+}
