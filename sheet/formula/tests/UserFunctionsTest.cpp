@@ -22,12 +22,13 @@ public:
         LastRow = args.Row;
         double sum = 0;
         int error = 0;
-        if (!ForEachNumber(*this, *args.Workbook, parameters, error,
-                           [&](int &, double x) {
-                               sum += x;
-                               return true;
-                           },
-                           -1, 0))
+        if (!ForEachNumber(
+                *this, *args.Workbook, parameters, error,
+                [&](int &, double x) {
+                    sum += x;
+                    return true;
+                },
+                -1, 0))
             return TFormulaValue::FromError(error);
         return TFormulaValue::FromNumber(sum);
     }
@@ -130,7 +131,8 @@ TEST_F(UserFunctionsTest, DistinctNamesAnswerOnlyWhereTheyBelong) {
     EXPECT_FALSE(list.FindByStoredName(u"_xlfn.OTHER")); // a refused function leaves nothing behind
     EXPECT_EQ(list.Count(), 1);
     // A function whose names are equal does not collide with another's display name.
-    list.AddContainer(std::make_shared<TUserDefinedFunctionContainer>(0, std::make_unique<TConstant>(u"workday.intl", 3)));
+    list.AddContainer(
+        std::make_shared<TUserDefinedFunctionContainer>(0, std::make_unique<TConstant>(u"workday.intl", 3)));
     EXPECT_EQ(list.FindByDisplayName(u"WORKDAY.INTL")->Kind(), 1);
 
     EXPECT_TRUE(list.RemoveByStoredName(u"_xlfn.WORKDAY.INTL"));
@@ -242,17 +244,20 @@ TEST_F(UserFunctionsTest, RangeWalksStopAtTheLastUsedRowAndHandZeroForEmptyCells
     TFormulaValue arr = TFormulaValue::NewArray(1, 2);
     arr.SetElement(0, 0, TSingleFormulaValue::FromNumber(5));
     arr.SetElement(0, 1, TSingleFormulaValue::FromError(ErrNA));
-    EXPECT_FALSE(ForEachNumber(f, Book, {arr}, error, [](int &, double) { return true; }, -1, 0));
+    EXPECT_FALSE(ForEachNumber(
+        f, Book, {arr}, error, [](int &, double) { return true; }, -1, 0));
     EXPECT_EQ(error, ErrNA);
-    EXPECT_TRUE(ForEachNumber(f, Book, {arr}, error, [](int &, double) { return true; }, -1, 1));
+    EXPECT_TRUE(ForEachNumber(
+        f, Book, {arr}, error, [](int &, double) { return true; }, -1, 1));
     int stops = 0;
-    EXPECT_FALSE(ForEachNumber(f, Book, {TFormulaValue::FromNumber(1), TFormulaValue::FromNumber(2)}, error,
-                               [&](int &e, double) {
-                                   e = ErrNum;
-                                   ++stops;
-                                   return false;
-                               },
-                               -1, 0));
+    EXPECT_FALSE(ForEachNumber(
+        f, Book, {TFormulaValue::FromNumber(1), TFormulaValue::FromNumber(2)}, error,
+        [&](int &e, double) {
+            e = ErrNum;
+            ++stops;
+            return false;
+        },
+        -1, 0));
     EXPECT_EQ(stops, 1);
     EXPECT_EQ(error, ErrNum);
 }

@@ -19,7 +19,7 @@ class TLoadLinkedFileEventArgs : public EventArgs {
 public:
     explicit TLoadLinkedFileEventArgs(std::u16string fileName) : FileName(std::move(fileName)) {}
     std::u16string ClassName() const override { return u"TLoadLinkedFileEventArgs"; }
-    std::u16string FileName;         // as the formula gives it
+    std::u16string FileName;        // as the formula gives it
     TExcelFile *Workbook = nullptr; // what the handler supplies; the handler keeps ownership
 };
 

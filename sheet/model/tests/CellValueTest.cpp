@@ -139,13 +139,16 @@ TEST(CellValue, CompareIsAStrictWeakOrder) {
         EXPECT_EQ(TCellValue::Compare(a, a), 0);
         for (const TCellValue &b : values) {
             int ab = TCellValue::Compare(a, b);
-            ASSERT_EQ(ab, -TCellValue::Compare(b, a)) << Utf16ToUtf8(a.ToString()) << " / " << Utf16ToUtf8(b.ToString());
+            ASSERT_EQ(ab, -TCellValue::Compare(b, a))
+                << Utf16ToUtf8(a.ToString()) << " / " << Utf16ToUtf8(b.ToString());
             for (const TCellValue &c : values) {
                 int bc = TCellValue::Compare(b, c), ac = TCellValue::Compare(a, c);
-                if (ab < 0 && bc < 0)
+                if (ab < 0 && bc < 0) {
                     ASSERT_LT(ac, 0);
-                if (ab == 0 && bc == 0)
+                }
+                if (ab == 0 && bc == 0) {
                     ASSERT_EQ(ac, 0);
+                }
             }
         }
     }

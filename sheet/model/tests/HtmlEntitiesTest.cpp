@@ -23,18 +23,32 @@ TEST(HtmlEntities, EntityToChar) {
         bool Ok;
         int Code;
     } cases[] = {
-        {u"amp", true, 38},        {u"AMP", false, 0},       {u"#x41", true, 65},       {u"#X41", true, 65},
-        {u"#65", true, 65},        {u"#x110000", false, 0},  {u"#x10FFFF", true, 0x10FFFF},
-        {u"#", false, 0},          {u"#12a", false, 0},      {u"#x", false, 0},         {u"#xG1", false, 0},
-        {u"#12345678", false, 0},  {u"#1114111", true, 1114111}, {u"#1114112", false, 0},
-        {u"#0", false, 0},         {u"#xD800", false, 0},    {u"x41", false, 0},        {u"", false, 0},
+        {u"amp", true, 38},
+        {u"AMP", false, 0},
+        {u"#x41", true, 65},
+        {u"#X41", true, 65},
+        {u"#65", true, 65},
+        {u"#x110000", false, 0},
+        {u"#x10FFFF", true, 0x10FFFF},
+        {u"#", false, 0},
+        {u"#12a", false, 0},
+        {u"#x", false, 0},
+        {u"#xG1", false, 0},
+        {u"#12345678", false, 0},
+        {u"#1114111", true, 1114111},
+        {u"#1114112", false, 0},
+        {u"#0", false, 0},
+        {u"#xD800", false, 0},
+        {u"x41", false, 0},
+        {u"", false, 0},
     };
     for (const TCase &c : cases) {
         int code = -5;
         bool ok = EntityToChar(c.Text, code);
         EXPECT_EQ(ok, c.Ok) << Utf16ToUtf8(c.Text);
-        if (c.Ok)
+        if (c.Ok) {
             EXPECT_EQ(code, c.Code);
+        }
     }
 }
 

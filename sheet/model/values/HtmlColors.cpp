@@ -14,9 +14,9 @@ struct TNamedColor {
 
 // In the order the writer tests them.
 constexpr TNamedColor NamedColors[] = {
-    {u"black", 0xFF000000},  {u"green", 0xFF008000}, {u"silver", 0xFFC0C0C0}, {u"lime", 0xFF00FF00},
-    {u"gray", 0xFF808080},   {u"olive", 0xFF808000}, {u"white", 0xFFFFFFFF},  {u"yellow", 0xFFFFFF00},
-    {u"maroon", 0xFF800000}, {u"navy", 0xFF000080},  {u"red", 0xFFFF0000},    {u"blue", 0xFF0000FF},
+    {u"black", 0xFF000000},  {u"green", 0xFF008000}, {u"silver", 0xFFC0C0C0},  {u"lime", 0xFF00FF00},
+    {u"gray", 0xFF808080},   {u"olive", 0xFF808000}, {u"white", 0xFFFFFFFF},   {u"yellow", 0xFFFFFF00},
+    {u"maroon", 0xFF800000}, {u"navy", 0xFF000080},  {u"red", 0xFFFF0000},     {u"blue", 0xFF0000FF},
     {u"purple", 0xFF800080}, {u"teal", 0xFF008080},  {u"fuchsia", 0xFFFF00FF}, {u"aqua", 0xFF00FFFF},
 };
 

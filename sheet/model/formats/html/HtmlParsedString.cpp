@@ -40,8 +40,8 @@ std::u16string Letters(int n, bool upper) {
 
 std::u16string Roman(int n, bool upper) {
     static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
-    static const char16_t *const symbols[] = {u"M", u"CM", u"D", u"CD", u"C", u"XC", u"L",
-                                              u"XL", u"X", u"IX", u"V", u"IV", u"I"};
+    static const char16_t *const symbols[] = {u"M",  u"CM", u"D",  u"CD", u"C",  u"XC", u"L",
+                                              u"XL", u"X",  u"IX", u"V",  u"IV", u"I"};
     std::u16string s;
     for (int i = 0; i < 13; ++i)
         for (; n >= values[i]; n -= values[i])
@@ -193,10 +193,10 @@ void THtmlParsedString::HandleTag(std::u16string_view tag) {
     } else if (TagIs(tag, u"/pre")) {
         FPreDepth = std::max(FPreDepth - 1, 0);
     } else if (TagIs(tag, u"div") || TagIs(tag, u"/div") || TagIs(tag, u"/li") ||
-               (tag.size() >= 2 && (TagIs(tag, u"h1") || TagIs(tag, u"h2") || TagIs(tag, u"h3") || TagIs(tag, u"h4") ||
-                                    TagIs(tag, u"h5") || TagIs(tag, u"h6") || TagIs(tag, u"/h1") ||
-                                    TagIs(tag, u"/h2") || TagIs(tag, u"/h3") || TagIs(tag, u"/h4") ||
-                                    TagIs(tag, u"/h5") || TagIs(tag, u"/h6")))) {
+               (tag.size() >= 2 &&
+                (TagIs(tag, u"h1") || TagIs(tag, u"h2") || TagIs(tag, u"h3") || TagIs(tag, u"h4") ||
+                 TagIs(tag, u"h5") || TagIs(tag, u"h6") || TagIs(tag, u"/h1") || TagIs(tag, u"/h2") ||
+                 TagIs(tag, u"/h3") || TagIs(tag, u"/h4") || TagIs(tag, u"/h5") || TagIs(tag, u"/h6")))) {
         FPendingLine = true;
     } else if (TagIs(tag, u"ul")) {
         FPendingLine = true;
@@ -214,8 +214,8 @@ void THtmlParsedString::HandleTag(std::u16string_view tag) {
                 level.Next = TryParseNumber(value, false, x) && x == std::floor(x) && std::fabs(x) < 1e9
                                  ? static_cast<int>(x)
                                  : 1;
-            } else if (name == u"type" && value.size() == 1 && std::u16string_view(u"AaIi").find(value[0]) !=
-                                                                    std::u16string_view::npos) {
+            } else if (name == u"type" && value.size() == 1 &&
+                       std::u16string_view(u"AaIi").find(value[0]) != std::u16string_view::npos) {
                 level.Style = value[0];
             }
         }

@@ -252,7 +252,8 @@ void ApplyHtmlTag(const IFormatsWorkbook *workbook, TFontState &state, TZvFont &
                   bool sizesInTwips) {
     std::u16string lower = StrToLowerInvariant(tag);
     std::size_t end = 0;
-    while (end < lower.size() && lower[end] != u' ' && lower[end] != u'\t' && lower[end] != u'\n' && lower[end] != u'\r')
+    while (end < lower.size() && lower[end] != u' ' && lower[end] != u'\t' && lower[end] != u'\n' &&
+           lower[end] != u'\r')
         ++end;
     std::u16string name = lower.substr(0, end);
     struct TStyleTag {
@@ -261,11 +262,11 @@ void ApplyHtmlTag(const IFormatsWorkbook *workbook, TFontState &state, TZvFont &
         bool On;
     };
     static const TStyleTag styles[] = {
-        {u"b", fsBold, true},         {u"strong", fsBold, true},       {u"/b", fsBold, false},
-        {u"/strong", fsBold, false},  {u"i", fsItalic, true},          {u"em", fsItalic, true},
-        {u"/i", fsItalic, false},     {u"/em", fsItalic, false},       {u"s", fsStrikeout, true},
+        {u"b", fsBold, true},           {u"strong", fsBold, true},     {u"/b", fsBold, false},
+        {u"/strong", fsBold, false},    {u"i", fsItalic, true},        {u"em", fsItalic, true},
+        {u"/i", fsItalic, false},       {u"/em", fsItalic, false},     {u"s", fsStrikeout, true},
         {u"strike", fsStrikeout, true}, {u"/s", fsStrikeout, false},   {u"/strike", fsStrikeout, false},
-        {u"sub", fsSubscript, true},  {u"/sub", fsSubscript, false},   {u"sup", fsSuperscript, true},
+        {u"sub", fsSubscript, true},    {u"/sub", fsSubscript, false}, {u"sup", fsSuperscript, true},
         {u"/sup", fsSuperscript, false}};
     for (const TStyleTag &s : styles)
         if (name == s.Name) {
@@ -411,8 +412,8 @@ void RunMarkup(std::u16string &out, std::u16string &close, const TZvFont &run, c
         if (sizeDiffers || nameDiffers || colorDiffers) {
             std::u16string tag = u"<font";
             if (sizeDiffers)
-                tag += u" size = '" +
-                       (o.SizesInTwips ? Scaled(runSize) : IntToString(HtmlSizeIndex(runSize / 20))) + u"'";
+                tag +=
+                    u" size = '" + (o.SizesInTwips ? Scaled(runSize) : IntToString(HtmlSizeIndex(runSize / 20))) + u"'";
             if (nameDiffers)
                 tag += u" face = '" + AttributeText(run.Name, false) + u"'";
             if (colorDiffers)

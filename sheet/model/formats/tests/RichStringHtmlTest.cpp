@@ -37,8 +37,8 @@ std::vector<TRichString> Samples() {
         TRichString::CreateWithRuns(u"R&D <x> \u00E9t\u00E9 \"q\"", {{4, With(2)}, {6, With(0, 0, 0xFFFF0000)}}),
         TRichString::CreateWithRuns(u"  lead and  trail  ", {{2, With(0, 1)}, {7, With(4)}, {12, With(5, 1)}}),
         TRichString::CreateWithRuns(u"line one\nline two", {{5, With(0, 0, 0, u"Times New Roman")}, {9, With(3)}}),
-        TRichString::CreateWithRuns(u"big and small", {{0, With(1, 0, 0xFF123456, nullptr, 480)},
-                                                       {4, With(0, 0, 0, nullptr, 160)}}),
+        TRichString::CreateWithRuns(u"big and small",
+                                    {{0, With(1, 0, 0xFF123456, nullptr, 480)}, {4, With(0, 0, 0, nullptr, 160)}}),
         TRichString::CreateWithRuns(u"\u65E5\u672C\u8A9E\u30C6\u30AD\u30B9\u30C8", {{3, With(2, 0, 0xFF008080)}}),
     };
 }
@@ -53,8 +53,7 @@ std::vector<TCharFormat> PythonView(const std::u16string &html) {
     TTempFolder folder;
     std::ofstream(folder.File("cell.html")) << Utf16ToUtf8(html);
     std::string out;
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/html_runs.py", folder.File("cell.html")}, &out),
-              0);
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/html_runs.py", folder.File("cell.html")}, &out), 0);
     std::vector<TCharFormat> chars;
     std::istringstream lines(out);
     std::string line;
@@ -109,7 +108,8 @@ TEST(RichStringHtml, PythonHtmlParserSeesTheSameTextAndFormatting) {
                 EXPECT_EQ(chars[p].Italic, (f.Style & 2) != 0);
                 EXPECT_EQ(chars[p].Strike, (f.Style & 4) != 0);
                 EXPECT_EQ(chars[p].Underline, f.Underline != 0);
-                std::string color = f.Color == Base.Color ? "-" : Utf16ToUtf8(RgbToHtmlColor(TUIColor::FromArgb(f.Color.Value)));
+                std::string color =
+                    f.Color == Base.Color ? "-" : Utf16ToUtf8(RgbToHtmlColor(TUIColor::FromArgb(f.Color.Value)));
                 EXPECT_EQ(chars[p].Color, color);
                 std::string face = f.Name == Base.Name ? "-" : Utf16ToUtf8(f.Name);
                 std::replace(face.begin(), face.end(), ' ', '_');
@@ -119,7 +119,10 @@ TEST(RichStringHtml, PythonHtmlParserSeesTheSameTextAndFormatting) {
 }
 
 TEST(RichStringHtml, WriterForms) {
-    EXPECT_EQ(RichStringToHtml(TRichString::Empty(), nullptr, Base, {.InitialClose = u"</x>"}), u"</x>");
+    THtmlWriteOptions closing;
+    closing.InitialClose = u"</x>";
+    EXPECT_EQ(RichStringToHtml(TRichString::Empty(), nullptr, Base, closing), u"</x>");
+    EXPECT_EQ(RichStringToHtml(TRichString::Create(u"a"), nullptr, Base, closing), u"a</x>");
     EXPECT_EQ(RichStringToHtml(TRichString::Create(u"a<b"), nullptr, Base), u"a&lt;b");
     EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"abc", {{1, With(1)}, {2, Base}}), nullptr, Base),
               u"a<b>b</b>c");
@@ -128,7 +131,8 @@ TEST(RichStringHtml, WriterForms) {
     EXPECT_EQ(html.find(u"' onmouseover"), std::u16string::npos) << Utf16ToUtf8(html);
     THtmlWriteOptions css;
     css.Style = hsCss;
-    html = RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, u"a;color:red")}}), nullptr, Base, css);
+    html =
+        RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, u"a;color:red")}}), nullptr, Base, css);
     EXPECT_EQ(html.find(u";color:red"), std::u16string::npos) << Utf16ToUtf8(html);
     // Runs out of order: the one before the last written is skipped.
     html = RichStringToHtml(TRichString::CreateWithRuns(u"abcd", {{2, With(1)}, {1, With(2)}}), nullptr, Base);
@@ -164,7 +168,7 @@ TEST(RichStringHtml, ReaderRules) {
     EXPECT_EQ(read(u"<font color=71>x</font>").Runs[0].Font.Color, TExcelColor::FromArgb(0xFF000000));
     EXPECT_EQ(read(u"<font color=64>x</font>").Runs[0].FirstChar, -1);
     EXPECT_EQ(read(u"<h1>T</h1>").Runs[0].Font.Size20, 480);
-    EXPECT_EQ(read(u"<font color=zz size=x face=F>x</font>").Runs[0].FirstChar, -1); // stops at the bad size
+    EXPECT_EQ(read(u"<font color=zz size=x face=F>x</font>").Runs[0].FirstChar, -1);   // stops at the bad size
     EXPECT_EQ(read(u"<span style='font-weight:bold'>x</span>").Runs[0].FirstChar, -1); // spans are not read
 }
 
