@@ -1,6 +1,8 @@
 // Entity tables, entity decoding and the text encoder of the HTML reader and writers.
 #include "sheet/model/html/HtmlEntities.h"
 
+#include "sheet/model/core/StrUtils.h"
+
 namespace sheet {
 
 const TFDictionary<std::u16string, int> &StringIntHashtable() {
@@ -38,16 +40,6 @@ const TFDictionary<int, std::u16string> &XmlEntityHashtable() {
 
 namespace {
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // NUL and the surrogate halves are no characters: a reference to them would put a broken text
 // into the cell.
 bool IsCharacterCode(long code) {
@@ -66,7 +58,7 @@ bool EntityToChar(std::u16string_view entity, int &code) {
         if (entity.size() < 3 || entity.size() > 8)
             return false;
         for (std::size_t i = 2; i < entity.size(); ++i) {
-            int d = HexDigit(entity[i]);
+            int d = HexDigitValue(entity[i]);
             if (d < 0)
                 return false;
             value = value * 16 + d;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/ColorMath.h"
 
 namespace sheet {
@@ -23,10 +24,7 @@ double ClampTint(double tint) {
 int HexPair(std::u16string_view s) {
     int v = 0;
     for (char16_t c : s) {
-        int d = c >= u'0' && c <= u'9'   ? c - u'0'
-                : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                         : 0;
+        int d = std::max(HexDigitValue(c), 0);
         v = v * 16 + d;
     }
     return v;

@@ -20,16 +20,6 @@ constexpr TNamedColor NamedColors[] = {
     {u"purple", 0xFF800080}, {u"teal", 0xFF008080},  {u"fuchsia", 0xFFFF00FF}, {u"aqua", 0xFF00FFFF},
 };
 
-int Hex(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 } // namespace
 
 TUIColor HtmlColorToRgb(std::u16string_view text) {
@@ -41,14 +31,14 @@ TUIColor HtmlColorToRgb(std::u16string_view text) {
         std::size_t p = 1;
         for (int &part : parts) {
             for (int digit = 0; digit < (shortForm ? 1 : 2) && p < text.size(); ++digit, ++p) {
-                int d = Hex(text[p]);
+                int d = HexDigitValue(text[p]);
                 if (d < 0)
                     return TUIColor::Empty();
                 part = shortForm ? 17 * d : part * 16 + d;
             }
         }
         for (; p < text.size(); ++p)
-            if (Hex(text[p]) < 0)
+            if (HexDigitValue(text[p]) < 0)
                 return TUIColor::Empty();
         return TUIColor::FromRgb(parts[0], parts[1], parts[2]);
     }
