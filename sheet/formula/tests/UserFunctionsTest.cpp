@@ -318,3 +318,22 @@ TEST(WorkbookSet, RecalculationCollectsUnsupportedFormulasOnceAndClearsTheFlags)
     EXPECT_FALSE(b.WorkspaceRecalcFlag());
     EXPECT_FALSE(a.HasUnsupportedFormulaList());
 }
+
+TEST(WorkbookSet, CircularReferencesCarryTheChainOfCellsBeingRead) {
+    TWorkbookSet set;
+    TMemoryWorkbook a;
+    a.SetFileName(u"a.xlsx");
+    set.AddWorkbook(u"a.xlsx", &a);
+    a.AddNamedFormula(u"Loop", 0, u"=Loop+1");
+    a.SetFormula(1, 1, 1, u"=A2");
+    a.SetFormula(1, 2, 1, u"=Loop");
+    auto list = set.RecalcCollectingUnsupported();
+    ASSERT_GE(list->Count(), 1);
+    const TUnsupportedFormula &first = (*list)[0];
+    EXPECT_EQ(first.Kind, ufCircularReference);
+    EXPECT_EQ(first.Cell.Row, 1);
+    ASSERT_EQ(first.References.size(), 1u);
+    EXPECT_EQ(first.References[0].FileName, u"a.xlsx");
+    EXPECT_EQ(first.References[0].Address.Row, 2);
+    EXPECT_EQ(a.CalcTrace()->Depth(), 0); // every read popped its cell again
+}
