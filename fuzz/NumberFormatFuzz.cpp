@@ -14,19 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const double x = input.Double();
     const std::uint8_t options = input.Byte();
     const std::u16string format = Utf8ToUtf16(input.Rest());
-    TFormatCellValue value;
+    TCellValue value;
     switch (options & 3) {
     case 0:
-        value = TFormatCellValue::FromNumber(x);
+        value = TCellValue::FromNumber(x);
         break;
     case 1:
-        value = TFormatCellValue::FromFormula(u"=A1", TFormatCellValue::FromNumber(x));
+        value = TCellValue::FromFormula(TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(x)));
         break;
     case 2:
-        value = TFormatCellValue::FromDateTime(x);
+        value = TCellValue::FromDateTime(x);
         break;
     default:
-        value = TFormatCellValue::FromBoolean(x != 0);
+        value = TCellValue::FromBoolean(x != 0);
         break;
     }
     TNumberFormatOptions o;

@@ -9,7 +9,7 @@
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 
@@ -168,8 +168,7 @@ void TDatabaseBaseToken::ComputeDatabase(TParsedTokenList &list, TDbState &state
     if (field.IsString()) {
         std::u16string name = ValueToText(field);
         for (int col = db.Left; col <= db.Right && index == 0; ++col)
-            if (StrEqualsByMode(TCellValue::ToString(db.Book->ReadCellValueForCalc(db.Sheet, db.Top, col, calcFlag,
-                                                                                     calcState, -1)),
+            if (StrEqualsByMode(db.Book->ReadCellValueForCalc(db.Sheet, db.Top, col, calcFlag, calcState, -1).ToString(),
                                 name, 3))
                 index = col - db.Left + 1;
     } else {

@@ -7,7 +7,7 @@
 #include "sheet/formula/functions/RangeToken.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/functions/SumProductTokens.h"
 #include "sheet/model/core/FormulaSymbols.h"

@@ -10,7 +10,7 @@
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/functions/StatTokens.h"
 #include "sheet/model/core/FormatSettings.h"

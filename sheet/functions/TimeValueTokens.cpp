@@ -8,7 +8,7 @@
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
 

@@ -241,7 +241,7 @@ void TTextToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
         return;
     }
     const bool date1904 = Date1904(info);
-    TFormatCellValue cell;
+    TCellValue cell;
     double x = 0;
     // Numbers, numeric or date texts and empty values render as numbers; booleans stay booleans.
     if (!value.IsBoolean() && (value.IsNumber() || value.IsString() || value.IsEmpty()) &&
@@ -250,11 +250,11 @@ void TTextToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
             result = TFormulaValue::FromString(u"");
             return;
         }
-        cell = TFormatCellValue::FromNumber(x);
+        cell = TCellValue::FromNumber(x);
     } else if (value.IsBoolean()) {
-        cell = TFormatCellValue::FromBoolean(value.AsBoolean());
+        cell = TCellValue::FromBoolean(value.AsBoolean());
     } else {
-        cell = TFormatCellValue::FromString(ValueToText(value));
+        cell = TCellValue::FromString(ValueToText(value));
     }
     TFormatSettingsRecord settings;
     CopyCurrentSettings(settings);

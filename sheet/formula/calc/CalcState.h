@@ -6,7 +6,7 @@
 #include <atomic>
 #include <memory>
 
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/model/core/ZoduVerObject.h"
 
 namespace sheet {

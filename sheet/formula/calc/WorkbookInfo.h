@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/model/core/ZoduVerObject.h"
 
 namespace sheet {

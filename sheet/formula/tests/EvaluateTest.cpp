@@ -155,9 +155,9 @@ TEST_F(EvaluateTest, HiddenRowsAndColumnsLeaveArraysAndFolds) {
 TEST_F(EvaluateTest, FormulaCellsAreCalculatedOnRead) {
     Book.SetFormula(1, 5, 1, u"=SUM(A1:A3)");
     Book.SetFormula(1, 6, 1, u"=A5*2");
-    EXPECT_EQ(Book.GetCell(1, 6, 1).Formula.Value.Number, 12);
+    EXPECT_EQ(Book.GetCell(1, 6, 1).FormulaResult.Number, 12);
     Book.SetNumber(1, 1, 1, 11);
-    EXPECT_EQ(Book.GetCell(1, 6, 1).Formula.Value.Number, 32);
+    EXPECT_EQ(Book.GetCell(1, 6, 1).FormulaResult.Number, 32);
     Book.SetFormula(1, 7, 1, u"=A8+1");
     Book.SetFormula(1, 8, 1, u"=A7+1");
     TCalcState state;
@@ -233,9 +233,9 @@ TEST_F(EvaluateTest, FoldsAreCachedInsideOneRecalculationOnly) {
     b.CellReads = 0;
     b.Recalc();
     EXPECT_EQ(b.CellReads, 100); // one fold for both formulas
-    EXPECT_EQ(b.GetCell(1, 2, 3).Formula.Value.Number, 5051);
+    EXPECT_EQ(b.GetCell(1, 2, 3).FormulaResult.Number, 5051);
     b.SetNumber(1, 1, 1, 1001);
-    EXPECT_EQ(b.GetCell(1, 2, 3).Formula.Value.Number, 6051); // no stale result after a write
+    EXPECT_EQ(b.GetCell(1, 2, 3).FormulaResult.Number, 6051); // no stale result after a write
     EXPECT_FALSE(b.AggregateCache().Enabled());
     EXPECT_EQ(b.LookupCache(), nullptr);
 }
@@ -267,16 +267,16 @@ TEST_F(EvaluateTest, RunningTotalsFoldEachRowOnceAndAgreeWithTheWalk) {
     for (int r = 1; r <= rows; ++r) {
         TCellValue v = b.GetCell(1, r, 3);
         if (r >= 150) {
-            EXPECT_TRUE(v.Formula.Value.IsError()) << r;
+            EXPECT_TRUE(v.FormulaResult.IsError()) << r;
             continue;
         }
         if (r != 50 && r != 60)
             sum += 0.1 * r + 1e-7 * (r % 7);
         if (r == 80)
             sum += 1000;
-        EXPECT_EQ(v.Formula.Value.Number, sum) << r; // the same additions in the same order
+        EXPECT_EQ(v.FormulaResult.Number, sum) << r; // the same additions in the same order
     }
-    EXPECT_EQ(b.GetCell(1, 30, 4).Formula.Value.Number, 536870912.0);
+    EXPECT_EQ(b.GetCell(1, 30, 4).FormulaResult.Number, 536870912.0);
 }
 
 TEST_F(EvaluateTest, DeepEvaluationsGiveAnErrorValueInsteadOfOverflowing) {
@@ -285,9 +285,9 @@ TEST_F(EvaluateTest, DeepEvaluationsGiveAnErrorValueInsteadOfOverflowing) {
     for (int r = 2; r <= 6000; ++r)
         b.SetFormula(1, r, 1, u"=A" + U16(std::to_string(r - 1)) + u"+1");
     TCellValue v = b.GetCell(1, 6000, 1);
-    EXPECT_EQ(Show(TFormulaValue::FromSingle(v.Formula.Value)), "#N/A");
+    EXPECT_EQ(Show(TFormulaValue::FromSingle(v.FormulaResult)), "#N/A");
     b.Recalc(); // bottom-up order keeps every chain short
-    EXPECT_EQ(b.GetCell(1, 6000, 1).Formula.Value.Number, 6000);
+    EXPECT_EQ(b.GetCell(1, 6000, 1).FormulaResult.Number, 6000);
 }
 
 TEST_F(EvaluateTest, ASmallThreadStackStopsDeepChainsToo) {
@@ -311,7 +311,7 @@ TEST_F(EvaluateTest, ASmallThreadStackStopsDeepChainsToo) {
     ASSERT_EQ(pthread_create(&thread, &attr, run, &job), 0);
     pthread_join(thread, nullptr);
     pthread_attr_destroy(&attr);
-    EXPECT_EQ(Show(TFormulaValue::FromSingle(job.Result.Formula.Value)), "#N/A");
+    EXPECT_EQ(Show(TFormulaValue::FromSingle(job.Result.FormulaResult)), "#N/A");
 }
 
 TEST_F(EvaluateTest, CancellingStopsTheWalks) {

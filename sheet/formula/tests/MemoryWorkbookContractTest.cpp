@@ -52,9 +52,9 @@ TEST(MemoryWorkbookFiles, UnicodeTextWithByteOrderMarkReads) {
     bytes.insert(bytes.end(), body.begin(), body.end());
     TMemoryStream stream(bytes);
     book.ReadWorkbookStream(stream, ffText, u'\t', 2, 3, nullptr);
-    EXPECT_EQ(book.ReadCell(2, 3).AsString(), u"温度");
+    EXPECT_EQ(book.ReadCell(2, 3).AsText(), u"温度");
     EXPECT_EQ(book.ReadCell(2, 4).AsNumber(), 21.5);
-    EXPECT_EQ(book.ReadCell(3, 4).AsString(), u"1,013"); // quoted: kept as text
+    EXPECT_EQ(book.ReadCell(3, 4).AsText(), u"1,013"); // quoted: kept as text
     EXPECT_EQ(book.LoadedFileFormat(), ffText);
     EXPECT_TRUE(book.CurrentFileName().empty()); // a stream read names no file
 }
@@ -100,11 +100,11 @@ TEST(MemoryWorkbookFiles, DelimitedTextRoundTripsThroughPythonCsv) {
 
     TMemoryWorkbook reader(0);
     reader.ReadWorkbookFile(Utf8ToUtf16(theirs), ffText, u',', 1, 1, nullptr);
-    EXPECT_EQ(reader.ReadCell(1, 2).AsString(), u"a,b");
-    EXPECT_EQ(reader.ReadCell(1, 3).AsString(), u"q\"uote");
+    EXPECT_EQ(reader.ReadCell(1, 2).AsText(), u"a,b");
+    EXPECT_EQ(reader.ReadCell(1, 3).AsText(), u"q\"uote");
     EXPECT_EQ(reader.ReadCell(2, 1).AsNumber(), 2.5);
     EXPECT_TRUE(reader.ReadCell(2, 2).IsEmpty());
-    EXPECT_EQ(reader.ReadCell(2, 3).AsString(), u"行");
+    EXPECT_EQ(reader.ReadCell(2, 3).AsText(), u"行");
 }
 
 TEST(MemoryWorkbookFormulas, ExternalBooksAndWhatIfTables) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/formula/calc/Formula.h"
+#include "sheet/model/values/Formula.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
@@ -158,9 +158,9 @@ TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
     book.SetNumber(1, 3, 1, 6);
     book.SetDataTable(1, TXlsCellRange::Create(2, 2, 3, 3), TCellAddress(10, 10, true, true),
                       TCellAddress(11, 10, true, true));
-    EXPECT_EQ(book.GetCell(1, 2, 2).Formula.Value.Number, 35);
-    EXPECT_EQ(book.GetCell(1, 3, 3).Formula.Value.Number, 46);
-    EXPECT_EQ(book.GetCell(1, 1, 1).Formula.Value.Number, 12); // the formula itself is unchanged
+    EXPECT_EQ(book.GetCell(1, 2, 2).FormulaResult.Number, 35);
+    EXPECT_EQ(book.GetCell(1, 3, 3).FormulaResult.Number, 46);
+    EXPECT_EQ(book.GetCell(1, 1, 1).FormulaResult.Number, 12); // the formula itself is unchanged
     TParsedTokenList tokens(std::vector<TBaseParsedToken *>{new TTableToken(1, 1)});
     TFormulaTextOptions o;
     o.Workbook = &book;

@@ -41,10 +41,10 @@ protected:
         Book->CreateEmptyWorkbook();
     }
     TExcelFile &B() { return *Book; }
-    std::u16string Text(int row, int col) { return TCellValue::ToString(Book->ReadCell(row, col)); }
+    std::u16string Text(int row, int col) { return Book->ReadCell(row, col).ToString(); }
     // The number a cell shows: its own, or its formula's last result.
     static double Shown(const TCellValue &value) {
-        return value.Kind == cvFormula ? value.Formula.Value.AsNumber() : value.AsNumber();
+        return value.Kind == cvFormula ? value.FormulaResult.AsNumber() : value.AsNumber();
     }
     std::unique_ptr<TExcelFile> Book;
 };
@@ -202,7 +202,7 @@ TYPED_TEST_P(WorkbookContractTest, CellValuesOfEveryKind) {
     b.WriteCellValue(1, 8, -1, TCellValue::FromError(7));
     int format = -2;
     TCellValue v = b.ReadCell(1, 1, format);
-    EXPECT_EQ(v.AsString(), u"名前");
+    EXPECT_EQ(v.AsText(), u"名前");
     EXPECT_EQ(format, bold);
     EXPECT_EQ(b.ReadCell(1, 2, format).AsNumber(), 1.5);
     EXPECT_EQ(format, -1);
@@ -237,8 +237,8 @@ TYPED_TEST_P(WorkbookContractTest, TypedTextBecomesTheValueItReads) {
     EXPECT_TRUE(b.ReadCell(1, 3).AsBoolean());
     EXPECT_EQ(b.ReadCell(1, 4).AsError(), 42);
     EXPECT_EQ(b.ReadCell(1, 5).AsFormula().Text, u"=1+1");
-    EXPECT_EQ(b.ReadCell(1, 6).AsString(), u"0123");
-    EXPECT_EQ(b.ReadCell(1, 7).AsString(), u"温度");
+    EXPECT_EQ(b.ReadCell(1, 6).AsText(), u"0123");
+    EXPECT_EQ(b.ReadCell(1, 7).AsText(), u"温度");
     EXPECT_EQ(b.ReadCell(1, 8).AsNumber(), 45356);
     EXPECT_TRUE(b.FormatAt(b.CellFormatIndex(1, 8)).Format.find(u'y') != std::u16string::npos);
 
@@ -246,7 +246,7 @@ TYPED_TEST_P(WorkbookContractTest, TypedTextBecomesTheValueItReads) {
     text.Format = u"@";
     int textFormat = b.AddFormat(text);
     b.WriteCellFromText(2, 1, textFormat, u"12.5");
-    EXPECT_EQ(b.ReadCell(2, 1).AsString(), u"12.5");
+    EXPECT_EQ(b.ReadCell(2, 1).AsText(), u"12.5");
 }
 
 TYPED_TEST_P(WorkbookContractTest, DisplayTextFollowsTheNumberFormat) {

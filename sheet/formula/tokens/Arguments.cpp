@@ -11,7 +11,7 @@
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/tokens/Wildcards.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 
 namespace sheet {
 
@@ -41,7 +41,7 @@ inline void CellValueToView(const TCellValue &value, TCellView &view) {
         break;
     case cvString:
         view.Kind = cvString;
-        view.Text = &value.Text.Text;
+        view.Text = &value.RichText.Text;
         break;
     default:
         view.Kind = cvFormula;

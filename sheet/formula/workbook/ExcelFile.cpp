@@ -7,6 +7,7 @@
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/core/Limits.h"
+#include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -103,7 +104,7 @@ std::unique_ptr<TExcelFile> TExcelFile::CloneSharingWorkbook() {
     clone->OptionSet = OptionSet;
     clone->ReaderOption = ReaderOption;
     clone->CopyOption = CopyOption;
-    clone->Workspace = Workspace;
+    clone->FWorkspace = FWorkspace;
     clone->DefaultFileFormat = DefaultFileFormat;
     clone->WriterOption = WriterOption;
     clone->VirtualMode = VirtualMode;
@@ -271,6 +272,54 @@ bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &
     rowInput.Clear();
     colInput.Clear();
     return false;
+}
+
+bool TExcelFile::FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
+                                              int &location) {
+    TUserFunctionEntry entry = FindUserFunctionByStoredName(name);
+    registeredName = entry ? entry->Function().StoredName() : std::u16string();
+    location = udfAddIn;
+    return entry != nullptr;
+}
+
+TExcelFile *TExcelFile::LinkedWorkbookByName(std::u16string_view fileName) {
+    if (!FWorkspace)
+        return nullptr;
+    if (TExcelFile *found = FWorkspace->FindWorkbook(fileName))
+        return found;
+    std::size_t slash = fileName.find_last_of(u"/\\");
+    if (slash != std::u16string_view::npos)
+        if (TExcelFile *found = FWorkspace->FindWorkbook(fileName.substr(slash + 1)))
+            return found;
+    return FWorkspace->LoadLinkedWorkbook(std::u16string(fileName));
+}
+
+void TExcelFile::AddUnsupportedFormula(int kind, const std::u16string &text) {
+    if (!FUnsupported)
+        return;
+    std::vector<TCellAddressWithFileName> chain;
+    if (kind == ufCircularReference && FTrace)
+        chain = FTrace->ToArray();
+    FUnsupported->Add(std::make_unique<TUnsupportedFormula>(kind, std::move(chain), text, CurrentFileName(),
+                                                            FUnsupported->CurrentCell));
+}
+
+void TExcelFile::SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col) {
+    if (FUnsupported)
+        FUnsupported->CurrentCell = TCellAddress(sheetName, row, col, false, false);
+}
+
+TCalcTraceEntry::TCalcTraceEntry(TExcelFile &file, int sheet, int row, int col) : FTrace(file.CalcTrace()) {
+    if (FTrace)
+        FTrace->Push(TCellAddressWithFileName::Create(file.CurrentFileName(),
+                                                      TCellAddress(file.SheetNameAt(sheet), row, col, false, false)));
+}
+
+TCalcTraceEntry::~TCalcTraceEntry() {
+    if (FTrace && FTrace->Depth() > 0) {
+        TCellAddressWithFileName popped;
+        FTrace->Pop(popped);
+    }
 }
 
 void TExcelFile::ReadCellViewForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,

@@ -14,9 +14,11 @@
 
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/LookupCache.h"
-#include "sheet/formula/workbook/CellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/CellView.h"
 #include "sheet/formula/workbook/TableDefinition.h"
+#include "sheet/formula/workbook/UserFunctions.h"
+#include "sheet/model/core/DropoutStack.h"
 #include "sheet/model/core/Nullable.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
@@ -25,6 +27,7 @@
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/CoreExcelFile.h"
 #include "sheet/model/values/HyperLink.h"
+#include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/model/values/ZvFont.h"
 #include "sheet/xlsx/package/ExcelFileFormat.h"
 
@@ -35,6 +38,8 @@ class TFunctionCache;
 class TParsedTokenList;
 class TWorkbookSet;
 struct TZvFormat;
+
+using TCalcTrace = TDropoutStack<TCellAddressWithFileName>;
 
 // 0 = A1, 1 = R1C1.
 enum TReferenceStyle : int { rsA1 = 0, rsR1C1 = 1 };
@@ -328,7 +333,8 @@ public:
     // Clears the calculation caches; set under rmOnEveryChange recalculates at once and gives
     // whether that recalculation ran.
     virtual bool MarkNeedsRecalc(bool value) = 0;
-    virtual bool WorkspaceRecalcFlag() = 0;
+    // Set while the whole workspace recalculates.
+    virtual bool WorkspaceRecalcFlag() { return FWorkspaceRecalc; }
     virtual int ExternalBookCount() = 0;
 
     // --- File open/save.
@@ -414,21 +420,42 @@ public:
     virtual void ReloadDocumentProperties() = 0;
 
     // --- Formulas.
-    // Another workbook of the workspace; null when none matches.
-    virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) = 0;
+    // Recalculates the workbook with the list and trace attached for the time of the call.
+    virtual void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) = 0;
+    // Another workbook of the workspace: the name as given, then without its folder, then what the
+    // workspace's load handler supplies; null when none matches or there is no workspace.
+    virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName);
+    virtual void SetWorkspaceRecalcFlag(bool on) { FWorkspaceRecalc = on; }
+    // Resets the per-sheet calculation marks before a recalculation.
     virtual void PrepareSheetsForRecalc() = 0;
+    // The calculation state of the evaluation under way; null outside one.
+    virtual TCalcState *TopCalcState() { return nullptr; }
 
-    // --- User functions: the stored name of a registered function (false when unknown).
+    // --- User functions: the stored name of a registered function (false when unknown), and the
+    // registered entries by stored or display name.
     virtual bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
-                                              int &location) = 0;
+                                              int &location);
+    virtual TUserFunctionEntry FindUserFunctionByStoredName(std::u16string_view name) {
+        return FUserFunctions.FindUserFunctionByStoredName(name);
+    }
+    virtual TUserFunctionEntry FindUserFunctionByDisplayName(std::u16string_view name) {
+        return FUserFunctions.FindUserFunctionByDisplayName(name);
+    }
 
     // --- Names: the name visible from the sheet (its local name first, then the workbook's); -1.
     virtual int FindNameIndexForSheet(std::u16string_view name, int sheet) = 0;
 
-    // --- Formulas: unsupported formulas (kind 0 engine, 1 name, 3 self-reference, 4 link to a
-    // closed file), and the cell they are attributed to while a sheet recalculates.
-    virtual void AddUnsupportedFormula(int kind, const std::u16string &text) = 0;
-    virtual void SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col) = 0;
+    // --- Formulas: unsupported formulas (kind 0 engine, 1 name, 2 function number, 3 self-reference,
+    // 4 link to a closed file), recorded only while a list is attached; a self-reference takes the
+    // chain of the attached trace. Neither list nor trace is owned; null detaches. The cell set
+    // last is the one records are attributed to while a sheet recalculates.
+    virtual void AddUnsupportedFormula(int kind, const std::u16string &text);
+    virtual bool HasUnsupportedFormulaList() { return FUnsupported != nullptr; }
+    virtual void AttachUnsupportedFormulaList(TUnsupportedFormulaList *list, TCalcTrace *trace) {
+        FUnsupported = list;
+        FTrace = trace;
+    }
+    virtual void SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col);
 
     // --- File open/save: the bytes of the file that was read, when kept.
     virtual bool OriginalFileBytes(TBytes &bytes) = 0;
@@ -666,6 +693,23 @@ public:
     virtual TCachedFontWidth CachedFontWidth() = 0;
     void SetCachedFontWidth(const TCachedFontWidth &record) override = 0;
 
+    // --- User functions: registration in scope 0 (every workbook) or 1 (this one); lookups search
+    // the analysis functions, then this workbook's, then those of every workbook.
+    virtual void AddUserFunction(int scope, int kind, std::unique_ptr<TUserDefinedFunction> function) {
+        FUserFunctions.AddUserFunction(scope, kind, std::move(function));
+    }
+    virtual TFormulaValue EvaluateUserFunction(std::u16string_view storedName, const TUdfEventArgs &arguments,
+                                               const std::vector<TFormulaValue> &parameters) {
+        return FUserFunctions.EvaluateUserFunction(storedName, arguments, parameters);
+    }
+    virtual void ClearUserFunctions(int scope) { FUserFunctions.ClearUserFunctions(scope); }
+    virtual bool RemoveUserFunction(int scope, std::u16string_view storedName) {
+        return FUserFunctions.RemoveUserFunction(scope, storedName);
+    }
+    virtual bool IsUserFunction(std::u16string_view storedName, int &kind) {
+        return FUserFunctions.IsUserFunction(storedName, kind);
+    }
+
     // --- Formulas: the parsed formula of a cell (null when it holds none), and a formula text
     // parsed for a sheet.
     virtual const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) = 0;
@@ -726,11 +770,14 @@ public:
     int DefaultFileFormat = ffAutomatic;
     int WriterOption = 0;
     bool VirtualMode = false;
-    int TraceCapacity = 512;
+    int TraceCapacity = 512; // of the calculation trace of a recalculation
     TVirtualCellReadHandler VirtualCellReadHandler;
     TVirtualCellStartReadingHandler VirtualCellStartReadingHandler;
     TVirtualCellEndReadingHandler VirtualCellEndReadingHandler;
-    TWorkbookSet *Workspace = nullptr; // not owned
+    // The set of linked workbooks this one belongs to (not owned); set by the set itself.
+    TWorkbookSet *Workspace() const { return FWorkspace; }
+    void SetWorkspace(TWorkbookSet *workspace) { FWorkspace = workspace; }
+    TCalcTrace *CalcTrace() const { return FTrace; }
     bool SharesModel() const { return FSharesModel; }
     TProtection &Protection() { return *FProtection; }
     TDocumentProperties &DocumentProperties() { return *FDocumentProperties; }
@@ -879,6 +926,23 @@ private:
     bool FSkipFormulaText = false;
     std::unique_ptr<TAggregateCache> FAggregateCache;
     std::unique_ptr<TLookupCache> FLookupCache;
+    TWorkbookUserFunctions FUserFunctions;
+    TWorkbookSet *FWorkspace = nullptr;
+    TUnsupportedFormulaList *FUnsupported = nullptr;
+    TCalcTrace *FTrace = nullptr;
+    bool FWorkspaceRecalc = false;
+};
+
+// Keeps a cell on the attached calculation trace for the time of its read.
+class TCalcTraceEntry {
+public:
+    TCalcTraceEntry(TExcelFile &file, int sheet, int row, int col);
+    ~TCalcTraceEntry();
+    TCalcTraceEntry(const TCalcTraceEntry &) = delete;
+    TCalcTraceEntry &operator=(const TCalcTraceEntry &) = delete;
+
+private:
+    TCalcTrace *FTrace;
 };
 
 // VisitStoredCellsForCalc with a callable visitor: bool(const TCellView &).

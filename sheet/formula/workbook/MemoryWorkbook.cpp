@@ -104,7 +104,7 @@ void TMemoryWorkbook::StoreCell(int sheet, int row, int col, int kind, double nu
     column.Formulas += (kind == cvFormula) - (view.Kind == cvFormula);
     view.Kind = kind;
     view.Number = number;
-    view.Text = kind == cvString && value ? &value->Text.Text : nullptr;
+    view.Text = kind == cvString && value ? &value->RichText.Text : nullptr;
     extra.Value = std::move(value);
     extra.Formula = std::move(formula);
 }
@@ -240,6 +240,7 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
 TCellValue TMemoryWorkbook::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag,
                                                  TCalcState *calcState, int) {
     ++CellReads;
+    TCalcTraceEntry traced(*this, sheet, row, col);
     if (calcState && calcState->TableRow > 0) {
         if (SameCellRef(calcState->RowInputCell, sheet, row, col))
             return calcState->RowInputValue;
@@ -291,7 +292,7 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
         return v.Number;
     case cvString:
         kind = 3;
-        return v.Text.Text.empty() ? 0 : 1;
+        return v.RichText.Text.empty() ? 0 : 1;
     case cvBoolean:
         kind = 4;
         return v.Number;
@@ -315,7 +316,7 @@ TCellValue TMemoryWorkbook::ReadCellOnSheet(int sheet, int row, int col, int &fo
         return {};
     TCellValue value = cell.Stored();
     if (cell.Extra->Formula)
-        value.Formula.Value = cell.Extra->Formula->Result;
+        value.FormulaResult = cell.Extra->Formula->Result;
     return value;
 }
 
@@ -327,7 +328,7 @@ TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
         return value;
     TSingleFormulaValue result;
     CellValueToSingleFormulaValue(value, result);
-    return TCellValue::FromFormula(TFormula::Create(cell.Extra->Value->Formula.Text, result));
+    return TCellValue::FromFormula(TFormula::Create(cell.Extra->Value->RichText.Text, result));
 }
 
 void TMemoryWorkbook::Recalc() {
@@ -357,6 +358,7 @@ void TMemoryWorkbook::CalculateFormulasOf(int sheet) {
     std::sort(formulas.begin(), formulas.end());
     for (auto [r, c] : formulas) {
         TCalcState state;
+        SetUnsupportedFormulaCell(SheetNameAt(sheet), r, c);
         CellValueFor(sheet, r, c, FindCell(sheet, r, c), 0, &state);
     }
 }
@@ -714,7 +716,17 @@ TExcelFile *TMemoryWorkbook::LinkedWorkbookByName(std::u16string_view fileName) 
     for (const auto &[name, book] : FModel->Linked)
         if (StrEqualsByMode(name, fileName, 5))
             return book;
-    return nullptr;
+    return TExcelFile::LinkedWorkbookByName(fileName);
+}
+
+void TMemoryWorkbook::RecalcAndReport(bool, TUnsupportedFormulaList *list, TCalcTrace *trace) {
+    AttachUnsupportedFormulaList(list, trace);
+    struct TDetach {
+        TMemoryWorkbook &Book;
+        TCalcTrace *Trace;
+        ~TDetach() { Book.AttachUnsupportedFormulaList(nullptr, Trace); }
+    } detach{*this, trace};
+    Recalc();
 }
 
 } // namespace sheet

@@ -261,7 +261,6 @@ public:
     void SetRecalcVersion(int value) override { FModel->RecalcVersion = value; }
     bool NeedsRecalc() override { return FModel->NeedsRecalc; }
     bool MarkNeedsRecalc(bool value) override;
-    bool WorkspaceRecalcFlag() override { return false; }
     int ExternalBookCount() override;
     int LoadedFileFormat() override { return FModel->LoadedFileFormat; }
     double ColWidthScale() override { return FModel->ColWidthScale; }
@@ -313,7 +312,6 @@ public:
     std::vector<std::u16string> CustomDocumentPropertyNames() override;
     void ReloadDocumentProperties() override {} // kept in memory: nothing to read again
     void PrepareSheetsForRecalc() override { ++FModel->Stamp; }
-    void SetUnsupportedFormulaCell(const std::u16string &, int, int) override {}
     bool OriginalFileBytes(TBytes &bytes) override;
     bool HasOriginalFileBytes() override { return FModel->OriginalBytes != nullptr; }
     void SetOriginalFileBytes(TBytes bytes) override { FModel->OriginalBytes = std::make_unique<TBytes>(std::move(bytes)); }
@@ -521,7 +519,11 @@ public:
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                           std::u16string &lastSheet) override;
     TExcelFile *LinkedWorkbookByName(std::u16string_view fileName) override;
-    void AddUnsupportedFormula(int kind, const std::u16string &text) override { Unsupported.push_back({kind, text}); }
+    void AddUnsupportedFormula(int kind, const std::u16string &text) override {
+        Unsupported.push_back({kind, text});
+        TExcelFile::AddUnsupportedFormula(kind, text);
+    }
+    void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) override;
     TFunctionCache *FunctionCache() override { return &FModel->Cache; }
     int CellFormatIndex(int sheet, int row, int col) override;
     TZvFormat FormatByIndex(int index) override;

@@ -339,7 +339,7 @@ void TMemoryWorkbook::PasteSheet(const TSheetCopy &copy, TMemoryWorkbook &from, 
     // Formulas are parsed again for their new sheet.
     for (const TSheetCopy::TCell &cell : copy.Cells) {
         if (cell.Value.Kind == cvFormula)
-            SetFormula(sheet, cell.Row, cell.Col, cell.Value.Formula.Text);
+            SetFormula(sheet, cell.Row, cell.Col, cell.Value.RichText.Text);
         else
             SetCell(sheet, cell.Row, cell.Col, cell.Value);
     }
@@ -583,7 +583,7 @@ std::u16string TMemoryWorkbook::ExportText(char16_t delimiter) {
             TCellValue value = ReadCellOnSheet(sheet, r, c, format);
             std::u16string text = value.Kind == cvNumber || value.Kind == cvDateTime
                                       ? FloatToTextInvariant(value.Number)
-                                      : TCellValue::ToString(value);
+                                      : value.ToString();
             if (text.find_first_of(std::u16string{delimiter, u'"', u'\r', u'\n'}) != std::u16string::npos) {
                 std::u16string quoted = u"\"";
                 for (char16_t ch : text) {
@@ -753,7 +753,7 @@ void TMemoryWorkbook::WriteOnSheet(int sheet, int row, int col, int formatIndex,
     CheckRow(row);
     CheckCol(col);
     if (value.Kind == cvFormula)
-        SetFormula(sheet, row, col, value.Formula.Text);
+        SetFormula(sheet, row, col, value.RichText.Text);
     else
         SetCell(sheet, row, col, value);
     if (formatIndex >= 0)
@@ -827,31 +827,6 @@ int TMemoryWorkbook::PositionInRowFromCol(int row, int col) {
 }
 
 // --- Typed and displayed text.
-
-namespace {
-
-TFormatCellValue ToFormatCellValue(const TCellValue &value) {
-    switch (value.Kind) {
-    case cvNumber:
-        return TFormatCellValue::FromNumber(value.Number);
-    case cvDateTime:
-        return TFormatCellValue::FromDateTime(value.Number);
-    case cvString:
-        return TFormatCellValue::FromRichString(value.Text);
-    case cvBoolean:
-        return TFormatCellValue::FromBoolean(value.Number != 0);
-    case cvError:
-        return TFormatCellValue::FromError(static_cast<int>(value.Number));
-    case cvFormula: {
-        TCellValue last = SingleFormulaValueToCellValue(value.Formula.Value);
-        return TFormatCellValue::FromFormula(value.Formula.Text, ToFormatCellValue(last));
-    }
-    default:
-        return TFormatCellValue::Empty();
-    }
-}
-
-} // namespace
 
 void TMemoryWorkbook::ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value,
                                            const std::vector<std::u16string> *dateFormats) {
@@ -940,7 +915,7 @@ TRichString TMemoryWorkbook::ReadCellAsDisplayText(int sheet, int row, int col, 
     color = TUIColor::Empty();
     int previous = FModel->ActiveSheet;
     FModel->ActiveSheet = sheet; // zeros hide by the sheet shown
-    TRichString text = FormatValueToRichText(ToFormatCellValue(value), FormatAt(format).Format, this, color);
+    TRichString text = FormatValueToRichText(value, FormatAt(format).Format, this, color);
     FModel->ActiveSheet = previous;
     return text;
 }

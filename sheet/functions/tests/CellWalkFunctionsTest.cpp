@@ -175,7 +175,7 @@ TEST(CellWalkFunctionsTest, RepeatedOrderedCountsAgreeWithTheWalk) {
     b.Recalc();
     for (const auto &[at, f] : cells) {
         TFormulaValue walked = b.Evaluate(f, 1, at, 3); // outside a recalculation: the walk
-        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 3).Formula.Value)), Exact(walked)) << Utf8(f);
+        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 3).FormulaResult)), Exact(walked)) << Utf8(f);
     }
 }
 
@@ -212,10 +212,10 @@ TEST(CellWalkFunctionsTest, RepeatedExactMatchesAgreeWithTheWalk) {
     b.Recalc();
     for (const auto &[at, f] : cells) {
         TFormulaValue walked = b.Evaluate(f, 1, at, 3); // outside a recalculation: the walk
-        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 3).Formula.Value)), Exact(walked)) << Utf8(f);
+        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 3).FormulaResult)), Exact(walked)) << Utf8(f);
     }
-    EXPECT_EQ(b.GetCell(1, 1, 3).Formula.Value.Number, 3);
-    EXPECT_EQ(b.GetCell(1, 2, 3).Formula.Value.Number, 5);
+    EXPECT_EQ(b.GetCell(1, 1, 3).FormulaResult.Number, 3);
+    EXPECT_EQ(b.GetCell(1, 2, 3).FormulaResult.Number, 5);
 }
 
 // SUMPRODUCT folds long areas a block of rows at a time: errors, texts and sums across blocks.

@@ -63,14 +63,14 @@ TEST(SumProductCache, SameAreasAreFoldedOncePerRecalculation) {
             s += r * (1.0 / r);
         return s;
     };
-    EXPECT_EQ(b.GetCell(1, 1, 3).Formula.Value.Number, sum(1000) - 1);
-    EXPECT_EQ(b.GetCell(1, 50, 3).Formula.Value.Number, sum(1000) - 50);
-    EXPECT_EQ(b.GetCell(1, 51, 3).Formula.Value.Number, sum(1000));
-    EXPECT_GT(b.GetCell(1, 52, 3).Formula.Value.Number, 300000000);
-    EXPECT_EQ(b.GetCell(1, 53, 3).Formula.Value.Number, sum(1000));
+    EXPECT_EQ(b.GetCell(1, 1, 3).FormulaResult.Number, sum(1000) - 1);
+    EXPECT_EQ(b.GetCell(1, 50, 3).FormulaResult.Number, sum(1000) - 50);
+    EXPECT_EQ(b.GetCell(1, 51, 3).FormulaResult.Number, sum(1000));
+    EXPECT_GT(b.GetCell(1, 52, 3).FormulaResult.Number, 300000000);
+    EXPECT_EQ(b.GetCell(1, 53, 3).FormulaResult.Number, sum(1000));
     b.SetNumber(1, 1000, 2, 0);
     b.Recalc();
-    EXPECT_EQ(b.GetCell(1, 1, 3).Formula.Value.Number, sum(999) - 1);
+    EXPECT_EQ(b.GetCell(1, 1, 3).FormulaResult.Number, sum(999) - 1);
 }
 
 TEST_F(SumProductFunctionsTest, PairedAndMomentStatistics) {

@@ -413,6 +413,16 @@ bool CharIsLetter(char16_t c) {
     return QChar::isLetter(c);
 }
 
+int HexDigitValue(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
 bool CharIsWhiteSpace(char16_t c) {
     if (c <= 0xFF)
         return (c >= 9 && c <= 13) || c == 0x20 || c == 0x85 || c == 0xA0;

@@ -85,6 +85,8 @@ bool CharIsLetterOrDigit(char16_t c);
 bool CharIsDigit(char16_t c);
 bool CharIsLetter(char16_t c);
 bool CharIsWhiteSpace(char16_t c);
+// 0..15, or -1 when c is no hexadecimal digit.
+int HexDigitValue(char16_t c);
 bool IsSurrogatePairAt(std::u16string_view text, int position);
 char32_t CharToUtf32At(std::u16string_view text, int position);
 std::u16string Utf32ToText(char32_t code);

@@ -8,6 +8,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
 
@@ -323,23 +324,14 @@ std::u16string UriEscape(std::u16string_view text) {
 }
 
 std::u16string UriUnescape(std::u16string_view text) {
-    auto hexValue = [](char16_t c) {
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        if (c >= u'A' && c <= u'F')
-            return c - u'A' + 10;
-        if (c >= u'a' && c <= u'f')
-            return c - u'a' + 10;
-        return -1;
-    };
     std::u16string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != u'%') {
             out += text[i];
             continue;
         }
-        int hi = i + 1 < text.size() ? hexValue(text[i + 1]) : -1;
-        int lo = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        int hi = i + 1 < text.size() ? HexDigitValue(text[i + 1]) : -1;
+        int lo = i + 2 < text.size() ? HexDigitValue(text[i + 2]) : -1;
         if (hi < 0 || lo < 0)
             throw EConvertError(u"Invalid URI escape in \"" + std::u16string(text) + u"\"");
         out += static_cast<char16_t>(hi * 16 + lo);

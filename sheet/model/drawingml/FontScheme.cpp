@@ -287,7 +287,7 @@ TZvChartFont CopyChartFont(const TZvChartFont &source) {
 }
 
 TZvChartFont EmptyChartFont() {
-    return {-1.0, false, TZvFont::EmptyFont()};
+    return {-1.0, false, TZvFont::Unset()};
 }
 
 } // namespace sheet

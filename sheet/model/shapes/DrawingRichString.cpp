@@ -209,11 +209,11 @@ TRTFRun FirstRunFont(const TDrawingRichString &value, const IRichTextWorkbook *w
         const TDrawingTextProperties &d = p.Properties.DefaultRunProperties;
         TDrawingTextProperties r = p.RunCount() > 0 ? p.GetRun(0).Properties : TDrawingTextProperties();
         if (!d.IsDefault() || !r.IsDefault()) {
-            TZvFont base = ChartFontIsEmpty(chartFont) ? TZvFont::EmptyFont() : chartFont.Font;
+            TZvFont base = ChartFontIsEmpty(chartFont) ? TZvFont::Unset() : chartFont.Font;
             return {0, MakeFont(d, r, workbook, base, shapeFont)};
         }
     }
-    return {-1, TZvFont::EmptyFont()};
+    return {-1, TZvFont::Unset()};
 }
 
 TDrawingTextProperties FontToTextProperties(const TZvFont &font, const TDrawingTextProperties &templ,
@@ -253,9 +253,9 @@ TDrawingRichString FromRichString(const TRichString &rich, const IRichTextWorkbo
     }
     std::vector<TRTFRun> runs = rich.Runs;
     if (runs.empty() || runs[0].FirstChar != 0)
-        runs.insert(runs.begin(), {0, TZvFont::EmptyFont()});
+        runs.insert(runs.begin(), {0, TZvFont::Unset()});
     if (runs.back().FirstChar < rich.Length())
-        runs.push_back({rich.Length(), TZvFont::EmptyFont()});
+        runs.push_back({rich.Length(), TZvFont::Unset()});
     auto pieceProps = [&](const TRTFRun &run) {
         return run.Font.Name.empty() ? runDefault : FontToTextProperties(run.Font, runDefault, workbook);
     };

@@ -49,7 +49,7 @@ int HAlignToDrawingAlignment(int hAlignment);
 
 // The workbook may be null unless a shape font reference is given.
 TRichString ToRichString(const TDrawingRichString &value, const IRichTextWorkbook *workbook,
-                         const TShapeFont *shapeFont, const TZvFont &baseFont = TZvFont::EmptyFont());
+                         const TShapeFont *shapeFont, const TZvFont &baseFont = TZvFont::Unset());
 TRTFRun FirstRunFont(const TDrawingRichString &value, const IRichTextWorkbook *workbook, const TShapeFont *shapeFont,
                      const TZvChartFont &chartFont);
 TDrawingRichString FromRichString(const TRichString &rich, const IRichTextWorkbook *workbook,

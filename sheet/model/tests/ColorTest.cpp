@@ -138,3 +138,74 @@ TEST(DrawingValues, ColorsStopsAndArrows) {
     EXPECT_EQ(TUIRectangle::FromLTRB(1, 2, 4, 6).Height, 4);
     EXPECT_EQ(TUIRectangle::Create(1, 2, 3, 4).Right(), 4);
 }
+
+#include "sheet/model/values/HtmlColors.h"
+
+TEST(HtmlColors, TextToColour) {
+    struct TCase {
+        const char16_t *Text;
+        std::uint32_t Argb; // 0: the empty colour
+    } cases[] = {
+        {u"#fff", 0xFFFFFFFF}, {u"#FF8000", 0xFFFF8000}, {u"#ff80", 0xFFFF8000},    {u"#f", 0xFF0F0000},
+        {u"Teal", 0xFF008080}, {u"AQUA", 0xFF00FFFF},    {u"#12G456", 0},           {u"", 0},
+        {u"orange", 0},        {u"#", 0xFF000000},       {u"#1234567", 0xFF123456},
+    };
+    for (const TCase &c : cases) {
+        TUIColor color = HtmlColorToRgb(c.Text);
+        if (c.Argb == 0)
+            EXPECT_TRUE(color.IsEmpty()) << Utf16ToUtf8(c.Text);
+        else
+            EXPECT_EQ(color, TUIColor::FromArgb(c.Argb)) << Utf16ToUtf8(c.Text);
+    }
+}
+
+TEST(HtmlColors, ColourToText) {
+    EXPECT_EQ(RgbToHtmlColor(TUIColor::FromRgb(0, 128, 128)), u"teal");
+    EXPECT_EQ(RgbToHtmlColor(TUIColor::FromRgb(0, 0, 0)), u"black");
+    EXPECT_EQ(RgbToHtmlColor(TUIColor::FromRgb(0xAB, 0x0C, 0xFF)), u"#ab0cff");
+    EXPECT_EQ(RgbToHtmlColor(TUIColor::FromArgb(0x80FF0000)), u"#ff0000"); // not opaque: no name
+    for (std::uint32_t argb : {0xFF000000u, 0xFF123456u, 0xFFFFFFFFu, 0xFF00FF00u})
+        EXPECT_EQ(HtmlColorToRgb(RgbToHtmlColor(TUIColor::FromArgb(argb))), TUIColor::FromArgb(argb));
+}
+
+#include "sheet/model/values/ExcelColor.h"
+
+TEST(ExcelColor, ConstructionRules) {
+    EXPECT_EQ(ExcelColorFromTheme(3, 1.5).Tint, 1);
+    EXPECT_EQ(ExcelColorFromTheme(3, -3).Tint, -1);
+    TExcelColor c = ExcelColorFromIndex(60);
+    EXPECT_EQ(c.ColorType, ctAutomatic);
+    EXPECT_EQ(ExcelColorAutomaticKind(c), 10);
+    EXPECT_EQ(ExcelColorAutomaticKind(ExcelColorFromIndex(57)), 1);
+    EXPECT_EQ(ExcelColorAutomaticKind(ExcelColorFromIndex(0)), 0);
+    EXPECT_EQ(ExcelColorIndex(ExcelColorFromIndex(12)), 12);
+    EXPECT_EQ(BiffIndexOfAutomaticKind(0), 32767);
+    EXPECT_EQ(BiffIndexOfAutomaticKind(8), 32767);
+    EXPECT_EQ(AutomaticKindOfBiffIndex(32767), 8);
+    EXPECT_EQ(AutomaticKindOfBiffIndex(127), 7);
+    try {
+        ExcelColorRgb(ExcelColorFromIndex(3));
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 164);
+        EXPECT_NE(e.Message().find(u"\"TExcelColor.RGB\""), std::u16string::npos);
+    }
+    EXPECT_THROW(ExcelColorFromTheme(-1), EZoduVerCoreException);
+    EXPECT_THROW(ExcelColorFromTheme(40), EZoduVerCoreException);
+}
+
+TEST(ExcelColor, HeaderColourCodes) {
+    std::u16string text = u"&K05+050x";
+    std::size_t p = 1;
+    TExcelColor c = ParseHeaderColorCode(text, p);
+    EXPECT_EQ(ExcelColorTheme(c), 5);
+    EXPECT_DOUBLE_EQ(c.Tint, 0.5);
+    EXPECT_EQ(p, 8u);
+    text = u"&K05+050";
+    p = 1;
+    EXPECT_EQ(ParseHeaderColorCode(text, p), TExcelColor::Automatic());
+    EXPECT_EQ(p, text.size());
+    text = u"&KFF8000 more";
+    p = 1;
+    EXPECT_EQ(ExcelColorRgb(ParseHeaderColorCode(text, p)), 0xFFFF8000u);
+}

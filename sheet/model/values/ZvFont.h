@@ -13,6 +13,8 @@ struct TExcelColor {
     std::uint32_t Value = 0;
     double Tint = 0;
     static TExcelColor Automatic() { return {}; }
+    // An automatic colour standing for a system colour: 8 is the automatic font colour.
+    static TExcelColor FromAutomatic(int kind) { return {0, static_cast<std::uint32_t>(kind), 0}; }
     static TExcelColor FromArgb(std::uint32_t argb) { return {1, argb, 0}; }
     bool operator==(const TExcelColor &) const = default;
 };
@@ -42,9 +44,15 @@ struct TZvFont {
                 static_cast<std::uint8_t>(charSet),
                 scheme};
     }
-    static TZvFont EmptyFont() { return {u"", -1, TExcelColor(), 0, 0, 0, 0, fsNone}; }
-    static TZvFont InitDefault() { return {u"Arial", 200, TExcelColor::Automatic(), 0, 0, 0, 0, fsNone}; }
+    static TZvFont Unset() { return {u"", -1, TExcelColor(), 0, 0, 0, 0, fsNone}; }
+    static TZvFont InitDefault() { return {u"Arial", 200, TExcelColor::FromAutomatic(8), 0, 0, 0, 0, fsNone}; }
+    // Every field zero.
+    void Clear() { *this = {u"", 0, TExcelColor(), 0, 0, 0, 0, fsNone}; }
     bool IsEmpty() const { return Name.empty(); }
+    static bool HasNoName(const TZvFont &font) { return font.Name.empty(); }
+    static bool HasName(const TZvFont &font) { return !font.Name.empty(); }
+    // Names compare case-sensitively.
+    static bool SameAs(const TZvFont &a, const TZvFont &b) { return a == b; }
     bool operator==(const TZvFont &) const = default;
 };
 

@@ -15,44 +15,16 @@
 
 namespace sheet {
 
-const TFormatCellValue &TFormatCellValue::Resolved() const {
-    return Kind == cvFormula && LastValue ? *LastValue : *this;
-}
-
-std::u16string TFormatCellValue::ToString(const TFormatSettingsRecord &settings) const {
-    switch (Kind) {
-    case cvEmpty:
-        return {};
-    case cvNumber:
-        return FloatToTextGeneral(15, 0, settings, Number);
-    case cvDateTime: {
-        std::u16string pattern = settings.ShortDateFormat;
-        if (Number != std::floor(Number))
-            pattern += u" " + settings.LongTimeFormat;
-        return FormatDateTimePattern(pattern, settings, Number);
-    }
-    case cvString:
-        return Text.Text;
-    case cvBoolean:
-        return GetFormulaSymbolText(Number != 0 ? ftkTrue : ftkFalse);
-    case cvError:
-        return FormulaErrorToText(ErrorCode());
-    case cvFormula:
-        return LastValue ? LastValue->ToString(settings) : std::u16string();
-    }
-    return {};
-}
-
 std::u16string GeneralNumberText(double x, const TFormatSettingsRecord &settings) {
     double a = std::fabs(x);
     int precision = a < 1e10 ? 10 : a < 1e11 ? 11 : 6;
     return FloatToTextGeneral(precision, 0, settings, x);
 }
 
-std::u16string GeneralText(const TFormatCellValue &value, const TFormatSettingsRecord &settings) {
+std::u16string GeneralText(const TCellValue &value, const TFormatSettingsRecord &settings) {
     switch (value.Kind) {
     case cvError:
-        return FormulaErrorToText(value.ErrorCode());
+        return FormulaErrorToText(value.AsError());
     case cvNumber:
         return GeneralNumberText(value.Number, settings);
     case cvBoolean:
@@ -168,7 +140,7 @@ void RenderFormatSection(TSectionState &st, double x) {
             }
         }
         if (c == u'@') {
-            st.Out.Text += TFormatCellValue::FromNumber(x).ToString(current);
+            st.Out.Text += TCellValue::FromNumber(x).ToString(current);
             st.AtUsed = true;
             st.Pos = p + 1;
             continue;
@@ -314,7 +286,7 @@ private:
 
 } // namespace
 
-TNumberFormatResult FormatValueDetailed(const TFormatCellValue &value, std::u16string_view format,
+TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_view format,
                                         const TNumberFormatOptions &options) {
     TNumberFormatResult result;
     TNumberFormatEnv env;
@@ -324,8 +296,8 @@ TNumberFormatResult FormatValueDetailed(const TFormatCellValue &value, std::u16s
     if (value.Kind == cvNumber && value.Number == 0 && options.HideZeros)
         return result;
     TFormatSections sections(format);
-    if (value.Kind == cvString && value.Text.RunCount() > 0 && !sections.HasTextSection()) {
-        result.Text = value.Text;
+    if (value.Kind == cvString && value.RichText.RunCount() > 0 && !sections.HasTextSection()) {
+        result.Text = value.RichText;
         return result;
     }
     if (format.empty()) {
@@ -348,7 +320,7 @@ TNumberFormatResult FormatValueDetailed(const TFormatCellValue &value, std::u16s
         break;
     }
     case cvString:
-        renderer.RenderString(value.Text);
+        renderer.RenderString(value.RichText);
         break;
     case cvBoolean:
     case cvError:
@@ -367,7 +339,7 @@ std::u16string FormatNumberText(double x, std::u16string_view format, const TFor
     TNumberFormatOptions options;
     options.Settings = &settings;
     options.Dates1904 = dates1904;
-    TNumberFormatResult r = FormatValueDetailed(TFormatCellValue::FromNumber(x), format, options);
+    TNumberFormatResult r = FormatValueDetailed(TCellValue::FromNumber(x), format, options);
     if (color && !r.Color.IsEmpty())
         *color = r.Color;
     return std::move(r.Text.Text);
@@ -375,7 +347,7 @@ std::u16string FormatNumberText(double x, std::u16string_view format, const TFor
 
 namespace {
 
-TNumberFormatResult FromWorkbook(const TFormatCellValue &value, std::u16string_view format,
+TNumberFormatResult FromWorkbook(const TCellValue &value, std::u16string_view format,
                                  const IFormatsWorkbook *workbook) {
     TNumberFormatOptions options;
     options.Workbook = workbook;
@@ -385,12 +357,12 @@ TNumberFormatResult FromWorkbook(const TFormatCellValue &value, std::u16string_v
 
 } // namespace
 
-std::u16string FormatValueToText(const TFormatCellValue &value, std::u16string_view format,
+std::u16string FormatValueToText(const TCellValue &value, std::u16string_view format,
                                  const IFormatsWorkbook *workbook) {
     return std::move(FromWorkbook(value, format, workbook).Text.Text);
 }
 
-TRichString FormatValueToRichText(const TFormatCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
+TRichString FormatValueToRichText(const TCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
                                   TUIColor &color) {
     TNumberFormatResult r = FromWorkbook(value, format, workbook);
     if (!r.Color.IsEmpty())
@@ -398,7 +370,7 @@ TRichString FormatValueToRichText(const TFormatCellValue &value, std::u16string_
     return std::move(r.Text);
 }
 
-TRichString FormatValueWithKind(const TFormatCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
+TRichString FormatValueWithKind(const TCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
                                 TUIColor &color, bool &isTime, bool &isDate) {
     TNumberFormatResult r = FromWorkbook(value, format, workbook);
     if (!r.Color.IsEmpty())
@@ -408,12 +380,12 @@ TRichString FormatValueWithKind(const TFormatCellValue &value, std::u16string_vi
     return std::move(r.Text);
 }
 
-TNumberFormatResult FormatValueForRender(const TFormatCellValue &value, std::u16string_view format,
+TNumberFormatResult FormatValueForRender(const TCellValue &value, std::u16string_view format,
                                          const IFormatsWorkbook *workbook) {
     return FromWorkbook(value, format, workbook);
 }
 
-TRichString FormatValueWithZeroOption(const TFormatCellValue &value, std::u16string_view format,
+TRichString FormatValueWithZeroOption(const TCellValue &value, std::u16string_view format,
                                       const IFormatsWorkbook *workbook, bool hideZeros, TUIColor &color) {
     TNumberFormatOptions options;
     options.Workbook = workbook;
@@ -427,7 +399,7 @@ TRichString FormatValueWithZeroOption(const TFormatCellValue &value, std::u16str
 bool IsDateTimeFormat(std::u16string_view format) {
     TUIColor color = TUIColor::Empty();
     bool isTime = false, isDate = false;
-    FormatValueWithKind(TFormatCellValue::FromNumber(0), format, nullptr, color, isTime, isDate);
+    FormatValueWithKind(TCellValue::FromNumber(0), format, nullptr, color, isTime, isDate);
     return isTime || isDate;
 }
 

@@ -9,7 +9,7 @@
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/model/formats/numfmt/AdaptativeFormats.h"
-#include "sheet/model/formats/numfmt/FormatCellValue.h"
+#include "sheet/model/values/CellValue.h"
 #include "sheet/model/values/RichString.h"
 #include "sheet/model/values/UIColor.h"
 
@@ -31,8 +31,8 @@ struct TNumberFormatResult {
     bool IsDate = false;
 };
 
-// The one entry point every other form calls: a formula value is shown through TFormatCellValue::ToString.
-TNumberFormatResult FormatValueDetailed(const TFormatCellValue &value, std::u16string_view format,
+// The one entry point every other form calls: a formula value is shown through TCellValue::ToString.
+TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_view format,
                                         const TNumberFormatOptions &options);
 
 // The worksheet-function form (TEXT, DOLLAR, FIXED): a number, a format, the culture's settings and
@@ -41,21 +41,21 @@ std::u16string FormatNumberText(double x, std::u16string_view format, const TFor
                                 bool dates1904, TUIColor *color = nullptr);
 
 // The workbook forms: hide zeros from the workbook's active sheet, formulas by their last value.
-std::u16string FormatValueToText(const TFormatCellValue &value, std::u16string_view format,
+std::u16string FormatValueToText(const TCellValue &value, std::u16string_view format,
                                  const IFormatsWorkbook *workbook = nullptr);
-TRichString FormatValueToRichText(const TFormatCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
+TRichString FormatValueToRichText(const TCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
                                   TUIColor &color);
-TRichString FormatValueWithKind(const TFormatCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
+TRichString FormatValueWithKind(const TCellValue &value, std::u16string_view format, const IFormatsWorkbook *workbook,
                                 TUIColor &color, bool &isTime, bool &isDate);
-TNumberFormatResult FormatValueForRender(const TFormatCellValue &value, std::u16string_view format,
+TNumberFormatResult FormatValueForRender(const TCellValue &value, std::u16string_view format,
                                          const IFormatsWorkbook *workbook);
-TRichString FormatValueWithZeroOption(const TFormatCellValue &value, std::u16string_view format,
+TRichString FormatValueWithZeroOption(const TCellValue &value, std::u16string_view format,
                                       const IFormatsWorkbook *workbook, bool hideZeros, TUIColor &color);
 
 // True when rendering the number 0 goes through time or date codes.
 bool IsDateTimeFormat(std::u16string_view format);
 
 // The General text of a value (10, 11 or 6 significant digits by magnitude).
-std::u16string GeneralText(const TFormatCellValue &value, const TFormatSettingsRecord &settings);
+std::u16string GeneralText(const TCellValue &value, const TFormatSettingsRecord &settings);
 
 } // namespace sheet

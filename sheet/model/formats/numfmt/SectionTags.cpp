@@ -1,6 +1,7 @@
 // Currency and locale tags ("[$€-407]", "[$-411]") and the skipping of other bracket tags.
 #include "sheet/model/formats/numfmt/FormatSections.h"
 #include "sheet/model/formats/numfmt/SectionRender.h"
+#include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
 
@@ -16,16 +17,6 @@ std::u16string AsciiUpper(std::u16string_view text) {
 
 namespace {
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 void SwitchCulture(std::u16string_view idText, TWorkingSettings &settings, const TFormatSettingsRecord &current) {
     // Only the last four digits count, so "[$-1000411]" reads 0x0411.
     if (idText.size() > 4)
@@ -34,7 +25,7 @@ void SwitchCulture(std::u16string_view idText, TWorkingSettings &settings, const
         return;
     int lcid = 0;
     for (char16_t c : idText) {
-        int d = HexDigit(c);
+        int d = HexDigitValue(c);
         if (d < 0)
             return;
         lcid = lcid * 16 + d;

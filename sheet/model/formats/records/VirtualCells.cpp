@@ -12,7 +12,7 @@ TVirtualCellStartReadingEventArgs::TVirtualCellStartReadingEventArgs(const IForm
         NextSheet = SheetNames.front();
 }
 
-void TVirtualCellReadEventArgs::SetCell(int sheet, int row, int sheetIndex, int formatIndex, TFormatCellValue value,
+void TVirtualCellReadEventArgs::SetCell(int sheet, int row, int sheetIndex, int formatIndex, TCellValue value,
                                         int column) {
     bool sheetChanged = sheetIndex + 1 != Cell.Sheet;
     Cell.Sheet = sheet;

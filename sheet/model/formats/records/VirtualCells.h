@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sheet/model/core/ZoduVerObject.h"
-#include "sheet/model/formats/numfmt/FormatCellValue.h"
+#include "sheet/model/values/CellValue.h"
 
 namespace sheet {
 
@@ -17,9 +17,9 @@ struct TVirtualCellValue {
     int Sheet = 0;
     int Row = 0;    // 1-based
     int Column = 0; // 1-based
-    TFormatCellValue Value;
+    TCellValue Value;
     int FormatIndex = -1;
-    static TVirtualCellValue Create(int sheet, int row, int column, TFormatCellValue value, int formatIndex) {
+    static TVirtualCellValue Create(int sheet, int row, int column, TCellValue value, int formatIndex) {
         return {sheet, row, column, std::move(value), formatIndex};
     }
     void Clear() { *this = TVirtualCellValue(); }
@@ -37,7 +37,7 @@ public:
     TVirtualCellReadEventArgs() = default;
     TVirtualCellReadEventArgs(TVirtualCellValue cell, std::vector<std::u16string> sheetNames, std::u16string nextSheet)
         : Cell(std::move(cell)), NextSheet(std::move(nextSheet)), SheetNames(std::move(sheetNames)) {}
-    void SetCell(int sheet, int row, int sheetIndex, int formatIndex, TFormatCellValue value, int column);
+    void SetCell(int sheet, int row, int sheetIndex, int formatIndex, TCellValue value, int column);
     void SelectSheetName(int index); // 0-based; out of range: empty
     void SetSheetNames(std::vector<std::u16string> names) { SheetNames = std::move(names); }
 

@@ -51,7 +51,7 @@ void TZvFormat::InitNormalStyle() {
 
 void TZvFormat::InitNull() {
     InitBase();
-    Font = TZvFont::EmptyFont();
+    Font = TZvFont::Unset();
     Filled.clear();
 }
 

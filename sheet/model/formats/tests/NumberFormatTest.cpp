@@ -163,7 +163,7 @@ TEST_P(FormatTable, RendersText) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, FormatTable, ::testing::ValuesIn(Cases));
 
-TNumberFormatResult Detailed(const TFormatCellValue &v, const char *format, bool hideZeros = false) {
+TNumberFormatResult Detailed(const TCellValue &v, const char *format, bool hideZeros = false) {
     TFormatSettingsRecord s = Culture("en-US");
     TNumberFormatOptions o;
     o.Settings = &s;
@@ -174,98 +174,98 @@ TNumberFormatResult Detailed(const TFormatCellValue &v, const char *format, bool
 } // namespace
 
 TEST(NumberFormat, ColourTags) {
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(-5), "[Blue][<0]0").Color, TUIColor::FromArgb(0xFF0000FF));
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(-5), "0;[Red]0").Color, TUIColor::FromArgb(0xFFFF0000));
-    EXPECT_TRUE(Detailed(TFormatCellValue::FromNumber(5), "0;[Red]0").Color.IsEmpty());
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(-5), "[Blue][<0]0").Color, TUIColor::FromArgb(0xFF0000FF));
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(-5), "0;[Red]0").Color, TUIColor::FromArgb(0xFFFF0000));
+    EXPECT_TRUE(Detailed(TCellValue::FromNumber(5), "0;[Red]0").Color.IsEmpty());
     // [ColorN] needs a workbook palette.
-    EXPECT_TRUE(Detailed(TFormatCellValue::FromNumber(5), "[Color3]0").Color.IsEmpty());
+    EXPECT_TRUE(Detailed(TCellValue::FromNumber(5), "[Color3]0").Color.IsEmpty());
     struct TPaletteBook : IFormatsWorkbook {
         int PaletteSize() const override { return 56; }
         std::uint32_t PaletteColor(int n) const override { return 0xFF000000u + static_cast<std::uint32_t>(n); }
     } book;
     TUIColor color = TUIColor::Empty();
-    EXPECT_EQ(FormatValueToRichText(TFormatCellValue::FromNumber(5), u"[Color3]0", &book, color).Text, u"5");
+    EXPECT_EQ(FormatValueToRichText(TCellValue::FromNumber(5), u"[Color3]0", &book, color).Text, u"5");
     EXPECT_EQ(color, TUIColor::FromArgb(0xFF000003));
     color = TUIColor::Empty();
-    FormatValueToRichText(TFormatCellValue::FromNumber(5), u"[Color57]0", &book, color);
+    FormatValueToRichText(TCellValue::FromNumber(5), u"[Color57]0", &book, color);
     EXPECT_TRUE(color.IsEmpty());
     // A string through section 0 takes its colour only when the tag stands alone or before General.
-    EXPECT_EQ(Detailed(TFormatCellValue::FromString(u"ab"), "[Red]General").Color, TUIColor::FromArgb(0xFFFF0000));
-    EXPECT_TRUE(Detailed(TFormatCellValue::FromString(u"ab"), "[Red]0.00").Color.IsEmpty());
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]General").Color, TUIColor::FromArgb(0xFFFF0000));
+    EXPECT_TRUE(Detailed(TCellValue::FromString(u"ab"), "[Red]0.00").Color.IsEmpty());
 }
 
 TEST(NumberFormat, FillAndPaddingPositions) {
-    TNumberFormatResult r = Detailed(TFormatCellValue::FromNumber(5), "0*-");
+    TNumberFormatResult r = Detailed(TCellValue::FromNumber(5), "0*-");
     EXPECT_EQ(r.Text.Text, u"5-");
     EXPECT_EQ(r.Adaptive.FillPosition, 1);
-    r = Detailed(TFormatCellValue::FromNumber(5), "_(0_)");
+    r = Detailed(TCellValue::FromNumber(5), "_(0_)");
     EXPECT_EQ(r.Text.Text, u" 5 ");
     ASSERT_EQ(r.Adaptive.Padding.size(), 2u);
     EXPECT_EQ(r.Adaptive.Padding[0], (TCharAndPos{0, u"("}));
     EXPECT_EQ(r.Adaptive.Padding[1], (TCharAndPos{2, u")"}));
     EXPECT_EQ(ApplyPadding(r.Adaptive, r.Text.Text), u"(5)");
-    r = Detailed(TFormatCellValue::FromNumber(1.5), "?\?.??");
+    r = Detailed(TCellValue::FromNumber(1.5), "?\?.??");
     ASSERT_EQ(r.Adaptive.Padding.size(), 2u);
     EXPECT_EQ(r.Adaptive.Padding[0], (TCharAndPos{0, u"0"}));
     EXPECT_EQ(r.Adaptive.Padding[1], (TCharAndPos{4, u"0"}));
     // The sign moves every position up by one.
-    r = Detailed(TFormatCellValue::FromNumber(-5), "0_)*x");
+    r = Detailed(TCellValue::FromNumber(-5), "0_)*x");
     EXPECT_EQ(r.Text.Text, u"-5 x");
     EXPECT_EQ(r.Adaptive.FillPosition, 3);
     EXPECT_EQ(r.Adaptive.Padding[0], (TCharAndPos{2, u")"}));
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(3), "0%").PercentCount, 1);
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(3), "0%").PercentCount, 1);
 }
 
 TEST(NumberFormat, NonFiniteNumbersShowNum) {
     for (double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                      std::numeric_limits<double>::quiet_NaN()}) {
-        TNumberFormatResult r = Detailed(TFormatCellValue::FromNumber(x), "0.00*x");
+        TNumberFormatResult r = Detailed(TCellValue::FromNumber(x), "0.00*x");
         EXPECT_EQ(r.Text.Text, u"#NUM!");
         EXPECT_TRUE(r.Adaptive.IsEmpty());
     }
 }
 
 TEST(NumberFormat, OutOfRangeTimesAndDates) {
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(1e300), "[h]:mm").Text.Text, u"###################");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(std::nan("")), "[s]").Text.Text, u"###################");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(std::nan("")), "yyyy").Text.Text, u"###################");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(1e-320), "0.00").Text.Text, u"0.00");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(1e300), "[h]:mm").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(std::nan("")), "[s]").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(std::nan("")), "yyyy").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(1e-320), "0.00").Text.Text, u"0.00");
     // The smallest subnormals, whose power of ten a double cannot hold.
     for (double tiny : {2.47e-322, 5e-324})
         for (const char *format : {"0", "0.00", "#,##0", "000"})
-            EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(tiny), format).Text.Text,
+            EXPECT_EQ(Detailed(TCellValue::FromNumber(tiny), format).Text.Text,
                       U16(std::string(format) == "#,##0" ? "0" : format))
                 << format;
-    std::u16string huge = Detailed(TFormatCellValue::FromNumber(1e300), "# ?/?").Text.Text;
+    std::u16string huge = Detailed(TCellValue::FromNumber(1e300), "# ?/?").Text.Text;
     EXPECT_EQ(huge, u"1" + std::u16string(300, u'0') + u"  ");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromDateTime(-700000), "yyyy").Text.Text, u"###################");
+    EXPECT_EQ(Detailed(TCellValue::FromDateTime(-700000), "yyyy").Text.Text, u"###################");
 }
 
 TEST(NumberFormat, TextValuesAndOtherKinds) {
-    EXPECT_EQ(Detailed(TFormatCellValue::FromString(u"ab"), "0;@").Text.Text, u"ab");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromString(u"ab"), "\"<\"@\">\"").Text.Text, u"<ab>");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromString(u"ab"), "0.00").Text.Text, u"ab");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromString(u"ab"), ";;;").Text.Text, u"");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "0;@").Text.Text, u"ab");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "\"<\"@\">\"").Text.Text, u"<ab>");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "0.00").Text.Text, u"ab");
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), ";;;").Text.Text, u"");
     TRichString rich{u"ab", {TRTFRun{1, TZvFont::InitDefault()}}};
-    TNumberFormatResult r = Detailed(TFormatCellValue::FromRichString(rich), "0.00");
+    TNumberFormatResult r = Detailed(TCellValue::FromRichString(rich), "0.00");
     EXPECT_EQ(r.Text, rich);
-    r = Detailed(TFormatCellValue::FromRichString(rich), ";;;\"x\"@");
+    r = Detailed(TCellValue::FromRichString(rich), ";;;\"x\"@");
     EXPECT_EQ(r.Text.Text, u"xab");
     EXPECT_TRUE(r.Text.Runs.empty());
-    EXPECT_EQ(Detailed(TFormatCellValue::FromBoolean(true), "").Text.Text, u"TRUE");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromBoolean(false), "0.00").Text.Text, u"FALSE");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromError(7), "0.00").Text.Text, u"#DIV/0!");
-    EXPECT_EQ(Detailed(TFormatCellValue::Empty(), "0.00").Text.Text, u"");
-    EXPECT_EQ(FormatValueToText(TFormatCellValue::FromFormula(u"=1+1", TFormatCellValue::FromNumber(2)), u"0.0"), u"2.0");
+    EXPECT_EQ(Detailed(TCellValue::FromBoolean(true), "").Text.Text, u"TRUE");
+    EXPECT_EQ(Detailed(TCellValue::FromBoolean(false), "0.00").Text.Text, u"FALSE");
+    EXPECT_EQ(Detailed(TCellValue::FromError(7), "0.00").Text.Text, u"#DIV/0!");
+    EXPECT_EQ(Detailed(TCellValue::Empty(), "0.00").Text.Text, u"");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromFormula(TFormula::Create(u"=1+1", TSingleFormulaValue::FromNumber(2))), u"0.0"), u"2.0");
 }
 
 TEST(NumberFormat, HideZerosAndDateTimes) {
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(0), "0.00", true).Text.Text, u"");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromNumber(0), "0.00", false).Text.Text, u"0.00");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(0), "0.00", true).Text.Text, u"");
+    EXPECT_EQ(Detailed(TCellValue::FromNumber(0), "0.00", false).Text.Text, u"0.00");
     // A date-time of serial 0 still goes through the format (1899-12-31 is serial 0 in the 1900 system).
-    EXPECT_EQ(Detailed(TFormatCellValue::FromDateTime(0), "0.00", true).Text.Text, u"0.00");
-    EXPECT_EQ(Detailed(TFormatCellValue::FromDateTime(45000.25), "yyyy-mm-dd hh:mm").Text.Text, u"2023-03-15 06:00");
-    TNumberFormatResult r = Detailed(TFormatCellValue::FromDateTime(45000.25), "yyyy-mm-dd hh:mm");
+    EXPECT_EQ(Detailed(TCellValue::FromDateTime(0), "0.00", true).Text.Text, u"0.00");
+    EXPECT_EQ(Detailed(TCellValue::FromDateTime(45000.25), "yyyy-mm-dd hh:mm").Text.Text, u"2023-03-15 06:00");
+    TNumberFormatResult r = Detailed(TCellValue::FromDateTime(45000.25), "yyyy-mm-dd hh:mm");
     EXPECT_TRUE(r.IsDate);
     EXPECT_TRUE(r.IsTime);
     EXPECT_TRUE(IsDateTimeFormat(u"yyyy-mm-dd"));
@@ -282,7 +282,7 @@ TEST(NumberFormat, DateSystemOfTheCaller) {
     struct TBook1904 : IFormatsWorkbook {
         bool Dates1904() const override { return true; }
     } book;
-    EXPECT_EQ(FormatValueToText(TFormatCellValue::FromNumber(0), u"yyyy-mm-dd", &book), u"1904-01-01");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"yyyy-mm-dd", &book), u"1904-01-01");
 }
 
 TEST(NumberFormat, LowerCaseDesignators) {

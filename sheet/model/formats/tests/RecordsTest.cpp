@@ -376,7 +376,7 @@ TEST(VirtualCells, EventsAndHelpers) {
     TVirtualCellStartReadingEventArgs start2(two);
     EXPECT_EQ(start2.NextSheet, u"S1");
     TVirtualCellReadEventArgs read({}, start2.SheetNames, u"S1");
-    read.SetCell(2, 5, 1, 3, TFormatCellValue::FromNumber(1), 7);
+    read.SetCell(2, 5, 1, 3, TCellValue::FromNumber(1), 7);
     EXPECT_EQ(read.NextSheet, u"S2");
     EXPECT_EQ(read.Cell.Column, 7);
     read.SelectSheetName(5);
