@@ -3,6 +3,7 @@
 
 #include "schedule/scheduler/model/SchedulerText.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace scheduler {
@@ -12,6 +13,7 @@ const char *const DayTypeNames[8] = {"日曜日", "月曜日", "火曜日", "水
 namespace {
 
 constexpr int SpecialDayRows = 16;
+constexpr long long MaxFieldValue = 1000000;
 
 // Hours (the leading number), and minutes after the first non-digit.
 int ReadTimeField(const std::string &field) {
@@ -21,10 +23,12 @@ int ReadTimeField(const std::string &field) {
     std::size_t digits = pos;
     while (digits < field.size() && field[digits] >= '0' && field[digits] <= '9')
         ++digits;
-    int minutes = static_cast<int>(LeadingInteger(field)) * 60;
+    // A damaged field may hold any number: hours and minutes are bounded so that the sum fits.
+    auto bounded = [](long long n) { return std::clamp<long long>(n, -MaxFieldValue, MaxFieldValue); };
+    long long minutes = bounded(LeadingInteger(field)) * 60;
     if (digits < field.size())
-        minutes += static_cast<int>(LeadingInteger(field.substr(digits + 1)));
-    return minutes;
+        minutes += bounded(LeadingInteger(field.substr(digits + 1)));
+    return static_cast<int>(minutes);
 }
 
 // "0".."7" rows 0..7, "A".."P" rows 8..23; -1 for another code.

@@ -133,8 +133,9 @@ TRect PaintSlider(QPainter &p, const TRect &body, const TSliderLook &look, int s
         const int tickLength = (g.Across - laneAcross) / 4;
         const int acrossStart = g.Vertical ? body.Left : body.Top;
         p.setPen(ToQColor(ColorToRGB(look.TickColor)));
-        const int count = std::max(look.TickCount, 1);
-        for (int i = 0; i <= look.TickCount || i == 0; ++i) {
+        // More ticks than pixels look the same as one a pixel; a damaged count must not hang the paint.
+        const int count = std::clamp(look.TickCount, 1, std::max(L, 1));
+        for (int i = 0; i <= count; ++i) {
             const int at = g.Range.Start + static_cast<int>(double(i) * L / count + 0.5);
             for (int side : {0, 1}) {
                 if (look.TickSide != 2 && look.TickSide != side)
