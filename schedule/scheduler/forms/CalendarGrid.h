@@ -5,7 +5,7 @@
 // particular weekday or one of the sixteen special days.
 #pragma once
 
-#include "schedule/scheduler/model/SpecialDays.h"
+#include "schedule/scheduler/model/CalendarDays.h"
 
 #include <QWidget>
 

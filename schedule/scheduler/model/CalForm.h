@@ -3,7 +3,7 @@
 // older document each hold one; the calendar grid edits the same days in the forms.
 #pragma once
 
-#include "schedule/scheduler/model/SpecialDays.h"
+#include "schedule/scheduler/model/CalendarDays.h"
 
 #include <string>
 

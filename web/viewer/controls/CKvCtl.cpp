@@ -399,9 +399,9 @@ bool CKvCtl::StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int 
     return true;
 }
 
-int CKvCtl::AddDirectoryItems(int attributes, const std::string &spec) {
+int CKvCtl::AddDirectoryItems(int attributes, const std::string &wildcard) {
     std::vector<std::string> names;
-    if (!ListDirectory(spec, attributes, names))
+    if (!ListDirectory(wildcard, attributes, names))
         return -1;
     int last = -1;
     for (const std::string &name : names)

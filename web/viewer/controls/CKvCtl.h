@@ -162,9 +162,9 @@ protected:
     static int ClampToRange(double x, int minimum, int maximum);
     // Takes the new range only when it is ascending.
     static bool StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int newMaximum);
-    // Adds the names the listing of spec gives as items; the index of the last one added, -1
+    // Adds the names the listing of wildcard gives as items; the index of the last one added, -1
     // when the listing fails.
-    int AddDirectoryItems(int attributes, const std::string &spec);
+    int AddDirectoryItems(int attributes, const std::string &wildcard);
     // The list items: the directory listing of the items text, or its lines one item each.
     void LoadItems(const std::string &items, bool fromDirectory);
     void DestroyWindow();

@@ -182,10 +182,10 @@ int CKvCtlList::GetText(int index, std::string &out) {
     return out.empty() ? -1 : 0;
 }
 
-int CKvCtlList::Dir(int attributes, const std::string &fileSpec) {
+int CKvCtlList::Dir(int attributes, const std::string &wildcard) {
     if (!List())
         return -1;
-    return AddDirectoryItems(attributes, fileSpec);
+    return AddDirectoryItems(attributes, wildcard);
 }
 
 bool CKvCtlList::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int,

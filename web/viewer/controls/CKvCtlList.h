@@ -34,7 +34,7 @@ public:
     int SetSel(int index, bool select) override;
     int GetSel(int index) override;
     int GetText(int index, std::string &out) override;
-    int Dir(int attributes, const std::string &fileSpec) override;
+    int Dir(int attributes, const std::string &wildcard) override;
     bool OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int flags,
                        const std::string &screenPath) override;
 

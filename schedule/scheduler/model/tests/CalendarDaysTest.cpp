@@ -1,5 +1,5 @@
 // Special days of the calendar and their definitions.
-#include "schedule/scheduler/model/SpecialDays.h"
+#include "schedule/scheduler/model/CalendarDays.h"
 #include "platform/system/DateTime.h"
 
 #include <gtest/gtest.h>

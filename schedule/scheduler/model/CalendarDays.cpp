@@ -1,5 +1,5 @@
 // Special days and their definitions; natural kinds from the holiday rules.
-#include "schedule/scheduler/model/SpecialDays.h"
+#include "schedule/scheduler/model/CalendarDays.h"
 
 #include "schedule/scheduler/model/ColorText.h"
 #include "schedule/scheduler/model/HolidayFunc.h"
