@@ -63,6 +63,34 @@ int FetchTable(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcStat
     return NoError;
 }
 
+} // namespace
+
+bool VisitLookupNumbers(TExcelFile &book, int sheet, int top, int bottom, int left, int right, std::uint8_t calcFlag,
+                        TCalcState *calcState, bool date1904, const std::function<void(double, int)> &visit) {
+    bool plain = true;
+    return VisitStoredCells(book, sheet, top, bottom, left, right, calcFlag, calcState, false, false,
+                            [&](const TCellView &cell) {
+                                if (cell.Kind == cvFormula) {
+                                    TFormulaValue v, prepared;
+                                    CellValueToFormulaValue(
+                                        book.ReadCellValueForCalc(sheet, cell.Row, cell.Col, calcFlag, calcState, -1),
+                                        v);
+                                    PrepareLookupValue(v, date1904, prepared);
+                                    plain = !prepared.IsArray();
+                                    if (prepared.IsNumber())
+                                        visit(prepared.ToSingle().Number, cell.Row);
+                                } else {
+                                    TCellView p = cell;
+                                    PrepareCellView(p, date1904);
+                                    if (p.Kind == cvNumber)
+                                        visit(p.Number, cell.Row);
+                                }
+                                return plain && !(calcState && calcState->Aborted);
+                            });
+}
+
+namespace {
+
 // The position (0-based) of the first number of a one-column table equal to x within the lookup
 // tolerance, through the column's sorted numbers once its exact MATCHes repeat in a recalculation;
 // false when the probe is to search.
@@ -78,27 +106,10 @@ bool MatchSortedNumber(const TTable &table, double x, std::uint8_t calcFlag, TCa
         if (++sorted->Requests < 2)
             return false;
         std::vector<std::pair<double, int>> entries;
-        bool plain = true;
-        bool complete = VisitStoredCells(*table.Book, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col1,
-                                         calcFlag, calcState, false, false, [&](const TCellView &cell) {
-                                             TCellView p = cell;
-                                             if (p.Kind == cvFormula) {
-                                                 TFormulaValue v, prepared;
-                                                 CellValueToFormulaValue(
-                                                     table.Book->ReadCellValueForCalc(table.Sheet, cell.Row, cell.Col,
-                                                                                      calcFlag, calcState, -1),
-                                                     v);
-                                                 PrepareLookupValue(v, date1904, prepared);
-                                                 plain = !prepared.IsArray();
-                                                 if (prepared.IsNumber())
-                                                     entries.push_back({prepared.ToSingle().Number, cell.Row - table.Row1});
-                                             } else {
-                                                 PrepareCellView(p, date1904);
-                                                 if (p.Kind == cvNumber)
-                                                     entries.push_back({p.Number, cell.Row - table.Row1});
-                                             }
-                                             return plain && !(calcState && calcState->Aborted);
-                                         });
+        bool complete = VisitLookupNumbers(*table.Book, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col1,
+                                           calcFlag, calcState, date1904, [&](double number, int row) {
+                                               entries.push_back({number, row - table.Row1});
+                                           });
         if (!complete || !cache.KeptNumbersLeft(2 * entries.size()))
             return false;
         std::sort(entries.begin(), entries.end());

@@ -27,6 +27,11 @@ bool LookupValuesMatch(const TFormulaValue &item, const TFormulaValue &lookup, b
 // stopped. The lookup value is prepared. Gives the row found, or -1.
 int LinearSearchInColumn(TExcelFile *book, int sheet, int row1, int row2, int col, int col2, int mode, bool reverse,
                          std::uint8_t calcFlag, TCalcState *calcState, const TFormulaValue &lookup, bool date1904);
+// The numbers of the stored cells of a block of one sheet as the lookups and criteria compare them
+// (date-times as serial numbers, formula cells by their prepared value): visit(number, row) in the
+// walk's order. False when the walk stopped (an array result or an aborted calculation).
+bool VisitLookupNumbers(TExcelFile &book, int sheet, int top, int bottom, int left, int right, std::uint8_t calcFlag,
+                        TCalcState *calcState, bool date1904, const std::function<void(double, int)> &visit);
 // The cache answers mode 2 only for lookup texts without wildcard characters.
 bool LookupCacheUsable(int mode, const TFormulaValue &lookup);
 bool HasWildcardChars(const std::u16string &text);

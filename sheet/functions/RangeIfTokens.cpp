@@ -12,6 +12,7 @@
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/functions/LookupTokens.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
@@ -128,26 +129,8 @@ bool CountInSortedNumbers(TExcelFile *book, int sheet, int top, int bottom, int 
         if (++sorted->Requests < 2)
             return false;
         std::vector<double> numbers;
-        bool plain = true;
-        bool complete = VisitStoredCells(
-            *book, sheet, top, lastRow, left, right, calcFlag, calcState, false, false, [&](const TCellView &cell) {
-                TCellView p = cell;
-                if (p.Kind == cvFormula) {
-                    TFormulaValue v, prepared;
-                    CellValueToFormulaValue(
-                        book->ReadCellValueForCalc(sheet, cell.Row, cell.Col, calcFlag, calcState, -1), v);
-                    PrepareLookupValue(v, date1904, prepared);
-                    plain = !prepared.IsArray();
-                    if (prepared.IsNumber())
-                        numbers.push_back(prepared.ToSingle().Number);
-                } else {
-                    if (p.Kind == cvDateTime)
-                        PrepareCellView(p, date1904);
-                    if (p.Kind == cvNumber)
-                        numbers.push_back(p.Number);
-                }
-                return plain && !(calcState && calcState->Aborted);
-            });
+        bool complete = VisitLookupNumbers(*book, sheet, top, lastRow, left, right, calcFlag, calcState, date1904,
+                                           [&](double number, int) { numbers.push_back(number); });
         if (!complete || !cache.KeptNumbersLeft(numbers.size()))
             return false;
         std::sort(numbers.begin(), numbers.end());
