@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -287,13 +288,20 @@ TEST_F(CoreApi, ACallbackMayReadAndUnsubscribeItself) {
     int32_t flow = 1;
     std::atomic<int32_t> sub = 0;
     std::atomic<double> readBack = 0;
+    std::atomic<bool> done = false;
     c.OnDelivery = [&](TCollector &) {
+        // The first delivery can start before KvAsyncSelect has handed back the id.
+        while (sub.load() == 0)
+            std::this_thread::yield();
         readBack = Api.ReadNumber(4);
         Api.KvRemoveAsync(sub);
+        done = true;
     };
     sub = Api.KvAsyncSelect(0, "", 4, TCollector::Callback, &c, 0, 1, &flow);
     ASSERT_GT(sub.load(), 0);
-    ASSERT_TRUE(c.WaitFor([](auto &e) { return !e.empty(); }));
+    for (int i = 0; i < 5000 && !done; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(done);
     EXPECT_EQ(readBack.load(), 50);
     EXPECT_EQ(Api.KvRemoveAsync(sub), 0); // already gone
 }

@@ -4,6 +4,7 @@
 #include "web/server/gate/FileService.h"
 
 #include "web/server/gate/AlarmRequest.h"
+#include "web/server/gate/GateStrings.h"
 #include "web/server/gate/ReportFiles.h"
 #include "web/server/gate/SystemMimeTypes.h"
 #include "web/server/gate/RequestDispatch.h"
@@ -255,7 +256,7 @@ void HandleGetRequest(TWebServer &server, const TWebConnectionRef &c) {
         special = CommonAppDataFolder() + "/Ryx/Korvane/LookupDic.txt";
     if (config.LogCallback)
         server.Log(0, c.get(),
-                   Utf8ToAnsi("ファイル取得") +
+                   GateString(TGateString::LoadFile) +
                        Utf8ToAnsi(special.empty() ? (IsValidUtf8(decoded) ? decoded : AnsiToUtf8(decoded)) : special));
 
     if (!config.ReportDir.empty() && strncasecmp(decoded.c_str(), "REP_", 4) == 0 &&

@@ -3,6 +3,7 @@
 #include "web/server/gate/TrendHistoryService.h"
 
 #include "web/server/gate/GateRoutines.h"
+#include "web/server/gate/GateStrings.h"
 #include "web/server/gate/NamedSqlParams.h"
 #include "web/server/gate/SqlIdentifiers.h"
 #include "web/server/gate/WebDataAccess.h"
@@ -591,7 +592,7 @@ void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thi
         SendStatus(server, c, "400 Bad Request");
         return;
     }
-    server.Log(0, c.get(), Utf8ToAnsi("トレンド取得") + request.Label);
+    server.Log(0, c.get(), GateString(TGateString::LoadTrend) + request.Label);
     TWebDataAccess &data = server.DataAccess();
     data.PrepareForUse();
     std::vector<TTrendSeries> series;

@@ -111,6 +111,11 @@ TEST_F(FileServing, SpecialFilesComeFromTheCommonFolderWhateverThePath) {
     ASSERT_TRUE(MakeFolders(Gate.Folder.File("common/Ryx/Korvane")));
     Gate.Folder.Write("common/Ryx/Korvane/Trend001.txt", "trend list");
     EXPECT_EQ(Gate.Curl({}, "/any/folder/@@@TREND001"), "trend list");
+    // The activity line names the file actually served, in the UI's language (English here).
+    bool logged = false;
+    for (const TLogLine &line : Gate.Logs())
+        logged = logged || line.Text == "load file" + Gate.Folder.File("common") + "/Ryx/Korvane/Trend001.txt";
+    EXPECT_TRUE(logged);
 }
 
 TEST_F(FileServing, OtherMethodsShortLinesAndPosts) {

@@ -1,0 +1,12 @@
+// The server's own texts for its activity log, in the UI's language.
+#pragma once
+
+#include <string>
+
+enum class TGateString {
+    LoadFile = 5,  // a file request
+    LoadTrend = 6, // a trend history request
+};
+
+// The entry as ANSI text: Japanese on a Japanese UI, English otherwise (decided once a process).
+std::string GateString(TGateString entry);
