@@ -241,6 +241,18 @@ int TDrawingTextParagraph::CompareTo(const TDrawingTextParagraph &o) const {
     return Properties.CompareTo(o.Properties);
 }
 
+std::u16string_view DrawingValueName(std::span<const std::u16string_view> names, int ordinal) {
+    return ordinal >= 0 && static_cast<size_t>(ordinal) < names.size() ? names[static_cast<size_t>(ordinal)]
+                                                                         : std::u16string_view();
+}
+
+int DrawingValueOrdinal(std::span<const std::u16string_view> names, std::u16string_view value) {
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == value)
+            return static_cast<int>(i);
+    return -1;
+}
+
 std::u16string ObjectTypeName(int objectType) {
     switch (objectType) {
     case 0:

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sheet/model/core/Lists.h"
@@ -38,6 +40,29 @@ struct TDrawingCoordinate {
     int CompareTo(const TDrawingCoordinate &o) const;
     int GetHashCode() const;
 };
+
+enum TDrawingUnderlineStyle : int {
+    dulNone = 0, dulWords, dulSingle, dulDouble, dulHeavy, dulDotted, dulDottedHeavy, dulDash, dulDashHeavy,
+    dulDashLong, dulDashLongHeavy, dulDotDash, dulDotDashHeavy, dulDotDotDash, dulDotDotDashHeavy, dulWavy,
+    dulWavyHeavy, dulWavyDouble
+};
+enum TDrawingTextStrike : int { dtsNoStrike = 0, dtsSingle, dtsDouble };
+enum TDrawingTextCapitalization : int { dtcNone = 0, dtcSmall, dtcAll };
+
+// The DrawingML value of each ordinal of the run and paragraph enumerations.
+inline constexpr std::u16string_view DrawingUnderlineStyleNames[] = {
+    u"none", u"words", u"sng", u"dbl", u"heavy", u"dotted", u"dottedHeavy", u"dash", u"dashHeavy",
+    u"dashLong", u"dashLongHeavy", u"dotDash", u"dotDashHeavy", u"dotDotDash", u"dotDotDashHeavy", u"wavy",
+    u"wavyHeavy", u"wavyDbl"};
+inline constexpr std::u16string_view DrawingTextStrikeNames[] = {u"noStrike", u"sngStrike", u"dblStrike"};
+inline constexpr std::u16string_view DrawingTextCapitalizationNames[] = {u"none", u"small", u"all"};
+inline constexpr std::u16string_view DrawingAlignmentNames[] = {u"l",    u"ctr",  u"r",       u"just",
+                                                                u"justLow", u"dist", u"thaiDist"};
+inline constexpr std::u16string_view DrawingFontAlignNames[] = {u"auto", u"t", u"ctr", u"base", u"b"};
+
+// The value of an ordinal (empty when out of range) and the ordinal of a value (-1 when unknown).
+std::u16string_view DrawingValueName(std::span<const std::u16string_view> names, int ordinal);
+int DrawingValueOrdinal(std::span<const std::u16string_view> names, std::u16string_view value);
 
 inline constexpr char16_t NullableTDrawingCoordinateName[] = u"NullableTDrawingCoordinate";
 inline constexpr char16_t NullableTDrawingUnderlineStyleName[] = u"NullableTDrawingUnderlineStyle";

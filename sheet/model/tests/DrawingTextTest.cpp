@@ -91,3 +91,28 @@ TEST(DrawingText, RunsAndParagraphs) {
     attrs.Language = u"ja-JP";
     EXPECT_FALSE(attrs == TDrawingTextAttributes::DefaultTextAttributes());
 }
+
+TEST(DrawingValueNames, OrdinalsAndDrawingMlValuesMatchBothWays) {
+    struct {
+        std::span<const std::u16string_view> Names;
+        int Ordinal;
+        std::u16string_view Value;
+    } cases[] = {
+        {DrawingUnderlineStyleNames, dulSingle, u"sng"},
+        {DrawingUnderlineStyleNames, dulWavyDouble, u"wavyDbl"},
+        {DrawingTextStrikeNames, dtsSingle, u"sngStrike"},
+        {DrawingTextCapitalizationNames, dtcAll, u"all"},
+        {DrawingAlignmentNames, daThaiDist, u"thaiDist"},
+        {DrawingFontAlignNames, dfBaseline, u"base"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(DrawingValueName(c.Names, c.Ordinal), c.Value);
+        EXPECT_EQ(DrawingValueOrdinal(c.Names, c.Value), c.Ordinal);
+    }
+    EXPECT_EQ(std::size(DrawingUnderlineStyleNames), 18u);
+    EXPECT_EQ(DrawingValueName(DrawingTextStrikeNames, 3), u"");
+    EXPECT_EQ(DrawingValueName(DrawingTextStrikeNames, -1), u"");
+    EXPECT_EQ(DrawingValueOrdinal(DrawingAlignmentNames, u"center"), -1);
+    // "none" names an underline and a capitalisation, each in its own list.
+    EXPECT_EQ(DrawingValueOrdinal(DrawingTextCapitalizationNames, u"none"), dtcNone);
+}
