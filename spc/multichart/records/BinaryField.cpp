@@ -2,8 +2,10 @@
 #include "spc/multichart/records/BinaryField.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/MessageBox.h"
 #include "spc/multichart/records/BinaryVozoFeeder.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +64,12 @@ const char *TBinaryField::ReadSlot() const {
 
 char *TBinaryField::WriteSlot() {
     return FTable.EditBuffer() + FOffset;
+}
+
+bool TBinaryField::IsNull() const {
+    if (FDef.DataType != TFieldType::ftBoolean)
+        KvMessageBox("very bad error in get field data", program_invocation_short_name, MB_OK | MB_ICONINFORMATION);
+    return false;
 }
 
 std::string TBinaryField::AsString() const {

@@ -17,8 +17,8 @@ public:
     TFieldType DataType() const { return FDef.DataType; }
     int Size() const { return FDef.Size; }
     int Offset() const { return FOffset; }
-    // No field of this format is ever null.
-    bool IsNull() const { return false; }
+    // No field of this format is ever null; asking it of any but a Boolean field shows the misuse.
+    bool IsNull() const;
 
     std::string AsString() const;
     double AsFloat() const;
@@ -33,6 +33,11 @@ public:
     void SetAsDateTime(TDateTime value);
 
 private:
+    friend class TBinaryVozoFeeder;
+    void Bind(TFieldDef def, int offset) {
+        FDef = std::move(def);
+        FOffset = offset;
+    }
     const char *ReadSlot() const;
     char *WriteSlot();
 

@@ -68,6 +68,9 @@ void TBinaryVozoFeeder::ClearFieldDefs() {
 void TBinaryVozoFeeder::CreateTable() {
     if (Active())
         Fail("Cannot perform this operation on an open dataset");
+    if (FFieldDefs.empty())
+        for (const auto &field : FFields)
+            FFieldDefs.push_back(field->FDef);
     // Everything is checked before the disk is touched, so a refusal leaves any old file as it was.
     std::vector<std::string> names;
     int64_t recordSize = 4;
@@ -148,7 +151,8 @@ void TBinaryVozoFeeder::Open() {
     } catch (...) {
         ::close(FFd);
         FFd = -1;
-        FFields.clear();
+        if (!FPersistentFields)
+            FFields.clear();
         throw;
     }
     FBuffer.assign(static_cast<size_t>(FRecordSize), '\0');
@@ -177,12 +181,42 @@ void TBinaryVozoFeeder::ReadDescriptors(int64_t fileLength) {
     }
     FFieldDefs = std::move(defs);
     FRecordSize = static_cast<int32_t>(recordSize);
-    FFields.clear();
+    std::vector<int> offsets;
     int offset = 4;
     for (const TFieldDef &def : FFieldDefs) {
-        FFields.push_back(std::make_unique<TBinaryField>(*this, def, offset));
+        offsets.push_back(offset);
         offset += FieldSlotWidth(def.DataType, def.Size);
     }
+    if (!FPersistentFields) {
+        FFields.clear();
+        for (size_t i = 0; i < FFieldDefs.size(); ++i)
+            FFields.push_back(std::make_unique<TBinaryField>(*this, FFieldDefs[i], offsets[i]));
+        return;
+    }
+    // Every field is checked before any is bound, so a refused file leaves the fields as they were.
+    std::vector<size_t> bound;
+    for (const auto &field : FFields) {
+        size_t i = 0;
+        while (i < FFieldDefs.size() && ::strcasecmp(FFieldDefs[i].Name.c_str(), field->FieldName().c_str()) != 0)
+            ++i;
+        if (i == FFieldDefs.size())
+            Fail("Field '" + field->FieldName() + "' not found");
+        if (FFieldDefs[i].DataType != field->DataType())
+            Fail("Type mismatch for field '" + field->FieldName() + "'");
+        bound.push_back(i);
+    }
+    for (size_t f = 0; f < FFields.size(); ++f)
+        FFields[f]->Bind(FFieldDefs[bound[f]], offsets[bound[f]]);
+}
+
+TBinaryField &TBinaryVozoFeeder::AddPersistentField(TFieldDef def) {
+    if (Active())
+        Fail("Cannot perform this operation on an open dataset");
+    if (!FPersistentFields)
+        FFields.clear();
+    FPersistentFields = true;
+    FFields.push_back(std::make_unique<TBinaryField>(*this, std::move(def), 0));
+    return *FFields.back();
 }
 
 void TBinaryVozoFeeder::Close() {
@@ -195,7 +229,8 @@ void TBinaryVozoFeeder::Close() {
         } catch (...) {
         }
     }
-    FFields.clear();
+    if (!FPersistentFields)
+        FFields.clear();
     if (!FReadOnly)
         ::fsync(FFd);
     ::close(FFd);

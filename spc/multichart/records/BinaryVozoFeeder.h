@@ -88,6 +88,11 @@ public:
     // written in large blocks; the header is brought up to date after every block.
     void AppendRecords(int count, const std::function<void(int)> &fill);
 
+    // A field made while closed stays with the table across Close and is bound by name to the file's
+    // descriptor on Open; without such fields Open makes one field a descriptor and Close drops them.
+    // CreateTable without definitions takes these fields' definitions.
+    TBinaryField &AddPersistentField(TFieldDef def);
+
     int FieldCount() const { return static_cast<int>(FFields.size()); }
     TBinaryField &Fields(int index);
     TBinaryField *FindField(const std::string &name);
@@ -120,6 +125,7 @@ private:
     bool FTemporary = false;
     std::vector<TFieldDef> FFieldDefs;
     std::vector<std::unique_ptr<TBinaryField>> FFields;
+    bool FPersistentFields = false;
 
     int FFd = -1;
     TBinaryHeader FHeader;

@@ -103,7 +103,12 @@ TEST_F(RecordFileTest, NumbersConvertBetweenFieldTypes) {
     EXPECT_DOUBLE_EQ(table.FieldByName("D").AsDateTime(), -1.25);
     EXPECT_EQ(table.FieldByName("D").AsString(), "1899/12/29 06:00:00");
     EXPECT_TRUE(table.FieldByName("B").AsBoolean());
+    ClearRecordedMessages();
     EXPECT_FALSE(table.FieldByName("B").IsNull());
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_FALSE(table.FieldByName("I").IsNull());
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "very bad error in get field data");
     EXPECT_THROW(table.FieldByName("I").SetAsInteger(1), EBinaryVozoFeederError) << "not in edit mode";
     EXPECT_THROW(table.FieldByName("NOPE"), EBinaryVozoFeederError);
 }
@@ -395,4 +400,44 @@ TEST_F(RecordFileTest, WritableTablesAreExclusive) {
     first.Open();
     second.Open();
     EXPECT_EQ(second.RecordCount(), 3);
+}
+
+TEST_F(RecordFileTest, PersistentFieldsMakeTheFileAndStayAcrossClose) {
+    std::string path = FFolder.File("persistent.bds");
+    TBinaryVozoFeeder table;
+    table.SetTableName(path);
+    TBinaryField &value = table.AddPersistentField({"Value", TFieldType::ftFloat, 0, true, 0});
+    table.AddPersistentField({"Name", TFieldType::ftString, 6, false, 0});
+    table.CreateTable();
+    ASSERT_EQ(table.FieldDefs().size(), 2u) << "definitions made from the persistent fields";
+    table.Open();
+    table.Append();
+    value.SetAsFloat(4.5);
+    table.FieldByName("name").SetAsString("pump");
+    table.Post();
+    table.Close();
+    EXPECT_EQ(table.FieldCount(), 2) << "persistent fields outlive the cursor";
+    table.Open();
+    EXPECT_EQ(value.AsFloat(), 4.5);
+    EXPECT_EQ(table.FieldByName("Name").AsString(), "pump");
+    table.Close();
+
+    // A field the file lacks or holds with another type refuses the open and binds nothing.
+    for (TFieldDef bad : {TFieldDef{"Missing", TFieldType::ftInteger, 0, false, 0},
+                          TFieldDef{"NAME", TFieldType::ftInteger, 0, false, 0}}) {
+        TBinaryVozoFeeder other;
+        other.SetTableName(path);
+        other.AddPersistentField({"Value", TFieldType::ftFloat, 0, false, 0});
+        other.AddPersistentField(bad);
+        try {
+            other.Open();
+            ADD_FAILURE() << bad.Name;
+        } catch (const EBinaryVozoFeederError &e) {
+            std::string expected = bad.Name == "Missing" ? "Field 'Missing' not found" : "Type mismatch for field 'NAME'";
+            EXPECT_EQ(e.what(), expected);
+        }
+        EXPECT_FALSE(other.Active());
+        EXPECT_EQ(other.FieldCount(), 2);
+        EXPECT_EQ(other.Fields(0).Offset(), 0) << "not bound";
+    }
 }
