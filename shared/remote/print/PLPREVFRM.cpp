@@ -329,6 +329,8 @@ void TplPrevForm::PrepareFirstPage() {
 void TplPrevForm::showEvent(QShowEvent *event) {
     ImageDragFlag = false;
     TForm::showEvent(event);
+    if (FPrev && FPrev->OnFormShow)
+        FPrev->OnFormShow(FPrev);
     if (!FPrev) {
         fgView = true;
         return;

@@ -51,10 +51,15 @@ TEST_F(PrintTest, ModelessPreviewShowsPagesAndFollowsThePageNumber) {
     prev.FormWidth = 900;
     prev.FormHeight = 700;
     DrawPages(prev, 3);
+    std::vector<std::string> events;
+    prev.OnFormShow = [&](auto *) { events.push_back("show"); };
+    prev.OnFormClose = [&](auto *) { events.push_back("close"); };
+    prev.OnFormDestroy = [&](auto *) { events.push_back("destroy"); };
     prev.PreviewModeless();
     auto *form = qobject_cast<TplPrevForm *>(prev.Form());
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(events, std::vector<std::string>{"show"});
     EXPECT_TRUE(prev.IsPrevFormShow());
     EXPECT_TRUE(prev.AutoCreateForm());
     EXPECT_EQ(prev.FormName(), "plPrevForm__plPrev1");
@@ -107,6 +112,7 @@ TEST_F(PrintTest, ModelessPreviewShowsPagesAndFollowsThePageNumber) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(prev.IsPrevFormShow());
     EXPECT_EQ(prev.Form(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "close", "destroy"}));
 }
 
 TEST_F(PrintTest, ZoomLayoutsFollowTheirRules) {
