@@ -103,3 +103,31 @@ function(kv_bench)
     set_target_properties(${A_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
     target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
+
+# kv_version_resource(TARGET LANGUAGE hhhh CODEPAGE hhhh STRINGS Name=Text ...): the program's
+# version resource (one translation and its strings), registered before main runs.
+function(kv_version_resource target)
+    cmake_parse_arguments(A "" "LANGUAGE;CODEPAGE" "STRINGS" ${ARGN})
+    string(TOLOWER "${A_LANGUAGE}${A_CODEPAGE}" key)
+    set(entries "")
+    foreach(entry IN LISTS A_STRINGS)
+        string(FIND "${entry}" "=" at)
+        string(SUBSTRING "${entry}" 0 ${at} name)
+        math(EXPR from "${at} + 1")
+        string(SUBSTRING "${entry}" ${from} -1 text)
+        string(REPLACE "\\" "\\\\" text "${text}")
+        string(REPLACE "\"" "\\\"" text "${text}")
+        string(APPEND entries "     {\"${key}\\\\${name}\", \"${text}\"},\n")
+    endforeach()
+    set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
+    file(WRITE ${source}.in
+        "// Written by the build: the version resource of ${target}.\n"
+        "#include \"platform/system/VersionResource.h\"\n\n"
+        "namespace {\n"
+        "const TVersionResource Resource{{{0x${A_LANGUAGE}, 0x${A_CODEPAGE}}},\n    {\n${entries}    }};\n"
+        "const bool Registered = (SetOwnVersionResource(&Resource), true);\n"
+        "} // namespace\n")
+    configure_file(${source}.in ${source} COPYONLY)
+    target_sources(${target} PRIVATE ${source})
+    target_link_libraries(${target} PRIVATE platform_system)
+endfunction()

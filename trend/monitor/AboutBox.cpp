@@ -1,6 +1,7 @@
 // The About box of the trend monitor.
 #include "trend/monitor/AboutBox.h"
 
+#include "platform/system/VersionResource.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <QApplication>
@@ -8,9 +9,22 @@
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <cstdio>
 
-const char *KvHistViewVersion() {
-    return KV_HISTVIEW_VERSION;
+std::string GetVersionInfoString(int selector) {
+    static const char *const Names[] = {"CompanyName",      "FileDescription",  "InternalName",
+                                        "LegalCopyright",   "LegalTrademarks",  "OriginalFilename",
+                                        "ProductName",      "ProductVersion",   "Comments"};
+    const char *name = selector >= 2 && selector <= 10 ? Names[selector - 2] : "FileVersion";
+    const TVersionResource *resource = OwnVersionResource();
+    uint16_t language = 0, codePage = 0;
+    std::string text;
+    if (!QueryVersionTranslation(resource, language, codePage))
+        return text;
+    char key[9];
+    std::snprintf(key, sizeof key, "%.4X%.4X", language, codePage);
+    QueryVersionString(resource, std::string("\\StringFileInfo\\") + key + "\\" + name, text);
+    return text;
 }
 
 TAboutBox::TAboutBox(QWidget *owner) : TForm(owner) {
@@ -25,7 +39,7 @@ TAboutBox::TAboutBox(QWidget *owner) : TForm(owner) {
     auto *labels = new QVBoxLayout;
     auto *product = new QLabel("Korvane Trend Monitor", this);
     product->setObjectName("ProductName");
-    auto *version = new QLabel(QString("Version ") + KvHistViewVersion(), this);
+    auto *version = new QLabel(QString("Version ") + QString::fromStdString(GetVersionInfoString(1)), this);
     version->setObjectName("Version");
     auto *notice = new QLabel("Copyright Ryx", this);
     notice->setObjectName("Copyright");
