@@ -6,6 +6,7 @@
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/Ref3dNTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
@@ -19,9 +20,11 @@ TFunctionCache *DefaultFunctionCache() {
 
 TFormulaConvertTextToInternal::TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet,
                                                              std::u16string formulaText, bool raiseOnUnsupported,
-                                                             bool relativeRefs, int resultClass, bool allRefsAbsolute)
+                                                             bool relativeRefs, int resultClass, bool forceSheetRefs,
+                                                             std::u16string defaultSheetName, bool allRefsAbsolute)
     : TBaseFormulaParser(workbook, sheet, false, resultClass, std::move(formulaText)),
-      FRaiseOnUnsupported(raiseOnUnsupported), FRelativeRefs(relativeRefs) {
+      FRaiseOnUnsupported(raiseOnUnsupported), FRelativeRefs(relativeRefs), FForceSheetRefs(forceSheetRefs),
+      FDefaultSheetName(std::move(defaultSheetName)) {
     FForceAbsolute = allRefsAbsolute;
     FCache = workbook && workbook->FunctionCache() ? workbook->FunctionCache() : DefaultFunctionCache();
 }
@@ -128,6 +131,8 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
 }
 
 void TFormulaConvertTextToInternal::AddCellRef(int row, int col, bool rowAbsolute, bool colAbsolute) {
+    if (FForceSheetRefs)
+        return AddQualifiedCellRef(FDefaultSheetName, row, col, rowAbsolute, colAbsolute);
     EmitPendingWhitespace();
     if (FRelativeRefs && !(rowAbsolute && colAbsolute))
         AddToken(new TRefNToken(tkRefN, rowAbsolute ? row : row - FFormulaRow, colAbsolute ? col : col - FFormulaCol,
@@ -137,6 +142,8 @@ void TFormulaConvertTextToInternal::AddCellRef(int row, int col, bool rowAbsolut
 }
 
 void TFormulaConvertTextToInternal::AddRefError() {
+    if (FForceSheetRefs)
+        return AddQualifiedRefError(FDefaultSheetName);
     EmitPendingWhitespace();
     AddToken(new TRefToken(tkRefErr, 0, 0, false, false));
 }
@@ -144,6 +151,9 @@ void TFormulaConvertTextToInternal::AddRefError() {
 void TFormulaConvertTextToInternal::AddAreaRef(int firstRow, int lastRow, int firstCol, int lastCol,
                                                bool firstRowAbsolute, bool lastRowAbsolute, bool firstColAbsolute,
                                                bool lastColAbsolute) {
+    if (FForceSheetRefs)
+        return AddQualifiedAreaRef(FDefaultSheetName, firstRow, lastRow, firstCol, lastCol, firstRowAbsolute,
+                                   lastRowAbsolute, firstColAbsolute, lastColAbsolute);
     EmitPendingWhitespace();
     bool allAbsolute = firstRowAbsolute && lastRowAbsolute && firstColAbsolute && lastColAbsolute;
     if (FRelativeRefs && !allAbsolute) {
@@ -167,7 +177,11 @@ void TFormulaConvertTextToInternal::AddQualifiedCellRef(const std::u16string &qu
                                                         bool rowAbsolute, bool colAbsolute) {
     int index = SheetReference(qualifier);
     EmitPendingWhitespace();
-    AddToken(new TRef3dToken(tkRef3d, index, row, col, rowAbsolute, colAbsolute));
+    if (FRelativeRefs && !(rowAbsolute && colAbsolute))
+        AddToken(new TRef3dNToken(tkRef3d, index, rowAbsolute ? row : row - FFormulaRow,
+                                  colAbsolute ? col : col - FFormulaCol, rowAbsolute, colAbsolute));
+    else
+        AddToken(new TRef3dToken(tkRef3d, index, row, col, rowAbsolute, colAbsolute));
 }
 
 void TFormulaConvertTextToInternal::AddQualifiedRefError(const std::u16string &qualifier) {
@@ -182,8 +196,15 @@ void TFormulaConvertTextToInternal::AddQualifiedAreaRef(const std::u16string &qu
                                                         bool lastColAbsolute) {
     int index = SheetReference(qualifier);
     EmitPendingWhitespace();
-    AddToken(new TArea3dToken(tkArea3d, index, firstRow, lastRow, firstCol, lastCol, firstRowAbsolute, firstColAbsolute,
-                              lastRowAbsolute, lastColAbsolute));
+    if (FRelativeRefs && !(firstRowAbsolute && lastRowAbsolute && firstColAbsolute && lastColAbsolute)) {
+        auto r = [&](int v, bool a) { return a ? v : v - FFormulaRow; };
+        auto c = [&](int v, bool a) { return a ? v : v - FFormulaCol; };
+        AddToken(new TArea3dNToken(tkArea3d, index, r(firstRow, firstRowAbsolute), r(lastRow, lastRowAbsolute),
+                                   c(firstCol, firstColAbsolute), c(lastCol, lastColAbsolute), firstRowAbsolute,
+                                   firstColAbsolute, lastRowAbsolute, lastColAbsolute));
+    } else
+        AddToken(new TArea3dToken(tkArea3d, index, firstRow, lastRow, firstCol, lastCol, firstRowAbsolute,
+                                  firstColAbsolute, lastRowAbsolute, lastColAbsolute));
 }
 
 void TFormulaConvertTextToInternal::AddStructuredRef(int referenceIndex, const std::u16string &tableName,
@@ -215,7 +236,7 @@ void TFormulaConvertTextToInternal::AddReferenceOperator(int code) {
     EmitPendingWhitespace();
     TBaseParsedToken *token = ReferenceOperatorToken(code);
     if (!token) {
-        Unsupported(2, code);
+        Unsupported(2, 0);
         return;
     }
     AddToken(token);

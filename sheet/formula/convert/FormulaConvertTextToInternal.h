@@ -21,6 +21,7 @@ class TFormulaConvertTextToInternal : public TBaseFormulaParser {
 public:
     TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet, std::u16string formulaText,
                                   bool raiseOnUnsupported = true, bool relativeRefs = false, int resultClass = 0,
+                                  bool forceSheetRefs = false, std::u16string defaultSheetName = u"",
                                   bool allRefsAbsolute = false);
     ~TFormulaConvertTextToInternal() override;
 
@@ -77,6 +78,9 @@ protected:
 private:
     bool FRaiseOnUnsupported;
     bool FRelativeRefs;
+    // Every plain reference is built as a 3-D one on this sheet (the definitions of names).
+    bool FForceSheetRefs;
+    std::u16string FDefaultSheetName;
     bool FHadUnsupported = false;
     bool FCheckStringLength = false;
     int FLastOperand = -1;

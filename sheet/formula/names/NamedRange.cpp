@@ -45,36 +45,6 @@ bool InvalidNameChar(char16_t c) {
     }
 }
 
-// A 2-D reference of a name's formula put on the name's sheet, in the same form.
-TBaseParsedToken *OnSheet(TBaseParsedToken *token, int externSheet) {
-    const int id = token->GetId();
-    const int classBits = id - BaseIdOf(id);
-    switch (BaseIdOf(id)) {
-    case tkRef:
-    case tkRefErr:
-    case tkRefN: {
-        auto *r = static_cast<TRefToken *>(token);
-        const int id3d = classBits + (BaseIdOf(id) == tkRefErr ? tkRefErr3d : tkRef3d);
-        if (r->IsRelativeForm())
-            return new TRef3dNToken(id3d, externSheet, r->Row, r->Col, r->RowAbsolute, r->ColAbsolute);
-        return new TRef3dToken(id3d, externSheet, r->Row, r->Col, r->RowAbsolute, r->ColAbsolute);
-    }
-    case tkArea:
-    case tkAreaErr:
-    case tkAreaN: {
-        auto *a = static_cast<TAreaToken *>(token);
-        const int id3d = classBits + (BaseIdOf(id) == tkAreaErr ? tkAreaErr3d : tkArea3d);
-        if (a->IsRelativeForm())
-            return new TArea3dNToken(id3d, externSheet, a->Row1, a->Row2, a->Col1, a->Col2, a->Row1Absolute,
-                                     a->Col1Absolute, a->Row2Absolute, a->Col2Absolute);
-        return new TArea3dToken(id3d, externSheet, a->Row1, a->Row2, a->Col1, a->Col2, a->Row1Absolute, a->Col1Absolute,
-                                a->Row2Absolute, a->Col2Absolute);
-    }
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 TXlsNamedRange::TXlsNamedRange(std::u16string name, int rangeSheet, int top, int left, int bottom, int right,
@@ -112,22 +82,11 @@ std::unique_ptr<TParsedTokenList> NamedRangeTokens(const TXlsNamedRange &name, T
     if (StrTrim(name.RangeFormula).empty())
         return std::make_unique<TParsedTokenList>();
     const int sheet = name.NameSheetIndex > 0 ? name.NameSheetIndex : 1;
-    TFormulaConvertTextToInternal converter(&workbook, sheet, name.RangeFormula, true, true, frReference);
-    converter.Parse();
-    std::unique_ptr<TParsedTokenList> list = converter.DetachResult();
     // Every reference of a name belongs to a sheet.
-    int externSheet = -1;
-    for (int i = 0; i < list->Count(); ++i) {
-        TBaseParsedToken *token = list->GetItem(i);
-        const int b = token->GetBaseId();
-        if (b != tkRef && b != tkRefErr && b != tkRefN && b != tkArea && b != tkAreaErr && b != tkAreaN)
-            continue;
-        if (externSheet < 0)
-            externSheet = workbook.ResolveQualifier(workbook.SheetNameAt(sheet));
-        list->SetItem(i, OnSheet(token, externSheet));
-        TBaseParsedToken::FreeToken(token);
-    }
-    return list;
+    TFormulaConvertTextToInternal converter(&workbook, sheet, name.RangeFormula, true, true, frReference, true,
+                                            workbook.SheetNameAt(sheet));
+    converter.Parse();
+    return converter.DetachResult();
 }
 
 std::vector<TXlsCellRange> NamedRangeCellRanges(const TXlsNamedRange &name, TExcelFile &workbook) {

@@ -95,7 +95,7 @@ TBaseFormulaParser::TBaseFormulaParser(TExcelFile *workbook, int sheet, bool sto
     FR1C1Mode = workbook && workbook->R1C1ReferenceMode() == rsR1C1;
 }
 
-bool TBaseFormulaParser::HandleUnrecognisedChar(char16_t) {
+bool TBaseFormulaParser::HandleExtraChar(char16_t) {
     return false;
 }
 
@@ -422,7 +422,7 @@ bool TBaseFormulaParser::ParsePrimary(const TParseContext &context) {
             return false;
         }
     }
-    if (!HandleUnrecognisedChar(c))
+    if (!HandleExtraChar(c))
         RaiseUnexpected(c, FPosition + 1);
     return true;
 }

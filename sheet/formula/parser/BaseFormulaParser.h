@@ -63,7 +63,7 @@ protected:
     virtual bool LastOperandIsReference() = 0;
     virtual void MakeLastOperandReference() = 0;
     virtual const TCellFunctionData *LookupFunction(const std::u16string &upperCaseName) = 0;
-    virtual bool HandleUnrecognisedChar(char16_t ch);
+    virtual bool HandleExtraChar(char16_t ch);
 
     void ParseFormula();
     // Pops the record of the element about to be emitted and emits its whitespace attributes.

@@ -205,4 +205,24 @@ TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
     EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
 }
 
+TEST_F(ParserTest, ForcedSheetReferencesAndRelativeThreeDReferences) {
+    TFormulaConvertTextToInternal forced(&Book, 1, u"=A1+B2:C3+#REF!+Sheet1!$A$1", true, false, 0, true, u"Sheet2");
+    forced.Parse();
+    EXPECT_EQ(DumpTokens(*forced.DetachResult()), "x1!A1 x1!B2:C3 + x1!#REF! + x0!$A$1 +");
+
+    // Relative 3-D references follow the cell they are computed for, like plain ones.
+    TFormulaConvertTextToInternal relative(&Book, 1, u"=Sheet2!C6+SUM(Sheet2!$A1:B2)", true, true);
+    relative.SetBaseCell(4, 2);
+    relative.Parse();
+    auto tokens = relative.DetachResult();
+    EXPECT_TRUE(static_cast<TBaseRefToken *>(tokens->GetItem(0))->IsRelativeForm());
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    o.CellRow = 4;
+    o.CellCol = 2;
+    EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=Sheet2!C6+SUM(Sheet2!$A1:B2)");
+    o.CellRow = 5;
+    EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=Sheet2!C7+SUM(Sheet2!$A2:B3)");
+}
+
 } // namespace

@@ -71,8 +71,13 @@ std::string DumpTokens(const TParsedTokenList &list) {
         else if (auto *a3 = dynamic_cast<TArea3dToken *>(t))
             out << "x" << a3->ExternSheet << "!" << CellText(a3->Row1, a3->Col1, a3->Row1Absolute, a3->Col1Absolute)
                 << ":" << CellText(a3->Row2, a3->Col2, a3->Row2Absolute, a3->Col2Absolute);
-        else if (auto *r3 = dynamic_cast<TRef3dToken *>(t))
-            out << "x" << r3->ExternSheet << "!" << CellText(r3->Row, r3->Col, r3->RowAbsolute, r3->ColAbsolute);
+        else if (auto *r3 = dynamic_cast<TRef3dToken *>(t)) {
+            out << "x" << r3->ExternSheet << "!";
+            if (BaseIdOf(id) == tkRefErr3d)
+                out << "#REF!";
+            else
+                out << CellText(r3->Row, r3->Col, r3->RowAbsolute, r3->ColAbsolute);
+        }
         else if (auto *ar = dynamic_cast<TAreaToken *>(t))
             out << CellText(ar->Row1, ar->Col1, ar->Row1Absolute, ar->Col1Absolute) << ":"
                 << CellText(ar->Row2, ar->Col2, ar->Row2Absolute, ar->Col2Absolute) << Class(id);
