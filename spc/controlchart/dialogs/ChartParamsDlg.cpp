@@ -181,7 +181,7 @@ TChartParamsDlg::TChartParamsDlg(QWidget *owner) : TForm(owner) {
 
 void TChartParamsDlg::Fill() {
     for (int row = 0; row < 10; ++row) {
-        TScaleUnit unit = ScaleUnitOf(FTypes[static_cast<size_t>(row)].STime);
+        TScaleUnit unit = ScaleUnitOf(FTypes[static_cast<size_t>(row) + 1].STime);
         SetCell(FGrid, row, ColNumber, std::to_string(row + 1));
         SetCell(FGrid, row, ColAmount, std::to_string(unit.Amount));
         SetCell(FGrid, row, ColUnit, unit.Word);
@@ -250,7 +250,7 @@ bool TChartParamsDlg::ReadBack() {
             patternsBad = true;
             break;
         }
-        TScaleType &type = FTypes[static_cast<size_t>(row)];
+        TScaleType &type = FTypes[static_cast<size_t>(row) + 1];
         type.STime = amount * UnitFactors[unit];
         type.PName = std::to_string(amount) + UnitWords[unit];
     }

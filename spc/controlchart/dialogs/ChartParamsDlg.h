@@ -12,10 +12,9 @@
 
 #include <QTableWidget>
 
-#include <array>
 #include <string>
 
-using TScaleTypeSt = std::array<TScaleType, 10>;
+using TScaleTypeSt = TOneBased<TScaleType, KTimeScaleCount>; // entries 1..10
 
 // The unit of a period of s seconds and the amount shown for it (whole units).
 struct TScaleUnit {

@@ -23,7 +23,7 @@ protected:
         TDialogDriver::Clear();
         const int periods[10] = {30, 90, 600, 3600, 7200, 86400, 172800, 604800, 1209600, 0};
         for (size_t i = 0; i < 10; ++i)
-            Types[i] = {"", periods[i]};
+            Types[i + 1] = {"", periods[i]};
         Draw.PT = 2;
         Draw.XS = 2.5;
         Draw.XYScaleMaxValue = 10;
@@ -75,10 +75,10 @@ TEST_F(ChartParams, PatternsShowWholeUnitsAndComeBackWithTheirLabels) {
             shown.push_back(CellText(d.Grid(), row, 1) + CellText(d.Grid(), row, 2));
     }));
     EXPECT_EQ(shown, (std::vector<std::string>{"30秒", "1分", "10分"}));
-    EXPECT_EQ(Types[1].STime, 60) << "90 s comes back as whole minutes";
-    EXPECT_EQ(Types[0].PName, "30秒");
-    EXPECT_EQ(Types[8].STime, 1209600);
-    EXPECT_EQ(Types[8].PName, "2週");
+    EXPECT_EQ(Types[2].STime, 60) << "90 s comes back as whole minutes";
+    EXPECT_EQ(Types[1].PName, "30秒");
+    EXPECT_EQ(Types[9].STime, 1209600);
+    EXPECT_EQ(Types[9].PName, "2週");
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(ChartParams, ErrorsKeepTheDialogOpenAndTheMostTellingIsShown) {
         EXPECT_TRUE(StayedOpen);
         EXPECT_EQ(Errors(), c.Shown);
         EXPECT_EQ(Draw.XS, before.XS);
-        EXPECT_EQ(Types[1].STime, 90) << "the caller's table changes only on an accepted OK";
+        EXPECT_EQ(Types[2].STime, 90) << "the caller's table changes only on an accepted OK";
     }
 }
 
