@@ -39,3 +39,41 @@ std::vector<std::string> SplitCsvLine(const std::string &line) {
     }
     return out;
 }
+
+std::vector<std::string> SplitDelimitedText(const std::string &line, char delimiter) {
+    std::vector<std::string> out;
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    size_t i = 0;
+    while (i < line.size() && blank(line[i]))
+        ++i;
+    while (i < line.size()) {
+        std::string field;
+        while (i < line.size() && line[i] != delimiter && !blank(line[i])) {
+            if (line[i] != '"') {
+                field += line[i++];
+                continue;
+            }
+            for (++i; i < line.size(); ++i) {
+                if (line[i] == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                    field += line[++i];
+                else if (line[i] == '"')
+                    break;
+                else
+                    field += line[i];
+            }
+            if (i < line.size())
+                ++i; // the closing quote
+        }
+        out.push_back(std::move(field));
+        while (i < line.size() && blank(line[i]))
+            ++i;
+        if (i < line.size() && line[i] == delimiter) {
+            ++i;
+            while (i < line.size() && blank(line[i]))
+                ++i;
+            if (i == line.size())
+                out.emplace_back();
+        }
+    }
+    return out;
+}

@@ -13,3 +13,9 @@ std::string CsvField(const std::string &s, bool always = false);
 // Splits one CSV line at commas outside double quotes; quoted fields lose their quotes and
 // doubled quotes inside become one. Blanks belong to the field ("2026/12/19 10:53:34" is one).
 std::vector<std::string> SplitCsvLine(const std::string &line);
+
+// Splits a line as the platform's string lists read delimited text: fields end at the delimiter
+// or at a blank (any character up to the space) outside double quotes, blanks between fields
+// are skipped, quoted parts lose their quotes (a doubled quote stands for one), and a trailing
+// delimiter gives a last empty field.
+std::vector<std::string> SplitDelimitedText(const std::string &line, char delimiter = ',');

@@ -72,4 +72,21 @@ TEST(CsvLine, FieldsSplitAtCommasOutsideQuotes) {
         EXPECT_EQ(SplitCsvLine(c.Line), c.Fields) << c.Line;
 }
 
+TEST(CsvText, DelimitedTextSplitsAtBlanksOutsideQuotes) {
+    struct {
+        const char *Line;
+        std::vector<std::string> Fields;
+    } cases[] = {
+        {"a,b,c", {"a", "b", "c"}},
+        {"a,,b", {"a", "", "b"}},
+        {"a,", {"a", ""}},
+        {"  x  y ", {"x", "y"}},
+        {"2031/01/05 10:00,1.5", {"2031/01/05", "10:00", "1.5"}},
+        {"\"a b\",\"say \"\"hi\"\"\"", {"a b", "say \"hi\""}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitDelimitedText(c.Line), c.Fields) << c.Line;
+}
+
 } // namespace

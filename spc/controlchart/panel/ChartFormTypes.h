@@ -129,6 +129,7 @@ struct TKvStatiParam {
 };
 
 struct TKvStatiParams {
+    bool bKvConnect = false; // the chart itself holds the core API connection
     int32_t UID = 3;
     std::string PWD;
     TKvStatiParam XParam, RParam, SParam;
