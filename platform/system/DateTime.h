@@ -45,11 +45,3 @@ std::string DateTimeToText(TDateTime value);
 // Reads "y/m/d", "y/m/d h:n", "y/m/d h:n:s" and "y/m/d h:n:s.zzz" ('-' also separates the date).
 bool TryTextToDateTime(std::string_view text, TDateTime &result);
 TDateTime TextToDateTime(std::string_view text); // EConvertError naming the text
-
-// The "yyyy/mm/dd hh:mm:ss" text after a step button of the charts' period dialogs: odd numbers
-// step up, even down (1/2 second, 3/4 minute, 5/6 hour, 7/8 day, 9/10 month with the day held to
-// the month's length, 11/12 year); the text unchanged when it does not read or when the year
-// step meets a day that does not exist.
-std::string StepDateTimeText(const std::string &text, int button);
-// The text after a "00" button: part 0 sets the seconds, 1 the minutes, 2 the hours to 0.
-std::string ZeroDateTimeText(const std::string &text, int part);

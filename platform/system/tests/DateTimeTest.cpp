@@ -74,34 +74,3 @@ TEST(DateTime, UnixRoundTripInLocalTime) {
     EXPECT_EQ(DateTimeToUnix(UnixToDateTime(now)), now);
     EXPECT_LT(std::fabs(Now() - UnixToDateTime(now)), 1.0 / 1440);
 }
-
-namespace {
-
-struct TStep {
-    const char *Text;
-    int Button;
-    const char *Result;
-};
-
-} // namespace
-
-TEST(DateTimeText, StepButtonsOfThePeriodDialogs) {
-    const TStep steps[] = {
-        {"2024/01/31 10:00:00", 9, "2024/02/29 10:00:00"},
-        {"2024/02/29 10:00:00", 11, "2024/02/29 10:00:00"},
-        {"2024/02/29 10:00:00", 12, "2024/02/29 10:00:00"},
-        {"2024/03/31 10:00:00", 10, "2024/02/29 10:00:00"},
-        {"2024/12/31 23:59:59", 1, "2025/01/01 00:00:00"},
-        {"2024/01/01 00:00:00", 2, "2023/12/31 23:59:59"},
-        {"2024/05/01 10:30:00", 3, "2024/05/01 10:31:00"},
-        {"2024/05/01 10:30:00", 6, "2024/05/01 09:30:00"},
-        {"2024/05/01 10:30:00", 7, "2024/05/02 10:30:00"},
-        {"2024/12/15 10:30:00", 9, "2025/01/15 10:30:00"},
-        {"not a date", 1, "not a date"},
-    };
-    for (const TStep &step : steps)
-        EXPECT_EQ(StepDateTimeText(step.Text, step.Button), step.Result) << step.Text << " " << step.Button;
-    EXPECT_EQ(ZeroDateTimeText("2024/05/01 10:30:45", 0), "2024/05/01 10:30:00");
-    EXPECT_EQ(ZeroDateTimeText("2024/05/01 10:30:45", 1), "2024/05/01 10:00:45");
-    EXPECT_EQ(ZeroDateTimeText("2024/05/01 10:30:45", 2), "2024/05/01 00:30:45");
-}
