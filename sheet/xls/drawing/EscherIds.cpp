@@ -33,7 +33,7 @@ TEscherRecordPtr TEscherDggRecord::ShallowCopy() const {
 }
 
 void TEscherDggRecord::CheckLoaded(std::int64_t offset) const {
-    if (Body.size() < 16 || (Body.size() - 16) % 8 != 0)
+    if (!WellFormed())
         RaiseDamagedEscher(Id, offset,
                            u"drawing group of " + IntToString(static_cast<std::int64_t>(Body.size())) +
                                u" bytes is not a 16-byte head and whole 8-byte clusters");
@@ -119,7 +119,8 @@ TEscherDgRecord::TEscherDgRecord(const TEscherDgRecord &other) : TEscherDataReco
 
 TEscherDgRecord::~TEscherDgRecord() {
     if (DwgCache && DwgCache->Dg == this) {
-        if (DwgGroupCache && DwgGroupCache->Dgg)
+        // A drawing group left damaged by a refused load has nothing to give back to.
+        if (DwgGroupCache && DwgGroupCache->Dgg && DwgGroupCache->Dgg->WellFormed())
             DwgGroupCache->Dgg->RemoveDrawing(Instance());
         DwgCache->Dg = nullptr;
     }

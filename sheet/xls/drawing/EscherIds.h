@@ -23,7 +23,9 @@ public:
     // Adapter error 4 for a body that is not a 16-byte head and whole 8-byte clusters.
     void CheckLoaded(std::int64_t offset) const;
 
-    int ClusterCount() const { return static_cast<int>((Body.size() - 16) / 8); }
+    int ClusterCount() const { return Body.size() < 16 ? 0 : static_cast<int>((Body.size() - 16) / 8); }
+    // A 16-byte head and whole 8-byte clusters: the shape as loading checks it.
+    bool WellFormed() const { return Body.size() >= 16 && (Body.size() - 16) % 8 == 0; }
     std::uint32_t ClusterDrawing(int n) const { return BodyUInt32(16 + 8 * static_cast<std::int64_t>(n)); }
     std::uint32_t ClusterUsed(int n) const { return BodyUInt32(20 + 8 * static_cast<std::int64_t>(n)); }
     std::uint32_t MaxShapeId() const { return BodyUInt32(0); }

@@ -232,6 +232,10 @@ std::unique_ptr<TObjRecord> TObjRecord::CreateFromBiff(const TBytes &body, std::
         const std::size_t cb = ReadUInt16LE(body, p + 2), end = p + 4 + cb;
         if (ft != ftLbsData)
             NeedUpTo(ft, streamOffset, p, end, size);
+        // The picture formula is read with the options before it; options after it would read
+        // it differently once written in order.
+        if (ft == ftPioGrbit && obj->SubrecordOf(ftPictFmla))
+            RaiseDamagedObj(ft, streamOffset, p, u"picture options after the picture formula");
         switch (ft) {
         case ftMacro:
         case ftSbsFmla:
