@@ -161,9 +161,10 @@ public:
         Put16(static_cast<std::uint32_t>(text.size()));
         int option = FPos;
         Put(entry.Options);
-        if (!entry.Runs.empty())
+        // The option byte says which counts follow, even for none.
+        if (entry.Options & 0x08)
             Put16(static_cast<std::uint32_t>(entry.RunCount()));
-        if (!entry.Phonetic.empty())
+        if (entry.Options & 0x04)
             Put32(static_cast<std::uint32_t>(entry.Phonetic.size()));
         std::size_t i = 0;
         while (i < text.size()) {

@@ -234,7 +234,7 @@ std::unique_ptr<TObjRecord> TObjRecord::CreateFromBiff(const TBytes &body, std::
             NeedUpTo(ft, streamOffset, p, end, size);
         // The picture formula is read with the options before it; options after it would read
         // it differently once written in order.
-        if (ft == ftPioGrbit && obj->SubrecordOf(ftPictFmla))
+        if (ft == ftPioGrbit && !obj->SubrecordOf(ftPioGrbit) && obj->SubrecordOf(ftPictFmla))
             RaiseDamagedObj(ft, streamOffset, p, u"picture options after the picture formula");
         switch (ft) {
         case ftMacro:
