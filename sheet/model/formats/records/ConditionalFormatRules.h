@@ -99,36 +99,37 @@ protected:
     std::shared_ptr<Def> FDef = std::make_shared<Def>();
 };
 
-class TConditionalDataBarRule
-    : public TConditionalRuleOf<TConditionalDataBarRule, TConditionalDefRule<TConditionalFormatDefDataBar>> {
+// The drawn rules: one definition each, built from (priority, formula).
+template <class Self, class Def, int Kind>
+class TConditionalDrawnRuleOf : public TConditionalRuleOf<Self, TConditionalDefRule<Def>> {
 public:
-    TConditionalDataBarRule(int priority, std::u16string formula) : TConditionalRuleOf(cfkDataBar, priority, formula) {}
-    static std::shared_ptr<TConditionalDataBarRule> CreateRule(int priority, std::u16string formula) {
-        return std::make_shared<TConditionalDataBarRule>(priority, std::move(formula));
+    TConditionalDrawnRuleOf(int priority, std::u16string formula)
+        : TConditionalRuleOf<Self, TConditionalDefRule<Def>>(Kind, priority, std::move(formula)) {}
+    static std::shared_ptr<Self> CreateRule(int priority, std::u16string formula) {
+        return std::make_shared<Self>(priority, std::move(formula));
     }
+};
+
+class TConditionalDataBarRule
+    : public TConditionalDrawnRuleOf<TConditionalDataBarRule, TConditionalFormatDefDataBar, cfkDataBar> {
+public:
+    using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;
     std::u16string ClassName() const override { return u"TConditionalDataBarRule"; }
     TConditionalFormatDefDataBar &DataBar() const { return *FDef; }
 };
 
 class TConditionalIconSetRule
-    : public TConditionalRuleOf<TConditionalIconSetRule, TConditionalDefRule<TConditionalFormatDefIconSet>> {
+    : public TConditionalDrawnRuleOf<TConditionalIconSetRule, TConditionalFormatDefIconSet, cfkIconSet> {
 public:
-    TConditionalIconSetRule(int priority, std::u16string formula) : TConditionalRuleOf(cfkIconSet, priority, formula) {}
-    static std::shared_ptr<TConditionalIconSetRule> CreateRule(int priority, std::u16string formula) {
-        return std::make_shared<TConditionalIconSetRule>(priority, std::move(formula));
-    }
+    using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;
     std::u16string ClassName() const override { return u"TConditionalIconSetRule"; }
     TConditionalFormatDefIconSet &IconSet() const { return *FDef; }
 };
 
 class TConditionalColorScaleRule
-    : public TConditionalRuleOf<TConditionalColorScaleRule, TConditionalDefRule<TConditionalFormatDefColorScale>> {
+    : public TConditionalDrawnRuleOf<TConditionalColorScaleRule, TConditionalFormatDefColorScale, cfkColorScale> {
 public:
-    TConditionalColorScaleRule(int priority, std::u16string formula)
-        : TConditionalRuleOf(cfkColorScale, priority, formula) {}
-    static std::shared_ptr<TConditionalColorScaleRule> CreateRule(int priority, std::u16string formula) {
-        return std::make_shared<TConditionalColorScaleRule>(priority, std::move(formula));
-    }
+    using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;
     std::u16string ClassName() const override { return u"TConditionalColorScaleRule"; }
     TConditionalFormatDefColorScale &ColorScale() const { return *FDef; }
 };
