@@ -146,6 +146,21 @@ const TEscherRecord *TEscherRecord::TopLevelAncestor() const {
     return r->FParent ? r : nullptr;
 }
 
+TEscherRecord *TEscherRecord::CopyTopShape(std::int64_t rowOffset, std::int64_t colOffset,
+                                           TSheetInfo *sheetInfo) const {
+    TEscherContainerRecord *root = DwgCache ? DwgCache->Root : nullptr;
+    const TEscherRecord *top = TopLevelAncestor();
+    if (!root || !top || top->Parent() != root)
+        RaiseXlsAdapterError(20);
+    TEscherRecordPtr copy = top->CopyForSheet(rowOffset, colOffset, sheetInfo, DwgGroupCache, DwgCache);
+    copy->SetParent(root);
+    root->Children.Add(std::move(copy));
+    TEscherRecord *mine = CopiedTo;
+    if (sheetInfo)
+        sheetInfo->EndCopyPass();
+    return mine;
+}
+
 TEscherRecord *TEscherRecordList::ItemAt(int index) const {
     if (index < 0)
         index = 0;

@@ -93,6 +93,9 @@ public:
     TEscherRecordHeader Header() const { return {Pre, Id, static_cast<std::uint32_t>(Size)}; }
     // Walks up the parents until the one whose parent is the drawing root; nil when there is none.
     const TEscherRecord *TopLevelAncestor() const;
+    // Copies the top-level shape holding this record to the end of the drawing and answers the
+    // copy of this record; adapter error 20 without a drawing root or top-level shape.
+    TEscherRecord *CopyTopShape(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo) const;
 
     std::uint16_t Pre;
     std::uint16_t Id;

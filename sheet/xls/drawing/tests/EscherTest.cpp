@@ -312,6 +312,29 @@ TEST(EscherCopies, GroupChildrenPointAtTheCopiedContainers) {
                  EZoduVerXlsAdapterException);
 }
 
+TEST(EscherCopies, TopShapeCopiesGoToTheEndOfTheDrawing) {
+    const TBytes escher = Container(0xF002, {Container(0xF003, {Container(0xF004, {Atom(0xF00B, Filled(4))})})});
+    TEscherDwgCache dwg;
+    auto roots = ReadAll(escher, nullptr, &dwg);
+    auto &root = static_cast<TEscherContainerRecord &>(*roots[0]);
+    ASSERT_EQ(dwg.Root, &root);
+    auto *group = static_cast<TEscherContainerRecord *>(root.Children.ItemAt(0));
+    auto *shape = static_cast<TEscherContainerRecord *>(group->Children.ItemAt(0));
+    TEscherRecord *atom = shape->Children.ItemAt(0);
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    const TChangeStamp before = info.CopyPass;
+    TEscherRecord *copy = atom->CopyTopShape(0, 0, &info);
+    ASSERT_EQ(root.Children.ItemCount(), 2);
+    EXPECT_NE(copy, atom);
+    EXPECT_EQ(copy->Parent()->Parent()->Parent(), &root);
+    EXPECT_EQ(copy->Parent()->Parent(), root.Children.ItemAt(1));
+    EXPECT_TRUE(info.CopyPass.Differs(before));
+    // The root itself has no top-level shape; a record outside a drawing has no root.
+    EXPECT_THROW(root.CopyTopShape(0, 0, &info), EZoduVerXlsAdapterException);
+    TEscherDataRecord loose({0, 0xF00B, 0}, nullptr, nullptr, nullptr);
+    EXPECT_THROW(loose.CopyTopShape(0, 0, &info), EZoduVerXlsAdapterException);
+}
+
 TEST(EscherRecords, IncompleteRecordsAreNotWritten) {
     TEscherDataRecord atom({0, 0xF00B, 10}, nullptr, nullptr, nullptr);
     atom.ReadBody(Filled(4).data(), 4);
