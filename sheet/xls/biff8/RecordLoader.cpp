@@ -131,24 +131,61 @@ void TXlsRecordLoader::SeekToSheet(std::int64_t position) {
     ReadRecordHeader();
 }
 
-void ReadAcrossContinue(const TxBaseRecord *&record, std::size_t &position, std::uint8_t *destination,
-                        std::size_t count) {
+namespace {
+
+constexpr int HeaderFooterPictureRecordId = 0x0866;
+constexpr std::size_t RepeatedPictureHeader = 14;
+
+TxBaseRecord *LastInChain(TxBaseRecord &head) {
+    TxBaseRecord *last = &head;
+    while (last->Continue())
+        last = last->Continue();
+    return last;
+}
+
+} // namespace
+
+void ReadAcrossContinueUnchecked(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
+                                 std::uint8_t *destination, TXlsRecordLoader *loader, std::size_t count) {
     std::size_t done = 0;
     while (done < count) {
-        if (!record || position > record->Data.size())
+        if (!current || position > current->Data.size())
             RaiseXlsAdapterError(14);
-        if (position == record->Data.size()) {
-            record = record->Continue();
+        if (position == current->Data.size()) {
+            if (!current->Continue() && loader && !loader->AtEnd()) {
+                std::unique_ptr<TxBaseRecord> next = loader->ReadRawRecord();
+                if (next->Id != head.Id)
+                    RaiseXlsAdapterError(14);
+                LastInChain(head)->AddContinue(std::make_unique<TContinueRecord>(next->Id, std::move(next->Data)));
+                current = current->Continue();
+                position = head.Id == HeaderFooterPictureRecordId ? RepeatedPictureHeader : 0;
+                continue;
+            }
+            current = current->Continue();
             position = 0;
             continue;
         }
-        const std::size_t n = std::min(count - done, record->Data.size() - position);
+        const std::size_t n = std::min(count - done, current->Data.size() - position);
         if (destination)
-            std::copy(record->Data.begin() + static_cast<std::ptrdiff_t>(position),
-                      record->Data.begin() + static_cast<std::ptrdiff_t>(position + n), destination + done);
+            std::copy(current->Data.begin() + static_cast<std::ptrdiff_t>(position),
+                      current->Data.begin() + static_cast<std::ptrdiff_t>(position + n), destination + done);
         position += n;
         done += n;
     }
+}
+
+void ReadAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position, TBytes &destination,
+                        TXlsRecordLoader *loader, std::size_t count, std::size_t destinationOffset) {
+    if (count == 0)
+        return;
+    if (destination.empty() || destinationOffset > destination.size() || count > destination.size() - destinationOffset)
+        throw ERangeError();
+    ReadAcrossContinueUnchecked(head, current, position, destination.data() + destinationOffset, loader, count);
+}
+
+void ReadAllAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
+                           TBytes &destination) {
+    ReadAcrossContinue(head, current, position, destination, nullptr, destination.size(), 0);
 }
 
 void OffsetWordInRange(TBytes &body, std::size_t offset, int delta, int error, int maximum) {

@@ -55,6 +55,7 @@ public:
     int XFCount() const { return FXFCount; }
     std::uint32_t XFChecksum() const { return FXFChecksum.Value(); }
     int LastRecordId() const { return FLastRecordId; }
+    bool AtEnd() { return NextRecordId() == EofRecordId && AtStreamEnd(); }
 
 private:
     TBytes ReadBody(int id, int size, bool boundSheetPlain);
@@ -71,11 +72,18 @@ private:
     int FLastRecordId = 0;
 };
 
-// Copies count bytes from position of record (moving on through its continue chain) into
-// destination at destOffset; adapter error 14 when the chain runs out. A nil destination only
-// advances the position.
-void ReadAcrossContinue(const TxBaseRecord *&record, std::size_t &position, std::uint8_t *destination,
-                        std::size_t count);
+// Copies count bytes from position of current (moving on through the continue chain of head)
+// into destination. When the chain ends and a loader is given, a next record with head's id joins
+// the chain (a continued header/footer picture past its 14 repeated header bytes); any other
+// record, or no more records, is adapter error 14. A nil destination only advances the position.
+void ReadAcrossContinueUnchecked(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
+                                 std::uint8_t *destination, TXlsRecordLoader *loader, std::size_t count);
+// The checked form: nothing for count 0, a range error for an empty destination or one too short.
+void ReadAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position, TBytes &destination,
+                        TXlsRecordLoader *loader, std::size_t count, std::size_t destinationOffset);
+// The whole destination, without a loader.
+void ReadAllAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
+                           TBytes &destination);
 // Adds delta to the 16-bit word at offset; outside 0..maximum raises error with the result + 1 and
 // maximum + 1.
 void OffsetWordInRange(TBytes &body, std::size_t offset, int delta, int error, int maximum);

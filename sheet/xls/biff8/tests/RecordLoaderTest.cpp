@@ -46,6 +46,10 @@ void Add(TBytes &stream, int id, const TBytes &body) {
     stream.insert(stream.end(), r.Bytes.begin(), r.Bytes.end());
 }
 
+constexpr std::size_t RepeatedHeader() {
+    return 14;
+}
+
 int ChainLength(const TxBaseRecord &r) {
     int n = 0;
     for (const TContinueRecord *c = r.Continue(); c; c = c->Continue())
@@ -132,12 +136,16 @@ TEST_F(RecordLoader, ChainsLimitsAndTheSynthesisedEof) {
     EXPECT_EQ(ChainLength(*big), 3);
     const TxBaseRecord *at = big.get();
     std::size_t position = MaxReadRecordBody - 2;
-    std::uint8_t into[9] = {};
-    ReadAcrossContinue(at, position, into, 9);
-    EXPECT_EQ(into[1], 2);
-    EXPECT_EQ(into[2], 0);
-    EXPECT_EQ(into[8], 1);
-    EXPECT_THROW(ReadAcrossContinue(at, position, nullptr, 100), EZoduVerXlsAdapterException);
+    TBytes into(10, 0xEE);
+    ReadAcrossContinue(*big, at, position, into, nullptr, 9, 1);
+    EXPECT_EQ(into[0], 0xEE);
+    EXPECT_EQ(into[2], 2);
+    EXPECT_EQ(into[3], 0);
+    EXPECT_EQ(into[9], 1);
+    ReadAcrossContinue(*big, at, position, into, nullptr, 0, 99); // nothing for count 0
+    TBytes none;
+    EXPECT_THROW(ReadAcrossContinue(*big, at, position, none, nullptr, 1, 0), ERangeError);
+    EXPECT_THROW(ReadAcrossContinueUnchecked(*big, at, position, nullptr, nullptr, 100), EZoduVerXlsAdapterException);
 
     struct Case {
         const char *name;
@@ -160,6 +168,33 @@ TEST_F(RecordLoader, ChainsLimitsAndTheSynthesisedEof) {
         } catch (const EZoduVerXlsAdapterException &e) {
             EXPECT_EQ(e.ErrorCode(), c.code) << c.name;
         }
+    }
+}
+
+TEST_F(RecordLoader, PicturesContinuedInRecordsOfTheirOwnIdJoinTheChain) {
+    TBytes stream;
+    TBytes first(20, 1), second(RepeatedHeader(), 9);
+    second.insert(second.end(), {5, 6, 7});
+    Add(stream, 0x0866, first);
+    Add(stream, 0x0866, second);
+    Add(stream, 0x0866, TBytes(14, 0));
+    Add(stream, 0x0203, TBytes(14, 3));
+    TOpened book(WithStream(stream, "pictures.xls"));
+    TXlsRecordLoader loader(book.File, book.Encryption);
+    loader.ReadRecordHeader();
+    auto picture = loader.ReadRawRecord();
+    const TxBaseRecord *at = picture.get();
+    std::size_t position = 18;
+    TBytes into(5);
+    ReadAcrossContinue(*picture, at, position, into, &loader, 5, 0);
+    EXPECT_EQ(into, (TBytes{1, 1, 5, 6, 7}));
+    EXPECT_EQ(ChainLength(*picture), 1);
+    // The next picture piece holds nothing past its header; then a record of another id.
+    try {
+        ReadAcrossContinue(*picture, at, position, into, &loader, 1, 0);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 14);
     }
 }
 
