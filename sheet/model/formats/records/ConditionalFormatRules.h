@@ -110,29 +110,17 @@ public:
     }
 };
 
-class TConditionalDataBarRule
-    : public TConditionalDrawnRuleOf<TConditionalDataBarRule, TConditionalFormatDefDataBar, cfkDataBar> {
-public:
-    using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;
-    std::u16string ClassName() const override { return u"TConditionalDataBarRule"; }
-    TConditionalFormatDefDataBar &DataBar() const { return *FDef; }
-};
-
-class TConditionalIconSetRule
-    : public TConditionalDrawnRuleOf<TConditionalIconSetRule, TConditionalFormatDefIconSet, cfkIconSet> {
-public:
-    using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;
-    std::u16string ClassName() const override { return u"TConditionalIconSetRule"; }
-    TConditionalFormatDefIconSet &IconSet() const { return *FDef; }
-};
-
-class TConditionalColorScaleRule
-    : public TConditionalDrawnRuleOf<TConditionalColorScaleRule, TConditionalFormatDefColorScale, cfkColorScale> {
-public:
-    using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;
-    std::u16string ClassName() const override { return u"TConditionalColorScaleRule"; }
-    TConditionalFormatDefColorScale &ColorScale() const { return *FDef; }
-};
+#define KV_CONDITIONAL_DRAWN_RULE(Name, Def, Kind, Getter)                                                           \
+    class Name : public TConditionalDrawnRuleOf<Name, Def, Kind> {                                                    \
+    public:                                                                                                           \
+        using TConditionalDrawnRuleOf::TConditionalDrawnRuleOf;                                                       \
+        std::u16string ClassName() const override { return u## #Name; }                                              \
+        Def &Getter() const { return *FDef; }                                                                         \
+    };
+KV_CONDITIONAL_DRAWN_RULE(TConditionalDataBarRule, TConditionalFormatDefDataBar, cfkDataBar, DataBar)
+KV_CONDITIONAL_DRAWN_RULE(TConditionalIconSetRule, TConditionalFormatDefIconSet, cfkIconSet, IconSet)
+KV_CONDITIONAL_DRAWN_RULE(TConditionalColorScaleRule, TConditionalFormatDefColorScale, cfkColorScale, ColorScale)
+#undef KV_CONDITIONAL_DRAWN_RULE
 
 // Rules that change the cell format when they match.
 class TConditionalFormatStandardDefRule : public TConditionalFormatRule {
