@@ -2,6 +2,7 @@
 #include "sheet/model/formats/records/ConditionalFormatDefs.h"
 
 #include <array>
+#include <cmath>
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
@@ -62,6 +63,73 @@ int IconSetFromWord(std::u16string_view word) {
         if (word == IconSets[i].Word)
             return i;
     return cisNone;
+}
+
+std::optional<double> ResolveThreshold(int valueType, double p, const std::vector<double> &sorted) {
+    if (valueType == cfvoNum || valueType == cfvoFormula)
+        return p;
+    if (sorted.empty())
+        return std::nullopt;
+    const double low = sorted.front(), high = sorted.back();
+    switch (valueType) {
+    case cfvoPercent:
+        if (p < 0 || p > 100)
+            return std::nullopt;
+        return low + p * (high - low) / 100;
+    case cfvoMax:
+        return high;
+    case cfvoMin:
+        return low;
+    case cfvoPercentile: {
+        if (p < 0 || p > 100)
+            return std::nullopt;
+        const double q = p * static_cast<double>(sorted.size() - 1) / 100;
+        const auto k = static_cast<std::size_t>(std::floor(q));
+        if (q == std::floor(q) || k + 1 >= sorted.size())
+            return sorted[std::min(k, sorted.size() - 1)];
+        return sorted[k] * (static_cast<double>(k) + 1 - q) + sorted[k + 1] * (q - static_cast<double>(k));
+    }
+    case cfvoAutoMin:
+        return std::min(low, 0.0);
+    case cfvoAutoMax:
+        return std::max(high, 0.0);
+    default:
+        return std::nullopt;
+    }
+}
+
+int IconIndexFor(double x, const std::vector<double> &thresholds, const std::vector<bool> &greaterOrEqual) {
+    for (std::size_t i = thresholds.size(); i-- > 0;) {
+        const bool gte = i < greaterOrEqual.size() ? greaterOrEqual[i] : true;
+        if (gte ? x >= thresholds[i] : x > thresholds[i])
+            return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+std::uint32_t ColorScaleRgbFor(double x, const std::vector<double> &thresholds, const std::vector<std::uint32_t> &rgb) {
+    const std::size_t n = std::min(thresholds.size(), rgb.size());
+    if (n == 0)
+        return 0;
+    if (x < thresholds[0])
+        return rgb[0];
+    if (x >= thresholds[n - 1])
+        return rgb[n - 1];
+    std::size_t i = 1;
+    while (i < n - 1 && thresholds[i] <= x)
+        ++i;
+    const double span = thresholds[i] - thresholds[i - 1];
+    const double f = span > 0 ? (x - thresholds[i - 1]) / span : 0;
+    if (f <= 0)
+        return rgb[i - 1];
+    if (f >= 1)
+        return rgb[i];
+    std::uint32_t out = 0;
+    for (int shift : {16, 8, 0}) {
+        const double a = (rgb[i - 1] >> shift) & 0xFF, b = (rgb[i] >> shift) & 0xFF;
+        out |= static_cast<std::uint32_t>(static_cast<int>((1 - f) * a + f * b)) << shift;
+    }
+    return out;
 }
 
 bool TConditionalFormatValueObject::Equals(const TZoduVerObject *other) const {

@@ -3,7 +3,9 @@
 // the threshold kinds and icon sets.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,16 @@ int CfvoTypeFromWord(std::u16string_view word);
 // "3Arrows" .. "5Boxes"; code 0 and codes outside give an empty word, unknown words give 0.
 std::u16string IconSetWord(int iconSet);
 int IconSetFromWord(std::u16string_view word);
+
+// The number a threshold of valueType stands for over the numbers of the applied range, sorted
+// ascending; p is what the threshold's Value evaluates to. Nothing for a percent or percentile
+// outside 0..100, or for a kind that needs numbers when the range has none.
+std::optional<double> ResolveThreshold(int valueType, double p, const std::vector<double> &sorted);
+// The 0-based icon of x: the last whose threshold x reaches (thresholds of icons 2..n, each with
+// its greater-or-equal flag), searching from the last down; the first icon when none is reached.
+int IconIndexFor(double x, const std::vector<double> &thresholds, const std::vector<bool> &greaterOrEqual);
+// The colour-scale RGB of x between thresholds t0..t(n-1) with colours c0..c(n-1) (0xRRGGBB).
+std::uint32_t ColorScaleRgbFor(double x, const std::vector<double> &thresholds, const std::vector<std::uint32_t> &rgb);
 
 class TConditionalFormatValueObject;
 using TCfValuePtr = std::unique_ptr<TConditionalFormatValueObject>;

@@ -238,6 +238,45 @@ TEST(ConditionalFormatDefs, Lists) {
     EXPECT_TRUE(dup->Equals(&list));
 }
 
+TEST(ConditionalFormatDefs, ThresholdsIconsAndScaleColours) {
+    const std::vector<double> numbers = {2, 4, 6, 8, 10};
+    struct Case {
+        int type;
+        double p;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {cfvoNum, 7.5, 7.5},          {cfvoFormula, -1, -1},      {cfvoMin, 0, 2},
+        {cfvoMax, 0, 10},             {cfvoPercent, 50, 6},       {cfvoPercent, 100.5, std::nullopt},
+        {cfvoPercent, -1, std::nullopt}, {cfvoPercentile, 25, 4},  {cfvoPercentile, 30, 4.4},
+        {cfvoPercentile, 100, 10},    {cfvoPercentile, 101, std::nullopt}, {cfvoAutoMin, 0, 0},
+        {cfvoAutoMax, 0, 10},
+    };
+    for (const Case &c : cases) {
+        const auto got = ResolveThreshold(c.type, c.p, numbers);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.type << " " << c.p;
+        if (got) {
+            EXPECT_NEAR(*got, *c.expected, 1e-12) << c.type << " " << c.p;
+        }
+    }
+    EXPECT_FALSE(ResolveThreshold(cfvoMin, 0, {}).has_value());
+    EXPECT_EQ(ResolveThreshold(cfvoAutoMin, 0, {-3, 5}), -3);
+
+    // Three icons, thresholds 4 (>=) and 8 (>).
+    const std::vector<double> t = {4, 8};
+    const std::vector<bool> gte = {true, false};
+    const std::pair<double, int> icons[] = {{1, 0}, {4, 1}, {7.9, 1}, {8, 1}, {8.1, 2}};
+    for (const auto &[x, icon] : icons)
+        EXPECT_EQ(IconIndexFor(x, t, gte), icon) << x;
+
+    const std::vector<double> stops = {0, 10, 20};
+    const std::vector<std::uint32_t> rgb = {0x000000, 0xFF0000, 0xFFFFFF};
+    const std::pair<double, std::uint32_t> colours[] = {
+        {-5, 0x000000}, {0, 0x000000}, {5, 0x7F0000}, {10, 0xFF0000}, {15, 0xFF7F7F}, {20, 0xFFFFFF}, {99, 0xFFFFFF}};
+    for (const auto &[x, colour] : colours)
+        EXPECT_EQ(ColorScaleRgbFor(x, stops, rgb), colour) << x;
+}
+
 TEST(ConditionalFormatWords, RoundTrip) {
     for (int i = 0; i < CondFmtIconSetCount; ++i)
         EXPECT_EQ(IconSetFromWord(IconSetWord(i)), i) << i;
