@@ -407,7 +407,22 @@ bool TXFRecord::IsSameXF(const TXFRecord &o) const {
            TextDirection == o.TextDirection && Reserved == o.Reserved && Indent == o.Indent &&
            PivotButton == o.PivotButton && IsStyle == o.IsStyle && ParentXF == o.ParentXF &&
            FillIndex == o.FillIndex && TLinkedStyle::EqualAll(LinkedStyle, o.LinkedStyle) &&
-           BorderIndex == o.BorderIndex;
+           BorderIndex == o.BorderIndex &&
+           (FFutureStorage == o.FFutureStorage ||
+            (FFutureStorage && o.FFutureStorage && FFutureStorage->Equals(o.FFutureStorage.get())));
+}
+
+void TXFRecord::AddFutureData(std::unique_ptr<TFutureStorageRecord> record) {
+    if (!record)
+        return;
+    std::unique_ptr<TFutureStorage> storage = TFutureStorage::CopyOrNil(FFutureStorage.get());
+    TFutureStorage::AppendRecord(storage, std::move(record));
+    FFutureStorage = std::move(storage);
+    FHashCache = 0;
+}
+
+int TFillParts::PartsHash() const {
+    return HashArguments({Pattern, Foreground, Background});
 }
 
 int TXFRecord::XFHash() const {
