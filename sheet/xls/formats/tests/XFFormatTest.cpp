@@ -164,6 +164,56 @@ TEST_F(XFFormats, KeptExtensionDataTakesPartInEquality) {
     EXPECT_EQ(withData->FutureStorage()->Count(), 2);
 }
 
+TEST_F(XFFormats, ListDefaultsAndPocketMerge) {
+    TXFRecordList cells;
+    cells.EnsureDefaultXF(Context, Styles, StyleXFs);
+    ASSERT_EQ(cells.Count(), 1);
+    EXPECT_EQ(cells.ItemAt(0)->FontIndex, 0);
+    EXPECT_FALSE(cells.ItemAt(0)->IsStyle);
+    cells.EnsureDefaultXF(Context, Styles, StyleXFs);
+    EXPECT_EQ(cells.Count(), 1);
+
+    TStyleRecordList noStyles;
+    StyleXFs.EnsureNormalStyle(noStyles);
+    EXPECT_EQ(noStyles.StyleXFOf(u"Normal"), 0);
+    const int count = noStyles.Count();
+    StyleXFs.EnsureNormalStyle(noStyles);
+    EXPECT_EQ(noStyles.Count(), count);
+
+    // A pocket file's lists: fonts 0 and 5 (its second font), a custom format, a border.
+    TFontRecordList pocketFonts;
+    TBorderList pocketBorders;
+    TPatternList pocketFills;
+    TFormatRecordList pocketFormats;
+    pocketFills.EnsureDefaults();
+    TXFContext pocket{&pocketFonts, &pocketBorders, &pocketFills, &pocketFormats};
+    TZvBorders border;
+    border.InitDefault();
+    border.Bottom.Style = 2;
+    TXFRecordList source;
+    for (int font : {0, 1, 3}) {
+        auto xf = std::make_unique<TXFRecord>();
+        xf->FontIndex = font;
+        xf->FormatIndex = pocketFormats.FormatIndexOf(u"0.0000");
+        xf->BorderIndex = pocketBorders.AddOrFind(border);
+        xf->FillIndex = 0;
+        source.AddRecord(std::move(xf));
+    }
+    TZvFont second = TZvFont::InitDefault();
+    second.Name = u"Second";
+    Fonts.AddOrFindFont(second);
+    ASSERT_EQ(Fonts.Count(), 2); // offset 1: pocket font 1 -> 2, pocket font 3 -> 4, which files number 5
+    const int before = cells.Count();
+    cells.MergePocketXFs(source, Fonts.Count() - 1, pocket, Context);
+    ASSERT_EQ(cells.Count(), before + 3);
+    EXPECT_EQ(cells.ItemAt(before)->FontIndex, 0);
+    EXPECT_EQ(cells.ItemAt(before + 1)->FontIndex, 2);
+    EXPECT_EQ(cells.ItemAt(before + 2)->FontIndex, 5);
+    EXPECT_EQ(Formats.FormatString(cells.ItemAt(before)->FormatIndex), u"0.0000");
+    EXPECT_TRUE(TZvBorders::Equal(Borders.BorderAt(cells.ItemAt(before)->BorderIndex), border));
+    EXPECT_EQ(source.ItemAt(0), nullptr);
+}
+
 TEST(FillParts, SelectorsAndTheirHash) {
     EXPECT_TRUE(TFillParts::AllParts(true).SameParts(TFillParts::MakeParts(true, true, true)));
     EXPECT_TRUE(TFillParts::NoParts().SameParts(TFillParts::AllParts(false)));
