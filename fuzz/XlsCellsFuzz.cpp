@@ -60,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             if (first.size() > 8224) // a formula the format cannot hold is refused when written
                 break;
             auto again = TFormulaRecord::LoadFromBiff8(&names, &cache, first);
-            FUZZ_CHECK(again->CurrentResult().Kind == formula->CurrentResult().Kind);
+            // An unknown cached result reads as empty and is written as #N/A.
+            FUZZ_CHECK(again->CurrentResult().Kind == formula->CurrentResult().Kind || formula->CurrentResult().IsEmpty());
             FUZZ_CHECK(Rewritten(*again, first) == first);
             FUZZ_CHECK(formula->FullSize() == static_cast<std::int64_t>(first.size()) + 4);
             break;

@@ -4,6 +4,7 @@
 // Input: a selector byte, then the record body (for STRING: a split byte, then the bytes, cut into
 // a record and its CONTINUE records every split bytes).
 #include "fuzz/FuzzInput.h"
+#include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/BoundSheets.h"
 #include "sheet/xls/records/ExcelRange.h"
@@ -40,7 +41,9 @@ void Range(std::span<const std::uint8_t> body, bool widen) {
     range.LoadFromBiff8(body, widen);
     TExcelRange again;
     again.LoadFromBiff8(range.ToBiff8Bytes(true), widen);
-    FUZZ_CHECK(again.R1 == range.R1 && again.C1 == range.C1 && again.R2 == range.R2 && again.C2 == range.C2);
+    // Columns past the format's last are cut when written; only ranges the format holds come back.
+    if (range.C1 <= 255 && (range.C2 <= 255 || (widen && range.C2 == ActiveMaxColIndex())))
+        FUZZ_CHECK(again.R1 == range.R1 && again.C1 == range.C1 && again.R2 == range.R2 && again.C2 == range.C2);
 }
 
 void BoundSheet(std::span<const std::uint8_t> body) {

@@ -413,11 +413,7 @@ bool TXFRecord::IsSameXF(const TXFRecord &o) const {
 }
 
 void TXFRecord::AddFutureData(std::unique_ptr<TFutureStorageRecord> record) {
-    if (!record)
-        return;
-    std::unique_ptr<TFutureStorage> storage = TFutureStorage::CopyOrNil(FFutureStorage.get());
-    TFutureStorage::AppendRecord(storage, std::move(record));
-    FFutureStorage = std::move(storage);
+    TFutureStorage::AppendShared(FFutureStorage, std::move(record));
     FHashCache = 0;
 }
 

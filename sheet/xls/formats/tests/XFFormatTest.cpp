@@ -214,6 +214,19 @@ TEST_F(XFFormats, ListDefaultsAndPocketMerge) {
     EXPECT_EQ(source.ItemAt(0), nullptr);
 }
 
+TEST(StyleFutureData, CopiesShareUntilOneAdds) {
+    auto style = TStyleRecord::CreateUserStyle(u"Mine", 0, false);
+    style->AddFutureData(nullptr);
+    EXPECT_EQ(style->FutureStorage, nullptr);
+    style->AddFutureData(std::make_unique<TFutureStorageRecord>(u"<ext uri=\"a\"/>"));
+    auto copy = style->ShallowCopy();
+    auto *c = static_cast<TStyleRecord *>(copy.get());
+    EXPECT_EQ(c->FutureStorage, style->FutureStorage);
+    c->AddFutureData(std::make_unique<TFutureStorageRecord>(u"<ext uri=\"b\"/>"));
+    EXPECT_EQ(style->FutureStorage->Count(), 1);
+    EXPECT_EQ(c->FutureStorage->Count(), 2);
+}
+
 TEST(FillParts, SelectorsAndTheirHash) {
     EXPECT_TRUE(TFillParts::AllParts(true).SameParts(TFillParts::MakeParts(true, true, true)));
     EXPECT_TRUE(TFillParts::NoParts().SameParts(TFillParts::AllParts(false)));
