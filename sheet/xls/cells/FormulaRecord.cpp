@@ -399,6 +399,23 @@ void TFormulaRecord::OffsetForCopy(const TExcelRange &range, const TTokenSheetIn
     OffsetIndexChecked(FColumn, colOffset, ActiveMaxColIndex(), 50);
 }
 
+void TFormulaRecord::UpdateSheetRefs(const TTokenSheetInfo &sheetInfo) {
+    TTokenManipulator::UpdateTokensForSheetChange(*FTokens, sheetInfo);
+    FBounds.reset();
+}
+
+void TFormulaRecord::RenameTableInTokens(const std::u16string &oldName, const std::u16string &newName) {
+    FTokens->ReplaceTableNames(oldName, newName);
+}
+
+void TFormulaRecord::DropDeletedRanges(IDeletedRanges &ranges) {
+    TTokenManipulator::UpdateTokensForDeletedRanges(*FTokens, ranges);
+}
+
+bool TFormulaRecord::HasExternalRefs(IExternSheetReferences *references) const {
+    return TTokenManipulator::HasExternalBookReferences(*FTokens, references);
+}
+
 void TFormulaRecord::StoreResult(const TSingleFormulaValue &value) {
     if (FExtra && FExtra->WhatIf) {
         FExtra->WhatIf->Result = SingleFormulaValueToCellValue(value);
@@ -449,6 +466,19 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
     if (CalcStamp() != pass)
         StoreResult(result);
     finish();
+}
+
+void EvaluateFormulaTokens(TParsedTokenList &tokens, TWorkbookInfo &info, TFormulaValue &result,
+                           TBaseAggregate *aggregate) {
+    TCalcState state;
+    try {
+        if (aggregate)
+            tokens.EvalFormulaWithAgg(&info, aggregate, result, 0, &state);
+        else
+            tokens.EvalFormula(&info, &state, result, 0);
+    } catch (const std::exception &) {
+        result = TFormulaValue::FromError(ErrNA);
+    }
 }
 
 TSingleFormulaValue FirstOfArrayValue(const TFormulaValue &value) {

@@ -16,8 +16,10 @@
 
 namespace sheet {
 
+class TBaseAggregate;
 class TExcelRange;
 class TFunctionCache;
+class TWorkbookInfo;
 
 // One what-if evaluation of a data table: its inputs, stamps and result, kept apart from the
 // formula's own so that the normal cached result survives.
@@ -127,6 +129,12 @@ public:
     void AdjustForInsert(const TExcelRange &range, const TTokenSheetInfo &sheetInfo, int colCopies, int rowCopies);
     void AdjustForMove(const TExcelRange &range, int newTop, int newLeft, const TTokenSheetInfo &sheetInfo);
     void OffsetForCopy(const TExcelRange &range, const TTokenSheetInfo &sheetInfo, int rowOffset, int colOffset);
+    // A sheet copied or moved to another workbook or position.
+    void UpdateSheetRefs(const TTokenSheetInfo &sheetInfo);
+    void RenameTableInTokens(const std::u16string &oldName, const std::u16string &newName);
+    // Marks the names the formula uses, or renumbers its name tokens after unused names went.
+    void DropDeletedRanges(IDeletedRanges &ranges);
+    bool HasExternalRefs(IExternSheetReferences *references) const;
 
 private:
     TFormulaRecord(const TFormulaRecord &other); // the shallow copy
@@ -149,6 +157,11 @@ private:
     std::uint16_t FOptionFlags = 0;
     const IFormulaNameList *FNames = nullptr;
 };
+
+// Evaluates tokens outside any cell (conditional formats, validations, chart formulas) in a fresh
+// calculation state; a failure gives #N/A instead of escaping.
+void EvaluateFormulaTokens(TParsedTokenList &tokens, TWorkbookInfo &info, TFormulaValue &result,
+                           TBaseAggregate *aggregate = nullptr);
 
 // The first element of an array result (#N/A for an empty one), any other value itself.
 TSingleFormulaValue FirstOfArrayValue(const TFormulaValue &value);

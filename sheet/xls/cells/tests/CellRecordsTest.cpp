@@ -14,6 +14,7 @@
 #include "sheet/xls/records/FormulaHelpers.h"
 #include "sheet/xls/records/StringRecord.h"
 #include "sheet/xls/records/TableRecord.h"
+#include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -41,17 +42,6 @@ public:
         TBiffBytesStream::WriteColByte(v);
     }
 };
-
-int AdapterCode(const std::function<void()> &f, std::string *message = nullptr) {
-    try {
-        f();
-    } catch (const EZoduVerXlsAdapterException &e) {
-        if (message)
-            *message = Utf8(e.Message());
-        return e.ErrorCode();
-    }
-    return -1;
-}
 
 TBytes NumberBody(double value) {
     TBytes body(14);
@@ -83,9 +73,9 @@ TEST(NumberRecord, KeepsEveryBitAndRefusesShortBodies) {
         EXPECT_EQ(out.Bytes, TBytes(body.begin() + 6, body.end()));
         EXPECT_EQ(record->FullSize(), 18);
     }
-    std::string message;
+    std::u16string message;
     EXPECT_EQ(AdapterCode([] { TNumberRecord::CreateFromBiff(TBytes(13)); }, &message), 4);
-    EXPECT_NE(message.find("NUMBER record of 13 bytes: 8 bytes needed at byte 6"), std::string::npos) << message;
+    EXPECT_NE(message.find(u"NUMBER record of 13 bytes: 8 bytes needed at byte 6"), std::u16string::npos) << Utf8(message);
 }
 
 TEST(BoolErrRecord, ValuesOfTheStoredBytes) {
@@ -140,9 +130,9 @@ TEST(TableRecord, ReadsAndWritesInputsMarkedDeleted) {
                                           c.SecondDeleted ? 0xFFFF : c.Col2);
         EXPECT_EQ(out.Bytes, expected);
     }
-    std::string message;
+    std::u16string message;
     EXPECT_EQ(AdapterCode([] { TTableRecord::CreateFromBiff(0x0236, TBytes(15)); }, &message), 4);
-    EXPECT_NE(message.find("TABLE"), std::string::npos);
+    EXPECT_NE(message.find(u"TABLE"), std::u16string::npos);
 }
 
 TEST(TableRecord, WritingChecksBoundsAndKeepsItsFlags) {
@@ -232,10 +222,10 @@ TEST(StringRecord, ChunksOfLongTextsAndTheirReading) {
     }
     EXPECT_EQ(TStringRecord::CreateFromText(u"a\u0100")->Text(), u"a\u0100");
     std::unique_ptr<TContinueRecord> none;
-    std::string message;
+    std::u16string message;
     auto cut = TStringRecord::CreateFromBiff(0x0207, TBytes{5, 0, 0, 'a', 'b'}, none);
     EXPECT_EQ(AdapterCode([&] { cut->Text(); }, &message), 4);
-    EXPECT_NE(message.find("STRING record: 5 characters declared, 2 present"), std::string::npos) << message;
+    EXPECT_NE(message.find(u"STRING record: 5 characters declared, 2 present"), std::u16string::npos) << Utf8(message);
     auto oddWide = TStringRecord::CreateFromBiff(0x0207, TBytes{1, 0, 1, 'a'}, none);
     EXPECT_EQ(AdapterCode([&] { oddWide->Text(); }), 4);
 }

@@ -7,6 +7,7 @@
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/xls/cells/FormulaRecord.h"
@@ -328,6 +329,18 @@ TEST_F(FormulaRecord, RecalculationOncePerPassAndCircularReferences) {
     state.Aborted = true;
     failing->Compute(&Book, 7, 1, state);
     EXPECT_EQ(failing->CurrentResult().Number, ErrNA);
+}
+
+TEST_F(FormulaRecord, TokensEvaluatedOutsideACell) {
+    Book.SetNumber(1, 2, 1, 6);
+    TWorkbookInfo info(&Book, 1, 0, 0, 1, 1, 0, 0, false);
+    TFormulaValue result;
+    auto tokens = ParseCell(Book, u"=A2*7");
+    EvaluateFormulaTokens(*tokens, info, result);
+    EXPECT_EQ(result.ToSingle().Number, 42);
+    auto failing = ParseCell(Book, u"=1/0");
+    EvaluateFormulaTokens(*failing, info, result);
+    EXPECT_EQ(result.ToSingle().Number, ErrDiv0);
 }
 
 TEST(FormulaArrays, FirstAndElementOfArrayResults) {

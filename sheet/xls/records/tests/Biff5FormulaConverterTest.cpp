@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "sheet/xls/records/Biff5FormulaConverter.h"
+#include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
@@ -21,15 +22,6 @@ TBytes Convert(const TBytes &formula, int version, TExternSheetList &sheets, int
     if (newTokenLength)
         *newTokenLength = converter.ResultSize() - converter.ExtraSize();
     return out;
-}
-
-int AdapterCode(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const EZoduVerXlsAdapterException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
 }
 
 } // namespace
