@@ -5,13 +5,27 @@
 #include <cstring>
 
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/values/NumberText.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/ExcelString.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
 
 namespace sheet {
 
 int KnownErrorOrNA(int code) {
     return IsFormulaErrorCode(code) ? code : ErrNA;
+}
+
+void WriteXlsxNumber(TOpenXmlWriter &writer, double value, bool dates1904, bool isDateFormat, bool typed) {
+    double unused = 0;
+    if (isDateFormat && value >= 0 && value < MaxDateValue &&
+        (value < 1 || TrySerialToDateTime(dates1904, unused, value))) { // else past the 1904 calendar's end
+        if (typed)
+            writer.WriteAttrText(u"t", u"d");
+        writer.WriteElementText(u"v", DateToIsoText(dates1904, value));
+        return;
+    }
+    writer.WriteElementDouble(u"v", value);
 }
 
 std::unique_ptr<TNumberRecord> TNumberRecord::CreateFromBiff(std::span<const std::uint8_t> body) {
@@ -33,6 +47,15 @@ void TNumberRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
     stream.WriteBytes(bytes, 0, 8);
 }
 
+void TNumberRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+    if (!std::isfinite(Value)) {
+        writer.WriteAttrText(u"t", u"e");
+        writer.WriteElementText(u"v", FormulaErrorToText(ErrNum));
+        return;
+    }
+    WriteXlsxNumber(writer, Value, dates1904, isDateFormat, true);
+}
+
 std::unique_ptr<TBoolErrRecord> TBoolErrRecord::CreateFromBiff(std::span<const std::uint8_t> body) {
     CheckBodyHolds(body, 6, 2, u"BOOLERR");
     return std::make_unique<TBoolErrRecord>(body[6], body[7]);
@@ -50,6 +73,16 @@ void TBoolErrRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
 
 TCellValue TBoolErrRecord::CellValue() const {
     return IsError ? TCellValue::FromError(KnownErrorOrNA(Value)) : TCellValue::FromBoolean(Value != 0);
+}
+
+void TBoolErrRecord::WriteXlsx(TOpenXmlWriter &writer, bool, bool) const {
+    if (IsError) {
+        writer.WriteAttrText(u"t", u"e");
+        writer.WriteElementText(u"v", FormulaErrorToText(KnownErrorOrNA(Value)));
+    } else {
+        writer.WriteAttrText(u"t", u"b");
+        writer.WriteElementText(u"v", Value == 1 ? u"1" : u"0");
+    }
 }
 
 TNumericCellValue TBoolErrRecord::NumericValue() const {

@@ -10,6 +10,8 @@
 
 namespace sheet {
 
+class TOpenXmlWriter;
+
 // A cell value as a number, its kind (1 number, 4 Boolean, 5 error) and error code (255 none).
 struct TNumericCellValue {
     double Value = 0;
@@ -22,6 +24,8 @@ public:
     std::u16string ClassName() const override { return u"TCellRecord"; }
     virtual TCellValue CellValue() const { return {}; }
     virtual TNumericCellValue NumericValue() const { return {}; }
+    // The value of a package cell, after the caller opened "c" and wrote its reference and style.
+    virtual void WriteXlsx(TOpenXmlWriter &, bool /*dates1904*/, bool /*isDateFormat*/) const {}
 };
 
 class TNumberRecord : public TCellRecord {
@@ -43,6 +47,8 @@ public:
     int PocketId() const override { return 3; }
     TCellValue CellValue() const override { return TCellValue::FromNumber(Value); }
     TNumericCellValue NumericValue() const override { return {Value, fvNumber, 255}; }
+    // NaN and infinities as #NUM!; dates of a date format as ISO text.
+    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
 
     double Value;
 };
@@ -73,6 +79,7 @@ public:
     // Unknown error codes read as #N/A; any nonzero Boolean byte is TRUE.
     TCellValue CellValue() const override;
     TNumericCellValue NumericValue() const override;
+    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
 
     std::uint8_t Value;
     std::uint8_t IsError;
@@ -80,5 +87,7 @@ public:
 
 // The code itself when it is one of the file format's error values, else #N/A.
 int KnownErrorOrNA(int code);
+// A number as a package value: ISO text with t="d" for a date format and a date in the calendar.
+void WriteXlsxNumber(TOpenXmlWriter &writer, double value, bool dates1904, bool isDateFormat, bool typed);
 
 } // namespace sheet

@@ -15,10 +15,13 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/NumberText.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/records/RowColRecord.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -50,6 +53,16 @@ TSingleFormulaValue DecodeCachedResult(std::span<const std::uint8_t> body) {
 
 TXlsCellRange OneBased(const TExcelRange &range) {
     return range.ToCellRange(true);
+}
+
+std::u16string CellText(int row, int col) {
+    return ColumnLetters(col + 1) + IntToString(row + 1);
+}
+
+std::u16string RangeText(int top, int left, int bottom, int right) {
+    if (top == bottom && left == right)
+        return CellText(top, left);
+    return CellText(top, left) + u":" + CellText(bottom, right);
 }
 
 } // namespace
@@ -290,6 +303,83 @@ std::int64_t TFormulaRecord::FullSize() const {
     if (FCachedResult.IsString() && !FCachedResult.Text.empty())
         size += TStringRecordData(FCachedResult.Text).TotalSize();
     return size;
+}
+
+void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+    const TSingleFormulaValue &v = FCachedResult;
+    switch (v.Kind) {
+    case fvNumber:
+    case fvDateTime:
+        if (isDateFormat)
+            writer.WriteAttrText(u"t", u"d");
+        break;
+    case fvStringValue:
+        writer.WriteAttrText(u"t", u"str");
+        break;
+    case fvBoolean:
+        writer.WriteAttrText(u"t", u"b");
+        break;
+    case fvError:
+        writer.WriteAttrText(u"t", u"e");
+        break;
+    default:
+        break;
+    }
+    const TTableRecord *table = TableRecord();
+    const bool tableMember = FTokens->Count() == 1 && FTokens->GetItem(0)->GetBaseId() == tkTable;
+    if (table || (!FTokens->IsSingleExp() && !tableMember)) {
+        writer.OpenElement(u"f");
+        std::u16string text;
+        if (table) {
+            writer.WriteAttrText(u"t", u"dataTable");
+            writer.WriteAttrText(u"ref", RangeText(table->FirstRow, table->FirstCol, table->LastRow, table->LastCol));
+            if (table->IsRowInput())
+                writer.WriteAttrBool(u"dtr", true);
+            if (table->IsTwoInput())
+                writer.WriteAttrBool(u"dt2D", true);
+            if (table->FirstInputDeleted())
+                writer.WriteAttrBool(u"del1", true);
+            if (table->IsTwoInput() && table->SecondInputDeleted()) // a one-input table has no second
+                writer.WriteAttrBool(u"del2", true);
+            if (!table->FirstInputDeleted())
+                writer.WriteAttrText(u"r1", CellText(table->InputRow1, table->InputCol1));
+            if (table->IsTwoInput() && !table->SecondInputDeleted())
+                writer.WriteAttrText(u"r2", CellText(table->InputRow2, table->InputCol2));
+        } else {
+            TFormulaTextOptions options;
+            options.CellRow = FRow;
+            options.CellCol = FColumn;
+            options.FileText = true;
+            options.NoEqualsPrefix = true;
+            text = FormulaToText(*FTokens, options);
+        }
+        if (FOptionFlags & AlwaysCalculateOption)
+            writer.WriteAttrBool(u"ca", true);
+        if (BxFlag())
+            writer.WriteAttrBool(u"bx", true);
+        if (!text.empty())
+            writer.WriteText(text);
+        writer.CloseElement();
+    }
+    switch (v.Kind) {
+    case fvNumber:
+        WriteXlsxNumber(writer, v.Number, dates1904, isDateFormat, false);
+        break;
+    case fvDateTime:
+        WriteXlsxNumber(writer, DateTimeToSerial(dates1904, v.Number), dates1904, isDateFormat, false);
+        break;
+    case fvStringValue:
+        writer.WriteElementText(u"v", v.Text);
+        break;
+    case fvBoolean:
+        writer.WriteElementText(u"v", v.Number != 0 ? u"1" : u"0");
+        break;
+    case fvError:
+        writer.WriteElementText(u"v", FormulaErrorToText(KnownErrorOrNA(static_cast<int>(v.Number))));
+        break;
+    default:
+        break;
+    }
 }
 
 void TFormulaRecord::WriteCachedResult(IDataStream &stream) const {

@@ -75,6 +75,9 @@ public:
     bool CopiesWithFormulasOnly() const override { return true; }
     int PocketId() const override { return 6; }
     TNumericCellValue NumericValue() const override;
+    // The cell's type, its f element (none for array and data-table members other than the first
+    // cell) and its cached value.
+    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
 
     // The formula chain's view.
     int Row() const override { return FRow; }

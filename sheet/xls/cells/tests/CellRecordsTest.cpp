@@ -10,6 +10,7 @@
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/cells/CellRecords.h"
+#include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/FormulaHelpers.h"
 #include "sheet/xls/records/StringRecord.h"
@@ -105,6 +106,32 @@ TEST(BoolErrRecord, ValuesOfTheStoredBytes) {
     EXPECT_EQ(AdapterCode([] { TBoolErrRecord::CreateFromBiff(TBytes(7)); }), 4);
     EXPECT_EQ(TBoolErrRecord::FromError(0x17)->CellValue().Number, 0x17);
     EXPECT_TRUE(TBoolErrRecord::FromBoolean(true)->CellValue().AsBoolean());
+}
+
+TEST(ValueRecords, PackageCells) {
+    struct Case {
+        std::shared_ptr<TCellRecord> Cell;
+        bool Dates1904, DateFormat;
+        std::string Xml;
+    } cases[] = {
+        {std::make_shared<TNumberRecord>(2.5), false, false, "<c><v>2.5</v></c>"},
+        {std::make_shared<TNumberRecord>(std::numeric_limits<double>::quiet_NaN()), false, false,
+         "<c t=\"e\"><v>#NUM!</v></c>"},
+        {std::make_shared<TNumberRecord>(45000.5), false, true, "<c t=\"d\"><v>2023-03-15T12:00:00.000</v></c>"},
+        {std::make_shared<TNumberRecord>(45000), false, true, "<c t=\"d\"><v>2023-03-15</v></c>"},
+        {std::make_shared<TNumberRecord>(0), true, true, "<c t=\"d\"><v>00:00:00.000</v></c>"},
+        {std::make_shared<TNumberRecord>(0.75), false, true, "<c t=\"d\"><v>18:00:00.000</v></c>"},
+        {std::make_shared<TNumberRecord>(2958466.0), false, true, "<c><v>2958466</v></c>"},
+        {std::make_shared<TNumberRecord>(-1), false, true, "<c><v>-1</v></c>"},
+        {std::make_shared<TNumberRecord>(1), true, true, "<c t=\"d\"><v>1904-01-02</v></c>"},
+        {std::make_shared<TNumberRecord>(2958000), true, true, "<c><v>2958000</v></c>"}, // past 9999 from 1904
+        {std::make_shared<TBoolErrRecord>(1, 0), false, false, "<c t=\"b\"><v>1</v></c>"},
+        {std::make_shared<TBoolErrRecord>(2, 0), false, false, "<c t=\"b\"><v>0</v></c>"}, // TRUE, but written 0
+        {std::make_shared<TBoolErrRecord>(7, 1), false, false, "<c t=\"e\"><v>#DIV/0!</v></c>"},
+        {std::make_shared<TBoolErrRecord>(0x63, 1), false, false, "<c t=\"e\"><v>#N/A</v></c>"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(XlsxCellText(*c.Cell, c.Dates1904, c.DateFormat), c.Xml);
 }
 
 TEST(TableRecord, ReadsAndWritesInputsMarkedDeleted) {

@@ -11,6 +11,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -341,6 +342,42 @@ TEST_F(FormulaRecord, TokensEvaluatedOutsideACell) {
     auto failing = ParseCell(Book, u"=1/0");
     EvaluateFormulaTokens(*failing, info, result);
     EXPECT_EQ(result.ToSingle().Number, ErrDiv0);
+}
+
+TEST_F(FormulaRecord, PackageCells) {
+    struct Case {
+        std::u16string Text;
+        TSingleFormulaValue Result;
+        bool DateFormat;
+        std::string Xml;
+    } cases[] = {
+        {u"=A1+1", TSingleFormulaValue::FromNumber(3), false, "<c><f>A1+1</f><v>3</v></c>"},
+        {u"=A1+1", TSingleFormulaValue::FromNumber(45000), true, "<c t=\"d\"><f>A1+1</f><v>2023-03-15</v></c>"},
+        {u"=\"a\"&\"b\"", TSingleFormulaValue::FromString(u"ab"), false,
+         "<c t=\"str\"><f>&quot;a&quot;&amp;&quot;b&quot;</f><v>ab</v></c>"},
+        {u"=TRUE", TSingleFormulaValue::FromBoolean(true), false, "<c t=\"b\"><f>TRUE</f><v>1</v></c>"},
+        {u"=1/0", TSingleFormulaValue::FromError(ErrDiv0), false, "<c t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"},
+        {u"=A1", TSingleFormulaValue(), false, "<c><f>A1</f></c>"},
+    };
+    for (const Case &c : cases) {
+        auto record = FromText(c.Text);
+        record->SetCachedValue(c.Result);
+        if (c.Result.IsEmpty())
+            record->ClearCachedValue();
+        EXPECT_EQ(XlsxCellText(*record, false, c.DateFormat), c.Xml);
+    }
+    // Always calculated; a data table with one input; an array member.
+    auto volatileOne = std::make_unique<TFormulaRecord>(0, 0, ParseCell(Book, u"=NOW()"), TSingleFormulaValue(), 1,
+                                                        true, &Names);
+    EXPECT_EQ(XlsxCellText(*volatileOne, false, false), "<c><f ca=\"1\" bx=\"1\">NOW()</f></c>");
+    auto table = Load(Body(Number(5), 0, {0x02, 0x02, 0x00, 0x01, 0x00}));
+    table->SetTableRecord(TTableRecord::CreateFromValues(0x0236, 0x04, 2, 4, 1, 2, 0, 0, -1, -1));
+    EXPECT_EQ(XlsxCellText(*table, false, false),
+              "<c><f t=\"dataTable\" ref=\"B3:C5\" dtr=\"1\" r1=\"A1\" /><v>5</v></c>");
+    auto member = Load(Body(Number(5), 0, {0x02, 0x02, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(XlsxCellText(*member, false, false), "<c><v>5</v></c>");
+    auto arrayMember = Load(Body(Number(6), 0, {0x01, 0x01, 0x00, 0x01, 0x00}));
+    EXPECT_EQ(XlsxCellText(*arrayMember, false, false), "<c><v>6</v></c>");
 }
 
 TEST(FormulaArrays, FirstAndElementOfArrayResults) {
