@@ -10,12 +10,15 @@
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/core/Limits.h"
+#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/numfmt/FormatSections.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/xls/records/ExcelRange.h"
@@ -280,6 +283,22 @@ TNumericCellValue TFormulaRecord::NumericValue() const {
     }
 }
 
+TCellValue TFormulaRecord::CellValue() const {
+    std::u16string text;
+    try {
+        TFormulaTextOptions options;
+        options.CellRow = FRow;
+        options.CellCol = FColumn;
+        text = FormulaToText(*FTokens, options);
+    } catch (const EZoduVerException &) {
+        text = u"=" + FormulaErrorToText(ErrNA);
+    }
+    TFormulaSpan span = TFormulaSpan::Default();
+    if (const TTableRecord *table = TableRecord())
+        span = TFormulaSpan::Create(table->LastRow - table->FirstRow + 1, table->LastCol - table->FirstCol + 1, true);
+    return TCellValue::FromFormula(TFormula::Create(std::move(text), CurrentResult(), span));
+}
+
 TBytes TFormulaRecord::EncodedTokens(int &tokenPartLength) const {
     TBytes bytes;
     TTokenManipulator::Biff8FormulaLength(*FTokens, TFormulaType::Cell); // core error 10 when too long
@@ -506,15 +525,46 @@ bool TFormulaRecord::HasExternalRefs(IExternSheetReferences *references) const {
     return TTokenManipulator::HasExternalBookReferences(*FTokens, references);
 }
 
-void TFormulaRecord::StoreResult(const TSingleFormulaValue &value) {
+TSingleFormulaValue TFormulaRecord::AsDisplayed(const TSingleFormulaValue &value, TExcelFile &workbook,
+                                                int sheet) const {
+    const std::u16string format = workbook.VisibleFormat(sheet, FRow + 1, FColumn + 1).Format;
+    if (format.empty())
+        return value;
+    const TFormatSections sections(format);
+    bool dropSign = false, useGeneral = false;
+    std::u16string text;
+    if (!sections.SelectSection(value.Number, dropSign, text, useGeneral))
+        return TSingleFormulaValue::FromString(u"###################");
+    if (useGeneral)
+        return value;
+    int decimals = 0;
+    bool afterPoint = false, digits = false;
+    for (char16_t c : text) {
+        if (c == u'.') {
+            afterPoint = true;
+            decimals = 0;
+        } else if (c == u'#' || c == u'0') {
+            digits = true;
+            if (afterPoint)
+                ++decimals;
+        } else if (c == u'%') {
+            decimals += 2;
+        }
+    }
+    return digits ? TSingleFormulaValue::FromNumber(RoundToDigits(decimals, value.Number)) : value;
+}
+
+void TFormulaRecord::StoreResult(const TSingleFormulaValue &value, TExcelFile *workbook, int sheet) {
     if (FExtra && FExtra->WhatIf) {
         FExtra->WhatIf->Result = SingleFormulaValueToCellValue(value);
         return;
     }
-    if (value.IsNumber() && !std::isfinite(value.Number))
-        SetCachedValue(TSingleFormulaValue::FromError(ErrNum));
-    else
-        SetCachedValue(value);
+    TSingleFormulaValue stored = value;
+    if (stored.IsNumber() && workbook && workbook->PrecisionAsDisplayed())
+        stored = AsDisplayed(stored, *workbook, sheet);
+    if (stored.IsNumber() && !std::isfinite(stored.Number))
+        stored = TSingleFormulaValue::FromError(ErrNum);
+    SetCachedValue(stored);
 }
 
 void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state) {
@@ -525,7 +575,7 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
         SetCalcStamp(pass);
     };
     if (state.ShouldStop()) {
-        StoreResult(TSingleFormulaValue::FromError(ErrNA));
+        StoreResult(TSingleFormulaValue::FromError(ErrNA), workbook, sheet);
         finish();
         return;
     }
@@ -533,7 +583,7 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
         const bool iterate = workbook && workbook->IterativeCalculation();
         const bool collecting = workbook && workbook->HasUnsupportedFormulaList();
         if (!iterate) {
-            StoreResult(TSingleFormulaValue::FromError(ErrRef));
+            StoreResult(TSingleFormulaValue::FromError(ErrRef), workbook, sheet);
             if (collecting)
                 workbook->AddUnsupportedFormula(ufCircularReference, u"");
             finish();
@@ -554,7 +604,7 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
     if (state.Aborted)
         result = TSingleFormulaValue::FromError(ErrNA);
     if (CalcStamp() != pass)
-        StoreResult(result);
+        StoreResult(result, workbook, sheet);
     finish();
 }
 

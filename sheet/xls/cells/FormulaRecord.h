@@ -75,6 +75,9 @@ public:
     bool CopiesWithFormulasOnly() const override { return true; }
     int PocketId() const override { return 6; }
     TNumericCellValue NumericValue() const override;
+    // The formula's text ("=" first; "=#N/A" when it cannot be written) with its current result and
+    // the block of its own data table.
+    TCellValue CellValue() const override;
     // The cell's type, its f element (none for array and data-table members other than the first
     // cell) and its cached value.
     void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
@@ -131,6 +134,7 @@ public:
     // errors are adapter errors 49 and 50.
     void AdjustForInsert(const TExcelRange &range, const TTokenSheetInfo &sheetInfo, int colCopies, int rowCopies);
     void AdjustForMove(const TExcelRange &range, int newTop, int newLeft, const TTokenSheetInfo &sheetInfo);
+    using TCellRecord::OffsetForCopy;
     void OffsetForCopy(const TExcelRange &range, const TTokenSheetInfo &sheetInfo, int rowOffset, int colOffset);
     // A sheet copied or moved to another workbook or position.
     void UpdateSheetRefs(const TTokenSheetInfo &sheetInfo);
@@ -145,7 +149,9 @@ private:
     TExtraFormula &Extra();
     void DropEmptyExtra();
     TFormulaBounds *BoundsForUpdate();
-    void StoreResult(const TSingleFormulaValue &value);
+    void StoreResult(const TSingleFormulaValue &value, TExcelFile *workbook, int sheet);
+    // With precision as displayed, a number as the cell's format shows it.
+    TSingleFormulaValue AsDisplayed(const TSingleFormulaValue &value, TExcelFile &workbook, int sheet) const;
     TBytes EncodedTokens(int &tokenPartLength) const;
     void WriteCachedResult(IDataStream &stream) const;
 

@@ -224,6 +224,21 @@ TEST_F(FormulaRecord, CopiesStartWithoutResultStampsOrWhatIf) {
     EXPECT_EQ(s->CalcStamp(), 7);
 }
 
+TEST_F(FormulaRecord, CellValuesCarryTextResultAndTableBlock) {
+    auto record = FromText(u"=A1*2");
+    record->SetCachedValue(TSingleFormulaValue::FromNumber(8));
+    TCellValue v = record->CellValue();
+    ASSERT_TRUE(v.IsFormula());
+    EXPECT_EQ(Utf8(v.AsFormula().Text), "=A1*2");
+    EXPECT_EQ(v.AsFormula().Value.Number, 8);
+    EXPECT_TRUE(v.AsFormula().Span.IsOneCell());
+    record->SetTableRecord(TTableRecord::CreateFromValues(0x0236, 0, 2, 4, 1, 2, 0, 0, -1, -1));
+    v = record->CellValue();
+    EXPECT_EQ(v.AsFormula().Span.RowCount(), 3);
+    EXPECT_EQ(v.AsFormula().Span.ColCount(), 2);
+    EXPECT_TRUE(v.AsFormula().Span.IsMaster());
+}
+
 TEST_F(FormulaRecord, WhatIfDataTakesTheStampsAndResult) {
     auto record = FromText(u"=1");
     record->SetCachedValue(TSingleFormulaValue::FromNumber(1));
@@ -378,6 +393,31 @@ TEST_F(FormulaRecord, PackageCells) {
     EXPECT_EQ(XlsxCellText(*member, false, false), "<c><v>5</v></c>");
     auto arrayMember = Load(Body(Number(6), 0, {0x01, 0x01, 0x00, 0x01, 0x00}));
     EXPECT_EQ(XlsxCellText(*arrayMember, false, false), "<c><v>6</v></c>");
+}
+
+TEST_F(FormulaRecord, PrecisionAsDisplayedRoundsToTheCellFormat) {
+    struct Case {
+        std::u16string Format;
+        double Value, Stored;
+    } cases[] = {
+        {u"0.00%", 0.123456, 0.1235},
+        {u"#,##0", 1234.56, 1235},
+        {u"0.0", 2.25, 2.3},
+        {u"\"fixed\"", 2.25, 2.25}, // no digit placeholder: as computed
+        {u"", 2.123456, 2.123456},
+    };
+    Book.SetPrecisionAsDisplayed(true);
+    for (const Case &c : cases) {
+        Book.SetNumber(1, 1, 1, c.Value);
+        TZvFormat format;
+        format.InitNormalStyle();
+        format.Format = c.Format;
+        Book.SetCellFormat(1, 1, 2, Book.AddFormat(format));
+        auto record = FromText(u"=A1", 0, 1);
+        TCalcState state;
+        record->Compute(&Book, 9, 1, state);
+        EXPECT_NEAR(record->CurrentResult().Number, c.Stored, 1e-12) << std::string(c.Format.begin(), c.Format.end());
+    }
 }
 
 TEST(FormulaArrays, FirstAndElementOfArrayResults) {
