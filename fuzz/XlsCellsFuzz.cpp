@@ -6,8 +6,8 @@
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
 
 using namespace sheet;
 
@@ -30,18 +30,6 @@ TBytes Rewritten(TFormulaRecord &record, std::span<const std::uint8_t> header) {
     return out.Bytes;
 }
 
-void WritePackageCell(const TCellRecord &cell, bool dates1904, bool isDateFormat) {
-    TMemoryStream stream;
-    TOpenXmlWriter w(nullptr, OpenXmlNamespaceTable(false), true);
-    w.CreateXmlOnStream(stream, false);
-    w.WriteStartRootNs(u"sheetData", u"", u"urn:main");
-    w.OpenElement(u"c");
-    cell.WriteXlsx(w, dates1904, isDateFormat);
-    w.CloseElement();
-    w.WriteEndRoot();
-    w.Flush();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -56,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             auto number = TNumberRecord::CreateFromBiff(body);
             number->WriteBiff(out, nullptr, 0);
             FUZZ_CHECK(out.Bytes.size() == 8);
-            WritePackageCell(*number, selector & 0x10, selector & 0x20);
+            XlsxCellText(*number, selector & 0x10, selector & 0x20);
             break;
         }
         case 1: {
@@ -64,14 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             boolErr->CellValue();
             boolErr->WriteBiff(out, nullptr, 0);
             FUZZ_CHECK(out.Bytes.size() == 2);
-            WritePackageCell(*boolErr, false, false);
+            XlsxCellText(*boolErr, false, false);
             break;
         }
         default: {
             TNames names;
             TFunctionCache cache;
             auto formula = TFormulaRecord::LoadFromBiff8(&names, &cache, body);
-            WritePackageCell(*formula, selector & 0x10, selector & 0x20);
+            XlsxCellText(*formula, selector & 0x10, selector & 0x20);
             const TBytes first = Rewritten(*formula, body);
             if (first.size() > 8224) // a formula the format cannot hold is refused when written
                 break;

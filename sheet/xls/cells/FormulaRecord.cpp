@@ -325,7 +325,9 @@ std::int64_t TFormulaRecord::FullSize() const {
 }
 
 void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
-    const TSingleFormulaValue &v = FCachedResult;
+    TSingleFormulaValue v = FCachedResult;
+    if ((v.IsNumber() || v.IsDateTime()) && !std::isfinite(v.Number)) // as a NUMBER record writes it
+        v = TSingleFormulaValue::FromError(ErrNum);
     switch (v.Kind) {
     case fvNumber:
     case fvDateTime:

@@ -23,12 +23,6 @@ using namespace sheet;
 
 namespace {
 
-class TRecordingStream : public TBiffBytesStream {
-public:
-    std::vector<std::pair<int, int>> Headers;
-    void WriteRecordHeader(std::uint16_t id, std::uint16_t size) override { Headers.emplace_back(id, size); }
-};
-
 // Row and column writes checked as the compound-file writer checks them.
 class TCheckingStream : public TBiffBytesStream {
 public:
@@ -149,7 +143,7 @@ TEST(TableRecord, ReadsAndWritesInputsMarkedDeleted) {
         auto table = TTableRecord::CreateFromBiff(0x0236, TableBody(5, 9, 2, 4, c.Flags, 1, c.Col1, 2, c.Col2));
         EXPECT_EQ(table->FirstInputDeleted(), c.FirstDeleted);
         EXPECT_EQ(table->SecondInputDeleted(), c.SecondDeleted);
-        TRecordingStream out;
+        THeaderRecordingStream out;
         table->WriteBiff(out, nullptr, 0);
         EXPECT_EQ(out.Headers, (std::vector<std::pair<int, int>>{{0x0236, 16}}));
         const TBytes expected = TableBody(5, 9, 2, 4, c.WrittenFlags, c.FirstDeleted ? 0xFFFF : 1,
@@ -225,7 +219,7 @@ TEST(StringRecord, ChunksOfLongTextsAndTheirReading) {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Text.size());
         TStringRecordData data(c.Text);
-        TRecordingStream out;
+        THeaderRecordingStream out;
         data.WriteBiff(out);
         EXPECT_EQ(out.Headers, c.Headers);
         std::int64_t total = 0;
@@ -268,7 +262,7 @@ TEST(StringRecord, PocketFormOnlyForOneChunk) {
 
 TEST(RecordHelpers, DefaultColumnWidthOneWordBodiesAndUnstorableRecords) {
     for (auto [width, written] : {std::pair(300, 255), std::pair(-4, 0), std::pair(8, 8)}) {
-        TRecordingStream out;
+        THeaderRecordingStream out;
         WriteDefColWidth(out, width);
         EXPECT_EQ(out.Headers, (std::vector<std::pair<int, int>>{{0x0055, 2}}));
         EXPECT_EQ(ReadUInt16LE(out.Bytes, 0), written);

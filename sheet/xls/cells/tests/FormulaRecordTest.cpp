@@ -2,6 +2,7 @@
 // stamps, what-if data, reference updates and recalculation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
@@ -373,6 +374,7 @@ TEST_F(FormulaRecord, PackageCells) {
         {u"=TRUE", TSingleFormulaValue::FromBoolean(true), false, "<c t=\"b\"><f>TRUE</f><v>1</v></c>"},
         {u"=1/0", TSingleFormulaValue::FromError(ErrDiv0), false, "<c t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"},
         {u"=A1", TSingleFormulaValue(), false, "<c><f>A1</f></c>"},
+        {u"=A1", TSingleFormulaValue::FromNumber(std::nan("")), false, "<c t=\"e\"><f>A1</f><v>#NUM!</v></c>"},
     };
     for (const Case &c : cases) {
         auto record = FromText(c.Text);
