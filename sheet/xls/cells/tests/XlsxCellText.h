@@ -1,4 +1,4 @@
-// The "c" element a cell record writes into a package sheet, as text.
+// The "c" element a cell record writes into a package sheet, as text (empty when it writes nothing).
 #pragma once
 
 #include <string>
@@ -21,8 +21,8 @@ inline std::string XlsxCellText(const TCellRecord &cell, bool dates1904, bool is
         w.Flush();
     }
     const std::string all(stream.Data().begin(), stream.Data().end());
-    const std::size_t at = all.find("<c");
-    return all.substr(at, all.rfind("</sheetData>") - at);
+    const std::size_t at = all.find("<c"), end = all.rfind("</sheetData>");
+    return at == std::string::npos || end == std::string::npos ? std::string() : all.substr(at, end - at);
 }
 
 } // namespace sheet
