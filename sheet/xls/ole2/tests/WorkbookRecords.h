@@ -1,5 +1,5 @@
-// The BIFF records of a workbook stream as the peer tests walk them: id, body and the stream
-// offset of the header, read from a file's "Workbook" stream.
+// The "Workbook" stream of an XLS file and the BIFF records in it, for the peer tests of the record
+// layers.
 #pragma once
 
 #include <string>
@@ -13,9 +13,10 @@ namespace sheet {
 struct TRawRecord {
     std::uint16_t Id;
     TBytes Body;
-    std::size_t Offset;
+    std::size_t Offset; // of the header in the stream
 };
 
+// Stops at a record that runs past the stream.
 inline std::vector<TRawRecord> Records(const TBytes &stream) {
     std::vector<TRawRecord> out;
     std::size_t pos = 0;
