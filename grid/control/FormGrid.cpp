@@ -120,7 +120,7 @@ private:
     TFormGrid *FForm;
 };
 
-TFormGrid::TFormGrid(QWidget *owner) : QWidget(owner) {
+TFormGrid::TFormGrid(QWidget *owner) : TForm(owner) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -12,7 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QWidget>
+#include "platform/ui/Form.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,7 @@ class QMenu;
 
 namespace kvgrid {
 
-class TFormGrid : public QWidget {
+class TFormGrid : public TForm {
     Q_OBJECT
 public:
     explicit TFormGrid(QWidget *owner = nullptr);
