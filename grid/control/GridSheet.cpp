@@ -366,15 +366,20 @@ void TGridSheet::SetCell(TDynaDat &dyna, bool all) {
     }
     case ty0Exp:
         try {
-            FFormula.SetCompiled(dyna.fExp);
-            const std::string text = Utf16ToUtf8(FFormula.Compute());
+            // The instruction string is lent to the engine as its main code for the run.
+            struct TLend {
+                std::u16string &a, &b;
+                TLend(std::u16string &x, std::u16string &y) : a(x), b(y) { a.swap(b); }
+                ~TLend() { a.swap(b); }
+            } lend(FFormula.Global().fcompiled, dyna.fExp);
+            const std::u16string text = FFormula.Compute();
             double v;
-            if (FormulaTextToFloat(Utf8ToUtf16(text), char16_t(UserDecimalSeparator()), v)) {
+            if (FormulaTextToFloat(text, char16_t(UserDecimalSeparator()), v)) {
                 dyna.fType = v > NoValueLimit || std::isnan(v) ? tyError : tyNum;
                 dyna.fDbl = v;
             } else {
                 dyna.fType = tyStr;
-                dyna.fStr = text;
+                dyna.fStr = Utf16ToUtf8(text);
             }
         } catch (const std::exception &) {
             dyna.fType = tyNULL;

@@ -5,7 +5,7 @@
 #include "shared/services/expr/ExpressionParser.h"
 
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace kvgrid {
 
@@ -15,7 +15,7 @@ std::u16string FormulaFloatToText(double value) {
     if (std::isinf(value))
         return value > 0 ? u"INF" : u"-INF";
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    *std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::general, 15).ptr = 0;
     std::u16string text;
     const char separator = UserDecimalSeparator();
     for (const char *p = buffer; *p; ++p) {
