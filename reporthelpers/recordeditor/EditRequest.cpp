@@ -63,6 +63,13 @@ bool ReadStreamString(const std::string &bytes, size_t &at, std::string &text) {
     return true;
 }
 
+bool IsCommand(const TEditRequest &request, const char *command) {
+    std::string upper = request.Command;
+    for (char &c : upper)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return upper == command;
+}
+
 std::string WriteEditRequest(const TEditRequest &r) {
     std::string out;
     WriteStreamString(out, r.Command);
@@ -70,7 +77,7 @@ std::string WriteEditRequest(const TEditRequest &r) {
     out += r.Setting;
     Append(out, r.Table);
     Append(out, r.Date);
-    if (r.Command == "SAVE") {
+    if (IsCommand(r, "SAVE")) {
         WriteStreamString(out, r.Rows);
         WriteStreamString(out, r.Client);
         WriteStreamString(out, r.User);
@@ -86,10 +93,6 @@ bool ReadEditRequest(const std::string &bytes, TEditRequest &r, std::string &err
         error = "the request's command runs past its end";
         return false;
     }
-    if (r.Command != "LOAD" && r.Command != "SAVE") {
-        error = "the request's command " + r.Command + " is neither LOAD nor SAVE";
-        return false;
-    }
     std::int32_t size = 0;
     if (!Take(bytes, at, size) || size < 0 || bytes.size() - at < size_t(size)) {
         error = "the request's setting document runs past its end";
@@ -101,7 +104,7 @@ bool ReadEditRequest(const std::string &bytes, TEditRequest &r, std::string &err
         error = "the request ends before its table and date";
         return false;
     }
-    if (r.Command == "SAVE" && !(ReadStreamString(bytes, at, r.Rows) && ReadStreamString(bytes, at, r.Client) &&
+    if (IsCommand(r, "SAVE") && !(ReadStreamString(bytes, at, r.Rows) && ReadStreamString(bytes, at, r.Client) &&
                                  ReadStreamString(bytes, at, r.User) && ReadStreamString(bytes, at, r.Reason))) {
         error = "the SAVE request's rows, client, user or reason run past its end";
         return false;

@@ -19,8 +19,10 @@ struct TEditRequest {
     std::string Rows, Client, User, Reason;
 };
 
+// The command in any letter case.
+bool IsCommand(const TEditRequest &request, const char *command);
 std::string WriteEditRequest(const TEditRequest &request);
-// False, with the cause in error, when a field runs past the end or the command is unknown.
+// False, with the cause in error, when a field runs past the end.
 bool ReadEditRequest(const std::string &bytes, TEditRequest &request, std::string &error);
 
 void WriteStreamString(std::string &out, const std::string &text);

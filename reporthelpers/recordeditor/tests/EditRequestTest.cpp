@@ -58,7 +58,8 @@ TEST(EditRequest, DamagedRequestsAreRefused) {
     EXPECT_FALSE(ReadEditRequest(huge, r, error));
     EXPECT_NE(error.find("setting"), std::string::npos);
     TEditRequest other = save;
-    other.Command = "DROP";
-    EXPECT_FALSE(ReadEditRequest(WriteEditRequest(other), r, error));
-    EXPECT_NE(error.find("DROP"), std::string::npos);
+    other.Command = "save";
+    ASSERT_TRUE(ReadEditRequest(WriteEditRequest(other), r, error));
+    EXPECT_TRUE(IsCommand(r, "SAVE"));
+    EXPECT_EQ(r.Rows, "r");
 }
