@@ -1,6 +1,7 @@
 #include "grid/control/FormGrid.h"
 
 #include "grid/control/ColumnFilter.h"
+#include "grid/control/FilterDlg.h"
 #include "platform/system/CodePage.h"
 #include "platform/ui/Color.h"
 #include <QFileDialog>
@@ -514,6 +515,7 @@ void TFormGrid::ShowColumnMenu(int column) {
     QAction *filter = PopupMenuFilter->addAction(QString::fromUtf8("フィルタ(&F)"));
     filter->setCheckable(true);
     filter->setChecked(d.ftypFilter == tyFilter);
+    connect(filter, &QAction::triggered, this, [this, column] { N_FilterClick(column); });
     QAction *search = PopupMenuFilter->addAction(QString::fromUtf8("検索(&L)"));
     search->setCheckable(true);
     search->setChecked(d.ftypFilter == tySearch);
@@ -521,6 +523,14 @@ void TFormGrid::ShowColumnMenu(int column) {
     clear->setEnabled(d.FilterSet());
     connect(clear, &QAction::triggered, this, [this, column] { ClearFilter(column); });
     PopupMenuFilter->popup(QCursor::pos());
+}
+
+void TFormGrid::N_FilterClick(int column) {
+    TColumnDef1 d = FSheet.Columns[size_t(column)].Def;
+    TDlgFilter dialog(this);
+    if (dialog.DoEdit(d.fsPattern1, d.ftypOpe1, d.ftypOpe2, d.fsPattern2, d.fbAnd))
+        SetConditionFilter(column, d.fsPattern1, d.ftypOpe1, d.ftypOpe2, d.fsPattern2, d.fbAnd);
+    EasyListview1->viewport()->update();
 }
 
 bool TFormGrid::WriteCsv(const std::string &path) const {

@@ -55,6 +55,8 @@ public:
     void CellClicked(int row, int column);
     // The column menu's commands for a column.
     void ClearFilter(int column);
+    // The condition filter dialog for a column.
+    void N_FilterClick(int column);
     void SetConditionFilter(int column, const std::string &pattern1, TOpeType ope1, TOpeType ope2,
                             const std::string &pattern2, bool andJoin);
     void SetValueFilter(int column, const std::vector<std::string> &values, TNullType nullType);

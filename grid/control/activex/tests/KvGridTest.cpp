@@ -2,7 +2,9 @@
 // live from the core API stand-in (values written by another client reach the cells on the
 // form's thread); event cells raise OnDoEvent; the grid is rendered to a picture.
 #include "grid/control/activex/KvGrid.h"
+#include "grid/control/FilterDlg.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
@@ -121,6 +123,22 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     EXPECT_TRUE(grid->EasyListview1->topLevelItem(0)->isHidden());
     EXPECT_FALSE(grid->EasyListview1->topLevelItem(2)->isHidden());
     grid->SelectTab(0);
+    // The condition dialog refuses OK without a first operator; with one, the filter hides rows.
+    TDialogDriver::Expect<kvgrid::TDlgFilter>([](kvgrid::TDlgFilter &d) {
+        TDialogDriver::SetItemIndex(d, "cmbOpe1", 0);
+        TDialogDriver::Click(d, "OKBtn");
+        EXPECT_TRUE(d.isVisible());
+        TDialogDriver::SetText(d, "edtPattern1", "ポンプ*");
+        TDialogDriver::SetItemIndex(d, "cmbOpe1", int(kvgrid::tyEqual));
+        TDialogDriver::Click(d, "OKBtn");
+    });
+    grid->N_FilterClick(0);
+    for (const auto &f : TDialogDriver::Failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilter);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    grid->ClearFilter(0);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(2)->isHidden());
     grid->SortColumn(1, 2);
     EXPECT_EQ(grid->RowOrder(), (std::vector<int>{2, 1, 0}));
 
