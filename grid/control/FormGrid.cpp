@@ -2,6 +2,7 @@
 
 #include "grid/control/ColumnFilter.h"
 #include "grid/control/FilterDlg.h"
+#include "grid/control/SearchDlg.h"
 #include "platform/system/CodePage.h"
 #include "platform/ui/Color.h"
 #include <QFileDialog>
@@ -519,6 +520,7 @@ void TFormGrid::ShowColumnMenu(int column) {
     QAction *search = PopupMenuFilter->addAction(QString::fromUtf8("検索(&L)"));
     search->setCheckable(true);
     search->setChecked(d.ftypFilter == tySearch);
+    connect(search, &QAction::triggered, this, [this, column] { N_SearchClick(column); });
     QAction *clear = PopupMenuFilter->addAction(QString::fromUtf8("フィルタクリア(&C)"));
     clear->setEnabled(d.FilterSet());
     connect(clear, &QAction::triggered, this, [this, column] { ClearFilter(column); });
@@ -530,6 +532,18 @@ void TFormGrid::N_FilterClick(int column) {
     TDlgFilter dialog(this);
     if (dialog.DoEdit(d.fsPattern1, d.ftypOpe1, d.ftypOpe2, d.fsPattern2, d.fbAnd))
         SetConditionFilter(column, d.fsPattern1, d.ftypOpe1, d.ftypOpe2, d.fsPattern2, d.fbAnd);
+    EasyListview1->viewport()->update();
+}
+
+void TFormGrid::N_SearchClick(int column) {
+    bool blanks = false;
+    const std::vector<std::string> values = FSheet.FilterValues(column, SelectedTab(), blanks);
+    const TColumnDef1 &d = FSheet.Columns[size_t(column)].Def;
+    TNullType nullType = d.ftypFilter == tySearch ? d.ftypNull : tyNullNon;
+    std::vector<std::string> list = d.ftypFilter == tySearch ? d.fslFilterList : std::vector<std::string>();
+    TDlgSearch dialog(this);
+    if (dialog.DoEdit(values, blanks, nullType, list))
+        SetValueFilter(column, list, nullType);
     EasyListview1->viewport()->update();
 }
 

@@ -57,6 +57,8 @@ public:
     void ClearFilter(int column);
     // The condition filter dialog for a column.
     void N_FilterClick(int column);
+    // The value-list filter dialog for a column, over the values of the rows it could show.
+    void N_SearchClick(int column);
     void SetConditionFilter(int column, const std::string &pattern1, TOpeType ope1, TOpeType ope2,
                             const std::string &pattern2, bool andJoin);
     void SetValueFilter(int column, const std::vector<std::string> &values, TNullType nullType);

@@ -3,6 +3,7 @@
 // form's thread); event cells raise OnDoEvent; the grid is rendered to a picture.
 #include "grid/control/activex/KvGrid.h"
 #include "grid/control/FilterDlg.h"
+#include "grid/control/SearchDlg.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -139,6 +140,28 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     EXPECT_TRUE(grid->EasyListview1->topLevelItem(2)->isHidden());
     grid->ClearFilter(0);
     EXPECT_FALSE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    // Value list: searching "2" keeps ポンプ2 only, and no blank cells.
+    TDialogDriver::Expect<kvgrid::TDlgSearch>([](kvgrid::TDlgSearch &d) {
+        EXPECT_EQ(d.EasyListview1->count(), 4);
+        TDialogDriver::SetText(d, "ButtonedEdit1", "2");
+        EXPECT_TRUE(d.EasyListview1->item(1)->isHidden());
+        d.accept();
+    });
+    grid->N_SearchClick(0);
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tySearch);
+    EXPECT_EQ(sheet.Columns[0].Def.fslFilterList, (std::vector<std::string>{"ポンプ2"}));
+    EXPECT_EQ(sheet.Columns[0].Def.ftypNull, kvgrid::tyNullUnCheck);
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(1)->isHidden());
+    // Unchecking every value leaves the column without a filter.
+    TDialogDriver::Expect<kvgrid::TDlgSearch>([](kvgrid::TDlgSearch &d) {
+        d.EasyListview1->item(0)->setCheckState(Qt::Unchecked);
+        d.accept();
+    });
+    grid->ClearFilter(0);
+    grid->N_SearchClick(0);
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilterNon);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
     grid->SortColumn(1, 2);
     EXPECT_EQ(grid->RowOrder(), (std::vector<int>{2, 1, 0}));
 
