@@ -28,11 +28,6 @@ namespace {
 
 constexpr int RowRole = Qt::UserRole + 1;
 
-std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
 QFont MakeFont(const TGridFont &f) {
     QFont font = QApplication::font();
     if (QFontDatabase::families().contains(QString::fromStdString(f.Name)))
@@ -54,8 +49,8 @@ public:
     bool operator<(const QTreeWidgetItem &other) const override {
         const int column = treeWidget()->sortColumn();
         const int otherRow = static_cast<const TGridItem &>(other).FRow;
-        const std::string a = Trim(FSheet->CellText[size_t(FRow)][size_t(column)]);
-        const std::string b = Trim(FSheet->CellText[size_t(otherRow)][size_t(column)]);
+        const std::string a = TrimCell(FSheet->CellText[size_t(FRow)][size_t(column)]);
+        const std::string b = TrimCell(FSheet->CellText[size_t(otherRow)][size_t(column)]);
         double x = 0, y = 0;
         if (FormulaTextToFloat(Utf8ToUtf16(a), u'.', x) && FormulaTextToFloat(Utf8ToUtf16(b), u'.', y) && x != 0 &&
             y != 0)

@@ -17,12 +17,12 @@
 
 namespace kvgrid {
 
-namespace {
-
-std::string Trim(const std::string &s) {
+std::string TrimCell(const std::string &s) {
     size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
+
+namespace {
 
 std::string Text(const TDomElement *e, const char *name) {
     return e ? AttrText(e, name).value_or("") : std::string();
@@ -34,7 +34,7 @@ int Int(const TDomElement *e, const char *name, int def) {
     if (!text)
         return def;
     int value = 0;
-    return TryWholeInt(Trim(*text), value) ? value : 0;
+    return TryWholeInt(TrimCell(*text), value) ? value : 0;
 }
 
 bool Bool(const TDomElement *e, const char *name, bool def) {
@@ -44,7 +44,7 @@ bool Bool(const TDomElement *e, const char *name, bool def) {
 std::int32_t Color(const TDomElement *e, const char *name, std::int32_t def) {
     std::optional<std::string> text = AttrText(e, name);
     std::int32_t color;
-    return text && scheduler::TryStringToColor(Trim(*text), color) ? color : def;
+    return text && scheduler::TryStringToColor(TrimCell(*text), color) ? color : def;
 }
 
 void ReadFont(const TDomElement *e, const char *prefix, TGridFont &font) {
@@ -74,7 +74,7 @@ void SplitCellProperties(const std::string &text, std::string &color, std::strin
             end = text.size();
         const std::string part = text.substr(at, end - at);
         if (part.rfind("CL:", 0) == 0)
-            color = Trim(part.substr(3));
+            color = TrimCell(part.substr(3));
         else if (part.rfind("EV:", 0) == 0)
             event = part.substr(3);
         at = end + 1;
@@ -283,9 +283,9 @@ void TGridSheet::ReadRows(const TDomElement *section) {
         const int y = int(Rows.size());
         TLineDef1 line;
         line.fIndex = y;
-        if (std::string s = Trim(Text(e, "Enable")); !s.empty())
+        if (std::string s = TrimCell(Text(e, "Enable")); !s.empty())
             line.fEnable = AddSource(s, tyDynaEnable, y, 0);
-        if (std::string s = Trim(Text(e, "Color")); !s.empty())
+        if (std::string s = TrimCell(Text(e, "Color")); !s.empty())
             line.fLineColor = AddSource(s, tyDynaLineColor, y, 0);
         line.fLineEvent = AddSource(AttrText(e, "Event").value_or("-1"), tyDynaLineEvent, y, 0);
         line.fGroup = Text(e, "Group");
@@ -410,7 +410,7 @@ bool TGridSheet::RowVisible(int row, int tab) const {
     if (!RowEnabled(row) || !RowInTab(row, tab))
         return false;
     for (size_t x = 0; x < Columns.size(); ++x)
-        if (!CellPassesFilter(Columns[x].Def, Trim(CellText[size_t(row)][x])))
+        if (!CellPassesFilter(Columns[x].Def, TrimCell(CellText[size_t(row)][x])))
             return false;
     return true;
 }
@@ -477,10 +477,10 @@ std::vector<std::string> TGridSheet::FilterValues(int column, int tab, bool &bla
             continue;
         bool others = true;
         for (size_t x = 0; x < Columns.size() && others; ++x)
-            others = int(x) == column || CellPassesFilter(Columns[x].Def, Trim(CellText[row][x]));
+            others = int(x) == column || CellPassesFilter(Columns[x].Def, TrimCell(CellText[row][x]));
         if (!others)
             continue;
-        const std::string text = Trim(CellText[row][size_t(column)]);
+        const std::string text = TrimCell(CellText[row][size_t(column)]);
         if (text.empty())
             blanks = true;
         else if (!InFilterList(values, text)) {

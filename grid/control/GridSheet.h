@@ -129,6 +129,9 @@ private:
     TKvFormula FFormula;
 };
 
+// A cell text without its leading and trailing blanks, as filters and sorting read it.
+std::string TrimCell(const std::string &s);
+
 // The 261-byte tag request record: id at 0, type at 4, the ANSI name at 5.
 constexpr int TagRecordSize = 261;
 std::vector<char> TagRequestRecords(const std::vector<std::pair<std::string, TTagCache>> &tags);
