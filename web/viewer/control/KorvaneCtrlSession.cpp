@@ -143,6 +143,7 @@ bool CKorvaneCtrl::ApplyFrame(const std::string &frame) {
             entry.FCurrentNumber = entry.FIndex == -1 ? kInvalidNumber : value.Number;
     }
     FLink->Touch();
+    AfterFrame(static_cast<int>(entries.size()));
     if (OnValuesApplied)
         OnValuesApplied();
     return true;

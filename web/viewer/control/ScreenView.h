@@ -1,0 +1,34 @@
+// TScreenView: the window of the viewer control. It paints the control's screen off-screen and
+// copies it in one step (keeping the last picture while a new screen waits for its first values),
+// passes the mouse on to the control in client pixels, and is the parent that the live control
+// windows of the screen send their messages to.
+#pragma once
+
+#include "web/viewer/controls/ControlMessages.h"
+
+#include <QImage>
+#include <QWidget>
+
+class CKorvaneCtrl;
+
+class TScreenView : public QWidget, public IControlParent {
+public:
+    explicit TScreenView(CKorvaneCtrl &control);
+
+    intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam) override;
+    // The picture the window shows now, drawn afresh.
+    QImage Render();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    CKorvaneCtrl &FControl;
+    QImage FFrame;
+};
