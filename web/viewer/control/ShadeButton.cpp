@@ -68,7 +68,8 @@ void CShadeButton::SetShade(int type, int granularity, int highlight, int colour
         const int v = d * d * d / 16384 * (128 - g) / 128 + 128;
         uchar *row = FNormal.scanLine(y);
         for (int x = 0; x < w; ++x) {
-            const int noise = std::rand() / (32767 / (2 * g)) - g;
+            // The C library generator in the 0..32767 range of the original.
+            const int noise = (std::rand() % 32768) / (32767 / (2 * g)) - g;
             row[x] = static_cast<uchar>(std::clamp(v + noise, 0, 255));
         }
     }
