@@ -16,6 +16,7 @@
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/HotKeyTable.h"
 #include "web/viewer/model/shapes/ShapeClasses.h"
 
 #include <QTimer>
@@ -54,6 +55,7 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
 CKorvaneCtrl::~CKorvaneCtrl() {
     // The link's threads end before the tables they fill and the target they post to.
     FLink.reset();
+    FHotKeys.reset();
     if (FSecurityHandle != 0)
         TViewerGuard::Process().Close(&FSecurityHandle);
     FBlinkTimer.reset();

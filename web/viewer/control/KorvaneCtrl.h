@@ -29,6 +29,7 @@ class CData;
 class CGroup;
 class CServerLink;
 class QPainter;
+class HotKeyTable;
 class TDragHost;
 class TObjectDrag;
 class QTimer;
@@ -131,6 +132,15 @@ public:
     void RefreshFromValues();
     // The timers of a shown screen: 100 blink, 101 animation, 103 line stream.
     void OnTimer(int id);
+
+    // --- scrolling and keys
+    // Moves the scroll origin (clamped to the scaled document) and repaints.
+    void ScrollTo(int x, int y);
+    void ScrollBy(int dx, int dy) { ScrollTo(FScrollOrigin[0] + dx, FScrollOrigin[1] + dy); }
+    // The scroll bars and zoom for the display mode and the window's size.
+    void UpdateScrollBars();
+    // A function key of the screen: the click action of its object.
+    void OnHotKey(int id);
 
     // --- mouse, in client pixels (the view passes them on)
     CData *HitTest(int x, int y, CData **hitObject = nullptr);
@@ -300,6 +310,7 @@ private:
     std::string FLoadError;
     std::unique_ptr<CompiledExpression> FLanguageRef;
     std::map<std::string, std::string> FDictionary;
+    std::unique_ptr<HotKeyTable> FHotKeys;
     std::string FTemporaryDocument;
     TRunFlags FRunFlags;
     ExprContext FContext;

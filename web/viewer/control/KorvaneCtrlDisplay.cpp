@@ -251,10 +251,11 @@ void CKorvaneCtrl::OnTimer(int id) {
 void CKorvaneCtrl::OnViewResized() {
     if (!RootGroup())
         return;
-    if (FDisplayMode == 3) {
+    if (FDisplayMode == 2 || FDisplayMode == 3) {
         ApplyScale();
         UpdateScreen(2);
     }
+    UpdateScrollBars();
     Invalidate();
 }
 

@@ -10,12 +10,14 @@
 #include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/PageServices.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/LoadParameters.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/HotKeyTable.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -136,6 +138,8 @@ void CKorvaneCtrl::ReleaseDocument() {
     FlushMomentary(LinkTick(), true);
     ++FDocumentGeneration;
     FHotObject = FPressedObject = FMomentaryObject = nullptr;
+    if (FHotKeys)
+        FHotKeys->Clear();
     DropLink();
     FDocument.reset();
     FServerTags.reset();
@@ -233,7 +237,13 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     FScrollOrigin = {0, 0};
     BuildTagTables();
     ApplyScale();
+    UpdateScrollBars();
     CreateControlWindows();
+    if (auto *view = dynamic_cast<TScreenView *>(Widget())) {
+        if (!FHotKeys)
+            FHotKeys = std::make_unique<HotKeyTable>(view);
+        FHotKeys->Rebuild(*RootGroup(), true);
+    }
     UpdateScreen(2);
     FStatusState = StatusReading;
     return true;
@@ -281,8 +291,14 @@ void CKorvaneCtrl::ApplyScale() {
                                  size.height() * 100 / std::max(FDesignSize[1], 1));
         FScale = {std::max(fit, 1), std::max(fit, 1)};
     }
-    root->FLocal.A = FScale[0] * 0.01;
-    root->FLocal.D = FScale[1] * 0.01;
+    if (FDisplayMode == 2 && HasWidget()) {
+        // Stretched: the document fills the window, whatever its shape.
+        root->FLocal.A = double(Widget()->width()) / std::max(FDesignSize[0], 1);
+        root->FLocal.D = double(Widget()->height()) / std::max(FDesignSize[1], 1);
+    } else {
+        root->FLocal.A = FScale[0] * 0.01;
+        root->FLocal.D = FScale[1] * 0.01;
+    }
     // Parents first, so that every member composes with its group's new transform.
     ForEachObject(*root, [](CData &object) {
         object.ComposeWorld();

@@ -5,12 +5,79 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+constexpr int LineStep = 20;
+constexpr int PageStep = 200;
+} // namespace
 
 TScreenView::TScreenView(CKorvaneCtrl &control) : FControl(control) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    FHorizontal = new QScrollBar(Qt::Horizontal, this);
+    FVertical = new QScrollBar(Qt::Vertical, this);
+    for (QScrollBar *bar : {FHorizontal, FVertical}) {
+        bar->setSingleStep(LineStep);
+        bar->setPageStep(PageStep);
+        bar->hide();
+        QObject::connect(bar, &QScrollBar::valueChanged, this, [this] {
+            if (!FSettingBars)
+                FControl.ScrollTo(FHorizontal->value(), FVertical->value());
+        });
+    }
+}
+
+bool TScreenView::RegisterHotKey(int id, int virtualKey) {
+    FHotKeys[virtualKey] = id;
+    return true;
+}
+
+void TScreenView::UnregisterHotKey(int id) {
+    for (auto it = FHotKeys.begin(); it != FHotKeys.end();)
+        it = it->second == id ? FHotKeys.erase(it) : std::next(it);
+}
+
+int TScreenView::ScrollBarWidth() const {
+    return FVertical->sizeHint().width();
+}
+
+void TScreenView::SetScrollBars(int horizontalRange, int verticalRange, int x, int y) {
+    FSettingBars = true;
+    const int bar = ScrollBarWidth();
+    FHorizontal->setRange(0, std::max(horizontalRange, 0));
+    FVertical->setRange(0, std::max(verticalRange, 0));
+    FHorizontal->setValue(x);
+    FVertical->setValue(y);
+    FHorizontal->setVisible(horizontalRange > 0);
+    FVertical->setVisible(verticalRange > 0);
+    FHorizontal->setGeometry(0, height() - bar, width() - (verticalRange > 0 ? bar : 0), bar);
+    FVertical->setGeometry(width() - bar, 0, bar, height() - (horizontalRange > 0 ? bar : 0));
+    FSettingBars = false;
+}
+
+void TScreenView::keyPressEvent(QKeyEvent *event) {
+    const int key = event->key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F20 && event->modifiers() == Qt::NoModifier) {
+        auto it = FHotKeys.find(HotKeyTable::FirstVirtualKey + (key - Qt::Key_F1));
+        if (it != FHotKeys.end()) {
+            FControl.OnHotKey(it->second);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TScreenView::wheelEvent(QWheelEvent *event) {
+    // One line a notch, whatever the notch's size.
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        FControl.ScrollBy(0, delta < 0 ? LineStep : -LineStep);
 }
 
 intptr_t TScreenView::ControlMessage(int message, intptr_t wParam, intptr_t lParam) {

@@ -20,8 +20,11 @@
 #include "web/viewer/writer/ScreenDescription.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -34,7 +37,8 @@ constexpr const char *Tags = "name,type,value\n"
                              "Level,double,40\n"
                              "Flag,byte,0\n"
                              "Setpoint,double,10\n"
-                             "Guarded,byte,0\n";
+                             "Guarded,byte,0\n"
+                             ".127.0.0.1_Kv_LANG,double,1\n";
 
 // Objects 0 to 6 in this order: the level bar, its value, the value of an unknown tag, the
 // flag button, the setpoint entry, the secured button, and a momentary push.
@@ -46,6 +50,9 @@ constexpr const char *Screen = "screen 320 240 background #ffffff\n"
                                "value 200 60 100 30 [Setpoint] digits 4 decimals 1 click entry [Setpoint] 0 100\n"
                                "rect 200 100 100 40 fill #c0c0c0 name Guard click write [Guarded] 1 secure 5\n"
                                "rect 200 150 100 40 fill #808080 click momentary [Flag]\n";
+
+// The web server gives every station its own language tag, named after its address.
+constexpr const char *StationLanguage = ".127.0.0.1_Kv_LANG";
 
 std::string ReadTag(const std::string &name) {
     std::string out;
@@ -256,6 +263,69 @@ TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
     logout(&session);
     TDialogDriver::Clear();
+}
+
+TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
+    const std::string big = Gate.Root() + "/big.kda";
+    WriteKda(big, "screen 640 480\n"
+                  "rect 0 0 100 40 name @a@flag click write [Flag] 1-[Flag]\n"
+                  "rect 500 400 100 40 fill #ff0000\n");
+    Ctrl->Put("SRC", big);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 0; }));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(Ctrl->Widget(), &f1);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << "F1 runs the click of @a@flag";
+
+    // Scroll bars: the 640 x 480 screen in a 320 x 240 window.
+    ASSERT_TRUE(Ctrl->LoadKdaFile(big, "", 1));
+    EXPECT_EQ(Ctrl->DisplayMode(), 1);
+    auto bars = Ctrl->Widget()->findChildren<QScrollBar *>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QScrollBar *bar : bars)
+        EXPECT_TRUE(bar->isVisibleTo(Ctrl->Widget()));
+    QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Ctrl->Widget(), &notch);
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 20})) << "one line a notch, whatever its size";
+    Ctrl->ScrollTo(10000, 10000);
+    const int bar = bars[0]->orientation() == Qt::Vertical ? bars[0]->sizeHint().width() : bars[1]->sizeHint().width();
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640 - 320 + bar, 480 - 240 + bar}));
+
+    // Stretched: the document fills the window.
+    ASSERT_TRUE(Ctrl->LoadKdaFile(Gate.Root() + "/./big.kda", "", 2));
+    const TRect &r = Ctrl->RootGroup()->Member(1)->FBounds;
+    EXPECT_NEAR(r.Left, 250, 2);
+    EXPECT_NEAR(r.Bottom, 220, 2);
+    Save("screen-runtime-stretched.png");
+}
+
+TEST_F(ScreenRuntime, LanguageTagSwitchesTheDictionary) {
+    TTempFolder common;
+    setenv("KORVANE_COMMON_APPDATA", common.Path().c_str(), 1);
+    std::filesystem::create_directories(common.File("Ryx/Korvane"));
+    std::u16string table = u"id\tg\tbase\tlang2\tlang3\r\n1\tg\tTank\tタンク\tCuve\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : table) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    common.Write("Ryx/Korvane/LookupDic.txt", bytes);
+    OpenLive(ScreenPath);
+    auto shown = [&] {
+        std::string out;
+        Ctrl->TranslateText(out, "Tank");
+        return out;
+    };
+    EXPECT_EQ(shown(), "Tank");
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "2.7"));
+    EXPECT_TRUE(Pump([&] { return shown() == "タンク"; }))
+        << shown();
+    EXPECT_EQ(Ctrl->LanguageNumber(), 2);
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "3"));
+    EXPECT_TRUE(Pump([&] { return shown() == "Cuve"; })) << shown();
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "1"));
+    EXPECT_TRUE(Pump([&] { return shown() == "Tank"; })) << shown();
+    unsetenv("KORVANE_COMMON_APPDATA");
 }
 
 } // namespace
