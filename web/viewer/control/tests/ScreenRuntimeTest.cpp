@@ -296,6 +296,7 @@ TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
     const TRect &r = Ctrl->RootGroup()->Member(1)->FBounds;
     EXPECT_NEAR(r.Left, 250, 2);
     EXPECT_NEAR(r.Bottom, 220, 2);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 1; }));
     Save("screen-runtime-stretched.png");
 }
 
