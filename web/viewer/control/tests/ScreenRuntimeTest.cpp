@@ -10,9 +10,11 @@
 #include "outside/securityservice/SecurityStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ValueDialogs.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CChar.h"
@@ -263,6 +265,39 @@ TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
     logout(&session);
     TDialogDriver::Clear();
+}
+
+// The server's write password is asked before the first write; Cancel writes nothing, a right
+// entry is remembered for the process.
+class WritePassword : public ScreenRuntime {
+protected:
+    void SetUp() override {
+        Gate.Config.WriteDigest = PasswordDigest("w1");
+        ScreenRuntime::SetUp();
+    }
+};
+
+TEST_F(WritePassword, AskedOnceAndCancelWritesNothing) {
+    OpenLive(ScreenPath);
+    EXPECT_EQ(Ctrl->WritePasswordDigest(), PasswordDigest("w1"));
+    ClearRecordedMessages();
+    TDialogDriver::Expect<CPasswordDialog>([](CPasswordDialog &d) { d.Press("Cancel"); });
+    Click(3);
+    EXPECT_EQ(ReadTag("Flag"), "0");
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "You can't write");
+    EXPECT_EQ(messages[0].Caption, "Korvane Web");
+    TDialogDriver::Expect<CPasswordDialog>([](CPasswordDialog &d) {
+        d.Edit()->setText("w1");
+        d.Press("OK");
+    });
+    Click(3);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; }));
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 1; }));
+    Click(3); // no dialog this time
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
+    EXPECT_EQ(TDialogDriver::Log().size(), 2u) << "two password prompts, then none";
 }
 
 TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
