@@ -5,6 +5,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "web/viewer/control/LinkSettings.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
@@ -56,6 +57,7 @@ CKorvaneCtrl::~CKorvaneCtrl() {
     // The link's threads end before the tables they fill and the target they post to.
     FLink.reset();
     FHotKeys.reset();
+    FReadPasswordDialog.reset();
     if (FSecurityHandle != 0)
         TViewerGuard::Process().Close(&FSecurityHandle);
     FBlinkTimer.reset();

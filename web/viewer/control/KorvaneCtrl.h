@@ -29,6 +29,7 @@ class CData;
 class CGroup;
 class CServerLink;
 class QPainter;
+class CPasswordDialog;
 class HotKeyTable;
 class TDragHost;
 class TObjectDrag;
@@ -285,6 +286,7 @@ private:
 
     // --- session
     void DeriveServerAddress();
+    void AskReadPassword();
     void DropLink();
     TLinkPoster MakePoster(uint64_t serial);
     bool ApplyFrame(const std::string &frame);
@@ -311,6 +313,7 @@ private:
     std::unique_ptr<CompiledExpression> FLanguageRef;
     std::map<std::string, std::string> FDictionary;
     std::unique_ptr<HotKeyTable> FHotKeys;
+    std::unique_ptr<CPasswordDialog> FReadPasswordDialog;
     std::string FTemporaryDocument;
     TRunFlags FRunFlags;
     ExprContext FContext;

@@ -54,11 +54,6 @@ bool NoWriteSwitch() {
     return on;
 }
 
-int32_t &AcceptedWriteDigest() {
-    static int32_t digest = 0;
-    return digest;
-}
-
 void AppendWriteErrorLog(const std::string &report) {
     std::error_code missing;
     std::ifstream probe(WriteErrorLog);

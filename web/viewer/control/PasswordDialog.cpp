@@ -52,3 +52,13 @@ bool AskPassword(QWidget *parent, int mode, int32_t digest) {
     CPasswordDialog dialog(parent, mode, digest);
     return dialog.ShowModal() == mrOk;
 }
+
+int32_t &AcceptedReadDigest() {
+    static int32_t digest = 0;
+    return digest;
+}
+
+int32_t &AcceptedWriteDigest() {
+    static int32_t digest = 0;
+    return digest;
+}

@@ -19,6 +19,7 @@ public:
     CPasswordDialog(QWidget *parent, int mode, int32_t digest);
     QLineEdit *Edit() const { return FEdit; }
     QLabel *Prompt() const { return FPrompt; }
+    int32_t Digest() const { return FDigest; }
 
 private:
     int32_t FDigest;
@@ -28,3 +29,8 @@ private:
 
 // Runs the dialog modally; true when a matching password was entered.
 bool AskPassword(QWidget *parent, int mode, int32_t digest);
+
+// The digests of the read and the write password the operator gave last (0: none yet); they
+// hold for the process, so the same password is not asked again.
+int32_t &AcceptedReadDigest();
+int32_t &AcceptedWriteDigest();

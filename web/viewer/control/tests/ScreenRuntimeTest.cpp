@@ -300,6 +300,37 @@ TEST_F(WritePassword, AskedOnceAndCancelWritesNothing) {
     EXPECT_EQ(TDialogDriver::Log().size(), 2u) << "two password prompts, then none";
 }
 
+// The server's read password hides the screen until it is given.
+class ReadPassword : public ScreenRuntime {
+protected:
+    void SetUp() override {
+        Gate.Config.ReadDigest = PasswordDigest("r1");
+        ScreenRuntime::SetUp();
+    }
+};
+
+TEST_F(ReadPassword, HidesTheScreenUntilGivenOnce) {
+    OpenLive(ScreenPath);
+    EXPECT_EQ(Ctrl->StatusState(), StatusServerPassword);
+    auto *prompt = Ctrl->Widget()->findChild<CPasswordDialog *>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->Prompt()->text().toStdString(), "読込パスワードを入力してください");
+    Save("screen-runtime-read-password.png");
+    prompt->Edit()->setText("R1");
+    prompt->Press("OK");
+    EXPECT_TRUE(prompt->isVisible()) << "compared exactly";
+    EXPECT_EQ(prompt->Prompt()->text().toStdString(), "再入力してください");
+    prompt->Edit()->setText("r1");
+    prompt->Press("OK");
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+    // The same screen again: the password holds for the process.
+    Ctrl->Put("SRC", "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink(); }));
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+}
+
 TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
     const std::string big = Gate.Root() + "/big.kda";
     WriteKda(big, "screen 640 480\n"
