@@ -5,6 +5,12 @@
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
+#include "platform/system/MessageBox.h"
+#include "platform/system/NumberText.h"
+#include "shared/remote/sql/WebDB.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
+
 #include <algorithm>
 
 namespace {
@@ -100,4 +106,87 @@ void TControlChart::InsertEventLog(TEventDataRec &Data, bool btime) {
         log.InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
     if (id != 0)
         Data.idx = id;
+}
+
+void TControlChart::LoadEventLog() {
+    FEventData.clear();
+    FeCmtList.clear();
+    FsubCmtList.clear();
+    if (mAlEvDB.DSN.empty() || mAlEvDB.elog_Table.empty())
+        return;
+    std::unique_ptr<TAbstractSQL> db;
+    if (FbInWeb) {
+        auto web = std::make_unique<TWebDB>();
+        web->fClientSite = FClientSite;
+        web->fServiceName = "VuRIZIRIZ";
+        web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
+        if (!web->Connected()) {
+            KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
+            return;
+        }
+        db = std::move(web);
+    } else {
+        try {
+            db = OpenSqlConnection(mAlEvDB.DSN, mAlEvDB.UID, mAlEvDB.PWD, FRemotePort);
+        } catch (const std::exception &) {
+            return;
+        }
+        if (!db || !db->Connected())
+            return;
+    }
+    // Table names come from the document: the web service checks its own, the others must be
+    // tables of the database.
+    auto table = [&](const std::string &name) {
+        if (!FbInWeb)
+            return CheckedTableName(*db, name);
+        if (!IsPlainTableName(name))
+            throw ESQLerror("not a table name: " + name);
+        return name;
+    };
+    if (!mAlEvDB.ecol_Table.empty() && FEventColorList.empty()) {
+        try {
+            ExecSqlStatement(*db, TSqlStatement("select Event_Code, f_Color from " + table(mAlEvDB.ecol_Table)));
+            while (db->FetchNext() == 0) {
+                char *end = nullptr;
+                const std::string hex = db->FieldString(1);
+                const long colour = std::strtol(hex.c_str(), &end, 16);
+                if (!hex.empty() && *end == 0)
+                    FEventColorList[db->FieldString(0)] = static_cast<TColor>(colour);
+            }
+            db->Final();
+        } catch (const std::exception &) {
+        }
+    }
+    try {
+        std::string sql = "select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table(mAlEvDB.elog_Table);
+        std::vector<TSqlValue> values;
+        if (!FLotType) {
+            sql += " where ETIME >= ? and ETIME <= ?";
+            values = {TSqlDateTime{FMaxTime - FTimeWidth / 86400.0}, TSqlDateTime{FMaxTime}};
+        }
+        ExecSqlStatement(*db, TSqlStatement(sql, values));
+        while (db->FetchNext() == 0) {
+            TEventRec e;
+            double id = 0;
+            if (!TryTextToFloat(db->FieldString(0), id))
+                continue;
+            try {
+                e.eTime = db->FieldDateTime(1);
+                e.eType = std::stoi(db->FieldString(3));
+            } catch (const std::exception &) {
+                continue;
+            }
+            e.id = id;
+            e.eStr = db->FieldString(2);
+            FeCmtList.push_back(db->FieldString(4));
+            e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+            FsubCmtList.push_back(db->FieldString(5));
+            e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+            FEventData.push_back(e);
+            SortEvent(FEventData, FLotType, FEventData.size() - 1);
+        }
+        db->Final();
+    } catch (const std::exception &) {
+    }
+    db->DisConnect();
 }

@@ -71,6 +71,7 @@ struct THistoGrapStyle {
     THistoLine sll{false, clRed, 1, 0};
     THistoLine SDev{false, clBlack, 1, 0};
     THistoLine nml{false, clGreen, 1, 0};
+    double Cp = 0, Cpk = 0; // of the last histogram painted, or as set
     std::vector<double> bv = std::vector<double>(KHistoSectionMax + 1, 0.0);
 };
 
@@ -129,6 +130,7 @@ struct TKvStatiParam {
 };
 
 struct TKvStatiParams {
+    bool bKvConnect = false; // the chart's server connection, for the statistics dialog
     int32_t UID = 3;
     std::string PWD;
     TKvStatiParam XParam, RParam, SParam;
