@@ -171,4 +171,5 @@ void TControlChart::BitmapCopy() {
     }
     sheet->SelectCell(1, static_cast<int>(columns.size()) + 2);
     sheet->PastePicture(ToColorCube(FBitmap.Image()).convertToFormat(QImage::Format_RGB32), 1, 1, 10);
+    sheet->Finish();
 }

@@ -291,6 +291,8 @@ void TControlChart::SPCsize() {
     } else {
         FHRect = {80, title ? 80 : 60, std::max(100, W - 260), H - 50};
         SPCpaint(FHRect, "Histogram");
+        if (FChartData.Count() > 0 && FChartData.Count() != 1)
+            SPCHGrap();
     }
     if (title) {
         c.Brush.Style = bsClear;

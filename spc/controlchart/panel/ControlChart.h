@@ -296,6 +296,20 @@ public:
     void FileLoad(double dt) override;
     void UnitSet(int &mm, int &jj, int Cmt, double Num) const;
     void PaintBox1MouseMove(bool leftButton, int X, int Y);
+    // The histogram page: computes the sections and counts of the sampling range's values and,
+    // on the page, draws them.
+    void SPCHGrap();
+    // The visible subgroups of the sampling range, newest first.
+    std::vector<int> HistogramSubgroups() const;
+    // A value's text with pt decimals, the short or exponent form where those fit better.
+    std::string Hfnc2(int pt, int wi, double Val);
+    static const char *const HistoParam[17];
+    double FHMinVal = 0, FHMaxVal = 0;                 // the smallest and largest value taken
+    double FDragZoomHMinVal = 0, FDragZoomHMaxVal = 0; // the range chosen by dragging
+    static constexpr size_t KOutDataMax = 10000;
+    int FOutCnt = 0;
+    std::vector<TOD> FOutData; // the values left out of the histogram, at most KOutDataMax
+    std::vector<std::string> FHistoListData = std::vector<std::string>(17); // the table, 1..16
     // The histogram's bars: their count, borders in pixels (0..count), counts (1-based) and the
     // count at the top of the scale.
     int FhSectionCount = 0;
@@ -312,6 +326,7 @@ public:
     std::function<std::unique_ptr<TSpreadsheetSink>()> SpreadsheetSink;
 
 protected:
+    void DrawHistogramPage(double G, double F, int Q, int R, double mean, double sd, int kept);
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -17,6 +17,8 @@ public:
     virtual void PasteText(const std::string &text) = 0;
     // Pastes a picture at the selected cell, scaled by the factors, its top at top points.
     virtual void PastePicture(const QImage &picture, double scaleWidth, double scaleHeight, int top) = 0;
+    // The export is complete.
+    virtual void Finish() {}
 };
 
 // The spreadsheet's A1-style name of a 1-based column: A..Z, AA..AZ, BA, ...

@@ -4,6 +4,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
+#include "spc/controlchart/panel/XlsxSpreadsheet.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -216,6 +218,39 @@ TEST_F(ChartOutput, SpreadsheetColumnsAndPicture) {
     TInvokeResult none = chart->Invoke("BitmapCopy", DISPATCH_METHOD);
     EXPECT_FALSE(none.Ok());
     EXPECT_NE(none.Description.find("Excel.Application"), std::string::npos);
+}
+
+// The export saved as a workbook by the suite's own package writer, read by the real peers.
+TEST_F(ChartOutput, SpreadsheetWorkbookReadByOpenpyxlAndLibreOffice) {
+    const std::string book = folder.File("chart.xlsx");
+    Chart().FaccCnt = 0;
+    Chart().SpreadsheetSink = [&] { return std::make_unique<TXlsxSpreadsheet>(book); };
+    Run("BitmapCopy", {});
+    const std::string py = "import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\nws = wb.active\n"
+                           "for row in ws.iter_rows(values_only=True):\n    print(row)\n"
+                           "img = ws._images[0]\nprint(len(ws._images), img.anchor._from.col, img.anchor._from.row,"
+                           " img.width, img.height)\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", py, book}, &out), 0) << out;
+    const std::string w = std::to_string(Chart().FBitmap.Width()), h = std::to_string(Chart().FBitmap.Height());
+    EXPECT_EQ(out, "('Sampling Time', 'Xbar', 'R', 'Data1', 'Data2', 'Data3')\n"
+                   "('2026/12/19 08:00:00', 10, 2, 10, 11, 9)\n"
+                   "('2026/12/19 08:01:00', 10.1666666666667, 4, 10.5, 12, 8)\n"
+                   "('2026/12/19 08:02:00', 10, 2, 11, 10, 9)\n"
+                   "('2026/12/19 08:03:00', 10.0833333333333, 2.25, 9, 10, 11.25)\n"
+                   "('2026/12/19 08:04:00', 10, 0, 10, 10, 10)\n"
+                   "1 7 0 " + w + " " + h + "\n");
+
+    const std::string lo = folder.File("lo");
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "HOME=" + lo, "/usr/bin/soffice",
+                          "-env:UserInstallation=file://" + lo + "/profile", "--headless", "--norestore",
+                          "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir", lo, book}),
+              0);
+    std::ifstream csvFile(lo + "/chart.csv", std::ios::binary);
+    std::string csv{std::istreambuf_iterator<char>(csvFile), std::istreambuf_iterator<char>()};
+    csv.erase(std::remove(csv.begin(), csv.end(), '\r'), csv.end());
+    EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find('\n') + 1) + 1),
+              "Sampling Time,Xbar,R,Data1,Data2,Data3\n2026/12/19 08:00:00,10,2,10,11,9\n");
 }
 
 TEST(SpreadsheetColumns, NamesInA1Style) {
