@@ -23,6 +23,8 @@ const char *ChartDialogTitle(TChartDialog which) {
         return "統計設定画面";
     case TChartDialog::TimeSet:
         return "時刻指定";
+    case TChartDialog::LotSet:
+        return "ロット指定";
     case TChartDialog::KvTagSelect:
         return "タグ選択";
     }

@@ -12,6 +12,7 @@ enum class TChartDialog {
     CsvFormat,     // "CSVﾃﾞｰﾀ読込み設定"
     Statistics,    // "統計設定画面"
     TimeSet,       // "時刻指定"
+    LotSet,        // "ロット指定"
     KvTagSelect,   // the live data tags
 };
 

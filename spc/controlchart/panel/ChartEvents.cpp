@@ -5,9 +5,7 @@
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
-#include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
-#include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 
@@ -116,15 +114,9 @@ void TControlChart::LoadEventLog() {
         return;
     std::unique_ptr<TAbstractSQL> db;
     if (FbInWeb) {
-        auto web = std::make_unique<TWebDB>();
-        web->fClientSite = FClientSite;
-        web->fServiceName = "VuRIZIRIZ";
-        web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
-        if (!web->Connected()) {
-            KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
+        db = OpenWebConnection();
+        if (!db)
             return;
-        }
-        db = std::move(web);
     } else {
         try {
             db = OpenSqlConnection(mAlEvDB.DSN, mAlEvDB.UID, mAlEvDB.PWD, FRemotePort);

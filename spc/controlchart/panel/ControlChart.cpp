@@ -42,6 +42,7 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     ButtonPanel = new TPanel(this, "ButtonPanel");
     ButtonPanel->setFixedHeight(28);
     layout->addWidget(ButtonPanel);
+    CreateToolbar();
     tsplitter21 = new QSplitter(Qt::Vertical, this);
     PaintBox1 = new TPaintBox(tsplitter21, "PaintBox1");
     PaintBox1->OnPaint = [this](TCanvas &canvas) { PaintBox1Paint(canvas); };
@@ -52,6 +53,8 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     PaintBox1->OnMouseDown = [this](TMouseButton, TShiftState shift, int X, int Y) {
         PaintBox1MouseDown((shift & ssLeft) != 0, X, Y);
     };
+    PaintBox1->OnResize = [this] { ReSize(); }; // the splitter moved or the form changed size
+    PaintBox1->OnMouseUp = [this](TMouseButton, TShiftState, int X, int Y) { DatePos(X, Y); };
     String1Grid1 = new TStringGrid(tsplitter21, "String1Grid1");
     String1Grid1->hide();
     tsplitter21->addWidget(PaintBox1);
@@ -310,6 +313,7 @@ void TControlChart::SPCsize() {
     }
     c.Font.Style = 0;
     c.Font.Height = -13;
+    ShowToolbarState();
     PaintBox1->Invalidate();
 }
 
@@ -364,11 +368,6 @@ void TControlChart::RebuildWindow() {
         XRangeChange();
     else
         SPCDataCalc();
-}
-
-void TControlChart::SetRefTimer() {
-    RefTimer.SetInterval(std::max(FScale.Interval, 1) * 1000);
-    RefTimer.SetEnabled(false);
 }
 
 void TControlChart::VisibleButtonList(bool visible) {

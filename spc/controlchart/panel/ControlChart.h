@@ -27,6 +27,8 @@ struct TEventDataRec;
 class TKWavePlayer;
 class TPaintBox;
 class TSpeedButton;
+class TSpinEdit;
+class TButton;
 class TWaveOut;
 class TPanel;
 class TFormPanel;
@@ -146,6 +148,10 @@ public:
     void InputEventExecute();
     // Stores one event (its time only with btime); Data.idx becomes the new row's ID.
     void InsertEventLog(TEventDataRec &Data, bool btime);
+    // Rewrites the event row Data.idx.
+    void UpdateEventLog(const TEventDataRec &Data, bool btime);
+    // Mouse-up on the chart picture: point pick, event mark, sampling range, end of a drag zoom.
+    void DatePos(int X, int Y);
     // Reloads the events of the window from the event table.
     void LoadEventLog() override;
     // Purges the alarm and event rows older than their retention days (none in a browser page).
@@ -168,7 +174,26 @@ public:
     // Applies live control values to chart Stati (1 X, 2 R, 3 S) when SType's condition holds.
     void Gfnc2(int SType, int idx, double lcl, double ucl, double cl, int Stati);
     void ControlLineSet(int Stati, double lcl, double ucl, double cl);
+    // Follow the present: RefTimer from FScale.Interval (seconds), "現時点" its toggle.
     void SetRefTimer();
+    void RefTimerTimer();
+    void SpeedButton9Click();
+    // The toolbar.
+    void GrapChange();
+    void Button1Click();  // next time span
+    void Button2Click();  // previous time span
+    void Button10Click(); // "<<"
+    void Button11Click(); // "<"
+    void Button12Click(); // ">"
+    void Button13Click(); // ">>"
+    void Button7Click();  // "時刻指定"
+    void SpEdLotCountChange();
+    void ShowToolbarState();
+    std::string NTS; // the right edge after paging to the present
+    TSpeedButton *SpeedButton9 = nullptr;
+    TSpinEdit *SpEdLotCount = nullptr;
+    TButton *Button1 = nullptr, *Button2 = nullptr;
+    std::vector<TSpeedButton *> FViewButtons;
     void VisibleButtonList(bool visible);
     // Selects view Num (the toolbar's pages); views the subgroup size does not allow fall back.
     void GraphNum(int Num);
@@ -330,11 +355,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void CreateToolbar();
+    void EditEventAt(int X);
+    void ApplySpan();
+    // Moves the axis by spans (time) or lots and reads the window again.
+    void Page(double spans, int lots);
     // The CSV file's text: from the page's server in a browser, else the file (a relative path
     // also next to the settings document). path becomes the address or file that was tried.
     bool ReadCSVText(std::string &path, std::string &text);
     // The data query's connection; null after a message (or for no data source).
     std::unique_ptr<TAbstractSQL> OpenDataConnection();
+    // The page's web database service; null after "Not DBConnect".
+    std::unique_ptr<TAbstractSQL> OpenWebConnection();
     bool AnyLiveControlValues() const;
     void RemoveSubscription();
     void LiveControlValues();

@@ -2,6 +2,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/XmlText.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/xlsx/package/OpenXmlNamespaces.h"
 #include "sheet/xlsx/package/PackageWriter.h"
@@ -20,29 +21,6 @@ const char16_t *const KDrawingType = u"application/vnd.openxmlformats-officedocu
 const char16_t *const KDrawingRel = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/drawing";
 const char16_t *const KImageRel = u"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
 const char *const KSpreadsheetDrawing = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
-
-std::string Escaped(const std::string &s) {
-    std::string out;
-    for (char ch : s) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
-}
 
 void WritePart(TPackageWriter &package, const std::u16string &name, const std::u16string &type,
                const std::string &bytes) {
@@ -96,7 +74,7 @@ void TXlsxSpreadsheet::Finish() {
         if (TryTextToFloat(text, v))
             rows += "<c r=\"" + ref + "\"><v>" + text + "</v></c>";
         else
-            rows += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + Escaped(text) + "</t></is></c>";
+            rows += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + XmlEscaped(text) + "</t></is></c>";
     }
     if (current)
         rows += "</row>";

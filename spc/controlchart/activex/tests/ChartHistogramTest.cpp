@@ -1,5 +1,6 @@
 // The histogram page selected through the control: sections and counts against numpy's
 // histogram of the same values, capability and the statistics table, and the page's picture.
+#include "ChartControlFixture.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "testing/TempFolder.h"
@@ -14,15 +15,8 @@
 
 namespace {
 
-class ChartHistogram : public testing::Test {
+class ChartHistogram : public TChartControlTest {
 protected:
-    void SetUp() override {
-        ClearRecordedMessages();
-        chart = MakeAuto<TKSPCCChartX>();
-        chart->SetSize(QSize(900, 600));
-        chart->PlaceWidget(nullptr);
-        QApplication::processEvents();
-    }
     // n subgroups of five values, a minute apart, values with two decimals.
     void AddSubgroups(int n) {
         const TDateTime t0 = EncodeDate(2026, 12, 19) + EncodeTime(8, 0, 0);
@@ -51,9 +45,6 @@ protected:
         std::snprintf(b, sizeof b, "%.2f", v);
         return b;
     }
-    TControlChart &Chart() { return chart->Panel().Chart(); }
-    TTempFolder folder;
-    TAutoPtr<TKSPCCChartX> chart;
     std::vector<double> values;
 };
 
@@ -111,7 +102,12 @@ TEST_F(ChartHistogram, CountsAgreeWithNumpy) {
     chart->Call("SaveToBitmap", folder.File("histogram.png"));
     QImage page(QString::fromStdString(folder.File("histogram.png")));
     ASSERT_FALSE(page.isNull());
-    page.save("/tmp/h06/histogram.png");
+    // The bars are drawn in the bar colour inside the page's area.
+    const TRect &A = c.FHRect;
+    bool bar = false;
+    for (int x = A.Left + 1; x < A.Right && !bar; ++x)
+        bar = page.pixel(x, A.Bottom - 2) == qRgb(255, 0, 0);
+    EXPECT_TRUE(bar);
 }
 
 TEST_F(ChartHistogram, OutliersAndTheDragZoom) {

@@ -1,5 +1,6 @@
 // The chart's settings, accessors, alarms, dialogs and output called through the control's
 // dispatch table as a container calls them.
+#include "ChartControlFixture.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
@@ -34,15 +35,8 @@ std::string Trimmed(const std::string &s) {
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-class ChartMembers : public testing::Test {
+class ChartMembers : public TChartControlTest {
 protected:
-    void SetUp() override {
-        ClearRecordedMessages();
-        chart = MakeAuto<TKSPCCChartX>();
-        chart->SetSize(QSize(900, 600));
-        chart->PlaceWidget(nullptr);
-        QApplication::processEvents();
-    }
     TInvokeResult Invoke(const std::string &name, std::vector<TVariant> &args) {
         return chart->Invoke(name, DISPATCH_METHOD, args);
     }
@@ -53,7 +47,6 @@ protected:
         return r;
     }
     TInvokeResult Run(const std::string &name, std::vector<TVariant> &&args) { return Run(name, args); }
-    TControlChart &Chart() { return chart->Panel().Chart(); }
     // Subgroups of three values a minute apart from 08:00; rule hits where the text says so.
     void AddSubgroups(const std::vector<std::string> &texts) {
         const TDateTime t0 = EncodeDate(2026, 12, 19) + EncodeTime(8, 0, 0);
@@ -63,8 +56,6 @@ protected:
             ASSERT_TRUE(Invoke("AddData", args).Ok());
         }
     }
-    TTempFolder folder;
-    TAutoPtr<TKSPCCChartX> chart;
 };
 
 TEST_F(ChartMembers, EveryMemberHasTheListedParameters) {

@@ -1,5 +1,6 @@
 // The chart page out of the control through its members: image files by extension, the form
 // picture, the clipboard at a size, the printed PDF and the spreadsheet export.
+#include "ChartControlFixture.h"
 #include "platform/print/Printer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Clipboard.h"
@@ -44,14 +45,10 @@ struct TRecordingSheet : TSpreadsheetSink {
     }
 };
 
-class ChartOutput : public testing::Test {
+class ChartOutput : public TChartControlTest {
 protected:
     void SetUp() override {
-        ClearRecordedMessages();
-        chart = MakeAuto<TKSPCCChartX>();
-        chart->SetSize(QSize(900, 600));
-        chart->PlaceWidget(nullptr);
-        QApplication::processEvents();
+        TChartControlTest::SetUp();
         const TDateTime t0 = EncodeDate(2026, 12, 19) + EncodeTime(8, 0, 0);
         const char *texts[] = {"10,11,9", "10.5,12,8", "11,10,9", "9,10,11.25", "10,10,10"};
         for (int i = 0; i < 5; ++i) {
@@ -66,9 +63,6 @@ protected:
         EXPECT_TRUE(r.Ok()) << name << ": " << r.Description;
         return r;
     }
-    TControlChart &Chart() { return chart->Panel().Chart(); }
-    TTempFolder folder;
-    TAutoPtr<TKSPCCChartX> chart;
 };
 
 TEST_F(ChartOutput, ImageFilesByExtension) {
