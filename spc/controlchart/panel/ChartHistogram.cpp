@@ -481,3 +481,93 @@ void TControlChart::DrawHistogramPage(double G, double F, int Q, int R, double m
     c.TextOut(A.Left + c.TextHeight("Histogram") + 10, A.Top - 40, "サンプリング範囲 " + start + "  ～  " + end);
     c.Font.Height = -13;
 }
+
+void TControlChart::HistoGrap() {
+    const TRect &A = FHRect;
+    const int n = FHLineCnt + 1;
+    if (FHLineCnt < 1 || n + 1 > static_cast<int>(FMiniHistoVal.size()))
+        return;
+    // Band k lies below grid value k; the lowest band starts one grid step under the first
+    // line, so that values below zero count as well.
+    const double lowest = FMiniHistoVal[1] - (FMiniHistoVal[2] - FMiniHistoVal[1]);
+    std::vector<int> counts(static_cast<size_t>(n) + 1, 0);
+    for (int i : HistogramSubgroups()) {
+        const TDataRec &r = FChartData.Items(i);
+        for (int j = 1; j <= r.nCount && j <= KMaxSamples; ++j) {
+            const double v = r.rDat[j];
+            if (!IsValidSample(v) || v < lowest)
+                continue;
+            for (int k = 1; k <= n; ++k)
+                if (k == n || FMiniHistoVal[static_cast<size_t>(k)] > v) {
+                    ++counts[static_cast<size_t>(k)];
+                    break;
+                }
+        }
+    }
+    const int most = *std::max_element(counts.begin(), counts.end());
+    const int width = A.Right - A.Left;
+    const int divisions = width / 50;
+    const double q = divisions > 0 ? static_cast<double>(most) / divisions : most;
+    const int step = q == 0 ? 10 : CountStep(q);
+    const int top = (most / step + 1) * step;
+    const int perStep = static_cast<int>(width / (static_cast<double>(top) / step) + 0.5);
+    TCanvas &c = FBitmap.Canvas();
+    c.Font.Height = -11;
+    c.Brush.Style = bsClear;
+    // Count grid, labelled as often as the labels fit.
+    const int labelWidth = c.TextWidth(std::to_string(top)) + 4;
+    int every = 1;
+    while (perStep > 0 && every * perStep < labelWidth)
+        ++every;
+    c.Pen = TPen{clMedGray, 1, psDot};
+    for (int a = 1; a * perStep < width && perStep > 0; ++a) {
+        const int x = A.Left + a * perStep;
+        c.MoveTo(x, A.Top);
+        c.LineTo(x, A.Bottom);
+        // The top's own label stands at the right end.
+        if (a % every == 0 && x + labelWidth < A.Right)
+            c.TextOut(x - c.TextWidth(std::to_string(a * step)) / 2, A.Bottom + 3, std::to_string(a * step));
+    }
+    c.TextOut(A.Right - c.TextWidth(std::to_string(top)), A.Bottom + 3, std::to_string(top));
+    // Band lines with their values.
+    const int d = FP.bcp ? FP.cpcnt : FMiniHistoVal[2] - FMiniHistoVal[1] <= 0.01 ? 4 : 2;
+    for (int i = 1; i <= n; ++i) {
+        const int y = FMiniHistoPos[static_cast<size_t>(i)];
+        if (y <= A.Top || y >= A.Bottom)
+            continue;
+        c.Pen = TPen{clMedGray, 1, psDot};
+        c.MoveTo(A.Left, y);
+        c.LineTo(A.Right, y);
+        std::string text = FormatFixed(0, d, FMiniHistoVal[static_cast<size_t>(i)]);
+        if (c.TextWidth(text) > FXRect.Left - 5)
+            text = FormatExponent(d, FMiniHistoVal[static_cast<size_t>(i)]);
+        c.TextOut(A.Right + 5, y - 5, text);
+    }
+    // Bars from the left, inside the area.
+    c.Pen = TPen{clBlack, 1, psSolid};
+    c.Brush = TBrush{clRed, bsSolid};
+    for (int k = 1; k <= n; ++k) {
+        if (counts[static_cast<size_t>(k)] == 0)
+            continue;
+        const int lower = k == 1 ? A.Bottom : FMiniHistoPos[static_cast<size_t>(k - 1)];
+        const int upper = k == n ? A.Top : FMiniHistoPos[static_cast<size_t>(k)];
+        const int len = static_cast<int>(static_cast<double>(counts[static_cast<size_t>(k)]) / step * perStep);
+        const TRect bar{A.Left, std::max(upper, A.Top), std::min(A.Left + len, A.Right), std::min(lower, A.Bottom)};
+        if (bar.Bottom > bar.Top && bar.Right > bar.Left)
+            c.Rectangle(bar);
+    }
+    c.Brush.Style = bsClear;
+    // The X chart's lines across the area.
+    auto across = [&](bool shown, const TGrapLineStyles &pen, int y) {
+        if (!shown || y <= A.Top || y >= A.Bottom)
+            return;
+        c.Pen = TPen{pen.cl, pen.wi, pen.st};
+        c.MoveTo(A.Left, y);
+        c.LineTo(A.Right, y);
+    };
+    across(FXVStyle.bCL, FXSTCStyle, FpCL);
+    across(FXVStyle.bUCL, FXSTStyle, FpUCL);
+    across(FXVStyle.bLCL, FXSTStyle, FpLCL);
+    c.Font.Height = -13;
+    FSideCounts = counts;
+}

@@ -289,8 +289,11 @@ void TControlChart::SPCsize() {
             c.Font.Style = 0;
             c.Font.Height = -13;
         }
-        if (hasData)
+        if (hasData) {
             SPCGlaf();
+            if (FHistob && FXGrapDrow)
+                HistoGrap();
+        }
     } else {
         FHRect = {80, title ? 80 : 60, std::max(100, W - 260), H - 50};
         SPCpaint(FHRect, "Histogram");

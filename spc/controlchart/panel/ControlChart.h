@@ -324,6 +324,10 @@ public:
     // The histogram page: computes the sections and counts of the sampling range's values and,
     // on the page, draws them.
     void SPCHGrap();
+    // The side histogram beside the X chart: the values of the sampling range counted between
+    // the X chart's grid lines.
+    void HistoGrap();
+    std::vector<int> FSideCounts; // its counts per band, 1-based
     // The visible subgroups of the sampling range, newest first.
     std::vector<int> HistogramSubgroups() const;
     // A value's text with pt decimals, the short or exponent form where those fit better.

@@ -110,6 +110,33 @@ TEST_F(ChartHistogram, CountsAgreeWithNumpy) {
     EXPECT_TRUE(bar);
 }
 
+TEST_F(ChartHistogram, SideHistogramCountsBetweenTheGridLines) {
+    AddSubgroups(25);
+    TControlChart &c = Chart();
+    c.FHistob = true;
+    chart->Put("AutoScale", TVariant(true));
+    chart->Call("DrowGraphSet", int32_t(2));
+    const int n = c.FHLineCnt + 1;
+    ASSERT_GT(n, 2);
+    ASSERT_EQ(c.FSideCounts.size(), static_cast<size_t>(n) + 1);
+    std::ostringstream script;
+    script.precision(17);
+    script << "import numpy\nv=[";
+    for (double v : values)
+        script << v << ",";
+    const double lowest = c.FMiniHistoVal[1] - (c.FMiniHistoVal[2] - c.FMiniHistoVal[1]);
+    script << "]\nb=[" << lowest << ",";
+    for (int k = 1; k < n; ++k)
+        script << c.FMiniHistoVal[static_cast<size_t>(k)] << ",";
+    script << "1e300]\nh,_=numpy.histogram(v,bins=b)\nprint(' '.join(str(x) for x in h))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script.str()}, &out), 0) << out;
+    std::string ours;
+    for (int k = 1; k <= n; ++k)
+        ours += (k > 1 ? " " : "") + std::to_string(c.FSideCounts[static_cast<size_t>(k)]);
+    EXPECT_EQ(out, ours + "\n");
+}
+
 TEST_F(ChartHistogram, OutliersAndTheDragZoom) {
     AddSubgroups(20);
     chart->Call("DrowGraphSet", int32_t(3));
