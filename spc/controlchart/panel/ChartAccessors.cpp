@@ -201,11 +201,8 @@ void TControlChart::GetEventData(int EvIndex, std::string &DateTime, int &etype,
     DateTime = FormatDateTimeLabel(KLabelTime, e.eTime);
     str = Cut256(e.eStr);
     etype = e.eType;
-    auto entry = [](const std::vector<std::string> &list, int i) {
-        return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : std::string();
-    };
-    Cmt = entry(FeCmtList, e.eCmt);
-    SubCmt = entry(FsubCmtList, e.subCmt);
+    Cmt = EventCmt(e);
+    SubCmt = EventSubCmt(e);
 }
 
 void TControlChart::GetDBControlVisible(int GraphNo, int LineNo, bool &Visible) const {

@@ -96,11 +96,8 @@ void TControlChart::LoadAlarm() {
     else if (FVisibleGrap == KGrapR)
         FSAlarm = AlarmHistory(*this, RRule);
     FAlarmEvents.clear();
-    auto text = [](const std::vector<std::string> &list, int i) {
-        return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : std::string();
-    };
     for (auto e = FEventData.rbegin(); e != FEventData.rend() && FAlarmEvents.size() < KAlarmHistoryMax; ++e)
-        FAlarmEvents.push_back({e->eTime, e->eType, text(FeCmtList, e->eCmt), text(FsubCmtList, e->subCmt), e->eStr});
+        FAlarmEvents.push_back({e->eTime, e->eType, EventCmt(*e), EventSubCmt(*e), e->eStr});
     RunSettingsDialog(TChartDialog::AlarmHistory);
 }
 

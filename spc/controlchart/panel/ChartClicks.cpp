@@ -76,15 +76,12 @@ void TControlChart::EditEventAt(int X) {
     for (TEventRec &e : FEventData) {
         if (std::abs(e.ex - X) > 3)
             continue;
-        auto text = [](const std::vector<std::string> &list, int i) {
-            return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : std::string();
-        };
         TEventDataRec data;
         data.dt = e.eTime;
         data.eStr = e.eStr;
         data.cmttype = e.eType;
-        data.cmt = text(FeCmtList, e.eCmt);
-        data.subcmt = text(FsubCmtList, e.subCmt);
+        data.cmt = EventCmt(e);
+        data.subcmt = EventSubCmt(e);
         data.idx = e.id;
         data.dsn = mAlEvDB.DSN;
         data.uid = mAlEvDB.UID;
@@ -103,10 +100,7 @@ void TControlChart::EditEventAt(int X) {
         e.eType = data.cmttype;
         e.eStr = data.eStr;
         e.id = data.idx;
-        FeCmtList.push_back(data.cmt);
-        e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-        FsubCmtList.push_back(data.subcmt);
-        e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+        SetEventTexts(e, data.cmt, data.subcmt);
         FStyle();
         return;
     }

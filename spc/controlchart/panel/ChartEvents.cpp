@@ -28,6 +28,29 @@ void SortEvent(std::vector<TEventRec> &events, bool bLot, size_t idx) {
 
 } // namespace
 
+namespace {
+
+std::string Entry(const std::vector<std::string> &list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : std::string();
+}
+
+} // namespace
+
+std::string TControlChart::EventCmt(const TEventRec &e) const {
+    return Entry(FeCmtList, e.eCmt);
+}
+
+std::string TControlChart::EventSubCmt(const TEventRec &e) const {
+    return Entry(FsubCmtList, e.subCmt);
+}
+
+void TControlChart::SetEventTexts(TEventRec &e, const std::string &cmt, const std::string &subcmt) {
+    FeCmtList.push_back(cmt);
+    e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+    FsubCmtList.push_back(subcmt);
+    e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+}
+
 void TControlChart::InputEventExecute() {
     if (FbInWeb || mAlEvDB.DSN.empty() || mAlEvDB.elog_Table.empty())
         return;
@@ -80,10 +103,7 @@ void TControlChart::InputEventExecute() {
     TEventRec e;
     e.eTime = data.dt;
     e.eType = data.cmttype;
-    FeCmtList.push_back(data.cmt);
-    e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-    FsubCmtList.push_back(data.subcmt);
-    e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+    SetEventTexts(e, data.cmt, data.subcmt);
     e.id = data.idx;
     e.eStr = data.eStr;
     e.ex = x;
@@ -170,10 +190,7 @@ void TControlChart::LoadEventLog() {
             }
             e.id = id;
             e.eStr = db->FieldString(2);
-            FeCmtList.push_back(db->FieldString(4));
-            e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-            FsubCmtList.push_back(db->FieldString(5));
-            e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+            SetEventTexts(e, db->FieldString(4), db->FieldString(5));
             FEventData.push_back(e);
             SortEvent(FEventData, FLotType, FEventData.size() - 1);
         }

@@ -102,6 +102,11 @@ public:
 
     // Operator events: their comment and remark texts, indexed by eCmt and subCmt of FEventData.
     std::vector<std::string> FeCmtList, FsubCmtList;
+    // An event's comment and remark, empty for an index outside the lists.
+    std::string EventCmt(const TEventRec &e) const;
+    std::string EventSubCmt(const TEventRec &e) const;
+    // Appends an event's texts to the lists and points the event at them.
+    void SetEventTexts(TEventRec &e, const std::string &cmt, const std::string &subcmt);
     double FEventPos = 0; // x of the last click in a chart as a fraction of the X chart's width
 
     TTimer FTimer, RefTimer, DBSavePeriodTimer;

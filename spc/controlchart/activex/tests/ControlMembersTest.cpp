@@ -2,6 +2,7 @@
 // documents through SRC and SetSrc, subgroups with their rule codes in out parameters, values
 // computed by the control, failures as failing results with error information, and the event
 // interface that fires nothing.
+#include "ChartControlFixture.h"
 #include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
@@ -34,19 +35,11 @@ bool Accepts(int port) {
     return ok;
 }
 
-class ControlMembers : public testing::Test {
+class ControlMembers : public TChartControlTest {
 protected:
-    void SetUp() override {
-        ClearRecordedMessages();
-        chart = MakeAuto<TKSPCCChartX>();
-        chart->SetSize(QSize(900, 600));
-        chart->PlaceWidget(nullptr);
-        QApplication::processEvents();
-    }
     TInvokeResult Invoke(const std::string &name, std::vector<TVariant> &args) {
         return chart->Invoke(name, DISPATCH_METHOD, args);
     }
-    TControlChart &Chart() { return chart->Panel().Chart(); }
     std::string Settings(const std::string &title) {
         TCChart writer;
         writer.Chart().FScale.Titol = title;
@@ -54,8 +47,6 @@ protected:
         writer.SaveParam(path);
         return path;
     }
-    TTempFolder folder;
-    TAutoPtr<TKSPCCChartX> chart;
 };
 
 TEST_F(ControlMembers, InterfaceHas158Slots) {
