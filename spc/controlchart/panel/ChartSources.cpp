@@ -109,18 +109,21 @@ void TControlChart::DBConnect() {
     NowTimeSet();
 }
 
-std::unique_ptr<TAbstractSQL> TControlChart::OpenDataConnection() {
-    if (FbInWeb) {
-        auto web = std::make_unique<TWebDB>();
-        web->fClientSite = FClientSite;
-        web->fServiceName = "VuRIZIRIZ";
-        web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
-        if (!web->Connected()) {
-            KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
-            return nullptr;
-        }
-        return web;
+std::unique_ptr<TAbstractSQL> TControlChart::OpenWebConnection() {
+    auto web = std::make_unique<TWebDB>();
+    web->fClientSite = FClientSite;
+    web->fServiceName = "VuRIZIRIZ";
+    web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
+    if (!web->Connected()) {
+        KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
+        return nullptr;
     }
+    return web;
+}
+
+std::unique_ptr<TAbstractSQL> TControlChart::OpenDataConnection() {
+    if (FbInWeb)
+        return OpenWebConnection();
     try {
         return OpenSqlConnection(FDBP.DataSource, FDBP.Name, FDBP.Pass, FRemotePort);
     } catch (const std::exception &e) {

@@ -150,6 +150,28 @@ double TSpcAlarmLog::InsertEventLog(const TEventRowValues &event, bool withTime,
     }
 }
 
+void TSpcAlarmLog::UpdateEventLog(const TEventRowValues &event, double ID, bool withTime) {
+    if (FDB.DSN.empty() || FDB.elog_Table.empty())
+        return;
+    try {
+        std::unique_ptr<TAbstractSQL> db = Open();
+        if (!db || !db->Connected())
+            return;
+        const std::string table = CheckedTableName(*db, FDB.elog_Table);
+        std::vector<TSqlValue> values;
+        if (withTime)
+            values.emplace_back(TSqlDateTime{event.Time});
+        values.insert(values.end(), {event.Key, static_cast<long long>(event.Type), event.Cmt, event.SubCmt,
+                                     static_cast<long long>(ID)});
+        ExecSqlStatement(*db, TSqlStatement("update " + table + " set " + (withTime ? "ETIME = ?, " : "") +
+                                                "ESTR = ?, ETYPE = ?, CMT = ?, SUBCMT = ? where ID = ?",
+                                            values));
+        db->DisConnect();
+    } catch (const std::exception &e) {
+        DebugTrace(std::string("event log: row not updated: ") + e.what());
+    }
+}
+
 void TSpcAlarmLog::UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now) {
     if (FDB.DSN.empty() || FDB.alog_Table.empty())
         return;
