@@ -1,0 +1,105 @@
+// TMControlChartCalc: the computing half of the multi chart. It owns the items (settings,
+// record files, chart records), drives the cycle chart list -> item settings -> item data ->
+// statistics -> run rules, applies the chart types and holds the view state that the painting,
+// the readout and the control surface read. The chart form derives from it and supplies the
+// layout, painting, dialogs and timers through the hooks below.
+#pragma once
+
+#include "shared/services/net/UrlUtil.h"
+#include "spc/multichart/engine/ChartDataArray.h"
+#include "spc/multichart/engine/DBInsert.h"
+#include "spc/multichart/engine/ParamManager.h"
+#include "spc/multichart/engine/PPFormat.h"
+#include "spc/multichart/records/BinaryVozoFeeder.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TMControlChartCalc {
+public:
+    TMControlChartCalc();
+    virtual ~TMControlChartCalc();
+    TMControlChartCalc(const TMControlChartCalc &) = delete;
+    TMControlChartCalc &operator=(const TMControlChartCalc &) = delete;
+
+    // Items.
+    TParamManager FParams;
+    TChartDataArray FChartDataArray;
+    std::vector<std::string> FParamFileList;
+    std::vector<std::string> FParamNameList;
+    // The item selector: its items (one name per item) and the selected position (-1 none).
+    std::vector<std::string> FComboItems;
+    int FComboIndex = -1;
+    // The record-set slots: item k's samples as a binary record file.
+    std::array<std::unique_ptr<TBinaryVozoFeeder>, KMaxItems> FRecordSets;
+    int FRecordSetCount = 0;
+
+    // View.
+    int32_t FButtonNo = KTypeXbarR; // chart type 1..6
+    int32_t FDownButton = KTypeXbarR; // the chart button shown pressed
+    int32_t FVisibleGrap = KGrapR;
+    bool FHistoPage = false;
+    bool FXglaf = false;
+    bool FLotType = false;
+    int32_t FLotCnt = 10;
+    int32_t FXShift = 0;
+    TDateTime FMaxTime = 0;
+    int32_t FTimeWidth = 0;
+    int32_t FXWidth = 0; // seconds per time-grid step, set by the painting
+    TColor FFormColor = clBtnFace, FBackColor = clWhite;
+    double FXAvl = 0, FXUCL = 0, FXLCL = 0, FRAvl = 0, FRUCL = 0, FRLCL = 0, FSAvl = 0, FSUCL = 0, FSLCL = 0;
+    double FXGrapValHight = 0, FXGrapCenter = 0, FRGrapValHight = 0, FRGrapCenter = 0;
+    bool FbAlarmVisible = true;
+    bool FButtonBarHidden = false, FLatestVisible = false;
+    bool FLotFontReverse = false, FDataListVisible = true, FHistoDrow = false, FHDataDrow = false;
+    bool FAutoLayout = true;
+    bool FAutoScaleDown = false;
+    int32_t XLineFontSize = 0, XLineCount = 0;
+    std::string DateFormat, TimeFormat;
+    int32_t GraphFrameTop = 0, GraphFrameBottom = 0, GraphFrameLeft = 0, GraphFrameRight = 0;
+    bool LineDeficit = false, bXValueVisible = false;
+    int32_t XValueHeight = 0;
+    TDateTime FCSVLatestTime = 0; // newest CSV sample of the last load
+
+    // Roads to the data.
+    bool FbInWeb = false;
+    std::string FDataHttpServer;
+    TSiteLocation FClientSite;
+    int FRemotePort = 3778; // port of the remote SQLite server
+
+    void Init();
+    void ClearParamList();
+    // Reads the chart list and then every item.
+    void LoadPFile(const std::string &path);
+    // Raises when the file cannot be written.
+    void SavePFile(const std::string &path);
+    void LoadParams();
+    void LoadData();
+    void CalcData();
+    void GraphNum(int type);
+    void RunTclRules();
+    void RuleEnableCheck(PParamRec &p);
+
+    // The first item whose name is the selector's text; -1 when none.
+    int ShownItem() const;
+    std::string ComboText() const;
+
+protected:
+    // Steps the chart form supplies.
+    virtual void ReSize() {}
+    virtual void FileLoad(int /*item*/) {}
+    virtual void SetDataList(bool) {}
+    virtual void VisibleButtonList(bool) {}
+    virtual void AutoScale() {}
+    virtual void AutoScaleCheck() {}
+    virtual void SetRefTimer() {}
+    virtual void ComboBox1Change() {}
+    virtual void LoadEventLog(int /*item*/) {}
+    // The data-source dialog of a web-database item outside a browser; false when cancelled.
+    virtual bool AskDataSource(PParamRec &) { return true; }
+
+private:
+    void RunItemRules(int k, bool &xFailed, bool &secondFailed);
+};
