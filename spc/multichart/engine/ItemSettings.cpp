@@ -57,6 +57,18 @@ void OldLineLabels(const TPFormat &pf, const std::string &c, TGrapViewStyles &v)
     }
 }
 
+TItemPen PenOf(const TPFormat &pf, const std::string &p, bool marker) {
+    TItemPen pen;
+    pen.cl = pf.Int(p + "Color");
+    pen.st = pf.Int(p + "Style");
+    pen.wi = pf.Int(p + "Width");
+    if (marker) {
+        pen.ms = pf.Int(p.substr(0, 1) + "MarkSize");
+        pen.mcl = pf.Int(p.substr(0, 1) + "MarkColor");
+    }
+    return pen;
+}
+
 void StatiQuery(const TPFormat &pf, const std::string &c, TDBStatiParam &q, int ver) {
     q.SQL = pf.Text("SQL" + c);
     q.bUCL = ver < 420 ? true : pf.Bool("SQL" + c + "_bUCL");
@@ -128,6 +140,21 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.BackColor = pf.Int("BackColor");
     if (ver >= 340)
         p.FormColor = pf.Int("FormColor");
+
+    p.XLine = PenOf(pf, "XLine", true);
+    p.RLine = PenOf(pf, "RLine", true);
+    if (ver < 341) {
+        p.XLine.mcl = p.XLine.cl;
+        p.RLine.mcl = p.RLine.cl;
+    }
+    p.XCLPen = PenOf(pf, "XCL", false);
+    p.XSTPen = PenOf(pf, "XST", false);
+    p.RCLPen = PenOf(pf, "RCL", false);
+    p.RSTPen = PenOf(pf, "RST", false);
+    p.UseMinMaxLine = pf.Bool("UseMinMaxLine");
+    p.CopyButton = pf.Bool("CopyButton");
+    p.Cp = pf.Bool("Cp");
+    p.Cpcnt = pf.Int("Cpcnt");
 
     ViewStyle(pf, "X", p.XVStyle);
     ViewStyle(pf, "R", p.RVStyle);

@@ -5,6 +5,7 @@
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -332,6 +333,50 @@ void TMControlChartCalc::CalcData() {
         FXglaf = true;
         ReSize();
     }
+}
+
+void TMControlChartCalc::ComboBox1Change() {
+    const std::string text = ComboText();
+    int shown = -1;
+    for (size_t k = 0; k < FComboItems.size() && shown < 0; ++k)
+        if (FComboItems[k] == text)
+            shown = static_cast<int>(k);
+    if (shown < 0 && !FComboItems.empty()) {
+        FComboIndex = 0;
+        shown = 0;
+    }
+    if (shown >= 0) {
+        try {
+            FileLoad(shown);
+        } catch (const std::exception &) {
+            // The data list is refilled with the next computation.
+        }
+        if (shown < FParams.Count())
+            FAutoScaleDown = FParams.Items(shown)->AutoScale;
+    }
+    LoadData();
+}
+
+TBinaryVozoFeeder *TMControlChartCalc::ItemRecordSet(int index) const {
+    return index >= 0 && index < KMaxItems ? FRecordSets[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void TMControlChartCalc::ValueWidth(int &width, int &decimals, const PParamRec &p, double value, int column) {
+    if (value == 0) {
+        width = 1;
+        decimals = 2;
+    } else {
+        const double magnitude = std::fabs(std::log10(std::fabs(value)));
+        const int d = magnitude > 0 ? 1 + static_cast<int>(std::trunc(magnitude)) : 1;
+        if (column == 1) {
+            decimals = value > 1 ? 2 : 4;
+            width = d;
+        } else if (d > width) {
+            width = d;
+        }
+    }
+    if (p.Cp)
+        decimals = p.Cpcnt;
 }
 
 void TMControlChartCalc::GraphNum(int type) {

@@ -82,6 +82,21 @@ public:
     void RunTclRules();
     void RuleEnableCheck(PParamRec &p);
 
+    // The item selector's change: the item of the chosen name becomes the shown item.
+    void ComboBox1Change();
+    // The raw records of item index, or null.
+    TBinaryVozoFeeder *ItemRecordSet(int index) const;
+    // Width and decimals of a "%*.*f" text of value in column (1 the first of a row).
+    static void ValueWidth(int &width, int &decimals, const PParamRec &p, double value, int column);
+
+    // Fits the shown item's scales to its records, limits or free lines, then SPCsize.
+    void AutoScale();
+    void AutoScaleCheck();
+    void SpBtnAutoScaleClick();
+    // Stores the view's scale as the item's default when its DrowScaleSet is 1.
+    void StoreScale(PParamRec &p);
+    double FXYScaleMaxValue = 0, FXYScaleMinValue = 0; // top and bottom of the X window
+
     // The first item whose name is the selector's text; -1 when none.
     int ShownItem() const;
     std::string ComboText() const;
@@ -92,10 +107,9 @@ protected:
     virtual void FileLoad(int /*item*/) {}
     virtual void SetDataList(bool) {}
     virtual void VisibleButtonList(bool) {}
-    virtual void AutoScale() {}
-    virtual void AutoScaleCheck() {}
+    // Lays the page out and paints it.
+    virtual void SPCsize() {}
     virtual void SetRefTimer() {}
-    virtual void ComboBox1Change() {}
     virtual void LoadEventLog(int /*item*/) {}
     // The data-source dialog of a web-database item outside a browser; false when cancelled.
     virtual bool AskDataSource(PParamRec &) { return true; }

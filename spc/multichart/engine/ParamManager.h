@@ -18,6 +18,15 @@ struct TItemTimeWidth {
 
 constexpr int KItemTimeWidths = 10;
 
+// A pen and marker of the item's data lines, or a pen of its centre line or limits.
+struct TItemPen {
+    int32_t cl = 0;
+    int32_t st = 0;
+    int32_t wi = 1;
+    int32_t mcl = 0;
+    int32_t ms = 3;
+};
+
 // Item chart types, as the six chart buttons number them.
 constexpr int KTypeXbarR = 1;
 constexpr int KTypeXbarS = 2;
@@ -60,6 +69,12 @@ struct PParamRec {
     TDateTime CSVLatestTime = 0;
 
     TColor BackColor = 0, FormColor = 0;
+    TItemPen XLine, RLine;             // data lines and markers
+    TItemPen XCLPen, XSTPen, RCLPen, RSTPen; // centre lines, limits
+    bool UseMinMaxLine = false;
+    bool CopyButton = false;
+    bool Cp = false;
+    int32_t Cpcnt = 0;
 
     // X, R and s view styles: At is the automatic-line switch, vCL .. vLCL the fixed lines,
     // vLast* and KikakuArrayLastValue the lines carried from one history row to the next.

@@ -158,3 +158,72 @@ TEST(ItemStatistics, ChartTypesWarnAndFollowTheSubgroupSizes) {
         }
     }
 }
+
+TEST(ItemStatistics, ValueWidthFollowsTheColumnsOfARow) {
+    PParamRec p;
+    int width = 0, decimals = 0;
+    struct TStep {
+        double Value;
+        int Column, Width, Decimals;
+    } steps[] = {{0.5, 1, 1, 4}, {123.4, 2, 3, 4}, {7, 3, 3, 4}, {0, 4, 1, 2}, {12345, 1, 5, 2}};
+    for (const TStep &s : steps) {
+        TMControlChartCalc::ValueWidth(width, decimals, p, s.Value, s.Column);
+        EXPECT_EQ(width, s.Width) << s.Value;
+        EXPECT_EQ(decimals, s.Decimals) << s.Value;
+    }
+    p.Cp = true;
+    p.Cpcnt = 3;
+    TMControlChartCalc::ValueWidth(width, decimals, p, 0.5, 1);
+    EXPECT_EQ(decimals, 3);
+}
+
+TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
+    struct TCase {
+        const char *Name;
+        bool Data, Limits;
+        double Span, Centre, SecondSpan;
+    } cases[] = {
+        // 2 G from the largest deviation of any item; the centre stays.
+        {"no fit switch", false, false, 2 * 4.0, 5, 2 * 3.0},
+        // Values 2 .. 8 fill 80 % of the height; ranges 0 .. 3 put the top at 90 %.
+        {"data", true, false, 6 / 0.8, 5, 3 / 0.9},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMControlChartCalc chart;
+        chart.Init();
+        chart.FParamNameList = {"a", "b"};
+        chart.FComboItems = chart.FParamNameList;
+        chart.FComboIndex = 0;
+        chart.FVisibleGrap = KGrapR;
+        chart.FXAvl = 5;
+        for (int k = 0; k < 2; ++k) {
+            PParamRec *p = chart.FParams.Add();
+            p->AutoScale = k == 0;
+            p->bAtScaleOutData = c.Data;
+            p->bAtScaleUCLLCL = c.Limits;
+            p->CalcXCL = 5;
+            p->CurXCentre = 5;
+            p->XMaxgap = k == 0 ? 3 : 4;
+            p->RMaxgap = k == 0 ? 3 : 1;
+            p->XHigh = 8, p->XLow = 2;
+            TDataManager &list = chart.FChartDataArray.Add();
+            for (double v : {2.0, 5.0, 8.0}) {
+                TDataRec &r = list.AddRec();
+                r = TDataRec();
+                r.Visible = true;
+                r.xave = v;
+                r.rave = v / 8 * 3;
+            }
+        }
+        chart.AutoScale();
+        const PParamRec &e = *chart.FParams.Items(0);
+        EXPECT_DOUBLE_EQ(e.CurXSpan, c.Span);
+        EXPECT_DOUBLE_EQ(chart.FXGrapValHight, c.Span);
+        EXPECT_DOUBLE_EQ(chart.FXGrapCenter, c.Centre);
+        EXPECT_NEAR(chart.FRGrapValHight, c.SecondSpan, 1e-12);
+        EXPECT_NEAR(chart.FRGrapCenter, c.SecondSpan / 2, 1e-12);
+        // The other item keeps its scale.
+        EXPECT_EQ(chart.FParams.Items(1)->CurXSpan, 0);
+    }
+}
