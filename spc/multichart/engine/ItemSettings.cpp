@@ -209,6 +209,8 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.RefreshInterval = pf.Int("RefreshInterval");
     for (int i = 1; i <= KItemTimeWidths; ++i)
         p.TimeWidths[i] = {pf.DateNames[i].PName, pf.DateNames[i].STime};
+    for (int i = 1; i <= KItemDataNames; ++i)
+        p.DataNames[i] = pf.DataNames[i];
 
     for (int i = 1; i <= KRuleCount; ++i) {
         p.Rules[i] = pf.Rules[i];

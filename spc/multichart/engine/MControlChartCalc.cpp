@@ -36,6 +36,9 @@ TMControlChartCalc::TMControlChartCalc() = default;
 TMControlChartCalc::~TMControlChartCalc() = default;
 
 void TMControlChartCalc::Init() {
+    HistoParam = {"",          "ﾃﾞｰﾀ数",       "最小値",       "最大値",       "平均値",   "SL",
+                  "SU",        "標準偏差",     "Cp",           "Cpk",          "規格外数", "規格外率全体",
+                  "規格外率上側", "規格外率下側", "規格内数",     "規格内率",     "除外ｻﾝﾌﾟﾙ数"};
     FComboItems.clear();
     FComboIndex = -1;
     FAutoScaleDown = false;

@@ -62,6 +62,8 @@ public:
     bool LineDeficit = false, bXValueVisible = false;
     int32_t XValueHeight = 0;
     TDateTime FCSVLatestTime = 0; // newest CSV sample of the last load
+    // Captions of the histogram's statistics table, positions 1..16.
+    std::array<std::string, 17> HistoParam;
 
     // Roads to the data.
     bool FbInWeb = false;

@@ -17,6 +17,7 @@ struct TItemTimeWidth {
 };
 
 constexpr int KItemTimeWidths = 10;
+constexpr int KItemDataNames = 110;
 
 // A pen and marker of the item's data lines, or a pen of its centre line or limits.
 struct TItemPen {
@@ -101,6 +102,7 @@ struct PParamRec {
     int32_t XValueHeight = 0;
     int32_t RefreshInterval = 0;
     TOneBased<TItemTimeWidth, KItemTimeWidths> TimeWidths{};
+    TOneBased<std::string, KItemDataNames> DataNames{}; // value columns, then accompanying texts
 
     // Rules.
     TRuleStyleList Rules{};

@@ -18,6 +18,7 @@ std::string WriteItemDoc(const TTempFolder &folder, const std::string &name,
     pf.SetInt("TimeWidth", 1);
     pf.DateNames[1] = {"1day", 86400};
     pf.SetFloat("XScalVal", 10);
+    pf.SetBool("bGraphFrameSize", true);
     if (edit)
         edit(pf);
     const std::string path = folder.File(name);
