@@ -241,22 +241,25 @@ void TDBInsert::Regroup(TBinaryVozoFeeder &item, const TSpcRowTable &scratch, PP
     const int acc = scratch.AccColumns();
 
     std::vector<TGroup> groups;
+    groups.reserve(static_cast<size_t>(scratch.Count()));
     TGroup current;
-    current.Dat.fill(KMissingValue);
-    current.Acc.assign(static_cast<size_t>(acc), std::string());
+    auto start = [&] {
+        current.Dat.fill(KMissingValue);
+        current.Acc.assign(static_cast<size_t>(acc), std::string());
+    };
+    start();
     int maxRow = 0;
     auto post = [&] {
-        if (HasKey(current, lot) && current.Slots > 0)
-            groups.push_back(current);
+        if (!HasKey(current, lot) || current.Slots == 0)
+            return false;
+        groups.push_back(std::move(current));
+        return true;
     };
     for (int i = 0; i < scratch.Count(); ++i) {
         const TSpcRow &row = scratch.Row(i);
         if (!SameKey(current, row, lot)) {
-            if (HasKey(current, lot) && current.Slots > 0) {
-                groups.push_back(current);
-                current.Dat.fill(KMissingValue);
-                current.Acc.assign(static_cast<size_t>(acc), std::string());
-            }
+            if (post())
+                start();
             current.Lot = row.Lot;
             current.PTime = row.PTime;
             current.Slots = 0;
