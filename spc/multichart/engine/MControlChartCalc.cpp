@@ -99,9 +99,8 @@ void TMControlChartCalc::LoadPFile(const std::string &path) {
     }
     Init();
     ClearParamList();
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::absolute(path).parent_path();
-    std::filesystem::current_path(folder, ec);
+    // Relative item paths resolve against the list's folder; the process's folder stays.
+    FListFolder = std::filesystem::absolute(path).parent_path().string();
     TPPFormat list;
     try {
         list.Load(path);
@@ -142,7 +141,10 @@ void TMControlChartCalc::LoadParams() {
     FRecordSetCount = 0;
     FChartDataArray.Clear();
     for (size_t k = 0; k < FParamFileList.size() && k < KMaxItems; ++k) {
-        const std::string &entry = FParamFileList[k];
+        const std::filesystem::path given(FParamFileList[k]);
+        const std::string entry =
+            given.is_relative() && !FListFolder.empty() ? (std::filesystem::path(FListFolder) / given).string()
+                                                        : given.string();
         if (!std::filesystem::is_regular_file(entry)) {
             NotFound(entry);
             FComboItems.clear();

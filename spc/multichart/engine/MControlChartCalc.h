@@ -62,6 +62,7 @@ public:
     bool LineDeficit = false, bXValueVisible = false;
     int32_t XValueHeight = 0;
     TDateTime FCSVLatestTime = 0; // newest CSV sample of the last load
+    std::string FListFolder;      // folder of the chart list, for relative item paths
     // Captions of the histogram's statistics table, positions 1..16.
     std::array<std::string, 17> HistoParam;
 
@@ -99,8 +100,33 @@ public:
     void StoreScale(PParamRec &p);
     double FXYScaleMaxValue = 0, FXYScaleMinValue = 0; // top and bottom of the X window
 
+    // View operations on the shown item; nothing (empty answers) while there are no items.
+    void SetSQLXRS(int id, const std::string &sql);
+    std::string GetSQLXRS(int id) const;
+    void SQLSet(const std::string &sql);
+    std::string SQLGet() const;
+    void TitleName(const std::string &text);
+    void SelectParam(int no);
+    // GCode 1 X, 2 R, 3 S: Flag true computes the lines, false fixes them at cl, ucl, lcl.
+    void ControlLinesSet(bool flag, double cl, double ucl, double lcl, int gcode);
+    // False when nothing was written (no items, another code).
+    bool ControlLinesGet(int gcode, bool &flag, double &cl, double &ucl, double &lcl) const;
+    bool ChangeAlarmVisible(bool flag);
+    bool CheckAlarmVisible();
+    // Position 1..100 of the shown item's rule list; std::out_of_range outside it.
+    void SetRuleEnable(int ruleNo, const std::string &text);
+    std::string GetRuleEnable(int ruleNo) const;
+    // "start,end" of the time window; SetValueFromTo raises EConvertError for a bad text.
+    std::string GetValueFromTo() const;
+    void SetValueFromTo(const std::string &text);
+    // The window ends now, or at dt (end true) or starts at dt; the data are reloaded.
+    void NowTimeSet();
+    void DateTimeSet(bool end, TDateTime dt);
+
     // The first item whose name is the selector's text; -1 when none.
     int ShownItem() const;
+    // The shown item, item 0 when no name matches; null without items.
+    PParamRec *SelectedItem() const;
     std::string ComboText() const;
 
 protected:

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -240,4 +241,16 @@ TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {
     EXPECT_EQ(odbc.FButtonNo, KTypeXbarR);
     EXPECT_EQ(odbc.FParams.Items(0)->ChartType, KTypeXbarS);
     EXPECT_EQ(odbc.FVisibleGrap, odbc.FParams.Items(11)->DrowGrap);
+}
+
+TEST_F(ChartList, RelativeItemPathsResolveAgainstTheListsFolder) {
+    std::filesystem::create_directories(Temp.File("lists/items"));
+    WriteItemDoc(Temp, "lists/items/one.xml", nullptr);
+    const std::string before = std::filesystem::current_path().string();
+    TMControlChartCalc chart;
+    chart.Init();
+    chart.LoadPFile(WriteChartList(Temp, "lists/list.xml", {{"items/one.xml", "one"}}));
+    EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages()[0].Text;
+    EXPECT_EQ(chart.FParams.Count(), 1);
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
 }
