@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -237,10 +238,44 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     StatiQuery(pf, "X", p.DBStati.DBParamX, ver);
     StatiQuery(pf, "R", p.DBStati.DBParamR, ver);
     StatiQuery(pf, "S", p.DBStati.DBParamS, ver);
-    if (ver >= 122) {
-        p.bXStati = pf.Bool("bXStati");
-        p.bRStati = pf.Bool("bRStati");
-        p.bSStati = pf.Bool("bSStati");
+    for (auto [c, stati, vals, history] :
+         {std::tuple{"X", &p.XKvStati, &p.XControlVals, &pf.XbarControlVals},
+          std::tuple{"R", &p.RKvStati, &p.RControlVals, &pf.RControlVals},
+          std::tuple{"S", &p.SKvStati, &p.SControlVals, &pf.SControlVals}}) {
+        const std::string n = c;
+        if (ver >= 122) {
+            stati->bKvStati = pf.Bool("b" + n + "Stati");
+            stati->StaiType = pf.Int(n + "PTagType");
+            stati->Tags = {"", pf.Text(n + "PTagName"), pf.Text(n + "CLTagName"), pf.Text(n + "UCLTagName"),
+                           pf.Text(n + "LCLTagName")};
+        }
+        for (size_t i = 0; i < history->size() && i < 4; ++i)
+            (*vals)[static_cast<int>(i) + 1] = {(*history)[i].cl, (*history)[i].ucl, (*history)[i].lcl,
+                                                (*history)[i].time};
+    }
+    p.bXStati = p.XKvStati.bKvStati;
+    p.bRStati = p.RKvStati.bKvStati;
+    p.bSStati = p.SKvStati.bKvStati;
+    int listed = 0;
+    for (int i = 1; i <= KItemKvTags; ++i) {
+        p.KvTags[i] = pf.KvTags[i].Name;
+        p.KvTagIDs[i] = -1;
+        listed += p.KvTags[i].empty() ? 0 : 1;
+    }
+    p.xAlarmOutPutTag = pf.Text("xAlarmOutPutTag");
+    p.rsAlarmOutPutTag = pf.Text("rsAlarmOutPutTag");
+    if (ver < 201) {
+        p.StandardTag = 0, p.ReadType = 0;
+        p.TagType = pf.Text("TagType");
+        for (int i = 0; i < listed; ++i)
+            p.TagType += (p.TagType.empty() ? "" : ",") + std::string("1");
+        p.StatiTagUID = 3;
+        p.StatiTagPWD.clear();
+    } else {
+        p.StandardTag = pf.Int("StandardTag"), p.ReadType = pf.Int("ReadType");
+        p.TagType = pf.Text("TagType");
+        p.StatiTagUID = pf.Int("StatiTagUID");
+        p.StatiTagPWD = pf.Text("StatiTagPWD");
     }
 
     p.AlarmVisible = ver < 310 ? true : pf.Bool("AlarmVisible");

@@ -32,10 +32,16 @@ constexpr const char *KTooFew = "群内の数が２個以上必要です";
 
 } // namespace
 
-TMControlChartCalc::TMControlChartCalc() = default;
-TMControlChartCalc::~TMControlChartCalc() = default;
+TMControlChartCalc::TMControlChartCalc() {
+    FRData.fill(KMissingFill);
+}
+
+TMControlChartCalc::~TMControlChartCalc() {
+    RemoveSubscription();
+}
 
 void TMControlChartCalc::Init() {
+    RemoveSubscription();
     HistoParam = {"",          "ﾃﾞｰﾀ数",       "最小値",       "最大値",       "平均値",   "SL",
                   "SU",        "標準偏差",     "Cp",           "Cpk",          "規格外数", "規格外率全体",
                   "規格外率上側", "規格外率下側", "規格内数",     "規格内率",     "除外ｻﾝﾌﾟﾙ数"};
@@ -285,6 +291,19 @@ void TMControlChartCalc::LoadData() {
             p.bConnectKv = false;
             Init();
             return;
+        }
+        if (p.XKvStati.bKvStati || p.RKvStati.bKvStati || p.SKvStati.bKvStati) {
+            for (int t = 101; t <= 112; ++t)
+                p.TagValues[static_cast<size_t>(t)] = KMissingFill;
+            if (k < KMaxItems)
+                for (int t = 0; t < 12; ++t)
+                    FRData[static_cast<size_t>(KLiveShared + KLiveItemSlots * k + t)] = KMissingFill;
+            if (InitKorCoreApi()) {
+                ConnectKorvane(k);
+            } else {
+                p.XKvStati.bKvStati = p.RKvStati.bKvStati = p.SKvStati.bKvStati = false;
+                p.bXStati = p.bRStati = p.bSStati = false;
+            }
         }
     }
     bool anyRecords = false;

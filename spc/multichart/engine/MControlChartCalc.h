@@ -13,6 +13,7 @@
 #include "spc/multichart/records/BinaryVozoFeeder.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,27 @@ public:
     void NowTimeSet();
     void DateTimeSet(bool end, TDateTime dt);
 
+    // Live tags: 100 shared slots for the items' listed tags, then 14 for each item (P, CL,
+    // UCL, LCL of X, R and S, the two alarm output tags).
+    static constexpr int KLiveShared = 100;
+    static constexpr int KLiveItemSlots = 14;
+    static constexpr int KLiveSlots = KLiveShared + KLiveItemSlots * KMaxItems;
+    static constexpr double KTextSlot = -3e300; // the slot's last delivery was a text
+    std::array<double, KLiveSlots> FRData{};
+    std::array<std::string, KLiveSlots> FRText;
+    bool FKvValChange = false;
+    int32_t FSyncID = -1;
+    bool InitKorCoreApi();
+    // (Re)subscribes every slot; true when a tag resolved.
+    bool ConnectKorvane(int item);
+    void RemoveSubscription();
+    // Stores one delivery packet (count entries of a 32-bit slot and a Double, or a slot with
+    // the top bit set and a 16-byte text); slots outside the table are dropped.
+    void StoreDelivery(const std::string &packet, int count);
+    // The refresh cycle: live values into the items, the shown item's tag lines, recompute.
+    void FOnTimer();
+    void ApplyTagControlLines(int mode, int trigger, double cl, double ucl, double lcl, int gcode);
+
     // The first item whose name is the selector's text; -1 when none.
     int ShownItem() const;
     // The shown item, item 0 when no name matches; null without items.
@@ -139,9 +161,17 @@ protected:
     virtual void SPCsize() {}
     virtual void SetRefTimer() {}
     virtual void LoadEventLog(int /*item*/) {}
+    // The refresh timer (5 s) of the live values.
+    virtual void SetLiveTimer(bool /*on*/) {}
+    virtual bool LiveTimerRunning() const { return false; }
+    // Runs work on the form's thread; deliveries of the core API arrive on its own.
+    virtual void PostToForm(std::function<void()> work) { work(); }
     // The data-source dialog of a web-database item outside a browser; false when cancelled.
     virtual bool AskDataSource(PParamRec &) { return true; }
 
 private:
     void RunItemRules(int k, bool &xFailed, bool &secondFailed);
+    static void TagDataCallback(void *context, int32_t user, int32_t count, const void *packet);
+    // Item and list position of each shared slot, as the slots were filled.
+    std::array<std::pair<int, int>, KLiveShared> FSharedSlots{};
 };

@@ -6,6 +6,7 @@
 #include "spc/controlchart/calc/KSPCData.h"
 #include "spc/controlchart/calc/SpcStyles.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,23 @@ struct TItemPen {
     int32_t mcl = 0;
     int32_t ms = 3;
 };
+
+// A chart's live control-line tags: P (selector or trigger), CL, UCL, LCL, and when their
+// values become the chart's fixed lines.
+struct TItemKvStati {
+    bool bKvStati = false;
+    int32_t StaiType = 0;
+    TOneBased<std::string, 4> Tags{};
+    TOneBased<int32_t, 4> TagID{-1, -1, -1, -1, -1};
+};
+
+// One stored line set of a chart.
+struct TItemControlVal {
+    double cl = 0, ucl = 0, lcl = 0, time = 0;
+};
+
+constexpr int KItemKvTags = 100;
+constexpr int KItemTagValues = 115; // 0 the trigger's previous value, 1..100 listed, 101..114 own
 
 // Item chart types, as the six chart buttons number them.
 constexpr int KTypeXbarR = 1;
@@ -118,6 +136,19 @@ struct PParamRec {
     TDBStatiParams DBStati; // ControlDSN, ControlUID, ControlPWD and SQLX, SQLR, SQLS with their flags
     TCSVStatiParams CSVStati;
     bool bXStati = false, bRStati = false, bSStati = false;
+
+    // Live tags.
+    TOneBased<std::string, KItemKvTags> KvTags{};
+    TOneBased<int32_t, KItemKvTags> KvTagIDs{};
+    std::array<double, KItemTagValues> TagValues{};
+    std::string TagType;
+    int32_t StandardTag = 0, ReadType = 0;
+    TItemKvStati XKvStati, RKvStati, SKvStati;
+    int32_t StatiTagUID = 0;
+    std::string StatiTagPWD; // carried for the tag writes, never shown
+    std::string xAlarmOutPutTag, rsAlarmOutPutTag;
+    int32_t xAlarmTagID = -1, rsAlarmTagID = -1;
+    TOneBased<TItemControlVal, 4> XControlVals{}, RControlVals{}, SControlVals{};
 
     // Events and alarms.
     bool AlarmVisible = false;

@@ -116,6 +116,13 @@ void TStatiCalculat::SPCDataCalc(TDataManager &list, PParamRec &p, const TItemCa
     c.FDataHttpServer = window.DataHttpServer;
     c.FClientSite = window.ClientSite;
     c.FRemotePort = window.RemotePort;
+    // Fixed lines are the chart's lines in force from the start.
+    if (!p.XVStyle.At)
+        c.FXAvl = p.XVStyle.vCL, c.FXUCL = p.XVStyle.vUCL, c.FXLCL = p.XVStyle.vLCL;
+    if (!p.RVStyle.At)
+        c.FRAvl = p.RVStyle.vCL, c.FRUCL = p.RVStyle.vUCL, c.FRLCL = p.RVStyle.vLCL;
+    if (!p.SVStyle.At)
+        c.FSAvl = p.SVStyle.vCL, c.FSUCL = p.SVStyle.vUCL, c.FSLCL = p.SVStyle.vLCL;
     // The multi chart runs the rules of all items itself, after every item is computed.
     c.FbAlarmVisible = false;
 

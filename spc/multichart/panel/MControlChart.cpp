@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -10,6 +11,45 @@ constexpr int KSideWidth = 167;
 constexpr int KBarHeight = 70;
 
 } // namespace
+
+TMChartEngine::TMChartEngine(TMControlChart &form)
+    : FForm(form), FTimer(new QTimer(&form)), FRefTimer(new QTimer(&form)) {
+    FTimer->setInterval(5000);
+    QObject::connect(FTimer, &QTimer::timeout, [this] { FOnTimer(); });
+    QObject::connect(FRefTimer, &QTimer::timeout, [this] { NowTimeSet(); });
+}
+
+TMChartEngine::~TMChartEngine() {
+    // The subscription ends while the timers still exist.
+    RemoveSubscription();
+}
+
+void TMChartEngine::SetLiveTimer(bool on) {
+    if (on)
+        FTimer->start();
+    else
+        FTimer->stop();
+}
+
+bool TMChartEngine::LiveTimerRunning() const {
+    return FTimer->isActive();
+}
+
+void TMChartEngine::PostToForm(std::function<void()> work) {
+    // Dropped when the form is gone before the call runs.
+    QMetaObject::invokeMethod(&FForm, std::move(work), Qt::QueuedConnection);
+}
+
+void TMChartEngine::SetRefTimer() {
+    FRefTimer->stop();
+    const PParamRec *p = SelectedItem();
+    if (p && p->RefreshInterval > 0)
+        FRefTimer->start(p->RefreshInterval * 1000);
+}
+
+bool TMChartEngine::RefTimerRunning() const {
+    return FRefTimer->isActive();
+}
 
 void TMChartEngine::SPCsize() {
     TMControlChartPaint::SPCsize();

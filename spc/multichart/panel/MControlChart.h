@@ -12,19 +12,29 @@
 #include <memory>
 
 class QTableWidget;
+class QTimer;
 class TMControlChart;
 
 // The engine with its hooks bound to the form's widgets.
 class TMChartEngine : public TMControlChartPaint {
 public:
-    explicit TMChartEngine(TMControlChart &form) : FForm(form) {}
+    explicit TMChartEngine(TMControlChart &form);
+    ~TMChartEngine() override;
     void SPCsize() override;
     void FileLoad(int item) override;
     void SetDataList(bool visible) override;
     void VisibleButtonList(bool hidden) override;
+    void SetLiveTimer(bool on) override;
+    bool LiveTimerRunning() const override;
+    void PostToForm(std::function<void()> work) override;
+    // The auto update: the window follows the present every RefreshInterval seconds.
+    void SetRefTimer() override;
+    bool RefTimerRunning() const;
 
 private:
     TMControlChart &FForm;
+    QTimer *FTimer;
+    QTimer *FRefTimer;
 };
 
 class TMControlChart : public TForm {
