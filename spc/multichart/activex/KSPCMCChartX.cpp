@@ -1,6 +1,6 @@
 // The multi chart control's members, in the order of the interface's slots: each calls the
-// host panel or the chart form; the parameter list dialog, the spreadsheet export and printing
-// are not carried by this build and fail with "not available".
+// host panel or the chart form; the spreadsheet export and printing are not carried by this
+// build and fail with "not available".
 #include "spc/multichart/activex/KSPCMCChartX.h"
 
 namespace {
@@ -76,10 +76,6 @@ void TKSPCMCChartX::SetSRC(const std::string &v) {
         return;
     Panel().SetClientSite(ClientSite());
     Panel().SetSRC(v);
-}
-
-void TKSPCMCChartX::ParamList() {
-    NotAvailable("ParamList");
 }
 
 void TKSPCMCChartX::BitmapCopy() {

@@ -26,7 +26,7 @@ public:
     void SetSRC(const std::string &v) override;
     std::string GetSRC() override { return Panel().SRC(); }
 
-    void ParamList();
+    void ParamList() { Panel().ParamList(); }
     void LoadPFile(const std::string &path) { Panel().LoadPFile(path); }
     void SavePFile(const std::string &path) { Panel().SavePFile(path); }
     void NewFile() { Panel().NewFile(); }

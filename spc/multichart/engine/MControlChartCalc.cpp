@@ -142,6 +142,19 @@ void TMControlChartCalc::SavePFile(const std::string &path) {
     list.Save(path);
 }
 
+void TMControlChartCalc::ParamList() {
+    if (!EditParamList(FParamFileList, FLatestVisible, FParamNameList))
+        return;
+    FComboItems = FParamNameList;
+    if (FComboItems.empty()) {
+        FComboIndex = -1;
+        Warn("XMLファイルが指定されていません");
+        return;
+    }
+    FComboIndex = 0;
+    LoadParams();
+}
+
 void TMControlChartCalc::LoadParams() {
     FParams.Clear();
     FRecordSetCount = 0;

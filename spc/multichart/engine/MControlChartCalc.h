@@ -79,6 +79,8 @@ public:
     void LoadPFile(const std::string &path);
     // Raises when the file cannot be written.
     void SavePFile(const std::string &path);
+    // The chart list dialog; on OK the items are read again.
+    void ParamList();
     void LoadParams();
     void LoadData();
     void CalcData();
@@ -166,6 +168,8 @@ protected:
     virtual bool LiveTimerRunning() const { return false; }
     // Runs work on the form's thread; deliveries of the core API arrive on its own.
     virtual void PostToForm(std::function<void()> work) { work(); }
+    // The chart list dialog: true when confirmed, the lists and the flag then edited.
+    virtual bool EditParamList(std::vector<std::string> &, bool &, std::vector<std::string> &) { return false; }
     // The data-source dialog of a web-database item outside a browser; false when cancelled.
     virtual bool AskDataSource(PParamRec &) { return true; }
 

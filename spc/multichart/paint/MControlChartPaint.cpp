@@ -318,6 +318,23 @@ void TMControlChartPaint::SPCGlaf() {
     }
 }
 
+std::vector<TPoint> TMControlChartPaint::CentreSteps(const TRect &rect,
+                                                     const std::function<int(const TDataRec &)> &row) const {
+    std::vector<TPoint> steps;
+    const TDataManager &l = FPage.FChartData;
+    for (int j = 0; j < l.Count(); ++j) {
+        const TDataRec &r = l.Items(j);
+        const TStepSpan span = FLotType ? LotStepSpan(rect, LotStepSlot(j, l.Count(), FLotCnt, FXShift), FLotCnt)
+                                        : TimeStepSpan(rect, r.pTime, l.Items(std::max(j - 1, 0)).pTime,
+                                                       j + 1 < l.Count() ? l.Items(j + 1).pTime : FMaxTime,
+                                                       FMaxTime, FTimeWidth);
+        const int y = row(r);
+        steps.push_back({span.X1, y});
+        steps.push_back({span.X2, y});
+    }
+    return steps;
+}
+
 void TMControlChartPaint::PaintX(const PParamRec &p, int N, double xScal) {
     TControlChartPaint &g = FPage;
     TCanvas &c = FBitmap.Canvas();
@@ -367,18 +384,10 @@ void TMControlChartPaint::PaintX(const PParamRec &p, int N, double xScal) {
     c.Font.Color = p.XCLPen.cl;
     int y = g.XValueY(FXAvl);
     if (p.RecLines) {
-        std::vector<TPoint> steps;
-        const TDataManager &l = g.FChartData;
-        for (int j = 0; j < l.Count(); ++j) {
-            const TDataRec &r = l.Items(j);
-            TStepSpan s = FLotType ? LotStepSpan(FXRect, LotStepSlot(j, l.Count(), FLotCnt, FXShift), FLotCnt)
-                                   : TimeStepSpan(FXRect, r.pTime, l.Items(std::max(j - 1, 0)).pTime,
-                                                  j + 1 < l.Count() ? l.Items(j + 1).pTime : FMaxTime, FMaxTime,
-                                                  FTimeWidth);
-            y = g.XValueY(r.xcl);
-            steps.push_back({s.X1, y});
-            steps.push_back({s.X2, y});
-            FXAvl = r.xcl;
+        const std::vector<TPoint> steps = CentreSteps(FXRect, [&](const TDataRec &r) { return g.XValueY(r.xcl); });
+        if (!steps.empty()) {
+            y = steps.back().Y;
+            FXAvl = g.FChartData.Items(g.FChartData.Count() - 1).xcl;
         }
         if (p.XVStyle.bCL && !steps.empty()) {
             c.SetClipRect(FXRect);
@@ -430,18 +439,8 @@ void TMControlChartPaint::PaintSecond(const PParamRec &p, int N, double xScal) {
     const int y = g.SecondValueY(cl);
     if (v.bCL) {
         if (p.RecLines) {
-            std::vector<TPoint> steps;
-            const TDataManager &l = g.FChartData;
-            for (int j = 0; j < l.Count(); ++j) {
-                const TDataRec &r = l.Items(j);
-                TStepSpan sp = FLotType ? LotStepSpan(FURect, LotStepSlot(j, l.Count(), FLotCnt, FXShift), FLotCnt)
-                                        : TimeStepSpan(FURect, r.pTime, l.Items(std::max(j - 1, 0)).pTime,
-                                                       j + 1 < l.Count() ? l.Items(j + 1).pTime : FMaxTime,
-                                                       FMaxTime, FTimeWidth);
-                const int ys = g.SecondValueY(s ? r.scl : r.rcl);
-                steps.push_back({sp.X1, ys});
-                steps.push_back({sp.X2, ys});
-            }
+            const std::vector<TPoint> steps =
+                CentreSteps(FURect, [&](const TDataRec &r) { return g.SecondValueY(s ? r.scl : r.rcl); });
             c.SetClipRect(FURect);
             c.Polyline(steps);
             c.RemoveClip();

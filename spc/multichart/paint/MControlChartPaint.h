@@ -9,6 +9,7 @@
 #include "spc/controlchart/paint/ControlChartPaint.h"
 #include "spc/multichart/engine/MControlChartCalc.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ private:
     void PaintSecond(const PParamRec &p, int N, double xScal);
     void PaintSeries(int k, bool xChart, bool second);
     void PaintHeader(const PParamRec &p, const TDataManager &list);
+    // The per-record centre line's steps, each centred on its record, at the rows given.
+    std::vector<TPoint> CentreSteps(const TRect &rect, const std::function<int(const TDataRec &)> &row) const;
     struct TDivision {
         int N = 0;
         double XScal = 0;

@@ -28,6 +28,7 @@ public:
     void LoadPFile(const std::string &path) { Chart().LoadPFile(path); }
     void SavePFile(const std::string &path) { Chart().SavePFile(path); }
     void NewFile();
+    void ParamList() { Chart().ParamList(); }
     // A query text gets " ---" after it; an empty one changes nothing.
     void SetSQL(const std::string &sql);
     std::string GetSQL() const { return Chart().SQLGet(); }

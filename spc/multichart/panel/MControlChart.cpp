@@ -1,6 +1,8 @@
 // The multi chart's form.
 #include "spc/multichart/panel/MControlChart.h"
 
+#include "spc/multichart/panel/ParamListDlg.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
@@ -45,6 +47,10 @@ void TMChartEngine::SetRefTimer() {
     const PParamRec *p = SelectedItem();
     if (p && p->RefreshInterval > 0)
         FRefTimer->start(p->RefreshInterval * 1000);
+}
+
+bool TMChartEngine::EditParamList(std::vector<std::string> &files, bool &latest, std::vector<std::string> &names) {
+    return TParamListDlg::Execute(&FForm, files, latest, names);
 }
 
 bool TMChartEngine::RefTimerRunning() const {

@@ -30,6 +30,7 @@ public:
     // The auto update: the window follows the present every RefreshInterval seconds.
     void SetRefTimer() override;
     bool RefTimerRunning() const;
+    bool EditParamList(std::vector<std::string> &files, bool &latest, std::vector<std::string> &names) override;
 
 private:
     TMControlChart &FForm;

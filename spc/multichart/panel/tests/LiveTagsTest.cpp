@@ -1,13 +1,17 @@
 // Live control lines of a chart list fed by the core API stand-in: values written by another
 // client arrive on the library's thread, are stored on the form's, and the refresh cycle makes
-// them the shown item's fixed lines; the trigger of the handshake mode is consumed.
+// them the shown item's fixed lines; the trigger of the handshake mode is consumed. And the
+// chart list dialog of the panel.
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "spc/multichart/panel/MCChart.h"
+#include "spc/multichart/panel/ParamListDlg.h"
 
 #include <QApplication>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +53,7 @@ bool WaitFor(const std::function<bool()> &done) {
     return done();
 }
 
-class LiveTags : public ::testing::Test {
+class MultiChartPanel : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { TApplication::Ensure(); }
     static void TearDownTestSuite() { TApplication::Release(); }
@@ -89,7 +93,7 @@ protected:
     std::unique_ptr<TMCChart> Panel;
 };
 
-TEST_F(LiveTags, TagValuesBecomeTheShownItemsLines) {
+TEST_F(MultiChartPanel, LiveTagValuesBecomeTheShownItemsLines) {
     Load(0);
     TMChartEngine &c = Panel->Chart();
     ASSERT_EQ(c.FParams.Count(), 2);
@@ -115,7 +119,7 @@ TEST_F(LiveTags, TagValuesBecomeTheShownItemsLines) {
     EXPECT_TRUE(RecordedMessages().empty());
 }
 
-TEST_F(LiveTags, TheHandshakeModeConsumesItsTrigger) {
+TEST_F(MultiChartPanel, TheLiveHandshakeModeConsumesItsTrigger) {
     Load(3);
     TMChartEngine &c = Panel->Chart();
     ASSERT_GE(c.FSyncID, 0);
@@ -134,6 +138,41 @@ TEST_F(LiveTags, TheHandshakeModeConsumesItsTrigger) {
     c.FOnTimer();
     EXPECT_EQ(c.FParams.Items(0)->TagValues[102], 47);
     EXPECT_EQ(c.FParams.Items(0)->XVStyle.vCL, 45);
+}
+
+TEST_F(MultiChartPanel, ParamListRowsNeedBothTextsAndConfirmedRowsReloadTheItems) {
+    const std::string doc = WriteItemDoc(Temp, "one.xml", nullptr);
+    TMCChart panel;
+    // A row with only a name keeps the dialog open with the warning; filling its file lets OK close it.
+    TDialogDriver::Expect<TParamListDlg>([&](TParamListDlg &d) {
+        d.Grid()->setItem(1, 1, new QTableWidgetItem("Line 1"));
+        d.Button1()->click();
+        EXPECT_EQ(RecordedMessages().back().Text, "XMLファイルが指定されていません。");
+        d.Grid()->setItem(1, 2, new QTableWidgetItem(QString::fromStdString(doc)));
+        d.Grid()->setItem(3, 2, new QTableWidgetItem("orphan.xml"));
+        d.Button1()->click();
+        EXPECT_EQ(RecordedMessages().back().Text, "ライン名が入力されていません。");
+        d.Grid()->setItem(3, 2, new QTableWidgetItem(""));
+        d.LatestCheck()->SetChecked(true);
+        d.Button1()->click();
+    });
+    panel.ParamList();
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    TMChartEngine &c = panel.Chart();
+    EXPECT_EQ(c.FParamNameList, (std::vector<std::string>{"Line 1"}));
+    EXPECT_TRUE(c.FLatestVisible);
+    EXPECT_EQ(c.FParams.Count(), 1);
+    EXPECT_EQ(c.ComboText(), "Line 1");
+    // Confirming an empty list warns and reads nothing.
+    ClearRecordedMessages();
+    TDialogDriver::Expect<TParamListDlg>([](TParamListDlg &d) {
+        d.Grid()->setItem(1, 1, new QTableWidgetItem(""));
+        d.Grid()->setItem(1, 2, new QTableWidgetItem(""));
+        d.Button1()->click();
+    });
+    panel.ParamList();
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_EQ(RecordedMessages().back().Text, "XMLファイルが指定されていません");
 }
 
 } // namespace
