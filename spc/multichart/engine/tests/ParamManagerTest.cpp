@@ -1,5 +1,5 @@
 // The item list: records in call order, a clear that frees them, and positions checked.
-#include "spc/multichart/records/ParamManager.h"
+#include "spc/multichart/engine/ParamManager.h"
 
 #include <gtest/gtest.h>
 

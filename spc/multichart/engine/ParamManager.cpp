@@ -1,5 +1,5 @@
 // The item list of the multi chart.
-#include "spc/multichart/records/ParamManager.h"
+#include "spc/multichart/engine/ParamManager.h"
 
 #include <stdexcept>
 
