@@ -373,26 +373,31 @@ void TKClientMas::OnPushSocket(int event, int socket) {
         ConnectionLost();
         return;
     }
-    size_t missing = FPushBuffer.size() < 4 ? 4 - FPushBuffer.size() : 0;
-    if (FPushBuffer.size() >= 4) {
-        int32_t total = BaInt32At(FPushBuffer, 0);
-        if (total < 8 || total > BaMessageLimit) {
-            DebugTrace("BA push message with the length " + std::to_string(total) + " dropped the connection");
+    // Each read stops at the end of the current message; reading goes on while bytes wait.
+    for (;;) {
+        size_t missing = FPushBuffer.size() < 4 ? 4 - FPushBuffer.size() : 0;
+        if (FPushBuffer.size() >= 4) {
+            int32_t total = BaInt32At(FPushBuffer, 0);
+            if (total < 8 || total > BaMessageLimit) {
+                DebugTrace("BA push message with the length " + std::to_string(total) + " dropped the connection");
+                FPushBuffer.clear();
+                FSocketWindow.SocketEvent(socket, BaEventClose, 0);
+                return;
+            }
+            missing = size_t(total) - FPushBuffer.size();
+        }
+        if (missing == 0) {
             FPushBuffer.clear();
-            FSocketWindow.SocketEvent(socket, BaEventClose, 0);
             return;
         }
-        missing = size_t(total) - FPushBuffer.size();
+        char buffer[4096];
+        ssize_t n = ::recv(socket, buffer, std::min(missing, sizeof buffer), MSG_DONTWAIT);
+        if (n <= 0)
+            return;
+        Dispatch(std::make_unique<std::string>(buffer, size_t(n)));
+        if (socket != FLink.PushSocket())
+            return; // the message made the master reconnect
     }
-    if (missing == 0) {
-        FPushBuffer.clear();
-        return;
-    }
-    char buffer[4096];
-    ssize_t n = ::recv(socket, buffer, std::min(missing, sizeof buffer), MSG_DONTWAIT);
-    if (n <= 0)
-        return;
-    Dispatch(std::make_unique<std::string>(buffer, size_t(n)));
 }
 
 void TKClientMas::Dispatch(std::unique_ptr<std::string> bytes) {
@@ -413,7 +418,7 @@ void TKClientMas::Dispatch(std::unique_ptr<std::string> bytes) {
         int32_t code = BaInt32At(FPushBuffer, 4);
         if (code == BaCode::PointChanges) {
             try {
-                ApplyPointStates(std::string_view(FPushBuffer).substr(8, size_t(total) - 8));
+                ApplyPointStates(std::string_view(FPushBuffer).substr(8, size_t(total) - 8), true);
             } catch (const EBaFormat &e) {
                 DebugTrace(std::string("BA point changes skipped: ") + e.what());
             }
@@ -424,7 +429,7 @@ void TKClientMas::Dispatch(std::unique_ptr<std::string> bytes) {
     }
 }
 
-void TKClientMas::ApplyPointStates(std::string_view payload) {
+void TKClientMas::ApplyPointStates(std::string_view payload, bool deferRecompute) {
     FLastUpdate = Now();
     std::vector<std::string> changed;
     // Groups whose members changed count once each; what was read before a damaged entry
@@ -436,7 +441,10 @@ void TKClientMas::ApplyPointStates(std::string_view payload) {
                     return std::binary_search(changed.begin(), changed.end(), m);
                 }))
                 ++g->ChangeCount;
-        RecomputeAllStates();
+        if (deferRecompute)
+            RecomputeSoon();
+        else
+            RecomputeAllStates();
     };
     try {
         ForEachPointState(payload, [&](const std::string &id, TBaReader &r) {
@@ -453,7 +461,21 @@ void TKClientMas::ApplyPointStates(std::string_view payload) {
     finish();
 }
 
+void TKClientMas::RecomputeSoon() {
+    if (FRecomputePending)
+        return;
+    FRecomputePending = true;
+    QMetaObject::invokeMethod(
+        &FSocketWindow,
+        [this] {
+            if (FRecomputePending)
+                RecomputeAllStates();
+        },
+        Qt::QueuedConnection);
+}
+
 void TKClientMas::RecomputeAllStates() {
+    FRecomputePending = false;
     for (auto &p : FPoints)
         ComputeSummary({p.get(), nullptr, nullptr}, p->Summary);
     for (auto &g : ControlGroups)

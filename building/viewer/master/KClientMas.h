@@ -70,7 +70,9 @@ public:
     void Refresh(bool withIcons);
     void Reload();
     void Subscribe();
-    void ApplyPointStates(std::string_view payload);
+    // deferRecompute: pushed changes; the summaries are recomputed once the burst of messages
+    // already waiting has been applied.
+    void ApplyPointStates(std::string_view payload, bool deferRecompute = false);
 
     void FetchIcons();
     void FetchControlGroups();
@@ -136,6 +138,7 @@ public:
 
 private:
     void RecomputeAllStates();
+    void RecomputeSoon();
     void OnPushSocket(int event, int socket);
     void Dispatch(std::unique_ptr<std::string> bytes);
     int64_t Now() const;
@@ -152,6 +155,7 @@ private:
     std::array<TBaImageList, 5> FIndicators;
     std::string FPushBuffer;
     int64_t FLastUpdate = 0;
+    bool FRecomputePending = false;
     QTimer *FReconnectTimer = nullptr, *FWatchdogTimer = nullptr, *FRefreshTimer = nullptr;
     std::unique_ptr<TBaViewHost> FViews;
     QPointer<QMenu> FMenu;

@@ -1,7 +1,8 @@
 // A timed program: the client master against the stand-in server with 8,226 points. It reports
 // the time from Start to the first full tree (icons, groups, trees, points, screens, settings
 // and the snapshot applied) on the raw road, then sends 1,000 point changes a second for a few
-// seconds and reports how long each took from the server's send to the master's recompute.
+// seconds and reports how long a change takes from the server's send until its summary is
+// recomputed (bursts that wait in the socket are applied together and recomputed once).
 #include "building/viewer/master/KClientMas.h"
 #include "outside/baserver/BaServer.h"
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -71,6 +73,7 @@ int main(int argc, char **argv) {
         best = std::min(best, ms);
     }
     std::printf("first full tree, %d points, raw road: %.1f ms (best of 3)\n", points, best);
+    std::fflush(stdout);
 
     TKClientMas master(TBaLink::TMode::Raw, "127.0.0.1", server.Port());
     auto probe = std::make_unique<TLagProbe>(master);
@@ -78,22 +81,28 @@ int main(int argc, char **argv) {
     master.SetViews(std::move(probe));
     master.Start(false);
     std::atomic<bool> done{false};
+    std::string lastSent;
+    std::mutex lastLock;
     std::thread pusher([&] {
         auto next = TClock::now();
         for (int i = 0; i < rate * seconds; ++i) {
             next += std::chrono::microseconds(1000000 / rate);
             std::this_thread::sleep_until(next);
-            server.SetAlarm("P00000", 0, std::to_string(NowNs()));
+            std::string stamp = std::to_string(NowNs());
+            {
+                std::lock_guard<std::mutex> lock(lastLock);
+                lastSent = stamp;
+            }
+            server.SetAlarm("P00000", 0, stamp);
         }
         done = true;
     });
-    while (!done || lags->Lags.size() < size_t(rate * seconds)) {
+    // Until the last change sent is the one shown.
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (done && lags->Lags.size() >= size_t(rate * seconds) * 99 / 100) {
-            QThread::msleep(50);
-            QCoreApplication::processEvents();
+        std::lock_guard<std::mutex> lock(lastLock);
+        if (done && master.FindPoint("P00000")->AlarmText == lastSent && !lags->Lags.empty())
             break;
-        }
     }
     pusher.join();
     std::vector<double> v = lags->Lags;
@@ -102,7 +111,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "no push arrived\n");
         return 1;
     }
-    std::printf("pushes: %zu of %d applied at %d/s; lag median %.3f ms, p99 %.3f ms, max %.3f ms\n", v.size(),
-                rate * seconds, rate, v[v.size() / 2], v[v.size() * 99 / 100], v.back());
+    std::printf("pushes: %d sent at %d/s, shown in %zu recomputes of all %d summaries; lag from send to shown: "
+                "median %.3f ms, p99 %.3f ms, max %.3f ms\n",
+                rate * seconds, rate, v.size(), points, v[v.size() / 2], v[v.size() * 99 / 100], v.back());
     return 0;
 }

@@ -57,13 +57,13 @@ TEST_P(ClientRoads, StartLoadsEverythingInOrderAndPushesUpdateCounters) {
     const int64_t pointCount = ahu2->ChangeCount, groupCount = group->ChangeCount;
     EXPECT_EQ(ahu2->Summary.State, 0);
     ASSERT_TRUE(fixture.Server.SetRunState("AHU-02", 1));
-    ASSERT_TRUE(WaitFor([&] { return ahu2->ChangeCount == pointCount + 1; }));
+    ASSERT_TRUE(WaitFor([&] { return ahu2->ChangeCount == pointCount + 1 && ahu2->Summary.State == 1; }));
     EXPECT_EQ(group->ChangeCount, groupCount + 1);
     EXPECT_EQ(master->FindGroup("C_0002")->ChangeCount, 1); // the snapshot only
     EXPECT_EQ(ahu2->RunState, 1);
     EXPECT_EQ(ahu2->Summary.State, 1);
     ASSERT_TRUE(fixture.Server.SetAlarm("AHU-01", 3, "異常発生"));
-    ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-01")->AlarmKind == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-01")->Summary.Alarm == 3; }));
     std::string text;
     PointStateText(*master->FindPoint("AHU-01"), text);
     EXPECT_EQ(text, "異常発生");
