@@ -6,13 +6,18 @@
 
 namespace {
 
-// Attribute values escaped, a tab as a character reference so that it survives the parser.
+// Attribute values escaped; tab and line ends as character references, which the parser keeps
+// (written as they are it would turn them into blanks).
 std::string Attr(std::string_view value) {
     std::string escaped = XmlEscaped(value);
     std::string out;
     for (char c : escaped)
         if (c == '\t')
             out += "&#9;";
+        else if (c == '\n')
+            out += "&#10;";
+        else if (c == '\r')
+            out += "&#13;";
         else
             out += c;
     return out;
