@@ -1,29 +1,17 @@
 #include "building/viewer/model/MemIniFile2.h"
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 TMemIniFile2::TMemIniFile2(std::string_view text) : TCustomIniFile("") {
     size_t pos = 0;
     while (pos <= text.size()) {
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = Trim(text.substr(pos, end - pos));
+        std::string_view line = TrimIniBlanks(text.substr(pos, end - pos));
         pos = end + (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-            FSections.push_back({std::string(Trim(line.substr(1, line.size() - 2))), {}});
+            FSections.push_back({std::string(TrimIniBlanks(line.substr(1, line.size() - 2))), {}});
             continue;
         }
         if (FSections.empty())
@@ -33,7 +21,7 @@ TMemIniFile2::TMemIniFile2(std::string_view text) : TCustomIniFile("") {
             FSections.back().Lines.push_back({std::string(line), "", false});
         else
             FSections.back().Lines.push_back(
-                {std::string(Trim(line.substr(0, equals))), std::string(Trim(line.substr(equals + 1))), true});
+                {std::string(TrimIniBlanks(line.substr(0, equals))), std::string(TrimIniBlanks(line.substr(equals + 1))), true});
     }
 }
 
