@@ -17,13 +17,11 @@ int TSyncThread::Missing(const std::string &stream) {
 
 std::string TSyncThread::Subscribe(const std::string &url, const std::string &request) {
     FSnapshot.clear();
-    FStreaming = false;
     std::string error, header;
     if (!DoRequst(url, request, error, &header))
         throw ERyxSocketException("Sync Error " +
                                   (error.empty() ? "the push stream of " + url + " ended before its first point states"
                                                  : error));
-    FStreaming = true;
     return FSnapshot;
 }
 
@@ -56,7 +54,8 @@ void TSyncThread::PacketReader(std::string &stream, int &readLength) {
 }
 
 void TSyncThread::OnDisconnected() {
-    // The header phase reports through Subscribe; a stop ordered by the master is no loss.
-    if (FStreaming && !fbStopOrder)
+    // The header phase reports through Subscribe (the thread is not running yet); a stop
+    // ordered by the master is no loss.
+    if (fbRun && !fbStopOrder)
         FWindow.PostSyncMessage(nullptr);
 }

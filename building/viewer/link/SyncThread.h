@@ -26,5 +26,4 @@ private:
 
     TRyxSocket &FWindow;
     std::string FSnapshot;
-    bool FStreaming = false;
 };

@@ -2,6 +2,7 @@
 // and the socket window's notifications.
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
+#include "building/viewer/link/SyncThread.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -132,12 +134,16 @@ TEST(SocketWindow, ReadAndCloseReachTheHandler) {
         }
     });
     pair.Send("abc");
-    for (int i = 0; i < 200 && events.empty(); ++i)
+    for (int i = 0; i < 2000 && events.empty(); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ::close(pair.B);
     pair.B = -1;
-    for (int i = 0; i < 200 && events.size() < 2; ++i)
+    for (int i = 0; i < 2000 && events.size() < 2; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_EQ(events, (std::vector<int>{BaEventRead, BaEventClose}));
     EXPECT_FALSE(window.Watched(socket));
     EXPECT_EQ(SocketErrorText(10053, 32), "DEBUG2016B err=10053 2745 event=20 ");
@@ -200,6 +206,80 @@ TEST(Replies, CountsBeyondTheBytesAreRefused) {
     EXPECT_EQ(back.StateNames[1], "強");
     EXPECT_EQ(back.PresetMax, 9.5);
     EXPECT_EQ(back.StateSetId, -1);
+}
+
+} // namespace
+
+namespace {
+
+// One HTTP/1.0 answer on a loopback port: the status line, then the bytes, then the close.
+class TStreamServer {
+public:
+    explicit TStreamServer(std::string bytes) {
+        FFd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof at;
+        ::bind(FFd, reinterpret_cast<sockaddr *>(&at), sizeof at);
+        ::listen(FFd, 1);
+        ::getsockname(FFd, reinterpret_cast<sockaddr *>(&at), &len);
+        Port = ntohs(at.sin_port);
+        FThread = std::thread([this, bytes] {
+            int client = ::accept(FFd, nullptr, nullptr);
+            if (client < 0)
+                return;
+            std::string request;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, size_t(n));
+            }
+            std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + bytes;
+            ::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+            ::close(client);
+        });
+    }
+    ~TStreamServer() {
+        FThread.join();
+        ::close(FFd);
+    }
+    int Port = 0;
+
+private:
+    int FFd = -1;
+    std::thread FThread;
+};
+
+TEST(SyncThread, HeaderPhaseSkipsToTheFirstPointChangesThenPostsEachMessage) {
+    static int argc = 1;
+    static char name[] = "tests", *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+    const std::string pushed = BaFrame(BaCode::PointChanges, "second");
+    TStreamServer server(BaGreeting(7) + BaFrame(BaCode::GroupsEdited) + BaFrame(BaCode::PointChanges, "snapshot") +
+                         pushed);
+    TRyxSocket window;
+    std::vector<std::string> posted;
+    bool ended = false;
+    window.OnSyncMessage = [&](TRyxSocket &, std::unique_ptr<std::string> message) {
+        if (message)
+            posted.push_back(*message);
+        else
+            ended = true;
+    };
+    TSyncThread thread(window);
+    EXPECT_EQ(thread.Subscribe("http://127.0.0.1:" + std::to_string(server.Port) + "/ReVAdSync",
+                               BaFrame(BaCode::PointStates)),
+              "snapshot");
+    for (int i = 0; i < 2000 && !ended; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(ended) << "the end of the stream is posted";
+    EXPECT_EQ(posted, (std::vector<std::string>{pushed}));
 }
 
 } // namespace
