@@ -2,6 +2,8 @@
 // control.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "web/viewer/controls/BaViewerBridge.h"
+
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "web/viewer/control/LinkSettings.h"
@@ -280,6 +282,8 @@ void CKorvaneCtrl::KvSExecEvent(int32_t, int32_t, int32_t, int32_t log, const st
 
 void CKorvaneCtrl::SetBAServer(int32_t handle) {
     FBaConnectionHandle = handle;
+    BaBridge::ConnectionHandle() = handle;
+    BaBridge::BindBaViewer();
 }
 
 void CKorvaneCtrl::SetGetBaHandle(int32_t &param, int32_t handle) {
