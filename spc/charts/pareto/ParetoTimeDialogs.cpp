@@ -3,6 +3,7 @@
 
 #include "platform/system/MessageBox.h"
 #include "shared/remote/sql/SqlText.h"
+#include "spc/charts/common/ChartTimeStep.h"
 
 #include <cmath>
 
@@ -25,44 +26,6 @@ TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption,
 
 } // namespace
 
-std::string StepParetoTime(const std::string &text, int button) {
-    TDateTime value = 0;
-    if (!TryTextToDateTime(text, value))
-        return text;
-    const double sign = button % 2 ? 1 : -1;
-    const int kind = (button - 1) / 2; // 0 second, 1 minute, 2 hour, 3 day, 4 month, 5 year
-    if (kind <= 3) {
-        static constexpr double Steps[] = {1.0 / 86400, 1.0 / 1440, 1.0 / 24, 1};
-        // Whole seconds: the step must not leave a fraction that the text then rounds away.
-        const double seconds = std::round((value + sign * Steps[kind]) * 86400);
-        return FormatSlashDateTime(seconds / 86400);
-    }
-    TCalendarTime t = DecodeDateTime(value);
-    if (kind == 4) {
-        int month = t.Month + int(sign);
-        t.Year += month > 12 ? 1 : month < 1 ? -1 : 0;
-        t.Month = month > 12 ? 1 : month < 1 ? 12 : month;
-        t.Day = std::min(t.Day, DaysInMonth(t.Year, t.Month));
-    } else {
-        t.Year += int(sign);
-        if (t.Day > DaysInMonth(t.Year, t.Month))
-            return text;
-    }
-    TDateTime result = 0;
-    return TryEncodeDateTime(t, result) ? FormatSlashDateTime(result) : text;
-}
-
-std::string ZeroParetoTime(const std::string &text, int button) {
-    TDateTime value = 0;
-    if (!TryTextToDateTime(text, value))
-        return text;
-    TCalendarTime t = DecodeDateTime(value);
-    t.Millisecond = 0;
-    (button == 0 ? t.Second : button == 1 ? t.Minute : t.Hour) = 0;
-    TDateTime result = 0;
-    return TryEncodeDateTime(t, result) ? FormatSlashDateTime(result) : text;
-}
-
 // --- TPChartTime
 
 TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm(owner) {
@@ -79,12 +42,12 @@ TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm
                 const int number = kind * 2 + (up ? 1 : 2);
                 auto *b = new TButton(this, prefix + Units[kind] + (up ? "Up" : "Down"), up ? "▲" : "▼");
                 b->setGeometry(316 + (5 - kind) * 36, box->y() + (up ? 0 : 18), 34, 18);
-                b->OnClick = [box, number] { box->SetText(StepParetoTime(box->Text(), number)); };
+                b->OnClick = [box, number] { box->SetText(StepChartTime(box->Text(), number)); };
             }
         for (int kind = 0; kind < 3; ++kind) {
             auto *b = new TButton(this, prefix + Units[kind] + "Zero", "00");
             b->setGeometry(316 + (5 - kind) * 36, box->y() + 38, 34, 20);
-            b->OnClick = [box, kind] { box->SetText(ZeroParetoTime(box->Text(), kind)); };
+            b->OnClick = [box, kind] { box->SetText(ZeroChartTime(box->Text(), kind)); };
         }
     }
     auto *now = new TButton(this, "Now", "現時点");

@@ -2,7 +2,7 @@
 #include "spc/charts/pareto/activex/KSPaChartX.h"
 
 #include "platform/system/MessageBox.h"
-#include "shared/remote/sql/SqlText.h"
+#include "spc/charts/common/ChartQuery.h"
 #include "shared/services/ui/UiLanguage.h"
 
 #include <stdexcept>
@@ -21,20 +21,6 @@ void SwitchLanguageOnce() {
 }
 
 } // namespace
-
-bool ParseParetoPeriod(const std::string &text, TDateTime &start, TDateTime &end) {
-    std::vector<std::string> fields;
-    SplitText(text, fields, ',');
-    const std::string &endText = fields.back();
-    const std::string startText = fields.size() >= 2 ? fields[fields.size() - 2] : std::string();
-    if (endText.find('/') != std::string::npos)
-        return TryTextToDateTime(startText, start) && TryTextToDateTime(endText, end);
-    double days = 0;
-    if (!TryTextToDateTime(startText, start) || !TryTextToFloat(endText, days))
-        return false;
-    end = start + days;
-    return true;
-}
 
 TKSPaChartX::TKSPaChartX() {
     SwitchLanguageOnce();
@@ -98,7 +84,7 @@ void TKSPaChartX::SetSRC(const std::string &value) {
 
 void TKSPaChartX::SetValueFromTo(const std::string &text) {
     TDateTime start = 0, end = 0;
-    if (!ParseParetoPeriod(text, start, end))
+    if (!ParseChartPeriod(text, start, end))
         throw std::invalid_argument("ValueFromTo: not a period: " + text);
     if (end > start)
         Panel().SetDateTime(end, start);

@@ -4,11 +4,7 @@
 
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <stdexcept>
-#include <unistd.h>
+#include "spc/charts/common/ChartDocumentFile.h"
 
 TPChart::TPChart(QWidget *parent) : TPanel(parent, "PChart") {
     SetBevelOuter(bvNone);
@@ -38,16 +34,5 @@ void TPChart::SetSRC(const std::string &text) {
     bool inBrowser = false;
     const std::string document = LoadUrlToStream(inBrowser, site, text);
     FForm->FWebServer = FWebServer;
-    std::string path = (std::filesystem::temp_directory_path() / "XMLXXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        throw std::runtime_error("no temporary file for the document");
-    const std::string bytes = document + "\r\n";
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ::close(fd);
-    if (written)
-        FForm->LoadParam(path);
-    std::remove(path.c_str());
-    if (!written)
-        throw std::runtime_error("cannot write the temporary document " + path);
+    ReadThroughTemporaryFile(document, [this](const std::string &path) { FForm->LoadParam(path); });
 }
