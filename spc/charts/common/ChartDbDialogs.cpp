@@ -254,6 +254,10 @@ void TChartDBConnect::UpdateTableButton() {
 void TChartDBConnect::TableSet() {
     TChartTableChoice choice;
     choice.DataSource = FDataSource->Text();
+    // The driver manager finds a data source by its listed spelling only.
+    for (const std::string &name : FNames)
+        if (SameTextAscii(name, choice.DataSource))
+            choice.DataSource = name;
     choice.Login = FLogin->Text();
     choice.Password = FPassword->Text();
     TChartTableSet dialog(choice, FRoles, FRemotePort, this);
