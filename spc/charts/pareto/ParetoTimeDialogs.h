@@ -2,34 +2,16 @@
 // step buttons) and TStartTimeSet ("表示開始時刻設定", the period length before now).
 #pragma once
 
-#include "platform/system/DateTime.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/StdCtrls.h"
+#include "spc/charts/common/ChartPeriodDialogs.h"
 
-#include <string>
-
-class TPChartTime : public TForm {
-    Q_OBJECT
+class TPChartTime : public TChartPeriodDialog {
 public:
-    TPChartTime(TDateTime start, TDateTime end, QWidget *owner = nullptr);
-    bool Execute(TDateTime &start, TDateTime &end);
-    TEdit *StartBox() const { return FStart; }
-    TEdit *EndBox() const { return FEnd; }
-
-private:
-    bool Confirm();
-    TEdit *FStart, *FEnd;
-    TDateTime FStartValue = 0, FEndValue = 0;
+    TPChartTime(TDateTime start, TDateTime end, QWidget *owner = nullptr)
+        : TChartPeriodDialog(start, end, "日付時刻が不正です", owner) {}
 };
 
-class TStartTimeSet : public TForm {
-    Q_OBJECT
+class TStartTimeSet : public TChartSpanDialog {
 public:
-    explicit TStartTimeSet(double offset, QWidget *owner = nullptr);
-    bool Execute(double &offset);
-
-private:
-    TSpinEdit *FDays, *FHours, *FMinutes;
-    double FValue = 0;
+    explicit TStartTimeSet(double offset, QWidget *owner = nullptr)
+        : TChartSpanDialog(offset, "日付時刻の指定が不正です。", 9999, 9999, owner) {}
 };

@@ -1,17 +1,13 @@
-// The Pareto chart's period dialogs and the date arithmetic of their step buttons.
-#include "spc/charts/pareto/ParetoTimeDialogs.h"
+// The period dialogs of the SPC charts.
+#include "spc/charts/common/ChartPeriodDialogs.h"
 
-#include "platform/system/MessageBox.h"
 #include "shared/remote/sql/SqlText.h"
+#include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/common/ChartTimeStep.h"
 
 #include <cmath>
 
 namespace {
-
-void Error(const std::string &text) {
-    KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
-}
 
 TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption, int y, TDateTime value) {
     auto *label = new TLabel(form, "L" + name, caption);
@@ -26,9 +22,10 @@ TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption,
 
 } // namespace
 
-// --- TPChartTime
+// --- TChartPeriodDialog
 
-TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm(owner) {
+TChartPeriodDialog::TChartPeriodDialog(TDateTime start, TDateTime end, std::string badText, QWidget *owner)
+    : TForm(owner), FBadText(std::move(badText)) {
     setObjectName("PChartTime");
     SetCaption("スポット表示期間設定画面");
     resize(560, 240);
@@ -64,9 +61,9 @@ TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm
     cancel->setGeometry(465, 200, 85, 28);
 }
 
-bool TPChartTime::Confirm() {
+bool TChartPeriodDialog::Confirm() {
     if (!TryTextToDateTime(FStart->Text(), FStartValue) || !TryTextToDateTime(FEnd->Text(), FEndValue)) {
-        Error("日付時刻が不正です");
+        ChartError(FBadText);
         return false;
     }
     if (FStartValue > FEndValue)
@@ -74,7 +71,7 @@ bool TPChartTime::Confirm() {
     return true;
 }
 
-bool TPChartTime::Execute(TDateTime &start, TDateTime &end) {
+bool TChartPeriodDialog::Execute(TDateTime &start, TDateTime &end) {
     if (ShowModal() != mrOk)
         return false;
     start = FStartValue;
@@ -82,9 +79,10 @@ bool TPChartTime::Execute(TDateTime &start, TDateTime &end) {
     return true;
 }
 
-// --- TStartTimeSet
+// --- TChartSpanDialog
 
-TStartTimeSet::TStartTimeSet(double offset, QWidget *owner) : TForm(owner) {
+TChartSpanDialog::TChartSpanDialog(double offset, std::string badText, int maxHours, int maxMinutes, QWidget *owner)
+    : TForm(owner) {
     setObjectName("StartTimeSet");
     SetCaption("表示開始時刻設定");
     resize(360, 200);
@@ -96,7 +94,7 @@ TStartTimeSet::TStartTimeSet(double offset, QWidget *owner) : TForm(owner) {
     const char *names[] = {"Days", "Hours", "Minutes"}, *captions[] = {"日前", "時間前", "分前"};
     TSpinEdit **fields[] = {&FDays, &FHours, &FMinutes};
     for (int i = 0; i < 3; ++i) {
-        *fields[i] = new TSpinEdit(this, names[i], 0, 9999);
+        *fields[i] = new TSpinEdit(this, names[i], 0, i == 0 ? 9999 : i == 1 ? maxHours : maxMinutes);
         (*fields[i])->SetValue(values[i]);
         (*fields[i])->setGeometry(8, 34 + i * 34, 90, 26);
         auto *label = new TLabel(this, std::string("L") + names[i], captions[i]);
@@ -104,19 +102,19 @@ TStartTimeSet::TStartTimeSet(double offset, QWidget *owner) : TForm(owner) {
     }
     auto *ok = new TButton(this, "OK", "OK");
     ok->setGeometry(170, 160, 85, 28);
-    ok->OnClick = [this] {
+    ok->OnClick = [this, badText] {
         FValue = FDays->Value() + FHours->Value() / 24.0 + FMinutes->Value() / 1440.0;
         if (FValue > 0)
             SetModalResult(mrOk);
         else
-            Error("日付時刻の指定が不正です。");
+            ChartError(badText);
     };
     auto *cancel = new TButton(this, "Cancel", "Cancel", mrCancel);
     cancel->Cancel = true;
     cancel->setGeometry(265, 160, 85, 28);
 }
 
-bool TStartTimeSet::Execute(double &offset) {
+bool TChartSpanDialog::Execute(double &offset) {
     if (ShowModal() != mrOk)
         return false;
     offset = FValue;
