@@ -1,6 +1,8 @@
 // The temporary document file of the charts hosted in a browser page.
 #include "spc/charts/common/ChartDocumentFile.h"
 
+#include "shared/services/net/InternetRequest.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -25,4 +27,16 @@ void ReadThroughTemporaryFile(const std::string &text, const std::function<void(
         throw;
     }
     std::remove(path.c_str());
+}
+
+void LoadChartSource(const std::shared_ptr<TClientSite> &site, const std::string &src,
+                     const std::function<void(const std::string &)> &read) {
+    if (!site || !site->IsWebBrowser()) {
+        read(site ? ResolveLocation(site->Location(), src) : src);
+        return;
+    }
+    bool inBrowser = false;
+    const std::string document =
+        LoadUrlToStream(inBrowser, [site] { return site->Location(); }, src);
+    ReadThroughTemporaryFile(document, read);
 }

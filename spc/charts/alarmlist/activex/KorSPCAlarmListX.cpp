@@ -1,23 +1,10 @@
 // The alarm list control's members: each forwards to the panel and its form.
 #include "spc/charts/alarmlist/activex/KorSPCAlarmListX.h"
 
-#include "shared/services/ui/UiLanguage.h"
-
-namespace {
-
-void SwitchLanguageOnce() {
-    static const bool switched = [] {
-        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
-            ReloadAllForms();
-        return true;
-    }();
-    (void)switched;
-}
-
-} // namespace
+#include "spc/charts/common/ChartLanguage.h"
 
 TKorSPCAlarmListX::TKorSPCAlarmListX() {
-    SwitchLanguageOnce();
+    SwitchChartLanguageOnce();
 }
 
 const TMemberTable &TKorSPCAlarmListX::Members() const {

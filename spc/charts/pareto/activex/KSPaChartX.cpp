@@ -2,28 +2,14 @@
 #include "spc/charts/pareto/activex/KSPaChartX.h"
 
 #include "platform/system/MessageBox.h"
+#include "spc/charts/common/ChartLanguage.h"
 #include "spc/charts/common/ChartQuery.h"
-#include "shared/services/ui/UiLanguage.h"
 
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-// The English forms, once per library, when the user's interface is not Japanese.
-void SwitchLanguageOnce() {
-    static const bool switched = [] {
-        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
-            ReloadAllForms();
-        return true;
-    }();
-    (void)switched;
-}
-
-} // namespace
-
 TKSPaChartX::TKSPaChartX() {
-    SwitchLanguageOnce();
+    SwitchChartLanguageOnce();
 }
 
 const TMemberTable &TKSPaChartX::Members() const {

@@ -3,7 +3,6 @@
 #include "spc/charts/pareto/activex/PChart.h"
 
 #include "platform/ui/Align.h"
-#include "shared/services/net/InternetRequest.h"
 #include "spc/charts/common/ChartDocumentFile.h"
 
 TPChart::TPChart(QWidget *parent) : TPanel(parent, "PChart") {
@@ -25,14 +24,7 @@ void TPChart::SetSRC(const std::string &text) {
     if (text.empty())
         return;
     FForm->FClientSite = FClientSite;
-    const TSiteLocation site = [s = FClientSite] { return s ? s->Location() : std::string(); };
     FForm->InWeb = FClientSite && FClientSite->IsWebBrowser();
-    if (!FForm->InWeb) {
-        FForm->LoadParam(FClientSite ? ResolveLocation(FClientSite->Location(), text) : text);
-        return;
-    }
-    bool inBrowser = false;
-    const std::string document = LoadUrlToStream(inBrowser, site, text);
     FForm->FWebServer = FWebServer;
-    ReadThroughTemporaryFile(document, [this](const std::string &path) { FForm->LoadParam(path); });
+    LoadChartSource(FClientSite, text, [this](const std::string &path) { FForm->LoadParam(path); });
 }

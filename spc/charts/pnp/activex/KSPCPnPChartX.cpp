@@ -3,7 +3,7 @@
 #include "spc/charts/pnp/activex/KSPCPnPChartX.h"
 
 #include "platform/system/MessageBox.h"
-#include "shared/services/ui/UiLanguage.h"
+#include "spc/charts/common/ChartLanguage.h"
 #include "spc/charts/common/ChartQuery.h"
 
 namespace {
@@ -13,20 +13,10 @@ std::shared_ptr<TClientSite> &ProcessSite() {
     return site;
 }
 
-// The English forms, once per library, when the user's interface is not Japanese.
-void SwitchLanguageOnce() {
-    static const bool switched = [] {
-        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
-            ReloadAllForms();
-        return true;
-    }();
-    (void)switched;
-}
-
 } // namespace
 
 TKSPCPnPChartX::TKSPCPnPChartX() {
-    SwitchLanguageOnce();
+    SwitchChartLanguageOnce();
 }
 
 TKSPCPnPChartX::~TKSPCPnPChartX() {

@@ -2,7 +2,6 @@
 #include "spc/charts/pnp/activex/PnPChart.h"
 
 #include "platform/ui/Align.h"
-#include "shared/services/net/InternetRequest.h"
 #include "spc/charts/common/ChartDocumentFile.h"
 
 TPnPChart::TPnPChart(QWidget *parent) : TPanel(parent, "PnPChart") {
@@ -25,13 +24,6 @@ void TPnPChart::SetSRC(const std::string &text) {
         return;
     FForm->FClientSite = FClientSite;
     FForm->InWeb = FClientSite && FClientSite->IsWebBrowser();
-    if (!FForm->InWeb) {
-        FForm->LoadParam(FClientSite ? ResolveLocation(FClientSite->Location(), text) : text);
-        return;
-    }
-    bool inBrowser = false;
-    const TSiteLocation site = [s = FClientSite] { return s ? s->Location() : std::string(); };
-    const std::string document = LoadUrlToStream(inBrowser, site, text);
     FForm->FWebServer = FWebServer;
-    ReadThroughTemporaryFile(document, [this](const std::string &path) { FForm->LoadParam(path); });
+    LoadChartSource(FClientSite, text, [this](const std::string &path) { FForm->LoadParam(path); });
 }

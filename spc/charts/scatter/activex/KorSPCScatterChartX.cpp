@@ -3,7 +3,7 @@
 #include "spc/charts/scatter/activex/KorSPCScatterChartX.h"
 
 #include "platform/system/MessageBox.h"
-#include "shared/services/ui/UiLanguage.h"
+#include "spc/charts/common/ChartLanguage.h"
 #include "spc/charts/common/ChartQuery.h"
 
 #include <stdexcept>
@@ -15,19 +15,10 @@ std::shared_ptr<TClientSite> &SharedSite() {
     return site;
 }
 
-void SwitchLanguageOnce() {
-    static const bool switched = [] {
-        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
-            ReloadAllForms();
-        return true;
-    }();
-    (void)switched;
-}
-
 } // namespace
 
 TKorSPCScatterChartX::TKorSPCScatterChartX() {
-    SwitchLanguageOnce();
+    SwitchChartLanguageOnce();
 }
 
 TKorSPCScatterChartX::~TKorSPCScatterChartX() {

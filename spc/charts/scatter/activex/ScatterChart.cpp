@@ -2,7 +2,6 @@
 #include "spc/charts/scatter/activex/ScatterChart.h"
 
 #include "platform/ui/Align.h"
-#include "shared/services/net/InternetRequest.h"
 #include "spc/charts/common/ChartDocumentFile.h"
 
 TScatterChart::TScatterChart(QWidget *parent) : TPanel(parent, "ScatterChart") {
@@ -25,13 +24,6 @@ void TScatterChart::SetSRC(const std::string &text) {
         return;
     FForm->FClientSite = FClientSite;
     FForm->InWeb = FClientSite && FClientSite->IsWebBrowser();
-    if (!FForm->InWeb) {
-        FForm->LoadParam(FClientSite ? ResolveLocation(FClientSite->Location(), text) : text);
-        return;
-    }
-    bool inBrowser = false;
-    const TSiteLocation site = [s = FClientSite] { return s ? s->Location() : std::string(); };
-    const std::string document = LoadUrlToStream(inBrowser, site, text);
     FForm->WebServerAddress = WebServerAddress;
-    ReadThroughTemporaryFile(document, [this](const std::string &path) { FForm->LoadParam(path); });
+    LoadChartSource(FClientSite, text, [this](const std::string &path) { FForm->LoadParam(path); });
 }
