@@ -22,7 +22,8 @@ const struct {
      "X Chart Alarm Key illegal"},
     {"R/S管理図警報テーブルに誤りがあります。", "R/S Chart AlarmTable illegal", "R/S管理図警報のKeyに誤りがあります。",
      "R/S Chart Alarm Key illegal"},
-    {"イベントテーブルに誤りがあります。", "EventTable illegal", "イベントのKeyに誤りがあります。", "Event Key illegal"},
+    {"イベントテーブルに誤りがあります。", "EventTable illegal", "イベントのKeyに誤りがあります。",
+     "Event Key illegal"},
     {"p管理図警報テーブルに誤りがあります。", "p Chart AlarmTable illegal", "p管理図警報のKeyに誤りがあります。",
      "p Chart Alarm Key illegal"},
     {"np管理図警報テーブルに誤りがあります。", "np Chart AlarmTable illegal", "np管理図警報のKeyに誤りがあります。",
@@ -138,8 +139,8 @@ std::vector<std::string> TKSAlarmODBC::FillTableList(const std::string &dsn, con
         return tables;
     }
     TLocalODBC db;
-    db.Connect("DSN=" + OdbcAttributeValue(dsn) + ";UID=" + OdbcAttributeValue(user) + ";PWD=" +
-               OdbcAttributeValue(pwd) + ";");
+    db.Connect("DSN=" + OdbcAttributeValue(dsn) + ";UID=" + OdbcAttributeValue(user) +
+               ";PWD=" + OdbcAttributeValue(pwd) + ";");
     if (db.Connected())
         db.GetTableNames(tables);
     return tables;

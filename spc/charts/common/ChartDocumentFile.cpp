@@ -36,7 +36,7 @@ void LoadChartSource(const std::shared_ptr<TClientSite> &site, const std::string
         return;
     }
     bool inBrowser = false;
-    const std::string document =
-        LoadUrlToStream(inBrowser, [site] { return site->Location(); }, src);
+    const std::string document = LoadUrlToStream(
+        inBrowser, [site] { return site->Location(); }, src);
     ReadThroughTemporaryFile(document, read);
 }

@@ -50,4 +50,3 @@ private:
 
     std::unique_ptr<TRemoteSQLite3> FRemote;
 };
-

@@ -1,8 +1,8 @@
 // The p/np chart's settings dialogs and its alarm list window.
 #include "spc/charts/pnp/PnPDialogs.h"
 
-#include "platform/system/MessageBox.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/sql/SqlText.h"

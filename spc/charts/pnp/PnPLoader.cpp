@@ -100,9 +100,9 @@ std::optional<TPnPSamples> TPnPLoader::LoadCSV(TProps &props, const std::string 
             continue;
         const std::vector<std::string> f = Fields(line);
         const int c = int(f.size()) - 1;
-        const char *failed = c < props.CSVKeyCol                         ? PnPKeyColText
-                             : !props.CSVSampleb && c < props.CSVSample ? PnPSampleColText
-                             : c < props.CSVDataCol                     ? PnPDataColText
+        const char *failed = c < props.CSVKeyCol                          ? PnPKeyColText
+                             : !props.CSVSampleb && c < props.CSVSample   ? PnPSampleColText
+                             : c < props.CSVDataCol                       ? PnPDataColText
                              : props.CSVFilterb && c < props.CSVFilterCol ? PnPFilterColText
                                                                           : nullptr;
         if (failed) {
@@ -129,8 +129,8 @@ std::optional<TPnPSamples> TPnPLoader::LoadCSV(TProps &props, const std::string 
     return samples;
 }
 
-std::optional<TPnPSamples> TPnPLoader::LoadDB(const TProps &props, TDateTime from, TDateTime to,
-                                              const TPnPWebRoad *web, std::string &webError) {
+std::optional<TPnPSamples> TPnPLoader::LoadDB(const TProps &props, TDateTime from, TDateTime to, const TPnPWebRoad *web,
+                                              std::string &webError) {
     TWaitCursor wait;
     webError.clear();
     if (web)

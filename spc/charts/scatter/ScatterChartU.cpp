@@ -43,8 +43,7 @@ TPenStyle Pen(int style) {
 }
 
 // The axis range: fixed, or the data's with a tenth of its span on each side.
-void AxisRange(bool fixed, double fixedMax, double fixedMin, double dataMax, double dataMin, double &min,
-               double &max) {
+void AxisRange(bool fixed, double fixedMax, double fixedMin, double dataMax, double dataMin, double &min, double &max) {
     if (fixed) {
         min = fixedMin;
         max = fixedMax;

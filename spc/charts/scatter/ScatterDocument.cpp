@@ -62,9 +62,9 @@ void AddGuide(std::vector<TProp> &props, const char *prefix, TScatterGuide TForm
 const std::vector<TProp> &Props() {
     static const std::vector<TProp> props = [] {
         std::vector<TProp> p = {
-            P::Int("VerNo", &TFormat::VerNo),         P::Int("MarkColor", &TFormat::MarkColor),
-            P::Int("LineColor", &TFormat::LineColor), P::Int("BackColor", &TFormat::BackColor),
-            P::Int("FormColor", &TFormat::FormColor), P::Bool("bMarkLabel", &TFormat::bMarkLabel),
+            P::Int("VerNo", &TFormat::VerNo),          P::Int("MarkColor", &TFormat::MarkColor),
+            P::Int("LineColor", &TFormat::LineColor),  P::Int("BackColor", &TFormat::BackColor),
+            P::Int("FormColor", &TFormat::FormColor),  P::Bool("bMarkLabel", &TFormat::bMarkLabel),
             P::Bool("bMarkHint", &TFormat::bMarkHint),
         };
         AddGuide(p, "XLineHi", &TFormat::XLineHi);

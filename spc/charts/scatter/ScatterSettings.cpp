@@ -52,8 +52,8 @@ std::string ScatterTitle(const TFormat &f, const TScatterStats &s) {
     std::string title = "    " + f.ChartTitle;
     if (s.CorrelationR == 0)
         return title;
-    title += " 相関係数(ｒ)：" + ScatterFixed(s.CorrelationR, f.SokanPoint) + "    Y = " +
-             ScatterFixed(s.Slope, f.KaikiPoint) + "X ";
+    title += " 相関係数(ｒ)：" + ScatterFixed(s.CorrelationR, f.SokanPoint) +
+             "    Y = " + ScatterFixed(s.Slope, f.KaikiPoint) + "X ";
     title += s.Intercept > 0 ? "+ " + ScatterFixed(s.Intercept, f.KaikiPoint)
                              : "- " + ScatterFixed(std::fabs(s.Intercept), f.KaikiPoint);
     if (f.bDataCnt)

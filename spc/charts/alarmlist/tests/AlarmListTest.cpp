@@ -6,9 +6,9 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
+#include "shared/services/xml/Encoding.h"
 #include "spc/charts/alarmlist/KSAlarmListFormU.h"
 #include "spc/charts/alarmlist/KSAlarmODBCU.h"
-#include "shared/services/xml/Encoding.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 #include "testing/TempFolder.h"
 
@@ -34,8 +34,8 @@ public:
 
 TDateTime At(int day, int hour, int minute) {
     TDateTime d = 0;
-    TryTextToDateTime("2031/01/0" + std::to_string(day) + " " + std::to_string(hour) + ":" +
-                          (minute < 10 ? "0" : "") + std::to_string(minute) + ":00",
+    TryTextToDateTime("2031/01/0" + std::to_string(day) + " " + std::to_string(hour) + ":" + (minute < 10 ? "0" : "") +
+                          std::to_string(minute) + ":00",
                       d);
     return d;
 }
@@ -186,7 +186,8 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     EXPECT_EQ(other.Settings, form.Settings);
     EXPECT_EQ(other.Selector()->count(), 2);
     other.LoadParams(Folder.File("none.xml"));
-    EXPECT_EQ(RecordedMessages().back().Text, other.Japanese ? "指定したファイルは見つかりませんでした" : "File not found");
+    EXPECT_EQ(RecordedMessages().back().Text,
+              other.Japanese ? "指定したファイルは見つかりませんでした" : "File not found");
     Folder.Write("bad.xml", "<KORSPCALARMLIST><Props><DefaultDays>x</DefaultDays></Props></KORSPCALARMLIST>");
     other.LoadParams(Folder.File("bad.xml"));
     EXPECT_EQ(other.Settings, DefaultAlarmSettings());

@@ -16,8 +16,7 @@ const TMemberTable &TKSPaChartX::Members() const {
     using T = TKSPaChartX;
     static const TMemberTable table = [] {
         TMemberTable t("IKSPaChartX");
-        t
-            .Method("LoadParam", 201, &T::LoadParam, {"path"})
+        t.Method("LoadParam", 201, &T::LoadParam, {"path"})
             .Method("SaveParam", 202, &T::SaveParam, {"path"})
             .Method("LoadCSV", 203, &T::LoadCSV, {"path"})
             .Method("LoadDB", 204, &T::LoadDB)

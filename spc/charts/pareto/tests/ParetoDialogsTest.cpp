@@ -3,9 +3,9 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogDriver.h"
+#include "spc/charts/common/ChartTimeStep.h"
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 #include "spc/charts/pareto/ParetoStyleDialogs.h"
-#include "spc/charts/common/ChartTimeStep.h"
 #include "spc/charts/pareto/ParetoTimeDialogs.h"
 #include "testing/TempFolder.h"
 

@@ -55,7 +55,9 @@ private:
     void LeftAxisScale(std::int32_t max, std::int32_t min) { Form().LeftAxisScale(max, min); }
     void BottomAxisScale(std::int32_t count) { Form().BottomAxisScale(count); }
     void SamplingTimeSet(TVarDate toDate, double timeScale) { Form().SamplingTimeSet(toDate.Value, timeScale); }
-    void CSVDataCols(std::int32_t key, std::int32_t np, std::int32_t n, bool flg) { Form().CSVDataCols(key, np, n, flg); }
+    void CSVDataCols(std::int32_t key, std::int32_t np, std::int32_t n, bool flg) {
+        Form().CSVDataCols(key, np, n, flg);
+    }
     void CSVFilterSet(bool flg, std::int32_t col, const std::string &key) { Form().CSVFilterSet(flg, col, key); }
     void ControlLinesSet(std::int32_t num, bool at, double cl, double ucl, double lcl) {
         Form().ControlLinesSet(num, at, cl, ucl, lcl);

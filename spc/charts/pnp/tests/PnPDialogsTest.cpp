@@ -1,13 +1,13 @@
 // The p/np dialogs driven headless: values reach the settings only on OK, the unit conversion
 // and scale checks, the rule grid, the period buttons and checks, the CSV settings and the query
 // the table picker builds.
+#include "spc/charts/pnp/PnPDialogs.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sql/SqlText.h"
+#include "shared/services/xml/Encoding.h"
 #include "spc/charts/common/ChartDbDialogs.h"
 #include "spc/charts/pnp/PnPChartU.h"
-#include "spc/charts/pnp/PnPDialogs.h"
-#include "shared/services/xml/Encoding.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>

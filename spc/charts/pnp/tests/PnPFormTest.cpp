@@ -179,18 +179,16 @@ TEST_F(PnPForm, PictureOutputs) {
     const std::string book = Folder.File("paste.xlsx");
     TDialogDriver::ChooseFile(book);
     Form.CopyToExcel();
-    const std::string script =
-        "import openpyxl,sys\n"
-        "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
-        "rows = [[c.value for c in r] for r in ws.iter_rows(min_col=1, max_col=3)]\n"
-        "print(len(rows), rows[0], rows[20])\n"
-        "img = ws._images[0]\n"
-        "a = img.anchor._from\n"
-        "print(a.col, a.row, a.rowOff, img.width, img.height)\n";
+    const std::string script = "import openpyxl,sys\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "rows = [[c.value for c in r] for r in ws.iter_rows(min_col=1, max_col=3)]\n"
+                               "print(len(rows), rows[0], rows[20])\n"
+                               "img = ws._images[0]\n"
+                               "a = img.anchor._from\n"
+                               "print(a.col, a.row, a.rowOff, img.width, img.height)\n";
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, book}, &out), 0) << out;
     const TPnPPoint &last = Form.Store().Get(19);
-    EXPECT_NE(out.find("21 ['KeyCode', 'n', 'np'] ['L20', 100, " + std::to_string(last.np) + "]"),
-              std::string::npos)
+    EXPECT_NE(out.find("21 ['KeyCode', 'n', 'np'] ['L20', 100, " + std::to_string(last.np) + "]"), std::string::npos)
         << out;
     EXPECT_NE(out.find("4 0 127000 " + std::to_string(Form.Bitmap().width())), std::string::npos) << out;
 }
@@ -260,8 +258,11 @@ TEST(PnPAxis, Steps) {
         int Steps;
     };
     // c = range / (H div 30): 0.1/10 -> step 0.01; 100/10 -> step 10; 3/10 on the np chart -> 1.
-    const TCase cases[] = {{300, 0.1, true, 30, 10}, {300, 100, false, 30, 10}, {300, 3, false, 100, 3},
-                           {300, 0, true, 0, 0},     {0, 1, true, 0, 0}};
+    const TCase cases[] = {{300, 0.1, true, 30, 10},
+                           {300, 100, false, 30, 10},
+                           {300, 3, false, 100, 3},
+                           {300, 0, true, 0, 0},
+                           {0, 1, true, 0, 0}};
     for (const TCase &c : cases) {
         int steps = -1;
         EXPECT_NEAR(PnPAxisStep(30, c.Height, c.Range, c.PChart, steps), c.Pixels, 1e-9) << c.Range;

@@ -197,8 +197,8 @@ TEST_F(PnPCsv, AColumnOutsideALineStopsTheLoad) {
         const char *Message;
     };
     const TCase cases[] = {
-        {1, 1, 2, 0, false, false, PnPKeyColText},   {0, 5, 2, 0, false, false, PnPSampleColText},
-        {0, 1, 5, 0, false, false, PnPDataColText},  {0, 1, 2, 4, false, true, PnPFilterColText},
+        {1, 1, 2, 0, false, false, PnPKeyColText},  {0, 5, 2, 0, false, false, PnPSampleColText},
+        {0, 1, 5, 0, false, false, PnPDataColText}, {0, 1, 2, 4, false, true, PnPFilterColText},
         {0, 99, 0, 0, true, false, nullptr}, // the blank line lies inside columns 0 and is skipped
     };
     for (const TCase &c : cases) {

@@ -59,8 +59,7 @@ TEST(ScatterDocument, EveryPropertyRoundTrips) {
                          &out),
               0)
         << out;
-    EXPECT_NE(out.find("KORSPCScatterCHART TFormat ['VerNo', 'MarkColor', 'LineColor'] 57"), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("KORSPCScatterCHART TFormat ['VerNo', 'MarkColor', 'LineColor'] 57"), std::string::npos) << out;
 }
 
 TEST(ScatterDocument, VersionRules) {

@@ -92,7 +92,8 @@ TEST_F(ScatterDb, FailuresGiveWhatWasReadBefore) {
     EXPECT_TRUE(Load("KvScatter", "select CODE, T, Y from M").empty()) << "no \"---\", no statement";
     EXPECT_TRUE(Load("kvscatter", "select 'a', 1, 2\r\n---\r\n").empty());
     EXPECT_EQ(RecordedMessages().at(0).Text, "SQLエラー：データソース名が不正です");
-    EXPECT_EQ(Load("KvScatter", "select nonsense\r\n---\r\nselect 'a', 1, 2\r\n---\r\n"), (TScatterPoints{{"a", 1, 2}}));
+    EXPECT_EQ(Load("KvScatter", "select nonsense\r\n---\r\nselect 'a', 1, 2\r\n---\r\n"),
+              (TScatterPoints{{"a", 1, 2}}));
 
     TSqliteServer server(Db);
     ASSERT_TRUE(server.Start("127.0.0.1", 0));

@@ -87,7 +87,11 @@ TEST_F(AlarmListControl, RegistersItsClassWithoutADocumentType) {
         const char *Name;
         int Id;
     };
-    for (TId id : {TId{"SetODBC", 201}, {"ParamsBar", 210}, {"Visible", 211}, {"SRC", 212}, {"SetSubComponent", 222},
+    for (TId id : {TId{"SetODBC", 201},
+                   {"ParamsBar", 210},
+                   {"Visible", 211},
+                   {"SRC", 212},
+                   {"SetSubComponent", 222},
                    {"Enabled", -514}})
         EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
 }

@@ -90,8 +90,14 @@ TEST_F(PnPControl, RegistersItsClassWithoutADocumentType) {
         const char *Name;
         int Id;
     };
-    for (TId id : {TId{"LoadCSV", 201}, {"httpserver", 214}, {"Visible", 215}, {"SRC", 216},
-                   {"SetSubComponent", 226}, {"Enabled", -514}, {"AddData", 228}, {"SQL", 240}})
+    for (TId id : {TId{"LoadCSV", 201},
+                   {"httpserver", 214},
+                   {"Visible", 215},
+                   {"SRC", 216},
+                   {"SetSubComponent", 226},
+                   {"Enabled", -514},
+                   {"AddData", 228},
+                   {"SQL", 240}})
         EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
 }
 
@@ -150,11 +156,11 @@ TEST_F(PnPControl, KvControlHostShowsTheChart) {
     const std::string document = Document(), png = Folder.File("pnp.png");
     std::string output;
     ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
-    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KspcPnpControl.KSPCPnPChartX",
-                          "SRC=" + document, "--invoke", "AlarmListSave:" + Folder.File("alarms.csv"), "--size",
-                          "800x520", "--snapshot", png},
-                         &output),
-              0)
+    ASSERT_EQ(
+        RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KspcPnpControl.KSPCPnPChartX", "SRC=" + document,
+                    "--invoke", "AlarmListSave:" + Folder.File("alarms.csv"), "--size", "800x520", "--snapshot", png},
+                   &output),
+        0)
         << output;
     EXPECT_NE(DecodeText(ReadFileBytes(Folder.File("alarms.csv")), enShiftJIS).find("ロット24,1,"), std::string::npos);
     QImage image(QString::fromStdString(png));

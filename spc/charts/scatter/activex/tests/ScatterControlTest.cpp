@@ -81,8 +81,14 @@ TEST_F(ScatterControl, RegistersItsClassWithoutADocumentType) {
         const char *Name;
         int Id;
     };
-    for (TId id : {TId{"LoadCSV", 201}, {"httpserver", 216}, {"SRC", 218}, {"SetSubComponent", 228},
-                   {"Enabled", -514}, {"SaveToBitmap", 229}, {"SQL", 236}, {"SoukanDigit", 245}})
+    for (TId id : {TId{"LoadCSV", 201},
+                   {"httpserver", 216},
+                   {"SRC", 218},
+                   {"SetSubComponent", 228},
+                   {"Enabled", -514},
+                   {"SaveToBitmap", 229},
+                   {"SQL", 236},
+                   {"SoukanDigit", 245}})
         EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
 }
 
