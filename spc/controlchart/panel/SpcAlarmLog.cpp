@@ -24,18 +24,6 @@ int TwoDigitYear(TDateTime t) {
 
 } // namespace
 
-std::string CheckedTableName(TAbstractSQL &db, const std::string &table) {
-    if (!IsPlainTableName(table))
-        throw ESQLerror("not a table name: " + table);
-    const std::string bare = table.front() == '"' ? table.substr(1, table.size() - 2) : table;
-    TStringList names;
-    db.GetTableNames(names);
-    for (const std::string &name : names)
-        if (SameTextAscii(name, bare))
-            return QuoteSqlIdentifier(name);
-    throw ESQLerror("no table " + table + " in the database");
-}
-
 std::unique_ptr<TAbstractSQL> TSpcAlarmLog::Open() {
     return OpenSqlConnection(FDB.DSN, FDB.UID, FDB.PWD, FRemotePort);
 }

@@ -67,6 +67,3 @@ private:
     int FRemotePort;
 };
 
-// The catalogue's spelling of table, quoted; ESQLerror when the name is not a plain name or
-// the database has no such table.
-std::string CheckedTableName(TAbstractSQL &db, const std::string &table);

@@ -1,16 +1,13 @@
-// The Pareto chart's period dialogs and the date arithmetic of their step buttons.
-#include "spc/charts/pareto/ParetoTimeDialogs.h"
+// The period dialogs of the SPC charts.
+#include "spc/charts/common/ChartPeriodDialogs.h"
 
-#include "platform/system/MessageBox.h"
 #include "shared/remote/sql/SqlText.h"
+#include "spc/charts/common/ChartQuery.h"
+#include "spc/charts/common/ChartTimeStep.h"
 
 #include <cmath>
 
 namespace {
-
-void Error(const std::string &text) {
-    KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
-}
 
 TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption, int y, TDateTime value) {
     auto *label = new TLabel(form, "L" + name, caption);
@@ -25,47 +22,10 @@ TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption,
 
 } // namespace
 
-std::string StepParetoTime(const std::string &text, int button) {
-    TDateTime value = 0;
-    if (!TryTextToDateTime(text, value))
-        return text;
-    const double sign = button % 2 ? 1 : -1;
-    const int kind = (button - 1) / 2; // 0 second, 1 minute, 2 hour, 3 day, 4 month, 5 year
-    if (kind <= 3) {
-        static constexpr double Steps[] = {1.0 / 86400, 1.0 / 1440, 1.0 / 24, 1};
-        // Whole seconds: the step must not leave a fraction that the text then rounds away.
-        const double seconds = std::round((value + sign * Steps[kind]) * 86400);
-        return FormatSlashDateTime(seconds / 86400);
-    }
-    TCalendarTime t = DecodeDateTime(value);
-    if (kind == 4) {
-        int month = t.Month + int(sign);
-        t.Year += month > 12 ? 1 : month < 1 ? -1 : 0;
-        t.Month = month > 12 ? 1 : month < 1 ? 12 : month;
-        t.Day = std::min(t.Day, DaysInMonth(t.Year, t.Month));
-    } else {
-        t.Year += int(sign);
-        if (t.Day > DaysInMonth(t.Year, t.Month))
-            return text;
-    }
-    TDateTime result = 0;
-    return TryEncodeDateTime(t, result) ? FormatSlashDateTime(result) : text;
-}
+// --- TChartPeriodDialog
 
-std::string ZeroParetoTime(const std::string &text, int button) {
-    TDateTime value = 0;
-    if (!TryTextToDateTime(text, value))
-        return text;
-    TCalendarTime t = DecodeDateTime(value);
-    t.Millisecond = 0;
-    (button == 0 ? t.Second : button == 1 ? t.Minute : t.Hour) = 0;
-    TDateTime result = 0;
-    return TryEncodeDateTime(t, result) ? FormatSlashDateTime(result) : text;
-}
-
-// --- TPChartTime
-
-TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm(owner) {
+TChartPeriodDialog::TChartPeriodDialog(TDateTime start, TDateTime end, std::string badText, QWidget *owner)
+    : TForm(owner), FBadText(std::move(badText)) {
     setObjectName("PChartTime");
     SetCaption("スポット表示期間設定画面");
     resize(560, 240);
@@ -79,12 +39,12 @@ TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm
                 const int number = kind * 2 + (up ? 1 : 2);
                 auto *b = new TButton(this, prefix + Units[kind] + (up ? "Up" : "Down"), up ? "▲" : "▼");
                 b->setGeometry(316 + (5 - kind) * 36, box->y() + (up ? 0 : 18), 34, 18);
-                b->OnClick = [box, number] { box->SetText(StepParetoTime(box->Text(), number)); };
+                b->OnClick = [box, number] { box->SetText(StepChartTime(box->Text(), number)); };
             }
         for (int kind = 0; kind < 3; ++kind) {
             auto *b = new TButton(this, prefix + Units[kind] + "Zero", "00");
             b->setGeometry(316 + (5 - kind) * 36, box->y() + 38, 34, 20);
-            b->OnClick = [box, kind] { box->SetText(ZeroParetoTime(box->Text(), kind)); };
+            b->OnClick = [box, kind] { box->SetText(ZeroChartTime(box->Text(), kind)); };
         }
     }
     auto *now = new TButton(this, "Now", "現時点");
@@ -101,9 +61,9 @@ TPChartTime::TPChartTime(TDateTime start, TDateTime end, QWidget *owner) : TForm
     cancel->setGeometry(465, 200, 85, 28);
 }
 
-bool TPChartTime::Confirm() {
+bool TChartPeriodDialog::Confirm() {
     if (!TryTextToDateTime(FStart->Text(), FStartValue) || !TryTextToDateTime(FEnd->Text(), FEndValue)) {
-        Error("日付時刻が不正です");
+        ChartError(FBadText);
         return false;
     }
     if (FStartValue > FEndValue)
@@ -111,7 +71,7 @@ bool TPChartTime::Confirm() {
     return true;
 }
 
-bool TPChartTime::Execute(TDateTime &start, TDateTime &end) {
+bool TChartPeriodDialog::Execute(TDateTime &start, TDateTime &end) {
     if (ShowModal() != mrOk)
         return false;
     start = FStartValue;
@@ -119,9 +79,10 @@ bool TPChartTime::Execute(TDateTime &start, TDateTime &end) {
     return true;
 }
 
-// --- TStartTimeSet
+// --- TChartSpanDialog
 
-TStartTimeSet::TStartTimeSet(double offset, QWidget *owner) : TForm(owner) {
+TChartSpanDialog::TChartSpanDialog(double offset, std::string badText, int maxHours, int maxMinutes, QWidget *owner)
+    : TForm(owner) {
     setObjectName("StartTimeSet");
     SetCaption("表示開始時刻設定");
     resize(360, 200);
@@ -133,7 +94,7 @@ TStartTimeSet::TStartTimeSet(double offset, QWidget *owner) : TForm(owner) {
     const char *names[] = {"Days", "Hours", "Minutes"}, *captions[] = {"日前", "時間前", "分前"};
     TSpinEdit **fields[] = {&FDays, &FHours, &FMinutes};
     for (int i = 0; i < 3; ++i) {
-        *fields[i] = new TSpinEdit(this, names[i], 0, 9999);
+        *fields[i] = new TSpinEdit(this, names[i], 0, i == 0 ? 9999 : i == 1 ? maxHours : maxMinutes);
         (*fields[i])->SetValue(values[i]);
         (*fields[i])->setGeometry(8, 34 + i * 34, 90, 26);
         auto *label = new TLabel(this, std::string("L") + names[i], captions[i]);
@@ -141,19 +102,19 @@ TStartTimeSet::TStartTimeSet(double offset, QWidget *owner) : TForm(owner) {
     }
     auto *ok = new TButton(this, "OK", "OK");
     ok->setGeometry(170, 160, 85, 28);
-    ok->OnClick = [this] {
+    ok->OnClick = [this, badText] {
         FValue = FDays->Value() + FHours->Value() / 24.0 + FMinutes->Value() / 1440.0;
         if (FValue > 0)
             SetModalResult(mrOk);
         else
-            Error("日付時刻の指定が不正です。");
+            ChartError(badText);
     };
     auto *cancel = new TButton(this, "Cancel", "Cancel", mrCancel);
     cancel->Cancel = true;
     cancel->setGeometry(265, 160, 85, 28);
 }
 
-bool TStartTimeSet::Execute(double &offset) {
+bool TChartSpanDialog::Execute(double &offset) {
     if (ShowModal() != mrOk)
         return false;
     offset = FValue;
