@@ -29,7 +29,12 @@ TMemberTable TFormControl::FormMembers(std::string interfaceName, TFormInterface
     return AddFormMembers(table, form);
 }
 
-TMemberTable &TFormControl::AddFormMembers(TMemberTable &table, TFormInterface form) {
+TMemberTable TFormControl::FormMembers(std::string interfaceName, TFormInterface form, TDispId srcId) {
+    TMemberTable table(std::move(interfaceName));
+    return AddFormMembers(table, form, srcId);
+}
+
+TMemberTable &TFormControl::AddFormMembers(TMemberTable &table, TFormInterface form, TDispId srcId) {
     using T = TFormControl;
     const bool extended = form == TFormInterface::ExtendedForm;
     // Ids in the order of the interface; chained calls take them left to right.
@@ -73,7 +78,7 @@ TMemberTable &TFormControl::AddFormMembers(TMemberTable &table, TFormInterface f
             .ReadOnly("ExplicitHeight", next(), &T::GetExplicitHeight)
             .Property("AlignWithMargins", next(), &T::GetAlignWithMargins, &T::SetAlignWithMargins)
             .Property("ParentCustomHint", next(), &T::GetParentCustomHint, &T::SetParentCustomHint);
-    return table.Property("SRC", id, &T::GetSRC, &T::SetSRC);
+    return table.Property("SRC", srcId ? srcId : id, &T::GetSRC, &T::SetSRC);
 }
 
 TMemberTable &TFormControl::AddPanelMembers(TMemberTable &table, TDispId visibleId) {

@@ -58,6 +58,8 @@ protected:
 
     // The form's members of the given interface with SRC after them.
     static TMemberTable FormMembers(std::string interfaceName, TFormInterface form);
+    // The same with SRC at srcId, for an interface that numbers its own members before SRC.
+    static TMemberTable FormMembers(std::string interfaceName, TFormInterface form, TDispId srcId);
     // Adds a panel control's members, numbered from Visible at visibleId: Visible, SRC,
     // ParentBackground, DoubleBuffered, AlignDisabled, VisibleDockClientCount,
     // DrawTextBiDiModeFlagsReadingOnly, Enabled, InitiateAction, IsRightToLeft,
@@ -120,7 +122,7 @@ protected:
     void SetSubComponent(bool value) { FSubComponent = value; }
 
 private:
-    static TMemberTable &AddFormMembers(TMemberTable &table, TFormInterface form);
+    static TMemberTable &AddFormMembers(TMemberTable &table, TFormInterface form, TDispId srcId = 0);
 
     // --- members of the form only
     bool GetAutoScroll() const { return FAutoScroll; }

@@ -46,3 +46,9 @@ int TXlsxWorkbook::AddSheet(const std::string &name) {
     FSheets.push_back(std::move(sheet));
     return SheetCount() - 1;
 }
+
+void TXlsxWorkbook::AddPicture(int index, TPicture picture) {
+    if (FFromPackage)
+        throw EXlsxError("pictures go into new workbooks only");
+    FSheets.at(static_cast<std::size_t>(index)).Pictures.push_back(std::move(picture));
+}

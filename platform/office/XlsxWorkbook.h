@@ -41,6 +41,17 @@ public:
     // Appends an empty sheet; raises EXlsxError for a name a workbook cannot hold.
     int AddSheet(const std::string &name);
 
+    // A PNG picture lying over a sheet: its top-left corner in a cell (from 1), moved down by
+    // offsetY points, at its own size in pixels. Only a new workbook (not one loaded from a
+    // file) takes pictures; saving a loaded one that has any raises EXlsxError.
+    struct TPicture {
+        std::string Png;
+        int Row = 1, Col = 1;
+        double OffsetY = 0;
+        int Width = 0, Height = 0;
+    };
+    void AddPicture(int index, TPicture picture);
+
 private:
     struct TSheet {
         std::string Name;
@@ -49,10 +60,12 @@ private:
         bool Changed = false;
         // Cell formats of the part as read, kept for the cells written back.
         std::map<TSheetCells::TKey, std::string> Styles;
+        std::vector<TPicture> Pictures;
     };
     std::string NewPackage() const;
     std::string UpdatedPackage() const;
     static std::string SheetData(const TSheet &sheet);
+    static std::string DrawingXml(const TSheet &sheet, int firstImage);
 
     std::vector<TSheet> FSheets;
     TZipReader FPackage;

@@ -46,10 +46,16 @@ std::string Dimension(const TSheetCells &cells) {
     return first == last ? first : first + ":" + last;
 }
 
-std::string WorksheetXml(const std::string &sheetData, const std::string &dimension) {
+std::string WorksheetXml(const std::string &sheetData, const std::string &dimension, bool drawing = false) {
     return std::string(XmlHead) + "<worksheet xmlns=\"" + MainNs + "\" xmlns:r=\"" + RelNs + "\"><dimension ref=\"" +
-           dimension + "\"/>" + sheetData + "</worksheet>";
+           dimension + "\"/>" + sheetData + (drawing ? "<drawing r:id=\"rId1\"/>" : "") + "</worksheet>";
 }
+
+constexpr const char *DrawingNs = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+constexpr const char *DrawingMainNs = "http://schemas.openxmlformats.org/drawingml/2006/main";
+constexpr const char *DrawingType = "application/vnd.openxmlformats-officedocument.drawing+xml";
+// Drawing lengths are in EMU: 9525 a pixel at 96 dpi, 12700 a point.
+constexpr long long EmuPerPixel = 9525, EmuPerPoint = 12700;
 
 // Replaces the first element that starts with open, from open to the end of its empty tag.
 bool ReplaceEmptyElement(std::string &xml, const std::string &open, const std::string &with) {
@@ -114,6 +120,24 @@ std::string TXlsxWorkbook::SheetData(const TSheet &sheet) {
     return out + "</sheetData>";
 }
 
+std::string TXlsxWorkbook::DrawingXml(const TSheet &sheet, int firstImage) {
+    std::string xml = std::string(XmlHead) + "<xdr:wsDr xmlns:xdr=\"" + DrawingNs + "\" xmlns:a=\"" + DrawingMainNs +
+                      "\" xmlns:r=\"" + RelNs + "\">";
+    for (std::size_t i = 0; i < sheet.Pictures.size(); ++i) {
+        const TPicture &p = sheet.Pictures[i];
+        const std::string id = std::to_string(i + 1);
+        xml += "<xdr:oneCellAnchor><xdr:from><xdr:col>" + std::to_string(p.Col - 1) + "</xdr:col><xdr:colOff>0</xdr:colOff>"
+               "<xdr:row>" + std::to_string(p.Row - 1) + "</xdr:row><xdr:rowOff>" +
+               std::to_string(std::llround(p.OffsetY * EmuPerPoint)) + "</xdr:rowOff></xdr:from><xdr:ext cx=\"" +
+               std::to_string(p.Width * EmuPerPixel) + "\" cy=\"" + std::to_string(p.Height * EmuPerPixel) +
+               "\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(firstImage + int(i) + 1) +
+               "\" name=\"Picture " + id + "\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip r:embed=\"rId" + id +
+               "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:prstGeom prst=\"rect\"><a:avLst/>"
+               "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>";
+    }
+    return xml + "</xdr:wsDr>";
+}
+
 std::string TXlsxWorkbook::NewPackage() const {
     if (FSheets.empty())
         throw EXlsxError("a workbook needs at least one sheet");
@@ -121,6 +145,7 @@ std::string TXlsxWorkbook::NewPackage() const {
                         "\"><Default Extension=\"rels\" "
                         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                         "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                        "<Default Extension=\"png\" ContentType=\"image/png\"/>"
                         "<Override PartName=\"/xl/workbook.xml\" "
                         "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
                         "<Override PartName=\"/xl/styles.xml\" "
@@ -130,14 +155,33 @@ std::string TXlsxWorkbook::NewPackage() const {
     std::string rels = std::string(XmlHead) + "<Relationships xmlns=\"" + PackageRelNs + "\">";
     TZipWriter zip;
     std::vector<std::pair<std::string, std::string>> sheetParts;
+    int images = 0;
     for (std::size_t i = 0; i < FSheets.size(); ++i) {
         std::string n = std::to_string(i + 1);
         types += "<Override PartName=\"/xl/worksheets/sheet" + n + ".xml\" ContentType=\"" + WorksheetType + "\"/>";
         workbook += "<sheet name=\"" + Escaped(FSheets[i].Name) + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
         rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + RelNs + "/worksheet\" Target=\"worksheets/sheet" + n +
                 ".xml\"/>";
+        const bool pictures = !FSheets[i].Pictures.empty();
         sheetParts.emplace_back("xl/worksheets/sheet" + n + ".xml",
-                                WorksheetXml(SheetData(FSheets[i]), Dimension(FSheets[i].Cells)));
+                                WorksheetXml(SheetData(FSheets[i]), Dimension(FSheets[i].Cells), pictures));
+        if (!pictures)
+            continue;
+        types += "<Override PartName=\"/xl/drawings/drawing" + n + ".xml\" ContentType=\"" + DrawingType + "\"/>";
+        sheetParts.emplace_back("xl/worksheets/_rels/sheet" + n + ".xml.rels",
+                                std::string(XmlHead) + "<Relationships xmlns=\"" + PackageRelNs +
+                                    "\"><Relationship Id=\"rId1\" Type=\"" + RelNs + "/drawing\" Target=\"../drawings/drawing" +
+                                    n + ".xml\"/></Relationships>");
+        std::string drawingRels = std::string(XmlHead) + "<Relationships xmlns=\"" + PackageRelNs + "\">";
+        for (std::size_t k = 0; k < FSheets[i].Pictures.size(); ++k) {
+            const std::string image = "image" + std::to_string(images + int(k) + 1) + ".png";
+            drawingRels += "<Relationship Id=\"rId" + std::to_string(k + 1) + "\" Type=\"" + RelNs +
+                           "/image\" Target=\"../media/" + image + "\"/>";
+            sheetParts.emplace_back("xl/media/" + image, FSheets[i].Pictures[k].Png);
+        }
+        sheetParts.emplace_back("xl/drawings/_rels/drawing" + n + ".xml.rels", drawingRels + "</Relationships>");
+        sheetParts.emplace_back("xl/drawings/drawing" + n + ".xml", DrawingXml(FSheets[i], images));
+        images += int(FSheets[i].Pictures.size());
     }
     rels += "<Relationship Id=\"rId" + std::to_string(FSheets.size() + 1) + "\" Type=\"" + RelNs +
             "/styles\" Target=\"styles.xml\"/></Relationships>";
@@ -156,6 +200,8 @@ std::string TXlsxWorkbook::NewPackage() const {
 std::string TXlsxWorkbook::UpdatedPackage() const {
     bool changed = false, added = false;
     for (const TSheet &sheet : FSheets) {
+        if (!sheet.Pictures.empty())
+            throw EXlsxError("pictures go into new workbooks only");
         changed |= sheet.Changed;
         added |= sheet.Part.empty();
     }

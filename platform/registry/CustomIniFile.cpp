@@ -13,15 +13,15 @@ bool IsShiftJisLead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-std::string_view TrimBlanks(std::string_view text) {
+} // namespace
+
+std::string_view TrimIniBlanks(std::string_view text) {
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
         text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
         text.remove_suffix(1);
     return text;
 }
-
-} // namespace
 
 std::string FoldIniName(std::string_view name) {
     std::string folded(name);
@@ -43,7 +43,7 @@ bool SameIniName(std::string_view a, std::string_view b) {
 }
 
 bool TryParseIniInteger(std::string_view text, int &value) {
-    text = TrimBlanks(text);
+    text = TrimIniBlanks(text);
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -83,7 +83,7 @@ bool TryParseIniInteger(std::string_view text, int &value) {
 }
 
 bool TryParseIniFloat(std::string_view text, double &value) {
-    text = TrimBlanks(text);
+    text = TrimIniBlanks(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     if (text.empty())

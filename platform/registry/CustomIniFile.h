@@ -57,6 +57,9 @@ private:
 std::string FoldIniName(std::string_view name);
 bool SameIniName(std::string_view a, std::string_view b);
 
+// Without the blanks and control characters at both ends.
+std::string_view TrimIniBlanks(std::string_view text);
+
 // The integer and float forms of ReadInteger and ReadFloat.
 bool TryParseIniInteger(std::string_view text, int &value);
 bool TryParseIniFloat(std::string_view text, double &value);

@@ -4,13 +4,10 @@
 #pragma once
 
 #include "platform/system/DateTime.h"
+#include "platform/system/NumberPattern.h"
 
 #include <string>
 
-// value under pattern. An integer value (already cut) takes the conversions d, u and x (x writes
-// upper-case hex); a floating one e, f, g, n (thousands grouped) and m. False when the pattern
-// has no single conversion that takes the value.
-bool TryFormatNumber(const std::string &pattern, double value, bool integer, std::string &text);
 // Letter fields Y, M, D, H, N, S, Z (any case; M right after H is minutes), "AM/PM", text in
 // quotes copied; every other character is copied. False for a value that is no date.
 bool TryFormatDate(const std::string &pattern, TDateTime value, std::string &text);

@@ -4,6 +4,7 @@
 #include "platform/office/XlsxWorkbook.h"
 #include "platform/office/XlsxWorksheet.h"
 #include "platform/office/tests/OfficePeers.h"
+#include "shared/services/xml/Encoding.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -258,3 +259,44 @@ TEST(XlsxWorkbook, ARewrittenSheetDropsTheCalculationChain) {
     ASSERT_TRUE(OpenpyxlRead(file, sheets, output)) << output;
     EXPECT_EQ(sheets.at(0).Cells.at("A1"), TCell(3.0));
 }
+
+namespace {
+
+// A picture over a new workbook's sheets lands where asked, at its own size; a loaded workbook
+// refuses pictures instead of dropping them on saving.
+TEST(XlsxWorkbook, PicturesOfANewWorkbook) {
+    TTempFolder temp;
+    std::string png;
+    {
+        std::string out;
+        ASSERT_EQ(RunProgram({"convert", "-size", "30x20", "xc:red", temp.File("p.png")}, &out), 0) << out;
+        png = ReadFileBytes(temp.File("p.png"));
+    }
+    TXlsxWorkbook book;
+    book.EditCells(book.AddSheet("A")).Set(1, 1, "cells stay");
+    const int b = book.AddSheet("B");
+    book.AddPicture(0, {png, 1, 5, 10, 30, 20});
+    book.AddPicture(b, {png, 3, 2, 0, 30, 20});
+    book.AddPicture(b, {png, 8, 1, 0, 30, 20});
+    const std::string file = temp.File("pictures.xlsx");
+    book.SaveToFile(file);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                          "for ws in wb:\n"
+                          "  for i in ws._images:\n"
+                          "    a=i.anchor._from\n"
+                          "    print(ws.title, a.col, a.row, a.rowOff, i.width, i.height)\n"
+                          "print(wb['A']['A1'].value)",
+                          file},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "A 4 0 127000 30 20\nB 1 2 0 30 20\nB 0 7 0 30 20\ncells stay\n");
+
+    TXlsxWorkbook loaded;
+    loaded.LoadFromFile(file);
+    EXPECT_THROW(loaded.AddPicture(0, {png, 1, 1, 0, 30, 20}), EXlsxError);
+}
+
+} // namespace

@@ -97,6 +97,15 @@ bool TKvGuard::SaveLog(int16_t kind, const std::string &text1, int integer, cons
                          buffers[5], buffers[6], buffers[7], buffers[8]) == 0;
 }
 
+std::string TKvGuard::UserName() {
+    LoadKvGuard();
+    if (FState != EState::Loaded || !FKvSecUserName)
+        return "GUEST";
+    char buffer[256] = {};
+    reinterpret_cast<void (*)(intptr_t *, char *)>(FKvSecUserName)(&FHandle, buffer);
+    return AnsiFromBuffer(buffer, sizeof buffer);
+}
+
 TKvGuard &KvGuard() {
     static TKvGuard guard;
     return guard;
@@ -111,6 +120,10 @@ bool KvGuardCheckUser(void *parent, int right1, int right2, int dialogMode, uint
                       const std::string &messageText, std::string *userName, std::string &comment) {
     return KvGuard().CheckUser(parent, right1, right2, dialogMode, flag, text1, integer1, commentKind, dialogText,
                                operationCaption, messageText, userName, comment);
+}
+
+std::string KvGuardUserName() {
+    return KvGuard().UserName();
 }
 
 bool KvGuardSaveLog(int16_t kind, const std::string &text1, int integer, const std::string &text2,

@@ -38,6 +38,8 @@ public:
                    const std::string &messageText, std::string *userName, std::string &comment);
     // texts[0] is text 1, texts[1..8] are texts 2 to 9.
     bool SaveLog(int16_t kind, const std::string &text1, int integer, const std::string (&texts)[8]);
+    // The logged-in user's name (empty when nobody is); "GUEST" without the library.
+    std::string UserName();
 
 private:
     enum class EState { NotTried, Absent, Loaded };
@@ -64,6 +66,7 @@ void LoadKvGuard();
 bool KvGuardCheckUser(void *parent, int right1, int right2, int dialogMode, uint8_t flag, const std::string &text1,
                       int integer1, int commentKind, const std::string &dialogText, const std::string &operationCaption,
                       const std::string &messageText, std::string *userName, std::string &comment);
+std::string KvGuardUserName();
 bool KvGuardSaveLog(int16_t kind, const std::string &text1, int integer, const std::string &text2,
                     const std::string &text3, const std::string &text4, const std::string &text5,
                     const std::string &text6, const std::string &text7, const std::string &text8,

@@ -166,6 +166,28 @@ void TLocalODBC::TakeError(SQLSMALLINT handleType, SQLHANDLE handle) {
     fErrorInfo.ErrorMsg = DiagText(handleType, handle, fErrorInfo.NativeError, fErrorInfo.NativeCode);
 }
 
+void TLocalODBC::StartTransaction() {
+    if (!Ok(SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
+                              SQL_IS_UINTEGER))) {
+        TakeError(SQL_HANDLE_DBC, fhDBC);
+        throw ESQLerror(fErrorInfo.ErrorMsg);
+    }
+}
+
+void TLocalODBC::Commit() {
+    const bool ok = Ok(SQLEndTran(SQL_HANDLE_DBC, fhDBC, SQL_COMMIT));
+    if (!ok)
+        TakeError(SQL_HANDLE_DBC, fhDBC);
+    SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+    if (!ok)
+        throw ESQLerror(fErrorInfo.ErrorMsg);
+}
+
+void TLocalODBC::Rollback() {
+    SQLEndTran(SQL_HANDLE_DBC, fhDBC, SQL_ROLLBACK);
+    SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
+}
+
 void TLocalODBC::Connect(const std::string &host) {
     if (fbConnected)
         return;

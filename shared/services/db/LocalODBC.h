@@ -73,6 +73,12 @@ public:
     void GetSQLColumns(const std::string &sql, TStringList &sl) override;
     void ReplaceDatetime(std::string &sql, const std::string &src, TDateTime dt) override;
 
+    // One transaction over the following statements: autocommit stays off until it ends.
+    // ESQLerror with the driver's message when the driver refuses.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
     // The data sources the driver manager knows (user and system DSNs).
     static void GetDataSourceNames(TStringList &sl);
     // The machine-wide (system) data sources only, sorted: what the data source dialogs offer.

@@ -148,3 +148,15 @@ std::unique_ptr<TAbstractSQL> OpenSqlConnection(const std::string &DSN, const st
                   ";pwd=" + OdbcAttributeValue(PWD));
     return odbc;
 }
+
+std::string CheckedTableName(TAbstractSQL &db, const std::string &table) {
+    if (!IsPlainTableName(table))
+        throw ESQLerror("not a table name: " + table);
+    const std::string bare = table.front() == '"' ? table.substr(1, table.size() - 2) : table;
+    TStringList names;
+    db.GetTableNames(names);
+    for (const std::string &name : names)
+        if (SameTextAscii(name, bare))
+            return QuoteSqlIdentifier(name);
+    throw ESQLerror("no table " + table + " in the database");
+}

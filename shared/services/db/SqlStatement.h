@@ -57,3 +57,7 @@ bool IsPlainTableName(const std::string &name);
 // password. The caller tests Connected. Connection errors raise.
 std::unique_ptr<TAbstractSQL> OpenSqlConnection(const std::string &DSN, const std::string &UID, const std::string &PWD,
                                                 int remotePort);
+
+// The catalogue's spelling of table, quoted; ESQLerror when the name is not a plain name or
+// the database has no such table.
+std::string CheckedTableName(TAbstractSQL &db, const std::string &table);

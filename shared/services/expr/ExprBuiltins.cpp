@@ -2,6 +2,8 @@
 // through every operator and function; arithmetic faults raise EMathError.
 #include "shared/services/expr/ExpressionParser.h"
 
+#include "shared/services/expr/ExprMath.h"
+
 #include "platform/system/DateTime.h"
 
 #include <cmath>
@@ -9,6 +11,8 @@
 #include <random>
 
 namespace {
+
+using namespace ExprMath;
 
 inline bool NoVal(double v) {
     return !(v < NoValue);
@@ -28,13 +32,6 @@ inline bool CmpNoVal(double v) {
     throw EInvalidOp();
 }
 
-inline double Checked(double r) {
-    if (std::isnan(r)) [[unlikely]]
-        InvalidOp();
-    if (std::isinf(r)) [[unlikely]]
-        Overflow();
-    return r;
-}
 
 // Rounds to the nearest integer, ties to even; outside the 64-bit range is an invalid operation.
 inline std::int64_t Nearest(double v) {
@@ -69,43 +66,9 @@ template <bool (*F)(double, double)> void Compare(PExpressionRec r) {
     r->Res = (CmpNoVal(a) || CmpNoVal(b)) ? NoValue : (F(a, b) ? 1.0 : 0.0);
 }
 
-std::mt19937_64 &Generator() {
-    thread_local std::mt19937_64 generator{std::random_device{}()};
-    return generator;
-}
 
-double Uniform() {
-    return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
-}
 
-double IntPow(double base, std::int64_t n) {
-    if (base == 0 && n < 0)
-        ZeroDivide();
-    bool invert = n < 0;
-    std::uint64_t e = invert ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
-    double result = 1, b = base;
-    while (e) {
-        if (e & 1)
-            result *= b;
-        b *= b;
-        e >>= 1;
-    }
-    return Checked(invert ? 1 / result : result);
-}
 
-double Power(double a, double b) {
-    if (a == 0 && b < 0)
-        ZeroDivide();
-    return Checked(std::pow(a, b));
-}
-
-double Ln(double a) {
-    if (a == 0)
-        ZeroDivide();
-    if (a < 0)
-        InvalidOp();
-    return std::log(a);
-}
 
 double Factorial(double a) {
     std::int64_t n = Nearest(a);
@@ -129,16 +92,8 @@ double Identity(double a) {
 double IntPowerOf(double a, double b) {
     return IntPow(a, Nearest(b));
 }
-double Exp(double a) {
-    return Checked(std::exp(a));
-}
 double Sqr(double a) {
     return Checked(a * a);
-}
-double Sqrt(double a) {
-    if (a < 0)
-        InvalidOp();
-    return std::sqrt(a);
 }
 double Abs(double a) {
     return std::fabs(a);
@@ -152,9 +107,6 @@ double Trunc(double a) {
     Nearest(a);
     return std::trunc(a);
 }
-double Log10(double a) {
-    return Ln(a) / std::log(10.0);
-}
 double LogN(double a, double b) {
     double base = Ln(a);
     if (base == 0)
@@ -167,49 +119,8 @@ double Max(double a, double b) {
 double Min(double a, double b) {
     return b >= a ? a : b;
 }
-double Sin(double a) {
-    return Checked(std::sin(a));
-}
-double Cos(double a) {
-    return Checked(std::cos(a));
-}
-double Tan(double a) {
-    return Checked(std::tan(a));
-}
-double ArcSin(double a) {
-    if (std::fabs(a) > 1)
-        InvalidOp();
-    return std::asin(a);
-}
-double ArcCos(double a) {
-    if (std::fabs(a) > 1)
-        InvalidOp();
-    return std::acos(a);
-}
 double ArcTan2(double a, double b) {
     return std::atan2(a, b);
-}
-double Sinh(double a) {
-    return Checked(std::sinh(a));
-}
-double Cosh(double a) {
-    return Checked(std::cosh(a));
-}
-double Tanh(double a) {
-    return std::tanh(a);
-}
-double ArcSinh(double a) {
-    return Checked(std::log(a + std::sqrt(a * a + 1)));
-}
-double ArcCosh(double a) {
-    return Checked(std::log(a + (a + 1) * std::sqrt((a - 1) / (a + 1))));
-}
-double ArcTanh(double a) {
-    if (a == 1)
-        return HUGE_VAL;
-    if (a == -1)
-        return -HUGE_VAL;
-    return Checked(0.5 * std::log((1 + a) / (1 - a)));
 }
 double DegToRad(double a) {
     return a * 0.017453292519943295769;

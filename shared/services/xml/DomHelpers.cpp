@@ -79,6 +79,14 @@ std::string OwnText(const TDomNode *node) {
     return text;
 }
 
+std::string OwnPlainText(const TDomNode *node) {
+    std::string text = OwnText(node);
+    for (size_t p = text.find('&'); p != std::string::npos; p = text.find('&', p + 1))
+        if (text.compare(p, 4, "&lt;") == 0 || text.compare(p, 4, "&gt;") == 0)
+            text.replace(p, 4, text[p + 1] == 'l' ? "<" : ">");
+    return text;
+}
+
 std::string FirstText(const TDomNode *node) {
     for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
         if (IsText(n))

@@ -26,6 +26,8 @@ std::vector<const TDomElement *> ChildElements(const TDomNode *node);
 const TDomElement *RootOf(const TDomNode *doc);
 // The concatenated text and CDATA children of the node (not its descendants').
 std::string OwnText(const TDomNode *node);
+// OwnText as the document holds it: the DOM keeps "<" and ">" of text as "&lt;" and "&gt;".
+std::string OwnPlainText(const TDomNode *node);
 // The first text or CDATA child's text.
 std::string FirstText(const TDomNode *node);
 

@@ -39,7 +39,7 @@ template <class S, class E, std::string (*FloatText)(double)> struct TSettingsPr
     static bool ReadProp(const std::vector<TProp> &props, const TDomNode *element, S &s) {
         for (const TProp &p : props)
             if (element->NodeName() == p.Name) {
-                p.Set(s, OwnText(element));
+                p.Set(s, OwnPlainText(element));
                 return true;
             }
         return false;

@@ -90,7 +90,9 @@ TXMLTokenType TTokenReader::Next() {
             return Set(tkError, p, size, size);
         if (semi == p + 1)
             return Set(tkError, p, semi + 1, semi + 1);
-        if (semi == p + 4 && FText.compare(p, 5, "&amp;") == 0)
+        // The references content keeps decoded start a text run like any other character.
+        if ((semi == p + 4 && FText.compare(p, 5, "&amp;") == 0) ||
+            (semi == p + 3 && (FText.compare(p, 4, "&lt;") == 0 || FText.compare(p, 4, "&gt;") == 0)))
             return ReadContent(p, semi + 1);
         return Set(tkEntityRef, p, semi + 1, semi + 1);
     }

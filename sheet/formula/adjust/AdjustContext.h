@@ -21,6 +21,20 @@ struct TFormulaBounds {
             AddSheet(s);
     }
     void Clear() { *this = TFormulaBounds(); }
+    // True when inserting (or moving) at the 0-based range on the changed sheet cannot touch the
+    // references, so their update can be skipped.
+    bool OutBounds(int top, int left, int bottom, int right, int changedSheet, int formulaSheet, int insertedColumns,
+                   int insertedRows) const {
+        if (FirstSheet == -2)
+            return false;
+        if (changedSheet != formulaSheet && (FirstSheet == -1 || changedSheet < FirstSheet || changedSheet > LastSheet))
+            return true;
+        if (insertedColumns == 0)
+            return LastRow < top || LastCol < left || right < FirstCol;
+        if (insertedRows == 0)
+            return LastCol < left || LastRow < top || bottom < FirstRow;
+        return false;
+    }
 
 private:
     static void Widen(int &first, int &last, int value) {

@@ -10,7 +10,7 @@
 
 namespace sheet {
 
-void TFormulaCache::Add(TFormulaRecord *record) {
+void TFormulaCache::Add(TFormulaChainRecord *record) {
     record->Prev = FLast;
     record->Next = nullptr;
     if (FLast)
@@ -20,10 +20,10 @@ void TFormulaCache::Add(TFormulaRecord *record) {
     FLast = record;
 }
 
-TFormulaRecord *TFormulaCache::Remove(TFormulaRecord *record) {
+TFormulaChainRecord *TFormulaCache::Remove(TFormulaChainRecord *record) {
     if ((!record->Prev && FFirst != record) || (!record->Next && FLast != record))
         RaiseCoreError(0);
-    TFormulaRecord *next = record->Next;
+    TFormulaChainRecord *next = record->Next;
     if (record->Prev)
         record->Prev->Next = record->Next;
     else
@@ -37,24 +37,24 @@ TFormulaRecord *TFormulaCache::Remove(TFormulaRecord *record) {
 }
 
 void TFormulaCache::RenameTable(const std::u16string &oldName, const std::u16string &newName) {
-    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+    for (TFormulaChainRecord *r = FFirst; r; r = r->Next)
         if (TParsedTokenList *tokens = r->Tokens())
             tokens->ReplaceTableNames(oldName, newName);
 }
 
 void TFormulaCache::ClearValues() {
-    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+    for (TFormulaChainRecord *r = FFirst; r; r = r->Next)
         r->ClearValue();
 }
 
 void TFormulaCache::FreeBounds() {
-    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+    for (TFormulaChainRecord *r = FFirst; r; r = r->Next)
         r->FreeBounds();
 }
 
 std::vector<TCellAddress> TFormulaCache::DataTableCells() const {
     std::vector<TCellAddress> cells;
-    for (TFormulaRecord *r = FFirst; r; r = r->Next)
+    for (TFormulaChainRecord *r = FFirst; r; r = r->Next)
         if (r->HasDataTable())
             cells.emplace_back(r->Row() + 1, r->Col() + 1);
     return cells;
@@ -63,18 +63,18 @@ std::vector<TCellAddress> TFormulaCache::DataTableCells() const {
 void TFormulaCache::NextCalcStamp() {
     FCalcStamp = FCalcStamp > 0xFFFD ? 1 : static_cast<std::uint16_t>(FCalcStamp + 1);
     if (FCalcStamp == 1)
-        for (TFormulaRecord *r = FFirst; r; r = r->Next)
+        for (TFormulaChainRecord *r = FFirst; r; r = r->Next)
             r->ResetStamps();
 }
 
 void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
     TRecalcCacheScope caches(*workbook);
     bool iterative = workbook->IterativeCalculation();
-    std::vector<TFormulaRecord *> circular;
+    std::vector<TFormulaChainRecord *> circular;
     std::u16string sheetName = workbook->SheetNameAt(sheet);
     // The next record is taken before the computation, so that a record removed meanwhile does
     // not end the walk.
-    for (TFormulaRecord *r = FFirst, *next = nullptr; r; r = next) {
+    for (TFormulaChainRecord *r = FFirst, *next = nullptr; r; r = next) {
         next = r->Next;
         workbook->SetUnsupportedFormulaCell(sheetName, r->Row() + 1, r->Col() + 1);
         TCalcState state;
@@ -88,7 +88,7 @@ void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
     double epsilon = workbook->MaxIterationChange();
     for (int pass = 1; pass < passes; ++pass) {
         bool converged = true;
-        for (TFormulaRecord *r : circular) {
+        for (TFormulaChainRecord *r : circular) {
             TSingleFormulaValue before = r->CachedValue();
             NextCalcStamp();
             TCalcState state;

@@ -16,12 +16,12 @@ class TCalcState;
 class TExcelFile;
 class TParsedTokenList;
 
-// What the cell layer's formula record offers the list.
-class TFormulaRecord {
+// What the cell layer's formula record offers the list (its links are the list's).
+class TFormulaChainRecord {
 public:
-    virtual ~TFormulaRecord() = default;
-    TFormulaRecord *Next = nullptr;
-    TFormulaRecord *Prev = nullptr;
+    virtual ~TFormulaChainRecord() = default;
+    TFormulaChainRecord *Next = nullptr;
+    TFormulaChainRecord *Prev = nullptr;
 
     virtual int Row() const = 0; // 0-based
     virtual int Col() const = 0;
@@ -39,13 +39,13 @@ public:
 
 class TFormulaCache {
 public:
-    TFormulaRecord *First() const { return FFirst; }
-    TFormulaRecord *Last() const { return FLast; }
+    TFormulaChainRecord *First() const { return FFirst; }
+    TFormulaChainRecord *Last() const { return FLast; }
     std::uint16_t CalcStamp() const { return FCalcStamp; }
 
-    void Add(TFormulaRecord *record);
+    void Add(TFormulaChainRecord *record);
     // The record after it, or the new last one when it was the last (null when the list is empty).
-    TFormulaRecord *Remove(TFormulaRecord *record);
+    TFormulaChainRecord *Remove(TFormulaChainRecord *record);
     void Clear() { FFirst = FLast = nullptr; }
     void RenameTable(const std::u16string &oldName, const std::u16string &newName);
     void ClearValues();
@@ -57,8 +57,8 @@ public:
     void Recalculate(TExcelFile *workbook, int sheet);
 
 private:
-    TFormulaRecord *FFirst = nullptr;
-    TFormulaRecord *FLast = nullptr;
+    TFormulaChainRecord *FFirst = nullptr;
+    TFormulaChainRecord *FLast = nullptr;
     std::uint16_t FCalcStamp = 1;
 };
 

@@ -14,7 +14,7 @@ using namespace sheet;
 namespace {
 
 // A record whose value is a function of the others; a read of a record in computation is circular.
-class TFakeRecord : public TFormulaRecord {
+class TFakeRecord : public TFormulaChainRecord {
 public:
     TFakeRecord(int row, std::function<double()> compute) : FRow(row), FCompute(std::move(compute)) {}
     double Value = 0;

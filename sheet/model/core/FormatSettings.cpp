@@ -77,6 +77,11 @@ std::u16string SpecialText(double x) {
 
 // Digits and decimal exponent of x rounded to `significant` digits: x = d.ddd * 10^exponent.
 void DecimalDigits(double x, int significant, std::string &digits, int &exponent) {
+    if (!std::isfinite(x)) { // "nan" and "inf" have no exponent to read
+        digits = "0";
+        exponent = 0;
+        return;
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
     std::string s(buf);

@@ -55,6 +55,9 @@ TEST_F(FormatSettingsTest, FloatToTextInvariant) {
     EXPECT_EQ(FloatToTextRoundTrip(0, 0.1), u"0.1");
     EXPECT_EQ(FloatToTextRoundTrip(0, 0.1 + 0.2), u"0.30000000000000004");
     EXPECT_EQ(FloatToTextRoundTrip(0, 1.0 / 3e20), u"3.3333333333333333E-21");
+    // Not numbers: a text comes back, nothing is read past the digits.
+    EXPECT_FALSE(FloatToTextRoundTrip(0, std::nan("")).empty());
+    EXPECT_FALSE(FloatToTextRoundTrip(0, -HUGE_VAL).empty());
 }
 
 TEST_F(FormatSettingsTest, CurrentModeUsesTheCulture) {

@@ -244,6 +244,18 @@ double SerialToDateTime(bool date1904, double serial) {
     return value;
 }
 
+std::u16string DateToIsoText(bool date1904, double serial) {
+    TFormatSettingsRecord invariant;
+    CopyInvariantSettings(invariant);
+    const bool timeOnly = serial >= 0 && serial < 1;
+    const bool wholeDay = !timeOnly && serial == std::floor(serial);
+    const double value = timeOnly ? serial : SerialToDateTime(date1904, serial);
+    return FormatDateTimePattern(timeOnly   ? u"HH':'mm':'ss.zzz"
+                                 : wholeDay ? u"yyyy'-'MM'-'dd"
+                                            : u"yyyy'-'MM'-'dd'T'HH':'mm':'ss.zzz",
+                                 invariant, value);
+}
+
 bool TrySerialToDateTime(bool date1904, double &value, double serial) {
     if (DateOutOfRange(date1904, 1, serial)) {
         value = 0;

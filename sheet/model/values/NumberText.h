@@ -41,6 +41,9 @@ double DateTimeToSerialChecked(bool date1904, bool allowSmall, double value);
 bool TryDateTimeToSerial(bool date1904, double &serial, double value);
 double SerialToDateTime(bool date1904, double serial); // core error 5 when out of range
 bool TrySerialToDateTime(bool date1904, double &value, double serial);
+// A serial date as ISO 8601 text: date and time, a whole day as the date alone, a value below 1 as
+// the time alone. Core error 5 outside the calendar.
+std::u16string DateToIsoText(bool date1904, double serial);
 bool IsValidSerial(bool date1904, double serial);
 double TextToSerial(std::u16string_view text, bool date1904);
 

@@ -59,6 +59,10 @@ public:
     bool NeedsStyleEx() const { return BuiltinId > 9 || !XFProps.empty(); }
     int FileLevel() const { return Level < 0 ? 255 : Level; }
     void Rename(const std::u16string &name) { Name = CheckStyleName(name, true); }
+    // Extension data the package reader kept; shared by copies, copied when one adds to it.
+    void AddFutureData(std::unique_ptr<TFutureStorageRecord> record) {
+        TFutureStorage::AppendShared(FutureStorage, std::move(record));
+    }
 
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return ShallowCopy(); }
     std::unique_ptr<TBaseRecord> ShallowCopy() const override { return std::make_unique<TStyleRecord>(*this); }
@@ -79,6 +83,7 @@ public:
     bool CustomBuiltin = false;
     TBytes XFProps;
     bool Placeholder = false;
+    std::shared_ptr<const TFutureStorage> FutureStorage;
 
 private:
     TBytes StyleExBody() const;

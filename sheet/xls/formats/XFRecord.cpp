@@ -407,7 +407,18 @@ bool TXFRecord::IsSameXF(const TXFRecord &o) const {
            TextDirection == o.TextDirection && Reserved == o.Reserved && Indent == o.Indent &&
            PivotButton == o.PivotButton && IsStyle == o.IsStyle && ParentXF == o.ParentXF &&
            FillIndex == o.FillIndex && TLinkedStyle::EqualAll(LinkedStyle, o.LinkedStyle) &&
-           BorderIndex == o.BorderIndex;
+           BorderIndex == o.BorderIndex &&
+           (FFutureStorage == o.FFutureStorage ||
+            (FFutureStorage && o.FFutureStorage && FFutureStorage->Equals(o.FFutureStorage.get())));
+}
+
+void TXFRecord::AddFutureData(std::unique_ptr<TFutureStorageRecord> record) {
+    TFutureStorage::AppendShared(FFutureStorage, std::move(record));
+    FHashCache = 0;
+}
+
+int TFillParts::PartsHash() const {
+    return HashArguments({Pattern, Foreground, Background});
 }
 
 int TXFRecord::XFHash() const {

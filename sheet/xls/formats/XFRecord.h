@@ -14,8 +14,12 @@
 #include "sheet/xls/formats/FontRecord.h"
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xlsx/package/FutureStorage.h"
 
 namespace sheet {
+
+class TStyleRecordList;
+class TXFRecordList;
 
 constexpr int XFRecordId = 0x00E0;
 constexpr int XFExtRecordId = 0x087D;
@@ -30,6 +34,22 @@ struct TXFContext {
     const TPaletteRecord *Palette = nullptr; // the default palette when absent
     bool Biff8Only = false;                  // no extension records
     const TPaletteRecord &PaletteOrDefault() const { return Palette ? *Palette : DefaultPalette(); }
+};
+
+// Which parts of a fill the extension writer considers: pattern (a gradient), foreground and
+// background colour.
+struct TFillParts {
+    bool Pattern = false, Foreground = false, Background = false;
+    static TFillParts AllParts(bool b) { return {b, b, b}; }
+    static TFillParts MakeParts(bool pattern, bool foreground, bool background) {
+        return {pattern, foreground, background};
+    }
+    static TFillParts NoParts() { return {}; }
+    int PartsHash() const;
+    bool SameParts(const TFillParts &o) const {
+        return Pattern == o.Pattern && Foreground == o.Foreground && Background == o.Background;
+    }
+    bool DifferentParts(const TFillParts &o) const { return !SameParts(o); }
 };
 
 // File position of a parent XF -> index in the style list (0 when not a style XF).
@@ -70,7 +90,13 @@ public:
                                                        bool shrinkToFit, bool wrapText, bool hidden, bool locked,
                                                        int vAlign, int hAlign, int parentXF, bool isStyle,
                                                        int borderIndex, int fillIndex, int formatIndex);
+    // A format from the workbook API. isDefaultFormat: its font becomes font 0 of the workbook.
+    // With createMissingStyle a missing built-in parent style is created in styles and styleXFs.
+    static std::unique_ptr<TXFRecord> CreateFromFormat(const TZvFormat &format, const TXFContext &context,
+                                                       TStyleRecordList &styles, TXFRecordList &styleXFs,
+                                                       bool createMissingStyle, bool isDefaultFormat);
     std::u16string ClassName() const override { return u"TXFRecord"; }
+    void ToFormat(const TStyleRecordList &styles, const TXFContext &context, TZvFormat &result) const;
 
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *sheetInfo) const override;
     std::unique_ptr<TBaseRecord> ShallowCopy() const override { return std::make_unique<TXFRecord>(*this); }
@@ -93,6 +119,9 @@ public:
     int XFHash() const;
     void ClearHash() { FHashCache = 0; }
     bool NeedsWrapLayout() const;
+    // Extension data the package reader kept; shared by shallow copies, copied when one adds to it.
+    void AddFutureData(std::unique_ptr<TFutureStorageRecord> record);
+    const TFutureStorage *FutureStorage() const { return FFutureStorage.get(); }
     bool NeedsMultiLineLayout(int hAlign) const { return NeedsWrapLayout() || HAlign == hAlign || Rotation == 255; }
 
     bool NeedsXFExt(const TXFContext &context) const;
@@ -135,6 +164,7 @@ private:
 
     int FRecordId = XFRecordId;
     mutable int FHashCache = 0;
+    std::shared_ptr<const TFutureStorage> FFutureStorage;
 };
 
 } // namespace sheet

@@ -2,6 +2,7 @@
 #include "sheet/xls/formats/XFRecordList.h"
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/xls/formats/StyleRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -267,6 +268,41 @@ void TBiff8XFMap::ApplyXFExts(const std::vector<std::unique_ptr<TXFExtRecord>> &
             continue;
         const TBiff8XFPos &pos = FPositions[p];
         (pos.IsStyle ? FStyles : FCells).AddExt(*ext, pos.Index, context);
+    }
+}
+
+void TXFRecordList::EnsureDefaultXF(const TXFContext &context, TStyleRecordList &styles, TXFRecordList &styleXFs) {
+    if (Count() > 0)
+        return;
+    TZvFormat format;
+    format.InitNormalStyle();
+    AddRecord(TXFRecord::CreateFromFormat(format, context, styles, styleXFs, true, true));
+}
+
+void TXFRecordList::EnsureNormalStyle(TStyleRecordList &styles) const {
+    TStyleRecord *normal;
+    if (!styles.TryFind(u"Normal", normal))
+        styles.AddRecord(TStyleRecord::CreateBuiltinStyle(0, 0, 0));
+}
+
+void TXFRecordList::MergePocketXFs(TXFRecordList &source, int fontOffset, const TXFContext &sourceContext,
+                                   const TXFContext &targetContext) {
+    for (int i = 0; i < source.Count(); ++i) {
+        std::unique_ptr<TXFRecord> xf = source.DetachRecord(i);
+        if (!xf)
+            continue;
+        if (xf->FontIndex > 0) {
+            int index = 0;
+            if (__builtin_add_overflow(xf->FontIndex, fontOffset, &index))
+                throw EIntOverflow();
+            xf->FontIndex = index > 3 ? index + 1 : index;
+        }
+        xf->FormatIndex =
+            targetContext.Formats->FormatIndexOf(sourceContext.Formats->PocketFormatString(xf->FormatIndex));
+        xf->BorderIndex = targetContext.Borders->AddOrFind(sourceContext.Borders->BorderAt(xf->BorderIndex));
+        xf->FillIndex = targetContext.Fills->AddOrFind(sourceContext.Fills->PatternAt(xf->FillIndex));
+        xf->ClearHash();
+        AddRecord(std::move(xf));
     }
 }
 

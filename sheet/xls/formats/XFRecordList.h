@@ -36,6 +36,14 @@ public:
     void ModifyInPlace(int index, const std::function<void(TXFRecord &)> &change);
     void AddExt(const TXFExtRecord &ext, int index, const TXFContext &context);
     void UpdateChangedStyleInCellXF(int styleIndex, const TXFRecord &styleXF, bool styleDeleted);
+    // On the cell list: an empty list gets the XF of the default format, whose font becomes font 0.
+    void EnsureDefaultXF(const TXFContext &context, TStyleRecordList &styles, TXFRecordList &styleXFs);
+    // On the style list: a "Normal" style for style XF 0 when there is none.
+    void EnsureNormalStyle(TStyleRecordList &styles) const;
+    // Moves every XF of a pocket file's cell list to the end of this one, its font, format, border
+    // and fill taken into this workbook's lists; fontOffset is this workbook's font count - 1.
+    void MergePocketXFs(TXFRecordList &source, int fontOffset, const TXFContext &sourceContext,
+                        const TXFContext &targetContext);
 
     // Called on the style list. Adapter error 74 above 4000 XFs, 4 for a style at two outline
     // positions; nothing is written then.

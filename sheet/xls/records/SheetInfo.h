@@ -3,6 +3,7 @@
 #pragma once
 
 #include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/xls/records/ExcelRange.h"
 
 namespace sheet {
 
@@ -28,6 +29,9 @@ public:
     TWorkbookGlobals *DestGlobals;
     bool Flag;
     TZoduVerObject *Cache = nullptr;
+    // The stamp of the current copy operation; drawing records remember their copies by it.
+    TChangeStamp CopyPass = TChangeStamp::Create(1);
+    void EndCopyPass() { CopyPass.Advance(); }
 };
 
 } // namespace sheet

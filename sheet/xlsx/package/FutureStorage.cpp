@@ -54,6 +54,15 @@ const TFutureStorageRecord &TFutureStorage::Item(int index) const {
     return *FRecords[static_cast<std::size_t>(index)];
 }
 
+void TFutureStorage::AppendShared(std::shared_ptr<const TFutureStorage> &storage,
+                                  std::unique_ptr<TFutureStorageRecord> record) {
+    if (!record)
+        return;
+    std::unique_ptr<TFutureStorage> grown = CopyOrNil(storage.get());
+    AppendRecord(grown, std::move(record));
+    storage = std::move(grown);
+}
+
 std::unique_ptr<TFutureStorage> TFutureStorage::Clone() const {
     auto copy = std::make_unique<TFutureStorage>();
     for (const auto &record : FRecords) {

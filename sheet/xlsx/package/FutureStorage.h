@@ -75,6 +75,9 @@ public:
 
     // Nothing for a null record; creates the storage on the first record.
     static void AppendRecord(std::unique_ptr<TFutureStorage> &storage, std::unique_ptr<TFutureStorageRecord> record);
+    // The same for storage that copies of a record share: the records are copied before one is added.
+    static void AppendShared(std::shared_ptr<const TFutureStorage> &storage,
+                             std::unique_ptr<TFutureStorageRecord> record);
     int Count() const { return static_cast<int>(FRecords.size()); }
     // "Index out of bounds" outside 0..Count-1.
     const TFutureStorageRecord &Item(int index) const;

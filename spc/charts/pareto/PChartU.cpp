@@ -353,14 +353,14 @@ void TPChart1::LoadParam(const std::string &path) {
     Init();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ParetoError("指定したファイルは見つかりませんでした");
+        ChartError("指定したファイルは見つかりませんでした");
     } else {
         TFormat1 doc;
         try {
             doc = ReadParetoSettings(path);
         } catch (const EParetoDocument &e) {
             DebugTrace(std::string("Pareto document ") + path + ": " + e.what());
-            ParetoError("定義ファイルの読み込みに失敗しました");
+            ChartError("定義ファイルの読み込みに失敗しました");
             Init();
             return;
         }

@@ -15,10 +15,6 @@
 #include <cmath>
 #include <filesystem>
 
-void ParetoError(const std::string &text) {
-    KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
-}
-
 namespace {
 
 constexpr const char *BadSql = "SQL文が不正です";
@@ -28,12 +24,6 @@ constexpr const char *NoFile = "指定したファイルは見つかりません
 void AddRow(TParetoItems &items, const std::string &code, double value) {
     if (!code.empty() && std::isfinite(value))
         AddParetoItem(items, Utf8Prefix(code, ParetoCodeLength), value);
-}
-
-std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // A text column's value is read as a number; NaN (a skipped row) when it is none.
@@ -51,21 +41,6 @@ std::vector<std::string> SplitFields(const std::string &line) {
 }
 
 } // namespace
-
-std::vector<std::string> SplitParetoStatements(const std::string &sql) {
-    std::vector<std::string> statements;
-    size_t start = 0;
-    for (size_t at = sql.find("---", start); at != std::string::npos; at = sql.find("---", start)) {
-        statements.push_back(sql.substr(start, at - start) + "\r\n");
-        start = std::min(sql.size(), at + 5);
-    }
-    return statements;
-}
-
-std::string RemoteParetoStatement(const std::string &statement, TDateTime start, TDateTime end) {
-    std::string s = ReplaceAll(statement, ":tto", "#" + FormatSlashDateTime(end) + "#");
-    return ReplaceAll(s, ":tfrom", "#" + FormatSlashDateTime(start) + "#");
-}
 
 std::optional<TParetoItems> TParetoLoader::QueryDatabase(const TParetoQuery &query, const TParetoWebRoad *web,
                                                          std::string &webError) {
@@ -107,12 +82,12 @@ std::optional<TParetoItems> TParetoLoader::QueryRemote(const TParetoQuery &query
     FRemote->DisConnect();
     FRemote->Connect(query.DataSource.substr(1));
     TParetoItems items;
-    for (const std::string &statement : SplitParetoStatements(query.SQL)) {
+    for (const std::string &statement : SplitChartStatements(query.SQL)) {
         try {
-            FRemote->Exec(RemoteParetoStatement(statement, query.Start, query.End), 0);
+            FRemote->Exec(RemoteChartStatement(statement, query.Start, query.End), 0);
         } catch (const ESQLerror &) {
             FRemote->DisConnect();
-            ParetoError(BadSql);
+            ChartError(BadSql);
             return std::nullopt;
         }
         while (FRemote->FetchNext() == 0) {
@@ -128,7 +103,7 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
     TStringList names;
     TLocalODBC::GetDataSourceNames(names);
     if (std::find(names.begin(), names.end(), query.DataSource) == names.end()) {
-        ParetoError(BadDataSource);
+        ChartError(BadDataSource);
         return std::nullopt;
     }
     TLocalODBC db;
@@ -137,12 +112,12 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
     if (!db.Connected())
         return std::nullopt;
     TParetoItems items;
-    for (const std::string &statement : SplitParetoStatements(query.SQL)) {
+    for (const std::string &statement : SplitChartStatements(query.SQL)) {
         db.fbError = false;
         db.ExecWP(statement, {std::string("tto"), query.End, std::string("tfrom"), query.Start});
         if (db.fbError) {
             db.Final();
-            ParetoError(BadSql);
+            ChartError(BadSql);
             return std::nullopt;
         }
         for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext())
@@ -155,12 +130,12 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
 std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, TDateTime start, TDateTime end) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ParetoError(NoFile);
+        ChartError(NoFile);
         return std::nullopt;
     }
     std::string text;
     if (!TryReadTextFile(path, text)) {
-        ParetoError(NoFile);
+        ChartError(NoFile);
         return std::nullopt;
     }
     // Half a millisecond: a time written to the second still equals the period's ends.

@@ -5,6 +5,7 @@
 
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/net/UrlUtil.h"
+#include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/pareto/ParetoPlot.h"
 
 #include <memory>
@@ -14,12 +15,6 @@
 
 // The longest code a database row keeps, in characters.
 inline constexpr size_t ParetoCodeLength = 64;
-
-// The statements of a query text: each ends at a "---", which is skipped with the line break
-// after it; text after the last "---" is no statement.
-std::vector<std::string> SplitParetoStatements(const std::string &sql);
-// The statement for the remote SQLite server: ":tto" and ":tfrom" as "#yyyy/mm/dd hh:nn:ss#".
-std::string RemoteParetoStatement(const std::string &statement, TDateTime start, TDateTime end);
 
 // Where a web load goes: the hosting page and the web server address.
 struct TParetoWebRoad {
@@ -55,6 +50,3 @@ private:
 
     std::unique_ptr<TRemoteSQLite3> FRemote;
 };
-
-// The user's error box of the chart.
-void ParetoError(const std::string &text);

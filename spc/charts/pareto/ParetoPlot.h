@@ -4,18 +4,13 @@
 #pragma once
 
 #include "platform/system/DateTime.h"
+#include "spc/charts/common/WebSD.h"
 #include "spc/charts/pareto/ParetoSettings.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-// One record of a text and two doubles; the Pareto chart keeps one per item code (code, sum).
-struct TWEBSD {
-    std::string Text;
-    double Value1 = 0;
-    double Value2 = 0;
-};
 using TParetoItems = std::vector<TWEBSD>;
 
 // Adds value to the item whose code equals code exactly (case and width significant), or

@@ -39,16 +39,6 @@ TButton *OkCancel(TForm *form, int x, int y) {
 
 } // namespace
 
-TColorPanel::TColorPanel(QWidget *parent, const std::string &name, TColor color) : TPanel(parent, name) {
-    SetColor(color);
-    OnClick = [this] {
-        TColorDialog dialog(this);
-        dialog.Color = Color();
-        if (dialog.Execute())
-            SetColor(dialog.Color);
-    };
-}
-
 // --- TPChartStyle2
 
 TPChartStyle2::TPChartStyle2(TFormat1 &settings, QWidget *owner) : TForm(owner), FSettings(settings) {

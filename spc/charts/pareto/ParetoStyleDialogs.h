@@ -6,19 +6,12 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StdCtrls.h"
+#include "spc/charts/common/ChartColorPanel.h"
 #include "spc/charts/pareto/ParetoSettings.h"
 
 #include <QTableWidget>
 
 #include <map>
-
-// A colour swatch that opens the colour dialog when clicked.
-class TColorPanel : public TPanel {
-    Q_OBJECT
-public:
-    TColorPanel(QWidget *parent, const std::string &name, TColor color);
-    TColor Value() const { return Color(); }
-};
 
 class TPChartStyle2 : public TForm {
     Q_OBJECT

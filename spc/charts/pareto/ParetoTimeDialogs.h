@@ -2,41 +2,16 @@
 // step buttons) and TStartTimeSet ("表示開始時刻設定", the period length before now).
 #pragma once
 
-#include "platform/system/DateTime.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/StdCtrls.h"
+#include "spc/charts/common/ChartPeriodDialogs.h"
 
-#include <string>
-
-// The "yyyy/mm/dd hh:mm:ss" text after a step button: odd numbers step up, even down (1/2
-// second, 3/4 minute, 5/6 hour, 7/8 day, 9/10 month, 11/12 year); the text unchanged when it
-// does not read or when the year step meets a day that does not exist.
-std::string StepParetoTime(const std::string &text, int button);
-// The text after a "00" button: 0 seconds, 1 minutes, 2 hours set to 0.
-std::string ZeroParetoTime(const std::string &text, int button);
-
-class TPChartTime : public TForm {
-    Q_OBJECT
+class TPChartTime : public TChartPeriodDialog {
 public:
-    TPChartTime(TDateTime start, TDateTime end, QWidget *owner = nullptr);
-    bool Execute(TDateTime &start, TDateTime &end);
-    TEdit *StartBox() const { return FStart; }
-    TEdit *EndBox() const { return FEnd; }
-
-private:
-    bool Confirm();
-    TEdit *FStart, *FEnd;
-    TDateTime FStartValue = 0, FEndValue = 0;
+    TPChartTime(TDateTime start, TDateTime end, QWidget *owner = nullptr)
+        : TChartPeriodDialog(start, end, "日付時刻が不正です", owner) {}
 };
 
-class TStartTimeSet : public TForm {
-    Q_OBJECT
+class TStartTimeSet : public TChartSpanDialog {
 public:
-    explicit TStartTimeSet(double offset, QWidget *owner = nullptr);
-    bool Execute(double &offset);
-
-private:
-    TSpinEdit *FDays, *FHours, *FMinutes;
-    double FValue = 0;
+    explicit TStartTimeSet(double offset, QWidget *owner = nullptr)
+        : TChartSpanDialog(offset, "日付時刻の指定が不正です。", 9999, 9999, owner) {}
 };

@@ -146,9 +146,9 @@ TPnPDocument PnPDocumentFromText(const std::string &text) {
         TAlarmStruct &r = result.Rules[k - 1];
         if (const TDomElement *e = FindChild(rule, "RuleNo"))
             r.RuleNo = P::IntOf("RuleNo", OwnText(e));
-        r.RuleColor = MarkToCrlf(OwnText(FindChild(rule, "RuleColor")));
-        r.RuleSubCmt = MarkToCrlf(OwnText(FindChild(rule, "RuleSubCmt")));
-        r.RuleCmt = MarkToCrlf(OwnText(FindChild(rule, "RuleCmt")));
+        r.RuleColor = MarkToCrlf(OwnPlainText(FindChild(rule, "RuleColor")));
+        r.RuleSubCmt = MarkToCrlf(OwnPlainText(FindChild(rule, "RuleSubCmt")));
+        r.RuleCmt = MarkToCrlf(OwnPlainText(FindChild(rule, "RuleCmt")));
     }
     return result;
 }

@@ -26,6 +26,7 @@ void InitPnPRules(TPnPRuleTable &rules) {
 int PnPRuleColorValue(const std::string &hex) {
     unsigned value = 0;
     const char *end = hex.data() + hex.size();
-    auto [p, ec] = std::from_chars(hex.data(), end, value, 16);
-    return ec == std::errc() && p == end ? static_cast<int>(value) : 0;
+    // The valid leading digits count, as the colour text is read as a number.
+    std::from_chars(hex.data(), end, value, 16);
+    return static_cast<int>(value);
 }

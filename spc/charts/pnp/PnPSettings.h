@@ -22,7 +22,8 @@ using TPnPRuleTable = std::array<TAlarmStruct, PnPRuleCount>;
 
 // Entries 1 to 8 as Init sets them: the eight run rules of the standard rule script.
 void InitPnPRules(TPnPRuleTable &rules);
-// The colour value an entry's colour text spells; 0 when it spells none.
+// The colour value an entry's colour text spells by its valid leading hexadecimal digits; 0
+// when it has none.
 int PnPRuleColorValue(const std::string &hex);
 
 inline constexpr int PnPVerNo = 450;

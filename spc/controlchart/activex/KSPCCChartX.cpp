@@ -1,5 +1,4 @@
-// The control chart control's members: the bound ones call the host panel and its chart form;
-// those whose feature this build does not carry fail with "not available" error information.
+// The control chart control's members: each calls the host panel or its chart form.
 #include "spc/controlchart/activex/KSPCCChartX.h"
 
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
@@ -7,72 +6,11 @@
 
 #include <QWidget>
 
-#include <sstream>
+#include <stdexcept>
 
 namespace {
 
 using T = TKSPCCChartX;
-
-TVarType TypeOf(const std::string &t) {
-    if (t == "BSTR")
-        return TVarType::Text;
-    if (t == "BOOL")
-        return TVarType::Boolean;
-    if (t == "R8")
-        return TVarType::Double;
-    if (t == "DATE")
-        return TVarType::Date;
-    return TVarType::Int32; // I4, INT
-}
-
-std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// A member of the listing whose feature is missing: declared with its parameters, failing.
-TMember MissingMember(const TMemberListing &m) {
-    TMember member;
-    member.Name = m.Name;
-    member.Id = m.Id;
-    std::string kind = m.Kind;
-    std::string what = std::string(m.Name) + " is not available in this build of KSPCCChartX";
-    auto fail = [what](auto &&...) { throw EAutomationError(E_NOTIMPL, what); };
-    if (kind == "get" || kind == "put" || kind == "getput") {
-        member.Kind = TMemberKind::Property;
-        member.HasValue = true;
-        member.Value = TParam::In(m.Name, TypeOf(m.Params));
-        member.CanGet = kind != "put";
-        member.CanPut = kind != "get";
-        if (member.CanGet)
-            member.Call = [fail](TAutoObject &, std::span<TVariant>, TVariant &) { fail(); };
-        if (member.CanPut)
-            member.Put = [fail](TAutoObject &, const TVariant &) { fail(); };
-        return member;
-    }
-    member.Kind = TMemberKind::Method;
-    std::stringstream list(m.Params);
-    for (std::string p; std::getline(list, p, ';');) {
-        size_t colon = p.find(':');
-        if (colon == std::string::npos)
-            continue;
-        std::string name = Trim(p.substr(0, colon)), rest = Trim(p.substr(colon + 1));
-        std::string type = rest.substr(0, rest.find_first_of("* "));
-        bool ref = rest.find('*') != std::string::npos;
-        if (rest.find("retval") != std::string::npos) {
-            member.HasValue = true;
-            member.Value = TParam::In(name, TypeOf(type));
-        } else {
-            member.Params.push_back(ref ? TParam::InOut(name, TypeOf(type)) : TParam::In(name, TypeOf(type)));
-        }
-    }
-    if (kind == "methodI4") {
-        member.HasValue = true;
-        member.Value = TParam::In("Result", TVarType::Int32);
-    }
-    member.Call = [fail](TAutoObject &, std::span<TVariant>, TVariant &) { fail(); };
-    return member;
-}
 
 } // namespace
 
@@ -118,12 +56,88 @@ const TMemberTable &TKSPCCChartX::Members() const {
             .Property("EventLogTable", 306, &T::GetEventLogTable, &T::PutEventLogTable)
             .Property("EventColorTable", 307, &T::GetEventColorTable, &T::PutEventColorTable)
             .Property("EventCmtTable", 308, &T::GetEventCmtTable, &T::PutEventCmtTable)
-            .Property("EventLogPeriod", 309, &T::GetEventLogPeriod, &T::PutEventLogPeriod);
+            .Property("EventLogPeriod", 309, &T::GetEventLogPeriod, &T::PutEventLogPeriod)
+            .Method("LoadAlarm", 205, &T::LoadAlarm)
+            .Method("AlarmRule", 206, &T::AlarmRule)
+            .Method("GrapScaleSet", 207, &T::GrapScaleSet)
+            .Method("DataFormat", 209, &T::DataFormat)
+            .Method("BitmapCopy", 210, &T::BitmapCopy)
+            .Method("BitmapHardCopy", 212, &T::BitmapHardCopy)
+            .Method("KeyChange", 213, &T::KeyChange, {"Key"})
+            .Method("ControlLinesSet", 214, &T::ControlLinesSet, {"Flag", "cl", "ucl", "lcl", "GCode"})
+            .Method("AlarmListSave", 215, &T::AlarmListSave, {"path"})
+            .Method("ButtonVisible", 216, &T::ButtonVisible, {"Flg"})
+            .Method("DataVisible", 217, &T::DataVisible, {"Flg"})
+            .Method("NowTimeSet", 218, &T::NowTimeSet)
+            .Method("DateTimeDlg", 220, &T::DateTimeDlg)
+            .Method("HControlLinesSet", 238, &T::HControlLinesSet, {"Num", "Flg", "Val", "color", "Style", "Width"})
+            .Method("XFreeLinesSet", 239, &T::XFreeLinesSet, {"Num", "Flg", "Name", "Val", "color", "Style", "Width"})
+            .Method("RFreeLinesSet", 240, &T::RFreeLinesSet, {"Num", "Flg", "Name", "Val", "color", "Style", "Width"})
+            .Method("SFreeLinesSet", 241, &T::SFreeLinesSet, {"Num", "Flg", "Name", "Val", "color", "Style", "Width"})
+            .Method("HFreeLinesSet", 242, &T::HFreeLinesSet, {"Num", "Flg", "Name", "Val", "color", "Style", "Width"})
+            .Method("CSVDataCols", 244, &T::CSVDataCols, {"StCol", "FnCol"})
+            .Method("UnitName", 245, &T::UnitName, {"Name"})
+            .Method("ChartClip", 247, &T::ChartClip, {"Height", "Width", "color"})
+            .Method("TitleName", 248, &T::TitleName, {"str"})
+            .Method("SaveToBitmap", 249, &T::SaveToBitmap, {"path"})
+            .Method("YScaleChange", 251, &T::YScaleChange, {"Min", "Max"})
+            .Method("ControlLinesCmtSet", 254, &T::ControlLinesCmtSet, {"Num", "GCode", "ValFlg"})
+            .Method("XFreeLinesCmtSet", 255, &T::XFreeLinesCmtSet, {"Num", "TitleFlg", "ValFlg"})
+            .Method("RFreeLinesCmtSet", 256, &T::RFreeLinesCmtSet, {"Num", "TitleFlg", "ValFlg"})
+            .Method("SFreeLinesCmtSet", 257, &T::SFreeLinesCmtSet, {"Num", "TitleFlg", "ValFlg"})
+            .Method("SetDPoint", 258, &T::SetDPoint, {"Point"})
+            .Method("StatisticalParam", 260, &T::StatisticalParam)
+            .Method("SelectRTCol", 261, &T::SelectRTCol)
+            .Method("ControlLinesSt", 263, &T::ControlLinesSt, {"GNum", "LNum", "Flg", "color", "Style", "Width"})
+            .Method("HOutLinesSet", 264, &T::HOutLinesSet, {"Flg", "UVal", "LVal"})
+            .Method("SetHDPoint", 265, &T::SetHDPoint, {"Point"})
+            .Method("HOutLineUse", 266, &T::HOutLineUse, {"idx", "Flg"})
+            .Method("HControlLineUse", 267, &T::HControlLineUse, {"idx", "Flg"})
+            .Method("ControlLinesGet", 272, &T::ControlLinesGet, {"GCode", "Flag", "cl", "ucl", "lcl"})
+            .Property("LotFontReverse", 275, &T::GetLotFontReverse, &T::PutLotFontReverse)
+            .Method("GetControlLine", 280, &T::GetControlLine, {"GCode", "AType"})
+            .Method("SetControlLine", 281, &T::SetControlLine, {"GCode", "AType", "Value"})
+            .Property("CpVal", 283, &T::GetCpVal, &T::PutCpVal)
+            .Property("CpkVal", 284, &T::GetCpkVal, &T::PutCpkVal)
+            .Method("GetMarkerColor", 288, &T::GetMarkerColor, {"GCode"})
+            .Method("SetMarkerColor", 287, &T::SetMarkerColor, {"GCode", "color"})
+            .Property("AutoScale", 289, &T::GetAutoScale, &T::PutAutoScale)
+            .Method("GetAlarmCount", 291, &T::GetAlarmCount, {"GCode", "Count"})
+            .Method("GetChartDataCount", 292, &T::GetChartDataCount, {"Count"})
+            .Method("GetAlarmRule", 293, &T::GetAlarmRule, {"GCode", "Index", "Name", "RuleNo"})
+            .Method("GetChartData", 294, &T::GetChartData, {"GCode", "Index", "Name", "Data"})
+            .Method("GetEventCount", 295, &T::GetEventCount, {"Count"})
+            .Method("GetEventData", 296, &T::GetEventData, {"EvIndex", "DateTime", "etype", "Cmt", "SubCmt", "LotName"})
+            .Method("SetOutCatVal", 297, &T::SetOutCatVal, {"Flag", "bUse", "Value"})
+            .Method("GetOutCatVal", 298, &T::GetOutCatVal, {"Flag", "bUse", "Value"})
+            .Method("SaveToBitmap2", 299, &T::SaveToBitmap2, {"path"})
+            .Method("GetGraphType", 301, &T::GetGraphType)
+            .Property("CalcType", 302, &T::GetCalcType, &T::PutCalcType)
+            .Method("GetDBControlLineVisible", 304, &T::GetDBControlLineVisible, {"GraphNo", "LineNo", "Visible"})
+            .Method("SetDBControlLineVisible", 305, &T::SetDBControlLineVisible, {"GraphNo", "LineNo", "Visible"})
+            .Method("GetLineStyle", 310, &T::GetLineStyle,
+                    {"GraphNo", "LineNo", "LineWidth", "LineColor", "MarkSize", "MarkColor"})
+            .Method("SetLineStyle", 311, &T::SetLineStyle,
+                    {"GraphNo", "LineNo", "LineWidth", "LineColor", "MarkSize", "MarkColor"})
+            .Property("LineDeficit", 312, &T::GetLineDeficit, &T::PutLineDeficit)
+            .Property("ControlLineCSVFile", 313, &T::GetControlLineCSVFile, &T::PutControlLineCSVFile)
+            .Property("ControlLineCSVAxisCol", 314, &T::GetControlLineCSVAxisCol, &T::PutControlLineCSVAxisCol)
+            .Property("ControlLineCSVbTitle", 315, &T::GetControlLineCSVbTitle, &T::PutControlLineCSVbTitle)
+            .Method("SetControlLineCSV", 316, &T::SetControlLineCSV, {"GCode", "LineNo", "ColNo"})
+            .Method("GetControlLineCSV", 317, &T::GetControlLineCSV, {"GCode", "LineNo"})
+            .Property("ControlLineType", 318, &T::GetControlLineType, &T::PutControlLineType)
+            .Property("LotThin", 319, &T::GetLotThin, &T::PutLotThin)
+            .Property("LotThinCount", 320, &T::GetLotThinCount, &T::PutLotThinCount)
+            .Property("XValueVisible", 321, &T::GetXValueVisible, &T::PutXValueVisible)
+            .Property("XValueHeight", 322, &T::GetXValueHeight, &T::PutXValueHeight)
+            .Property("XValueAlign", 323, &T::GetXValueAlign, &T::PutXValueAlign);
         // In the order of the interface's slots.
         TMemberTable ordered("IKSPCCChartX");
         for (const TMemberListing &m : KSPCCChartXListing()) {
             const TMember *bound = t.Find(std::string_view(m.Name));
-            ordered.Add(bound ? *bound : MissingMember(m));
+            if (!bound)
+                throw std::logic_error(std::string("IKSPCCChartX: no function bound to ") + m.Name);
+            ordered.Add(*bound);
         }
         return ordered;
     }();

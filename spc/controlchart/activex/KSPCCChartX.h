@@ -83,6 +83,145 @@ public:
     int32_t GetEventLogPeriod() { return C().mAlEvDB.eTime; }
     void PutEventLogPeriod(int32_t v) { C().mAlEvDB.eTime = v; }
 
+    // Line settings and navigation.
+    void KeyChange(const std::string &Key) { C().KeyChange(Key); }
+    void ControlLinesSet(bool Flag, double cl, double ucl, double lcl, int32_t GCode) {
+        C().ControlLineSet(Flag, cl, ucl, lcl, GCode);
+    }
+    void ControlLinesGet(int32_t GCode, bool &Flag, double &cl, double &ucl, double &lcl) {
+        C().ControlLineGet(GCode, Flag, cl, ucl, lcl);
+    }
+    void ControlLinesSt(int32_t GNum, int32_t LNum, bool Flg, int32_t color, int32_t Style, int32_t Width) {
+        C().ControlLinesSt(GNum, LNum, Flg, color, Style, Width);
+    }
+    void ControlLinesCmtSet(int32_t Num, int32_t GCode, bool ValFlg) { C().ControlLinesCmtSet(Num, GCode, ValFlg); }
+    void HControlLinesSet(int32_t Num, bool Flg, double Val, int32_t color, int32_t Style, int32_t Width) {
+        C().HControlLineSet(Num, Flg, Val, color, Style, Width);
+    }
+    void XFreeLinesSet(int32_t Num, bool Flg, const std::string &Name, double Val, int32_t color, int32_t Style,
+                       int32_t Width) {
+        C().XFreeLinesSet(Num, Flg, Name, Val, color, Style, Width);
+    }
+    void RFreeLinesSet(int32_t Num, bool Flg, const std::string &Name, double Val, int32_t color, int32_t Style,
+                       int32_t Width) {
+        C().RFreeLinesSet(Num, Flg, Name, Val, color, Style, Width);
+    }
+    void SFreeLinesSet(int32_t Num, bool Flg, const std::string &Name, double Val, int32_t color, int32_t Style,
+                       int32_t Width) {
+        C().SFreeLinesSet(Num, Flg, Name, Val, color, Style, Width);
+    }
+    void HFreeLinesSet(int32_t Num, bool Flg, const std::string &Name, double Val, int32_t color, int32_t Style,
+                       int32_t Width) {
+        C().HFreeLinesSet(Num, Flg, Name, Val, color, Style, Width);
+    }
+    void XFreeLinesCmtSet(int32_t Num, bool TitleFlg, bool ValFlg) { C().XFreeLinesCmtSet(Num, TitleFlg, ValFlg); }
+    void RFreeLinesCmtSet(int32_t Num, bool TitleFlg, bool ValFlg) { C().RFreeLinesCmtSet(Num, TitleFlg, ValFlg); }
+    void SFreeLinesCmtSet(int32_t Num, bool TitleFlg, bool ValFlg) { C().SFreeLinesCmtSet(Num, TitleFlg, ValFlg); }
+    void HOutLinesSet(bool Flg, double UVal, double LVal) { C().HOutLinesSet(Flg, UVal, LVal); }
+    void HOutLineUse(int32_t idx, bool Flg) { C().HOutLineUse(idx, Flg); }
+    void HControlLineUse(int32_t idx, bool Flg) { C().HControlLineUse(idx, Flg); }
+    void CSVDataCols(int32_t StCol, int32_t FnCol) { C().CSVDataCols(StCol, FnCol); }
+    void UnitName(const std::string &Name) { C().UnitName(Name); }
+    void TitleName(const std::string &str) { C().TitleName(str); }
+    void YScaleChange(double Min, double Max) { C().YScaleChange(Min, Max); }
+    void ButtonVisible(bool Flg) { C().ButtonVisible(Flg); }
+    void DataVisible(bool Flg) { C().DataVisible(Flg); }
+    void NowTimeSet() { C().NowTimeSet(); }
+    void DateTimeDlg() { C().DateTimeDlg(); }
+    void SetDPoint(int32_t Point) { C().SetChartDPoint(Point); }
+    void SetHDPoint(int32_t Point) { C().SetHDPoint(Point); }
+
+    // Accessors.
+    bool GetLotFontReverse() { return C().GetLotFontRev(); }
+    void PutLotFontReverse(bool v) { C().SetLotFontRev(v); }
+    double GetControlLine(int32_t GCode, int32_t AType) { return C().GetControlLine(GCode, AType); }
+    void SetControlLine(int32_t GCode, int32_t AType, double Value) { C().SetControlLine(GCode, AType, Value); }
+    double GetCpVal() { return C().GetCpVal(); }
+    void PutCpVal(double v) { C().SetCpVal(v); }
+    double GetCpkVal() { return C().GetCpkVal(); }
+    void PutCpkVal(double v) { C().SetCpkVal(v); }
+    int32_t GetMarkerColor(int32_t GCode) { return C().GetMarkerColor(GCode); }
+    void SetMarkerColor(int32_t GCode, int32_t color) { C().SetMarkerColor(GCode, color); }
+    bool GetAutoScale() { return C().GetAutoScale(); }
+    void PutAutoScale(bool v) { C().SetAutoScale(v); }
+    void GetAlarmCount(int32_t GCode, int32_t &Count) { Count = C().GetAlarmCount(GCode); }
+    void GetChartDataCount(int32_t &Count) { Count = C().GetChartDataCount(); }
+    void GetAlarmRule(int32_t GCode, int32_t Index, std::string &Name, int32_t &RuleNo) {
+        Name.clear();
+        C().GetAlarmRule(GCode, Index, Name, RuleNo);
+    }
+    void GetChartData(int32_t GCode, int32_t Index, std::string &Name, double &Data) {
+        Name.clear();
+        C().GetChartData(GCode, Index, Name, Data);
+    }
+    void GetEventCount(int32_t &Count) { Count = C().GetEventCount(); }
+    void GetEventData(int32_t EvIndex, std::string &DateTime, int32_t &etype, std::string &Cmt, std::string &SubCmt,
+                      std::string &LotName) {
+        DateTime.clear();
+        Cmt.clear();
+        SubCmt.clear();
+        LotName.clear();
+        C().GetEventData(EvIndex, DateTime, etype, Cmt, SubCmt, LotName);
+    }
+    void SetOutCatVal(int32_t Flag, bool bUse, double Value) { C().SetOutCatVal(Flag, bUse, Value); }
+    void GetOutCatVal(int32_t Flag, bool &bUse, double &Value) { C().GetOutCatVal(Flag, bUse, Value); }
+    int32_t GetGraphType() { return C().GetVisibleGraphType(); }
+    int32_t GetCalcType() { return C().GetCalcType(); }
+    void PutCalcType(int32_t v) { C().SetCalcType(v); }
+    void GetDBControlLineVisible(int32_t GraphNo, int32_t LineNo, bool &Visible) {
+        C().GetDBControlVisible(GraphNo, LineNo, Visible);
+    }
+    void SetDBControlLineVisible(int32_t GraphNo, int32_t LineNo, bool Visible) {
+        C().SetDBControlVisible(GraphNo, LineNo, Visible);
+    }
+    // LineNo is passed on and left as the container gave it.
+    void GetLineStyle(int32_t GraphNo, int32_t &LineNo, int32_t &LineWidth, int32_t &LineColor, int32_t &MarkSize,
+                      int32_t &MarkColor) {
+        C().GetLinesStyle(GraphNo, LineNo, LineWidth, LineColor, MarkSize, MarkColor);
+    }
+    void SetLineStyle(int32_t GraphNo, int32_t LineNo, int32_t LineWidth, int32_t LineColor, int32_t MarkSize,
+                      int32_t MarkColor) {
+        C().SetLinesStyle(GraphNo, LineNo, LineWidth, LineColor, MarkSize, MarkColor);
+    }
+    bool GetLineDeficit() { return C().GetLineDeficit(); }
+    void PutLineDeficit(bool v) { C().SetLineDeficit(v); }
+    std::string GetControlLineCSVFile() { return C().GetCtrlLineCSVFile(); }
+    void PutControlLineCSVFile(const std::string &v) { C().SetCtrlLineCSVFile(v); }
+    int32_t GetControlLineCSVAxisCol() { return C().GetCtrlLineCSVAxisCol(); }
+    void PutControlLineCSVAxisCol(int32_t v) { C().SetCtrlLineCSVAxisCol(v); }
+    bool GetControlLineCSVbTitle() { return C().GetCtrlLineCSVbTitle(); }
+    void PutControlLineCSVbTitle(bool v) { C().SetCtrlLineCSVbTitle(v); }
+    void SetControlLineCSV(int32_t GCode, int32_t LineNo, int32_t ColNo) { C().SetCtrlLineCSV(GCode, LineNo, ColNo); }
+    int32_t GetControlLineCSV(int32_t GCode, int32_t LineNo) { return C().GetCtrlLineCSV(GCode, LineNo); }
+    int32_t GetControlLineType() { return C().GetCtrlLineType(); }
+    void PutControlLineType(int32_t v) { C().SetCtrlLineType(v); }
+    bool GetLotThin() { return C().GetLotThin(); }
+    void PutLotThin(bool v) { C().SetLotThin(v); }
+    int32_t GetLotThinCount() { return C().GetLotThinCnt(); }
+    void PutLotThinCount(int32_t v) { C().SetLotThinCnt(v); }
+    bool GetXValueVisible() { return C().GetLotXValueVisible(); }
+    void PutXValueVisible(bool v) { C().SetLotXValueVisible(v); }
+    int32_t GetXValueHeight() { return C().GetLotXValueHeight(); }
+    void PutXValueHeight(int32_t v) { C().SetLotXValueHeight(v); }
+    int32_t GetXValueAlign() { return C().GetLotXValueAlign(); }
+    void PutXValueAlign(int32_t v) { C().SetLotXValueAlign(v); }
+
+    // Alarms and the settings dialogs.
+    void LoadAlarm() { C().LoadAlarm(); }
+    void AlarmRule() { C().AlarmRule(); }
+    void GrapScaleSet() { C().GrapScaleSet(); }
+    void DataFormat() { C().DataFormat(); }
+    void AlarmListSave(const std::string &path) { C().AlarmListSave(path); }
+    void StatisticalParam() { C().StatisticalParam(); }
+    void SelectRTCol() { C().SelectKvTag(); }
+
+    // Output.
+    void BitmapCopy() { C().BitmapCopy(); }
+    void BitmapHardCopy() { C().BitmapHardCopy(); }
+    void ChartClip(int32_t Height, int32_t Width, int32_t color) { C().ChartClip(Height, Width, color); }
+    void SaveToBitmap(const std::string &path) { C().SaveToBitmap(path); }
+    void SaveToBitmap2(const std::string &path) { C().SaveToBitmap2(path); }
+
 protected:
     QWidget *CreateControlWidget() override;
     QWidget *FormWidget() override { return &Panel(); }

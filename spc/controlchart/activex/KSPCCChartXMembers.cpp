@@ -1,6 +1,6 @@
 // The interface listing of the control chart control: every member of IKSPCCChartX with its
-// dispatch id, kind and parameters as the type library declares them. Members the control
-// binds to its own functions are taken from its table; the others answer "not available".
+// dispatch id, kind and parameters as the type library declares them; the control binds each
+// one to its own function in this order.
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
 
 const std::vector<TMemberListing> &KSPCCChartXListing() {

@@ -83,9 +83,11 @@ void TControlChartCalc::SPCDataCalc() {
         if (r.nCount < 2) {
             r.save = 0;
         } else {
+            // Valid values wherever they stand: an item record may hold missing slots in front.
             double q = 0;
-            for (int k = 1; k <= r.nCount; ++k)
-                q += (r.rDat[k] - r.xave) * (r.rDat[k] - r.xave);
+            for (int k = 1; k <= std::min(FMaxRow, KMaxSamples); ++k)
+                if (IsValidSample(r.rDat[k]))
+                    q += (r.rDat[k] - r.xave) * (r.rDat[k] - r.xave);
             r.save = std::sqrt(q / (r.nCount - 1));
         }
         if (excluded) {
@@ -261,8 +263,8 @@ void TControlChartCalc::GetCalcSigma(double &Value) const {
         const TDataRec &r = FChartData.Items(i);
         if (!r.Visible)
             continue;
-        for (int k = 1; k <= r.nCount && k <= KMaxSamples; ++k)
-            if (kept(r.rDat[k])) {
+        for (int k = 1; k <= std::min(FMaxRow, KMaxSamples); ++k)
+            if (IsValidSample(r.rDat[k]) && kept(r.rDat[k])) {
                 sum += r.rDat[k];
                 ++n;
             }
@@ -275,8 +277,8 @@ void TControlChartCalc::GetCalcSigma(double &Value) const {
         const TDataRec &r = FChartData.Items(i);
         if (!r.Visible)
             continue;
-        for (int k = 1; k <= r.nCount && k <= KMaxSamples; ++k)
-            if (kept(r.rDat[k]))
+        for (int k = 1; k <= std::min(FMaxRow, KMaxSamples); ++k)
+            if (IsValidSample(r.rDat[k]) && kept(r.rDat[k]))
                 q += (r.rDat[k] - mean) * (r.rDat[k] - mean);
     }
     const double v = std::sqrt(std::fabs(q / (n - 1)));

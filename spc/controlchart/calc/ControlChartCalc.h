@@ -62,7 +62,7 @@ public:
     bool FLotType = false;
     int32_t FLotCnt = 10;
     int32_t FXShift = 0;
-    double mMouseX = 0;
+    double mMouseX = 0, mMouseY = 0; // last mouse position over the chart
 
     // Control-line history sources.
     TDBStatiParams FDBStati;

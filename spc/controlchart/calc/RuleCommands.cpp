@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -218,6 +219,22 @@ template <bool Second> int BetweenOver(ClientData cd, Tcl_Interp *interp, int ob
     if (!WindowArgs(interp, c, objc, objv, !Second, i, count, upper, lower))
         return TCL_ERROR;
     return AnswerInt(interp, WindowCount(c, i, count, Second ? SecondValue : XValue,
+                                         [&](double v) { return (v > upper ? 1 : 0) + (v < lower ? 1 : 0); }));
+}
+
+// The second series with "NAN" as an open lower bound; the upper bound reads strictly.
+int SecondBetweenOverOpenLower(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, count;
+    double upper, lower;
+    if (!Args(interp, objc, objv, 4, "i count upper lower") || !Index(interp, c, objv[1], i) ||
+        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK || !Number(interp, objv[3], upper))
+        return TCL_ERROR;
+    if (std::string_view(Tcl_GetString(objv[4])) == "NAN")
+        lower = -1e200;
+    else if (!Number(interp, objv[4], lower))
+        return TCL_ERROR;
+    return AnswerInt(interp, WindowCount(c, i, count, SecondValue,
                                          [&](double v) { return (v > upper ? 1 : 0) + (v < lower ? 1 : 0); }));
 }
 
@@ -450,7 +467,14 @@ static_assert(std::size(KRuleCommands) == 52);
 
 } // namespace
 
-void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart) {
-    for (const TRuleCommand &cmd : KRuleCommands)
-        Tcl_CreateObjCommand(interp, cmd.Name, cmd.Proc, &chart, nullptr);
+void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart, TRuleCommandSet set) {
+    const bool multi = set == TRuleCommandSet::MultiChart;
+    for (const TRuleCommand &cmd : KRuleCommands) {
+        const std::string_view name = cmd.Name;
+        if (multi && (name == "KSUDi" || name == "KSLDi" || name == "KSUUDi" || name == "KSULDi" ||
+                      name == "KSDebugPrint"))
+            continue;
+        Tcl_ObjCmdProc *proc = multi && name == "KSUBetweenOver" ? SecondBetweenOverOpenLower : cmd.Proc;
+        Tcl_CreateObjCommand(interp, cmd.Name, proc, &chart, nullptr);
+    }
 }

@@ -6,5 +6,10 @@
 
 class TControlChartCalc;
 
+// The control chart's 52 commands, or the multi chart's 47: without the 4-sigma zones and
+// KSDebugPrint, and with "NAN" as an open lower bound of KSUBetweenOver.
+enum class TRuleCommandSet { ControlChart, MultiChart };
+
 // Registers the commands in the interpreter with the chart as their client data.
-void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart);
+void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart,
+                          TRuleCommandSet set = TRuleCommandSet::ControlChart);

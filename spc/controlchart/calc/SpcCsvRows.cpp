@@ -6,18 +6,28 @@
 #include "spc/controlchart/calc/KSPCData.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // A file whose keys fail this many times in a row is no data file.
 constexpr int KKeyFailures = 5;
 
+} // namespace
+
 double CellValue(const std::string &text) {
     double v = 0;
     return TryTextToFloat(text, v) ? v : KMissingValue;
 }
 
-} // namespace
+bool TryQueryKeyTime(const std::string &text, TDateTime &t) {
+    if (TryCsvDateTime(text, t))
+        return true;
+    if (!TryTextToFloat(text, t))
+        return false;
+    t = std::round(t * 86400) / 86400;
+    return true;
+}
 
 bool TryCsvDateTime(const std::string &text, TDateTime &t) {
     if (TryTextToDateTime(text, t))

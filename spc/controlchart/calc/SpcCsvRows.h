@@ -32,3 +32,9 @@ TSpcCsvRows ReadSpcCsvRows(const std::string &text, const TSpcCsvLayout &layout)
 // A date-time as the files write it: the suite's "y/m/d h:n:s" forms, or "m/d" (with a time)
 // of the current year, as the short date of the system reads two numbers.
 bool TryCsvDateTime(const std::string &text, TDateTime &t);
+
+// A sample cell: its number, or the missing value when it reads as none.
+double CellValue(const std::string &text);
+// A key of a query row: a date-time text, or a day number (the remote SQLite server keeps
+// times as numbers), taken to the second as the ODBC road reads timestamps.
+bool TryQueryKeyTime(const std::string &text, TDateTime &t);

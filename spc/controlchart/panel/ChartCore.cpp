@@ -112,11 +112,14 @@ void TControlChart::XRangeChange() {
         }
         FChartData.Clear();
         const int n = FbDB->Count();
-        int first = 0;
-        if (FLotType)
-            first = std::max(0, n - FLotCnt - std::max(FXShift, 0));
+        // Lot axis: rows k (1-based) with n + FXShift - FLotCnt < k <= n + FXShift.
+        int first = 0, last = n;
+        if (FLotType) {
+            first = std::clamp(n + FXShift - FLotCnt, 0, n);
+            last = std::clamp(n + FXShift, 0, n);
+        }
         const TDateTime from = FMaxTime - FTimeWidth / 86400.0;
-        for (int i = first; i < n; ++i) {
+        for (int i = first; i < last; ++i) {
             const TSpcRow &row = FbDB->Row(i);
             if (!FLotType && !(row.PTime > from && row.PTime <= FMaxTime))
                 continue;

@@ -5,6 +5,10 @@
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
+#include "platform/system/NumberText.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,6 +27,29 @@ void SortEvent(std::vector<TEventRec> &events, bool bLot, size_t idx) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Entry(const std::vector<std::string> &list, int i) {
+    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)] : std::string();
+}
+
+} // namespace
+
+std::string TControlChart::EventCmt(const TEventRec &e) const {
+    return Entry(FeCmtList, e.eCmt);
+}
+
+std::string TControlChart::EventSubCmt(const TEventRec &e) const {
+    return Entry(FsubCmtList, e.subCmt);
+}
+
+void TControlChart::SetEventTexts(TEventRec &e, const std::string &cmt, const std::string &subcmt) {
+    FeCmtList.push_back(cmt);
+    e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+    FsubCmtList.push_back(subcmt);
+    e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+}
 
 void TControlChart::InputEventExecute() {
     if (FbInWeb || mAlEvDB.DSN.empty() || mAlEvDB.elog_Table.empty())
@@ -76,10 +103,7 @@ void TControlChart::InputEventExecute() {
     TEventRec e;
     e.eTime = data.dt;
     e.eType = data.cmttype;
-    FeCmtList.push_back(data.cmt);
-    e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-    FsubCmtList.push_back(data.subcmt);
-    e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+    SetEventTexts(e, data.cmt, data.subcmt);
     e.id = data.idx;
     e.eStr = data.eStr;
     e.ex = x;
@@ -100,4 +124,78 @@ void TControlChart::InsertEventLog(TEventDataRec &Data, bool btime) {
         log.InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
     if (id != 0)
         Data.idx = id;
+}
+
+void TControlChart::LoadEventLog() {
+    FEventData.clear();
+    FeCmtList.clear();
+    FsubCmtList.clear();
+    if (mAlEvDB.DSN.empty() || mAlEvDB.elog_Table.empty())
+        return;
+    std::unique_ptr<TAbstractSQL> db;
+    if (FbInWeb) {
+        db = OpenWebConnection();
+        if (!db)
+            return;
+    } else {
+        try {
+            db = OpenSqlConnection(mAlEvDB.DSN, mAlEvDB.UID, mAlEvDB.PWD, FRemotePort);
+        } catch (const std::exception &) {
+            return;
+        }
+        if (!db || !db->Connected())
+            return;
+    }
+    // Table names come from the document: the web service checks its own, the others must be
+    // tables of the database.
+    auto table = [&](const std::string &name) {
+        if (!FbInWeb)
+            return CheckedTableName(*db, name);
+        if (!IsPlainTableName(name))
+            throw ESQLerror("not a table name: " + name);
+        return name;
+    };
+    if (!mAlEvDB.ecol_Table.empty() && FEventColorList.empty()) {
+        try {
+            ExecSqlStatement(*db, TSqlStatement("select Event_Code, f_Color from " + table(mAlEvDB.ecol_Table)));
+            while (db->FetchNext() == 0) {
+                char *end = nullptr;
+                const std::string hex = db->FieldString(1);
+                const long colour = std::strtol(hex.c_str(), &end, 16);
+                if (!hex.empty() && *end == 0)
+                    FEventColorList[db->FieldString(0)] = static_cast<TColor>(colour);
+            }
+            db->Final();
+        } catch (const std::exception &) {
+        }
+    }
+    try {
+        std::string sql = "select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table(mAlEvDB.elog_Table);
+        std::vector<TSqlValue> values;
+        if (!FLotType) {
+            sql += " where ETIME >= ? and ETIME <= ?";
+            values = {TSqlDateTime{FMaxTime - FTimeWidth / 86400.0}, TSqlDateTime{FMaxTime}};
+        }
+        ExecSqlStatement(*db, TSqlStatement(sql, values));
+        while (db->FetchNext() == 0) {
+            TEventRec e;
+            double id = 0;
+            if (!TryTextToFloat(db->FieldString(0), id))
+                continue;
+            try {
+                e.eTime = db->FieldDateTime(1);
+                e.eType = std::stoi(db->FieldString(3));
+            } catch (const std::exception &) {
+                continue;
+            }
+            e.id = id;
+            e.eStr = db->FieldString(2);
+            SetEventTexts(e, db->FieldString(4), db->FieldString(5));
+            FEventData.push_back(e);
+            SortEvent(FEventData, FLotType, FEventData.size() - 1);
+        }
+        db->Final();
+    } catch (const std::exception &) {
+    }
+    db->DisConnect();
 }

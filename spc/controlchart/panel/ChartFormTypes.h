@@ -71,7 +71,17 @@ struct THistoGrapStyle {
     THistoLine sll{false, clRed, 1, 0};
     THistoLine SDev{false, clBlack, 1, 0};
     THistoLine nml{false, clGreen, 1, 0};
+    double Cp = 0, Cpk = 0; // of the last histogram painted, or as set
+    int32_t SmpCnt = 0;     // values counted by the last histogram
+    double res = 0;         // the measurement resolution it found
     std::vector<double> bv = std::vector<double>(KHistoSectionMax + 1, 0.0);
+};
+
+// A value left out of the histogram: its subgroup's time (time axis) or lot name, and the value.
+struct TOD {
+    TDateTime Time = 0;
+    std::string Name;
+    double Data = 0;
 };
 
 // Sample-count limit of the histogram.

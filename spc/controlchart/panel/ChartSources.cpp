@@ -21,22 +21,6 @@
 namespace {
 
 constexpr const char *KNotFound = "指定したファイルは見つかりませんでした";
-// A key of a query row: a date-time text, or a day number (the remote SQLite server keeps
-// times as numbers), taken to the second as the ODBC road reads timestamps.
-bool TryKeyTime(const std::string &text, TDateTime &t) {
-    if (TryCsvDateTime(text, t))
-        return true;
-    if (!TryTextToFloat(text, t))
-        return false;
-    t = std::round(t * 86400) / 86400;
-    return true;
-}
-
-double CellValue(const std::string &text) {
-    double v = 0;
-    return TryTextToFloat(text, v) ? v : KMissingValue;
-}
-
 std::string ReplaceAll(std::string text, const std::string &from, const std::string &to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -109,18 +93,21 @@ void TControlChart::DBConnect() {
     NowTimeSet();
 }
 
-std::unique_ptr<TAbstractSQL> TControlChart::OpenDataConnection() {
-    if (FbInWeb) {
-        auto web = std::make_unique<TWebDB>();
-        web->fClientSite = FClientSite;
-        web->fServiceName = "VuRIZIRIZ";
-        web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
-        if (!web->Connected()) {
-            KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
-            return nullptr;
-        }
-        return web;
+std::unique_ptr<TAbstractSQL> TControlChart::OpenWebConnection() {
+    auto web = std::make_unique<TWebDB>();
+    web->fClientSite = FClientSite;
+    web->fServiceName = "VuRIZIRIZ";
+    web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
+    if (!web->Connected()) {
+        KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
+        return nullptr;
     }
+    return web;
+}
+
+std::unique_ptr<TAbstractSQL> TControlChart::OpenDataConnection() {
+    if (FbInWeb)
+        return OpenWebConnection();
     try {
         return OpenSqlConnection(FDBP.DataSource, FDBP.Name, FDBP.Pass, FRemotePort);
     } catch (const std::exception &e) {
@@ -176,7 +163,7 @@ void TControlChart::LoadDB() {
     for (int fetch = db->FetchNext(); fetch == 0 || fetch == 1; fetch = db->FetchNext()) {
         TDateTime t = 0;
         const std::string key = db->FieldString(0);
-        if (!FLotType && !TryKeyTime(key, t)) {
+        if (!FLotType && !TryQueryKeyTime(key, t)) {
             KvMessageBox("'" + key + "' is not a valid date and time", "Error", MB_OK | MB_ICONERROR);
             break;
         }

@@ -6,13 +6,17 @@
 #include "platform/system/TextFile.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shared/remote/sound/KWavePlayer.h"
+#include "shared/remote/sql/SqlText.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/widgets/Balloon.h"
+#include "shared/services/widgets/Grids.h"
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
 #include <QResizeEvent>
+#include <QSplitter>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
@@ -38,9 +42,29 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     ButtonPanel = new TPanel(this, "ButtonPanel");
     ButtonPanel->setFixedHeight(28);
     layout->addWidget(ButtonPanel);
-    PaintBox1 = new TPaintBox(this, "PaintBox1");
+    CreateToolbar();
+    tsplitter21 = new QSplitter(Qt::Vertical, this);
+    PaintBox1 = new TPaintBox(tsplitter21, "PaintBox1");
     PaintBox1->OnPaint = [this](TCanvas &canvas) { PaintBox1Paint(canvas); };
-    layout->addWidget(PaintBox1, 1);
+    PaintBox1->setMouseTracking(true);
+    PaintBox1->OnMouseMove = [this](TShiftState shift, int X, int Y) {
+        PaintBox1MouseMove((shift & ssLeft) != 0, X, Y);
+    };
+    PaintBox1->OnMouseDown = [this](TMouseButton, TShiftState shift, int X, int Y) {
+        PaintBox1MouseDown((shift & ssLeft) != 0, X, Y);
+    };
+    PaintBox1->OnResize = [this] { ReSize(); }; // the splitter moved or the form changed size
+    PaintBox1->OnMouseUp = [this](TMouseButton, TShiftState, int X, int Y) { DatePos(X, Y); };
+    String1Grid1 = new TStringGrid(tsplitter21, "String1Grid1");
+    String1Grid1->hide();
+    tsplitter21->addWidget(PaintBox1);
+    tsplitter21->addWidget(String1Grid1);
+    tsplitter21->setStretchFactor(0, 1);
+    layout->addWidget(tsplitter21, 1);
+    SpeedButton8 = new TSpeedButton(PaintBox1, "SpeedButton8", "▲");
+    SpeedButton8->setFixedSize(16, 16);
+    SpeedButton8->hide();
+    SpeedButton8->OnClick = [this] { SpeedButton8Click(); };
     BalloonControl1 = new TBalloonControl(this);
     BalloonControl1->Control = PaintBox1;
     for (TTimer *t : {&FTimer, &RefTimer, &DBSavePeriodTimer})
@@ -188,6 +212,7 @@ void TControlChart::ReSize() {
     int w = std::max(s.width(), 200), h = std::max(s.height(), 200);
     if (FBitmap.Width() != w || FBitmap.Height() != h)
         FBitmap.SetSize(w, h);
+    SpeedButton8->move(s.width() - SpeedButton8->width() - 2, s.height() - SpeedButton8->height() - 2);
     SPCsize();
 }
 
@@ -264,11 +289,16 @@ void TControlChart::SPCsize() {
             c.Font.Style = 0;
             c.Font.Height = -13;
         }
-        if (hasData)
+        if (hasData) {
             SPCGlaf();
+            if (FHistob && FXGrapDrow)
+                HistoGrap();
+        }
     } else {
         FHRect = {80, title ? 80 : 60, std::max(100, W - 260), H - 50};
         SPCpaint(FHRect, "Histogram");
+        if (FChartData.Count() > 0 && FChartData.Count() != 1)
+            SPCHGrap();
     }
     if (title) {
         c.Brush.Style = bsClear;
@@ -286,6 +316,7 @@ void TControlChart::SPCsize() {
     }
     c.Font.Style = 0;
     c.Font.Height = -13;
+    ShowToolbarState();
     PaintBox1->Invalidate();
 }
 
@@ -342,20 +373,88 @@ void TControlChart::RebuildWindow() {
         SPCDataCalc();
 }
 
-void TControlChart::SetRefTimer() {
-    RefTimer.SetInterval(std::max(FScale.Interval, 1) * 1000);
-    RefTimer.SetEnabled(false);
-}
-
 void TControlChart::VisibleButtonList(bool visible) {
     FbDrowButtons = visible;
     ButtonPanel->setVisible(FbToolbarVisible && visible);
 }
 
-void TControlChart::GraphNum(int Num) {
+void TControlChart::SelectView(int Num) {
     FButtonNo = Num;
     FVisibleGrap = Num == KButtonXbarS || Num == KButtonS ? KGrapS : Num == KButtonHistogram ? KGrapHisto : KGrapR;
-    RebuildWindow();
+    FSecondGroup = FVisibleGrap == KGrapS ? "s管理図" : "R管理図";
+}
+
+void TControlChart::GraphNum(int Num) {
+    auto message = [](const char *text) { KvMessageBox(text, "Error", MB_OK | MB_ICONERROR); };
+    auto reload = [&] {
+        if (!FbDB)
+            return;
+        FileLoad(FLotType ? FXRect.Right : FMaxTime);
+        if (FbAlarmVisible)
+            TCLXRule();
+    };
+    auto sChart = [&] {
+        FVisibleGrap = KGrapS;
+        FSecondGroup = "s管理図";
+        FRGrapValHight = FScale.SS;
+        FRGrapCenter = FScale.SS / 2;
+    };
+    auto rChart = [&] {
+        FVisibleGrap = KGrapR;
+        FSecondGroup = FMaxRow == 1 ? "Rs管理図" : "R管理図";
+        FRGrapValHight = FScale.RS;
+        FRGrapCenter = FScale.RS / 2;
+    };
+    auto charts = [&](bool x, bool second) {
+        FXGrapDrow = x;
+        FRSGrapDrow = second;
+    };
+    const bool sPossible = FMaxRow > 1 || FbConnectKv;
+    switch (Num) {
+    case KButtonXbarS:
+    case KButtonS:
+        if (sPossible) {
+            charts(Num == KButtonXbarS, true);
+            sChart();
+            FButtonNo = Num;
+            AutoScaleCheck();
+            reload();
+        } else {
+            message("群内の数が２個以上必要です");
+            charts(true, true);
+            FVisibleGrap = KGrapR;
+            FButtonNo = KButtonXbarR;
+        }
+        break;
+    case KButtonXbarR:
+    case KButtonR:
+        if (FMaxRow <= 10) {
+            charts(Num == KButtonXbarR, true);
+            rChart();
+            FButtonNo = Num;
+            reload();
+            AutoScaleCheck();
+        } else {
+            message("群内の数が１１個以上あります");
+            charts(true, true);
+            FVisibleGrap = KGrapS;
+            FSecondGroup = "s管理図";
+            FButtonNo = KButtonXbarS;
+        }
+        break;
+    case KButtonHistogram:
+        charts(false, false);
+        FVisibleGrap = KGrapHisto;
+        FButtonNo = KButtonHistogram;
+        break;
+    case KButtonXbar:
+        charts(true, false);
+        FButtonNo = KButtonXbar;
+        FVisibleGrap = FSecondGroup == "s管理図" ? KGrapS : KGrapR;
+        break;
+    default:
+        break;
+    }
     FStyle();
 }
 
@@ -369,22 +468,41 @@ std::string TControlChart::DateTimeGet() const {
     return DateTimeToText(FMaxTime - FTimeWidth / 86400.0) + "," + DateTimeToText(FMaxTime);
 }
 
+namespace {
+
+int WholeNumber(const std::string &text) {
+    double v = 0;
+    if (!TryNumber(text, v) || v != std::trunc(v) || std::fabs(v) > 2147483647.0)
+        throw EConvertError("'" + text + "' is not a valid integer value");
+    return static_cast<int>(v);
+}
+
+// A time span's caption in the largest unit that divides it.
+std::string SpanName(int seconds) {
+    const std::pair<int, const char *> units[] = {{604800, "週"}, {86400, "日"}, {3600, "時間"}, {60, "分"}};
+    for (auto [size, name] : units)
+        if (seconds % size == 0)
+            return std::to_string(seconds / size) + name;
+    return std::to_string(seconds) + "秒";
+}
+
+} // namespace
+
 void TControlChart::TimeScaleChange(const std::string &Scales) {
-    std::vector<std::string> parts = SplitDelimitedLine(Scales);
-    double count = 0;
-    if (parts.empty() || !TryNumber(parts[0], count) || count < 1 || count > KTimeScaleCount ||
-        parts.size() < static_cast<size_t>(count) + 1)
-        throw std::invalid_argument("TimeScaleChange: bad scale list '" + Scales + "'");
+    std::vector<std::string> fields;
+    SplitText(Scales, fields, ',');
+    if (fields.empty())
+        fields.push_back(Scales);
+    const int selected = WholeNumber(fields[0]);
     for (int i = 1; i <= KTimeScaleCount; ++i) {
-        double secs = 0;
-        if (i <= count && !TryNumber(parts[static_cast<size_t>(i)], secs))
-            throw std::invalid_argument("TimeScaleChange: bad width '" + parts[static_cast<size_t>(i)] + "'");
-        FSCType[i] = i <= count
-                         ? TScaleType{std::to_string(static_cast<long long>(secs)) + "秒", static_cast<int32_t>(secs)}
-                         : TScaleType{};
+        if (i < static_cast<int>(fields.size())) {
+            const int seconds = WholeNumber(fields[static_cast<size_t>(i)]);
+            FSCType[i] = {SpanName(seconds), seconds};
+        } else {
+            FSCType[i] = {"0秒", 0};
+        }
     }
-    FScale.PT = 1;
-    FTimeWidth = FSCType[1].STime;
-    RebuildWindow();
-    FStyle();
+    FScale.PT = selected > 0 && selected < static_cast<int>(fields.size()) ? selected : 1;
+    // The window keeps its end; the next rebuild or time set uses the new width.
+    FTimeWidth = FSCType[FScale.PT].STime;
 }

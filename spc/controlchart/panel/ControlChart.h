@@ -7,7 +7,11 @@
 #include "platform/ui/Timer.h"
 #include "spc/controlchart/calc/SpcRowTable.h"
 #include "spc/controlchart/paint/ControlChartPaint.h"
+#include "spc/controlchart/panel/ChartDialogs.h"
 #include "spc/controlchart/panel/ChartFormTypes.h"
+#include "spc/controlchart/panel/SpreadsheetSink.h"
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -17,9 +21,14 @@
 
 class TAbstractSQL;
 class TBalloonControl;
+class QSplitter;
+class TStringGrid;
 struct TEventDataRec;
 class TKWavePlayer;
 class TPaintBox;
+class TSpeedButton;
+class TSpinEdit;
+class TButton;
 class TWaveOut;
 class TPanel;
 class TFormPanel;
@@ -93,6 +102,11 @@ public:
 
     // Operator events: their comment and remark texts, indexed by eCmt and subCmt of FEventData.
     std::vector<std::string> FeCmtList, FsubCmtList;
+    // An event's comment and remark, empty for an index outside the lists.
+    std::string EventCmt(const TEventRec &e) const;
+    std::string EventSubCmt(const TEventRec &e) const;
+    // Appends an event's texts to the lists and points the event at them.
+    void SetEventTexts(TEventRec &e, const std::string &cmt, const std::string &subcmt);
     double FEventPos = 0; // x of the last click in a chart as a fraction of the X chart's width
 
     TTimer FTimer, RefTimer, DBSavePeriodTimer;
@@ -139,6 +153,12 @@ public:
     void InputEventExecute();
     // Stores one event (its time only with btime); Data.idx becomes the new row's ID.
     void InsertEventLog(TEventDataRec &Data, bool btime);
+    // Rewrites the event row Data.idx.
+    void UpdateEventLog(const TEventDataRec &Data, bool btime);
+    // Mouse-up on the chart picture: point pick, event mark, sampling range, end of a drag zoom.
+    void DatePos(int X, int Y);
+    // Reloads the events of the window from the event table.
+    void LoadEventLog() override;
     // Purges the alarm and event rows older than their retention days (none in a browser page).
     void DBSavePeriodTimerTimer();
     // The window ends at now; the database or the CSV file is read again.
@@ -159,24 +179,203 @@ public:
     // Applies live control values to chart Stati (1 X, 2 R, 3 S) when SType's condition holds.
     void Gfnc2(int SType, int idx, double lcl, double ucl, double cl, int Stati);
     void ControlLineSet(int Stati, double lcl, double ucl, double cl);
+    // Follow the present: RefTimer from FScale.Interval (seconds), "現時点" its toggle.
     void SetRefTimer();
+    void RefTimerTimer();
+    void SpeedButton9Click();
+    // The toolbar.
+    void GrapChange();
+    void Button1Click();  // next time span
+    void Button2Click();  // previous time span
+    void Button10Click(); // "<<"
+    void Button11Click(); // "<"
+    void Button12Click(); // ">"
+    void Button13Click(); // ">>"
+    void Button7Click();  // "時刻指定"
+    void SpEdLotCountChange();
+    void ShowToolbarState();
+    std::string NTS; // the right edge after paging to the present
+    TSpeedButton *SpeedButton9 = nullptr;
+    TSpinEdit *SpEdLotCount = nullptr;
+    TButton *Button1 = nullptr, *Button2 = nullptr;
+    std::vector<TSpeedButton *> FViewButtons;
     void VisibleButtonList(bool visible);
+    // Selects view Num (the toolbar's pages); views the subgroup size does not allow fall back.
     void GraphNum(int Num);
+    // The page of a view without the subgroup-size checks.
+    void SelectView(int Num);
+    std::string FSecondGroup = "R管理図"; // caption of the second chart's group: s, R or Rs
     // The time window: dt at the right edge (Flg) or at the left edge; its edges as text.
     void DateTimeSet(TDateTime dt, bool Flg);
     std::string DateTimeGet() const;
-    // "count,seconds,...": that many time-scale entries, the first selected.
+    // "selected,seconds,...": the ten time spans (missing ones 0 seconds) and the one in use.
     void TimeScaleChange(const std::string &Scales);
 
+    // Line settings. Sentinels -1 (colour, style, width, value) and "-1" (name) keep a setting.
+    void ControlLineSet(bool Flag, double cl, double ucl, double lcl, int GCode);
+    void ControlLineGet(int GCode, bool &Flag, double &cl, double &ucl, double &lcl) const;
+    void ControlLinesSt(int GNum, int LNum, bool Flg, int color, int Style, int Width);
+    void ControlLinesCmtSet(int Num, int GCode, bool ValFlg);
+    void XFreeLinesSet(int Num, bool Flg, const std::string &Name, double Val, int color, int Style, int Width);
+    void RFreeLinesSet(int Num, bool Flg, const std::string &Name, double Val, int color, int Style, int Width);
+    void SFreeLinesSet(int Num, bool Flg, const std::string &Name, double Val, int color, int Style, int Width);
+    void XFreeLinesCmtSet(int Num, bool TitleFlg, bool ValFlg);
+    void RFreeLinesCmtSet(int Num, bool TitleFlg, bool ValFlg);
+    void SFreeLinesCmtSet(int Num, bool TitleFlg, bool ValFlg);
+    void HFreeLinesSet(int Num, bool Flg, const std::string &Name, double Val, int color, int Style, int Width);
+    void HControlLineSet(int Num, bool Flg, double Val, int color, int Style, int Width);
+    void HOutLinesSet(bool Flg, double UVal, double LVal);
+    void HControlLineUse(int idx, bool Flg);
+    void HOutLineUse(int idx, bool Flg);
+    void TitleName(const std::string &str);
+    void UnitName(const std::string &Name);
+    void KeyChange(const std::string &Key);
+    void CSVDataCols(int StCol, int FnCol);
+    void YScaleChange(double min, double max);
+    void ButtonVisible(bool Flg);
+    void DataVisible(bool Flg);
+    void SetDataList(bool b);
+    void SetChartDPoint(int point);
+    void SetHDPoint(int point);
+    void DateTimeDlg();
+    void SpeedButton8Click();
+    bool FBVisible = true; // the corner button may show
+    TSpeedButton *SpeedButton8 = nullptr;
+    // What the time dialog edits: the time and whether it is the window's end.
+    TDateTime FTimeDlgTime = 0;
+    bool FTimeDlgEnd = true;
+
+    // Accessors of single settings and results.
+    double GetControlLine(int GCode, int AType) const;
+    void SetControlLine(int GCode, int AType, double Value);
+    double GetCpVal() const { return FHGP.Cp; }
+    void SetCpVal(double Value) { FHGP.Cp = Value; }
+    double GetCpkVal() const { return FHGP.Cpk; }
+    void SetCpkVal(double Value) { FHGP.Cpk = Value; }
+    int GetCtrlLineCSV(int GCode, int LineNo) const;
+    void SetCtrlLineCSV(int GCode, int LineNo, int ColNo);
+    int GetCtrlLineCSVAxisCol() const;
+    void SetCtrlLineCSVAxisCol(int col);
+    bool GetCtrlLineCSVbTitle() const { return FCSVStati.bTitle; }
+    void SetCtrlLineCSVbTitle(bool b) { FCSVStati.bTitle = b; }
+    std::string GetCtrlLineCSVFile() const { return FCSVStati.CSVFile; }
+    void SetCtrlLineCSVFile(const std::string &csv) { FCSVStati.CSVFile = csv; }
+    int GetCtrlLineType() const { return FCtrlLineType; }
+    void SetCtrlLineType(int Value) { FCtrlLineType = Value; }
+    bool GetLotFontRev() const { return FScale.bLotFontReverse; }
+    void SetLotFontRev(bool b) { FScale.bLotFontReverse = b; }
+    bool GetLotThin() const { return FScale.bLotThin; }
+    void SetLotThin(bool b) { FScale.bLotThin = b; }
+    int GetLotThinCnt() const { return FScale.LotThinCnt; }
+    void SetLotThinCnt(int Cnt) { FScale.LotThinCnt = Cnt; }
+    bool GetLotXValueVisible() const { return FScale.bXValueVisible != 0; }
+    void SetLotXValueVisible(bool b) { FScale.bXValueVisible = b ? 1 : 0; }
+    int GetLotXValueHeight() const { return FScale.XValueHeight; }
+    void SetLotXValueHeight(int Value) { FScale.XValueHeight = std::clamp(Value, 0, 100); }
+    int GetLotXValueAlign() const { return FScale.XValueAlign; }
+    void SetLotXValueAlign(int Value) { FScale.XValueAlign = Value; }
+    bool GetLineDeficit() const { return FScale.bLineDeficit; }
+    void SetLineDeficit(bool b) { FScale.bLineDeficit = b; }
+    int GetMarkerColor(int GCode) const;
+    void SetMarkerColor(int GCode, int color);
+    void GetLinesStyle(int GraphNo, int LineNo, int &LineWidth, int &LineColor, int &MarkSize, int &MarkColor) const;
+    void SetLinesStyle(int GraphNo, int LineNo, int LineWidth, int LineColor, int MarkSize, int MarkColor);
+    bool GetAutoScale() const { return FAutoScale; }
+    void SetAutoScale(bool b);
+    int GetVisibleGraphType() const { return FVisibleGrap; }
+    int GetCalcType() const { return FCalcType; }
+    void SetCalcType(int Value) { FCalcType = Value; }
+    void SetOutCatVal(int Flag, bool bUse, double Value);
+    void GetOutCatVal(int Flag, bool &bUse, double &Value) const;
+    int GetEventCount() const { return static_cast<int>(FEventData.size()); }
+    int GetChartDataCount() const { return FChartData.Count(); }
+    int GetAlarmCount(int GCode) const;
+    void GetChartData(int GCode, int Index, std::string &Name, double &Data) const;
+    void GetEventData(int EvIndex, std::string &DateTime, int &etype, std::string &Cmt, std::string &SubCmt,
+                      std::string &str) const;
+    void GetDBControlVisible(int GraphNo, int LineNo, bool &Visible) const;
+    void SetDBControlVisible(int GraphNo, int LineNo, bool Visible);
+    // The start of a drag zoom on the histogram page.
+    void PaintBox1MouseDown(bool leftButton, int X, int Y);
+    TRect FDragZoomPT{};
+    int FDragZoomStatus = 0;
+
+    // Rule alarms.
+    std::vector<TAlarmStruct> FXAlarm, FSAlarm; // the histories of the last LoadAlarm
+    std::vector<TEventSt> FAlarmEvents;
+    void LoadAlarm();
+    void AlarmListSave(const std::string &path);
+    void GetAlarmRule(int GCode, int Index, std::string &Name, int &RuleNo) const;
+    void AlarmRule();
+    void GrapScaleSet();
+    void DataFormat();
+    void StatisticalParam();
+    void SelectKvTag();
+    // A subgroup's label: its lot name, or its time.
+    std::string RecordLabel(const TDataRec &r) const;
+
+    // The settings dialogs: the chart's records are edited in place; true when confirmed. Until a
+    // dialog is set here the user is told that it cannot be shown yet.
+    std::function<bool(TChartDialog)> SettingsDialog;
+    bool RunSettingsDialog(TChartDialog which);
+
+    // The data list and the readout.
+    TStringGrid *String1Grid1 = nullptr;
+    QSplitter *tsplitter21 = nullptr;
+    bool FExeLanguageJapanese = true;
+    void FileLoad(double dt) override;
+    void UnitSet(int &mm, int &jj, int Cmt, double Num) const;
+    void PaintBox1MouseMove(bool leftButton, int X, int Y);
+    // The histogram page: computes the sections and counts of the sampling range's values and,
+    // on the page, draws them.
+    void SPCHGrap();
+    // The side histogram beside the X chart: the values of the sampling range counted between
+    // the X chart's grid lines.
+    void HistoGrap();
+    std::vector<int> FSideCounts; // its counts per band, 1-based
+    // The visible subgroups of the sampling range, newest first.
+    std::vector<int> HistogramSubgroups() const;
+    // A value's text with pt decimals, the short or exponent form where those fit better.
+    std::string Hfnc2(int pt, int wi, double Val);
+    static const char *const HistoParam[17];
+    double FHMinVal = 0, FHMaxVal = 0;                 // the smallest and largest value taken
+    double FDragZoomHMinVal = 0, FDragZoomHMaxVal = 0; // the range chosen by dragging
+    static constexpr size_t KOutDataMax = 10000;
+    int FOutCnt = 0;
+    std::vector<TOD> FOutData; // the values left out of the histogram, at most KOutDataMax
+    std::vector<std::string> FHistoListData = std::vector<std::string>(17); // the table, 1..16
+    // The histogram's bars: their count, borders in pixels (0..count), counts (1-based) and the
+    // count at the top of the scale.
+    int FhSectionCount = 0;
+    std::vector<int> FBdPoint, FSSCnt;
+    double FhCntHight = 0;
+
+    // Output: printer, clipboard, image files and the spreadsheet.
+    void BitmapHardCopy();
+    void ChartClip(int Height, int Width, int color);
+    void SaveToBitmap(const std::string &path);
+    void SaveToBitmap2(const std::string &path);
+    void BitmapCopy();
+    // The spreadsheet that BitmapCopy fills; the running application "Excel.Application" when null.
+    std::function<std::unique_ptr<TSpreadsheetSink>()> SpreadsheetSink;
+
 protected:
+    void DrawHistogramPage(double G, double F, int Q, int R, double mean, double sd, int kept);
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void CreateToolbar();
+    void EditEventAt(int X);
+    void ApplySpan();
+    // Moves the axis by spans (time) or lots and reads the window again.
+    void Page(double spans, int lots);
     // The CSV file's text: from the page's server in a browser, else the file (a relative path
     // also next to the settings document). path becomes the address or file that was tried.
     bool ReadCSVText(std::string &path, std::string &text);
     // The data query's connection; null after a message (or for no data source).
     std::unique_ptr<TAbstractSQL> OpenDataConnection();
+    // The page's web database service; null after "Not DBConnect".
+    std::unique_ptr<TAbstractSQL> OpenWebConnection();
     bool AnyLiveControlValues() const;
     void RemoveSubscription();
     void LiveControlValues();

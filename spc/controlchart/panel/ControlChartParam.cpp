@@ -328,8 +328,12 @@ void TControlChart::ReadParam(const std::string &path, const std::string &shown)
         FbConnectKv = false;
         ConnectKorvane(true);
     }
-    int button = FButtonNo;
-    GraphNum(button);
+    // Before any data the document's own page stands: the subgroup size that may refuse it is
+    // not known yet.
+    if (FbDB)
+        GraphNum(FButtonNo);
+    else
+        SelectView(FButtonNo);
     if (!FCSVConnect && !FDBConnect)
         FStyle();
     SPCDataCalc();

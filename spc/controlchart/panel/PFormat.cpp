@@ -279,7 +279,7 @@ void TPFormat::Save(const std::string &path) const {
         throw std::runtime_error("Cannot create file \"" + path + "\"");
 }
 
-void TPFormat::Load(const std::string &path) {
+void TPFormat::Load(const std::string &path, bool reportOptional) {
     int step = -1;
     std::unique_ptr<TDomDocument> doc;
     const TDomElement *root = nullptr;
@@ -345,7 +345,8 @@ void TPFormat::Load(const std::string &path) {
     const TDomNode *tags = FindChild(root, "KorvaneTagProp");
     const TDomNode *sounds = FindChild(root, "AlarmSoundProp");
     if (!tags) {
-        KvMessageBox("XML Read Error = 10", "Error", MB_OK | MB_ICONERROR);
+        if (reportOptional)
+            KvMessageBox("XML Read Error = 10", "Error", MB_OK | MB_ICONERROR);
         return;
     }
     ForEntries(tags, "KvTags", [&](int i, auto f) {
@@ -355,7 +356,8 @@ void TPFormat::Load(const std::string &path) {
     if (Int("VerNo") <= 200)
         return;
     if (!sounds) {
-        KvMessageBox("XML Read Error = 11", "Error", MB_OK | MB_ICONERROR);
+        if (reportOptional)
+            KvMessageBox("XML Read Error = 11", "Error", MB_OK | MB_ICONERROR);
         return;
     }
     ForEntries(sounds, "AlarmSounds", [&](int i, auto f) {

@@ -55,9 +55,9 @@ public:
     // Raises with the reason when the file cannot be written.
     void Save(const std::string &path) const;
     // A document that cannot be read raises "XML Read Error = " + the step reached (-1 .. 9);
-    // without the tag section (10), or the sound section of a version above 200 (11), the user
-    // is told and what was read stands.
-    void Load(const std::string &path);
+    // without the tag section (10), or the sound section of a version above 200 (11), what was
+    // read stands and, with reportOptional, the user is told.
+    void Load(const std::string &path, bool reportOptional = true);
 
 private:
     void Put(const std::string &name, std::string text);

@@ -24,18 +24,6 @@ int TwoDigitYear(TDateTime t) {
 
 } // namespace
 
-std::string CheckedTableName(TAbstractSQL &db, const std::string &table) {
-    if (!IsPlainTableName(table))
-        throw ESQLerror("not a table name: " + table);
-    const std::string bare = table.front() == '"' ? table.substr(1, table.size() - 2) : table;
-    TStringList names;
-    db.GetTableNames(names);
-    for (const std::string &name : names)
-        if (SameTextAscii(name, bare))
-            return QuoteSqlIdentifier(name);
-    throw ESQLerror("no table " + table + " in the database");
-}
-
 std::unique_ptr<TAbstractSQL> TSpcAlarmLog::Open() {
     return OpenSqlConnection(FDB.DSN, FDB.UID, FDB.PWD, FRemotePort);
 }
@@ -147,6 +135,28 @@ double TSpcAlarmLog::InsertEventLog(const TEventRowValues &event, bool withTime,
     } catch (const std::exception &e) {
         DebugTrace(std::string("event log: no row written: ") + e.what());
         return 0;
+    }
+}
+
+void TSpcAlarmLog::UpdateEventLog(const TEventRowValues &event, double ID, bool withTime) {
+    if (FDB.DSN.empty() || FDB.elog_Table.empty())
+        return;
+    try {
+        std::unique_ptr<TAbstractSQL> db = Open();
+        if (!db || !db->Connected())
+            return;
+        const std::string table = CheckedTableName(*db, FDB.elog_Table);
+        std::vector<TSqlValue> values;
+        if (withTime)
+            values.emplace_back(TSqlDateTime{event.Time});
+        values.insert(values.end(), {event.Key, static_cast<long long>(event.Type), event.Cmt, event.SubCmt,
+                                     static_cast<long long>(ID)});
+        ExecSqlStatement(*db, TSqlStatement("update " + table + " set " + (withTime ? "ETIME = ?, " : "") +
+                                                "ESTR = ?, ETYPE = ?, CMT = ?, SUBCMT = ? where ID = ?",
+                                            values));
+        db->DisConnect();
+    } catch (const std::exception &e) {
+        DebugTrace(std::string("event log: row not updated: ") + e.what());
     }
 }
 

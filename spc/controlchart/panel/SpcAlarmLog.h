@@ -48,6 +48,8 @@ public:
     // (no source or table, the year's IDs used up after a message, no connection or a failure).
     // Without withTime the row has no ETIME.
     double InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now);
+    // Rewrites event row ID (its time only with withTime). Failures are ignored.
+    void UpdateEventLog(const TEventRowValues &event, double ID, bool withTime);
     // Closes row ID: R_DATE now, R_STR str on lot-axis charts, e_type 2. Failures are ignored.
     void UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now);
     // Deletes the rows older than DelTime: by E_DATE (ColFlag 0) or ETIME (1). Failures are ignored.
@@ -65,6 +67,3 @@ private:
     int FRemotePort;
 };
 
-// The catalogue's spelling of table, quoted; ESQLerror when the name is not a plain name or
-// the database has no such table.
-std::string CheckedTableName(TAbstractSQL &db, const std::string &table);

@@ -2,13 +2,25 @@
 // control.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "web/viewer/controls/BaViewerBridge.h"
+
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "web/viewer/control/LinkSettings.h"
+#include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
+#include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerIdentity.h"
+#include "web/viewer/controls/ControlClasses.h"
 #include "web/viewer/model/CData.h"
+#include "web/viewer/model/ObjectDrag.h"
+#include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/TagValueTable.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/HotKeyTable.h"
+#include "web/viewer/model/shapes/ShapeClasses.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -22,6 +34,14 @@ constexpr size_t MaxFileNotFoundBytes = 1023;
 } // namespace
 
 CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
+    // Every class a screen document may store reads back.
+    static const bool registered = [] {
+        RegisterShapeClasses();
+        RegisterControlClasses();
+        return true;
+    }();
+    (void)registered;
+    FContext.FSecurityHandle = &FSecurityHandle;
     FDisconnectTick = LinkTick();
     try {
         TRegistry reg(THive::HKLM);
@@ -38,12 +58,21 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
 CKorvaneCtrl::~CKorvaneCtrl() {
     // The link's threads end before the tables they fill and the target they post to.
     FLink.reset();
+    FHotKeys.reset();
+    FReadPasswordDialog.reset();
+    if (FSecurityHandle != 0)
+        TViewerGuard::Process().Close(&FSecurityHandle);
+    FBlinkTimer.reset();
+    FAnimationTimer.reset();
+    FLineStreamTimer.reset();
     FSessionTimer.reset();
     FLinkTarget.reset();
 }
 
 QWidget *CKorvaneCtrl::CreateControlWidget() {
-    return new QWidget();
+    // A document named before the window existed loads once it does.
+    QMetaObject::invokeMethod(FLinkTarget.get(), [this] { OnViewShown(); }, Qt::QueuedConnection);
+    return new TScreenView(*this);
 }
 
 bool CKorvaneCtrl::RunMode() const {
@@ -63,13 +92,13 @@ void CKorvaneCtrl::SetKvWebServer(const std::string &value) {
 
 void CKorvaneCtrl::SetFilename(const std::string &value) {
     FFilename = value;
-    LoadKdaFile(FFilename, std::string(), -1);
+    LoadKdaFile(std::string(), std::string(), -1);
 }
 
 void CKorvaneCtrl::SetSRC(const std::string &value) {
     FSRC = value;
     FFilename = FSRC;
-    LoadKdaFile(FFilename, std::string(), -1);
+    LoadKdaFile(std::string(), std::string(), -1);
     MarkModified();
 }
 
@@ -152,12 +181,34 @@ void CKorvaneCtrl::SetLineStreamTime(int16_t value) {
         MarkModified();
 }
 
-bool CKorvaneCtrl::SetDispScale(int16_t, int16_t) {
-    return FRootGroup != nullptr && FDisplayMode != 2;
+bool CKorvaneCtrl::SetDispScale(int16_t scaleWidth, int16_t scaleHeight) {
+    if (!RootGroup() || FDisplayMode == 2)
+        return false;
+    const int x = static_cast<int>(std::lround(FScrollOrigin[0] * 100.0 / FScale[0]));
+    const int y = static_cast<int>(std::lround(FScrollOrigin[1] * 100.0 / FScale[1]));
+    if (scaleWidth > 0)
+        FScale[0] = scaleWidth;
+    if (scaleHeight > 0)
+        FScale[1] = scaleHeight;
+    ApplyScale();
+    return SetDispPos(static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
-bool CKorvaneCtrl::SetDispPos(int16_t, int16_t) {
-    return FRootGroup != nullptr && FDisplayMode != 2;
+bool CKorvaneCtrl::SetDispPos(int16_t x, int16_t y) {
+    if (!RootGroup() || FDisplayMode == 2)
+        return false;
+    const int clientW = HasWidget() ? Widget()->width() : 0, clientH = HasWidget() ? Widget()->height() : 0;
+    const int scaledW = FDesignSize[0] * FScale[0] / 100, scaledH = FDesignSize[1] * FScale[1] / 100;
+    auto place = [](int value, int scale, int scaled, int client, int &origin) {
+        if (value >= 0)
+            origin = static_cast<int>(scale * value * 0.01 + 0.5);
+        origin = std::max(0, std::min(origin, scaled - client));
+    };
+    place(x, FScale[0], scaledW, clientW, FScrollOrigin[0]);
+    place(y, FScale[1], scaledH, clientH, FScrollOrigin[1]);
+    UpdateScreen(2);
+    Invalidate();
+    return true;
 }
 
 bool CKorvaneCtrl::SetDispScalePos(int16_t scaleWidth, int16_t scaleHeight, int16_t x, int16_t y) {
@@ -166,7 +217,7 @@ bool CKorvaneCtrl::SetDispScalePos(int16_t scaleWidth, int16_t scaleHeight, int1
 }
 
 bool CKorvaneCtrl::GetDispSize(int32_t &dispWidth, int32_t &dispHeight) {
-    if (!FRootGroup)
+    if (!RootGroup())
         return false;
     dispWidth = FDesignSize[0];
     dispHeight = FDesignSize[1];
@@ -216,22 +267,23 @@ void CKorvaneCtrl::SetLoadKdaFile(const std::string &path, const std::string &re
     MarkModified();
 }
 
-bool CKorvaneCtrl::LoadKdaFile(const std::string &path, const std::string &rename, int32_t) {
-    if (FLoadLock != 0)
-        return false;
-    FLastLoadRequest = {path, rename};
-    FLoadArgument = rename;
-    return false;
-}
-
-void CKorvaneCtrl::KvSExecEvent(int32_t, int32_t, int32_t, int32_t, const std::string &, int32_t, int32_t,
-                                const std::string &, const std::string &, const std::string &, const std::string &,
-                                const std::string &, const std::string &, const std::string &) {
-    // Internal commands and the operation log come with the page services.
+void CKorvaneCtrl::KvSExecEvent(int32_t, int32_t, int32_t, int32_t log, const std::string &us, int32_t ui, int32_t,
+                                const std::string &s1, const std::string &s2, const std::string &,
+                                const std::string &, const std::string &comment, const std::string &event,
+                                const std::string &userDef) {
+    if (log != 0) {
+        // The log names the user the session knows, not one the page claims.
+        TViewerGuard &guard = TViewerGuard::Process();
+        const std::string texts[8] = {guard.UserName(&FSecurityHandle), "", s1, "", s2, comment, "", ""};
+        guard.SaveLog(&FSecurityHandle, 65, us, ui, texts);
+    }
+    RunCommand(event, userDef);
 }
 
 void CKorvaneCtrl::SetBAServer(int32_t handle) {
     FBaConnectionHandle = handle;
+    BaBridge::ConnectionHandle() = handle;
+    BaBridge::BindBaViewer();
 }
 
 void CKorvaneCtrl::SetGetBaHandle(int32_t &param, int32_t handle) {

@@ -1,8 +1,7 @@
 // CKorvaneCtrl: the web screen viewer control (class KvWebScreen, interface _DKvWebScreen,
-// events _DKvWebScreenEvents). It owns everything of the screen it shows: the object tree,
-// the server and user tag tables and the live session with the web server. Loading screen
-// documents and drawing them arrive with their own units; until then a load request is
-// recorded and the control answers as one without a document.
+// events _DKvWebScreenEvents). It owns everything of the screen it shows: the document with its
+// object tree, the server and user tag tables, the live session with the web server, the
+// timers that animate the screen, and the operator's clicks and entries that write tags.
 //
 // Tag records are the screen model's TagValueEntry: id = FIndex, text limit = FReserved,
 // type = FValueType, current value and text = FCurrentNumber / FCurrentText, write value and
@@ -10,7 +9,10 @@
 #pragma once
 
 #include "platform/com/FormControl.h"
+#include "platform/ui/Types.h"
 #include "web/viewer/control/LinkEvent.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
+#include "web/viewer/model/shapes/CPicture.h"
 
 #include <QObject>
 
@@ -24,10 +26,21 @@
 #include <vector>
 
 class CData;
+class CGroup;
 class CServerLink;
+class QPainter;
+class CPasswordDialog;
+class HotKeyTable;
+class TDragHost;
+class TObjectDrag;
 class QTimer;
 class TagValueTable;
+class TCanvas;
+class TScreenView;
+class TViewerGuard;
 struct TagValueEntry;
+struct CompiledExpression;
+struct TScreenDocument;
 
 // An event definition of the document: its text and its users.
 struct TEventDefinition {
@@ -90,8 +103,72 @@ public:
     void TranslateText(std::string &out, const std::string &text);
     std::function<void(const std::string &)> TextReportHook;
     std::map<std::string, std::string> *Dictionary = nullptr;
+    int LanguageNumber() const { return FLanguageNumber; }
 
     bool RunMode() const;
+
+    // --- the screen shown
+    // The load of a document by name (path, name relative to CurrentDir, or http URL); the same
+    // request twice does nothing. Answers whether a document was read.
+    bool LoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll);
+    CGroup *RootGroup() const;
+    const TScreenDocument *Document() const { return FDocument.get(); }
+    // Why the last load failed (the screen before it stays shown); empty after a good load.
+    const std::string &LoadError() const { return FLoadError; }
+    const std::string &Filename() const { return FFilename; }
+    int DisplayMode() const { return FDisplayMode; }
+    TPoint ScrollOrigin() const { return {FScrollOrigin[0], FScrollOrigin[1]}; }
+    // The whole client area of size w x h, scrolled, into the canvas; false while a new screen
+    // waits for its first values (the window keeps what it shows).
+    bool DrawScreen(TCanvas &dc, int w, int h);
+    // The window was resized or shown for the first time.
+    void OnViewResized();
+    void OnViewShown();
+    // Internal commands of click actions and pages: 1 done, 0 not a command, or the script's result.
+    int RunCommand(const std::string &command, const std::string &parameter);
+    // Re-evaluates the objects against the tag tables (mode 0 values, 1 blink, 2 forced) and
+    // repaints what changed.
+    void UpdateScreen(int mode);
+    // Every server tag's current value into its write value, then the objects updated.
+    void RefreshFromValues();
+    // The timers of a shown screen: 100 blink, 101 animation, 103 line stream.
+    void OnTimer(int id);
+
+    // --- scrolling and keys
+    // Moves the scroll origin (clamped to the scaled document) and repaints.
+    void ScrollTo(int x, int y);
+    void ScrollBy(int dx, int dy) { ScrollTo(FScrollOrigin[0] + dx, FScrollOrigin[1] + dy); }
+    // The scroll bars and zoom for the display mode and the window's size.
+    void UpdateScrollBars();
+    // A function key of the screen: the click action of its object.
+    void OnHotKey(int id);
+
+    // --- mouse, in client pixels (the view passes them on)
+    CData *HitTest(int x, int y, CData **hitObject = nullptr);
+    void OnLeftPress(int x, int y);
+    void OnLeftRelease(int x, int y);
+    void OnLeftDoubleClick(int x, int y);
+    void OnRightPress(int x, int y);
+    void OnRightRelease(int x, int y);
+    void OnMouseMove(int x, int y);
+    CData *HotObject() const { return FHotObject; }
+    // The user check of an object whose security record asks for one; user and comment come back.
+    bool CheckUserRights(CData &object, std::string &user, std::string &comment);
+
+    // --- writes
+    // Modes: 0 text, 1 number, 2 set 1, 3 reset 0, 4 flip. 0 on success, -1 on failure.
+    int WriteTag(CData *object, int mode, double value, const std::string &text, const std::string &user,
+                 const std::string &comment);
+    int WriteTagFromControl(CData *control, int mode, double value, const std::string &text);
+    // One value to one server tag (kind 0 text, 1 number); 0, or -1 after reporting.
+    int WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode);
+    int WriteGateway(int count, int dataLength, const int32_t *ids, const void *data);
+    void QueueMomentary(CData &object, int seconds, uint32_t startTick);
+    void FlushMomentary(uint32_t now, bool all);
+    // The messages of the live control windows.
+    intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam);
+    // The user-security session of the control (its KvGuard handle).
+    intptr_t *SecuritySession() { return &FSecurityHandle; }
 
 protected:
     QWidget *CreateControlWidget() override;
@@ -178,12 +255,38 @@ private:
     void SetGetBaHandle(int32_t &param, int32_t handle);
     void AboutBox();
 
-    // The document load: records the request; the screen document reader takes it from here.
-    bool LoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll);
     void MarkModified() { FModified = true; }
+
+    // --- loading
+    bool InternalLoadKdaFile(const std::string &path, const std::string &text, int32_t mode);
+    bool LoadScreenFile(const std::string &path, int32_t mode);
+    // The local file of the document name: the file itself, or the download of an http name.
+    std::string FetchDocument(const std::string &path, std::string &temporary);
+    void ReleaseDocument();
+    void BuildTagTables();
+    void AfterLoad(int32_t mode);
+    void CreateControlWindows();
+    void StartScreenTimers();
+    void ApplyScale();
+    void DrawStatusScreen(QPainter &painter, int w, int h);
+    void AfterFrame(int count);
+    void LoadDictionary();
+    void Invalidate();
+    void InvalidateObject(CData &object);
+
+    // --- click actions
+    int ExecuteClickAction(int value, CData *object, const std::string &user, const std::string &comment);
+    void ExecuteWriteAction(CData &object, const std::string &user, const std::string &comment);
+    bool AskNumber(CData &object, double &value);
+    bool AskText(CData &object, TagValueEntry *target, std::string &text);
+    bool ConfirmWrite(CData &object);
+    int EvaluateObjectExpression(const void *compiled, std::string &text, double &number);
+    void ResetPressedVisual();
+    int RunCommandList(const std::string &commands);
 
     // --- session
     void DeriveServerAddress();
+    void AskReadPassword();
     void DropLink();
     TLinkPoster MakePoster(uint64_t serial);
     bool ApplyFrame(const std::string &frame);
@@ -205,7 +308,47 @@ private:
     // Document state.
     std::unique_ptr<TagValueTable> FServerTags;
     std::unique_ptr<TagValueTable> FUserTags;
-    std::unique_ptr<CData> FRootGroup;
+    std::unique_ptr<TScreenDocument> FDocument;
+    std::string FLoadError;
+    std::unique_ptr<CompiledExpression> FLanguageRef;
+    std::map<std::string, std::string> FDictionary;
+    std::unique_ptr<HotKeyTable> FHotKeys;
+    std::unique_ptr<CPasswordDialog> FReadPasswordDialog;
+    std::string FTemporaryDocument;
+    TRunFlags FRunFlags;
+    ExprContext FContext;
+    std::unique_ptr<QTimer> FBlinkTimer, FAnimationTimer, FLineStreamTimer;
+    int FBlinkPhase = -1;
+    int FValuesPending = 0;
+    int FWaitTicks = 0;
+    bool FWriteInProgress = false;
+    intptr_t FSecurityHandle = 0;
+
+    // Mouse.
+    CData *FHotObject = nullptr;
+    CData *FPressedObject = nullptr;
+    CData *FMomentaryObject = nullptr;
+    TPoint FPressPoint{-1, -1};
+    TPoint FPressedOrigin{0, 0};
+    int FPressedKind = 0;
+    bool FLeftDown = false;
+    bool FRightDown = false;
+    bool FCapture = false;
+    bool FMomentaryPress = false;
+    bool FConfirmOpen = false;
+    bool FDragActive = false;
+    std::unique_ptr<TDragHost> FDragHost;
+    std::unique_ptr<TObjectDrag> FDrag;
+    friend class TControlDragHost;
+
+    struct TMomentary {
+        int Kind;
+        TagValueEntry *Tag;
+        uint32_t Start;
+        uint32_t DelayMs;
+        int Generation;
+    };
+    std::vector<TMomentary> FPulseList;
     std::vector<TEventDefinition> FEventList;
     int FDocumentGeneration = 0;
     int FLoadCount = 0;

@@ -3,6 +3,7 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "shared/services/net/UrlUtil.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
@@ -98,7 +99,29 @@ bool CKorvaneCtrl::ConnectServer() {
     FServerText = FServerHost + ":" + std::to_string(FServerPort);
     if (FStatusState == StatusCannotConnect)
         FStatusState = StatusShown;
+    if (FReadDigest != 0 && FReadDigest != AcceptedReadDigest())
+        AskReadPassword();
     return true;
+}
+
+void CKorvaneCtrl::AskReadPassword() {
+    // The screen stays hidden until the server's read password is given; Cancel only hides
+    // the prompt, and the next connect asks again.
+    FStatusState = StatusServerPassword;
+    if (!FReadPasswordDialog || FReadPasswordDialog->Digest() != FReadDigest) {
+        FReadPasswordDialog = std::make_unique<CPasswordDialog>(HasWidget() ? Widget() : nullptr, 0, FReadDigest);
+        QObject::connect(FReadPasswordDialog.get(), &QDialog::finished, FLinkTarget.get(), [this](int result) {
+            if (result != mrOk)
+                return;
+            AcceptedReadDigest() = FReadDigest;
+            FStatusState = StatusShown;
+            if (HasWidget())
+                Widget()->update();
+        });
+    }
+    FReadPasswordDialog->Show();
+    if (HasWidget())
+        Widget()->update();
 }
 
 void CKorvaneCtrl::DropLink() {
@@ -143,6 +166,7 @@ bool CKorvaneCtrl::ApplyFrame(const std::string &frame) {
             entry.FCurrentNumber = entry.FIndex == -1 ? kInvalidNumber : value.Number;
     }
     FLink->Touch();
+    AfterFrame(static_cast<int>(entries.size()));
     if (OnValuesApplied)
         OnValuesApplied();
     return true;

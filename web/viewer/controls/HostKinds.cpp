@@ -1,6 +1,8 @@
 // The trend, PX, placeholder and building-automation point hosts.
 #include "web/viewer/controls/HostKinds.h"
 
+#include "web/viewer/controls/BaViewerBridge.h"
+
 #include "platform/system/DebugLog.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
@@ -188,9 +190,27 @@ void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         return;
     FBounds = Normalized(FBounds);
     const TRect drawing = NormalizedScreenRect();
-    // No BA viewer library is connected: the point shows as its name in a frame.
+    QPainter *q = dc.Painter();
+    if (q && BaBridge::ConnectionHandle() != 0) {
+        int32_t out[4] = {drawing.Left, drawing.Top, drawing.Left, drawing.Top};
+        int result = BaBridge::DrawPoint(*q, QRect(QPoint(drawing.Left, drawing.Top), QPoint(drawing.Right, drawing.Bottom)),
+                                         FPointName, FPointOption, out, FPointState.data());
+        if (result > 0 || (result == 0 && FPointState[0] != 0)) {
+            FLastDirty = result;
+            FPointRect = {out[0], out[1], out[2], out[3]};
+            return;
+        }
+    }
+    // No BA viewer library, no connection or an unknown point: its name in a frame.
     CreateControlFont();
     DrawBaPlaceholder(dc, drawing, FPointName, Font());
+}
+
+bool CKvCtlBA::OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int, const std::string &) {
+    if (BaBridge::ConnectionHandle() == 0)
+        return true;
+    int dirty = BaBridge::PointIsDirty(FPointName, FPointState.data());
+    return dirty != FLastDirty || BaBridge::RedrawFlag() != 0;
 }
 
 CData *CKvCtlBA::HitTestByPixel(TCanvas &, int x, int y, CData **out) {
@@ -205,5 +225,7 @@ CData *CKvCtlBA::HitTestByPixel(TCanvas &, int x, int y, CData **out) {
 
 int CKvCtlBA::HandlePointer(int, int, int, int) {
     // Without a BA connection a point is neither selected nor operated.
+    if (BaBridge::ConnectionHandle() != 0 && FPointState[0] != 0)
+        BaBridge::PointClick(FPointName, FParentWnd, FPointState.data(), 0);
     return 1;
 }

@@ -1,7 +1,7 @@
 // The small hosts: CKvCtlTrend shows the suite's trend control with the trend definition its
 // entries choose; CKvCtlPX puts its entries' text into an outside control (a plain window while
 // that control is not installed); CKvCtlJPG is an empty placeholder window; CKvCtlBA shows one
-// building-automation point, as a framed name while no BA viewer library is connected.
+// building-automation point through the BA viewer library, as a framed name while none is connected.
 #pragma once
 
 #include "web/viewer/controls/CKvCtl2.h"
@@ -77,10 +77,9 @@ public:
     void CreateHostedWindow(QWidget *parent, bool, bool, const TRect &) override { FParentWnd = parent; }
     using CKvCtl2::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
-    // Without a BA connection there is nothing to refresh.
-    bool OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int, const std::string &) override {
-        return true;
-    }
+    // True when the BA viewer library says the point changed since it was drawn.
+    bool OnValueUpdate(TagValueTable &tags, TagValueTable &variables, ExprContext &context, int flags,
+                       const std::string &screenPath) override;
     CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out) override;
     void GetBoundingRect(TRect &out) override { out = FPointRect; }
     // Mouse press on the point; always handled.

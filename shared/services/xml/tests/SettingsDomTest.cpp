@@ -114,6 +114,22 @@ TEST(SettingsDom, PropertiesInTheSharedValueForms) {
     }
 }
 
+// "<" and ">" of a text come back as written, also where the text starts with one.
+TEST(SettingsDom, MarkupCharactersOfTextsRoundTrip) {
+    const std::vector<P::TProp> props = {P::Str("Title", &TTestSettings::Title)};
+    for (const char *title : {"<1> a > b", ">", "x < y", "a&b <"}) {
+        TDomDocument doc;
+        TDomElement *root = doc.CreateElement("R");
+        doc.AppendChild(root);
+        P::WriteProps(doc, root, "T", props, TTestSettings{title, "", 0, false, 0});
+        const std::unique_ptr<TDomDocument> back = P::ParseDocument(root->GetText(0, 0));
+        TTestSettings r;
+        for (const TDomElement *e : ChildElements(FindChild(RootOf(back.get()), "Props")))
+            P::ReadProp(props, e, r);
+        EXPECT_EQ(r.Title, title);
+    }
+}
+
 TEST(SettingsDom, OneEscapingForEveryWriter) {
     EXPECT_EQ(XmlEscaped("a<b>&\"c\" 'd'"), "a&lt;b&gt;&amp;&quot;c&quot; 'd'");
     EXPECT_EQ(XmlEscaped("it's", true), "it&#39;s");

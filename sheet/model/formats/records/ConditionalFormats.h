@@ -20,6 +20,15 @@ enum TConditionalFormatKind : int {
     cfkIconSet = 4,
     cfkTopN = 5,
     cfkUniqueValues = 6,
+    cfkDuplicateValues = 7,
+    cfkContainsText = 8,
+    cfkNotContainsText = 9,
+    cfkBeginsWith = 10,
+    cfkEndsWith = 11,
+    cfkContainsBlanks = 12,
+    cfkNotContainsBlanks = 13,
+    cfkContainsErrors = 14,
+    cfkNotContainsErrors = 15,
     cfkTimePeriod = 16,
     cfkAboveAverage = 17
 };
@@ -34,7 +43,8 @@ public:
     std::u16string ClassName() const override { return u"TConditionalFormatRule"; }
     // A new rule of this rule's own class with its fields copied; subclasses copy theirs too.
     virtual IConditionalFormatRule DuplicateFields() const { return std::make_shared<TConditionalFormatRule>(*this); }
-    IConditionalFormatRule CopyRule() const { return DuplicateFields(); }
+    // Rules that own a definition copy it too.
+    virtual IConditionalFormatRule CopyRule() const { return DuplicateFields(); }
     // 0 when the rule is well formed, else a conditional-format message code.
     virtual int Validate() const { return FPriority >= 1 ? 0 : 9; }
     // Equal kind, priority and stop-if-true; subclasses add their own fields. Equal rules hash alike.

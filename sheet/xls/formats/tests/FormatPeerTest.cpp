@@ -14,39 +14,12 @@
 #include "sheet/xls/formats/XFRecord.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
 
 namespace {
-
-struct TRawRecord {
-    std::uint16_t Id;
-    TBytes Body;
-    std::size_t Offset;
-};
-
-std::vector<TRawRecord> Records(const TBytes &stream) {
-    std::vector<TRawRecord> out;
-    std::size_t pos = 0;
-    while (pos + 4 <= stream.size()) {
-        const std::uint16_t id = ReadUInt16LE(stream, pos), size = ReadUInt16LE(stream, pos + 2);
-        if (pos + 4 + size > stream.size())
-            break;
-        out.push_back({id, TBytes(stream.begin() + pos + 4, stream.begin() + pos + 4 + size), pos});
-        pos += 4 + size;
-    }
-    return out;
-}
-
-TBytes ReadWorkbook(const std::string &path) {
-    TFileStream input(path, false);
-    TOle2File file(input);
-    file.FindStream(u"Workbook");
-    TBytes out(static_cast<std::size_t>(file.StreamSize()));
-    file.ReadFromStream(out.data(), static_cast<std::int64_t>(out.size()));
-    return out;
-}
 
 struct TLoadedFormats {
     TFontRecordList Fonts;

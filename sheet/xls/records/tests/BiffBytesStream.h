@@ -2,6 +2,9 @@
 // array, as a stream. Tests that watch headers or column checks override those writes.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/DataStream.h"
 
@@ -37,6 +40,13 @@ public:
     std::int64_t CurrentPosition() override { return static_cast<std::int64_t>(Bytes.size()); }
     std::u16string SourceFileName() override { return {}; }
     TEncryptionData &EncryptionData() override { throw Exception(u"no encryption in tests"); }
+};
+
+// Keeps the headers apart: one (id, size) entry per header, only the bodies in Bytes.
+class THeaderRecordingStream : public TBiffBytesStream {
+public:
+    std::vector<std::pair<int, int>> Headers;
+    void WriteRecordHeader(std::uint16_t id, std::uint16_t size) override { Headers.emplace_back(id, size); }
 };
 
 } // namespace sheet

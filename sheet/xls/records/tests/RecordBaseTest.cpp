@@ -13,13 +13,6 @@ using namespace sheet;
 
 namespace {
 
-// Records what a record writes: one entry per header, bodies appended.
-class TRecordingStream : public TBiffBytesStream {
-public:
-    std::vector<std::pair<int, int>> Headers;
-    void WriteRecordHeader(std::uint16_t id, std::uint16_t size) override { Headers.emplace_back(id, size); }
-};
-
 int AdapterCode(const std::function<void()> &f, std::u16string *message = nullptr) {
     try {
         f();
@@ -44,7 +37,7 @@ TEST(RawRecord, SizesCopiesAndContinueChains) {
     EXPECT_THROW(record.AddContinue(std::make_unique<TContinueRecord>(0x003C, TBytes{})), EZoduVerCoreException);
     EXPECT_EQ(record.FullSize(), 12 + 6);
     EXPECT_EQ(record.BodySize(), 6);
-    TRecordingStream out;
+    THeaderRecordingStream out;
     record.WriteBiff(out, nullptr, 0);
     EXPECT_EQ(out.Headers, (std::vector<std::pair<int, int>>{{0xFC, 3}, {0x3C, 2}, {0x3C, 1}}));
     EXPECT_EQ(out.Bytes, (TBytes{1, 2, 3, 4, 5, 6}));
@@ -193,7 +186,7 @@ TEST(RecordList, SortedFlagHooksAndDetachedPositions) {
     empty.AddRecord(Rec(1));
     auto gone = empty.DetachRecord(0);
     EXPECT_EQ(empty.FullSize(), 0);
-    TRecordingStream out;
+    THeaderRecordingStream out;
     empty.WriteBiff(out, nullptr, 0);
     EXPECT_TRUE(out.Headers.empty());
     EXPECT_EQ(AdapterCode([&] { empty.CopyRecordsFrom(&empty, nullptr); }), 0);

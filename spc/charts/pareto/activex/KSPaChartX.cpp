@@ -2,50 +2,21 @@
 #include "spc/charts/pareto/activex/KSPaChartX.h"
 
 #include "platform/system/MessageBox.h"
-#include "shared/remote/sql/SqlText.h"
-#include "shared/services/ui/UiLanguage.h"
+#include "spc/charts/common/ChartLanguage.h"
+#include "spc/charts/common/ChartQuery.h"
 
 #include <stdexcept>
 #include <vector>
 
-namespace {
-
-// The English forms, once per library, when the user's interface is not Japanese.
-void SwitchLanguageOnce() {
-    static const bool switched = [] {
-        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
-            ReloadAllForms();
-        return true;
-    }();
-    (void)switched;
-}
-
-} // namespace
-
-bool ParseParetoPeriod(const std::string &text, TDateTime &start, TDateTime &end) {
-    std::vector<std::string> fields;
-    SplitText(text, fields, ',');
-    const std::string &endText = fields.back();
-    const std::string startText = fields.size() >= 2 ? fields[fields.size() - 2] : std::string();
-    if (endText.find('/') != std::string::npos)
-        return TryTextToDateTime(startText, start) && TryTextToDateTime(endText, end);
-    double days = 0;
-    if (!TryTextToDateTime(startText, start) || !TryTextToFloat(endText, days))
-        return false;
-    end = start + days;
-    return true;
-}
-
 TKSPaChartX::TKSPaChartX() {
-    SwitchLanguageOnce();
+    SwitchChartLanguageOnce();
 }
 
 const TMemberTable &TKSPaChartX::Members() const {
     using T = TKSPaChartX;
     static const TMemberTable table = [] {
         TMemberTable t("IKSPaChartX");
-        t
-            .Method("LoadParam", 201, &T::LoadParam, {"path"})
+        t.Method("LoadParam", 201, &T::LoadParam, {"path"})
             .Method("SaveParam", 202, &T::SaveParam, {"path"})
             .Method("LoadCSV", 203, &T::LoadCSV, {"path"})
             .Method("LoadDB", 204, &T::LoadDB)
@@ -98,7 +69,7 @@ void TKSPaChartX::SetSRC(const std::string &value) {
 
 void TKSPaChartX::SetValueFromTo(const std::string &text) {
     TDateTime start = 0, end = 0;
-    if (!ParseParetoPeriod(text, start, end))
+    if (!ParseChartPeriod(text, start, end))
         throw std::invalid_argument("ValueFromTo: not a period: " + text);
     if (end > start)
         Panel().SetDateTime(end, start);

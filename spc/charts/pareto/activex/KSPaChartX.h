@@ -55,7 +55,3 @@ private:
     std::string GetSQL() { return {}; }
     void SetSQL(const std::string &text);
 };
-
-// ValueFromTo's text read as a period: "start,end" with dates, or "start,days". False when a
-// part does not read.
-bool ParseParetoPeriod(const std::string &text, TDateTime &start, TDateTime &end);

@@ -3,12 +3,7 @@
 #include "spc/charts/pareto/activex/PChart.h"
 
 #include "platform/ui/Align.h"
-#include "shared/services/net/InternetRequest.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <stdexcept>
-#include <unistd.h>
+#include "spc/charts/common/ChartDocumentFile.h"
 
 TPChart::TPChart(QWidget *parent) : TPanel(parent, "PChart") {
     SetBevelOuter(bvNone);
@@ -29,25 +24,7 @@ void TPChart::SetSRC(const std::string &text) {
     if (text.empty())
         return;
     FForm->FClientSite = FClientSite;
-    const TSiteLocation site = [s = FClientSite] { return s ? s->Location() : std::string(); };
     FForm->InWeb = FClientSite && FClientSite->IsWebBrowser();
-    if (!FForm->InWeb) {
-        FForm->LoadParam(FClientSite ? ResolveLocation(FClientSite->Location(), text) : text);
-        return;
-    }
-    bool inBrowser = false;
-    const std::string document = LoadUrlToStream(inBrowser, site, text);
     FForm->FWebServer = FWebServer;
-    std::string path = (std::filesystem::temp_directory_path() / "XMLXXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        throw std::runtime_error("no temporary file for the document");
-    const std::string bytes = document + "\r\n";
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ::close(fd);
-    if (written)
-        FForm->LoadParam(path);
-    std::remove(path.c_str());
-    if (!written)
-        throw std::runtime_error("cannot write the temporary document " + path);
+    LoadChartSource(FClientSite, text, [this](const std::string &path) { FForm->LoadParam(path); });
 }

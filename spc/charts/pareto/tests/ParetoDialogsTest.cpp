@@ -3,6 +3,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogDriver.h"
+#include "spc/charts/common/ChartTimeStep.h"
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 #include "spc/charts/pareto/ParetoStyleDialogs.h"
 #include "spc/charts/pareto/ParetoTimeDialogs.h"
@@ -156,10 +157,10 @@ TEST(ParetoTimeSteps, ButtonsOfThePeriodDialog) {
         {"not a date", 1, "not a date"},
     };
     for (const TStep &step : steps)
-        EXPECT_EQ(StepParetoTime(step.Text, step.Button), step.Result) << step.Text << " " << step.Button;
-    EXPECT_EQ(ZeroParetoTime("2024/05/01 10:30:45", 0), "2024/05/01 10:30:00");
-    EXPECT_EQ(ZeroParetoTime("2024/05/01 10:30:45", 1), "2024/05/01 10:00:45");
-    EXPECT_EQ(ZeroParetoTime("2024/05/01 10:30:45", 2), "2024/05/01 00:30:45");
+        EXPECT_EQ(StepChartTime(step.Text, step.Button), step.Result) << step.Text << " " << step.Button;
+    EXPECT_EQ(ZeroChartTime("2024/05/01 10:30:45", 0), "2024/05/01 10:30:00");
+    EXPECT_EQ(ZeroChartTime("2024/05/01 10:30:45", 1), "2024/05/01 10:00:45");
+    EXPECT_EQ(ZeroChartTime("2024/05/01 10:30:45", 2), "2024/05/01 00:30:45");
 }
 
 TEST_F(ParetoDialogs, PeriodDialogChecksAndOrders) {

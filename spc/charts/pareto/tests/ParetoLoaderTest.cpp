@@ -113,10 +113,10 @@ TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {
 }
 
 TEST(ParetoStatements, SplitAndDates) {
-    EXPECT_EQ(SplitParetoStatements("a\r\n---\r\nb\r\n---\r\ntail"),
+    EXPECT_EQ(SplitChartStatements("a\r\n---\r\nb\r\n---\r\ntail"),
               (std::vector<std::string>{"a\r\n\r\n", "b\r\n\r\n"}));
-    EXPECT_TRUE(SplitParetoStatements("no separator").empty());
-    EXPECT_EQ(RemoteParetoStatement("t >= :tfrom and t <= :tto or t = :tfrom", From, To),
+    EXPECT_TRUE(SplitChartStatements("no separator").empty());
+    EXPECT_EQ(RemoteChartStatement("t >= :tfrom and t <= :tto or t = :tfrom", From, To),
               "t >= #2024/05/01 00:00:00# and t <= #2024/05/02 00:00:00# or t = #2024/05/01 00:00:00#");
 }
 

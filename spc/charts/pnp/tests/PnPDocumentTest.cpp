@@ -149,6 +149,18 @@ TEST(PnPDocument, LineBreaksAndUnknownElements) {
     EXPECT_EQ(back.Rules[0], TAlarmStruct());
 }
 
+// Rule scripts and queries compare with "<" and ">", which must come back as written.
+TEST(PnPDocument, MarkupCharactersRoundTrip) {
+    TPnPDocument d;
+    d.Props.TCLRule = "proc Func {i} { if {[KSVal $i] > [KS3UC $i] && 1 < 2} {return 1}; return 0 }";
+    d.Props.DBSQL = "select a, b, c from t where x <> 'a&b'\r\n---";
+    d.Rules[0] = {1, "FF", "<1>", "a > b"};
+    const TPnPDocument back = PnPDocumentFromText(DecodeText(PnPDocumentBytes(d), enShiftJIS));
+    EXPECT_EQ(back.Props.TCLRule, d.Props.TCLRule);
+    EXPECT_EQ(back.Props.DBSQL, d.Props.DBSQL);
+    EXPECT_EQ(back.Rules[0], d.Rules[0]);
+}
+
 TEST(PnPDocument, WebLoginIsNotStored) {
     TPnPDocument d = Changed();
     d.Props.WebDBConnect = true;

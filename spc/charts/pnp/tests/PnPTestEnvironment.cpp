@@ -1,4 +1,5 @@
-// A private key folder for the stored passwords of the p/np tests.
+// The application the p/np chart form needs, and a private key folder for stored passwords.
+#include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,12 @@ public:
     void SetUp() override {
         FConfig = std::make_unique<TTempFolder>();
         setenv("XDG_CONFIG_HOME", FConfig->Path().c_str(), 1);
+        TApplication::Ensure();
     }
-    void TearDown() override { FConfig.reset(); }
+    void TearDown() override {
+        TApplication::Release();
+        FConfig.reset();
+    }
 
 private:
     std::unique_ptr<TTempFolder> FConfig;

@@ -1,7 +1,8 @@
 // The control's members called as a container calls them: the interface's shape, settings
 // documents through SRC and SetSrc, subgroups with their rule codes in out parameters, values
-// computed by the control, failures as failing results with error information, the members
-// this build does not carry, and the event interface that fires nothing.
+// computed by the control, failures as failing results with error information, and the event
+// interface that fires nothing.
+#include "ChartControlFixture.h"
 #include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
@@ -34,19 +35,11 @@ bool Accepts(int port) {
     return ok;
 }
 
-class ControlMembers : public testing::Test {
+class ControlMembers : public TChartControlTest {
 protected:
-    void SetUp() override {
-        ClearRecordedMessages();
-        chart = MakeAuto<TKSPCCChartX>();
-        chart->SetSize(QSize(900, 600));
-        chart->PlaceWidget(nullptr);
-        QApplication::processEvents();
-    }
     TInvokeResult Invoke(const std::string &name, std::vector<TVariant> &args) {
         return chart->Invoke(name, DISPATCH_METHOD, args);
     }
-    TControlChart &Chart() { return chart->Panel().Chart(); }
     std::string Settings(const std::string &title) {
         TCChart writer;
         writer.Chart().FScale.Titol = title;
@@ -54,8 +47,6 @@ protected:
         writer.SaveParam(path);
         return path;
     }
-    TTempFolder folder;
-    TAutoPtr<TKSPCCChartX> chart;
 };
 
 TEST_F(ControlMembers, InterfaceHas158Slots) {
@@ -131,19 +122,18 @@ TEST_F(ControlMembers, FailuresBecomeFailingResults) {
     Invoke("SetRaiseException", two);
     EXPECT_FALSE(chart->Panel().fbDoException);
 
-    // Members of features this build does not carry.
-    for (const char *name : {"LoadAlarm", "BitmapCopy", "GetControlLineCSV", "SetControlLine"}) {
+    // Every member is bound: none answers that it is not available.
+    for (const char *name : {"GetControlLineCSV", "SetControlLine", "GetGraphType"}) {
         const TMember *m = chart->Members().Find(std::string_view(name));
         std::vector<TVariant> a;
         for (const TParam &p : m->Params)
             a.push_back(p.Type == TVarType::Text ? TVariant(std::string()) : TVariant(int32_t(1)));
-        TInvokeResult missing = Invoke(name, a);
-        EXPECT_EQ(missing.Code, DISP_E_EXCEPTION) << name;
-        EXPECT_NE(missing.Description.find("not available"), std::string::npos) << name;
+        TInvokeResult bound = Invoke(name, a);
+        EXPECT_TRUE(bound.Ok()) << name << ": " << bound.Description;
     }
     TInvokeResult cpVal = chart->Invoke("CpVal", DISPATCH_PROPERTYGET);
-    EXPECT_EQ(cpVal.Code, DISP_E_EXCEPTION);
-    EXPECT_NE(cpVal.Description.find("CpVal is not available"), std::string::npos);
+    EXPECT_TRUE(cpVal.Ok());
+    EXPECT_EQ(cpVal.Value.AsDouble(), 0.0);
 }
 
 TEST_F(ControlMembers, SubgroupsAndComputedValues) {

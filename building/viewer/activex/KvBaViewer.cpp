@@ -1,0 +1,118 @@
+#include "building/viewer/activex/KvBaViewer.h"
+
+#include "building/viewer/activex/BaConnections.h"
+#include "platform/com/ComResult.h"
+#include "platform/ui/Align.h"
+
+#include <QTimer>
+
+#include <algorithm>
+
+TKvBaViewer::TKvBaViewer() : TFormControl("KvBaViewer") {}
+
+TKvBaViewer::~TKvBaViewer() {
+    if (TBaConnection *c = Connection())
+        c->Panels->ReleasePanel(FormPanel1);
+    FireFormEvent("OnDestroy");
+}
+
+const TMemberTable &TKvBaViewer::Members() const {
+    using T = TKvBaViewer;
+    static const TMemberTable table = FormMembers("IKvBaViewer", TFormInterface::Form, 220)
+                                          .Method("SetConnection", 217, &T::SetConnection, {"handle"})
+                                          .Method("ShowTree", 218, &T::ShowTree)
+                                          .Method("ShowPoints", 219, &T::ShowPoints);
+    return table;
+}
+
+const TEventTable *TKvBaViewer::EventInterface() const {
+    static const TEventTable events =
+        FormEvents("IKvBaViewerEvents", TFormInterface::Form)
+            .Event("OnDoEvent", 209, {TParam::In("Event", TVarType::Text), TParam::In("UserDef", TVarType::Text)})
+            .Event("OnFileChange", 210, {TParam::In("Path", TVarType::Text)});
+    return &events;
+}
+
+QWidget *TKvBaViewer::CreateControlWidget() {
+    auto *form = new TActiveFormWindow("KvBaViewer", QSize(870, 640), false);
+    form->OnFormEvent = [this](const char *event) { FireFormEvent(event); };
+    form->OnKeyPress = [this](std::int16_t key) { return FireKeyPress(key); };
+    FormPanel1 = new TFormPanel(form, "FormPanel1");
+    FormPanel1->SetCaption("BA Server に接続できません");
+    QFont font = FormPanel1->font();
+    font.setPixelSize(35);
+    FormPanel1->setFont(font);
+    SetAlign(FormPanel1, alClient);
+    QTimer::singleShot(0, form, [this] { FireFormEvent("OnCreate"); });
+    return form;
+}
+
+TBaConnection *TKvBaViewer::Connection() const {
+    return FindBaConnection(fHandle);
+}
+
+void TKvBaViewer::SetConnection(int32_t handle) {
+    fHandle = handle;
+}
+
+namespace {
+
+[[noreturn]] void NoConnection() {
+    throw EAutomationError(E_FAIL, "KvBaViewer: no BA connection was handed over (SetConnection)");
+}
+
+} // namespace
+
+void TKvBaViewer::ShowTree() {
+    TBaConnection *c = Connection();
+    if (!c)
+        NoConnection();
+    Widget();
+    c->Panels->ShowTreeInPanel(FormPanel1, [this](int window, const std::string &text) { OnTreeEvent(window, text); });
+}
+
+void TKvBaViewer::ShowPoints() {
+    TBaConnection *c = Connection();
+    if (!c)
+        NoConnection();
+    Widget();
+    c->Panels->ShowPointsInPanel(FormPanel1);
+}
+
+void TKvBaViewer::SetSRC(const std::string &path) {
+    fPath = path;
+    std::string upper = path;
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+    if (upper.rfind("TREE.", 0) == 0)
+        ShowTree();
+    else if (upper.rfind("EDIT_SYSTEM.", 0) == 0 || upper.rfind("EDIT_INTERLOCK.", 0) == 0) {
+        // The system and interlock panels are not part of this library yet: the caption stays.
+        if (!Connection())
+            NoConnection();
+    } else
+        ShowPoints();
+}
+
+void TKvBaViewer::OnTreeEvent(int window, const std::string &text) {
+    if (text.empty())
+        return;
+    size_t tab = text.find('\t');
+    std::string path = text.substr(0, tab);
+    std::string argument = tab == std::string::npos ? std::string() : text.substr(tab + 1);
+    std::string quoted = argument.empty() ? std::string() : " \"" + argument + "\"";
+    size_t semicolon = path.find(';');
+    if (semicolon != std::string::npos) {
+        TBaConnection *c = Connection();
+        if (c && c->Panels->ShowTreeInProgress())
+            return;
+        std::string digits = path.substr(semicolon + 1, 2);
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+            window = std::stoi(digits);
+        path.resize(semicolon);
+        if (path.empty()) {
+            Fire("OnDoEvent", "ShowWindow" + std::to_string(window) + " 1" + quoted, std::string());
+            return;
+        }
+    }
+    Fire("OnDoEvent", "ShowFile" + std::to_string(window) + quoted, path);
+}

@@ -1,0 +1,233 @@
+// libKvBuildingView.so as its hosts use it: the flat exports bound by name from the loaded
+// library against the stand-in BA server, and the KvBaViewer control created through its
+// registration, in process and in KvControlHost.
+#include "building/viewer/activex/BaConnections.h"
+#include "building/viewer/activex/KvBaViewer.h"
+
+#include "outside/baserver/BaServer.h"
+#include "platform/com/ComRegistration.h"
+#include "platform/com/ObjectLoader.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/DynamicLibrary.h"
+#include "platform/system/Process.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Snapshot.h"
+#include "testing/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace {
+
+const std::string Module = KV_BIN_DIR "/libKvBuildingView.so";
+const std::string HostProgram = KV_BIN_DIR "/KvControlHost";
+
+const char Plant[] = "[points]\nAHU-01\t空調機1\tAHU1\t1F\t0\t1\t1\t0\nAHU-02\t空調機2\tAHU2\t1F\t0\t2\t0\t0\n"
+                     "[groups]\nC_0001\t1F空調\t1F\t3\t0\t0\tAHU-01,AHU-02\n"
+                     "[mgroups]\nBuilding/1F\t2\tAHU-01,AHU-02\n"
+                     "[usertree]\nScreens\t3\tPlan\\plan.kda\\4\\Arg|Lobby\\;05\\4\n";
+
+bool WaitFor(const std::function<bool()> &done) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    return done();
+}
+
+struct TFlat {
+    intptr_t (*ConnectHost)(void *);
+    intptr_t (*ConnectHttp)(const char *);
+    void (*DisconnectHost)(intptr_t);
+    int32_t (*SetViewWinNo)(intptr_t, int32_t);
+    int32_t (*DrawPoint2)(intptr_t, void *, int32_t, int32_t, int32_t, int32_t, const char *, const char *, int32_t *,
+                          uint8_t *, int32_t *);
+    int32_t (*DrawScaledPoint2)(intptr_t, void *, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
+                                int32_t *, uint8_t *, double, double, int32_t, int32_t, int32_t, int32_t *);
+    int32_t (*PointIsDirty)(intptr_t, const char *, uint8_t *);
+    int16_t (*DoOperation)(int32_t, intptr_t, const char *, const char *, const char *);
+    int32_t (*ShowScheDialog)(void *, const char *, int32_t *, char **);
+    void (*FreeString)(char *);
+};
+
+class BuildingView : public testing::Test {
+protected:
+    void SetUp() override {
+        TApplication::Ensure();
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        setenv("XDG_DATA_HOME", Temp.File("data").c_str(), 1);
+        std::string output;
+        ASSERT_EQ(RunProgram({HostProgram, "--register", Module}, &output), 0) << output;
+        ASSERT_TRUE(Server.Start(0));
+        TRegistry registry(THive::HKCU);
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
+        registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(Server.Port()));
+        ASSERT_TRUE(Library.Load(Module));
+        const char *names[] = {"ConnectHost", "ConnectHttp", "DisconnectHost", "SetViewWinNo", "DrawPoint2",
+                               "DrawScaledPoint2", "PointIsDirty", "DoOperation", "ShowScheDialog", "FreeString"};
+        void **entries = reinterpret_cast<void **>(&Flat);
+        for (size_t i = 0; i < std::size(names); ++i) {
+            entries[i] = Library.Symbol(names[i]);
+            ASSERT_NE(entries[i], nullptr) << names[i];
+        }
+    }
+    void TearDown() override { unsetenv("KORVANE_REGISTRY_DIR"); }
+
+    TTempFolder Temp;
+    TBaServer Server{ParseBaServerModel(Plant)};
+    TDynamicLibrary Library;
+    TFlat Flat{};
+};
+
+TEST_F(BuildingView, ExportsDrawAndFollowThePoints) {
+    // Every export of the flat interface is there, and the four entry points of a control module.
+    for (const char *name : {"SetCalMode", "ConnectHost", "ConnectHttp", "DisconnectHost", "SetViewWinNo", "DrawPoint",
+                             "DrawPoint2", "DrawScaledPoint", "DrawScaledPoint2", "PointIsDirty", "PointClick",
+                             "DoBaCmd", "DoOperation", "ShowPointDialog", "ShowCGroupDialog", "ShowOpeDialog",
+                             "ShowManuDialog", "ShowScheDialog", "ShowScheDialog2", "FreeString", "DllGetClassObject",
+                             "DllCanUnloadNow", "DllRegisterServer", "DllUnregisterServer"})
+        EXPECT_NE(Library.Symbol(name), nullptr) << name;
+    EXPECT_EQ(Flat.SetViewWinNo(0, 3), 0);
+    EXPECT_EQ(Flat.PointIsDirty(0, "AHU-01", nullptr), -1);
+    EXPECT_EQ(Flat.PointIsDirty(12345, "AHU-01", nullptr), -1); // a number that names no connection
+    intptr_t handle = Flat.ConnectHost(nullptr);
+    ASSERT_NE(handle, 0);
+    EXPECT_EQ(Flat.SetViewWinNo(handle, 3), 3);
+
+    QImage image(260, 160, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    uint8_t desc[25] = {}, group[25] = {};
+    int32_t bounds[4] = {}, animating = 0;
+    EXPECT_EQ(Flat.DrawPoint2(handle, &painter, 10, 10, 100, 100, "AHU-02", "", bounds, desc, &animating), 0)
+        << "not connected before the first dirty check";
+    EXPECT_EQ(Flat.PointIsDirty(handle, "AHU-02", desc), -1); // connects; nothing drawn yet
+    int32_t drawn = Flat.DrawPoint2(handle, &painter, 10, 10, 100, 100, "AHU-02", "", bounds, desc, &animating);
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(desc[0], 1);
+    EXPECT_EQ(bounds[0], 10);
+    EXPECT_GE(bounds[3], 74);
+    EXPECT_GT(Flat.DrawScaledPoint2(handle, &painter, 130, 10, 0, 0, "C_0001", "IN", bounds, group, 1.5, 1.5, 0, 1, 0,
+                                    &animating),
+              0);
+    EXPECT_EQ(group[0], 2);
+    painter.end();
+    image.save(QString::fromStdString(Temp.File("flat.png")));
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        image.save(QString(keep) + "/ba-flat.png");
+    EXPECT_NE(image.pixelColor(30, 30), QColor(Qt::white));
+    EXPECT_EQ(Flat.PointIsDirty(handle, "AHU-02", desc), drawn);
+    ASSERT_TRUE(Server.SetRunState("AHU-02", 1));
+    EXPECT_TRUE(WaitFor([&] { return Flat.PointIsDirty(handle, "AHU-02", desc) != drawn; }));
+
+    EXPECT_EQ(Flat.DoOperation(0, handle, "INCONTROL", "AHU-01", "1"), -1);
+    ASSERT_FALSE(Server.Records().empty());
+    EXPECT_EQ(Server.Records().back().Code, 8289);
+    char *text = nullptr;
+    int32_t minutes = 10;
+    EXPECT_EQ(Flat.ShowScheDialog(nullptr, "c", &minutes, &text), 2);
+    EXPECT_EQ(text, nullptr);
+    Flat.FreeString(nullptr);
+    Flat.DisconnectHost(handle);
+    EXPECT_EQ(Flat.PointIsDirty(handle, "AHU-02", desc), -1);
+    Server.Stop();
+    EXPECT_EQ(Flat.DoOperation(0, 0, "INCONTROL", "AHU-01", "1"), 0); // default host unreachable
+}
+
+TEST_F(BuildingView, ModuleServesTheControlForItsDocumentType) {
+    std::string classId, module, mime;
+    ASSERT_TRUE(TryClassIdOfProgId(KvBaViewerProgId, classId));
+    EXPECT_EQ(classId, KvBaViewerClassId);
+    ASSERT_TRUE(TryModuleOfClassId(KvBaViewerClassId, module));
+    EXPECT_EQ(module, Module);
+    ASSERT_TRUE(TryMimeTypeOfExtension(".kvba", mime));
+    EXPECT_EQ(mime, "application/ryx-kvba");
+    TAutoPtr<TAutoObject> control = CreateObject(KvBaViewerProgId);
+    ASSERT_TRUE(control);
+    EXPECT_ANY_THROW(control->Put("SRC", TVariant(std::string("TREE.kvba")))) << "no connection handed over";
+    intptr_t handle = Flat.ConnectHost(nullptr);
+    control->Call("SetConnection", int32_t(handle));
+    EXPECT_NO_THROW(control->Put("SRC", TVariant(std::string("tree.kvba"))));
+    control = nullptr;
+    Flat.DisconnectHost(handle);
+}
+
+QTreeWidgetItem *FindItem(QTreeWidget *tree, const QString &text) {
+    QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found[0];
+}
+
+TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
+    TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+    std::vector<std::pair<std::string, std::string>> fired;
+    viewer->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        if (name == "OnDoEvent")
+            fired.push_back({args[0].AsText(), args[1].AsText()});
+    });
+    intptr_t handle = AddBaConnection(TBaLink::TMode::Raw, "127.0.0.1", Server.Port());
+    FindBaConnection(handle)->Master->ViewWinNo = 3;
+    viewer->SetConnection(int32_t(handle));
+    viewer->Put("SRC", TVariant(std::string("Tree.kvba")));
+    QWidget *form = viewer->Widget();
+    form->resize(420, 320);
+    QTreeWidget *tree = form->findChild<QTreeWidget *>();
+    ASSERT_NE(tree, nullptr) << "the tree is embedded";
+    struct {
+        const char *Node;
+        const char *Event, *UserDef;
+    } choices[] = {
+        {"Plan", "ShowFile3 \"Arg\"", "plan.kda"},
+        {"Lobby", "ShowWindow5 1", ""},
+        {"1F空調", "ShowFile3", "LIST.KVBA"},
+        {"制御グループ", "ShowFile3", "LIST.KVBA"},
+    };
+    for (const auto &c : choices) {
+        QTreeWidgetItem *item = FindItem(tree, QString::fromUtf8(c.Node));
+        ASSERT_NE(item, nullptr) << c.Node;
+        fired.clear();
+        tree->setCurrentItem(item);
+        ASSERT_EQ(fired.size(), 1u) << c.Node;
+        EXPECT_EQ(fired[0].first, c.Event);
+        EXPECT_EQ(fired[0].second, c.UserDef);
+    }
+    fired.clear();
+    viewer->OnTreeEvent(3, "a.kda;12");
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0], (std::pair<std::string, std::string>{"ShowFile12", "a.kda"}));
+    tree->expandAll();
+    QImage picture = RenderWidget(form);
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        picture.save(QString(keep) + "/ba-tree.png");
+    // A lost connection takes the tree out; the panel shows its caption until it is back.
+    Server.DropSubscribers();
+    TKClientMas &master = *FindBaConnection(handle)->Master;
+    ASSERT_TRUE(WaitFor([&] { return master.State() == TKClientMas::Connected && master.GetPointList().size() == 2; }));
+    EXPECT_EQ(viewer->Panel()->Form(), static_cast<TForm *>(FindBaConnection(handle)->Panels->TreeForm()));
+    viewer = nullptr;
+    RemoveBaConnection(handle);
+}
+
+TEST_F(BuildingView, HostShowsTheCaptionWithoutAConnection) {
+    std::string png = Temp.File("viewer.png"), output;
+    ASSERT_EQ(RunProgram({HostProgram, KvBaViewerProgId, "--invoke", "SetConnection:0", "--size", "480x240",
+                          "--snapshot", png},
+                         &output),
+              0)
+        << output;
+    QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 480);
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        image.save(QString(keep) + "/ba-unconnected.png");
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The client master against the stand-in BA server, on the raw road and through the web
+// server's relay: fetch order, pushes, the watchdog, a dropped server, the reload after a
+// group edit, and operations under rights.
+#include "BaTestSupport.h"
+
+#include "building/viewer/link/BaMessages.h"
+#include "platform/system/MessageBox.h"
+
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+// The test user-security library must be the one found when the viewer first asks.
+const bool GuardPath = [] {
+    setenv("KORVANE_LIB_PATH", KV_BA_GUARD_DIR ":" KV_BIN_DIR, 1);
+    return true;
+}();
+
+class ClientRoads : public ::testing::TestWithParam<TRoad> {};
+
+TEST_P(ClientRoads, StartLoadsEverythingInOrderAndPushesUpdateCounters) {
+    TBaFixture fixture(GetParam());
+    ASSERT_TRUE(fixture.Started);
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    EXPECT_EQ(fixture.Server.RequestCodes(),
+              (std::vector<int32_t>{8193, 8194, 8209, 8210, 8225, 8211, 8212, 8226, 8227}));
+    ASSERT_EQ(master->GetPointList().size(), 3u);
+    EXPECT_EQ(master->GetPointList()[0]->PointId, "AHU-01");
+    EXPECT_EQ(master->GetPointList()[0]->Name, "空調機1");
+    EXPECT_EQ(master->GetPointList()[0]->RunState, 1);
+    ASSERT_EQ(master->GroupsById.size(), 2u);
+    ASSERT_EQ(master->ManagementRoot.Children.size(), 1u);
+    EXPECT_EQ(master->ManagementRoot.Children[0]->Children.size(), 2u);
+    ASSERT_EQ(master->UserTreeRoot.Children.size(), 1u);
+    EXPECT_EQ(master->UserTreeRoot.Children[0]->Items[0], "plan.kda\tArg");
+    ASSERT_EQ(master->ScreenList.size(), 1u); // the 8-column line is skipped
+    EXPECT_EQ(master->ScreenList[0]->ScreenText, "Plan\tc2\tc3\tsay 'hi'");
+    EXPECT_EQ(master->ScreenList[0]->IconNo, 7);
+    EXPECT_EQ(master->ScreenList[0]->ScreenType, 1);
+    EXPECT_FALSE(master->Settings().OnOffMessage);
+    EXPECT_EQ(master->Settings().OnStr, "入");
+    EXPECT_EQ(master->Settings().InterlockCaption[3], "連動4");
+    ASSERT_TRUE(master->KindIcons);
+    EXPECT_EQ(master->KindIcons->Images.size(), 200u);
+    ASSERT_NE(master->IconList(1, 60), nullptr);
+    EXPECT_EQ(master->IconList(1, 60)->Images.size(), 7u);
+    EXPECT_EQ(master->IconList(201, 24)->Images.size(), 2u);
+
+    TPointInfo1 *ahu2 = master->FindPoint("AHU-02");
+    TCGroup1 *group = master->FindGroup("C_0001");
+    const int64_t pointCount = ahu2->ChangeCount, groupCount = group->ChangeCount;
+    EXPECT_EQ(ahu2->Summary.State, 0);
+    ASSERT_TRUE(fixture.Server.SetRunState("AHU-02", 1));
+    ASSERT_TRUE(WaitFor([&] { return ahu2->ChangeCount == pointCount + 1 && ahu2->Summary.State == 1; }));
+    EXPECT_EQ(group->ChangeCount, groupCount + 1);
+    EXPECT_EQ(master->FindGroup("C_0002")->ChangeCount, 1); // the snapshot only
+    EXPECT_EQ(ahu2->RunState, 1);
+    EXPECT_EQ(ahu2->Summary.State, 1);
+    ASSERT_TRUE(fixture.Server.SetAlarm("AHU-01", 3, "異常発生"));
+    ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-01")->Summary.Alarm == 3; }));
+    std::string text;
+    PointStateText(*master->FindPoint("AHU-01"), text);
+    EXPECT_EQ(text, "異常発生");
+    EXPECT_EQ(group->Summary.Alarm, 3);
+    EXPECT_EQ(master->ManagementRoot.Children[0]->Children[0]->Summary.Alarm, 3);
+}
+
+TEST_P(ClientRoads, SilenceBeyondTheWatchdogReconnects) {
+    TBaFixture fixture(GetParam());
+    auto master = fixture.Master();
+    int64_t now = 1000000;
+    master->Clock = [&] { return now; };
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    now += 59000;
+    master->OnWatchdogTimer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fixture.Count(8227), 1u);
+    EXPECT_EQ(master->State(), TKClientMas::Connected);
+    now += 2000;
+    master->OnWatchdogTimer();
+    ASSERT_TRUE(WaitFor([&] { return fixture.Count(8227) == 2 && master->State() == TKClientMas::Connected; }));
+    EXPECT_EQ(fixture.Count(8209), 2u); // reloaded, icons kept
+    EXPECT_EQ(fixture.Count(8193), 1u);
+}
+
+TEST_P(ClientRoads, DroppedPushConnectionReconnectsAndKeepsFollowing) {
+    TBaFixture fixture(GetParam());
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_TRUE(WaitFor([&] { return fixture.Server.Subscribers() == 1; }));
+    fixture.Server.DropSubscribers();
+    ASSERT_TRUE(WaitFor([&] { return fixture.Count(8227) == 2 && master->State() == TKClientMas::Connected; }));
+    ASSERT_TRUE(WaitFor([&] { return fixture.Server.Subscribers() == 1; }));
+    TPointInfo1 *fan = master->FindPoint("FAN-01");
+    ASSERT_TRUE(fixture.Server.SetRunState("FAN-01", 1));
+    ASSERT_TRUE(WaitFor([&] { return master->FindPoint("FAN-01") && master->FindPoint("FAN-01")->RunState == 1; }));
+    (void)fan;
+}
+
+TEST_P(ClientRoads, GroupEditReloadsOnceTheEditEnds) {
+    TBaFixture fixture(GetParam());
+    auto master = fixture.Master();
+    master->LeftButtonDown = [] { return false; };
+    master->Start(false);
+    master->Editing = true;
+    fixture.Server.PushGroupsEdited();
+    ASSERT_TRUE(WaitFor([&] { return fixture.Count(8305) == 0 && fixture.Server.Subscribers() == 1; }));
+    QCoreApplication::processEvents();
+    master->OnRefreshTimer();
+    EXPECT_EQ(fixture.Count(8209), 1u);
+    master->Editing = false;
+    ASSERT_TRUE(WaitFor([&] { return fixture.Count(8209) == 2; }));
+    EXPECT_EQ(fixture.Count(8227), 2u);
+    EXPECT_FALSE(master->Editing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, ClientRoads, ::testing::Values(TRoad::Raw, TRoad::Http),
+                         [](const auto &info) { return info.param == TRoad::Raw ? "Raw" : "Http"; });
+
+TEST(ClientMaster, RefusedServerRetriesThenConnects) {
+    TApplication::Ensure();
+    int port = FreeLoopbackPort();
+    TKClientMas master(TBaLink::TMode::Raw, "127.0.0.1", port);
+    master.Start(false);
+    EXPECT_EQ(master.State(), TKClientMas::Connecting);
+    EXPECT_FALSE(master.Started());
+    TBaServer server(ParseBaServerModel(BaTestModel));
+    ASSERT_TRUE(server.Start(port));
+    master.OnReconnectTimer();
+    EXPECT_EQ(master.State(), TKClientMas::Connected);
+    EXPECT_TRUE(master.Started());
+}
+
+TEST(ClientMaster, HttpFailureIsAnErrorNotAnEmptyAnswer) {
+    TBaFixture fixture(TRoad::Http);
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    fixture.Gate->Stop();
+    size_t groups = master->ControlGroups.size();
+    EXPECT_THROW(master->FetchControlGroups(), std::exception);
+    EXPECT_THROW(master->FetchManagementGroups(), std::exception);
+    EXPECT_EQ(master->ControlGroups.size(), groups);
+    EXPECT_EQ(master->ManagementRoot.Children.size(), 1u);
+}
+
+// The ID, then the rest of an 8289 request after the host name.
+struct TOperation {
+    std::vector<std::string> Targets;
+    std::string User;
+    std::string Block;
+};
+
+TOperation ReadOperation(const std::string &payload) {
+    TBaReader r(payload);
+    TOperation op;
+    int32_t n = r.ReadInt32();
+    for (int32_t i = 0; i < n; ++i)
+        op.Targets.push_back(r.ReadBaString());
+    EXPECT_EQ(r.ReadInt32(), 2);
+    EXPECT_EQ(r.ReadInt32(), 0);
+    EXPECT_EQ(r.ReadInt32(), 1);
+    EXPECT_EQ(r.ReadBaString(), "");
+    char host[257] = {};
+    ::gethostname(host, 256);
+    EXPECT_EQ(r.ReadBaString(), host);
+    op.User = r.ReadBaString();
+    op.Block = std::string(r.ReadRaw(r.Remaining()));
+    return op;
+}
+
+std::string OnOffBlock(bool on) {
+    TBaWriter w;
+    for (int32_t v : {16, 1, 4097, on ? 1 : 0})
+        w.WriteInt32(v);
+    return w.Bytes;
+}
+
+TEST(PointOperations, RefusedWithoutTheRightAndSentWithIt) {
+    TBaFixture fixture(TRoad::Raw);
+    auto master = fixture.Master();
+    master->Start(false);
+    auto operations = [&] {
+        std::vector<TBaRecord> ops;
+        for (const TBaRecord &r : fixture.Server.Records())
+            if (r.Code == 8289)
+                ops.push_back(r);
+        return ops;
+    };
+    struct {
+        const char *Target;
+        const char *Right; // granted to the user, null for none
+        bool On;
+        std::vector<std::string> Sent; // targets of the request, empty when nothing goes out
+    } cases[] = {
+        {"AHU-01", nullptr, true, {"AHU-01"}},  // no right asked
+        {"FAN-01", nullptr, true, {}},          // right 3, the user holds none
+        {"FAN-01", "2", false, {}},             // right 3, the user holds up to 2
+        {"FAN-01", "3", false, {"FAN-01"}},     // held
+        {"C_0001", nullptr, true, {"C_0001"}},  // members ask no right
+        {"C_0002", "3", true, {}},              // first member unknown: never confirmed
+    };
+    for (const auto &c : cases) {
+        if (c.Right)
+            setenv("KV_TEST_BA_RIGHT", c.Right, 1);
+        else
+            unsetenv("KV_TEST_BA_RIGHT");
+        size_t before = operations().size();
+        TBaTarget target{master->FindPoint(c.Target), master->FindGroup(c.Target), nullptr};
+        master->SwitchOnOff(nullptr, target, c.On);
+        auto ops = operations();
+        if (c.Sent.empty()) {
+            EXPECT_EQ(ops.size(), before) << c.Target;
+            continue;
+        }
+        ASSERT_EQ(ops.size(), before + 1) << c.Target;
+        TOperation op = ReadOperation(ops.back().Payload);
+        EXPECT_EQ(op.Targets, c.Sent);
+        EXPECT_EQ(op.User, "operator1");
+        EXPECT_EQ(op.Block, OnOffBlock(c.On));
+    }
+    unsetenv("KV_TEST_BA_RIGHT");
+    ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-02")->RunState == 1; })); // C_0001 ON applied
+}
+
+TEST(PointOperations, QuestionAnsweredNoSendsNothing) {
+    std::string model = BaTestModel;
+    model.replace(model.find("ONOFF_MESSAGE=0"), 15, "ONOFF_MESSAGE=1");
+    TBaFixture fixture(TRoad::Raw, model);
+    auto master = fixture.Master();
+    master->Start(false);
+    ClearRecordedMessages();
+    PushMessageBoxAnswer(IDNO);
+    master->SwitchOnOff(nullptr, {master->FindPoint("AHU-01"), nullptr, nullptr}, false);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "[空調機1]\r\n停止しますか？");
+    EXPECT_TRUE(fixture.Server.Records().empty());
+    PushMessageBoxAnswer(IDYES);
+    master->SwitchOnOff(nullptr, {master->FindPoint("AHU-01"), nullptr, nullptr}, false);
+    EXPECT_EQ(fixture.Server.Records().size(), 1u);
+}
+
+TEST(PointOperations, PopupEnablesFromTheControlStatus) {
+    TBaFixture fixture(TRoad::Raw);
+    auto master = fixture.Master();
+    master->Start(false);
+    uint8_t desc[BaPointDescriptorSize] = {};
+    ASSERT_TRUE(master->ResolvePointDescriptor({desc}, true, "", "AHU-01").Point);
+    master->ShowPointMenu("AHU-01", nullptr, {desc});
+    QMenu *menu = master->PopupMenu();
+    ASSERT_NE(menu, nullptr);
+    QList<QAction *> items = menu->actions();
+    EXPECT_EQ(items[0]->text().toStdString(), "空調機1");
+    EXPECT_EQ(items[1]->text().toStdString(), "AHU-01");
+    EXPECT_TRUE(items[3]->isEnabled());
+    EXPECT_TRUE(items[4]->isEnabled());
+    EXPECT_TRUE(items[5]->isEnabled());
+    items[4]->trigger();
+    ASSERT_EQ(fixture.Server.Records().size(), 1u);
+    EXPECT_EQ(ReadOperation(fixture.Server.Records()[0].Payload).Block, OnOffBlock(false));
+    menu->hide();
+    uint8_t unknown[BaPointDescriptorSize] = {};
+    master->ShowPointMenu("NOPE", nullptr, {unknown});
+    EXPECT_FALSE(menu->isVisible());
+}
+
+} // namespace

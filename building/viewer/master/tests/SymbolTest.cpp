@@ -1,0 +1,169 @@
+// Symbol summaries, descriptors and drawing of the client master.
+#include "BaTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TPointInfo1> Point(const char *id, int kind, int run, int mode, int inspection, int unavailable,
+                                   int alarm = 0, int overlay = 0) {
+    auto p = std::make_unique<TPointInfo1>();
+    p->PointId = id;
+    p->Kind = uint8_t(kind);
+    p->IconNo = 4;
+    p->RunState = run;
+    p->RunMode = mode;
+    p->Inspection = inspection;
+    p->Unavailable = unavailable;
+    p->AlarmKind = alarm;
+    p->Overlay = overlay;
+    p->MvState = 3;
+    return p;
+}
+
+TEST(Summary, PointStates) {
+    TApplication::Ensure();
+    TKClientMas master(TBaLink::TMode::Raw, "127.0.0.1", 1);
+    struct {
+        std::unique_ptr<TPointInfo1> P;
+        int State, Alarm, Overlay;
+    } cases[] = {
+        {Point("a", 0, 1, 512, 0, 0), 2, 0, 0}, {Point("b", 0, 1, 256, 0, 0), 3, 0, 0},
+        {Point("c", 0, 1, 32, 0, 0), 4, 0, 0},  {Point("d", 0, 1, 16, 0, 0), 1, 0, 0},
+        {Point("e", 3, 2, 0, 0, 0), 1, 0, 0},   {Point("f", 0, 0, 4, 0, 0), 0, 0, 0},
+        {Point("g", 0, 1, 4, 1, 0, 2, 3), 5, 0, 0}, {Point("h", 0, 1, 4, 0, 1, 2, 3), 6, 2, 3},
+        {Point("i", 10, 0, 0, 0, 0), 3, 0, 0},  {Point("j", 1, 1, 4, 0, 0, 4, 1), 1, 4, 1},
+    };
+    for (auto &c : cases) {
+        TBaSummary s;
+        master.ComputeSummary({c.P.get(), nullptr, nullptr}, s);
+        EXPECT_EQ(s.IconIndex, 3) << c.P->PointId;
+        EXPECT_EQ(s.State, c.State) << c.P->PointId;
+        EXPECT_EQ(s.Alarm, c.Alarm) << c.P->PointId;
+        EXPECT_EQ(s.Overlay, c.Overlay) << c.P->PointId;
+    }
+    // The cached summary of an out-of-service point reports no alarm and no lamps.
+    auto off = Point("k", 0, 1, 0, 0, 1, 3);
+    off->Indicators[0] = true;
+    master.ComputeSummary({off.get(), nullptr, nullptr}, off->Summary);
+    TBaSummary shown = master.GetSummary({off.get(), nullptr, nullptr});
+    EXPECT_EQ(shown.Alarm, 0);
+    EXPECT_EQ(shown.Indicators[0], 0);
+    EXPECT_EQ(off->Summary.Alarm, 3);
+}
+
+TEST(Summary, GroupsAndNodes) {
+    TApplication::Ensure();
+    TKClientMas master(TBaLink::TMode::Raw, "127.0.0.1", 1);
+    TPointList &points = master.GetPointList();
+    points.push_back(Point("A", 0, 1, 0, 1, 0));       // under inspection
+    points.push_back(Point("B", 0, 0, 0, 0, 0, 2, 1)); // stopped, comm error, overlay 1
+    points.push_back(Point("C", 0, 1, 0, 0, 1, 4));    // out of service, emergency stop
+    points.back()->Indicators[2] = true;
+    SortPointList(points);
+    struct {
+        std::vector<std::string> Members;
+        int State, Alarm, Overlay, Lamp3;
+    } cases[] = {
+        {{"A"}, 5, 0, 0, 0},           {{"A", "B"}, 0, 2, 1, 0}, {{"C"}, 6, 0, 0, 1},
+        {{"B", "C"}, 1, 2, 1, 1},      {{"NONE"}, 5, 0, 0, 0},   {{}, 5, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        TCGroup1 g;
+        g.Icon = 9;
+        g.Members = c.Members;
+        TBaSummary s;
+        master.ComputeSummary({nullptr, &g, nullptr}, s);
+        EXPECT_EQ(s.IconIndex, 8);
+        EXPECT_EQ(s.State, c.State) << c.Members.size();
+        EXPECT_EQ(s.Alarm, c.Alarm) << c.Members.size();
+        EXPECT_EQ(s.Overlay, c.Overlay);
+        EXPECT_EQ(s.Indicators[2], c.Lamp3);
+    }
+    TMGroupManager node;
+    node.Icon = 2;
+    node.Children.push_back(std::make_unique<TMGroupManager>());
+    node.Children[0]->Items = {"B", "C"};
+    TBaSummary s;
+    master.ComputeSummary({nullptr, nullptr, &node}, s);
+    EXPECT_EQ(s.IconIndex, 1);
+    EXPECT_EQ(s.State, 1); // C runs, though out of service
+    EXPECT_EQ(s.Alarm, 2); // the out-of-service point's alarm does not count
+    EXPECT_EQ(s.Indicators[2], 0);
+}
+
+TEST(Symbols, DescriptorResolvesOnceAndGoesStale) {
+    TBaFixture fixture(TRoad::Raw);
+    auto master = fixture.Master();
+    uint8_t bytes[BaPointDescriptorSize] = {};
+    TBaPointDescriptor desc{bytes};
+    EXPECT_EQ(master->GetChangeCount("AHU-02", desc), -1); // connects; not drawn yet
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    QRect bounds;
+    bool animating = false;
+    int64_t count = master->DrawPointLayout(p, QRect(10, 10, 0, 0), "AHU-02", "", bounds, desc, animating);
+    EXPECT_EQ(count, master->FindPoint("AHU-02")->ChangeCount);
+    EXPECT_EQ(desc.Kind(), 1);
+    EXPECT_EQ(desc.Index(), 1);
+    EXPECT_EQ(desc.Layout(), "L12");
+    EXPECT_EQ(master->GetChangeCount("AHU-02", desc), count);
+    EXPECT_EQ(master->GetChangeCount("AHU-01", desc), -1); // the index names another ID
+    uint8_t groupBytes[BaPointDescriptorSize] = {};
+    TBaPointDescriptor group{groupBytes};
+    QRect groupBounds;
+    EXPECT_EQ(master->DrawPointLayout(p, QRect(120, 10, 0, 0), "C_0001", "INS", groupBounds, group, animating),
+              master->FindGroup("C_0001")->ChangeCount);
+    EXPECT_EQ(group.Kind(), 2);
+    uint8_t noneBytes[BaPointDescriptorSize] = {};
+    QRect none;
+    EXPECT_EQ(master->DrawPointLayout(p, QRect(0, 0, 0, 0), "NOPE", "L", none, {noneBytes}, animating), -1);
+    p.end();
+    image.save(QString::fromStdString(fixture.Folder.File("symbols.png")));
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        image.save(QString(keep) + "/ba-symbols.png");
+    EXPECT_EQ(bounds.left(), 10);
+    EXPECT_GE(bounds.height(), 64);
+    EXPECT_NE(image.pixelColor(16, 40), QColor(Qt::white)); // the 60-pixel symbol
+    EXPECT_EQ(groupBounds.top(), 10);
+    EXPECT_NE(image.pixelColor(132, 22), QColor(Qt::white)); // the 24-pixel group symbol
+}
+
+TEST(Symbols, ScaledPlacementAndPreview) {
+    TBaFixture fixture(TRoad::Raw);
+    auto master = fixture.Master();
+    master->Start(false);
+    QImage image(300, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    uint8_t bytes[BaPointDescriptorSize] = {};
+    QRect bounds;
+    bool animating = false;
+    int64_t count = TKClientMas::DrawScaledPointLayout(master.get(), p, QRect(10, 10, 0, 0), "AHU-01", "LN", bounds,
+                                                       {bytes}, 0.5, 0.8, false, 3, 0, animating);
+    EXPECT_EQ(count, master->FindPoint("AHU-01")->ChangeCount);
+    EXPECT_EQ(bounds.left(), 10);
+    EXPECT_GE(bounds.width(), 33); // box of Trunc(66 * 0.5), the text to its right
+    EXPECT_NE(image.pixelColor(20, 20), QColor(Qt::white));
+    uint8_t previewBytes[BaPointDescriptorSize] = {};
+    QRect preview;
+    EXPECT_EQ(TKClientMas::DrawScaledPointLayout(nullptr, p, QRect(150, 10, 0, 0), "X1", "IP", preview,
+                                                 {previewBytes}, 1, 1, true, 1, 0, animating),
+              -1);
+    EXPECT_EQ(image.pixelColor(160, 20), QColor(192, 192, 192)); // the grey placeholder
+    QRect measured;
+    TKClientMas::DrawScaledPointLayout(nullptr, p, QRect(150, 100, 0, 0), "X1", "IP", measured, {previewBytes}, 1, 1,
+                                       true, 1, 0x400, animating);
+    EXPECT_EQ(image.pixelColor(160, 110), QColor(Qt::white)); // measuring paints nothing
+    EXPECT_EQ(measured.size(), preview.size());
+    p.end();
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        image.save(QString(keep) + "/ba-scaled.png");
+}
+
+} // namespace

@@ -1,0 +1,184 @@
+// The grid control: SRC loads from the posted load and an empty SRC removes the grid; tags come
+// live from the core API stand-in (values written by another client reach the cells on the
+// form's thread); event cells raise OnDoEvent; the grid is rendered to a picture.
+#include "grid/control/activex/KvGrid.h"
+#include "grid/control/FilterDlg.h"
+#include "grid/control/SearchDlg.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+
+namespace {
+
+class TControlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
+};
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TControlEnvironment);
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool WaitFor(const std::function<bool()> &done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+void Write(const char *name, double v) {
+    char slot[256] = {};
+    std::strncpy(slot, name, 255);
+    int32_t id = -1;
+    KorCoreApiD::KvGetTagIDS2(1, slot, 256, 0, &id, 4, 0, -1, -1);
+    ASSERT_EQ(KorCoreApiD::KvWrite(0, "", 1, 1, 8, &id, &v), 0) << name;
+}
+
+const char *const Document = R"x(<?xml version="1.0" encoding="UTF-8"?>
+<Root>
+  <Basic FontSize="10" RowHeight="22"/>
+  <Color>
+    <Item No="1" FontColor="clWhite" Color="clRed"/>
+    <Item No="2" FontColor="clBlack" Color="clLime"/>
+  </Color>
+  <Columns>
+    <Item Caption="設備" Width="120"/>
+    <Item Caption="値" Width="90" Align="1" NumFormat="%.1f"/>
+    <Item Caption="状態" Width="90" Align="2"/>
+    <Item Caption="操作" Width="80" Button="1" Align="2"/>
+  </Columns>
+  <Data>
+    <Item Group="ポンプ" 設備_D="'ポンプ1" 値_D="[P1]" 状態_D="=IIF([P1]>50,'高','正常')" 状態_A="CL:=IIF([P1]>50,1,2)" 操作_D="'起動" 操作_A="EV:'start&#10;P1"/>
+    <Item Group="ポンプ" 設備_D="'ポンプ2" 値_D="[P2]" 状態_D="=IIF([P2]>50,'高','正常')" 状態_A="CL:=IIF([P2]>50,1,2)" 操作_D="'起動"/>
+    <Item Group="弁" 設備_D="'弁1" 値_D="=[P1]+[P2]" 状態_D="[Nope]"/>
+  </Data>
+</Root>)x";
+
+class KvGridControl : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp.Write("tags.csv", "name,type,value\nP1,double,12.5\nP2,double,70\n");
+        setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+        unsetenv("KORVANE_TAGSERVER");
+        Temp.Write("grid.xml", Document);
+    }
+    void TearDown() override { unsetenv("KORVANE_TAGFILE"); }
+    TTempFolder Temp;
+};
+
+} // namespace
+
+TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
+    std::vector<std::string> fired;
+    auto control = MakeAuto<TKvGrid>();
+    control->Widget()->resize(420, 200);
+    control->Put("SRC", TVariant(Temp.File("grid.xml")));
+    EXPECT_EQ(control->Grid(), nullptr) << "the load waits for the posted message";
+    Settle();
+    kvgrid::TFormGrid *grid = control->Grid();
+    ASSERT_NE(grid, nullptr) << control->LoadError();
+    ASSERT_TRUE(KorCoreApiD::KvWrite) << "the core API stand-in was not loaded";
+    EXPECT_TRUE(grid->CoreSubscribed());
+    kvgrid::TGridSheet &sheet = grid->Sheet();
+    EXPECT_EQ(sheet.CellText[0], (std::vector<std::string>{"ポンプ1", "12.5", "正常", "起動"}));
+    EXPECT_EQ(sheet.CellText[1][2], "高");
+    EXPECT_EQ(sheet.CellText[2][1], "82.5");
+    EXPECT_EQ(sheet.CellText[2][2], "") << "an unknown tag shows nothing";
+    EXPECT_EQ(grid->TabControl1->count(), 3);
+
+    Write("P1", 60);
+    EXPECT_TRUE(WaitFor([&] { return sheet.CellText[0][1] == "60.0"; })) << sheet.CellText[0][1];
+    EXPECT_EQ(sheet.CellText[0][2], "高");
+    EXPECT_EQ(sheet.CellText[2][1], "130.0");
+    EXPECT_EQ(grid->EasyListview1->topLevelItem(0)->text(1).toStdString(), "60.0");
+
+    control->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        fired.push_back(name);
+        for (const TVariant &a : args)
+            fired.push_back(a.AsText());
+    });
+    grid->CellClicked(0, 3);
+    grid->CellClicked(1, 3);
+    EXPECT_EQ(fired, (std::vector<std::string>{"OnDoEvent", "start", "P1"}));
+    fired.clear();
+
+    // A group tab shows its rows only.
+    grid->SelectTab(2);
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    grid->SelectTab(0);
+    // The condition dialog refuses OK without a first operator; with one, the filter hides rows.
+    TDialogDriver::Expect<kvgrid::TDlgFilter>([](kvgrid::TDlgFilter &d) {
+        TDialogDriver::SetItemIndex(d, "cmbOpe1", 0);
+        TDialogDriver::Click(d, "OKBtn");
+        EXPECT_TRUE(d.isVisible());
+        TDialogDriver::SetText(d, "edtPattern1", "ポンプ*");
+        TDialogDriver::SetItemIndex(d, "cmbOpe1", int(kvgrid::tyEqual));
+        TDialogDriver::Click(d, "OKBtn");
+    });
+    grid->N_FilterClick(0);
+    for (const auto &f : TDialogDriver::Failures()) ADD_FAILURE() << f;
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilter);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    grid->ClearFilter(0);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(2)->isHidden());
+    // Value list: searching "2" keeps ポンプ2 only, and no blank cells.
+    TDialogDriver::Expect<kvgrid::TDlgSearch>([](kvgrid::TDlgSearch &d) {
+        EXPECT_EQ(d.EasyListview1->count(), 4);
+        TDialogDriver::SetText(d, "ButtonedEdit1", "2");
+        EXPECT_TRUE(d.EasyListview1->item(1)->isHidden());
+        d.accept();
+    });
+    grid->N_SearchClick(0);
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tySearch);
+    EXPECT_EQ(sheet.Columns[0].Def.fslFilterList, (std::vector<std::string>{"ポンプ2"}));
+    EXPECT_EQ(sheet.Columns[0].Def.ftypNull, kvgrid::tyNullUnCheck);
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(1)->isHidden());
+    // Unchecking every value leaves the column without a filter.
+    TDialogDriver::Expect<kvgrid::TDlgSearch>([](kvgrid::TDlgSearch &d) {
+        d.EasyListview1->item(0)->setCheckState(Qt::Unchecked);
+        d.accept();
+    });
+    grid->ClearFilter(0);
+    grid->N_SearchClick(0);
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilterNon);
+    EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    grid->SortColumn(1, 2);
+    EXPECT_EQ(grid->RowOrder(), (std::vector<int>{2, 1, 0}));
+
+    const std::string picture = Temp.File("grid.png");
+    RenderWidgetToPng(control->Widget(), picture);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(picture)));
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        QFile::copy(QString::fromStdString(picture), QString::fromStdString(std::string(keep) + "/kvgrid.png"));
+
+    control->Put("SRC", TVariant(std::string()));
+    Settle();
+    EXPECT_EQ(control->Grid(), nullptr);
+    control->Put("SRC", TVariant(Temp.File("missing.xml")));
+    Settle();
+    EXPECT_NE(control->LoadError().find("missing.xml"), std::string::npos);
+    Temp.Write("bad.xml", "<Root>");
+    control->Put("SRC", TVariant(Temp.File("bad.xml")));
+    Settle();
+    EXPECT_NE(control->LoadError().find("well-formed"), std::string::npos) << control->LoadError();
+}

@@ -1,0 +1,110 @@
+// The stand-in BA server: its model file and the program answering on a loopback port.
+#include "outside/baserver/BaServer.h"
+
+#include "building/viewer/link/BaMessages.h"
+#include "building/viewer/link/RyxSock.h"
+#include "platform/system/Process.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace {
+
+TEST(BaServerModel, FaultsNameTheLine) {
+    struct {
+        const char *Text;
+        const char *Error;
+    } cases[] = {
+        {"[points]\nA\tname\n", "m:2: a point needs ID"},
+        {"[points]\nA\tn\ts\tp\tzero\t1\n", "m:2: the kind \"zero\" is not a whole number"},
+        {"stray\n", "m:1: a line outside the sections"},
+        {"[points]\nA\tn\ts\tp\t0\t1\nA\tn\ts\tp\t0\t1\n", "m: the point ID \"A\" is given twice"},
+        {"[groups]\nG\tn\n", "m:2: a group needs"},
+    };
+    for (const auto &c : cases) {
+        try {
+            ParseBaServerModel(c.Text, "m");
+            ADD_FAILURE() << c.Error;
+        } catch (const EBaModel &e) {
+            EXPECT_EQ(std::string(e.what()).substr(0, std::strlen(c.Error)), c.Error);
+        }
+    }
+    TBaServerModel model = ParseBaServerModel("# plant\n[points]\nB\tb\tb\tp\t0\t1\nA\ta\ta\tp\t9\t2\t1\t2\tON\tOFF\n"
+                                              "[mgroups]\nX/Y\t3\tA,B\n");
+    ASSERT_EQ(model.Points.size(), 2u);
+    EXPECT_EQ(model.Points[0]->PointId, "A");
+    EXPECT_EQ(model.Points[0]->OperationRight, 2);
+    EXPECT_EQ(model.Points[0]->OnCaption, "ON");
+    EXPECT_EQ(model.ManagementRoot.Children[0]->Children[0]->Items.size(), 2u);
+    EXPECT_EQ(GeneratedBaServerModel(25).Groups.size(), 3u);
+}
+
+TEST(KvBaServer, ProgramGreetsAnswersAndPushesOnCommand) {
+    TTempFolder folder;
+    folder.Write("plant.txt", "[points]\nA\tAir\tA\t1F\t0\t1\t0\n[settings]\n[SERVER]\nON_STR=go\n");
+    int port = FreeLoopbackPort();
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        std::string program = std::string(KV_BIN_DIR) + "/KvBaServer";
+        std::string portText = std::to_string(port), model = folder.File("plant.txt");
+        ::execl(program.c_str(), program.c_str(), "--model", model.c_str(), "--port", portText.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    char line[128] = {};
+    ASSERT_GT(::read(out[0], line, sizeof line - 1), 0);
+    EXPECT_EQ(std::string(line).substr(0, 20), "KvBaServer listening");
+
+    auto request = [&](int32_t code, bool keep, int *socket) {
+        int s = BaConnect("127.0.0.1", port, "");
+        std::string greeting = BaReceive(s, 10);
+        EXPECT_EQ(greeting.size(), 12u);
+        EXPECT_EQ(BaFrameCode(greeting), 4096);
+        std::string message = BaFrame(code);
+        BaSend(s, message.data(), message.size());
+        std::string reply = BaReceive(s, 10);
+        if (keep)
+            *socket = s;
+        else
+            ::close(s);
+        return reply;
+    };
+    EXPECT_EQ(std::string(BaPayload(request(8226, false, nullptr))), "[SERVER]\r\nON_STR=go\r\n");
+    TPointList points = ReadPointList(BaPayload(request(8225, false, nullptr)));
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0]->Name, "Air");
+    int push = -1;
+    std::string snapshot = request(8227, true, &push);
+    EXPECT_EQ(BaFrameCode(snapshot), 8483);
+    const char command[] = "run A 1\n";
+    ASSERT_EQ(::write(in[1], command, sizeof command - 1), ssize_t(sizeof command - 1));
+    std::string pushed = BaReceive(push, 10);
+    ASSERT_EQ(BaFrameCode(pushed), 8483);
+    ForEachPointState(BaPayload(pushed), [](const std::string &id, TBaReader &r) {
+        TPointInfo1 p;
+        ReadPointStateFields(r, p);
+        EXPECT_EQ(id, "A");
+        EXPECT_EQ(p.RunState, 1);
+    });
+    ::close(push);
+    ASSERT_EQ(::write(in[1], "quit\n", 5), 5);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ::close(in[1]);
+    ::close(out[0]);
+}
+
+} // namespace

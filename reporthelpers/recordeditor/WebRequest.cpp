@@ -1,0 +1,57 @@
+#include "reporthelpers/recordeditor/WebRequest.h"
+
+#include "platform/system/CodePage.h"
+#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/recordeditor/RecordEdit.h"
+
+#include <map>
+
+namespace recordeditor {
+
+bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply) {
+    hasReply = false;
+    TEditRequest request;
+    std::string error;
+    if (!ReadEditRequest(bytes, request, error))
+        return false;
+    TRecordEdit edit;
+    if (!ParseRepSetting(request.Setting, edit.fRep))
+        return false;
+    edit.fbCheck = false;
+    // The table is the number the editor sent, so settings with unused slots pair correctly.
+    edit.fTable = request.Table;
+    edit.fDate = request.Date;
+    edit.LoadTableData();
+    if (IsCommand(request, "LOAD")) {
+        std::vector<std::vector<std::string>> rows;
+        for (const auto &row : edit.Grid)
+            if (!row.empty() && !row[0].empty())
+                rows.push_back(row);
+        reply = Utf8ToUtf16(RowsText(rows));
+        hasReply = true;
+    } else if (IsCommand(request, "SAVE")) {
+        edit.fstrClient = request.Client;
+        edit.fstrUser = request.User;
+        edit.fstrReason = request.Reason;
+        // Each line replaces the row with its key: rows may have changed between the client's
+        // search and this one.
+        std::map<std::string, size_t> byKey;
+        for (size_t r = 0; r < edit.Grid.size(); ++r)
+            byKey.emplace(edit.Grid[r][0], r);
+        for (const auto &line : SplitRowsText(request.Rows)) {
+            if (line.empty())
+                continue;
+            auto it = byKey.find(line[0]);
+            if (it == byKey.end())
+                continue;
+            std::vector<std::string> &cells = edit.Grid[it->second];
+            for (size_t c = 0; c < cells.size(); ++c)
+                cells[c] = c < line.size() ? line[c] : std::string();
+        }
+        if (edit.SaveData())
+            edit.LoadTableData();
+    }
+    return true;
+}
+
+} // namespace recordeditor

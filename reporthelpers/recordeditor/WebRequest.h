@@ -1,0 +1,13 @@
+// The server side of a remote edit: a LOAD or SAVE request from the operator panel run against
+// the server's database without any message or question.
+#pragma once
+
+#include <string>
+
+namespace recordeditor {
+
+// False when the request or its setting cannot be read. A LOAD fills reply with the rows text;
+// a SAVE writes the rows, matched to the search's rows by their keys, and leaves reply empty.
+bool WebRequest(const std::string &request, std::u16string &reply, bool &hasReply);
+
+} // namespace recordeditor

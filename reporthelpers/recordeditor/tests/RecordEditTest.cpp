@@ -1,0 +1,274 @@
+// The record editor against real databases through ODBC (SQLite, and PostgreSQL on a server the
+// test starts): the report window and its slots, rows loaded into slots, and saves that insert,
+// update, skip and log history in one transaction that a failure rolls back.
+#include "reporthelpers/recordeditor/RecordEdit.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace recordeditor;
+
+namespace {
+
+// PostgreSQL keeps unquoted names in lower case; the editor uses the catalog's spelling.
+std::string Upper(std::string s) {
+    for (char &c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Text(TDateTime t) {
+    return DateTimeToText(t);
+}
+
+TEST(ReportWindow, FollowsTheSettingAndTheDate) {
+    TRepSetting rep;
+    rep.ReportHourOffs = 1;
+    rep.ReportMiniOffs = 30;
+    rep.QueryLength = 1;
+    rep.DailyAddHour = 2;
+    TDateTime start, end;
+    ReportWindow(rep, EncodeDate(2014, 7, 24) + 0.7, start, end);
+    EXPECT_EQ(Text(start), "2014/07/24 01:30:00");
+    EXPECT_EQ(Text(end), "2014/07/25 03:30:00");
+    rep.CollectType = ckAggregate;
+    ReportWindow(rep, EncodeDate(2014, 7, 24), start, end);
+    EXPECT_EQ(Text(start), "2014/07/24 01:00:00");
+    EXPECT_EQ(Text(end), "2014/07/25 03:00:00");
+    TRepSetting month;
+    month.ReportType = rpMonth;
+    month.ReportDayOffs = 31;
+    ReportWindow(month, EncodeDate(2015, 2, 10), start, end);
+    EXPECT_EQ(Text(start), "2015/02/28 00:00:00");
+    EXPECT_EQ(Text(end), "2015/03/28 00:00:00");
+    TRepSetting year;
+    year.ReportType = rpYear;
+    year.YearReportMonth = 4;
+    ReportWindow(year, EncodeDate(2015, 8, 1), start, end);
+    EXPECT_EQ(Text(start), "2015/04/01 00:00:00");
+    EXPECT_EQ(Text(end), "2016/04/01 00:00:00");
+    year.YearReportMonth = 13;
+    ReportWindow(year, EncodeDate(2015, 8, 1), start, end);
+    EXPECT_EQ(Text(start), "2015/01/01 00:00:00");
+    EXPECT_EQ(Text(AddMonths(EncodeDate(2015, 1, 31), 1)), "2015/02/28 00:00:00");
+}
+
+TEST(RecordEditText, NumbersRoundAndCompare) {
+    EXPECT_EQ(RoundNumberText("2.50", 1), "2.5");
+    EXPECT_EQ(RoundNumberText("3.000", 2), "3");
+    EXPECT_EQ(RoundNumberText("1.25", 1), "1.2");
+    EXPECT_EQ(RoundNumberText("abc", 1), "abc");
+    EXPECT_EQ(RoundNumberText("", 1), "");
+    EXPECT_TRUE(NumericTextEqual("12.5", "12.50"));
+    EXPECT_FALSE(NumericTextEqual("abc", "ABC"));
+    EXPECT_FALSE(NumericTextEqual("", "0"));
+    EXPECT_EQ(SaveTypeStep(5), 60);
+    EXPECT_EQ(SaveTypeStep(17), 240);
+    EXPECT_EQ(SaveTypeStep(18), 0);
+}
+
+// One database per backend, reached through a data source of its own.
+class TBackend {
+public:
+    virtual ~TBackend() = default;
+    virtual bool Ready() const = 0;
+    virtual std::string ConnectionText() const = 0;
+    std::string User;
+    // The driver manager keeps what it read of a data source: every database gets a name of its own.
+    std::string Dsn = "KvEdit" + std::to_string(NextNumber());
+    static int NextNumber() {
+        static int n = 0;
+        return ++n;
+    }
+    TTempFolder Temp;
+
+    void Sql(const std::string &sql) {
+        TLocalODBC db;
+        db.Connect(ConnectionText());
+        ASSERT_TRUE(db.Connected());
+        db.Exec(sql, 0);
+        ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg << "\n" << sql;
+    }
+    std::vector<std::vector<std::string>> Rows(const std::string &sql) {
+        TLocalODBC db;
+        db.Connect(ConnectionText());
+        db.Exec(sql, 0);
+        std::vector<std::vector<std::string>> rows;
+        for (int rc = db.FetchNext(); rc == 0 || rc == 1; rc = db.FetchNext()) {
+            std::vector<std::string> row;
+            for (int i = 0; i < db.FieldCount(); ++i)
+                row.push_back(db.FieldString(i));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+};
+
+class TSqliteBackend : public TBackend {
+public:
+    TSqliteBackend() {
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("edit.db") + "\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    }
+    ~TSqliteBackend() override { unsetenv("ODBCINI"); }
+    bool Ready() const override { return true; }
+    std::string ConnectionText() const override { return "DRIVER=SQLite3;Database=" + Temp.File("edit.db"); }
+};
+
+class TPostgresBackend : public TBackend {
+public:
+    TPostgresBackend() {
+        User = "postgres";
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                   std::to_string(Server.Port()) + "\nDatabase=postgres\nUsername=postgres\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    }
+    ~TPostgresBackend() override { unsetenv("ODBCINI"); }
+    bool Ready() const override { return Server.Started(); }
+    std::string ConnectionText() const override { return Server.ConnectionText(); }
+    TPostgresServer Server;
+};
+
+class RecordEditDb : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override {
+        if (std::string(GetParam()) == "postgresql")
+            Db = std::make_unique<TPostgresBackend>();
+        else
+            Db = std::make_unique<TSqliteBackend>();
+        if (!Db->Ready())
+            GTEST_SKIP() << "no PostgreSQL server could be started here";
+        Db->Sql("CREATE TABLE DATA1 (TIME timestamp, V1 varchar(40), V2 varchar(40))");
+        Db->Sql("CREATE TABLE HIST (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT varchar(80), KvDBEDIT_USERNAME varchar(80), "
+                "KvDBEDIT_TABLE varchar(80), KvDBEDIT_KIND varchar(10), KvDBEDIT_TDATE timestamp, "
+                "KvDBEDIT_COLUMN varchar(80), KvDBEDIT_OLDVALUE varchar(80), KvDBEDIT_NEWVALUE varchar(80), "
+                "KvDBEDIT_REASON varchar(80))");
+        Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 10:00:05#, '12.5', 'abc')");
+        Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 10:00:30#, '99', 'dropped')");
+        Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 11:00:00#, '1', 'x')");
+        Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/25 00:00:00#, '7', 'next day')");
+        Edit.fRep.strODBCName = Db->Dsn;
+        Edit.fRep.strODBCUid = Db->User;
+        Edit.fRep.strHistTable = "HIST";
+        TTableInfo &t = Edit.fRep.TableInfoArray[0];
+        t.strTableName = "DATA1";
+        t.strTableCol = "TIME,V1,V2";
+        t.strColDispName = "時刻,値1,値2";
+        t.SaveType = 5;
+        t.bMaxEnabled = false;
+        Edit.fTable = 0;
+        Edit.fDate = EncodeDate(2014, 7, 24);
+        Edit.fstrClient = "pc1";
+        Edit.fstrUser = "kato";
+        Edit.fstrReason = "it's wrong";
+        Edit.OnError = [this](const std::string &m) { Errors.push_back(m); };
+        Edit.OnWarning = [this](const std::string &m) { Warnings.push_back(m); };
+        Edit.OnConfirm = [this](const std::string &m) {
+            Errors.push_back(m);
+            return Confirm;
+        };
+    }
+    std::unique_ptr<TBackend> Db;
+    TRecordEdit Edit;
+    std::vector<std::string> Errors, Warnings;
+    bool Confirm = false;
+};
+
+TEST_P(RecordEditDb, LoadsSlotsAndSavesTheDifferences) {
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    ASSERT_EQ(Edit.Grid.size(), 24u);
+    EXPECT_EQ(Edit.fColInfo[1].strDispName, "値1");
+    EXPECT_EQ(Edit.Grid[0], (std::vector<std::string>{"2014/07/24 00:00:00", "", ""}));
+    // The record at 10:00:05 fills the 10:00 slot and gives it its time; the one at 10:00:30 is dropped.
+    EXPECT_EQ(Edit.Grid[10], (std::vector<std::string>{"2014/07/24 10:00:05", "12.5", "abc"}));
+    EXPECT_EQ(Edit.Grid[11], (std::vector<std::string>{"2014/07/24 11:00:00", "1", "x"}));
+
+    Edit.Grid[10][1] = "12.50";     // numerically equal: not written
+    Edit.Grid[10][2] = "ABC";       // written
+    Edit.Grid[11][1] = "";          // cleared: NULL
+    Edit.Grid[11][2] = "q'uote";    // quotes travel as they are
+    Edit.Grid[3][1] = "5";          // an empty slot typed in: inserted
+    Edit.Grid[4][0] = "not a time"; // skipped silently
+    Edit.Grid[4][1] = "8";
+    // A record that appears in an empty slot after the search is not overwritten.
+    Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 05:00:00#, 'late', '')");
+    Edit.Grid[5][1] = "mine";
+    ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'ABC'"), (std::vector<std::vector<std::string>>{{"12.5", "ABC"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'q''uote'"), (std::vector<std::vector<std::string>>{{"", "q'uote"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V1 = '5'").size(), 1u);
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V1 = '8' OR V1 = 'mine'").size(), 0u);
+    ASSERT_EQ(Warnings.size(), 1u);
+    EXPECT_NE(Warnings[0].find("2014/07/24 05:00:00"), std::string::npos);
+    auto history = Db->Rows("SELECT KvDBEDIT_KIND, KvDBEDIT_COLUMN, KvDBEDIT_OLDVALUE, KvDBEDIT_NEWVALUE, "
+                                  "KvDBEDIT_CLIENT, KvDBEDIT_USERNAME, KvDBEDIT_REASON, KvDBEDIT_TABLE FROM HIST "
+                                  "ORDER BY KvDBEDIT_KIND, KvDBEDIT_COLUMN, KvDBEDIT_NEWVALUE");
+    for (auto &row : history) {
+        row[1] = Upper(row[1]);
+        row[7] = Upper(row[7]);
+    }
+    EXPECT_EQ(history, (std::vector<std::vector<std::string>>{
+                           {"INSERT", "V1", "", "5", "pc1", "kato", "it's wrong", "DATA1"},
+                           {"UPDATE", "V1", "1", "", "pc1", "kato", "it's wrong", "DATA1"},
+                           {"UPDATE", "V2", "abc", "ABC", "pc1", "kato", "it's wrong", "DATA1"},
+                           {"UPDATE", "V2", "x", "q'uote", "pc1", "kato", "it's wrong", "DATA1"}}));
+}
+
+TEST_P(RecordEditDb, AFailedSaveLeavesTheTableAsItWas) {
+    ASSERT_TRUE(Edit.LoadTableData());
+    Edit.Grid[10][2] = "changed";
+    Edit.Grid[2][1] = "new";
+    // The history table refuses its rows: the whole save is undone.
+    Db->Sql("DROP TABLE HIST");
+    Db->Sql("CREATE TABLE HIST (KvDBEDIT_DATE timestamp)");
+    EXPECT_FALSE(Edit.SaveData());
+    ASSERT_FALSE(Errors.empty());
+    EXPECT_EQ(Db->Rows("SELECT V2 FROM DATA1 WHERE V2 = 'changed' OR V1 = 'new'").size(), 0u);
+    EXPECT_EQ(Db->Rows("SELECT V2 FROM DATA1 WHERE V2 = 'abc'").size(), 1u);
+}
+
+TEST_P(RecordEditDb, AMissingHistoryTableIsAskedFor) {
+    Edit.fRep.strHistTable = "NOHIST";
+    ASSERT_TRUE(Edit.LoadTableData());
+    Edit.Grid[10][2] = "changed";
+    Confirm = false;
+    EXPECT_FALSE(Edit.SaveData());
+    EXPECT_EQ(Db->Rows("SELECT V2 FROM DATA1 WHERE V2 = 'changed'").size(), 0u);
+    Confirm = true;
+    EXPECT_TRUE(Edit.SaveData());
+    EXPECT_EQ(Db->Rows("SELECT V2 FROM DATA1 WHERE V2 = 'changed'").size(), 1u);
+    EXPECT_NE(Errors[0].find("NOHIST"), std::string::npos);
+}
+
+TEST_P(RecordEditDb, SettingsThatNameNothingAreRefused) {
+    Edit.fRep.TableInfoArray[0].strTableCol = "TIME";
+    EXPECT_FALSE(Edit.LoadTableData());
+    Edit.fRep.TableInfoArray[0].strTableCol = "TIME,V1,\"V2; DROP TABLE DATA1\"";
+    EXPECT_FALSE(Edit.LoadTableData());
+    Edit.fRep.TableInfoArray[0].strTableName = "NOPE";
+    EXPECT_FALSE(Edit.LoadTableData());
+    Edit.fRep.strODBCName.clear();
+    EXPECT_FALSE(Edit.LoadTableData());
+    for (std::string &e : Errors)
+        e = Upper(e);
+    EXPECT_EQ(Errors, (std::vector<std::string>{"列選択されていません", "列 V2; DROP TABLE DATA1 がテーブル DATA1 にありません",
+                                                "テーブル NOPE が存在しません", Upper("DB設定が行われていません")}));
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1").size(), 4u);
+    // Without an interval rows are loaded one by one up to the record limit.
+    Edit.fRep.strODBCName = Db->Dsn;
+    Edit.fRep.TableInfoArray[0] = TTableInfo{};
+    Edit.fRep.TableInfoArray[0].strTableName = "DATA1";
+    Edit.fRep.TableInfoArray[0].strTableCol = "TIME V1 V2";
+    Edit.fRep.TableInfoArray[0].MaxRecord = 2;
+    Edit.fRep.QueryLength = 2;
+    ASSERT_TRUE(Edit.LoadTableData());
+    EXPECT_EQ(Edit.Grid.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordEditDb, ::testing::Values("sqlite", "postgresql"));
+
+} // namespace

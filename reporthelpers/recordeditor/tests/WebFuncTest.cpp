@@ -1,0 +1,132 @@
+// WebFunc of libRecordEditor.so, loaded as the web server loads it: a LOAD answers the rows of
+// the server's database, a SAVE of edited rows writes them with their history.
+#include "platform/system/CodePage.h"
+#include "platform/system/DynamicLibrary.h"
+#include "reporthelpers/recordeditor/EditRequest.h"
+#include "shared/services/db/LocalODBC.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace recordeditor;
+
+namespace {
+
+using TWebFunc = int (*)(const void *, std::int32_t, void **, std::int32_t *, void (**)(void *));
+
+class WebFuncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Library.Load(std::string(KV_BIN_DIR) + "/libRecordEditor.so"));
+        WebFunc = Library.Bind<TWebFunc>("WebFunc");
+        ASSERT_NE(WebFunc, nullptr);
+        Temp.Write("odbc.ini", "[KvWebEdit]\nDriver=SQLite3\nDatabase=" + Temp.File("web.db") + "\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Sql("CREATE TABLE DAILY (TIME timestamp, FLOW varchar(20))");
+        Sql("CREATE TABLE EDITS (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT text, KvDBEDIT_USERNAME text, "
+            "KvDBEDIT_TABLE text, KvDBEDIT_KIND text, KvDBEDIT_TDATE timestamp, KvDBEDIT_COLUMN text, "
+            "KvDBEDIT_OLDVALUE text, KvDBEDIT_NEWVALUE text, KvDBEDIT_REASON text)");
+        Sql("INSERT INTO DAILY VALUES (#2015/03/02 00:00:00#, '10')");
+        Sql("INSERT INTO DAILY VALUES (#2015/03/04 00:00:00#, '30')");
+        // Tables 0 and 1 are unused: the request names table 2 by its number.
+        Setting = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KorvaneReportAssistant><ReportType>1</ReportType>"
+                  "<ODBCName>KvWebEdit</ODBCName><TableName2>DAILY</TableName2><TableCol2>TIME,FLOW</TableCol2>"
+                  "<SaveType2>9</SaveType2><HistTable>EDITS</HistTable></KorvaneReportAssistant>";
+    }
+    void TearDown() override { unsetenv("ODBCINI"); }
+
+    void Sql(const std::string &sql) {
+        TLocalODBC db;
+        db.Connect("DRIVER=SQLite3;Database=" + Temp.File("web.db"));
+        db.Exec(sql, 0);
+        ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    }
+    std::string Column(const std::string &sql) {
+        TLocalODBC db;
+        db.Connect("DRIVER=SQLite3;Database=" + Temp.File("web.db"));
+        db.Exec(sql, 0);
+        std::string out;
+        for (int rc = db.FetchNext(); rc == 0 || rc == 1; rc = db.FetchNext())
+            out += db.FieldString(0) + ";";
+        return out;
+    }
+    // The reply as text; "false" when WebFunc answered false.
+    std::string Call(const TEditRequest &request) {
+        const std::string bytes = WriteEditRequest(request);
+        void *reply = nullptr;
+        std::int32_t size = -7;
+        void (*release)(void *) = nullptr;
+        const int result = WebFunc(bytes.data(), std::int32_t(bytes.size()), &reply, &size, &release);
+        EXPECT_NE(release, nullptr);
+        if (result != 0xFFFF) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(reply, nullptr);
+            EXPECT_EQ(size, -7);
+            return "false";
+        }
+        if (!reply)
+            return "";
+        std::u16string text(static_cast<const char16_t *>(reply), size_t(size) / 2);
+        EXPECT_EQ(text.back(), u'\0');
+        text.pop_back();
+        release(reply);
+        return Utf16ToUtf8(text);
+    }
+    TTempFolder Temp;
+    TDynamicLibrary Library;
+    TWebFunc WebFunc = nullptr;
+    std::string Setting;
+};
+
+} // namespace
+
+TEST_F(WebFuncTest, LoadThenSaveOnTheServersDatabase) {
+    TEditRequest load;
+    load.Command = "load";
+    load.Setting = Setting;
+    load.Table = 2;
+    load.Date = EncodeDate(2015, 3, 15);
+    const std::string rows = Call(load);
+    const auto lines = SplitRowsText(rows);
+    ASSERT_EQ(lines.size(), 31u);
+    EXPECT_EQ(lines[1], (std::vector<std::string>{"2015/03/02 00:00:00", "10"}));
+    EXPECT_EQ(lines[2], (std::vector<std::string>{"2015/03/03 00:00:00", ""}));
+
+    TEditRequest save = load;
+    save.Command = "SAVE";
+    save.Rows = RowsText({{"2015/03/03 00:00:00", "20"}, {"2015/03/02 00:00:00", "11"}, {"2015/03/04 00:00:00", "30"}});
+    save.Client = "panel-1";
+    save.User = "operator";
+    save.Reason = "meter swap";
+    EXPECT_EQ(Call(save), "");
+    EXPECT_EQ(Column("SELECT FLOW FROM DAILY ORDER BY TIME"), "11;20;30;");
+    EXPECT_EQ(Column("SELECT KvDBEDIT_KIND || ' ' || KvDBEDIT_OLDVALUE || '>' || KvDBEDIT_NEWVALUE || ' ' || "
+                     "KvDBEDIT_USERNAME FROM EDITS ORDER BY KvDBEDIT_KIND"),
+              "INSERT >20 operator;UPDATE 10>11 operator;");
+    // The same rows again write nothing.
+    EXPECT_EQ(Call(save), "");
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM EDITS"), "2;");
+}
+
+TEST_F(WebFuncTest, RequestsThatCannotBeReadAnswerFalse) {
+    TEditRequest bad;
+    bad.Command = "LOAD";
+    bad.Setting = "<NotASetting/>";
+    EXPECT_EQ(Call(bad), "false");
+    const std::string cut = WriteEditRequest(bad).substr(0, 10);
+    void *reply = nullptr;
+    std::int32_t size = 0;
+    void (*release)(void *) = nullptr;
+    EXPECT_EQ(WebFunc(cut.data(), std::int32_t(cut.size()), &reply, &size, &release), 0);
+    EXPECT_NE(release, nullptr);
+    // Nothing found: only the terminator.
+    TEditRequest none;
+    none.Command = "LOAD";
+    none.Setting = Setting;
+    none.Table = 2;
+    none.Date = EncodeDate(2016, 1, 1);
+    const std::string rows = Call(none);
+    EXPECT_EQ(SplitRowsText(rows).size(), 31u) << "the month's empty slots";
+}

@@ -1,0 +1,141 @@
+// The shared real functions of the formula languages.
+#include "shared/services/expr/ExprMath.h"
+
+#include "shared/services/expr/ParserException.h"
+
+#include <cmath>
+#include <random>
+
+namespace ExprMath {
+
+namespace {
+
+[[noreturn]] void ZeroDivide() {
+    throw EZeroDivide();
+}
+[[noreturn]] void Overflow() {
+    throw EOverflow();
+}
+[[noreturn]] void InvalidOp() {
+    throw EInvalidOp();
+}
+
+std::mt19937_64 &Generator() {
+    thread_local std::mt19937_64 generator{std::random_device{}()};
+    return generator;
+}
+
+} // namespace
+
+double Checked(double r) {
+    if (std::isnan(r)) [[unlikely]]
+        InvalidOp();
+    if (std::isinf(r)) [[unlikely]]
+        Overflow();
+    return r;
+}
+
+double IntPow(double base, std::int64_t n) {
+    if (base == 0 && n < 0)
+        ZeroDivide();
+    bool invert = n < 0;
+    std::uint64_t e = invert ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
+    double result = 1, b = base;
+    while (e) {
+        if (e & 1)
+            result *= b;
+        b *= b;
+        e >>= 1;
+    }
+    return Checked(invert ? 1 / result : result);
+}
+
+double Power(double a, double b) {
+    if (a == 0 && b < 0)
+        ZeroDivide();
+    return Checked(std::pow(a, b));
+}
+
+double Ln(double a) {
+    if (a == 0)
+        ZeroDivide();
+    if (a < 0)
+        InvalidOp();
+    return std::log(a);
+}
+
+double Exp(double a) {
+    return Checked(std::exp(a));
+}
+
+double Sqrt(double a) {
+    if (a < 0)
+        InvalidOp();
+    return std::sqrt(a);
+}
+
+double Sin(double a) {
+    return Checked(std::sin(a));
+}
+
+double Cos(double a) {
+    return Checked(std::cos(a));
+}
+
+double Tan(double a) {
+    return Checked(std::tan(a));
+}
+
+double ArcSin(double a) {
+    if (std::fabs(a) > 1)
+        InvalidOp();
+    return std::asin(a);
+}
+
+double ArcCos(double a) {
+    if (std::fabs(a) > 1)
+        InvalidOp();
+    return std::acos(a);
+}
+
+double Sinh(double a) {
+    return Checked(std::sinh(a));
+}
+
+double Cosh(double a) {
+    return Checked(std::cosh(a));
+}
+
+double Tanh(double a) {
+    return std::tanh(a);
+}
+
+double ArcSinh(double a) {
+    return Checked(std::log(a + std::sqrt(a * a + 1)));
+}
+
+double ArcCosh(double a) {
+    return Checked(std::log(a + (a + 1) * std::sqrt((a - 1) / (a + 1))));
+}
+
+double ArcTanh(double a) {
+    if (a == 1)
+        return HUGE_VAL;
+    if (a == -1)
+        return -HUGE_VAL;
+    return Checked(0.5 * std::log((1 + a) / (1 - a)));
+}
+
+double Log10(double a) {
+    return Ln(a) / std::log(10.0);
+}
+
+double Uniform() {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(Generator());
+}
+
+void Reseed(std::uint64_t seed) {
+    Generator().seed(seed);
+}
+
+} // namespace ExprMath

@@ -1,0 +1,92 @@
+// Reading the workbook stream of a BIFF8 file record by record: the header of the next record is
+// always in hand, a body is read with every length checked and decrypted when the file is, the
+// CONTINUE records behind a record travel with it, and the end of the stream reads as an EOF.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xls/records/BaseRecord.h"
+
+namespace sheet {
+
+class TOle2File;
+class TEncryptionData;
+class TBiff8XFMap;
+
+constexpr int BofRecordId = 0x0809;
+constexpr int EofRecordId = 0x000A;
+constexpr int InterfaceHdrRecordId = 0x00E1;
+constexpr int BoundSheetRecordId = 0x0085;
+constexpr int TxoRecordId = 0x01B6;
+constexpr int XFRecordIdBiff8 = 0x00E0;
+
+// Row, column and XF of the record just read, for the sheet that dispatches it.
+struct TRCX {
+    int Row = 0;
+    int Col = 0;
+    int XF = 0;
+};
+
+class TXlsRecordLoader {
+public:
+    // file is positioned on the workbook stream; xfMap may be nil.
+    TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, const TBiff8XFMap *xfMap = nullptr);
+
+    void ReadRecordHeader();
+    int NextRecordId() const { return FHeaderId; }
+    int NextRecordSize() const { return FHeaderSize; }
+    bool AtStreamEnd();
+    // The current record with the CONTINUE records behind it; holder (may be nil) gets its row,
+    // and its column and XF when cell is set.
+    std::unique_ptr<TxBaseRecord> ReadRawRecord(TRCX *holder = nullptr, bool cell = false);
+    void SkipRecordBody();
+    // Copies records unparsed, CONTINUE records as their own, counting BOF and EOF nesting.
+    void CopyRawRecord(std::vector<std::unique_ptr<TxBaseRecord>> &list, int &nesting);
+    // An OBJ record for OBJ, the raw record for TXO, nil (body dropped) for any other id.
+    std::unique_ptr<TBaseRecord> ReadObjOrTxoRecord();
+    // The BOF record, or nil (record dropped) for another id.
+    std::unique_ptr<TxBaseRecord> ReadBofRecord();
+    // Forward to a sheet's stream position; adapter error 4 for one behind the current position.
+    void SeekToSheet(std::int64_t position);
+    // Every XF record read so far: count and running checksum.
+    int XFCount() const { return FXFCount; }
+    std::uint32_t XFChecksum() const { return FXFChecksum.Value(); }
+    int LastRecordId() const { return FLastRecordId; }
+    bool AtEnd() { return NextRecordId() == EofRecordId && AtStreamEnd(); }
+
+private:
+    TBytes ReadBody(int id, int size, bool boundSheetPlain);
+    std::unique_ptr<TContinueRecord> ReadContinueChain();
+    void NextHeader();
+
+    TOle2File &FFile;
+    TEncryptionData &FEncryption;
+    const TBiff8XFMap *FXFMap;
+    int FHeaderId = 0;
+    int FHeaderSize = 0;
+    int FXFCount = 0;
+    TXFChecksum FXFChecksum;
+    int FLastRecordId = 0;
+};
+
+// Copies count bytes from position of current (moving on through the continue chain of head)
+// into destination. When the chain ends and a loader is given, a next record with head's id joins
+// the chain (a continued header/footer picture past its 14 repeated header bytes); any other
+// record, or no more records, is adapter error 14. A nil destination only advances the position.
+void ReadAcrossContinueUnchecked(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
+                                 std::uint8_t *destination, TXlsRecordLoader *loader, std::size_t count);
+// The checked form: nothing for count 0, a range error for an empty destination or one too short.
+void ReadAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position, TBytes &destination,
+                        TXlsRecordLoader *loader, std::size_t count, std::size_t destinationOffset);
+// The whole destination, without a loader.
+void ReadAllAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
+                           TBytes &destination);
+// Adds delta to the 16-bit word at offset; outside 0..maximum raises error with the result + 1 and
+// maximum + 1.
+void OffsetWordInRange(TBytes &body, std::size_t offset, int delta, int error, int maximum);
+void OffsetIntInRange(std::int32_t &value, int delta, int maximum, int error);
+
+} // namespace sheet

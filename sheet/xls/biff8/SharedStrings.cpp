@@ -1,0 +1,393 @@
+// Shared string table: reading across CONTINUE records, numbering, SST/CONTINUE/EXTSST writing.
+#include "sheet/xls/biff8/SharedStrings.h"
+
+#include <algorithm>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/Hash.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int BufferSize = 8227; // header and 8223 data bytes
+constexpr int MinStringRoom = 32;
+constexpr int ContinueId = 60;
+constexpr int CutShort = 14;
+
+int CompareByteArrays(const TBytes &a, const TBytes &b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            return a[i] < b[i] ? -1 : 1;
+    return 0;
+}
+
+// Bytes of a record and the CONTINUE records after it, read as one run where the format allows.
+class TContinuedReader {
+public:
+    explicit TContinuedReader(const std::vector<TBytes> &records, std::size_t start) : FRecords(records), FPos(start) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            FRemaining += records[i].size();
+        FRemaining -= std::min(FRemaining, start);
+    }
+    bool AtRecordEnd() const { return FPos >= FRecords[FRecord].size(); }
+    bool More() const { return !AtRecordEnd() || FRecord + 1 < FRecords.size(); }
+    bool NextRecord() {
+        if (FRecord + 1 >= FRecords.size())
+            return false;
+        ++FRecord;
+        FPos = 0;
+        return true;
+    }
+    std::size_t Remaining() const { return FRemaining; }
+    std::size_t LeftInRecord() const { return FRecords[FRecord].size() - FPos; }
+    std::uint8_t Byte() {
+        while (AtRecordEnd())
+            if (!NextRecord())
+                RaiseXlsAdapterError(CutShort);
+        --FRemaining;
+        return FRecords[FRecord][FPos++];
+    }
+    std::uint32_t Word() { return Byte() | static_cast<std::uint32_t>(Byte()) << 8; }
+    std::uint32_t DWord() { return Word() | Word() << 16; }
+    void Bytes(TBytes &out, std::size_t count) {
+        if (count > FRemaining)
+            RaiseXlsAdapterError(CutShort);
+        out.reserve(count);
+        while (count > 0) {
+            while (AtRecordEnd())
+                NextRecord();
+            const std::size_t n = std::min(count, LeftInRecord());
+            const TBytes &r = FRecords[FRecord];
+            out.insert(out.end(), r.begin() + static_cast<std::ptrdiff_t>(FPos),
+                       r.begin() + static_cast<std::ptrdiff_t>(FPos + n));
+            FPos += n;
+            FRemaining -= n;
+            count -= n;
+        }
+    }
+    char16_t Char(bool wide) {
+        const std::uint8_t low = FRecords[FRecord][FPos++];
+        --FRemaining;
+        if (!wide)
+            return low;
+        const std::uint8_t high = FRecords[FRecord][FPos++];
+        --FRemaining;
+        return static_cast<char16_t>(low | high << 8);
+    }
+
+private:
+    const std::vector<TBytes> &FRecords;
+    std::size_t FRecord = 0;
+    std::size_t FPos;
+    std::size_t FRemaining = 0;
+};
+
+std::unique_ptr<TSSTEntry> ReadString(TContinuedReader &in) {
+    const std::uint32_t count = in.Word();
+    std::uint8_t options = in.Byte();
+    const std::uint32_t runs = options & 0x08 ? in.Word() : 0;
+    const std::uint32_t phonetic = options & 0x04 ? in.DWord() : 0;
+    bool wide = options & 0x01, anyWide = wide;
+    std::u16string text;
+    text.reserve(count);
+    while (text.size() < count) {
+        if (in.AtRecordEnd()) {
+            if (!in.NextRecord())
+                RaiseXlsAdapterError(CutShort);
+            // Every piece in a CONTINUE record says its own width.
+            wide = in.Byte() & 0x01;
+            anyWide = anyWide || wide;
+            continue;
+        }
+        const std::size_t fit = in.LeftInRecord() / (wide ? 2 : 1);
+        if (fit == 0)
+            RaiseXlsAdapterError(CutShort); // a 16-bit character cut by the record end
+        for (std::size_t n = std::min<std::size_t>(fit, count - text.size()); n > 0; --n)
+            text.push_back(in.Char(wide));
+    }
+    TBytes runBytes, phoneticBytes;
+    in.Bytes(runBytes, 4 * static_cast<std::size_t>(runs));
+    in.Bytes(phoneticBytes, phonetic);
+    options = static_cast<std::uint8_t>((options & ~0x01) | (anyWide ? 0x01 : 0));
+    return std::make_unique<TSSTEntry>(std::move(text), options, std::move(runBytes), std::move(phoneticBytes));
+}
+
+// The SST writer: one buffer reused for every record; with no stream it only counts.
+class TSSTWriter {
+public:
+    TSSTWriter(IDataStream *stream, std::int64_t start) : FStream(stream), FRecordStart(start) {}
+    int Free() const { return BufferSize - FPos; }
+    void Put(std::uint8_t b) { FBuffer[FPos++] = b; }
+    void Put16(std::uint32_t v) {
+        Put(static_cast<std::uint8_t>(v));
+        Put(static_cast<std::uint8_t>(v >> 8));
+    }
+    void Put32(std::uint32_t v) {
+        Put16(v);
+        Put16(v >> 16);
+    }
+    void WriteRecord() {
+        FBuffer[0] = static_cast<std::uint8_t>(FId);
+        FBuffer[1] = static_cast<std::uint8_t>(FId >> 8);
+        FBuffer[2] = static_cast<std::uint8_t>(FPos - 4);
+        FBuffer[3] = static_cast<std::uint8_t>((FPos - 4) >> 8);
+        if (FStream) {
+            FStream->WriteRecordHeader(static_cast<std::uint16_t>(FId), static_cast<std::uint16_t>(FPos - 4));
+            FStream->WriteBytesRange(FBuffer, 4, FPos - 4);
+        }
+        FTotal += FPos;
+        FRecordStart += FPos;
+    }
+    void Flush() {
+        WriteRecord();
+        FId = ContinueId;
+        FBuffer[4] = FBuffer[5] = 0;
+        FPos = 4;
+        if (Free() < MinStringRoom)
+            RaiseXlsAdapterError(0);
+    }
+    void WriteString(TSSTEntry &entry) {
+        if (Free() < MinStringRoom)
+            Flush();
+        entry.StreamPosition = static_cast<std::uint64_t>(FRecordStart + FPos);
+        entry.RecordOffset = static_cast<std::uint16_t>(FPos);
+        const std::u16string &text = entry.Text;
+        if (text.size() > MaxSSTText)
+            RaiseXlsAdapterError(62, {text, MaxSSTText});
+        Put16(static_cast<std::uint32_t>(text.size()));
+        int option = FPos;
+        Put(entry.Options);
+        // The option byte says which counts follow, even for none.
+        if (entry.Options & 0x08)
+            Put16(static_cast<std::uint32_t>(entry.RunCount()));
+        if (entry.Options & 0x04)
+            Put32(static_cast<std::uint32_t>(entry.Phonetic.size()));
+        std::size_t i = 0;
+        while (i < text.size()) {
+            const std::size_t left = text.size() - i;
+            const std::size_t l = std::min<std::size_t>(left, Free()), m = std::min<std::size_t>(left, Free() / 2);
+            std::size_t narrow = l;
+            if (entry.Options & 0x01) {
+                narrow = 0;
+                while (narrow < l && text[i + narrow] <= 0xFF)
+                    ++narrow;
+            }
+            if (narrow < m) {
+                for (std::size_t k = 0; k < m; ++k)
+                    Put16(text[i + k]);
+                FBuffer[option] |= 0x01;
+                i += m;
+            } else {
+                for (std::size_t k = 0; k < narrow; ++k)
+                    Put(static_cast<std::uint8_t>(text[i + k]));
+                FBuffer[option] &= static_cast<std::uint8_t>(~0x01);
+                i += narrow;
+            }
+            if (i < text.size()) {
+                Flush();
+                option = FPos;
+                Put(0);
+            }
+        }
+        WriteChunked(entry.Runs);
+        WriteChunked(entry.Phonetic);
+    }
+    void WriteChunked(const TBytes &bytes) {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const std::size_t chunk = std::min<std::size_t>(bytes.size() - at, static_cast<std::size_t>(Free()) & ~3u);
+            if (chunk == 0) {
+                Flush();
+                continue;
+            }
+            std::copy(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(at + chunk), FBuffer.begin() + FPos);
+            FPos += static_cast<int>(chunk);
+            at += chunk;
+            if (at < bytes.size())
+                Flush();
+        }
+    }
+    std::int64_t Total() const { return FTotal; }
+    int FId = SSTRecordId;
+    int FPos = 4;
+
+private:
+    IDataStream *FStream;
+    std::int64_t FRecordStart;
+    std::int64_t FTotal = 0;
+    TBytes FBuffer = TBytes(BufferSize, 0);
+};
+
+} // namespace
+
+int ExtSSTBucketSize(int count) {
+    return std::max(8, count / 128 + 1);
+}
+
+TSSTEntry::TSSTEntry(std::u16string text, std::uint8_t options, TBytes runs, TBytes phonetic)
+    : Text(std::move(text)), Options(options), Runs(std::move(runs)), Phonetic(std::move(phonetic)),
+      FHash(StrHash(Text)) {}
+
+bool TSSTEntry::Equals(const TZoduVerObject *other) const {
+    auto *o = dynamic_cast<const TSSTEntry *>(other);
+    return o && o->Options == Options && o->Text == Text && o->Runs == Runs && o->Phonetic == Phonetic;
+}
+
+int TSSTEntry::CompareEntry(const TSSTEntry *other) const {
+    if (!other)
+        return -1;
+    if (Options != other->Options)
+        return Options < other->Options ? -1 : 1;
+    if (int c = Text.compare(other->Text))
+        return c < 0 ? -1 : 1;
+    if (int c = CompareByteArrays(Runs, other->Runs))
+        return c;
+    return CompareByteArrays(Phonetic, other->Phonetic);
+}
+
+TSSTEntry *TSST::Find(const TSSTEntry &entry) const {
+    auto [from, to] = FByHash.equal_range(entry.GetHashCode());
+    for (auto it = from; it != to; ++it)
+        if (it->second->Equals(&entry))
+            return it->second;
+    return nullptr;
+}
+
+TSSTEntry *TSST::Insert(std::unique_ptr<TSSTEntry> entry) {
+    if (TSSTEntry *existing = Find(*entry))
+        return existing;
+    TSSTEntry *raw = entry.get();
+    FByHash.emplace(raw->GetHashCode(), raw);
+    FEntries.push_back(std::move(entry));
+    return raw;
+}
+
+void TSST::ReadSST(const std::vector<TBytes> &records) {
+    if (records.empty() || records[0].size() < 8)
+        RaiseXlsAdapterError(CutShort);
+    FEntries.clear();
+    FByHash.clear();
+    FLoadIndex.clear();
+    // cstUnique sizes the tables only as far as the bytes could hold that many strings.
+    const std::size_t unique = ReadUInt32LE(records[0], 4);
+    std::size_t total = 0;
+    for (const TBytes &r : records)
+        total += r.size();
+    const std::size_t capacity = std::min(unique, total / 3);
+    FEntries.reserve(capacity);
+    FLoadIndex.reserve(capacity);
+    TContinuedReader in(records, 8);
+    while (in.More())
+        FLoadIndex.push_back(Insert(ReadString(in)));
+}
+
+TSSTEntry *TSST::EntryAtLoadIndex(std::uint32_t isst) {
+    if (isst >= FLoadIndex.size())
+        RaiseXlsAdapterError(4);
+    return FLoadIndex[isst]->AddRef();
+}
+
+namespace {
+
+std::unique_ptr<TSSTEntry> NewEntry(const std::u16string &text, const std::vector<TSSTRun> &runs) {
+    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
+    TBytes runBytes;
+    for (const TSSTRun &r : runs)
+        for (std::uint16_t v : {r.FirstChar, r.FontIndex}) {
+            runBytes.push_back(static_cast<std::uint8_t>(v));
+            runBytes.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+    const auto options = static_cast<std::uint8_t>((wide ? 0x01 : 0) | (runs.empty() ? 0 : 0x08));
+    return std::make_unique<TSSTEntry>(text, options, std::move(runBytes), TBytes{});
+}
+
+} // namespace
+
+void TSST::AddLoadedString(const std::u16string &text, const std::vector<TSSTRun> &runs) {
+    FLoadIndex.push_back(Insert(NewEntry(text, runs)));
+}
+
+TSSTEntry *TSST::AddString(const std::u16string &text, const std::vector<TSSTRun> &runs) {
+    return Insert(NewEntry(text, runs))->AddRef();
+}
+
+void TSST::RemoveUnusedStrings() {
+    std::vector<std::unique_ptr<TSSTEntry>> kept;
+    kept.reserve(FEntries.size());
+    for (auto &e : FEntries)
+        if (e->RefCount >= 1)
+            kept.push_back(std::move(e));
+    FEntries = std::move(kept);
+    FByHash.clear();
+    for (auto &e : FEntries)
+        FByHash.emplace(e->GetHashCode(), e.get());
+}
+
+std::int32_t TSST::AssignSaveIndexes(bool repeatable, std::vector<TSSTEntry *> &order) {
+    order.clear();
+    order.reserve(FEntries.size());
+    for (auto &e : FEntries)
+        order.push_back(e.get());
+    if (repeatable)
+        std::sort(order.begin(), order.end(),
+                  [](const TSSTEntry *a, const TSSTEntry *b) { return a->CompareEntry(b) < 0; });
+    std::int32_t total = 0;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->RefCount <= 0)
+            RaiseXlsAdapterError(0); // unused strings are removed before a save
+        order[i]->SaveIndex = static_cast<std::int32_t>(i);
+        if (__builtin_add_overflow(total, order[i]->RefCount, &total))
+            throw EIntOverflow();
+    }
+    return total;
+}
+
+std::int64_t TSST::WriteRecords(IDataStream *stream, bool repeatable, std::vector<TSSTEntry *> &order) {
+    const std::int32_t total = AssignSaveIndexes(repeatable, order);
+    TSSTWriter w(stream, stream ? stream->CurrentPosition() : 0);
+    w.Put32(static_cast<std::uint32_t>(total));
+    w.Put32(static_cast<std::uint32_t>(order.size()));
+    for (TSSTEntry *e : order)
+        w.WriteString(*e);
+    w.WriteRecord();
+    return w.Total();
+}
+
+std::int64_t TSST::SSTRecordsSize(bool repeatable) {
+    std::vector<TSSTEntry *> order;
+    return WriteRecords(nullptr, repeatable, order);
+}
+
+std::int64_t TSST::ExtSSTSize() const {
+    const int n = Count(), bucket = ExtSSTBucketSize(n);
+    const std::int64_t buckets = n == 0 ? 0 : (n + bucket - 1) / bucket;
+    return 6 + 8 * buckets;
+}
+
+std::int64_t TSST::SaveSize(bool repeatable) {
+    return SSTRecordsSize(repeatable) + ExtSSTSize();
+}
+
+void TSST::WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &order) const {
+    const int n = static_cast<int>(order.size()), bucket = ExtSSTBucketSize(n);
+    stream.WriteRecordHeader(ExtSSTRecordId, static_cast<std::uint16_t>(ExtSSTSize() - 4));
+    stream.WriteUInt16(static_cast<std::uint16_t>(bucket));
+    for (int i = 0; i < n; i += bucket) {
+        stream.WriteUInt32(static_cast<std::uint32_t>(order[i]->StreamPosition));
+        stream.WriteUInt16(order[i]->RecordOffset);
+        stream.WriteUInt16(0);
+    }
+}
+
+void TSST::WriteSST(IDataStream &stream, bool repeatable) {
+    std::vector<TSSTEntry *> order;
+    WriteRecords(&stream, repeatable, order);
+    WriteExtSST(stream, order);
+}
+
+} // namespace sheet

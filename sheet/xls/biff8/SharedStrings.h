@@ -1,0 +1,98 @@
+// The workbook's shared string table: every text cell points at one entry, which counts its
+// cells. Read from SST and its CONTINUE records (strings may cross records anywhere, changing
+// character width at each), written back with strings split the same way, and indexed by EXTSST.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sheet/model/core/Streams.h"
+#include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/xls/records/DataStream.h"
+
+namespace sheet {
+
+constexpr int SSTRecordId = 252;
+constexpr int ExtSSTRecordId = 255;
+constexpr int LabelSSTRecordId = 253;
+constexpr int MaxSSTText = 32767;
+
+// A rich-text run as the file stores it: the first character and the font index from there on.
+struct TSSTRun {
+    std::uint16_t FirstChar = 0;
+    std::uint16_t FontIndex = 0;
+};
+
+class TSSTEntry : public TZoduVerObject {
+public:
+    TSSTEntry(std::u16string text, std::uint8_t options, TBytes runs, TBytes phonetic);
+    std::u16string ClassName() const override { return u"TSSTEntry"; }
+    // Same option byte, text, run bytes and phonetic bytes.
+    bool Equals(const TZoduVerObject *other) const override;
+    // The text's hash: entries differing only in flags or runs share a bucket.
+    int GetHashCode() const override { return FHash; }
+    // Option byte, text (ordinal), run bytes, phonetic bytes; byte arrays by length first.
+    int CompareEntry(const TSSTEntry *other) const;
+    TSSTEntry *AddRef() {
+        ++RefCount;
+        return this;
+    }
+    void Release() { --RefCount; }
+    int RunCount() const { return static_cast<int>(Runs.size() / 4); }
+
+    std::u16string Text;
+    std::uint8_t Options; // 0x01 16-bit, 0x04 phonetic, 0x08 rich
+    TBytes Runs;
+    TBytes Phonetic;
+    std::int32_t RefCount = 0;
+    std::uint64_t StreamPosition = 0;
+    std::uint16_t RecordOffset = 0;
+    std::int32_t SaveIndex = 0;
+
+private:
+    int FHash;
+};
+
+class TSST : public TZoduVerObject {
+public:
+    std::u16string ClassName() const override { return u"TSST"; }
+    // The SST body and those of the CONTINUE records after it. Every string is read, whatever
+    // cstUnique says; adapter error 14 for a string cut short.
+    void ReadSST(const std::vector<TBytes> &records);
+    // The entry at a position of the table being loaded, with one more reference; error 4 outside.
+    TSSTEntry *EntryAtLoadIndex(std::uint32_t isst);
+    // One string of an XLSX shared-strings part: loaded, no reference taken.
+    void AddLoadedString(const std::u16string &text, const std::vector<TSSTRun> &runs);
+    void EndLoading() { FLoadIndex.clear(); }
+    // The entry for a text (new or equal to one present), with one more reference.
+    TSSTEntry *AddString(const std::u16string &text, const std::vector<TSSTRun> &runs);
+    void RemoveUnusedStrings();
+    // Save indexes 0.. in save order (sorted when repeatable); the total of the references.
+    std::int32_t AssignSaveIndexes(bool repeatable, std::vector<TSSTEntry *> &order);
+    std::int64_t SaveSize(bool repeatable);
+    std::int64_t SSTRecordsSize(bool repeatable);
+    std::int64_t ExtSSTSize() const;
+    // SST, CONTINUE and EXTSST.
+    void WriteSST(IDataStream &stream, bool repeatable);
+    int Count() const { return static_cast<int>(FEntries.size()); }
+    TSSTEntry *EntryAt(int index) const { return FEntries.at(index).get(); }
+
+private:
+    TSSTEntry *Find(const TSSTEntry &entry) const;
+    TSSTEntry *Insert(std::unique_ptr<TSSTEntry> entry);
+    std::int64_t WriteRecords(IDataStream *stream, bool repeatable, std::vector<TSSTEntry *> &order);
+    void WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &order) const;
+
+    // Insertion order is the save order of a plain save.
+    std::vector<std::unique_ptr<TSSTEntry>> FEntries;
+    std::unordered_multimap<int, TSSTEntry *> FByHash;
+    std::vector<TSSTEntry *> FLoadIndex;
+};
+
+// EXTSST bucket size for a table of count entries.
+int ExtSSTBucketSize(int count);
+
+} // namespace sheet

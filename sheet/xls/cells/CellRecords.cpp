@@ -1,0 +1,94 @@
+// NUMBER and BOOLERR records.
+#include "sheet/xls/cells/CellRecords.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/values/NumberText.h"
+#include "sheet/xls/records/ExcelRange.h"
+#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
+
+namespace sheet {
+
+int KnownErrorOrNA(int code) {
+    return IsFormulaErrorCode(code) ? code : ErrNA;
+}
+
+void WriteXlsxNumber(TOpenXmlWriter &writer, double value, bool dates1904, bool isDateFormat, bool typed) {
+    double unused = 0;
+    if (isDateFormat && value >= 0 && value < MaxDateValue &&
+        (value < 1 || TrySerialToDateTime(dates1904, unused, value))) { // else past the 1904 calendar's end
+        if (typed)
+            writer.WriteAttrText(u"t", u"d");
+        writer.WriteElementText(u"v", DateToIsoText(dates1904, value));
+        return;
+    }
+    writer.WriteElementDouble(u"v", value);
+}
+
+std::unique_ptr<TNumberRecord> TNumberRecord::CreateFromBiff(std::span<const std::uint8_t> body) {
+    CheckBodyHolds(body, 6, 8, u"NUMBER");
+    return std::make_unique<TNumberRecord>(ReadDoubleAt(body, 6));
+}
+
+bool TNumberRecord::IsInvalidNumber() const {
+    return !std::isfinite(Value);
+}
+
+void TNumberRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
+    stream.WriteMemory(&Value, 8);
+}
+
+void TNumberRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+    TBytes bytes(8);
+    std::memcpy(bytes.data(), &Value, 8);
+    stream.WriteBytes(bytes, 0, 8);
+}
+
+void TNumberRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+    if (!std::isfinite(Value)) {
+        writer.WriteAttrText(u"t", u"e");
+        writer.WriteElementText(u"v", FormulaErrorToText(ErrNum));
+        return;
+    }
+    WriteXlsxNumber(writer, Value, dates1904, isDateFormat, true);
+}
+
+std::unique_ptr<TBoolErrRecord> TBoolErrRecord::CreateFromBiff(std::span<const std::uint8_t> body) {
+    CheckBodyHolds(body, 6, 2, u"BOOLERR");
+    return std::make_unique<TBoolErrRecord>(body[6], body[7]);
+}
+
+void TBoolErrRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
+    stream.WriteByte(Value);
+    stream.WriteByte(IsError);
+}
+
+void TBoolErrRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+    stream.WriteByte(Value);
+    stream.WriteByte(IsError);
+}
+
+TCellValue TBoolErrRecord::CellValue() const {
+    return IsError ? TCellValue::FromError(KnownErrorOrNA(Value)) : TCellValue::FromBoolean(Value != 0);
+}
+
+void TBoolErrRecord::WriteXlsx(TOpenXmlWriter &writer, bool, bool) const {
+    if (IsError) {
+        writer.WriteAttrText(u"t", u"e");
+        writer.WriteElementText(u"v", FormulaErrorToText(KnownErrorOrNA(Value)));
+    } else {
+        writer.WriteAttrText(u"t", u"b");
+        writer.WriteElementText(u"v", Value == 1 ? u"1" : u"0");
+    }
+}
+
+TNumericCellValue TBoolErrRecord::NumericValue() const {
+    if (IsError)
+        return {0, fvError, Value};
+    return {Value ? 1.0 : 0.0, fvBoolean, 255};
+}
+
+} // namespace sheet

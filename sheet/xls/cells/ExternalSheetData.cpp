@@ -1,0 +1,22 @@
+// Cached external sheet data.
+#include "sheet/xls/cells/ExternalSheetData.h"
+
+namespace sheet {
+
+const TCellRecord *TExternalSheetData::CellAt(int row, int col) const {
+    auto it = FCells.find({row, col});
+    return it == FCells.end() ? nullptr : it->second.get();
+}
+
+TExternalSheetData *TSheetVozoFeeder::SheetData(int sheetIndex) {
+    if (sheetIndex < 0 || sheetIndex > MaxSheetIndex)
+        return nullptr;
+    if (sheetIndex >= Count())
+        FSheets.resize(static_cast<std::size_t>(sheetIndex) + 1);
+    auto &data = FSheets[static_cast<std::size_t>(sheetIndex)];
+    if (!data)
+        data = std::make_unique<TExternalSheetData>();
+    return data.get();
+}
+
+} // namespace sheet

@@ -1,0 +1,38 @@
+// Cached cell values of the sheets of another workbook, as an external-link part of a package
+// carries them: one position-to-cell dictionary per external sheet.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "sheet/xls/cells/CellRecords.h"
+
+namespace sheet {
+
+class TExternalSheetData : public TZoduVerObject {
+public:
+    std::u16string ClassName() const override { return u"TExternalSheetData"; }
+    // Replaces (and frees) an earlier cell at the position.
+    void AddCell(int row, int col, std::unique_ptr<TCellRecord> cell) { FCells[{row, col}] = std::move(cell); }
+    const TCellRecord *CellAt(int row, int col) const;
+    int Count() const { return static_cast<int>(FCells.size()); }
+
+private:
+    std::map<std::pair<int, int>, std::unique_ptr<TCellRecord>> FCells;
+};
+
+class TSheetVozoFeeder : public TZoduVerObject {
+public:
+    static constexpr int MaxSheetIndex = 65530;
+    std::u16string ClassName() const override { return u"TSheetVozoFeeder"; }
+    // None outside 0..65530; creates the sheet's data (and empty positions before it) when missing.
+    TExternalSheetData *SheetData(int sheetIndex);
+    int Count() const { return static_cast<int>(FSheets.size()); }
+    const TExternalSheetData *SheetAt(int index) const { return FSheets.at(index).get(); }
+
+private:
+    std::vector<std::unique_ptr<TExternalSheetData>> FSheets;
+};
+
+} // namespace sheet

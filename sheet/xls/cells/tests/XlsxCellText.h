@@ -1,0 +1,28 @@
+// The "c" element a cell record writes into a package sheet, as text (empty when it writes nothing).
+#pragma once
+
+#include <string>
+
+#include "sheet/xls/cells/CellRecords.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
+
+namespace sheet {
+
+inline std::string XlsxCellText(const TCellRecord &cell, bool dates1904, bool isDateFormat) {
+    TMemoryStream stream;
+    {
+        TOpenXmlWriter w(nullptr, OpenXmlNamespaceTable(false), true);
+        w.CreateXmlOnStream(stream, false);
+        w.WriteStartRootNs(u"sheetData", u"", u"urn:main");
+        w.OpenElement(u"c");
+        cell.WriteXlsx(w, dates1904, isDateFormat);
+        w.CloseElement();
+        w.WriteEndRoot();
+        w.Flush();
+    }
+    const std::string all(stream.Data().begin(), stream.Data().end());
+    const std::size_t at = all.find("<c"), end = all.rfind("</sheetData>");
+    return at == std::string::npos || end == std::string::npos ? std::string() : all.substr(at, end - at);
+}
+
+} // namespace sheet

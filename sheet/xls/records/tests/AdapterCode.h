@@ -1,0 +1,22 @@
+// The code of the adapter error an action raises (-1 when it raises none), with its message.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+inline int AdapterCode(const std::function<void()> &action, std::u16string *message = nullptr) {
+    try {
+        action();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        if (message)
+            *message = e.Message();
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+} // namespace sheet

@@ -1,0 +1,147 @@
+// The alarm list control as containers see it: registered from its module, its document
+// loaded through SRC (a local path; an empty one resets the list), the members with their
+// guards, and the list shown by KvControlHost in a snapshot.
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComRegistration.h"
+#include "platform/com/ControlModule.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "spc/charts/alarmlist/activex/KorSPCAlarmListX.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace {
+
+const std::string Module = KV_BIN_DIR "/libKspcAlarmRoll.so";
+const std::string Host = KV_BIN_DIR "/KvControlHost";
+
+class TEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
+};
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TEnvironment);
+
+class AlarmListControl : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Folder.File("registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", Folder.File("config").c_str(), 1);
+        std::string out;
+        ASSERT_EQ(RunProgram({"sqlite3", Folder.File("a.db"),
+                              "create table KP_Alarm_Log (E_DATE timestamp, R_DATE timestamp, E_STR text, R_STR text, "
+                              "c_type text, ERROR_CODE integer, ERROR_CMT text);"
+                              "insert into KP_Alarm_Log values ('2025-06-05 10:00:00', NULL, '', '', 'x', 3, 'いち'),"
+                              "('2025-06-05 11:00:00', NULL, '', '', 'x', 4, 'に');"
+                              "create table KP_Alarm_Color (Alarm_Code integer, Alarm_State integer, f_Color text, "
+                              "b_Color text);"
+                              "insert into KP_Alarm_Color values (4, 1, 'FFFFFF', '0000FF');"},
+                             &out),
+                  0)
+            << out;
+        Folder.Write("odbc.ini", "[KvAlarmRoll]\nDriver=SQLite3\nDatabase=" + Folder.File("a.db") + "\n");
+        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        Todbc s = DefaultAlarmSettings();
+        s.DSN = "KvAlarmRoll";
+        s.DefaultDays = 3650;
+        s.Ttables[0] = {true, "KP_Alarm_Log", s.Ttables[0].Condition, "KP_Alarm_Color", 1};
+        s.Ttables[3] = {true, "KP_Alarm_Log", s.Ttables[3].Condition, "", 1};
+        WriteAlarmListDocument(s, Folder.File("alarms.xml"));
+        ClearRecordedMessages();
+    }
+    void TearDown() override {
+        Control = nullptr;
+        QApplication::processEvents();
+        unsetenv("ODBCINI");
+        unsetenv("KORVANE_REGISTRY_DIR");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    TVariant Get(const std::string &name) { return Control->Get(name); }
+    void Put(const std::string &name, const TVariant &value) { Control->Put(name, value); }
+
+    TTempFolder Folder;
+    TAutoPtr<TAutoObject> Control;
+};
+
+TEST_F(AlarmListControl, RegistersItsClassWithoutADocumentType) {
+    void *handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto reg = reinterpret_cast<TDllRegisterServer>(dlsym(handle, "DllRegisterServer"));
+    ASSERT_EQ(reg(), S_OK);
+    std::string classId;
+    ASSERT_TRUE(TryClassIdOfProgId("KspcAlarmRoll.KorSPCAlarmListX", classId));
+    EXPECT_EQ(classId, "{C04F916B-15E0-4527-99CF-1FBC3ECD7750}");
+    auto get = reinterpret_cast<TDllGetClassObject>(dlsym(handle, "DllGetClassObject"));
+    TClassFactory *factory = nullptr;
+    ASSERT_EQ(get(KorSPCAlarmListXClassId, &factory), S_OK);
+    std::string error;
+    ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
+    struct TId {
+        const char *Name;
+        int Id;
+    };
+    for (TId id : {TId{"SetODBC", 201},
+                   {"ParamsBar", 210},
+                   {"Visible", 211},
+                   {"SRC", 212},
+                   {"SetSubComponent", 222},
+                   {"Enabled", -514}})
+        EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
+}
+
+TEST_F(AlarmListControl, MembersAndTheirGuards) {
+    auto control = MakeAuto<TKorSPCAlarmListX>();
+    control->SetSize(QSize(640, 445));
+    Control = control;
+    TKSAlarmListForm &form = control->Panel().Form();
+    Put("SRC", TVariant(Folder.File("alarms.xml")));
+    EXPECT_EQ(form.Grid()->rowCount(), 3);
+    EXPECT_EQ(Get("ListIndex").AsInt32(), 1);
+    Put("ListIndex", TVariant(int32_t(4)));
+    EXPECT_EQ(Get("ListIndex").AsInt32(), 2);
+    EXPECT_NE(Get("SQL").AsText().find("'p'"), std::string::npos);
+    Put("SQL", TVariant(std::string()));
+    EXPECT_NE(Get("SQL").AsText().find("'p'"), std::string::npos);
+    const double from = Get("FromDate").AsDouble();
+    Put("FromDate", TVariant(0.0));
+    EXPECT_DOUBLE_EQ(Get("FromDate").AsDouble(), from);
+    Put("ParamsBar", TVariant(false));
+    EXPECT_FALSE(Get("ParamsBar").AsBoolean());
+
+    Put("SRC", TVariant(std::string()));
+    EXPECT_EQ(Get("SRC").AsText(), "");
+    EXPECT_EQ(form.Settings, DefaultAlarmSettings());
+    EXPECT_EQ(form.Selector()->count(), 0);
+}
+
+TEST_F(AlarmListControl, KvControlHostShowsTheList) {
+    const std::string png = Folder.File("list.png");
+    std::string output;
+    ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KspcAlarmRoll.KorSPCAlarmListX",
+                          "SRC=" + Folder.File("alarms.xml"), "--invoke", "ListIndex", "--size", "640x445",
+                          "--snapshot", png},
+                         &output),
+              0)
+        << output;
+    EXPECT_NE(output.find("ListIndex() = 1"), std::string::npos) << output;
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(640, 445));
+    if (const char *keep = std::getenv("KV_KEEP_PNG"))
+        image.save(keep);
+    // The level-4 row is painted red.
+    int red = 0;
+    for (int x = 0; x < 640; ++x)
+        for (int y = 65; y < 200; ++y)
+            red += image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 1000);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The SPC alarm list over the alarm and event log tables the control chart's own writer fills:
+// the same rows written through ODBC and through the remote SQLite stand-in give the same
+// cells and colours per kind; the document, the kind selector and the period controls, and the
+// data-source dialog driven headless.
+#include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
+#include "shared/services/xml/Encoding.h"
+#include "spc/charts/alarmlist/KSAlarmListFormU.h"
+#include "spc/charts/alarmlist/KSAlarmODBCU.h"
+#include "spc/controlchart/panel/SpcAlarmLog.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class TEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        FConfig = std::make_unique<TTempFolder>();
+        setenv("XDG_CONFIG_HOME", FConfig->Path().c_str(), 1);
+        TApplication::Ensure();
+    }
+    void TearDown() override { TApplication::Release(); }
+    std::unique_ptr<TTempFolder> FConfig;
+};
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TEnvironment);
+
+TDateTime At(int day, int hour, int minute) {
+    TDateTime d = 0;
+    TryTextToDateTime("2031/01/0" + std::to_string(day) + " " + std::to_string(hour) + ":" + (minute < 10 ? "0" : "") +
+                          std::to_string(minute) + ":00",
+                      d);
+    return d;
+}
+
+const char *const Schema =
+    "create table KP_Alarm_Log (ID numeric(12), E_DATE timestamp, E_STR varchar(64), c_type varchar(1), "
+    "ERROR_CODE integer, ERROR_CMT varchar(255), e_type integer, CONFIRM integer, TITLE varchar(255), "
+    "UNIT varchar(255), R_DATE timestamp, R_STR varchar(64));"
+    "create table KP_Event_Log (ID integer, ETIME timestamp, ESTR varchar(64), ETYPE integer, CMT varchar(255), "
+    "SUBCMT varchar(255));"
+    "create table KP_Alarm_Color (Alarm_Code integer, Alarm_State integer, f_Color text, b_Color text);"
+    "insert into KP_Alarm_Color values (5, 1, 'FFFFFF', '0000FF'), (5, 2, '000000', '00FF00'), (6, 1, 'x', 'zz');"
+    "create table KP_Event_Color (Event_Code integer, f_Color text, b_Color text);"
+    "insert into KP_Event_Color values (2, 'FF0000', 'C0C0C0');"
+    "create table KP_Event_Cmt (ENAME text);"
+    "insert into KP_Event_Cmt values ('故障'), ('点検');";
+
+class AlarmList : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearRecordedMessages();
+        TDialogDriver::Clear();
+        for (const char *name : {"odbc.db", "remote.db"}) {
+            std::string out;
+            ASSERT_EQ(RunProgram({"sqlite3", Folder.File(name), Schema}, &out), 0) << out;
+        }
+        Folder.Write("odbc.ini", "[KvAlarms]\nDriver=SQLite3\nDatabase=" + Folder.File("odbc.db") + "\n");
+        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        setenv("KORVANE_REGISTRY_DIR", Folder.File("registry").c_str(), 1);
+        Server = std::make_unique<TSqliteServer>(Folder.File("remote.db"));
+        ASSERT_TRUE(Server->Start("127.0.0.1", 0));
+        // The control chart writes its alarms and events on both back ends alike.
+        for (const std::string dsn : {"KvAlarms", "*127.0.0.1"}) {
+            TAlarmEventDB db;
+            db.DSN = dsn;
+            TSpcAlarmLog log(db, Server->Port());
+            const TAlarmRowContext time{false, At(5, 10, 0), "", "", ""};
+            const double first = log.InsertAlarmLog(KAlarmChartX, 5, "１点が領域Ａを超えている", time, At(5, 10, 0));
+            ASSERT_GT(first, 0) << dsn;
+            log.UpdateAlarmLog("", first, false, At(5, 10, 30));
+            log.InsertAlarmLog(KAlarmChartX, 5, "again", {false, At(5, 11, 0), "", "", ""}, At(5, 11, 0));
+            log.InsertAlarmLog(KAlarmChartR, 6, "R", {false, At(5, 12, 0), "", "", ""}, At(5, 12, 0));
+            log.InsertAlarmLog(KAlarmChartX, 7, "old", {false, At(1, 12, 0), "", "", ""}, At(1, 12, 0));
+            log.InsertEventLog({At(5, 9, 0), "", 2, "交換", "sub"}, true, At(5, 9, 0));
+            log.InsertEventLog({At(5, 9, 30), "LOT7", 1, "keyed", ""}, true, At(5, 9, 30));
+        }
+    }
+    void TearDown() override {
+        EXPECT_TRUE(TDialogDriver::Failures().empty());
+        unsetenv("ODBCINI");
+    }
+    Todbc Settings(const std::string &dsn) {
+        Todbc s = DefaultAlarmSettings();
+        s.DSN = dsn;
+        for (Ttable &t : s.Ttables)
+            t.Key = 1;
+        s.Ttables[0] = {true, "KP_Alarm_Log", s.Ttables[0].Condition, "KP_Alarm_Color", 1};
+        s.Ttables[1] = {true, "KP_Alarm_Log", s.Ttables[1].Condition, "", 1};
+        s.Ttables[2] = {true, "KP_Event_Log", s.Ttables[2].Condition, "KP_Event_Color", 1};
+        return s;
+    }
+    // Every cell of the grid with the background of column 1, row by row.
+    static std::vector<std::string> Rows(const TKSAlarmListForm &form) {
+        std::vector<std::string> rows;
+        QTableWidget *g = form.Grid();
+        for (int r = 0; r < g->rowCount(); ++r) {
+            std::string row;
+            for (int c = 1; c < g->columnCount(); ++c)
+                row += (c > 1 ? "|" : "") + (g->item(r, c) ? g->item(r, c)->text().toStdString() : std::string());
+            if (QTableWidgetItem *i = g->item(r, 1); i && i->background().style() != Qt::NoBrush)
+                row += i->background().color().name().toStdString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    std::vector<std::string> List(const std::string &dsn, int kind, bool eventNames = false) {
+        TKSAlarmListForm form;
+        form.Japanese = true;
+        form.FRemotePort = Server->Port();
+        form.Settings = Settings(dsn);
+        if (eventNames)
+            form.Settings.EventCmtTable = "KP_Event_Cmt";
+        form.SetFromDate(At(4, 0, 0));
+        form.SetToDate(At(6, 0, 0));
+        form.FillListKinds();
+        form.SetListIndex(kind);
+        form.LoadList();
+        EXPECT_EQ(form.Grid()->horizontalHeaderItem(1)->text().toStdString(), kind == 3 ? "イベント時刻" : "発生時刻");
+        return Rows(form);
+    }
+
+    TTempFolder Folder;
+    std::unique_ptr<TSqliteServer> Server;
+};
+
+TEST_F(AlarmList, BothBackEndsListTheSameRowsAndColours) {
+    const std::vector<std::string> x = List("KvAlarms", 1);
+    // Newest first; the restored row takes state 2's colours, an unreadable colour text the defaults.
+    EXPECT_EQ(x, (std::vector<std::string>{"2031/01/05 11:00:00||5|again#ff0000",
+                                           "2031/01/05 10:00:00|2031/01/05 10:30:00|5|１点が領域Ａを超えている#00ff00",
+                                           "|||"}));
+    EXPECT_EQ(List("*127.0.0.1", 1), x);
+    const std::vector<std::string> rs = List("KvAlarms", 2);
+    EXPECT_EQ(rs, (std::vector<std::string>{"2031/01/05 12:00:00||6|R#ffffff", "|||"}));
+    EXPECT_EQ(List("*127.0.0.1", 2), rs);
+    const std::vector<std::string> events = List("KvAlarms", 3);
+    EXPECT_EQ(events, (std::vector<std::string>{"2031/01/05 09:00:00|処置|交換|sub#c0c0c0", "|||"}));
+    EXPECT_EQ(List("*127.0.0.1", 3), events);
+    // With the comment table, type 2 is its second name.
+    EXPECT_TRUE(List("KvAlarms", 3, true).at(0).starts_with("2031/01/05 09:00:00|点検|交換|sub"));
+}
+
+TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
+    TKSAlarmListForm form;
+    form.Japanese = true;
+    form.FRemotePort = Server->Port();
+    form.Settings = Settings("KvAlarms");
+    form.Settings.Ttables[1].Visible = false;
+    form.Settings.Ttables[2].Condition = "where CMT <> '' order by ETIME desc";
+    form.FillListKinds();
+    EXPECT_EQ(form.Selector()->count(), 2);
+    form.SetListIndex(2); // not offered
+    EXPECT_EQ(form.GetListIndex(), 1);
+    form.SetListIndex(3);
+    EXPECT_EQ(form.GetListIndex(), 2);
+    EXPECT_EQ(form.GetSQL(), "where CMT <> '' order by ETIME desc");
+    emit form.Selector()->currentIndexChanged(1);
+    form.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(form.findChild<QWidget *>("DateTimePicker1")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("Button1")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("Label1")->isVisible());
+    // Changing the date picker alone changes the period.
+    form.SetSQL(AlarmKinds[2].DefaultCondition);
+    form.SetFromDate(At(5, 9, 10));
+    form.SetToDate(At(6, 0, 0));
+    form.LoadList();
+    EXPECT_EQ(form.Grid()->rowCount(), 1);
+
+    form.Settings.PWD = "secret";
+    form.SaveParams(Folder.File("a.xml"));
+    EXPECT_EQ(ReadFileBytes(Folder.File("a.xml")).find("secret"), std::string::npos);
+    const Todbc back = ReadAlarmListDocument(Folder.File("a.xml"));
+    EXPECT_EQ(back, form.Settings);
+    TKSAlarmListForm other;
+    other.FRemotePort = Server->Port();
+    other.LoadParams(Folder.File("a.xml"));
+    EXPECT_EQ(other.Settings, form.Settings);
+    EXPECT_EQ(other.Selector()->count(), 2);
+    other.LoadParams(Folder.File("none.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text,
+              other.Japanese ? "指定したファイルは見つかりませんでした" : "File not found");
+    Folder.Write("bad.xml", "<KORSPCALARMLIST><Props><DefaultDays>x</DefaultDays></Props></KORSPCALARMLIST>");
+    other.LoadParams(Folder.File("bad.xml"));
+    EXPECT_EQ(other.Settings, DefaultAlarmSettings());
+}
+
+TEST_F(AlarmList, DataSourceDialog) {
+    Todbc record = Settings("KvAlarms");
+    record.Ttables[3].Visible = true;
+    record.Ttables[3].LogTable = "NoSuchTable";
+    TKSAlarmODBC dialog(record, true, Server->Port());
+    TDialogDriver::OnNextModal([&dialog](QDialog &d) {
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "p管理図警報テーブルに誤りがあります。");
+        dialog.Grid()->item(3, 3)->setText("kp_alarm_log");
+        dialog.Grid()->item(3, 4)->setText("?");
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "p管理図警報のKeyに誤りがあります。");
+        dialog.Grid()->item(3, 4)->setText("文字");
+        TDialogDriver::OnNextModal([](QDialog &editor) {
+            TDialogDriver::SetText(editor, "Memo1", "where 1 = 1\norder by E_DATE");
+            TDialogDriver::Click(editor, "OK");
+        });
+        dialog.EditCondition(3);
+        TDialogDriver::SetText(d, "SpinEdit1", "7");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(record.Ttables[3].Key, 2);
+    EXPECT_EQ(record.Ttables[3].Condition, "where 1 = 1\r\norder by E_DATE");
+    EXPECT_EQ(record.DefaultDays, 7);
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+// The chart controls' switch to their English forms.
+#include "spc/charts/common/ChartLanguage.h"
+
+#include "shared/services/ui/UiLanguage.h"
+
+void SwitchChartLanguageOnce() {
+    static const bool switched = [] {
+        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
+            ReloadAllForms();
+        return true;
+    }();
+    (void)switched;
+}

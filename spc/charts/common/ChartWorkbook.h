@@ -1,0 +1,20 @@
+// The SPC charts' paste into a spreadsheet: a new workbook holding the chart's values in
+// columns from A1 and the chart's picture lying from a cell, written to the file the user
+// names and then opened by the desktop's spreadsheet program.
+#pragma once
+
+#include "platform/office/Worksheet.h"
+
+#include <QImage>
+
+#include <string>
+
+class QWidget;
+
+// The workbook's bytes: the cells from A1 of one sheet "Sheet1", the picture's top-left corner
+// in (row, col) moved down by top points.
+std::string ChartWorkbookBytes(const TCellBlock &cells, const QImage &picture, int row, int col, double top);
+// Asks for the file (a save dialog for .xlsx); nothing happens when the user cancels. The
+// file layer's error when it cannot be written.
+void PasteChartIntoWorkbook(const TCellBlock &cells, const QImage &picture, int row, int col, double top,
+                            QWidget *owner = nullptr);

@@ -1,0 +1,181 @@
+// The p/np control as containers see it: registered from its module into a private registry,
+// created through the module's class factory, its document loaded through SRC, the members
+// that parse or forward, and the chart shown by KvControlHost in a snapshot.
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComRegistration.h"
+#include "platform/com/ControlModule.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "shared/services/xml/Encoding.h"
+#include "spc/charts/pnp/PnPDocument.h"
+#include "spc/charts/pnp/activex/KSPCPnPChartX.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace {
+
+const std::string Module = KV_BIN_DIR "/libKspcPnpControl.so";
+const std::string Host = KV_BIN_DIR "/KvControlHost";
+
+class TEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
+};
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TEnvironment);
+
+class PnPControl : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Folder.File("registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", Folder.File("config").c_str(), 1);
+        ClearRecordedMessages();
+    }
+    void TearDown() override {
+        Control = nullptr;
+        QApplication::processEvents();
+        unsetenv("KORVANE_REGISTRY_DIR");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    // A document reading 25 lots of a CSV file, the p chart scaled to 0 .. 20 %.
+    std::string Document() {
+        std::string csv = "lot,n,np\r\n";
+        for (int i = 1; i <= 25; ++i)
+            csv += "ロット" + std::to_string(i) + ",100," + std::to_string(i == 24 ? 25 : 3 + i % 5) + "\r\n";
+        Folder.Write("lots.csv", EncodeText(csv, enShiftJIS));
+        TPnPDocument doc;
+        InitPnPRules(doc.Rules);
+        doc.Props.Titol = "不良率";
+        doc.Props.CSVConnect = true;
+        doc.Props.CSVFieldsb = true;
+        doc.Props.CSVFileName = Folder.File("lots.csv");
+        doc.Props.CSVSample = 1;
+        doc.Props.CSVDataCol = 2;
+        doc.Props.PMaxVal = 0.3;
+        doc.Props.BackColor = 0xE0FFFF;
+        doc.Props.TCLRule = "proc Func {i} { if {[KSVal $i] > [KS3UC $i]} {return 1}; return 0 }";
+        WritePnPDocument(doc, Folder.File("pnp.xml"));
+        return Folder.File("pnp.xml");
+    }
+    TVariant Get(const std::string &name) { return Control->Get(name); }
+    void Put(const std::string &name, const TVariant &value) { Control->Put(name, value); }
+
+    TTempFolder Folder;
+    TAutoPtr<TAutoObject> Control;
+};
+
+TEST_F(PnPControl, RegistersItsClassWithoutADocumentType) {
+    void *handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle, nullptr) << dlerror();
+    auto reg = reinterpret_cast<TDllRegisterServer>(dlsym(handle, "DllRegisterServer"));
+    ASSERT_EQ(reg(), S_OK);
+    std::string classId, module;
+    ASSERT_TRUE(TryClassIdOfProgId("KspcPnpControl.KSPCPnPChartX", classId));
+    EXPECT_EQ(classId, "{0EEBBE47-04F4-4DAE-BEE1-0B0191B76AEC}");
+    ASSERT_TRUE(TryModuleOfClassId(classId, module));
+    EXPECT_NE(module.find("libKspcPnpControl.so"), std::string::npos);
+    auto get = reinterpret_cast<TDllGetClassObject>(dlsym(handle, "DllGetClassObject"));
+    TClassFactory *factory = nullptr;
+    ASSERT_EQ(get(KSPCPnPChartXClassId, &factory), S_OK);
+    std::string error;
+    ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
+    struct TId {
+        const char *Name;
+        int Id;
+    };
+    for (TId id : {TId{"LoadCSV", 201},
+                   {"httpserver", 214},
+                   {"Visible", 215},
+                   {"SRC", 216},
+                   {"SetSubComponent", 226},
+                   {"Enabled", -514},
+                   {"AddData", 228},
+                   {"SQL", 240}})
+        EXPECT_EQ(Control->GetIDOfName(id.Name), id.Id) << id.Name;
+}
+
+// The members on a control of this process, whose form and message boxes the test can see.
+TEST_F(PnPControl, MembersForwardToTheForm) {
+    const std::string document = Document();
+    auto control = MakeAuto<TKSPCPnPChartX>();
+    control->SetSize(QSize(800, 520));
+    Control = control;
+    TPnPChartForm &form = control->Panel().Form();
+    Put("SRC", TVariant(std::string()));
+    EXPECT_EQ(form.Props.Titol, "");
+    Put("SRC", TVariant(document));
+    EXPECT_EQ(Get("SRC").AsText(), document);
+    EXPECT_EQ(form.Props.Titol, "不良率");
+    EXPECT_EQ(form.Store().Get(19).key, "ロット25");
+    EXPECT_EQ(form.Store().Get(18).rule, 1); // lot 24 breaks its UCL
+    Put("SRC", TVariant(Folder.File("missing.xml")));
+    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした");
+    EXPECT_EQ(form.Props.Titol, "不良率");
+
+    Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2024/01/08 00:00:00")));
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/01/01 00:00:00,2024/01/08 00:00:00");
+    Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2")));
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/01/01 00:00:00,2024/01/03 00:00:00");
+    Put("ValueFromTo", TVariant(std::string("no date")));
+    EXPECT_EQ(RecordedMessages().back().Text, "時刻指定に誤りがあります");
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2024/01/01 00:00:00,2024/01/03 00:00:00");
+
+    Control->Call("ClearData");
+    std::vector<TVariant> args{TVariant(std::string("L1,100,3")), TVariant(int32_t(-1))};
+    Control->CallWith("AddData", args);
+    EXPECT_EQ(args[1].AsInt32(), 0);
+    EXPECT_DOUBLE_EQ(form.Store().Get(19).p, 0.03);
+    Control->Call("TitleName", TVariant(std::string("題")));
+    EXPECT_EQ(form.Props.Titol, "題");
+    Control->Call("ControlLinesSet", TVariant(int32_t(1)), TVariant(false), TVariant(5.0), TVariant(10.0),
+                  TVariant(0.0));
+    EXPECT_DOUBLE_EQ(form.Props.PUCLVal, 0.10);
+    EXPECT_FALSE(form.Props.PControlAuto);
+    Control->Call("LeftAxisScale", TVariant(int32_t(50)), TVariant(int32_t(10)));
+    EXPECT_DOUBLE_EQ(form.Props.PMaxVal, 0.5);
+    Control->Call("AlarmListSave", TVariant(Folder.File("a.csv")));
+    EXPECT_TRUE(DecodeText(ReadFileBytes(Folder.File("a.csv")), enShiftJIS).starts_with("p管理図ルール\r\n"));
+
+    std::vector<TVariant> decode{TVariant(int32_t(1)), TVariant(std::string("<x/>")), TVariant(true)};
+    Control->CallWith("DecodeXML", decode);
+    EXPECT_FALSE(decode[2].AsBoolean());
+    Put("SQL", TVariant(std::string("select 1, 2, 3\r\n")));
+    EXPECT_EQ(Get("SQL").AsText(), "");
+    EXPECT_EQ(form.Props.DBSQL, "select 1, 2, 3\r\n---");
+    EXPECT_EQ(RecordedMessages().back().Text, "データソース名が不正です");
+}
+
+TEST_F(PnPControl, KvControlHostShowsTheChart) {
+    const std::string document = Document(), png = Folder.File("pnp.png");
+    std::string output;
+    ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
+    ASSERT_EQ(
+        RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KspcPnpControl.KSPCPnPChartX", "SRC=" + document,
+                    "--invoke", "AlarmListSave:" + Folder.File("alarms.csv"), "--size", "800x520", "--snapshot", png},
+                   &output),
+        0)
+        << output;
+    EXPECT_NE(DecodeText(ReadFileBytes(Folder.File("alarms.csv")), enShiftJIS).find("ロット24,1,"), std::string::npos);
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(800, 520));
+    if (const char *keep = std::getenv("KV_KEEP_PNG"))
+        image.save(keep);
+    // The plot area takes the document's back colour; the markers of lots without a rule are red.
+    int back = 0, red = 0;
+    for (int x = 90; x < 690; ++x) {
+        back += image.pixel(x, 70) == qRgb(0xFF, 0xFF, 0xE0);
+        for (int y = 60; y < 400; ++y)
+            red += image.pixel(x, y) == qRgb(255, 0, 0);
+    }
+    EXPECT_GT(back, 300);
+    EXPECT_GT(red, 50);
+}
+
+} // namespace

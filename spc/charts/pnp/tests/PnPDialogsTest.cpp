@@ -1,0 +1,203 @@
+// The p/np dialogs driven headless: values reach the settings only on OK, the unit conversion
+// and scale checks, the rule grid, the period buttons and checks, the CSV settings and the query
+// the table picker builds.
+#include "spc/charts/pnp/PnPDialogs.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "shared/remote/sql/SqlText.h"
+#include "shared/services/xml/Encoding.h"
+#include "spc/charts/common/ChartDbDialogs.h"
+#include "spc/charts/pnp/PnPChartU.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class PnPDialogs : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+};
+
+TEST_F(PnPDialogs, ChartSetConvertsUnitsAndChecksTheScale) {
+    TProps s;
+    s.PMaxVal = 0.01;
+    s.PMinVal = 0.005;
+    TPnPChartSet dialog(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetItemIndex(d, "UnitType", 1);
+        EXPECT_EQ(TDialogDriver::Text(d, "PMaxVal"), "10000");
+        EXPECT_EQ(TDialogDriver::Text(d, "PMinVal"), "5000");
+        TDialogDriver::SetItemIndex(d, "UnitType", 0);
+        TDialogDriver::SetText(d, "PMaxVal", "5");
+        TDialogDriver::SetText(d, "PMinVal", "5");
+        TDialogDriver::SetText(d, "Titol", "題");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_DOUBLE_EQ(s.PMaxVal, 0.06);
+    EXPECT_DOUBLE_EQ(s.PMinVal, 0.05);
+    EXPECT_EQ(s.UnitType, 0);
+    EXPECT_EQ(s.Titol, "題");
+
+    TPnPChartSet cancelled(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "Titol", "x");
+        TDialogDriver::Click(d, "Cancel");
+    });
+    EXPECT_FALSE(cancelled.Execute());
+    EXPECT_EQ(s.Titol, "題");
+}
+
+TEST_F(PnPDialogs, LineParamReadsLeadingNumbers) {
+    TProps s;
+    TPnPLineParam dialog(s);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "PUCLVal", "12.5%");
+        TDialogDriver::SetText(d, "NPCLVal", "x");
+        TDialogDriver::SetChecked(d, "PUCLFlg", false);
+        TDialogDriver::Click(d, "PManual");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_DOUBLE_EQ(s.PUCLVal, 0.125);
+    EXPECT_DOUBLE_EQ(s.NPCLVal, 0);
+    EXPECT_FALSE(s.PUCLFlg);
+    EXPECT_FALSE(s.PControlAuto);
+    EXPECT_TRUE(s.NPControlAuto);
+    EXPECT_DOUBLE_EQ(PnPLeadingNumber(" 7a"), 7);
+    EXPECT_DOUBLE_EQ(PnPConvertUnit(1, 2, 1), 0.001);
+}
+
+TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
+    TProps s;
+    TPnPRuleTable rules;
+    InitPnPRules(rules);
+    TPnPRuleSet dialog(s, rules);
+    TDialogDriver::OnNextModal([&dialog](QDialog &d) {
+        QTableWidget *grid = dialog.Grid();
+        grid->item(9, 0)->setText("7a");
+        grid->item(9, 3)->setText("七");
+        TDialogDriver::ChooseColor(0x00FF00);
+        dialog.ChooseColor(9);
+        EXPECT_EQ(grid->item(9, 1)->text().toStdString(), "00ff00");
+        dialog.Script()->SetText("proc Func {i} { return 0 }");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(rules[9], (TAlarmStruct{7, "00ff00", "", "七"}));
+    EXPECT_EQ(rules[0].RuleSubCmt, "Rule1");
+    EXPECT_EQ(s.TCLRule, "proc Func {i} { return 0 }");
+}
+
+TEST_F(PnPDialogs, PeriodButtonsAndChecks) {
+    TDateTime to = 0;
+    TryTextToDateTime("2024/01/31 10:00:00", to);
+    TDateTimeSet dialog(1.5, to);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(TDialogDriver::Text(d, "Days"), "1");
+        EXPECT_EQ(TDialogDriver::Text(d, "Hours"), "12");
+        TDialogDriver::Click(d, "EMonthUp");
+        EXPECT_EQ(TDialogDriver::Text(d, "EndTime"), "2024/02/29 10:00:00");
+        TDialogDriver::Click(d, "EYearUp");
+        EXPECT_EQ(TDialogDriver::Text(d, "EndTime"), "2024/02/29 10:00:00");
+        TDialogDriver::SetText(d, "Days", "0");
+        TDialogDriver::SetText(d, "Hours", "0");
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "開始日付時刻の指定が不正です");
+        TDialogDriver::SetText(d, "Hours", "6");
+        TDialogDriver::SetText(d, "EndTime", "later");
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "終了日付時刻の指定が不正です");
+        TDialogDriver::SetText(d, "EndTime", "2024/02/29 10:00:00");
+        TDialogDriver::Click(d, "OK");
+    });
+    double dt = 0;
+    ASSERT_TRUE(dialog.Execute(dt, to));
+    EXPECT_DOUBLE_EQ(dt, 0.25);
+    EXPECT_EQ(FormatSlashDateTime(to), "2024/02/29 10:00:00");
+}
+
+TEST_F(PnPDialogs, CsvSettings) {
+    TTempFolder folder;
+    folder.Write("v.csv", "a,b,c\r\n1,2,3\r\n");
+    TProps s;
+    std::string file;
+    TCSVVozoFeeder dialog(s, file);
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "CSVﾌｧｲﾙ名が設定されていません");
+        TDialogDriver::SetText(d, "CSVFileName", folder.File("v.csv"));
+        const int width = d.width();
+        TDialogDriver::Click(d, "View");
+        EXPECT_EQ(d.width(), width + 300);
+        EXPECT_EQ(dialog.Preview()->item(1, 2)->text().toStdString(), "3");
+        TDialogDriver::Click(d, "View");
+        EXPECT_EQ(d.width(), width);
+        TDialogDriver::SetChecked(d, "CSVSampleb", true);
+        EXPECT_EQ(TDialogDriver::Text(d, "Label4"), "SampleCount");
+        TDialogDriver::SetText(d, "CSVSample", "50");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(file, folder.File("v.csv"));
+    EXPECT_TRUE(s.CSVSampleb);
+    EXPECT_EQ(s.CSVSample, 50);
+}
+
+// The connection dialog with the table picker over a SQLite data source.
+TEST_F(PnPDialogs, TablePickerBuildsTheQuery) {
+    TTempFolder folder;
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, KEYCOL text, NCOL int, NPCOL int)"},
+                         &out),
+              0);
+    // The system files of the driver manager: the machine's drivers and a data source of ours.
+    folder.Write("odbcinst.ini", ReadFileBytes("/etc/odbcinst.ini"));
+    folder.Write("odbc.ini", "[KvPnPPick]\nDriver=SQLite3\nDatabase=" + folder.File("t.db") + "\n");
+    setenv("ODBCSYSINI", folder.Path().c_str(), 1);
+    setenv("ODBCINI", folder.File("none.ini").c_str(), 1);
+    if (ChartDataSourceNames().empty()) {
+        // The system data sources live in ODBCSYSINI's odbc.ini.
+        unsetenv("ODBCSYSINI");
+        GTEST_SKIP() << "no system data source list";
+    }
+    TPnPChartForm form;
+    form.Props.DBSQL = "";
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "DataSource", "kvpnppick");
+        TDialogDriver::OnNextModal([](QDialog &picker) {
+            auto &set = dynamic_cast<TChartTableSet &>(picker);
+            TDialogDriver::SetItemIndex(picker, "Table", 0);
+            TDialogDriver::SetItemIndex(picker, "TimeColumn", 0);
+            set.ClickCheck(0, 0);
+            set.ClickCheck(0, 1); // the Key box moves to row 1
+            TDialogDriver::Click(picker, "OK");
+            EXPECT_EQ(RecordedMessages().back().Text, "np項目が選択されていません");
+            set.ClickCheck(1, 3);
+            set.ClickCheck(2, 2);
+            TDialogDriver::Click(picker, "OK");
+        });
+        TDialogDriver::Click(d, "TableSet");
+        TDialogDriver::Click(d, "OK");
+    });
+    form.DBConnect();
+    unsetenv("ODBCSYSINI");
+    unsetenv("ODBCINI");
+    EXPECT_EQ(form.Props.DBDataSource, "KvPnPPick");
+    EXPECT_EQ(form.Props.DBSQL, "select \"KEYCOL\", \"NCOL\", \"NPCOL\"\r\nfrom \"T\"\r\nwhere \"TM\" >= :tfrom\r\n"
+                                "and \"TM\" <= :tto\r\n---");
+    EXPECT_TRUE(form.Props.DBConnect);
+    EXPECT_FALSE(form.Props.CSVConnect);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The p/np chart form as a user meets it: samples added one at a time, the window and its
+// drawing, the balloon over a marker, the alarm list with its CSV, the printout as a PDF, the
+// bitmap file, the workbook read back by openpyxl, and the settings document through the form.
+#include "platform/print/Printer.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "shared/services/xml/Encoding.h"
+#include "spc/charts/pnp/PnPChartU.h"
+#include "spc/charts/pnp/PnPDialogs.h"
+#include "spc/charts/pnp/PnPDocument.h"
+#include "spc/charts/pnp/PnPPaint.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Rule 5 on the rightmost slot, rule 3 on the slot before.
+const char *const LastTwoRules = "proc Func {i} {\n if {$i == 19} {return 5}\n if {$i == 18} {return 3}\n return 0\n}";
+
+class PnPForm : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearRecordedMessages();
+        TDialogDriver::Clear();
+        Form.resize(800, 520);
+        Form.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+    void AddLots(int count, int n = 100) {
+        for (int i = 1; i <= count; ++i)
+            Form.AddData("L" + std::to_string(i) + "," + std::to_string(n) + "," + std::to_string(i % 7));
+    }
+
+    TTempFolder Folder;
+    TPnPChartForm Form;
+};
+
+TEST_F(PnPForm, AddDataMergesKeysAndKeepsTheNewestWindow) {
+    EXPECT_EQ(Form.AddData("L1,100,3"), 0);
+    const TDataManager &store = Form.Store();
+    ASSERT_EQ(store.Count(), 20);
+    EXPECT_DOUBLE_EQ(store.Get(19).p, 0.03);
+    EXPECT_EQ(store.Get(18).n, 0);
+    Form.AddData("L1,50,2");
+    EXPECT_EQ(store.Get(19).n, 150);
+    EXPECT_EQ(store.Get(19).np, 5);
+    // An invalid sample adds no point; the answer is the rule of the rightmost slot.
+    Form.Props.TCLRule = LastTwoRules;
+    EXPECT_EQ(Form.AddData("L2,3,5"), 5);
+    EXPECT_EQ(Form.Groups().size(), 1u);
+    EXPECT_EQ(store.Get(19).key, "L1");
+
+    Form.ClearData();
+    Form.Props.TCLRule.clear();
+    AddLots(21);
+    ASSERT_EQ(Form.Groups().size(), 20u);
+    EXPECT_EQ(Form.Groups().front().Key, "L2");
+    EXPECT_EQ(store.Get(19).key, "L21");
+    EXPECT_NE(store.Get(19).x, 0); // drawn
+}
+
+TEST_F(PnPForm, BalloonAndCornerButton) {
+    Form.Props.TCLRule = LastTwoRules;
+    AddLots(20);
+    const TPnPPoint &last = Form.Store().Get(19);
+    ASSERT_GT(last.x, 0);
+    Form.ChartMouseMove(last.x + 3, last.y - 3);
+    EXPECT_EQ(Form.BalloonTitle(), "Rule5");
+    EXPECT_EQ(Form.BalloonText(), "L20\r\nP: " + PnPFigure(Form.Props, last.p) + " %");
+    Form.ChartMouseMove(last.x + 4, last.y);
+    EXPECT_EQ(Form.BalloonText(), "");
+    const TPnPPoint &plain = Form.Store().Get(5);
+    Form.ChartMouseMove(plain.x, plain.y);
+    EXPECT_EQ(Form.BalloonTitle(), "");
+    EXPECT_NE(Form.BalloonText().find("L6\r\nP: "), std::string::npos);
+
+    // The corner button shows in the corner and toggles the button bar.
+    const QWidget *box = Form.PaintBox();
+    Form.ChartMouseMove(box->width() - 5, box->height() - 5);
+    EXPECT_TRUE(Form.CornerButton()->isVisible());
+    Form.Panel3Click();
+    EXPECT_FALSE(Form.ButtonBar()->isVisible());
+    EXPECT_EQ(Form.CornerButton()->Caption(), "▲");
+    Form.ButtonsVisible(false);
+    Form.ChartMouseMove(Form.PaintBox()->width() - 5, Form.PaintBox()->height() - 5);
+    EXPECT_FALSE(Form.CornerButton()->isVisible());
+}
+
+TEST_F(PnPForm, AlarmListAndItsCsv) {
+    Form.Props.TCLRule = LastTwoRules;
+    Form.Rules[4] = {5, "00ff00", "R5", "X"};
+    Form.Rules[9] = {5, "", "", "Y, and more"};
+    AddLots(20);
+    const std::vector<TPnPAlarmEntry> entries = Form.AlarmEntries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].Key, "L19");
+    EXPECT_EQ(entries[0].Comment, "６点が増加、または減少している");
+    EXPECT_EQ(entries[1].Comment, "X");
+    // Right to left, the comments of one number joined; a field holding a comma is quoted.
+    EXPECT_EQ(Form.AlarmListText(), "p管理図ルール\r\n発生Key,アラーム№,アラームコメント\r\n"
+                                    "L20,5,\"XY, and more\"\r\nL19,3,６点が増加、または減少している\r\n");
+    Form.AlarmListSave(Folder.File("alarms.csv"));
+    EXPECT_EQ(ReadFileBytes(Folder.File("alarms.csv")), EncodeText(Form.AlarmListText(), enShiftJIS));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import csv,sys\nrows = list(csv.reader(open(sys.argv[1], encoding='cp932', newline='')))\n"
+                          "print(len(rows), rows[2])",
+                          Folder.File("alarms.csv")},
+                         &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("4 ['L20', '5', 'XY, and more']"), std::string::npos) << out;
+
+    TDialogDriver::Expect<TPnPRuleList>([](TPnPRuleList &list) {
+        QTableWidget *grid = list.Grid();
+        EXPECT_EQ(list.Caption(), "アラーム一覧");
+        EXPECT_EQ(grid->rowCount(), 100);
+        EXPECT_EQ(grid->item(0, 1)->text().toStdString(), "L19");
+        EXPECT_EQ(grid->item(1, 2)->text().toStdString(), "5");
+        EXPECT_EQ(grid->item(2, 1)->text().toStdString(), "");
+        TDialogDriver::Click(list, "閉じる");
+    });
+    Form.AlarmList();
+
+    Form.Props.TCLRule.clear();
+    Form.RunRules();
+    EXPECT_EQ(Form.AlarmListText(), "p管理図ルール\r\n発生Key,アラーム№,アラームコメント\r\n");
+}
+
+TEST_F(PnPForm, AFailingScriptIsReportedOnce) {
+    Form.Props.TCLRule = "proc Func {i} { error broken }";
+    AddLots(3);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("broken"), std::string::npos);
+}
+
+TEST_F(PnPForm, PictureOutputs) {
+    Form.Props.bCopy = false;
+    AddLots(20);
+    EXPECT_FALSE(Form.ButtonBar()->findChild<QWidget *>("Button1")->isVisible());
+    Form.Props.bCopy = true;
+    Form.Props.Titol = "不良率";
+    Form.Redraw();
+    EXPECT_TRUE(Form.ButtonBar()->findChild<QWidget *>("Button1")->isVisible());
+    if (const char *keep = std::getenv("KV_KEEP_PNG"))
+        Form.Bitmap().save(keep);
+
+    Form.SaveToBitmap(Folder.File("chart.bmp"));
+    QImage bmp(QString::fromStdString(Folder.File("chart.bmp")));
+    EXPECT_EQ(bmp.size(), Form.Bitmap().size());
+    std::string out;
+    EXPECT_EQ(RunProgram({"file", Folder.File("chart.bmp")}, &out), 0);
+    EXPECT_NE(out.find("bitmap"), std::string::npos) << out;
+
+    TPrinterInfo pdf;
+    pdf.Name = "Korvane PDF";
+    pdf.Papers = TPrinterInfo::StandardPapers();
+    Printer().SetSystemPrintersVisible(false);
+    Printer().AddPdfPrinter(pdf);
+    Printer().SetPrinterIndex(Printer().IndexOf(pdf.Name));
+    Printer().SetOutputFileName(Folder.File("chart.pdf"));
+    Form.BitmapHardCopy();
+    ASSERT_EQ(RunProgram({"pdfinfo", Folder.File("chart.pdf")}, &out), 0) << out;
+    EXPECT_NE(out.find("Pages:           1"), std::string::npos) << out;
+    EXPECT_NE(out.find("842 x 595"), std::string::npos) << out; // landscape
+    ASSERT_EQ(RunProgram({"pdfimages", "-list", Folder.File("chart.pdf")}, &out), 0) << out;
+    EXPECT_NE(out.find("image"), std::string::npos) << out;
+    // The picture holds no text of its own for pdftotext.
+    ASSERT_EQ(RunProgram({"pdftotext", Folder.File("chart.pdf"), "-"}, &out), 0);
+
+    // The paste: a new workbook with the window's values and the chart picture at E1.
+    const std::string book = Folder.File("paste.xlsx");
+    TDialogDriver::ChooseFile(book);
+    Form.CopyToExcel();
+    const std::string script = "import openpyxl,sys\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "rows = [[c.value for c in r] for r in ws.iter_rows(min_col=1, max_col=3)]\n"
+                               "print(len(rows), rows[0], rows[20])\n"
+                               "img = ws._images[0]\n"
+                               "a = img.anchor._from\n"
+                               "print(a.col, a.row, a.rowOff, img.width, img.height)\n";
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, book}, &out), 0) << out;
+    const TPnPPoint &last = Form.Store().Get(19);
+    EXPECT_NE(out.find("21 ['KeyCode', 'n', 'np'] ['L20', 100, " + std::to_string(last.np) + "]"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("4 0 127000 " + std::to_string(Form.Bitmap().width())), std::string::npos) << out;
+}
+
+TEST_F(PnPForm, DocumentThroughTheForm) {
+    Form.LoadParam(Folder.File("missing.xml"));
+    EXPECT_EQ(RecordedMessages().at(0).Text, "指定したファイルは見つかりませんでした");
+
+    // A CSV document draws the np chart of its file at once.
+    Folder.Write("s.csv", "A,50,1\r\nB,50,3\r\nC,50,2\r\n");
+    TPnPDocument doc;
+    InitPnPRules(doc.Rules);
+    doc.Props.CSVConnect = true;
+    doc.Props.CSVFileName = Folder.File("s.csv");
+    doc.Props.CSVSample = 1;
+    doc.Props.CSVDataCol = 2;
+    doc.Props.DrowGraph = PnPGraphNP;
+    doc.Props.DefaultMaxVal = 10;
+    doc.Props.Titol = "np";
+    WritePnPDocument(doc, Folder.File("np.xml"));
+    Form.LoadParam(Folder.File("np.xml"));
+    EXPECT_EQ(Form.Props.DrowGraph, PnPGraphNP);
+    EXPECT_DOUBLE_EQ(Form.View.Current.Max, 10);
+    EXPECT_DOUBLE_EQ(Form.Stats.NPAve, 2);
+    EXPECT_EQ(Form.Store().Get(19).key, "C");
+
+    Form.SaveParam(Folder.File("again.xml"));
+    TPnPDocument again = ReadPnPDocument(Folder.File("again.xml"));
+    EXPECT_EQ(again.Props, Form.Props);
+
+    // A document for a browser page asks for the login outside one; Cancel leaves the defaults.
+    doc.Props.WebDBConnect = true;
+    WritePnPDocument(doc, Folder.File("web.xml"));
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(d.windowTitle().toStdString(), "データベース設定確認");
+        TDialogDriver::Click(d, "CANCEL");
+    });
+    Form.LoadParam(Folder.File("web.xml"));
+    EXPECT_EQ(Form.Props.Titol, "");
+    EXPECT_FALSE(Form.Props.CSVConnect);
+
+    Folder.Write("broken.xml", "<KORSPCPNPCHART><Props>");
+    Form.LoadParam(Folder.File("broken.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました");
+}
+
+TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {
+    Form.AddData("A,10,1");
+    Form.AddData("B,20,1");
+    Form.GraphChange(PnPGraphNP);
+    EXPECT_EQ(RecordedMessages().at(0).Text, "サンプルの大きさが一定でありません");
+    EXPECT_EQ(Form.Props.DrowGraph, PnPGraphP);
+    Form.ClearData();
+    Form.AddData("A,50,1");
+    Form.AddData("B,50,3");
+    Form.GraphChange(PnPGraphNP);
+    EXPECT_EQ(Form.Props.DrowGraph, PnPGraphNP);
+    EXPECT_DOUBLE_EQ(Form.Stats.NPAve, 2);
+}
+
+TEST(PnPAxis, Steps) {
+    struct TCase {
+        int Height;
+        double Range;
+        bool PChart;
+        double Pixels;
+        int Steps;
+    };
+    // c = range / (H div 30): 0.1/10 -> step 0.01; 100/10 -> step 10; 3/10 on the np chart -> 1.
+    const TCase cases[] = {{300, 0.1, true, 30, 10},
+                           {300, 100, false, 30, 10},
+                           {300, 3, false, 100, 3},
+                           {300, 0, true, 0, 0},
+                           {0, 1, true, 0, 0}};
+    for (const TCase &c : cases) {
+        int steps = -1;
+        EXPECT_NEAR(PnPAxisStep(30, c.Height, c.Range, c.PChart, steps), c.Pixels, 1e-9) << c.Range;
+        EXPECT_EQ(steps, c.Steps) << c.Range;
+    }
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The scatter chart form as a user meets it: points plotted with their statistics in the
+// title, the axes and guide lines, the hint and the corner toggle, the document and CSV file
+// through the form, the printout and the bitmap, the dialogs driven headless.
+#include "platform/print/Printer.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "spc/charts/scatter/ScatterChartU.h"
+#include "spc/charts/scatter/ScatterDialogs.h"
+#include "spc/charts/scatter/ScatterDocument.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class ScatterForm : public testing::Test {
+protected:
+    void SetUp() override {
+        ClearRecordedMessages();
+        TDialogDriver::Clear();
+        Form.resize(640, 480);
+        Form.show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+    TTempFolder Folder;
+    TScatterChartForm Form;
+};
+
+TEST_F(ScatterForm, PlotTitleAxesAndLines) {
+    Form.Settings.ChartTitle = "A";
+    Form.CalcAndPlot({{"p", 0, 0}, {"q", 10, 20}, {"r", 5, 9}});
+    EXPECT_NE(Form.Title().find("    A 相関係数(ｒ)："), std::string::npos);
+    EXPECT_DOUBLE_EQ(Form.Axes().XMin, -1);
+    EXPECT_DOUBLE_EQ(Form.Axes().XMax, 11);
+    ASSERT_EQ(Form.RegressionLine().size(), 2u);
+    EXPECT_DOUBLE_EQ(Form.RegressionLine()[0].Value1, -1);
+    EXPECT_NEAR(Form.RegressionLine()[1].Value2, Form.Stats.Slope * 11 + Form.Stats.Intercept, 1e-12);
+    // A guide line with its flag off still has its points.
+    EXPECT_DOUBLE_EQ(Form.GuideLine(0)[0].Value1, 10);
+    EXPECT_DOUBLE_EQ(Form.GuideLine(0)[1].Value2, Form.Axes().YMax);
+
+    // One point leaves no statistics of the earlier plot in the title.
+    Form.CalcAndPlot({{"s", 3, 3}});
+    EXPECT_EQ(Form.Title(), "    A");
+    EXPECT_TRUE(Form.Points.empty());
+    Form.CalcAndPlot({});
+    EXPECT_EQ(Form.Title(), "    A");
+
+    Form.Settings.bXVal = true;
+    Form.Settings.XMaxVal = 4;
+    Form.Settings.XMinVal = 2;
+    Form.Redraw();
+    EXPECT_DOUBLE_EQ(Form.Axes().XMin, 2);
+    EXPECT_EQ(ScatterAxisLabel(1234.5, false, 0), "1,234.5");
+    EXPECT_EQ(ScatterAxisLabel(-0.25, false, 0), "-0.25");
+    EXPECT_EQ(ScatterAxisLabel(3, true, 0), "3");
+    EXPECT_EQ(ScatterAxisLabel(3, true, 2), "3.00");
+}
+
+TEST_F(ScatterForm, HintAndCornerToggle) {
+    Form.Settings.bMarkHint = true;
+    Form.CalcAndPlot({{"p", 0, 0}, {"q", 10, 20}});
+    Form.RenderChart();
+    QApplication::processEvents();
+    Form.View()->repaint();
+    const int x = Form.Axes().XPixel(10), y = Form.Axes().YPixel(20);
+    Form.ChartMouseMove(x + 2, y);
+    EXPECT_EQ(Form.HintText(), "q\r\nX=10\r\nY=20");
+    Form.ChartMouseMove(x + 30, y);
+    EXPECT_EQ(Form.HintText(), "");
+    const int w = Form.View()->width(), h = Form.View()->height();
+    Form.ChartMouseMove(w - 19, h - 19);
+    EXPECT_TRUE(Form.CornerToggle()->isVisible());
+    Form.ChartMouseMove(w - 20, h - 19);
+    EXPECT_FALSE(Form.CornerToggle()->isVisible());
+    Form.Panel2Click();
+    EXPECT_FALSE(Form.ButtonBar()->isVisible());
+}
+
+TEST_F(ScatterForm, DocumentCsvAndOutputs) {
+    Folder.Write("p.csv", "h\r\na,1,2\r\n2,4.5\r\nc,3,5.5\r\n");
+    TFormat f;
+    f.CSVConnect = true;
+    f.CSVFileName = Folder.File("p.csv");
+    f.ChartTitle = "温度と強度";
+    f.bDataCnt = true;
+    f.bCopyButton = true;
+    f.XLineHi = {true, 2.5, 0xFF0000, 1, 2};
+    WriteScatterDocument(f, Folder.File("s.xml"));
+    Form.LoadParam(Folder.File("s.xml"));
+    EXPECT_EQ(Form.Points.size(), 3u);
+    EXPECT_EQ(Form.Points[1].Text, "1");
+    EXPECT_NE(Form.Title().find("データ数=3"), std::string::npos) << Form.Title();
+    if (const char *keep = std::getenv("KV_KEEP_PNG"))
+        Form.RenderChart().save(keep);
+    Form.SaveParam(Folder.File("again.xml"));
+    EXPECT_EQ(ReadScatterDocument(Folder.File("again.xml")), Form.Settings);
+
+    Form.SaveToBitmap(Folder.File("s.bmp"));
+    EXPECT_FALSE(QImage(QString::fromStdString(Folder.File("s.bmp"))).isNull());
+    TPrinterInfo pdf;
+    pdf.Name = "Korvane PDF";
+    pdf.Papers = TPrinterInfo::StandardPapers();
+    Printer().SetSystemPrintersVisible(false);
+    Printer().AddPdfPrinter(pdf);
+    Printer().SetPrinterIndex(Printer().IndexOf(pdf.Name));
+    Printer().SetOutputFileName(Folder.File("s.pdf"));
+    Form.HardCopy();
+    std::string out;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.File("s.pdf"), "-"}, &out), 0) << out;
+    EXPECT_NE(out.find("温度と強度"), std::string::npos) << out;
+    EXPECT_NE(out.find("データ数=3"), std::string::npos) << out;
+
+    Form.LoadCSV(Folder.File("missing.csv"));
+    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした");
+    Folder.Write("bad.csv", "h\r\n1,x\r\n");
+    EXPECT_THROW(Form.LoadCSV(Folder.File("bad.csv")), EScatterConvert);
+    EXPECT_EQ(Form.Points.size(), 3u);
+    Folder.Write("broken.xml", "<KORSPCScatterCHART><Props><TitleSize>x</TitleSize></Props></KORSPCScatterCHART>");
+    Form.LoadParam(Folder.File("broken.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました");
+    EXPECT_EQ(Form.Settings, TFormat());
+}
+
+TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
+    TFormat f;
+    TChartParam chart(f);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "ChartTitle", "題");
+        TDialogDriver::SetText(d, "XMaxVal", "0");
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "最大値は最小値以上でなければいけません");
+        TDialogDriver::SetText(d, "XMaxVal", "12");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(chart.Execute());
+    EXPECT_EQ(f.ChartTitle, "題");
+    EXPECT_DOUBLE_EQ(f.XMaxVal, 12);
+
+    TGraphParam graph(f);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetChecked(d, "bYLineLo", true);
+        TDialogDriver::SetText(d, "YLineLoValue", "1.5");
+        TDialogDriver::SetItemIndex(d, "YLineLoStyle", 2);
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(graph.Execute());
+    EXPECT_EQ(f.YLineLo, (TScatterGuide{true, 1.5, clBlack, 2, 1}));
+
+    TDBTimeScale scale(30);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "Days", "0");
+        TDialogDriver::SetText(d, "Hours", "0");
+        TDialogDriver::SetText(d, "Minutes", "0");
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "日付時刻の指定が不正です");
+        TDialogDriver::SetText(d, "Hours", "1");
+        TDialogDriver::SetText(d, "Minutes", "30");
+        TDialogDriver::Click(d, "OK");
+    });
+    double date = 0;
+    ASSERT_TRUE(scale.Execute(date));
+    EXPECT_DOUBLE_EQ(date, 0.0625);
+
+    TDateTime start = 0, end = 0;
+    TryTextToDateTime("2020/01/02 00:00:00", start);
+    TryTextToDateTime("2020/01/01 00:00:00", end);
+    TDBSelsectTime period(start, end);
+    TDialogDriver::OnNextModal([](QDialog &d) { TDialogDriver::Click(d, "OK"); });
+    ASSERT_TRUE(period.Execute(start, end));
+    EXPECT_EQ(start, end);
+}
+
+} // namespace

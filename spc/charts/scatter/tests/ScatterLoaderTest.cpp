@@ -1,0 +1,106 @@
+// Loading scatter points: CSV labels and lines, and one SQLite table read through the SQLite3
+// ODBC driver, the remote SQLite stand-in and the web server's SPC data service giving the
+// same points; two-column results, statement splitting and failures.
+#include "spc/charts/scatter/ScatterLoader.h"
+#include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
+#include "shared/services/xml/Encoding.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr TDateTime From = 45413; // 2024/05/01
+constexpr TDateTime To = 45414;
+
+std::string Int(int32_t v) {
+    return std::string(reinterpret_cast<const char *>(&v), 4);
+}
+std::string Num(double v) {
+    return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8);
+}
+std::string Text(const std::string &t) {
+    const std::string bytes = EncodeText(t, enShiftJIS);
+    return std::string(1, static_cast<char>(16 + bytes.size())) + bytes + '\0';
+}
+
+TEST(ScatterCsv, LabelsAndLines) {
+    const TScatterPoints points = ScatterCsvPoints("header\r\na,1.5,2\r\n3,4\r\nb,c,d,e\r\n\r\n5,6\r\n");
+    EXPECT_EQ(points, (TScatterPoints{{"a", 1.5, 2}, {"1", 3, 4}, {"2", 5, 6}}));
+    EXPECT_THROW(ScatterCsvPoints("h\r\n1,2\r\nx,y\r\n"), EScatterConvert);
+    EXPECT_TRUE(ScatterCsvPoints("only a header\r\n").empty());
+}
+
+class ScatterDb : public testing::Test {
+protected:
+    void SetUp() override {
+        Db = Folder.File("s.db");
+        const std::string sql = "create table M (PTIME real, CODE text, T real, Y real);"
+                                "insert into M values (45413.2, '試料1', 20.5, 3.1), (45413.4, 'B', 22, 3.6),"
+                                "(45413.6, 'C', 25.25, 4.4), (45413.7, 'D', 'bad', 1), (45415, 'E', 1, 1);"
+                                "create table MT as select datetime(PTIME + 2415018.5) as PTIME, CODE, T, Y from M;";
+        std::string out;
+        ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
+        Folder.Write("odbc.ini", "[KvScatter]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        ClearRecordedMessages();
+    }
+    void TearDown() override { unsetenv("ODBCINI"); }
+    TScatterPoints Load(const std::string &dsn, const std::string &sql) {
+        Format.DBDSN = dsn;
+        Format.DBSQL = sql;
+        std::string error;
+        return Loader.LoadDB(Format, From, To, nullptr, error);
+    }
+
+    TTempFolder Folder;
+    std::string Db;
+    TFormat Format;
+    TScatterLoader Loader;
+};
+
+TEST_F(ScatterDb, EveryRoadGivesTheSamePoints) {
+    const TScatterPoints expected{{"試料1", 20.5, 3.1}, {"B", 22, 3.6}, {"C", 25.25, 4.4}};
+    EXPECT_EQ(Load("KvScatter", "select CODE, T, Y from MT where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n"),
+              expected);
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    Loader.FRemotePort = server.Port();
+    EXPECT_EQ(Load("*127.0.0.1", "select CODE, T, Y from M where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n"),
+              expected);
+    // Two-column results are labelled by their running number, anew for each statement.
+    EXPECT_EQ(Load("*127.0.0.1", "select T, Y from M where CODE = 'B'\r\n---\r\nselect T, Y from M where CODE in "
+                                 "('C', 'E') order by T\r\n---\r\n"),
+              (TScatterPoints{{"1", 22, 3.6}, {"1", 1, 1}, {"2", 25.25, 4.4}}));
+
+    std::string reply = "DROP" + Int(0) + Int(3) + Int(3);
+    for (const TWEBSD &p : expected)
+        reply += Text(p.Text) + Num(p.Value1) + Num(p.Value2);
+    TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
+    TScatterWebRoad road{[] { return std::string("http://127.0.0.1/page.html"); }, http.Base()};
+    std::string error;
+    Format.DBSQL = "select CODE, T, Y from M\r\n---\r\n";
+    EXPECT_EQ(Loader.LoadDB(Format, From, To, &road, error), expected);
+    EXPECT_EQ(error, "");
+}
+
+TEST_F(ScatterDb, FailuresGiveWhatWasReadBefore) {
+    EXPECT_TRUE(Load("KvScatter", "select CODE, T, Y from M").empty()) << "no \"---\", no statement";
+    EXPECT_TRUE(Load("kvscatter", "select 'a', 1, 2\r\n---\r\n").empty());
+    EXPECT_EQ(RecordedMessages().at(0).Text, "SQLエラー：データソース名が不正です");
+    EXPECT_EQ(Load("KvScatter", "select nonsense\r\n---\r\nselect 'a', 1, 2\r\n---\r\n"),
+              (TScatterPoints{{"a", 1, 2}}));
+
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    Loader.FRemotePort = server.Port();
+    EXPECT_EQ(Load("*127.0.0.1", "select 'a', 1, 2\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"),
+              (TScatterPoints{{"a", 1, 2}}));
+    EXPECT_TRUE(RecordedMessages().back().Text.starts_with("SQLError:"));
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The histogram page selected through the control: sections and counts against numpy's
+// histogram of the same values, capability and the statistics table, and the page's picture.
+#include "ChartControlFixture.h"
+#include "platform/system/MessageBox.h"
+#include "spc/controlchart/activex/KSPCCChartX.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+namespace {
+
+class ChartHistogram : public TChartControlTest {
+protected:
+    // n subgroups of five values, a minute apart, values with two decimals.
+    void AddSubgroups(int n) {
+        const TDateTime t0 = EncodeDate(2026, 12, 19) + EncodeTime(8, 0, 0);
+        unsigned seed = 7;
+        for (int i = 0; i < n; ++i) {
+            std::string text;
+            for (int j = 0; j < 5; ++j) {
+                seed = seed * 1103515245u + 12345u;
+                // A rough bell around 10 from the sum of three uniform draws.
+                double v = 0;
+                for (int k = 0; k < 3; ++k) {
+                    seed = seed * 1103515245u + 12345u;
+                    v += (seed >> 16) % 1000 / 1000.0;
+                }
+                const double value = std::round((8.5 + v) * 100) / 100;
+                text += (j ? "," : "") + FormatValue(value);
+                values.push_back(value);
+            }
+            std::vector<TVariant> args{TVariant(TVarDate{t0 + i / 1440.0}), TVariant(text), TVariant(int32_t(0)),
+                                       TVariant(int32_t(0))};
+            ASSERT_TRUE(chart->Invoke("AddData", DISPATCH_METHOD, args).Ok());
+        }
+    }
+    static std::string FormatValue(double v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.2f", v);
+        return b;
+    }
+    std::vector<double> values;
+};
+
+TEST_F(ChartHistogram, CountsAgreeWithNumpy) {
+    AddSubgroups(25);
+    chart->Call("DrowGraphSet", int32_t(3));
+    TControlChart &c = Chart();
+    ASSERT_EQ(c.FVisibleGrap, KGrapHisto);
+    const int n = c.FhSectionCount;
+    ASSERT_GT(n, 3);
+    std::ostringstream script;
+    script.precision(17);
+    script << "import numpy\nv=[";
+    for (double v : values)
+        script << v << ",";
+    script << "]\nb=[";
+    for (int i = 0; i <= n; ++i)
+        script << c.FHGP.bv[static_cast<size_t>(i)] << ",";
+    script << "]\nh,_=numpy.histogram(v,bins=b)\nprint(' '.join(str(x) for x in h))\n"
+              "print('%.6f %.6f' % (numpy.mean(v), numpy.std(v, ddof=1)))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script.str()}, &out), 0) << out;
+    std::string ours;
+    for (int k = 1; k <= n; ++k)
+        ours += (k > 1 ? " " : "") + std::to_string(c.FSSCnt[static_cast<size_t>(k)]);
+    EXPECT_EQ(out.substr(0, out.find('\n')), ours);
+    // Borders lie halfway between measurable values (the data's resolution is 0.01).
+    EXPECT_NEAR(c.FHGP.res, 0.01, 1e-9);
+    const double scaled = c.FHGP.bv[0] * 100;
+    EXPECT_NEAR(scaled - std::floor(scaled), 0.5, 1e-6);
+    EXPECT_EQ(c.FHistoListData[1], std::to_string(values.size()));
+    double mean = 0, sd = 0;
+    std::sscanf(out.c_str() + out.find('\n') + 1, "%lf %lf", &mean, &sd);
+    EXPECT_EQ(c.FHistoListData[4], FormatValue(mean).substr(0, c.FHistoListData[4].size()));
+    EXPECT_EQ(c.FHistoListData[8], "-"); // no specification limits
+    EXPECT_EQ(c.FHistoListData[16], "0");
+
+    // Limits on both sides: Cp and Cpk as the capability formula gives them.
+    c.FHGP.bsu = c.FHGP.bsl = true;
+    c.FHGP.su = 11.5;
+    c.FHGP.sl = 9;
+    c.SPCHGrap();
+    double cp = 0, cpk = 0;
+    TControlChart::CpCpkFunc(11.5, 9, sd, 6, mean, cp, cpk);
+    EXPECT_NEAR(c.FHGP.Cp, cp, 1e-4); // numpy's mean and deviation were printed with 6 decimals
+    EXPECT_NEAR(c.FHGP.Cpk, cpk, 1e-4);
+    EXPECT_EQ(chart->Get("CpVal").AsDouble(), c.FHGP.Cp);
+    EXPECT_EQ(chart->Get("CpkVal").AsDouble(), c.FHGP.Cpk);
+    // Only a lower limit: Cp is (mean - SL) / 3 sigma and Cpk is not computed.
+    c.FHGP.bsu = false;
+    c.SPCHGrap();
+    EXPECT_NEAR(c.FHGP.Cp, (mean - 9) / (3 * sd), 1e-4);
+    EXPECT_EQ(c.FHistoListData[9], "-");
+
+    chart->Call("SaveToBitmap", folder.File("histogram.png"));
+    QImage page(QString::fromStdString(folder.File("histogram.png")));
+    ASSERT_FALSE(page.isNull());
+    // The bars are drawn in the bar colour inside the page's area.
+    const TRect &A = c.FHRect;
+    bool bar = false;
+    for (int x = A.Left + 1; x < A.Right && !bar; ++x)
+        bar = page.pixel(x, A.Bottom - 2) == qRgb(255, 0, 0);
+    EXPECT_TRUE(bar);
+}
+
+TEST_F(ChartHistogram, SideHistogramCountsBetweenTheGridLines) {
+    AddSubgroups(25);
+    TControlChart &c = Chart();
+    c.FHistob = true;
+    chart->Put("AutoScale", TVariant(true));
+    chart->Call("DrowGraphSet", int32_t(2));
+    const int n = c.FHLineCnt + 1;
+    ASSERT_GT(n, 2);
+    ASSERT_EQ(c.FSideCounts.size(), static_cast<size_t>(n) + 1);
+    std::ostringstream script;
+    script.precision(17);
+    script << "import numpy\nv=[";
+    for (double v : values)
+        script << v << ",";
+    const double lowest = c.FMiniHistoVal[1] - (c.FMiniHistoVal[2] - c.FMiniHistoVal[1]);
+    script << "]\nb=[" << lowest << ",";
+    for (int k = 1; k < n; ++k)
+        script << c.FMiniHistoVal[static_cast<size_t>(k)] << ",";
+    script << "1e300]\nh,_=numpy.histogram(v,bins=b)\nprint(' '.join(str(x) for x in h))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script.str()}, &out), 0) << out;
+    std::string ours;
+    for (int k = 1; k <= n; ++k)
+        ours += (k > 1 ? " " : "") + std::to_string(c.FSideCounts[static_cast<size_t>(k)]);
+    EXPECT_EQ(out, ours + "\n");
+}
+
+TEST_F(ChartHistogram, OutliersAndTheDragZoom) {
+    AddSubgroups(20);
+    chart->Call("DrowGraphSet", int32_t(3));
+    TControlChart &c = Chart();
+    // Exclusion on and no bound enabled: every value is excluded.
+    chart->Call("HOutLinesSet", true, 11.0, 9.0);
+    c.SPCHGrap();
+    EXPECT_EQ(c.FOutCnt, static_cast<int>(values.size()));
+    EXPECT_EQ(c.FHistoListData[2], "-");
+    EXPECT_EQ(c.FHistoListData[16], std::to_string(values.size()));
+    // The upper bound only: the values above it are left out and listed.
+    chart->Call("HOutLineUse", int32_t(1), true);
+    c.SPCHGrap();
+    const long above = std::count_if(values.begin(), values.end(), [](double v) { return v > 11.0; });
+    EXPECT_EQ(c.FOutCnt, above);
+    ASSERT_EQ(c.FOutData.size(), static_cast<size_t>(above));
+    EXPECT_GT(c.FOutData[0].Data, 11.0);
+    int counted = 0;
+    for (int k = 1; k <= c.FhSectionCount; ++k)
+        counted += c.FSSCnt[static_cast<size_t>(k)];
+    EXPECT_EQ(counted + above, static_cast<long>(values.size()));
+
+    // A drag zoom takes only the values strictly inside and the automatic sections.
+    chart->Call("HOutLinesSet", false, -1.0, -1.0);
+    c.FHGP.DispPtn = 1;
+    c.FDragZoomStatus = 2;
+    c.FDragZoomHMinVal = 9.5;
+    c.FDragZoomHMaxVal = 10.5;
+    c.SPCHGrap();
+    const long inside = std::count_if(values.begin(), values.end(), [](double v) { return v > 9.5 && v < 10.5; });
+    EXPECT_EQ(c.FHGP.SmpCnt, inside);
+    counted = 0;
+    for (int k = 1; k <= c.FhSectionCount; ++k)
+        counted += c.FSSCnt[static_cast<size_t>(k)];
+    EXPECT_EQ(counted, inside);
+    EXPECT_GT(c.FHGP.bv[0], 9.3);
+    EXPECT_EQ(c.FHGP.DispPtn, 1); // the saved mode stays
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The chart's toolbar: the six view buttons, paging of the time or lot axis, the time spans,
+// the lot count, following the present, and the buttons of the settings and the output.
+#include "spc/controlchart/panel/ControlChart.h"
+
+#include "platform/system/DateTimeLabel.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QHBoxLayout>
+
+namespace {
+
+// Toolbar handlers report what fails to the user instead of letting it leave the event loop.
+template <class F> void Guarded(F &&action) {
+    try {
+        action();
+    } catch (const std::exception &e) {
+        KvMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
+    }
+}
+
+} // namespace
+
+void TControlChart::CreateToolbar() {
+    auto *row = new QHBoxLayout(ButtonPanel);
+    row->setContentsMargins(2, 1, 2, 1);
+    row->setSpacing(2);
+    const std::pair<int, const char *> views[] = {{KButtonXbarR, "Xbar-R"}, {KButtonXbarS, "Xbar-s"},
+                                                  {KButtonHistogram, "Histogram"}, {KButtonXbar, "Xbar"},
+                                                  {KButtonR, "R"}, {KButtonS, "S"}};
+    for (auto [tag, caption] : views) {
+        auto *b = new TSpeedButton(ButtonPanel, std::string("View") + std::to_string(tag), caption);
+        b->SetGroupIndex(1);
+        b->setProperty("tag", tag);
+        b->OnClick = [this] { Guarded([this] { GrapChange(); }); };
+        FViewButtons.push_back(b);
+        row->addWidget(b);
+    }
+    auto button = [&](const char *name, const std::string &caption, void (TControlChart::*handler)()) {
+        auto *b = new TButton(ButtonPanel, name, caption);
+        b->OnClick = [this, handler] { Guarded([this, handler] { (this->*handler)(); }); };
+        row->addWidget(b);
+        return b;
+    };
+    button("Button10", "<<", &TControlChart::Button10Click);
+    button("Button11", "<", &TControlChart::Button11Click);
+    button("Button12", ">", &TControlChart::Button12Click);
+    button("Button13", ">>", &TControlChart::Button13Click);
+    SpEdLotCount = new TSpinEdit(ButtonPanel, "SpEdLotCount", 1, 10000);
+    SpEdLotCount->SetValue(10);
+    SpEdLotCount->setToolTip("ロット数");
+    SpEdLotCount->OnChange = [this] { Guarded([this] { SpEdLotCountChange(); }); };
+    row->addWidget(SpEdLotCount);
+    Button2 = button("Button2", {}, &TControlChart::Button2Click);
+    Button1 = button("Button1", {}, &TControlChart::Button1Click);
+    button("Button7", "時刻指定", &TControlChart::Button7Click);
+    SpeedButton9 = new TSpeedButton(ButtonPanel, "SpeedButton9", "現時点");
+    SpeedButton9->OnClick = [this] { Guarded([this] { SpeedButton9Click(); }); };
+    row->addWidget(SpeedButton9);
+    button("SpbtnAutoScale", "オートスケール", &TControlChart::SpbtnAutoScaleClick);
+    button("btnPrint", "印刷", &TControlChart::BitmapHardCopy);
+    button("btnExcel", "Excelに貼付け", &TControlChart::BitmapCopy);
+    button("btnChartParamsDlg", "スケール設定", &TControlChart::GrapScaleSet);
+    row->addStretch(1);
+    RefTimer.OnTimer = [this] { Guarded([this] { RefTimerTimer(); }); };
+}
+
+void TControlChart::ShowToolbarState() {
+    for (TSpeedButton *b : FViewButtons)
+        b->SetDown(b->property("tag").toInt() == FButtonNo);
+    SpEdLotCount->setVisible(FLotType);
+    const int k = FScale.PT;
+    Button1->setVisible(!FLotType && k < KTimeScaleCount && FSCType[k + 1].STime >= 1);
+    Button2->setVisible(!FLotType && k > 1 && FSCType[k - 1].STime >= 1);
+    if (k < KTimeScaleCount)
+        Button1->SetCaption(FSCType[k + 1].PName);
+    if (k > 1)
+        Button2->SetCaption(FSCType[k - 1].PName);
+}
+
+void TControlChart::GrapChange() {
+    FButtonNo = 0;
+    for (TSpeedButton *b : FViewButtons)
+        if (b->Down())
+            FButtonNo = b->property("tag").toInt();
+    GraphNum(FButtonNo);
+    ReSize();
+}
+
+void TControlChart::ApplySpan() {
+    FTimeWidth = FSCType[FScale.PT].STime;
+    if (!FbDB)
+        FStyle();
+    else if (FDBConnect)
+        LoadDB();
+    else
+        XRangeChange();
+    ShowToolbarState();
+}
+
+void TControlChart::Button1Click() {
+    const int k = FScale.PT;
+    if (k >= KTimeScaleCount || FSCType[k + 1].STime <= 0)
+        return;
+    FScale.PT = k + 1;
+    ApplySpan();
+}
+
+void TControlChart::Button2Click() {
+    const int k = FScale.PT;
+    if (k - 1 < 1 || FSCType[k - 1].STime < 1)
+        return;
+    FScale.PT = k - 1;
+    ApplySpan();
+}
+
+void TControlChart::Page(double spans, int lots) {
+    SpeedButton9->SetDown(false);
+    if (FLotType) {
+        FXShift += lots;
+    } else {
+        const TDateTime now = Now();
+        FMaxTime += spans * FTimeWidth / 86400.0;
+        if (spans > 0 && FMaxTime >= now) {
+            FMaxTime = now;
+            NTS = FormatDateTimeLabel("yyyy/m/d hh:nn:00", now);
+        }
+    }
+    if (FDBConnect)
+        LoadDB();
+    else
+        XRangeChange();
+    FStyle();
+}
+
+void TControlChart::Button10Click() {
+    Page(-1, -static_cast<int>(FLotCnt * 0.5));
+}
+
+void TControlChart::Button11Click() {
+    Page(-1.0 / 6, -1);
+}
+
+void TControlChart::Button12Click() {
+    Page(1.0 / 6, 1);
+}
+
+void TControlChart::Button13Click() {
+    Page(1, static_cast<int>(FLotCnt * 0.5));
+}
+
+void TControlChart::Button7Click() {
+    if (FLotType)
+        RunSettingsDialog(TChartDialog::LotSet);
+    else
+        DateTimeDlg();
+}
+
+void TControlChart::SpEdLotCountChange() {
+    const int v = SpEdLotCount->Value();
+    if (v < 1)
+        return;
+    FLotCnt = v;
+    if (v > 1)
+        XRangeChange();
+}
+
+void TControlChart::SetRefTimer() {
+    RefTimer.SetEnabled(false);
+    RefTimer.SetInterval(std::max(FScale.Interval, 1) * 1000);
+    const bool on = FScale.Interval > 0;
+    RefTimer.SetEnabled(on);
+    SpeedButton9->SetGroupIndex(on ? 999 : 0);
+    SpeedButton9->AllowAllUp = on;
+    SpeedButton9->SetDown(on);
+}
+
+void TControlChart::RefTimerTimer() {
+    RefTimer.SetEnabled(false);
+    if (!SpeedButton9->Down())
+        return;
+    NowTimeSet();
+    RefTimer.SetEnabled(true);
+}
+
+void TControlChart::SpeedButton9Click() {
+    NowTimeSet();
+    RefTimer.SetEnabled(false);
+    if (SpeedButton9->Down() && FScale.Interval > 0)
+        RefTimer.SetEnabled(true);
+}

@@ -1,0 +1,342 @@
+// The numbers beside the chart: widths and decimals, the data list of the window's subgroups,
+// the balloon readout over points and histogram bars, the view fallbacks and the time spans.
+#include "ChartTestSupport.h"
+
+#include "platform/system/DateTimeLabel.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/Snapshot.h"
+#include "shared/services/widgets/Balloon.h"
+#include "shared/services/widgets/Grids.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChartDataList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearRecordedMessages();
+        Chart.resize(900, 600);
+        Chart.Init();
+    }
+    // n visible subgroups a minute apart ending at the window's end, three values each.
+    void Fill(int n, double mean) {
+        Chart.FChartData.Clear();
+        Chart.FMaxRow = 3;
+        for (int i = 0; i < n; ++i) {
+            TDataRec &r = Chart.FChartData.AddRec();
+            r = TDataRec{};
+            r.Visible = true;
+            r.pTime = Chart.FMaxTime - (n - 1 - i) / 1440.0;
+            r.nCount = 3;
+            r.rDat[1] = mean - 0.1;
+            r.rDat[2] = mean;
+            r.rDat[3] = mean + 0.1;
+            r.xave = mean;
+            r.rave = 0.2;
+            r.save = 0.1;
+            r.mLot = "L" + std::to_string(i);
+        }
+    }
+    bool BalloonShown() {
+        TBalloon *b = Chart.BalloonControl1->Balloon();
+        return b && b->isVisible();
+    }
+    TControlChart Chart;
+};
+
+TEST_F(ChartDataList, WidthAndDecimals) {
+    struct TCase {
+        double Num;
+        int Cmt, MmBefore;
+        bool Fixed;
+        int Mm, Jj;
+    };
+    const TCase cases[] = {
+        {0.5, 1, 9, false, 1, 4},  {12.3, 1, 9, false, 2, 2},  {12.3, 2, 1, false, 2, 7}, {1234.5, 2, 5, false, 5, 7},
+        {0, 1, 9, false, 1, 2},    {1e100, 1, 9, false, 1, 2}, {1, 1, 0, false, 1, 4},    {0.5, 1, 0, true, 1, 3},
+        {-250, 1, 0, false, 3, 4},
+    };
+    for (const TCase &k : cases) {
+        Chart.FP.bcp = k.Fixed;
+        Chart.FP.cpcnt = 3;
+        int mm = k.MmBefore, jj = 7;
+        Chart.UnitSet(mm, jj, k.Cmt, k.Num);
+        EXPECT_EQ(mm, k.Mm) << k.Num << " " << k.Cmt;
+        EXPECT_EQ(jj, k.Jj) << k.Num << " " << k.Cmt;
+    }
+}
+
+TEST_F(ChartDataList, NewestThousandSubgroupsNewestFirst) {
+    Chart.FTimeWidth = 86400 * 2;
+    Fill(1005, 0.5);
+    Chart.FDataName[2] = "中央";
+    Chart.FileLoad(Chart.FMaxTime);
+    const TStringGrid &g = *Chart.String1Grid1;
+    EXPECT_EQ(g.ColCount(), 1001);
+    EXPECT_EQ(g.RowCount(), 6);
+    const std::vector<std::string> titles = {"Time", "Xbar", "R", "Data1", "中央", "Data3"};
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(g.Cells(0, r), titles[static_cast<size_t>(r)]);
+    EXPECT_EQ(g.Cells(1, 1), "0.5000"); // the first column's mean below 1: four decimals
+    EXPECT_EQ(g.Cells(1, 3), "0.4000");
+    EXPECT_EQ(g.Cells(1, 0).size(), std::string("12/19 10:11:12").size());
+    EXPECT_EQ(g.ColWidths(0), 70);
+    EXPECT_EQ(g.ColWidths(1), 80);
+
+    // A window ending earlier lists the subgroups up to it; lot mode names the lots.
+    Chart.FLotType = true;
+    Fill(3, 12.3);
+    for (int i = 0; i < 3; ++i)
+        Chart.FChartData.Items(i).xx = 100 + 10 * i;
+    Chart.FChartData.Items(1).Visible = false;
+    Chart.FileLoad(115);
+    EXPECT_EQ(g.ColCount(), 3);
+    EXPECT_EQ(g.Cells(0, 0), "Name");
+    EXPECT_EQ(g.Cells(1, 0), "");  // the hidden subgroup keeps its column empty
+    EXPECT_EQ(g.Cells(2, 0), "L0");
+    EXPECT_EQ(g.Cells(2, 1), "12.30");
+    Chart.FP.bcp = true;
+    Chart.FP.cpcnt = 3;
+    Fill(2, 1e9);
+    Chart.FP.bcp = false;
+    Chart.FileLoad(1e9);
+    EXPECT_EQ(g.Cells(1, 1), "1e+09");
+}
+
+TEST_F(ChartDataList, BalloonOverPointsAndBars) {
+    Chart.show();
+    Fill(3, 10);
+    TDataRec &r = Chart.FChartData.Items(1);
+    r.xx = 200;
+    r.xy = 100;
+    r.ry = 400;
+    r.xucl = 11;
+    r.xcl = 10;
+    r.xlcl = 9;
+    r.Xrule = 2;
+    Chart.FRule[2].SubCm = "A";
+    Chart.FRule[2].Cm = "B";
+    Chart.FXVStyle.bUCL = true;
+    Chart.FXVStyle.KikakuArrayVisible[1] = true;
+    Chart.FXVStyle.KikakuArrayName[1] = "規格";
+    r.xkikaku[1] = 12.5;
+    for (int i : {0, 2})
+        Chart.FChartData.Items(i).xx = -100;
+    struct TCase {
+        int X, Y;
+        bool Shown;
+    };
+    for (const TCase &k : {TCase{203, 100, true}, TCase{204, 100, false}, TCase{200, 97, true},
+                           TCase{200, 96, false}, TCase{197, 402, true}}) {
+        Chart.BalloonControl1->HideBalloon();
+        Chart.PaintBox1MouseMove(false, k.X, k.Y);
+        EXPECT_EQ(BalloonShown(), k.Shown) << k.X << "," << k.Y;
+    }
+    Chart.BalloonControl1->HideBalloon();
+    Chart.PaintBox1MouseMove(false, 200, 100);
+    const TBalloonControl &b = *Chart.BalloonControl1;
+    EXPECT_EQ(b.Title, "A\r\nB");
+    EXPECT_EQ(b.BalloonType, blnError);
+    const std::vector<std::string> lines = {DateTimeToText(r.pTime), "AVE=10.00", "UCL=11.00", "規格=12.50"};
+    EXPECT_EQ(b.Text, lines);
+    // A mean above 1e8 without fixed decimals: the short form everywhere.
+    r.xave = 2.5e8;
+    Chart.BalloonControl1->HideBalloon();
+    Chart.PaintBox1MouseMove(false, 200, 100);
+    EXPECT_EQ(b.Text[1], "AVE=2.5e+08");
+    EXPECT_EQ(b.Text[2], "UCL=11");
+
+    // The histogram page without bars keeps the balloon hidden.
+    Chart.FVisibleGrap = KGrapHisto;
+    Chart.FhSectionCount = 0;
+    Chart.BalloonControl1->HideBalloon();
+    Chart.PaintBox1MouseMove(false, 200, 100);
+    EXPECT_FALSE(BalloonShown());
+    Chart.hide();
+}
+
+TEST_F(ChartDataList, ViewsFallBackWithTheirMessage) {
+    struct TCase {
+        int MaxRow, Num;
+        const char *Message;
+        int Button, Visible;
+    };
+    const TCase cases[] = {
+        {1, 1, "群内の数が２個以上必要です", KButtonXbarR, KGrapR},
+        {1, 6, "群内の数が２個以上必要です", KButtonXbarR, KGrapR},
+        {11, 2, "群内の数が１１個以上あります", KButtonXbarS, KGrapS},
+        {11, 5, "群内の数が１１個以上あります", KButtonXbarS, KGrapS},
+        {5, 1, "", KButtonXbarS, KGrapS},
+        {5, 5, "", KButtonR, KGrapR},
+        {5, 3, "", KButtonHistogram, KGrapHisto},
+    };
+    for (const TCase &k : cases) {
+        ClearRecordedMessages();
+        Chart.FMaxRow = k.MaxRow;
+        Chart.GraphNum(k.Num);
+        const auto seen = RecordedMessages();
+        if (*k.Message) {
+            ASSERT_EQ(seen.size(), 1u) << k.Num;
+            EXPECT_EQ(seen[0].Text, k.Message);
+        } else {
+            EXPECT_TRUE(seen.empty()) << k.Num;
+        }
+        EXPECT_EQ(Chart.FButtonNo, k.Button) << k.MaxRow << "," << k.Num;
+        EXPECT_EQ(Chart.FVisibleGrap, k.Visible) << k.MaxRow << "," << k.Num;
+    }
+    // X-bar only keeps the second chart's kind for the readout and the lines.
+    Chart.FMaxRow = 5;
+    Chart.GraphNum(KButtonR);
+    Chart.GraphNum(KButtonXbar);
+    EXPECT_EQ(Chart.FVisibleGrap, KGrapR);
+    EXPECT_FALSE(Chart.FRSGrapDrow);
+}
+
+TEST_F(ChartDataList, TimeSpansFromTheirList) {
+    Chart.TimeScaleChange("2,3600,86400");
+    EXPECT_EQ(Chart.FSCType[1].PName, "1時間");
+    EXPECT_EQ(Chart.FSCType[2].PName, "1日");
+    EXPECT_EQ(Chart.FSCType[3].PName, "0秒");
+    EXPECT_EQ(Chart.FSCType[10].STime, 0);
+    EXPECT_EQ(Chart.FScale.PT, 2);
+    Chart.TimeScaleChange("5,60");
+    EXPECT_EQ(Chart.FScale.PT, 1);
+    EXPECT_EQ(Chart.FSCType[1].PName, "1分");
+    Chart.TimeScaleChange("1,90,1209600,0");
+    EXPECT_EQ(Chart.FSCType[1].PName, "90秒");
+    EXPECT_EQ(Chart.FSCType[2].PName, "2週");
+    EXPECT_EQ(Chart.FSCType[3].PName, "0週");
+    EXPECT_THROW(Chart.TimeScaleChange("1,1.5"), EConvertError);
+    EXPECT_THROW(Chart.TimeScaleChange("x,60"), EConvertError);
+}
+
+TEST_F(ChartDataList, SpansAndPaging) {
+    // The default spans: "next" stops at "10日", the entry after it has no time.
+    Chart.FScale.PT = 7;
+    Chart.ShowToolbarState();
+    EXPECT_EQ(Chart.Button1->Caption(), "10日");
+    EXPECT_EQ(Chart.Button2->Caption(), "12時間");
+    Chart.Button1Click();
+    EXPECT_EQ(Chart.FScale.PT, 8);
+    EXPECT_EQ(Chart.FTimeWidth, 864000);
+    EXPECT_TRUE(Chart.Button1->isHidden());
+    Chart.Button1Click();
+    EXPECT_EQ(Chart.FScale.PT, 8);
+    Chart.FScale.PT = 1;
+    Chart.Button2Click();
+    EXPECT_EQ(Chart.FScale.PT, 1);
+
+    // Paging forward never passes the present.
+    Chart.FScale.PT = 3;
+    Chart.FTimeWidth = 3600;
+    const TDateTime before = Now();
+    Chart.FMaxTime = before - 0.5 / 24;
+    Chart.Button12Click(); // a sixth of a span
+    EXPECT_NEAR(Chart.FMaxTime, before - 0.5 / 24 + 1.0 / 144, 1e-9);
+    Chart.Button13Click();
+    EXPECT_GE(Chart.FMaxTime, before);
+    EXPECT_LE(Chart.FMaxTime, Now());
+    EXPECT_EQ(Chart.NTS, FormatDateTimeLabel("yyyy/m/d hh:nn:00", Chart.FMaxTime));
+    const TDateTime end = Chart.FMaxTime;
+    Chart.Button10Click();
+    EXPECT_NEAR(Chart.FMaxTime, end - 1.0 / 24, 1e-9);
+
+    // The lot axis pages by lots: 30 rows, 10 lots, shift -5 shows rows 16..25.
+    Chart.FLotType = true;
+    TSpcRowTable rows(true, 1, 0);
+    for (int i = 1; i <= 30; ++i) {
+        TSpcRow &row = rows.Append(KMissingFill);
+        rows.SetLot(row, "L" + std::to_string(i));
+        row.Dat[0] = i;
+    }
+    Chart.VozoFeeder(rows);
+    Chart.FLotCnt = 10;
+    Chart.FXShift = 0;
+    Chart.XRangeChange();
+    ASSERT_EQ(Chart.FChartData.Count(), 10);
+    EXPECT_EQ(Chart.FChartData.Items(0).mLot, "L21");
+    Chart.Button10Click();
+    Chart.Button12Click();
+    Chart.Button12Click();
+    Chart.Button11Click();
+    Chart.Button11Click();
+    Chart.Button11Click(); // -5 -1 -1 ... : -5 + 2 - 3 = -6
+    Chart.Button12Click();
+    EXPECT_EQ(Chart.FXShift, -5);
+    EXPECT_EQ(Chart.FChartData.Items(0).mLot, "L16");
+    EXPECT_EQ(Chart.FChartData.Items(9).mLot, "L25");
+}
+
+TEST_F(ChartDataList, ClicksPickPointsAndSetTheSamplingRange) {
+    Fill(5, 10);
+    // Each click redraws the page, which lays the rectangles out anew.
+    auto click = [&](int x, int y) {
+        Chart.FXRect = {100, 50, 600, 250};
+        Chart.FRRect = {100, 320, 600, 500};
+        Chart.DatePos(x, y);
+    };
+    for (int i = 0; i < 5; ++i) {
+        Chart.FChartData.Items(i).xx = 150 + 100 * i;
+        Chart.FChartData.Items(i).xy = 150;
+        Chart.FChartData.Items(i).ry = 400;
+    }
+    // A point three pixels away is picked: the data list ends at it.
+    click(353, 403);
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
+    click(354, 150);
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
+    EXPECT_DOUBLE_EQ(Chart.FEventPos, 254.0 / 500);
+    // The sampling range: start above the chart, end under it; a start right of the end is refused.
+    click(350, 40);
+    EXPECT_DOUBLE_EQ(Chart.FHistoStrPos, 0.5);
+    click(200, 260);
+    EXPECT_DOUBLE_EQ(Chart.FHistoFinPos, 1.0); // not right of the start
+    click(500, 260);
+    EXPECT_DOUBLE_EQ(Chart.FHistoFinPos, 0.8);
+    click(550, 40);
+    EXPECT_DOUBLE_EQ(Chart.FHistoStrPos, 0.5);
+
+    // A drag on the histogram page ends as the value range of the band.
+    Chart.FVisibleGrap = KGrapHisto;
+    Chart.FHRect = {80, 60, 580, 400};
+    Chart.FhSectionCount = 5;
+    Chart.FBdPoint = {80, 180, 280, 380, 480, 580};
+    for (int i = 0; i <= 5; ++i)
+        Chart.FHGP.bv[static_cast<size_t>(i)] = 9 + 0.5 * i;
+    Chart.FDragZoomStatus = 1;
+    Chart.FDragZoomPT = {380, 100, 180, 300};
+    click(180, 300);
+    EXPECT_EQ(Chart.FDragZoomStatus, 2);
+    EXPECT_DOUBLE_EQ(Chart.FDragZoomHMinVal, 9.5);
+    EXPECT_DOUBLE_EQ(Chart.FDragZoomHMaxVal, 10.5);
+    click(100, 100); // a plain click in the area
+    EXPECT_EQ(Chart.FDragZoomStatus, 0);
+}
+
+TEST_F(ChartDataList, ChartPageWithItsDataList) {
+    const TDateTime t0 = Chart.FMaxTime - 20 / 1440.0;
+    for (int i = 0; i < 20; ++i) {
+        int32_t r1 = 0, r2 = 0;
+        Chart.AddData(t0 + i / 1440.0, std::to_string(10 + i % 4) + "," + std::to_string(11 - i % 3) + ",10.5",
+                      r1, r2);
+    }
+    Chart.TitleName("データ一覧");
+    Chart.SetDataList(true);
+    Chart.show();
+    QApplication::processEvents();
+    EXPECT_EQ(Chart.String1Grid1->Cells(0, 1), "Xbar");
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 21);
+    // The page fills the paint box once the splitter has laid it out.
+    const QImage page = RenderWidget(&Chart);
+    EXPECT_EQ(Chart.FBitmap.Width(), Chart.PaintBox1->width());
+    EXPECT_EQ(Chart.FBitmap.Height(), Chart.PaintBox1->height());
+    EXPECT_FALSE(page.isNull());
+    Chart.hide();
+}
+
+} // namespace

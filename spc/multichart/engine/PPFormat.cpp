@@ -1,0 +1,104 @@
+// Writing and reading the chart-list document.
+#include "spc/multichart/engine/PPFormat.h"
+
+#include "platform/system/MessageBox.h"
+#include "shared/services/xml/Dom.h"
+#include "shared/services/xml/DomHelpers.h"
+#include "shared/services/xml/Encoding.h"
+#include "shared/services/xml/XMLParser.h"
+
+#include <fstream>
+#include <memory>
+#include <strings.h>
+
+namespace {
+
+// A number (0 is false) or "TRUE"/"FALSE" in any case.
+bool BoolOf(const std::string &text) {
+    int n = 0;
+    if (TryWholeInt(text, n))
+        return n != 0;
+    if (strcasecmp(text.c_str(), "TRUE") == 0)
+        return true;
+    if (strcasecmp(text.c_str(), "FALSE") == 0)
+        return false;
+    throw EChartListError("'" + text + "' is not a valid Boolean value");
+}
+
+std::string FirstValue(const TDomNode *node) {
+    const TDomNode *first = node ? node->FirstChild() : nullptr;
+    return first ? first->NodeValue() : std::string();
+}
+
+} // namespace
+
+void TPPFormat::Save(const std::string &path) {
+    TDomDocument doc;
+    TDomElement *root = doc.CreateElement("KORSPCMCCHART");
+    doc.AppendChild(root);
+    AddElement(doc, root, "UnderField", ButtonsHidden ? "FALSE" : "TRUE");
+    AddElement(doc, root, "LatestVisible", LatestVisible ? "TRUE" : "FALSE");
+    for (int i = 1; i <= KMaxItems && !Files[i].empty(); ++i) {
+        TDomElement *entry = AddElement(doc, root, "ParamListIdx", std::to_string(i));
+        ParamFileName = Files[i];
+        ParamName = Names[i];
+        TDomElement *object = AddElement(doc, entry, "FileName", "TPPFormat");
+        AddElement(doc, object, "ParamFileName", CrlfToMark(ParamFileName));
+        AddElement(doc, object, "ParamName", CrlfToMark(ParamName));
+    }
+    const std::string bytes =
+        EncodeText("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0), enShiftJIS);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out)
+        throw EChartListError("Cannot create file \"" + path + "\"");
+}
+
+void TPPFormat::Load(const std::string &path) {
+    std::unique_ptr<TDomDocument> doc;
+    const TDomElement *first = nullptr;
+    try {
+        TXMLParser parser;
+        parser.LoadFromFile(path);
+        doc = parser.CreateDocument();
+        const TDomElement *root = doc->DocumentElement();
+        if (!root)
+            throw EChartListError("the document has no root element");
+        const TDomElement *under = FindChild(root, "UnderField");
+        if (!under)
+            throw EChartListError("UnderField is missing");
+        ButtonsHidden = !BoolOf(FirstValue(under));
+        try {
+            if (const TDomElement *latest = FindChild(root, "LatestVisible"))
+                LatestVisible = BoolOf(FirstValue(latest));
+        } catch (const std::exception &) {
+            // A flag that does not read keeps the current one.
+        }
+        first = FindChild(root, "ParamListIdx");
+    } catch (const std::exception &) {
+        KvMessageBox("XML Read Error", "", MB_OK | MB_ICONERROR);
+        throw;
+    }
+    for (const TDomNode *n = first; n; n = n->NextSibling()) {
+        if (n->NodeName() != "ParamListIdx")
+            continue;
+        int index = 0;
+        if (!TryWholeInt(FirstValue(n), index))
+            throw EChartListError("'" + FirstValue(n) + "' is not a valid integer value");
+        const TDomElement *object = FindChild(n, "FileName");
+        if (!object)
+            throw EChartListError("FileName is missing in entry " + std::to_string(index));
+        // The scratch values are not cleared between entries: an entry without a name takes
+        // the one read before it.
+        if (const TDomElement *file = FindChild(object, "ParamFileName"))
+            ParamFileName = MarkToCrlf(OwnText(file));
+        if (const TDomElement *name = FindChild(object, "ParamName"))
+            ParamName = MarkToCrlf(OwnText(name));
+        // Positions outside the twelve places are dropped.
+        if (index >= 1 && index <= KMaxItems) {
+            Files[index] = ParamFileName;
+            Names[index] = ParamName;
+        }
+    }
+}

@@ -1,0 +1,256 @@
+// The chart-list document, and a full chart list of twelve items loaded from SQLite through
+// ODBC and through the remote SQLite server: both roads give the same records and limits, and
+// the limits agree with what the sqlite3 shell computes from the same rows.
+#include "EngineFixture.h"
+#include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/MessageBox.h"
+#include "spc/controlchart/calc/SpcFactorTables.h"
+#include "spc/controlchart/panel/tests/ChartTestSupport.h"
+#include "spc/multichart/engine/PPFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+class ChartList : public ::testing::Test {
+protected:
+    void SetUp() override { ClearRecordedMessages(); }
+    TTempFolder Temp;
+};
+
+// Values per subgroup of item k.
+int SizeOf(int k) {
+    return 1 + 2 * (k % 3);
+}
+
+const char *const KColumns[] = {"A", "B", "C", "D", "E"};
+
+std::string ItemQuery(int k, const char *table) {
+    std::string columns;
+    for (int c = 0; c < SizeOf(k); ++c)
+        columns += std::string(", ") + KColumns[c];
+    return "select PTIME" + columns + " from " + table + " where ITEM = " + std::to_string(k) +
+           " and PTIME >= :tfrom and PTIME <= :tto order by PTIME\r\n---\r\n";
+}
+
+} // namespace
+
+TEST_F(ChartList, SaveAndLoadKeepEntriesFlagsAndText) {
+    TPPFormat out;
+    out.ButtonsHidden = true;
+    out.LatestVisible = true;
+    out.Files[1] = "line1.xml";
+    out.Names[1] = "ライン 1";
+    out.Files[2] = "sub/line2.xml";
+    out.Names[2] = "two\r\nlines";
+    out.Files[4] = "never.xml"; // after the gap at 3
+    out.Names[4] = "never";
+    out.Save(Temp.File("list.xml"));
+    const std::string bytes = Temp.Read("list.xml");
+    EXPECT_NE(bytes.find("encoding=\"Shift_JIS\""), std::string::npos);
+    EXPECT_NE(bytes.find("<KORSPCMCCHART>"), std::string::npos);
+    EXPECT_NE(bytes.find("two#CRLF#lines"), std::string::npos);
+    EXPECT_EQ(bytes.find("never"), std::string::npos);
+
+    TPPFormat in;
+    in.Load(Temp.File("list.xml"));
+    EXPECT_TRUE(in.ButtonsHidden);
+    EXPECT_TRUE(in.LatestVisible);
+    EXPECT_EQ(in.Files[1], "line1.xml");
+    EXPECT_EQ(in.Names[1], "ライン 1");
+    EXPECT_EQ(in.Files[2], "sub/line2.xml");
+    EXPECT_EQ(in.Names[2], "two\r\nlines");
+    EXPECT_EQ(in.Files[3], "");
+}
+
+TEST_F(ChartList, ReadsFlagsAndEntriesAsWritten) {
+    struct TCase {
+        const char *Document;
+        bool Fails;
+        bool Hidden;
+        const char *Name2;
+    } cases[] = {
+        // Another root name reads the same; entries land at their index, in any order.
+        {"<OTHER><UnderField>1</UnderField><ParamListIdx>2<FileName>TPPFormat<ParamFileName>b.xml</ParamFileName>"
+         "<ParamName>B</ParamName></FileName></ParamListIdx><ParamListIdx>1<FileName>TPPFormat<ParamFileName>a.xml"
+         "</ParamFileName><ParamName>A</ParamName></FileName></ParamListIdx></OTHER>",
+         false, false, "B"},
+        {"<KORSPCMCCHART><UnderField>false</UnderField></KORSPCMCCHART>", false, true, ""},
+        {"<KORSPCMCCHART><UnderField>TRUE</UnderField><LatestVisible>maybe</LatestVisible></KORSPCMCCHART>", false,
+         false, ""},
+        // An entry without a name takes the name read before it.
+        {"<KORSPCMCCHART><UnderField>0</UnderField><ParamListIdx>1<FileName>TPPFormat<ParamFileName>a.xml"
+         "</ParamFileName><ParamName>A</ParamName></FileName></ParamListIdx><ParamListIdx>2<FileName>TPPFormat"
+         "<ParamFileName>b.xml</ParamFileName></FileName></ParamListIdx></KORSPCMCCHART>",
+         false, true, "A"},
+        {"<KORSPCMCCHART><UnderField>yes</UnderField></KORSPCMCCHART>", true, false, ""},
+        {"<KORSPCMCCHART></KORSPCMCCHART>", true, false, ""},
+        {"<KORSPCMCCHART><UnderField>1", true, false, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Document);
+        ClearRecordedMessages();
+        Temp.Write("doc.xml", c.Document);
+        TPPFormat in;
+        if (c.Fails) {
+            EXPECT_ANY_THROW(in.Load(Temp.File("doc.xml")));
+            ASSERT_EQ(RecordedMessages().size(), 1u);
+            EXPECT_EQ(RecordedMessages()[0].Text, "XML Read Error");
+            continue;
+        }
+        in.Load(Temp.File("doc.xml"));
+        EXPECT_TRUE(RecordedMessages().empty());
+        EXPECT_EQ(in.ButtonsHidden, c.Hidden);
+        EXPECT_FALSE(in.LatestVisible);
+        EXPECT_EQ(in.Names[2], c.Name2);
+    }
+}
+
+TEST_F(ChartList, MissingFilesAreReportedAndLeaveWhatStands) {
+    TMControlChartCalc chart;
+    chart.Init();
+    chart.LoadPFile(Temp.File("none.xml"));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text,
+              "Load Param Error 指定したファイルは見つかりませんでした\r\n" + Temp.File("none.xml"));
+    EXPECT_EQ(RecordedMessages()[0].Caption, "エラーメッセージ");
+
+    ClearRecordedMessages();
+    const std::string good = WriteItemDoc(Temp, "good.xml", nullptr);
+    chart.LoadPFile(WriteChartList(Temp, "list.xml", {{good, "good"}, {Temp.File("gone.xml"), "gone"}, {good, "x"}}));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find(Temp.File("gone.xml")), std::string::npos);
+    EXPECT_EQ(chart.FParams.Count(), 1); // the item before the missing one stays
+    EXPECT_TRUE(chart.FComboItems.empty());
+
+    ClearRecordedMessages();
+    Temp.Write("broken.xml", "<DIZODODAREVER><Props>");
+    chart.LoadPFile(WriteChartList(Temp, "list2.xml", {{Temp.File("broken.xml"), "broken"}}));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "定義ファイル一覧の読み込みに失敗しました\r\n" + Temp.File("broken.xml"));
+    EXPECT_EQ(chart.FParams.Count(), 0);
+}
+
+TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {
+    TSqliteDataSource source(Temp);
+    // 60 subgroups per item, five minutes apart, ending a minute ago; values with one decimal.
+    source.Shell("create table M (PTIME timestamp, ITEM integer, A real, B real, C real, D real, E real);"
+                 "with recursive n(i) as (select 1 union all select i + 1 from n where i < 60),"
+                 " k(j) as (select 0 union all select j + 1 from k where j < 11)"
+                 " insert into M select datetime('now', 'localtime', '-' || (i * 5 - 4) || ' minutes'), j,"
+                 " 10 + j + ((i * 7 + j) % 13) / 10.0, 10 + j + ((i * 3 + j) % 11) / 10.0,"
+                 " 10 + j + ((i * 5 + 2 * j) % 17) / 10.0, 10 + j + ((i * 11) % 7) / 10.0,"
+                 " 10 + j + ((i * 13 + j) % 19) / 10.0 from n, k;"
+                 "create table MN as select julianday(PTIME) - 2415018.5 as PTIME, ITEM, A, B, C, D, E from M;");
+
+    TSqliteServer server(source.File());
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::vector<std::pair<std::string, std::string>> odbcItems, remoteItems;
+    for (int k = 0; k < 12; ++k) {
+        auto common = [&](TPFormat &pf) {
+            pf.SetBool("DBConnect", true);
+            // X-bar/R for small subgroups; X-bar/s (button 1) once.
+            pf.SetInt("ButtonNo", k == 11 ? 1 : 2);
+        };
+        odbcItems.push_back({WriteItemDoc(Temp, "odbc" + std::to_string(k) + ".xml",
+                                          [&](TPFormat &pf) {
+                                              common(pf);
+                                              pf.SetText("DBDataSource", source.Dsn());
+                                              pf.SetText("DBSQL", ItemQuery(k, "M"));
+                                          }),
+                             "Line " + std::to_string(k + 1)});
+        remoteItems.push_back({WriteItemDoc(Temp, "remote" + std::to_string(k) + ".xml",
+                                            [&](TPFormat &pf) {
+                                                common(pf);
+                                                pf.SetText("DBDataSource", "*127.0.0.1");
+                                                pf.SetText("DBSQL", ItemQuery(k, "MN"));
+                                            }),
+                               "Line " + std::to_string(k + 1)});
+    }
+    const std::string odbcList = WriteChartList(Temp, "odbc.xml", odbcItems);
+    const std::string remoteList = WriteChartList(Temp, "remote.xml", remoteItems);
+    EXPECT_EQ(Temp.Read("odbc.xml").find("Line 13"), std::string::npos);
+
+    TMControlChartCalc odbc;
+    odbc.Init();
+    odbc.LoadPFile(odbcList);
+    TMControlChartCalc remote;
+    remote.Init();
+    remote.FRemotePort = server.Port();
+    remote.LoadPFile(remoteList);
+    EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages()[0].Text;
+
+    ASSERT_EQ(odbc.FParams.Count(), 12);
+    ASSERT_EQ(remote.FParams.Count(), 12);
+    ASSERT_EQ(odbc.FChartDataArray.Count(), 12);
+    EXPECT_TRUE(odbc.FXglaf);
+    EXPECT_EQ(odbc.ComboText(), "Line 1");
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE("item " + std::to_string(k));
+        const PParamRec &a = *odbc.FParams.Items(k);
+        const PParamRec &b = *remote.FParams.Items(k);
+        const int n = SizeOf(k);
+        EXPECT_EQ(a.MaxRow, n);
+        EXPECT_EQ(b.MaxRow, n);
+        ASSERT_EQ(odbc.FChartDataArray.Items(k).Count(), 60);
+        ASSERT_EQ(remote.FChartDataArray.Items(k).Count(), 60);
+        for (int i = 0; i < 60; ++i) {
+            const TDataRec &x = odbc.FChartDataArray.Items(k).Items(i), &y = remote.FChartDataArray.Items(k).Items(i);
+            EXPECT_NEAR(x.pTime, y.pTime, 0.5 / 86400);
+            EXPECT_DOUBLE_EQ(x.xave, y.xave);
+            EXPECT_DOUBLE_EQ(x.xucl, y.xucl);
+            EXPECT_DOUBLE_EQ(x.rucl, y.rucl);
+            EXPECT_DOUBLE_EQ(x.sucl, y.sucl);
+        }
+        for (auto field : {&PParamRec::CalcXCL, &PParamRec::CalcXUCL, &PParamRec::CalcXLCL, &PParamRec::CalcRCL,
+                           &PParamRec::CalcRUCL, &PParamRec::CalcRLCL, &PParamRec::CalcSCL, &PParamRec::CalcSUCL,
+                           &PParamRec::CalcSLCL, &PParamRec::XHigh, &PParamRec::XLow})
+            EXPECT_DOUBLE_EQ(a.*field, b.*field);
+
+        // The grand mean, mean range and mean deviation from the shell over the same rows.
+        const std::string size = std::to_string(n) + ".0";
+        std::string sum = KColumns[0], list = KColumns[0], squares;
+        for (int c = 1; c < n; ++c) {
+            sum += std::string(" + ") + KColumns[c];
+            list += std::string(", ") + KColumns[c];
+        }
+        for (int c = 0; c < n; ++c)
+            squares += std::string(c ? " + " : "") + "(" + KColumns[c] + " - m) * (" + KColumns[c] + " - m)";
+        const std::string range = n == 1 ? "0" : "max(" + list + ") - min(" + list + ")";
+        const std::string deviation = n == 1 ? "0" : "sqrt((" + squares + ") / (" + size + " - 1))";
+        const std::string out =
+            source.Shell("select printf('%.12f %.12f %.12f', avg(m), avg(r), avg(s)) from (select m, " + range +
+                         " as r, " + deviation + " as s from (select *, (" + sum + ") / " + size +
+                         " as m from M where ITEM = " + std::to_string(k) + "));");
+        double mean = 0, rbar = 0, sbar = 0;
+        ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf %lf", &mean, &rbar, &sbar), 3) << out;
+        EXPECT_NEAR(a.CalcXCL, mean, 1e-9);
+        if (n > 1) {
+            // The R chart from the mean range; the X limits from the mean deviation.
+            EXPECT_NEAR(a.CalcRCL, rbar, 1e-9);
+            EXPECT_NEAR(a.CalcRUCL, SPCTableA2D3D4[n - 1].D4 * rbar, 1e-9);
+            EXPECT_NEAR(a.CalcSCL, sbar, 1e-9);
+            EXPECT_NEAR(a.CalcXUCL, mean + SpcA3B3B4(n).A3 * sbar, 1e-9);
+            EXPECT_NEAR(a.CalcSUCL, SpcA3B3B4(n).B4 * sbar, 1e-9);
+        }
+    }
+    // Item 0 sets the view; one value per subgroup makes its own type X-bar/s.
+    EXPECT_EQ(odbc.FButtonNo, KTypeXbarR);
+    EXPECT_EQ(odbc.FParams.Items(0)->ChartType, KTypeXbarS);
+    EXPECT_EQ(odbc.FVisibleGrap, odbc.FParams.Items(11)->DrowGrap);
+}
+
+TEST_F(ChartList, RelativeItemPathsResolveAgainstTheListsFolder) {
+    std::filesystem::create_directories(Temp.File("lists/items"));
+    WriteItemDoc(Temp, "lists/items/one.xml", nullptr);
+    const std::string before = std::filesystem::current_path().string();
+    TMControlChartCalc chart;
+    chart.Init();
+    chart.LoadPFile(WriteChartList(Temp, "lists/list.xml", {{"items/one.xml", "one"}}));
+    EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages()[0].Text;
+    EXPECT_EQ(chart.FParams.Count(), 1);
+    EXPECT_EQ(std::filesystem::current_path().string(), before);
+}

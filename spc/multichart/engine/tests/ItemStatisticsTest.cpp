@@ -1,0 +1,229 @@
+// Item records from the item file: the lot and time windows, values behind missing slots, the
+// item's lines and overview values; and the chart types applied over items of several sizes.
+#include "EngineFixture.h"
+#include "platform/system/MessageBox.h"
+#include "spc/controlchart/panel/tests/ChartTestSupport.h"
+#include "spc/multichart/engine/DBInsert.h"
+#include "spc/multichart/engine/StatiCalculat.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// An item file of lot or time keys with the given values per row.
+void Fill(TBinaryVozoFeeder &item, PParamRec &p, bool lot, const std::vector<std::vector<double>> &rows,
+          const std::vector<TDateTime> &times = {}) {
+    size_t width = 0;
+    for (auto &r : rows)
+        width = std::max(width, r.size());
+    TSpcRowTable scratch(lot, static_cast<int>(width), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        TSpcRow &row = scratch.Append(KMissingValue);
+        if (lot)
+            scratch.SetLot(row, "L" + std::to_string(i + 1));
+        else
+            row.PTime = times[i];
+        std::copy(rows[i].begin(), rows[i].end(), row.Dat.begin());
+    }
+    p.LotType = lot;
+    TDBInsert().Regroup(item, scratch, p);
+}
+
+std::vector<std::string> Lots(const TDataManager &list) {
+    std::vector<std::string> lots;
+    for (int i = 0; i < list.Count(); ++i)
+        lots.push_back(list.Items(i).mLot);
+    return lots;
+}
+
+} // namespace
+
+TEST(ItemStatistics, LotWindowFollowsTheOffset) {
+    struct TCase {
+        int Offset;
+        std::vector<std::string> Lots;
+    } cases[] = {{0, {"L4", "L5", "L6", "L7", "L8"}}, {-2, {"L2", "L3", "L4", "L5", "L6"}}, {-7, {"L1"}}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Offset);
+        PParamRec p;
+        p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+        TBinaryVozoFeeder item;
+        Fill(item, p, true, {{1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}});
+        p.LotCnt = 5;
+        TItemCalcWindow window;
+        window.LotOffset = c.Offset;
+        TDataManager list;
+        TStatiCalculat().SPCDataCalc(list, p, window, &item);
+        EXPECT_EQ(Lots(list), c.Lots);
+    }
+}
+
+TEST(ItemStatistics, TimeWindowTakesItsEndAndNotItsStart) {
+    PParamRec p;
+    p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+    p.TimeWidth = 1;
+    p.TimeWidths[1] = {"1h", 3600};
+    TBinaryVozoFeeder item;
+    Fill(item, p, false, {{1}, {2}, {3}, {4}}, {At2031(10, 59), At2031(11, 0), At2031(12, 0), At2031(12, 0, 1)});
+    TItemCalcWindow window;
+    window.EndTime = At2031(12, 0);
+    TDataManager list;
+    TStatiCalculat().SPCDataCalc(list, p, window, &item);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Items(0).rDat[1], 3);
+}
+
+TEST(ItemStatistics, ValuesBehindAMissingSlotCount) {
+    PParamRec p;
+    p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+    TBinaryVozoFeeder item;
+    Fill(item, p, true, {{KMissingValue, 4, 6}, {1, 2, 3}});
+    p.LotCnt = 10;
+    TDataManager list;
+    TStatiCalculat().SPCDataCalc(list, p, TItemCalcWindow(), &item);
+    ASSERT_EQ(list.Count(), 2);
+    const TDataRec &r = list.Items(0);
+    EXPECT_TRUE(r.Visible);
+    EXPECT_EQ(r.nCount, 2);
+    EXPECT_EQ(r.xmax, 6);
+    EXPECT_EQ(r.xmin, 4);
+    EXPECT_EQ(r.rave, 2);
+    EXPECT_DOUBLE_EQ(r.save, std::sqrt(2.0));
+    // Grand mean of the five values; the overview values start from the centre lines.
+    EXPECT_DOUBLE_EQ(p.CalcXCL, 16.0 / 5);
+    EXPECT_DOUBLE_EQ(p.XHigh, 5);
+    EXPECT_DOUBLE_EQ(p.XLow, 2);
+    EXPECT_DOUBLE_EQ(p.RHigh, 2);
+}
+
+TEST(ItemStatistics, RecordsWithoutValuesGetNoLimits) {
+    PParamRec p;
+    p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+    TBinaryVozoFeeder item;
+    Fill(item, p, true, {{KMissingValue}, {KMissingValue}});
+    p.LotCnt = 10;
+    TDataManager list;
+    TStatiCalculat().SPCDataCalc(list, p, TItemCalcWindow(), &item);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_FALSE(list.Items(0).Visible);
+    EXPECT_EQ(p.CalcXCL, 0);
+    EXPECT_EQ(p.CalcXUCL, 0);
+}
+
+TEST(ItemStatistics, ChartTypesWarnAndFollowTheSubgroupSizes) {
+    struct TCase {
+        const char *Name;
+        int Type;
+        int ShownSize;
+        const char *Warning;
+        int Pressed;
+        int ButtonNo;
+        int ShownGrap; // the shown item's second chart after the call; 0 unchanged
+    } cases[] = {
+        {"X-bar/R with twelve values", KTypeXbarR, 12, "群内の数が１１個以上あります", KTypeXbarS, KTypeXbarR, 0},
+        {"R with twelve values goes on with s", KTypeR, 12, "群内の数が１１個以上あります", KTypeS, KTypeR, KGrapS},
+        {"X-bar/s with one value", KTypeXbarS, 1, "群内の数が２個以上必要です", KTypeXbarR, KTypeXbarS, 0},
+        {"S with one value goes on with R", KTypeS, 1, "群内の数が２個以上必要です", KTypeR, KTypeS, KGrapR},
+        {"X-bar/s with five values", KTypeXbarS, 5, nullptr, KTypeXbarS, KTypeXbarS, KGrapS},
+        {"X-bar/R with five values", KTypeXbarR, 5, nullptr, KTypeXbarR, KTypeXbarR, KGrapR},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ClearRecordedMessages();
+        TMControlChartCalc chart;
+        chart.Init();
+        for (int size : {c.ShownSize, 3}) {
+            PParamRec *p = chart.FParams.Add();
+            p->MaxRow = size;
+            p->DrowGrap = 99; // not a kind: shows which items were set
+        }
+        chart.FParamNameList = {"shown", "other"};
+        chart.FComboItems = chart.FParamNameList;
+        chart.FComboIndex = 0;
+        chart.GraphNum(c.Type);
+        if (c.Warning) {
+            ASSERT_EQ(RecordedMessages().size(), 1u);
+            EXPECT_EQ(RecordedMessages()[0].Text, c.Warning);
+            EXPECT_EQ(RecordedMessages()[0].Caption, "警告メッセージ");
+        } else {
+            EXPECT_TRUE(RecordedMessages().empty());
+        }
+        EXPECT_EQ(chart.FDownButton, c.Pressed);
+        EXPECT_EQ(chart.FButtonNo, c.ButtonNo);
+        EXPECT_EQ(chart.FParams.Items(0)->DrowGrap, c.ShownGrap ? c.ShownGrap : 99);
+        if (c.ShownGrap) {
+            EXPECT_EQ(chart.FVisibleGrap, chart.FParams.Items(1)->DrowGrap);
+        }
+    }
+}
+
+TEST(ItemStatistics, ValueWidthFollowsTheColumnsOfARow) {
+    PParamRec p;
+    int width = 0, decimals = 0;
+    struct TStep {
+        double Value;
+        int Column, Width, Decimals;
+    } steps[] = {{0.5, 1, 1, 4}, {123.4, 2, 3, 4}, {7, 3, 3, 4}, {0, 4, 1, 2}, {12345, 1, 5, 2}};
+    for (const TStep &s : steps) {
+        TMControlChartCalc::ValueWidth(width, decimals, p, s.Value, s.Column);
+        EXPECT_EQ(width, s.Width) << s.Value;
+        EXPECT_EQ(decimals, s.Decimals) << s.Value;
+    }
+    p.Cp = true;
+    p.Cpcnt = 3;
+    TMControlChartCalc::ValueWidth(width, decimals, p, 0.5, 1);
+    EXPECT_EQ(decimals, 3);
+}
+
+TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
+    struct TCase {
+        const char *Name;
+        bool Data, Limits;
+        double Span, Centre, SecondSpan;
+    } cases[] = {
+        // 2 G from the largest deviation of any item; the centre stays.
+        {"no fit switch", false, false, 2 * 4.0, 5, 2 * 3.0},
+        // Values 2 .. 8 fill 80 % of the height; ranges 0 .. 3 put the top at 90 %.
+        {"data", true, false, 6 / 0.8, 5, 3 / 0.9},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMControlChartCalc chart;
+        chart.Init();
+        chart.FParamNameList = {"a", "b"};
+        chart.FComboItems = chart.FParamNameList;
+        chart.FComboIndex = 0;
+        chart.FVisibleGrap = KGrapR;
+        chart.FXAvl = 5;
+        for (int k = 0; k < 2; ++k) {
+            PParamRec *p = chart.FParams.Add();
+            p->AutoScale = k == 0;
+            p->bAtScaleOutData = c.Data;
+            p->bAtScaleUCLLCL = c.Limits;
+            p->CalcXCL = 5;
+            p->CurXCentre = 5;
+            p->XMaxgap = k == 0 ? 3 : 4;
+            p->RMaxgap = k == 0 ? 3 : 1;
+            p->XHigh = 8, p->XLow = 2;
+            TDataManager &list = chart.FChartDataArray.Add();
+            for (double v : {2.0, 5.0, 8.0}) {
+                TDataRec &r = list.AddRec();
+                r = TDataRec();
+                r.Visible = true;
+                r.xave = v;
+                r.rave = v / 8 * 3;
+            }
+        }
+        chart.AutoScale();
+        const PParamRec &e = *chart.FParams.Items(0);
+        EXPECT_DOUBLE_EQ(e.CurXSpan, c.Span);
+        EXPECT_DOUBLE_EQ(chart.FXGrapValHight, c.Span);
+        EXPECT_DOUBLE_EQ(chart.FXGrapCenter, c.Centre);
+        EXPECT_NEAR(chart.FRGrapValHight, c.SecondSpan, 1e-12);
+        EXPECT_NEAR(chart.FRGrapCenter, c.SecondSpan / 2, 1e-12);
+        // The other item keeps its scale.
+        EXPECT_EQ(chart.FParams.Items(1)->CurXSpan, 0);
+    }
+}

@@ -1,0 +1,99 @@
+// The run rules of a chart list: every item's script judges its own records in an interpreter
+// of its own, Func2 answers go to the item's second chart, and a failing script is reported
+// once per item and chart.
+#include "EngineFixture.h"
+#include "platform/system/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> Codes(const TDataManager &list, int32_t TDataRec::*field) {
+    std::vector<int> codes;
+    for (int i = 0; i < list.Count(); ++i)
+        codes.push_back(list.Items(i).*field);
+    return codes;
+}
+
+} // namespace
+
+TEST(MultiRules, EachItemRunsItsOwnScript) {
+    ClearRecordedMessages();
+    TTempFolder temp;
+    auto csv = [&](const std::string &name, const std::vector<std::string> &values) {
+        std::string text;
+        for (size_t i = 0; i < values.size(); ++i)
+            text += "2031/01/05 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00," + values[i] + "\n";
+        temp.Write(name, text);
+        return temp.File(name);
+    };
+    const std::string a = csv("a.csv", {"1,1", "1,1", "1,1", "1,1", "9,9", "1,1", "1,1", "1,3"});
+    const std::string b = csv("b.csv", {"1,1", "2,2", "3,3", "2,2", "5,5"});
+    const std::string c = csv("c.csv", {"1,1", "2,2"});
+    const std::string d = csv("d.csv", {"1,1", "2,2"});
+
+    const std::string itemA = WriteItemDoc(temp, "a.xml", [&](TPFormat &pf) {
+        CsvItem(pf, a, 2);
+        pf.SetBool("XAutoOperation", false);
+        pf.SetFloat("XCLVal", 0);
+        pf.SetFloat("XUCLVal", 5);
+        pf.SetFloat("XLCLVal", -5);
+        pf.SetText("TCLRule", "proc Func {i} {\r\n  if {[KSBetweenOver $i 1 [KSUAi $i] [KSLAi $i]] > 0} {return 1}\r\n"
+                              "  return 0\r\n}\r\n"
+                              "proc Func2 {i} { if {[KSUBetweenOver $i 1 1 NAN] > 0} {return 7}; return 0 }");
+    });
+    // No Func2 here: the first item's procedure must not answer for it.
+    const std::string itemB = WriteItemDoc(temp, "b.xml", [&](TPFormat &pf) {
+        CsvItem(pf, b, 2);
+        pf.SetText("TCLRule", "proc Func {i} { return [KSContinuousUp $i] }");
+    });
+    // The 4-sigma zones are not commands of this chart.
+    const std::string itemC = WriteItemDoc(temp, "c.xml", [&](TPFormat &pf) {
+        CsvItem(pf, c, 2);
+        pf.SetText("TCLRule", "proc Func {i} { return [KSUDi $i] }\r\nproc Func2 {i} { return 0 }");
+    });
+    // Rule 2 disabled by position: the script sees Ena(2) as 0.
+    const std::string itemD = WriteItemDoc(temp, "d.xml", [&](TPFormat &pf) {
+        CsvItem(pf, d, 2);
+        pf.Rules[1] = {1, "1", "FF", "", ""};
+        pf.Rules[2] = {2, "0", "FF", "", ""};
+        pf.SetText("TCLRule", "set Ena(2) 1\r\nproc Func {i} { global Ena; return $Ena(2) }\r\n"
+                              "proc Func2 {i} { return 0 }");
+    });
+    TMControlChartCalc chart;
+    chart.Init();
+    chart.LoadPFile(WriteChartList(temp, "list.xml", {{itemA, "A"}, {itemB, "B"}, {itemC, "C"}, {itemD, "D"}}));
+    ASSERT_EQ(chart.FChartDataArray.Count(), 4);
+
+    const TDataManager &la = chart.FChartDataArray.Items(0);
+    EXPECT_EQ(Codes(la, &TDataRec::Xrule), (std::vector<int>{0, 0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(Codes(la, &TDataRec::Rrule), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 7}));
+    EXPECT_EQ(Codes(la, &TDataRec::Srule), (std::vector<int>(8, 0)));
+    const TDataManager &lb = chart.FChartDataArray.Items(1);
+    EXPECT_EQ(Codes(lb, &TDataRec::Xrule), (std::vector<int>{3, 3, 3, 2, 2}));
+    EXPECT_EQ(Codes(lb, &TDataRec::Rrule), (std::vector<int>(5, 0)));
+    EXPECT_EQ(Codes(chart.FChartDataArray.Items(3), &TDataRec::Xrule), (std::vector<int>{0, 0}));
+    EXPECT_EQ(chart.FParams.Items(3)->RuleEnableLines, "set Ena(2) 0");
+
+    std::vector<std::string> texts;
+    for (const TRecordedMessage &m : RecordedMessages())
+        texts.push_back(m.Text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"R管理図ルール実行エラー", "Xbar管理図ルール実行エラー"}));
+}
+
+TEST(MultiRules, HistogramTypeAndHiddenAlarmsRunNoRules) {
+    TMControlChartCalc chart;
+    chart.Init();
+    PParamRec *p = chart.FParams.Add();
+    p->RuleScript = "proc Func {i} { return 5 }";
+    TDataManager &list = chart.FChartDataArray.Add();
+    TDataRec &r = list.AddRec();
+    r = TDataRec();
+    r.Visible = true;
+    chart.FButtonNo = KTypeHistogram;
+    chart.RunTclRules();
+    EXPECT_EQ(r.Xrule, 0);
+    chart.FButtonNo = KTypeXbar;
+    chart.RunTclRules();
+    EXPECT_EQ(list.Items(0).Xrule, 5);
+}

@@ -1,0 +1,176 @@
+// The multi chart's page: the layouts of the chart types, two items overlaid in one X chart
+// with the shown item's limits only, and the data list of the shown item.
+#include "EngineFixture.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "spc/controlchart/paint/SpcChartAxis.h"
+#include "spc/multichart/paint/MControlChartPaint.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace {
+
+// Pixels of the colour inside the rectangle.
+int Count(const TBitmap &page, const TRect &r, TColor colour) {
+    const QImage image = page.ToImage();
+    const QRgb want = qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    int n = 0;
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, image.height()); ++y)
+        for (int x = std::max(r.Left, 0); x < std::min(r.Right, image.width()); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+constexpr TColor KGreen = 0x008000;
+constexpr TColor KOrange = 0x0080FF;
+
+class Paint : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { TApplication::Ensure(); }
+    static void TearDownTestSuite() { TApplication::Release(); }
+    void SetUp() override { ClearRecordedMessages(); }
+
+    // Two CSV items over the last hour: "a" around 10.2 drawn in red, "b" around 10.6 in blue.
+    void LoadTwoItems(TMControlChartPaint &chart, const std::string &shown) {
+        std::string a, b;
+        for (int i = 0; i < 20; ++i) {
+            const std::string t = "2031/01/05 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00,";
+            a += t + std::to_string(10 + (i % 5) * 0.2) + "," + std::to_string(10.5 - (i % 3) * 0.3) + "\n";
+            b += t + std::to_string(10.6 + (i % 4) * 0.1) + "," + std::to_string(10.2 + (i % 2) * 0.4) + "\n";
+        }
+        Temp.Write("a.csv", a);
+        Temp.Write("b.csv", b);
+        auto doc = [&](const std::string &name, const std::string &csv, TColor line) {
+            return WriteItemDoc(Temp, name, [&](TPFormat &pf) {
+                CsvItem(pf, Temp.File(csv), 2);
+                pf.DateNames[1] = {"1h", 3600};
+                pf.SetInt("XLineColor", line);
+                pf.SetInt("XLineWidth", 1);
+                pf.SetInt("XMarkSize", 2);
+                pf.SetInt("XMarkColor", line);
+                pf.SetInt("RLineColor", line);
+                pf.SetInt("RLineWidth", 1);
+                pf.SetInt("XSTColor", KGreen);
+                pf.SetInt("XSTWidth", 1);
+                pf.SetInt("XCLColor", KOrange);
+                pf.SetInt("XCLWidth", 1);
+                pf.SetBool("XUCL", true);
+                pf.SetBool("XLCL", true);
+                pf.SetBool("XCL", true);
+                pf.SetBool("AutoScale", true);
+                pf.SetBool("bAtScaleOutData", true);
+                pf.SetBool("bAtScaleUCLLCL", true);
+                pf.SetInt("BackColor", clWhite);
+                pf.SetInt("FormColor", 0xC0C0C0);
+                pf.SetText("Titol", "Line overview");
+            });
+        };
+        const std::string list = WriteChartList(Temp, "list.xml", {{doc("a.xml", "a.csv", clRed), "a"},
+                                                                   {doc("b.xml", "b.csv", clBlue), "b"}});
+        chart.Init();
+        chart.LoadPFile(list);
+        if (shown != chart.ComboText()) {
+            chart.FComboIndex = 1;
+            chart.ComboBox1Change();
+        }
+        ASSERT_EQ(chart.ComboText(), shown);
+    }
+
+    TTempFolder Temp;
+};
+
+} // namespace
+
+TEST_F(Paint, TwoItemsShareTheChartsAndTheShownItemGivesTheLines) {
+    for (const std::string shown : {"a", "b"}) {
+        SCOPED_TRACE(shown);
+        TMControlChartPaint chart;
+        LoadTwoItems(chart, shown);
+        chart.SPCsize();
+        EXPECT_TRUE(RecordedMessages().empty());
+        const TRect x = chart.FXRect;
+        ASSERT_GT(x.Width(), 100);
+        // Both series are drawn in the X chart and in the second chart, each in its own colour.
+        EXPECT_GT(Count(chart.FBitmap, x, clRed), 20);
+        EXPECT_GT(Count(chart.FBitmap, x, clBlue), 20);
+        EXPECT_GT(Count(chart.FBitmap, chart.FURect, clRed), 10);
+        EXPECT_GT(Count(chart.FBitmap, chart.FURect, clBlue), 10);
+        // The limits are those of the shown item: its upper limit row carries the limit pen.
+        const int k = shown == "a" ? 0 : 1;
+        const PParamRec &p = *chart.FParams.Items(k);
+        const int y = ValueToPixel(x, p.CalcXUCL, chart.FXGrapCenter, chart.FXGrapValHight);
+        ASSERT_GT(y, x.Top);
+        ASSERT_LT(y, x.Bottom);
+        EXPECT_GT(Count(chart.FBitmap, {x.Left, y, x.Right, y + 1}, KGreen), x.Width() / 4);
+        const int yc = ValueToPixel(x, p.CalcXCL, chart.FXGrapCenter, chart.FXGrapValHight);
+        EXPECT_GT(Count(chart.FBitmap, {x.Left, yc, x.Right, yc + 1}, KOrange), x.Width() / 2);
+        // The other item's centre sits at another height, and only the shown one's line is drawn.
+        const PParamRec &o = *chart.FParams.Items(1 - k);
+        const int yo = ValueToPixel(x, o.CalcXCL, chart.FXGrapCenter, chart.FXGrapValHight);
+        if (yo > x.Top && yo < x.Bottom) {
+            EXPECT_LT(Count(chart.FBitmap, {x.Left, yo, x.Right, yo + 1}, KOrange), x.Width() / 4);
+        }
+        chart.FBitmap.SaveToFile(Temp.File("page.png"));
+        if (shown == "a")
+            chart.FBitmap.SaveToFile("/tmp/kv_multichart_page.png");
+    }
+}
+
+TEST_F(Paint, LayoutsOfTheChartTypes) {
+    TMControlChartPaint chart;
+    LoadTwoItems(chart, "a");
+    struct TCase {
+        int Type;
+        bool SecondIsFirst;
+    } cases[] = {{KTypeXbarR, false}, {KTypeXbarS, false}, {KTypeXbar, false}, {KTypeR, true}, {KTypeS, true}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Type);
+        chart.FButtonNo = c.Type;
+        chart.SPCsize();
+        if (c.SecondIsFirst) {
+            EXPECT_EQ(chart.FURect.Top, chart.FXRect.Top);
+            EXPECT_EQ(chart.FURect.Bottom, chart.FXRect.Bottom);
+        } else if (c.Type != KTypeXbar) {
+            EXPECT_GT(chart.FURect.Top, chart.FXRect.Bottom);
+        }
+        EXPECT_EQ(chart.FXRect.Left, 60);
+        EXPECT_EQ(chart.FXRect.Right, chart.FPaintWidth - 150 + 60);
+    }
+    chart.FButtonNo = KTypeXbarR;
+    chart.FPaintWidth = 150;
+    chart.SPCsize();
+    EXPECT_EQ(chart.FXRect.Right, 70);
+}
+
+TEST_F(Paint, DataListShowsTheNewestThousandNewestFirst) {
+    TMControlChartPaint chart;
+    chart.Init();
+    chart.FComboItems = chart.FParamNameList = {"only"};
+    chart.FComboIndex = 0;
+    PParamRec &p = *chart.FParams.Add();
+    p.MaxRow = 1;
+    p.DrowGrap = KGrapR;
+    p.accCnt = 1;
+    p.DataNames[1] = "Weight";
+    chart.FLotType = true;
+    TDataManager &list = chart.FChartDataArray.Add();
+    for (int i = 0; i < 1500; ++i) {
+        TDataRec &r = list.AddRec();
+        r = TDataRec();
+        r.Visible = true;
+        r.mLot = "L" + std::to_string(i);
+        r.xave = r.rDat[1] = i + 0.5;
+        r.accDat[1] = "note";
+    }
+    chart.FileLoad(0);
+    ASSERT_EQ(chart.FDataList.size(), 1001u);
+    EXPECT_EQ(chart.FDataListRows, 5);
+    const std::vector<std::string> head = chart.FDataList[0];
+    EXPECT_EQ(head, (std::vector<std::string>{"Name", "X", "Rs", "Weight", "Inf1"}));
+    EXPECT_EQ(chart.FDataList[1][0], "L1499");
+    EXPECT_EQ(chart.FDataList[1][1], "1499.50");
+    EXPECT_EQ(chart.FDataList[1][4], "note");
+    EXPECT_EQ(chart.FDataList[1000][0], "L500");
+}

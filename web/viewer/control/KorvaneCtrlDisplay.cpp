@@ -1,0 +1,266 @@
+// Putting the screen on the control's window: the status screen, the screen drawn in its two
+// passes with a banner that names a failed load, the screen update after values, blink and line
+// stream, the animation timer, and the values of each frame of the live session.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "platform/ui/Canvas.h"
+#include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ServerLink.h"
+#include "web/viewer/control/ViewerStrings.h"
+#include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/expr/CompiledExpression.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+#include "web/viewer/model/shapes/CGroup.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+constexpr int ChangedRectangles = 200;
+constexpr int RepaintMargin = 5;
+constexpr int FirstValuesTicks = 8;
+constexpr int AnimationMs = 250;
+constexpr int LineStreamWrap = 30000;
+constexpr int BannerHeight = 22;
+
+QColor FromColour(TColor colour) {
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+} // namespace
+
+void CKorvaneCtrl::Invalidate() {
+    if (HasWidget())
+        Widget()->update();
+}
+
+void CKorvaneCtrl::InvalidateObject(CData &object) {
+    if (!HasWidget())
+        return;
+    TRect r = object.FBounds;
+    Widget()->update(r.Left - FScrollOrigin[0] - RepaintMargin, r.Top - FScrollOrigin[1] - RepaintMargin,
+                     r.Right - r.Left + 2 * RepaintMargin, r.Bottom - r.Top + 2 * RepaintMargin);
+}
+
+void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
+    if (FStatusState == StatusReading)
+        return;
+    painter.fillRect(0, 0, w, h, Qt::white);
+    QFont first(StatusFontFace);
+    first.setPixelSize(28);
+    first.setWeight(QFont::Black);
+    QFont second(StatusFontFace);
+    second.setPixelSize(16);
+    second.setWeight(QFont::Black);
+    painter.setPen(Qt::black);
+    std::string line1, line2;
+    switch (FStatusState) {
+    case StatusReadError:
+        if (FFileNotFoundMessage.empty()) {
+            line1 = ViewerString(StrFileReadError);
+            line2 = ViewerString(StrFileNameLine) + FFilename;
+        } else {
+            line2 = FormatWithName(FFileNotFoundMessage, FFilename);
+        }
+        break;
+    case StatusServerPassword:
+    case StatusDocumentPassword:
+        line1 = ViewerString(StrInputPassword);
+        break;
+    case StatusCannotConnect: {
+        std::string server = FServerPort == 80 ? FServerHost : FServerHost + ":" + std::to_string(FServerPort);
+        line2 = !FDisconnectMessage.empty() ? FDisconnectMessage : FormatWithName(ViewerString(StrCannotConnect), server);
+        break;
+    }
+    default:
+        line1 = ViewerString(StrNoKdaFile);
+        break;
+    }
+    painter.setFont(first);
+    painter.drawText(50, 30 + QFontMetrics(first).ascent(), QString::fromStdString(line1));
+    painter.setFont(second);
+    painter.drawText(QRect(50, 70, std::max(w - 60, 10), std::max(h - 70, 10)), Qt::TextWordWrap,
+                     QString::fromStdString(line2));
+}
+
+bool CKorvaneCtrl::DrawScreen(TCanvas &dc, int w, int h) {
+    QPainter &painter = *dc.Painter();
+    const bool run = RunMode();
+    if (run && (FStatusState == StatusServerPassword || FStatusState == StatusCannotConnect)) {
+        DrawStatusScreen(painter, w, h);
+        return true;
+    }
+    if (FRedrawState == 2 && FDocument)
+        return false;
+    CGroup *root = RootGroup();
+    if (!root) {
+        DrawStatusScreen(painter, w, h);
+    } else {
+        const int sx = FDisplayMode == 2 ? 0 : FScrollOrigin[0];
+        const int sy = FDisplayMode == 2 ? 0 : FScrollOrigin[1];
+        painter.fillRect(0, 0, w, h, FromColour(FBackgroundColour));
+        painter.save();
+        painter.translate(-sx, -sy);
+        FRunFlags.FLiveView = run ? 1 : 0;
+        TPictureDrawArgs args;
+        args.Pictures = FDocument->Pictures.get();
+        args.RunFlags = run ? &FRunFlags : nullptr;
+        args.UpdateRect = TRect{sx, sy, sx + w, sy + h};
+        args.Options = FDocument->DrawingOptions;
+        const TTextSubstitution translate = [this](const std::string &text) {
+            std::string out;
+            TranslateText(out, text);
+            return out;
+        };
+        args.Control = &translate;
+        args.Pass = PassFront;
+        root->Draw(dc, args);
+        args.Pass = PassNormal;
+        root->Draw(dc, args);
+        painter.restore();
+        if (FRedrawState == 1)
+            FRedrawState = 0;
+    }
+    if (!FLoadError.empty() && FDocument) {
+        // The screen shown stays; a banner says why the new one did not come.
+        painter.fillRect(0, h - BannerHeight, w, BannerHeight, QColor(0xB0, 0x10, 0x10));
+        painter.setPen(Qt::white);
+        QFont font(StatusFontFace);
+        font.setPixelSize(13);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.drawText(QRect(6, h - BannerHeight, w - 12, BannerHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString::fromStdString(FLoadError));
+    } else if (!FLoadError.empty()) {
+        painter.setPen(QColor(0xB0, 0x10, 0x10));
+        QFont font(StatusFontFace);
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.drawText(QRect(50, 100, std::max(w - 60, 10), std::max(h - 100, 10)), Qt::TextWordWrap,
+                         QString::fromStdString(FLoadError));
+    }
+    return true;
+}
+
+void CKorvaneCtrl::UpdateScreen(int mode) {
+    CGroup *root = RootGroup();
+    if (!root || !FServerTags || !FUserTags)
+        return;
+    UpdateRegion region(ChangedRectangles);
+    FRunFlags.FLiveView = RunMode() ? 1 : 0;
+    if (mode == 1)
+        root->InvalidateIfBlinking(region);
+    else
+        root->UpdateDynamics(*FServerTags, *FUserTags, FContext, region, mode == 2 ? 1 : 0, 0, FFilename);
+    if (!HasWidget())
+        return;
+    if (FRedrawState != 0 || region.Count() < 0) {
+        Widget()->update();
+        return;
+    }
+    if (region.Count() == 0)
+        return;
+    const TRect &u = region.Union();
+    Widget()->update(u.Left - FScrollOrigin[0] - RepaintMargin, u.Top - FScrollOrigin[1] - RepaintMargin,
+                     u.Right - u.Left + 2 * RepaintMargin, u.Bottom - u.Top + 2 * RepaintMargin);
+}
+
+void CKorvaneCtrl::RefreshFromValues() {
+    if (FWriteInProgress || !FServerTags)
+        return;
+    for (int32_t i = 0; i < FServerTags->Count(); ++i) {
+        TagValueEntry &entry = FServerTags->At(i);
+        entry.FSecondNumber = entry.FCurrentNumber;
+        entry.FSecondText = entry.FCurrentText;
+    }
+    UpdateScreen(0);
+}
+
+void CKorvaneCtrl::AfterFrame(int count) {
+    if (FLanguageRef && !FLanguageRef->FTokens.empty() && FLanguageRef->FTokens.front().FEntry) {
+        const double value = FLanguageRef->FTokens.front().FEntry->FCurrentNumber;
+        if (std::isfinite(value) && static_cast<int>(std::trunc(value)) != FLanguageNumber) {
+            FLanguageNumber = static_cast<int>(std::trunc(value));
+            LoadDictionary();
+        }
+    }
+    RefreshFromValues();
+    if (FRedrawState == 2) {
+        FValuesPending -= count;
+        if (FValuesPending <= 0)
+            FRedrawState = 1;
+    }
+    if (FRedrawState == 1)
+        Invalidate();
+}
+
+void CKorvaneCtrl::OnTimer(int id) {
+    CGroup *root = RootGroup();
+    switch (id) {
+    case 100: {
+        const int period = FBlinkTime > 0 ? FBlinkTime : 1000;
+        const int phase = static_cast<int>(LinkTick() / static_cast<uint32_t>(period));
+        if (phase == FBlinkPhase)
+            return;
+        FBlinkPhase = phase;
+        if (RunMode() && root) {
+            FRunFlags.FBlinkPhase = static_cast<uint8_t>(phase & 1);
+            UpdateScreen(1);
+        }
+        return;
+    }
+    case 101:
+        if (RunMode() && root) {
+            // The animation counters of the expressions: a bounce 1..99, a count 0..100, a beat.
+            static thread_local int direction = 1;
+            FContext.FCounter1 += direction;
+            if (FContext.FCounter1 < 1)
+                direction = 1;
+            else if (FContext.FCounter1 > 99)
+                direction = -1;
+            FContext.FCounter2 = (FContext.FCounter2 + 1) % 101;
+            FContext.FCounter3 ^= 1;
+            if (!FCapture) {
+                UpdateScreen(0);
+                if (FRedrawState == 2 && ++FWaitTicks > FirstValuesTicks) {
+                    FRedrawState = 1;
+                    RefreshFromValues();
+                    Invalidate();
+                }
+            }
+            FlushMomentary(LinkTick(), false);
+        }
+        if (FAnimationTimer)
+            FAnimationTimer->start(AnimationMs);
+        return;
+    case 103:
+        if (RunMode() && root) {
+            FRunFlags.FLineStream = static_cast<uint16_t>((FRunFlags.FLineStream + 1) % LineStreamWrap);
+            UpdateScreen(0);
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void CKorvaneCtrl::OnViewResized() {
+    if (!RootGroup())
+        return;
+    if (FDisplayMode == 2 || FDisplayMode == 3) {
+        ApplyScale();
+        UpdateScreen(2);
+    }
+    UpdateScrollBars();
+    Invalidate();
+}
+
+void CKorvaneCtrl::OnViewShown() {
+    // A load asked for before the window existed happens now.
+    if (!FDocument && !FFilename.empty() && FLoadLock == 0 && FStatusState != StatusReadError)
+        InternalLoadKdaFile(std::string(), FLoadArgument, -1);
+}

@@ -1,0 +1,336 @@
+// Loading a screen document into the control: the request with its rename list, the document
+// name made complete (CurrentDir, http), the download, the read, the tag tables of the new
+// screen, its live windows, timers and session. A document that cannot be had or read leaves
+// the screen shown before it in place and says why.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "platform/registry/Registry.h"
+#include "shared/services/net/InternetRequest.h"
+#include "web/viewer/control/LinkPackets.h"
+#include "web/viewer/control/LinkSettings.h"
+#include "web/viewer/control/PageServices.h"
+#include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenView.h"
+#include "web/viewer/control/ServerLink.h"
+#include "web/viewer/model/ScreenError.h"
+#include "web/viewer/model/expr/ExpressionCompiler.h"
+#include "web/viewer/model/expr/LoadParameters.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/HotKeyTable.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int DefaultTries = 3;
+constexpr int RetryPauseMs = 1000;
+constexpr int AnimationMs = 250;
+constexpr int DefaultBlinkMs = 1000;
+
+bool EndsWithKda(const std::string &path) {
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext == ".KDA";
+}
+
+bool IsHttp(const std::string &path) {
+    return path.size() >= 7 && std::equal(path.begin(), path.begin() + 7, "http://",
+                                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+int DownloadTries() {
+    try {
+        TRegistry reg(THive::HKLM);
+        int32_t tries = 0;
+        if (reg.OpenKeyReadOnly(ViewerSettingsKey) && reg.TryReadInteger("DEBUG_FILE_RETRY", tries) && tries > 0)
+            return tries;
+    } catch (const ERegistryError &) {
+    }
+    return DefaultTries;
+}
+
+void ForEachObject(CData &object, const std::function<void(CData &)> &visit) {
+    visit(object);
+    if (auto *group = dynamic_cast<CGroup *>(&object))
+        for (int i = 0; i < group->MemberCount(); ++i)
+            ForEachObject(*group->Member(i), visit);
+}
+
+} // namespace
+
+CGroup *CKorvaneCtrl::RootGroup() const {
+    return FDocument ? FDocument->Root.get() : nullptr;
+}
+
+bool CKorvaneCtrl::LoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll) {
+    if ((!path.empty() || !rename.empty()) && FLastLoadRequest == std::make_pair(path, rename))
+        return false;
+    FLastLoadRequest = {path, rename};
+    LoadParameterSet parameters;
+    std::string trimmed = rename;
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back())))
+        trimmed.pop_back();
+    LoadParameterSet *previous = CurrentLoadParameters();
+    if (!trimmed.empty()) {
+        ParseLoadParameters(trimmed, parameters.FPairs, parameters.FPrecision);
+        SetCurrentLoadParameters(&parameters);
+    }
+    bool loaded = false;
+    try {
+        loaded = InternalLoadKdaFile(path, std::string(), scroll);
+    } catch (...) {
+        SetCurrentLoadParameters(previous);
+        throw;
+    }
+    SetCurrentLoadParameters(previous);
+    return loaded;
+}
+
+bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::string &text, int32_t mode) {
+    if (FLoadLock != 0)
+        return false;
+    FLoadArgument = text;
+    FHotObject = nullptr;
+    if (!path.empty())
+        FFilename = path;
+    bool loaded = false;
+    // The window is made when a load needs it, so that the screen has a place to live on.
+    if (Widget()) {
+        if (RunMode())
+            DropLink();
+        loaded = LoadScreenFile(FFilename, mode);
+        if (loaded && RunMode()) {
+            StartScreenTimers();
+            if (FServerTags && FServerTags->Count() > 0) {
+                FRedrawState = 2;
+                FWaitTicks = 0;
+                if (ConnectServer()) {
+                    FValuesPending = 0;
+                    for (int32_t i = 0; i < FServerTags->Count(); ++i)
+                        FValuesPending += FServerTags->At(i).FIndex != -1 ? 1 : 0;
+                }
+            } else {
+                FRedrawState = 1;
+            }
+        }
+        if (RunMode())
+            Fire("DispChange", FFilename);
+    }
+    if (FStatusState == StatusReading)
+        FStatusState = StatusShown;
+    Invalidate();
+    FPageUrl = FSRC;
+    return loaded;
+}
+
+void CKorvaneCtrl::ReleaseDocument() {
+    FlushMomentary(LinkTick(), true);
+    ++FDocumentGeneration;
+    FHotObject = FPressedObject = FMomentaryObject = nullptr;
+    if (FHotKeys)
+        FHotKeys->Clear();
+    DropLink();
+    FDocument.reset();
+    FServerTags.reset();
+    FUserTags.reset();
+    FEventList.clear();
+    FLineStreamTime = 10000;
+    if (!FTemporaryDocument.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(FTemporaryDocument, ignored);
+        FTemporaryDocument.clear();
+    }
+}
+
+std::string CKorvaneCtrl::FetchDocument(const std::string &path, std::string &temporary) {
+    if (!IsHttp(path))
+        return path;
+    const std::string url = UrlEncodeUtf8(path);
+    const int tries = DownloadTries();
+    int status = 0;
+    for (int attempt = 1; attempt <= tries; ++attempt) {
+        std::string body;
+        status = HttpGetToStream(url, body);
+        if (status == 200) {
+            char name[] = "/tmp/KoXXXXXX";
+            const int fd = mkstemp(name);
+            if (fd < 0)
+                throw EScreenFormat("no temporary file for the screen document " + path);
+            close(fd);
+            std::ofstream out(name, std::ios::binary);
+            out.write(body.data(), static_cast<std::streamsize>(body.size()));
+            if (!out)
+                throw EScreenFormat("the download of the screen document " + path + " cannot be stored");
+            temporary = name;
+            return temporary;
+        }
+        if (attempt < tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(RetryPauseMs));
+    }
+    throw EScreenFormat("the screen document " + path + " cannot be downloaded: " +
+                        (status == 0 ? std::string("the server does not answer")
+                                     : "the server answers HTTP " + std::to_string(status)));
+}
+
+bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
+    if (path != FLoadPath) {
+        FPreviousLoadPath = FLoadPath;
+        FLoadPath = path;
+    }
+    if (path.empty()) {
+        ReleaseDocument();
+        ++FLoadCount;
+        FStatusState = StatusNoDocument;
+        FDisplayMode = 0;
+        FLoadError.clear();
+        return false;
+    }
+    // A document that cannot be had keeps the screen shown; only without one the status
+    // screen says "No kda file".
+    auto refuse = [&](const std::string &why) {
+        FLoadError = why;
+        if (!FDocument)
+            FStatusState = StatusReadError;
+        return false;
+    };
+    if (!EndsWithKda(path))
+        return refuse(path + " is not a screen document (.kda)");
+    std::string full = path;
+    const bool absolute = IsHttp(path) || path.rfind("\\\\", 0) == 0 || path.front() == '/';
+    if (!absolute && !FCurrentDir.empty())
+        full = FCurrentDir + (FCurrentDir.back() == '/' ? "" : "/") + path;
+    if (FStatusState != StatusShown || !FDocument)
+        FStatusState = StatusReading;
+    TScreenDocument document;
+    std::string temporary;
+    try {
+        document = ReadScreenDocument(FetchDocument(full, temporary));
+    } catch (const EScreenFormat &e) {
+        if (!temporary.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+        }
+        return refuse(e.what());
+    }
+    ReleaseDocument();
+    ++FLoadCount;
+    FTemporaryDocument = temporary;
+    FDocument = std::make_unique<TScreenDocument>(std::move(document));
+    FLoadError.clear();
+    FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
+    FDisplayMode = mode >= 0 ? mode : FDocument->DisplayMode;
+    FBlinkTime = FDocument->BlinkTime > 0 ? FDocument->BlinkTime : DefaultBlinkMs;
+    FLineStreamTime = FDocument->LineStreamTime > 0 ? FDocument->LineStreamTime : 10000;
+    FBackgroundColour = FDocument->BackgroundColour;
+    FScale = {FDocument->ScaleX > 0 ? FDocument->ScaleX : 100, FDocument->ScaleY > 0 ? FDocument->ScaleY : 100};
+    FScrollOrigin = {0, 0};
+    BuildTagTables();
+    ApplyScale();
+    UpdateScrollBars();
+    CreateControlWindows();
+    if (auto *view = dynamic_cast<TScreenView *>(Widget())) {
+        if (!FHotKeys)
+            FHotKeys = std::make_unique<HotKeyTable>(view);
+        FHotKeys->Rebuild(*RootGroup(), true);
+    }
+    UpdateScreen(2);
+    FStatusState = StatusReading;
+    return true;
+}
+
+void CKorvaneCtrl::BuildTagTables() {
+    auto tags = std::make_unique<TagValueTable>();
+    auto variables = std::make_unique<TagValueTable>();
+    tags->Init();
+    variables->Init();
+    CGroup *root = RootGroup();
+    // The language tag is registered with every screen.
+    std::string language = "[._Kv_LANG]";
+    std::unique_ptr<CompiledExpression> languageRef;
+    CompileExpression(language, languageRef, *tags, *variables, 1);
+    root->BindExpressions(*tags, *variables, 0, 1, 0);
+    CompileExpression(language, FLanguageRef, *tags, *variables, 0);
+    root->BindExpressions(*tags, *variables, 0, 0, 0);
+    for (int32_t i = 0; i < variables->Count(); ++i) {
+        TagValueEntry &entry = variables->At(i);
+        entry.FIndex = i;
+        if (!entry.FName.empty() && entry.FName.front() == '$') {
+            entry.FValueType = kTextValueType;
+            entry.FCurrentText.clear();
+            entry.FSecondText.clear();
+        } else {
+            entry.FValueType = 0;
+            entry.FCurrentNumber = entry.FSecondNumber = 0;
+        }
+    }
+    // Values come from the server; until then every server tag has none.
+    for (int32_t i = 0; i < tags->Count(); ++i)
+        tags->At(i).FIndex = UnknownTagId;
+    FServerTags = std::move(tags);
+    FUserTags = std::move(variables);
+}
+
+void CKorvaneCtrl::ApplyScale() {
+    CGroup *root = RootGroup();
+    if (!root)
+        return;
+    if (HasWidget() && FDisplayMode == 3) {
+        const QSize size = Widget()->size();
+        const int fit = std::min(size.width() * 100 / std::max(FDesignSize[0], 1),
+                                 size.height() * 100 / std::max(FDesignSize[1], 1));
+        FScale = {std::max(fit, 1), std::max(fit, 1)};
+    }
+    if (FDisplayMode == 2 && HasWidget()) {
+        // Stretched: the document fills the window, whatever its shape.
+        root->FLocal.A = double(Widget()->width()) / std::max(FDesignSize[0], 1);
+        root->FLocal.D = double(Widget()->height()) / std::max(FDesignSize[1], 1);
+    } else {
+        root->FLocal.A = FScale[0] * 0.01;
+        root->FLocal.D = FScale[1] * 0.01;
+    }
+    // Parents first, so that every member composes with its group's new transform.
+    ForEachObject(*root, [](CData &object) {
+        object.ComposeWorld();
+        object.RecalcGeometry();
+    });
+}
+
+void CKorvaneCtrl::CreateControlWindows() {
+    CGroup *root = RootGroup();
+    if (!root || !HasWidget())
+        return;
+    int last = 1000;
+    ForEachObject(*root, [&](CData &object) {
+        if (&object == root)
+            return;
+        last = object.AssignControlId(last);
+        object.CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
+    });
+    FHighestControlId = last;
+}
+
+void CKorvaneCtrl::StartScreenTimers() {
+    auto make = [this](std::unique_ptr<QTimer> &timer, int id) {
+        if (!timer) {
+            timer = std::make_unique<QTimer>();
+            QObject::connect(timer.get(), &QTimer::timeout, FLinkTarget.get(), [this, id] { OnTimer(id); });
+        }
+    };
+    make(FBlinkTimer, 100);
+    make(FAnimationTimer, 101);
+    make(FLineStreamTimer, 103);
+    FBlinkTimer->start(std::max(FBlinkTime / 10, 1));
+    FAnimationTimer->start(AnimationMs);
+    FLineStreamTimer->start(FLineStreamTime);
+}

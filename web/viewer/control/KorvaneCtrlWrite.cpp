@@ -1,0 +1,343 @@
+// Tag writes of the viewer control: from drawing objects (WriteTag) and live controls
+// (WriteTagFromControl) to local user tags or, through the single-value write and the write
+// gateway (the machine-wide no-write switch and the screen's write password), to the server;
+// momentary values that fall back to 0; the messages of the live control windows; and the UI
+// language dictionary of the session's server.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/MessageBox.h"
+#include "shared/services/net/InternetRequest.h"
+#include "web/viewer/control/LanguageDictionary.h"
+#include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/control/ServerLink.h"
+#include "web/viewer/control/ViewerGuard.h"
+#include "web/viewer/control/ViewerStrings.h"
+#include "web/viewer/controls/CKvCtl.h"
+#include "web/viewer/controls/ControlMessages.h"
+#include "web/viewer/model/expr/CompiledExpression.h"
+#include "web/viewer/model/expr/ExprCodes.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+#include "web/viewer/model/shapes/CGroup.h"
+
+#include <QWidget>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+constexpr size_t FixedTextField = 14;
+constexpr size_t MaxAnsiText = 1023;
+constexpr size_t MaxTagText = 255;
+constexpr size_t MaxControlText = 16;
+constexpr int WriteRefused = -789;
+const char *const WriteErrorLog = "c:\\KvRUN_WRITE_ERROR_LOG.txt";
+
+// The process-wide switch that turns every write into a success that sends nothing.
+bool NoWriteSwitch() {
+    static const bool on = [] {
+        try {
+            TRegistry reg(THive::HKLM);
+            int32_t value = 0;
+            return reg.OpenKeyReadOnly("SOFTWARE\\Ryx\\Korvane\\") && reg.TryReadInteger("Rq_NO_TAG_WRITE", value) &&
+                   value == 1;
+        } catch (const ERegistryError &) {
+            return false;
+        }
+    }();
+    return on;
+}
+
+void AppendWriteErrorLog(const std::string &report) {
+    std::error_code missing;
+    std::ifstream probe(WriteErrorLog);
+    if (!probe)
+        return;
+    probe.close();
+    std::ofstream log(WriteErrorLog, std::ios::app | std::ios::binary);
+    char stamp[64];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%c", std::localtime(&now));
+    log << Utf8ToAnsi(std::string(stamp) + " " + report);
+}
+
+// The bound tag of an object's left action, or of a live control's binding: kind and entry.
+int ActionTarget(CData &object, TagValueEntry *&entry) {
+    entry = nullptr;
+    ActionData *action = object.FTouchAction.FData.get();
+    const CompiledExpression *target = action ? action->FCompiledTarget.get() : nullptr;
+    if (!target || target->FTokens.empty())
+        return -1;
+    const ExprToken &first = target->FTokens.front();
+    entry = first.FEntry;
+    return entry ? first.FCode : -1;
+}
+
+bool IsTextTag(const TagValueEntry &entry) {
+    return entry.FValueType == 5 || entry.FValueType == 8;
+}
+
+std::string Fixed(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    return text;
+}
+
+} // namespace
+
+int CKorvaneCtrl::WriteGateway(int count, int dataLength, const int32_t *ids, const void *data) {
+    if (NoWriteSwitch())
+        return 0;
+    if (!FLink)
+        return 1;
+    if (FWriteDigest != 0 && FWriteDigest != AcceptedWriteDigest()) {
+        if (!AskPassword(HasWidget() ? Widget() : nullptr, 1, FWriteDigest)) {
+            KvMessageBox(ViewerString(StrCannotWrite), "Korvane Web", MB_OK);
+            return WriteRefused;
+        }
+        AcceptedWriteDigest() = FWriteDigest;
+    }
+    return FLink->WriteTag(FServerHost, FServerPort, count, dataLength, ids, data);
+}
+
+int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode) {
+    std::string data;
+    if (kind == 0) {
+        std::string ansi = Utf8ToAnsi(text);
+        if (ansi.size() > MaxAnsiText)
+            ansi.resize(MaxAnsiText);
+        if (FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings) {
+            ansi.resize(FixedTextField, '\0');
+            data = ansi;
+        } else {
+            const uint16_t n = static_cast<uint16_t>(ansi.size() + 1);
+            data.append(reinterpret_cast<const char *>(&n), 2);
+            data += ansi;
+            data += '\0';
+        }
+    } else {
+        data.assign(reinterpret_cast<const char *>(&value), sizeof value);
+    }
+    const int result = WriteGateway(1, static_cast<int>(data.size()), &id, data.data());
+    if (result == 0)
+        return 0;
+    char head[64];
+    std::snprintf(head, sizeof head, "Write Error at %d ::", errorCode);
+    std::string report = head;
+    if (FServerTags)
+        for (int32_t i = 0; i < FServerTags->Count(); ++i)
+            if (FServerTags->At(i).FIndex == id) {
+                char item[32];
+                std::snprintf(item, sizeof item, "%x", static_cast<unsigned>(id));
+                report += std::string(item) + "(" + FServerTags->At(i).FName + ") ";
+            }
+    report += "\n";
+    AppendWriteErrorLog(report);
+    std::fputs(report.c_str(), stderr);
+    return result == WriteRefused ? WriteRefused : -1;
+}
+
+int CKorvaneCtrl::WriteTag(CData *object, int mode, double value, const std::string &text, const std::string &user,
+                           const std::string &comment) {
+    if (!object) {
+        const std::string message = ViewerString(StrFailToWrite) + ":: Error3";
+        AppendWriteErrorLog(message + "\n");
+        KvMessageBox(message, "", MB_OK);
+        return -1;
+    }
+    TagValueEntry *entry = nullptr;
+    const int kind = ActionTarget(*object, entry);
+    if (!entry)
+        return -1;
+    FWriteInProgress = true;
+    int result = 0;
+    bool written = false;
+    std::string before, after;
+    const int32_t position = entry->FIndex;
+    auto flip = [&] { return entry->FSecondNumber > 0 ? 0.0 : 1.0; };
+    if (kind == ecTagRef) {
+        if (mode == 0) {
+            if (IsTextTag(*entry)) {
+                before = entry->FCurrentText;
+                entry->FSecondText = text.substr(0, MaxTagText);
+                after = entry->FSecondText;
+                result = WriteValues(0, entry->FIndex, entry->FSecondText, 0, 10001);
+                written = true;
+            } else {
+                KvMessageBox("Write Error Type Mismatch", "", MB_OK);
+            }
+        } else if (mode == 1 && IsTextTag(*entry)) {
+            KvMessageBox("Write Error Type Mismatch", "", MB_OK);
+        } else if (!IsTextTag(*entry)) {
+            before = entry->FCurrentNumber < 1e200 ? Fixed(entry->FCurrentNumber) : std::string();
+            entry->FSecondNumber = mode == 1 ? value : mode == 2 ? 1.0 : mode == 3 ? 0.0 : flip();
+            after = Fixed(entry->FSecondNumber);
+            result = WriteValues(1, entry->FIndex, std::string(), entry->FSecondNumber, 10002);
+            written = true;
+        }
+    } else if (kind == ecNumVarRef) {
+        entry->FValueType = 0;
+        if (mode >= 1) {
+            entry->FSecondNumber = mode == 1 ? value : mode == 2 ? 1.0 : mode == 3 ? 0.0 : flip();
+            entry->FCurrentNumber = entry->FSecondNumber;
+            Fire("UserTagChange", int16_t{1}, -position, int16_t{0}, entry->FSecondNumber, std::string(), int16_t{0});
+        }
+    } else if (kind == ecStrVarRef) {
+        entry->FValueType = kTextValueType;
+        if (mode == 0) {
+            entry->FSecondText = entry->FCurrentText = text;
+            Fire("UserTagChange", int16_t{1}, -position, int16_t{1}, 0.0, text, static_cast<int16_t>(text.size()));
+        }
+    }
+    const IdentityLink *security = object->FIdentity.FLinkPart.get();
+    if (written && result == 0 && security && security->FEnabled && security->FModeFirst != 0) {
+        ActionData *action = object->FTouchAction.FData.get();
+        const std::string texts8[8] = {user, action ? action->FLabel : "", "", "", "", comment, before, after};
+        TViewerGuard::Process().SaveLog(&FSecurityHandle, 87, security->FLinkName, security->FLinkNumber, texts8);
+    }
+    FWriteInProgress = false;
+    RefreshFromValues();
+    if (result == WriteRefused)
+        return -1;
+    if (result != 0) {
+        char message[96];
+        std::snprintf(message, sizeof message, "%s :: Error(%d)", ViewerString(StrFailToWrite).c_str(), result);
+        KvMessageBox(message, "", MB_OK);
+        return -1;
+    }
+    return 0;
+}
+
+int CKorvaneCtrl::WriteTagFromControl(CData *control, int mode, double value, const std::string &text) {
+    ControlBinding binding;
+    if (!control || !dynamic_cast<CKvCtl *>(control) || control->GetBinding(binding) < 0 || !binding.FCompiled ||
+        binding.FCompiled->FTokens.empty() || !binding.FCompiled->FTokens.front().FEntry)
+        return -1;
+    const int kind = binding.FCompiled->FTokens.front().FCode;
+    TagValueEntry *entry = binding.FCompiled->FTokens.front().FEntry;
+    FWriteInProgress = true;
+    int result = 0;
+    if (kind == ecTagRef) {
+        if (mode == 0 && IsTextTag(*entry)) {
+            entry->FSecondText = text.substr(0, MaxControlText);
+            result = WriteValues(0, entry->FIndex, entry->FSecondText, 0, 20001);
+        } else if (mode != 0 && !IsTextTag(*entry)) {
+            entry->FSecondNumber = mode == 1   ? value
+                                   : mode == 2 ? 1.0
+                                   : mode == 3 ? 0.0
+                                               : (entry->FSecondNumber > 0 ? 0.0 : 1.0);
+            result = WriteValues(1, entry->FIndex, std::string(), entry->FSecondNumber, 20002);
+        }
+    } else if (kind == ecNumVarRef && mode >= 1) {
+        entry->FCurrentNumber = entry->FSecondNumber = mode == 1 ? value : mode == 2 ? 1.0 : mode == 3 ? 0.0 : 1.0;
+        Fire("UserTagChange", int16_t{1}, -entry->FIndex, int16_t{0}, entry->FSecondNumber, std::string(), int16_t{0});
+    } else if (kind == ecStrVarRef && mode == 0) {
+        entry->FCurrentText = entry->FSecondText = text;
+        Fire("UserTagChange", int16_t{1}, -entry->FIndex, int16_t{1}, 0.0, text, static_cast<int16_t>(text.size()));
+    }
+    FWriteInProgress = false;
+    RefreshFromValues();
+    if (result != 0 && result != WriteRefused) {
+        KvMessageBox(ViewerString(StrFailToWrite) + ":: Error4", "", MB_OK);
+        return -1;
+    }
+    return result == 0 ? 0 : -1;
+}
+
+void CKorvaneCtrl::QueueMomentary(CData &object, int seconds, uint32_t startTick) {
+    TagValueEntry *entry = nullptr;
+    const int kind = ActionTarget(object, entry);
+    if (!entry || (kind != ecTagRef && kind != ecNumVarRef))
+        return;
+    FPulseList.push_back({kind, entry, startTick, static_cast<uint32_t>(seconds) * 1000u, FDocumentGeneration});
+}
+
+void CKorvaneCtrl::FlushMomentary(uint32_t now, bool all) {
+    bool paused = false;
+    for (size_t i = 0; i < FPulseList.size();) {
+        const TMomentary entry = FPulseList[i];
+        if (!all && now - entry.Start <= entry.DelayMs) {
+            ++i;
+            continue;
+        }
+        FPulseList.erase(FPulseList.begin() + static_cast<std::ptrdiff_t>(i));
+        if (entry.Kind == ecNumVarRef) {
+            if (entry.Generation == FDocumentGeneration) {
+                entry.Tag->FSecondNumber = 0;
+                Fire("UserTagChange", int16_t{1}, -entry.Tag->FIndex, int16_t{0}, 0.0, std::string(), int16_t{0});
+            }
+        } else if (entry.Generation == FDocumentGeneration) {
+            if (all && !paused) {
+                paused = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            }
+            WriteValues(1, entry.Tag->FIndex, std::string(), 0.0, 3001);
+        }
+    }
+}
+
+intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lParam) {
+    CGroup *root = RootGroup();
+    if (!root)
+        return 0;
+    CData *control = nullptr;
+    std::function<void(CData &)> find = [&](CData &object) {
+        if (control)
+            return;
+        if (auto *live = dynamic_cast<CKvCtl *>(&object); live && live->FControlId == wParam)
+            control = &object;
+        if (auto *group = dynamic_cast<CGroup *>(&object))
+            for (int i = 0; i < group->MemberCount() && !control; ++i)
+                find(*group->Member(i));
+    };
+    find(*root);
+    if (!control)
+        return 0;
+    switch (message) {
+    case WM_CTL_ENTER:
+    case WM_CTL_COMMIT: {
+        std::string text;
+        if (control->GetString(text) >= 0 && lParam == 0)
+            return WriteTagFromControl(control, 0, 0, text) == 0;
+        return WriteTagFromControl(control, 1, control->GetValue(), std::string()) == 0;
+    }
+    case WM_CTL_WRITE_STORED:
+        return WriteTagFromControl(control, 2, 1, std::string()) == 0;
+    case WM_CTL_WRITE_ZERO:
+        return WriteTagFromControl(control, 3, 0, std::string()) == 0;
+    default:
+        return 0;
+    }
+}
+
+void CKorvaneCtrl::LoadDictionary() {
+    Invalidate();
+    FDictionary.clear();
+    Dictionary = nullptr;
+    int language = FLanguageNumber;
+    if (language == 0) {
+        try {
+            TRegistry reg(THive::HKCU);
+            if (!reg.OpenKeyReadOnly("Software\\Ryx\\Korvane\\KvTrans"))
+                return;
+            int32_t value = 1;
+            language = reg.TryReadInteger("DEFAULT_LANG", value) ? value : 1;
+        } catch (const ERegistryError &) {
+            return;
+        }
+    }
+    if (language <= 1 || FServerText.empty())
+        return;
+    std::string bytes;
+    if (HttpGetToStream("http://" + FServerText + "/@@@LOOKUPDIC", bytes) != 200)
+        return;
+    FDictionary = ParseLanguageDictionary(bytes, language);
+    if (!FDictionary.empty())
+        Dictionary = &FDictionary;
+}

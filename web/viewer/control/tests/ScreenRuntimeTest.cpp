@@ -1,0 +1,398 @@
+// The viewer control end to end over the real web server and a tag server process: screens
+// written by the suite's screen writer load from a file and over HTTP, show live values (tags
+// the server does not know as missing), keep the last good screen when a damaged one comes,
+// and write tags from clicks and value entries that another process reads; a secured write is
+// refused without the right and goes through after a login at the user-security service.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "GateTestSupport.h"
+#include "outside/securityservice/SecurityService.h"
+#include "outside/securityservice/SecurityStore.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/DynamicLibrary.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenView.h"
+#include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/control/ValueDialogs.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+#include "web/viewer/model/shapes/CChar.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/writer/ScreenDescription.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr const char *Tags = "name,type,value\n"
+                             "Level,double,40\n"
+                             "Flag,byte,0\n"
+                             "Setpoint,double,10\n"
+                             "Guarded,byte,0\n"
+                             ".127.0.0.1_Kv_LANG,double,1\n";
+
+// Objects 0 to 6 in this order: the level bar, its value, the value of an unknown tag, the
+// flag button, the setpoint entry, the secured button, and a momentary push.
+constexpr const char *Screen = "screen 320 240 background #ffffff\n"
+                               "rect 10 10 60 200 fill #3a7bd5 level [Level] 0 100 line #000000 1\n"
+                               "value 80 10 100 24 [Level] digits 4 decimals 1\n"
+                               "value 80 40 100 24 [Nope] digits 3 decimals 1\n"
+                               "rect 200 10 100 40 fill #c0c0c0 when [Flag] #00c000 click write [Flag] 1-[Flag]\n"
+                               "value 200 60 100 30 [Setpoint] digits 4 decimals 1 click entry [Setpoint] 0 100\n"
+                               "rect 200 100 100 40 fill #c0c0c0 name Guard click write [Guarded] 1 secure 5\n"
+                               "rect 200 150 100 40 fill #808080 click momentary [Flag]\n";
+
+// The web server gives every station its own language tag, named after its address.
+constexpr const char *StationLanguage = ".127.0.0.1_Kv_LANG";
+
+std::string ReadTag(const std::string &name) {
+    std::string out;
+    RunProgram({std::string(KV_BIN_DIR) + "/KvTagClient", "read", name}, &out);
+    const size_t eq = out.find(" = ");
+    return eq == std::string::npos ? out : out.substr(eq + 3, out.find('\n', eq) - eq - 3);
+}
+
+void WriteKda(const std::string &path, const std::string &description) {
+    TScreenDocument document = BuildScreenDocument(description);
+    WriteScreenDocument(path, document);
+}
+
+class ScreenRuntime : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        Tagger = std::make_unique<TTagServerProcess>(Gate.Folder, Tags);
+        ASSERT_TRUE(Tagger->Running());
+        ASSERT_TRUE(Gate.Start());
+        TRegistry reg(THive::HKLM);
+        reg.OpenKey("Software\\Ryx\\KvWebScreen", true);
+        reg.WriteInteger("RETRY_COUNT", 1);
+        reg.WriteInteger("RETRY_INTERVAL", 10);
+        reg.WriteInteger("DEBUG_FILE_RETRY", 1);
+        reg.WriteString("LOG_FILE_PATH", Gate.Folder.File("link.log"));
+        ScreenPath = Gate.Root() + "/plant.kda";
+        WriteKda(ScreenPath, Screen);
+        Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        Ctrl->Put("KvWebServer", "127.0.0.1:" + std::to_string(Gate.Port()));
+        Ctrl->Widget()->resize(320, 240);
+    }
+    void TearDown() override {
+        Ctrl = TAutoPtr<CKorvaneCtrl>();
+        Gate.Stop();
+        Tagger.reset();
+        EXPECT_TRUE(TDialogDriver::Failures().empty());
+        TDialogDriver::Clear();
+    }
+    bool Pump(const std::function<bool()> &condition, int timeoutMs = 8000) {
+        return WaitUntil(
+            [&] {
+                QCoreApplication::processEvents();
+                return condition();
+            },
+            timeoutMs);
+    }
+    CData *Object(int i) const { return Ctrl->RootGroup()->Member(i); }
+    // The text a value display shows, without the blanks that pad it to its digits.
+    std::string Shown(int i) const {
+        std::string text = static_cast<CChar *>(Object(i))->FCurrentText;
+        text.erase(0, text.find_first_not_of(' '));
+        return text;
+    }
+    // A left click at the centre of object i.
+    void Click(int i) {
+        const TRect &r = Object(i)->FBounds;
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        Ctrl->OnLeftPress(x, y);
+        Ctrl->OnLeftRelease(x, y);
+    }
+    void OpenLive(const std::string &src) {
+        Ctrl->Put("SRC", src);
+        ASSERT_NE(Ctrl->RootGroup(), nullptr) << Ctrl->LoadError();
+        ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Shown(1) == "40.0"; }))
+            << Shown(1) << " link " << Ctrl->HasLink() << " status " << Ctrl->StatusState();
+    }
+    void Save(const std::string &name) {
+        const QImage picture = static_cast<TScreenView *>(Ctrl->Widget())->Render();
+        const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "viewer-png";
+        std::filesystem::create_directories(folder);
+        picture.save(QString::fromStdString((folder / name).string()));
+    }
+
+    TGateFixture Gate;
+    std::unique_ptr<TTagServerProcess> Tagger;
+    std::string ScreenPath;
+    TAutoPtr<CKorvaneCtrl> Ctrl;
+};
+
+TEST_F(ScreenRuntime, FileScreenShowsLiveValuesAndUnknownTagsAsMissing) {
+    OpenLive(ScreenPath);
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+    EXPECT_EQ(Shown(2), "?????") << "a tag the server does not know has no value";
+    ASSERT_TRUE(Tagger->Write("Level", "72.5"));
+    EXPECT_TRUE(Pump([&] { return Shown(1) == "72.5"; })) << Shown(1);
+    Save("screen-runtime-file.png");
+}
+
+TEST_F(ScreenRuntime, HttpScreenLoadsFromTheServer) {
+    OpenLive("http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
+    EXPECT_TRUE(Ctrl->LoadError().empty());
+    Save("screen-runtime-http.png");
+}
+
+TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
+    OpenLive(ScreenPath);
+    const TScreenDocument *good = Ctrl->Document();
+    std::string bytes;
+    {
+        std::ifstream in(ScreenPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    struct TCase {
+        const char *Name;
+        std::string Bytes; // written to Name in the server's folder, unless empty
+        const char *Cause;
+    };
+    const std::string http = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/";
+    const TCase cases[] = {
+        {"cut.kda", bytes.substr(0, bytes.size() / 2), "cannot be read"},
+        {"head.kda", bytes.substr(0, 6), "cannot be read"},
+        {"noise.kda", std::string(300, '\x7F'), "cannot be read"},
+        {"absent.kda", "", "cannot be read"},
+        {"plant.txt", "plain text", "is not a screen document"},
+    };
+    for (const TCase &c : cases) {
+        if (!c.Bytes.empty())
+            Gate.WriteFile(c.Name, c.Bytes);
+        Ctrl->Put("SRC", Gate.Root() + "/" + c.Name);
+        EXPECT_EQ(Ctrl->Document(), good) << c.Name;
+        EXPECT_NE(Ctrl->LoadError().find(c.Cause), std::string::npos) << c.Name << ": " << Ctrl->LoadError();
+        EXPECT_EQ(Ctrl->StatusState(), StatusShown) << c.Name;
+    }
+    Ctrl->Put("SRC", http + "missing.kda");
+    EXPECT_EQ(Ctrl->Document(), good);
+    EXPECT_NE(Ctrl->LoadError().find("HTTP 404"), std::string::npos) << Ctrl->LoadError();
+    Save("screen-runtime-damaged.png");
+    // A good screen afterwards clears the message.
+    Ctrl->Put("SRC", http + "plant.kda");
+    EXPECT_TRUE(Ctrl->LoadError().empty());
+    EXPECT_NE(Ctrl->Document(), nullptr);
+}
+
+TEST_F(ScreenRuntime, ClicksWriteTagsThatAnotherProcessReads) {
+    OpenLive(ScreenPath);
+    Click(3);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << ReadTag("Flag");
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 1; }));
+    Click(3);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; })) << ReadTag("Flag");
+    // A momentary push writes 1 while held and 0 at the release.
+    const TRect &r = Object(6)->FBounds;
+    Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; }));
+    Ctrl->OnLeftRelease(0, 0);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
+}
+
+TEST_F(ScreenRuntime, ValueEntryRefusesOutOfRangeAndWritesTheNumber) {
+    OpenLive(ScreenPath);
+    std::vector<std::string> messages;
+    TDialogDriver::Expect<CValueDialog>([&](CValueDialog &d) {
+        EXPECT_EQ(d.Edit()->text().toStdString(), "10.00");
+        d.Edit()->setText("150");
+        EXPECT_FALSE(d.TryAccept());
+        messages.push_back(d.Message()->text().toStdString());
+        d.Edit()->setText("12.345");
+        EXPECT_FALSE(d.TryAccept());
+        messages.push_back(d.Message()->text().toStdString());
+        d.Edit()->setText("55.5");
+        d.Press("OK");
+    });
+    Click(4);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Out of range", "Warrning format check"}));
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "55.5"; })) << ReadTag("Setpoint");
+    // Cancel writes nothing.
+    TDialogDriver::Expect<CValueDialog>([](CValueDialog &d) { d.Press("Cancel"); });
+    Click(4);
+    EXPECT_EQ(ReadTag("Setpoint"), "55.5");
+}
+
+TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
+    TTempFolder security;
+    TSecurityStore store;
+    store.Open(security.File("security.db"));
+    store.SetUser("oper", "Secr3t!x", {1, 5});
+    store.SetUser("guest", "guest1", {1});
+    TSecurityService service(store);
+    ASSERT_TRUE(service.Start("127.0.0.1", 0));
+    TRegistry reg(THive::HKCU);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Ryx\\Korvane\\ServerSideServer", true));
+    reg.WriteString("DefaultHost", "127.0.0.1");
+    reg.WriteInteger("SecurityPort", service.Port());
+    setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
+
+    OpenLive(ScreenPath);
+    TDynamicLibrary guard;
+    ASSERT_TRUE(guard.Load("KvGuard.dll")) << guard.LastError();
+    auto init = guard.Bind<intptr_t (*)(const char *, uint16_t)>("KvSecInitServer");
+    auto login = guard.Bind<int32_t (*)(int32_t, intptr_t *, const char *, const char *, int32_t, int32_t)>("KvSecLogin");
+    auto logout = guard.Bind<void (*)(intptr_t *)>("KvSecLogout");
+    ASSERT_TRUE(init && login && logout);
+    intptr_t session = init(nullptr, 0);
+    ASSERT_NE(session, 0);
+
+    // Nobody logged in: the login the library asks for is not given, nothing is written.
+    Click(5);
+    EXPECT_EQ(ReadTag("Guarded"), "0");
+    // A user without the right is refused too.
+    ASSERT_NE(login(1, &session, "guest", "guest1", 0, 0), 0);
+    Click(5);
+    EXPECT_EQ(ReadTag("Guarded"), "0");
+    logout(&session);
+    // The right holder's write goes through.
+    ASSERT_NE(login(1, &session, "oper", "Secr3t!x", 0, 0), 0);
+    Click(5);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
+    logout(&session);
+    TDialogDriver::Clear();
+}
+
+// The server's write password is asked before the first write; Cancel writes nothing, a right
+// entry is remembered for the process.
+class WritePassword : public ScreenRuntime {
+protected:
+    void SetUp() override {
+        Gate.Config.WriteDigest = PasswordDigest("w1");
+        ScreenRuntime::SetUp();
+    }
+};
+
+TEST_F(WritePassword, AskedOnceAndCancelWritesNothing) {
+    OpenLive(ScreenPath);
+    EXPECT_EQ(Ctrl->WritePasswordDigest(), PasswordDigest("w1"));
+    ClearRecordedMessages();
+    TDialogDriver::Expect<CPasswordDialog>([](CPasswordDialog &d) { d.Press("Cancel"); });
+    Click(3);
+    EXPECT_EQ(ReadTag("Flag"), "0");
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "You can't write");
+    EXPECT_EQ(messages[0].Caption, "Korvane Web");
+    TDialogDriver::Expect<CPasswordDialog>([](CPasswordDialog &d) {
+        d.Edit()->setText("w1");
+        d.Press("OK");
+    });
+    Click(3);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; }));
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 1; }));
+    Click(3); // no dialog this time
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
+    EXPECT_EQ(TDialogDriver::Log().size(), 2u) << "two password prompts, then none";
+}
+
+// The server's read password hides the screen until it is given.
+class ReadPassword : public ScreenRuntime {
+protected:
+    void SetUp() override {
+        Gate.Config.ReadDigest = PasswordDigest("r1");
+        ScreenRuntime::SetUp();
+    }
+};
+
+TEST_F(ReadPassword, HidesTheScreenUntilGivenOnce) {
+    OpenLive(ScreenPath);
+    EXPECT_EQ(Ctrl->StatusState(), StatusServerPassword);
+    auto *prompt = Ctrl->Widget()->findChild<CPasswordDialog *>();
+    ASSERT_NE(prompt, nullptr);
+    ASSERT_TRUE(prompt->isVisible());
+    EXPECT_EQ(prompt->Prompt()->text().toStdString(), "読込パスワードを入力してください");
+    Save("screen-runtime-read-password.png");
+    prompt->Edit()->setText("R1");
+    prompt->Press("OK");
+    EXPECT_TRUE(prompt->isVisible()) << "compared exactly";
+    EXPECT_EQ(prompt->Prompt()->text().toStdString(), "再入力してください");
+    prompt->Edit()->setText("r1");
+    prompt->Press("OK");
+    EXPECT_FALSE(prompt->isVisible());
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+    // The same screen again: the password holds for the process.
+    Ctrl->Put("SRC", "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink(); }));
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+}
+
+TEST_F(ScreenRuntime, FunctionKeysScrollBarsAndStretching) {
+    const std::string big = Gate.Root() + "/big.kda";
+    WriteKda(big, "screen 640 480\n"
+                  "rect 0 0 100 40 name @a@flag click write [Flag] 1-[Flag]\n"
+                  "rect 500 400 100 40 fill #ff0000\n");
+    Ctrl->Put("SRC", big);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 0; }));
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(Ctrl->Widget(), &f1);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << "F1 runs the click of @a@flag";
+
+    // Scroll bars: the 640 x 480 screen in a 320 x 240 window.
+    ASSERT_TRUE(Ctrl->LoadKdaFile(big, "", 1));
+    EXPECT_EQ(Ctrl->DisplayMode(), 1);
+    auto bars = Ctrl->Widget()->findChildren<QScrollBar *>();
+    ASSERT_EQ(bars.size(), 2);
+    for (QScrollBar *bar : bars)
+        EXPECT_TRUE(bar->isVisibleTo(Ctrl->Widget()));
+    QWheelEvent notch(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Ctrl->Widget(), &notch);
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 20})) << "one line a notch, whatever its size";
+    Ctrl->ScrollTo(10000, 10000);
+    const int bar = bars[0]->orientation() == Qt::Vertical ? bars[0]->sizeHint().width() : bars[1]->sizeHint().width();
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640 - 320 + bar, 480 - 240 + bar}));
+
+    // Stretched: the document fills the window.
+    ASSERT_TRUE(Ctrl->LoadKdaFile(Gate.Root() + "/./big.kda", "", 2));
+    const TRect &r = Ctrl->RootGroup()->Member(1)->FBounds;
+    EXPECT_NEAR(r.Left, 250, 2);
+    EXPECT_NEAR(r.Bottom, 220, 2);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 1; }));
+    Save("screen-runtime-stretched.png");
+}
+
+TEST_F(ScreenRuntime, LanguageTagSwitchesTheDictionary) {
+    TTempFolder common;
+    setenv("KORVANE_COMMON_APPDATA", common.Path().c_str(), 1);
+    std::filesystem::create_directories(common.File("Ryx/Korvane"));
+    std::u16string table = u"id\tg\tbase\tlang2\tlang3\r\n1\tg\tTank\tタンク\tCuve\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : table) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    common.Write("Ryx/Korvane/LookupDic.txt", bytes);
+    OpenLive(ScreenPath);
+    auto shown = [&] {
+        std::string out;
+        Ctrl->TranslateText(out, "Tank");
+        return out;
+    };
+    EXPECT_EQ(shown(), "Tank");
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "2.7"));
+    EXPECT_TRUE(Pump([&] { return shown() == "タンク"; }))
+        << shown();
+    EXPECT_EQ(Ctrl->LanguageNumber(), 2);
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "3"));
+    EXPECT_TRUE(Pump([&] { return shown() == "Cuve"; })) << shown();
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "1"));
+    EXPECT_TRUE(Pump([&] { return shown() == "Tank"; })) << shown();
+    unsetenv("KORVANE_COMMON_APPDATA");
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The viewer's own dialogs, driven headless: the value entry box and key pad with their range
+// and precision checks, the shaded button faces, the message dialog sized to its text, the text
+// entry and the password prompt; each is rendered for viewing.
+#include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/control/ShadeButton.h"
+#include "web/viewer/control/TextDialogs.h"
+#include "web/viewer/control/ValueDialogs.h"
+
+#include "platform/ui/DialogDriver.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+void SaveForViewing(QWidget &widget, const std::string &name) {
+    const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "viewer-png";
+    std::filesystem::create_directories(folder);
+    widget.grab().save(QString::fromStdString((folder / name).string()));
+}
+
+TValueEntry Entry(double minimum, double maximum, int decimals) {
+    TValueEntry e;
+    e.Caption = "Setpoint";
+    e.Value = 12;
+    e.Decimals = decimals;
+    e.Minimum = minimum;
+    e.Maximum = maximum;
+    e.UseMinimum = e.UseMaximum = true;
+    return e;
+}
+
+class Dialogs : public testing::Test {
+protected:
+    void SetUp() override { TDialogDriver::Clear(); }
+    void TearDown() override {
+        EXPECT_TRUE(TDialogDriver::Failures().empty());
+        TDialogDriver::Clear();
+    }
+};
+
+TEST_F(Dialogs, ValueEntryChecksRangeAndDecimals) {
+    const struct {
+        double Minimum, Maximum;
+        const char *Typed;
+        bool Accepted;
+        const char *Shown; // the edit afterwards
+        const char *Message;
+    } cases[] = {
+        {0, 100, "100.005", false, "100.00", "Warrning format check"},
+        {0, 100, "150", false, "150.00", "Out of range"},
+        {0, 100, "99.5", true, "99.50", ""},
+        {0, 100, "-1", false, "-1.00", "Out of range"},
+        {0, 100, "", false, "", ""},
+        {0, 100, "1e3", false, "1e3", ""},
+        {10, 5, "1000", true, "1000.00", ""}, // limits that leave no room are dropped
+    };
+    for (const auto &c : cases) {
+        CValueDialog dialog(Entry(c.Minimum, c.Maximum, 2));
+        dialog.Edit()->setText(c.Typed);
+        EXPECT_EQ(dialog.TryAccept(), c.Accepted) << c.Typed;
+        EXPECT_EQ(dialog.Edit()->text().toStdString(), c.Shown) << c.Typed;
+        EXPECT_EQ(dialog.Message()->text().toStdString(), c.Message) << c.Typed;
+        if (c.Accepted)
+            EXPECT_DOUBLE_EQ(dialog.Result(), std::strtod(c.Typed, nullptr));
+    }
+}
+
+TEST_F(Dialogs, KeypadKeysEditTheNumber) {
+    CKeypadDialog pad(Entry(0, 100, 1));
+    pad.Edit()->setText("12");
+    const struct {
+        const char *Key;
+        const char *After;
+    } keys[] = {{"+/-", "-12"}, {"+/-", "12"}, {".", "12."}, {".", "12."}, {"5", "12.5"},
+                {"BS", "12."}, {"C", ""},     {"7", "7"},    {"0", "70"}};
+    for (const auto &k : keys) {
+        pad.PressKey(k.Key);
+        EXPECT_EQ(pad.Edit()->text().toStdString(), k.After) << k.Key;
+    }
+    // A key replaces what is selected.
+    pad.Edit()->selectAll();
+    pad.PressKey("3");
+    EXPECT_EQ(pad.Edit()->text().toStdString(), "3");
+    TDialogDriver::Expect<CKeypadDialog>([](CKeypadDialog &d) {
+        EXPECT_EQ(d.Edit()->text().toStdString(), "12.0");
+        EXPECT_EQ(d.Find<QLabel>("Minimum")->text().toStdString(), "0.0");
+        EXPECT_EQ(d.Find<QLabel>("Maximum")->text().toStdString(), "100.0");
+        SaveForViewing(d, "keypad.png");
+        d.PressKey("C");
+        d.PressKey("4");
+        d.PressKey("2");
+        d.Press("OK");
+    });
+    CKeypadDialog shown(Entry(0, 100, 1));
+    ASSERT_EQ(shown.ShowModal(), mrOk);
+    EXPECT_EQ(shown.Result(), 42);
+}
+
+TEST_F(Dialogs, ShadedFacesRunFromShadowAtTheBottomToHighlightAtTheTop) {
+    CShadeButton button("OK");
+    button.resize(120, 48);
+    button.SetShade(4, 8, 10, 0, 0);
+    const QImage &face = button.NormalFace();
+    ASSERT_EQ(face.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(face.size(), QSize(120, 48));
+    // Palette entries by row: low near the bottom, high near the top, the noise within 8.
+    EXPECT_LT(face.pixelIndex(60, 47), 40);
+    EXPECT_GT(face.pixelIndex(60, 0), 215);
+    EXPECT_NEAR(face.pixelIndex(60, 24), 128, 10);
+    const QColor shadow = button.palette().color(QPalette::Dark), highlight = button.palette().color(QPalette::Light);
+    EXPECT_EQ(face.color(0), shadow.rgb());
+    EXPECT_EQ(face.color(255), highlight.rgb());
+    SaveForViewing(button, "shade-button.png");
+}
+
+TEST_F(Dialogs, MessageDialogGrowsWithItsText) {
+    CMessageDialog shortText("Write ?", "Write ?");
+    CMessageDialog longText(std::string(120, 'W'), "Write ?");
+    EXPECT_GT(longText.width(), shortText.width() + 200);
+    SaveForViewing(shortText, "message-dialog.png");
+    TDialogDriver::Expect<CMessageDialog>([](CMessageDialog &d) {
+        EXPECT_EQ(d.Text()->text().toStdString(), "Write ?");
+        d.Press("OK");
+    });
+    EXPECT_EQ(ShowMessageDialog("Write ?   ", "Write ?"), mrOk) << "trailing blanks go";
+    TDialogDriver::Expect<CMessageDialog>([](CMessageDialog &d) { d.Press("Cancel"); });
+    EXPECT_EQ(ShowMessageDialog("Write ?", "Write ?"), mrCancel);
+}
+
+TEST_F(Dialogs, TextEntryAndPasswordPrompt) {
+    TDialogDriver::Expect<CTextEntryDialog>([](CTextEntryDialog &d) {
+        EXPECT_EQ(d.Edit()->text().toStdString(), "old");
+        EXPECT_EQ(d.Edit()->selectedText().toStdString(), "old");
+        d.Edit()->setText("a much longer text");
+        d.Press("OK");
+    });
+    CTextEntryDialog entry("old", "Name", 6);
+    ASSERT_EQ(entry.ShowModal(), mrOk);
+    EXPECT_EQ(entry.Result(), "a much") << "the length limit holds";
+
+    TDialogDriver::Expect<CPasswordDialog>([](CPasswordDialog &d) {
+        d.Edit()->setText("wrong");
+        d.Press("OK");
+        EXPECT_TRUE(d.isVisible()) << "a wrong password never closes the dialog";
+        EXPECT_EQ(d.Prompt()->text().toStdString(), "再入力してください");
+        EXPECT_TRUE(d.Edit()->text().isEmpty());
+        d.Edit()->setText("write");
+        d.Press("OK");
+    });
+    EXPECT_TRUE(AskPassword(nullptr, 1, EntryPasswordDigest("write")));
+    TDialogDriver::Expect<CPasswordDialog>([](CPasswordDialog &d) { d.Press("Cancel"); });
+    EXPECT_FALSE(AskPassword(nullptr, 1, EntryPasswordDigest("write")));
+}
+
+} // namespace

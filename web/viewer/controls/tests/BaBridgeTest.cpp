@@ -1,0 +1,119 @@
+// Screens' BA points through the bridge: the BA viewer library found by its class registration,
+// a point drawn live from the stand-in BA server and redrawn after a push; and a bridge that
+// found nothing, which never tries again.
+#include "ControlFixtures.h"
+
+#include "outside/baserver/BaServer.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/DynamicLibrary.h"
+#include "platform/system/Process.h"
+#include "testing/TempFolder.h"
+#include "web/viewer/controls/BaViewerBridge.h"
+#include "web/viewer/controls/HostKinds.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+namespace {
+
+const std::string BaModule = KV_BIN_DIR "/libKvBuildingView.so";
+
+void Register(const TTempFolder &temp) {
+    setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", temp.File("data").c_str(), 1);
+    std::string output;
+    ASSERT_EQ(RunProgram({KV_BIN_DIR "/KvControlHost", "--register", BaModule}, &output), 0) << output;
+}
+
+TEST(BaBridge, ABridgeThatFoundNoLibraryNeverTriesAgain) {
+    // In a child: the failed state is the process's for good.
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        TTempFolder temp;
+        setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
+        int code = 0;
+        uint8_t record[64] = {};
+        int32_t bounds[4] = {};
+        QImage image(10, 10, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        if (BaBridge::BindBaViewer() != 0 || BaBridge::PointIsDirty("A", record) != -1 ||
+            BaBridge::DrawPoint(painter, QRect(0, 0, 5, 5), "A", "L", bounds, record) != -1 ||
+            BaBridge::PointClick("A", nullptr, record, 0) != -1)
+            code = 1;
+        std::string output;
+        RunProgram({KV_BIN_DIR "/KvControlHost", "--register", BaModule}, &output);
+        if (BaBridge::BindBaViewer() != 0)
+            code = 2;
+        painter.end();
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(BaBridge, TextsAreCutTo1023Bytes) {
+    EXPECT_EQ(BaBridge::LibraryText(std::string(2000, 'a')).size(), 1023u);
+    EXPECT_EQ(BaBridge::LibraryText("運転"), std::string("\x89\x5E\x93\x5D"));
+}
+
+TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
+    TTempFolder temp;
+    Register(temp);
+    TBaServer server(ParseBaServerModel("[points]\nAHU-01\tAir 1\tA1\t1F\t0\t3\t0\t0\n"));
+    server.SetHeartbeatMs(0);
+    ASSERT_TRUE(server.Start(0));
+    TRegistry registry(THive::HKCU);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
+    registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(server.Port()));
+
+    // The host (the operator panel) connects through the library and hands the handle over.
+    ASSERT_EQ(BaBridge::BindBaViewer(), 1);
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load(BaModule));
+    auto connect = library.Bind<intptr_t (*)(void *)>("ConnectHost");
+    auto disconnect = library.Bind<void (*)(intptr_t)>("DisconnectHost");
+    ASSERT_TRUE(connect && disconnect);
+    intptr_t handle = connect(nullptr);
+    BaBridge::ConnectionHandle() = int32_t(handle);
+
+    CKvCtlBA point;
+    Frame(point, 6, 6, 150, 110);
+    point.FPointName = "AHU-01";
+    point.FPointOption = "LNP";
+    TBoundTags tags;
+    EXPECT_TRUE(tags.Update(point)) << "the first check connects and asks for a drawing";
+    TBitmap image = StaticImage(point, 160, 120, "ba-live-point");
+    EXPECT_EQ(point.FPointState[0], 1) << "the descriptor names a point";
+    EXPECT_NE(image.Canvas().Pixel(20, 30), TColor(clWhite)) << "the symbol";
+    TRect drawn;
+    point.GetBoundingRect(drawn);
+    EXPECT_EQ(drawn.Left, 6);
+    EXPECT_GT(drawn.Bottom, 60);
+    EXPECT_FALSE(tags.Update(point)) << "nothing changed since the drawing";
+    ASSERT_TRUE(server.SetRunState("AHU-01", 1));
+    bool changed = false;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(changed = tags.Update(point)) && std::chrono::steady_clock::now() < until) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+    EXPECT_TRUE(changed) << "the push reaches the screen";
+    StaticImage(point, 160, 120, "ba-live-point-running");
+    EXPECT_FALSE(tags.Update(point));
+    BaBridge::ConnectionHandle() = 0;
+    disconnect(handle);
+    unsetenv("KORVANE_REGISTRY_DIR");
+}
+
+} // namespace
