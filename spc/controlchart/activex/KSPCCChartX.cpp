@@ -2,6 +2,7 @@
 #include "spc/controlchart/activex/KSPCCChartX.h"
 
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
+#include "spc/controlchart/dialogs/ChartDialogsSite.h"
 #include "spc/controlchart/panel/CChart.h"
 
 #include <QWidget>
@@ -150,7 +151,9 @@ const TEventTable *TKSPCCChartX::EventInterface() const {
 }
 
 QWidget *TKSPCCChartX::CreateControlWidget() {
-    return new TCChart(nullptr);
+    auto *panel = new TCChart(nullptr);
+    InstallChartDialogs(panel->Chart());
+    return panel;
 }
 
 TControlChart &TKSPCCChartX::C() {

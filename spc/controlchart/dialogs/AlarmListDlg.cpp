@@ -73,8 +73,9 @@ std::array<std::string, 17> TAlarmListDlg::CommentTypeNames(const std::string &d
     return names;
 }
 
-void TAlarmListDlg::Fill(const TAlarm &xal, const TAlarm &ral, int xna, int rna, int vg, int events,
-                         const TEvent &event, bool bLot, const std::array<std::string, 17> &typeNames) {
+void TAlarmListDlg::Fill(const std::vector<TAlarmStruct> &xal, const std::vector<TAlarmStruct> &ral, int vg,
+                         const std::vector<TEventSt> &events, bool bLot,
+                         const std::array<std::string, 17> &typeNames) {
     FPages->SetActivePageIndex(0);
     if (vg == 1)
         FPages->setTabText(1, QString::fromUtf8("S管理図アラーム"));
@@ -97,22 +98,25 @@ void TAlarmListDlg::Fill(const TAlarm &xal, const TAlarm &ral, int xna, int rna,
             eventGrid->setColumnWidth(c, widths[c - 1]);
     }
     eventGrid->setColumnWidth(0, 10);
-    const std::pair<const TAlarm *, int> pages[] = {{&xal, xna}, {&ral, rna}};
+    const std::vector<TAlarmStruct> *pages[] = {&xal, &ral};
     for (int p = 0; p < 2; ++p) {
         QTableWidget *grid = FGrids[static_cast<size_t>(p)];
         for (int r = 0; r < 100; ++r)
             for (int c = 1; c <= 4; ++c)
                 grid->setItem(r, c, nullptr);
-        for (int r = 0; r < std::min(pages[p].second, 100); ++r) {
-            const TAlarmStruct &a = (*pages[p].first)[static_cast<size_t>(r)];
+        const std::vector<TAlarmStruct> &list = *pages[p];
+        for (int r = 0; r < std::min<int>(static_cast<int>(list.size()), 100); ++r) {
+            const TAlarmStruct &a = list[static_cast<size_t>(r)];
+            if (a.PT2 == "end" && a.PT.empty())
+                break;
             SetCell(grid, r, 1, a.PT);
             SetCell(grid, r, 2, a.PT2);
             SetCell(grid, r, 3, a.rl);
             SetCell(grid, r, 4, a.Cm);
         }
     }
-    for (int r = 0; r < std::min(events, 100); ++r) {
-        const TEventSt &e = event[static_cast<size_t>(r)];
+    for (int r = 0; r < std::min<int>(static_cast<int>(events.size()), 100); ++r) {
+        const TEventSt &e = events[static_cast<size_t>(r)];
         const std::string type = e.etype >= 0 && e.etype <= 16 ? typeNames[static_cast<size_t>(e.etype)] : "";
         std::vector<std::string> cells = {FormatDateTimeLabel("yyyy/mm/dd hh:mm:ss", e.eTime)};
         if (bLot)
@@ -123,11 +127,11 @@ void TAlarmListDlg::Fill(const TAlarm &xal, const TAlarm &ral, int xna, int rna,
     }
 }
 
-void TAlarmListDlg::AlarmList(const TAlarm &xal, const TAlarm &ral, int xna, int rna, int vg, int events,
-                              const TEvent &event, bool bLot, const std::string &dsn, const std::string &user,
-                              const std::string &pwd, const std::string &alarmCmtTable, int remotePort) {
+void TAlarmListDlg::AlarmList(const std::vector<TAlarmStruct> &xal, const std::vector<TAlarmStruct> &ral, int vg,
+                              const std::vector<TEventSt> &events, bool bLot, const std::string &dsn,
+                              const std::string &user, const std::string &pwd, const std::string &alarmCmtTable,
+                              int remotePort) {
     TAlarmListDlg dialog;
-    dialog.Fill(xal, ral, xna, rna, vg, events, event, bLot,
-                CommentTypeNames(dsn, user, pwd, alarmCmtTable, remotePort));
+    dialog.Fill(xal, ral, vg, events, bLot, CommentTypeNames(dsn, user, pwd, alarmCmtTable, remotePort));
     dialog.ShowModal();
 }

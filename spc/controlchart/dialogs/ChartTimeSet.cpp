@@ -1,6 +1,7 @@
 #include "spc/controlchart/dialogs/ChartTimeSet.h"
 
 #include "platform/system/MessageBox.h"
+#include "spc/charts/common/ChartTimeStep.h"
 
 namespace {
 
@@ -40,15 +41,15 @@ TChartTimeSet::TChartTimeSet(QWidget *owner) : TForm(owner) {
     for (int p = 0; p < 6; ++p) {
         const int up = 11 - 2 * p;
         AddButton(this, std::string("Btn") + parts[p] + "Up", "▲", x[p], 8, 36, 20)->OnClick = [this, up] {
-            FTime->SetText(StepDateTimeText(FTime->Text(), up));
+            FTime->SetText(StepChartTime(FTime->Text(), up));
         };
         AddButton(this, std::string("Btn") + parts[p] + "Down", "▼", x[p], 70, 36, 20)->OnClick = [this, up] {
-            FTime->SetText(StepDateTimeText(FTime->Text(), up + 1));
+            FTime->SetText(StepChartTime(FTime->Text(), up + 1));
         };
         if (p >= 3) {
             const int zero = 5 - p; // 2 hours, 1 minutes, 0 seconds
             AddButton(this, std::string("Btn") + parts[p] + "Zero", "00", x[p], 94, 36, 20)->OnClick = [this, zero] {
-                FTime->SetText(ZeroDateTimeText(FTime->Text(), zero));
+                FTime->SetText(ZeroChartTime(FTime->Text(), zero));
             };
         }
     }

@@ -3,6 +3,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
 #include "platform/ui/Dialogs.h"
+#include "spc/charts/common/ChartColorPanel.h"
 #include "spc/controlchart/dialogs/ControlLinesDlg.h"
 
 #include <QHeaderView>
@@ -66,14 +67,8 @@ double Lenient(const std::string &text, double fallback) {
 }
 
 TPanel *ColorPanel(QWidget *parent, const std::string &name, int x, int y) {
-    auto *panel = new TPanel(parent, name);
+    auto *panel = new TColorPanel(parent, name, clBlack);
     panel->setGeometry(x, y, 36, 22);
-    panel->OnClick = [panel] {
-        TColorDialog dialog(panel);
-        dialog.Color = panel->Color();
-        if (dialog.Execute())
-            panel->SetColor(dialog.Color);
-    };
     return panel;
 }
 

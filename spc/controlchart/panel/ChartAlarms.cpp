@@ -26,7 +26,7 @@ const char *ChartDialogTitle(TChartDialog which) {
     case TChartDialog::LotSet:
         return "ロット指定";
     case TChartDialog::KvTagSelect:
-        return "タグ選択";
+        return "Korvaneタグ設定";
     }
     return "";
 }

@@ -3,6 +3,7 @@
 #include "ChartControlFixture.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
 #include "shared/services/widgets/Grids.h"
@@ -511,8 +512,7 @@ TEST_F(ChartMembers, AnIndividualsChartWithoutAlarmsListsTitlesOnly) {
     EXPECT_NE(r.Description.find("no/such/dir/a.csv"), std::string::npos);
 }
 
-// The settings dialogs: told that they cannot be shown until one is set; what the chart applies
-// when one is confirmed.
+// The settings dialogs: each member opens its own; what the chart applies when one is confirmed.
 TEST_F(ChartMembers, SettingsDialogsAndWhatTheyApply) {
     struct TCase {
         const char *Member;
@@ -522,13 +522,17 @@ TEST_F(ChartMembers, SettingsDialogsAndWhatTheyApply) {
                            {"DataFormat", TChartDialog::CsvFormat},    {"StatisticalParam", TChartDialog::Statistics},
                            {"DateTimeDlg", TChartDialog::TimeSet},     {"SelectRTCol", TChartDialog::KvTagSelect},
                            {"LoadAlarm", TChartDialog::AlarmHistory}};
+    // Each member opens its own dialog (cancelled here).
     for (const TCase &k : cases) {
-        ClearRecordedMessages();
+        std::string shown;
+        TDialogDriver::OnNextModal([&](QDialog &dialog) {
+            shown = dialog.windowTitle().toStdString();
+            dialog.reject();
+        });
         Run(k.Member, {});
-        const auto messages = RecordedMessages();
-        ASSERT_EQ(messages.size(), 1u) << k.Member;
-        EXPECT_EQ(messages[0].Text, std::string(ChartDialogTitle(k.Dialog)) + " cannot be shown yet in this build");
+        EXPECT_EQ(shown, ChartDialogTitle(k.Dialog)) << k.Member;
     }
+    TDialogDriver::Clear();
 
     AddSubgroups({"10,11,9", "10,12,8", "11,10,9"});
     TControlChart &c = Chart();

@@ -193,22 +193,21 @@ TEST_F(AlarmDialogs, ColourTablesAreWrittenBackUpToTheFirstIncompleteRow) {
 }
 
 TEST_F(AlarmDialogs, HistoryListShowsAlarmsAndEventsByLayout) {
-    TAlarmListDlg::TAlarm x{}, r{};
-    x[0] = {"31/01/05 10:00", "31/01/05 10:05", "Rule1", "up"};
-    TAlarmListDlg::TEvent events{};
-    events[0] = {EncodeDateTime({2031, 1, 5, 9, 0, 0, 0}), 2, "stop", "check", "L1"};
+    std::vector<TAlarmStruct> x = {{"31/01/05 10:00", "31/01/05 10:05", "Rule1", "up"}, {"", "end", "", ""}}, r;
+    std::vector<TEventSt> events = {{EncodeDateTime({2031, 1, 5, 9, 0, 0, 0}), 2, "stop", "check", "L1"}};
     TAlarmListDlg dialog;
     std::array<std::string, 17> names = TAlarmListDlg::CommentTypeNames("", "", "", "", 0);
-    dialog.Fill(x, r, 1, 0, 1, 1, events, true, names);
+    dialog.Fill(x, r, 1, events, true, names);
     EXPECT_EQ(dialog.Pages()->tabText(1).toStdString(), "S管理図アラーム");
     EXPECT_EQ(dialog.Grid(0)->item(0, 3)->text().toStdString(), "Rule1");
+    EXPECT_EQ(dialog.Grid(0)->item(1, 2), nullptr) << "the end mark is not shown";
     EXPECT_EQ(dialog.Grid(2)->columnCount(), 6);
     std::string row;
     for (int c = 1; c <= 5; ++c)
         row += dialog.Grid(2)->item(0, c)->text().toStdString() + "|";
     EXPECT_EQ(row, "2031/01/05 09:00:00|L1|処置|stop|check|");
-    dialog.Fill(x, r, 0, 0, 2, 1, events, false, names);
-    EXPECT_EQ(dialog.Grid(0)->item(0, 3), nullptr) << "rows past the count are cleared";
+    dialog.Fill({}, r, 2, events, false, names);
+    EXPECT_EQ(dialog.Grid(0)->item(0, 3), nullptr) << "rows past the list are cleared";
     EXPECT_EQ(dialog.Grid(2)->columnCount(), 5);
     EXPECT_EQ(dialog.Grid(2)->item(0, 2)->text().toStdString(), "処置");
 }

@@ -1,0 +1,120 @@
+#include "spc/controlchart/dialogs/ChartDialogsSite.h"
+
+#include "spc/controlchart/dialogs/AlarmListDlg.h"
+#include "spc/controlchart/dialogs/AlarmParamsDlg.h"
+#include "spc/controlchart/dialogs/AxisType.h"
+#include "spc/controlchart/dialogs/CSVConnectDlg.h"
+#include "spc/controlchart/dialogs/ChartParamsDlg.h"
+#include "spc/controlchart/dialogs/ChartTimeSet.h"
+#include "spc/controlchart/dialogs/StatisticalParam.h"
+#include "spc/controlchart/panel/ControlChart.h"
+
+namespace {
+
+bool AlarmSettings(TControlChart &c) {
+    TAlarmParamsDlg dialog(&c);
+    dialog.RemotePort = c.FRemotePort;
+    TRuleDisplay display{c.bRuleRDisp, c.FRuleParam.bRuleBkChange};
+    if (!dialog.AlarmRule(c.mAlEvDB, c.FRule, c.FTCLRule, display, c.mAlarmOutPut))
+        return false;
+    c.bRuleRDisp = display.bRuleRDisp;
+    c.FRuleParam.bRuleBkChange = display.bRuleBkChange;
+    return true;
+}
+
+bool CsvFormat(TControlChart &c) {
+    TCSVConnectDlg dialog(&c);
+    int accessories = c.FaccCnt;
+    if (!dialog.DataFormat(c.FCSVFileName, c.FCSVForm, accessories))
+        return false;
+    c.FaccCnt = accessories;
+    return true;
+}
+
+bool Statistics(TControlChart &c) {
+    TStatisticalParam dialog(&c);
+    int calcType = c.FCalcType, lineType = c.FCtrlLineType;
+    if (!dialog.StatisticalParams(c.FCutVal, c.FKvStati, c.FDBStati, c.FCSVStati, calcType, lineType))
+        return false;
+    c.FCalcType = calcType;
+    c.FCtrlLineType = lineType;
+    return true;
+}
+
+bool TimeSet(TControlChart &c) {
+    TChartTimeSet dialog(&c);
+    return dialog.TimeSet(c.FTimeDlgTime, c.FTimeDlgEnd);
+}
+
+bool LotSet(TControlChart &c) {
+    std::vector<std::string> lots;
+    for (int i = 0; i < c.FChartData.Count(); ++i)
+        lots.push_back(c.RecordLabel(c.FChartData.Items(i)));
+    std::string lot;
+    int where = 1;
+    TChartLotSet dialog(&c);
+    return dialog.LotSet(lots, lot, where);
+}
+
+bool KvTagSelect(TControlChart &c) {
+    TKvParams params;
+    params.flg = c.FLotType;
+    params.AccCnt = c.FaccCnt;
+    params.r_typ = c.FReadtype;
+    params.btag = c.Fsdtagidx;
+    params.uid = c.FKvUID;
+    params.pwd = c.FKvPWD;
+    for (int i = 1; i <= KKvTagCount && !c.FKvTags[static_cast<size_t>(i)].empty(); ++i)
+        params.tags += c.FKvTags[static_cast<size_t>(i)] + "\r\n";
+    params.d_typ = c.Ftagtyp;
+    params.ScanInterval = c.FDInterval;
+    TAxisType dialog(&c);
+    if (!dialog.AxisType(params))
+        return false;
+    c.FLotType = params.flg;
+    c.FaccCnt = params.AccCnt;
+    c.FReadtype = params.r_typ;
+    c.Fsdtagidx = params.btag;
+    c.FKvUID = params.uid;
+    c.FKvPWD = params.pwd;
+    c.Ftagtyp = params.d_typ;
+    c.FDInterval = params.ScanInterval;
+    size_t at = 0;
+    for (int i = 1; i <= KKvTagCount; ++i) {
+        size_t end = params.tags.find("\r\n", at);
+        c.FKvTags[static_cast<size_t>(i)] = end == std::string::npos ? "" : params.tags.substr(at, end - at);
+        at = end == std::string::npos ? params.tags.size() : end + 2;
+    }
+    return true;
+}
+
+} // namespace
+
+void InstallChartDialogs(TControlChart &chart) {
+    chart.SettingsDialog = [&chart](TChartDialog which) {
+        switch (which) {
+        case TChartDialog::AlarmHistory:
+            TAlarmListDlg::AlarmList(chart.FXAlarm, chart.FSAlarm, chart.FVisibleGrap == KGrapS ? 1 : 2,
+                                     chart.FAlarmEvents, chart.FLotType, chart.mAlEvDB.DSN, chart.mAlEvDB.UID,
+                                     chart.mAlEvDB.PWD, chart.mAlEvDB.ecmt_Table, chart.FRemotePort);
+            return true;
+        case TChartDialog::AlarmSettings:
+            return AlarmSettings(chart);
+        case TChartDialog::Scale: {
+            TChartParamsDlg dialog(&chart);
+            return dialog.ScaleSet(chart.FScale, chart.FCStyle, chart.FSCType);
+        }
+        case TChartDialog::CsvFormat:
+            return CsvFormat(chart);
+        case TChartDialog::Statistics:
+            return Statistics(chart);
+        case TChartDialog::TimeSet:
+            return TimeSet(chart);
+        case TChartDialog::LotSet:
+            return LotSet(chart);
+        case TChartDialog::KvTagSelect:
+            return KvTagSelect(chart);
+        }
+        return false;
+    };
+}
