@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/AlarmColorParam.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Color.h"
@@ -17,24 +19,6 @@
 namespace {
 
 constexpr int ColorColumns[] = {3, 4};
-
-bool TryHexColor(const std::string &text, TColor &color) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return false;
-    color = static_cast<TColor>(value);
-    return true;
-}
-
-std::string Cell(const QTableWidget *grid, int row, int column) {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
-void SetCell(QTableWidget *grid, int row, int column, const std::string &text) {
-    grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
-}
 
 long long Number(const std::string &text) {
     long long value = 0;
@@ -116,12 +100,12 @@ TAlarmColorParam::TAlarmColorParam(std::unique_ptr<TAbstractSQL> db, const std::
         if (Fidx == 3 || (column != 3 && column != 4))
             return;
         TColorDialog dialog(this);
-        TryHexColor(Cell(FGrid, row, column), dialog.Color);
+        TryHexColor(CellText(FGrid, row, column), dialog.Color);
         if (!dialog.Execute())
             return;
         char text[16];
         std::snprintf(text, sizeof text, "%.6x", static_cast<unsigned>(dialog.Color));
-        SetCell(FGrid, row, column, text);
+        SetCellText(FGrid, row, column, text);
     });
     connect(FGrid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (Fidx != 3 && (item->column() == 3 || item->column() == 4))
@@ -144,8 +128,8 @@ TAlarmColorParam::TAlarmColorParam(std::unique_ptr<TAbstractSQL> db, const std::
 
 void TAlarmColorParam::NormaliseColor(int row, int column) {
     TColor color;
-    if (!TryHexColor(Cell(FGrid, row, column), color))
-        SetCell(FGrid, row, column, column == 3 ? "000000" : "FFFFFF");
+    if (!TryHexColor(CellText(FGrid, row, column), color))
+        SetCellText(FGrid, row, column, column == 3 ? "000000" : "FFFFFF");
 }
 
 void TAlarmColorParam::Load() {
@@ -157,20 +141,20 @@ void TAlarmColorParam::Load() {
     for (int fetch = FDB->FetchNext(); (fetch == 0 || fetch == 1) && !FDB->Eof(); fetch = FDB->FetchNext()) {
         if (Fidx == 1 && row < FGrid->rowCount()) {
             for (int f = 0; f < 4; ++f)
-                SetCell(FGrid, row, f + 1, FDB->FieldString(f));
+                SetCellText(FGrid, row, f + 1, FDB->FieldString(f));
             ++row;
         } else if (Fidx == 2 && row < FGrid->rowCount()) {
-            SetCell(FGrid, row, 1, FDB->FieldString(0));
-            SetCell(FGrid, row, 3, FDB->FieldString(1));
-            SetCell(FGrid, row, 4, FDB->FieldString(2));
+            SetCellText(FGrid, row, 1, FDB->FieldString(0));
+            SetCellText(FGrid, row, 3, FDB->FieldString(1));
+            SetCellText(FGrid, row, 4, FDB->FieldString(2));
             ++row;
         } else if (Fidx == 3) {
             const std::string type = FDB->FieldString(0);
             for (int r = 0; r < FGrid->rowCount(); ++r)
-                if (Cell(FGrid, r, 0) == type) {
-                    SetCell(FGrid, r, 1, FDB->FieldString(1));
-                    SetCell(FGrid, r, 5, FDB->FieldString(2));
-                    SetCell(FGrid, r, 6, FDB->FieldString(3));
+                if (CellText(FGrid, r, 0) == type) {
+                    SetCellText(FGrid, r, 1, FDB->FieldString(1));
+                    SetCellText(FGrid, r, 5, FDB->FieldString(2));
+                    SetCellText(FGrid, r, 6, FDB->FieldString(3));
                 }
         }
     }
@@ -186,25 +170,25 @@ void TAlarmColorParam::WriteBack() {
     for (int r = 0; r < FGrid->rowCount(); ++r) {
         const long long id = r + 1;
         if (Fidx == 1) {
-            if (Cell(FGrid, r, 1).empty() || Cell(FGrid, r, 2).empty())
+            if (CellText(FGrid, r, 1).empty() || CellText(FGrid, r, 2).empty())
                 break;
             ExecSqlStatement(*FDB, TSqlStatement("insert into " + FTable +
                                                      " (ID, Alarm_Code, Alarm_State, f_Color, b_Color) values "
                                                      "(?, ?, ?, ?, ?)",
-                                                 {id, Number(Cell(FGrid, r, 1)), Number(Cell(FGrid, r, 2)),
-                                                  Cell(FGrid, r, 3), Cell(FGrid, r, 4)}));
+                                                 {id, Number(CellText(FGrid, r, 1)), Number(CellText(FGrid, r, 2)),
+                                                  CellText(FGrid, r, 3), CellText(FGrid, r, 4)}));
         } else if (Fidx == 2) {
-            if (Cell(FGrid, r, 1).empty())
+            if (CellText(FGrid, r, 1).empty())
                 break;
             ExecSqlStatement(*FDB, TSqlStatement("insert into " + FTable +
                                                      " (ID, Event_Code, f_Color, b_Color) values (?, ?, ?, ?)",
-                                                 {id, Number(Cell(FGrid, r, 1)), Cell(FGrid, r, 3), Cell(FGrid, r, 4)}));
+                                                 {id, Number(CellText(FGrid, r, 1)), CellText(FGrid, r, 3), CellText(FGrid, r, 4)}));
         } else {
-            if (Cell(FGrid, r, 1).empty())
+            if (CellText(FGrid, r, 1).empty())
                 continue;
             ExecSqlStatement(*FDB, TSqlStatement("insert into " + FTable +
                                                      " (ETYPE, ENAME, Cmt, SubCmt) values (?, ?, ?, ?)",
-                                                 {id, Cell(FGrid, r, 1), Cell(FGrid, r, 5), Cell(FGrid, r, 6)}));
+                                                 {id, CellText(FGrid, r, 1), CellText(FGrid, r, 5), CellText(FGrid, r, 6)}));
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/AlarmListDlg.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/system/DateTimeLabel.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
@@ -9,10 +11,6 @@
 #include <strings.h>
 
 namespace {
-
-void SetCell(QTableWidget *grid, int row, int column, const std::string &text) {
-    grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
-}
 
 } // namespace
 
@@ -109,10 +107,10 @@ void TAlarmListDlg::Fill(const std::vector<TAlarmStruct> &xal, const std::vector
             const TAlarmStruct &a = list[static_cast<size_t>(r)];
             if (a.PT2 == "end" && a.PT.empty())
                 break;
-            SetCell(grid, r, 1, a.PT);
-            SetCell(grid, r, 2, a.PT2);
-            SetCell(grid, r, 3, a.rl);
-            SetCell(grid, r, 4, a.Cm);
+            SetCellText(grid, r, 1, a.PT);
+            SetCellText(grid, r, 2, a.PT2);
+            SetCellText(grid, r, 3, a.rl);
+            SetCellText(grid, r, 4, a.Cm);
         }
     }
     for (int r = 0; r < std::min<int>(static_cast<int>(events.size()), 100); ++r) {
@@ -123,7 +121,7 @@ void TAlarmListDlg::Fill(const std::vector<TAlarmStruct> &xal, const std::vector
             cells.push_back(e.eStr);
         cells.insert(cells.end(), {type, e.ecmt, e.subcmt});
         for (size_t c = 0; c < cells.size(); ++c)
-            SetCell(eventGrid, r, static_cast<int>(c) + 1, cells[c]);
+            SetCellText(eventGrid, r, static_cast<int>(c) + 1, cells[c]);
     }
 }
 

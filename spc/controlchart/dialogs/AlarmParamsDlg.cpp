@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/AlarmParamsDlg.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/registry/IniFile.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
@@ -25,34 +27,10 @@ namespace {
 enum { ColEnable = 1, ColRuleNo, ColColor, ColSubComment, ColComment };
 enum { ColSoundRule = 1, ColSoundPath, ColSoundCount, ColSoundDelay };
 
-std::string Cell(const QTableWidget *grid, int row, int column) {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
-void SetCell(QTableWidget *grid, int row, int column, const std::string &text) {
-    grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
-}
-
 int IntegerOrZero(const std::string &text) {
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-bool TryHexColor(const std::string &text, TColor &color) {
-    unsigned value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return false;
-    color = static_cast<TColor>(value);
-    return true;
-}
-
-std::string HexText(TColor color) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.6x", static_cast<unsigned>(color));
-    return text;
 }
 
 // Rule colours show as a fill only; a text that is no colour shows red and becomes "FF".
@@ -114,15 +92,15 @@ TAlarmParamsDlg::TAlarmParamsDlg(QWidget *owner) : TForm(owner) {
         if (column != ColColor)
             return;
         TColor color = 255;
-        if (!TryHexColor(Cell(FRules, row, column), color)) {
-            KvMessageBox("'$" + Cell(FRules, row, column) + "' is not a valid integer value", Caption(),
+        if (!TryHexColor(CellText(FRules, row, column), color)) {
+            KvMessageBox("'$" + CellText(FRules, row, column) + "' is not a valid integer value", Caption(),
                          MB_OK | MB_ICONERROR);
             return;
         }
         TColorDialog dialog(this);
         dialog.Color = color;
         if (dialog.Execute())
-            SetCell(FRules, row, column, HexText(dialog.Color));
+            SetCellText(FRules, row, column, HexColorText(dialog.Color));
     });
     FRightEdge = new TCheckBox(rules, "CheckBox3", "警報ルール右端表示");
     FRightEdge->setGeometry(4, 422, 260, 22);
@@ -205,7 +183,7 @@ TAlarmParamsDlg::TAlarmParamsDlg(QWidget *owner) : TForm(owner) {
         dialog.DefaultExt = "wav";
         dialog.Filter = "(*.wav)|*.WAV";
         if (dialog.Execute())
-            SetCell(FSounds, row, column, dialog.FileName);
+            SetCellText(FSounds, row, column, dialog.FileName);
     });
     FXMute = new TCheckBox(sounds, "CheckBox1", "群内（Xbar）警報音使用禁止");
     FXMute->setGeometry(8, 350, 300, 22);
@@ -408,13 +386,13 @@ bool TAlarmParamsDlg::AlarmRule(TAlarmEventDB &db, TRuleStyleList &rules, std::s
     for (int i = 1; i <= KRuleCount; ++i) {
         const TRuleStyle &rule = rules[static_cast<size_t>(i)];
         const int r = i - 1;
-        SetCell(FRules, r, 0, std::to_string(i));
-        SetCell(FRules, r, ColEnable, rule.Ena);
-        SetCell(FRules, r, ColRuleNo, std::to_string(rule.No));
+        SetCellText(FRules, r, 0, std::to_string(i));
+        SetCellText(FRules, r, ColEnable, rule.Ena);
+        SetCellText(FRules, r, ColRuleNo, std::to_string(rule.No));
         TColor color;
-        SetCell(FRules, r, ColColor, TryHexColor(rule.cl, color) ? rule.cl : "FF");
-        SetCell(FRules, r, ColSubComment, rule.SubCm);
-        SetCell(FRules, r, ColComment, rule.Cm);
+        SetCellText(FRules, r, ColColor, TryHexColor(rule.cl, color) ? rule.cl : "FF");
+        SetCellText(FRules, r, ColSubComment, rule.SubCm);
+        SetCellText(FRules, r, ColComment, rule.Cm);
     }
     FScript->SetText(ruleScript);
     FRightEdge->SetChecked(display.bRuleRDisp);
@@ -438,27 +416,27 @@ bool TAlarmParamsDlg::AlarmRule(TAlarmEventDB &db, TRuleStyleList &rules, std::s
     for (int i = 1; i <= KAlarmSoundCount; ++i) {
         const TAlarmSound &sound = output.sound[static_cast<size_t>(i)];
         const int r = i - 1;
-        SetCell(FSounds, r, 0, std::to_string(i));
+        SetCellText(FSounds, r, 0, std::to_string(i));
         const bool used = sound.rule_id > 0;
-        SetCell(FSounds, r, ColSoundRule, used ? std::to_string(sound.rule_id) : "");
-        SetCell(FSounds, r, ColSoundPath, used ? sound.path : "");
-        SetCell(FSounds, r, ColSoundCount, used ? std::to_string(sound.sound_Cnt) : "");
-        SetCell(FSounds, r, ColSoundDelay, used ? std::to_string(sound.delay) : "");
+        SetCellText(FSounds, r, ColSoundRule, used ? std::to_string(sound.rule_id) : "");
+        SetCellText(FSounds, r, ColSoundPath, used ? sound.path : "");
+        SetCellText(FSounds, r, ColSoundCount, used ? std::to_string(sound.sound_Cnt) : "");
+        SetCellText(FSounds, r, ColSoundDelay, used ? std::to_string(sound.delay) : "");
     }
     if (ShowModal() != mrOk)
         return false;
     for (int i = 1; i <= KRuleCount; ++i) {
         TRuleStyle &rule = rules[static_cast<size_t>(i)];
         const int r = i - 1;
-        rule.Ena = Cell(FRules, r, ColEnable);
-        const std::string number = Cell(FRules, r, ColRuleNo);
+        rule.Ena = CellText(FRules, r, ColEnable);
+        const std::string number = CellText(FRules, r, ColRuleNo);
         int no = rule.No;
         auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), no);
         if (error == std::errc() && end == number.data() + number.size())
             rule.No = no;
-        rule.cl = Cell(FRules, r, ColColor);
-        rule.SubCm = Cell(FRules, r, ColSubComment);
-        rule.Cm = Cell(FRules, r, ColComment);
+        rule.cl = CellText(FRules, r, ColColor);
+        rule.SubCm = CellText(FRules, r, ColSubComment);
+        rule.Cm = CellText(FRules, r, ColComment);
     }
     ruleScript = FScript->Text();
     display.bRuleRDisp = FRightEdge->Checked();
@@ -479,10 +457,10 @@ bool TAlarmParamsDlg::AlarmRule(TAlarmEventDB &db, TRuleStyleList &rules, std::s
     for (int i = 1; i <= KAlarmSoundCount; ++i) {
         TAlarmSound &sound = output.sound[static_cast<size_t>(i)];
         const int r = i - 1;
-        sound.rule_id = IntegerOrZero(Cell(FSounds, r, ColSoundRule));
-        sound.path = Cell(FSounds, r, ColSoundPath);
-        sound.sound_Cnt = IntegerOrZero(Cell(FSounds, r, ColSoundCount));
-        sound.delay = IntegerOrZero(Cell(FSounds, r, ColSoundDelay));
+        sound.rule_id = IntegerOrZero(CellText(FSounds, r, ColSoundRule));
+        sound.path = CellText(FSounds, r, ColSoundPath);
+        sound.sound_Cnt = IntegerOrZero(CellText(FSounds, r, ColSoundCount));
+        sound.delay = IntegerOrZero(CellText(FSounds, r, ColSoundDelay));
     }
     output.xSoundEnable = !FXMute->Checked();
     output.rsSoundEnable = !FRsMute->Checked();

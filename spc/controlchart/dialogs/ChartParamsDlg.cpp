@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/ChartParamsDlg.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
 
@@ -20,27 +22,6 @@ std::string Trimmed(const std::string &text) {
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-bool TryInteger(const std::string &text, int &value) {
-    std::string t = Trimmed(text);
-    auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-    return !t.empty() && error == std::errc() && end == t.data() + t.size();
-}
-
-std::string FloatText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-std::string Cell(QTableWidget *grid, int row, int column) {
-    QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
-void SetCell(QTableWidget *grid, int row, int column, const std::string &text) {
-    grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
 }
 
 TSpinEdit *Spin(QWidget *parent, const std::string &name, int low, int high, int x, int y) {
@@ -182,9 +163,9 @@ TChartParamsDlg::TChartParamsDlg(QWidget *owner) : TForm(owner) {
 void TChartParamsDlg::Fill() {
     for (int row = 0; row < 10; ++row) {
         TScaleUnit unit = ScaleUnitOf(FTypes[static_cast<size_t>(row) + 1].STime);
-        SetCell(FGrid, row, ColNumber, std::to_string(row + 1));
-        SetCell(FGrid, row, ColAmount, std::to_string(unit.Amount));
-        SetCell(FGrid, row, ColUnit, unit.Word);
+        SetCellText(FGrid, row, ColNumber, std::to_string(row + 1));
+        SetCellText(FGrid, row, ColAmount, std::to_string(unit.Amount));
+        SetCellText(FGrid, row, ColUnit, unit.Word);
     }
     const TScaleDrawStyle &s = FDraw;
     FPattern->SetValue(s.PT);
@@ -195,12 +176,12 @@ void TChartParamsDlg::Fill() {
     FDateFormat->SetText(s.DateFormat);
     FTimeFormat->SetText(s.TimeFormat);
     FLineDeficit->SetChecked(s.bLineDeficit);
-    FXS->SetText(FloatText(s.XS));
-    FRS->SetText(FloatText(s.RS));
-    FSS->SetText(FloatText(s.SS));
+    FXS->SetText(GeneralText(s.XS));
+    FRS->SetText(GeneralText(s.RS));
+    FSS->SetText(GeneralText(s.SS));
     FFixedScale->SetChecked(FFixed.bXYScaleFixed);
-    FMax->SetText(FloatText(s.XYScaleMaxValue));
-    FMin->SetText(FloatText(s.XYScaleMinValue));
+    FMax->SetText(GeneralText(s.XYScaleMaxValue));
+    FMin->SetText(GeneralText(s.XYScaleMinValue));
     FCurrentScale->SetChecked(s.bDS != 0);
     FOutData->SetChecked(s.bAtScaleOutData);
     FUclLcl->SetChecked(s.bAtScaleUCLLCL);
@@ -241,12 +222,12 @@ bool TChartParamsDlg::ReadBack() {
     bool patternsBad = false;
     int unit = -1;
     for (int row = 0; row < 10 && !patternsBad; ++row) {
-        std::string word = Cell(FGrid, row, ColUnit);
+        std::string word = CellText(FGrid, row, ColUnit);
         for (int u = 0; u < 5; ++u)
             if (word == UnitWords[u])
                 unit = u;
         int amount = 0;
-        if (unit < 0 || !TryInteger(Cell(FGrid, row, ColAmount), amount) || amount < 0) {
+        if (unit < 0 || !TryStrictInteger(CellText(FGrid, row, ColAmount), amount) || amount < 0) {
             patternsBad = true;
             break;
         }
@@ -256,7 +237,7 @@ bool TChartParamsDlg::ReadBack() {
     }
     // 2. The chosen pattern must have a period (a row that does not read counts as none).
     int chosen = 0;
-    bool patternBad = !TryInteger(Cell(FGrid, FPattern->Value() - 1, ColAmount), chosen) || chosen == 0;
+    bool patternBad = !TryStrictInteger(CellText(FGrid, FPattern->Value() - 1, ColAmount), chosen) || chosen == 0;
     if (!patternBad)
         FDraw.PT = FPattern->Value();
     // 3.

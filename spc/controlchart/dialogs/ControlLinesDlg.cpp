@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/ControlLinesDlg.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/system/DateTime.h"
 #include "platform/system/DateTimeLabel.h"
 #include "platform/system/MessageBox.h"
@@ -14,23 +16,6 @@ namespace {
 
 constexpr const char *ShownTime = "yy/mm/dd hh:mm:ss";
 enum { ColMarker, ColLcl, ColCl, ColUcl, ColTime };
-
-std::string FloatText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-std::string Cell(const QTableWidget *grid, int row, int column) {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
-void SetCell(QTableWidget *grid, int row, int column, const std::string &text) {
-    auto *item = new QTableWidgetItem(QString::fromStdString(text));
-    item->setFlags(Qt::ItemIsEnabled);
-    grid->setItem(row, column, item);
-}
 
 // The time as the grid shows it, two-digit years taken within fifty years of now.
 bool ReadShownTime(const std::string &text, TDateTime &value) {
@@ -99,47 +84,47 @@ TControlLinesDlg::TControlLinesDlg(QWidget *owner) : TForm(owner) {
 
 void TControlLinesDlg::ChooseRow(int row) {
     for (int r = 0; r < 4; ++r)
-        SetCell(FGrid, r, ColMarker, "");
+        SetFixedCell(FGrid, r, ColMarker, "");
     FRow = row;
     if (FRow >= 1)
-        SetCell(FGrid, FRow - 1, ColMarker, ">>");
+        SetFixedCell(FGrid, FRow - 1, ColMarker, ">>");
 }
 
 void TControlLinesDlg::Save() {
     if (FRow == 0)
         return;
-    SetCell(FGrid, FRow - 1, ColLcl, FLcl->Text());
-    SetCell(FGrid, FRow - 1, ColCl, FCl->Text());
-    SetCell(FGrid, FRow - 1, ColUcl, FUcl->Text());
-    SetCell(FGrid, FRow - 1, ColTime, FormatDateTimeLabel(ShownTime, Now()));
+    SetFixedCell(FGrid, FRow - 1, ColLcl, FLcl->Text());
+    SetFixedCell(FGrid, FRow - 1, ColCl, FCl->Text());
+    SetFixedCell(FGrid, FRow - 1, ColUcl, FUcl->Text());
+    SetFixedCell(FGrid, FRow - 1, ColTime, FormatDateTimeLabel(ShownTime, Now()));
 }
 
 void TControlLinesDlg::Take() {
     if (FRow == 0)
         return;
     const int r = FRow - 1;
-    if (Cell(FGrid, r, ColLcl).empty() || Cell(FGrid, r, ColCl).empty() || Cell(FGrid, r, ColUcl).empty())
+    if (CellText(FGrid, r, ColLcl).empty() || CellText(FGrid, r, ColCl).empty() || CellText(FGrid, r, ColUcl).empty())
         return;
-    FCl->SetText(Cell(FGrid, r, ColCl));
-    FUcl->SetText(Cell(FGrid, r, ColUcl));
-    FLcl->SetText(Cell(FGrid, r, ColLcl));
+    FCl->SetText(CellText(FGrid, r, ColCl));
+    FUcl->SetText(CellText(FGrid, r, ColUcl));
+    FLcl->SetText(CellText(FGrid, r, ColLcl));
 }
 
 bool TControlLinesDlg::Confirm() {
     // Everything is read before anything is kept, so a value that does not read changes nothing.
     TControlValHistory history = FHistory;
     for (int r = 0; r < 4; ++r) {
-        const std::string time = Cell(FGrid, r, ColTime);
+        const std::string time = CellText(FGrid, r, ColTime);
         if (time.empty())
             continue;
         TControlValRec rec;
         std::string bad;
-        if (!TryTextToFloat(Cell(FGrid, r, ColLcl), rec.lcl))
-            bad = Cell(FGrid, r, ColLcl);
-        else if (!TryTextToFloat(Cell(FGrid, r, ColCl), rec.cl))
-            bad = Cell(FGrid, r, ColCl);
-        else if (!TryTextToFloat(Cell(FGrid, r, ColUcl), rec.ucl))
-            bad = Cell(FGrid, r, ColUcl);
+        if (!TryTextToFloat(CellText(FGrid, r, ColLcl), rec.lcl))
+            bad = CellText(FGrid, r, ColLcl);
+        else if (!TryTextToFloat(CellText(FGrid, r, ColCl), rec.cl))
+            bad = CellText(FGrid, r, ColCl);
+        else if (!TryTextToFloat(CellText(FGrid, r, ColUcl), rec.ucl))
+            bad = CellText(FGrid, r, ColUcl);
         else if (!ReadShownTime(time, rec.time))
             bad = time;
         if (!bad.empty() || rec.time == 0) {
@@ -170,14 +155,14 @@ bool TControlLinesDlg::ControlLinesSet(double &cl, double &ucl, double &lcl, int
         const TControlValRec &rec = FHistory[static_cast<size_t>(r)];
         if (rec.time == 0)
             continue;
-        SetCell(FGrid, r, ColLcl, FloatText(rec.lcl));
-        SetCell(FGrid, r, ColCl, FloatText(rec.cl));
-        SetCell(FGrid, r, ColUcl, FloatText(rec.ucl));
-        SetCell(FGrid, r, ColTime, FormatDateTimeLabel(ShownTime, rec.time));
+        SetFixedCell(FGrid, r, ColLcl, GeneralText(rec.lcl));
+        SetFixedCell(FGrid, r, ColCl, GeneralText(rec.cl));
+        SetFixedCell(FGrid, r, ColUcl, GeneralText(rec.ucl));
+        SetFixedCell(FGrid, r, ColTime, FormatDateTimeLabel(ShownTime, rec.time));
     }
-    FCl->SetText(FloatText(cl));
-    FUcl->SetText(FloatText(ucl));
-    FLcl->SetText(FloatText(lcl));
+    FCl->SetText(GeneralText(cl));
+    FUcl->SetText(GeneralText(ucl));
+    FLcl->SetText(GeneralText(lcl));
     if (ShowModal() != mrOk)
         return false;
     // Slots the dialog left empty keep their place in a shorter history.

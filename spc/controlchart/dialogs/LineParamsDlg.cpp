@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/LineParamsDlg.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
 #include "platform/ui/Dialogs.h"
@@ -21,32 +23,6 @@ const char *const ChartKeys[] = {"X", "R", "S"};
 enum { ColShown = 1, ColName, ColNameShown, ColValue, ColValueShown, Col2Sigma, Col1Sigma, Col4Sigma };
 enum { ColColor = 6, ColStyle, ColWidth };
 enum { RowUcl, RowCl, RowLcl };
-
-std::string FloatText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-bool TryInteger(const std::string &text, int &value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
-}
-
-std::string Cell(const QTableWidget *grid, int row, int column) {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
-void SetText(QTableWidget *grid, int row, int column, const std::string &text) {
-    grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
-}
-
-void SetFixed(QTableWidget *grid, int row, int column, const std::string &text) {
-    auto *item = new QTableWidgetItem(QString::fromStdString(text));
-    item->setFlags(Qt::ItemIsEnabled);
-    grid->setItem(row, column, item);
-}
 
 void SetCheck(QTableWidget *grid, int row, int column, bool checked) {
     auto *item = new QTableWidgetItem;
@@ -178,7 +154,7 @@ TLineParamsDlg::TLineParamsDlg(QWidget *owner) : TForm(owner) {
         lines->setGeometry(4, 36, 736, 110);
         const char *rows[] = {"UCL", "CL", "LCL"};
         for (int r = 0; r < 3; ++r)
-            SetFixed(lines, r, 0, rows[r]);
+            SetFixedCell(lines, r, 0, rows[r]);
         // The centre line has no zone lines: a check there does not stay.
         connect(lines, &QTableWidget::itemChanged, this, [lines](QTableWidgetItem *item) {
             if (item->row() == RowCl && item->column() >= Col2Sigma && item->checkState() == Qt::Checked)
@@ -199,7 +175,7 @@ TLineParamsDlg::TLineParamsDlg(QWidget *owner) : TForm(owner) {
         free->setItemDelegateForColumn(ColColor, new TSwatchDelegate(free));
         free->setGeometry(4, 182, 736, 250);
         for (int r = 0; r < KFreeLineCount; ++r) {
-            SetFixed(free, r, 0, std::to_string(r + 1));
+            SetFixedCell(free, r, 0, std::to_string(r + 1));
             auto *style = new TComboBox(free, "CbStyle" + key + std::to_string(r + 1));
             free->setCellWidget(r, ColStyle, style);
         }
@@ -207,7 +183,7 @@ TLineParamsDlg::TLineParamsDlg(QWidget *owner) : TForm(owner) {
             if (item->column() != ColWidth)
                 return;
             int width = 0;
-            if (!TryInteger(item->text().toStdString(), width))
+            if (!TryStrictInteger(item->text().toStdString(), width))
                 return;
             if (width > 10)
                 item->setText("10");
@@ -218,9 +194,9 @@ TLineParamsDlg::TLineParamsDlg(QWidget *owner) : TForm(owner) {
             if (column != ColColor)
                 return;
             TColorDialog dialog(free);
-            dialog.Color = ColorOfCellText(Cell(free, row, column));
+            dialog.Color = ColorOfCellText(CellText(free, row, column));
             if (dialog.Execute())
-                SetText(free, row, column, ColorCellText(dialog.Color, false));
+                SetCellText(free, row, column, ColorCellText(dialog.Color, false));
         });
         FFree[static_cast<size_t>(c)] = free;
     }
@@ -318,9 +294,9 @@ void TLineParamsDlg::FillChart(int chart, const TGrapViewStyles &v, const TFreeL
                 {v.bLCL, v.nLCL, v.bnLCL, v.vLCL, v.bLCLVal}};
     for (int r = 0; r < 3; ++r) {
         SetCheck(lines, r, ColShown, rows[r].Shown);
-        SetText(lines, r, ColName, rows[r].Name);
+        SetCellText(lines, r, ColName, rows[r].Name);
         SetCheck(lines, r, ColNameShown, rows[r].NameShown);
-        SetText(lines, r, ColValue, FloatText(rows[r].Value));
+        SetCellText(lines, r, ColValue, GeneralText(rows[r].Value));
         SetCheck(lines, r, ColValueShown, rows[r].ValueShown);
     }
     SetCheck(lines, RowUcl, Col2Sigma, v.bUCL2);
@@ -338,15 +314,15 @@ void TLineParamsDlg::FillChart(int chart, const TGrapViewStyles &v, const TFreeL
         const int r = k - 1;
         const auto i = static_cast<size_t>(k);
         SetCheck(free, r, ColShown, v.KikakuArrayVisible[i]);
-        SetText(free, r, ColName, v.KikakuArrayName[i]);
+        SetCellText(free, r, ColName, v.KikakuArrayName[i]);
         SetCheck(free, r, ColNameShown, v.KikakuArrayNameVis[i]);
-        SetText(free, r, ColValue, FloatText(v.KikakuArrayValue[i]));
+        SetCellText(free, r, ColValue, GeneralText(v.KikakuArrayValue[i]));
         SetCheck(free, r, ColValueShown, v.KikakuArrayValueVis[i]);
-        SetText(free, r, ColColor, ColorCellText(static_cast<TColor>(v.KikakuArrayLStyle[i])));
+        SetCellText(free, r, ColColor, ColorCellText(static_cast<TColor>(v.KikakuArrayLStyle[i])));
         auto *style = static_cast<TComboBox *>(free->cellWidget(r, ColStyle));
         style->SetItems(FreeStyleNames);
         style->SetItemIndex(pens[i].st);
-        SetText(free, r, ColWidth, std::to_string(pens[i].wi));
+        SetCellText(free, r, ColWidth, std::to_string(pens[i].wi));
     }
 }
 
@@ -356,8 +332,8 @@ bool TLineParamsDlg::ReadChart(int chart, TGrapViewStyles &v, TFreeLinePens &pen
     for (int r = 0; r < KFreeLineCount; ++r) {
         double value;
         int width;
-        std::string bad = !TryTextToFloat(Cell(free, r, ColValue), value) ? Cell(free, r, ColValue)
-                          : !TryInteger(Cell(free, r, ColWidth), width)    ? Cell(free, r, ColWidth)
+        std::string bad = !TryTextToFloat(CellText(free, r, ColValue), value) ? CellText(free, r, ColValue)
+                          : !TryStrictInteger(CellText(free, r, ColWidth), width)    ? CellText(free, r, ColWidth)
                                                                            : std::string("\x01");
         if (bad != "\x01") {
             KvMessageBox("'" + bad + "' is not a valid number", Caption(), MB_OK | MB_ICONERROR);
@@ -369,15 +345,15 @@ bool TLineParamsDlg::ReadChart(int chart, TGrapViewStyles &v, TFreeLinePens &pen
     v.bUCL = Checked(lines, RowUcl, ColShown);
     v.bCL = Checked(lines, RowCl, ColShown);
     v.bLCL = Checked(lines, RowLcl, ColShown);
-    v.nUCL = Cell(lines, RowUcl, ColName);
-    v.nCL = Cell(lines, RowCl, ColName);
-    v.nLCL = Cell(lines, RowLcl, ColName);
+    v.nUCL = CellText(lines, RowUcl, ColName);
+    v.nCL = CellText(lines, RowCl, ColName);
+    v.nLCL = CellText(lines, RowLcl, ColName);
     v.bnUCL = Checked(lines, RowUcl, ColNameShown);
     v.bnCL = Checked(lines, RowCl, ColNameShown);
     v.bnLCL = Checked(lines, RowLcl, ColNameShown);
-    v.vUCL = Lenient(Cell(lines, RowUcl, ColValue), v.vUCL);
-    v.vCL = Lenient(Cell(lines, RowCl, ColValue), v.vCL);
-    v.vLCL = Lenient(Cell(lines, RowLcl, ColValue), v.vLCL);
+    v.vUCL = Lenient(CellText(lines, RowUcl, ColValue), v.vUCL);
+    v.vCL = Lenient(CellText(lines, RowCl, ColValue), v.vCL);
+    v.vLCL = Lenient(CellText(lines, RowLcl, ColValue), v.vLCL);
     v.bUCLVal = Checked(lines, RowUcl, ColValueShown);
     v.bCLVal = Checked(lines, RowCl, ColValueShown);
     v.bLCLVal = Checked(lines, RowLcl, ColValueShown);
@@ -391,31 +367,31 @@ bool TLineParamsDlg::ReadChart(int chart, TGrapViewStyles &v, TFreeLinePens &pen
         const int r = k - 1;
         const auto i = static_cast<size_t>(k);
         v.KikakuArrayVisible[i] = Checked(free, r, ColShown);
-        v.KikakuArrayName[i] = Cell(free, r, ColName);
+        v.KikakuArrayName[i] = CellText(free, r, ColName);
         v.KikakuArrayNameVis[i] = Checked(free, r, ColNameShown);
-        TryTextToFloat(Cell(free, r, ColValue), v.KikakuArrayValue[i]);
+        TryTextToFloat(CellText(free, r, ColValue), v.KikakuArrayValue[i]);
         v.KikakuArrayValueVis[i] = Checked(free, r, ColValueShown);
-        v.KikakuArrayLStyle[i] = static_cast<int32_t>(ColorOfCellText(Cell(free, r, ColColor)));
+        v.KikakuArrayLStyle[i] = static_cast<int32_t>(ColorOfCellText(CellText(free, r, ColColor)));
         auto *style = static_cast<TComboBox *>(free->cellWidget(r, ColStyle));
         pens[i].st = static_cast<TPenStyle>(std::max(0, style->ItemIndex()));
-        TryInteger(Cell(free, r, ColWidth), pens[i].wi);
+        TryStrictInteger(CellText(free, r, ColWidth), pens[i].wi);
     }
     return true;
 }
 
 void TLineParamsDlg::SelectHistory(int chart) {
     QTableWidget *lines = FControl[static_cast<size_t>(chart)];
-    double ucl = Lenient(Cell(lines, RowUcl, ColValue), 0);
-    double cl = Lenient(Cell(lines, RowCl, ColValue), 0);
-    double lcl = Lenient(Cell(lines, RowLcl, ColValue), 0);
+    double ucl = Lenient(CellText(lines, RowUcl, ColValue), 0);
+    double cl = Lenient(CellText(lines, RowCl, ColValue), 0);
+    double lcl = Lenient(CellText(lines, RowLcl, ColValue), 0);
     TControlValHistory &history = chart == 0 ? FWork.Xrec : chart == 1 ? FWork.Rrec : FWork.Srec;
     TControlLinesDlg dialog(this);
     if (!dialog.ControlLinesSet(cl, ucl, lcl, chart + 1, history))
         return;
     QSignalBlocker quiet(lines);
-    SetText(lines, RowUcl, ColValue, FloatText(ucl));
-    SetText(lines, RowCl, ColValue, FloatText(cl));
-    SetText(lines, RowLcl, ColValue, FloatText(lcl));
+    SetCellText(lines, RowUcl, ColValue, GeneralText(ucl));
+    SetCellText(lines, RowCl, ColValue, GeneralText(cl));
+    SetCellText(lines, RowLcl, ColValue, GeneralText(lcl));
 }
 
 bool TLineParamsDlg::DoSet(int uGrap, TLineParams &params, bool bLot) {

@@ -1,5 +1,7 @@
 #include "spc/controlchart/dialogs/StatisticalParam.h"
 
+#include "spc/controlchart/dialogs/DialogCells.h"
+
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/MessageBox.h"
@@ -22,21 +24,6 @@ const char *const ChartKeys[] = {"X", "R", "S"};
 const char *const LineKeys[] = {"UCL", "LCL", "CL", "規格値1", "規格値2", "規格値3", "規格値4",
                                 "規格値5", "規格値6", "規格値7"};
 constexpr int LineCount = 10;
-
-std::string FloatText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-std::string Cell(const QTableWidget *grid, int row, int column) {
-    const QTableWidgetItem *item = grid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
-}
-
-void SetCell(QTableWidget *grid, int row, int column, const std::string &text) {
-    grid->setItem(row, column, new QTableWidgetItem(QString::fromStdString(text)));
-}
 
 // The column number of a pick-list entry such as "3:(Press)".
 std::string NumberPart(const std::string &text) {
@@ -135,7 +122,7 @@ TStatisticalParam::TStatisticalParam(QWidget *owner) : TForm(owner) {
         grid->setGeometry(8, 42, 540, 150);
         const char *rows[] = {"タグ名", "CL", "UCL", "LCL"};
         for (int r = 0; r < 4; ++r) {
-            SetCell(grid, r, 0, rows[r]);
+            SetCellText(grid, r, 0, rows[r]);
             grid->item(r, 0)->setFlags(Qt::ItemIsEnabled);
         }
         FTagGrids[static_cast<size_t>(c)] = grid;
@@ -167,7 +154,7 @@ TStatisticalParam::TStatisticalParam(QWidget *owner) : TForm(owner) {
         list->setColumnWidth(1, 180);
         list->setGeometry(4, 4, 276, 296);
         for (int r = 0; r < LineCount; ++r) {
-            SetCell(list, r, 0, LineKeys[r]);
+            SetCellText(list, r, 0, LineKeys[r]);
             list->item(r, 0)->setFlags(Qt::ItemIsEnabled);
             list->setCellWidget(r, 1, new TComboBox(list, "CbCol" + key + std::to_string(r), csDropDown));
         }
@@ -243,9 +230,9 @@ bool &TStatisticalParam::StatiFlag(TKvStatiParams &params, int chart) const {
 void TStatisticalParam::Fill(const TCutVal &cutVal, const TDBStatiParams &dbStati, const TCSVStatiParams &csvStati,
                              int calcType, int ctrlLineType) {
     FUper->SetChecked(cutVal.bUper);
-    FUperValue->SetText(FloatText(cutVal.vMax));
+    FUperValue->SetText(GeneralText(cutVal.vMax));
     FUnder->SetChecked(cutVal.bUnder);
-    FUnderValue->SetText(FloatText(cutVal.vMin));
+    FUnderValue->SetText(GeneralText(cutVal.vMin));
     (calcType == 1 ? FSigma : FCoefficients)->SetChecked(true);
     FSources->SetActivePageIndex(ctrlLineType >= 0 && ctrlLineType <= 2 ? ctrlLineType : 0);
 
@@ -254,7 +241,7 @@ void TStatisticalParam::Fill(const TCutVal &cutVal, const TDBStatiParams &dbStat
     for (int c = 0; c < 3; ++c) {
         TKvStatiParam &live = KvParam(FKvTags, c);
         for (int r = 0; r < 4; ++r)
-            SetCell(FTagGrids[static_cast<size_t>(c)], r, 1, live.Tags[static_cast<size_t>(r) + 1]);
+            SetCellText(FTagGrids[static_cast<size_t>(c)], r, 1, live.Tags[static_cast<size_t>(r) + 1]);
         FConnect[static_cast<size_t>(c)]->SetDown(live.bKvStati);
         FStaiType[static_cast<size_t>(c)]->SetItemIndex(live.StaiType);
         TDBStatiParam &query = DbParam(db, c);
@@ -309,13 +296,13 @@ void TStatisticalParam::LoadCsvPreview() {
         std::string header = std::to_string(i);
         if (title && !lines.empty())
             header += ":(" + (i < lines[0].size() ? lines[0][i] : std::string()) + ")";
-        SetCell(FPreview, 0, static_cast<int>(i) + 1, header);
+        SetCellText(FPreview, 0, static_cast<int>(i) + 1, header);
     }
     for (size_t k = title ? 1 : 0; k < lines.size(); ++k) {
         const int row = static_cast<int>(title ? k : k + 1);
-        SetCell(FPreview, row, 0, std::to_string(row - 1));
+        SetCellText(FPreview, row, 0, std::to_string(row - 1));
         for (size_t i = 0; i < lines[k].size(); ++i)
-            SetCell(FPreview, row, static_cast<int>(i) + 1, lines[k][i]);
+            SetCellText(FPreview, row, static_cast<int>(i) + 1, lines[k][i]);
     }
     FillCsvColumnLists();
 }
@@ -323,7 +310,7 @@ void TStatisticalParam::LoadCsvPreview() {
 void TStatisticalParam::FillCsvColumnLists() {
     std::vector<std::string> entries{""};
     for (int column = 1; column < FPreview->columnCount(); ++column)
-        entries.push_back(Cell(FPreview, 0, column));
+        entries.push_back(CellText(FPreview, 0, column));
     std::string axis = FAxis->Text();
     FAxis->SetItems(entries);
     FAxis->SetItemIndex(0);
@@ -377,12 +364,12 @@ void TStatisticalParam::PressConnect(int chart) {
 
 void TStatisticalParam::PickTag(int chart, int row) {
     QTableWidget *grid = FTagGrids[static_cast<size_t>(chart)];
-    std::string text = Cell(grid, row, 1);
+    std::string text = CellText(grid, row, 1);
     if (!KorCoreApiD::CoreApiPickTag(text))
         return;
     std::string first;
     KorCoreApiD::SplitFirstLine(text, false, first);
-    SetCell(grid, row, 1, first);
+    SetCellText(grid, row, 1, first);
 }
 
 void TStatisticalParam::ReadBack(TCutVal &cutVal, TKvStatiParams &stati, TDBStatiParams &dbStati,
@@ -399,7 +386,7 @@ void TStatisticalParam::ReadBack(TCutVal &cutVal, TKvStatiParams &stati, TDBStat
         live.StaiType = FStaiType[static_cast<size_t>(c)]->ItemIndex();
         live.bKvStati = FConnect[static_cast<size_t>(c)]->Down();
         for (int r = 0; r < 4; ++r)
-            live.Tags[static_cast<size_t>(r) + 1] = Cell(FTagGrids[static_cast<size_t>(c)], r, 1);
+            live.Tags[static_cast<size_t>(r) + 1] = CellText(FTagGrids[static_cast<size_t>(c)], r, 1);
         TDBStatiParam &query = DbParam(dbStati, c);
         query.SQL = FSql[static_cast<size_t>(c)]->Text();
         auto checks = DbChecks(query);
