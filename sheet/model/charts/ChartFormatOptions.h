@@ -20,6 +20,14 @@ template <class P> int SharedHash(const P &a) {
     return a ? a->GetHashCode() : 0;
 }
 
+// The same for owned model objects.
+template <class T> bool OwnedEqual(const T *a, const T *b) {
+    return !a || !b ? !a && !b : a == b || a->Equals(b);
+}
+template <class T> int OwnedHash(const T *a) {
+    return a ? a->GetHashCode() : 0;
+}
+
 class TChartFillOptions;
 class TChartSeriesFillOptions;
 class TChartLineOptions;

@@ -138,12 +138,4 @@ std::unique_ptr<TChartSeriesOptions> NewChartSeriesOptions(int pointIndex, IChar
                                                            std::unique_ptr<TChartSeriesMarkerOptions> markerOptions,
                                                            std::unique_ptr<TChartSeriesPieOptions> pieOptions);
 
-// Null-safe value equality and hash of owned model objects.
-template <class T> bool OwnedEqual(const T *a, const T *b) {
-    return !a || !b ? !a && !b : a == b || a->Equals(b);
-}
-template <class T> int OwnedHash(const T *a) {
-    return a ? a->GetHashCode() : 0;
-}
-
 } // namespace sheet
