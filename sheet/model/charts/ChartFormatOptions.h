@@ -5,28 +5,13 @@
 
 #include <memory>
 
+#include "sheet/model/core/ObjectEquality.h"
 #include "sheet/model/core/ZoduVerObject.h"
 #include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/model/values/UIColor.h"
 
 namespace sheet {
-
-// Null-safe value equality and hash of shared model objects.
-template <class P> bool SharedEqual(const P &a, const P &b) {
-    return !a || !b ? !a && !b : a.get() == b.get() || a->Equals(b.get());
-}
-template <class P> int SharedHash(const P &a) {
-    return a ? a->GetHashCode() : 0;
-}
-
-// The same for owned model objects.
-template <class T> bool OwnedEqual(const T *a, const T *b) {
-    return !a || !b ? !a && !b : a == b || a->Equals(b);
-}
-template <class T> int OwnedHash(const T *a) {
-    return a ? a->GetHashCode() : 0;
-}
 
 class TChartFillOptions;
 class TChartSeriesFillOptions;

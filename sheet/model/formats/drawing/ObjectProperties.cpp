@@ -1,14 +1,8 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 
+#include "sheet/model/core/ObjectEquality.h"
+
 namespace sheet {
-
-namespace {
-
-template <class P> bool SameShared(const P &a, const P &b) {
-    return !a || !b ? !a && !b : a == b || a->Equals(b.get());
-}
-
-} // namespace
 
 void TObjectProperties::InitObject() {
     ShapeId = -1;
@@ -89,9 +83,9 @@ bool TObjectProperties::SameProperties(const TBaseImageProperties *other) const 
     auto *o = dynamic_cast<const TObjectProperties *>(other);
     return o && TImageProperties::SameProperties(other) &&
            TObjectTextProperties::SameValues(TextProperties.get(), o->TextProperties.get()) &&
-           AutoSize == o->AutoSize && SameShared(Fill, o->Fill) && SameShared(SecondFill, o->SecondFill) &&
-           SameShared(Line, o->Line) && SameShared(EffectRef, o->EffectRef) &&
-           SameShared(EffectStyle, o->EffectStyle) && ClickHyperlink == o->ClickHyperlink &&
+           AutoSize == o->AutoSize && SharedEqual(Fill, o->Fill) && SharedEqual(SecondFill, o->SecondFill) &&
+           SharedEqual(Line, o->Line) && SharedEqual(EffectRef, o->EffectRef) &&
+           SharedEqual(EffectStyle, o->EffectStyle) && ClickHyperlink == o->ClickHyperlink &&
            HoverHyperlink == o->HoverHyperlink && TTxPr::SameAs(TextBody, o->TextBody) && Hidden == o->Hidden &&
            Shaded3D == o->Shaded3D;
 }
