@@ -75,4 +75,9 @@ struct TUIRectangle {
     double Bottom() const { return Y + Height; }
 };
 
+struct TUISize {
+    double Width = 0, Height = 0;
+    bool operator==(const TUISize &) const = default;
+};
+
 } // namespace sheet

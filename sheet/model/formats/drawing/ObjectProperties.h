@@ -1,0 +1,99 @@
+// Settings of a drawing object that is more than a plain picture (autoshape, text box, form
+// control, OLE object, chart, camera, group) and of a cell comment. Links, macros and hyperlinks
+// are stored as read and never followed or run here.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/model/drawingml/Effects.h"
+#include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/model/shapes/ObjectValues.h"
+#include "sheet/model/values/RichString.h"
+
+namespace sheet {
+
+enum TCheckboxState : int { csUnchecked = 0, csChecked = 1, csMixed = 2 };
+
+class TObjectProperties;
+using IObjectProperties = std::shared_ptr<TObjectProperties>;
+
+class TObjectProperties : public TImageProperties {
+public:
+    // Default text properties and an empty group list.
+    TObjectProperties();
+    // Neither text properties nor a group list.
+    TObjectProperties(const TClientAnchor &anchor, std::u16string shapeName);
+    // The text properties are adopted; none gives default ones.
+    TObjectProperties(const TClientAnchor &anchor, bool isClientAnchor, bool shaded3D, bool hidden, IShapeLine line,
+                      IShapeFill fill, bool autoSize, std::unique_ptr<TObjectTextProperties> textProperties,
+                      const TImageSettings &settings, std::u16string altText, std::u16string title,
+                      std::u16string shapeName);
+    std::u16string ClassName() const override { return u"TObjectProperties"; }
+
+    // Owned members are shared by a shallow copy; it is only the first step of DeepCopy.
+    IBaseImageProperties ShallowCopy() const override;
+    IBaseImageProperties DeepCopy() const override;
+    bool SameProperties(const TBaseImageProperties *other) const override;
+
+    // The child offset (true) or, without one, the offset (false); the same for the extent.
+    bool GetChildOffset(TDrawingPoint &point) const;
+    bool GetChildExtent(TUISize &size) const;
+    TRichString GetText(const IRichTextWorkbook *workbook) const;
+    void EnsureComboBox();
+    bool IsWebExtension() const { return Extension && Extension->Kind == etWebExtension; }
+
+    std::shared_ptr<TObjectTextProperties> TextProperties; // may be absent
+    bool AutoSize = false;
+    bool Hidden = false;
+    int CheckboxState = csUnchecked;
+    std::u16string LinkedCell;
+    bool IsCamera = false;
+    bool Shaded3D = false;
+    int ShapeId = -1;
+    IShapeFill Fill;
+    IShapeFill SecondFill;
+    IShapeLine Line;
+    bool OleShowAsIcon = false;
+    std::u16string OleProgId, OleLink, OleUpdate;
+    bool OleAutoLoad = false;
+    bool DdeLink = false;
+    TTxPr TextBody;
+    TDrawingHyperlink ClickHyperlink, HoverHyperlink;
+    std::shared_ptr<TEffectStyle> EffectStyle;
+    IShapeEffects EffectRef;
+    std::shared_ptr<TXlsxObjectExtension> Extension;
+    std::u16string ExtensionXml; // unrecognised non-visual extension, written back as read
+    std::shared_ptr<TComboBoxProperties> ComboBox;
+    TSpinProperties Spin;
+    std::shared_ptr<std::vector<IObjectProperties>> Children; // group members in drawing order
+    TDrawingPoint Offset;
+    TUISize Extent;
+    NullableTDrawingPoint ChildOffset;
+    NullableTUISize ChildExtent;
+    std::u16string LegacyShapeId;
+    bool Claimed = false; // matched to its legacy drawing shape while loading
+
+private:
+    void InitObject();
+};
+
+class TCommentProperties;
+using ICommentProperties = std::shared_ptr<TCommentProperties>;
+
+class TCommentProperties : public TObjectProperties {
+public:
+    using TObjectProperties::TObjectProperties;
+    std::u16string ClassName() const override { return u"TCommentProperties"; }
+    IBaseImageProperties ShallowCopy() const override;
+
+    TObjectTextProperties *GetTextProperties() const { return TextProperties.get(); }
+    // None puts default text properties in place.
+    void SetTextProperties(std::unique_ptr<TObjectTextProperties> t);
+};
+
+IObjectProperties NewObjectProperties();
+IObjectProperties NewAnchoredObjectProperties(const TClientAnchor &anchor, std::u16string shapeName);
+
+} // namespace sheet
