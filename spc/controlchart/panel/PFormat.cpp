@@ -249,7 +249,10 @@ void TPFormat::Save(const std::string &path) const {
          {std::pair{"XbarControlValProp", &XbarControlVals}, std::pair{"RControlValProp", &RControlVals},
           std::pair{"SControlValProp", &SControlVals}}) {
         section = AddElement(doc, root, name, {});
-        for (size_t i = 0; i < list->size() && i < KControlValEntries && (*list)[i].time != 0; ++i) {
+        // Every saved slot is written: the history dialog may fill a later slot before an earlier one.
+        for (size_t i = 0; i < list->size() && i < KControlValEntries; ++i) {
+            if ((*list)[i].time == 0)
+                continue;
             TDomElement *e = AddEntry(doc, section, static_cast<int>(i) + 1, "ControlVal", "TControlValStruct");
             AddElement(doc, e, "cl", FloatText((*list)[i].cl));
             AddElement(doc, e, "ucl", FloatText((*list)[i].ucl));

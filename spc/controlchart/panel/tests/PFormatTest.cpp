@@ -52,7 +52,7 @@ TEST_F(PFormatDoc, ListSectionsStopWhereTheirEntriesEnd) {
     EXPECT_EQ(Count("<Date>TDateStruct"), 1u);
     EXPECT_EQ(Count("<BorderVal>THistoStruct"), 4u);
     EXPECT_EQ(Count("<KvTags>TKvTagStruct"), 1u);
-    EXPECT_EQ(Count("<ControlVal>TControlValStruct"), 1u);
+    EXPECT_EQ(Count("<ControlVal>TControlValStruct"), 2u) << "an empty history slot is skipped, not the end";
     EXPECT_EQ(Count("<ID>0</ID>"), 1u); // tag ids are resolved when the chart connects
     EXPECT_EQ(Count("<AlarmSounds>"), 1u);
 
@@ -63,8 +63,10 @@ TEST_F(PFormatDoc, ListSectionsStopWhereTheirEntriesEnd) {
     EXPECT_EQ(back.Rules[10].No, 0);
     EXPECT_EQ(back.KvTags[1].Name, "A");
     EXPECT_EQ(back.KvTags[3].Name, "");
-    ASSERT_EQ(back.XbarControlVals.size(), 1u);
+    ASSERT_EQ(back.XbarControlVals.size(), 3u);
     EXPECT_EQ(back.XbarControlVals[0].time, 46000);
+    EXPECT_EQ(back.XbarControlVals[1].time, 0);
+    EXPECT_EQ(back.XbarControlVals[2].cl, 5);
 }
 
 TEST_F(PFormatDoc, LineBreaksTrailingBlanksAndNumbers) {
