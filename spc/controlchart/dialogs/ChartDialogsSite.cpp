@@ -53,7 +53,10 @@ bool LotSet(TControlChart &c) {
     std::string lot;
     int where = 1;
     TChartLotSet dialog(&c);
-    return dialog.LotSet(lots, lot, where);
+    if (!dialog.LotSet(lots, lot, where))
+        return false;
+    c.ShowLotAt(lot, where);
+    return true;
 }
 
 bool KvTagSelect(TControlChart &c) {

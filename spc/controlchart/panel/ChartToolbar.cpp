@@ -134,6 +134,21 @@ void TControlChart::Page(double spans, int lots) {
     FStyle();
 }
 
+void TControlChart::ShowLotAt(const std::string &lot, int where) {
+    if (!FbDB)
+        return;
+    const int n = FbDB->Count();
+    int k = 0; // 1-based row of the lot
+    for (int i = 0; i < n && k == 0; ++i)
+        if (FbDB->Row(i).Lot == lot)
+            k = i + 1;
+    if (where != 0 && k == 0)
+        return;
+    // The lot axis shows rows n + FXShift - FLotCnt < k <= n + FXShift.
+    const int shift = where == 0 ? 0 : where == 1 ? k - 1 - n + FLotCnt : k - n;
+    Page(0, shift - FXShift);
+}
+
 void TControlChart::Button10Click() {
     Page(-1, -static_cast<int>(FLotCnt * 0.5));
 }

@@ -318,6 +318,9 @@ public:
     // dialog is set here the user is told that it cannot be shown yet.
     std::function<bool(TChartDialog)> SettingsDialog;
     bool RunSettingsDialog(TChartDialog which);
+    // The lot choice: the lot shown at the right end (where 2) or the left end (1) of the lot
+    // axis, or the latest lots (0). An unknown lot changes nothing.
+    void ShowLotAt(const std::string &lot, int where);
 
     // The data list and the readout.
     TStringGrid *String1Grid1 = nullptr;

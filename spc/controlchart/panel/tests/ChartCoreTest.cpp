@@ -93,6 +93,16 @@ TEST_F(ChartCore, TheCacheKeepsTheWindow) {
     for (const char *text : {"A,1", "B,2", "C,3", "D,4", "E,5"})
         Add(At2031(9, 0), text);
     EXPECT_EQ(PlottedValues(Chart), (TGroups{{3}, {4}, {5}}));
+
+    // The lot choice puts a lot of the cache at either end, or goes back to the latest lots.
+    Chart.ShowLotAt("D", 2);
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{3}, {4}}));
+    Chart.ShowLotAt("D", 1);
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{4}, {5}}));
+    Chart.ShowLotAt("A", 2); // no longer in the cache
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{4}, {5}}));
+    Chart.ShowLotAt("", 0);
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{3}, {4}, {5}}));
 }
 
 TEST_F(ChartCore, SubgroupSizeChoosesTheSecondChart) {
