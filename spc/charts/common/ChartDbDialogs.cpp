@@ -3,9 +3,9 @@
 #include "spc/charts/common/ChartDbDialogs.h"
 
 #include "platform/system/MessageBox.h"
-#include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
 #include "spc/charts/common/ChartQuery.h"
 
 #include <algorithm>
@@ -23,32 +23,7 @@ std::string TrimTrailingLineBreaks(std::string text) {
     return text;
 }
 
-// The memo's text with CR LF line breaks, as query texts keep them.
-std::string CrLfText(const TMemo &memo) {
-    std::string crlf;
-    for (char c : memo.Text()) {
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-}
 
-// A connection for listing tables and columns of the data source.
-std::unique_ptr<TAbstractSQL> CatalogConnection(const TChartTableChoice &c, int remotePort) {
-    if (c.DataSource.starts_with("*")) {
-        auto remote = std::make_unique<TRemoteSQLite3>();
-        remote->fServerPort = remotePort;
-        remote->Connect(c.DataSource.substr(1));
-        return remote;
-    }
-    auto odbc = std::make_unique<TLocalODBC>();
-    odbc->Connect("DSN=" + OdbcAttributeValue(c.DataSource) + ";UID=" + OdbcAttributeValue(c.Login) +
-                  ";PWD=" + OdbcAttributeValue(c.Password) + ";");
-    return odbc;
-}
 
 TButton *OkButton(TForm *form, int x, int y, std::function<bool()> confirm) {
     auto *ok = new TButton(form, "OK", "OK");
@@ -115,9 +90,9 @@ TChartTableSet::TChartTableSet(TChartTableChoice &choice, std::vector<TChartColu
 }
 
 void TChartTableSet::ListTables() {
-    auto db = CatalogConnection(FChoice, FRemotePort);
+    auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
     FTables.clear();
-    if (db->Connected())
+    if (db && db->Connected())
         db->GetTableNames(FTables);
     FTable->SetItems(FTables);
     TableChosen();
@@ -132,8 +107,8 @@ void TChartTableSet::TableChosen() {
     const std::string table = FTable->Text();
     TStringList columns;
     if (Contains(FTables, table)) {
-        auto db = CatalogConnection(FChoice, FRemotePort);
-        if (db->Connected())
+        auto db = OpenSqlConnection(FChoice.DataSource, FChoice.Login, FChoice.Password, FRemotePort);
+        if (db && db->Connected())
             db->GetColumnNames(table, columns);
     }
     FTimeColumn->SetItems(columns);
@@ -344,4 +319,16 @@ bool TChartWebDBConnect::Execute(std::string &dataSource, std::string &login, st
     login = FLogin->Text();
     password = FPassword->Text();
     return true;
+}
+
+std::string CrLfText(const TMemo &memo) {
+    std::string crlf;
+    for (char c : memo.Text()) {
+        if (c == '\r')
+            continue;
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
 }

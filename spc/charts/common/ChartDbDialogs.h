@@ -44,6 +44,8 @@ using TChartQueryBlock = std::function<std::string(const TChartTableChoice &)>;
 
 // The machine's system ODBC data source names, sorted.
 std::vector<std::string> ChartDataSourceNames();
+// The memo's text with CR LF line breaks, as query texts keep them.
+std::string CrLfText(const TMemo &memo);
 // The period lines and the closing "---" every picker's statement ends with, after "select ..."
 // and "from ...": time column between :tfrom and :tto, then "and <where> =" when one is given.
 std::string ChartQueryTail(const std::string &timeColumn, const std::string &whereColumn);

@@ -3,9 +3,10 @@
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 
 #include "platform/system/MessageBox.h"
-#include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
+#include "spc/charts/common/ChartDbDialogs.h"
 
 #include <QHeaderView>
 
@@ -28,32 +29,7 @@ std::string TrimTrailingLineBreaks(std::string text) {
     return text;
 }
 
-// The memo's text with CR LF line breaks, as query texts keep them.
-std::string CrLfText(const TMemo &memo) {
-    std::string crlf;
-    for (char c : memo.Text()) {
-        if (c == '\r')
-            continue;
-        if (c == '\n')
-            crlf += '\r';
-        crlf += c;
-    }
-    return crlf;
-}
 
-// A connection for listing tables and columns of the data source.
-std::unique_ptr<TAbstractSQL> CatalogConnection(const TTParam &p, int remotePort) {
-    if (p.DataSource.starts_with("*")) {
-        auto remote = std::make_unique<TRemoteSQLite3>();
-        remote->fServerPort = remotePort;
-        remote->Connect(p.DataSource.substr(1));
-        return remote;
-    }
-    auto odbc = std::make_unique<TLocalODBC>();
-    odbc->Connect("DSN=" + OdbcAttributeValue(p.DataSource) + ";UID=" + OdbcAttributeValue(p.Login) +
-                  ";PWD=" + OdbcAttributeValue(p.Password) + ";");
-    return odbc;
-}
 
 } // namespace
 
@@ -230,17 +206,17 @@ TPDBTableSet::TPDBTableSet(TTParam &param, int remotePort, QWidget *owner)
 }
 
 std::vector<std::string> TPDBTableSet::Columns(const std::string &table) {
-    auto db = CatalogConnection(FParam, FRemotePort);
+    auto db = OpenSqlConnection(FParam.DataSource, FParam.Login, FParam.Password, FRemotePort);
     TStringList columns;
-    if (db->Connected())
+    if (db && db->Connected())
         db->GetColumnNames(table, columns);
     return columns;
 }
 
 void TPDBTableSet::ListTables() {
-    auto db = CatalogConnection(FParam, FRemotePort);
+    auto db = OpenSqlConnection(FParam.DataSource, FParam.Login, FParam.Password, FRemotePort);
     FTables.clear();
-    if (db->Connected())
+    if (db && db->Connected())
         db->GetTableNames(FTables);
     FTable->SetItems(FTables);
     if (Contains(FTables, FParam.Table)) {

@@ -1,5 +1,5 @@
 // The histogram page: the sample values of the sampling range in sections, their counts, the
-// specification and sigma lines, the normal curve, the capability and the statistics table.
+// tolerance-limit and sigma lines, the normal curve, the capability and the statistics table.
 #include "spc/controlchart/panel/ControlChart.h"
 
 #include "spc/controlchart/paint/SpcLabelFormat.h"

@@ -79,7 +79,7 @@ TEST_F(ChartHistogram, CountsAgreeWithNumpy) {
     double mean = 0, sd = 0;
     std::sscanf(out.c_str() + out.find('\n') + 1, "%lf %lf", &mean, &sd);
     EXPECT_EQ(c.FHistoListData[4], FormatValue(mean).substr(0, c.FHistoListData[4].size()));
-    EXPECT_EQ(c.FHistoListData[8], "-"); // no specification limits
+    EXPECT_EQ(c.FHistoListData[8], "-"); // no tolerance limits
     EXPECT_EQ(c.FHistoListData[16], "0");
 
     // Limits on both sides: Cp and Cpk as the capability formula gives them.
