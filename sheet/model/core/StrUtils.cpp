@@ -34,10 +34,15 @@ template <class F> std::u16string MapCase(std::u16string_view text, F map) {
     return out;
 }
 
-char32_t Lower(char32_t c) {
+// ASCII inline: formula and name texts are mostly ASCII, and Qt's table lookup is a call per character.
+inline char32_t Lower(char32_t c) {
+    if (c < 0x80)
+        return c >= U'A' && c <= U'Z' ? c + 32 : c;
     return QChar::toLower(c);
 }
-char32_t Upper(char32_t c) {
+inline char32_t Upper(char32_t c) {
+    if (c < 0x80)
+        return c >= U'a' && c <= U'z' ? c - 32 : c;
     return QChar::toUpper(c);
 }
 
@@ -180,16 +185,16 @@ char16_t StrToChar(std::u16string_view text) {
 }
 
 std::u16string StrToLowerInvariant(std::u16string_view text) {
-    return MapCase(text, Lower);
+    return MapCase(text, [](char32_t c) { return Lower(c); });
 }
 std::u16string StrToUpperInvariant(std::u16string_view text) {
-    return MapCase(text, Upper);
+    return MapCase(text, [](char32_t c) { return Upper(c); });
 }
 std::u16string StrToLowerByMode(std::u16string_view text, int) {
-    return MapCase(text, Lower);
+    return MapCase(text, [](char32_t c) { return Lower(c); });
 }
 std::u16string StrToUpperByMode(std::u16string_view text, int) {
-    return MapCase(text, Upper);
+    return MapCase(text, [](char32_t c) { return Upper(c); });
 }
 
 std::u16string StrTrimLeft(std::u16string_view text) {
@@ -335,7 +340,19 @@ int StrCompareByMode(std::u16string_view a, std::u16string_view b, int mode) {
 bool StrEqualsByMode(std::u16string_view a, std::u16string_view b, int mode) {
     if (mode < 0 || mode > 5)
         return false;
-    return StrCompareByMode(a, b, mode) == 0;
+    // Simple case mapping keeps every code point in its plane, so lengths never change.
+    if (a.size() != b.size())
+        return false;
+    if (UsesUpper(mode)) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (a[i] >= 0x80 || b[i] >= 0x80)
+                return StrCompareByMode(a, b, mode) == 0;
+            if (Lower(a[i]) != Lower(b[i]))
+                return false;
+        }
+        return true;
+    }
+    return a == b;
 }
 
 int StrCompareSubByMode(std::u16string_view a, int startA, std::u16string_view b, int mode, int count, int startB) {
