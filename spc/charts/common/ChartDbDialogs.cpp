@@ -17,14 +17,6 @@ bool Contains(const std::vector<std::string> &list, const std::string &name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-std::string TrimTrailingLineBreaks(std::string text) {
-    while (text.ends_with("\r\n") || text.ends_with("\n"))
-        text.resize(text.size() - (text.ends_with("\r\n") ? 2 : 1));
-    return text;
-}
-
-
-
 TButton *OkButton(TForm *form, int x, int y, std::function<bool()> confirm) {
     auto *ok = new TButton(form, "OK", "OK");
     ok->setGeometry(x, y, 85, 28);
@@ -42,6 +34,15 @@ void CancelButton(TForm *form, int x, int y, const std::string &caption = "Cance
 }
 
 } // namespace
+
+bool FindListedDataSource(const std::vector<std::string> &names, std::string &source) {
+    auto match =
+        std::find_if(names.begin(), names.end(), [&](const std::string &name) { return SameTextAscii(name, source); });
+    if (match == names.end())
+        return false;
+    source = *match;
+    return true;
+}
 
 std::vector<std::string> ChartDataSourceNames() {
     return TLocalODBC::SystemDataSourceNames();
@@ -250,25 +251,16 @@ bool TChartDBConnect::Confirm() {
         ChartError("データソース名が選択されていません");
         return false;
     }
-    if (!source.starts_with("*")) {
-        auto match = std::find_if(FNames.begin(), FNames.end(),
-                                  [&](const std::string &name) { return SameTextAscii(name, source); });
-        if (match == FNames.end()) {
-            ChartError("データソース名が不正です");
-            return false;
-        }
-        source = *match;
+    if (!source.starts_with("*") && !FindListedDataSource(FNames, source)) {
+        ChartError("データソース名が不正です");
+        return false;
     }
     std::string sql = CrLfText(*FMemo);
     if (sql.empty() && !EmptySQLText.empty()) {
         ChartError(EmptySQLText);
         return false;
     }
-    if (!sql.empty() && !TrimTrailingLineBreaks(sql).ends_with("---")) {
-        if (!sql.ends_with("\n"))
-            sql += "\r\n";
-        sql += "---";
-    }
+    sql = ClosedChartQuery(sql);
     FSet.WebUse = FWeb->Checked();
     FSet.DataSource = source;
     FSet.Login = FLogin->Text();

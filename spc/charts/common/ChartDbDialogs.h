@@ -44,6 +44,8 @@ using TChartQueryBlock = std::function<std::string(const TChartTableChoice &)>;
 
 // The machine's system ODBC data source names, sorted.
 std::vector<std::string> ChartDataSourceNames();
+// True when source is one of names compared without case, which then gives its spelling.
+bool FindListedDataSource(const std::vector<std::string> &names, std::string &source);
 // The memo's text with CR LF line breaks, as query texts keep them.
 std::string CrLfText(const TMemo &memo);
 // The period lines and the closing "---" every picker's statement ends with, after "select ..."

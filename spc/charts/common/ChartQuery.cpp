@@ -45,6 +45,17 @@ bool ParseChartPeriod(const std::string &text, TDateTime &start, TDateTime &end)
     return true;
 }
 
+std::string ClosedChartQuery(std::string sql) {
+    std::string_view body = sql;
+    while (body.ends_with("\r\n"))
+        body.remove_suffix(2);
+    if (sql.empty() || body.ends_with("---"))
+        return sql;
+    if (!sql.ends_with("\n"))
+        sql += "\r\n";
+    return sql + "---";
+}
+
 void ChartError(const std::string &text) {
     KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
 }

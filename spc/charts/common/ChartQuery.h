@@ -18,5 +18,9 @@ std::string RemoteChartStatement(const std::string &statement, TDateTime start, 
 // False when a part does not read.
 bool ParseChartPeriod(const std::string &text, TDateTime &start, TDateTime &end);
 
+// The query text with a line "---" appended unless the text before its trailing CR LF pairs
+// already ends with one; an empty text stays empty.
+std::string ClosedChartQuery(std::string sql);
+
 // The chart's error box ("エラーメッセージ", OK, error icon).
 void ChartError(const std::string &text);

@@ -7,6 +7,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 #include "spc/charts/common/ChartDbDialogs.h"
+#include "spc/charts/common/ChartQuery.h"
 
 #include <QHeaderView>
 
@@ -15,21 +16,9 @@
 
 namespace {
 
-void Error(const std::string &text) {
-    KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
-}
-
 bool Contains(const std::vector<std::string> &list, const std::string &name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
-
-std::string TrimTrailingLineBreaks(std::string text) {
-    while (text.ends_with("\r\n"))
-        text.resize(text.size() - 2);
-    return text;
-}
-
-
 
 } // namespace
 
@@ -132,24 +121,14 @@ void TPDBConnect::TableSet() {
 bool TPDBConnect::Confirm() {
     std::string source = FDataSource->Text();
     if (source.empty()) {
-        Error("データソース名が選択されていません");
+        ChartError("データソース名が選択されていません");
         return false;
     }
-    if (!source.starts_with("*")) {
-        auto match = std::find_if(FNames.begin(), FNames.end(),
-                                  [&](const std::string &name) { return SameTextAscii(name, source); });
-        if (match == FNames.end()) {
-            Error("データソース名が不正です");
-            return false;
-        }
-        source = *match;
+    if (!source.starts_with("*") && !FindListedDataSource(FNames, source)) {
+        ChartError("データソース名が不正です");
+        return false;
     }
-    std::string sql = CrLfText(*FMemo);
-    if (!sql.empty() && !TrimTrailingLineBreaks(sql).ends_with("---")) {
-        if (!sql.ends_with("\n"))
-            sql += "\r\n";
-        sql += "---";
-    }
+    const std::string sql = ClosedChartQuery(CrLfText(*FMemo));
     FSet.WebUse = FWeb->Checked();
     FSet.DBDataSource = source;
     FSet.DBName = FLogin->Text();
@@ -269,13 +248,13 @@ bool TPDBTableSet::Confirm() {
     const std::string table = FTable->Text(), time = FTimeColumn->Text();
     const std::string key = marked(ColKey), count = marked(ColCnt);
     if (table.empty())
-        Error("テーブルが選択されていません");
+        ChartError("テーブルが選択されていません");
     else if (time.empty())
-        Error("時間列が選択されていません");
+        ChartError("時間列が選択されていません");
     else if (key.empty())
-        Error("Ｋｅｙ項目が選択されていません");
+        ChartError("Ｋｅｙ項目が選択されていません");
     else if (count.empty())
-        Error("Ｃｎｔ項目が選択されていません");
+        ChartError("Ｃｎｔ項目が選択されていません");
     else {
         FParam.KeyColumn = key;
         FParam.CountColumn = count;

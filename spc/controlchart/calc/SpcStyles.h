@@ -5,7 +5,9 @@
 
 #include "spc/controlchart/calc/KSPCData.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The view style of one chart (X, R or s). Field order as declared.
 struct TGrapViewStyles {
@@ -56,4 +58,7 @@ struct TDBSet {
     std::string PTime;
     bool bWebUse = false;
     bool bLot = false;
+    // The last table and column choice: data, filter and accessory columns.
+    std::vector<std::string> colum, filter, acc;
+    int32_t accCount = 0;
 };

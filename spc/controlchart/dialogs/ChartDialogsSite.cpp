@@ -6,8 +6,13 @@
 #include "spc/controlchart/dialogs/CSVConnectDlg.h"
 #include "spc/controlchart/dialogs/ChartParamsDlg.h"
 #include "spc/controlchart/dialogs/ChartTimeSet.h"
+#include "spc/controlchart/dialogs/DBConnect.h"
+#include "spc/controlchart/dialogs/HistoOutData.h"
+#include "spc/controlchart/dialogs/HistoParam.h"
+#include "spc/controlchart/dialogs/LineParamsDlg.h"
 #include "spc/controlchart/dialogs/StatisticalParam.h"
 #include "spc/controlchart/panel/ControlChart.h"
+#include "spc/charts/common/ChartDbDialogs.h"
 
 namespace {
 
@@ -91,6 +96,27 @@ bool KvTagSelect(TControlChart &c) {
     return true;
 }
 
+bool LineParams(TControlChart &c) {
+    TLineParams p{c.FXVStyle,   c.FRVStyle,  c.FSVStyle,  c.FXKikakuPen, c.FRKikakuPen, c.FSKikakuPen,
+                  c.FXLStyle,   c.FXSTCStyle, c.FXSTStyle, c.FRLStyle,   c.FRSTCStyle,  c.FRSTStyle,
+                  c.FBackColor, c.FFormColor, c.FHistob,   c.FbHData,    c.FP,          c.FXrec,
+                  c.FRrec,      c.FSrec,     c.FLotCnt,   c.FbUseMinMax, c.FbOpenDiff};
+    TLineParamsDlg dialog(&c);
+    if (!dialog.DoSet(c.FVisibleGrap, p, c.FLotType))
+        return false;
+    c.FXVStyle = p.XVS, c.FRVStyle = p.RVS, c.FSVStyle = p.SVS;
+    c.FXKikakuPen = p.XPens, c.FRKikakuPen = p.RPens, c.FSKikakuPen = p.SPens;
+    c.FXLStyle = p.XLS, c.FXSTCStyle = p.XSTC, c.FXSTStyle = p.XST;
+    c.FRLStyle = p.YLS, c.FRSTCStyle = p.YSTC, c.FRSTStyle = p.YST;
+    c.FBackColor = p.BackColor, c.FFormColor = p.FormColor;
+    c.FHistob = p.bminiHist, c.FbHData = p.bminiData;
+    c.FP = p.p;
+    c.FXrec = p.Xrec, c.FRrec = p.Rrec, c.FSrec = p.Srec;
+    c.FLotCnt = p.LCnt;
+    c.FbUseMinMax = p.bUseMinMax, c.FbOpenDiff = p.bOpenDiff;
+    return true;
+}
+
 } // namespace
 
 void InstallChartDialogs(TControlChart &chart) {
@@ -117,7 +143,29 @@ void InstallChartDialogs(TControlChart &chart) {
             return LotSet(chart);
         case TChartDialog::KvTagSelect:
             return KvTagSelect(chart);
+        case TChartDialog::LineParams:
+            return LineParams(chart);
+        case TChartDialog::HistoParam: {
+            THistoParamDlg dialog(&chart);
+            return dialog.HistoGrapParam(chart.FHGP, chart.FHMaxVal, chart.FHMinVal, chart.FHpoint, chart.FHSS,
+                                         chart.FHFreeLine);
+        }
+        case TChartDialog::OutData: {
+            THOutDataDlg dialog(&chart);
+            dialog.HOutData(chart.FOutCnt, chart.FOutData, chart.FLotType, chart.FHGP.bLo, chart.FHGP.bHi,
+                            chart.FHGP.oLo, chart.FHGP.oHi, chart.FbOutDataDiv);
+            return true;
+        }
+        case TChartDialog::DBConnect: {
+            TDBConnect dialog(&chart);
+            dialog.RemotePort = chart.FRemotePort;
+            return dialog.DBConnection(chart.FDBP);
+        }
         }
         return false;
+    };
+    chart.DBParams = [&chart](std::string &dsn, std::string &user, std::string &password) {
+        TChartWebDBConnect dialog("Error", &chart);
+        return dialog.Execute(dsn, user, password);
     };
 }

@@ -27,6 +27,14 @@ const char *ChartDialogTitle(TChartDialog which) {
         return "ロット指定";
     case TChartDialog::KvTagSelect:
         return "Korvaneタグ設定";
+    case TChartDialog::DBConnect:
+        return "データベース接続設定画面";
+    case TChartDialog::LineParams:
+        return "線属性設定画面";
+    case TChartDialog::HistoParam:
+        return "ﾋｽﾄｸﾞﾗﾑ設定画面";
+    case TChartDialog::OutData:
+        return "外れ値データ一覧";
     }
     return "";
 }

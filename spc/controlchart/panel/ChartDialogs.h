@@ -14,6 +14,10 @@ enum class TChartDialog {
     TimeSet,       // "時刻指定"
     LotSet,        // "ロット指定"
     KvTagSelect,   // the live data tags
+    DBConnect,     // "データベース接続設定画面"
+    LineParams,    // "線属性設定画面"
+    HistoParam,    // "ﾋｽﾄｸﾞﾗﾑ設定画面"
+    OutData,       // "外れ値データ一覧"
 };
 
 // The dialog's own title.

@@ -53,7 +53,7 @@ struct THistoLine {
 };
 
 struct THistoGrapStyle {
-    std::string st; // title
+    std::string st; // the border list text
     int32_t DispPtn = 4;
     int32_t StCnt = 0;
     TColor Gcl = clRed;

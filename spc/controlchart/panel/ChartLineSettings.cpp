@@ -306,3 +306,29 @@ void TControlChart::DateTimeDlg() {
     if (RunSettingsDialog(TChartDialog::TimeSet))
         DateTimeSet(FTimeDlgTime, FTimeDlgEnd);
 }
+
+void TControlChart::Button6Click() {
+    if (FVisibleGrap == KGrapHisto) {
+        RunSettingsDialog(TChartDialog::HistoParam);
+    } else {
+        // The dialog shows the lines in force; charts with manual lines take its values back.
+        FXVStyle.vCL = FXAvl, FXVStyle.vUCL = FXUCL, FXVStyle.vLCL = FXLCL;
+        FRVStyle.vCL = FRAvl, FRVStyle.vUCL = FRUCL, FRVStyle.vLCL = FRLCL;
+        FSVStyle.vCL = FSAvl, FSVStyle.vUCL = FSUCL, FSVStyle.vLCL = FSLCL;
+        if (RunSettingsDialog(TChartDialog::LineParams)) {
+            if (!FXVStyle.At)
+                FXAvl = FXVStyle.vCL, FXUCL = FXVStyle.vUCL, FXLCL = FXVStyle.vLCL;
+            if (!FRVStyle.At)
+                FRAvl = FRVStyle.vCL, FRUCL = FRVStyle.vUCL, FRLCL = FRVStyle.vLCL;
+            if (!FSVStyle.At)
+                FSAvl = FSVStyle.vCL, FSUCL = FSVStyle.vUCL, FSLCL = FSVStyle.vLCL;
+            FormColor = FFormColor;
+            XRangeChange();
+        }
+    }
+    ReSize();
+}
+
+void TControlChart::HistoOutData() {
+    RunSettingsDialog(TChartDialog::OutData);
+}

@@ -83,12 +83,12 @@ void TControlChart::LoadCSV(const std::string &pathIn) {
 }
 
 void TControlChart::DBConnect() {
-    std::string dsn = FDBP.DataSource, user = FDBP.Name, pwd = FDBP.Pass;
-    if (!DBParams || !DBParams(dsn, user, pwd))
+    FDBP.bLot = FLotType;
+    FDBP.accCount = FaccCnt;
+    if (!RunSettingsDialog(TChartDialog::DBConnect))
         return;
-    FDBP.DataSource = dsn;
-    FDBP.Name = user;
-    FDBP.Pass = pwd;
+    FLotType = FDBP.bLot;
+    FaccCnt = FDBP.accCount;
     LoadDB();
     NowTimeSet();
 }

@@ -43,10 +43,10 @@ void TControlChart::CreateToolbar() {
         row->addWidget(b);
         return b;
     };
-    button("Button10", "<<", &TControlChart::Button10Click);
-    button("Button11", "<", &TControlChart::Button11Click);
-    button("Button12", ">", &TControlChart::Button12Click);
-    button("Button13", ">>", &TControlChart::Button13Click);
+    FChartViewButtons = {button("Button10", "<<", &TControlChart::Button10Click),
+                         button("Button11", "<", &TControlChart::Button11Click),
+                         button("Button12", ">", &TControlChart::Button12Click),
+                         button("Button13", ">>", &TControlChart::Button13Click)};
     SpEdLotCount = new TSpinEdit(ButtonPanel, "SpEdLotCount", 1, 10000);
     SpEdLotCount->SetValue(10);
     SpEdLotCount->setToolTip("ロット数");
@@ -58,7 +58,9 @@ void TControlChart::CreateToolbar() {
     SpeedButton9 = new TSpeedButton(ButtonPanel, "SpeedButton9", "現時点");
     SpeedButton9->OnClick = [this] { Guarded([this] { SpeedButton9Click(); }); };
     row->addWidget(SpeedButton9);
-    button("SpbtnAutoScale", "オートスケール", &TControlChart::SpbtnAutoScaleClick);
+    FChartViewButtons.push_back(button("SpbtnAutoScale", "オートスケール", &TControlChart::SpbtnAutoScaleClick));
+    Button6 = button("Button6", "ライン表示設定", &TControlChart::Button6Click);
+    FOutListButton = button("BtnOutList", "一覧", &TControlChart::HistoOutData);
     button("btnPrint", "印刷", &TControlChart::BitmapHardCopy);
     button("btnExcel", "Excelに貼付け", &TControlChart::BitmapCopy);
     button("btnChartParamsDlg", "スケール設定", &TControlChart::GrapScaleSet);
@@ -77,6 +79,11 @@ void TControlChart::ShowToolbarState() {
         Button1->SetCaption(FSCType[k + 1].PName);
     if (k > 1)
         Button2->SetCaption(FSCType[k - 1].PName);
+    const bool histogram = FVisibleGrap == KGrapHisto;
+    Button6->SetCaption(histogram ? "ﾋｽﾄｸﾞﾗﾑ設定" : "ライン表示設定");
+    for (TButton *b : FChartViewButtons)
+        b->setVisible(!histogram);
+    FOutListButton->setVisible(histogram && FHGP.bOut);
 }
 
 void TControlChart::GrapChange() {

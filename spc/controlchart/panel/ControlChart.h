@@ -192,12 +192,17 @@ public:
     void Button12Click(); // ">"
     void Button13Click(); // ">>"
     void Button7Click();  // "時刻指定"
+    // "ライン表示設定": the line settings, or on the histogram page the histogram settings.
+    void Button6Click();
+    // "一覧": the samples the histogram left out.
+    void HistoOutData();
     void SpEdLotCountChange();
     void ShowToolbarState();
     std::string NTS; // the right edge after paging to the present
     TSpeedButton *SpeedButton9 = nullptr;
     TSpinEdit *SpEdLotCount = nullptr;
-    TButton *Button1 = nullptr, *Button2 = nullptr;
+    TButton *Button1 = nullptr, *Button2 = nullptr, *Button6 = nullptr, *FOutListButton = nullptr;
+    std::vector<TButton *> FChartViewButtons; // paging and "オートスケール": chart views only
     std::vector<TSpeedButton *> FViewButtons;
     void VisibleButtonList(bool visible);
     // Selects view Num (the toolbar's pages); views the subgroup size does not allow fall back.

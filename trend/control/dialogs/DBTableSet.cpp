@@ -15,7 +15,7 @@
 
 namespace {
 
-enum { cHidden, cName, cSelect, cWhere, cCount };
+enum { cHidden, cName, cSelect, cWhere, cAcc, cCount };
 
 bool SameText(const std::string &a, const std::string &b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -71,6 +71,8 @@ TDBTableSet::TDBTableSet(QWidget *owner) : TForm(owner) {
     columns[cSelect]->SetButtonStyle(cbsCheckBox);
     columns[cWhere]->SetCaption("Where");
     columns[cWhere]->SetButtonStyle(cbsCheckBox);
+    columns[cAcc]->SetCaption("付属情報");
+    columns[cAcc]->SetButtonStyle(cbsCheckBox);
     MOStringGrid1->SetColWidths(cName, 220);
     MOStringGrid1->SetColWidths(cSelect, 60);
     MOStringGrid1->SetColWidths(cWhere, 60);
@@ -89,12 +91,31 @@ bool TDBTableSet::IsTable(const std::string &table) const {
 }
 
 bool TDBTableSet::TableSet(TTParam &TParam, TKvChartDB &db) {
-    FCheck = 0;
     Fdb = &db;
+    bool confirmed = Run(TParam, false);
+    Fdb = nullptr;
+    return confirmed;
+}
+
+bool TDBTableSet::TableSet(TTParam &TParam) {
+    TKvChartDB db;
+    db.fRemotePort = RemotePort;
+    db.DoConnect(TParam.DSN, TParam.UID, TParam.PWD);
+    Fdb = &db;
+    Label2->SetCaption(TParam.bLot ? "ロット列" : "時間列");
+    bool confirmed = Run(TParam, true);
+    Fdb = nullptr;
+    return confirmed;
+}
+
+bool TDBTableSet::Run(TTParam &TParam, bool accessories) {
+    FCheck = 0;
     MOStringGrid1->SetColWidths(cHidden, 0);
+    MOStringGrid1->SetColWidths(cName, accessories ? 160 : 220);
+    MOStringGrid1->SetColWidths(cAcc, accessories ? 70 : 0);
     fTables.clear();
     try {
-        db.GetTableNames(fTables);
+        Fdb->GetTableNames(fTables);
     } catch (const std::exception &) {
         fTables.clear();
     }
@@ -119,18 +140,18 @@ bool TDBTableSet::TableSet(TTParam &TParam, TKvChartDB &db) {
                 continue;
             MOStringGrid1->SetCells(cSelect, row, Contains(TParam.Colums, name) ? "1" : "0");
             MOStringGrid1->SetCells(cWhere, row, Contains(TParam.filters, name) ? "1" : "0");
+            MOStringGrid1->SetCells(cAcc, row, Contains(TParam.acc, name) ? "1" : "0");
         }
     }
     bool confirmed = ShowModal() == mrOk && FCheck == 1;
     if (confirmed)
         TParam = FParam;
-    Fdb = nullptr;
     return confirmed;
 }
 
 void TDBTableSet::ColListSet(const std::string &table) {
     for (int row = 1; row < MOStringGrid1->RowCount(); ++row)
-        for (int col = cName; col <= cWhere; ++col)
+        for (int col = cName; col <= cAcc; ++col)
             MOStringGrid1->SetCells(col, row, {});
     std::vector<std::string> columns;
     if (Fdb && IsTable(table)) {
@@ -152,6 +173,7 @@ void TDBTableSet::ColListSet(const std::string &table) {
         MOStringGrid1->SetCells(cName, row, columns[i]);
         MOStringGrid1->SetCells(cSelect, row, "0");
         MOStringGrid1->SetCells(cWhere, row, "0");
+        MOStringGrid1->SetCells(cAcc, row, "0");
     }
 }
 
@@ -165,6 +187,7 @@ void TDBTableSet::Button1Click() {
     FParam.PTime = ShortString(ComboBox1->Text());
     FParam.Colums.clear();
     FParam.filters.clear();
+    FParam.acc.clear();
     for (int row = 1; row < MOStringGrid1->RowCount(); ++row) {
         std::string name = MOStringGrid1->Cells(cName, row);
         if (name.empty())
@@ -173,7 +196,11 @@ void TDBTableSet::Button1Click() {
             FParam.Colums.push_back(name);
         if (MOStringGrid1->Cells(cWhere, row) == "1")
             FParam.filters.push_back(name);
+        // Ticks beyond the chart's last accessory slot are not taken.
+        if (MOStringGrid1->Cells(cAcc, row) == "1" && FParam.acc.size() < KMaxAccessoryColumns)
+            FParam.acc.push_back(name);
     }
+    FParam.accCnt = static_cast<int>(FParam.acc.size());
     // A later failing check replaces an earlier one: one message, for the last that failed.
     int state = 0;
     if (FParam.Table.empty())
