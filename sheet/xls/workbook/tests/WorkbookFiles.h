@@ -1,0 +1,40 @@
+// Opening an .xls into a workbook record model and saving the model into a copy of a compound file,
+// for the workbook tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path) {
+    auto book = std::make_unique<TWorkbook>();
+    TFileStream input(path, false);
+    TOle2File file(input);
+    file.FindStream(u"Workbook");
+    TEncryptionData encryption;
+    TXlsRecordLoader loader(file, encryption, book->Globals());
+    book->LoadBiff(loader);
+    return book;
+}
+
+// container gives the compound file whose other streams the saved file keeps.
+inline void SaveWorkbookFile(TWorkbook &book, const std::string &container, const std::string &target,
+                             bool repeatable = false) {
+    TFileStream input(container, false);
+    TOle2File file(input);
+    TFileStream output(target, true);
+    file.PrepareForWrite(output, u"Workbook", {});
+    TSaveData saveData;
+    saveData.InitWithFlags(nullptr, &book.Globals().Borders, &book.Globals(), 0, 0, repeatable, 0);
+    book.WriteBiff(file, saveData);
+    file.FinishWrite();
+}
+
+} // namespace sheet
