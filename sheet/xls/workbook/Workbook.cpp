@@ -3,6 +3,7 @@
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/SaveData.h"
 #include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/SheetTemplates.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -132,6 +133,28 @@ void TWorkbook::RemoveSheets(int first, int count) {
     for (int i = 0; i < count && first < FGlobals->SheetCount(); ++i)
         FGlobals->BoundSheets.DeleteSheet(first);
     FSheets->DeleteSheets(first, count);
+}
+
+void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int formatCode) {
+    const int sheetCount = FSheets->Count();
+    if (sourceIndex >= sheetCount)
+        RaiseXlsAdapterError(34, {sourceIndex, -1, sheetCount - 1});
+    if (position < 0 || position > sheetCount)
+        RaiseXlsAdapterError(34, {position, 0, sheetCount});
+    // Names and references are kept as read and point at sheets by position: sheets go after them.
+    const bool positionsReferenced = FGlobals->Slot(gsNames).Count() || FGlobals->Slot(gsReferences).Count();
+    if (positionsReferenced && position < sheetCount)
+        RaiseXlsAdapterError(34, {position, sheetCount, sheetCount});
+    const int options = sourceIndex >= 0 ? FGlobals->SheetOptions(sourceIndex) : 0;
+    // The copies are made before any is inserted, so the source stays where it was.
+    std::vector<std::unique_ptr<TSheet>> copies;
+    for (int i = 0; i < count; ++i)
+        copies.push_back(sourceIndex < 0 ? CreateNewWorksheet(FGlobals.get(), formatCode)
+                                         : FSheets->Item(sourceIndex).CloneSheet(nullptr, FGlobals.get()));
+    for (int i = 0; i < count; ++i) {
+        FGlobals->BoundSheets.InsertSheet(position + i, options, u"Sheet");
+        FSheets->Insert(position + i, std::move(copies[i]));
+    }
 }
 
 } // namespace sheet

@@ -43,6 +43,10 @@ public:
     void SelectActiveSheet(int index);
     // Adapter error 34 for a first index above the count.
     void RemoveSheets(int first, int count);
+    // count copies of sheet sourceIndex (a new empty worksheet of the template for formatCode when
+    // -1) at position. Adapter error 34 for an index outside the sheets; sheets that formulas or
+    // names may refer to by position are only appended after the others (adapter error 34 else).
+    void InsertSheetCopies(int sourceIndex, int count, int position, int formatCode);
 
     TWorkbookGlobals &Globals() const { return *FGlobals; }
     TSheetList &Sheets() const { return *FSheets; }

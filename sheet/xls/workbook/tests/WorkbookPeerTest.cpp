@@ -6,6 +6,7 @@
 
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -134,6 +135,31 @@ TEST_F(WorkbookPeer, SheetsKeepTheirKindsNamesAndTexts) {
     EXPECT_EQ(alpha, 1);
     EXPECT_GT(book->Globals().Fonts.Count(), 3);
     EXPECT_GT(book->Globals().CellXFs.Count(), 5);
+}
+
+TEST_F(WorkbookPeer, NewAndCopiedSheetsOpenInXlrdAndLibreOffice) {
+    auto book = LoadWorkbookFile(Source());
+    book->InsertSheetCopies(-1, 2, 4, 0);
+    book->InsertSheetCopies(-1, 1, 6, 3);
+    book->InsertSheetCopies(1, 1, 7, 0);
+    // Formulas point at sheets by position, so sheets may only go after the others.
+    EXPECT_THROW(book->InsertSheetCopies(-1, 1, 0, 0), EZoduVerXlsAdapterException);
+    ASSERT_EQ(book->Sheets().Count(), 8);
+    EXPECT_FALSE(book->Sheets().Item(7).IsSelected());
+    SaveWorkbookFile(*book, Source(), Folder->File("new_sheets.xls"));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/xls_dump.py", Folder->File("new_sheets.xls"), "defaults"},
+                         &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("sheet Sheet5 visibility 0 rows 0 cols 0"), std::string::npos) << out;
+    EXPECT_NE(out.find("defaults Sheet5 10 255"), std::string::npos) << out;
+    EXPECT_NE(out.find("defaults Sheet7 8 285"), std::string::npos) << out;
+    // The copy shows the texts of its source, shared with it.
+    EXPECT_NE(out.find("cell Sheet8 3 0 1 '数値'"), std::string::npos) << out;
+    const std::string converted = LibreOfficeView(Folder->File("new_sheets.xls"), "from_new");
+    EXPECT_NE(converted.find("sheet Sheet7 visible"), std::string::npos) << converted;
+    EXPECT_NE(converted.find("cell Sheet8 A1 'alpha'"), std::string::npos) << converted;
 }
 
 } // namespace

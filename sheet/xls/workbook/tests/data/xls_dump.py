@@ -28,3 +28,6 @@ for s in book.sheets():
     for m in s.merged_cells:
         out.append("merged %s %r" % (s.name, m))
 print("\n".join(out))
+if len(sys.argv) > 2:
+    for s in book.sheets():
+        print("defaults %s %r %r" % (s.name, s.defcolwidth, s.default_row_height))
