@@ -133,11 +133,11 @@ void TWorkbookGlobals::CompleteAfterLoad(bool addBof) {
         SetEof(std::make_unique<TEOFRecord>());
     if (!FSlots[gsWindow1]->Count())
         Place(gsWindow1, std::make_unique<TxBaseRecord>(Window1RecordId, DefaultWindow1Body()));
-    if (!Fonts.Count())
-        Fonts.AddFont(TFontRecord::CreateFromFont(TZvFont::InitDefault()));
     const TXFContext context = XFContext();
     CellXFs.EnsureDefaultXF(context, Styles, StyleXFs);
     StyleXFs.EnsureNormalStyle(Styles);
+    if (!Fonts.Count())
+        Fonts.AddFont(TFontRecord::CreateFromFont(TZvFont::InitDefault()));
     Styles.AddOutlinePlaceholders();
 }
 
@@ -286,9 +286,179 @@ TZvFormat TWorkbookGlobals::StyleXFFormat(int index) {
 }
 
 std::uint32_t TWorkbookGlobals::PaletteColor(int index) const {
-    if (index < 0 || index > 55)
-        RaiseXlsAdapterError(31, {u"Palette Color Index"});
     return (FPalette ? *FPalette : DefaultPalette()).PaletteColor(index);
+}
+
+TUIColor TWorkbookGlobals::PaletteColorInfo(int index) const {
+    return (FPalette ? *FPalette : DefaultPalette()).PaletteUIColor(index);
+}
+
+bool TWorkbookGlobals::PaletteHasColor(std::uint32_t color) const {
+    return (FPalette ? *FPalette : DefaultPalette()).PaletteHasColor(color);
+}
+
+std::uint32_t TWorkbookGlobals::PaletteRgbOrDefault(int index, std::uint32_t fallback) const {
+    return index >= 0 && index <= 55 ? PaletteColor(index) : fallback;
+}
+
+TZvFont TWorkbookGlobals::DefaultFont() const {
+    TZvFont font;
+    if (!Fonts.Count())
+        return font;
+    int fontIndex = 0;
+    if (StyleXFs.Count()) {
+        int xf = Styles.StyleXFOf(u"Normal");
+        if (xf < 0 || xf >= StyleXFs.Count())
+            xf = 0;
+        fontIndex = StyleXFs[xf]->FontIndex;
+    }
+    Fonts.GetFont(fontIndex, font);
+    return font;
+}
+
+void TWorkbookGlobals::SetHasMacros(bool value) {
+    if (value) {
+        if (!HasMacros())
+            Place(gsObProj, std::make_unique<TxBaseRecord>(0x00D3, TBytes{}));
+        return;
+    }
+    if (HasMacros()) {
+        FSlots[gsObProj]->ClearRecords();
+        FSlots[gsObNoMacros]->ClearRecords();
+    }
+}
+
+std::u16string TWorkbookGlobals::CodeName() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsCodeName));
+    if (!record || record->DataLength() < 3)
+        return {};
+    const TBytes &b = record->Data;
+    const std::size_t count = ReadUInt16LE(b, 0);
+    const bool wide = b[2] & 1;
+    std::u16string text;
+    for (std::size_t i = 0, at = 3; i < count && at + (wide ? 2 : 1) <= b.size(); ++i, at += wide ? 2 : 1)
+        text.push_back(wide ? static_cast<char16_t>(ReadUInt16LE(b, at)) : static_cast<char16_t>(b[at]));
+    return text;
+}
+
+void TWorkbookGlobals::SetCodeName(const std::u16string &text, bool validate) {
+    if (text.empty()) {
+        FSlots[gsCodeName]->ClearRecords();
+        return;
+    }
+    if (validate)
+        ValidateCodeName(text, true);
+    TBytes body;
+    body.push_back(static_cast<std::uint8_t>(text.size()));
+    body.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+    body.push_back(1);
+    for (char16_t c : text) {
+        body.push_back(static_cast<std::uint8_t>(c));
+        body.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    Place(gsCodeName, std::make_unique<TxBaseRecord>(0x01BA, std::move(body)));
+}
+
+int TWorkbookGlobals::BookBool() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsBookBool));
+    return record && record->DataLength() >= 2 ? record->UInt16At(0) : 0;
+}
+
+void TWorkbookGlobals::EnsureBookBool() {
+    if (!SingleRecord(gsBookBool))
+        Place(gsBookBool, std::make_unique<TxBaseRecord>(0x00DA, TBytes{0, 0}));
+}
+
+void TWorkbookGlobals::SetBookBoolBits(std::uint16_t bits, bool set) {
+    EnsureBookBool();
+    auto *record = static_cast<TxBaseRecord *>(SingleRecord(gsBookBool));
+    if (record->DataLength() < 2)
+        record->Data.resize(2);
+    const std::uint16_t value = record->UInt16At(0);
+    record->SetUInt16At(0, set ? value | bits : value & ~bits);
+}
+
+void TWorkbookGlobals::SetUpdateLinksMode(int mode) {
+    if (mode < 0 || mode > 2)
+        return;
+    SetBookBoolBits(0x0060, false);
+    SetBookBoolBits(static_cast<std::uint16_t>(mode << 5), true);
+}
+
+namespace {
+
+// The 12-byte header of the records added after BIFF8, followed by a 32-bit value each.
+TBytes FutureRecordBody(int id, std::initializer_list<std::uint32_t> values) {
+    TBytes body(12, 0);
+    body[0] = static_cast<std::uint8_t>(id);
+    body[1] = static_cast<std::uint8_t>(id >> 8);
+    for (std::uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return body;
+}
+
+} // namespace
+
+bool TWorkbookGlobals::FutureFlag(TGlobalsSlot slot, bool absent) const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(slot));
+    if (!record || record->DataLength() < 16)
+        return absent;
+    return (record->UInt32At(12) & 1) != 0;
+}
+
+void TWorkbookGlobals::SetFutureFlag(TGlobalsSlot slot, int id, bool value, bool absent) {
+    if (value == absent) {
+        FSlots[slot]->ClearRecords();
+        return;
+    }
+    Place(slot, std::make_unique<TxBaseRecord>(id, FutureRecordBody(id, {value ? 1u : 0u})));
+}
+
+int TWorkbookGlobals::CalcThreadCount() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsMtrSettings));
+    if (!record || record->DataLength() < 24)
+        return -1;
+    if (!record->UInt32At(12))
+        return 0;
+    if (!record->UInt32At(16))
+        return -1;
+    return static_cast<int>(record->UInt32At(20));
+}
+
+void TWorkbookGlobals::SetCalcThreadCount(int count) {
+    constexpr int MtrSettingsRecordId = 0x089A;
+    if (count < 0) {
+        FSlots[gsMtrSettings]->ClearRecords();
+        return;
+    }
+    const auto stored = static_cast<std::uint32_t>(std::min(count, 1024));
+    const TBytes body = count == 0 ? FutureRecordBody(MtrSettingsRecordId, {0, 0, 0})
+                                   : FutureRecordBody(MtrSettingsRecordId, {1, 1, stored});
+    Place(gsMtrSettings, std::make_unique<TxBaseRecord>(MtrSettingsRecordId, body));
+}
+
+bool ValidateCodeName(const std::u16string &name, bool raise) {
+    auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (name.empty() || !letter(name[0])) {
+        if (raise)
+            RaiseXlsAdapterError(107, {name});
+        return false;
+    }
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'_') {
+            if (raise)
+                RaiseXlsAdapterError(108, {name, static_cast<std::int64_t>(i + 1)});
+            return false;
+        }
+    }
+    if (name.size() >= 32) {
+        if (raise)
+            RaiseXlsAdapterError(109, {name});
+        return false;
+    }
+    return true;
 }
 
 void TWorkbookGlobals::SetPaletteColor(int index, std::uint32_t color) {

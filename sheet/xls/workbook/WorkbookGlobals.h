@@ -35,6 +35,10 @@ enum TGlobalsSlot : int {
 
 bool IsSingleRecordGlobalsSlot(TGlobalsSlot slot);
 
+// Adapter error 107 when the name does not start with an ASCII letter, 108 for a character other
+// than ASCII letters, digits and "_", 109 for 32 characters or more; false instead when not raise.
+bool ValidateCodeName(const std::u16string &name, bool raise);
+
 struct TCalcOptions {
     int CalcMode = 1; // 0 manual, 1 automatic, -1 automatic except tables
     int CalcCount = 100;
@@ -101,7 +105,40 @@ public:
     // Adapter error 31 outside 0..55.
     std::uint32_t PaletteColor(int index) const;
     void SetPaletteColor(int index, std::uint32_t color);
+    // Adapter error 31 outside 0..55.
+    TUIColor PaletteColorInfo(int index) const;
+    bool PaletteHasColor(std::uint32_t color) const;
+    std::uint32_t PaletteRgbOrDefault(int index, std::uint32_t fallback) const;
+    // The font of the "Normal" style's XF (XF 0 without one, font 0 without style XFs).
+    TZvFont DefaultFont() const;
+
+    // Workbook settings kept in single records: a getter answers the default when its record is
+    // missing, a setter creates the record when needed and removes it for the default.
     bool HasMacros() const { return SingleRecord(gsObProj) != nullptr; }
+    void SetHasMacros(bool value);
+    std::u16string CodeName() const;
+    // Adapter errors 107 to 109 for a code name that is not one, when validate is set.
+    void SetCodeName(const std::u16string &text, bool validate);
+    bool SaveExternalLinkValues() const { return !(BookBool() & 0x0001); }
+    void SetSaveExternalLinkValues(bool value) { SetBookBoolBits(0x0001, !value); }
+    bool HideUnselectedTableBorders() const { return (BookBool() & 0x0100) != 0; }
+    void SetShowUnselectedTableBorders(bool value) { SetBookBoolBits(0x0100, !value); }
+    int UpdateLinksMode() const { return (BookBool() >> 5) & 3; }
+    // Modes 0 (ask), 1 (never) and 2 (always); others are ignored.
+    void SetUpdateLinksMode(int mode);
+    void EnsureBookBool();
+    // 0 multithreading off, -1 automatic, else the number of threads.
+    int CalcThreadCount() const;
+    // Negative for automatic; counts above 1024 are stored as 1024.
+    void SetCalcThreadCount(int count);
+    bool ForceFullCalculation() const { return FutureFlag(gsForceFullCalc, false); }
+    void SetForceFullCalculation(bool value) { SetFutureFlag(gsForceFullCalc, 0x08A3, value, false); }
+    bool AutoCompressPictures() const { return FutureFlag(gsCompressPictures, false); }
+    void SetAutoCompressPictures(bool value) { SetFutureFlag(gsCompressPictures, 0x089B, value, false); }
+    // COMPAT12 stores the opposite: that checking is off.
+    bool CheckCompatibility() const { return !FutureFlag(gsCompat12, false); }
+    void SetCheckCompatibility(bool value) { SetFutureFlag(gsCompat12, 0x088C, !value, false); }
+    void ClearCountry() { FSlots[gsCountry]->ClearRecords(); }
 
     TFontRecordList Fonts;
     TFormatRecordList Formats;
@@ -124,6 +161,10 @@ public:
     bool InInterfaceBlock = false;
 
 private:
+    int BookBool() const;
+    void SetBookBoolBits(std::uint16_t bits, bool set);
+    bool FutureFlag(TGlobalsSlot slot, bool absent) const;
+    void SetFutureFlag(TGlobalsSlot slot, int id, bool value, bool absent);
     int Window1Word(std::size_t offset) const;
     void SetWindow1Word(std::size_t offset, int value);
     void WriteSlot(IDataStream &stream, TSaveData &saveData, TGlobalsSlot slot);
