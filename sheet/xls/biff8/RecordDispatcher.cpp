@@ -190,6 +190,10 @@ std::u16string ReadCellText(const TxBaseRecord &record, bool rich, std::vector<T
     return text;
 }
 
+int SortDataKind(const TxBaseRecord &record) {
+    return record.DataLength() >= 14 ? (record.UInt16At(12) >> 3) & 7 : 0;
+}
+
 // A FORMULA whose tokens are only a pointer to the cell holding the shared or array formula.
 bool IsSharedFormulaReference(const TxBaseRecord &formula) {
     return formula.DataLength() >= 23 && formula.UInt16At(20) == 5 && formula.Data[22] == 0x01;
@@ -324,7 +328,16 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
         return true;
     }
     case Op::AddSortData: {
-        const int kind = record->DataLength() >= 14 ? (record->UInt16At(12) >> 3) & 7 : 0;
+        const int kind = SortDataKind(*record);
+        // The AutoFilter keeps one sort state; a second is dropped.
+        if (kind == 2) {
+            const TMiscRecordList &filter = FSheet->Slot(ssSortAndFilter);
+            for (int i = 0; i < filter.Count(); ++i) {
+                const auto *kept = dynamic_cast<const TxBaseRecord *>(filter[i]);
+                if (kept && kept->Id == record->Id && SortDataKind(*kept) == 2)
+                    return true;
+            }
+        }
         FSheet->Place(kind == 0 || kind == 2 ? ssSortAndFilter
                       : kind == 1            ? ssFeatures11
                       : kind == 3            ? ssQueryTables

@@ -112,6 +112,14 @@ int ExcelVersionOfBof(const TBOFRecord &bof) {
     }
 }
 
+void PlaceRecord(TMiscRecordList &list, bool single, std::unique_ptr<TBaseRecord> record) {
+    if (single)
+        list.ClearRecords();
+    list.AddRecord(std::move(record));
+}
+
+TBaseRecord *LastRecord(const TMiscRecordList &list) { return list.Count() ? list[list.Count() - 1] : nullptr; }
+
 void TBaseSection::CheckLoaded() const {
     if (!Bof || !Eof)
         RaiseXlsAdapterError(29);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "sheet/xls/records/BaseRecord.h"
+#include "sheet/xls/records/BaseRecordList.h"
 
 namespace sheet {
 
@@ -57,6 +57,11 @@ public:
 protected:
     std::unique_ptr<TxBaseRecord> NewOfSameClass() const override { return std::make_unique<TEOFRecord>(*this); }
 };
+
+// The members of a section that hold one record replace it; the others append.
+void PlaceRecord(TMiscRecordList &list, bool single, std::unique_ptr<TBaseRecord> record);
+// The record of a single-record member, nil when it has none.
+TBaseRecord *LastRecord(const TMiscRecordList &list);
 
 class TBaseSection : public TZoduVerObject {
 public:

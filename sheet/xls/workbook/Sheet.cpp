@@ -65,16 +65,10 @@ TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells)
 TSheet::~TSheet() = default;
 
 void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
-    TMiscRecordList &list = *FSlots[slot];
-    if (IsSingleRecordSlot(slot))
-        list.ClearRecords();
-    list.AddRecord(std::move(record));
+    PlaceRecord(*FSlots[slot], IsSingleRecordSlot(slot), std::move(record));
 }
 
-TBaseRecord *TSheet::SingleRecord(TSheetSlot slot) const {
-    const TMiscRecordList &list = *FSlots[slot];
-    return list.Count() ? list[list.Count() - 1] : nullptr;
-}
+TBaseRecord *TSheet::SingleRecord(TSheetSlot slot) const { return LastRecord(*FSlots[slot]); }
 
 void TSheet::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord> bof,
                            const std::u16string &sheetName) {

@@ -71,11 +71,15 @@ void TWorkbook::PrepareForSave() {
     CheckVisibleSheets();
 }
 
-void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
-    FGlobals->SST.RemoveUnusedStrings();
+void TWorkbook::CheckSheetCounts() const {
     if (FGlobals->SheetCount() != FSheets->Count())
         RaiseInvalidFile(u"the workbook lists " + IntToString(FGlobals->SheetCount()) + u" sheets but holds " +
                          IntToString(FSheets->Count()));
+}
+
+void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
+    FGlobals->SST.RemoveUnusedStrings();
+    CheckSheetCounts();
     std::int64_t total = FGlobals->RecordsSize(saveData);
     for (int i = 0; i < FSheets->Count(); ++i) {
         FGlobals->SetSheetStreamPosition(i, total);
@@ -90,6 +94,18 @@ void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
     PlaceSheetStreams(saveData);
     FGlobals->WriteRecords(stream, saveData);
     FSheets->WriteSheets(stream, saveData);
+}
+
+void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
+    FGlobals->Styles.EnsureSorted();
+    FGlobals->SST.RemoveUnusedStrings();
+    CheckSheetCounts();
+    if (sheetIndex < 0 || sheetIndex >= FSheets->Count())
+        RaiseXlsAdapterError(34, {sheetIndex, 0, FSheets->Count() - 1});
+    FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex));
+    FGlobals->WriteRecords(stream, saveData, sheetIndex);
+    saveData.CurrentSheet = &FSheets->Item(sheetIndex);
+    FSheets->Item(sheetIndex).WriteRecords(stream, saveData);
 }
 
 void TWorkbook::CheckVisibleSheets() {

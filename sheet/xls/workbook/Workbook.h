@@ -33,6 +33,8 @@ public:
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     void PlaceSheetStreams(TSaveData &saveData);
     void WriteBiff(IDataStream &stream, TSaveData &saveData);
+    // A workbook stream that holds only sheet sheetIndex (adapter error 34 for a bad index).
+    void WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex);
     // Adapter error 41 for a selected sheet that is not visible, 42 when no sheet is visible.
     void CheckVisibleSheets();
 
@@ -52,6 +54,9 @@ public:
     TSheetList &Sheets() const { return *FSheets; }
 
 private:
+    // Adapter error 4 when the sheets and the bound sheets differ in number.
+    void CheckSheetCounts() const;
+
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     std::unique_ptr<TSheetList> FSheets;
     bool FLoaded = false;

@@ -64,16 +64,10 @@ TWorkbookGlobals::TWorkbookGlobals() {
 TWorkbookGlobals::~TWorkbookGlobals() = default;
 
 void TWorkbookGlobals::Place(TGlobalsSlot slot, std::unique_ptr<TBaseRecord> record) {
-    TMiscRecordList &list = *FSlots[slot];
-    if (IsSingleRecordGlobalsSlot(slot))
-        list.ClearRecords();
-    list.AddRecord(std::move(record));
+    PlaceRecord(*FSlots[slot], IsSingleRecordGlobalsSlot(slot), std::move(record));
 }
 
-TBaseRecord *TWorkbookGlobals::SingleRecord(TGlobalsSlot slot) const {
-    const TMiscRecordList &list = *FSlots[slot];
-    return list.Count() ? list[list.Count() - 1] : nullptr;
-}
+TBaseRecord *TWorkbookGlobals::SingleRecord(TGlobalsSlot slot) const { return LastRecord(*FSlots[slot]); }
 
 void TWorkbookGlobals::CreateXFMap() { FXFMap = std::make_unique<TBiff8XFMap>(StyleXFs, CellXFs); }
 
@@ -173,8 +167,9 @@ void TWorkbookGlobals::WriteCalcBlock(IDataStream &stream) const {
     WriteWordRecord(stream, 0x005F, CalcOptions.SaveRecalc ? 1 : 0);
 }
 
-void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData) {
+void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
     CheckLoaded();
+    const bool whole = sheetIndex < 0;
     Bof->WriteBiff(stream, &saveData, 0);
     WriteSlot(stream, saveData, gsWriteProt);
     if (IsTemplate)
@@ -183,10 +178,15 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData) {
         WriteSlot(stream, saveData, slot);
     WriteWordRecord(stream, DsfRecordId, 0);
     WriteSlot(stream, saveData, gsExcel9File);
-    BoundSheets.WriteTabIds(stream);
+    if (whole)
+        BoundSheets.WriteTabIds(stream);
     for (TGlobalsSlot slot : {gsObProj, gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize, gsWinProtect, gsProtect,
-                              gsPassword, gsProt4Rev, gsProt4RevPass, gsWindow1})
+                              gsPassword, gsProt4Rev, gsProt4RevPass})
         WriteSlot(stream, saveData, slot);
+    if (whole)
+        WriteSlot(stream, saveData, gsWindow1);
+    else
+        TxBaseRecord(Window1RecordId, DefaultWindow1Body()).WriteBiff(stream, &saveData, 0);
     WriteWordRecord(stream, BackupRecordId, Backup ? 1 : 0);
     WriteWordRecord(stream, HideObjRecordId, HideObj);
     WriteWordRecord(stream, DateModeRecordId, Date1904 ? 1 : 0);
@@ -210,8 +210,13 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData) {
         WriteSlot(stream, saveData, slot);
     WriteWordRecord(stream, UsesElfsRecordId, UsesElfs ? 1 : 0);
 
-    BoundSheets.WriteAll(stream, &saveData);
-    for (TGlobalsSlot slot : {gsMetaData, gsMtrSettings, gsForceFullCalc})
+    if (whole) {
+        BoundSheets.WriteAll(stream, &saveData);
+        WriteSlot(stream, saveData, gsMetaData);
+    } else {
+        BoundSheets.WriteSheetRecord(stream, &saveData, sheetIndex);
+    }
+    for (TGlobalsSlot slot : {gsMtrSettings, gsForceFullCalc})
         WriteSlot(stream, saveData, slot);
     if (SingleRecord(gsCountry)) {
         WriteSlot(stream, saveData, gsCountry);
@@ -220,8 +225,12 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData) {
         stream.WriteUInt16(1);
         stream.WriteUInt16(1);
     }
-    for (TGlobalsSlot slot : {gsReferences, gsNames, gsRtd, gsRecalcId, gsHeaderImageGroup, gsDrawingGroup})
+    for (TGlobalsSlot slot : {gsReferences, gsNames, gsRtd, gsRecalcId})
         WriteSlot(stream, saveData, slot);
+    if (whole) {
+        WriteSlot(stream, saveData, gsHeaderImageGroup);
+        WriteSlot(stream, saveData, gsDrawingGroup);
+    }
     SST.WriteSST(stream, saveData.Repeatable);
     for (TGlobalsSlot slot : {gsWebPub, gsWOpt, gsBookExt, gsFeatHdr, gsDConn, gsTheme, gsCompressPictures,
                               gsCompat12, gsGuidTypeLib, gsOther})
@@ -229,9 +238,9 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData) {
     Eof->WriteBiff(stream, &saveData, 0);
 }
 
-std::int64_t TWorkbookGlobals::RecordsSize(TSaveData &saveData) {
+std::int64_t TWorkbookGlobals::RecordsSize(TSaveData &saveData, int sheetIndex) {
     TByteCounter counter;
-    WriteRecords(counter, saveData);
+    WriteRecords(counter, saveData, sheetIndex);
     return counter.Count();
 }
 
@@ -245,18 +254,17 @@ void TWorkbookGlobals::SetSheetStreamPosition(int index, std::int64_t position) 
     BoundSheets.Sheets[index]->SetStreamPosition(position);
 }
 
-int TWorkbookGlobals::Window1Word(std::size_t offset) const {
-    const auto *window = dynamic_cast<const TxBaseRecord *>(Slot(gsWindow1).Count() ? Slot(gsWindow1)[0] : nullptr);
-    if (!window)
-        throw ERangeError();
-    return window->UInt16At(offset);
-}
-
-void TWorkbookGlobals::SetWindow1Word(std::size_t offset, int value) {
+TxBaseRecord &TWorkbookGlobals::FirstWindow1() const {
     auto *window = dynamic_cast<TxBaseRecord *>(Slot(gsWindow1).Count() ? Slot(gsWindow1)[0] : nullptr);
     if (!window)
         throw ERangeError();
-    window->SetUInt16At(offset, static_cast<std::uint16_t>(value));
+    return *window;
+}
+
+int TWorkbookGlobals::Window1Word(std::size_t offset) const { return FirstWindow1().UInt16At(offset); }
+
+void TWorkbookGlobals::SetWindow1Word(std::size_t offset, int value) {
+    FirstWindow1().SetUInt16At(offset, static_cast<std::uint16_t>(value));
 }
 
 void TWorkbookGlobals::SetActiveSheet(int index) {

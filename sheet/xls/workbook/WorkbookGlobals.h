@@ -63,9 +63,11 @@ public:
     void FreeXFMap() { FXFMap.reset(); }
     TBiff8XFMap *XFMap() const { return FXFMap.get(); }
 
-    // Adapter error 29 without BOF or EOF.
-    void WriteRecords(IDataStream &stream, TSaveData &saveData);
-    std::int64_t RecordsSize(TSaveData &saveData);
+    // Adapter error 29 without BOF or EOF. For a save of the one sheet sheetIndex: a single
+    // default WINDOW1, only that sheet's BOUNDSHEET (adapter error 34 for a bad index), no TABID,
+    // metadata or drawing groups.
+    void WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex = -1);
+    std::int64_t RecordsSize(TSaveData &saveData, int sheetIndex = -1);
     // CALCMODE, CALCCOUNT, REFMODE, ITERATION, DELTA, SAVERECALC: 42 bytes, written by every sheet.
     void WriteCalcBlock(IDataStream &stream) const;
     void WriteWriteProtect(IDataStream &stream, TSaveData &saveData);
@@ -165,6 +167,8 @@ private:
     void SetBookBoolBits(std::uint16_t bits, bool set);
     bool FutureFlag(TGlobalsSlot slot, bool absent) const;
     void SetFutureFlag(TGlobalsSlot slot, int id, bool value, bool absent);
+    // Range error without a WINDOW1.
+    TxBaseRecord &FirstWindow1() const;
     int Window1Word(std::size_t offset) const;
     void SetWindow1Word(std::size_t offset, int value);
     void WriteSlot(IDataStream &stream, TSaveData &saveData, TGlobalsSlot slot);

@@ -10,8 +10,16 @@
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/workbook/SaveData.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "testing/TempFolder.h"
 
 namespace sheet {
+
+// LibreOffice's .xls of the test workbook, made in folder as "book.xls".
+inline bool MakeLibreOfficeBook(const TTempFolder &folder) {
+    return RunProgram({"/usr/bin/python3", KV_TEST_DATA "/book_workbook.py", folder.File("book.xlsx")}) == 0 &&
+           RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                       "--convert-to", "xls", "--outdir", folder.Path(), folder.File("book.xlsx")}) == 0;
+}
 
 inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path) {
     auto book = std::make_unique<TWorkbook>();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
@@ -16,10 +17,7 @@ class WorkbookPeer : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Folder = new TTempFolder();
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/book_workbook.py", Folder->File("book.xlsx")}), 0);
-        ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
-                              "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("book.xlsx")}),
-                  0);
+        ASSERT_TRUE(MakeLibreOfficeBook(*Folder));
         auto book = LoadWorkbookFile(Source());
         SaveWorkbookFile(*book, Source(), Folder->File("saved.xls"));
     }
@@ -135,6 +133,38 @@ TEST_F(WorkbookPeer, SheetsKeepTheirKindsNamesAndTexts) {
     EXPECT_EQ(alpha, 1);
     EXPECT_GT(book->Globals().Fonts.Count(), 3);
     EXPECT_GT(book->Globals().CellXFs.Count(), 5);
+}
+
+TEST_F(WorkbookPeer, OneSheetSavesHoldOnlyThatSheet) {
+    auto book = LoadWorkbookFile(Source());
+    {
+        TFileStream input(Source(), false);
+        TOle2File file(input);
+        TFileStream output(Folder->File("one_sheet.xls"), true);
+        file.PrepareForWrite(output, u"Workbook", {});
+        TSaveData saveData;
+        saveData.Init(nullptr, &book->Globals().Borders, &book->Globals(), 0, 0);
+        book->WriteSingleSheet(file, saveData, 1);
+        file.FinishWrite();
+    }
+    const TBytes stream = ReadWorkbook(Folder->File("one_sheet.xls"));
+    int windows = 0, sheets = 0, tabIds = 0;
+    for (const auto &r : Records(stream)) {
+        windows += r.Id == 0x003D;
+        tabIds += r.Id == 0x013D;
+        if (r.Id == BoundSheetRecordId) {
+            ++sheets;
+            EXPECT_EQ(ReadUInt16LE(stream, ReadUInt32LE(r.Body, 0)), BofRecordId);
+        }
+    }
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(tabIds, 0);
+    const std::string view = XlrdView(Folder->File("one_sheet.xls"));
+    EXPECT_NE(view.find("sheet Texts visibility 0 rows 21 cols 3"), std::string::npos) << view;
+    EXPECT_EQ(view.find("sheet Numbers"), std::string::npos) << view;
+    EXPECT_THROW(book->WriteSingleSheet(*std::make_unique<TByteCounter>(), *std::make_unique<TSaveData>(), 9),
+                 EZoduVerXlsAdapterException);
 }
 
 TEST_F(WorkbookPeer, NewAndCopiedSheetsOpenInXlrdAndLibreOffice) {

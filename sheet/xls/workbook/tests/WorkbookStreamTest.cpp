@@ -20,10 +20,7 @@ class WorkbookStream : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Folder = new TTempFolder();
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/book_workbook.py", Folder->File("book.xlsx")}), 0);
-        ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
-                              "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("book.xlsx")}),
-                  0);
+        ASSERT_TRUE(MakeLibreOfficeBook(*Folder));
         Original = new TRecords(Records(ReadWorkbook(Source())));
     }
     static void TearDownTestSuite() {
@@ -296,6 +293,19 @@ TEST_F(WorkbookStream, CustomViewRecordsStayTogetherInTheirView) {
     const std::vector<int> ids = Ids(Folder->File("view_saved.xls"));
     const std::vector<int> view = {0x01AA, 0x0026, 0x01AB};
     EXPECT_NE(std::search(ids.begin(), ids.end(), view.begin(), view.end()), ids.end());
+}
+
+TEST_F(WorkbookStream, TheAutoFilterKeepsOneSortState) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    TBytes sortData(20, 0);
+    sortData[0] = 0x95;
+    sortData[1] = 0x08;
+    sortData[12] = 2 << 3;
+    for (int i = 0; i < 2; ++i)
+        Insert(records, bof + 1, 0x0895, sortData);
+    auto book = LoadWorkbookFile(WithRecords(records, "sort_state.xls"));
+    EXPECT_EQ(book->Sheets().Item(0).Slot(ssSortAndFilter).Count(), 1);
 }
 
 TEST_F(WorkbookStream, SavingNeedsAVisibleSelectedSheet) {
