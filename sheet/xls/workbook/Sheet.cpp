@@ -42,6 +42,16 @@ bool IsSingleRecordSlot(TSheetSlot slot) {
     }
 }
 
+bool IsContentSlot(TSheetSlot slot) {
+    switch (slot) {
+    case ssColInfo: case ssDrawing: case ssHeaderImages: case ssNotes: case ssPivotViews: case ssCustomViews:
+    case ssSorts: case ssMergedCells: case ssConditionalFormats: case ssHyperlinks: case ssDataValidations:
+        return true;
+    default:
+        return false;
+    }
+}
+
 TGuid NewSheetGuid() {
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     TGuid guid;
@@ -183,25 +193,40 @@ void TSheet::DropPrinterData() {
         setup->SetUInt16At(SetupOptionsOffset, setup->UInt16At(SetupOptionsOffset) | SetupNoPrinterData);
 }
 
-void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo) const {
+void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool full) const {
     if (Bof)
         target.Bof.reset(static_cast<TBOFRecord *>(Bof->CopyForSheet(sheetInfo).release()));
     target.Eof.reset(Eof ? static_cast<TxBaseRecord *>(Eof->CopyForSheet(sheetInfo).release()) : nullptr);
     for (int i = 0; i < SheetSlotCount; ++i) {
         target.FSlots[i]->ClearRecords();
         // A copied sheet has no code name of its own.
-        if (i != ssCodeName)
+        if (i != ssCodeName && (full || !IsContentSlot(static_cast<TSheetSlot>(i))))
             target.FSlots[i]->CopyRecordsFrom(FSlots[i].get(), sheetInfo);
     }
-    target.FCells.CopyFrom(FCells, sheetInfo);
+    if (full)
+        target.FCells.CopyFrom(FCells, sheetInfo);
+    target.SetHasIntlRecord(HasIntlRecord());
 }
 
 std::unique_ptr<TSheet> TSheet::CloneSheet(const TSheetInfo *sheetInfo, TWorkbookGlobals *globals) const {
     std::unique_ptr<TSheet> copy = CreateSameKind(globals ? globals : Globals, NewSheetGuid());
-    CopyContentTo(*copy, sheetInfo);
-    copy->SetHasIntlRecord(HasIntlRecord());
+    CopyContentTo(*copy, sheetInfo, true);
     copy->SetSelected(false);
     return copy;
+}
+
+std::unique_ptr<TSheet> TSheet::CloneSettingsOnly(const TSheetInfo *sheetInfo) const {
+    std::unique_ptr<TSheet> copy = CreateSameKind(Globals, NewSheetGuid());
+    CopyContentTo(*copy, sheetInfo, false);
+    return copy;
+}
+
+std::unique_ptr<TSheet> TSheet::ClearSheet() const {
+    std::unique_ptr<TSheet> cleared = CreateSameKind(Globals, Guid);
+    cleared->CompleteAfterLoad();
+    if (const TBaseRecord *codeName = SingleRecord(ssCodeName))
+        cleared->Place(ssCodeName, codeName->CopyForSheet(nullptr));
+    return cleared;
 }
 
 } // namespace sheet

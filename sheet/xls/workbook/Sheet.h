@@ -46,6 +46,8 @@ enum TSheetSlot : int {
 
 // Members that hold one record: a later one replaces the one before.
 bool IsSingleRecordSlot(TSheetSlot slot);
+// Members of the sheet's content rather than its settings: left out of a settings-only copy.
+bool IsContentSlot(TSheetSlot slot);
 
 // Items of a write order besides the members.
 enum TSheetWriteItem : int {
@@ -78,6 +80,13 @@ public:
     std::int64_t RecordsSize(TSaveData &saveData);
     // A full copy with a new GUID, no code name and not selected.
     std::unique_ptr<TSheet> CloneSheet(const TSheetInfo *sheetInfo, TWorkbookGlobals *globals) const;
+    // A copy of the settings (page setup, protection, window, sorting and filtering, scenarios,
+    // features, default column widths) without cells, objects, notes, merged cells, hyperlinks,
+    // validations, conditional formats, column formats or custom views.
+    std::unique_ptr<TSheet> CloneSettingsOnly(const TSheetInfo *sheetInfo) const;
+    // A new empty sheet of the same kind and GUID, completed, keeping this sheet's code name: the
+    // caller puts it in this sheet's place.
+    std::unique_ptr<TSheet> ClearSheet() const;
 
     // A list member gets the record appended; a single member has its record replaced.
     void Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
@@ -100,7 +109,7 @@ protected:
     // The items of the kind's write order, members and fixed records alike.
     virtual std::span<const int> WriteOrder() const = 0;
     virtual void WriteItem(IDataStream &stream, TSaveData &saveData, int item);
-    void CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo) const;
+    void CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool full) const;
 
 private:
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;

@@ -71,6 +71,11 @@ void TWorkbook::PrepareForSave() {
     CheckVisibleSheets();
 }
 
+bool TWorkbook::SheetPositionsReferenced() const {
+    // Names and references are kept as read and point at sheets by position.
+    return FGlobals->Slot(gsNames).Count() || FGlobals->Slot(gsReferences).Count();
+}
+
 void TWorkbook::CheckSheetCounts() const {
     if (FGlobals->SheetCount() != FSheets->Count())
         RaiseInvalidFile(u"the workbook lists " + IntToString(FGlobals->SheetCount()) + u" sheets but holds " +
@@ -146,6 +151,8 @@ void TWorkbook::RemoveSheets(int first, int count) {
         RaiseXlsAdapterError(34, {first, 0, FSheets->Count()});
     if (FGlobals->HasMacros())
         RaiseXlsAdapterError(47);
+    if (SheetPositionsReferenced() && first + count < FSheets->Count())
+        RaiseXlsAdapterError(34, {first, FSheets->Count() - count, FSheets->Count() - 1});
     for (int i = 0; i < count && first < FGlobals->SheetCount(); ++i)
         FGlobals->BoundSheets.DeleteSheet(first);
     FSheets->DeleteSheets(first, count);
@@ -157,9 +164,7 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
         RaiseXlsAdapterError(34, {sourceIndex, -1, sheetCount - 1});
     if (position < 0 || position > sheetCount)
         RaiseXlsAdapterError(34, {position, 0, sheetCount});
-    // Names and references are kept as read and point at sheets by position: sheets go after them.
-    const bool positionsReferenced = FGlobals->Slot(gsNames).Count() || FGlobals->Slot(gsReferences).Count();
-    if (positionsReferenced && position < sheetCount)
+    if (SheetPositionsReferenced() && position < sheetCount)
         RaiseXlsAdapterError(34, {position, sheetCount, sheetCount});
     const int options = sourceIndex >= 0 ? FGlobals->SheetOptions(sourceIndex) : 0;
     // The copies are made before any is inserted, so the source stays where it was.

@@ -43,12 +43,18 @@ public:
     bool FindSheet(const std::u16string &name, int &index) const;
     int ActiveSheet() const { return FGlobals->ActiveSheet(); }
     void SelectActiveSheet(int index);
-    // Adapter error 34 for a first index above the count.
+    // Adapter error 34 for a first index above the count, or for sheets before others while names
+    // or references may point at sheets by position; adapter error 47 with macros.
     void RemoveSheets(int first, int count);
     // count copies of sheet sourceIndex (a new empty worksheet of the template for formatCode when
     // -1) at position. Adapter error 34 for an index outside the sheets; sheets that formulas or
     // names may refer to by position are only appended after the others (adapter error 34 else).
     void InsertSheetCopies(int sourceIndex, int count, int position, int formatCode);
+
+    bool IsTemplate() const { return FGlobals->IsTemplate; }
+    void SetIsTemplate(bool value) { FGlobals->IsTemplate = value; }
+    bool IsR1C1() const { return !FGlobals->CalcOptions.A1; }
+    void SetR1C1(bool value) { FGlobals->CalcOptions.A1 = !value; }
 
     TWorkbookGlobals &Globals() const { return *FGlobals; }
     TSheetList &Sheets() const { return *FSheets; }
@@ -56,6 +62,7 @@ public:
 private:
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     void CheckSheetCounts() const;
+    bool SheetPositionsReferenced() const;
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     std::unique_ptr<TSheetList> FSheets;

@@ -135,6 +135,18 @@ TEST_F(WorkbookPeer, SheetsKeepTheirKindsNamesAndTexts) {
     EXPECT_GT(book->Globals().CellXFs.Count(), 5);
 }
 
+TEST_F(WorkbookPeer, TheLastSheetsCanBeRemoved) {
+    auto book = LoadWorkbookFile(Source());
+    EXPECT_THROW(book->RemoveSheets(0, 1), EZoduVerXlsAdapterException);
+    EXPECT_THROW(book->RemoveSheets(5, 1), EZoduVerXlsAdapterException);
+    book->RemoveSheets(3, 1);
+    ASSERT_EQ(book->Sheets().Count(), 3);
+    SaveWorkbookFile(*book, Source(), Folder->File("removed.xls"));
+    const std::string view = XlrdView(Folder->File("removed.xls"));
+    EXPECT_EQ(view.find("sheet Chart"), std::string::npos) << view;
+    EXPECT_NE(view.find("sheet Hidden visibility 1"), std::string::npos) << view;
+}
+
 TEST_F(WorkbookPeer, OneSheetSavesHoldOnlyThatSheet) {
     auto book = LoadWorkbookFile(Source());
     {

@@ -295,6 +295,41 @@ TEST_F(WorkbookStream, CustomViewRecordsStayTogetherInTheirView) {
     EXPECT_NE(std::search(ids.begin(), ids.end(), view.begin(), view.end()), ids.end());
 }
 
+TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    Insert(records, bof + 1, 0x01BA, {2, 0, 0, 'N', 'b'});
+    Insert(records, bof + 2, 0x0012, {1, 0});
+    auto book = LoadWorkbookFile(WithRecords(records, "settings.xls"));
+    const TSheet &source = book->Sheets().Item(0);
+    ASSERT_GT(source.Slot(ssMergedCells).Count(), 0);
+    ASSERT_GT(source.Cells().Records().Count(), 0);
+
+    const auto settings = source.CloneSettingsOnly(nullptr);
+    EXPECT_FALSE(GuidEquals(settings->Guid, source.Guid));
+    for (TSheetSlot slot : {ssSetup, ssProtect, ssWindow2, ssDefColWidth, ssDefaultRowHeight})
+        EXPECT_EQ(settings->Slot(slot).Count(), source.Slot(slot).Count()) << slot;
+    for (TSheetSlot slot : {ssMergedCells, ssColInfo, ssCodeName, ssDrawing, ssNotes})
+        EXPECT_EQ(settings->Slot(slot).Count(), 0) << slot;
+    EXPECT_EQ(settings->Cells().Records().Count(), 0);
+
+    const auto full = source.CloneSheet(nullptr, nullptr);
+    EXPECT_EQ(full->Cells().Records().Count(), source.Cells().Records().Count());
+    EXPECT_EQ(full->Slot(ssMergedCells).Count(), source.Slot(ssMergedCells).Count());
+    EXPECT_EQ(full->Slot(ssCodeName).Count(), 0);
+
+    const auto cleared = source.ClearSheet();
+    EXPECT_TRUE(GuidEquals(cleared->Guid, source.Guid));
+    EXPECT_EQ(cleared->Cells().Records().Count(), 0);
+    EXPECT_EQ(cleared->Slot(ssProtect).Count(), 0);
+    ASSERT_EQ(cleared->Slot(ssCodeName).Count(), 1);
+    EXPECT_EQ(static_cast<const TxBaseRecord *>(cleared->SingleRecord(ssCodeName))->Data,
+              (TBytes{2, 0, 0, 'N', 'b'}));
+    book->Sheets().SetItem(0, source.ClearSheet());
+    SaveWorkbookFile(*book, Source(), Folder->File("cleared.xls"));
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("cleared.xls"))->Sheets().Item(0).Cells().Records().Count(), 0);
+}
+
 TEST_F(WorkbookStream, TheAutoFilterKeepsOneSortState) {
     TRecords records = *Original;
     const std::size_t bof = BofAt(records, 1);
