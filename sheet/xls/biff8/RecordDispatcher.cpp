@@ -1,5 +1,6 @@
 #include "sheet/xls/biff8/RecordDispatcher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
@@ -54,7 +55,6 @@ int KeptSheetSlot(Op op) {
     switch (op) {
     case Op::SetHeaderText: return ssHeader;
     case Op::SetFooterText: return ssFooter;
-    case Op::SetHeaderFooterExt: return ssHeaderFooter;
     case Op::SetLeftMargin: return ssLeftMargin;
     case Op::SetRightMargin: return ssRightMargin;
     case Op::SetTopMargin: return ssTopMargin;
@@ -314,6 +314,17 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
             throw ERangeError();
         FSheet->Place(ssWsBool, std::move(record));
         return true;
+    case Op::SetHeaderFooterExt: {
+        constexpr int ViewGuidOffset = 12, ViewGuidSize = 16;
+        if (record->DataLength() < ViewGuidOffset + ViewGuidSize)
+            return true;
+        // A view's GUID gives the header and footer of that custom view, kept beside the views.
+        const bool sheetOwn = std::all_of(record->Data.begin() + ViewGuidOffset,
+                                          record->Data.begin() + ViewGuidOffset + ViewGuidSize,
+                                          [](std::uint8_t b) { return b == 0; });
+        FSheet->Place(sheetOwn ? ssHeaderFooter : ssCustomViews, std::move(record));
+        return true;
+    }
     case Op::BeginCustomView:
         FInfo.CustomViewOpen = true;
         FSheet->Place(ssCustomViews, std::move(record));

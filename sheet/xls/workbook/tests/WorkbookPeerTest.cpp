@@ -57,6 +57,17 @@ TEST_F(WorkbookPeer, XlrdReadsTheSameSheetsCellsFontsFormatsAndXFs) {
     EXPECT_EQ(XlrdView(Saved()), before);
 }
 
+TEST_F(WorkbookPeer, AGnumericFileLoadsAndSavesBackAsXlrdReadsIt) {
+    const std::string gnumeric = Folder->File("gnumeric.xls");
+    ASSERT_EQ(RunProgram({"ssconvert", "--export-type=Gnumeric_Excel:excel_biff8", Folder->File("book.xlsx"), gnumeric}),
+              0);
+    auto book = LoadWorkbookFile(gnumeric);
+    SaveWorkbookFile(*book, gnumeric, Folder->File("gnumeric_saved.xls"));
+    const std::string before = XlrdView(gnumeric);
+    ASSERT_NE(before.find("sheet Texts"), std::string::npos) << before;
+    EXPECT_EQ(XlrdView(Folder->File("gnumeric_saved.xls")), before);
+}
+
 TEST_F(WorkbookPeer, LibreOfficeConvertsBothFilesToTheSameWorkbook) {
     const std::string before = LibreOfficeView(Source(), "from_source");
     ASSERT_NE(before.find("sheet Texts visible"), std::string::npos) << before;

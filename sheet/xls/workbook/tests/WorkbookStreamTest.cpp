@@ -133,6 +133,23 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
     }
 }
 
+TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    Insert(records, bof + 1, 0x01B8, TBytes(32, 1));
+    Insert(records, bof + 2, 0x0800, TBytes(12, 2));
+    Insert(records, bof + 3, 0x01B0, TBytes(26, 0));
+    Insert(records, bof + 4, 0x01B1, TBytes(12, 0));
+    auto book = LoadWorkbookFile(WithRecords(records, "followers.xls"));
+    const TSheet &sheet = book->Sheets().Item(0);
+    EXPECT_EQ(sheet.Slot(ssHyperlinks).Count(), 2);
+    EXPECT_EQ(sheet.Slot(ssConditionalFormats).Count(), 2);
+    SaveWorkbookFile(*book, Source(), Folder->File("followers_saved.xls"));
+    const std::vector<int> ids = Ids(Folder->File("followers_saved.xls"));
+    for (const std::vector<int> &run : {std::vector<int>{0x01B8, 0x0800}, std::vector<int>{0x01B0, 0x01B1}})
+        EXPECT_NE(std::search(ids.begin(), ids.end(), run.begin(), run.end()), ids.end());
+}
+
 TEST_F(WorkbookStream, RecordsBetweenSubstreams) {
     TRecords records = *Original;
     const std::size_t afterGlobals = EofAfter(records, 0) + 1;
@@ -330,6 +347,27 @@ TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
     EXPECT_EQ(LoadWorkbookFile(Folder->File("cleared.xls"))->Sheets().Item(0).Cells().Records().Count(), 0);
 }
 
+TEST_F(WorkbookStream, DialogSheetsWriteTheirShortOrder) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    std::size_t wsBool = bof;
+    while (records[wsBool].Id != 0x0081)
+        ++wsBool;
+    records[wsBool].Body[0] |= 0x10;
+    auto book = LoadWorkbookFile(WithRecords(records, "dialog.xls"));
+    ASSERT_EQ(book->SheetKindAt(0), skDialog);
+    EXPECT_TRUE(book->IsWorksheet(0));
+    SaveWorkbookFile(*book, Source(), Folder->File("dialog_saved.xls"));
+    const auto saved = Records(ReadWorkbook(Folder->File("dialog_saved.xls")));
+    std::vector<int> ids;
+    for (std::size_t i = BofAt(saved, 1); i <= EofAfter(saved, BofAt(saved, 1)); ++i)
+        ids.push_back(saved[i].Id);
+    for (int absent : {0x007D, 0x00E5, 0x0063, 0x00DD})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), absent), 0) << absent;
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x0055), 1);
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("dialog_saved.xls"))->SheetKindAt(0), skDialog);
+}
+
 TEST_F(WorkbookStream, TheAutoFilterKeepsOneSortState) {
     TRecords records = *Original;
     const std::size_t bof = BofAt(records, 1);
@@ -341,6 +379,21 @@ TEST_F(WorkbookStream, TheAutoFilterKeepsOneSortState) {
         Insert(records, bof + 1, 0x0895, sortData);
     auto book = LoadWorkbookFile(WithRecords(records, "sort_state.xls"));
     EXPECT_EQ(book->Sheets().Item(0).Slot(ssSortAndFilter).Count(), 1);
+}
+
+TEST_F(WorkbookStream, HeadersAndFootersOfCustomViewsStayBesideTheSheetsOwn) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    TBytes own(38, 0), view(38, 0), shortBody(20, 0);
+    own[28] = 0x0C;
+    view[12] = 0x77;
+    for (const TBytes &body : {own, view, shortBody})
+        Insert(records, bof + 1, 0x089C, body);
+    auto book = LoadWorkbookFile(WithRecords(records, "header_footer.xls"));
+    const TSheet &sheet = book->Sheets().Item(0);
+    ASSERT_EQ(sheet.Slot(ssHeaderFooter).Count(), 1);
+    EXPECT_EQ(static_cast<const TxBaseRecord *>(sheet.SingleRecord(ssHeaderFooter))->Data, own);
+    ASSERT_EQ(sheet.Slot(ssCustomViews).Count(), 1);
 }
 
 TEST_F(WorkbookStream, SavingNeedsAVisibleSelectedSheet) {
@@ -367,6 +420,8 @@ TEST_F(WorkbookStream, SavingNeedsAVisibleSelectedSheet) {
 
 TEST_F(WorkbookStream, RenamedAndSelectedSheetsAreSaved) {
     auto book = LoadWorkbookFile(Source());
+    book->Globals().RenameSheet(1, std::u16string(40, u'x'));
+    EXPECT_EQ(book->Globals().SheetName(1), std::u16string(31, u'x'));
     book->Globals().RenameSheet(1, u"a/b:c'");
     EXPECT_EQ(book->Globals().SheetName(1), u"a_b.c_");
     try {

@@ -13,7 +13,8 @@ for i, x in enumerate(book.xf_list):
     out.append("xf %d font %d format %d parent %d style %d align %d %d wrap %d border %d %d fill %d %d" % (
         i, x.font_index, x.format_key, x.parent_style_index, x.is_style, x.alignment.hor_align,
         x.alignment.vert_align, x.alignment.text_wrapped, x.border.left_line_style, x.border.bottom_line_style,
-        x.background.fill_pattern, x.background.pattern_colour_index))
+        # The colour of an empty fill means nothing; writers differ in what they store there.
+        x.background.fill_pattern, x.background.pattern_colour_index if x.background.fill_pattern else 0))
 for s in book.sheets():
     out.append("sheet %s visibility %d rows %d cols %d" % (s.name, s.visibility, s.nrows, s.ncols))
     for r in range(s.nrows):
