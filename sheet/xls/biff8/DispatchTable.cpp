@@ -243,6 +243,63 @@ constexpr TNamedId DroppedIds[] = {
     {0x020B, u"INDEX"},  {0x1060, u"FBI"},    {0x1068, u"FBI2"},
 };
 
+// The records a chart definition reads between CHART and its END.
+constexpr TNamedId ChartSubstreamIds[] = {
+    {0x0852, u"STARTBLOCK"},
+    {0x0853, u"ENDBLOCK"},
+    {0x086B, u"DATALABEXTCONTENTS"},
+    {0x089D, u"CRTLAYOUT12"},
+    {0x089E, u"CRTMLFRT"},
+    {0x08A4, u"SHAPEPROPSSTREAM"},
+    {0x08A7, u"CRTLAYOUT12A"},
+    {0x1003, u"SERIES"},
+    {0x1006, u"DATAFORMAT"},
+    {0x1007, u"LINEFORMAT"},
+    {0x1009, u"MARKERFORMAT"},
+    {0x100A, u"AREAFORMAT"},
+    {0x100B, u"PIEFORMAT"},
+    {0x100C, u"ATTACHEDLABEL"},
+    {0x100D, u"SERIESTEXT"},
+    {0x1014, u"CHARTFORMAT"},
+    {0x1015, u"LEGEND"},
+    {0x1017, u"BAR"},
+    {0x1018, u"LINE"},
+    {0x1019, u"PIE"},
+    {0x101A, u"AREA"},
+    {0x101B, u"SCATTER"},
+    {0x101C, u"CRTLINE"},
+    {0x101D, u"AXIS"},
+    {0x101E, u"TICK"},
+    {0x101F, u"VALUERANGE"},
+    {0x1020, u"CATSERRANGE"},
+    {0x1021, u"AXISLINE"},
+    {0x1024, u"DEFAULTTEXT"},
+    {0x1025, u"TEXT"},
+    {0x1026, u"FONTX"},
+    {0x1027, u"OBJECTLINK"},
+    {0x1032, u"FRAME"},
+    {0x1033, u"BEGIN"},
+    {0x1034, u"END"},
+    {0x1035, u"PLOTAREA"},
+    {0x103A, u"CHART3D"},
+    {0x103D, u"DROPBAR"},
+    {0x103E, u"RADAR"},
+    {0x103F, u"SURF"},
+    {0x1041, u"AXISPARENT"},
+    {0x1043, u"LEGENDEXCEPTION"},
+    {0x1044, u"SHTPROPS"},
+    {0x104A, u"SERPARENT"},
+    {0x104E, u"IFMTRECORD"},
+    {0x104F, u"POS"},
+    {0x1050, u"ALRUNS"},
+    {0x1051, u"BRAI"},
+    {0x105B, u"SERAUXERRBAR"},
+    {0x105D, u"SERFMT"},
+    {0x1062, u"AXCEXT"},
+    {0x1064, u"PLOTGROWTH"},
+    {0x1066, u"GELFRAME"},
+};
+
 constexpr TNamedId OtherNamedIds[] = {
     {0x002F, u"FILEPASS"}, {0x003C, u"CONTINUE"}, {0x005D, u"OBJ"}, {0x01B6, u"TXO"}, {0x0809, u"BOF"},
 };
@@ -281,6 +338,8 @@ std::u16string RecordLabel(int id) {
         name = entry->Name;
     if (!name)
         name = NameIn(DroppedIds, id);
+    if (!name)
+        name = NameIn(ChartSubstreamIds, id);
     if (!name)
         name = NameIn(OtherNamedIds, id);
     return name ? std::u16string(name) + u" (" + Hex4(id) + u")" : Hex4(id);

@@ -209,7 +209,7 @@ const TDispatchEntry *FindDispatchEntry(int id);
 bool IsDroppedRecordId(int id);
 // CONTINUE, OBJ and TXO: only the record before them or the drawing readers take them.
 bool IsNeverDispatchedRecordId(int id);
-// "NAME (0x1234)" for a known id, "0x1234" for any other.
+// "NAME (0x1234)" for an id of the dispatch or of a chart definition, "0x1234" for any other.
 std::u16string RecordLabel(int id);
 int DispatchEntryCount();
 

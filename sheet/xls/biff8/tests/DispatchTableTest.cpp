@@ -66,6 +66,8 @@ TEST(DispatchTable, RecordLabels) {
     EXPECT_EQ(RecordLabel(0x1002), u"CHART (0x1002)");
     EXPECT_EQ(RecordLabel(0x00FF), u"EXTSST (0x00FF)");
     EXPECT_EQ(RecordLabel(0x005D), u"OBJ (0x005D)");
+    EXPECT_EQ(RecordLabel(0x1051), u"BRAI (0x1051)");
+    EXPECT_EQ(RecordLabel(0x0852), u"STARTBLOCK (0x0852)");
     EXPECT_EQ(RecordLabel(0x9999), u"0x9999");
 }
 
