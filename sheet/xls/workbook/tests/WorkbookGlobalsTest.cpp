@@ -91,6 +91,25 @@ TEST_F(Globals, CodeNamesAreChecked) {
     EXPECT_EQ(G.SingleRecord(gsCodeName), nullptr);
 }
 
+TEST_F(Globals, XFsPointingAtEqualBordersBecomeEqual) {
+    // Two loaded border definitions that are equal, each used by one XF.
+    const int first = G.Borders.AppendLoaded(TZvBorders());
+    const int second = G.Borders.AppendLoaded(TZvBorders());
+    ASSERT_NE(first, second);
+    for (int border : {first, second}) {
+        auto xf = std::unique_ptr<TXFRecord>(static_cast<TXFRecord *>(G.CellXFs[0]->ShallowCopy().release()));
+        xf->BorderIndex = border;
+        G.CellXFs.AddRecord(std::move(xf));
+    }
+    const int count = G.CellXFs.Count();
+    EXPECT_FALSE(G.CellXFs[count - 2]->IsSameXF(*G.CellXFs[count - 1]));
+    G.MakeAllXFsUnique();
+    EXPECT_EQ(G.CellXFs[count - 2]->BorderIndex, G.CellXFs[count - 1]->BorderIndex);
+    EXPECT_TRUE(G.CellXFs[count - 2]->IsSameXF(*G.CellXFs[count - 1]));
+    int found = -1;
+    EXPECT_TRUE(G.CellXFs.FindXF(*G.CellXFs[count - 2], found));
+}
+
 TEST_F(Globals, PaletteAndWindow) {
     EXPECT_EQ(G.Palette(), nullptr);
     const std::uint32_t red = G.PaletteColor(2);
