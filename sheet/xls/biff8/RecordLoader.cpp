@@ -1,6 +1,10 @@
 // Record reading of the BIFF8 workbook stream.
 #include "sheet/xls/biff8/RecordLoader.h"
 
+#include "sheet/xls/biff8/DispatchTable.h"
+#include "sheet/xls/biff8/RecordDispatcher.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/drawing/ObjRecord.h"
@@ -12,6 +16,69 @@ namespace sheet {
 
 TXlsRecordLoader::TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, const TBiff8XFMap *xfMap)
     : FFile(file), FEncryption(encryption), FXFMap(xfMap) {}
+
+TXlsRecordLoader::TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, TWorkbookGlobals &globals)
+    : FFile(file), FEncryption(encryption), FXFMap(nullptr),
+      FDispatcher(std::make_unique<RecordDispatcher>(*this, globals)) {}
+
+TXlsRecordLoader::~TXlsRecordLoader() = default;
+
+std::int64_t TXlsRecordLoader::NextRecordPosition() { return FFile.CurrentPosition() - 4; }
+
+std::u16string TXlsRecordLoader::RecordLabel(int id) const { return ::sheet::RecordLabel(id); }
+
+void TXlsRecordLoader::LoadRecord(bool inGlobals) {
+    constexpr int FilePassRecordId = 0x002F;
+    const int id = FHeaderId;
+    if (id == FilePassRecordId)
+        RaiseXlsAdapterError(54);
+    if (IsNeverDispatchedRecordId(id))
+        RaiseXlsAdapterError(4);
+    std::unique_ptr<TxBaseRecord> record = ReadRawRecord();
+    if (!IsDroppedRecordId(id)) {
+        if (!FDispatcher)
+            RaiseXlsAdapterError(0);
+        const TDispatchEntry *entry = FindDispatchEntry(id);
+        const TDispatchOp op = entry ? (inGlobals ? entry->GlobalsOp : entry->SheetOp)
+                                     : (inGlobals ? TDispatchOp::AddGlobalsOpaqueRecord
+                                                  : TDispatchOp::AddSheetOpaqueRecord);
+        FDispatcher->Dispatch(op, std::move(record));
+    }
+    FDispatcher->SetLastRecordId(id);
+}
+
+void TXlsRecordLoader::CopyRawRecord(TMiscRecordList &list, int &nesting) {
+    std::vector<std::unique_ptr<TxBaseRecord>> read;
+    CopyRawRecord(read, nesting);
+    for (auto &r : read)
+        list.AddRecord(std::move(r));
+}
+
+std::unique_ptr<TBOFRecord> TXlsRecordLoader::ReadBof() {
+    std::unique_ptr<TxBaseRecord> raw = ReadBofRecord();
+    if (!raw)
+        return nullptr;
+    std::unique_ptr<TContinueRecord> chain;
+    if (raw->Continue())
+        chain = std::make_unique<TContinueRecord>(*raw->Continue());
+    return std::make_unique<TBOFRecord>(raw->Id, std::move(raw->Data), chain);
+}
+
+void TXlsRecordLoader::EnterSheet(TSheet *sheet) {
+    if (FDispatcher)
+        FDispatcher->EnterSheet(sheet);
+}
+
+void TXlsRecordLoader::LeaveSheet() {
+    if (FDispatcher)
+        FDispatcher->LeaveSheet();
+}
+
+void TXlsRecordLoader::SeekToSheet(int sheetIndex, const TWorkbookGlobals &globals) {
+    if (sheetIndex < 0 || sheetIndex >= globals.SheetCount())
+        RaiseXlsAdapterError(4);
+    SeekToSheet(globals.BoundSheets.Sheets[sheetIndex]->StreamPosition);
+}
 
 bool TXlsRecordLoader::AtStreamEnd() {
     return FFile.CurrentPosition() + 4 > FFile.StreamSize();

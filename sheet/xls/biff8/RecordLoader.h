@@ -9,17 +9,19 @@
 
 #include "sheet/xls/formats/XFChecksum.h"
 #include "sheet/xls/records/BaseRecord.h"
+#include "sheet/xls/records/BoundSheets.h"
+#include "sheet/xls/workbook/BaseRecordLoader.h"
 
 namespace sheet {
 
 class TOle2File;
 class TEncryptionData;
 class TBiff8XFMap;
+class RecordDispatcher;
 
 constexpr int BofRecordId = 0x0809;
 constexpr int EofRecordId = 0x000A;
 constexpr int InterfaceHdrRecordId = 0x00E1;
-constexpr int BoundSheetRecordId = 0x0085;
 constexpr int TxoRecordId = 0x01B6;
 constexpr int XFRecordIdBiff8 = 0x00E0;
 
@@ -30,15 +32,33 @@ struct TRCX {
     int XF = 0;
 };
 
-class TXlsRecordLoader {
+class TXlsRecordLoader : public TBaseRecordLoader {
 public:
     // file is positioned on the workbook stream; xfMap may be nil.
     TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, const TBiff8XFMap *xfMap = nullptr);
+    // A loader that dispatches every record into globals and the sheets of its workbook.
+    TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, TWorkbookGlobals &globals);
+    ~TXlsRecordLoader() override;
 
-    void ReadRecordHeader();
-    int NextRecordId() const { return FHeaderId; }
+    void ReadRecordHeader() override;
+    int NextRecordId() const override { return FHeaderId; }
     int NextRecordSize() const { return FHeaderSize; }
-    bool AtStreamEnd();
+    bool AtStreamEnd() override;
+    std::int64_t NextRecordPosition() override;
+    std::u16string RecordLabel(int id) const override;
+
+    // Reads the current record and hands it to its dispatcher operation; records the dispatch does
+    // not know are kept as read. CONTINUE, OBJ or TXO on their own: adapter error 4; FILEPASS:
+    // adapter error 54.
+    void LoadRecord(bool inGlobals) override;
+    void CopyRawRecord(TMiscRecordList &list, int &nesting) override;
+    std::unique_ptr<TBOFRecord> ReadBof() override;
+    void EnterSheet(TSheet *sheet) override;
+    void LeaveSheet() override;
+    void SeekToSheet(int sheetIndex, const TWorkbookGlobals &globals) override;
+    int XFCount() const override { return FXFCount; }
+    std::uint32_t XFChecksum() const override { return FXFChecksum.Value(); }
+    RecordDispatcher *Dispatcher() const { return FDispatcher.get(); }
     // The current record with the CONTINUE records behind it; holder (may be nil) gets its row,
     // and its column and XF when cell is set.
     std::unique_ptr<TxBaseRecord> ReadRawRecord(TRCX *holder = nullptr, bool cell = false);
@@ -51,9 +71,6 @@ public:
     std::unique_ptr<TxBaseRecord> ReadBofRecord();
     // Forward to a sheet's stream position; adapter error 4 for one behind the current position.
     void SeekToSheet(std::int64_t position);
-    // Every XF record read so far: count and running checksum.
-    int XFCount() const { return FXFCount; }
-    std::uint32_t XFChecksum() const { return FXFChecksum.Value(); }
     int LastRecordId() const { return FLastRecordId; }
     bool AtEnd() { return NextRecordId() == EofRecordId && AtStreamEnd(); }
 
@@ -70,6 +87,7 @@ private:
     int FXFCount = 0;
     TXFChecksum FXFChecksum;
     int FLastRecordId = 0;
+    std::unique_ptr<RecordDispatcher> FDispatcher;
 };
 
 // Copies count bytes from position of current (moving on through the continue chain of head)

@@ -1,0 +1,35 @@
+// Whole .xls files into the workbook record model: the globals and every sheet substream are loaded
+// through the record dispatcher, then every section is sized as for a save; a damaged file is refused
+// with an exception of the file layers.
+#include "fuzz/FuzzInput.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+using namespace sheet;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    TMemoryStream input(TBytes(data, data + size));
+    TWorkbook book;
+    try {
+        TOle2File file(input);
+        file.FindStream(u"Workbook");
+        TEncryptionData encryption;
+        TXlsRecordLoader loader(file, encryption, book.Globals());
+        book.LoadBiff(loader);
+    } catch (const Exception &) {
+        return 0;
+    }
+    FUZZ_CHECK(book.Loaded());
+    try {
+        TSaveData saveData;
+        saveData.Init(nullptr, &book.Globals().Borders, &book.Globals(), 0, 0);
+        book.PrepareForSave();
+        book.PlaceSheetStreams(saveData);
+    } catch (const Exception &) {
+    }
+    return 0;
+}

@@ -1,0 +1,602 @@
+#include "sheet/xls/biff8/RecordDispatcher.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+using Op = TDispatchOp;
+
+constexpr int HLinkRecordId = 0x01B8;
+constexpr int ObjId = 0x005D;
+constexpr int BeginId = 0x1033, EndId = 0x1034;
+constexpr int FeatProtectionKind = 2;
+
+bool IsQueryTableId(int id) {
+    switch (id) {
+    case 0x00CD: case 0x00DC: case 0x01AD: case 0x0802: case 0x0803: case 0x0804: case 0x0805: case 0x0806:
+    case 0x0807: case 0x080A: case 0x0864: case 0x0895:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Cell records keep the CONTINUE records read behind them.
+std::unique_ptr<TContinueRecord> CopyChain(const TxBaseRecord &record) {
+    return record.Continue() ? std::make_unique<TContinueRecord>(*record.Continue()) : nullptr;
+}
+
+bool IsChartCellId(int id) { return id == 0x0201 || id == 0x0203 || id == 0x0204 || id == 0x0205; }
+
+bool FlagValue(const TxBaseRecord &r) { return r.DataLength() >= 2 && r.UInt16At(0) == 1; }
+int WordValue(const TxBaseRecord &r) { return r.DataLength() >= 2 ? r.UInt16At(0) : 0; }
+double NumberValue(const TxBaseRecord &r) {
+    if (r.DataLength() < 8)
+        return 0;
+    double value;
+    std::memcpy(&value, r.Data.data(), 8);
+    return value;
+}
+
+// The sheet member of the operations that only keep their record.
+int KeptSheetSlot(Op op) {
+    switch (op) {
+    case Op::SetHeaderText: return ssHeader;
+    case Op::SetFooterText: return ssFooter;
+    case Op::SetLeftMargin: return ssLeftMargin;
+    case Op::SetRightMargin: return ssRightMargin;
+    case Op::SetTopMargin: return ssTopMargin;
+    case Op::SetBottomMargin: return ssBottomMargin;
+    case Op::SetPageSetup: return ssSetup;
+    case Op::SetPrinterSettings: return ssPls;
+    case Op::SetHCenter: return ssHCenter;
+    case Op::SetVCenter: return ssVCenter;
+    case Op::SetPrintSize: return ssPrintSize;
+    case Op::SetPrintRowCol: return ssPrintHeaders;
+    case Op::SetPrintGrid: return ssPrintGridLines;
+    case Op::SetGridSet: return ssGridSet;
+    case Op::SetSync: return ssSync;
+    case Op::SetLpr: return ssLpr;
+    case Op::AddHPageBreaks: return ssHPageBreaks;
+    case Op::AddVPageBreaks: return ssVPageBreaks;
+    case Op::SetDefColWidth: return ssDefColWidth;
+    case Op::SetStandardWidth: return ssStandardWidth;
+    case Op::SetWindow2: return ssWindow2;
+    case Op::SetPane: return ssPane;
+    case Op::SetPlv: return ssPlv;
+    case Op::SetZoom: return ssScl;
+    case Op::AddSelection: return ssSelection;
+    case Op::SetSort: case Op::SetDropDownObjIds: case Op::SetFilterMode: case Op::SetAutoFilterInfo:
+    case Op::AddAutoFilter:
+        return ssSortAndFilter;
+    case Op::SetSheetProtect: return ssProtect;
+    case Op::SetSheetPassword: return ssPassword;
+    case Op::SetObjProtect: return ssObjProtect;
+    case Op::SetScenProtect: return ssScenProtect;
+    case Op::AddFeatHdr11: case Op::AddFeature1112: case Op::AddList12: return ssFeatures11;
+    case Op::AddMergedCells: return ssMergedCells;
+    case Op::SetDataValidationHeader: case Op::AddDataValidation: return ssDataValidations;
+    case Op::AddHyperlink: return ssHyperlinks;
+    case Op::SetScenMan: case Op::AddScenario: return ssScenarios;
+    case Op::AddPivotViewRecord: case Op::AddSheetPivotRecord: return ssPivotViews;
+    case Op::SetDCon: case Op::AddSheetDConName: case Op::AddSheetDConBin: case Op::AddSheetDConRef:
+        return ssDataConnection;
+    case Op::AddSheetHeaderImage: return ssHeaderImages;
+    case Op::SetBackgroundPicture: return ssBackgroundPicture;
+    case Op::SetSheetCodeName: return ssCodeName;
+    case Op::SetSheetExt: return ssSheetExt;
+    case Op::SetLRng: return ssLinkedRange;
+    case Op::AddBigName: return ssBigNames;
+    case Op::AddRRSort: return ssSorts;
+    case Op::AddSheetWebPub: return ssWebPublish;
+    case Op::AddNote: return ssNotes;
+    case Op::AddSheetOpaqueRecord: case Op::AddCrtLayout12: return ssTrailingRecords;
+    default:
+        return -1;
+    }
+}
+
+// The globals member of the operations that only keep their record.
+int KeptGlobalsSlot(Op op) {
+    switch (op) {
+    case Op::AddDXF: return gsDxfs;
+    case Op::AddTableStyles: case Op::AddTableStyle: case Op::AddTableStyleElement: return gsTableStyles;
+    case Op::SetTheme: return gsTheme;
+    case Op::SetWorkbookClrtClient: return gsClrtClient;
+    case Op::AddName: case Op::AddNameComment: return gsNames;
+    case Op::AddSupBook: case Op::AddExternSheet: case Op::AddExternName: return gsReferences;
+    case Op::AddDrawingGroup: return gsDrawingGroup;
+    case Op::AddHeaderImageGroup: return gsHeaderImageGroup;
+    case Op::SetCountry: return gsCountry;
+    case Op::SetRecalcId: return gsRecalcId;
+    case Op::SetCodePage: return gsCodePage;
+    case Op::SetExcel9File: return gsExcel9File;
+    case Op::SetObNoMacros: return gsObNoMacros;
+    case Op::SetOleObjectSize: return gsOleSize;
+    case Op::SetObProj: return gsObProj;
+    case Op::SetBookBool: return gsBookBool;
+    case Op::SetMTRSettings: return gsMtrSettings;
+    case Op::SetForceFullCalculation: return gsForceFullCalc;
+    case Op::SetWOpt: return gsWOpt;
+    case Op::SetBookExt: return gsBookExt;
+    case Op::SetCompressPictures: return gsCompressPictures;
+    case Op::SetCompat12: return gsCompat12;
+    case Op::SetGuidTypeLib: return gsGuidTypeLib;
+    case Op::SetWorkbookCodeName: return gsCodeName;
+    case Op::AddLel: return gsLel;
+    case Op::AddFnGroup: return gsFnGroups;
+    case Op::AddMetaData: return gsMetaData;
+    case Op::AddRealTimeData: return gsRtd;
+    case Op::AddDConn: return gsDConn;
+    case Op::AddDocRoute: case Op::AddRecipName: return gsRouting;
+    case Op::AddUserBView: return gsUserViews;
+    case Op::AddGlobalsWebPub: return gsWebPub;
+    case Op::AddGlobalsFeatHdr: return gsFeatHdr;
+    case Op::AddPivotCacheRecord: case Op::AddGlobalsPivotRecord: case Op::AddGlobalsDConName:
+    case Op::AddGlobalsDConBin: case Op::AddGlobalsDConRef:
+        return gsPivot;
+    case Op::AddWorkbookWindow: return gsWindow1;
+    case Op::SetWorkbookProtect: return gsProtect;
+    case Op::SetWorkbookPassword: return gsPassword;
+    case Op::SetProt4Rev: return gsProt4Rev;
+    case Op::SetProt4RevPass: return gsProt4RevPass;
+    case Op::SetWindowProtect: return gsWinProtect;
+    case Op::SetWriteProtect: return gsWriteProt;
+    case Op::SetFileSharing: return gsFileSharing;
+    case Op::SetWriteAccess: case Op::SetSheetWriteAccess: return gsWriteAccess;
+    default:
+        return -1;
+    }
+}
+
+// The text of a LABEL or RSTRING body, with the font runs of an RSTRING.
+std::u16string ReadCellText(const TxBaseRecord &record, bool rich, std::vector<TSSTRun> &runs) {
+    const TBytes &b = record.Data;
+    if (b.size() < 9)
+        RaiseInvalidFile(u"a text cell shorter than its header");
+    const std::size_t count = ReadUInt16LE(b, 6);
+    const bool wide = (b[8] & 0x01) != 0;
+    std::size_t at = 9;
+    if (at + count * (wide ? 2 : 1) > b.size())
+        RaiseInvalidFile(u"a text cell whose characters run past the record");
+    std::u16string text;
+    text.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        text.push_back(wide ? static_cast<char16_t>(ReadUInt16LE(b, at)) : static_cast<char16_t>(b[at]));
+        at += wide ? 2 : 1;
+    }
+    if (rich) {
+        if (at + 2 > b.size())
+            RaiseInvalidFile(u"a rich text cell without its run count");
+        const std::size_t runCount = ReadUInt16LE(b, at);
+        at += 2;
+        if (at + 4 * runCount > b.size())
+            RaiseInvalidFile(u"a rich text cell whose runs run past the record");
+        for (std::size_t i = 0; i < runCount; ++i, at += 4)
+            runs.push_back({ReadUInt16LE(b, at), ReadUInt16LE(b, at + 2)});
+    }
+    return text;
+}
+
+int SortDataKind(const TxBaseRecord &record) {
+    return record.DataLength() >= 14 ? (record.UInt16At(12) >> 3) & 7 : 0;
+}
+
+// A FORMULA whose tokens are only a pointer to the cell holding the shared or array formula.
+bool IsSharedFormulaReference(const TxBaseRecord &formula) {
+    return formula.DataLength() >= 23 && formula.UInt16At(20) == 5 && formula.Data[22] == 0x01;
+}
+
+} // namespace
+
+void RecordDispatcher::EnterSheet(TSheet *sheet) {
+    FStack.emplace_back(FSheet, FInfo);
+    FSheet = sheet;
+    FInfo = TLoaderInfo();
+}
+
+void RecordDispatcher::LeaveSheet() {
+    if (FStack.empty())
+        RaiseIndexOutOfBounds();
+    std::tie(FSheet, FInfo) = FStack.back();
+    FStack.pop_back();
+}
+
+void RecordDispatcher::Dispatch(TDispatchOp op, std::unique_ptr<TxBaseRecord> record) {
+    if (op == Op::SetGlobalsEof) {
+        FGlobals.SetEof(std::move(record));
+        return;
+    }
+    if (FSheet && FInfo.CustomViewOpen && op != Op::SetSheetEof) {
+        // Everything between USERSVIEWBEGIN and USERSVIEWEND belongs to that view.
+        if (op == Op::EndCustomView)
+            FInfo.CustomViewOpen = false;
+        FSheet->Place(ssCustomViews, std::move(record));
+        return;
+    }
+    if (DispatchCell(op, record) || DispatchSheet(op, record))
+        return;
+    DispatchGlobals(op, std::move(record));
+}
+
+bool RecordDispatcher::DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record) {
+    if (!FSheet)
+        return false;
+    TCellList &cells = FSheet->Cells();
+    const TBiff8XFMap *map = FGlobals.XFMap();
+    std::unique_ptr<TContinueRecord> chain = CopyChain(*record);
+    switch (op) {
+    case Op::AddCell:
+        if (record->Id == LabelSSTCellRecordId) {
+            if (record->DataLength() < 10)
+                RaiseInvalidFile(u"a LABELSST record shorter than 10 bytes");
+            TSSTEntry *entry = FGlobals.SST.EntryAtLoadIndex(record->UInt32At(6));
+            cells.AddLoadedRecord(std::make_unique<TLabelSSTCell>(record->Data, chain, map, entry));
+            return true;
+        }
+        [[fallthrough]];
+    case Op::AddMultipleCells:
+    case Op::AddRow:
+        cells.AddLoadedRecord(std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, map));
+        return true;
+    case Op::AddFormula:
+        FInfo.HasLastFormula = true;
+        FInfo.LastFormulaShared = IsSharedFormulaReference(*record);
+        cells.AddLoadedRecord(std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, map));
+        return true;
+    case Op::AddSharedFormula:
+        if (!FInfo.HasLastFormula || !FInfo.LastFormulaShared)
+            RaiseInvalidFile(u"a shared formula without a formula that points at it");
+        cells.AddLoadedRecord(std::move(record));
+        return true;
+    case Op::AttachArrayFormula:
+    case Op::AttachTable:
+    case Op::SetFormulaStringResult:
+        if (!FInfo.HasLastFormula)
+            RaiseInvalidFile(u"a formula attachment without a formula before it");
+        cells.AddLoadedRecord(std::move(record));
+        return true;
+    case Op::AddLabel:
+    case Op::AddRString:
+        AddTextCell(std::move(record), op == Op::AddRString);
+        return true;
+    case Op::SetDimensions:
+        if (FSheet->IsChartKind())
+            FSheet->Place(ssSeriesData, std::move(record));
+        else
+            cells.SetDimensions(std::move(record));
+        return true;
+    case Op::AddColInfo:
+        FSheet->Place(ssColInfo, std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, map));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RecordDispatcher::AddTextCell(std::unique_ptr<TxBaseRecord> record, bool rich) {
+    std::vector<TSSTRun> runs;
+    const std::u16string text = ReadCellText(*record, rich, runs);
+    TSSTEntry *entry = FGlobals.SST.AddString(text, runs);
+    TBytes body(record->Data.begin(), record->Data.begin() + 6);
+    std::unique_ptr<TContinueRecord> chain;
+    FSheet->Cells().AddLoadedRecord(std::make_unique<TLabelSSTCell>(body, chain, FGlobals.XFMap(), entry));
+}
+
+bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record) {
+    if (!FSheet)
+        return false;
+    const bool chart = FSheet->IsChartKind();
+    switch (op) {
+    case Op::SetSheetEof:
+        FSheet->SetEof(std::move(record));
+        return true;
+    case Op::SetGuts:
+        FSheet->Place(ssGuts, std::make_unique<TGutsRecord>(record->Id, record->Data));
+        return true;
+    case Op::SetDefaultRowHeight:
+        FSheet->Place(ssDefaultRowHeight, std::make_unique<TDefaultRowHeightRecord>(record->Id, record->Data));
+        return true;
+    case Op::SetWsBool:
+        if (record->DataLength() < 2)
+            throw ERangeError();
+        FSheet->Place(ssWsBool, std::move(record));
+        return true;
+    case Op::SetHeaderFooterExt: {
+        constexpr int ViewGuidOffset = 12, ViewGuidSize = 16;
+        if (record->DataLength() < ViewGuidOffset + ViewGuidSize)
+            return true;
+        // A view's GUID gives the header and footer of that custom view, kept beside the views.
+        const bool sheetOwn = std::all_of(record->Data.begin() + ViewGuidOffset,
+                                          record->Data.begin() + ViewGuidOffset + ViewGuidSize,
+                                          [](std::uint8_t b) { return b == 0; });
+        FSheet->Place(sheetOwn ? ssHeaderFooter : ssCustomViews, std::move(record));
+        return true;
+    }
+    case Op::BeginCustomView:
+        FInfo.CustomViewOpen = true;
+        FSheet->Place(ssCustomViews, std::move(record));
+        return true;
+    case Op::EndCustomView:
+        FSheet->Place(ssCustomViews, std::move(record));
+        return true;
+    case Op::AddAutoFilter12: {
+        // Only a record of no table belongs to the AutoFilter.
+        const bool filter = record->DataLength() >= 44 && record->UInt32At(40) == 0xFFFFFFFF;
+        FSheet->Place(filter ? ssSortAndFilter : ssFeatures11, std::move(record));
+        return true;
+    }
+    case Op::AddSortData: {
+        const int kind = SortDataKind(*record);
+        // The AutoFilter keeps one sort state; a second is dropped.
+        if (kind == 2) {
+            const TMiscRecordList &filter = FSheet->Slot(ssSortAndFilter);
+            for (int i = 0; i < filter.Count(); ++i) {
+                const auto *kept = dynamic_cast<const TxBaseRecord *>(filter[i]);
+                if (kept && kept->Id == record->Id && SortDataKind(*kept) == 2)
+                    return true;
+            }
+        }
+        FSheet->Place(kind == 0 || kind == 2 ? ssSortAndFilter
+                      : kind == 1            ? ssFeatures11
+                      : kind == 3            ? ssQueryTables
+                                             : ssTrailingRecords,
+                      std::move(record));
+        return true;
+    }
+    case Op::AddSheetFeatHdr:
+    case Op::AddFeat: {
+        const bool protection = record->DataLength() >= 14 && record->UInt16At(12) == FeatProtectionKind;
+        FSheet->Place(protection ? ssProtectionFeatures : ssFeatures, std::move(record));
+        return true;
+    }
+    case Op::AddCondFmt:
+        FInfo.HasConditionalFormat = true;
+        FSheet->Place(ssConditionalFormats, std::move(record));
+        return true;
+    case Op::AddCF:
+    case Op::AddCF12:
+        if (!FInfo.HasConditionalFormat)
+            RaiseXlsAdapterError(33);
+        [[fallthrough]];
+    case Op::AddCFEx:
+        FSheet->Place(ssConditionalFormats, std::move(record));
+        return true;
+    case Op::SetHyperlinkTooltip:
+        if (FInfo.LastRecordId != HLinkRecordId)
+            RaiseInvalidFile(u"a hyperlink tooltip that does not follow its hyperlink");
+        FSheet->Place(ssHyperlinks, std::move(record));
+        return true;
+    case Op::AddQsi:
+        FInfo.QueryTableRun = true;
+        FSheet->Place(ssQueryTables, std::move(record));
+        return true;
+    case Op::AddQueryOrPivotRecord:
+        if (FInfo.QueryTableRun && IsQueryTableId(record->Id) && IsQueryTableId(FInfo.LastRecordId)) {
+            FSheet->Place(ssQueryTables, std::move(record));
+        } else {
+            FInfo.QueryTableRun = false;
+            FSheet->Place(ssPivotViews, std::move(record));
+        }
+        return true;
+    case Op::AddSheetDrawing:
+        FSheet->Place(ssDrawing, std::move(record));
+        PullDrawingRecords(ssDrawing);
+        return true;
+    case Op::MarkInternational:
+        FSheet->SetHasIntlRecord(true);
+        return true;
+    case Op::AddSheetWindow1:
+        // Sheets of a workbook stream have no window of their own.
+        return true;
+    case Op::SetSheetPalette:
+        FSheet->Place(chart ? ssChartPalette : ssTrailingRecords, std::move(record));
+        return true;
+    case Op::LoadChart:
+        if (!chart)
+            RaiseInvalidFile(u"a chart record outside a chart sheet");
+        FSheet->Place(ssChartDef, std::move(record));
+        LoadChartBlock();
+        return true;
+    case Op::SetChartClrtClient:
+        FSheet->Place(chart ? ssChartClrtClient : ssTrailingRecords, std::move(record));
+        return true;
+    case Op::SetChartFrtInfo:
+        FSheet->Place(chart ? ssChartFrtInfo : ssTrailingRecords, std::move(record));
+        return true;
+    case Op::AddCrtMlFrt:
+        FSheet->Place(chart ? ssChartRecords : ssTrailingRecords, std::move(record));
+        return true;
+    case Op::SetSxViewLink:
+        FSheet->Place(chart ? ssSxViewLink : ssPivotViews, std::move(record));
+        return true;
+    case Op::SetPivotChartBits:
+        FSheet->Place(chart ? ssPivotChartBits : ssPivotViews, std::move(record));
+        return true;
+    case Op::SetChartSBaseRef:
+        FSheet->Place(chart ? ssSBaseRef : ssPivotViews, std::move(record));
+        return true;
+    case Op::SetChartUnits:
+        if (chart)
+            FSheet->Place(ssUnits, std::move(record));
+        return true;
+    case Op::AddSeriesIndex:
+        FSheet->Place(chart ? ssSeriesData : ssTrailingRecords, std::move(record));
+        if (chart)
+            PullSeriesCells();
+        return true;
+    case Op::SetCalcMode:
+        FGlobals.CalcOptions.CalcMode = static_cast<std::int16_t>(WordValue(*record));
+        return true;
+    case Op::SetCalcCount:
+        FGlobals.CalcOptions.CalcCount = WordValue(*record);
+        return true;
+    case Op::SetRefMode:
+        FGlobals.CalcOptions.A1 = FlagValue(*record);
+        return true;
+    case Op::SetIteration:
+        FGlobals.CalcOptions.Iteration = FlagValue(*record);
+        return true;
+    case Op::SetDelta:
+        FGlobals.CalcOptions.Delta = NumberValue(*record);
+        return true;
+    case Op::SetSaveRecalc:
+        FGlobals.CalcOptions.SaveRecalc = FlagValue(*record);
+        return true;
+    default:
+        break;
+    }
+    const int slot = KeptSheetSlot(op);
+    if (slot < 0)
+        return false;
+    FSheet->Place(static_cast<TSheetSlot>(slot), std::move(record));
+    return true;
+}
+
+void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRecord> record) {
+    switch (op) {
+    case Op::AddFont:
+        FGlobals.Fonts.AddFont(TFontRecord::CreateFromBiff(record->Id, record->Data));
+        return;
+    case Op::AddFormat:
+        FGlobals.Formats.AddFormat(TFormatRecord::CreateFromBiff8(record->Data));
+        return;
+    case Op::AddXF:
+        FGlobals.AddXF(record->Data);
+        return;
+    case Op::AddStyle: {
+        if (!FGlobals.XFMap())
+            FGlobals.CreateXFMap();
+        FGlobals.Styles.AddRecord(TStyleRecord::CreateFromBiff(record->Id, record->Data, FGlobals.XFMap()->ParentMap()));
+        return;
+    }
+    case Op::AddStyleExt:
+        FGlobals.Styles.ApplyStyleEx(TStyleExRecord(record->Id, record->Data));
+        return;
+    case Op::AddXFExt:
+        FGlobals.AddXFExt(std::make_unique<TXFExtRecord>(record->Id, record->Data));
+        return;
+    case Op::SetXFCRC: {
+        const auto crc = TXFCRCRecord::CreateFromBiff8(record->Data);
+        FGlobals.SetXFCRC(crc->XFCount, crc->Crc);
+        return;
+    }
+    case Op::SetWorkbookPalette: {
+        std::unique_ptr<TContinueRecord> chain;
+        FGlobals.SetPalette(std::make_unique<TPaletteRecord>(record->Id, record->Data, chain));
+        return;
+    }
+    case Op::AddBoundSheet:
+        FGlobals.BoundSheets.AddLoadedSheet(TBoundSheetRecord::CreateFromBiff(record->Data));
+        return;
+    case Op::SetTabIds:
+        FGlobals.BoundSheets.LoadTabIds(record->Data);
+        return;
+    case Op::LoadSharedStrings: {
+        std::vector<TBytes> bodies{record->Data};
+        for (const TxBaseRecord *c = record->Continue(); c; c = c->Continue())
+            bodies.push_back(c->Data);
+        FGlobals.SST.ReadSST(bodies);
+        return;
+    }
+    case Op::SetTemplate:
+        FGlobals.IsTemplate = true;
+        return;
+    case Op::SetHideObj:
+        FGlobals.HideObj = WordValue(*record);
+        return;
+    case Op::SetDate1904:
+        FGlobals.Date1904 = FlagValue(*record);
+        return;
+    case Op::SetBackup:
+        FGlobals.Backup = FlagValue(*record);
+        return;
+    case Op::SetRefreshAll:
+        FGlobals.RefreshAll = FlagValue(*record);
+        return;
+    case Op::SetUsesELFs:
+        FGlobals.UsesElfs = FlagValue(*record);
+        return;
+    case Op::SetPrecision:
+        FGlobals.PrecisionAsDisplayed = !FlagValue(*record);
+        return;
+    case Op::SetCalcMode: case Op::SetCalcCount: case Op::SetRefMode: case Op::SetIteration: case Op::SetDelta:
+    case Op::SetSaveRecalc: {
+        // Calculation settings have their place in the sheets; read in the globals they are kept.
+        FGlobals.Place(gsOther, std::move(record));
+        return;
+    }
+    case Op::BeginInterface:
+        FGlobals.InInterfaceBlock = true;
+        FGlobals.Place(gsInterface, std::move(record));
+        return;
+    case Op::EndInterface:
+        FGlobals.Place(gsInterface, std::move(record));
+        FGlobals.InInterfaceBlock = false;
+        return;
+    default:
+        break;
+    }
+    const int slot = KeptGlobalsSlot(op);
+    if (slot >= 0) {
+        FGlobals.Place(static_cast<TGlobalsSlot>(slot), std::move(record));
+        return;
+    }
+    // Unknown globals records, and sheet records met where no sheet is open, stay with the globals.
+    FGlobals.Place(FGlobals.InInterfaceBlock ? gsInterface : gsOther, std::move(record));
+}
+
+void RecordDispatcher::PullDrawingRecords(int slot) {
+    // The OBJ and TXO records of the shapes, and the chart substream an OBJ of a chart opens.
+    const auto target = static_cast<TSheetSlot>(slot);
+    while (!FLoader.AtEnd() && (FLoader.NextRecordId() == ObjId || FLoader.NextRecordId() == TxoRecordId)) {
+        const int id = FLoader.NextRecordId();
+        FSheet->Place(target, FLoader.ReadRawRecord());
+        if (id == ObjId && FLoader.NextRecordId() == BofRecordId) {
+            TMiscRecordList records;
+            int depth = 0;
+            do {
+                if (FLoader.AtEnd())
+                    RaiseInvalidFile(u"an embedded chart that ends with the stream");
+                FLoader.CopyRawRecord(records, depth);
+            } while (depth > 0);
+            for (int i = 0; i < records.Count(); ++i)
+                FSheet->Place(target, records.DetachRecord(i));
+        }
+    }
+}
+
+void RecordDispatcher::LoadChartBlock() {
+    if (FLoader.NextRecordId() != BeginId)
+        return;
+    int depth = 0;
+    do {
+        const int id = FLoader.NextRecordId();
+        if (id == EofRecordId || FLoader.AtEnd())
+            RaiseInvalidFile(u"a chart whose BEGIN has no matching END");
+        if (id == BeginId)
+            ++depth;
+        else if (id == EndId)
+            --depth;
+        FSheet->Place(ssChartDef, FLoader.ReadRawRecord());
+    } while (depth > 0);
+}
+
+void RecordDispatcher::PullSeriesCells() {
+    while (!FLoader.AtEnd() && IsChartCellId(FLoader.NextRecordId()))
+        FSheet->Place(ssSeriesData, FLoader.ReadRawRecord());
+}
+
+} // namespace sheet

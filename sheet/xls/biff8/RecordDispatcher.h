@@ -1,0 +1,63 @@
+// Where each record read from a binary workbook stream enters the model: one operation per record
+// kind puts it into the workbook globals, the current sheet, the open custom view or the chart, and
+// keeps the loading state that records referring to earlier ones need. Sheets read inside other
+// sheets (embedded substreams) stack their state.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sheet/xls/biff8/DispatchTable.h"
+#include "sheet/xls/records/BaseRecord.h"
+
+namespace sheet {
+
+class TSheet;
+class TWorkbookGlobals;
+class TXlsRecordLoader;
+
+// What a substream being read remembers of the records before the current one.
+struct TLoaderInfo {
+    bool HasLastFormula = false;
+    // The last formula only points at a shared formula.
+    bool LastFormulaShared = false;
+    bool CustomViewOpen = false;
+    int LastRecordId = 0;
+    bool QueryTableRun = false;
+    bool HasConditionalFormat = false;
+};
+
+class RecordDispatcher {
+public:
+    RecordDispatcher(TXlsRecordLoader &loader, TWorkbookGlobals &globals) : FLoader(loader), FGlobals(globals) {}
+
+    void EnterSheet(TSheet *sheet);
+    // Index-out-of-bounds error on an empty stack.
+    void LeaveSheet();
+    void SetLastRecordId(int id) { FInfo.LastRecordId = id; }
+    TSheet *CurrentSheet() const { return FSheet; }
+    const TLoaderInfo &Info() const { return FInfo; }
+
+    // Hands the record to the operation; error 4 for records out of order (an ARRAY, SHRFMLA, STRING
+    // or TABLE without a formula before it, HLINKTOOLTIP not right after HLINK, CHART outside a chart
+    // sheet, an out-of-range shared string), error 33 for a CF before any CONDFMT.
+    void Dispatch(TDispatchOp op, std::unique_ptr<TxBaseRecord> record);
+
+private:
+    void DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRecord> record);
+    // False when op is no sheet operation.
+    bool DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record);
+    bool DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record);
+    void AddTextCell(std::unique_ptr<TxBaseRecord> record, bool rich);
+    void PullDrawingRecords(int slot);
+    void LoadChartBlock();
+    void PullSeriesCells();
+
+    TXlsRecordLoader &FLoader;
+    TWorkbookGlobals &FGlobals;
+    TSheet *FSheet = nullptr;
+    TLoaderInfo FInfo;
+    std::vector<std::pair<TSheet *, TLoaderInfo>> FStack;
+};
+
+} // namespace sheet

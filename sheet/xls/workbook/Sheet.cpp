@@ -1,0 +1,232 @@
+#include "sheet/xls/workbook/Sheet.h"
+
+#include <random>
+
+#include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/workbook/BaseRecordLoader.h"
+#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/workbook/ByteCounter.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int Window2RecordId = 0x023E;
+constexpr int IntlRecordId = 0x0061;
+constexpr std::uint16_t Window2Selected = 0x0200;
+constexpr std::uint16_t SetupNoPrinterData = 0x0004;
+constexpr std::size_t SetupOptionsOffset = 10;
+
+TBytes DefaultWindow2Body() {
+    // Grid lines, headers, zeros, outline symbols and automatic grid colour shown; 18 bytes.
+    return {0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+} // namespace
+
+bool IsSingleRecordSlot(TSheetSlot slot) {
+    switch (slot) {
+    case ssPrintHeaders: case ssPrintGridLines: case ssGridSet: case ssGuts: case ssDefaultRowHeight:
+    case ssWsBool: case ssSync: case ssLpr: case ssHeader: case ssFooter: case ssHCenter: case ssVCenter:
+    case ssLeftMargin: case ssRightMargin: case ssTopMargin: case ssBottomMargin: case ssSetup:
+    case ssPrintSize: case ssHeaderFooter: case ssBackgroundPicture: case ssProtect: case ssScenProtect:
+    case ssObjProtect: case ssPassword: case ssDefColWidth: case ssWindow2: case ssPlv: case ssScl:
+    case ssPane: case ssStandardWidth: case ssLinkedRange: case ssPhoneticInfo: case ssCodeName:
+    case ssSheetExt: case ssChartFrtInfo: case ssChartClrtClient: case ssChartPalette: case ssSxViewLink:
+    case ssPivotChartBits: case ssSBaseRef: case ssUnits:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsContentSlot(TSheetSlot slot) {
+    switch (slot) {
+    case ssColInfo: case ssDrawing: case ssHeaderImages: case ssNotes: case ssPivotViews: case ssCustomViews:
+    case ssSorts: case ssMergedCells: case ssConditionalFormats: case ssHyperlinks: case ssDataValidations:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TGuid NewSheetGuid() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    TGuid guid;
+    const std::uint64_t a = rng(), b = rng();
+    guid.D1 = static_cast<std::uint32_t>(a);
+    guid.D2 = static_cast<std::uint16_t>(a >> 32);
+    // Version 4, variant 1.
+    guid.D3 = static_cast<std::uint16_t>(((a >> 48) & 0x0FFF) | 0x4000);
+    for (int i = 0; i < 8; ++i)
+        guid.D4[i] = static_cast<std::uint8_t>(b >> (8 * i));
+    guid.D4[0] = static_cast<std::uint8_t>((guid.D4[0] & 0x3F) | 0x80);
+    return guid;
+}
+
+TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells)
+    : Guid(guid), Globals(globals), FCells(macroCells) {
+    for (auto &slot : FSlots)
+        slot = std::make_unique<TMiscRecordList>();
+}
+
+TSheet::~TSheet() = default;
+
+void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
+    PlaceRecord(*FSlots[slot], IsSingleRecordSlot(slot), std::move(record));
+}
+
+TBaseRecord *TSheet::SingleRecord(TSheetSlot slot) const { return LastRecord(*FSlots[slot]); }
+
+void TSheet::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord> bof,
+                           const std::u16string &sheetName) {
+    loader.EnterSheet(this);
+    try {
+        while (!Eof) {
+            const int id = loader.NextRecordId();
+            const std::int64_t position = loader.NextRecordPosition();
+            try {
+                loader.LoadRecord(false);
+            } catch (const EZoduVerXlsAdapterException &e) {
+                throw EZoduVerXlsAdapterException(e.Message() + u" (sheet \"" + sheetName + u"\", record " +
+                                                      loader.RecordLabel(id) + u" at stream offset " +
+                                                      IntToString(position) + u")",
+                                                  e.ErrorCode());
+            }
+        }
+        loader.FlushConditionalFormats();
+    } catch (...) {
+        loader.LeaveSheet();
+        throw;
+    }
+    if (bof)
+        SetBof(std::move(bof));
+    CompleteAfterLoad();
+    loader.LeaveSheet();
+}
+
+void TSheet::CompleteAfterLoad() {
+    if (!Bof)
+        SetBof(CreateBofForKind(SheetKind()));
+    if (!Eof)
+        SetEof(std::make_unique<TEOFRecord>());
+    if (IsChartKind())
+        return;
+    if (!SingleRecord(ssGuts))
+        Place(ssGuts, std::make_unique<TGutsRecord>());
+    if (!SingleRecord(ssDefaultRowHeight))
+        Place(ssDefaultRowHeight, std::make_unique<TDefaultRowHeightRecord>());
+    if (!SingleRecord(ssWindow2))
+        Place(ssWindow2, std::make_unique<TxBaseRecord>(Window2RecordId, DefaultWindow2Body()));
+}
+
+void TSheet::WriteRecords(IDataStream &stream, TSaveData &saveData) {
+    CheckLoaded();
+    for (int item : WriteOrder())
+        WriteItem(stream, saveData, item);
+}
+
+std::int64_t TSheet::RecordsSize(TSaveData &saveData) {
+    TByteCounter counter;
+    WriteRecords(counter, saveData);
+    return counter.Count();
+}
+
+void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
+    switch (item) {
+    case swBof:
+        Bof->WriteBiff(stream, &saveData, 0);
+        break;
+    case swIntl:
+        if (HasIntlRecord()) {
+            stream.WriteRecordHeader(IntlRecordId, 2);
+            stream.WriteUInt16(0);
+        }
+        break;
+    case swCalcBlock:
+        Globals->WriteCalcBlock(stream);
+        break;
+    case swCells:
+        FCells.WriteRecords(stream, &saveData);
+        break;
+    case swWorkbookWriteProt:
+        Globals->WriteWriteProtect(stream, saveData);
+        break;
+    case swEof:
+        Eof->WriteBiff(stream, &saveData, 0);
+        break;
+    default:
+        if (item >= 0 && item < SheetSlotCount)
+            FSlots[item]->WriteBiff(stream, &saveData, 0);
+        break;
+    }
+}
+
+bool TSheet::IsSelected() const {
+    const auto *window = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssWindow2));
+    return window && window->DataLength() >= 2 && (window->UInt16At(0) & Window2Selected);
+}
+
+void TSheet::SetSelected(bool selected) {
+    auto *window = dynamic_cast<TxBaseRecord *>(SingleRecord(ssWindow2));
+    if (!window || window->DataLength() < 2)
+        return;
+    const std::uint16_t options = window->UInt16At(0);
+    window->SetUInt16At(0, selected ? options | Window2Selected : options & ~Window2Selected);
+}
+
+int TSheet::DefaultRowHeight() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
+    if (!record || record->DataLength() < 4)
+        return 255;
+    if (record->UInt16At(0) & 0x0002)
+        return 0;
+    return record->UInt16At(2);
+}
+
+void TSheet::DropPrinterData() {
+    FSlots[ssPls]->ClearRecords();
+    auto *setup = dynamic_cast<TxBaseRecord *>(SingleRecord(ssSetup));
+    if (setup && setup->DataLength() >= static_cast<int>(SetupOptionsOffset) + 2)
+        setup->SetUInt16At(SetupOptionsOffset, setup->UInt16At(SetupOptionsOffset) | SetupNoPrinterData);
+}
+
+void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool full) const {
+    if (Bof)
+        target.Bof.reset(static_cast<TBOFRecord *>(Bof->CopyForSheet(sheetInfo).release()));
+    target.Eof.reset(Eof ? static_cast<TxBaseRecord *>(Eof->CopyForSheet(sheetInfo).release()) : nullptr);
+    for (int i = 0; i < SheetSlotCount; ++i) {
+        target.FSlots[i]->ClearRecords();
+        // A copied sheet has no code name of its own.
+        if (i != ssCodeName && (full || !IsContentSlot(static_cast<TSheetSlot>(i))))
+            target.FSlots[i]->CopyRecordsFrom(FSlots[i].get(), sheetInfo);
+    }
+    if (full)
+        target.FCells.CopyFrom(FCells, sheetInfo);
+    target.SetHasIntlRecord(HasIntlRecord());
+}
+
+std::unique_ptr<TSheet> TSheet::CloneSheet(const TSheetInfo *sheetInfo, TWorkbookGlobals *globals) const {
+    std::unique_ptr<TSheet> copy = CreateSameKind(globals ? globals : Globals, NewSheetGuid());
+    CopyContentTo(*copy, sheetInfo, true);
+    copy->SetSelected(false);
+    return copy;
+}
+
+std::unique_ptr<TSheet> TSheet::CloneSettingsOnly(const TSheetInfo *sheetInfo) const {
+    std::unique_ptr<TSheet> copy = CreateSameKind(Globals, NewSheetGuid());
+    CopyContentTo(*copy, sheetInfo, false);
+    return copy;
+}
+
+std::unique_ptr<TSheet> TSheet::ClearSheet() const {
+    std::unique_ptr<TSheet> cleared = CreateSameKind(Globals, Guid);
+    cleared->CompleteAfterLoad();
+    if (const TBaseRecord *codeName = SingleRecord(ssCodeName))
+        cleared->Place(ssCodeName, codeName->CopyForSheet(nullptr));
+    return cleared;
+}
+
+} // namespace sheet

@@ -1,0 +1,33 @@
+// The sheets of a workbook in tab order; a sheet's position is the sheet index that names,
+// references and the file API use.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sheet/xls/workbook/Sheet.h"
+
+namespace sheet {
+
+class TSheetList : public TZoduVerObject {
+public:
+    TSheetList() { FSheets.reserve(4); }
+    std::u16string ClassName() const override { return u"TSheetList"; }
+
+    int Add(std::unique_ptr<TSheet> sheet);
+    void Insert(int index, std::unique_ptr<TSheet> sheet);
+    // Frees the sheet it replaces.
+    void SetItem(int index, std::unique_ptr<TSheet> sheet);
+    int Count() const { return static_cast<int>(FSheets.size()); }
+    // "Index out of bounds" outside 0 .. Count - 1.
+    TSheet &Item(int index) const;
+    // The first sheet with that GUID, -1 when none.
+    int IndexOfGuid(const TGuid &guid) const;
+    void DeleteSheets(int first, int count);
+    void WriteSheets(IDataStream &stream, TSaveData &saveData);
+
+private:
+    std::vector<std::unique_ptr<TSheet>> FSheets;
+};
+
+} // namespace sheet

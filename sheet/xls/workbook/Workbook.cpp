@@ -1,0 +1,181 @@
+#include "sheet/xls/workbook/Workbook.h"
+
+#include "sheet/xls/workbook/BaseRecordLoader.h"
+#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/SheetTemplates.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+TWorkbook::TWorkbook() { Clear(); }
+
+void TWorkbook::Clear() {
+    FSheets = std::make_unique<TSheetList>();
+    FGlobals = std::make_unique<TWorkbookGlobals>();
+}
+
+void TWorkbook::LoadBiff(TBaseRecordLoader &loader) {
+    MarkUnloaded();
+    FGlobals->Fills.EnsureDefaults();
+    ReadBiffStream(loader);
+    FinishLoad();
+}
+
+void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
+    loader.ReadRecordHeader();
+    while (!loader.AtStreamEnd() && loader.NextRecordId() != 0) {
+        const int id = loader.NextRecordId();
+        const std::int64_t position = loader.NextRecordPosition();
+        std::unique_ptr<TBOFRecord> bof = loader.ReadBof();
+        if (id == BofRecordIdBiff8) {
+            loader.CurrentSheetIndex = FSheets->Count();
+            const int type = bof->SubstreamKind();
+            if (type == GlobalsSubstream) {
+                FGlobals->LoadSubstream(loader, std::move(bof));
+                FLoaded = true;
+            } else {
+                if (!FLoaded)
+                    RaiseInvalidFile(u"a sheet substream at stream offset " + IntToString(position) +
+                                     u" comes before the workbook globals");
+                const int index = FSheets->Count();
+                const std::u16string name =
+                    index < FGlobals->SheetCount() ? FGlobals->SheetName(index) : u"#" + IntToString(index + 1);
+                FSheets->Add(CreateSheetForSubstream(type, FGlobals.get()));
+                FSheets->Item(index).LoadSubstream(loader, std::move(bof), name);
+            }
+        } else if (id != EofRecordIdBiff8) {
+            RaiseInvalidFile(u"record " + loader.RecordLabel(id) + u" at stream offset " + IntToString(position) +
+                             u" stands between substreams");
+        }
+        if (FLoaded && FGlobals->SheetCount() > 0 && FSheets->Count() >= FGlobals->SheetCount())
+            break;
+    }
+}
+
+void TWorkbook::FillWithEmptySheets(int count) {
+    while (FSheets->Count() < count) {
+        const int index = FSheets->Add(std::make_unique<TWorkSheet>(FGlobals.get(), NewSheetGuid()));
+        FSheets->Item(index).CompleteAfterLoad();
+    }
+}
+
+void TWorkbook::FinishLoad() {
+    FGlobals->SST.EndLoading();
+    FGlobals->FreeXFMap();
+    FLoaded = true;
+}
+
+void TWorkbook::PrepareForSave() {
+    FGlobals->Styles.EnsureSorted();
+    CheckVisibleSheets();
+}
+
+bool TWorkbook::SheetPositionsReferenced() const {
+    // Names and references are kept as read and point at sheets by position.
+    return FGlobals->Slot(gsNames).Count() || FGlobals->Slot(gsReferences).Count();
+}
+
+void TWorkbook::CheckSheetCounts() const {
+    if (FGlobals->SheetCount() != FSheets->Count())
+        RaiseInvalidFile(u"the workbook lists " + IntToString(FGlobals->SheetCount()) + u" sheets but holds " +
+                         IntToString(FSheets->Count()));
+}
+
+void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
+    FGlobals->SST.RemoveUnusedStrings();
+    CheckSheetCounts();
+    std::int64_t total = FGlobals->RecordsSize(saveData);
+    for (int i = 0; i < FSheets->Count(); ++i) {
+        FGlobals->SetSheetStreamPosition(i, total);
+        saveData.CurrentSheet = &FSheets->Item(i);
+        if (__builtin_add_overflow(total, FSheets->Item(i).RecordsSize(saveData), &total))
+            throw EIntOverflow();
+    }
+}
+
+void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
+    PrepareForSave();
+    PlaceSheetStreams(saveData);
+    FGlobals->WriteRecords(stream, saveData);
+    FSheets->WriteSheets(stream, saveData);
+}
+
+void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
+    FGlobals->Styles.EnsureSorted();
+    FGlobals->SST.RemoveUnusedStrings();
+    CheckSheetCounts();
+    if (sheetIndex < 0 || sheetIndex >= FSheets->Count())
+        RaiseXlsAdapterError(34, {sheetIndex, 0, FSheets->Count() - 1});
+    FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex));
+    FGlobals->WriteRecords(stream, saveData, sheetIndex);
+    saveData.CurrentSheet = &FSheets->Item(sheetIndex);
+    FSheets->Item(sheetIndex).WriteRecords(stream, saveData);
+}
+
+void TWorkbook::CheckVisibleSheets() {
+    int lowestVisible = -1;
+    for (int i = FSheets->Count() - 1; i >= 0; --i) {
+        if (i < FGlobals->SheetCount() && FGlobals->SheetVisibility(i) == 2)
+            lowestVisible = i;
+        else if (FSheets->Item(i).IsSelected())
+            RaiseXlsAdapterError(41);
+    }
+    if (lowestVisible < 0)
+        RaiseXlsAdapterError(42);
+    const int first = FGlobals->FirstVisibleTab();
+    if (first < 0 || first >= FSheets->Count() || first >= FGlobals->SheetCount() ||
+        FGlobals->SheetVisibility(first) != 2)
+        FGlobals->SetFirstVisibleTab(lowestVisible);
+}
+
+bool TWorkbook::IsWorksheet(int index) const {
+    return dynamic_cast<const TWorkSheet *>(&FSheets->Item(index)) != nullptr;
+}
+
+bool TWorkbook::FindSheet(const std::u16string &name, int &index) const {
+    index = FGlobals->BoundSheets.Names.FindSheet(name);
+    return index >= 0;
+}
+
+void TWorkbook::SelectActiveSheet(int index) {
+    for (int i = 0; i < FSheets->Count(); ++i)
+        FSheets->Item(i).SetSelected(false);
+    FGlobals->SetFirstVisibleTab(0);
+    FGlobals->SetActiveSheet(index);
+    FSheets->Item(index).SetSelected(true);
+}
+
+void TWorkbook::RemoveSheets(int first, int count) {
+    if (first > FSheets->Count())
+        RaiseXlsAdapterError(34, {first, 0, FSheets->Count()});
+    if (FGlobals->HasMacros())
+        RaiseXlsAdapterError(47);
+    if (SheetPositionsReferenced() && first + count < FSheets->Count())
+        RaiseXlsAdapterError(34, {first, FSheets->Count() - count, FSheets->Count() - 1});
+    for (int i = 0; i < count && first < FGlobals->SheetCount(); ++i)
+        FGlobals->BoundSheets.DeleteSheet(first);
+    FSheets->DeleteSheets(first, count);
+}
+
+void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int formatCode) {
+    const int sheetCount = FSheets->Count();
+    if (sourceIndex >= sheetCount)
+        RaiseXlsAdapterError(34, {sourceIndex, -1, sheetCount - 1});
+    if (position < 0 || position > sheetCount)
+        RaiseXlsAdapterError(34, {position, 0, sheetCount});
+    if (SheetPositionsReferenced() && position < sheetCount)
+        RaiseXlsAdapterError(34, {position, sheetCount, sheetCount});
+    const int options = sourceIndex >= 0 ? FGlobals->SheetOptions(sourceIndex) : 0;
+    // The copies are made before any is inserted, so the source stays where it was.
+    std::vector<std::unique_ptr<TSheet>> copies;
+    for (int i = 0; i < count; ++i)
+        copies.push_back(sourceIndex < 0 ? CreateNewWorksheet(FGlobals.get(), formatCode)
+                                         : FSheets->Item(sourceIndex).CloneSheet(nullptr, FGlobals.get()));
+    for (int i = 0; i < count; ++i) {
+        FGlobals->BoundSheets.InsertSheet(position + i, options, u"Sheet");
+        FSheets->Insert(position + i, std::move(copies[i]));
+    }
+}
+
+} // namespace sheet

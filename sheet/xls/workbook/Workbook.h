@@ -1,0 +1,72 @@
+// One whole workbook as records: the globals and the sheets. A binary load reads substream after
+// substream in stream order; a BIFF8 save sizes every section first, so that each BOUNDSHEET8
+// carries its sheet's final stream position, and then writes everything in one pass.
+#pragma once
+
+#include <memory>
+
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+
+namespace sheet {
+
+class TBaseRecordLoader;
+class TSaveData;
+
+class TWorkbook : public TZoduVerObject {
+public:
+    TWorkbook();
+    std::u16string ClassName() const override { return u"TWorkbook"; }
+
+    void Clear();
+    void MarkUnloaded() { FLoaded = false; }
+    bool Loaded() const { return FLoaded; }
+
+    // Adapter error 4 for a record between substreams that is neither BOF nor EOF, or a sheet before
+    // the workbook globals; the errors of the sections name the sheet and the record.
+    void LoadBiff(TBaseRecordLoader &loader);
+    void ReadBiffStream(TBaseRecordLoader &loader);
+    void FillWithEmptySheets(int count);
+    void FinishLoad();
+
+    void PrepareForSave();
+    // Adapter error 4 when the sheets and the bound sheets differ in number.
+    void PlaceSheetStreams(TSaveData &saveData);
+    void WriteBiff(IDataStream &stream, TSaveData &saveData);
+    // A workbook stream that holds only sheet sheetIndex (adapter error 34 for a bad index).
+    void WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex);
+    // Adapter error 41 for a selected sheet that is not visible, 42 when no sheet is visible.
+    void CheckVisibleSheets();
+
+    bool IsWorksheet(int index) const;
+    int SheetKindAt(int index) const { return Sheets().Item(index).SheetKind(); }
+    bool FindSheet(const std::u16string &name, int &index) const;
+    int ActiveSheet() const { return FGlobals->ActiveSheet(); }
+    void SelectActiveSheet(int index);
+    // Adapter error 34 for a first index above the count, or for sheets before others while names
+    // or references may point at sheets by position; adapter error 47 with macros.
+    void RemoveSheets(int first, int count);
+    // count copies of sheet sourceIndex (a new empty worksheet of the template for formatCode when
+    // -1) at position. Adapter error 34 for an index outside the sheets; sheets that formulas or
+    // names may refer to by position are only appended after the others (adapter error 34 else).
+    void InsertSheetCopies(int sourceIndex, int count, int position, int formatCode);
+
+    bool IsTemplate() const { return FGlobals->IsTemplate; }
+    void SetIsTemplate(bool value) { FGlobals->IsTemplate = value; }
+    bool IsR1C1() const { return !FGlobals->CalcOptions.A1; }
+    void SetR1C1(bool value) { FGlobals->CalcOptions.A1 = !value; }
+
+    TWorkbookGlobals &Globals() const { return *FGlobals; }
+    TSheetList &Sheets() const { return *FSheets; }
+
+private:
+    // Adapter error 4 when the sheets and the bound sheets differ in number.
+    void CheckSheetCounts() const;
+    bool SheetPositionsReferenced() const;
+
+    std::unique_ptr<TWorkbookGlobals> FGlobals;
+    std::unique_ptr<TSheetList> FSheets;
+    bool FLoaded = false;
+};
+
+} // namespace sheet

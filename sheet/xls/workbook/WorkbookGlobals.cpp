@@ -1,0 +1,478 @@
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+
+#include <cstring>
+
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/workbook/BaseRecordLoader.h"
+#include "sheet/xls/workbook/ByteCounter.h"
+#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int Window1RecordId = 0x003D;
+constexpr int TemplateRecordId = 0x0060;
+constexpr int DsfRecordId = 0x0161;
+constexpr int BackupRecordId = 0x0040;
+constexpr int HideObjRecordId = 0x008D;
+constexpr int DateModeRecordId = 0x0022;
+constexpr int PrecisionRecordId = 0x000E;
+constexpr int RefreshAllRecordId = 0x01B7;
+constexpr int UsesElfsRecordId = 0x0160;
+constexpr int CountryRecordId = 0x008C;
+
+TBytes DefaultWindow1Body() {
+    // Position and size of the window, tabs and both scroll bars shown, first sheet active.
+    return {0x68, 0x01, 0x0E, 0x01, 0x5C, 0x3A, 0xBE, 0x23, 0x38, 0x00, 0, 0, 0, 0, 1, 0, 0x58, 0x02};
+}
+
+void WriteWordRecord(IDataStream &stream, int id, int value) {
+    stream.WriteRecordHeader(static_cast<std::uint16_t>(id), 2);
+    stream.WriteUInt16(static_cast<std::uint16_t>(value));
+}
+
+void WriteDoubleRecord(IDataStream &stream, int id, double value) {
+    stream.WriteRecordHeader(static_cast<std::uint16_t>(id), 8);
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, 8);
+    stream.WriteUInt32(static_cast<std::uint32_t>(bits));
+    stream.WriteUInt32(static_cast<std::uint32_t>(bits >> 32));
+}
+
+} // namespace
+
+bool IsSingleRecordGlobalsSlot(TGlobalsSlot slot) {
+    switch (slot) {
+    case gsWriteProt: case gsWriteAccess: case gsFileSharing: case gsCodePage: case gsExcel9File: case gsObProj:
+    case gsObNoMacros: case gsCodeName: case gsOleSize: case gsWinProtect: case gsProtect: case gsPassword:
+    case gsProt4Rev: case gsProt4RevPass: case gsBookBool: case gsClrtClient: case gsMtrSettings:
+    case gsForceFullCalc: case gsCountry: case gsRecalcId: case gsWOpt: case gsBookExt: case gsTheme:
+    case gsCompressPictures: case gsCompat12: case gsGuidTypeLib:
+        return true;
+    default:
+        return false;
+    }
+}
+
+TWorkbookGlobals::TWorkbookGlobals() {
+    for (auto &slot : FSlots)
+        slot = std::make_unique<TMiscRecordList>();
+}
+
+TWorkbookGlobals::~TWorkbookGlobals() = default;
+
+void TWorkbookGlobals::Place(TGlobalsSlot slot, std::unique_ptr<TBaseRecord> record) {
+    PlaceRecord(*FSlots[slot], IsSingleRecordGlobalsSlot(slot), std::move(record));
+}
+
+TBaseRecord *TWorkbookGlobals::SingleRecord(TGlobalsSlot slot) const { return LastRecord(*FSlots[slot]); }
+
+void TWorkbookGlobals::CreateXFMap() { FXFMap = std::make_unique<TBiff8XFMap>(StyleXFs, CellXFs); }
+
+void TWorkbookGlobals::AddXF(std::span<const std::uint8_t> body) {
+    if (!FXFMap)
+        CreateXFMap();
+    FXFMap->AddLoadedXF(TXFRecord::CreateFromBiff8(XFRecordId, body, Borders, Fills, FXFMap->ParentMap()));
+}
+
+void TWorkbookGlobals::SetXFCRC(int count, std::uint32_t crc) {
+    FHasXFCRC = true;
+    FXFCRCCount = count;
+    FXFCRC = crc;
+}
+
+TXFContext TWorkbookGlobals::XFContext() {
+    TXFContext context;
+    context.Fonts = &Fonts;
+    context.Borders = &Borders;
+    context.Fills = &Fills;
+    context.Formats = &Formats;
+    context.Palette = FPalette.get();
+    return context;
+}
+
+void TWorkbookGlobals::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord> bof) {
+    const bool addBof = !bof;
+    if (!FXFMap)
+        CreateXFMap();
+    FXFExts.clear();
+    FHasXFCRC = false;
+    while (!Eof) {
+        const int id = loader.NextRecordId();
+        const std::int64_t position = loader.NextRecordPosition();
+        try {
+            loader.LoadRecord(true);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            throw EZoduVerXlsAdapterException(e.Message() + u" (workbook globals, record " + loader.RecordLabel(id) +
+                                                  u" at stream offset " + IntToString(position) + u")",
+                                              e.ErrorCode());
+        }
+    }
+    if (FHasXFCRC && FXFCRCCount == loader.XFCount() && FXFCRC == loader.XFChecksum() && !FXFExts.empty() &&
+        loader.LoaderOption() != 1)
+        FXFMap->ApplyXFExts(FXFExts, XFContext());
+    FXFExts.clear();
+    if (bof)
+        SetBof(std::move(bof));
+    CompleteAfterLoad(addBof);
+    MakeAllXFsUnique();
+}
+
+void TWorkbookGlobals::CompleteAfterLoad(bool addBof) {
+    if (addBof && !Bof)
+        SetBof(CreateGlobalsBof(4, -1));
+    if (!Eof)
+        SetEof(std::make_unique<TEOFRecord>());
+    if (!FSlots[gsWindow1]->Count())
+        Place(gsWindow1, std::make_unique<TxBaseRecord>(Window1RecordId, DefaultWindow1Body()));
+    const TXFContext context = XFContext();
+    CellXFs.EnsureDefaultXF(context, Styles, StyleXFs);
+    StyleXFs.EnsureNormalStyle(Styles);
+    if (!Fonts.Count())
+        Fonts.AddFont(TFontRecord::CreateFromFont(TZvFont::InitDefault()));
+    Styles.AddOutlinePlaceholders();
+}
+
+void TWorkbookGlobals::MakeAllXFsUnique() {
+    for (TXFRecordList *list : {&CellXFs, &StyleXFs}) {
+        for (int i = 0; i < list->Count(); ++i) {
+            TXFRecord *xf = list->ItemAt(i);
+            const int border = Borders.Canonical(xf->BorderIndex);
+            const int fill = Fills.Canonical(xf->FillIndex);
+            if (border != xf->BorderIndex || fill != xf->FillIndex)
+                list->ModifyInPlace(i, [border, fill](TXFRecord &changed) {
+                    changed.BorderIndex = border;
+                    changed.FillIndex = fill;
+                });
+        }
+    }
+}
+
+void TWorkbookGlobals::WriteSlot(IDataStream &stream, TSaveData &saveData, TGlobalsSlot slot) {
+    FSlots[slot]->WriteBiff(stream, &saveData, 0);
+}
+
+void TWorkbookGlobals::WriteWriteProtect(IDataStream &stream, TSaveData &saveData) {
+    WriteSlot(stream, saveData, gsWriteProt);
+}
+
+void TWorkbookGlobals::WriteCalcBlock(IDataStream &stream) const {
+    WriteWordRecord(stream, 0x000D, CalcOptions.CalcMode);
+    WriteWordRecord(stream, 0x000C, CalcOptions.CalcCount);
+    WriteWordRecord(stream, 0x000F, CalcOptions.A1 ? 1 : 0);
+    WriteWordRecord(stream, 0x0011, CalcOptions.Iteration ? 1 : 0);
+    WriteDoubleRecord(stream, 0x0010, CalcOptions.Delta);
+    WriteWordRecord(stream, 0x005F, CalcOptions.SaveRecalc ? 1 : 0);
+}
+
+void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
+    CheckLoaded();
+    const bool whole = sheetIndex < 0;
+    Bof->WriteBiff(stream, &saveData, 0);
+    WriteSlot(stream, saveData, gsWriteProt);
+    if (IsTemplate)
+        stream.WriteRecordHeader(TemplateRecordId, 0);
+    for (TGlobalsSlot slot : {gsInterface, gsWriteAccess, gsFileSharing, gsCodePage, gsLel})
+        WriteSlot(stream, saveData, slot);
+    WriteWordRecord(stream, DsfRecordId, 0);
+    WriteSlot(stream, saveData, gsExcel9File);
+    if (whole)
+        BoundSheets.WriteTabIds(stream);
+    for (TGlobalsSlot slot : {gsObProj, gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize, gsWinProtect, gsProtect,
+                              gsPassword, gsProt4Rev, gsProt4RevPass})
+        WriteSlot(stream, saveData, slot);
+    if (whole)
+        WriteSlot(stream, saveData, gsWindow1);
+    else
+        TxBaseRecord(Window1RecordId, DefaultWindow1Body()).WriteBiff(stream, &saveData, 0);
+    WriteWordRecord(stream, BackupRecordId, Backup ? 1 : 0);
+    WriteWordRecord(stream, HideObjRecordId, HideObj);
+    WriteWordRecord(stream, DateModeRecordId, Date1904 ? 1 : 0);
+    WriteWordRecord(stream, PrecisionRecordId, PrecisionAsDisplayed ? 0 : 1);
+    WriteWordRecord(stream, RefreshAllRecordId, RefreshAll ? 1 : 0);
+    WriteSlot(stream, saveData, gsBookBool);
+
+    for (int i = 0; i < Fonts.Count(); ++i) {
+        Fonts[i]->SetWritePalette(FPalette.get());
+        Fonts[i]->WriteBiff(stream, &saveData, 0);
+    }
+    Formats.WriteBiff(stream, &saveData);
+    const TXFContext context = XFContext();
+    StyleXFs.SaveBiff8XFTable(stream, context, CellXFs, Styles.OutlineStyles(), saveData.XFState);
+    WriteSlot(stream, saveData, gsDxfs);
+    Styles.WriteStyles(stream, saveData.XFState);
+    WriteSlot(stream, saveData, gsTableStyles);
+    if (FPalette)
+        FPalette->WriteBiff(stream, &saveData, 0);
+    for (TGlobalsSlot slot : {gsClrtClient, gsPivot, gsRouting, gsUserViews})
+        WriteSlot(stream, saveData, slot);
+    WriteWordRecord(stream, UsesElfsRecordId, UsesElfs ? 1 : 0);
+
+    if (whole) {
+        BoundSheets.WriteAll(stream, &saveData);
+        WriteSlot(stream, saveData, gsMetaData);
+    } else {
+        BoundSheets.WriteSheetRecord(stream, &saveData, sheetIndex);
+    }
+    for (TGlobalsSlot slot : {gsMtrSettings, gsForceFullCalc})
+        WriteSlot(stream, saveData, slot);
+    if (SingleRecord(gsCountry)) {
+        WriteSlot(stream, saveData, gsCountry);
+    } else {
+        stream.WriteRecordHeader(CountryRecordId, 4);
+        stream.WriteUInt16(1);
+        stream.WriteUInt16(1);
+    }
+    for (TGlobalsSlot slot : {gsReferences, gsNames, gsRtd, gsRecalcId})
+        WriteSlot(stream, saveData, slot);
+    if (whole) {
+        WriteSlot(stream, saveData, gsHeaderImageGroup);
+        WriteSlot(stream, saveData, gsDrawingGroup);
+    }
+    SST.WriteSST(stream, saveData.Repeatable);
+    for (TGlobalsSlot slot : {gsWebPub, gsWOpt, gsBookExt, gsFeatHdr, gsDConn, gsTheme, gsCompressPictures,
+                              gsCompat12, gsGuidTypeLib, gsOther})
+        WriteSlot(stream, saveData, slot);
+    Eof->WriteBiff(stream, &saveData, 0);
+}
+
+std::int64_t TWorkbookGlobals::RecordsSize(TSaveData &saveData, int sheetIndex) {
+    TByteCounter counter;
+    WriteRecords(counter, saveData, sheetIndex);
+    return counter.Count();
+}
+
+void TWorkbookGlobals::RenameSheet(int index, const std::u16string &name) {
+    BoundSheets.RenameSheet(index, MakeValidSheetName(name));
+}
+
+void TWorkbookGlobals::SetSheetStreamPosition(int index, std::int64_t position) {
+    if (index < 0 || index >= SheetCount())
+        RaiseXlsAdapterError(34, {index, 0, SheetCount() - 1});
+    BoundSheets.Sheets[index]->SetStreamPosition(position);
+}
+
+TxBaseRecord &TWorkbookGlobals::FirstWindow1() const {
+    auto *window = dynamic_cast<TxBaseRecord *>(Slot(gsWindow1).Count() ? Slot(gsWindow1)[0] : nullptr);
+    if (!window)
+        throw ERangeError();
+    return *window;
+}
+
+int TWorkbookGlobals::Window1Word(std::size_t offset) const { return FirstWindow1().UInt16At(offset); }
+
+void TWorkbookGlobals::SetWindow1Word(std::size_t offset, int value) {
+    FirstWindow1().SetUInt16At(offset, static_cast<std::uint16_t>(value));
+}
+
+void TWorkbookGlobals::SetActiveSheet(int index) {
+    SetWindow1Word(10, index);
+    SetWindow1Word(12, 0);
+    SetWindow1Word(14, 1);
+}
+
+TZvFormat TWorkbookGlobals::CellXFFormat(int index) {
+    TZvFormat result;
+    if (!CellXFs.Count())
+        return result;
+    if (index < 0 || index >= CellXFs.Count())
+        index = 0;
+    CellXFs[index]->ToFormat(Styles, XFContext(), result);
+    return result;
+}
+
+TZvFormat TWorkbookGlobals::StyleXFFormat(int index) {
+    TZvFormat result;
+    if (!StyleXFs.Count())
+        return result;
+    if (index < 0 || index >= StyleXFs.Count())
+        index = 0;
+    StyleXFs[index]->ToFormat(Styles, XFContext(), result);
+    return result;
+}
+
+std::uint32_t TWorkbookGlobals::PaletteColor(int index) const {
+    return (FPalette ? *FPalette : DefaultPalette()).PaletteColor(index);
+}
+
+TUIColor TWorkbookGlobals::PaletteColorInfo(int index) const {
+    return (FPalette ? *FPalette : DefaultPalette()).PaletteUIColor(index);
+}
+
+bool TWorkbookGlobals::PaletteHasColor(std::uint32_t color) const {
+    return (FPalette ? *FPalette : DefaultPalette()).PaletteHasColor(color);
+}
+
+std::uint32_t TWorkbookGlobals::PaletteRgbOrDefault(int index, std::uint32_t fallback) const {
+    return index >= 0 && index <= 55 ? PaletteColor(index) : fallback;
+}
+
+TZvFont TWorkbookGlobals::DefaultFont() const {
+    TZvFont font;
+    if (!Fonts.Count())
+        return font;
+    int fontIndex = 0;
+    if (StyleXFs.Count()) {
+        int xf = Styles.StyleXFOf(u"Normal");
+        if (xf < 0 || xf >= StyleXFs.Count())
+            xf = 0;
+        fontIndex = StyleXFs[xf]->FontIndex;
+    }
+    Fonts.GetFont(fontIndex, font);
+    return font;
+}
+
+void TWorkbookGlobals::SetHasMacros(bool value) {
+    if (value) {
+        if (!HasMacros())
+            Place(gsObProj, std::make_unique<TxBaseRecord>(0x00D3, TBytes{}));
+        return;
+    }
+    if (HasMacros()) {
+        FSlots[gsObProj]->ClearRecords();
+        FSlots[gsObNoMacros]->ClearRecords();
+    }
+}
+
+std::u16string TWorkbookGlobals::CodeName() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsCodeName));
+    if (!record || record->DataLength() < 3)
+        return {};
+    const TBytes &b = record->Data;
+    const std::size_t count = ReadUInt16LE(b, 0);
+    const bool wide = b[2] & 1;
+    std::u16string text;
+    for (std::size_t i = 0, at = 3; i < count && at + (wide ? 2 : 1) <= b.size(); ++i, at += wide ? 2 : 1)
+        text.push_back(wide ? static_cast<char16_t>(ReadUInt16LE(b, at)) : static_cast<char16_t>(b[at]));
+    return text;
+}
+
+void TWorkbookGlobals::SetCodeName(const std::u16string &text, bool validate) {
+    if (text.empty()) {
+        FSlots[gsCodeName]->ClearRecords();
+        return;
+    }
+    if (validate)
+        ValidateCodeName(text, true);
+    TBytes body;
+    body.push_back(static_cast<std::uint8_t>(text.size()));
+    body.push_back(static_cast<std::uint8_t>(text.size() >> 8));
+    body.push_back(1);
+    for (char16_t c : text) {
+        body.push_back(static_cast<std::uint8_t>(c));
+        body.push_back(static_cast<std::uint8_t>(c >> 8));
+    }
+    Place(gsCodeName, std::make_unique<TxBaseRecord>(0x01BA, std::move(body)));
+}
+
+int TWorkbookGlobals::BookBool() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsBookBool));
+    return record && record->DataLength() >= 2 ? record->UInt16At(0) : 0;
+}
+
+void TWorkbookGlobals::EnsureBookBool() {
+    if (!SingleRecord(gsBookBool))
+        Place(gsBookBool, std::make_unique<TxBaseRecord>(0x00DA, TBytes{0, 0}));
+}
+
+void TWorkbookGlobals::SetBookBoolBits(std::uint16_t bits, bool set) {
+    EnsureBookBool();
+    auto *record = static_cast<TxBaseRecord *>(SingleRecord(gsBookBool));
+    if (record->DataLength() < 2)
+        record->Data.resize(2);
+    const std::uint16_t value = record->UInt16At(0);
+    record->SetUInt16At(0, set ? value | bits : value & ~bits);
+}
+
+void TWorkbookGlobals::SetUpdateLinksMode(int mode) {
+    if (mode < 0 || mode > 2)
+        return;
+    SetBookBoolBits(0x0060, false);
+    SetBookBoolBits(static_cast<std::uint16_t>(mode << 5), true);
+}
+
+namespace {
+
+// The 12-byte header of the records added after BIFF8, followed by a 32-bit value each.
+TBytes FutureRecordBody(int id, std::initializer_list<std::uint32_t> values) {
+    TBytes body(12, 0);
+    body[0] = static_cast<std::uint8_t>(id);
+    body[1] = static_cast<std::uint8_t>(id >> 8);
+    for (std::uint32_t v : values)
+        for (int i = 0; i < 4; ++i)
+            body.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    return body;
+}
+
+} // namespace
+
+bool TWorkbookGlobals::FutureFlag(TGlobalsSlot slot, bool absent) const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(slot));
+    if (!record || record->DataLength() < 16)
+        return absent;
+    return (record->UInt32At(12) & 1) != 0;
+}
+
+void TWorkbookGlobals::SetFutureFlag(TGlobalsSlot slot, int id, bool value, bool absent) {
+    if (value == absent) {
+        FSlots[slot]->ClearRecords();
+        return;
+    }
+    Place(slot, std::make_unique<TxBaseRecord>(id, FutureRecordBody(id, {value ? 1u : 0u})));
+}
+
+int TWorkbookGlobals::CalcThreadCount() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsMtrSettings));
+    if (!record || record->DataLength() < 24)
+        return -1;
+    if (!record->UInt32At(12))
+        return 0;
+    if (!record->UInt32At(16))
+        return -1;
+    return static_cast<int>(record->UInt32At(20));
+}
+
+void TWorkbookGlobals::SetCalcThreadCount(int count) {
+    constexpr int MtrSettingsRecordId = 0x089A;
+    if (count < 0) {
+        FSlots[gsMtrSettings]->ClearRecords();
+        return;
+    }
+    const auto stored = static_cast<std::uint32_t>(std::min(count, 1024));
+    const TBytes body = count == 0 ? FutureRecordBody(MtrSettingsRecordId, {0, 0, 0})
+                                   : FutureRecordBody(MtrSettingsRecordId, {1, 1, stored});
+    Place(gsMtrSettings, std::make_unique<TxBaseRecord>(MtrSettingsRecordId, body));
+}
+
+bool ValidateCodeName(const std::u16string &name, bool raise) {
+    auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    if (name.empty() || !letter(name[0])) {
+        if (raise)
+            RaiseXlsAdapterError(107, {name});
+        return false;
+    }
+    for (std::size_t i = 1; i < name.size(); ++i) {
+        const char16_t c = name[i];
+        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'_') {
+            if (raise)
+                RaiseXlsAdapterError(108, {name, static_cast<std::int64_t>(i + 1)});
+            return false;
+        }
+    }
+    if (name.size() >= 32) {
+        if (raise)
+            RaiseXlsAdapterError(109, {name});
+        return false;
+    }
+    return true;
+}
+
+void TWorkbookGlobals::SetPaletteColor(int index, std::uint32_t color) {
+    if (!FPalette)
+        FPalette = std::make_unique<TPaletteRecord>(DefaultPalette());
+    FPalette->SetPaletteColor(index, color);
+}
+
+} // namespace sheet

@@ -1,0 +1,48 @@
+// Opening an .xls into a workbook record model and saving the model into a copy of a compound file,
+// for the workbook tests.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+
+// LibreOffice's .xls of the test workbook, made in folder as "book.xls".
+inline bool MakeLibreOfficeBook(const TTempFolder &folder) {
+    return RunProgram({"/usr/bin/python3", KV_TEST_DATA "/book_workbook.py", folder.File("book.xlsx")}) == 0 &&
+           RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                       "--convert-to", "xls", "--outdir", folder.Path(), folder.File("book.xlsx")}) == 0;
+}
+
+inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path) {
+    auto book = std::make_unique<TWorkbook>();
+    TFileStream input(path, false);
+    TOle2File file(input);
+    file.FindStream(u"Workbook");
+    TEncryptionData encryption;
+    TXlsRecordLoader loader(file, encryption, book->Globals());
+    book->LoadBiff(loader);
+    return book;
+}
+
+// container gives the compound file whose other streams the saved file keeps.
+inline void SaveWorkbookFile(TWorkbook &book, const std::string &container, const std::string &target,
+                             bool repeatable = false) {
+    TFileStream input(container, false);
+    TOle2File file(input);
+    TFileStream output(target, true);
+    file.PrepareForWrite(output, u"Workbook", {});
+    TSaveData saveData;
+    saveData.InitWithFlags(nullptr, &book.Globals().Borders, &book.Globals(), 0, 0, repeatable, 0);
+    book.WriteBiff(file, saveData);
+    file.FinishWrite();
+}
+
+} // namespace sheet

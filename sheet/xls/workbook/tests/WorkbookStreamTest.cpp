@@ -1,0 +1,443 @@
+// Workbook streams changed record by record from one LibreOffice writes: unknown records keep their
+// section, damaged and misplaced records are refused with an error naming the sheet and the record,
+// substream order and count are checked, and unsupported and macro sheets keep their records.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+using TRecords = std::vector<TRawRecord>;
+
+class WorkbookStream : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder();
+        ASSERT_TRUE(MakeLibreOfficeBook(*Folder));
+        Original = new TRecords(Records(ReadWorkbook(Source())));
+    }
+    static void TearDownTestSuite() {
+        delete Original;
+        delete Folder;
+    }
+    static std::string Source() { return Folder->File("book.xls"); }
+
+    // A file like LibreOffice's whose workbook stream holds records.
+    static std::string WithRecords(const TRecords &records, const std::string &name) {
+        TBytes stream;
+        for (const auto &r : records) {
+            for (std::uint16_t v : {r.Id, static_cast<std::uint16_t>(r.Body.size())}) {
+                stream.push_back(static_cast<std::uint8_t>(v));
+                stream.push_back(static_cast<std::uint8_t>(v >> 8));
+            }
+            stream.insert(stream.end(), r.Body.begin(), r.Body.end());
+        }
+        const std::string path = Folder->File(name);
+        TFileStream input(Source(), false);
+        TFileStream output(path, true);
+        TOle2File file(input);
+        file.PrepareForWrite(output, u"Workbook", {});
+        file.WritePlainBytes(stream, static_cast<int>(stream.size()));
+        file.FinishWrite();
+        return path;
+    }
+    // Index of the BOF of substream n (0 the globals).
+    static std::size_t BofAt(const TRecords &records, int n) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].Id == BofRecordId && n-- == 0)
+                return i;
+        return records.size();
+    }
+    static std::size_t EofAfter(const TRecords &records, std::size_t from) {
+        for (std::size_t i = from; i < records.size(); ++i)
+            if (records[i].Id == EofRecordId)
+                return i;
+        return records.size();
+    }
+    static void Insert(TRecords &records, std::size_t at, int id, TBytes body) {
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(at), {static_cast<std::uint16_t>(id), body, 0});
+    }
+    static std::vector<int> Ids(const std::string &path) {
+        std::vector<int> ids;
+        for (const auto &r : Records(ReadWorkbook(path)))
+            ids.push_back(r.Id);
+        return ids;
+    }
+    static TTempFolder *Folder;
+    static TRecords *Original;
+};
+
+TTempFolder *WorkbookStream::Folder = nullptr;
+TRecords *WorkbookStream::Original = nullptr;
+
+TEST_F(WorkbookStream, UnknownRecordsStayInTheirSectionAndAreWrittenJustBeforeItsEof) {
+    TRecords records = *Original;
+    Insert(records, BofAt(records, 1) + 1, 0x9999, {1, 2, 3});
+    Insert(records, 1, 0x9998, {4});
+    auto book = LoadWorkbookFile(WithRecords(records, "unknown.xls"));
+    SaveWorkbookFile(*book, Source(), Folder->File("unknown_saved.xls"));
+    const auto saved = Records(ReadWorkbook(Folder->File("unknown_saved.xls")));
+    const std::size_t globalsEof = EofAfter(saved, 0);
+    ASSERT_GT(globalsEof, 0u);
+    EXPECT_EQ(saved[globalsEof - 1].Id, 0x9998);
+    const std::size_t sheetEof = EofAfter(saved, BofAt(saved, 1));
+    EXPECT_EQ(saved[sheetEof - 1].Id, 0x9999);
+    EXPECT_EQ(saved[sheetEof - 1].Body, (TBytes{1, 2, 3}));
+}
+
+struct TDamage {
+    const char *Name;
+    int Sheet; // substream number, 0 the globals
+    int Id;
+    TBytes Body;
+    int Code;
+    std::u16string Where;
+    std::u16string Record;
+};
+
+TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord) {
+    const TDamage cases[] = {
+        {"array", 1, 0x0221, TBytes(14), 4, u"sheet \"Numbers\"", u"ARRAY (0x0221)"},
+        {"shared formula", 1, 0x04BC, TBytes(16), 4, u"sheet \"Numbers\"", u"SHRFMLA (0x04BC)"},
+        {"string", 2, 0x0207, {1, 0, 0, 0x41}, 4, u"sheet \"Texts\"", u"STRING (0x0207)"},
+        {"tooltip", 1, 0x0800, TBytes(12), 4, u"sheet \"Numbers\"", u"HLINKTOOLTIP (0x0800)"},
+        {"rule without format", 1, 0x01B1, TBytes(12), 33, u"sheet \"Numbers\"", u"CF (0x01B1)"},
+        {"object", 2, 0x005D, TBytes(8), 4, u"sheet \"Texts\"", u"OBJ (0x005D)"},
+        {"string index", 1, 0x00FD, {0, 0, 0, 0, 15, 0, 0x3F, 0x42, 0x0F, 0}, 4, u"sheet \"Numbers\"",
+         u"LABELSST (0x00FD)"},
+        {"short text", 1, 0x0204, {0, 0, 0, 0}, 4, u"sheet \"Numbers\"", u"LABEL (0x0204)"},
+        {"chart record", 1, 0x1002, TBytes(16), 4, u"sheet \"Numbers\"", u"CHART (0x1002)"},
+        {"long body", 3, 0x9999, TBytes(8234), 4, u"sheet \"Hidden\"", u"0x9999"},
+        {"encrypted", 0, 0x002F, TBytes(6), 54, u"workbook globals", u"FILEPASS (0x002F)"},
+    };
+    for (const TDamage &d : cases) {
+        SCOPED_TRACE(d.Name);
+        TRecords records = *Original;
+        Insert(records, BofAt(records, d.Sheet) + 1, d.Id, d.Body);
+        const std::string path = WithRecords(records, std::string("damaged_") + d.Name + ".xls");
+        try {
+            LoadWorkbookFile(path);
+            ADD_FAILURE() << "loaded";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), d.Code);
+            EXPECT_NE(e.Message().find(d.Where), std::u16string::npos);
+            EXPECT_NE(e.Message().find(d.Record), std::u16string::npos);
+        }
+    }
+}
+
+TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    Insert(records, bof + 1, 0x01B8, TBytes(32, 1));
+    Insert(records, bof + 2, 0x0800, TBytes(12, 2));
+    Insert(records, bof + 3, 0x01B0, TBytes(26, 0));
+    Insert(records, bof + 4, 0x01B1, TBytes(12, 0));
+    auto book = LoadWorkbookFile(WithRecords(records, "followers.xls"));
+    const TSheet &sheet = book->Sheets().Item(0);
+    EXPECT_EQ(sheet.Slot(ssHyperlinks).Count(), 2);
+    EXPECT_EQ(sheet.Slot(ssConditionalFormats).Count(), 2);
+    SaveWorkbookFile(*book, Source(), Folder->File("followers_saved.xls"));
+    const std::vector<int> ids = Ids(Folder->File("followers_saved.xls"));
+    for (const std::vector<int> &run : {std::vector<int>{0x01B8, 0x0800}, std::vector<int>{0x01B0, 0x01B1}})
+        EXPECT_NE(std::search(ids.begin(), ids.end(), run.begin(), run.end()), ids.end());
+}
+
+TEST_F(WorkbookStream, RecordsBetweenSubstreams) {
+    TRecords records = *Original;
+    const std::size_t afterGlobals = EofAfter(records, 0) + 1;
+    Insert(records, afterGlobals, EofRecordId, {});
+    EXPECT_EQ(LoadWorkbookFile(WithRecords(records, "stray_eof.xls"))->Sheets().Count(), 4);
+
+    records = *Original;
+    Insert(records, afterGlobals, 0x0203, TBytes(14));
+    try {
+        LoadWorkbookFile(WithRecords(records, "stray_number.xls"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+        EXPECT_NE(e.Message().find(u"NUMBER (0x0203)"), std::u16string::npos);
+    }
+
+    // A record id 0 where a substream should start ends the load; the sheet it left out makes
+    // saving fail until the counts agree.
+    records = *Original;
+    Insert(records, BofAt(records, 4), 0, {});
+    auto book = LoadWorkbookFile(WithRecords(records, "id_zero.xls"));
+    EXPECT_EQ(book->Sheets().Count(), 3);
+    try {
+        SaveWorkbookFile(*book, Source(), Folder->File("id_zero_saved.xls"));
+        ADD_FAILURE() << "saved";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+    }
+}
+
+TEST_F(WorkbookStream, SubstreamsAfterTheLastAnnouncedSheetAreNotRead) {
+    TRecords records = *Original;
+    const std::size_t first = BofAt(records, 3);
+    const TRecords extra(records.begin() + static_cast<std::ptrdiff_t>(first),
+                         records.begin() + static_cast<std::ptrdiff_t>(EofAfter(records, first) + 1));
+    records.insert(records.end(), extra.begin(), extra.end());
+    auto book = LoadWorkbookFile(WithRecords(records, "extra.xls"));
+    EXPECT_EQ(book->Sheets().Count(), 4);
+}
+
+TEST_F(WorkbookStream, AnOldBofIsRefused) {
+    TRecords records = *Original;
+    records[BofAt(records, 2)].Body[1] = 0x05;
+    try {
+        LoadWorkbookFile(WithRecords(records, "old_bof.xls"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 16);
+    }
+}
+
+TEST_F(WorkbookStream, UnsupportedSubstreamsAreWrittenBackAsRead) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 3);
+    // A module sheet holding a nested substream; the fixed BOF bytes are those the writer uses.
+    records[bof].Body = {0x00, 0x06, 0x06, 0x00, 0xAA, 0x1F, 0xCD, 0x07, 0xC9, 0x00, 0x01, 0x00, 0x06, 0x04, 0, 0};
+    Insert(records, bof + 1, BofRecordId, records[bof].Body);
+    Insert(records, bof + 2, 0x9999, {7, 7});
+    Insert(records, bof + 3, EofRecordId, {});
+    const TRecords expected(records.begin() + static_cast<std::ptrdiff_t>(bof),
+                            records.begin() + static_cast<std::ptrdiff_t>(EofAfter(records, bof + 4) + 1));
+    auto book = LoadWorkbookFile(WithRecords(records, "module.xls"));
+    ASSERT_EQ(book->Sheets().Count(), 4);
+    EXPECT_EQ(book->SheetKindAt(2), skUnsupported);
+    SaveWorkbookFile(*book, Source(), Folder->File("module_saved.xls"));
+    const auto saved = Records(ReadWorkbook(Folder->File("module_saved.xls")));
+    const std::size_t savedBof = BofAt(saved, 3);
+    ASSERT_LE(savedBof + expected.size(), saved.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(saved[savedBof + i].Id, expected[i].Id) << i;
+        EXPECT_EQ(saved[savedBof + i].Body, expected[i].Body) << i;
+    }
+}
+
+TEST_F(WorkbookStream, MacroSheetsWriteTheirIntlRecordRightAfterBof) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 3);
+    records[bof].Body[2] = 0x40;
+    Insert(records, bof + 1, 0x0061, {0, 0});
+    auto book = LoadWorkbookFile(WithRecords(records, "macro.xls"));
+    ASSERT_EQ(book->SheetKindAt(2), skMacro);
+    EXPECT_TRUE(book->Sheets().Item(2).HasIntlRecord());
+    SaveWorkbookFile(*book, Source(), Folder->File("macro_saved.xls"));
+    const auto saved = Records(ReadWorkbook(Folder->File("macro_saved.xls")));
+    EXPECT_EQ(saved[BofAt(saved, 3) + 1].Id, 0x0061);
+}
+
+TEST_F(WorkbookStream, ChartSheetsKeepTheirChartBlockAndSeriesData) {
+    // The embedded chart of LibreOffice's fourth sheet, made a chart sheet of its own in place of
+    // the third sheet.
+    TRecords records = *Original;
+    std::size_t chartBof = records.size();
+    for (std::size_t i = BofAt(records, 4) + 1; i < records.size(); ++i)
+        if (records[i].Id == BofRecordId && ReadUInt16LE(records[i].Body, 2) == ChartSubstream) {
+            chartBof = i;
+            break;
+        }
+    ASSERT_LT(chartBof, records.size());
+    const TRecords chart(records.begin() + static_cast<std::ptrdiff_t>(chartBof),
+                         records.begin() + static_cast<std::ptrdiff_t>(EofAfter(records, chartBof) + 1));
+    const std::size_t third = BofAt(records, 3);
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(third),
+                  records.begin() + static_cast<std::ptrdiff_t>(EofAfter(records, third) + 1));
+    records.insert(records.begin() + static_cast<std::ptrdiff_t>(third), chart.begin(), chart.end());
+    auto book = LoadWorkbookFile(WithRecords(records, "chart_sheet.xls"));
+    ASSERT_EQ(book->SheetKindAt(2), skChart);
+    SaveWorkbookFile(*book, Source(), Folder->File("chart_sheet_saved.xls"));
+    const auto saved = Records(ReadWorkbook(Folder->File("chart_sheet_saved.xls")));
+    const std::size_t savedBof = BofAt(saved, 3);
+    EXPECT_EQ(ReadUInt16LE(saved[savedBof].Body, 2), ChartSubstream);
+    // The block from CHART to its END is written as read.
+    auto block = [](const TRecords &r, std::size_t from) {
+        std::vector<std::pair<int, TBytes>> out;
+        std::size_t i = from;
+        while (i < r.size() && r[i].Id != 0x1002)
+            ++i;
+        int depth = 0;
+        for (; i < r.size(); ++i) {
+            out.emplace_back(r[i].Id, r[i].Body);
+            depth += r[i].Id == 0x1033 ? 1 : r[i].Id == 0x1034 ? -1 : 0;
+            if (r[i].Id == 0x1034 && depth == 0)
+                break;
+        }
+        return out;
+    };
+    const auto expected = block(chart, 0);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(block(saved, savedBof), expected);
+    auto reloaded = LoadWorkbookFile(Folder->File("chart_sheet_saved.xls"));
+    EXPECT_EQ(reloaded->SheetKindAt(2), skChart);
+    EXPECT_EQ(reloaded->Sheets().Item(2).Slot(ssPrintSize).Count(), 1);
+}
+
+TEST_F(WorkbookStream, GlobalsWithoutWindowOrFontGetDefaults) {
+    TRecords records;
+    const std::size_t globalsEof = EofAfter(*Original, 0);
+    for (std::size_t i = 0; i < Original->size(); ++i)
+        if (i > globalsEof || ((*Original)[i].Id != 0x003D && (*Original)[i].Id != 0x0031))
+            records.push_back((*Original)[i]);
+    auto book = LoadWorkbookFile(WithRecords(records, "no_window.xls"));
+    ASSERT_EQ(book->Globals().Fonts.Count(), 1);
+    TZvFont font;
+    book->Globals().Fonts.GetFont(0, font);
+    EXPECT_EQ(font.Name, u"Arial");
+    EXPECT_EQ(font.Size20, 200);
+    EXPECT_EQ(book->Globals().Slot(gsWindow1).Count(), 1);
+    EXPECT_EQ(book->Globals().ActiveSheet(), 0);
+}
+
+TEST_F(WorkbookStream, CustomViewRecordsStayTogetherInTheirView) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    Insert(records, bof + 1, 0x01AA, TBytes(64));
+    Insert(records, bof + 2, 0x0026, {0, 0, 0, 0, 0, 0, 0xF0, 0x3F});
+    Insert(records, bof + 3, 0x01AB, {1, 0});
+    auto book = LoadWorkbookFile(WithRecords(records, "view.xls"));
+    SaveWorkbookFile(*book, Source(), Folder->File("view_saved.xls"));
+    const std::vector<int> ids = Ids(Folder->File("view_saved.xls"));
+    const std::vector<int> view = {0x01AA, 0x0026, 0x01AB};
+    EXPECT_NE(std::search(ids.begin(), ids.end(), view.begin(), view.end()), ids.end());
+}
+
+TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    Insert(records, bof + 1, 0x01BA, {2, 0, 0, 'N', 'b'});
+    Insert(records, bof + 2, 0x0012, {1, 0});
+    auto book = LoadWorkbookFile(WithRecords(records, "settings.xls"));
+    const TSheet &source = book->Sheets().Item(0);
+    ASSERT_GT(source.Slot(ssMergedCells).Count(), 0);
+    ASSERT_GT(source.Cells().Records().Count(), 0);
+
+    const auto settings = source.CloneSettingsOnly(nullptr);
+    EXPECT_FALSE(GuidEquals(settings->Guid, source.Guid));
+    for (TSheetSlot slot : {ssSetup, ssProtect, ssWindow2, ssDefColWidth, ssDefaultRowHeight})
+        EXPECT_EQ(settings->Slot(slot).Count(), source.Slot(slot).Count()) << slot;
+    for (TSheetSlot slot : {ssMergedCells, ssColInfo, ssCodeName, ssDrawing, ssNotes})
+        EXPECT_EQ(settings->Slot(slot).Count(), 0) << slot;
+    EXPECT_EQ(settings->Cells().Records().Count(), 0);
+
+    const auto full = source.CloneSheet(nullptr, nullptr);
+    EXPECT_EQ(full->Cells().Records().Count(), source.Cells().Records().Count());
+    EXPECT_EQ(full->Slot(ssMergedCells).Count(), source.Slot(ssMergedCells).Count());
+    EXPECT_EQ(full->Slot(ssCodeName).Count(), 0);
+
+    const auto cleared = source.ClearSheet();
+    EXPECT_TRUE(GuidEquals(cleared->Guid, source.Guid));
+    EXPECT_EQ(cleared->Cells().Records().Count(), 0);
+    EXPECT_EQ(cleared->Slot(ssProtect).Count(), 0);
+    ASSERT_EQ(cleared->Slot(ssCodeName).Count(), 1);
+    EXPECT_EQ(static_cast<const TxBaseRecord *>(cleared->SingleRecord(ssCodeName))->Data,
+              (TBytes{2, 0, 0, 'N', 'b'}));
+    book->Sheets().SetItem(0, source.ClearSheet());
+    SaveWorkbookFile(*book, Source(), Folder->File("cleared.xls"));
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("cleared.xls"))->Sheets().Item(0).Cells().Records().Count(), 0);
+}
+
+TEST_F(WorkbookStream, DialogSheetsWriteTheirShortOrder) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    std::size_t wsBool = bof;
+    while (records[wsBool].Id != 0x0081)
+        ++wsBool;
+    records[wsBool].Body[0] |= 0x10;
+    auto book = LoadWorkbookFile(WithRecords(records, "dialog.xls"));
+    ASSERT_EQ(book->SheetKindAt(0), skDialog);
+    EXPECT_TRUE(book->IsWorksheet(0));
+    SaveWorkbookFile(*book, Source(), Folder->File("dialog_saved.xls"));
+    const auto saved = Records(ReadWorkbook(Folder->File("dialog_saved.xls")));
+    std::vector<int> ids;
+    for (std::size_t i = BofAt(saved, 1); i <= EofAfter(saved, BofAt(saved, 1)); ++i)
+        ids.push_back(saved[i].Id);
+    for (int absent : {0x007D, 0x00E5, 0x0063, 0x00DD})
+        EXPECT_EQ(std::count(ids.begin(), ids.end(), absent), 0) << absent;
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x0055), 1);
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("dialog_saved.xls"))->SheetKindAt(0), skDialog);
+}
+
+TEST_F(WorkbookStream, TheAutoFilterKeepsOneSortState) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    TBytes sortData(20, 0);
+    sortData[0] = 0x95;
+    sortData[1] = 0x08;
+    sortData[12] = 2 << 3;
+    for (int i = 0; i < 2; ++i)
+        Insert(records, bof + 1, 0x0895, sortData);
+    auto book = LoadWorkbookFile(WithRecords(records, "sort_state.xls"));
+    EXPECT_EQ(book->Sheets().Item(0).Slot(ssSortAndFilter).Count(), 1);
+}
+
+TEST_F(WorkbookStream, HeadersAndFootersOfCustomViewsStayBesideTheSheetsOwn) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    TBytes own(38, 0), view(38, 0), shortBody(20, 0);
+    own[28] = 0x0C;
+    view[12] = 0x77;
+    for (const TBytes &body : {own, view, shortBody})
+        Insert(records, bof + 1, 0x089C, body);
+    auto book = LoadWorkbookFile(WithRecords(records, "header_footer.xls"));
+    const TSheet &sheet = book->Sheets().Item(0);
+    ASSERT_EQ(sheet.Slot(ssHeaderFooter).Count(), 1);
+    EXPECT_EQ(static_cast<const TxBaseRecord *>(sheet.SingleRecord(ssHeaderFooter))->Data, own);
+    ASSERT_EQ(sheet.Slot(ssCustomViews).Count(), 1);
+}
+
+TEST_F(WorkbookStream, SavingNeedsAVisibleSelectedSheet) {
+    auto book = LoadWorkbookFile(Source());
+    book->Sheets().Item(2).SetSelected(true);
+    try {
+        SaveWorkbookFile(*book, Source(), Folder->File("hidden_selected.xls"));
+        ADD_FAILURE() << "saved";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 41);
+    }
+    book->Sheets().Item(2).SetSelected(false);
+    for (int i = 0; i < book->Sheets().Count(); ++i) {
+        book->Sheets().Item(i).SetSelected(false);
+        book->Globals().SetSheetVisibility(i, 0);
+    }
+    try {
+        SaveWorkbookFile(*book, Source(), Folder->File("all_hidden.xls"));
+        ADD_FAILURE() << "saved";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 42);
+    }
+}
+
+TEST_F(WorkbookStream, RenamedAndSelectedSheetsAreSaved) {
+    auto book = LoadWorkbookFile(Source());
+    book->Globals().RenameSheet(1, std::u16string(40, u'x'));
+    EXPECT_EQ(book->Globals().SheetName(1), std::u16string(31, u'x'));
+    book->Globals().RenameSheet(1, u"a/b:c'");
+    EXPECT_EQ(book->Globals().SheetName(1), u"a_b.c_");
+    try {
+        book->Globals().RenameSheet(1, u"Numbers");
+        ADD_FAILURE() << "renamed";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 35);
+    }
+    book->SelectActiveSheet(1);
+    SaveWorkbookFile(*book, Source(), Folder->File("renamed.xls"));
+    auto reloaded = LoadWorkbookFile(Folder->File("renamed.xls"));
+    EXPECT_EQ(reloaded->Globals().SheetName(1), u"a_b.c_");
+    EXPECT_EQ(reloaded->ActiveSheet(), 1);
+    EXPECT_TRUE(reloaded->Sheets().Item(1).IsSelected());
+    EXPECT_FALSE(reloaded->Sheets().Item(0).IsSelected());
+}
+
+} // namespace
+} // namespace sheet
