@@ -154,14 +154,18 @@ std::int64_t TCell::SavedSize() const {
     if (IsInlineRk())
         return InlineRkSize;
     TBaseRowColRecord *record = EntryRecord();
-    return record ? record->FullSize() : 0;
+    if (!record)
+        return 0;
+    return record->IsInvalidNumber() ? NanErrorSize : record->FullSize();
 }
 
 std::int64_t TCell::SavedBodySize() const {
     if (IsInlineRk())
         return InlineRkBodySize;
     TBaseRowColRecord *record = EntryRecord();
-    return record ? record->BodySize() : 0;
+    if (!record)
+        return 0;
+    return record->IsInvalidNumber() ? NanErrorSize - 4 : record->BodySize();
 }
 
 std::int64_t TCell::MulFirstSize() const {

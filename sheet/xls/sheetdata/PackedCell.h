@@ -36,6 +36,7 @@ public:
     static constexpr std::uint32_t InlineRkBit = 0x80000000u;
     static constexpr int MaxColumn = 0x3FFF;
     static constexpr int InlineRkSize = 14, InlineRkBodySize = 10;
+    static constexpr int NanErrorSize = 12; // a number that is no number goes out as a #NUM! BOOLERR
     static constexpr int MulRkId = 0x00BD;
     static constexpr int RkMulMidSize = 6, RkMulLastSize = 8;
 

@@ -141,6 +141,7 @@ TEST(PackedCell, NanNumberIsSavedAsNumError) {
     cell.WriteRecord(stream, TCellSaveState{}, 1, 0);
     const TBytes expected = {0x05, 0x02, 8, 0, 0, 0, 1, 0, 15, 0, 0x24, 0x01};
     EXPECT_EQ(stream.Bytes, expected);
+    EXPECT_EQ(cell.SavedSize(), 12); // the size of what is written, not of the NUMBER record
     cell.ReleaseRecord();
 }
 
