@@ -2,7 +2,6 @@
 #include "sheet/xls/sheetdata/ColInfoList.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/ExcelRange.h"
@@ -17,27 +16,7 @@ namespace {
 constexpr int LastIndex = MaxColIndex + 1;
 constexpr int PocketGapWidth = 2304;
 
-int Rounded(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
-
 } // namespace
-
-int DefColWidthToWidth(int characters) {
-    if (characters == 8)
-        return 2340;
-    if (characters == 10)
-        return 2925;
-    return Rounded((characters + 0.43) * 256 * 1.09);
-}
-
-int WidthToDefColWidth(int width) {
-    if (width == 2340)
-        return 8;
-    if (width == 2925)
-        return 10;
-    return Rounded(width / 256.0 / 1.09 - 0.43);
-}
 
 TColInfoList::TColInfoList(bool standardWidthMode)
     : StandardWidthMode(standardWidthMode), FColInfo(LastIndex), FAutofit(LastIndex), FKeepTogether(LastIndex) {}
@@ -51,7 +30,7 @@ int TColInfoList::DefaultWidth() const {
         return 256;
     if (StandardWidthInForce())
         return StandardWidth;
-    return DefColWidthToWidth(DefaultColWidth < 0 ? 8 : DefaultColWidth);
+    return CharsToColWidth(DefaultColWidth < 0 ? 8 : DefaultColWidth);
 }
 
 void TColInfoList::ApplyDefaultWidthChange(int width, bool apply) {
@@ -67,7 +46,7 @@ void TColInfoList::SetDefaultWidth(int width) {
         StandardWidth = width;
     } else {
         StandardWidth = -1;
-        DefaultColWidth = WidthToDefColWidth(width);
+        DefaultColWidth = ColWidthToChars(width);
     }
 }
 

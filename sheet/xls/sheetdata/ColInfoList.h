@@ -6,16 +6,13 @@
 #include <functional>
 #include <vector>
 
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/xls/formats/ColInfoRecord.h"
 #include "sheet/xls/formats/RleList.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
 
 namespace sheet {
-
-// Characters to 1/256 of a character and back: 8 is 2340, 10 is 2925.
-int DefColWidthToWidth(int characters);
-int WidthToDefColWidth(int width);
 
 // One run of columns as the file API sees it: columns 1-based.
 struct TColumnBlock {

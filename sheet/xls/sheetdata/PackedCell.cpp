@@ -77,12 +77,13 @@ TCell TCell::CloneEntry(const TCell &entry, const TSheetInfo *sheetInfo) {
     return cell;
 }
 
+// The place is checked before the record is copied, so that a bad column leaves no copy behind.
 TCell TCell::CloneAtColumn(const TCell &entry, const TSheetInfo *sheetInfo, int column) {
-    return CloneEntry(entry, sheetInfo).WithColumn(column);
+    return CloneEntry(entry.WithColumn(column), sheetInfo);
 }
 
 TCell TCell::CloneWithFormat(const TCell &entry, const TSheetInfo *sheetInfo, int column, int format) {
-    return CloneEntry(entry, sheetInfo).WithColumn(column).WithFormat(format);
+    return CloneEntry(entry.WithColumn(column).WithFormat(format), sheetInfo);
 }
 
 TCell TCell::WithFormat(int format) const {

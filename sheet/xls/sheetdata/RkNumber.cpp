@@ -38,10 +38,13 @@ bool TryEncodeRk(double value, std::uint32_t &rk) {
     if (!std::isfinite(value))
         return false;
     constexpr double Limit = 536870912.0; // 2^29: the 30-bit signed integer range
+    // v (the value, or the value times 100) rounded to an integer; the rounding absorbs the error of
+    // the multiplication, and the decode check below keeps only exact forms.
     auto asInteger = [&](double v, std::uint32_t flags) {
-        if (v != std::floor(v) || v < -Limit || v >= Limit)
+        const double n = std::nearbyint(v);
+        if (n < -Limit || n >= Limit)
             return false;
-        std::uint32_t candidate = (static_cast<std::uint32_t>(static_cast<std::int32_t>(v)) << 2) | 2 | flags;
+        std::uint32_t candidate = (static_cast<std::uint32_t>(static_cast<std::int32_t>(n)) << 2) | 2 | flags;
         if (!Decodes(candidate, value))
             return false;
         rk = candidate;

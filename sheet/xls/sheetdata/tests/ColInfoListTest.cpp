@@ -46,8 +46,8 @@ TBytes ColInfoBody(int first, int last, int width, int xf, int options) {
 TEST(ColInfoList, WidthConversions) {
     const std::pair<int, int> cases[] = {{8, 2340}, {10, 2925}, {9, 2631}, {0, 120}, {20, 5701}};
     for (auto [chars, width] : cases) {
-        EXPECT_EQ(DefColWidthToWidth(chars), width) << chars;
-        EXPECT_EQ(WidthToDefColWidth(width), chars) << width;
+        EXPECT_EQ(CharsToColWidth(chars), width) << chars;
+        EXPECT_EQ(ColWidthToChars(width), chars) << width;
     }
 }
 
@@ -115,7 +115,7 @@ TEST(ColInfoList, DefaultWidthInItsTwoForms) {
     EXPECT_EQ(standard.StandardWidthSize(), 6);
 
     standard.DefaultColWidth = 12; // the standard width is no longer in force
-    EXPECT_EQ(standard.DefaultWidth(), DefColWidthToWidth(12));
+    EXPECT_EQ(standard.DefaultWidth(), CharsToColWidth(12));
     standard.SetDefaultWidth(3000);
     EXPECT_EQ(Items(standard)[0].Options, 2); // kept its width, now as its own
 

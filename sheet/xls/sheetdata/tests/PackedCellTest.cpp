@@ -31,6 +31,7 @@ TEST(RkNumber, EncodesOnlyWhatDecodesBitForBit) {
         {std::numeric_limits<double>::quiet_NaN(), false, 0},
         {std::numeric_limits<double>::infinity(), false, 0},
         {-0.0, true, 0x80000000u},
+        {150.98, true, (15098u << 2) | 3}, // 150.98 * 100 is not exactly 15098
     };
     for (const auto &c : cases) {
         std::uint32_t rk = 0;
