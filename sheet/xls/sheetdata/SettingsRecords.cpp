@@ -197,6 +197,12 @@ std::int64_t RecalcIdSize(int recalcVersion, const TRecalcIdRecord *recordRead) 
     return 12;
 }
 
+std::uint32_t XlsxCalcId(int recalcVersion, const TRecalcIdRecord *recordRead) {
+    if (recalcVersion == 0)
+        return 0;
+    return recalcVersion == 1 ? ReadRecalcBuild(recordRead) : RecalcBuildForFormat(recalcVersion);
+}
+
 TMTRSettingsRecord::TMTRSettingsRecord(int id, TBytes data) : TFutureSettingRecord(id, std::move(data)) {
     if (DataLength() >= 24 && UInt32At(20) == 0)
         Data[20] = 1;

@@ -66,6 +66,8 @@ void WriteRecalcIdRecord(IDataStream &stream, std::uint32_t build);
 // Setting 0 writes none, 1 the record read (if any) unchanged, others a fresh record.
 void WriteRecalcId(IDataStream &stream, int recalcVersion, TRecalcIdRecord *recordRead);
 std::int64_t RecalcIdSize(int recalcVersion, const TRecalcIdRecord *recordRead);
+// The calcId of a package by the same rule; 0 means none is written.
+std::uint32_t XlsxCalcId(int recalcVersion, const TRecalcIdRecord *recordRead);
 
 class TMTRSettingsRecord : public TFutureSettingRecord {
 public:

@@ -29,6 +29,10 @@ TEST(SettingsRecords, RecalcIdByTheSaveSetting) {
             EXPECT_EQ(body[1], 0x01);
         }
     }
+    EXPECT_EQ(XlsxCalcId(1, read.get()), 152511u);
+    EXPECT_EQ(XlsxCalcId(1, nullptr), 0u);
+    EXPECT_EQ(XlsxCalcId(7, read.get()), 171027u);
+    EXPECT_EQ(XlsxCalcId(0, read.get()), 0u);
     TBiffBytesStream none;
     WriteRecalcId(none, 1, nullptr);
     EXPECT_TRUE(none.Bytes.empty());
