@@ -113,6 +113,8 @@ void TRleList::SetRange(int first, int last, const TFactory &factory, const TAct
         }
     }
     for (auto &piece : pieces) {
+        if (!piece) // the gap needs no item
+            continue;
         action(*piece);
         SetItem(std::move(piece));
     }

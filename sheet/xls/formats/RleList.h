@@ -42,6 +42,8 @@ public:
         return ItemCovering(index, p);
     }
     void SetItem(std::unique_ptr<TRleItem> item);
+    // Existing items are cut to the range and changed; a gap gets the factory's item, none when
+    // it gives null.
     void SetRange(int first, int last, const TFactory &factory, const TAction &action);
     void ClearRange(int first, int last);
     void InsertIndices(int index, int count);

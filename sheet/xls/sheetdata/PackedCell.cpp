@@ -1,0 +1,298 @@
+// Cell entries.
+#include "sheet/xls/sheetdata/PackedCell.h"
+
+#include <cmath>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/records/ExcelRange.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+int TCellSaveState::FileCellXF(int xf) const {
+    if (xf < 0)
+        return 0;
+    if (xf == 0)
+        return 15;
+    return Formats ? Formats->FileCellXF(xf) : xf;
+}
+
+std::uint32_t TCell::Pack(int column, int format, bool inlineRk) {
+    if (column < 0 || column > MaxColumn)
+        throw ERangeError();
+    return (static_cast<std::uint32_t>(column) << 16) | (static_cast<std::uint32_t>(format) & 0xFFFF) |
+           (inlineRk ? InlineRkBit : 0);
+}
+
+void TCell::SetRecord(TBaseRowColRecord *record) {
+    std::uint64_t bits = reinterpret_cast<std::uintptr_t>(record);
+    FLow = static_cast<std::uint32_t>(bits);
+    FHigh = static_cast<std::uint32_t>(bits >> 32);
+}
+
+TBaseRowColRecord *TCell::EntryRecord() const {
+    if (IsInlineRk())
+        return nullptr;
+    return reinterpret_cast<TBaseRowColRecord *>(static_cast<std::uintptr_t>(
+        static_cast<std::uint64_t>(FHigh) << 32 | FLow));
+}
+
+TCell TCell::FromRecord(int column, int format, TBaseRowColRecord *record) {
+    TCell cell;
+    if (record && record->CellKind() == 1) {
+        cell.FPacked = Pack(column, format, true);
+        cell.FLow = static_cast<TRKRecord *>(record)->Rk;
+        record->Release();
+        return cell;
+    }
+    cell.FPacked = Pack(column, format, false);
+    cell.SetRecord(record);
+    return cell;
+}
+
+TCell TCell::MakeInlineRk(int column, int format, std::uint32_t rk) {
+    TCell cell;
+    cell.FPacked = Pack(column, format, true);
+    cell.FLow = rk;
+    return cell;
+}
+
+TCell TCell::MakeBlank(int column, int format) {
+    TCell cell;
+    cell.FPacked = Pack(column, format, false);
+    cell.SetRecord(SharedBlankRecord());
+    return cell;
+}
+
+TCell TCell::CloneEntry(const TCell &entry, const TSheetInfo *sheetInfo) {
+    TCell cell = entry;
+    TBaseRowColRecord *record = entry.EntryRecord();
+    if (!record || record == SharedBlankRecord())
+        return cell;
+    auto copy = record->CopyForSheet(sheetInfo);
+    cell.SetRecord(static_cast<TBaseRowColRecord *>(copy.release()));
+    return cell;
+}
+
+// The place is checked before the record is copied, so that a bad column leaves no copy behind.
+TCell TCell::CloneAtColumn(const TCell &entry, const TSheetInfo *sheetInfo, int column) {
+    return CloneEntry(entry.WithColumn(column), sheetInfo);
+}
+
+TCell TCell::CloneWithFormat(const TCell &entry, const TSheetInfo *sheetInfo, int column, int format) {
+    return CloneEntry(entry.WithColumn(column).WithFormat(format), sheetInfo);
+}
+
+TCell TCell::WithFormat(int format) const {
+    TCell cell = *this;
+    cell.FPacked = Pack(Column(), format, IsInlineRk());
+    return cell;
+}
+
+TCell TCell::WithColumn(int column) const {
+    TCell cell = *this;
+    cell.FPacked = Pack(column, FormatIndex(), IsInlineRk());
+    return cell;
+}
+
+TCell TCell::Shifted(int delta) const {
+    int column;
+    if (__builtin_add_overflow(Column(), delta, &column))
+        throw EIntOverflow();
+    return WithColumn(column);
+}
+
+TFormulaRecord *TCell::FormulaRecord() const {
+    return dynamic_cast<TFormulaRecord *>(EntryRecord());
+}
+
+TParsedTokenList *TCell::FormulaTokens() const {
+    TFormulaRecord *formula = FormulaRecord();
+    return formula ? formula->Tokens() : nullptr;
+}
+
+bool TCell::IsCellRecord() const {
+    return IsInlineRk() || dynamic_cast<TCellRecord *>(EntryRecord()) != nullptr;
+}
+
+bool TCell::IsBlank() const {
+    TBaseRowColRecord *record = EntryRecord();
+    return record && record->CellKind() == 2;
+}
+
+bool TCell::CopiedWithFormulas() const {
+    TBaseRowColRecord *record = EntryRecord();
+    return record && record->CopiesWithFormulasOnly();
+}
+
+TCellValue TCell::GetValue() const {
+    if (IsInlineRk())
+        return TCellValue::FromNumber(RkToDouble(FLow));
+    auto *record = dynamic_cast<TCellRecord *>(EntryRecord());
+    return record ? record->CellValue() : TCellValue();
+}
+
+TNumericCellValue TCell::GetNumber() const {
+    if (IsInlineRk())
+        return {RkToDouble(FLow), fvNumber, 255};
+    auto *record = dynamic_cast<TCellRecord *>(EntryRecord());
+    return record ? record->NumericValue() : TNumericCellValue();
+}
+
+void TCell::AdjustCopyRange(int rowOffset, int colOffset) const {
+    if (TBaseRowColRecord *record = EntryRecord())
+        record->OffsetForCopy(rowOffset, colOffset);
+}
+
+void TCell::ReleaseRecord() const {
+    TBaseRecord::ReleaseIfAssigned(EntryRecord());
+}
+
+std::int64_t TCell::SavedSize() const {
+    if (IsInlineRk())
+        return InlineRkSize;
+    TBaseRowColRecord *record = EntryRecord();
+    if (!record)
+        return 0;
+    return record->IsInvalidNumber() ? NanErrorSize : record->FullSize();
+}
+
+std::int64_t TCell::SavedBodySize() const {
+    if (IsInlineRk())
+        return InlineRkBodySize;
+    TBaseRowColRecord *record = EntryRecord();
+    if (!record)
+        return 0;
+    return record->IsInvalidNumber() ? NanErrorSize - 4 : record->BodySize();
+}
+
+std::int64_t TCell::MulFirstSize() const {
+    if (IsInlineRk())
+        return InlineRkSize;
+    return IsBlank() ? TBlankRecord::MulFirstSize : SavedSize();
+}
+
+std::int64_t TCell::MulMidSize() const {
+    if (IsInlineRk())
+        return RkMulMidSize;
+    return IsBlank() ? TBlankRecord::MulMidSize : SavedSize();
+}
+
+std::int64_t TCell::MulLastSize() const {
+    if (IsInlineRk())
+        return RkMulLastSize;
+    return IsBlank() ? TBlankRecord::MulLastSize : SavedSize();
+}
+
+bool TCell::JoinsMul(const TCell &next, int rightEdge) const {
+    int column = next.Column();
+    if (column != Column() + 1 || column > rightEdge)
+        return false;
+    return (IsInlineRk() && next.IsInlineRk()) || (IsBlank() && next.IsBlank());
+}
+
+void TCell::CheckBiffPosition(int row, int column) {
+    if (row < 0 || row > 0xFFFF)
+        RaiseXlsAdapterError(49, {row + 1, 65536});
+    if (column < 0 || column > 255)
+        RaiseXlsAdapterError(50, {column + 1, 256});
+}
+
+void TCell::WriteFormat(IDataStream &stream, const TCellSaveState &state, int formatMode, int format) {
+    if (formatMode == 1)
+        stream.WriteUInt16(static_cast<std::uint16_t>(state.FileCellXF(format)));
+    else if (formatMode == -1)
+        stream.WriteUInt16(0);
+}
+
+void TCell::WriteRecord(IDataStream &stream, const TCellSaveState &state, int formatMode, int row) const {
+    CheckBiffPosition(row, Column());
+    TBaseRowColRecord *record = EntryRecord();
+    if (!IsInlineRk() && !record)
+        return;
+    if (record && record->IsInvalidNumber()) {
+        WriteNanAsError(stream, state, formatMode, row);
+        return;
+    }
+    if (IsInlineRk())
+        stream.WriteRecordHeader(TRKRecord::Id, InlineRkBodySize);
+    else
+        stream.WriteRecordHeader(static_cast<std::uint16_t>(record->RecordId()),
+                                 static_cast<std::uint16_t>(record->BodySize()));
+    stream.WriteUInt32(static_cast<std::uint32_t>(row) | static_cast<std::uint32_t>(Column()) << 16);
+    WriteFormat(stream, state, formatMode, FormatIndex());
+    if (IsInlineRk())
+        stream.WriteUInt32(FLow);
+    else
+        record->WriteBiff(stream, state.SaveData, row);
+}
+
+void TCell::WriteNanAsError(IDataStream &stream, const TCellSaveState &state, int formatMode, int row) const {
+    stream.WriteRecordHeader(TBoolErrRecord::Id, 8);
+    stream.WriteUInt32(static_cast<std::uint32_t>(row) | static_cast<std::uint32_t>(Column()) << 16);
+    WriteFormat(stream, state, formatMode, FormatIndex());
+    stream.WriteUInt16(0x0124);
+}
+
+void TCell::WriteMulFirst(IDataStream &stream, const TCellSaveState &state, int row, int count) const {
+    CheckBiffPosition(row, Column());
+    CheckBiffPosition(row, Column() + count - 1);
+    if (IsInlineRk()) {
+        stream.WriteRecordHeader(MulRkId, static_cast<std::uint16_t>(6 * count + 6));
+        stream.WriteUInt16(static_cast<std::uint16_t>(row));
+        stream.WriteUInt16(static_cast<std::uint16_t>(Column()));
+    } else {
+        stream.WriteRecordHeader(TBlankRecord::MulBlankId, static_cast<std::uint16_t>(2 * count + 6));
+        stream.WriteUInt16(static_cast<std::uint16_t>(row));
+        stream.WriteUInt16(static_cast<std::uint16_t>(Column()));
+    }
+    WriteMulMid(stream, state);
+}
+
+void TCell::WriteMulMid(IDataStream &stream, const TCellSaveState &state) const {
+    stream.WriteUInt16(static_cast<std::uint16_t>(state.FileCellXF(FormatIndex())));
+    if (IsInlineRk())
+        stream.WriteUInt32(FLow);
+}
+
+void TCell::WriteMulLast(IDataStream &stream, const TCellSaveState &state) const {
+    WriteMulMid(stream, state);
+    stream.WriteUInt16(static_cast<std::uint16_t>(Column()));
+}
+
+void TCell::WritePocket(TPxlStream &stream, const TCellSaveState &state, int row, bool withColumn,
+                        bool withFormat) const {
+    if (!FitsPocket(row))
+        return;
+    TBaseRowColRecord *record = EntryRecord();
+    if (!IsInlineRk() && !record)
+        return;
+    if (record && record->PocketId() == 6) {
+        record->WritePocket(stream, row, state.PocketData);
+        return;
+    }
+    stream.WriteByte(static_cast<std::uint8_t>(IsInlineRk() ? 3 : record->PocketId()));
+    stream.WriteWord(static_cast<std::uint16_t>(row));
+    if (withColumn)
+        stream.WriteByte(static_cast<std::uint8_t>(Column()));
+    if (withFormat)
+        stream.WriteWord(static_cast<std::uint16_t>(state.FileCellXF(FormatIndex())));
+    if (IsInlineRk())
+        TRKRecord::WritePocketNumber(stream, FLow);
+    else
+        record->WritePocket(stream, row, state.PocketData);
+}
+
+void TCell::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+    if (IsInlineRk()) {
+        WriteXlsxNumber(writer, RkToDouble(FLow), dates1904, isDateFormat, true);
+        return;
+    }
+    if (auto *record = dynamic_cast<TCellRecord *>(EntryRecord()))
+        record->WriteXlsx(writer, dates1904, isDateFormat);
+}
+
+} // namespace sheet

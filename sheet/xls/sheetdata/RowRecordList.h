@@ -1,0 +1,124 @@
+// One row of a sheet's cell-like records: entries sorted by strictly ascending column, each column
+// at most once, owning their records. The cell row adds the formula cache hooks and the joined
+// MULRK and MULBLANK runs on writing; the worksheet row adds its ROW record and block span.
+#pragma once
+
+#include <memory>
+
+#include "sheet/formula/calc/FormulaCache.h"
+#include "sheet/xls/sheetdata/PackedCell.h"
+#include "sheet/xls/sheetdata/RowRecord.h"
+
+namespace sheet {
+
+class TBaseRowColRecordList : public TZoduVerObject {
+public:
+    explicit TBaseRowColRecordList(int capacity);
+    ~TBaseRowColRecordList() override;
+    TBaseRowColRecordList(const TBaseRowColRecordList &) = delete;
+    TBaseRowColRecordList &operator=(const TBaseRowColRecordList &) = delete;
+    std::u16string ClassName() const override { return u"TBaseRowColRecordList"; }
+
+    int Count() const { return FCount; }
+    const TCell &ItemAt(int index) const;
+    void SetItem(int index, const TCell &entry);
+    // The entry's index, or where it would be inserted.
+    bool FindCol(int column, int &index) const;
+    void PutCell(const TCell &entry);
+    void InsertCellAt(int index, const TCell &entry);
+    void ReplaceCellAt(int index, const TCell &entry);
+    void DeleteCellAt(int index);
+    // The record is the caller's afterwards.
+    void DetachCellAt(int index);
+    void ClearCells();
+    void FreeCellRecords();
+    // No order check: for copying an already sorted row.
+    int AppendCell(const TCell &entry);
+    void SetCellXF(int index, int xf);
+    void SetCellCol(int index, int column);
+    void ShiftCellLeft(int index);
+    int Capacity() const { return FCapacity; }
+    void SetCapacity(int capacity);
+    void TrimCapacity() { SetCapacity(FCount); }
+    std::int64_t SaveSizeNoHeaders() const;
+    // Moves the entries from range.Left on by count range widths; only in the sheet being changed.
+    void ShiftColsForInsert(int row, const TXlsCellRange &range, const TSheetInfo *sheetInfo, int count);
+
+    virtual void Clear();
+    virtual int XFWriteMode() const { return 1; }
+    virtual std::int64_t SaveSize() const;
+    virtual void CellAdded(int /*index*/, const TCell & /*entry*/) {}
+    virtual void CellRemoved(int /*index*/, const TCell & /*entry*/) {}
+    // The entries whose column lies in the range's columns.
+    virtual std::int64_t RangeSaveSize(const TXlsCellRange &range) const;
+    virtual void WriteAll(IDataStream &stream, const TCellSaveState &state, int row);
+    virtual void WritePocket(TPxlStream &stream, int row, const TCellSaveState &state);
+    virtual void WriteRange(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &range, int row);
+    virtual void TakeRowDataCopy(const TBaseRowColRecordList * /*source*/, const TSheetInfo * /*sheetInfo*/,
+                                 bool /*fullRows*/) {}
+    virtual void TakeRowData(TBaseRowColRecordList & /*other*/) {}
+    virtual bool HoldsData() const { return FCount > 0; }
+    // Appends clones of the source's entries; adapter error 0 for the list itself.
+    virtual void CopyCellsFrom(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo);
+
+protected:
+    void CheckIndex(int index) const;
+
+    std::unique_ptr<TCell[]> FItems;
+    int FCount = 0;
+    int FCapacity = 0;
+
+private:
+    void Grow();
+};
+
+class TCellRecordList : public TBaseRowColRecordList {
+public:
+    // cache (not owned, may be null) receives every formula record while it sits in the row.
+    TCellRecordList(TFormulaCache *cache, int capacity) : TBaseRowColRecordList(capacity), FCache(cache) {}
+    std::u16string ClassName() const override { return u"TCellRecordList"; }
+
+    virtual bool JoinsRuns() const { return false; }
+    void CellAdded(int index, const TCell &entry) override;
+    void CellRemoved(int index, const TCell &entry) override;
+    std::int64_t SaveSize() const override;
+    std::int64_t RangeSaveSize(const TXlsCellRange &range) const override;
+    void WriteAll(IDataStream &stream, const TCellSaveState &state, int row) override;
+    void WriteRange(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &range, int row) override;
+    TFormulaCache *FormulaCache() const { return FCache; }
+
+private:
+    // The entries first..last (indexes) with joined runs; writes when stream is given.
+    std::int64_t WriteJoined(IDataStream *stream, const TCellSaveState *state, int first, int last, int rightEdge,
+                             int row) const;
+    void ColumnSpan(const TXlsCellRange &range, int &first, int &last) const;
+
+    TFormulaCache *FCache;
+};
+
+// The row of a worksheet: its cells and its ROW record.
+class TCellAndRowRecordList : public TCellRecordList {
+public:
+    using TCellRecordList::TCellRecordList;
+    std::u16string ClassName() const override { return u"TCellAndRowRecordList"; }
+
+    bool JoinsRuns() const override { return true; }
+    std::int64_t RangeSaveSize(const TXlsCellRange &range) const override;
+    void TakeRowDataCopy(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo, bool fullRows) override;
+    void TakeRowData(TBaseRowColRecordList &other) override;
+    bool HoldsData() const override { return FCount > 0 || RowRecord; }
+    void CopyCellsFrom(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo) override;
+
+    // First column in bits 16..29, the column after the last in bits 0..13, of the 16-row block
+    // this row starts.
+    int BlockFirstCol() const { return static_cast<int>((BlockSpan >> 16) & 0x3FFF); }
+    int BlockEndCol() const { return static_cast<int>(BlockSpan & 0x3FFF); }
+    void SetBlockSpan(int firstCol, int endCol) {
+        BlockSpan = (static_cast<std::uint32_t>(firstCol & 0x3FFF) << 16) | static_cast<std::uint32_t>(endCol & 0x3FFF);
+    }
+
+    std::unique_ptr<TRowRecord> RowRecord;
+    std::uint32_t BlockSpan = 0;
+};
+
+} // namespace sheet

@@ -1,0 +1,181 @@
+// RK numbers and packed cell entries: what an entry keeps, what it frees, and the bytes it writes.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/PackedCell.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+namespace {
+
+struct RkCase {
+    double Value;
+    bool Encodes;
+    std::uint32_t Rk; // when it encodes
+};
+
+TEST(RkNumber, EncodesOnlyWhatDecodesBitForBit) {
+    const RkCase cases[] = {
+        {1.0, true, (1u << 2) | 2},
+        {0.1, true, (10u << 2) | 3}, // 10 divided by 100
+        {-7.0, true, static_cast<std::uint32_t>(-7 << 2) | 2},
+        {0.5, true, 0x3FE00000u},
+        {1.0000001, false, 0},
+        {536870911.0, true, (536870911u << 2) | 2},
+        {536870912.0, true, 0x41C00000u}, // past the 30-bit integers, but its double fits
+        {std::numeric_limits<double>::quiet_NaN(), false, 0},
+        {std::numeric_limits<double>::infinity(), false, 0},
+        {-0.0, true, 0x80000000u},
+        {150.98, true, (15098u << 2) | 3}, // 150.98 * 100 is not exactly 15098
+    };
+    for (const auto &c : cases) {
+        std::uint32_t rk = 0;
+        EXPECT_EQ(TryEncodeRk(c.Value, rk), c.Encodes) << c.Value;
+        if (c.Encodes) {
+            EXPECT_EQ(rk, c.Rk) << c.Value;
+            EXPECT_EQ(std::signbit(RkToDouble(rk)), std::signbit(c.Value));
+            EXPECT_EQ(RkToDouble(rk), c.Value);
+        }
+    }
+}
+
+class CountedRk : public TRKRecord {
+public:
+    CountedRk(std::uint32_t rk, int &freed) : TRKRecord(rk), FFreed(freed) {}
+    ~CountedRk() override { ++FFreed; }
+
+private:
+    int &FFreed;
+};
+
+TEST(PackedCell, FromRkRecordFreesItAndKeepsTheNumber) {
+    int freed = 0;
+    std::uint32_t rk;
+    ASSERT_TRUE(TryEncodeRk(42.5, rk));
+    TCell cell = TCell::FromRecord(7, 21, new CountedRk(rk, freed));
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(cell.IsInlineRk());
+    EXPECT_EQ(cell.Column(), 7);
+    EXPECT_EQ(cell.FormatIndex(), 21);
+    EXPECT_EQ(cell.EntryRecord(), nullptr);
+    TCell clone = TCell::CloneEntry(cell, nullptr);
+    EXPECT_EQ(clone, cell);
+    EXPECT_EQ(clone.GetNumber().Value, 42.5);
+    EXPECT_EQ(clone.GetNumber().Kind, fvNumber);
+    EXPECT_EQ(clone.GetNumber().Error, 255);
+    EXPECT_TRUE(clone.IsCellRecord());
+    EXPECT_TRUE(clone.HasContent());
+}
+
+TEST(PackedCell, BlankCellsShareOneRecordThatReleaseKeeps) {
+    TCell a = TCell::MakeBlank(0, 3), b = TCell::MakeBlank(16383, 4);
+    EXPECT_EQ(a.EntryRecord(), SharedBlankRecord());
+    EXPECT_EQ(b.EntryRecord(), SharedBlankRecord());
+    a.ReleaseRecord();
+    b.ReleaseRecord();
+    EXPECT_EQ(SharedBlankRecord()->CellKind(), 2); // still alive
+    EXPECT_TRUE(TCell::CloneEntry(a, nullptr).IsBlank());
+    EXPECT_EQ(b.Column(), 16383);
+    EXPECT_EQ(b.FormatIndex(), 4);
+}
+
+TEST(PackedCell, EmptyHoleAndContent) {
+    TCell empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_TRUE(empty.IsHole());
+    TCell hole = TCell::FromRecord(3, 5, nullptr);
+    EXPECT_FALSE(hole.IsEmpty());
+    EXPECT_TRUE(hole.IsHole());
+    TCell zeroRk = TCell::MakeInlineRk(0, 0, 0);
+    EXPECT_TRUE(zeroRk.HasContent());
+    hole.Reset();
+    EXPECT_TRUE(hole.IsEmpty());
+}
+
+TEST(PackedCell, ShiftAndRewrite) {
+    TCell cell = TCell::MakeInlineRk(10, 2, 6);
+    EXPECT_EQ(cell.Shifted(5).Column(), 15);
+    EXPECT_EQ(cell.WithFormat(9).FormatIndex(), 9);
+    EXPECT_EQ(cell.WithFormat(9).RkNumber(), 6u);
+    EXPECT_EQ(cell.WithColumn(16383).Column(), 16383);
+    EXPECT_THROW(cell.Shifted(std::numeric_limits<int>::max()), EIntOverflow);
+    EXPECT_THROW(cell.WithColumn(16384), ERangeError);
+}
+
+TEST(PackedCell, WritesInlineRkAsFourteenBytes) {
+    TBiffBytesStream stream;
+    std::uint32_t rk;
+    ASSERT_TRUE(TryEncodeRk(3.0, rk));
+    TCell cell = TCell::MakeInlineRk(2, 0, rk);
+    cell.WriteRecord(stream, TCellSaveState{}, 1, 5);
+    const TBytes expected = {0x7E, 0x02, 10, 0, 5, 0, 2, 0, 15, 0, // format 0 is written as 15
+                             static_cast<std::uint8_t>(rk), 0, 0, 0};
+    EXPECT_EQ(stream.Bytes, expected);
+    EXPECT_EQ(cell.SavedSize(), 14);
+}
+
+TEST(PackedCell, FormatFieldFollowsTheWriteMode) {
+    struct Case {
+        int Mode;
+        std::size_t Size;
+    } cases[] = {{1, 14}, {-1, 14}, {0, 12}};
+    for (const auto &c : cases) {
+        TBiffBytesStream stream;
+        TCell::MakeInlineRk(0, 20, 6).WriteRecord(stream, TCellSaveState{}, c.Mode, 0);
+        EXPECT_EQ(stream.Bytes.size(), c.Size) << c.Mode;
+        if (c.Mode == -1) {
+            EXPECT_EQ(stream.Bytes[8], 0);
+        } else if (c.Mode == 1) {
+            EXPECT_EQ(stream.Bytes[8], 20);
+        }
+    }
+}
+
+TEST(PackedCell, NanNumberIsSavedAsNumError) {
+    TBiffBytesStream stream;
+    TCell cell = TCell::FromRecord(1, 0, new TNumberRecord(std::nan("")));
+    cell.WriteRecord(stream, TCellSaveState{}, 1, 0);
+    const TBytes expected = {0x05, 0x02, 8, 0, 0, 0, 1, 0, 15, 0, 0x24, 0x01};
+    EXPECT_EQ(stream.Bytes, expected);
+    EXPECT_EQ(cell.SavedSize(), 12); // the size of what is written, not of the NUMBER record
+    cell.ReleaseRecord();
+}
+
+TEST(PackedCell, RowAndColumnLimitsOfTheBinaryFormat) {
+    struct Case {
+        int Row, Column, Error;
+    } cases[] = {{0, 16383, 50}, {0, 256, 50}, {65536, 0, 49}, {-1, 0, 49}};
+    for (const auto &c : cases) {
+        TBiffBytesStream stream;
+        try {
+            TCell::MakeBlank(c.Column, 0).WriteRecord(stream, TCellSaveState{}, 1, c.Row);
+            ADD_FAILURE() << c.Row << "," << c.Column;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Error);
+        }
+        EXPECT_TRUE(stream.Bytes.empty());
+    }
+    TBiffBytesStream stream;
+    TCell::MakeBlank(255, 0).WriteRecord(stream, TCellSaveState{}, 1, 65535);
+    EXPECT_EQ(stream.Bytes.size(), 10u);
+}
+
+TEST(PackedCell, RunsJoinOnlyAdjacentKinds) {
+    TCell rk = TCell::MakeInlineRk(4, 0, 6), blank = TCell::MakeBlank(4, 0);
+    EXPECT_TRUE(rk.JoinsMul(TCell::MakeInlineRk(5, 1, 2), 255));
+    EXPECT_FALSE(rk.JoinsMul(TCell::MakeInlineRk(6, 1, 2), 255));
+    EXPECT_FALSE(rk.JoinsMul(TCell::MakeInlineRk(5, 1, 2), 4));
+    EXPECT_FALSE(rk.JoinsMul(TCell::MakeBlank(5, 0), 255));
+    EXPECT_TRUE(blank.JoinsMul(TCell::MakeBlank(5, 0), 255));
+    EXPECT_TRUE(rk.FitsPocket(0x3FFF));
+    EXPECT_FALSE(rk.FitsPocket(0x4000));
+    EXPECT_FALSE(TCell::MakeBlank(256, 0).FitsPocket(0));
+}
+
+} // namespace
+} // namespace sheet

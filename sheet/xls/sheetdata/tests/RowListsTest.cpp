@@ -1,0 +1,293 @@
+// Row lists: search, replacement, structural edits and writing with joined runs.
+#include <map>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+namespace {
+
+class TTestRows : public TBaseRowColList {
+public:
+    std::unique_ptr<TBaseRowColRecordList> NewRowList(int capacity) const override {
+        return std::make_unique<TCellAndRowRecordList>(nullptr, capacity);
+    }
+    void BeforeRowsDeleted(int first, int count) override { Deleted.push_back({first, count}); }
+    std::vector<std::pair<int, int>> Deleted;
+
+    TCellAndRowRecordList &Row(int row) {
+        if (row >= RowCount())
+            PadRowsTo(row + 1);
+        return static_cast<TCellAndRowRecordList &>(*RowAt(row));
+    }
+    void Put(int row, int col, int value) { Row(row).PutCell(TCell::MakeInlineRk(col, value, Rk(value))); }
+    static std::uint32_t Rk(int value) { return static_cast<std::uint32_t>(value) << 2 | 2; }
+    // "row,col=value" for every entry, the value being the RK number (or b for a blank).
+    std::map<std::string, std::string> Dump() const {
+        std::map<std::string, std::string> out;
+        for (int r = 0; r < RowCount(); ++r)
+            for (int k = 0; k < RowCellCount(r); ++k) {
+                const TCell &c = RowAt(r)->ItemAt(k);
+                out[std::to_string(r) + "," + std::to_string(c.Column())] =
+                    c.IsBlank() ? "b" + std::to_string(c.FormatIndex())
+                                : std::to_string(static_cast<int>(c.GetNumber().Value));
+            }
+        return out;
+    }
+};
+
+class CountedNumber : public TNumberRecord {
+public:
+    CountedNumber(double v, int &freed) : TNumberRecord(v), FFreed(freed) {}
+    ~CountedNumber() override { ++FFreed; }
+
+private:
+    int &FFreed;
+};
+
+int ErrorOf(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+TEST(RowList, FindColProbesFromTheColumnItself) {
+    struct Case {
+        std::vector<int> Columns;
+        int Column;
+        bool Found;
+        int Index;
+    } cases[] = {
+        {{}, 5, false, 0},
+        {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 5, true, 5},
+        {{0, 10, 30}, 20, false, 2},
+        {{0, 10, 30}, 31, false, 3},
+        {{3, 4}, 0, false, 0},
+        {{3, 4, 100, 16383}, 16383, true, 3},
+    };
+    for (const auto &c : cases) {
+        TCellAndRowRecordList row(nullptr, 0);
+        for (int col : c.Columns)
+            row.AppendCell(TCell::MakeInlineRk(col, 0, 2));
+        int index = -1;
+        EXPECT_EQ(row.FindCol(c.Column, index), c.Found) << c.Column;
+        EXPECT_EQ(index, c.Index) << c.Column;
+    }
+}
+
+TEST(RowList, PutCellReplacesAndReleasesTheOldRecordOnce) {
+    int freed = 0;
+    TCellAndRowRecordList row(nullptr, 0);
+    row.PutCell(TCell::FromRecord(4, 0, new CountedNumber(1.5, freed)));
+    row.PutCell(TCell::FromRecord(2, 0, new CountedNumber(2.5, freed)));
+    row.PutCell(TCell::FromRecord(4, 1, new CountedNumber(3.5, freed)));
+    EXPECT_EQ(freed, 1);
+    ASSERT_EQ(row.Count(), 2);
+    EXPECT_EQ(row.ItemAt(0).Column(), 2);
+    EXPECT_EQ(row.ItemAt(1).GetNumber().Value, 3.5);
+    row.DetachCellAt(0); // the caller owns it now
+    EXPECT_EQ(freed, 1);
+    row.ClearCells();
+    EXPECT_EQ(freed, 2);
+    EXPECT_EQ(row.Capacity(), 0);
+    EXPECT_THROW(row.ItemAt(0), Exception);
+    EXPECT_THROW(row.InsertCellAt(1, TCell::MakeBlank(0, 0)), Exception);
+}
+
+TEST(RowList, CopyOntoItselfIsAnInternalError) {
+    TTestRows rows;
+    rows.Put(0, 0, 1);
+    EXPECT_EQ(ErrorOf([&] { rows.Row(0).CopyCellsFrom(&rows.Row(0), nullptr); }), 0);
+    EXPECT_EQ(ErrorOf([&] { rows.CopyRowsFrom(rows, nullptr); }), 0);
+    TTestRows copy;
+    copy.CopyRowsFrom(rows, nullptr);
+    EXPECT_EQ(copy.Dump(), rows.Dump());
+}
+
+TEST(RowList, InsertingPastTheLastRowFailsWithoutChange) {
+    TTestRows rows;
+    rows.Put(MaxRowIndex, 0, 1);
+    rows.Put(0, 0, 2);
+    int error = -1;
+    try {
+        rows.InsertAndCopyCells(TXlsCellRange::Create(0, 0, 0, MaxColIndex), 0, nullptr, rcmAll, 0, 1, 0, 0);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        error = e.ErrorCode();
+        EXPECT_NE(std::u16string(e.Message()).find(u"(1048577)"), std::u16string::npos);
+        EXPECT_NE(std::u16string(e.Message()).find(u"is 1048576."), std::u16string::npos);
+    }
+    EXPECT_EQ(error, 49);
+    EXPECT_EQ(rows.RowCount(), MaxRowIndex + 1);
+}
+
+TEST(RowList, InsertingColumnsPastTheLastColumnFailsNamingIt) {
+    TTestRows rows;
+    rows.Put(0, 2, 1);
+    rows.Put(0, MaxColIndex - 1, 2);
+    try {
+        rows.InsertAndCopyCells(TXlsCellRange::Create(0, 2, 0, 3), 0, nullptr, rcmAll, 1, 0, 2, 0);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 50);
+        EXPECT_NE(std::u16string(e.Message()).find(u"(16385)"), std::u16string::npos);
+    }
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,2", "1"}, {"0,16382", "2"}}));
+}
+
+TEST(RowList, InsertedColumnsTakeCopiesOfTheRange) {
+    TTestRows rows;
+    rows.Put(0, 0, 1);
+    rows.Put(0, 1, 2);
+    rows.Put(1, 1, 3);
+    rows.Put(1, 2, 4);
+    rows.InsertAndCopyCells(TXlsCellRange::Create(0, 1, 1, 1), 0, nullptr, rcmAll, 2, 0, 1, 0);
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{
+                               {"0,0", "1"}, {"0,1", "2"}, {"0,2", "2"}, {"0,3", "2"},
+                               {"1,1", "3"}, {"1,2", "3"}, {"1,3", "3"}, {"1,4", "4"}}));
+}
+
+TEST(RowList, PartialRowInsertKeepsEverythingOutsideTheBand) {
+    TTestRows rows;
+    for (int r = 0; r < 3; ++r) {
+        rows.Put(r, 0, 10 + r);
+        rows.Put(r, 1, 20 + r);
+        rows.Row(r).RowRecord = std::make_unique<TRowRecord>(300 + r, false);
+    }
+    // Two copies of B1:B1 inserted at B2: column B moves down by two, column A stays.
+    rows.InsertAndCopyCells(TXlsCellRange::Create(0, 1, 0, 1), 0, nullptr, rcmAll, 0, 2, 1, 1);
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,0", "10"}, {"0,1", "20"}, {"1,0", "11"},
+                                                               {"1,1", "20"}, {"2,0", "12"}, {"2,1", "20"},
+                                                               {"3,1", "21"}, {"4,1", "22"}}));
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_TRUE(rows.Row(r).RowRecord) << r;
+        EXPECT_EQ(rows.Row(r).RowRecord->Height(), 300 + r);
+    }
+    EXPECT_EQ(rows.RowCount(), 5);
+    EXPECT_FALSE(rows.Row(3).RowRecord);
+}
+
+TEST(RowList, TrailingRowsLeftEmptyByTheBandShiftGo) {
+    TTestRows rows;
+    rows.Put(0, 0, 1);
+    rows.Put(1, 0, 2);
+    rows.InsertAndCopyCells(TXlsCellRange::Create(0, 3, 0, 3), 0, nullptr, rcmAll, 0, 3, 3, 0);
+    EXPECT_EQ(rows.RowCount(), 2);
+}
+
+TEST(RowList, CopyModesOfFullRowInserts) {
+    struct Case {
+        int Mode;
+        std::map<std::string, std::string> Expected;
+        bool RowRecordCopied;
+    } cases[] = {
+        {rcmNone, {{"3,0", "2"}}, false},
+        {rcmFormats, {{"1,0", "b7"}, {"2,0", "b7"}, {"3,0", "2"}}, true},
+        {rcmAll, {{"1,0", "1"}, {"2,0", "1"}, {"3,0", "2"}}, true},
+        {rcmFormulas, {{"3,0", "2"}}, true}, // numbers are not formulas
+    };
+    for (const auto &c : cases) {
+        TTestRows rows;
+        rows.Row(0).PutCell(TCell::MakeInlineRk(0, 7, TTestRows::Rk(1)));
+        rows.Row(0).RowRecord = std::make_unique<TRowRecord>(500, false);
+        rows.Put(1, 0, 2);
+        rows.InsertAndCopyCells(TXlsCellRange::Create(0, 0, 0, MaxColIndex), 0, nullptr, c.Mode, 0, 2, 0, 1);
+        auto dump = rows.Dump();
+        EXPECT_EQ(dump["0,0"], "1");
+        dump.erase("0,0");
+        EXPECT_EQ(dump, c.Expected) << c.Mode;
+        EXPECT_EQ(rows.RowCount(), 4) << c.Mode;
+        EXPECT_EQ(static_cast<bool>(rows.Row(1).RowRecord), c.RowRecordCopied) << c.Mode;
+    }
+}
+
+TEST(RowList, DeletingWholeRowsTellsHowManyWereThere) {
+    TTestRows rows;
+    for (int r = 0; r < 4; ++r)
+        rows.Put(r, 0, r);
+    rows.RemoveRange(TXlsCellRange::Create(2, 0, 4, MaxColIndex), 1, nullptr, 0);
+    EXPECT_EQ(rows.Deleted, (std::vector<std::pair<int, int>>{{2, 2}}));
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,0", "0"}, {"1,0", "1"}}));
+}
+
+TEST(RowList, DeletingPartsOfRowsAndColumnsClosesTheGap) {
+    TTestRows rows;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            rows.Put(r, c, r * 10 + c);
+    TTestRows cols;
+    cols.CopyRowsFrom(rows, nullptr);
+    rows.RemoveRange(TXlsCellRange::Create(0, 1, 0, 1), 1, nullptr, 0); // B1, cells below move up
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,0", "0"}, {"0,1", "11"}, {"0,2", "2"},
+                                                               {"1,0", "10"}, {"1,1", "21"}, {"1,2", "12"},
+                                                               {"2,0", "20"}, {"2,2", "22"}}));
+    cols.RemoveRange(TXlsCellRange::Create(0, 1, 1, 1), 0, nullptr, 1); // B1:B2, cells right move left
+    EXPECT_EQ(cols.Dump(), (std::map<std::string, std::string>{{"0,0", "0"}, {"0,1", "2"}, {"1,0", "10"},
+                                                               {"1,1", "12"}, {"2,0", "20"}, {"2,1", "21"},
+                                                               {"2,2", "22"}}));
+}
+
+TEST(RowList, MovingOntoItselfKeepsEveryCellOnce) {
+    struct Case {
+        TXlsCellRange Range;
+        int Top, Left;
+        std::map<std::string, std::string> Expected;
+    } cases[] = {
+        {TXlsCellRange::Create(0, 0, 1, 0), 1, 0, {{"1,0", "0"}, {"2,0", "10"}, {"0,1", "1"}, {"1,1", "11"}}},
+        {TXlsCellRange::Create(1, 0, 2, 0), 0, 0, {{"0,0", "10"}, {"0,1", "1"}, {"1,1", "11"}}},
+        {TXlsCellRange::Create(0, 0, 1, 1), 0, 1, {{"0,1", "0"}, {"0,2", "1"}, {"1,1", "10"}, {"1,2", "11"}}},
+        {TXlsCellRange::Create(0, 0, 0, MaxColIndex), 1, 0, {{"1,0", "0"}, {"1,1", "1"}}},
+    };
+    for (const auto &c : cases) {
+        TTestRows rows;
+        for (int r = 0; r < 2; ++r)
+            for (int col = 0; col < 2; ++col)
+                rows.Put(r, col, r * 10 + col);
+        rows.MoveCells(c.Range, c.Top, true, nullptr, c.Left);
+        EXPECT_EQ(rows.Dump(), c.Expected) << c.Top << "," << c.Left;
+    }
+}
+
+TEST(RowList, ClearingValuesLeavesFormattedBlanks) {
+    TTestRows rows;
+    rows.Row(0).PutCell(TCell::MakeInlineRk(0, 5, TTestRows::Rk(9)));
+    rows.Row(0).PutCell(TCell::MakeBlank(1, 6));
+    rows.Put(0, 2, 3);
+    rows.ClearRangeValues(TXlsCellRange::Create(0, 0, 0, 1));
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,0", "b5"}, {"0,1", "b6"}, {"0,2", "3"}}));
+    rows.ClearRange(TXlsCellRange::Create(0, 1, 5, 2));
+    EXPECT_EQ(rows.Dump(), (std::map<std::string, std::string>{{"0,0", "b5"}}));
+}
+
+TEST(RowList, WritesRunsAsMulRecordsOfTheSizeItReports) {
+    TTestRows rows;
+    auto &row = rows.Row(3);
+    for (int c = 0; c < 3; ++c)
+        row.PutCell(TCell::MakeInlineRk(c, 0, TTestRows::Rk(c)));
+    row.PutCell(TCell::FromRecord(3, 0, new TNumberRecord(0.123456789)));
+    row.PutCell(TCell::MakeBlank(4, 0));
+    row.PutCell(TCell::MakeBlank(5, 0));
+    row.PutCell(TCell::MakeInlineRk(7, 0, TTestRows::Rk(7)));
+    THeaderRecordingStream headers;
+    rows.WriteRows(headers, TCellSaveState{}, TXlsCellRange());
+    EXPECT_EQ(headers.Headers, (std::vector<std::pair<int, int>>{{0x00BD, 24}, {0x0203, 14}, {0x00BE, 10},
+                                                                 {0x027E, 10}}));
+    TBiffBytesStream stream;
+    rows.WriteRows(stream, TCellSaveState{}, TXlsCellRange());
+    EXPECT_EQ(static_cast<std::int64_t>(stream.Bytes.size()), rows.SaveSizeOf(TXlsCellRange()));
+    TXlsCellRange part = TXlsCellRange::Create(0, 1, 3, 4);
+    TBiffBytesStream partStream;
+    rows.WriteRows(partStream, TCellSaveState{}, part);
+    EXPECT_EQ(static_cast<std::int64_t>(partStream.Bytes.size()), rows.SaveSizeOf(part));
+    EXPECT_EQ(partStream.Bytes.size(), 22u + 18u + 10u); // a two-cell MULRK, the number, one blank
+}
+
+} // namespace
+} // namespace sheet
