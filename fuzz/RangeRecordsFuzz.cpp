@@ -5,6 +5,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/MergedCells.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
 
@@ -35,7 +36,13 @@ void MergedCells(std::string_view body, std::size_t cut) {
         (void)list.CellMergedBounds(r.Bottom, r.Right);
     }
     TBiffBytesStream out;
-    list.WriteRecords(out, nullptr);
+    try {
+        list.WriteRecords(out, nullptr);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        // Areas are kept as read; one past the old grid fails only when written.
+        FUZZ_CHECK(e.ErrorCode() == 49 || e.ErrorCode() == 50);
+        return;
+    }
     FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) == list.StoredSize(nullptr));
     TMergedCellList again;
     for (std::size_t at = 0; at + 4 <= out.Bytes.size();) {
@@ -64,9 +71,12 @@ void RangeList(std::string_view body, std::size_t cut, bool dataValidation) {
         list.WriteRecordRanges(out, i);
     FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) + 4 * list.RecordCount(list.Count()) ==
                list.StoredSize(list.Count(), 0));
-    list.ShiftForInsert(TXlsCellRange::Create(3, 2, 40, 9), 2, -1, nullptr);
-    list.ClearArea(TXlsCellRange::Create(0, 0, 5, 5));
-    (void)list.AnchorCell();
+    try {
+        list.ShiftForInsert(TXlsCellRange::Create(3, 2, 40, 9), 2, -1, nullptr);
+        list.ClearArea(TXlsCellRange::Create(0, 0, 5, 5));
+        (void)list.AnchorCell(); // a corner off the grid is a core error
+    } catch (const Exception &) {
+    }
 }
 
 } // namespace
