@@ -488,13 +488,15 @@ bool TConditionalFormatRuleDXF::BuildDataBar(ICondFmtCells &cells, int row, int 
     const double cx = std::clamp(x, lo, hi);
     double a = 0, b = 0;
     bool hasBar = true;
+    // Both ends at one value v: half a bar at v, a full bar past it on its own side of zero.
     auto equalCase = [&] {
-        if (x == lo)
-            lo >= 0 ? (a = 0, b = 0.5) : (a = 0.5, b = 1);
-        else if (x < lo)
-            lo < 0 ? (a = 0, b = 1) : (hasBar = false, 0.0);
-        else
-            lo > 0 ? (a = 0, b = 1) : (hasBar = false, 0.0);
+        if (x == lo) {
+            a = lo >= 0 ? 0 : 0.5;
+            b = lo >= 0 ? 0.5 : 1;
+        } else {
+            hasBar = x < lo ? lo < 0 : lo > 0;
+            a = 0, b = 1;
+        }
     };
     switch (d.AxisPosition) {
     case dbaMiddle: {
