@@ -310,18 +310,18 @@ bool TConditionalFormatRuleDXF::Matches(ICondFmtCells &cells, int row, int col) 
         int c1 = 0, c2 = 0;
         if (!CompareSign(First(cells.Evaluate(*Formula1, row, col)), v, c1))
             return false;
-        if (Operator == coBetween || Operator == coNotBetween) {
+        if (Operator == cfoBetween || Operator == cfoNotBetween) {
             if (!Formula2 || !CompareSign(First(cells.Evaluate(*Formula2, row, col)), v, c2))
                 return false;
-            return Operator == coBetween ? c1 * c2 <= 0 : c1 * c2 > 0;
+            return Operator == cfoBetween ? c1 * c2 <= 0 : c1 * c2 > 0;
         }
         switch (Operator) {
-        case coEqual: return c1 == 0;
-        case coNotEqual: return c1 != 0;
-        case coGreaterThan: return c1 < 0;
-        case coLessThan: return c1 > 0;
-        case coGreaterOrEqual: return c1 <= 0;
-        case coLessOrEqual: return c1 >= 0;
+        case cfoEqual: return c1 == 0;
+        case cfoNotEqual: return c1 != 0;
+        case cfoGreaterThan: return c1 < 0;
+        case cfoLessThan: return c1 > 0;
+        case cfoGreaterThanOrEqual: return c1 <= 0;
+        case cfoLessThanOrEqual: return c1 >= 0;
         default: return false;
         }
     }

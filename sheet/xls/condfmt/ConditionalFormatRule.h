@@ -11,6 +11,7 @@
 
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/formats/records/ConditionalFormatDefs.h"
+#include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/values/FormulaValue.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
 
@@ -35,30 +36,6 @@ struct TCondFmtRangeStats {
     double Sum = 0, Lowest = 0, Highest = 0, StdDeviation = 0;
     const std::set<std::pair<int, int>> *Duplicates = nullptr; // cells whose value repeats
     int Count() const { return static_cast<int>(Sorted.size()); }
-};
-
-enum TTimePeriod : int {
-    tpToday = 0,
-    tpYesterday,
-    tpTomorrow,
-    tpLast7Days,
-    tpThisMonth,
-    tpLastMonth,
-    tpNextMonth,
-    tpThisWeek,
-    tpLastWeek,
-    tpNextWeek
-};
-
-enum TCellIsOperator : int {
-    coBetween = 1,
-    coNotBetween,
-    coEqual,
-    coNotEqual,
-    coGreaterThan,
-    coLessThan,
-    coGreaterOrEqual,
-    coLessOrEqual
 };
 
 // True when a formula holds a name of another workbook, a 3-D reference or a 3-D area.

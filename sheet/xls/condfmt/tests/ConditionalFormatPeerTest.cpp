@@ -52,9 +52,9 @@ std::unique_ptr<TConditionalFormatRuleDXF> RuleOf(int col) {
                                        cfkDuplicateValues, cfkUniqueValues,  cfkContainsErrors};
     auto rule = std::make_unique<TConditionalFormatRuleDXF>(kinds[col], false, 1, col, u"");
     switch (col) {
-    case 0: rule->Operator = coBetween, rule->Formula1 = Constant(10), rule->Formula2 = Constant(5); break;
-    case 1: rule->Operator = coGreaterThan, rule->Formula1 = Constant(6); break;
-    case 2: rule->Operator = coNotEqual, rule->Formula1 = Constant(7); break;
+    case 0: rule->Operator = cfoBetween, rule->Formula1 = Constant(10), rule->Formula2 = Constant(5); break;
+    case 1: rule->Operator = cfoGreaterThan, rule->Formula1 = Constant(6); break;
+    case 2: rule->Operator = cfoNotEqual, rule->Formula1 = Constant(7); break;
     case 3: rule->Rank = 2; break;
     case 4: rule->Rank = 40, rule->Percent = true, rule->Bottom = true; break;
     case 6: rule->Below = true, rule->EqualAverage = true; break;

@@ -81,10 +81,10 @@ TEST(ConditionalFormatRule, CellIsComparesTheCellWithItsOperands) {
         double value;
         bool match;
     } cases[] = {
-        {coBetween, 7, true},     {coBetween, 5, true},        {coBetween, 10, true},     {coBetween, 4, false},
-        {coBetween, 11, false},   {coNotBetween, 4, true},     {coNotBetween, 7, false},  {coEqual, 10, true},
-        {coNotEqual, 10, false},  {coGreaterThan, 11, true},   {coGreaterThan, 10, false}, {coLessThan, 9, true},
-        {coGreaterOrEqual, 10, true}, {coLessOrEqual, 10.5, false}, {99, 10, false},
+        {cfoBetween, 7, true},     {cfoBetween, 5, true},        {cfoBetween, 10, true},     {cfoBetween, 4, false},
+        {cfoBetween, 11, false},   {cfoNotBetween, 4, true},     {cfoNotBetween, 7, false},  {cfoEqual, 10, true},
+        {cfoNotEqual, 10, false},  {cfoGreaterThan, 11, true},   {cfoGreaterThan, 10, false}, {cfoLessThan, 9, true},
+        {cfoGreaterThanOrEqual, 10, true}, {cfoLessThanOrEqual, 10.5, false}, {99, 10, false},
     };
     for (const Case &c : cases) {
         TConditionalFormatRuleDXF rule(cfkCellIs, false, 1, 0, u"");
@@ -95,7 +95,7 @@ TEST(ConditionalFormatRule, CellIsComparesTheCellWithItsOperands) {
         EXPECT_EQ(rule.Matches(cells, 0, 0), c.match) << c.op << " " << c.value;
     }
     TConditionalFormatRuleDXF rule(cfkCellIs, false, 1, 0, u"");
-    rule.Operator = coNotEqual;
+    rule.Operator = cfoNotEqual;
     rule.Formula1 = Num(10);
     cells.Values[{0, 0}] = TFormulaValue::FromError(7);
     EXPECT_FALSE(rule.Matches(cells, 0, 0));
