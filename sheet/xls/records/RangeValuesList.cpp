@@ -325,6 +325,142 @@ bool TRangeValuesList::ClearArea(const TXlsCellRange &area) {
     return met;
 }
 
+template <bool Rows>
+void TRangeValuesList::CopyAlong(const TXlsCellRange &source, int destRow, int destCol, int count, bool stretch,
+                                 int existing, std::vector<std::unique_ptr<TExcelRange>> &copies) {
+    using A = Axis<Rows>;
+    const int destA = Rows ? destRow : destCol, destB = Rows ? destCol : destRow;
+    const int size = A::ACount(source), height = CheckedMul(count, size);
+    const int low = A::ALow(source), high = Rows ? source.Bottom : source.Right;
+    const int lowAfter = low >= destA ? CheckedAdd(low, height) : low;
+    const int highAfter = high >= destA ? CheckedAdd(high, height) : high;
+    const int bLow = A::BLow(source), bHigh = A::BHigh(source), width = bHigh - bLow + 1;
+    const bool aligned = destB == bLow;
+    for (int i = 0; i < existing; ++i) {
+        TExcelRange &r = Items(i);
+        if (A::A2(r) < lowAfter || A::A1(r) > highAfter || A::B2(r) < bLow || A::B1(r) > bHigh)
+            continue;
+        if (stretch && aligned) {
+            if (low < destA) {
+                if (A::A2(r) >= destA)
+                    continue; // the insertion stretched it already
+                if (A::A2(r) == destA - 1 && A::A1(r) <= lowAfter) {
+                    A::A2(r) = CheckedAdd(A::A2(r), height);
+                    continue;
+                }
+            } else {
+                if (A::A1(r) < CheckedAdd(destA, height))
+                    continue;
+                if (A::A1(r) == destA + height && A::A2(r) >= highAfter) {
+                    A::A1(r) -= height;
+                    continue;
+                }
+            }
+        }
+        // Across the axis the copies keep their place in the source, within its width.
+        const int b1 = std::max(destB + (A::B1(r) - bLow), destB), b2 = std::min(destB + (A::B2(r) - bLow), destB + width - 1);
+        auto add = [&](int a1, int a2) {
+            auto copy = std::make_unique<TExcelRange>();
+            A::A1(*copy) = a1, A::A2(*copy) = a2, A::B1(*copy) = b1, A::B2(*copy) = b2;
+            copies.push_back(std::move(copy));
+        };
+        if (A::A1(r) <= lowAfter && A::A2(r) >= highAfter) {
+            add(destA, CheckedAdd(destA, height) - 1);
+            continue;
+        }
+        for (int k = 0; k < count; ++k) {
+            const int start = CheckedAdd(destA, CheckedMul(k, size));
+            add(start + std::max(A::A1(r) - lowAfter, 0), start + size - 1 - std::max(highAfter - A::A2(r), 0));
+        }
+    }
+}
+
+TXlsCellRange TRangeValuesList::InsertCopies(const TXlsCellRange &source, int destRow, int destCol, int rowCount,
+                                             int colCount) {
+    std::vector<std::unique_ptr<TExcelRange>> copies;
+    TXlsCellRange bounds;
+    bounds.Clear();
+    auto place = [&] {
+        for (auto &copy : copies) {
+            if (bounds.IsNull())
+                bounds = TXlsCellRange::Create(copy->R1, copy->C1, copy->R2, copy->C2);
+            bounds.Top = std::min(bounds.Top, copy->R1), bounds.Left = std::min(bounds.Left, copy->C1);
+            bounds.Bottom = std::max(bounds.Bottom, copy->R2), bounds.Right = std::max(bounds.Right, copy->C2);
+            AddMerged(std::move(copy));
+        }
+        copies.clear();
+    };
+    const int existing = Count();
+    if (rowCount > 0) {
+        CopyAlong<true>(source, destRow, destCol, rowCount, true, existing, copies);
+        if (!FSettings.GatherCopies)
+            place();
+    }
+    if (colCount > 0) {
+        CopyAlong<false>(source, destRow, destCol, colCount, true, existing, copies);
+        if (!FSettings.GatherCopies)
+            place();
+    }
+    place();
+    return bounds;
+}
+
+void TRangeValuesList::ReplaceWithCopies(const TXlsCellRange &source, int destRow, int destCol, int rowCount,
+                                         int colCount) {
+    std::vector<std::unique_ptr<TExcelRange>> copies;
+    if (rowCount > 0)
+        CopyAlong<true>(source, destRow, destCol, rowCount, false, Count(), copies);
+    if (colCount > 0)
+        CopyAlong<false>(source, destRow, destCol, colCount, false, Count(), copies);
+    FRanges.clear();
+    for (auto &copy : copies)
+        AddMerged(std::move(copy));
+}
+
+void TRangeValuesList::AddOffsetCopy(const TExcelRange &range, int rows, int cols) {
+    std::unique_ptr<TExcelRange> copy = range.ShallowCopy();
+    auto checked = [](int value, int delta, int max, int error) {
+        const int v = CheckedAdd(value, delta);
+        if (v < 0 || v > max)
+            RaiseXlsAdapterError(error, {v + 1, max + 1});
+        return v;
+    };
+    copy->R1 = checked(range.R1, rows, ActiveMaxRowIndex(), 49);
+    copy->R2 = checked(range.R2, rows, ActiveMaxRowIndex(), 49);
+    copy->C1 = checked(range.C1, cols, ActiveMaxColIndex(), 50);
+    copy->C2 = checked(range.C2, cols, ActiveMaxColIndex(), 50);
+    AddMerged(std::move(copy));
+}
+
+void TRangeValuesList::CopyContainedRanges(const TXlsCellRange &area, int destRow, int destCol, int rowCount,
+                                           int colCount) {
+    const int height = area.RowCount(), width = area.ColCount();
+    TXlsCellRange after = area;
+    if (area.Top >= destRow)
+        after.Top = CheckedAdd(after.Top, CheckedMul(rowCount, height));
+    if (area.Bottom >= destRow)
+        after.Bottom = CheckedAdd(after.Bottom, CheckedMul(rowCount, height));
+    if (area.Left >= destCol)
+        after.Left = CheckedAdd(after.Left, CheckedMul(colCount, width));
+    if (area.Right >= destCol)
+        after.Right = CheckedAdd(after.Right, CheckedMul(colCount, width));
+    const int dRow = destRow - area.Top, dCol = destCol - area.Left;
+    const int existing = Count();
+    for (int i = 0; i < existing; ++i) {
+        const TExcelRange &r = Items(i);
+        if (!Inside(r, after))
+            continue;
+        for (int k = 0; k < rowCount; ++k) {
+            const int m = area.Top < destRow ? k : -k - 1;
+            AddOffsetCopy(r, CheckedAdd(CheckedMul(m, height), dRow), dCol);
+        }
+        for (int k = 0; k < colCount; ++k) {
+            const int m = area.Left < destCol ? k : -k - 1;
+            AddOffsetCopy(r, dRow, CheckedAdd(CheckedMul(m, width), dCol));
+        }
+    }
+}
+
 TCellAddress TRangeValuesList::AnchorCell() const {
     if (FRanges.empty())
         return {};

@@ -63,6 +63,15 @@ public:
     void ShiftForInsert(const TXlsCellRange &area, int rowCount, int colCount, const TSheetInfo *info);
     void ShiftForMove(const TXlsCellRange &area, int destRow, int destCol, const TSheetInfo *info);
     bool ClearArea(const TXlsCellRange &area);
+    // After rowCount (then colCount) copies of source were inserted at (destRow, destCol): ranges
+    // the insertion stretched stay, neighbours of the copies grow over them, and every other range
+    // meeting the source gets its own copies. Answers the bounds of the new ranges (null for none).
+    TXlsCellRange InsertCopies(const TXlsCellRange &source, int destRow, int destCol, int rowCount, int colCount);
+    // The same walk, every meeting range copied, and the list left holding only the copies.
+    void ReplaceWithCopies(const TXlsCellRange &source, int destRow, int destCol, int rowCount, int colCount);
+    // Each range lying wholly in the area (as it stands after the insertion) copied into every
+    // inserted copy; adapter errors 49 and 50 for a copy off the grid.
+    void CopyContainedRanges(const TXlsCellRange &area, int destRow, int destCol, int rowCount, int colCount);
     // The top-left of the ranges as the first range's corner moved to any later one further up or
     // left (0-based); an empty address for an empty list.
     TCellAddress AnchorCell() const;
@@ -74,6 +83,10 @@ private:
     // Splits off the parts outside the area (right, below, left, above) so that the range lies in it.
     void CutToArea(int index, const TXlsCellRange &area);
     void AppendPiece(std::unique_ptr<TExcelRange> piece);
+    template <bool Rows>
+    void CopyAlong(const TXlsCellRange &source, int destRow, int destCol, int count, bool stretch, int existing,
+                   std::vector<std::unique_ptr<TExcelRange>> &copies);
+    void AddOffsetCopy(const TExcelRange &range, int rows, int cols);
 
     TRangeListSettings FSettings;
     std::vector<std::unique_ptr<TExcelRange>> FRanges;

@@ -219,3 +219,81 @@ TEST(RangeValuesList, AnchorCellIsTheTopLeftMostFirstCorner) {
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(RangeValuesList, InsertedCopiesStretchNeighboursOrCopyTheirParts) {
+    OldFormatLimitsMode = 0;
+    const TXlsCellRange row1 = TXlsCellRange::Create(1, 0, 1, MaxColIndex);
+    struct Case {
+        const char *name;
+        std::initializer_list<Rect> ranges;
+        TXlsCellRange source;
+        int destRow, destCol, rows;
+        std::vector<Rect> expected;
+    } cases[] = {
+        // Row 2 copied twice below itself: a range over it was already stretched by the insertion.
+        {"stretched by the insertion", {{1, 1, 4, 1}}, row1, 2, 0, 2, {{1, 1, 6, 1}}},
+        // A range ending just above the copies grows over them.
+        {"neighbour grows", {{0, 1, 1, 1}}, row1, 2, 0, 2, {{0, 1, 3, 1}}},
+        // Not aligned: the source block A2:D2 copied to F3 gets one copy over both inserted rows.
+        {"whole-height copy", {{1, 1, 1, 2}}, TXlsCellRange::Create(1, 0, 1, 3), 2, 5, 2, {{1, 1, 1, 2}, {2, 6, 3, 7}}},
+        // A range inside part of a three-row source is copied into each copy.
+        {"copies per block", {{2, 1, 2, 1}}, TXlsCellRange::Create(1, 0, 3, 3), 10, 0, 2,
+         {{2, 1, 2, 1}, {11, 1, 11, 1}, {14, 1, 14, 1}}},
+        {"outside the source", {{20, 1, 22, 1}}, TXlsCellRange::Create(1, 0, 3, 3), 10, 0, 2, {{26, 1, 28, 1}}},
+    };
+    for (const Case &c : cases) {
+        TRangeValuesList list(TRangeListSettings::DataValidation());
+        Fill(list, c.ranges);
+        const TXlsCellRange block = c.source.OffsetTo(c.destRow, c.destCol);
+        list.ShiftForInsert(block, c.rows, 0, nullptr);
+        const TXlsCellRange bounds = list.InsertCopies(c.source, c.destRow, c.destCol, c.rows, 0);
+        EXPECT_EQ(Of(list), c.expected) << c.name;
+        EXPECT_EQ(bounds.IsNull(), Of(list).size() == c.ranges.size()) << c.name;
+    }
+    TRangeValuesList list(TRangeListSettings::DataValidation());
+    Fill(list, {{2, 1, 2, 1}});
+    EXPECT_EQ(list.InsertCopies(TXlsCellRange::Create(1, 0, 3, 3), 10, 0, 2, 0), TXlsCellRange::Create(11, 1, 14, 1));
+    list.ReplaceWithCopies(TXlsCellRange::Create(1, 0, 3, 3), 10, 0, 2, 0);
+    EXPECT_EQ(Of(list), (std::vector<Rect>{{11, 1, 11, 1}, {14, 1, 14, 1}}));
+
+    // Columns mirror rows: B2 inside A1:C3 copied once to the right at column D.
+    TRangeValuesList cols(TRangeListSettings::ConditionalFormat());
+    Fill(cols, {{1, 1, 1, 1}});
+    cols.InsertCopies(TXlsCellRange::Create(0, 0, 2, 2), 0, 3, 0, 1);
+    EXPECT_EQ(Of(cols), (std::vector<Rect>{{1, 1, 1, 1}, {1, 4, 1, 4}}));
+}
+
+TEST(RangeValuesList, ContainedRangesAreCopiedIntoEveryInsertedBlock) {
+    OldFormatLimitsMode = 0;
+    TRangeValuesList below(TRangeListSettings::MergedCells());
+    Fill(below, {{2, 0, 2, 1}, {0, 5, 9, 5}});
+    below.CopyContainedRanges(TXlsCellRange::Create(1, 0, 3, 3), 4, 0, 2, 0);
+    EXPECT_EQ(Of(below), (std::vector<Rect>{{2, 0, 2, 1}, {0, 5, 9, 5}, {5, 0, 5, 1}, {8, 0, 8, 1}}));
+
+    // The area itself moved down past the copies inserted at its place.
+    TRangeValuesList moved(TRangeListSettings::MergedCells());
+    Fill(moved, {{6, 0, 7, 1}});
+    moved.CopyContainedRanges(TXlsCellRange::Create(4, 0, 5, 3), 4, 0, 1, 0);
+    EXPECT_EQ(Of(moved), (std::vector<Rect>{{6, 0, 7, 1}, {4, 0, 5, 1}}));
+
+    TRangeValuesList right(TRangeListSettings::MergedCells());
+    Fill(right, {{0, 1, 1, 2}});
+    right.CopyContainedRanges(TXlsCellRange::Create(0, 0, 3, 2), 0, 3, 0, 2);
+    EXPECT_EQ(Of(right), (std::vector<Rect>{{0, 1, 1, 2}, {0, 4, 1, 5}, {0, 7, 1, 8}}));
+
+    TRangeValuesList edge(TRangeListSettings::MergedCells());
+    Fill(edge, {{MaxRowIndex - 1, 0, MaxRowIndex, 1}});
+    std::u16string message;
+    EXPECT_EQ(AdapterCode([&] {
+                  edge.CopyContainedRanges(TXlsCellRange::Create(MaxRowIndex - 1, 0, MaxRowIndex, 3), MaxRowIndex, 0, 1, 0);
+              },
+                          &message),
+              49);
+    EXPECT_NE(message.find(u"1048577"), std::u16string::npos);
+}
+
+} // namespace
+} // namespace sheet
