@@ -4,6 +4,7 @@
 // and what it gives: a format, a colour, a bar or an icon.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -28,6 +29,9 @@ public:
     virtual double Today() const = 0; // in the workbook's date system
     virtual std::uint32_t Rgb(const TExcelColor &color) const = 0;
     virtual bool RightToLeft() const = 0;
+    // Every cell of the range that holds a value, in rows then columns.
+    virtual void CollectValues(int top, int left, int bottom, int right,
+                               const std::function<void(int row, int col, const TFormulaValue &value)> &each) = 0;
 };
 
 // The numbers of the format's ranges, gathered once for all its rules.

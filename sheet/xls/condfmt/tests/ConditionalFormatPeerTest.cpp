@@ -35,6 +35,12 @@ public:
     double Today() const override { return 0; }
     std::uint32_t Rgb(const TExcelColor &c) const override { return c.Value & 0xFFFFFF; }
     bool RightToLeft() const override { return false; }
+    void CollectValues(int top, int left, int bottom, int right,
+                       const std::function<void(int, int, const TFormulaValue &)> &each) override {
+        for (const auto &[cell, value] : Values)
+            if (cell.first >= top && cell.first <= bottom && cell.second >= left && cell.second <= right)
+                each(cell.first, cell.second, value);
+    }
 };
 
 std::unique_ptr<TParsedTokenList> Constant(double x) {

@@ -37,6 +37,12 @@ public:
     double Today() const override { return TodaySerial; }
     std::uint32_t Rgb(const TExcelColor &c) const override { return c.Value & 0xFFFFFF; }
     bool RightToLeft() const override { return Rtl; }
+    void CollectValues(int top, int left, int bottom, int right,
+                       const std::function<void(int, int, const TFormulaValue &)> &each) override {
+        for (const auto &[cell, value] : Values)
+            if (cell.first >= top && cell.first <= bottom && cell.second >= left && cell.second <= right)
+                each(cell.first, cell.second, value);
+    }
 
     void Set(int row, double x) { Values[{row, 0}] = TFormulaValue::FromNumber(x); }
     void SetText(int row, std::u16string text) { Values[{row, 0}] = TFormulaValue::FromString(std::move(text)); }
