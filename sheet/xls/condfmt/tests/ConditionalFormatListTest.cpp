@@ -8,33 +8,10 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
+#include "sheet/xls/condfmt/tests/SheetCells.h"
 
 namespace sheet {
 namespace {
-
-class TGrid : public ICondFmtCells {
-public:
-    std::map<std::pair<int, int>, TFormulaValue> Values;
-    int Collected = 0;
-    TFormulaValue CellValue(int row, int col) override {
-        auto it = Values.find({row, col});
-        return it == Values.end() ? TFormulaValue() : it->second;
-    }
-    TFormulaValue Evaluate(const TParsedTokenList &formula, int, int) override {
-        return TFormulaValue::FromNumber(static_cast<const TNumDataToken *>(formula.GetItem(0))->Value);
-    }
-    bool Dates1904() const override { return false; }
-    double Today() const override { return 0; }
-    std::uint32_t Rgb(const TExcelColor &c) const override { return c.Value & 0xFFFFFF; }
-    bool RightToLeft() const override { return false; }
-    void CollectValues(int top, int left, int bottom, int right,
-                       const std::function<void(int, int, const TFormulaValue &)> &each) override {
-        ++Collected;
-        for (const auto &[cell, value] : Values)
-            if (cell.first >= top && cell.first <= bottom && cell.second >= left && cell.second <= right)
-                each(cell.first, cell.second, value);
-    }
-};
 
 std::unique_ptr<TRangeValuesList> Ranges(std::initializer_list<TXlsCellRange> ranges) {
     const std::vector<TXlsCellRange> list(ranges);
@@ -88,7 +65,7 @@ TEST(ConditionalFormatList, PrioritiesBecomeStrictlyIncreasing) {
 TEST(ConditionalFormatList, TheSmallestPriorityWinsAndStopIfTrueEndsTheWalk) {
     TDXFRecordList dxfs;
     FontColours(dxfs);
-    TGrid grid;
+    TSheetCells grid;
     grid.Values[{1, 1}] = TFormulaValue::FromNumber(10);
     grid.Values[{5, 5}] = TFormulaValue::FromNumber(10);
     TConditionalFormatDXFList list;
@@ -112,7 +89,7 @@ TEST(ConditionalFormatList, TheSmallestPriorityWinsAndStopIfTrueEndsTheWalk) {
 TEST(ConditionalFormatList, ChangesReachCellsOfTheCachedRegion) {
     TDXFRecordList dxfs;
     FontColours(dxfs);
-    TGrid grid;
+    TSheetCells grid;
     for (int row = 0; row < 4; ++row)
         grid.Values[{row, 0}] = TFormulaValue::FromNumber(row * 10);
     TConditionalFormatDXFList list;
@@ -128,7 +105,7 @@ TEST(ConditionalFormatList, ChangesReachCellsOfTheCachedRegion) {
 TEST(ConditionalFormatList, StatisticsAreGatheredOncePerFormatUntilValuesChange) {
     TDXFRecordList dxfs;
     FontColours(dxfs);
-    TGrid grid;
+    TSheetCells grid;
     const char16_t *texts[] = {u"Pump", u"pump", u"Valve", u"Tank"};
     for (int row = 0; row < 4; ++row)
         grid.Values[{row, 0}] = TFormulaValue::FromString(texts[row]);
@@ -146,7 +123,7 @@ TEST(ConditionalFormatList, StatisticsAreGatheredOncePerFormatUntilValuesChange)
     EXPECT_EQ(grid.Collected, 2);
 
     // A data bar lands in the drawing, not the format.
-    TGrid numbers;
+    TSheetCells numbers;
     for (int row = 0; row < 3; ++row)
         numbers.Values[{row, 0}] = TFormulaValue::FromNumber(row * 50);
     auto bar = std::make_unique<TConditionalFormatRuleDXF>(cfkDataBar, false, 1, -1, u"");

@@ -11,6 +11,7 @@
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/condfmt/ConditionalFormatRule.h"
+#include "sheet/xls/condfmt/tests/SheetCells.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -18,30 +19,6 @@ namespace {
 
 constexpr int Rows = 7;
 constexpr int Columns = 15;
-
-class TSheetCells : public ICondFmtCells {
-public:
-    std::map<std::pair<int, int>, TFormulaValue> Values;
-    TFormulaValue CellValue(int row, int col) override {
-        auto it = Values.find({row, col});
-        return it == Values.end() ? TFormulaValue() : it->second;
-    }
-    TFormulaValue Evaluate(const TParsedTokenList &formula, int, int) override {
-        if (auto *n = dynamic_cast<const TNumDataToken *>(formula.GetItem(0)))
-            return TFormulaValue::FromNumber(n->Value);
-        return TFormulaValue::FromString(static_cast<const TStrDataToken *>(formula.GetItem(0))->Value);
-    }
-    bool Dates1904() const override { return false; }
-    double Today() const override { return 0; }
-    std::uint32_t Rgb(const TExcelColor &c) const override { return c.Value & 0xFFFFFF; }
-    bool RightToLeft() const override { return false; }
-    void CollectValues(int top, int left, int bottom, int right,
-                       const std::function<void(int, int, const TFormulaValue &)> &each) override {
-        for (const auto &[cell, value] : Values)
-            if (cell.first >= top && cell.first <= bottom && cell.second >= left && cell.second <= right)
-                each(cell.first, cell.second, value);
-    }
-};
 
 std::unique_ptr<TParsedTokenList> Constant(double x) {
     return std::make_unique<TParsedTokenList>(std::vector<TBaseParsedToken *>{new TNumDataToken(x)});

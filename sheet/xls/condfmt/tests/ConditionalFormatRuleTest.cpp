@@ -8,45 +8,10 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/condfmt/ConditionalFormatRule.h"
+#include "sheet/xls/condfmt/tests/SheetCells.h"
 
 namespace sheet {
 namespace {
-
-// Cells of a sheet held in a map; formulas of one data token evaluate to that constant.
-class TCells : public ICondFmtCells {
-public:
-    std::map<std::pair<int, int>, TFormulaValue> Values;
-    double TodaySerial = 45000; // 2023-03-15, a Wednesday
-    bool Rtl = false;
-
-    TFormulaValue CellValue(int row, int col) override {
-        auto it = Values.find({row, col});
-        return it == Values.end() ? TFormulaValue() : it->second;
-    }
-    TFormulaValue Evaluate(const TParsedTokenList &formula, int, int) override {
-        const TBaseParsedToken *t = formula.GetItem(0);
-        if (auto *n = dynamic_cast<const TNumDataToken *>(t))
-            return TFormulaValue::FromNumber(n->Value);
-        if (auto *s = dynamic_cast<const TStrDataToken *>(t))
-            return TFormulaValue::FromString(s->Value);
-        if (auto *b = dynamic_cast<const TBoolDataToken *>(t))
-            return TFormulaValue::FromBoolean(b->Value);
-        return TFormulaValue::FromError(7);
-    }
-    bool Dates1904() const override { return false; }
-    double Today() const override { return TodaySerial; }
-    std::uint32_t Rgb(const TExcelColor &c) const override { return c.Value & 0xFFFFFF; }
-    bool RightToLeft() const override { return Rtl; }
-    void CollectValues(int top, int left, int bottom, int right,
-                       const std::function<void(int, int, const TFormulaValue &)> &each) override {
-        for (const auto &[cell, value] : Values)
-            if (cell.first >= top && cell.first <= bottom && cell.second >= left && cell.second <= right)
-                each(cell.first, cell.second, value);
-    }
-
-    void Set(int row, double x) { Values[{row, 0}] = TFormulaValue::FromNumber(x); }
-    void SetText(int row, std::u16string text) { Values[{row, 0}] = TFormulaValue::FromString(std::move(text)); }
-};
 
 std::unique_ptr<TParsedTokenList> Num(double x) {
     return std::make_unique<TParsedTokenList>(std::vector<TBaseParsedToken *>{new TNumDataToken(x)});
@@ -81,7 +46,7 @@ TCondFmtRangeStats Stats(std::vector<double> values) {
 }
 
 TEST(ConditionalFormatRule, CellIsComparesTheCellWithItsOperands) {
-    TCells cells;
+    TSheetCells cells;
     struct Case {
         int op;
         double value;
@@ -108,7 +73,7 @@ TEST(ConditionalFormatRule, CellIsComparesTheCellWithItsOperands) {
 }
 
 TEST(ConditionalFormatRule, TopNPicksItsThresholdFromTheSortedNumbers) {
-    TCells cells;
+    TSheetCells cells;
     const auto stats = Stats({5, 1, 4, 2, 3});
     struct Case {
         int rank;
@@ -130,7 +95,7 @@ TEST(ConditionalFormatRule, TopNPicksItsThresholdFromTheSortedNumbers) {
 }
 
 TEST(ConditionalFormatRule, ThresholdsComputeByKind) {
-    TCells cells;
+    TSheetCells cells;
     const auto stats = Stats({1, 2, 3, 4});
     struct Case {
         int type;
@@ -159,7 +124,7 @@ TEST(ConditionalFormatRule, ThresholdsComputeByKind) {
 }
 
 TEST(ConditionalFormatRule, TimePeriodsCountDaysFromToday) {
-    TCells cells; // today is Wednesday 2023-03-15, w = 4
+    TSheetCells cells; // today is Wednesday 2023-03-15, w = 4
     struct Case {
         int period;
         int first, last; // days from today that match
@@ -177,7 +142,7 @@ TEST(ConditionalFormatRule, TimePeriodsCountDaysFromToday) {
 }
 
 TEST(ConditionalFormatRule, TextBlankErrorAndAverageRules) {
-    TCells cells;
+    TSheetCells cells;
     cells.SetText(0, u"Pressure HIGH");
     cells.Values[{1, 0}] = TFormulaValue::FromError(7);
     cells.Set(3, 5);
@@ -200,7 +165,7 @@ TEST(ConditionalFormatRule, TextBlankErrorAndAverageRules) {
         EXPECT_EQ(rule.Matches(cells, c.row, 0), c.match) << c.kind << " row " << c.row;
     }
 
-    TCells numbers;
+    TSheetCells numbers;
     auto stats = Stats({1, 2, 3, 4, 10});
     stats.StdDeviation = 2;
     struct Avg {
@@ -242,7 +207,7 @@ TEST(ConditionalFormatRule, TextBlankErrorAndAverageRules) {
 }
 
 TEST(ConditionalFormatRule, IconSetsPickTheLastPassedThreshold) {
-    TCells cells;
+    TSheetCells cells;
     TConditionalFormatRuleDXF rule(cfkIconSet, false, 1, -1, u"");
     rule.IconSet = std::make_unique<TConditionalFormatDefIconSetDXF>();
     rule.IconSet->IconSetKind = cis3Arrows;
@@ -285,7 +250,7 @@ TEST(ConditionalFormatRule, IconSetsPickTheLastPassedThreshold) {
 }
 
 TEST(ConditionalFormatRule, DataBarsSpanTheirShareOfTheCell) {
-    TCells cells;
+    TSheetCells cells;
     auto rule = [](int minLength, int maxLength, int axis, double lo, double hi) {
         auto r = std::make_unique<TConditionalFormatRuleDXF>(cfkDataBar, false, 1, -1, u"");
         r->DataBar = std::make_unique<TConditionalFormatDefDataBarDXF>();
@@ -328,7 +293,7 @@ TEST(ConditionalFormatRule, DataBarsSpanTheirShareOfTheCell) {
 }
 
 TEST(ConditionalFormatRule, ColorScalesBlendBetweenNeighbours) {
-    TCells cells;
+    TSheetCells cells;
     TConditionalFormatRuleDXF rule(cfkColorScale, false, 1, -1, u"");
     rule.ColorScale = std::make_unique<TConditionalFormatDefColorScaleDXF>();
     rule.ColorScale->Values.Add(Threshold(cfvoMin));
