@@ -18,36 +18,44 @@ using sheet::TQuadTree;
 constexpr int RangeCount = 100000;
 constexpr int QueryCount = 4096;
 
-// Conditional-format-like ranges over a large sheet: mostly small blocks, some whole columns.
-const std::vector<TExcelRange> &Ranges() {
-    static const std::vector<TExcelRange> ranges = [] {
-        std::mt19937 random(11);
-        std::uniform_int_distribution<int> row(0, 1000000), col(0, 16000), size(0, 20), kind(0, 99);
-        std::vector<TExcelRange> out;
-        out.reserve(RangeCount);
-        for (int i = 0; i < RangeCount; ++i) {
-            const int r = row(random), c = col(random);
-            if (kind(random) == 0)
-                out.emplace_back(0, c, 1048575, c);
-            else
-                out.emplace_back(r, c, r + size(random), c + size(random));
-        }
-        return out;
-    }();
-    return ranges;
+// Conditional-format-like ranges over a large sheet: small blocks and, unless blocksOnly, one
+// whole column in a hundred (those straddle the root, so every lookup carries them).
+std::vector<TExcelRange> MakeRanges(bool blocksOnly) {
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> row(0, 1000000), col(0, 16000), size(0, 20), kind(0, 99);
+    std::vector<TExcelRange> out;
+    out.reserve(RangeCount);
+    for (int i = 0; i < RangeCount; ++i) {
+        const int r = row(random), c = col(random);
+        if (!blocksOnly && kind(random) == 0)
+            out.emplace_back(0, c, 1048575, c);
+        else
+            out.emplace_back(r, c, r + size(random), c + size(random));
+    }
+    return out;
 }
 
+const std::vector<TExcelRange> *Current = nullptr;
+
+const std::vector<TExcelRange> &Ranges() {
+    static const std::vector<TExcelRange> mixed = MakeRanges(false);
+    return Current ? *Current : mixed;
+}
+
+// The cells asked for, made again when the ranges change: half land in a range.
 const std::vector<std::pair<int, int>> &Cells() {
-    static const std::vector<std::pair<int, int>> cells = [] {
-        std::mt19937 random(12);
-        std::uniform_int_distribution<int> pick(0, RangeCount - 1), off(0, 10);
-        std::vector<std::pair<int, int>> out;
-        for (int i = 0; i < QueryCount; ++i) {
-            const TExcelRange &r = Ranges()[pick(random)]; // half the queries land in a range
-            out.emplace_back(i % 2 ? r.R1 : r.R1 + 500 + off(random), r.C1 + (i % 2 ? 0 : 3));
-        }
-        return out;
-    }();
+    static std::vector<std::pair<int, int>> cells;
+    static const std::vector<TExcelRange> *madeFor = nullptr;
+    if (madeFor == &Ranges())
+        return cells;
+    madeFor = &Ranges();
+    std::mt19937 random(12);
+    std::uniform_int_distribution<int> pick(0, RangeCount - 1), off(0, 10);
+    cells.clear();
+    for (int i = 0; i < QueryCount; ++i) {
+        const TExcelRange &r = Ranges()[pick(random)];
+        cells.emplace_back(i % 2 ? r.R1 : r.R1 + 500 + off(random), r.C1 + (i % 2 ? 0 : 3));
+    }
     return cells;
 }
 
@@ -111,7 +119,7 @@ template <class F> double Seconds(F &&f) {
 }
 
 // One direct run of both on the same cells, checking they agree, for the ratio line.
-void PrintRatio() {
+void PrintRatio(const char *what) {
     TQuadTree<const TExcelRange> tree;
     const double build = Seconds([&] { Build(tree); });
     std::vector<const TExcelRange *> found;
@@ -124,9 +132,9 @@ void PrintRatio() {
         for (auto [row, col] : Cells())
             scanHits += LinearCount(row, col);
     });
-    std::printf("%d ranges: index built in %.1f ms; %d lookups: index %.3f ms, linear scan %.1f ms, "
+    std::printf("%d ranges (%s): index built in %.1f ms; %d lookups: index %.3f ms, linear scan %.1f ms, "
                 "ratio %.0fx (hits %ld / %ld)\n",
-                RangeCount, build * 1e3, QueryCount, treeTime * 1e3, scanTime * 1e3, scanTime / treeTime, treeHits,
+                RangeCount, what, build * 1e3, QueryCount, treeTime * 1e3, scanTime * 1e3, scanTime / treeTime, treeHits,
                 scanHits);
     if (treeHits != scanHits)
         std::printf("MISMATCH between index and scan\n");
@@ -137,7 +145,10 @@ void PrintRatio() {
 int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatio();
+    PrintRatio("1% whole columns");
+    static const std::vector<TExcelRange> blocks = MakeRanges(true);
+    Current = &blocks;
+    PrintRatio("blocks only");
     benchmark::Shutdown();
     return 0;
 }

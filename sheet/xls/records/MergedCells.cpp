@@ -174,6 +174,12 @@ void TMergedCellList::ShiftForMove(const TXlsCellRange &area, int destRow, int d
     FIndexDirty = true;
 }
 
+void TMergedCellList::CopyContainedRanges(const TXlsCellRange &area, int destRow, int destCol, int rowCount,
+                                          int colCount) {
+    FRanges.CopyContainedRanges(area, destRow, destCol, rowCount, colCount);
+    FIndexDirty = true;
+}
+
 std::vector<const TMergedCell *> TMergedCellList::InsideInTreeOrder(const TXlsCellRange &range) {
     std::vector<const TMergedCell *> out;
     Search(range, true, [&](TMergedCell *cell) { out.push_back(cell); });

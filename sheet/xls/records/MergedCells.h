@@ -55,6 +55,8 @@ public:
 
     void ShiftForInsert(const TXlsCellRange &area, int rowCount, int colCount, const TSheetInfo *info);
     void ShiftForMove(const TXlsCellRange &area, int destRow, int destCol, const TSheetInfo *info);
+    // After copies of the area were inserted: its merged areas merged in every copy too.
+    void CopyContainedRanges(const TXlsCellRange &area, int destRow, int destCol, int rowCount, int colCount);
 
     // Whole sheet without a range, else the areas lying wholly in it (0-based). Rows past 65535 and
     // columns past 255 are adapter errors 49 and 50.

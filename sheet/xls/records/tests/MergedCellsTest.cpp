@@ -171,6 +171,14 @@ TEST(MergedCells, InsertedAndDeletedRowsMoveAreasAndDropOneCellLeftovers) {
     TSheetInfo same(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
     list.ShiftForMove(TXlsCellRange::Create(8, 1, 9, 2), 0, 5, &same);
     EXPECT_EQ(list.CellMergedBounds(1, 6), TXlsCellRange::Create(0, 5, 1, 6));
+
+    // A template row with F1:G2 merged, copied twice below rows 1-2: each copy is merged too, and
+    // the copies are found by cell.
+    const TXlsCellRange rows = TXlsCellRange::Create(0, 0, 1, MaxColIndex);
+    list.ShiftForInsert(rows.OffsetTo(2, 0), 2, 0, nullptr);
+    list.CopyContainedRanges(rows, 2, 0, 2, 0);
+    EXPECT_EQ(Sorted(Areas(list)), (std::vector<Rect>{{0, 5, 1, 6}, {2, 5, 3, 6}, {4, 5, 5, 6}}));
+    EXPECT_EQ(list.CellMergedBounds(5, 5), TXlsCellRange::Create(4, 5, 5, 6));
 }
 
 // LibreOffice's records of 601 merged areas: read, compared with openpyxl and xlrd, written back
