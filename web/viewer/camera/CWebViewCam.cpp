@@ -1,0 +1,162 @@
+#include "web/viewer/camera/CWebViewCam.h"
+
+#include "platform/net/HttpClient.h"
+#include "platform/net/Socket.h"
+#include "platform/system/DebugLog.h"
+#include "web/viewer/camera/CameraJpeg.h"
+#include "web/viewer/camera/MjpegPartReader.h"
+
+#include <arpa/inet.h>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr const char *VideoSizes[] = {":", ":320x240", ":640x480", ":480x270", ":960x540", ":1920x1080"};
+constexpr int WaitMs = 1000;
+constexpr int CommandTimeoutMs = 3000;
+
+} // namespace
+
+std::string WebViewVideoPath(int resolutionIndex) {
+    std::string path = "/-wvhttp-01-/video.cgi?v=jpg";
+    if (resolutionIndex >= 0 && resolutionIndex <= 5)
+        path += VideoSizes[resolutionIndex];
+    while (!path.empty() && path.back() == ':')
+        path.pop_back();
+    return path;
+}
+
+std::string WebViewPtzPath(int pan, int tilt, int zoom) {
+    std::string path = "/-wvhttp-01-/control.cgi";
+    if (pan == 0 && tilt == 0 && zoom == 0)
+        return path + "?tilt=stop&pan=stop&zoom=stop";
+    auto add = [&path](int v, const char *below, const char *above) {
+        if (v == 0)
+            return;
+        // Several axes at once join as one query.
+        path += path.find('?') == std::string::npos ? '?' : '&';
+        path += v < 0 ? below : above;
+    };
+    add(tilt, "tilt.speed.dir=1000&tilt=up", "tilt.speed.dir=1000&tilt=down");
+    add(pan, "pan.speed.dir=1000&pan=left", "pan.speed.dir=1000&pan=right");
+    add(zoom, "zoom.speed.dir=500&zoom=wide", "zoom.speed.dir=500&zoom=tele");
+    return path;
+}
+
+void SplitWebViewAddress(const std::string &address, std::string &host, int &port) {
+    const size_t colon = address.find(':');
+    host = address.substr(0, colon);
+    port = colon == std::string::npos ? 80 : std::atoi(address.c_str() + colon + 1);
+}
+
+CWebViewCam::~CWebViewCam() {
+    StopStream();
+}
+
+int CWebViewCam::StartStream(const std::string &address) {
+    StopStream();
+    FAddress = address;
+    RefreshClientSize();
+    FStop = false;
+    std::string host;
+    int port = 80;
+    SplitWebViewAddress(address, host, port);
+    FThread = std::thread(&CWebViewCam::ReceiveThread, this, host, port, WebViewVideoPath(FResolution));
+    return 1;
+}
+
+void CWebViewCam::StopStream() {
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void CWebViewCam::ReceiveThread(std::string host, int port, std::string path) {
+    TBackOff backOff;
+    while (!FStop) {
+        DebugTrace("DEBUG2020 DoReadMJPEG()\n");
+        if (DoReadMJPEG(host, port, path))
+            backOff.Succeeded();
+        else if (!TBackOff::Pause(backOff.Failed(), FStop))
+            break;
+    }
+    DebugTrace("DEBUG2020 End Bounce\n");
+}
+
+bool CWebViewCam::DoReadMJPEG(const std::string &host, int port, const std::string &path) {
+    in_addr address{};
+    if (!ParseDottedIPv4(host, address) && !ResolveIPv4(host, address)) {
+        DebugTrace("DEBUG2020 gethostbyname err1\n");
+        return false;
+    }
+    TSocket socket = ConnectTcp(address, port);
+    if (!socket.Valid()) {
+        DebugTrace("DEBUG2020 connect " + std::to_string(errno) + "\n");
+        return false;
+    }
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    if (!socket.SendAll(request.data(), request.size()))
+        return false;
+    TMjpegPartReader reader;
+    bool delivered = false;
+    char buffer[16384];
+    for (;;) {
+        if (FStop) {
+            PutFrame(QImage());
+            return delivered;
+        }
+        std::string picture, error;
+        const TMjpegPartReader::TStep step = reader.Next(picture, error);
+        if (step == TMjpegPartReader::Failed) {
+            DebugTrace("DEBUG2020 " + error + "\n");
+            return delivered;
+        }
+        if (step == TMjpegPartReader::Picture) {
+            delivered = true;
+            // A picture that would only wait behind an undisplayed one is not decoded.
+            if (!MailboxFree())
+                continue;
+            std::string why;
+            QImage frame = DecodeJpegFrame(reinterpret_cast<const unsigned char *>(picture.data()), picture.size(),
+                                           &why);
+            if (frame.isNull())
+                NoteDamaged(why);
+            else
+                PutFrame(std::move(frame));
+            continue;
+        }
+        const bool header = reader.InHeader();
+        if (!socket.WaitReadable(WaitMs)) {
+            DebugTrace(header ? "DEBUG2020 read err 001\n" : "DEBUG2020 read err 003\n");
+            return delivered;
+        }
+        const long n = socket.Receive(buffer, sizeof buffer, WaitMs);
+        if (n <= 0) {
+            DebugTrace(header ? "DEBUG2020 read err 002\n" : "DEBUG2020 read err 004\n");
+            return delivered;
+        }
+        reader.Feed(buffer, static_cast<size_t>(n));
+    }
+}
+
+void CWebViewCam::SendCommand(const std::string &path) {
+    std::string host;
+    int port = 80;
+    SplitWebViewAddress(FAddress, host, port);
+    FCommands.Post([host, port, path] {
+        THttpRequest request;
+        if (request.Send(host, port, "GET", path, "", nullptr, 0, CommandTimeoutMs))
+            request.Close();
+    });
+}
+
+int CWebViewCam::SendPtz(int pan, int tilt, int zoom) {
+    SendCommand(WebViewPtzPath(pan, tilt, zoom));
+    return 1;
+}
+
+void CWebViewCam::GotoPosition(const std::string &query) {
+    if (!query.empty())
+        SendCommand("/-wvhttp-01-/control.cgi?" + query);
+}
