@@ -1,7 +1,7 @@
 #include "outside/camera/CameraServer.h"
 
 #include "platform/net/Socket.h"
-#include "web/viewer/camera/MelookProtocol.h"
+#include "web/viewer/camera/protocol/MelookProtocol.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -2,7 +2,7 @@
 
 #include "platform/net/Socket.h"
 #include "platform/system/DebugLog.h"
-#include "web/viewer/camera/CameraJpeg.h"
+#include "web/viewer/camera/protocol/CameraJpeg.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -5,7 +5,7 @@
 
 #include "web/viewer/camera/CameraView.h"
 #include "web/viewer/camera/CameraWorkers.h"
-#include "web/viewer/camera/MelookProtocol.h"
+#include "web/viewer/camera/protocol/MelookProtocol.h"
 
 #include <string>
 #include <thread>

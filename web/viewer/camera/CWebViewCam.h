@@ -4,16 +4,11 @@
 
 #include "web/viewer/camera/CameraView.h"
 #include "web/viewer/camera/CameraWorkers.h"
+#include "web/viewer/camera/protocol/WebViewRequests.h"
 
 #include <string>
 #include <thread>
 
-// "/-wvhttp-01-/video.cgi?v=jpg" with the size of resolution index 0 to 5.
-std::string WebViewVideoPath(int resolutionIndex);
-// "/-wvhttp-01-/control.cgi" with the moves of the axes that are not 0, or the stop of all three.
-std::string WebViewPtzPath(int pan, int tilt, int zoom);
-// "host[:port]", port 80 when absent.
-void SplitWebViewAddress(const std::string &address, std::string &host, int &port);
 
 class CWebViewCam : public TCameraView {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/ui/Types.h"
-#include "web/viewer/camera/CameraSettings.h"
+#include "web/viewer/camera/protocol/CameraSettings.h"
 
 #include <QPushButton>
 #include <QWidget>

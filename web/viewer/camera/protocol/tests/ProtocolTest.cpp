@@ -1,8 +1,8 @@
 // The camera wire formats: request paths, addresses, the MELOOK registration, blocks and
 // command frames, and the motion-JPEG part reader fed in pieces.
-#include "web/viewer/camera/CWebViewCam.h"
-#include "web/viewer/camera/MelookProtocol.h"
-#include "web/viewer/camera/MjpegPartReader.h"
+#include "web/viewer/camera/protocol/MelookProtocol.h"
+#include "web/viewer/camera/protocol/MjpegPartReader.h"
+#include "web/viewer/camera/protocol/WebViewRequests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "web/viewer/camera/MelookProtocol.h"
+#include "web/viewer/camera/protocol/MelookProtocol.h"
 
 #include <algorithm>
 #include <cstdio>

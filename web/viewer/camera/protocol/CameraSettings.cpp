@@ -1,4 +1,4 @@
-#include "web/viewer/camera/CameraSettings.h"
+#include "web/viewer/camera/protocol/CameraSettings.h"
 
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"

@@ -1,4 +1,4 @@
-#include "web/viewer/camera/MjpegPartReader.h"
+#include "web/viewer/camera/protocol/MjpegPartReader.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The camera settings document: documents written by lxml (Shift_JIS, as the suite's documents
 // are) read back into the settings they were made from, the integer rule, and bad documents.
 #include "testing/TempFolder.h"
-#include "web/viewer/camera/CameraSettings.h"
+#include "web/viewer/camera/protocol/CameraSettings.h"
 
 #include <gtest/gtest.h>
 

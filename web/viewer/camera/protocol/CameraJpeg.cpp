@@ -1,6 +1,6 @@
 // TurboJPEG straight into the image's rows: blue, green, red, 255 per pixel, top row first.
 // A frame with damaged data is refused whole rather than shown half grey.
-#include "web/viewer/camera/CameraJpeg.h"
+#include "web/viewer/camera/protocol/CameraJpeg.h"
 
 #include <turbojpeg.h>
 
