@@ -399,3 +399,14 @@ int ShowCameraPanel(CPaAPi *&slot, int id, const TRect &rect, QWidget *parent, c
     slot->show();
     return 0;
 }
+
+void ShowCameraPanelInSlot(QPointer<QWidget> &slot, int id, const TRect &rect, QWidget *parent,
+                           const std::string &path) {
+    CPaAPi *panel = qobject_cast<CPaAPi *>(slot.data());
+    if (!panel) {
+        delete slot.data();
+        slot = nullptr;
+    }
+    ShowCameraPanel(panel, id, rect, parent, path);
+    slot = panel;
+}

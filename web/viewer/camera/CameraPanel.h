@@ -7,6 +7,7 @@
 #include "platform/ui/Types.h"
 #include "web/viewer/camera/protocol/CameraSettings.h"
 
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 
@@ -94,3 +95,6 @@ private:
 // Creates the panel in slot when it is empty (window text "Camera", hidden until filled), reads
 // the settings document, opens the cameras and shows the panel. Answers 0.
 int ShowCameraPanel(CPaAPi *&slot, int id, const TRect &rect, QWidget *parent, const std::string &path);
+// The same for the document host's slot, which holds the panel or another placeholder window.
+void ShowCameraPanelInSlot(QPointer<QWidget> &slot, int id, const TRect &rect, QWidget *parent,
+                           const std::string &path);

@@ -1,6 +1,5 @@
 #include "web/viewer/camera/tests/CameraFixtures.h"
 
-#include "platform/ui/Application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,18 +9,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-// Views and panels need the application object.
-class TUiEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { TApplication::Ensure(); }
-    void TearDown() override { TApplication::Release(); }
-};
-
-::testing::Environment *const gUiEnvironment = ::testing::AddGlobalTestEnvironment(new TUiEnvironment);
-
-} // namespace
 
 std::string MakeJpeg(const TTempFolder &temp, const std::string &name, int w, int h, QColor left, QColor right) {
     std::string ppm = "P6\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";

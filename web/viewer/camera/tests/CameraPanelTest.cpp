@@ -6,6 +6,8 @@
 #include "web/viewer/camera/CWebViewCam.h"
 #include "web/viewer/camera/CameraPanel.h"
 #include "web/viewer/camera/tests/CameraFixtures.h"
+#include "web/viewer/controls/CKvCtlKv.h"
+#include "web/viewer/controls/tests/ControlFixtures.h"
 
 #include <QImage>
 
@@ -274,6 +276,38 @@ TEST_F(CameraPanelTest, PsApiWithoutItsControlLaysOutNothing) {
     EXPECT_EQ(panel->PsStatus(0), PsNoWindow);
     EXPECT_EQ(panel->CameraWindow(0), nullptr);
     EXPECT_FALSE(panel->Button(0) && panel->Button(0)->isVisible());
+}
+
+TEST_F(CameraPanelTest, DocumentHostShowsItsCameraDocumentInThePanel) {
+    SetCameraPanelHandler(&ShowCameraPanelInSlot);
+    TStandInCamera camera({Frames(320, 240, 1), 0, 0, 0, 40, 0, 0});
+    const std::string document =
+        Document("CanonWEB-VIEW", "", "<CANONWEBVIEW camera1=\"" + camera.HttpAddress() + "\"/>");
+    TViewerWindow viewer;
+    viewer.resize(500, 400);
+    viewer.show();
+    std::string asked;
+    viewer.Fetch = [&](const std::string &wanted) {
+        asked = wanted;
+        return document;
+    };
+    CKvCtlKv host;
+    Frame(host, 10, 20, 410, 320);
+    host.FEntries = {"", "", "http://server/gate.kcam", ""};
+    host.CreateControlWindow(&viewer, 0, 0, false);
+    TBoundTags tags;
+    tags.Bind(host);
+    EXPECT_TRUE(tags.Update(host));
+    EXPECT_EQ(asked, "http://server/gate.kcam");
+    EXPECT_EQ(host.FDisplayModeKv, ModeCamera);
+    auto *panel = qobject_cast<CPaAPi *>(host.Window());
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->parentWidget(), &viewer);
+    EXPECT_TRUE(panel->geometry().contains(QRect(10, 20, 400, 300))) << panel->geometry().x();
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return panel->CanonView(0)->ReceivedFrames() >= 1; }));
+    EXPECT_TRUE(Near(Shot(panel->CanonView(0)).pixel(100, 146), Red));
+    SetCameraPanelHandler(nullptr);
 }
 
 } // namespace
