@@ -227,14 +227,7 @@ void TCameraServer::ServeRegistration(int fd) {
         return;
     size_t acks = 0;
     for (int sent = 0; !FStop && (FOptions.DropAfter == 0 || sent < FOptions.DropAfter); ++sent) {
-        const std::string jpeg = NextFrame();
-        const uint32_t length = static_cast<uint32_t>(jpeg.size());
-        std::string picture(TMelookPictureReader::BlocksOf(length) * MelookBlockSize, '\0');
-        picture[67] = char(length >> 24);
-        picture[68] = char(length >> 16);
-        picture[69] = char(length >> 8);
-        picture[70] = char(length);
-        picture.replace(71, jpeg.size(), jpeg);
+        const std::string picture = MelookPictureBlocks(NextFrame());
         for (size_t at = 0; at < picture.size(); at += MelookBlockSize) {
             std::string ack;
             if (!viewer.SendAll(picture.data() + at, MelookBlockSize) || !ReadUntil(viewer, ack, "ACK", 3, FStop) ||

@@ -1,5 +1,6 @@
 #include "web/viewer/camera/CameraPanel.h"
 
+#include "platform/com/AutoObject.h"
 #include "platform/system/DebugLog.h"
 #include "web/viewer/camera/CGeneralCam.h"
 #include "web/viewer/camera/CMelookCam.h"
@@ -178,19 +179,14 @@ void CPaAPi::DoOpen() {
 
 void CPaAPi::StartPsApi(int slot, const std::string &entry) {
     CipropsapiCtrl &c = *FPsApi[size_t(slot)];
-    const size_t comma = entry.find(',');
-    const std::string n = comma == std::string::npos ? "2" : entry.substr(comma + 1);
-    const std::string address = entry.substr(0, comma);
-    const size_t colon = address.find(':');
-    const std::string host = address.substr(0, colon);
-    const std::string port = colon == std::string::npos ? "80" : address.substr(colon + 1);
+    const TPsApiCamera camera = PsApiCameraOf(entry);
     try {
         c.PutInt(15, FSettings.PsStreamFormat);
         for (TDispId id : {14, 13, 41})
             c.PutInt(id, FSettings.PsResolution);
-        c.PutText(1, host);
-        c.PutInt(16, SettingsInteger(n));
-        c.PutInt(2, SettingsInteger(port));
+        c.PutText(1, camera.Host);
+        c.PutInt(16, camera.Number);
+        c.PutInt(2, camera.Port);
         c.PutText(8, FSettings.PsUser);
         c.PutText(9, FSettings.PsPassword);
         c.PutInt(71, 0);
@@ -244,6 +240,12 @@ void CPaAPi::LayoutControls(bool) {
             std::string error;
             if (!control->Create("", false, this, TRect{0, 0, 100, 100}, PsApiIdBase + i, error))
                 DebugTrace("KvWebScreen camera panel: " + error + "\n");
+            else
+                // A click on the control's picture (its event 13) selects its cell.
+                control->Object()->Advise([this, i](const std::string &, TDispId event, std::span<TVariant>) {
+                    if (event == 13)
+                        SelectCell(i);
+                });
             FPsApi[size_t(i)] = std::move(control);
         }
         DoOpen();

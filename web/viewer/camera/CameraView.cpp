@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <chrono>
+#include <cstdio>
 
 QRect FittedRect(int iw, int ih, int cw, int ch) {
     if (iw <= 0 || ih <= 0 || cw <= 0 || ch <= 0)
@@ -101,9 +102,19 @@ void TCameraView::paintEvent(QPaintEvent *) {
     p.fillRect(rect(), QColor(CameraBackground));
     if (FCurrent.isNull())
         return;
+    QElapsedTimer paintClock;
+    paintClock.start();
     const QRect target = FittedRect(FCurrent.width(), FCurrent.height(), width(), height());
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
     p.drawImage(target, FCurrent);
-    FLastDisplayMs = NowMs();
-    ++FShown;
+    const qint64 now = NowMs();
+    FPaintTotalMs += paintClock.elapsed();
+    if (++FShown % ReportEvery == 0) {
+        char line[96];
+        std::snprintf(line, sizeof line, "DEBUG2020 tick = %d Interval=%d\n", int(FPaintTotalMs / ReportEvery),
+                      int(now - FLastDisplayMs.load()));
+        DebugTrace(line);
+        FPaintTotalMs = 0;
+    }
+    FLastDisplayMs = now;
 }

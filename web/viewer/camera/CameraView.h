@@ -78,4 +78,7 @@ private:
     std::atomic<int> FHeight{0};
     int FReceived = 0;
     int FShown = 0;
+    // The mean paint time of every so many painted frames goes to the debug output.
+    static constexpr int ReportEvery = 11;
+    qint64 FPaintTotalMs = 0;
 };

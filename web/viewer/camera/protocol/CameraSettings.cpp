@@ -84,6 +84,17 @@ int SettingsInteger(const std::string &text) {
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
+TPsApiCamera PsApiCameraOf(const std::string &entry) {
+    TPsApiCamera camera;
+    const size_t comma = entry.find(',');
+    const std::string address = entry.substr(0, comma);
+    const size_t colon = address.find(':');
+    camera.Host = address.substr(0, colon);
+    camera.Port = SettingsInteger(colon == std::string::npos ? "80" : address.substr(colon + 1));
+    camera.Number = SettingsInteger(comma == std::string::npos ? "2" : entry.substr(comma + 1));
+    return camera;
+}
+
 bool ReadCameraSettingsText(const std::string &bytes, TCameraSettings &settings, std::string &error) {
     std::unique_ptr<TDomDocument> doc;
     try {

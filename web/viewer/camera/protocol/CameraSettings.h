@@ -51,6 +51,14 @@ bool ReadCameraSettings(const std::string &path, TCameraSettings &settings, std:
 // The same from the document's bytes.
 bool ReadCameraSettingsText(const std::string &bytes, TCameraSettings &settings, std::string &error);
 
+// A PS-API camera entry "host[:port][,n]": port 80 and n 2 when absent, both as signed decimals.
+struct TPsApiCamera {
+    std::string Host;
+    int Port = 80;
+    int Number = 2;
+};
+TPsApiCamera PsApiCameraOf(const std::string &entry);
+
 // An integer attribute's text as a signed decimal: leading blanks and a sign, digits up to the
 // first other character, 0 without digits.
 int SettingsInteger(const std::string &text);

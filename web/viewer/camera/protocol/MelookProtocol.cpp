@@ -72,6 +72,17 @@ std::string MelookMoveCommand(int pan, int tilt, int zoom) {
     return std::string("AA") + digit(pan, '2', '6') + digit(tilt, '2', '6') + digit(zoom, '2', '1') + '0';
 }
 
+std::string MelookPictureBlocks(const std::string &jpeg) {
+    const uint32_t length = static_cast<uint32_t>(jpeg.size());
+    std::string picture(TMelookPictureReader::BlocksOf(length) * MelookBlockSize, '\0');
+    picture[67] = char(length >> 24);
+    picture[68] = char(length >> 16);
+    picture[69] = char(length >> 8);
+    picture[70] = char(length);
+    picture.replace(71, jpeg.size(), jpeg);
+    return picture;
+}
+
 TMelookPictureReader::TStep TMelookPictureReader::AddBlock(const char *block, std::string &jpeg,
                                                           std::string &error) {
     if (FBlocksLeft == 0) {

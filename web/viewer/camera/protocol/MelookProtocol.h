@@ -34,6 +34,9 @@ std::string MelookPresetCommand(int preset);
 // Pan, tilt and zoom by their signs: 2, 2, 2 below 0, 6, 6, 1 above 0, 0 for an axis not moved.
 std::string MelookMoveCommand(int pan, int tilt, int zoom);
 
+// One JPEG picture as the camera pushes it: its blocks, the length at byte 67, the data at 71.
+std::string MelookPictureBlocks(const std::string &jpeg);
+
 // The blocks of one picture after another: bytes 67 to 70 of a picture's first block hold the
 // JPEG length L (big-endian), the picture takes (L + 1094) / 1024 blocks and its JPEG bytes
 // start at byte 71.

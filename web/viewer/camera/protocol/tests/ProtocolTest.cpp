@@ -115,23 +115,14 @@ TEST(MelookCommands, FramesAndChecksums) {
         EXPECT_EQ(MelookMoveCommand(m.Pan, m.Tilt, m.Zoom), m.Command);
 }
 
-std::string Picture(const std::string &jpeg) {
-    const uint32_t length = static_cast<uint32_t>(jpeg.size());
-    std::string p(TMelookPictureReader::BlocksOf(length) * MelookBlockSize, '\x55');
-    p[67] = char(length >> 24);
-    p[68] = char(length >> 16);
-    p[69] = char(length >> 8);
-    p[70] = char(length);
-    p.replace(71, jpeg.size(), jpeg);
-    return p;
-}
-
 TEST(MelookBlocks, PicturesAcrossBlocks) {
     EXPECT_EQ(TMelookPictureReader::BlocksOf(953), 1u);
     EXPECT_EQ(TMelookPictureReader::BlocksOf(954), 2u);
+    EXPECT_EQ(MelookPictureBlocks(std::string(953, 'x')).size(), 1024u);
+    EXPECT_EQ(MelookPictureBlocks(std::string(954, 'x')).size(), 2048u);
     TMelookPictureReader reader;
     const std::string first(953, 'a'), second(3000, 'b');
-    const std::string stream = Picture(first) + Picture(second);
+    const std::string stream = MelookPictureBlocks(first) + MelookPictureBlocks(second);
     std::vector<std::string> pictures;
     for (size_t at = 0; at < stream.size(); at += MelookBlockSize) {
         std::string jpeg, error;

@@ -109,6 +109,22 @@ TEST(CameraSettingsDocument, IntegerAttributes) {
         EXPECT_EQ(SettingsInteger(c.Text), c.Value) << c.Text;
 }
 
+TEST(CameraSettingsDocument, PsApiEntries) {
+    const struct {
+        const char *Entry, *Host;
+        int Port, Number;
+    } cases[] = {{"10.0.0.5,3", "10.0.0.5", 80, 3},
+                 {"10.0.0.5:8080", "10.0.0.5", 8080, 2},
+                 {"cam:81, 4", "cam", 81, 4},
+                 {"cam:x,y", "cam", 0, 0}};
+    for (const auto &c : cases) {
+        const TPsApiCamera camera = PsApiCameraOf(c.Entry);
+        EXPECT_EQ(camera.Host, c.Host) << c.Entry;
+        EXPECT_EQ(camera.Port, c.Port) << c.Entry;
+        EXPECT_EQ(camera.Number, c.Number) << c.Entry;
+    }
+}
+
 TEST(CameraSettingsDocument, UnreadableDocumentKeepsTheSettings) {
     TTempFolder temp;
     temp.Write("broken.kcam", "<root CameraType=\"CanonWEB-VIEW\"><CANONWEBVIEW camera1=\"x\">");
