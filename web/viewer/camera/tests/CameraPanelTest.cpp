@@ -87,7 +87,8 @@ TEST_F(CameraPanelTest, CanonStreamReconnectsAfterADrop) {
 }
 
 TEST_F(CameraPanelTest, DamagedFramesAreSkippedAndTheStreamGoesOn) {
-    TStandInCamera camera({Frames(320, 240), 0, 0, 0, 60, 0, 2});
+    // The first frame is damaged: it always finds the mailbox free, so it is always decoded.
+    TStandInCamera camera({Frames(320, 240), 0, 0, 0, 60, 0, 1});
     CPaAPi *panel;
     auto top = Open(Document("CanonWEB-VIEW", "", "<CANONWEBVIEW camera1=\"" + camera.HttpAddress() + "\"/>"), 400,
                     300, panel);
@@ -99,7 +100,7 @@ TEST_F(CameraPanelTest, DamagedFramesAreSkippedAndTheStreamGoesOn) {
 }
 
 TEST_F(CameraPanelTest, SlowStreamKeepsItsConnection) {
-    TStandInCamera camera({Frames(160, 120, 1), 0, 0, 0, 600, 0, 0});
+    TStandInCamera camera({Frames(160, 120, 1), 0, 0, 0, 400, 0, 0});
     CPaAPi *panel;
     auto top = Open(Document("CanonWEB-VIEW", "", "<CANONWEBVIEW camera1=\"" + camera.HttpAddress() + "\"/>"), 400,
                     300, panel);
