@@ -87,12 +87,15 @@ int CMelookCam::SendPtz(int pan, int tilt, int zoom) {
 }
 
 int CMelookCam::SendMelookCommand(const std::string &command) {
-    in_addr address{};
-    if (!ResolveIPv4(FAddress.Host, address))
+    if (FAddress.Host.empty())
         return 0;
-    const int port = FAddress.CommandPort;
-    FCommands.Post([address, port, frame = MelookCommandFrame(command)] {
-        TSocket s = ConnectTcp(address, port);
+    // The name is looked up on the command thread, so a slow lookup never holds the window.
+    FCommands.Post([host = FAddress.Host, port = FAddress.CommandPort, frame = MelookCommandFrame(command)] {
+        in_addr address{};
+        if (!ResolveIPv4(host, address))
+            return;
+        static const std::atomic<bool> never{false};
+        TSocket s = ConnectCamera(address, port, never);
         if (!s.Valid() || !s.SendAll(frame.data(), frame.size()))
             return;
         char reply[64];
@@ -117,7 +120,7 @@ bool CMelookCam::Attempt(const TMelookAddress &address) {
     in_addr camera{};
     if (!listener.Valid() || !ResolveIPv4(address.Host, camera))
         return false;
-    TSocket registration = ConnectTcp(camera, address.ImagePort);
+    TSocket registration = ConnectCamera(camera, address.ImagePort, FStop);
     if (!registration.Valid()) {
         DebugTrace("Error connect\n");
         return false;

@@ -28,7 +28,7 @@ public:
     // 0 when there is no preset to recall.
     int RecallPreset();
     int SendPtz(int pan, int tilt, int zoom);
-    // Queued to the command thread; answers 0 when the host does not resolve.
+    // Queued to the command thread; answers 0 when there is no camera host.
     int SendMelookCommand(const std::string &command);
     void FlushCommands() { FCommands.Drain(); }
 

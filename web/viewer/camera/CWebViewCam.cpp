@@ -1,6 +1,5 @@
 #include "web/viewer/camera/CWebViewCam.h"
 
-#include "platform/net/HttpClient.h"
 #include "platform/net/Socket.h"
 #include "platform/system/DebugLog.h"
 #include "web/viewer/camera/protocol/CameraJpeg.h"
@@ -55,7 +54,7 @@ bool CWebViewCam::DoReadMJPEG(const std::string &host, int port, const std::stri
         DebugTrace("DEBUG2020 gethostbyname err1\n");
         return false;
     }
-    TSocket socket = ConnectTcp(address, port);
+    TSocket socket = ConnectCamera(address, port, FStop);
     if (!socket.Valid()) {
         DebugTrace("DEBUG2020 connect " + std::to_string(errno) + "\n");
         return false;
@@ -110,9 +109,17 @@ void CWebViewCam::SendCommand(const std::string &path) {
     int port = 80;
     SplitWebViewAddress(FAddress, host, port);
     FCommands.Post([host, port, path] {
-        THttpRequest request;
-        if (request.Send(host, port, "GET", path, "", nullptr, 0, CommandTimeoutMs))
-            request.Close();
+        static const std::atomic<bool> never{false};
+        in_addr address{};
+        if (!ResolveIPv4(host, address))
+            return;
+        TSocket s = ConnectCamera(address, port, never);
+        const std::string request = "GET " + path + " HTTP/1.0\r\nHost: " + host + "\r\n\r\n";
+        if (!s.Valid() || !s.SendAll(request.data(), request.size()))
+            return;
+        // The status is read and not used.
+        char status[256];
+        s.Receive(status, sizeof status, CommandTimeoutMs);
     });
 }
 

@@ -1,5 +1,9 @@
 #include "web/viewer/camera/CameraWorkers.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -60,4 +64,32 @@ bool TBackOff::Pause(int ms, const std::atomic<bool> &stop) {
         std::this_thread::sleep_for(std::min<steady_clock::duration>(end - now, milliseconds(20)));
     }
     return false;
+}
+
+TSocket ConnectCamera(const in_addr &address, int port, const std::atomic<bool> &stop, int limitMs) {
+    if (port <= 0 || port > 65535)
+        return TSocket();
+    TSocket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!s.Valid())
+        return s;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr = address;
+    if (::connect(s.Fd(), reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+        if (errno != EINPROGRESS)
+            return TSocket();
+        pollfd p{s.Fd(), POLLOUT, 0};
+        int waited = 0, rc = 0;
+        while (!stop && waited < limitMs && (rc = ::poll(&p, 1, 50)) == 0)
+            waited += 50;
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (rc <= 0 || ::getsockopt(s.Fd(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+            errno = error ? error : ETIMEDOUT;
+            return TSocket();
+        }
+    }
+    ::fcntl(s.Fd(), F_SETFL, ::fcntl(s.Fd(), F_GETFL) & ~O_NONBLOCK);
+    return s;
 }

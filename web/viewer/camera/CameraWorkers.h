@@ -2,6 +2,8 @@
 // order on a thread of their own, and the growing pause between reconnects.
 #pragma once
 
+#include "platform/net/Socket.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -47,3 +49,9 @@ public:
 private:
     int FNextMs = 0;
 };
+
+// A connect that gives up after limitMs or as soon as stop is set, so that stopping a view never
+// waits on a camera that does not answer; an invalid socket then.
+inline constexpr int CameraConnectLimitMs = 3000;
+TSocket ConnectCamera(const in_addr &address, int port, const std::atomic<bool> &stop,
+                      int limitMs = CameraConnectLimitMs);
