@@ -8,6 +8,7 @@
 #include "web/viewer/camera/tests/CameraFixtures.h"
 #include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/tests/ControlFixtures.h"
+#include "platform/system/DynamicLibrary.h"
 
 #include <QImage>
 
@@ -309,6 +310,45 @@ TEST_F(CameraPanelTest, DocumentHostShowsItsCameraDocumentInThePanel) {
     ASSERT_TRUE(WaitFor([&] { return panel->CanonView(0)->ReceivedFrames() >= 1; }));
     EXPECT_TRUE(Near(Shot(panel->CanonView(0)).pixel(100, 146), Red));
     SetCameraPanelHandler(nullptr);
+}
+
+// The RTSP library is bound once per process, so the view with the library runs in a child
+// process of this test program that finds the library's stand-in.
+TEST(RtspView, FramesFromTheLibraryAreShownAndGivenBack) {
+    if (!std::getenv("KV_RTSP_CHILD")) {
+        std::string output;
+        const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        EXPECT_EQ(RunProgram({"/usr/bin/env", "KV_RTSP_CHILD=1", "KORVANE_LIB_PATH=" KV_RTSP_DIR, self,
+                              "--gtest_filter=RtspView.*"},
+                             &output),
+                  0)
+            << output;
+        EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+        return;
+    }
+    ASSERT_TRUE(RtspLibraryBound());
+    TTempFolder temp;
+    temp.Write("rtsp.kcam", "<root CameraType=\"General-VIEW\"><GENERALVIEW camera1=\"rtsp://cam/1\"/></root>");
+    QWidget top;
+    top.resize(340, 260);
+    top.show();
+    CPaAPi *panel = nullptr;
+    ShowCameraPanel(panel, 1, TRect{10, 10, 330, 250}, &top, temp.File("rtsp.kcam"));
+    CGeneralCam *view = panel->GeneralView(0);
+    ASSERT_EQ(view->geometry(), QRect(4, 4, 316, 232));
+    // 64 x 48 scaled by 232 / 48 to 309 x 232 at x 3: green above, yellow below.
+    const QColor yellow(0xE0, 0xE0, 0), green(0, 0xC0, 0);
+    ASSERT_TRUE(WaitFor([&] { return Near(view->grab().toImage().pixel(158, 60), green); }));
+    const QImage shot = view->grab().toImage();
+    EXPECT_TRUE(Near(shot.pixel(158, 170), yellow));
+    EXPECT_TRUE(Near(shot.pixel(1, 100), Grey));
+    view->StopStream();
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load("KvRTSP.DLL"));
+    const auto outstanding = library.Bind<int (*)()>("FakeRtspOutstanding");
+    ASSERT_TRUE(outstanding);
+    EXPECT_EQ(outstanding(), 0);
+    EXPECT_TRUE(Near(view->grab().toImage().pixel(158, 60), Grey));
 }
 
 } // namespace
