@@ -13,6 +13,8 @@
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerIdentity.h"
+#include "web/viewer/camera/CameraPanel.h"
+#include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/ControlClasses.h"
 #include "web/viewer/model/CData.h"
 #include "web/viewer/model/ObjectDrag.h"
@@ -38,6 +40,7 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
     static const bool registered = [] {
         RegisterShapeClasses();
         RegisterControlClasses();
+        SetCameraPanelHandler(&ShowCameraPanelInSlot);
         return true;
     }();
     (void)registered;

@@ -57,6 +57,12 @@ bool EndsWithNoCase(const std::string &text, const std::string &end) {
 
 } // namespace
 
+static TCameraPanelHandler CameraPanel = nullptr;
+
+void SetCameraPanelHandler(TCameraPanelHandler handler) {
+    CameraPanel = handler;
+}
+
 int DocumentModeOf(const std::string &document) {
     if (document.empty())
         return ModeScreen;
@@ -199,6 +205,12 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
         return true;
     }
     case ModeCamera:
+        if (CameraPanel) {
+            const std::string local = FetchDocument(FCurrentSource);
+            CameraPanel(FStandIn, FControlId, target, FParentWnd, local.empty() ? FCurrentSource : local);
+            FWindow = FStandIn;
+            return true;
+        }
         // The camera panel is not built here: the document is fetched and a placeholder shown.
         FetchDocument(FCurrentSource);
         ShowStandIn(target);

@@ -39,6 +39,12 @@ enum TDocumentMode : int {
 // The mode for a document path by its extension (empty path: a nested screen).
 int DocumentModeOf(const std::string &document);
 
+// Shows the camera settings document at path in the host's panel slot, making the panel there
+// when the slot is empty. The viewer sets it once; while none is set a placeholder is shown.
+using TCameraPanelHandler = void (*)(QPointer<QWidget> &slot, int id, const TRect &rect, QWidget *parent,
+                                     const std::string &path);
+void SetCameraPanelHandler(TCameraPanelHandler handler);
+
 class CKvCtlKv : public CKvCtl2 {
 public:
     static const CRuntimeClass classCKvCtlKv;

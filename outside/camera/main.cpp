@@ -1,0 +1,86 @@
+// KvCameraServer: a network camera as a stand-in program, for the viewer's camera panel.
+#include "outside/camera/CameraServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const char Usage[] =
+    "usage: KvCameraServer --folder DIR [--port N] [--melook-port N] [--command-port N]\n"
+    "                      [--interval MS] [--drop-after N] [--damage N]\n"
+    "Serves the JPEG files of DIR as a camera, in name order and round again.\n"
+    "  --port N          HTTP port of the motion-JPEG stream and its commands (0, the default, picks one)\n"
+    "  --melook-port N   image service of the pushed pictures (0 picks one)\n"
+    "  --command-port N  command port of the pushed-picture camera (0 picks one)\n"
+    "  --interval MS     pause between frames (default 40); a large one makes a slow stream\n"
+    "  --drop-after N    close every stream after N frames\n"
+    "  --damage N        damage the data of the N-th frame sent\n"
+    "Prints its ports, then one line per request. Ends on \"quit\" or the end of standard input.\n";
+
+int Refuse(const std::string &problem) {
+    std::fprintf(stderr, "KvCameraServer: %s\n%s", problem.c_str(), Usage);
+    return 2;
+}
+
+bool Number(const std::string &text, int &value) {
+    char *end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || v < 0 || v > 1000000000)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    TCameraServerOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc)
+            return Refuse(arg == "--folder" ? "--folder needs a folder" : "unknown argument or missing value: " + arg);
+        const std::string value = argv[++i];
+        int *number = arg == "--port"           ? &options.HttpPort
+                      : arg == "--melook-port"  ? &options.MelookPort
+                      : arg == "--command-port" ? &options.CommandPort
+                      : arg == "--interval"     ? &options.IntervalMs
+                      : arg == "--drop-after"   ? &options.DropAfter
+                      : arg == "--damage"       ? &options.DamageFrame
+                                                : nullptr;
+        if (arg == "--folder")
+            options.Folder = value;
+        else if (!number)
+            return Refuse("unknown argument " + arg);
+        else if (!Number(value, *number))
+            return Refuse("not a number for " + arg + ": " + value);
+    }
+    if (options.Folder.empty())
+        return Refuse("--folder DIR is required");
+    TCameraServer server(options);
+    server.OnReport = [](const std::string &line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+    std::string error;
+    if (!server.Start(error)) {
+        std::fprintf(stderr, "KvCameraServer: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("KvCameraServer http=%d melook=%d command=%d\n", server.HttpPort(), server.MelookPort(),
+                server.CommandPort());
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line) && line != "quit") {
+    }
+    server.Stop();
+    return 0;
+}
