@@ -23,6 +23,8 @@ public:
                                   bool raiseOnUnsupported = true, bool relativeRefs = false, int resultClass = 0,
                                   bool forceSheetRefs = false, std::u16string defaultSheetName = u"",
                                   bool allRefsAbsolute = false);
+    // The text is read in place: the caller keeps it alive and unchanged while the converter lives.
+    TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet, const std::u16string *borrowedText);
     ~TFormulaConvertTextToInternal() override;
 
     // 0-based cell that relative references are measured from.
@@ -86,9 +88,10 @@ private:
     int FLastOperand = -1;
     TFunctionCache *FCache;
     TPendingStructRefList *FPending = nullptr;
-    std::unique_ptr<TParsedTokenListBuilder> FBuilder;
+    TParsedTokenListBuilder FBuilder;
     std::unique_ptr<TParsedTokenList> FResult;
 
+    void UseCacheOf(TExcelFile *workbook);
     int SheetReference(const std::u16string &qualifier);
     void Unsupported(int argCount, int id);
 };

@@ -24,7 +24,7 @@ void TParsedTokenListBuilder::Clear() {
 }
 
 TParsedTokenList *TParsedTokenListBuilder::ToTokenList() {
-    auto *list = new TParsedTokenList(std::move(FTokens));
+    auto *list = new TParsedTokenList(std::vector<TBaseParsedToken *>(FTokens.begin(), FTokens.end()));
     FTokens.clear();
     return list;
 }

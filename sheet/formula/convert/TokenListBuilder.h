@@ -10,7 +10,7 @@ namespace sheet {
 
 class TParsedTokenListBuilder {
 public:
-    TParsedTokenListBuilder() { FTokens.reserve(4); }
+    explicit TParsedTokenListBuilder(int capacity = 4) { FTokens.reserve(static_cast<std::size_t>(capacity)); }
     ~TParsedTokenListBuilder() { Clear(); }
     TParsedTokenListBuilder(const TParsedTokenListBuilder &) = delete;
     TParsedTokenListBuilder &operator=(const TParsedTokenListBuilder &) = delete;
@@ -18,7 +18,7 @@ public:
     int Add(TBaseParsedToken *token);
     void Delete(int index); // "Index out of bounds" outside 0..Count-1
     void Clear();
-    // The builder is emptied; the list owns the tokens.
+    // The builder is emptied; the list owns the tokens (held without spare capacity).
     TParsedTokenList *ToTokenList();
     // A list over the same tokens; the builder keeps them too, so only one of the two may be freed
     // with its tokens (detach the other).

@@ -4,9 +4,9 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
 
 using namespace sheet;
@@ -77,6 +77,13 @@ TEST_F(ParserTest, GoodTextsGiveTheirTokensInReversePolishOrder) {
         {"=CALL(\"lib\",\"fn\")", "\"lib\" \"fn\" CALL/2v"},
         {"=EXECUTE(\"app\",\"cmd\")", "\"app\" \"cmd\" EXECUTE/2v"},
         {"=XFD1", "XFD1v"},
+        {"=1=2&3+4*5^6%", "1 2 3 4 5 6 % ^ * + & ="},
+        {"=1*2+3<4", "1 2 * 3 + 4 <"},
+        {"=1-2-3&4&5", "1 2 - 3 - 4 & 5 &"},
+        {"=10/2*5^2^3", "10 2 / 5 2 ^ 3 ^ *"},
+        {"=1<2>=3", "1 2 < 3 >="},
+        {"=-A1%^2", "A1v u- % 2 ^"},
+        {"={1, 2 ;3,4}", "array2x2"},
     };
     for (const TParseCase &c : cases)
         EXPECT_EQ(Dump(c.Text), c.Tokens) << c.Text;
@@ -177,7 +184,8 @@ TEST_F(ParserTest, TextsAreWrittenBackAsTyped) {
                            "=1E+20",
                            "=TRUE",
                            "=IF(1, 2, 3)",
-                           "=SUM(A1:B2 \n\nB1:C3)"};
+                           "=SUM(A1:B2 \n\nB1:C3)",
+                           "=(((((((((((((((((((( 1 ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) )+ 2"};
     for (const char *text : texts) {
         auto tokens = ParseFormulaText(&Book, 1, U16(text));
         TFormulaTextOptions o;

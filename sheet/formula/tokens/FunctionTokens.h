@@ -5,7 +5,7 @@
 
 #include <array>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 #include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/tokens/RefTokens.h"
@@ -82,6 +82,7 @@ public:
     TArrayDataToken(int id, TFormulaValueArray2 data) : TBaseParsedToken(0), Id(id), ArrayData(std::move(data)) {}
     int Id;
     TFormulaValueArray2 ArrayData;
+    const TFunctionCache *Owner = nullptr; // the cache that took the token, if any
 
     void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
                    TCalcState *calcState, TBaseAggregate *aggregate) override;
@@ -104,14 +105,14 @@ public:
     bool FindFunctionToken(int functionId, int id, TBaseFunctionToken *&token, int argCount) const;
     void AddFunctionToken(int functionId, int id, TBaseFunctionToken *token, int argCount);
     TAttrSpaceToken *GetAttrSpaceToken(int kind, int count, bool isVolatile);
-    // Takes ownership; the same token twice raises "Duplicated key in uDictionary".
+    // Takes ownership; a token some cache owns already raises "Duplicated key in uDictionary".
     void AddArrayData(TArrayDataToken *token);
     int FunctionTokenCount() const { return FFunctions.Count(); }
 
 private:
     TFVDictionary<TFunctionKey, TBaseFunctionToken> FFunctions;
     TAttrSpaceCache FSpaces;
-    std::unordered_set<TArrayDataToken *> FArrays;
+    std::vector<TArrayDataToken *> FArrays;
 };
 
 } // namespace sheet
