@@ -533,6 +533,8 @@ void TBaseFormulaParser::ParseArrayConstant() {
     };
     std::vector<TSpan> elements;
     std::vector<std::size_t> rowEnds;
+    elements.reserve(8);
+    rowEnds.reserve(4);
     int elementStart = FPosition;
     bool closed = false;
     while (!AtEnd()) {
@@ -596,7 +598,8 @@ void TBaseFormulaParser::ParseArrayConstant() {
                 out = TSingleFormulaValue::FromError(TextToFormulaError(e, true));
             else {
                 double x = 0;
-                if (!TryTextToFloat(e, x, InvariantFormatSettings().Settings()) || !std::isfinite(x))
+                if (!ReadSmallInteger(e, x) &&
+                    (!TryTextToFloat(e, x, InvariantFormatSettings().Settings()) || !std::isfinite(x)))
                     RaiseCoreError(208, {e});
                 out = TSingleFormulaValue::FromNumber(x);
             }

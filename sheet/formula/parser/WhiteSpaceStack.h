@@ -59,7 +59,7 @@ public:
     void MakeTopPlain();
 
 private:
-    static constexpr int InlineCount = 16;
+    static constexpr int InlineCount = 8;
     std::array<TWhiteSpace, InlineCount> FInline;
     std::vector<TWhiteSpace> FDeeper; // records above the inline ones
     int FCount = 0;
