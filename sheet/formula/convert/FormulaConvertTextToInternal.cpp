@@ -64,6 +64,7 @@ void TFormulaConvertTextToInternal::UseFileTextMode(TPendingStructRefList *pendi
 
 void TFormulaConvertTextToInternal::Parse() {
     FLastOperand = -1;
+    FNewArrays = 0;
     FHadUnsupported = false;
     FResult.reset();
     FBuilder.Clear();
@@ -73,9 +74,18 @@ void TFormulaConvertTextToInternal::Parse() {
     } catch (...) {
         if (FPending)
             FPending->resize(pendingBefore);
+        // The builder frees no shared token, and no cache owns this parse's arrays yet.
+        for (int i = 0; FNewArrays > 0 && i < FBuilder.Count(); ++i)
+            if (TArrayDataToken *array = NewArrayAt(i)) {
+                FBuilder.SetItem(i, nullptr);
+                delete array;
+            }
         FBuilder.Clear();
         throw;
     }
+    for (int i = 0; FNewArrays > 0 && i < FBuilder.Count(); ++i)
+        if (TArrayDataToken *array = NewArrayAt(i))
+            FCache->AddArrayData(array);
     FResult.reset(FBuilder.ToTokenList());
     FResult->TextLength = FFormulaLength;
 }
@@ -288,9 +298,9 @@ void TFormulaConvertTextToInternal::AddMissingArgument() {
 
 void TFormulaConvertTextToInternal::AddArrayConstant(const TFormulaValueArray2 &items) {
     EmitPendingWhitespace();
-    auto *token = new TArrayDataToken(MakeClassedId(tkArray, frArray), items);
-    FCache->AddArrayData(token);
-    AddToken(token);
+    // The cache takes the token once the parse succeeds; until then its class may change in place.
+    AddToken(new TArrayDataToken(MakeClassedId(tkArray, frArray), items));
+    ++FNewArrays;
 }
 
 void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseContext &context, bool keepArrays) {
@@ -320,8 +330,17 @@ void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseC
     int newId = WithClass(token->GetParsedId(), wanted);
     if (newId == -1 || newId == token->GetId())
         return;
+    if (TArrayDataToken *array = FNewArrays > 0 ? NewArrayAt(FLastOperand) : nullptr) {
+        array->SetId(newId);
+        return;
+    }
     TBaseParsedToken *replaced = token->WithId(newId, FCache);
     FBuilder.SetItem(FLastOperand, replaced);
+}
+
+TArrayDataToken *TFormulaConvertTextToInternal::NewArrayAt(int index) const {
+    auto *array = dynamic_cast<TArrayDataToken *>(FBuilder.Item(index));
+    return array && !array->Owner ? array : nullptr;
 }
 
 bool TFormulaConvertTextToInternal::LastOperandIsReference() {

@@ -12,6 +12,7 @@
 
 namespace sheet {
 
+class TArrayDataToken;
 class TFunctionCache;
 
 // The shared-token cache of formulas parsed without a workbook; lives as long as the process.
@@ -86,12 +87,15 @@ private:
     bool FHadUnsupported = false;
     bool FCheckStringLength = false;
     int FLastOperand = -1;
+    int FNewArrays = 0; // array constants this parse made
     TFunctionCache *FCache;
     TPendingStructRefList *FPending = nullptr;
     TParsedTokenListBuilder FBuilder;
     std::unique_ptr<TParsedTokenList> FResult;
 
     void UseCacheOf(TExcelFile *workbook);
+    // The builder's token at index when it is an array constant of this parse no cache owns yet.
+    TArrayDataToken *NewArrayAt(int index) const;
     int SheetReference(const std::u16string &qualifier);
     void Unsupported(int argCount, int id);
 };

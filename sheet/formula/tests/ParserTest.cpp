@@ -150,6 +150,27 @@ TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
     EXPECT_EQ(DumpTokens(*c.DetachResult()), "$A$1v C6v + B5v + $A$2:$XFD$2v +");
 }
 
+TEST_F(ParserTest, ArrayConstantsTakeTheClassTheirPlaceAsks) {
+    const std::pair<const char *, int> cases[] = {
+        {"={1,2}", 0x40},
+        {"=1+{1,2}", 0x40},
+        {"=SUMPRODUCT({1,2})", 0x60},
+        {"=SUM({1,2})", 0x60},
+    };
+    for (const auto &[text, id] : cases) {
+        auto tokens = ParseFormulaText(&Book, 1, U16(text));
+        const TBaseParsedToken *array = nullptr;
+        for (const TBaseParsedToken *t : tokens->Tokens())
+            if (dynamic_cast<const TArrayDataToken *>(t))
+                array = t;
+        ASSERT_NE(array, nullptr) << text;
+        EXPECT_EQ(array->GetId(), id) << text;
+    }
+    // A parse that fails after its array constant leaves no token behind.
+    EXPECT_EQ(ErrorOf(u"=1+{1,2}+"), 20);
+    EXPECT_EQ(ErrorOf(u"=SUM({1,2},"), 20);
+}
+
 TEST_F(ParserTest, FunctionTokensAreSharedPerWorkbook) {
     auto a = ParseFormulaText(&Book, 1, u"=SUM(A1,B1)");
     auto b = ParseFormulaText(&Book, 1, u"=SUM(C1,D1)");

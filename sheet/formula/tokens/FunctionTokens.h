@@ -89,6 +89,8 @@ public:
     TBaseParsedToken *CopyToken() const override { return new TArrayDataToken(Id, ArrayData); }
     int GetId() const override { return Id; }
     TBaseParsedToken *WithId(int newId, TFunctionCache *cache) override;
+    // Only for a token no formula shares yet.
+    void SetId(int newId) override { Id = newId; }
     TBaseParsedToken *CopyForList() override { return this; }
     TBaseParsedToken *CopyWithCache(TFunctionCache *cache) override;
     bool UsesCache() const override { return true; }
