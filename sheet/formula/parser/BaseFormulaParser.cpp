@@ -151,6 +151,14 @@ void TBaseFormulaParser::RaiseUnexpected(char16_t ch, int position) {
 }
 
 void TBaseFormulaParser::RecordWhitespace() {
+    // Most elements follow the previous one directly.
+    if (!AtEnd()) {
+        const char16_t first = FFormulaText[FPosition];
+        if (first != u' ' && first != u'\r' && first != u'\n') {
+            FWhiteSpace.PushRecord(PlainWhiteSpace());
+            return;
+        }
+    }
     int lineBreaks = 0, blanks = 0;
     while (!AtEnd()) {
         char16_t c = Peek();
