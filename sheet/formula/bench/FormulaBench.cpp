@@ -1,8 +1,13 @@
 // Throughput of the formula engine: parsing typical formula texts into token lists, and whole-column
 // SUMs over a 100,000-row column within one recalculation (one fold, then cache hits) and without
-// the cache (every SUM walks the column). Reports the time per formula.
+// the cache (every SUM walks the column). Reports the time per formula and, for parsing, the heap
+// bytes a parsed formula keeps and those its parse allocates in all.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,6 +17,30 @@
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 
 using namespace sheet;
+
+// Heap bytes as the allocator hands them out (usable sizes), counted by every new and delete.
+std::atomic<long long> LiveBytes{0}, AllocatedBytes{0};
+
+void *operator new(std::size_t size) {
+    void *p = std::malloc(size ? size : 1);
+    if (!p)
+        throw std::bad_alloc();
+    long long usable = static_cast<long long>(malloc_usable_size(p));
+    LiveBytes.fetch_add(usable, std::memory_order_relaxed);
+    AllocatedBytes.fetch_add(usable, std::memory_order_relaxed);
+    return p;
+}
+
+void operator delete(void *p) noexcept {
+    if (!p)
+        return;
+    LiveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    std::free(p);
+}
+
+void operator delete(void *p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -59,6 +88,27 @@ void ParseTypicalFormulas(benchmark::State &state) {
         static_cast<double>(texts.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(ParseTypicalFormulas)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same formulas kept parsed, as a workbook keeps them: what each one holds on the heap.
+void ParseTypicalFormulasKept(benchmark::State &state) {
+    TMemoryWorkbook book(2);
+    const std::vector<std::u16string> texts = TypicalFormulas(100000);
+    std::vector<std::unique_ptr<TParsedTokenList>> kept;
+    kept.reserve(texts.size());
+    long long held = 0, allocated = 0;
+    for (auto _ : state) {
+        kept.clear();
+        long long liveBefore = LiveBytes.load(), allocatedBefore = AllocatedBytes.load();
+        for (const std::u16string &text : texts)
+            kept.push_back(ParseFormulaText(&book, 1, text));
+        held = LiveBytes.load() - liveBefore;
+        allocated = AllocatedBytes.load() - allocatedBefore;
+    }
+    const double n = static_cast<double>(texts.size());
+    state.counters["bytes_kept_per_formula"] = static_cast<double>(held) / n;
+    state.counters["bytes_allocated_per_formula"] = static_cast<double>(allocated) / n;
+}
+BENCHMARK(ParseTypicalFormulasKept)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct TColumnBook {
     TMemoryWorkbook Book{1};

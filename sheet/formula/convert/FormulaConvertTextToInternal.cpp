@@ -18,14 +18,34 @@ TFunctionCache *DefaultFunctionCache() {
     return &cache;
 }
 
+namespace {
+
+// Most formulas hold fewer tokens than half their characters.
+int TokenCapacityFor(int textLength) {
+    return textLength / 2 + 4;
+}
+
+} // namespace
+
 TFormulaConvertTextToInternal::TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet,
                                                              std::u16string formulaText, bool raiseOnUnsupported,
                                                              bool relativeRefs, int resultClass, bool forceSheetRefs,
                                                              std::u16string defaultSheetName, bool allRefsAbsolute)
     : TBaseFormulaParser(workbook, sheet, false, resultClass, std::move(formulaText)),
       FRaiseOnUnsupported(raiseOnUnsupported), FRelativeRefs(relativeRefs), FForceSheetRefs(forceSheetRefs),
-      FDefaultSheetName(std::move(defaultSheetName)) {
+      FDefaultSheetName(std::move(defaultSheetName)), FBuilder(TokenCapacityFor(FFormulaLength)) {
     FForceAbsolute = allRefsAbsolute;
+    UseCacheOf(workbook);
+}
+
+TFormulaConvertTextToInternal::TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet,
+                                                             const std::u16string *borrowedText)
+    : TBaseFormulaParser(workbook, sheet, false, 0, borrowedText), FRaiseOnUnsupported(true), FRelativeRefs(false),
+      FForceSheetRefs(false), FBuilder(TokenCapacityFor(FFormulaLength)) {
+    UseCacheOf(workbook);
+}
+
+void TFormulaConvertTextToInternal::UseCacheOf(TExcelFile *workbook) {
     FCache = workbook && workbook->FunctionCache() ? workbook->FunctionCache() : DefaultFunctionCache();
 }
 
@@ -44,28 +64,37 @@ void TFormulaConvertTextToInternal::UseFileTextMode(TPendingStructRefList *pendi
 
 void TFormulaConvertTextToInternal::Parse() {
     FLastOperand = -1;
+    FNewArrays = 0;
     FHadUnsupported = false;
     FResult.reset();
-    FBuilder = std::make_unique<TParsedTokenListBuilder>();
+    FBuilder.Clear();
     std::size_t pendingBefore = FPending ? FPending->size() : 0;
     try {
         ParseFormula();
     } catch (...) {
         if (FPending)
             FPending->resize(pendingBefore);
-        FBuilder.reset();
+        // The builder frees no shared token, and no cache owns this parse's arrays yet.
+        for (int i = 0; FNewArrays > 0 && i < FBuilder.Count(); ++i)
+            if (TArrayDataToken *array = NewArrayAt(i)) {
+                FBuilder.SetItem(i, nullptr);
+                delete array;
+            }
+        FBuilder.Clear();
         throw;
     }
-    FResult.reset(FBuilder->ToTokenList());
-    FBuilder.reset();
+    for (int i = 0; FNewArrays > 0 && i < FBuilder.Count(); ++i)
+        if (TArrayDataToken *array = NewArrayAt(i))
+            FCache->AddArrayData(array);
+    FResult.reset(FBuilder.ToTokenList());
     FResult->TextLength = FFormulaLength;
 }
 
 void TFormulaConvertTextToInternal::AddToken(TBaseParsedToken *token, bool isOperand) {
     int id = token->GetId();
     if (isOperand && id != tkParen && id != tkAttr)
-        FLastOperand = FBuilder->Count();
-    FBuilder->Add(token);
+        FLastOperand = FBuilder.Count();
+    FBuilder.Add(token);
 }
 
 void TFormulaConvertTextToInternal::Unsupported(int argCount, int id) {
@@ -269,9 +298,9 @@ void TFormulaConvertTextToInternal::AddMissingArgument() {
 
 void TFormulaConvertTextToInternal::AddArrayConstant(const TFormulaValueArray2 &items) {
     EmitPendingWhitespace();
-    auto *token = new TArrayDataToken(MakeClassedId(tkArray, frArray), items);
-    FCache->AddArrayData(token);
-    AddToken(token);
+    // The cache takes the token once the parse succeeds; until then its class may change in place.
+    AddToken(new TArrayDataToken(MakeClassedId(tkArray, frArray), items));
+    ++FNewArrays;
 }
 
 void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseContext &context, bool keepArrays) {
@@ -279,7 +308,7 @@ void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseC
         char16_t before = FPosition > 0 && FPosition - 1 < FFormulaLength ? FFormulaText[FPosition - 1] : u' ';
         RaiseCoreError(14, {std::u16string(1, before), FPosition, FFormulaText});
     }
-    TBaseParsedToken *token = FBuilder->Item(FLastOperand);
+    TBaseParsedToken *token = FBuilder.Item(FLastOperand);
     int current = ClassKindOfId(token->GetParsedId());
     bool arrayContext = context.InArrayContext && context.FunctionDepth >= 1;
     int wanted = -1;
@@ -301,14 +330,23 @@ void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseC
     int newId = WithClass(token->GetParsedId(), wanted);
     if (newId == -1 || newId == token->GetId())
         return;
+    if (TArrayDataToken *array = FNewArrays > 0 ? NewArrayAt(FLastOperand) : nullptr) {
+        array->SetId(newId);
+        return;
+    }
     TBaseParsedToken *replaced = token->WithId(newId, FCache);
-    FBuilder->SetItem(FLastOperand, replaced);
+    FBuilder.SetItem(FLastOperand, replaced);
+}
+
+TArrayDataToken *TFormulaConvertTextToInternal::NewArrayAt(int index) const {
+    auto *array = dynamic_cast<TArrayDataToken *>(FBuilder.Item(index));
+    return array && !array->Owner ? array : nullptr;
 }
 
 bool TFormulaConvertTextToInternal::LastOperandIsReference() {
     if (FLastOperand < 0)
         return false;
-    TBaseParsedToken *token = FBuilder->Item(FLastOperand);
+    TBaseParsedToken *token = FBuilder.Item(FLastOperand);
     if (ClassKindOfId(token->GetParsedId()) == 1)
         return true;
     auto *f = dynamic_cast<TBaseFunctionToken *>(token);
@@ -318,11 +356,11 @@ bool TFormulaConvertTextToInternal::LastOperandIsReference() {
 void TFormulaConvertTextToInternal::MakeLastOperandReference() {
     if (FLastOperand < 0)
         return;
-    TBaseParsedToken *token = FBuilder->Item(FLastOperand);
+    TBaseParsedToken *token = FBuilder.Item(FLastOperand);
     auto *f = dynamic_cast<TBaseFunctionToken *>(token);
     if (!f || ClassKindOfId(f->Id) == 1)
         return;
-    FBuilder->SetItem(FLastOperand, f->WithId(WithClass(f->Id, 1), FCache));
+    FBuilder.SetItem(FLastOperand, f->WithId(WithClass(f->Id, 1), FCache));
 }
 
 const TCellFunctionData *TFormulaConvertTextToInternal::LookupFunction(const std::u16string &upperCaseName) {
@@ -331,7 +369,7 @@ const TCellFunctionData *TFormulaConvertTextToInternal::LookupFunction(const std
 
 std::unique_ptr<TParsedTokenList> ParseFormulaText(TExcelFile *workbook, int sheet, const std::u16string &text, int row,
                                                    int col) {
-    TFormulaConvertTextToInternal converter(workbook, sheet, text);
+    TFormulaConvertTextToInternal converter(workbook, sheet, &text);
     converter.SetBaseCell(row, col);
     converter.Parse();
     return converter.DetachResult();

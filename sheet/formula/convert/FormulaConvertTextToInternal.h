@@ -12,6 +12,7 @@
 
 namespace sheet {
 
+class TArrayDataToken;
 class TFunctionCache;
 
 // The shared-token cache of formulas parsed without a workbook; lives as long as the process.
@@ -23,6 +24,8 @@ public:
                                   bool raiseOnUnsupported = true, bool relativeRefs = false, int resultClass = 0,
                                   bool forceSheetRefs = false, std::u16string defaultSheetName = u"",
                                   bool allRefsAbsolute = false);
+    // The text is read in place: the caller keeps it alive and unchanged while the converter lives.
+    TFormulaConvertTextToInternal(TExcelFile *workbook, int sheet, const std::u16string *borrowedText);
     ~TFormulaConvertTextToInternal() override;
 
     // 0-based cell that relative references are measured from.
@@ -84,11 +87,15 @@ private:
     bool FHadUnsupported = false;
     bool FCheckStringLength = false;
     int FLastOperand = -1;
+    int FNewArrays = 0; // array constants this parse made
     TFunctionCache *FCache;
     TPendingStructRefList *FPending = nullptr;
-    std::unique_ptr<TParsedTokenListBuilder> FBuilder;
+    TParsedTokenListBuilder FBuilder;
     std::unique_ptr<TParsedTokenList> FResult;
 
+    void UseCacheOf(TExcelFile *workbook);
+    // The builder's token at index when it is an array constant of this parse no cache owns yet.
+    TArrayDataToken *NewArrayAt(int index) const;
     int SheetReference(const std::u16string &qualifier);
     void Unsupported(int argCount, int id);
 };

@@ -43,6 +43,20 @@ bool IsLineBreak(char16_t c) {
     return c == u'\r' || c == u'\n';
 }
 
+// Up to nine digits read exactly as the general number reader would, without its conversions.
+bool ReadSmallInteger(std::u16string_view text, double &x) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    int value = 0;
+    for (char16_t c : text) {
+        if (!IsDigit(c))
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    x = value;
+    return true;
+}
+
 const int ErrorCodes[] = {ErrNull, ErrDiv0, ErrValue, ErrRef, ErrName, ErrNum, ErrNA, ErrGettingData};
 
 // Raises the nesting error once a formula nests deeper than the parser allows.
@@ -89,7 +103,16 @@ bool IsValidNewName(const std::u16string &text, bool &isBuiltIn) {
 TBaseFormulaParser::TBaseFormulaParser(TExcelFile *workbook, int sheet, bool storedFormulaMode, int requestedClass,
                                        std::u16string formulaText)
     : FWorkbook(workbook), FSheet(sheet), FStoredFormulaMode(storedFormulaMode), FRequestedClass(requestedClass),
-      FFormulaText(std::move(formulaText)) {
+      FOwnedText(std::move(formulaText)), FFormulaText(FOwnedText) {
+    FFormulaLength = static_cast<int>(FFormulaText.size());
+    FMaxFormulaLength = ActiveMaxFormulaLength();
+    FR1C1Mode = workbook && workbook->R1C1ReferenceMode() == rsR1C1;
+}
+
+TBaseFormulaParser::TBaseFormulaParser(TExcelFile *workbook, int sheet, bool storedFormulaMode, int requestedClass,
+                                       const std::u16string *borrowedText)
+    : FWorkbook(workbook), FSheet(sheet), FStoredFormulaMode(storedFormulaMode), FRequestedClass(requestedClass),
+      FFormulaText(*borrowedText) {
     FFormulaLength = static_cast<int>(FFormulaText.size());
     FMaxFormulaLength = ActiveMaxFormulaLength();
     FR1C1Mode = workbook && workbook->R1C1ReferenceMode() == rsR1C1;
@@ -128,6 +151,14 @@ void TBaseFormulaParser::RaiseUnexpected(char16_t ch, int position) {
 }
 
 void TBaseFormulaParser::RecordWhitespace() {
+    // Most elements follow the previous one directly.
+    if (!AtEnd()) {
+        const char16_t first = FFormulaText[FPosition];
+        if (first != u' ' && first != u'\r' && first != u'\n') {
+            FWhiteSpace.PushRecord(PlainWhiteSpace());
+            return;
+        }
+    }
     int lineBreaks = 0, blanks = 0;
     while (!AtEnd()) {
         char16_t c = Peek();
@@ -186,73 +217,86 @@ void TBaseFormulaParser::ParseFormula() {
 
 bool TBaseFormulaParser::ParseExpression(const TParseContext &context) {
     TNestingGuard guard(FNesting, FFormulaText);
-    return ParseComparison(context);
+    return ParseBinary(0, context);
 }
 
-bool TBaseFormulaParser::ParseComparison(const TParseContext &context) {
-    if (!ParseConcat(context))
+namespace {
+
+// Binary operator levels, loosest first.
+constexpr int ComparisonLevel = 0, ConcatLevel = 1, AdditiveLevel = 2, MultiplicativeLevel = 3, PowerLevel = 4;
+
+// The level of the binary operator that c starts, -1 for none.
+int BinaryLevelOf(char16_t c) {
+    if (c == 0)
+        return -1;
+    if (c == u'=' || c == u'<' || c == u'>')
+        return ComparisonLevel;
+    if (c == Sym(ftkConcat))
+        return ConcatLevel;
+    if (c == Sym(ftkPlus) || c == Sym(ftkMinus))
+        return AdditiveLevel;
+    if (c == Sym(ftkMul) || c == Sym(ftkDiv))
+        return MultiplicativeLevel;
+    if (c == Sym(ftkPower))
+        return PowerLevel;
+    return -1;
+}
+
+int OperatorCode(char16_t c) {
+    if (c == Sym(ftkConcat))
+        return 8;
+    if (c == Sym(ftkPlus))
+        return 3;
+    if (c == Sym(ftkMinus))
+        return 4;
+    if (c == Sym(ftkMul))
+        return 5;
+    if (c == Sym(ftkDiv))
+        return 6;
+    return 7; // "^"
+}
+
+} // namespace
+
+// Operators of one level associate to the left; the right operand of an operator holds only
+// operators that bind tighter. Operands are set to value class before and after each operator
+// (a second call on the same token changes nothing).
+bool TBaseFormulaParser::ParseBinary(int minLevel, const TParseContext &context) {
+    if (!ParsePercent(context))
         return false;
-    bool first = true;
     for (;;) {
         char16_t c = PeekSignificant();
-        if (c == 0 || (c != u'=' && c != u'<' && c != u'>'))
+        int level = BinaryLevelOf(c);
+        if (level < minLevel)
             return true;
-        if (first)
-            SetOperandClass(0, context, false);
-        first = false;
+        SetOperandClass(0, context, false);
         RecordWhitespace();
         Advance();
-        int code = c == u'=' ? 11 : (c == u'<' ? 9 : 13);
-        char16_t next = Peek();
-        if (next == u'=' || next == u'>') {
-            std::u16string pair{c, next};
-            if (pair == GetFormulaSymbolText(ftkGreaterOrEqual)) {
-                code = 12;
-                Advance();
-            } else if (pair == GetFormulaSymbolText(ftkLessOrEqual)) {
-                code = 10;
-                Advance();
-            } else if (pair == GetFormulaSymbolText(ftkNotEqual)) {
-                code = 14;
-                Advance();
+        int code;
+        if (level == ComparisonLevel) {
+            code = c == u'=' ? 11 : (c == u'<' ? 9 : 13);
+            char16_t next = Peek();
+            if (next == u'=' || next == u'>') {
+                std::u16string pair{c, next};
+                if (pair == GetFormulaSymbolText(ftkGreaterOrEqual)) {
+                    code = 12;
+                    Advance();
+                } else if (pair == GetFormulaSymbolText(ftkLessOrEqual)) {
+                    code = 10;
+                    Advance();
+                } else if (pair == GetFormulaSymbolText(ftkNotEqual)) {
+                    code = 14;
+                    Advance();
+                }
             }
-        }
-        if (!ParseConcat(context))
+        } else
+            code = OperatorCode(c);
+        if (!ParseBinary(level + 1, context))
             RaiseUnexpected(AtEnd() ? u' ' : Peek(), FPosition);
         SetOperandClass(0, context, false);
         AddOperator(code);
     }
 }
-
-#define KV_INFIX_LEVEL(Name, NextLevel, Match)                                                                         \
-    bool TBaseFormulaParser::Name(const TParseContext &context) {                                                      \
-        if (!NextLevel(context))                                                                                       \
-            return false;                                                                                              \
-        bool first = true;                                                                                             \
-        for (;;) {                                                                                                     \
-            char16_t c = PeekSignificant();                                                                            \
-            int code = 0;                                                                                              \
-            Match if (code == 0) return true;                                                                          \
-            if (first)                                                                                                 \
-                SetOperandClass(0, context, false);                                                                    \
-            first = false;                                                                                             \
-            RecordWhitespace();                                                                                        \
-            Advance();                                                                                                 \
-            if (!NextLevel(context))                                                                                   \
-                RaiseUnexpected(AtEnd() ? u' ' : Peek(), FPosition);                                                   \
-            SetOperandClass(0, context, false);                                                                        \
-            AddOperator(code);                                                                                         \
-        }                                                                                                              \
-    }
-
-KV_INFIX_LEVEL(ParseConcat, ParseAdditive, if (c != 0 && c == Sym(ftkConcat)) code = 8;)
-KV_INFIX_LEVEL(ParseAdditive, ParseMultiplicative, if (c != 0 && c == Sym(ftkPlus)) code = 3;
-               else if (c != 0 && c == Sym(ftkMinus)) code = 4;)
-KV_INFIX_LEVEL(ParseMultiplicative, ParsePower, if (c != 0 && c == Sym(ftkMul)) code = 5;
-               else if (c != 0 && c == Sym(ftkDiv)) code = 6;)
-KV_INFIX_LEVEL(ParsePower, ParsePercent, if (c != 0 && c == Sym(ftkPower)) code = 7;)
-
-#undef KV_INFIX_LEVEL
 
 bool TBaseFormulaParser::ParsePercent(const TParseContext &context) {
     if (!ParseUnary(context))
@@ -491,40 +535,50 @@ void TBaseFormulaParser::ParseErrorLiteral() {
 
 void TBaseFormulaParser::ParseArrayConstant() {
     Advance(); // "{"
-    std::vector<std::vector<std::u16string>> rows(1);
-    std::u16string element;
+    // Each element as its span of the text, row after row; rowEnds[r] is one past row r's last one.
+    struct TSpan {
+        int Start, End;
+    };
+    std::vector<TSpan> elements;
+    std::vector<std::size_t> rowEnds;
+    elements.reserve(8);
+    rowEnds.reserve(4);
+    int elementStart = FPosition;
     bool closed = false;
     while (!AtEnd()) {
         char16_t c = Peek();
         if (c == Sym(ftkCloseArray)) {
             closed = true;
+            elements.push_back({elementStart, FPosition});
             SkipChar();
             break;
         }
         if (c == Sym(14)) {
-            rows.back().push_back(element);
-            element.clear();
+            elements.push_back({elementStart, FPosition});
+            elementStart = FPosition + 1;
         } else if (c == Sym(ftkArrayRowSep)) {
-            rows.back().push_back(element);
-            element.clear();
-            if (rows.size() > 1 && rows.back().size() != rows.front().size())
+            elements.push_back({elementStart, FPosition});
+            elementStart = FPosition + 1;
+            std::size_t begin = rowEnds.empty() ? 0 : rowEnds.back();
+            if (!rowEnds.empty() && elements.size() - begin != rowEnds.front())
                 RaiseCoreError(102, {FFormulaText});
-            rows.emplace_back();
-        } else
-            element += c;
+            rowEnds.push_back(elements.size());
+        }
         Advance();
     }
     if (!closed)
         RaiseCoreError(17, {FFormulaText});
-    rows.back().push_back(element);
-    std::size_t cols = rows.front().size();
-    for (const auto &row : rows)
-        if (row.size() != cols)
+    rowEnds.push_back(elements.size());
+    const std::size_t cols = rowEnds.front();
+    for (std::size_t r = 1; r < rowEnds.size(); ++r)
+        if (rowEnds[r] - rowEnds[r - 1] != cols)
             RaiseCoreError(102, {FFormulaText});
-    TFormulaValueArray2 items = NewValueArray(static_cast<int>(rows.size()), static_cast<int>(cols));
-    for (std::size_t r = 0; r < rows.size(); ++r)
+    const std::size_t rowCount = rowEnds.size();
+    TFormulaValueArray2 items = NewValueArray(static_cast<int>(rowCount), static_cast<int>(cols));
+    for (std::size_t r = 0; r < rowCount; ++r)
         for (std::size_t k = 0; k < cols; ++k) {
-            std::u16string e = StrTrim(rows[r][k]);
+            const TSpan span = elements[r * cols + k];
+            std::u16string e = StrTrim(std::u16string_view(FFormulaText).substr(span.Start, span.End - span.Start));
             TSingleFormulaValue &out = (*items)[r][k];
             if (e.empty())
                 RaiseCoreError(207, {FFormulaText});
@@ -552,7 +606,8 @@ void TBaseFormulaParser::ParseArrayConstant() {
                 out = TSingleFormulaValue::FromError(TextToFormulaError(e, true));
             else {
                 double x = 0;
-                if (!TryTextToFloat(e, x, InvariantFormatSettings().Settings()) || !std::isfinite(x))
+                if (!ReadSmallInteger(e, x) &&
+                    (!TryTextToFloat(e, x, InvariantFormatSettings().Settings()) || !std::isfinite(x)))
                     RaiseCoreError(208, {e});
                 out = TSingleFormulaValue::FromNumber(x);
             }
@@ -578,7 +633,7 @@ bool TBaseFormulaParser::ReadRefPart(int pos, TRefPart &part, int &end) const {
     long long col = 0;
     int letters = 0;
     while (p < FFormulaLength && IsAsciiLetter(FFormulaText[p])) {
-        long long next = col * 26 + (CharToUpper(FFormulaText[p]) - u'A' + 1);
+        long long next = col * 26 + ((FFormulaText[p] & ~0x20) - u'A' + 1); // an ASCII letter's upper case
         if (next > ActiveMaxColCount())
             break;
         col = next;
@@ -772,8 +827,7 @@ void TBaseFormulaParser::ParseIdentifier(const TParseContext &context) {
     }
     if (start == end && FFormulaText[start] == u'!') // the current-sheet form of stored text
         end = start + 1;
-    std::u16string token = FFormulaText.substr(start, end - start);
-    std::u16string upper = StrToUpperInvariant(token);
+    const std::u16string_view token(FFormulaText.data() + start, static_cast<std::size_t>(end - start));
     char16_t next = end < FFormulaLength ? FFormulaText[end] : char16_t(0);
     auto moveTo = [&](int p) {
         while (FPosition < p)
@@ -782,13 +836,13 @@ void TBaseFormulaParser::ParseIdentifier(const TParseContext &context) {
     // 1. A function call.
     if (!colonSeen && next == Sym(ftkOpenParen)) {
         moveTo(end);
-        ParseFunctionCall(upper, u"", context);
+        ParseFunctionCall(StrToUpperInvariant(token), u"", context);
         return;
     }
     // 2. A qualified reference.
     if (next == Sym(ftkExternalRef)) {
         moveTo(end);
-        ParseQualifiedReference(upper, context);
+        ParseQualifiedReference(StrToUpperInvariant(token), context);
         return;
     }
     // 3. A cell or area reference.
@@ -805,13 +859,14 @@ void TBaseFormulaParser::ParseIdentifier(const TParseContext &context) {
     // 4. A structured reference inside or to a table.
     if (next == Sym(ftkOpenBracket) && !IsCellReferenceText(token)) {
         moveTo(end);
-        ParseStructuredReference(u"", token);
+        ParseStructuredReference(u"", std::u16string(token));
         return;
     }
     // 5. A number.
     if (number.StillNumber && (IsDigit(token[0]) || token[0] == u'.')) {
         double x = 0;
-        if (TryTextToFloat(token, x, InvariantFormatSettings().Settings()) && std::isfinite(x)) {
+        if (ReadSmallInteger(token, x) ||
+            (TryTextToFloat(token, x, InvariantFormatSettings().Settings()) && std::isfinite(x))) {
             moveTo(end);
             AddNumberConstant(x);
             return;
@@ -825,9 +880,9 @@ void TBaseFormulaParser::ParseIdentifier(const TParseContext &context) {
         return;
     }
     // 7 and 8. A defined name; the text before a ":" only, the ":" then being the range operator.
-    std::u16string nameText = token;
+    std::u16string nameText(token);
     std::size_t colon = token.find(Sym(ftkRangeSep));
-    if (colon != std::u16string::npos) {
+    if (colon != std::u16string_view::npos) {
         nameText = token.substr(0, colon);
         end = start + static_cast<int>(colon);
     }

@@ -26,6 +26,9 @@ public:
     // requestedClass: 0 value, 1 reference, 2 array for the formula's final operand.
     TBaseFormulaParser(TExcelFile *workbook, int sheet, bool storedFormulaMode, int requestedClass,
                        std::u16string formulaText);
+    // Reads a text the caller keeps alive and unchanged while the parser lives, without a copy.
+    TBaseFormulaParser(TExcelFile *workbook, int sheet, bool storedFormulaMode, int requestedClass,
+                       const std::u16string *borrowedText);
     virtual ~TBaseFormulaParser() = default;
     TBaseFormulaParser(const TBaseFormulaParser &) = delete;
     TBaseFormulaParser &operator=(const TBaseFormulaParser &) = delete;
@@ -76,7 +79,8 @@ protected:
     int FSheet;
     bool FStoredFormulaMode;
     int FRequestedClass;
-    std::u16string FFormulaText;
+    std::u16string FOwnedText;
+    const std::u16string &FFormulaText; // FOwnedText or the caller's text
     int FFormulaLength;
     int FMaxFormulaLength;
     int FPosition = 0;
@@ -104,11 +108,8 @@ private:
 
     // Grammar; each returns false when it consumed nothing (an empty argument).
     bool ParseExpression(const TParseContext &context);
-    bool ParseComparison(const TParseContext &context);
-    bool ParseConcat(const TParseContext &context);
-    bool ParseAdditive(const TParseContext &context);
-    bool ParseMultiplicative(const TParseContext &context);
-    bool ParsePower(const TParseContext &context);
+    // The binary operators of minLevel and tighter (comparison 0, "&" 1, "+ -" 2, "* /" 3, "^" 4).
+    bool ParseBinary(int minLevel, const TParseContext &context);
     bool ParsePercent(const TParseContext &context);
     bool ParseUnary(const TParseContext &context);
     bool ParseRangeUnion(const TParseContext &context);

@@ -4,9 +4,9 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
 
 using namespace sheet;
@@ -77,6 +77,13 @@ TEST_F(ParserTest, GoodTextsGiveTheirTokensInReversePolishOrder) {
         {"=CALL(\"lib\",\"fn\")", "\"lib\" \"fn\" CALL/2v"},
         {"=EXECUTE(\"app\",\"cmd\")", "\"app\" \"cmd\" EXECUTE/2v"},
         {"=XFD1", "XFD1v"},
+        {"=1=2&3+4*5^6%", "1 2 3 4 5 6 % ^ * + & ="},
+        {"=1*2+3<4", "1 2 * 3 + 4 <"},
+        {"=1-2-3&4&5", "1 2 - 3 - 4 & 5 &"},
+        {"=10/2*5^2^3", "10 2 / 5 2 ^ 3 ^ *"},
+        {"=1<2>=3", "1 2 < 3 >="},
+        {"=-A1%^2", "A1v u- % 2 ^"},
+        {"={1, 2 ;3,4}", "array2x2"},
     };
     for (const TParseCase &c : cases)
         EXPECT_EQ(Dump(c.Text), c.Tokens) << c.Text;
@@ -143,6 +150,27 @@ TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
     EXPECT_EQ(DumpTokens(*c.DetachResult()), "$A$1v C6v + B5v + $A$2:$XFD$2v +");
 }
 
+TEST_F(ParserTest, ArrayConstantsTakeTheClassTheirPlaceAsks) {
+    const std::pair<const char *, int> cases[] = {
+        {"={1,2}", 0x40},
+        {"=1+{1,2}", 0x40},
+        {"=SUMPRODUCT({1,2})", 0x60},
+        {"=SUM({1,2})", 0x60},
+    };
+    for (const auto &[text, id] : cases) {
+        auto tokens = ParseFormulaText(&Book, 1, U16(text));
+        const TBaseParsedToken *array = nullptr;
+        for (const TBaseParsedToken *t : tokens->Tokens())
+            if (dynamic_cast<const TArrayDataToken *>(t))
+                array = t;
+        ASSERT_NE(array, nullptr) << text;
+        EXPECT_EQ(array->GetId(), id) << text;
+    }
+    // A parse that fails after its array constant leaves no token behind.
+    EXPECT_EQ(ErrorOf(u"=1+{1,2}+"), 20);
+    EXPECT_EQ(ErrorOf(u"=SUM({1,2},"), 20);
+}
+
 TEST_F(ParserTest, FunctionTokensAreSharedPerWorkbook) {
     auto a = ParseFormulaText(&Book, 1, u"=SUM(A1,B1)");
     auto b = ParseFormulaText(&Book, 1, u"=SUM(C1,D1)");
@@ -177,7 +205,8 @@ TEST_F(ParserTest, TextsAreWrittenBackAsTyped) {
                            "=1E+20",
                            "=TRUE",
                            "=IF(1, 2, 3)",
-                           "=SUM(A1:B2 \n\nB1:C3)"};
+                           "=SUM(A1:B2 \n\nB1:C3)",
+                           "=(((((((((((((((((((( 1 ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) ) )+ 2"};
     for (const char *text : texts) {
         auto tokens = ParseFormulaText(&Book, 1, U16(text));
         TFormulaTextOptions o;

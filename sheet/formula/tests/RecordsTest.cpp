@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/model/values/Formula.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/parser/WhiteSpaceStack.h"
+#include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/values/Formula.h"
 
 using namespace sheet;
 
@@ -74,6 +75,39 @@ TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {
     stack.MakeTopPlain();
     stack.Peek(r);
     EXPECT_EQ(r, TWhiteSpace::Create(0, 5, 0, 4));
+}
+
+TEST(RecordsTest, WhiteSpaceStackKeepsOrderPastItsFirstRecords) {
+    // Deep nesting outgrows the records the stack holds in place.
+    TWhiteSpaceStack stack;
+    for (int i = 0; i < 40; ++i)
+        stack.PushRecord(TWhiteSpace::Create(i, 1, 40 - i, 0));
+    EXPECT_EQ(stack.Count(), 40);
+    stack.PushRecord(TWhiteSpace::Create(7, 3, 7, 2));
+    stack.MakeTopPlain();
+    TWhiteSpace r;
+    stack.PopRecord(r);
+    EXPECT_EQ(r, TWhiteSpace::Create(7, 1, 7, 0));
+    for (int i = 39; i >= 0; --i) {
+        stack.Peek(r);
+        EXPECT_EQ(r, TWhiteSpace::Create(i, 1, 40 - i, 0));
+        stack.PopRecord(r);
+        EXPECT_EQ(r, TWhiteSpace::Create(i, 1, 40 - i, 0));
+    }
+    EXPECT_EQ(stack.Count(), 0);
+    EXPECT_THROW(stack.Peek(r), Exception);
+}
+
+TEST(RecordsTest, AnArrayTokenBelongsToOneCache) {
+    TFunctionCache first, second;
+    auto *token = new TArrayDataToken(0x60, NewValueArray(1, 1));
+    first.AddArrayData(token);
+    EXPECT_THROW(first.AddArrayData(token), Exception);
+    // A second owner would free it twice.
+    EXPECT_THROW(second.AddArrayData(token), Exception);
+    TBaseParsedToken *copy = token->CopyWithCache(&second);
+    EXPECT_NE(copy, token);
+    EXPECT_TRUE(copy->SameToken(token));
 }
 
 TEST(RecordsTest, StoredStructuredReferencesResolveWhenTheTablesAreKnown) {

@@ -163,8 +163,10 @@ TAttrSpaceToken *TFunctionCache::GetAttrSpaceToken(int kind, int count, bool isV
 }
 
 void TFunctionCache::AddArrayData(TArrayDataToken *token) {
-    if (!FArrays.insert(token).second)
+    if (token->Owner)
         RaiseDuplicatedKey();
+    token->Owner = this;
+    FArrays.push_back(token);
 }
 
 } // namespace sheet

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <memory>
-#include <unordered_set>
+#include <vector>
 
 #include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/tokens/RefTokens.h"
@@ -82,12 +82,15 @@ public:
     TArrayDataToken(int id, TFormulaValueArray2 data) : TBaseParsedToken(0), Id(id), ArrayData(std::move(data)) {}
     int Id;
     TFormulaValueArray2 ArrayData;
+    const TFunctionCache *Owner = nullptr; // the cache that took the token, if any
 
     void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
                    TCalcState *calcState, TBaseAggregate *aggregate) override;
     TBaseParsedToken *CopyToken() const override { return new TArrayDataToken(Id, ArrayData); }
     int GetId() const override { return Id; }
     TBaseParsedToken *WithId(int newId, TFunctionCache *cache) override;
+    // Only for a token no formula shares yet.
+    void SetId(int newId) override { Id = newId; }
     TBaseParsedToken *CopyForList() override { return this; }
     TBaseParsedToken *CopyWithCache(TFunctionCache *cache) override;
     bool UsesCache() const override { return true; }
@@ -104,14 +107,14 @@ public:
     bool FindFunctionToken(int functionId, int id, TBaseFunctionToken *&token, int argCount) const;
     void AddFunctionToken(int functionId, int id, TBaseFunctionToken *token, int argCount);
     TAttrSpaceToken *GetAttrSpaceToken(int kind, int count, bool isVolatile);
-    // Takes ownership; the same token twice raises "Duplicated key in uDictionary".
+    // Takes ownership; a token some cache owns already raises "Duplicated key in uDictionary".
     void AddArrayData(TArrayDataToken *token);
     int FunctionTokenCount() const { return FFunctions.Count(); }
 
 private:
     TFVDictionary<TFunctionKey, TBaseFunctionToken> FFunctions;
     TAttrSpaceCache FSpaces;
-    std::unordered_set<TArrayDataToken *> FArrays;
+    std::vector<TArrayDataToken *> FArrays;
 };
 
 } // namespace sheet

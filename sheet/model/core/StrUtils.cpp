@@ -464,10 +464,10 @@ std::u16string Utf32ToText(char32_t code) {
 }
 
 char16_t CharToLower(char16_t c) {
-    return static_cast<char16_t>(QChar::toLower(char32_t(c)));
+    return static_cast<char16_t>(Lower(c));
 }
 char16_t CharToUpper(char16_t c) {
-    return static_cast<char16_t>(QChar::toUpper(char32_t(c)));
+    return static_cast<char16_t>(Upper(c));
 }
 
 std::u16string IntToString(std::int64_t value) {
