@@ -22,6 +22,11 @@ class TEscherContainerRecord;
 class TEscherBStoreRecord;
 class TEscherDggRecord;
 class TEscherDgRecord;
+class TEscherSpRecord;
+class TEscherClientDataRecord;
+class TEscherSolverContainerRecord;
+class TEscherOPTRecord;
+class IFormatsWorkbook;
 
 constexpr int EscherHeaderSize = 8;
 constexpr int EscherContainerVersion = 0xF;
@@ -48,13 +53,25 @@ public:
     TEscherDggRecord *Dgg = nullptr;
 };
 
-// A sheet's drawing record and the root container of its drawing.
+// A sheet's drawing record, the root container of its drawing, and the shapes, client data,
+// solver and pictured property tables that its records register while they live.
 class TEscherDwgCache : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TEscherDwgCache"; }
     void RegisterInCache(TEscherDgRecord *dg); // adapter error 22 for a second one
+    TEscherContainerRecord *Patriarch() const { return Root; }
     TEscherDgRecord *Dg = nullptr;
     TEscherContainerRecord *Root = nullptr;
+    // Set while the whole drawing is torn down: records then skip their cache upkeep.
+    bool Destroying = false;
+    // The workbook whose palette and theme the drawing's colours refer to; may be nil.
+    const IFormatsWorkbook *Workbook = nullptr;
+    std::int32_t HighestObjId = 0;
+    TEscherSolverContainerRecord *Solver = nullptr;
+    std::vector<TEscherSpRecord *> Shapes;
+    std::vector<TEscherClientDataRecord *> Objects;
+    // Property tables that reference pictures, in the order they got their first one.
+    std::vector<TEscherOPTRecord *> Blips;
 };
 
 class TEscherRecord;
