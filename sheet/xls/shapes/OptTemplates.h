@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptRecord.h"
