@@ -125,7 +125,7 @@ std::int64_t TEmbeddedChart::ByteSize() const {
     return n;
 }
 
-void TBaseClientData::AssignNextObjId(std::int32_t &counter) {
+void TMsObj::AssignNextObjId(std::int32_t &counter) {
     if (counter == std::numeric_limits<std::int32_t>::max())
         throw EIntOverflow();
     ++counter;

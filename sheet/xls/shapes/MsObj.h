@@ -72,8 +72,7 @@ public:
     virtual int GetObjId() const { return 0; }
     virtual void SetObjId(int) {}
     virtual std::unique_ptr<TBaseClientData> CloneObj() const = 0;
-    // The object takes counter + 1 and the counter follows; overflow error past the 32-bit range.
-    virtual void AssignNextObjId(std::int32_t &counter);
+    virtual void AssignNextObjId(std::int32_t &) {}
     virtual void WriteObj(IDataStream &stream, TSaveData *saveData) = 0;
     virtual std::int64_t ByteSize() const = 0;
     virtual bool RefersOutside() const { return false; }
@@ -118,6 +117,8 @@ public:
     std::int64_t ByteSize() const override;
     bool RefersOutside() const override;
     int ClientKind() const override { return ckObject; }
+    // The object takes counter + 1 and the counter follows; overflow error past the 32-bit range.
+    void AssignNextObjId(std::int32_t &counter) override;
 
     // New objects from their templates; each takes the next id from counter. flags may be nil.
     static std::unique_ptr<TMsObj> CreatePicture(std::int32_t &counter, const TObjectFlags *flags);

@@ -1,4 +1,6 @@
 // Property tables of new shapes.
+// The image properties come before any header that brings in Qt's keywords.
+#include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptTemplates.h"
 
 #include <utility>

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <memory>
-#include <utility>
 
-#include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptRecord.h"
 
 namespace sheet {
+
+class TBaseImageProperties;
 
 using TOptPtr = std::unique_ptr<TEscherOPTRecord>;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 // Before any header that brings in Qt's keywords.
+#include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptTemplates.h"
 
 #include "sheet/model/core/Exceptions.h"

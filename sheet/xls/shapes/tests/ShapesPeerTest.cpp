@@ -9,14 +9,15 @@
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/NoteRecord.h"
 #include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
-
-constexpr int NoteRecordId = 0x001C;
 
 // The records of a workbook stream, handed out in order with the CONTINUE records after each.
 class TRecordSource : public IClientDataSource {
@@ -201,6 +202,96 @@ TEST_F(ShapesPeer, ShapeDrawingWritesBackByteForByteWithItsProperties) {
         if (t->TextObject() && t->TextObject()->Text() == u"Boxed text")
             foundText = true;
     EXPECT_TRUE(foundText);
+}
+
+TBytes NoteBody(int row, int column, TNoteRecord &note) {
+    TBiffBytesStream out;
+    out.WriteRow(row);
+    out.WriteCol(column);
+    note.WriteBiff(out, nullptr, row);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), note.BodySize());
+    return out.Bytes;
+}
+
+TEST_F(ShapesPeer, LoadedNotesWriteBackAndFindTheirBoxes) {
+    TLoadedDrawing d(Folder->File("comments.xls"));
+    for (const TBytes &body : d.Notes) {
+        auto note = TNoteRecord::CreateLoaded(body);
+        const int row = ReadUInt16LE(body, 0), column = ReadUInt16LE(body, 2);
+        EXPECT_EQ(NoteBody(row, column, *note), body);
+        note->RelinkShape(*d.Drawing, row, column, true);
+        ASSERT_NE(note->Shape, nullptr);
+        EXPECT_FALSE(note->GetText().empty());
+        ASSERT_TRUE(note->BoxOffsets);
+        // The box keeps its place beside the cell when the cell moves down two rows.
+        const TClientAnchor before = ReadClientAnchor(*note->BoxAnchor());
+        const TClientAnchor after = note->GetBoxAnchor(row + 2, column);
+        EXPECT_EQ(after.Row1, before.Row1 + 2);
+        EXPECT_EQ(after.Row2, before.Row2 + 2);
+        EXPECT_EQ(after.Col1, before.Col1);
+        EXPECT_EQ(after.Dy1(), before.Dy1());
+        note->Shape = nullptr; // the drawing keeps the box
+    }
+    auto lost = TNoteRecord::CreateLoaded(d.Notes[0]);
+    lost->ObjId = 999;
+    lost->RelinkShape(*d.Drawing, 1, 1, true);
+    EXPECT_EQ(lost->Shape, nullptr);
+    EXPECT_EQ(lost->GetText(), u"");
+}
+
+TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
+    TLoadedDrawing d(Folder->File("comments.xls"));
+    const int highest = d.Drawing->Cache().HighestObjId;
+    auto note = TNoteRecord::CreateNew(9, 3, *d.Drawing, TClientAnchor::Create(0, 9, 10, 4, 15, 13, 30, 6, 20),
+                                       u"", u"Fresh text", false);
+    EXPECT_EQ(note->Flags, 0);
+    EXPECT_EQ(note->ObjId, highest + 1);
+    EXPECT_EQ(note->GetText(), u"Fresh text");
+    ASSERT_NE(note->PropertyTable(), nullptr);
+    EXPECT_FALSE(note->PropertyTable()->IsVisible());
+    EXPECT_EQ(note->PropertyTable()->ShapeType(), NoteShapeType);
+    EXPECT_EQ(d.Drawing->FindObject(note->ObjId), note->Shape);
+    EXPECT_EQ(NoteBody(9, 3, *note), (TBytes{9, 0, 3, 0, 0, 0, static_cast<std::uint8_t>(highest + 1), 0, 1, 0, 0,
+                                             'a', 0}));
+    // The drawing with its new box writes what it says it will.
+    TBiffBytesStream out;
+    const std::int64_t size = d.Drawing->ByteSize(nullptr);
+    d.Drawing->Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
+
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    auto copy = note->CopyWithRange(5, 0, &info);
+    ASSERT_NE(copy->Shape, nullptr);
+    EXPECT_NE(copy->Shape, note->Shape);
+    EXPECT_EQ(copy->ObjId, highest + 2);
+    EXPECT_EQ(copy->GetText(), u"Fresh text");
+    EXPECT_EQ(ReadClientAnchor(*copy->BoxAnchor()).Row1, 14);
+    const std::size_t objects = d.Drawing->Cache().Objects.size();
+    copy.reset();
+    EXPECT_EQ(d.Drawing->Cache().Objects.size(), objects - 2); // its object and its text box
+    EXPECT_EQ(d.Drawing->FindObject(highest + 2), nullptr);
+
+    try {
+        TNoteRecord::CreateNew(1, 256, *d.Drawing, TClientAnchor(), u"x", u"", false);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 31);
+    }
+}
+
+TEST(NoteRecord, SavedAuthorIsNeverEmptyAndAtMost54Characters) {
+    const TBytes body{0, 0, 0, 0, 2, 0, 7, 0, 0, 0, 0, 0};
+    auto note = TNoteRecord::CreateLoaded(body);
+    EXPECT_EQ(note->Flags, 2);
+    EXPECT_EQ(note->ObjId, 7);
+    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+        {u"", u"a"}, {u"Korvane", u"Korvane"}, {std::u16string(60, u'x'), std::u16string(54, u'x')}};
+    for (const auto &[author, saved] : cases) {
+        note->Author = author;
+        EXPECT_EQ(note->SavedAuthor(), saved);
+        EXPECT_EQ(note->BodySize(), 4 + 4 + 3 + static_cast<std::int64_t>(saved.size()) + 1);
+    }
+    EXPECT_THROW(TNoteRecord::CreateLoaded(TBytes{0, 0, 0, 0, 2, 0}), Exception);
 }
 
 } // namespace
