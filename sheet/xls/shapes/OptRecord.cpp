@@ -101,7 +101,8 @@ TEscherOPTRecord::TEscherOPTRecord(const TEscherRecordHeader &header, TEscherDwg
 
 TEscherOPTRecord::TEscherOPTRecord(const TEscherOPTRecord &other)
     : TEscherDataRecord(other), SortKey(other.SortKey), PictureDefaults(other.PictureDefaults), Title(other.Title),
-      BlipKey(other.BlipKey), StopAlphas(other.StopAlphas), FProperties(other.FProperties) {}
+      BlipKey(other.BlipKey), StopAlphas(other.StopAlphas), Fill(other.Fill ? other.Fill->Copy() : nullptr),
+      Line(other.Line ? other.Line->Copy() : nullptr), FProperties(other.FProperties) {}
 
 TEscherOPTRecord::~TEscherOPTRecord() {
     if (!DwgCache || !DwgCache->Destroying)
@@ -378,6 +379,8 @@ void TEscherOPTRecord::SetValue(int id, std::uint32_t value) {
 }
 
 void TEscherOPTRecord::SetInt(int id, std::int32_t value, std::optional<std::int32_t> def) {
+    if (id == 0x0181)
+        Fill.reset();
     if (def && *def == value)
         RemoveProperty(id);
     else

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/model/drawingml/DrawingText.h"
+#include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/model/values/DrawingColor.h"
 #include "sheet/xls/drawing/EscherAnchor.h"
@@ -165,12 +166,40 @@ public:
     TDrawingColor DecodeSystemColor(const IFormatsWorkbook *workbook, int depth, std::uint32_t operand) const;
     void SetColor(const IFormatsWorkbook *workbook, int id, const TDrawingColor &color, int fallbackSystemColor);
 
+    // Fills: the model fill as the table describes it (nil when it names none and force is off),
+    // and the table written from a model fill.
+    IShapeFill GetFill(const IFormatsWorkbook *workbook, bool filledDefault, bool force) const;
+    TFillStylePtr GetSolidFill(const IFormatsWorkbook *workbook) const;
+    TFillStylePtr GetPatternFill(const IFormatsWorkbook *workbook) const;
+    TFillStylePtr GetPictureFill(int fillType) const;
+    TFillStylePtr GetGradientFill(const IFormatsWorkbook *workbook, int fillType) const;
+    TDrawingRelativeRect GetFillToRect() const;
+    std::vector<TDrawingGradientStop> BuildGradientStops(const IFormatsWorkbook *workbook, bool focusBelowZero,
+                                                         bool swap, double focus, double o1, double o2) const;
+    void SetFill(const IFormatsWorkbook *workbook, const IShapeFill &fill, bool filledDefault, int fallbackSystemColor);
+    void SetGradientFill(const IFormatsWorkbook *workbook, const TGradientFill &fill, int fallbackSystemColor);
+    void SetFillOpacities(const std::vector<TColorTransform> &transforms, bool back);
+    TBytes BuildShadeColors(const IFormatsWorkbook *workbook, const std::vector<TDrawingGradientStop> &stops,
+                            int fallbackSystemColor) const;
+    static TBytes BuildStopAlphas(const std::vector<TDrawingGradientStop> &stops);
+
+    // Lines.
+    IShapeLine GetLine(const IFormatsWorkbook *workbook) const;
+    // shadowKind above 1 reads the shadow highlight colour for a shadow outline.
+    IShapeLine GetLineStyle(const IFormatsWorkbook *workbook, bool forceLine, bool forceReading, int shadowKind,
+                            bool asShadowOutline, bool linePresentDefault) const;
+    void SetLine(const IFormatsWorkbook *workbook, const IShapeLine &line, int fallbackSystemColor);
+
+
     std::optional<std::int32_t> SortKey;
     bool PictureDefaults = false;
     std::vector<int> BlipProperties;
     std::u16string Title;
     std::int64_t BlipKey = 0;
     TBytes StopAlphas;
+    // Model objects kept beside the table so that what the table cannot say is not lost.
+    IShapeFill Fill;
+    IShapeLine Line;
 
 private:
     TEscherOPTRecord(const TEscherOPTRecord &other);
