@@ -10,6 +10,7 @@
 
 #include "sheet/model/drawingml/DrawingText.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
+#include "sheet/model/shapes/ShapeOptions.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/model/values/DrawingColor.h"
 #include "sheet/xls/drawing/EscherAnchor.h"
@@ -18,6 +19,7 @@
 namespace sheet {
 
 class TEscherBSERecord;
+class TBlipTransformList;
 class TEscherSpContainerRecord;
 class TEscherSpRecord;
 class TEscherRuleRecord;
@@ -182,6 +184,15 @@ public:
     TBytes BuildShadeColors(const IFormatsWorkbook *workbook, const std::vector<TDrawingGradientStop> &stops,
                             int fallbackSystemColor) const;
     static TBytes BuildStopAlphas(const std::vector<TDrawingGradientStop> &stops);
+
+    // The shape's own picture adjustments: its transparent colour and opacity as blip transforms.
+    std::unique_ptr<TBlipTransformList> TransformsFromProperties() const;
+    void ApplyTransforms(const IFormatsWorkbook *workbook, const TBlipTransformList &transforms);
+
+    // The table as the model's option list, pictures named by BlipKey; and the options of a shape
+    // that comes from the model stored back (numbers and strings; other kinds are the model's).
+    TShapeOptionListPtr GetShapeOptions() const;
+    void AssignShapeOptions(const TShapeOptionList &options);
 
     // Lines.
     IShapeLine GetLine(const IFormatsWorkbook *workbook) const;

@@ -2,7 +2,9 @@
 // palette and the shape's own colours, model colours encoded, fills and lines both ways.
 #include <gtest/gtest.h>
 
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/shapes/OptRecord.h"
 
 namespace sheet {
@@ -142,6 +144,61 @@ TEST(OptLines, ArrowSizesDefaultToMediumAndDefaultsAreNotStored) {
     plain->SetLine(nullptr, NewShapeLineWithStyle(false, nullptr), 30);
     EXPECT_FALSE(plain->HasLine());
     EXPECT_EQ(plain->GetUInt(0x01FF, 0), 0x00080000u);
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(OptPictures, TransparentColourAndOpacityBecomeTransformsAndBack) {
+    auto opt = TEscherOPTRecord::CreateEmpty(nullptr, nullptr, nullptr);
+    EXPECT_EQ(opt->TransformsFromProperties(), nullptr);
+    opt->SetValue(0x0107, 0x00FFFFFF);
+    opt->SetFixed(0x0182, 0.5, 1.0);
+    auto list = opt->TransformsFromProperties();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), 2);
+    auto *change = dynamic_cast<const TColorChangeBlipTransform *>(list->GetItem(0));
+    ASSERT_NE(change, nullptr);
+    EXPECT_EQ(change->FromColor.Rgb, 0xFFFFFFFFu);
+    EXPECT_EQ(change->ToColor.Rgb, 0x00FFFFFFu);
+    EXPECT_DOUBLE_EQ(dynamic_cast<const TAlphaModFixBlipTransform *>(list->GetItem(1))->Amount, 0.5);
+
+    auto other = TEscherOPTRecord::CreateEmpty(nullptr, nullptr, nullptr);
+    other->ApplyTransforms(nullptr, *list);
+    EXPECT_EQ(other->GetUInt(0x0107, 0), 0x00FFFFFFu);
+    EXPECT_DOUBLE_EQ(other->GetFixed(0x0182, 1.0), 0.5);
+}
+
+TEST(OptPictures, ExportNamesPicturesByTheirPlaceInTheDrawing) {
+    TEscherDwgGroupCache group;
+    TEscherRecordHeader h;
+    h.Pre = 0xF;
+    h.Id = 0xF001;
+    TEscherBStoreRecord store(h, &group, nullptr, nullptr);
+    TEscherDwgCache drawing;
+    std::vector<std::unique_ptr<TEscherOPTRecord>> tables;
+    for (std::uint8_t i = 0; i < 3; ++i) {
+        tables.push_back(TEscherOPTRecord::CreateEmpty(&group, &drawing, nullptr));
+        tables.back()->SetBlipProperty(0x0104, TBytes{0x89, 'P', 'N', 'G', i}, 3);
+    }
+    tables[2]->SetValue(0x0181, 0x123456);
+    tables[2]->SetShapeName(u"Third");
+    TShapeOptionListPtr options = tables[2]->GetShapeOptions();
+    const TShapeOptionValue blip = options->TryGetValue(0x0104);
+    EXPECT_TRUE(blip.IsBlipRef);
+    EXPECT_EQ(blip.Number, 3);
+    EXPECT_EQ(options->GetUInt(0x0181, 0), 0x123456u);
+    EXPECT_EQ(options->GetString(0x0380, u""), u"Third");
+
+    auto copy = TEscherOPTRecord::CreateEmpty(nullptr, nullptr, nullptr);
+    copy->AssignShapeOptions(*options);
+    EXPECT_EQ(copy->GetUInt(0x0181, 0), 0x123456u);
+    EXPECT_EQ(copy->ShapeName(), u"Third");
+    EXPECT_FALSE(copy->Has(0x0104));
+    tables.clear();
 }
 
 } // namespace
