@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "sheet/model/core/Streams.h"
@@ -22,6 +23,7 @@ class TEscherContainerRecord;
 class TEscherBStoreRecord;
 class TEscherDggRecord;
 class TEscherDgRecord;
+class TEscherRecord;
 class TEscherSpRecord;
 class TEscherClientDataRecord;
 class TEscherSolverContainerRecord;
@@ -51,6 +53,9 @@ public:
     void RegisterInCache(TEscherDggRecord *dgg);      // adapter error 23 for a second one
     TEscherBStoreRecord *BStore = nullptr;
     TEscherDggRecord *Dgg = nullptr;
+    // References to each picture met while loading: a file whose counts say fewer has them raised,
+    // so that releasing one reference never frees a picture others still use.
+    std::unordered_map<const TEscherRecord *, std::uint32_t> LoadedBlipUses;
 };
 
 // A sheet's drawing record, the root container of its drawing, and the shapes, client data,

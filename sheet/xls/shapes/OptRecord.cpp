@@ -218,6 +218,8 @@ void TEscherOPTRecord::ParseProperties() {
                 RaiseXlsAdapterError(20);
             Store(id, TEscherSubRecordValue::Blip(bse));
             BlipProperties.push_back(id);
+            if (++DwgGroupCache->LoadedBlipUses[bse] > bse->BlipReferenceCount())
+                bse->AddRef();
             if (BlipProperties.size() == 1)
                 RegisterBlipRecord();
         } else {

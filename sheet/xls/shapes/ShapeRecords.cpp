@@ -77,7 +77,9 @@ TEscherSpRecord::~TEscherSpRecord() {
     Unlist(DwgCache->Shapes, this);
     if (Body.size() < 8)
         return;
-    if (DwgCache->Dg)
+    // A drawing record or group left damaged by a refused load has no count to give back to.
+    const bool groupSound = !DwgGroupCache || !DwgGroupCache->Dgg || DwgGroupCache->Dgg->WellFormed();
+    if (DwgCache->Dg && DwgCache->Dg->Body.size() >= 8 && groupSound)
         DwgCache->Dg->ShapeDeleted();
     if (DwgCache->Solver)
         DwgCache->Solver->DropShapeRules(GetShapeId());

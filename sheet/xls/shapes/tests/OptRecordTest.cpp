@@ -221,6 +221,22 @@ TEST(OptRecord, EqualPicturesShareOneEntryCountedPerReference) {
     EXPECT_TRUE(drawing.Blips.empty());
 }
 
+TEST(OptRecord, FileCountsBelowTheReferencesAreRaisedWhileLoading) {
+    TStore s;
+    auto entry = MakeBlipStoreEntry(Png, xitPng, &s.Group);
+    entry->SetParent(s.Store.get());
+    s.Store->Children.Add(std::move(entry)); // its count, as a damaged file may say, is 0
+    TEscherDwgCache drawing;
+    auto a = Parsed(Table({{0x4104, 1, {}}}), 1, &s.Group, &drawing);
+    auto b = Parsed(Table({{0x4104, 1, {}}}), 1, &s.Group, &drawing);
+    EXPECT_EQ(a->FindBlip(0x0104)->BlipReferenceCount(), 2u);
+    a.reset();
+    ASSERT_EQ(s.Store->BlipCount(), 1);
+    EXPECT_EQ(b->BlipIndex(0x0104), 1);
+    b.reset();
+    EXPECT_EQ(s.Store->BlipCount(), 0);
+}
+
 TEST(OptRecord, PictureOperationsNeedTheirStoreAndProperties) {
     auto opt = TEscherOPTRecord::CreateEmpty(nullptr, nullptr, nullptr);
     EXPECT_THROW(opt->StoreBlip(Png, xitPng), Exception);
