@@ -2,12 +2,14 @@
 # comments (openpyxl) and a flat ODF sheet with a filled and outlined rectangle, an ellipse, a
 # group of two rectangles, a picture and a text box.
 import base64
-import struct
+import os
 import sys
-import zlib
 
 from openpyxl import Workbook
 from openpyxl.comments import Comment
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../drawing/tests/data"))
+from test_png import png  # noqa: E402
 
 out = sys.argv[1]
 
@@ -19,15 +21,6 @@ ws["B2"].comment = Comment("First note", "Korvane")
 ws["D5"] = 5
 ws["D5"].comment = Comment("Second note\nwith two lines", "Ünïcode Author")
 wb.save(out + "/comments.xlsx")
-
-
-def png(width, height):
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-    rows = b"".join(b"\0" + bytes((x * 9 % 256, y * 15 % 256, 90)) * 1 + bytes(3 * (width - 1))
-                    for y in range(height) for x in [y])
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 picture = base64.b64encode(png(20, 12)).decode()
