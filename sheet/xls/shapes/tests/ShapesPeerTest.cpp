@@ -3,7 +3,9 @@
 // TXO records, written back byte for byte, and its shapes' properties read back.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <set>
 
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
@@ -277,6 +279,83 @@ TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 31);
     }
+}
+
+// The workbook stream with the drawing group and the first sheet's drawing written by us, and
+// note appended after the sheet's notes; the sheets' stream positions follow.
+TBytes Rewritten(TLoadedDrawing &d, TNoteRecord &note, int row, int column) {
+    const std::set<std::size_t> drawing(d.Source.Consumed.begin(), d.Source.Consumed.end());
+    std::size_t lastNote = 0;
+    for (std::size_t i = 0; i < d.Records.size(); ++i)
+        if (d.Records[i].Id == NoteRecordId)
+            lastNote = i;
+    TBiffBytesStream out;
+    std::vector<std::size_t> sheetPositions, boundSheets;
+    bool drawingWritten = false, globalsDone = false;
+    for (std::size_t i = 0; i < d.Records.size(); ++i) {
+        const TRawRecord &r = d.Records[i];
+        if (r.Id == MsoDrawingGroupId) {
+            TBreakList breaks = PlanEscherBreaks(*d.GroupRoots[0], nullptr, MsoDrawingGroupId, out.CurrentPosition());
+            d.GroupRoots[0]->WriteBiff(out, nullptr, breaks);
+            continue;
+        }
+        if (r.Id == ContinueId && d.IsGroupPiece(i))
+            continue;
+        if (drawing.count(i) && r.Id != NoteRecordId) {
+            if (!drawingWritten)
+                d.Drawing->Write(out, nullptr);
+            drawingWritten = true;
+            continue;
+        }
+        if (r.Id == 0x0809 && globalsDone)
+            sheetPositions.push_back(out.Bytes.size());
+        if (r.Id == 0x000A)
+            globalsDone = true;
+        if (r.Id == 0x0085)
+            boundSheets.push_back(out.Bytes.size() + 4);
+        out.WriteRecordHeader(r.Id, static_cast<std::uint16_t>(r.Body.size()));
+        out.WriteBytes(r.Body, static_cast<int>(r.Body.size()));
+        if (i == lastNote) {
+            out.WriteRecordHeader(NoteRecordId, static_cast<std::uint16_t>(note.BodySize()));
+            out.WriteRow(row);
+            out.WriteCol(column);
+            note.WriteBiff(out, nullptr, row);
+        }
+    }
+    for (std::size_t k = 0; k < boundSheets.size() && k < sheetPositions.size(); ++k)
+        for (int b = 0; b < 4; ++b)
+            out.Bytes[boundSheets[k] + b] = static_cast<std::uint8_t>(sheetPositions[k] >> (8 * b));
+    return out.Bytes;
+}
+
+TEST_F(ShapesPeer, NoteWeAddReachesXlrdAndLibreOffice) {
+    const std::string path = Folder->File("comments.xls"), written = Folder->File("added.xls");
+    TLoadedDrawing d(path);
+    auto note = TNoteRecord::CreateNew(9, 3, *d.Drawing, TClientAnchor::Create(0, 8, 10, 4, 15, 12, 30, 6, 20),
+                                       u"Tester", u"Added by us", false);
+    const TBytes stream = Rewritten(d, *note, 9, 3);
+    {
+        TFileStream input(path, false);
+        TFileStream output(written, true);
+        TOle2File file(input);
+        file.PrepareForWrite(output, u"Workbook", {});
+        file.WriteBytes(stream, static_cast<int>(stream.size()));
+    }
+    std::string notes;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_notes.py", written}, &notes), 0);
+    EXPECT_NE(notes.find("9,3|Tester|Added by us"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("1,1| |First note"), std::string::npos) << notes;
+
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
+                          "--convert-to", "xlsx", "--outdir", Folder->File("out"), written}),
+              0);
+    std::string comments;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_comments.py", Folder->File("out/added.xlsx")},
+                         &comments),
+              0);
+    EXPECT_NE(comments.find("D10|Added by us"), std::string::npos) << comments;
+    EXPECT_NE(comments.find("B2|First note"), std::string::npos) << comments;
+    note->Shape = nullptr;
 }
 
 TEST(NoteRecord, SavedAuthorIsNeverEmptyAndAtMost54Characters) {
