@@ -482,6 +482,27 @@ TBytes TMsObj::GetLinkedCellTokens() const {
     return f ? f->Formula.Tokens : TBytes{};
 }
 
+void TMsObj::SetInputRangeTokens(TBytes tokens, bool forControl) {
+    if (!Obj)
+        return;
+    if (forControl) {
+        if (tokens.empty())
+            Obj->ClearControlFormula(true);
+        else
+            Obj->SetControlFormula(std::move(tokens), true);
+    } else if (TFmlaObjSubrecord *list = Obj->FormulaSubrecordOf(ftLbsData)) {
+        list->Formula.Tokens = std::move(tokens);
+        list->Formula.HasHead = !list->Formula.Tokens.empty();
+    }
+}
+
+TBytes TMsObj::GetInputRangeTokens() const {
+    if (IsControlFlag())
+        return Obj->PictureFormula()->ListRange.Tokens;
+    const TFmlaObjSubrecord *list = Obj ? Obj->FormulaSubrecordOf(ftLbsData) : nullptr;
+    return list ? list->Formula.Tokens : TBytes{};
+}
+
 void TMsObj::SetMacroFormula(TBytes tokens) {
     if (!Obj)
         return;

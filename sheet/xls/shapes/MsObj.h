@@ -190,6 +190,9 @@ public:
     // Tokens of the linked cell (nil clears it).
     void SetLinkedCellTokens(TBytes tokens);
     TBytes GetLinkedCellTokens() const;
+    // The input range of a list or combo box, or of an embedded control's list fill range (forControl).
+    void SetInputRangeTokens(TBytes tokens, bool forControl);
+    TBytes GetInputRangeTokens() const;
     void SetMacroFormula(TBytes tokens);
     // The formula of type is set from the other object first when one is given.
     void RemoveSubrecordFormula(int type, TMsObj *other);

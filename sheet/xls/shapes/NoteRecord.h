@@ -1,6 +1,7 @@
 // A cell note: the NOTE record (flags, object id, author) linked to its comment box, a text-box
 // shape of the sheet drawing whose OBJ carries the same object id and whose TXO holds the text.
-// The box keeps its place relative to the note's cell when rows and columns move.
+// The box keeps its place relative to the note's cell when rows and columns move. A note takes its
+// box out of the drawing when it goes, so a sheet frees its notes before its drawing.
 #pragma once
 
 #include <optional>

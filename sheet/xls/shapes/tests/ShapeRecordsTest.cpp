@@ -131,6 +131,12 @@ TEST(MsObj, ControlSettings) {
     auto list = TMsObj::CreateListBox(counter, nullptr);
     list->SetSpinProperties({-5, 50, 2, 10, 20, false});
     EXPECT_EQ(list->GetSpinProperties().Max, 0); // min and max only for spinners and scroll bars
+    const TBytes area{0x25, 0, 0, 9, 0, 0, 0xC0, 0, 0xC0};
+    list->SetInputRangeTokens(area, false);
+    EXPECT_EQ(list->GetInputRangeTokens(), area);
+    // The list data still parses after the formula grew.
+    auto reread = TObjRecord::CreateFromBiff(ObjBody(*list));
+    EXPECT_EQ(reread->FormulaSubrecordOf(ftLbsData)->Formula.Tokens, area);
     list->SetSelectionType(2);
     list->SetSelectedItem(3);
     EXPECT_EQ(list->GetSelectionType(), 2);
