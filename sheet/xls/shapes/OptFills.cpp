@@ -301,6 +301,10 @@ void TEscherOPTRecord::SetLine(const IFormatsWorkbook *workbook, const IShapeLin
     SetInt(0x01D1, tail.Style, 0);
     SetInt(0x01D5, tail.Length, 1);
     SetInt(0x01D4, tail.Width, 1);
+    // Join, cap and compound type would otherwise be lost in the binary file.
+    SetInt(0x01D6, line->GetJoin(workbook), ljMiter);
+    SetInt(0x01D7, line->GetCap(workbook), lcFlat);
+    SetInt(0x01CD, line->GetCompoundLineType(workbook), clSingle);
 }
 
 } // namespace sheet

@@ -141,6 +141,16 @@ TEST(OptLines, ArrowSizesDefaultToMediumAndDefaultsAreNotStored) {
                    30);
     EXPECT_EQ(plain->SortedPropertyIds(), (std::vector<int>{0x01C0}));
     EXPECT_EQ(plain->GetUInt(0x01C0, 0), 0x00563412u);
+    plain->SetLine(nullptr,
+                   NewShapeLineWithStyle(true, CreateLineStyle(CreateSolidFill(TDrawingColor::FromRgb(0xFF123456)),
+                                                               NullableInt32(), NullableTPenAlignment(),
+                                                               NullableTLineCap(lcRound), NullableTCompoundLineType(),
+                                                               NullableTLineDashing(), NullableTLineJoin(ljBevel))),
+                   30);
+    EXPECT_EQ(plain->GetInt(0x01D6, 1), ljBevel);
+    EXPECT_EQ(plain->GetInt(0x01D7, 2), lcRound);
+    plain->Line.reset();
+    EXPECT_EQ(plain->GetLine(nullptr)->GetJoin(nullptr), ljBevel);
     plain->SetLine(nullptr, NewShapeLineWithStyle(false, nullptr), 30);
     EXPECT_FALSE(plain->HasLine());
     EXPECT_EQ(plain->GetUInt(0x01FF, 0), 0x00080000u);
