@@ -80,13 +80,15 @@ void TBreakList::WriteSplit(IDataStream &stream, const TBytes &bytes, std::int64
 }
 
 TBreakList PlanEscherBreaks(TEscherRecord &root, TSaveData *saveData, int firstId, std::int64_t startPosition,
-                            TBytes prefix) {
+                            TBytes prefix, std::int64_t *totalBytes) {
     TBreakList breaks(startPosition, std::move(prefix));
     std::int64_t chunk = 0, total = breaks.PrefixLength();
     int pendingId = firstId;
     const int continueId = firstId == HeaderFooterPictureId ? HeaderFooterPictureId : ContinueId;
     root.PlanBreaks(saveData, chunk, breaks.PrefixLength(), continueId, breaks, pendingId, total);
     breaks.AddBreak(0, chunk);
+    if (totalBytes)
+        *totalBytes = total;
     return breaks;
 }
 

@@ -54,7 +54,8 @@ class TEscherRecord;
 class TSaveData;
 
 // Both passes over a root record: the break list of a record stream that starts with firstId.
+// totalBytes, when given, receives every byte the writing pass will write, BIFF headers included.
 TBreakList PlanEscherBreaks(TEscherRecord &root, TSaveData *saveData, int firstId, std::int64_t startPosition,
-                            TBytes prefix = {});
+                            TBytes prefix = {}, std::int64_t *totalBytes = nullptr);
 
 } // namespace sheet

@@ -71,8 +71,9 @@ void TEscherReader::StartRecord(std::int64_t offset) {
     }
     if (h.Version() == EscherContainerVersion && static_cast<int>(FOpen.size()) >= MaxEscherDepth)
         RaiseDamagedEscher(h.Id, offset, u"containers nested deeper than " + IntToString(MaxEscherDepth));
-    TEscherRecordPtr record = CreateEscherRecord(h, FGroupCache, FDwgCache, parent, offset);
+    TEscherRecordPtr record = FFactory(h, FGroupCache, FDwgCache, parent, offset);
     TEscherRecord *raw = record.get();
+    FLast = raw;
     if (parent)
         parent->Children.Add(std::move(record));
     else

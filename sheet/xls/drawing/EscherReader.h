@@ -17,14 +17,22 @@ TEscherRecordPtr CreateEscherRecord(const TEscherRecordHeader &header, TEscherDw
                                     TEscherDwgCache *dwgCache, TEscherContainerRecord *parent,
                                     std::int64_t streamOffset);
 
+using TEscherRecordFactory = TEscherRecordPtr (*)(const TEscherRecordHeader &header,
+                                                  TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache,
+                                                  TEscherContainerRecord *parent, std::int64_t streamOffset);
+
 class TEscherReader {
 public:
-    TEscherReader(TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache)
-        : FGroupCache(groupCache), FDwgCache(dwgCache) {}
+    // factory makes the record of each header; the shape layer passes its own.
+    TEscherReader(TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache,
+                  TEscherRecordFactory factory = CreateEscherRecord)
+        : FGroupCache(groupCache), FDwgCache(dwgCache), FFactory(factory) {}
     // streamOffset: where data[0] lies in the workbook stream, for the messages of damaged records.
     void Feed(const std::uint8_t *data, std::size_t count, std::int64_t streamOffset);
     // No record is open: the bytes so far ended on a record boundary.
     bool Idle() const { return FOpen.empty() && !FAtom && FHeaderFill == 0; }
+    // The record whose header came last: a client-data atom there waits for the BIFF record after.
+    TEscherRecord *LastRecord() const { return FLast; }
     // The completed root records; adapter error 4 naming the record left open.
     std::vector<TEscherRecordPtr> Finish();
 
@@ -40,6 +48,8 @@ private:
 
     TEscherDwgGroupCache *FGroupCache;
     TEscherDwgCache *FDwgCache;
+    TEscherRecordFactory FFactory;
+    TEscherRecord *FLast = nullptr;
     std::vector<TEscherRecordPtr> FRoots;
     std::vector<TOpen> FOpen;
     TEscherRecord *FAtom = nullptr;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "sheet/model/core/Streams.h"
@@ -22,6 +23,12 @@ class TEscherContainerRecord;
 class TEscherBStoreRecord;
 class TEscherDggRecord;
 class TEscherDgRecord;
+class TEscherRecord;
+class TEscherSpRecord;
+class TEscherClientDataRecord;
+class TEscherSolverContainerRecord;
+class TEscherOPTRecord;
+class IFormatsWorkbook;
 
 constexpr int EscherHeaderSize = 8;
 constexpr int EscherContainerVersion = 0xF;
@@ -46,15 +53,30 @@ public:
     void RegisterInCache(TEscherDggRecord *dgg);      // adapter error 23 for a second one
     TEscherBStoreRecord *BStore = nullptr;
     TEscherDggRecord *Dgg = nullptr;
+    // References to each picture met while loading: a file whose counts say fewer has them raised,
+    // so that releasing one reference never frees a picture others still use.
+    std::unordered_map<const TEscherRecord *, std::uint32_t> LoadedBlipUses;
 };
 
-// A sheet's drawing record and the root container of its drawing.
+// A sheet's drawing record, the root container of its drawing, and the shapes, client data,
+// solver and pictured property tables that its records register while they live.
 class TEscherDwgCache : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TEscherDwgCache"; }
     void RegisterInCache(TEscherDgRecord *dg); // adapter error 22 for a second one
+    TEscherContainerRecord *Patriarch() const { return Root; }
     TEscherDgRecord *Dg = nullptr;
     TEscherContainerRecord *Root = nullptr;
+    // Set while the whole drawing is torn down: records then skip their cache upkeep.
+    bool Destroying = false;
+    // The workbook whose palette and theme the drawing's colours refer to; may be nil.
+    const IFormatsWorkbook *Workbook = nullptr;
+    std::int32_t HighestObjId = 0;
+    TEscherSolverContainerRecord *Solver = nullptr;
+    std::vector<TEscherSpRecord *> Shapes;
+    std::vector<TEscherClientDataRecord *> Objects;
+    // Property tables that reference pictures, in the order they got their first one.
+    std::vector<TEscherOPTRecord *> Blips;
 };
 
 class TEscherRecord;

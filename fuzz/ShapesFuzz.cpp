@@ -1,0 +1,90 @@
+// Shape property tables and sheet drawings from a file. The first byte picks the reader: even, a
+// property table whose count is the next byte, parsed and rebuilt, and the rebuilt body parsed
+// again to the same table; odd, the rest as the MSODRAWING body of a sheet drawing, each
+// client-data atom taking an OBJ or TXO from a fixed set, written back to the same Escher bytes.
+#include "fuzz/FuzzInput.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+
+using namespace sheet;
+
+namespace {
+
+class TFixedSource : public IClientDataSource {
+public:
+    int NextRecordId() override { return FNext; }
+    TBiffRecordRead ReadRecord() override {
+        TBiffRecordRead r;
+        r.Id = FNext;
+        if (FNext == ObjRecordId) {
+            r.Body = TBytes{0x15, 0, 0x12, 0, 30, 0, 1, 0, 0x11, 0x60};
+            r.Body.resize(26, 0);
+        } else {
+            r.Body.assign(18, 0);
+            r.Body[10] = 2;
+            r.Continues = {{0, 'h', 'i'}, TBytes(16, 0)};
+        }
+        FNext = FNext == ObjRecordId ? TxoRecordId : ObjRecordId;
+        return r;
+    }
+
+private:
+    int FNext = ObjRecordId;
+};
+
+void Table(const std::uint8_t *data, std::size_t size, int count) {
+    TEscherRecordHeader h;
+    h.Pre = static_cast<std::uint16_t>(3 | count << 4);
+    h.Id = EscherOptId;
+    h.Size = static_cast<std::uint32_t>(size);
+    TEscherOPTRecord opt(h, nullptr, nullptr, nullptr);
+    try {
+        opt.ReadBody(data, static_cast<int>(size));
+    } catch (const Exception &) {
+        return;
+    }
+    const TBytes rebuilt = opt.BuildBody();
+    FUZZ_CHECK(static_cast<std::int64_t>(rebuilt.size()) == opt.Size);
+    h.Pre = opt.Pre;
+    h.Size = static_cast<std::uint32_t>(rebuilt.size());
+    TEscherOPTRecord again(h, nullptr, nullptr, nullptr);
+    again.ReadBody(rebuilt.data(), static_cast<int>(rebuilt.size()));
+    FUZZ_CHECK(again.BuildBody() == rebuilt);
+    for (int id : opt.SortedPropertyIds())
+        (void)opt.GetString(id);
+}
+
+void Drawing(const std::uint8_t *data, std::size_t size) {
+    TEscherDwgGroupCache group;
+    TSheetDrawing drawing(&group, nullptr);
+    TFixedSource source;
+    try {
+        drawing.LoadRecord({MsoDrawingId, TBytes(data, data + size), 0, {}}, source);
+        drawing.FinishLoad();
+    } catch (const Exception &) {
+        return;
+    }
+    TBiffBytesStream out;
+    const std::int64_t expected = drawing.ByteSize(nullptr);
+    drawing.Write(out, nullptr);
+    FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) == expected);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    TFuzzInput input(data, size);
+    const std::uint8_t mode = input.Byte();
+    const std::uint8_t count = input.Byte();
+    const std::string_view rest = input.Rest();
+    const auto *bytes = reinterpret_cast<const std::uint8_t *>(rest.data());
+    if (mode % 2 == 0)
+        Table(bytes, rest.size(), count);
+    else
+        Drawing(bytes, rest.size());
+    return 0;
+}

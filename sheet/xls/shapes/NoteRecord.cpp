@@ -1,0 +1,226 @@
+// Cell notes and their comment boxes.
+#include "sheet/xls/shapes/NoteRecord.h"
+
+#include "sheet/xls/drawing/EscherIds.h"
+#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/OptTemplates.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int MaxBiff8Column = 255;
+constexpr std::uint32_t NoteShapeFlags = SpHasAnchor | SpHasShapeType;
+
+// The shape's ancestor that sits in the drawing's top group (the patriarch), nil when none.
+TEscherContainerRecord *TopContainer(const TEscherRecord *shape) {
+    for (const TEscherRecord *r = shape; r && r->Parent(); r = r->Parent()) {
+        const TEscherContainerRecord *p = r->Parent();
+        if (p->Id == EscherSpgrContainerId && p->Parent() && !p->Parent()->Parent())
+            return const_cast<TEscherContainerRecord *>(dynamic_cast<const TEscherContainerRecord *>(r));
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::unique_ptr<TNoteRecord> TNoteRecord::CreateLoaded(std::span<const std::uint8_t> body) {
+    CheckBodyHolds(body, 0, 10, u"NOTE");
+    std::unique_ptr<TNoteRecord> note(new TNoteRecord());
+    note->Flags = static_cast<std::uint16_t>(body[4] | body[5] << 8);
+    note->ObjId = static_cast<std::uint16_t>(body[6] | body[7] << 8);
+    TExcelString::ReadFrom(body, 8, 2, u"NOTE", note->Author);
+    return note;
+}
+
+std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TSheetDrawing &drawing,
+                                                    const TClientAnchor &anchor, const std::u16string &author,
+                                                    const std::u16string &text, bool autoFlags) {
+    if (column < 0 || column > MaxBiff8Column)
+        RaiseXlsAdapterError(31, {column, u"Column", 0, MaxBiff8Column});
+    TEscherDwgCache &cache = drawing.Cache();
+    TEscherContainerRecord *patriarch = nullptr;
+    if (TEscherContainerRecord *root = drawing.Root())
+        for (int i = 0; i < root->Children.ItemCount() && !patriarch; ++i)
+            if (root->Children.ItemAt(i)->Id == EscherSpgrContainerId)
+                patriarch = static_cast<TEscherContainerRecord *>(root->Children.ItemAt(i));
+    if (!patriarch || !cache.Dg)
+        RaiseXlsAdapterError(20);
+    TEscherDwgGroupCache *group = patriarch->DwgGroupCache;
+    TEscherRecordHeader h;
+    h.Pre = EscherContainerVersion;
+    h.Id = EscherSpContainerId;
+    auto box = std::make_unique<TEscherSpContainerRecord>(h, group, &cache, patriarch);
+    TEscherSpContainerRecord *c = box.get();
+    c->Children.Add(TEscherSpRecord::CreateNew(NoteShapeType, NoteShapeFlags, c, &cache, group,
+                                               static_cast<std::uint32_t>(cache.Dg->NextShapeId())));
+    c->Children.Add(CreateNoteOPT(group, &cache, c));
+    TEscherRecordHeader a;
+    a.Id = EscherClientAnchorId;
+    a.Size = 18;
+    auto clientAnchor = std::make_unique<TEscherDataRecord>(a, group, &cache, c);
+    clientAnchor->Body.assign(18, 0);
+    clientAnchor->LoadedSize = 18;
+    WriteClientAnchor(*clientAnchor, anchor);
+    c->Children.Add(std::move(clientAnchor));
+    auto data = TEscherClientDataRecord::CreateNew(group, c, &cache);
+    data->AttachClientData(TMsObj::CreateNote(cache.HighestObjId, nullptr, autoFlags));
+    TEscherClientDataRecord *atom = data.get();
+    c->Children.Add(std::move(data));
+    TEscherRecordHeader t;
+    t.Id = EscherClientTextboxId;
+    auto textBox = std::make_unique<TEscherClientTextBoxRecord>(t, group, &cache, c);
+    auto txo = std::make_unique<TTXO>();
+    txo->Record.Id = TxoRecordId;
+    txo->Record.Body = {0x12, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    textBox->AttachClientData(std::move(txo));
+    c->Children.Add(std::move(textBox));
+    patriarch->Children.Add(std::move(box));
+
+    std::unique_ptr<TNoteRecord> note(new TNoteRecord());
+    note->Shape = atom;
+    note->ObjId = static_cast<std::uint16_t>(atom->ObjId());
+    note->Author = author;
+    note->MeasureBox(row, column);
+    note->SetText(text);
+    return note;
+}
+
+TNoteRecord::~TNoteRecord() {
+    // The drawing owns the box; a note without a drawing around its box leaves it alone.
+    TEscherContainerRecord *top = TopContainer(Shape);
+    if (top && top->Parent())
+        top->Parent()->Children.Remove(top);
+}
+
+std::unique_ptr<TBaseRecord> TNoteRecord::ShallowCopy() const {
+    std::unique_ptr<TNoteRecord> copy(new TNoteRecord());
+    copy->Flags = Flags;
+    copy->Author = Author;
+    copy->BoxOffsets = BoxOffsets;
+    return copy;
+}
+
+std::u16string TNoteRecord::SavedAuthor() const {
+    if (Author.empty())
+        return u"a";
+    return Author.substr(0, MaxSavedAuthor);
+}
+
+TBytes TNoteRecord::AuthorBytes() const {
+    TExcelString s;
+    s.Init(SavedAuthor(), 2);
+    TBytes bytes = s.ToBytes();
+    bytes.push_back(0);
+    return bytes;
+}
+
+std::int64_t TNoteRecord::BodySize() const {
+    return TBaseRowColRecord::BodySize() + 4 + static_cast<std::int64_t>(AuthorBytes().size());
+}
+
+void TNoteRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
+    stream.WriteUInt16(Flags);
+    stream.WriteUInt16(ObjId);
+    const TBytes author = AuthorBytes();
+    stream.WriteBytes(author, static_cast<int>(author.size()));
+}
+
+TEscherClientTextBoxRecord *TNoteRecord::TextBoxRecord() const {
+    TEscherSpContainerRecord *c = Container();
+    return c ? dynamic_cast<TEscherClientTextBoxRecord *>(c->FindChild(EscherClientTextboxId)) : nullptr;
+}
+
+TEscherOPTRecord *TNoteRecord::PropertyTable() const {
+    TEscherSpContainerRecord *c = Container();
+    return c ? c->Opt : nullptr;
+}
+
+TEscherDataRecord *TNoteRecord::BoxAnchor() const { return FindClientAnchor(Container()); }
+
+std::u16string TNoteRecord::GetText() const {
+    const TEscherClientTextBoxRecord *box = TextBoxRecord();
+    return box && box->Txo() ? box->Txo()->Text() : std::u16string();
+}
+
+void TNoteRecord::SetText(const std::u16string &text) {
+    if (TEscherClientTextBoxRecord *box = TextBoxRecord(); box && box->Txo())
+        box->Txo()->SetText(text);
+}
+
+void TNoteRecord::MeasureBox(int row, int column) {
+    const TEscherDataRecord *anchor = BoxAnchor();
+    if (!anchor)
+        return;
+    const TClientAnchor a = ReadClientAnchor(*anchor);
+    if (a.IsNull())
+        return;
+    BoxOffsets = TBoxOffsets{a.Col1 - (column + 1), a.Dx1(), a.Row1 - row, a.Dy1(),
+                             a.Col2 - (column + 1), a.Dx2(), a.Row2 - row, a.Dy2()};
+}
+
+void TNoteRecord::FollowCell(int row, int column) {
+    TEscherDataRecord *anchor = BoxAnchor();
+    if (!anchor || !BoxOffsets)
+        return;
+    TClientAnchor a = ReadClientAnchor(*anchor);
+    if (a.IsNull())
+        return;
+    const TBoxOffsets &o = *BoxOffsets;
+    a.Col1 = std::max(0, column + 1 + o.Col1);
+    a.Row1 = std::max(0, row + o.Row1);
+    a.Col2 = std::max(0, column + 1 + o.Col2);
+    a.Row2 = std::max(0, row + o.Row2);
+    a.SetDx1(o.Dx1);
+    a.SetDy1(o.Dy1);
+    a.SetDx2(o.Dx2);
+    a.SetDy2(o.Dy2);
+    WriteClientAnchor(*anchor, a);
+}
+
+TClientAnchor TNoteRecord::GetBoxAnchor(int row, int column) {
+    FollowCell(row, column);
+    const TEscherDataRecord *anchor = BoxAnchor();
+    return anchor ? ReadClientAnchor(*anchor) : TClientAnchor::Null();
+}
+
+void TNoteRecord::RelinkShape(TSheetDrawing &drawing, int row, int column, bool byId) {
+    if (byId) {
+        Shape = drawing.FindObject(ObjId);
+    } else if (Shape) {
+        Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
+        ObjId = static_cast<std::uint16_t>(Shape ? Shape->ObjId() : 0);
+    }
+    MeasureBox(row, column);
+}
+
+std::unique_ptr<TNoteRecord> TNoteRecord::CopyWithRange(int rowOffset, int colOffset, TSheetInfo *sheetInfo) const {
+    std::unique_ptr<TNoteRecord> copy(static_cast<TNoteRecord *>(ShallowCopy().release()));
+    if (!Shape)
+        return copy;
+    TEscherContainerRecord *top = TopContainer(Shape);
+    if (!top)
+        RaiseXlsAdapterError(20);
+    TEscherContainerRecord *patriarch = top->Parent();
+    TEscherRecordPtr box = top->CopyForSheet(rowOffset, colOffset, sheetInfo, top->DwgGroupCache, top->DwgCache);
+    box->SetParent(patriarch);
+    patriarch->Children.Add(std::move(box));
+    copy->Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
+    if (sheetInfo)
+        sheetInfo->EndCopyPass();
+    if (TEscherDataRecord *anchor = copy->BoxAnchor()) {
+        TClientAnchor a = ReadClientAnchor(*anchor);
+        a.Row1 += rowOffset;
+        a.Row2 += rowOffset;
+        a.Col1 += colOffset;
+        a.Col2 += colOffset;
+        WriteClientAnchor(*anchor, a);
+    }
+    copy->ObjId = static_cast<std::uint16_t>(copy->Shape->ObjId());
+    return copy;
+}
+
+} // namespace sheet

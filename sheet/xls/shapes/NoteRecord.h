@@ -1,0 +1,73 @@
+// A cell note: the NOTE record (flags, object id, author) linked to its comment box, a text-box
+// shape of the sheet drawing whose OBJ carries the same object id and whose TXO holds the text.
+// The box keeps its place relative to the note's cell when rows and columns move. A note takes its
+// box out of the drawing when it goes, so a sheet frees its notes before its drawing.
+#pragma once
+
+#include <optional>
+
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/xls/records/RowColRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+
+namespace sheet {
+
+constexpr int NoteRecordId = 0x001C;
+constexpr int NoteShapeType = 202;
+constexpr int MaxSavedAuthor = 54;
+
+// The comment box's corners relative to the note's cell: columns counted from the column right
+// of the cell and rows from the cell's row, with the offsets inside those cells.
+struct TBoxOffsets {
+    int Col1 = 0, Dx1 = 0, Row1 = 0, Dy1 = 0, Col2 = 0, Dx2 = 0, Row2 = 0, Dy2 = 0;
+    bool operator==(const TBoxOffsets &) const = default;
+};
+
+class TNoteRecord : public TBaseRowColRecord {
+public:
+    // Flags, object id and author from the body; adapter error 4 naming NOTE when it is short.
+    static std::unique_ptr<TNoteRecord> CreateLoaded(std::span<const std::uint8_t> body);
+    // A hidden note whose comment box is added to the drawing at anchor; adapter error 31 for a
+    // column outside the sheet, error 20 for a drawing without its top group.
+    static std::unique_ptr<TNoteRecord> CreateNew(int row, int column, TSheetDrawing &drawing,
+                                                  const TClientAnchor &anchor, const std::u16string &author,
+                                                  const std::u16string &text, bool autoFlags);
+    ~TNoteRecord() override;
+    std::u16string ClassName() const override { return u"TNoteRecord"; }
+    // The copy keeps the shape of this note until it is given its own; its object id is 0.
+    std::unique_ptr<TBaseRecord> ShallowCopy() const override;
+    int RecordId() const override { return NoteRecordId; }
+    int PocketId() const override { return 0; }
+    bool CopiesWithFormulasOnly() const override { return true; }
+    void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    std::int64_t BodySize() const override;
+
+    std::u16string SavedAuthor() const;
+    TBytes AuthorBytes() const;
+    std::u16string GetText() const;
+    void SetText(const std::u16string &text);
+    TEscherSpContainerRecord *Container() const { return Shape ? ShapeContainerOf(Shape) : nullptr; }
+    TEscherClientTextBoxRecord *TextBoxRecord() const;
+    TEscherOPTRecord *PropertyTable() const;
+    TEscherDataRecord *BoxAnchor() const;
+    // After a load (byId) the shape is the drawing's object with ObjId; after a sheet copy it is
+    // the copy of the old shape made in the same pass, and ObjId follows it.
+    void RelinkShape(TSheetDrawing &drawing, int row, int column, bool byId);
+    // The box is put at its offsets from the cell.
+    void FollowCell(int row, int column);
+    TClientAnchor GetBoxAnchor(int row, int column);
+    // A copy of the comment box in the same drawing, moved by the offsets; the copy's note takes it.
+    std::unique_ptr<TNoteRecord> CopyWithRange(int rowOffset, int colOffset, TSheetInfo *sheetInfo) const;
+
+    std::uint16_t Flags = 0;
+    std::uint16_t ObjId = 0;
+    std::u16string Author;
+    TEscherClientDataRecord *Shape = nullptr; // not owned: the drawing owns the box
+    std::optional<TBoxOffsets> BoxOffsets;
+
+private:
+    TNoteRecord() = default;
+    void MeasureBox(int row, int column);
+};
+
+} // namespace sheet

@@ -1,0 +1,95 @@
+// Sheet drawings from and to their BIFF records.
+#include "sheet/xls/shapes/SheetDrawing.h"
+
+#include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+TSheetDrawing::TSheetDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
+    : FGroupCache(groupCache) {
+    FCache.Workbook = workbook;
+}
+
+TSheetDrawing::~TSheetDrawing() {
+    FCache.Destroying = true;
+    FReader.reset();
+    FRoots.clear();
+}
+
+void TSheetDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source) {
+    const int next = source.NextRecordId();
+    const int kind = atom.NeedsClientData();
+    if (kind == ckObject && next == ObjRecordId) {
+        TBiffRecordRead r = source.ReadRecord();
+        auto obj = TObjRecord::CreateFromBiff(r.Body, r.Offset);
+        auto data = std::make_unique<TMsObj>();
+        data->ReadObj(source, std::move(obj), std::move(r.Continues));
+        std::vector<TBytes> rest = std::move(data->PendingContinuation);
+        data->PendingContinuation.clear();
+        atom.AttachClientData(std::move(data));
+        // The rest of the drawing may travel in CONTINUE records after the OBJ.
+        for (const TBytes &piece : rest)
+            FReader->Feed(piece.data(), piece.size(), -1);
+        return;
+    }
+    if (kind == ckText && next == TxoRecordId) {
+        atom.AttachClientData(TTXO::Read(source.ReadRecord()));
+        return;
+    }
+    RaiseXlsAdapterError(30);
+}
+
+void TSheetDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource &source) {
+    if (!FReader)
+        FReader = std::make_unique<TEscherReader>(FGroupCache, &FCache, CreateShapeRecord);
+    FOffset = record.Offset;
+    FReader->Feed(record.Body.data(), record.Body.size(), record.Offset < 0 ? -1 : record.Offset + 4);
+    for (const TBytes &c : record.Continues)
+        FReader->Feed(c.data(), c.size(), -1);
+    while (TEscherRecord *last = FReader->LastRecord()) {
+        auto *atom = dynamic_cast<TEscherClientDataRecord *>(last);
+        if (!atom || !atom->AwaitsClientData())
+            break;
+        AttachNext(*atom, source);
+    }
+}
+
+void TSheetDrawing::FinishLoad() {
+    if (!FReader)
+        return;
+    std::vector<TEscherRecordPtr> roots = FReader->Finish();
+    FReader.reset();
+    for (TEscherRecordPtr &r : roots)
+        FRoots.push_back(std::move(r));
+    if (FRoots.size() > 1)
+        RaiseDamagedEscher(FRoots[1]->Id, FOffset, u"a second drawing in one sheet");
+    if (FCache.Solver)
+        for (int i = 0; i < FCache.Solver->Children.ItemCount(); ++i)
+            if (auto *rule = dynamic_cast<TEscherRuleRecord *>(FCache.Solver->Children.ItemAt(i)))
+                FCache.Solver->NoteRuleId(rule->RuleId());
+}
+
+TEscherClientDataRecord *TSheetDrawing::FindObject(int objId) const {
+    for (TEscherClientDataRecord *o : FCache.Objects)
+        if (o->ObjId() == objId && o->NeedsClientData() == ckObject)
+            return o;
+    return nullptr;
+}
+
+std::int64_t TSheetDrawing::ByteSize(TSaveData *saveData) {
+    if (!Root())
+        return 0;
+    std::int64_t total = 0;
+    PlanEscherBreaks(*Root(), saveData, MsoDrawingId, 0, {}, &total);
+    return total;
+}
+
+void TSheetDrawing::Write(IDataStream &stream, TSaveData *saveData) {
+    if (!Root())
+        return;
+    TBreakList breaks = PlanEscherBreaks(*Root(), saveData, MsoDrawingId, stream.CurrentPosition());
+    Root()->WriteBiff(stream, saveData, breaks);
+}
+
+} // namespace sheet

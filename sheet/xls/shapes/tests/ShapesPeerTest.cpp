@@ -1,0 +1,377 @@
+// Drawings LibreOffice writes: a sheet with cell comments (from an openpyxl workbook) and a sheet
+// with filled, outlined, grouped, pictured and text shapes. Each drawing is read with its OBJ and
+// TXO records, written back byte for byte, and its shapes' properties read back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/NoteRecord.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+// The records of a workbook stream, handed out in order with the CONTINUE records after each.
+class TRecordSource : public IClientDataSource {
+public:
+    explicit TRecordSource(const std::vector<TRawRecord> &records) : FRecords(records) {}
+    int NextRecordId() override { return FAt < FRecords.size() ? FRecords[FAt].Id : -1; }
+    TBiffRecordRead ReadRecord() override {
+        TBiffRecordRead r;
+        r.Id = FRecords[FAt].Id;
+        r.Body = FRecords[FAt].Body;
+        r.Offset = static_cast<std::int64_t>(FRecords[FAt].Offset);
+        Consumed.push_back(FAt++);
+        while (FAt < FRecords.size() && FRecords[FAt].Id == ContinueId) {
+            r.Continues.push_back(FRecords[FAt].Body);
+            Consumed.push_back(FAt++);
+        }
+        return r;
+    }
+    std::vector<std::size_t> Consumed;
+
+private:
+    const std::vector<TRawRecord> &FRecords;
+    std::size_t FAt = 0;
+    friend struct TLoadedDrawing;
+};
+
+// The drawing group and the first sheet's drawing of one file.
+struct TLoadedDrawing {
+    explicit TLoadedDrawing(const std::string &path) : Records(sheet::Records(ReadWorkbook(path))), Source(Records) {
+        while (Source.NextRecordId() >= 0) {
+            const int id = Source.NextRecordId();
+            if (id == MsoDrawingGroupId) {
+                TBiffRecordRead r = Source.ReadRecord();
+                TEscherReader reader(&Group, nullptr, CreateShapeRecord);
+                reader.Feed(r.Body.data(), r.Body.size(), r.Offset + 4);
+                for (const TBytes &c : r.Continues)
+                    reader.Feed(c.data(), c.size(), -1);
+                GroupRoots = reader.Finish();
+            } else if (id == MsoDrawingId) {
+                Drawing->LoadRecord(Source.ReadRecord(), Source);
+            } else if (id == NoteRecordId) {
+                TBiffRecordRead r = Source.ReadRecord();
+                Notes.push_back(r.Body);
+                Source.Consumed.pop_back();
+            } else {
+                Source.FAt++;
+            }
+        }
+        Drawing->FinishLoad();
+    }
+    ~TLoadedDrawing() { Drawing.reset(); }
+    TBytes ConsumedBytes() const {
+        TBiffBytesStream out;
+        for (std::size_t i : Source.Consumed)
+            if (Records[i].Id != MsoDrawingGroupId && !(i > 0 && Records[i].Id == ContinueId && IsGroupPiece(i))) {
+                out.WriteRecordHeader(Records[i].Id, static_cast<std::uint16_t>(Records[i].Body.size()));
+                out.WriteBytes(Records[i].Body, static_cast<int>(Records[i].Body.size()));
+            }
+        return out.Bytes;
+    }
+    bool IsGroupPiece(std::size_t i) const {
+        while (i > 0 && Records[i].Id == ContinueId)
+            --i;
+        return Records[i].Id == MsoDrawingGroupId;
+    }
+    std::vector<TEscherOPTRecord *> Tables() const {
+        std::vector<TEscherOPTRecord *> out;
+        Collect(Drawing->Root(), out);
+        return out;
+    }
+    static void Collect(TEscherRecord *r, std::vector<TEscherOPTRecord *> &out) {
+        if (auto *opt = dynamic_cast<TEscherOPTRecord *>(r))
+            out.push_back(opt);
+        if (auto *c = dynamic_cast<TEscherContainerRecord *>(r))
+            for (int i = 0; i < c->Children.ItemCount(); ++i)
+                Collect(c->Children.ItemAt(i), out);
+    }
+    TEscherOPTRecord *Named(const std::u16string &name) const {
+        for (TEscherOPTRecord *t : Tables())
+            if (t->ShapeName() == name)
+                return t;
+        return nullptr;
+    }
+
+    std::vector<TRawRecord> Records;
+    TRecordSource Source;
+    TEscherDwgGroupCache Group;
+    std::vector<TEscherRecordPtr> GroupRoots;
+    std::unique_ptr<TSheetDrawing> Drawing = std::make_unique<TSheetDrawing>(&Group, nullptr);
+    std::vector<TBytes> Notes;
+};
+
+class ShapesPeer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder();
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_shapes.py", Folder->Path()}), 0);
+        ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
+                              "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("comments.xlsx"),
+                              Folder->File("shapes.fods")}),
+                  0);
+    }
+    static void TearDownTestSuite() { delete Folder; }
+    static TTempFolder *Folder;
+};
+
+TTempFolder *ShapesPeer::Folder = nullptr;
+
+void ExpectWritesBack(TLoadedDrawing &d) {
+    ASSERT_FALSE(d.Drawing->Empty());
+    TBiffBytesStream out;
+    const std::int64_t size = d.Drawing->ByteSize(nullptr);
+    d.Drawing->Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
+    EXPECT_EQ(out.Bytes, d.ConsumedBytes());
+}
+
+TEST_F(ShapesPeer, CommentDrawingWritesBackByteForByteAndEachNoteFindsItsBox) {
+    TLoadedDrawing d(Folder->File("comments.xls"));
+    ExpectWritesBack(d);
+    ASSERT_EQ(d.Notes.size(), 2u);
+    std::vector<std::u16string> texts;
+    for (const TBytes &note : d.Notes) {
+        TEscherClientDataRecord *atom = d.Drawing->FindObject(ReadUInt16LE(note, 6));
+        ASSERT_NE(atom, nullptr);
+        EXPECT_EQ(atom->MsObj()->ObjType(), otNote);
+        auto *shape = ShapeContainerOf(atom);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->Opt, nullptr);
+        EXPECT_EQ(shape->Opt->ShapeType(), 202);
+        ASSERT_NE(shape->Opt->TextObject(), nullptr);
+        texts.push_back(shape->Opt->TextObject()->Text());
+    }
+    EXPECT_EQ(texts[0], u"First note");
+    EXPECT_EQ(texts[1].substr(0, 11), u"Second note");
+}
+
+TEST_F(ShapesPeer, ShapeDrawingWritesBackByteForByteWithItsProperties) {
+    TLoadedDrawing d(Folder->File("shapes.xls"));
+    ExpectWritesBack(d);
+
+    TEscherOPTRecord *box = d.Named(u"Orange box");
+    ASSERT_NE(box, nullptr);
+    const TDrawingColor fill = box->GetColor(0x0181, 0xFFFFFF, 0, true, nullptr, 1.0);
+    EXPECT_EQ(fill.Rgb, 0xFFFF8000u);
+    EXPECT_EQ(box->DecodeColor(box->GetUInt(0x01C0, 0), nullptr, 0, false).Rgb, 0xFF0000FFu);
+    EXPECT_TRUE(box->IsFilled(true));
+    EXPECT_TRUE(box->HasLine());
+    EXPECT_GE(box->ShapeId(), 1024);
+    EXPECT_EQ(box->OwnerObject()->ObjType(), 2); // a rectangle, as LibreOffice writes it
+
+    TEscherOPTRecord *picture = d.Named(u"Picture");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->HasPictureBlip());
+    EXPECT_EQ(picture->BlipType(0x0104), xitPng);
+    EXPECT_EQ(picture->BlipIndex(0x0104), 1);
+    EXPECT_EQ(picture->FindBlip(0x0104)->BlipReferenceCount(), 1u);
+
+    // The group's shapes sit inside its rectangle.
+    int inGroup = 0;
+    for (TEscherOPTRecord *t : d.Tables()) {
+        std::vector<std::int64_t> groupRect;
+        auto *c = t->Container();
+        if (!c || !c->Parent() || c->Parent()->Id != EscherSpgrContainerId || c->Parent() == d.Drawing->Root())
+            continue;
+        auto *group = static_cast<TEscherContainerRecord *>(c->Parent());
+        auto *groupOpt = static_cast<TEscherSpContainerRecord *>(group->Children.ItemAt(0))->Opt;
+        if (groupOpt == t || !groupOpt)
+            continue;
+        groupOpt->GetAnchor(groupRect);
+        const TClientAnchor a = t->GetAnchor(groupRect);
+        if (a.Child.HasValue()) {
+            ++inGroup;
+            EXPECT_GE(a.Child.Dx1, 0.0);
+            EXPECT_LE(a.Child.Dx2, 1.0);
+        }
+    }
+    EXPECT_EQ(inGroup, 2);
+
+    bool foundText = false;
+    for (TEscherOPTRecord *t : d.Tables())
+        if (t->TextObject() && t->TextObject()->Text() == u"Boxed text")
+            foundText = true;
+    EXPECT_TRUE(foundText);
+}
+
+TBytes NoteBody(int row, int column, TNoteRecord &note) {
+    TBiffBytesStream out;
+    out.WriteRow(row);
+    out.WriteCol(column);
+    note.WriteBiff(out, nullptr, row);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), note.BodySize());
+    return out.Bytes;
+}
+
+TEST_F(ShapesPeer, LoadedNotesWriteBackAndFindTheirBoxes) {
+    TLoadedDrawing d(Folder->File("comments.xls"));
+    for (const TBytes &body : d.Notes) {
+        auto note = TNoteRecord::CreateLoaded(body);
+        const int row = ReadUInt16LE(body, 0), column = ReadUInt16LE(body, 2);
+        EXPECT_EQ(NoteBody(row, column, *note), body);
+        note->RelinkShape(*d.Drawing, row, column, true);
+        ASSERT_NE(note->Shape, nullptr);
+        EXPECT_FALSE(note->GetText().empty());
+        ASSERT_TRUE(note->BoxOffsets);
+        // The box keeps its place beside the cell when the cell moves down two rows.
+        const TClientAnchor before = ReadClientAnchor(*note->BoxAnchor());
+        const TClientAnchor after = note->GetBoxAnchor(row + 2, column);
+        EXPECT_EQ(after.Row1, before.Row1 + 2);
+        EXPECT_EQ(after.Row2, before.Row2 + 2);
+        EXPECT_EQ(after.Col1, before.Col1);
+        EXPECT_EQ(after.Dy1(), before.Dy1());
+        note->Shape = nullptr; // the drawing keeps the box
+    }
+    auto lost = TNoteRecord::CreateLoaded(d.Notes[0]);
+    lost->ObjId = 999;
+    lost->RelinkShape(*d.Drawing, 1, 1, true);
+    EXPECT_EQ(lost->Shape, nullptr);
+    EXPECT_EQ(lost->GetText(), u"");
+}
+
+TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
+    TLoadedDrawing d(Folder->File("comments.xls"));
+    const int highest = d.Drawing->Cache().HighestObjId;
+    auto note = TNoteRecord::CreateNew(9, 3, *d.Drawing, TClientAnchor::Create(0, 9, 10, 4, 15, 13, 30, 6, 20),
+                                       u"", u"Fresh text", false);
+    EXPECT_EQ(note->Flags, 0);
+    EXPECT_EQ(note->ObjId, highest + 1);
+    EXPECT_EQ(note->GetText(), u"Fresh text");
+    ASSERT_NE(note->PropertyTable(), nullptr);
+    EXPECT_FALSE(note->PropertyTable()->IsVisible());
+    EXPECT_EQ(note->PropertyTable()->ShapeType(), NoteShapeType);
+    EXPECT_EQ(d.Drawing->FindObject(note->ObjId), note->Shape);
+    EXPECT_EQ(NoteBody(9, 3, *note), (TBytes{9, 0, 3, 0, 0, 0, static_cast<std::uint8_t>(highest + 1), 0, 1, 0, 0,
+                                             'a', 0}));
+    // The drawing with its new box writes what it says it will.
+    TBiffBytesStream out;
+    const std::int64_t size = d.Drawing->ByteSize(nullptr);
+    d.Drawing->Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
+
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    auto copy = note->CopyWithRange(5, 0, &info);
+    ASSERT_NE(copy->Shape, nullptr);
+    EXPECT_NE(copy->Shape, note->Shape);
+    EXPECT_EQ(copy->ObjId, highest + 2);
+    EXPECT_EQ(copy->GetText(), u"Fresh text");
+    EXPECT_EQ(ReadClientAnchor(*copy->BoxAnchor()).Row1, 14);
+    const std::size_t objects = d.Drawing->Cache().Objects.size();
+    copy.reset();
+    EXPECT_EQ(d.Drawing->Cache().Objects.size(), objects - 2); // its object and its text box
+    EXPECT_EQ(d.Drawing->FindObject(highest + 2), nullptr);
+
+    try {
+        TNoteRecord::CreateNew(1, 256, *d.Drawing, TClientAnchor(), u"x", u"", false);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 31);
+    }
+}
+
+// The workbook stream with the drawing group and the first sheet's drawing written by us, and
+// note appended after the sheet's notes; the sheets' stream positions follow.
+TBytes Rewritten(TLoadedDrawing &d, TNoteRecord &note, int row, int column) {
+    const std::set<std::size_t> drawing(d.Source.Consumed.begin(), d.Source.Consumed.end());
+    std::size_t lastNote = 0;
+    for (std::size_t i = 0; i < d.Records.size(); ++i)
+        if (d.Records[i].Id == NoteRecordId)
+            lastNote = i;
+    TBiffBytesStream out;
+    std::vector<std::size_t> sheetPositions, boundSheets;
+    bool drawingWritten = false, globalsDone = false;
+    for (std::size_t i = 0; i < d.Records.size(); ++i) {
+        const TRawRecord &r = d.Records[i];
+        if (r.Id == MsoDrawingGroupId) {
+            TBreakList breaks = PlanEscherBreaks(*d.GroupRoots[0], nullptr, MsoDrawingGroupId, out.CurrentPosition());
+            d.GroupRoots[0]->WriteBiff(out, nullptr, breaks);
+            continue;
+        }
+        if (r.Id == ContinueId && d.IsGroupPiece(i))
+            continue;
+        if (drawing.count(i) && r.Id != NoteRecordId) {
+            if (!drawingWritten)
+                d.Drawing->Write(out, nullptr);
+            drawingWritten = true;
+            continue;
+        }
+        if (r.Id == 0x0809 && globalsDone)
+            sheetPositions.push_back(out.Bytes.size());
+        if (r.Id == 0x000A)
+            globalsDone = true;
+        if (r.Id == 0x0085)
+            boundSheets.push_back(out.Bytes.size() + 4);
+        out.WriteRecordHeader(r.Id, static_cast<std::uint16_t>(r.Body.size()));
+        out.WriteBytes(r.Body, static_cast<int>(r.Body.size()));
+        if (i == lastNote) {
+            out.WriteRecordHeader(NoteRecordId, static_cast<std::uint16_t>(note.BodySize()));
+            out.WriteRow(row);
+            out.WriteCol(column);
+            note.WriteBiff(out, nullptr, row);
+        }
+    }
+    for (std::size_t k = 0; k < boundSheets.size() && k < sheetPositions.size(); ++k)
+        for (int b = 0; b < 4; ++b)
+            out.Bytes[boundSheets[k] + b] = static_cast<std::uint8_t>(sheetPositions[k] >> (8 * b));
+    return out.Bytes;
+}
+
+TEST_F(ShapesPeer, NoteWeAddReachesXlrdAndLibreOffice) {
+    const std::string path = Folder->File("comments.xls"), written = Folder->File("added.xls");
+    TLoadedDrawing d(path);
+    auto note = TNoteRecord::CreateNew(9, 3, *d.Drawing, TClientAnchor::Create(0, 8, 10, 4, 15, 12, 30, 6, 20),
+                                       u"Tester", u"Added by us", false);
+    const TBytes stream = Rewritten(d, *note, 9, 3);
+    {
+        TFileStream input(path, false);
+        TFileStream output(written, true);
+        TOle2File file(input);
+        file.PrepareForWrite(output, u"Workbook", {});
+        file.WriteBytes(stream, static_cast<int>(stream.size()));
+    }
+    std::string notes;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_notes.py", written}, &notes), 0);
+    EXPECT_NE(notes.find("9,3|Tester|Added by us"), std::string::npos) << notes;
+    EXPECT_NE(notes.find("1,1| |First note"), std::string::npos) << notes;
+
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
+                          "--convert-to", "xlsx", "--outdir", Folder->File("out"), written}),
+              0);
+    std::string comments;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_comments.py", Folder->File("out/added.xlsx")},
+                         &comments),
+              0);
+    EXPECT_NE(comments.find("D10|Added by us"), std::string::npos) << comments;
+    EXPECT_NE(comments.find("B2|First note"), std::string::npos) << comments;
+    note->Shape = nullptr;
+}
+
+TEST(NoteRecord, SavedAuthorIsNeverEmptyAndAtMost54Characters) {
+    const TBytes body{0, 0, 0, 0, 2, 0, 7, 0, 0, 0, 0, 0};
+    auto note = TNoteRecord::CreateLoaded(body);
+    EXPECT_EQ(note->Flags, 2);
+    EXPECT_EQ(note->ObjId, 7);
+    const std::vector<std::pair<std::u16string, std::u16string>> cases = {
+        {u"", u"a"}, {u"Korvane", u"Korvane"}, {std::u16string(60, u'x'), std::u16string(54, u'x')}};
+    for (const auto &[author, saved] : cases) {
+        note->Author = author;
+        EXPECT_EQ(note->SavedAuthor(), saved);
+        EXPECT_EQ(note->BodySize(), 4 + 4 + 3 + static_cast<std::int64_t>(saved.size()) + 1);
+    }
+    EXPECT_THROW(TNoteRecord::CreateLoaded(TBytes{0, 0, 0, 0, 2, 0}), Exception);
+}
+
+} // namespace
+} // namespace sheet
