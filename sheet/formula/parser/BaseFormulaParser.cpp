@@ -979,6 +979,7 @@ void TBaseFormulaParser::ParseQualifiedReference(const std::u16string &qualifier
 }
 
 void TBaseFormulaParser::ParseQuotedQualifier(const TParseContext &context) {
+    const int start = FPosition;
     Advance();
     std::u16string text;
     for (;;) {
@@ -1002,6 +1003,10 @@ void TBaseFormulaParser::ParseQuotedQualifier(const TParseContext &context) {
         ParseQualifiedReference(text, context);
         return;
     }
+    // A name is written back bare, so it must read back bare.
+    for (char16_t c : text)
+        if (!IsIdentifierChar(c))
+            RaiseUnexpected(Sym(ftkQuote), start);
     AddQualifiedName(u"", text);
 }
 

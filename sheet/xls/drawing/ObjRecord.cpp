@@ -271,6 +271,7 @@ std::unique_ptr<TObjRecord> TObjRecord::CreateFromBiff(const TBytes &body, std::
         case ftLbsData: {
             TObjFormula formula = TObjFormula::Read(body, p + 4, size, streamOffset, ft);
             const std::size_t q = p + 4 + static_cast<std::size_t>(formula.Size());
+            NeedUpTo(ft, streamOffset, p + 4, q, size);
             obj->AddLoaded(
                 std::make_unique<TLbsDataSubrecord>(Slice(body, p + 2, p + 4), std::move(formula), Slice(body, q, size)));
             return obj;
