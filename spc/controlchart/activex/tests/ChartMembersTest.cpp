@@ -521,7 +521,7 @@ TEST_F(ChartMembers, SettingsDialogsAndWhatTheyApply) {
     const TCase cases[] = {{"AlarmRule", TChartDialog::AlarmSettings}, {"GrapScaleSet", TChartDialog::Scale},
                            {"DataFormat", TChartDialog::CsvFormat},    {"StatisticalParam", TChartDialog::Statistics},
                            {"DateTimeDlg", TChartDialog::TimeSet},     {"SelectRTCol", TChartDialog::KvTagSelect},
-                           {"LoadAlarm", TChartDialog::AlarmHistory}};
+                           {"LoadAlarm", TChartDialog::AlarmHistory},  {"LoadDB", TChartDialog::DBConnect}};
     // Each member opens its own dialog (cancelled here).
     for (const TCase &k : cases) {
         std::string shown;
@@ -532,6 +532,22 @@ TEST_F(ChartMembers, SettingsDialogsAndWhatTheyApply) {
         Run(k.Member, {});
         EXPECT_EQ(shown, ChartDialogTitle(k.Dialog)) << k.Member;
     }
+    // The toolbar's line settings button: the histogram page has its own settings and list.
+    for (int view : {KGrapR, KGrapHisto}) {
+        Chart().FVisibleGrap = view;
+        Chart().FHGP.bOut = true;
+        Chart().ShowToolbarState();
+        EXPECT_EQ(Chart().FOutListButton->isVisibleTo(&Chart()), view == KGrapHisto);
+        EXPECT_EQ(Chart().Button6->Caption(), view == KGrapHisto ? "ﾋｽﾄｸﾞﾗﾑ設定" : "ライン表示設定");
+        std::string shown;
+        TDialogDriver::OnNextModal([&](QDialog &dialog) {
+            shown = dialog.windowTitle().toStdString();
+            dialog.reject();
+        });
+        Chart().Button6Click();
+        EXPECT_EQ(shown, ChartDialogTitle(view == KGrapHisto ? TChartDialog::HistoParam : TChartDialog::LineParams));
+    }
+    Chart().FVisibleGrap = KGrapR;
     TDialogDriver::Clear();
 
     AddSubgroups({"10,11,9", "10,12,8", "11,10,9"});
