@@ -2,6 +2,7 @@
 // setting the histogram's sampling range and ending a drag zoom on the histogram page.
 #include "spc/controlchart/panel/ControlChart.h"
 
+#include "platform/ui/Dialogs.h"
 #include "shared/services/widgets/Grids.h"
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
@@ -10,9 +11,13 @@
 
 void TControlChart::DatePos(int X, int Y) {
     const TRect &XR = FXRect;
+    FPopupAttached = false;
+    TMenuItem &eventEntry = PopupMenu1.Items[0];
+    eventEntry.Visible = false;
     for (int i = 0; i < FChartData.Count(); ++i) {
         const TDataRec &r = FChartData.Items(i);
         if (std::abs(r.xx - X) < 4 && (std::abs(r.xy - Y) < 4 || std::abs(r.ry - Y) < 4)) {
+            FPopupAttached = true;
             FileLoad(FLotType ? r.xx : r.pTime);
             String1Grid1->SetCol(1);
             if (String1Grid1->isVisible())
@@ -22,15 +27,29 @@ void TControlChart::DatePos(int X, int Y) {
     }
     const bool inCharts = X >= XR.Left && X <= XR.Right &&
                           ((Y >= XR.Top && Y <= XR.Bottom) || (Y >= FRRect.Top && Y <= FRRect.Bottom));
-    if (inCharts && XR.Right > XR.Left)
+    const bool eventsKept = !mAlEvDB.DSN.empty() && !mAlEvDB.elog_Table.empty();
+    if (inCharts && XR.Right > XR.Left) {
+        eventEntry.Visible = eventsKept;
         FEventPos = static_cast<double>(X - XR.Left) / (XR.Right - XR.Left);
+    }
 
     const bool inStrip = FVisibleGrap != KGrapHisto && FXGrapDrow && X >= XR.Left && X <= XR.Right &&
                          Y >= XR.Bottom - 12 && Y <= XR.Bottom;
     if (inStrip) {
+        FPopupAttached = false;
         EditEventAt(X);
         return;
     }
+    if (FbDB) {
+        if (X < XR.Left || X > XR.Right)
+            FPopupAttached = false;
+        else if (inCharts)
+            FPopupAttached = FPopupAttached || eventsKept;
+        else
+            FPopupAttached = false;
+    }
+    if (FbInWeb)
+        FPopupAttached = false;
     if (FVisibleGrap == KGrapHisto) {
         const TRect &A = FHRect;
         const bool inside = X >= A.Left && X <= A.Right && Y >= A.Top && Y <= A.Bottom;
@@ -109,4 +128,12 @@ void TControlChart::EditEventAt(int X) {
 void TControlChart::UpdateEventLog(const TEventDataRec &Data, bool btime) {
     TSpcAlarmLog log(mAlEvDB, FRemotePort);
     log.UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx, btime);
+}
+
+bool TControlChart::ChooseMarkColor(TColor &colour) {
+    TColorDialog dialog(this);
+    if (!dialog.Execute())
+        return false;
+    colour = dialog.Color;
+    return true;
 }

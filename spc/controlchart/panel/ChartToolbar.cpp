@@ -6,21 +6,9 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "spc/controlchart/panel/GuardedHandler.h"
 
 #include <QHBoxLayout>
-
-namespace {
-
-// Toolbar handlers report what fails to the user instead of letting it leave the event loop.
-template <class F> void Guarded(F &&action) {
-    try {
-        action();
-    } catch (const std::exception &e) {
-        KvMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
-    }
-}
-
-} // namespace
 
 void TControlChart::CreateToolbar() {
     auto *row = new QHBoxLayout(ButtonPanel);

@@ -1,6 +1,7 @@
 // The chart form: defaults, the page layout into the bitmap, and the subgroups added by the
 // container or read from a CSV file.
 #include "spc/controlchart/panel/ControlChart.h"
+#include "spc/controlchart/panel/GuardedHandler.h"
 
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
@@ -54,7 +55,14 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
         PaintBox1MouseDown((shift & ssLeft) != 0, X, Y);
     };
     PaintBox1->OnResize = [this] { ReSize(); }; // the splitter moved or the form changed size
-    PaintBox1->OnMouseUp = [this](TMouseButton, TShiftState, int X, int Y) { DatePos(X, Y); };
+    PaintBox1->OnMouseUp = [this](TMouseButton button, TShiftState, int X, int Y) {
+        DatePos(X, Y);
+        if (button == mbRight && FPopupAttached)
+            PopupMenu1.Popup(PaintBox1, X, Y);
+    };
+    PopupMenu1.Add("イベント入力", [this] { Guarded([this] { InputEventExecute(); }); }).Visible = false;
+    PopupMenu1.Add("管理点非表示", [this] { Guarded([this] { PointVisibleClick(); }); });
+    PopupMenu1.Add("マーカ色変更", [this] { Guarded([this] { PointColorClick(); }); });
     String1Grid1 = new TStringGrid(tsplitter21, "String1Grid1");
     String1Grid1->hide();
     tsplitter21->addWidget(PaintBox1);

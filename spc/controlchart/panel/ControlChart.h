@@ -7,6 +7,7 @@
 #include "platform/ui/Timer.h"
 #include "spc/controlchart/calc/SpcRowTable.h"
 #include "spc/controlchart/paint/ControlChartPaint.h"
+#include "platform/ui/Menus.h"
 #include "spc/controlchart/panel/ChartDialogs.h"
 #include "spc/controlchart/panel/ChartFormTypes.h"
 #include "spc/controlchart/panel/SpreadsheetSink.h"
@@ -157,6 +158,12 @@ public:
     void UpdateEventLog(const TEventDataRec &Data, bool btime);
     // Mouse-up on the chart picture: point pick, event mark, sampling range, end of a drag zoom.
     void DatePos(int X, int Y);
+    // The picture's context menu: "イベント入力", "管理点非表示", "マーカ色変更"; it pops up on a
+    // right click only while DatePos left it attached.
+    TPopupMenu PopupMenu1;
+    bool FPopupAttached = false;
+    // "マーカ色変更" asks for the colour in the colour dialog.
+    bool ChooseMarkColor(TColor &colour) override;
     // Reloads the events of the window from the event table.
     void LoadEventLog() override;
     // Purges the alarm and event rows older than their retention days (none in a browser page).

@@ -4,6 +4,7 @@
 
 #include "platform/system/DateTimeLabel.h"
 #include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Snapshot.h"
@@ -316,6 +317,60 @@ TEST_F(ChartDataList, ClicksPickPointsAndSetTheSamplingRange) {
     EXPECT_DOUBLE_EQ(Chart.FDragZoomHMaxVal, 10.5);
     click(100, 100); // a plain click in the area
     EXPECT_EQ(Chart.FDragZoomStatus, 0);
+}
+
+TEST_F(ChartDataList, ContextMenuFollowsTheClickAndActsOnThePointsUnderIt) {
+    Fill(5, 10);
+    Chart.FbDB = std::make_unique<TSpcRowTable>(false, 3, 0); // data loaded
+    auto click = [&](int x, int y) {
+        Chart.FXRect = {100, 50, 600, 250};
+        Chart.FRRect = {100, 320, 600, 500};
+        Chart.DatePos(x, y);
+        Chart.mMouseX = x;
+    };
+    auto place = [&] {
+        for (int i = 0; i < 5; ++i) {
+            Chart.FChartData.Items(i).xx = 150 + 100 * i;
+            Chart.FChartData.Items(i).xy = 150;
+            Chart.FChartData.Items(i).ry = 400;
+        }
+    };
+    place();
+    struct {
+        int x, y;
+        bool events, inWeb;
+        bool attached, eventEntry;
+    } cases[] = {
+        {352, 151, false, false, true, false},  // a point: its menu, no event entry without a log
+        {352, 151, true, false, true, true},    // with the event log the entry shows too
+        {300, 100, true, false, true, true},    // inside a chart with the log, no point
+        {300, 100, false, false, false, false}, // no point and no log
+        {300, 280, true, false, false, false},  // between the charts
+        {50, 150, true, false, false, false},   // left of the charts
+        {352, 151, true, true, false, true},    // never inside a web page
+        {352, 245, true, false, false, true},   // the event strip opens its own dialog
+    };
+    for (const auto &c : cases) {
+        Chart.mAlEvDB.DSN = c.events ? "KvEvents" : "";
+        Chart.FbInWeb = c.inWeb;
+        click(c.x, c.y);
+        EXPECT_EQ(Chart.FPopupAttached, c.attached) << c.x << "," << c.y;
+        EXPECT_EQ(Chart.PopupMenu1.Items[0].Visible, c.eventEntry) << c.x << "," << c.y;
+    }
+    Chart.FbInWeb = false;
+    Chart.mAlEvDB.DSN.clear();
+    click(352, 151);
+    TDialogDriver::ChooseColor(0x0000FF);
+    ASSERT_TRUE(Chart.PopupMenu1.Click(2));
+    EXPECT_EQ(Chart.FChartData.Items(2).MarkColor, 0x0000FF);
+    EXPECT_EQ(Chart.FChartData.Items(1).MarkColor, -1);
+    place(); // the colour dialog let the chart repaint, which plotted the points anew
+    ASSERT_TRUE(Chart.PopupMenu1.Click(1));
+    EXPECT_FALSE(Chart.FChartData.Items(2).Visible);
+    EXPECT_TRUE(Chart.FChartData.Items(3).Visible);
+    ASSERT_EQ(Chart.PopupMenu1.Items.size(), 3u);
+    EXPECT_EQ(Chart.PopupMenu1.Items[1].Caption, "管理点非表示");
+    EXPECT_EQ(Chart.PopupMenu1.Items[2].Caption, "マーカ色変更");
 }
 
 TEST_F(ChartDataList, ChartPageWithItsDataList) {
