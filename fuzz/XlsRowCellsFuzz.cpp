@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             MemOle2 out;
             record->WriteRow(out, nullptr, 256, 0, 0, 255, 0);
             FUZZ_CHECK(out.Size() == record->FullSize());
-            auto again = TRowRecord::FromData(TBytes(out.GetBytes().begin() + 4, out.GetBytes().end()), nullptr);
+            const TBytes bytes = out.GetBytes();
+            auto again = TRowRecord::FromData(TBytes(bytes.begin() + 4, bytes.end()), nullptr);
             FUZZ_CHECK(again->FlagsByte() == record->FlagsByte() && again->Height() == record->Height());
             return 0;
         }
