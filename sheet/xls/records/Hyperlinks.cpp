@@ -297,12 +297,11 @@ std::int64_t THLinkRecord::WriteLinkData(IDataStream *stream) const {
     w.Counted(TargetFrame);
     switch (Kind) {
     case hlURL:
+        // An empty address still gets its length, so that what follows reads in its place.
         w.Bytes(UrlMonikerClsid, 16);
-        if (!Address.empty()) {
-            w.U32(static_cast<std::uint32_t>((Address.size() + 1) * 2));
-            w.Utf16(Address);
-            w.U16(0);
-        }
+        w.U32(static_cast<std::uint32_t>((Address.size() + 1) * 2));
+        w.Utf16(Address);
+        w.U16(0);
         break;
     case hlLocalFile: {
         w.Bytes(FileMonikerClsid, 16);
@@ -337,7 +336,9 @@ std::int64_t THLinkRecord::WriteLinkData(IDataStream *stream) const {
         break;
     }
     case hlUNC:
-        w.Counted(Address);
+        w.U32(static_cast<std::uint32_t>(Address.size() + 1));
+        w.Utf16(Address);
+        w.U16(0);
         break;
     default:
         break;

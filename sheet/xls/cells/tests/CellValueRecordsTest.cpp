@@ -36,15 +36,6 @@ void PutI32(TBytes &b, std::int32_t v) {
     PutU16(b, static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16));
 }
 
-int CoreCode(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const EZoduVerCoreException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
-
 std::string Hex(const TBytes &bytes) {
     std::string s;
     char buf[4];

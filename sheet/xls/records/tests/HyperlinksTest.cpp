@@ -9,6 +9,7 @@
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/records/tests/WorkbookRewrite.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -79,6 +80,8 @@ TEST(HLinkRecord, ReadsBackEveryKind) {
         {"network path", Link(hlUNC, u"\\\\server\\share\\c.xls", u"", u"Sheet1!A1"), 2},
         {"place in the workbook", Link(hlCurrentWorkbook, u"", u"", u"Sheet2!B4"), 0},
         {"web with everything", Link(hlURL, u"https://example.com/", u"Ex", u"top", u"tip"), 2},
+        {"web without an address", Link(hlURL, u"", u"", u"anchor"), 2},
+        {"network path without an address", Link(hlUNC, u"", u"", u"Sheet1!A1"), 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,28 +212,15 @@ TEST(HLinkList, ReadsTheLinksOfALibreOfficeSheet) {
     EXPECT_EQ(list.LinkAt(2).Location, u"Links!D5");
 
     // Written by us into the sheet in place of LibreOffice's, the links reach openpyxl.
-    const TBytes workbook = ReadWorkbook(folder.File("links.xls"));
-    const std::string ours = folder.File("ours.xls");
-    {
-        TFileStream input(folder.File("links.xls"), false);
-        TFileStream output(ours, true);
-        TOle2File file(input);
-        file.PrepareForWrite(output, u"Workbook", {});
-        bool written = false;
-        for (const auto &r : records) {
-            if (r.Id == HLinkRecordId || r.Id == ScreenTipRecordId) {
-                if (!written)
-                    list.WriteRecords(file, nullptr, nullptr);
-                written = true;
-                continue;
-            }
-            file.WriteRecordHeader(r.Id, static_cast<std::uint16_t>(r.Body.size()));
-            file.WriteBytes(r.Body, static_cast<int>(r.Body.size()));
+    std::size_t first = records.size(), final = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].Id == HLinkRecordId || records[i].Id == ScreenTipRecordId) {
+            first = std::min(first, i);
+            final = i;
         }
-        const std::size_t end = records.back().Offset + 4 + records.back().Body.size();
-        TBytes rest(workbook.begin() + static_cast<std::ptrdiff_t>(end), workbook.end());
-        file.WritePlainBytes(rest, static_cast<int>(rest.size()));
-    }
+    const std::string ours = folder.File("ours.xls");
+    RewriteWorkbook(folder.File("links.xls"), ours, first, final,
+                    [&](TOle2File &file) { list.WriteRecords(file, nullptr, nullptr); });
     ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
                           "--convert-to", "xlsx", "--outdir", folder.Path(), ours}),
               0);

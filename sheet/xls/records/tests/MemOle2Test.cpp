@@ -13,15 +13,6 @@ using namespace sheet;
 
 namespace {
 
-int CoreCode(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const EZoduVerCoreException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
-
 TBytes Written(TBaseRecord &record, TSaveData *save = nullptr) {
     MemOle2 out;
     record.WriteBiff(out, save, 0);

@@ -6,6 +6,7 @@
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/PageSetup.h"
+#include "sheet/xls/records/tests/WorkbookRewrite.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -136,23 +137,8 @@ TEST(PageSetupPeer, ALibreOfficePageSetupWritesBackAndChangesReachOpenpyxl) {
     setup.LeftMargin = 2;
     setup.HeaderAndFooter.DefaultHeader = u"&COther";
     const std::string changed = folder.File("changed.xls");
-    {
-        TFileStream input(xls, false);
-        TFileStream output(changed, true);
-        TOle2File file(input);
-        file.PrepareForWrite(output, u"Workbook", {});
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (i == block.First)
-                setup.WriteRecords(file, nullptr, {});
-            if (i >= block.First && i <= block.Last)
-                continue;
-            file.WriteRecordHeader(records[i].Id, static_cast<std::uint16_t>(records[i].Body.size()));
-            file.WriteBytes(records[i].Body, static_cast<int>(records[i].Body.size()));
-        }
-        const std::size_t end = records.back().Offset + 4 + records.back().Body.size();
-        TBytes rest(workbook.begin() + static_cast<std::ptrdiff_t>(end), workbook.end());
-        file.WritePlainBytes(rest, static_cast<int>(rest.size()));
-    }
+    RewriteWorkbook(xls, changed, block.First, block.Last,
+                    [&](TOle2File &file) { setup.WriteRecords(file, nullptr, {}); });
     ASSERT_EQ(RunProgram({"soffice", profile, "--headless", "--convert-to", "xlsx", "--outdir", folder.File("out"),
                           changed}),
               0);

@@ -6,6 +6,7 @@
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/Window.h"
+#include "sheet/xls/records/tests/WorkbookRewrite.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -105,23 +106,8 @@ TEST(WindowPeer, LibreOfficeWindowsWriteBackAndAFrozenWindowReachesOpenpyxl) {
     window.Selection.MoveForFreeze(true);
     window.Selection.SetPaneSelection(0, {TXlsCellRange::Create(4, 3, 6, 5)}, 4, 3, 0);
     const std::string changed = folder.File("frozen.xls");
-    {
-        TFileStream input(xls, false);
-        TFileStream output(changed, true);
-        TOle2File file(input);
-        file.PrepareForWrite(output, u"Workbook", {});
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            if (i == last.First)
-                window.WriteRecords(file, nullptr, false);
-            if (i >= last.First && i <= last.Last)
-                continue;
-            file.WriteRecordHeader(records[i].Id, static_cast<std::uint16_t>(records[i].Body.size()));
-            file.WriteBytes(records[i].Body, static_cast<int>(records[i].Body.size()));
-        }
-        const std::size_t end = records.back().Offset + 4 + records.back().Body.size();
-        TBytes rest(workbook.begin() + static_cast<std::ptrdiff_t>(end), workbook.end());
-        file.WritePlainBytes(rest, static_cast<int>(rest.size()));
-    }
+    RewriteWorkbook(xls, changed, last.First, last.Last,
+                    [&](TOle2File &file) { window.WriteRecords(file, nullptr, false); });
     ASSERT_EQ(RunProgram({"soffice", profile, "--headless", "--convert-to", "xlsx", "--outdir", folder.File("out"),
                           changed}),
               0);
