@@ -1,4 +1,4 @@
-// The code of the adapter error an action raises (-1 when it raises none), with its message.
+// The code of the adapter or core error an action raises (-1 when it raises none), with its message.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,16 @@ inline int AdapterCode(const std::function<void()> &action, std::u16string *mess
     } catch (const EZoduVerXlsAdapterException &e) {
         if (message)
             *message = e.Message();
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+// The same for the core errors.
+inline int CoreCode(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const EZoduVerCoreException &e) {
         return e.ErrorCode();
     }
     return -1;

@@ -1,0 +1,66 @@
+// The background picture of a worksheet (BITMAP, with CONTINUE records for its tail) and the map
+// of deleted defined names by which name references are renumbered.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "sheet/xls/records/BaseRecord.h"
+
+namespace sheet {
+
+constexpr int BgPicRecordId = 0x00E9;
+constexpr int BitmapPictureType = 4;
+constexpr int PngPictureType = 3;
+
+class TBgPicRecord : public TBaseRecord {
+public:
+    static constexpr int FirstChunk = 8220, ContinueChunk = 8212;
+    // The blob of a file: 8 header bytes, then lcb bitmap bytes over the record and its CONTINUE
+    // records. Adapter error 4 for a record too short for its header.
+    static std::unique_ptr<TBgPicRecord> CreateFromFile(const TBytes &data, const TContinueRecord *continues);
+    // Picture bytes of any type the image services read.
+    static std::unique_ptr<TBgPicRecord> Create(int pictureType, TBytes bytes);
+    std::u16string ClassName() const override { return u"TBgPicRecord"; }
+    std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override;
+    std::unique_ptr<TBaseRecord> ShallowCopy() const override { return std::make_unique<TBgPicRecord>(*this); }
+    int RecordId() const override { return BgPicRecordId; }
+    // Adapter error 4 when the file's data did not fill its declared size.
+    void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    std::int64_t FullSize() const override;
+    std::int64_t BodySize() const override;
+    // A file's bitmap as PNG (empty when it does not decode); other pictures as stored.
+    TBytes GetPicture(int &pictureType) const;
+
+    TBytes Data;
+    int ImageType = BitmapPictureType;
+    bool IsBiffForm = false;
+    std::size_t LoadedLength = 0;
+
+private:
+    const TBytes &Blob() const;
+    mutable std::unique_ptr<TBytes> FBlob;
+
+public:
+    TBgPicRecord() = default;
+    TBgPicRecord(const TBgPicRecord &other);
+};
+
+class TDeletedRanges {
+public:
+    explicit TDeletedRanges(int nameCount)
+        : Referenced(static_cast<std::size_t>(std::max(nameCount, 0))), Shift(Referenced.size()), NameCount(nameCount) {}
+    // ERangeError outside the map.
+    bool ByteAt(int index) const;
+    void MarkReferenced(int index);
+    void NameDeleted(int index);
+    int ShiftOf(int index) const;
+    bool AnyDeleted() const { return NameCount >= 1 && Shift.back() != 0; }
+
+    std::vector<bool> Referenced;
+    std::vector<int> Shift;
+    int NameCount;
+    bool UpdateMode = false;
+};
+
+} // namespace sheet
