@@ -12,6 +12,7 @@
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
+#include "web/viewer/controls/CKvCtl.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/LoadParameters.h"
@@ -98,6 +99,7 @@ bool CKorvaneCtrl::LoadKdaFile(const std::string &path, const std::string &renam
 }
 
 bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::string &text, int32_t mode) {
+    FTimedRound = -1;
     if (FLoadLock != 0)
         return false;
     FLoadArgument = text;
@@ -122,6 +124,7 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
                 }
             } else {
                 FRedrawState = 1;
+                RunTimedActions();
             }
         }
         if (RunMode())
@@ -237,6 +240,8 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     FScrollOrigin = {0, 0};
     BuildTagTables();
     ApplyScale();
+    BuildBackground();
+    FBackImage.clear();
     UpdateScrollBars();
     CreateControlWindows();
     if (auto *view = dynamic_cast<TScreenView *>(Widget())) {
@@ -260,6 +265,7 @@ void CKorvaneCtrl::BuildTagTables() {
     std::unique_ptr<CompiledExpression> languageRef;
     CompileExpression(language, languageRef, *tags, *variables, 1);
     root->BindExpressions(*tags, *variables, 0, 1, 0);
+    ParseTimedActions(*tags, *variables);
     CompileExpression(language, FLanguageRef, *tags, *variables, 0);
     root->BindExpressions(*tags, *variables, 0, 0, 0);
     for (int32_t i = 0; i < variables->Count(); ++i) {
@@ -299,14 +305,21 @@ void CKorvaneCtrl::ApplyScale() {
         root->FLocal.A = FScale[0] * 0.01;
         root->FLocal.D = FScale[1] * 0.01;
     }
+    RecomputeGeometry();
+}
+
+void CKorvaneCtrl::RecomputeGeometry() {
     // Parents first, so that every member composes with its group's new transform.
-    ForEachObject(*root, [](CData &object) {
-        object.ComposeWorld();
-        object.RecalcGeometry();
-    });
+    if (CGroup *root = RootGroup())
+        ForEachObject(*root, [](CData &object) {
+            object.ComposeWorld();
+            object.RecalcGeometry();
+        });
 }
 
 void CKorvaneCtrl::CreateControlWindows() {
+    FControlsById.clear();
+    FLastFocusedId = 0;
     CGroup *root = RootGroup();
     if (!root || !HasWidget())
         return;
@@ -316,6 +329,18 @@ void CKorvaneCtrl::CreateControlWindows() {
             return;
         last = object.AssignControlId(last);
         object.CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
+        auto *live = dynamic_cast<CKvCtl *>(&object);
+        const bool front = object.FObjectFlag == 1 || (object.FParent && object.FParent->FObjectFlag == 1);
+        if (!live || object.GetControlKind() <= 0 || front || !live->Window())
+            return;
+        FControlsById[live->FControlId] = &object;
+        // The window shows its object's cursor and tool tip itself.
+        QWidget *window = live->Window();
+        const int cursor = static_cast<int16_t>(object.GetCursorNumber());
+        if (cursor >= 0 && cursor < static_cast<int>(FCursors.size()))
+            window->setCursor(FCursors[static_cast<size_t>(cursor)]);
+        window->setToolTip(QString::fromStdString(BackslashLines(object.GetTooltip())));
+        window->setToolTipDuration(5000);
     });
     FHighestControlId = last;
 }
@@ -330,7 +355,9 @@ void CKorvaneCtrl::StartScreenTimers() {
     make(FBlinkTimer, 100);
     make(FAnimationTimer, 101);
     make(FLineStreamTimer, 103);
+    make(FBaTimer, 110);
     FBlinkTimer->start(std::max(FBlinkTime / 10, 1));
     FAnimationTimer->start(AnimationMs);
     FLineStreamTimer->start(FLineStreamTime);
+    FBaTimer->start(1000);
 }
