@@ -348,7 +348,10 @@ TEST_F(ScreenDisplay, TransitionAreas) {
 
 TEST_F(ScreenDisplay, TransitionCopiesTheNewScreenOverTheOld) {
     Show("screen 320 240 background #ff0000\n");
-    View().Render();
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return View().Render().pixelColor(300, 100) == QColor(255, 0, 0);
+    }));
     Show("screen 320 240 background #0000ff\n", [](TScreenDocument &d) { d.TransitionEffect = 1; });
     // The drawing that shows the first values starts the transition.
     QImage first;
