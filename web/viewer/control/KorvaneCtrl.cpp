@@ -239,13 +239,6 @@ bool CKorvaneCtrl::GetDispSize(int32_t &dispWidth, int32_t &dispHeight) {
     return true;
 }
 
-bool CKorvaneCtrl::CreateMetaFile(const std::string &) {
-    return false; // no document to write
-}
-
-bool CKorvaneCtrl::SetDispPosSize(int16_t, int16_t, int16_t, int16_t) {
-    return false; // no document to show
-}
 
 bool CKorvaneCtrl::GetSetClientSite(TAutoPtr<TAutoObject>) {
     return true;

@@ -259,7 +259,9 @@ private:
     bool SetDispPos(int16_t x, int16_t y);
     bool SetDispScalePos(int16_t scaleWidth, int16_t scaleHeight, int16_t x, int16_t y);
     bool GetDispSize(int32_t &dispWidth, int32_t &dispHeight);
+    // The whole screen at 100 % into a vector picture file: .svg or .pdf.
     bool CreateMetaFile(const std::string &filename);
+    // Shows the document part (x, y, width, height) over the whole window.
     bool SetDispPosSize(int16_t x, int16_t y, int16_t width, int16_t height);
 
     // --- tag access
@@ -432,6 +434,9 @@ private:
     std::array<int, 2> FScale{100, 100};
     std::array<int, 2> FScrollOrigin{0, 0};
     std::array<int, 2> FDesignSize{0, 0};
+    std::array<int, 2> FInitialScroll{0, 0};
+    std::array<int, 2> FReferenceSize{640, 480};
+    bool FReferenceFlag = false;
     int FDisplayMode = 0; // 0 fixed position, 1 scroll bars, 2 stretch
     int FRedrawState = 0;
     int FStatusState = StatusNoDocument;

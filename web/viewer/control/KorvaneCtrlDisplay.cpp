@@ -281,7 +281,7 @@ void CKorvaneCtrl::OnTimer(int id) {
 void CKorvaneCtrl::OnViewResized() {
     if (!RootGroup())
         return;
-    if (FDisplayMode == 2 || FDisplayMode == 3) {
+    if (FDisplayMode == 2 || FDisplayMode == 3 || FReferenceFlag) {
         ApplyScale();
         UpdateScreen(2);
     }

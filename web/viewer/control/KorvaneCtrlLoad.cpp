@@ -238,6 +238,9 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     FBackgroundColour = FDocument->BackgroundColour;
     FScale = {FDocument->ScaleX > 0 ? FDocument->ScaleX : 100, FDocument->ScaleY > 0 ? FDocument->ScaleY : 100};
     FScrollOrigin = {0, 0};
+    FInitialScroll = {FDocument->ScrollX, FDocument->ScrollY};
+    FReferenceFlag = FDocument->ReferenceFlag != 0;
+    FReferenceSize = {FDocument->ReferenceWidth, FDocument->ReferenceHeight};
     BuildTagTables();
     ApplyScale();
     BuildBackground();
@@ -296,6 +299,11 @@ void CKorvaneCtrl::ApplyScale() {
         const int fit = std::min(size.width() * 100 / std::max(FDesignSize[0], 1),
                                  size.height() * 100 / std::max(FDesignSize[1], 1));
         FScale = {std::max(fit, 1), std::max(fit, 1)};
+    }
+    if (FReferenceFlag && HasWidget() && FDisplayMode != 2 && FDisplayMode != 3) {
+        // The reference size fills the window.
+        FScale = {std::max(Widget()->width() * 100 / std::max(FReferenceSize[0], 1), 1),
+                  std::max(Widget()->height() * 100 / std::max(FReferenceSize[1], 1), 1)};
     }
     if (FDisplayMode == 2 && HasWidget()) {
         // Stretched: the document fills the window, whatever its shape.

@@ -32,6 +32,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -445,6 +446,51 @@ TEST_F(ScreenDisplay, ClickToneIsFourHundredFortyHertz) {
     PlayClickTone();
     EXPECT_TRUE(WaitUntil([&] { return silent->Played().size() == samples.size(); }));
     SetClickToneOutput(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
+    Ctrl->Widget()->resize(640, 480);
+    Show("screen 640 480\nrect 0 0 320 240 fill #ff0000\nrect 320 240 320 240 fill #0000ff\n");
+    EXPECT_TRUE(Call("SetDispPosSize", {TVariant(int16_t{0}), TVariant(int16_t{0}), TVariant(int16_t{320}),
+                                        TVariant(int16_t{240})})
+                    .AsBoolean());
+    EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 200);
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 0}));
+    EXPECT_EQ(View().Render().pixelColor(600, 440), QColor(255, 0, 0)) << "the top-left quarter fills the window";
+    Call("SetDispPosSize", {TVariant(int16_t{320}), TVariant(int16_t{240}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
+    EXPECT_EQ(View().Render().pixelColor(20, 20), QColor(0, 0, 255));
+    // Past the end it is held so that the window stays inside the document.
+    Call("SetDispPosSize", {TVariant(int16_t{600}), TVariant(int16_t{400}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
+}
+
+TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
+    Ctrl->Widget()->resize(200, 100); // smaller than the screen: the file still holds all of it
+    Show("screen 400 300 background #ffffff\nrect 300 200 60 60 fill #00a000\ntext 10 10 200 30 \"Tank 1\"\n");
+    const double zoom = Ctrl->RootGroup()->FLocal.A;
+    const std::string svg = Folder.File("screen.svg"), pdf = Folder.File("screen.pdf");
+    EXPECT_TRUE(Call("CreateMetaFile", {TVariant(svg)}).AsBoolean());
+    EXPECT_TRUE(Call("CreateMetaFile", {TVariant(pdf)}).AsBoolean());
+    EXPECT_FALSE(Call("CreateMetaFile", {TVariant(Folder.File("screen.emf"))}).AsBoolean());
+    EXPECT_FALSE(Call("CreateMetaFile", {TVariant(Folder.File("no/such/folder/screen.svg"))}).AsBoolean());
+    EXPECT_EQ(Ctrl->RootGroup()->FLocal.A, zoom) << "the screen's zoom comes back";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", pdf, "-"}, &out), 0);
+    EXPECT_NE(out.find("Tank 1"), std::string::npos) << out;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", pdf, Folder.File("page")}, nullptr), 0);
+    const QImage page(QString::fromStdString(Folder.File("page.png")));
+    ASSERT_EQ(page.size(), QSize(400, 300));
+    EXPECT_EQ(page.pixelColor(330, 230), QColor(0, 0xA0, 0));
+    Save(page, "screen-metafile.png");
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("viewBox=\"0 0 400 300\""), std::string::npos);
+    EXPECT_NE(text.find("<desc>Korvane</desc>"), std::string::npos);
 }
 
 } // namespace
