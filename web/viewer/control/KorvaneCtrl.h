@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,7 @@ class CData;
 class CGroup;
 class CServerLink;
 class QPainter;
+class CDocPasswordDialog;
 class CPasswordDialog;
 class HotKeyTable;
 class TDragHost;
@@ -94,6 +96,8 @@ public:
     bool HasLink() const { return FLink != nullptr; }
     CServerLink *Link() const { return FLink.get(); }
     int StatusState() const { return FStatusState; }
+    // The prompt for the document's own read password while it is up.
+    CDocPasswordDialog *DocumentPasswordDialog() const;
     const std::string &ServerText() const { return FServerText; }
     int32_t ReadPasswordDigest() const { return FReadDigest; }
     int32_t WritePasswordDigest() const { return FWriteDigest; }
@@ -328,6 +332,9 @@ private:
     void RecomputeGeometry();
     void DrawStatusScreen(QPainter &painter, int w, int h);
     bool DrawScreenLayers(TCanvas &dc, int w, int h);
+    // The document's own read password: true while it is still asked (the prompt is up).
+    bool AskDocumentPassword();
+    void GoBackToPreviousScreen();
     void AfterFrame(int count);
     void LoadDictionary();
     void Invalidate();
@@ -374,6 +381,8 @@ private:
     std::map<std::string, std::string> FDictionary;
     std::unique_ptr<HotKeyTable> FHotKeys;
     std::unique_ptr<CPasswordDialog> FReadPasswordDialog;
+    QPointer<CDocPasswordDialog> FDocPasswordDialog;
+    std::string FEnteredPassword;
     std::string FTemporaryDocument;
     TRunFlags FRunFlags;
     ExprContext FContext;

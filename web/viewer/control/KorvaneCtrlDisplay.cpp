@@ -4,6 +4,7 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/ui/Canvas.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/ViewerStrings.h"
@@ -103,6 +104,10 @@ bool CKorvaneCtrl::DrawScreenLayers(TCanvas &dc, int w, int h) {
     QPainter &painter = *dc.Painter();
     const bool run = RunMode();
     if (run && (FStatusState == StatusServerPassword || FStatusState == StatusCannotConnect)) {
+        DrawStatusScreen(painter, w, h);
+        return true;
+    }
+    if (run && AskDocumentPassword()) {
         DrawStatusScreen(painter, w, h);
         return true;
     }
@@ -288,6 +293,8 @@ void CKorvaneCtrl::OnViewResized() {
     UpdateScrollBars();
     if (FDisplayMode == 2)
         BuildBackground();
+    if (FDocPasswordDialog)
+        FDocPasswordDialog->setGeometry(0, 0, Widget()->width(), Widget()->height());
     Invalidate();
 }
 
@@ -336,4 +343,44 @@ void CKorvaneCtrl::BuildBackground() {
         RecomputeGeometry();
     }
     FBackground = std::move(bitmap);
+}
+
+CDocPasswordDialog *CKorvaneCtrl::DocumentPasswordDialog() const {
+    return FDocPasswordDialog.data();
+}
+
+bool CKorvaneCtrl::AskDocumentPassword() {
+    const bool asked = FDocument && !FDocument->ReadPassword.empty() && FDocument->ReadPassword != FEnteredPassword &&
+                       FDocument->PasswordOption == 0;
+    if (!asked) {
+        if (FDocPasswordDialog)
+            FDocPasswordDialog->deleteLater();
+        if (FStatusState == StatusDocumentPassword)
+            FStatusState = StatusShown;
+        return false;
+    }
+    FStatusState = StatusDocumentPassword;
+    if (FDocPasswordDialog && FDocPasswordDialog->Expected() != FDocument->ReadPassword)
+        FDocPasswordDialog->deleteLater();
+    if (!FDocPasswordDialog && HasWidget()) {
+        FDocPasswordDialog = new CDocPasswordDialog(Widget(), FDocument->ReadPassword, !FPreviousLoadPath.empty());
+        FDocPasswordDialog->OnAccepted = [this](const std::string &entered) {
+            FEnteredPassword = entered;
+            FStatusState = StatusShown;
+            FDocPasswordDialog->deleteLater();
+            Invalidate();
+        };
+        FDocPasswordDialog->OnGoBack = [this] {
+            QMetaObject::invokeMethod(FLinkTarget.get(), [this] { GoBackToPreviousScreen(); }, Qt::QueuedConnection);
+        };
+    }
+    return true;
+}
+
+void CKorvaneCtrl::GoBackToPreviousScreen() {
+    if (FPreviousLoadPath.empty())
+        return;
+    FFilename = FPreviousLoadPath;
+    FLastLoadRequest = {};
+    LoadKdaFile(std::string(), std::string(), -1);
 }

@@ -230,6 +230,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     ++FLoadCount;
     FTemporaryDocument = temporary;
     FDocument = std::make_unique<TScreenDocument>(std::move(document));
+    FEnteredPassword.clear();
     FLoadError.clear();
     FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
     FDisplayMode = mode >= 0 ? mode : FDocument->DisplayMode;

@@ -11,6 +11,7 @@
 #include "testing/TempFolder.h"
 #include "web/viewer/control/LinkEvent.h"
 #include "web/viewer/control/PageCommands.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenTransition.h"
 #include "web/viewer/control/ScreenView.h"
@@ -25,7 +26,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -491,6 +494,52 @@ TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("viewBox=\"0 0 400 300\""), std::string::npos);
     EXPECT_NE(text.find("<desc>Korvane</desc>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenDisplay, DocumentPasswordHidesTheScreenUntilGiven) {
+    Show("screen 320 240 background #00ff00\n");
+    const std::string first = Ctrl->Filename();
+    Show("screen 320 240 background #0000ff\n", [](TScreenDocument &d) { d.ReadPassword = "Abc"; });
+    const std::string second = Ctrl->Filename();
+    QImage shown = View().Render();
+    EXPECT_EQ(Ctrl->StatusState(), StatusDocumentPassword);
+    EXPECT_NE(shown.pixelColor(300, 200), QColor(0, 0, 255)) << "nothing of the screen shows";
+    auto *dialog = Ctrl->DocumentPasswordDialog();
+    ASSERT_NE(dialog, nullptr);
+    Save(Ctrl->Widget()->grab().toImage(), "screen-document-password.png");
+    QWidget *cancel = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == "Cancel")
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isHidden()) << "there is a screen to go back to";
+    // Letter case counts.
+    dialog->Edit()->setText("abc");
+    TDialogDriver::Click(*dialog, "OK");
+    EXPECT_EQ(dialog->Prompt()->text().toStdString(), "Reinput ");
+    EXPECT_TRUE(dialog->Edit()->text().isEmpty());
+    View().Render();
+    EXPECT_EQ(Ctrl->StatusState(), StatusDocumentPassword);
+    dialog->Edit()->setText("Abc");
+    TDialogDriver::Click(*dialog, "OK");
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+    shown = View().Render();
+    EXPECT_EQ(shown.pixelColor(300, 200), QColor(0, 0, 255));
+    // Asked again for the next screen with one; Cancel goes back to the screen before.
+    Show("screen 320 240 background #0000ff\n", [](TScreenDocument &d) { d.ReadPassword = "Xyz"; });
+    View().Render();
+    dialog = Ctrl->DocumentPasswordDialog();
+    ASSERT_NE(dialog, nullptr);
+    TDialogDriver::Click(*dialog, "Cancel");
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return Ctrl->Filename() == second;
+    })) << Ctrl->Filename();
+    EXPECT_NE(first, second);
 }
 
 } // namespace
