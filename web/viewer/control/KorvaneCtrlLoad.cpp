@@ -6,6 +6,7 @@
 
 #include "platform/registry/Registry.h"
 #include "shared/services/net/InternetRequest.h"
+#include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/PageServices.h"
@@ -109,6 +110,15 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
     bool loaded = false;
     // The window is made when a load needs it, so that the screen has a place to live on.
     if (Widget()) {
+        auto *browser = dynamic_cast<IBrowserSite *>(Site().get());
+        if (browser && !FPageUrl.empty()) {
+            const TNavigation plan = PlanNavigation(FFilename, FPageUrl, browser->CurrentUrl());
+            if (plan.Wanted) {
+                browser->Navigate(plan.Frame, plan.Name);
+                return false;
+            }
+            FFilename = plan.Name;
+        }
         if (RunMode())
             DropLink();
         loaded = LoadScreenFile(FFilename, mode);

@@ -9,6 +9,8 @@
 #include "shared/remote/sound/WaveOut.h"
 #include "GateTestSupport.h"
 #include "testing/TempFolder.h"
+#include "platform/com/ClientSite.h"
+#include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkEvent.h"
 #include "web/viewer/control/PageCommands.h"
 #include "web/viewer/control/PasswordDialog.h"
@@ -540,6 +542,30 @@ TEST_F(ScreenDisplay, DocumentPasswordHidesTheScreenUntilGiven) {
         return Ctrl->Filename() == second;
     })) << Ctrl->Filename();
     EXPECT_NE(first, second);
+}
+
+} // namespace
+
+namespace {
+
+// A browser page holding the control: it records where it is sent.
+class TBrowserPage : public TClientSite, public IBrowserSite {
+public:
+    std::string Location() const override { return "http://station/screens/index.htm"; }
+    std::string CurrentUrl() const override { return Location(); }
+    void Navigate(const std::string &frame, const std::string &url) override { Navigated.push_back(frame + " " + url); }
+    std::vector<std::string> Navigated;
+};
+
+TEST_F(ScreenDisplay, BrowserPagesOpenWhatIsNotAScreen) {
+    auto page = std::make_shared<TBrowserPage>();
+    std::vector<TVariant> site{TVariant(TAutoPtr<TAutoObject>(new TClientSiteObject(page))), TVariant(true)};
+    ASSERT_TRUE(Ctrl->Invoke("SetClientSite", DISPATCH_PROPERTYPUT, site).Ok());
+    Show("screen 320 240\n");
+    const TScreenDocument *shown = Ctrl->Document();
+    Ctrl->Put("Filename", TVariant(std::string("frame1;next.htm")));
+    EXPECT_EQ(page->Navigated, (std::vector<std::string>{"frame1 http://station/screens/next.htm"}));
+    EXPECT_EQ(Ctrl->Document(), shown) << "the screen stays";
 }
 
 } // namespace
