@@ -1,16 +1,9 @@
 #include "web/viewer/control/BrowserNavigation.h"
 
+#include "web/viewer/control/PageServices.h"
+
 #include <algorithm>
 #include <cctype>
-
-namespace {
-
-bool StartsWithNoCase(const std::string &text, const char *prefix) {
-    for (size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    return true;
-}
 
 bool IsScreenName(const std::string &name) {
     if (name.size() < 4)
@@ -19,8 +12,6 @@ bool IsScreenName(const std::string &name) {
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
     return ext == ".KDA";
 }
-
-} // namespace
 
 TNavigation PlanNavigation(const std::string &filename, const std::string &pageUrl, const std::string &currentUrl) {
     TNavigation plan;
@@ -37,7 +28,7 @@ TNavigation PlanNavigation(const std::string &filename, const std::string &pageU
         const size_t hostEnd = currentUrl.find('/', 7);
         base = currentUrl.substr(0, hostEnd) + "/";
     }
-    if (!StartsWithNoCase(plan.Name, "http://") && !StartsWithNoCase(plan.Name, "file://"))
+    if (!StartsWithCommand(plan.Name, "http://") && !StartsWithCommand(plan.Name, "file://"))
         plan.Name = base + plan.Name;
     return plan;
 }

@@ -14,6 +14,9 @@ public:
     virtual void Navigate(const std::string &frame, const std::string &url) = 0;
 };
 
+// The name ends in ".kda", letter case aside.
+bool IsScreenName(const std::string &name);
+
 struct TNavigation {
     bool Wanted = false; // the browser opens Name in Frame
     std::string Frame;

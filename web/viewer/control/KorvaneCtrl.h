@@ -96,6 +96,8 @@ public:
     bool HasLink() const { return FLink != nullptr; }
     CServerLink *Link() const { return FLink.get(); }
     int StatusState() const { return FStatusState; }
+    // A new screen waits for its first values and is not drawn yet.
+    bool WaitingForValues() const { return FRedrawState == 2; }
     // The prompt for the document's own read password while it is up.
     CDocPasswordDialog *DocumentPasswordDialog() const;
     const std::string &ServerText() const { return FServerText; }

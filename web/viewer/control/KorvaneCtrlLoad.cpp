@@ -14,6 +14,7 @@
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/controls/CKvCtl.h"
+#include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/LoadParameters.h"
@@ -37,14 +38,6 @@ constexpr int DefaultTries = 3;
 constexpr int RetryPauseMs = 1000;
 constexpr int AnimationMs = 250;
 constexpr int DefaultBlinkMs = 1000;
-
-bool EndsWithKda(const std::string &path) {
-    if (path.size() < 4)
-        return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-    return ext == ".KDA";
-}
 
 bool IsHttp(const std::string &path) {
     return path.size() >= 7 && std::equal(path.begin(), path.begin() + 7, "http://",
@@ -217,7 +210,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
             FStatusState = StatusReadError;
         return false;
     };
-    if (!EndsWithKda(path))
+    if (!IsScreenName(path))
         return refuse(path + " is not a screen document (.kda)");
     std::string full = path;
     const bool absolute = IsHttp(path) || path.rfind("\\\\", 0) == 0 || path.front() == '/';
@@ -358,7 +351,7 @@ void CKorvaneCtrl::CreateControlWindows() {
         const int cursor = static_cast<int16_t>(object.GetCursorNumber());
         if (cursor >= 0 && cursor < static_cast<int>(FCursors.size()))
             window->setCursor(FCursors[static_cast<size_t>(cursor)]);
-        window->setToolTip(QString::fromStdString(BackslashLines(object.GetTooltip())));
+        window->setToolTip(QString::fromStdString(CaptionLines(object.GetTooltip())));
         window->setToolTipDuration(5000);
     });
     FHighestControlId = last;

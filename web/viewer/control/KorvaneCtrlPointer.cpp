@@ -3,9 +3,9 @@
 // through the mouse.
 #include "web/viewer/control/KorvaneCtrl.h"
 
-#include "web/viewer/control/PageServices.h"
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtl.h"
+#include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/model/shapes/CGroup.h"
 
 #include <QCursor>
@@ -81,7 +81,7 @@ void CKorvaneCtrl::UpdatePointer(int x, int y) {
     // "@a@" marker is not shown.
     std::string tip;
     for (CData *object = hit; object && tip.empty(); object = object->FParent)
-        tip = BackslashLines(object->GetTooltip());
+        tip = CaptionLines(object->GetTooltip());
     if (tip.size() > 2 && tip[0] == '@' && tip[2] == '@')
         tip.erase(0, 3);
     if (tip != FLastToolTip) {

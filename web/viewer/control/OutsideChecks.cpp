@@ -1,6 +1,5 @@
 #include "web/viewer/control/OutsideChecks.h"
 
-#include "platform/system/CodePage.h"
 #include "web/viewer/control/ViewerGuard.h"
 
 #include <vector>
@@ -9,13 +8,6 @@ namespace {
 
 constexpr size_t CheckText = 255;
 constexpr size_t LookupText = 1024;
-
-std::string Ansi(const std::string &text, size_t limit) {
-    std::string ansi = Utf8ToAnsi(text);
-    if (ansi.size() > limit)
-        ansi.resize(limit);
-    return ansi;
-}
 
 } // namespace
 
@@ -28,9 +20,9 @@ int32_t CheckWithOutsideLibrary(const TUserCheck &check) {
     auto function = library.Bind<TCheck>("KvSecCheckUser");
     if (!function)
         return -1;
-    return function(check.Level, check.Number1, check.Number3, check.CheckFlag, Ansi(check.Name, CheckText).c_str(),
-                    check.Number2, check.Number4, Ansi(check.Text1, CheckText).c_str(),
-                    Ansi(check.Text2, CheckText).c_str(), Ansi(check.Text3, CheckText).c_str());
+    return function(check.Level, check.Number1, check.Number3, check.CheckFlag, AnsiText(check.Name, CheckText).c_str(),
+                    check.Number2, check.Number4, AnsiText(check.Text1, CheckText).c_str(),
+                    AnsiText(check.Text2, CheckText).c_str(), AnsiText(check.Text3, CheckText).c_str());
 }
 
 TUserLookup::TUserLookup() {
@@ -43,7 +35,7 @@ int32_t TUserLookup::Check(void *window, const TUserCheck &check) {
         return 0;
     std::vector<char> user(LookupText, '\0');
     auto field = [](const std::string &text) {
-        std::string ansi = Ansi(text, LookupText - 1);
+        std::string ansi = AnsiText(text, LookupText - 1);
         ansi.resize(LookupText, '\0');
         return ansi;
     };

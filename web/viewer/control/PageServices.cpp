@@ -34,16 +34,3 @@ bool StartsWithCommand(const std::string &text, const std::string &name) {
             return false;
     return true;
 }
-
-std::string BackslashLines(const std::string &text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += '\n';
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}

@@ -7,7 +7,5 @@
 // UTF-8 bytes (at most 16384) with letters, digits and *,-./:;@_ kept, a space as "+", every
 // other byte as "%xx" in lower case.
 std::string UrlEncodeUtf8(const std::string &text);
-// The two characters backslash and n made line feeds.
-std::string BackslashLines(const std::string &text);
 // text begins with name, letter case aside.
 bool StartsWithCommand(const std::string &text, const std::string &name);

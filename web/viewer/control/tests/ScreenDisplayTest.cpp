@@ -78,13 +78,10 @@ protected:
             QCoreApplication::processEvents();
             return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown;
         })) << "status " << Ctrl->StatusState();
-        // The first values come, and the screen draws.
-        WaitUntil(
-            [] {
-                QCoreApplication::processEvents();
-                return false;
-            },
-            300);
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return !Ctrl->WaitingForValues();
+        }));
     }
     // A clock the test steps; it replaces the steady one before a link starts.
     void UseClock() {
