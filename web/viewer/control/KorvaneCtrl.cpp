@@ -7,10 +7,12 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "web/viewer/control/LinkSettings.h"
+#include "web/viewer/control/OutsideChecks.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
+#include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerIdentity.h"
 #include "web/viewer/camera/CameraPanel.h"
@@ -21,6 +23,7 @@
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/HotKeyTable.h"
 #include "web/viewer/model/shapes/ShapeClasses.h"
 
@@ -45,7 +48,10 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
     }();
     (void)registered;
     FContext.FSecurityHandle = &FSecurityHandle;
+    for (int i = 0; i < ViewerCursorCount; ++i)
+        FCursors[static_cast<size_t>(i)] = DefaultViewerCursor(i);
     FDisconnectTick = LinkTick();
+    FUserLookup = std::make_unique<TUserLookup>();
     try {
         TRegistry reg(THive::HKLM);
         if (reg.OpenKeyReadOnly(ViewerSettingsKey) && reg.TryReadString("FILENOTFOUND_MESSAGE", FFileNotFoundMessage))
@@ -68,6 +74,7 @@ CKorvaneCtrl::~CKorvaneCtrl() {
     FBlinkTimer.reset();
     FAnimationTimer.reset();
     FLineStreamTimer.reset();
+    FBaTimer.reset();
     FSessionTimer.reset();
     FLinkTarget.reset();
 }
@@ -169,8 +176,16 @@ void CKorvaneCtrl::SetBlinkTime(int16_t value) {
     MarkModified();
 }
 
-void CKorvaneCtrl::SetBackImage(const std::string &) {
-    // A background picture needs a document to draw it on.
+void CKorvaneCtrl::SetBackImage(const std::string &value) {
+    if (!FDocument || !FDocument->Pictures || FDocument->Pictures->ReplaceBackground(value) != 0)
+        return;
+    if (FDocument->BackgroundKind < 3)
+        FDocument->BackgroundKind = 4;
+    FDocument->BackgroundPicture = PictureBackground;
+    BuildBackground();
+    FBackImage = value;
+    Invalidate();
+    MarkModified();
 }
 
 void CKorvaneCtrl::SetInputDlgType(int16_t value) {
@@ -227,30 +242,6 @@ bool CKorvaneCtrl::GetDispSize(int32_t &dispWidth, int32_t &dispHeight) {
     return true;
 }
 
-bool CKorvaneCtrl::CreateMetaFile(const std::string &) {
-    return false; // no document to write
-}
-
-bool CKorvaneCtrl::SetDispPosSize(int16_t, int16_t, int16_t, int16_t) {
-    return false; // no document to show
-}
-
-std::string CKorvaneCtrl::GetMouseCursor(int16_t no) {
-    return no >= 0 && no < static_cast<int16_t>(FCursorFiles.size()) ? FCursorFiles[static_cast<size_t>(no)]
-                                                                     : std::string();
-}
-
-void CKorvaneCtrl::SetMouseCursor(int16_t no, std::string file) {
-    if (no == -1)
-        FCrosshairCursor = true;
-    else if (no >= 0 && no < static_cast<int16_t>(FCursorFiles.size()))
-        FCursorFiles[static_cast<size_t>(no)] = std::move(file);
-}
-
-void CKorvaneCtrl::SetMouseCursor2(int16_t no, int32_t handle) {
-    if (no >= 0 && no < static_cast<int16_t>(FCursorHandles.size()))
-        FCursorHandles[static_cast<size_t>(no)] = handle;
-}
 
 bool CKorvaneCtrl::GetSetClientSite(TAutoPtr<TAutoObject>) {
     return true;
@@ -343,4 +334,9 @@ void TranslateText(std::string &out, const std::string &text, CKorvaneCtrl *cont
         control->TranslateText(out, text);
     else
         out = text;
+}
+
+std::array<std::string, 4> &LastEventTexts() {
+    static std::array<std::string, 4> texts;
+    return texts;
 }

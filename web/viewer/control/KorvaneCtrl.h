@@ -14,7 +14,10 @@
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CPicture.h"
 
+#include <QCursor>
+#include <QImage>
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -29,6 +32,7 @@ class CData;
 class CGroup;
 class CServerLink;
 class QPainter;
+class CDocPasswordDialog;
 class CPasswordDialog;
 class HotKeyTable;
 class TDragHost;
@@ -37,7 +41,9 @@ class QTimer;
 class TagValueTable;
 class TCanvas;
 class TScreenView;
+class TUserLookup;
 class TViewerGuard;
+struct TUserCheck;
 struct TagValueEntry;
 struct CompiledExpression;
 struct TScreenDocument;
@@ -90,6 +96,10 @@ public:
     bool HasLink() const { return FLink != nullptr; }
     CServerLink *Link() const { return FLink.get(); }
     int StatusState() const { return FStatusState; }
+    // A new screen waits for its first values and is not drawn yet.
+    bool WaitingForValues() const { return FRedrawState == 2; }
+    // The prompt for the document's own read password while it is up.
+    CDocPasswordDialog *DocumentPasswordDialog() const;
     const std::string &ServerText() const { return FServerText; }
     int32_t ReadPasswordDigest() const { return FReadDigest; }
     int32_t WritePasswordDigest() const { return FWriteDigest; }
@@ -121,6 +131,11 @@ public:
     // The whole client area of size w x h, scrolled, into the canvas; false while a new screen
     // waits for its first values (the window keeps what it shows).
     bool DrawScreen(TCanvas &dc, int w, int h);
+    // The transition effect (1 to 5) the drawing just made asks for, once; else 0.
+    int TakeTransition();
+    // The screen's background: its colour or picture with the front layer's static images, at
+    // the design size (the window's in stretch mode).
+    const QImage &BackgroundBitmap() const { return FBackground; }
     // The window was resized or shown for the first time.
     void OnViewResized();
     void OnViewShown();
@@ -131,7 +146,8 @@ public:
     void UpdateScreen(int mode);
     // Every server tag's current value into its write value, then the objects updated.
     void RefreshFromValues();
-    // The timers of a shown screen: 100 blink, 101 animation, 103 line stream.
+    // The timers of a shown screen: 100 blink, 101 animation, 103 line stream, 110 the repaint
+    // of building-automation points that their library marked.
     void OnTimer(int id);
 
     // --- scrolling and keys
@@ -152,8 +168,21 @@ public:
     void OnRightRelease(int x, int y);
     void OnMouseMove(int x, int y);
     CData *HotObject() const { return FHotObject; }
+    // The tool tip of the object last under the mouse, line breaks made; the cursor shown.
+    const std::string &LastToolTip() const { return FLastToolTip; }
+    const QCursor &ShownCursor() const;
+    // The crosshair through the mouse (MouseCursor(-1) "1"), at (-1, -1) when none is drawn.
+    bool CrosshairOn() const { return FCrosshairCursor; }
+    TPoint CrosshairPosition() const { return FCrosshair; }
+
+    // --- focus among the live control windows, in the order of their ids
+    CData *ControlById(int id) const;
+    void OnFocusIn(bool backward);
+    int LastFocusedId() const { return FLastFocusedId; }
     // The user check of an object whose security record asks for one; user and comment come back.
     bool CheckUserRights(CData &object, std::string &user, std::string &comment);
+    // The arguments of the object's user check; false when its security record asks for none.
+    bool BuildUserCheck(CData &object, TUserCheck &check);
 
     // --- writes
     // Modes: 0 text, 1 number, 2 set 1, 3 reset 0, 4 flip. 0 on success, -1 on failure.
@@ -164,6 +193,29 @@ public:
     int WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode);
     int WriteGateway(int count, int dataLength, const int32_t *ids, const void *data);
     void QueueMomentary(CData &object, int seconds, uint32_t startTick);
+    // An assignment of an action list: the target reference and the value expression (none:
+    // the target's own write value).
+    struct TActionPair {
+        const CompiledExpression *Target = nullptr;
+        const CompiledExpression *Value = nullptr;
+        std::string Name; // what the operation log calls the write
+    };
+    // The operation log of an action list: the security record's name and number, its two
+    // evaluated texts, and the caller's two texts (user and comment).
+    struct TActionLog {
+        std::string Name;
+        int32_t Number = 0;
+        std::string First, Second;
+        std::string Text1, Text2;
+    };
+    // Assigns the user pairs, writes the server pairs in one request (logged when a log is given)
+    // and refreshes the screen.
+    void RunActions(const std::vector<TActionPair> &writes, const std::vector<TActionPair> &users,
+                    const TActionLog *log);
+    // One step of the screen's timed action list (every animation tick and after a load).
+    void RunTimedActions();
+    // -2 off, -1 armed, else the rounds done.
+    int TimedRound() const { return FTimedRound; }
     void FlushMomentary(uint32_t now, bool all);
     // The messages of the live control windows.
     intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam);
@@ -213,7 +265,9 @@ private:
     bool SetDispPos(int16_t x, int16_t y);
     bool SetDispScalePos(int16_t scaleWidth, int16_t scaleHeight, int16_t x, int16_t y);
     bool GetDispSize(int32_t &dispWidth, int32_t &dispHeight);
+    // The whole screen at 100 % into a vector picture file: .svg or .pdf.
     bool CreateMetaFile(const std::string &filename);
+    // Shows the document part (x, y, width, height) over the whole window.
     bool SetDispPosSize(int16_t x, int16_t y, int16_t width, int16_t height);
 
     // --- tag access
@@ -264,11 +318,25 @@ private:
     std::string FetchDocument(const std::string &path, std::string &temporary);
     void ReleaseDocument();
     void BuildTagTables();
+    void ParseTimedActions(TagValueTable &tags, TagValueTable &variables);
+    std::string LinkTextField(const std::string &text) const;
     void AfterLoad(int32_t mode);
     void CreateControlWindows();
+    // The live window after (or before) id in the order of the ids, or none at either end.
+    QWidget *NextTabItem(int id, bool backward, bool wrap) const;
+    void OnControlTab(int id);
+    void OnControlEnter(int id);
+    void UpdatePointer(int x, int y);
+    void SetCursorShape(const QCursor &cursor);
     void StartScreenTimers();
     void ApplyScale();
+    void BuildBackground();
+    void RecomputeGeometry();
     void DrawStatusScreen(QPainter &painter, int w, int h);
+    bool DrawScreenLayers(TCanvas &dc, int w, int h);
+    // The document's own read password: true while it is still asked (the prompt is up).
+    bool AskDocumentPassword();
+    void GoBackToPreviousScreen();
     void AfterFrame(int count);
     void LoadDictionary();
     void Invalidate();
@@ -277,6 +345,7 @@ private:
     // --- click actions
     int ExecuteClickAction(int value, CData *object, const std::string &user, const std::string &comment);
     void ExecuteWriteAction(CData &object, const std::string &user, const std::string &comment);
+    void RunEventDialog(CData &object, const std::string &user, const std::string &comment);
     bool AskNumber(CData &object, double &value);
     bool AskText(CData &object, TagValueEntry *target, std::string &text);
     bool ConfirmWrite(CData &object);
@@ -314,15 +383,21 @@ private:
     std::map<std::string, std::string> FDictionary;
     std::unique_ptr<HotKeyTable> FHotKeys;
     std::unique_ptr<CPasswordDialog> FReadPasswordDialog;
+    QPointer<CDocPasswordDialog> FDocPasswordDialog;
+    std::string FEnteredPassword;
     std::string FTemporaryDocument;
     TRunFlags FRunFlags;
     ExprContext FContext;
-    std::unique_ptr<QTimer> FBlinkTimer, FAnimationTimer, FLineStreamTimer;
+    std::unique_ptr<QTimer> FBlinkTimer, FAnimationTimer, FLineStreamTimer, FBaTimer;
+    bool FBaDirty = false;
+    QImage FBackground;
+    int FTransitionDue = 0;
     int FBlinkPhase = -1;
     int FValuesPending = 0;
     int FWaitTicks = 0;
     bool FWriteInProgress = false;
     intptr_t FSecurityHandle = 0;
+    std::unique_ptr<TUserLookup> FUserLookup;
 
     // Mouse.
     CData *FHotObject = nullptr;
@@ -349,6 +424,14 @@ private:
         int Generation;
     };
     std::vector<TMomentary> FPulseList;
+    struct TTimedItem {
+        int Period = 0;
+        std::string Condition, Target, Value;
+        std::unique_ptr<CompiledExpression> CompiledCondition, CompiledTarget, CompiledValue;
+    };
+    std::vector<TTimedItem> FTimedActions;
+    int FTimedRound = -2;
+    uint32_t FTimedTick = 0;
     std::vector<TEventDefinition> FEventList;
     int FDocumentGeneration = 0;
     int FLoadCount = 0;
@@ -362,6 +445,9 @@ private:
     std::array<int, 2> FScale{100, 100};
     std::array<int, 2> FScrollOrigin{0, 0};
     std::array<int, 2> FDesignSize{0, 0};
+    std::array<int, 2> FInitialScroll{0, 0};
+    std::array<int, 2> FReferenceSize{640, 480};
+    bool FReferenceFlag = false;
     int FDisplayMode = 0; // 0 fixed position, 1 scroll bars, 2 stretch
     int FRedrawState = 0;
     int FStatusState = StatusNoDocument;
@@ -371,8 +457,13 @@ private:
     int FPressedIndex = -1;
     uint32_t FBackgroundColour = 0xFFFFFF;
     std::array<std::string, 16> FCursorFiles;
-    std::array<int32_t, 16> FCursorHandles{};
+    std::array<QCursor, 16> FCursors;
+    QCursor FShownCursor;
     bool FCrosshairCursor = false;
+    TPoint FCrosshair{-1, -1};
+    std::string FLastToolTip;
+    std::map<int, CData *> FControlsById;
+    int FLastFocusedId = 0;
     std::array<int, 2> FPasswordOptions{0, 1};
     int32_t FBaConnectionHandle = 0;
     std::pair<int32_t, int32_t> FGetBaHandle{0, 0};
@@ -391,6 +482,9 @@ private:
     std::string FDisconnectMessage;
     uint32_t FDisconnectTick = 0;
 };
+
+// The four texts of the event dialog shown last in the process.
+std::array<std::string, 4> &LastEventTexts();
 
 // TranslateText for callers that may have no control.
 void TranslateText(std::string &out, const std::string &text, CKorvaneCtrl *control);

@@ -4,19 +4,23 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/ui/Canvas.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/ViewerStrings.h"
+#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
 
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -26,6 +30,7 @@ constexpr int FirstValuesTicks = 8;
 constexpr int AnimationMs = 250;
 constexpr int LineStreamWrap = 30000;
 constexpr int BannerHeight = 22;
+constexpr uint32_t FullRepaintMs = 10000;
 
 QColor FromColour(TColor colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
@@ -88,9 +93,21 @@ void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
 }
 
 bool CKorvaneCtrl::DrawScreen(TCanvas &dc, int w, int h) {
+    // What the BA library marks while the points draw asks for another paint (timer 110).
+    BaBridge::RedrawFlag() = 0;
+    const bool drawn = DrawScreenLayers(dc, w, h);
+    FBaDirty = BaBridge::RedrawFlag() != 0;
+    return drawn;
+}
+
+bool CKorvaneCtrl::DrawScreenLayers(TCanvas &dc, int w, int h) {
     QPainter &painter = *dc.Painter();
     const bool run = RunMode();
     if (run && (FStatusState == StatusServerPassword || FStatusState == StatusCannotConnect)) {
+        DrawStatusScreen(painter, w, h);
+        return true;
+    }
+    if (run && AskDocumentPassword()) {
         DrawStatusScreen(painter, w, h);
         return true;
     }
@@ -103,6 +120,11 @@ bool CKorvaneCtrl::DrawScreen(TCanvas &dc, int w, int h) {
         const int sx = FDisplayMode == 2 ? 0 : FScrollOrigin[0];
         const int sy = FDisplayMode == 2 ? 0 : FScrollOrigin[1];
         painter.fillRect(0, 0, w, h, FromColour(FBackgroundColour));
+        if (!FBackground.isNull()) {
+            const int bw = FDisplayMode == 2 ? w : FDesignSize[0] * FScale[0] / 100;
+            const int bh = FDisplayMode == 2 ? h : FDesignSize[1] * FScale[1] / 100;
+            painter.drawImage(QRect(-sx, -sy, bw, bh), FBackground);
+        }
         painter.save();
         painter.translate(-sx, -sy);
         FRunFlags.FLiveView = run ? 1 : 0;
@@ -117,13 +139,15 @@ bool CKorvaneCtrl::DrawScreen(TCanvas &dc, int w, int h) {
             return out;
         };
         args.Control = &translate;
-        args.Pass = PassFront;
-        root->Draw(dc, args);
-        args.Pass = PassNormal;
+        // The front layer's static images are in the background; design shows everything.
+        args.Pass = run ? PassNormal : 0;
         root->Draw(dc, args);
         painter.restore();
-        if (FRedrawState == 1)
+        if (FRedrawState == 1) {
             FRedrawState = 0;
+            if (run && FDocument->TransitionEffect >= 1 && FDocument->TransitionEffect <= 5)
+                FTransitionDue = FDocument->TransitionEffect;
+        }
     }
     if (!FLoadError.empty() && FDocument) {
         // The screen shown stays; a banner says why the new one did not come.
@@ -200,6 +224,16 @@ void CKorvaneCtrl::AfterFrame(int count) {
 
 void CKorvaneCtrl::OnTimer(int id) {
     CGroup *root = RootGroup();
+    if (id != 100) {
+        if (id == 110 && FBaDirty)
+            Invalidate();
+        // Now and then every control of the process is painted whole.
+        static uint32_t lastFullRepaint = LinkTick();
+        if (LinkTick() - lastFullRepaint > FullRepaintMs) {
+            lastFullRepaint = LinkTick();
+            Invalidate();
+        }
+    }
     switch (id) {
     case 100: {
         const int period = FBlinkTime > 0 ? FBlinkTime : 1000;
@@ -232,6 +266,7 @@ void CKorvaneCtrl::OnTimer(int id) {
                     Invalidate();
                 }
             }
+            RunTimedActions();
             FlushMomentary(LinkTick(), false);
         }
         if (FAnimationTimer)
@@ -251,11 +286,15 @@ void CKorvaneCtrl::OnTimer(int id) {
 void CKorvaneCtrl::OnViewResized() {
     if (!RootGroup())
         return;
-    if (FDisplayMode == 2 || FDisplayMode == 3) {
+    if (FDisplayMode == 2 || FDisplayMode == 3 || FReferenceFlag) {
         ApplyScale();
         UpdateScreen(2);
     }
     UpdateScrollBars();
+    if (FDisplayMode == 2)
+        BuildBackground();
+    if (FDocPasswordDialog)
+        FDocPasswordDialog->setGeometry(0, 0, Widget()->width(), Widget()->height());
     Invalidate();
 }
 
@@ -263,4 +302,85 @@ void CKorvaneCtrl::OnViewShown() {
     // A load asked for before the window existed happens now.
     if (!FDocument && !FFilename.empty() && FLoadLock == 0 && FStatusState != StatusReadError)
         InternalLoadKdaFile(std::string(), FLoadArgument, -1);
+}
+
+int CKorvaneCtrl::TakeTransition() {
+    return std::exchange(FTransitionDue, 0);
+}
+
+void CKorvaneCtrl::BuildBackground() {
+    FBackground = QImage();
+    CGroup *root = RootGroup();
+    if (!root)
+        return;
+    const QSize client = HasWidget() ? Widget()->size() : QSize(1024, 768);
+    const int w = FDisplayMode == 2 ? client.width() : FDesignSize[0];
+    const int h = FDisplayMode == 2 ? client.height() : FDesignSize[1];
+    if (w < 1 || h < 1)
+        return;
+    QImage bitmap(w, h, QImage::Format_RGB32);
+    bitmap.fill(FromColour(FBackgroundColour));
+    {
+        QPainter painter(&bitmap);
+        TCanvas dc(&painter);
+        if (FDocument->BackgroundKind >= 3 && FDocument->Pictures) {
+            const std::array<TPoint, 5> corners{TPoint{0, 0}, TPoint{w, 0}, TPoint{w, h}, TPoint{0, h}, TPoint{0, 0}};
+            FDocument->Pictures->DrawPicture(dc, FDocument->BackgroundPicture, corners, 0);
+        }
+        // The static layer at the bitmap's scale, then the screen's scale back.
+        const double a = root->FLocal.A, d = root->FLocal.D;
+        root->FLocal.A = double(w) / std::max(FDesignSize[0], 1);
+        root->FLocal.D = double(h) / std::max(FDesignSize[1], 1);
+        RecomputeGeometry();
+        TPictureDrawArgs args;
+        args.Pictures = FDocument->Pictures.get();
+        args.UpdateRect = TRect{0, 0, w, h};
+        args.Options = FDocument->DrawingOptions;
+        args.Pass = PassFront;
+        root->Draw(dc, args);
+        root->FLocal.A = a;
+        root->FLocal.D = d;
+        RecomputeGeometry();
+    }
+    FBackground = std::move(bitmap);
+}
+
+CDocPasswordDialog *CKorvaneCtrl::DocumentPasswordDialog() const {
+    return FDocPasswordDialog.data();
+}
+
+bool CKorvaneCtrl::AskDocumentPassword() {
+    const bool asked = FDocument && !FDocument->ReadPassword.empty() && FDocument->ReadPassword != FEnteredPassword &&
+                       FDocument->PasswordOption == 0;
+    if (!asked) {
+        if (FDocPasswordDialog)
+            FDocPasswordDialog->deleteLater();
+        if (FStatusState == StatusDocumentPassword)
+            FStatusState = StatusShown;
+        return false;
+    }
+    FStatusState = StatusDocumentPassword;
+    if (FDocPasswordDialog && FDocPasswordDialog->Expected() != FDocument->ReadPassword)
+        FDocPasswordDialog->deleteLater();
+    if (!FDocPasswordDialog && HasWidget()) {
+        FDocPasswordDialog = new CDocPasswordDialog(Widget(), FDocument->ReadPassword, !FPreviousLoadPath.empty());
+        FDocPasswordDialog->OnAccepted = [this](const std::string &entered) {
+            FEnteredPassword = entered;
+            FStatusState = StatusShown;
+            FDocPasswordDialog->deleteLater();
+            Invalidate();
+        };
+        FDocPasswordDialog->OnGoBack = [this] {
+            QMetaObject::invokeMethod(FLinkTarget.get(), [this] { GoBackToPreviousScreen(); }, Qt::QueuedConnection);
+        };
+    }
+    return true;
+}
+
+void CKorvaneCtrl::GoBackToPreviousScreen() {
+    if (FPreviousLoadPath.empty())
+        return;
+    FFilename = FPreviousLoadPath;
+    FLastLoadRequest = {};
+    LoadKdaFile(std::string(), std::string(), -1);
 }

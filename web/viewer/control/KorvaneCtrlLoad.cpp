@@ -6,12 +6,15 @@
 
 #include "platform/registry/Registry.h"
 #include "shared/services/net/InternetRequest.h"
+#include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/PageServices.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
+#include "web/viewer/controls/CKvCtl.h"
+#include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/LoadParameters.h"
@@ -35,14 +38,6 @@ constexpr int DefaultTries = 3;
 constexpr int RetryPauseMs = 1000;
 constexpr int AnimationMs = 250;
 constexpr int DefaultBlinkMs = 1000;
-
-bool EndsWithKda(const std::string &path) {
-    if (path.size() < 4)
-        return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
-    return ext == ".KDA";
-}
 
 bool IsHttp(const std::string &path) {
     return path.size() >= 7 && std::equal(path.begin(), path.begin() + 7, "http://",
@@ -98,6 +93,7 @@ bool CKorvaneCtrl::LoadKdaFile(const std::string &path, const std::string &renam
 }
 
 bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::string &text, int32_t mode) {
+    FTimedRound = -1;
     if (FLoadLock != 0)
         return false;
     FLoadArgument = text;
@@ -107,6 +103,15 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
     bool loaded = false;
     // The window is made when a load needs it, so that the screen has a place to live on.
     if (Widget()) {
+        auto *browser = dynamic_cast<IBrowserSite *>(Site().get());
+        if (browser && !FPageUrl.empty()) {
+            const TNavigation plan = PlanNavigation(FFilename, FPageUrl, browser->CurrentUrl());
+            if (plan.Wanted) {
+                browser->Navigate(plan.Frame, plan.Name);
+                return false;
+            }
+            FFilename = plan.Name;
+        }
         if (RunMode())
             DropLink();
         loaded = LoadScreenFile(FFilename, mode);
@@ -122,6 +127,7 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
                 }
             } else {
                 FRedrawState = 1;
+                RunTimedActions();
             }
         }
         if (RunMode())
@@ -204,7 +210,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
             FStatusState = StatusReadError;
         return false;
     };
-    if (!EndsWithKda(path))
+    if (!IsScreenName(path))
         return refuse(path + " is not a screen document (.kda)");
     std::string full = path;
     const bool absolute = IsHttp(path) || path.rfind("\\\\", 0) == 0 || path.front() == '/';
@@ -227,6 +233,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     ++FLoadCount;
     FTemporaryDocument = temporary;
     FDocument = std::make_unique<TScreenDocument>(std::move(document));
+    FEnteredPassword.clear();
     FLoadError.clear();
     FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
     FDisplayMode = mode >= 0 ? mode : FDocument->DisplayMode;
@@ -235,8 +242,13 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     FBackgroundColour = FDocument->BackgroundColour;
     FScale = {FDocument->ScaleX > 0 ? FDocument->ScaleX : 100, FDocument->ScaleY > 0 ? FDocument->ScaleY : 100};
     FScrollOrigin = {0, 0};
+    FInitialScroll = {FDocument->ScrollX, FDocument->ScrollY};
+    FReferenceFlag = FDocument->ReferenceFlag != 0;
+    FReferenceSize = {FDocument->ReferenceWidth, FDocument->ReferenceHeight};
     BuildTagTables();
     ApplyScale();
+    BuildBackground();
+    FBackImage.clear();
     UpdateScrollBars();
     CreateControlWindows();
     if (auto *view = dynamic_cast<TScreenView *>(Widget())) {
@@ -260,6 +272,7 @@ void CKorvaneCtrl::BuildTagTables() {
     std::unique_ptr<CompiledExpression> languageRef;
     CompileExpression(language, languageRef, *tags, *variables, 1);
     root->BindExpressions(*tags, *variables, 0, 1, 0);
+    ParseTimedActions(*tags, *variables);
     CompileExpression(language, FLanguageRef, *tags, *variables, 0);
     root->BindExpressions(*tags, *variables, 0, 0, 0);
     for (int32_t i = 0; i < variables->Count(); ++i) {
@@ -291,6 +304,11 @@ void CKorvaneCtrl::ApplyScale() {
                                  size.height() * 100 / std::max(FDesignSize[1], 1));
         FScale = {std::max(fit, 1), std::max(fit, 1)};
     }
+    if (FReferenceFlag && HasWidget() && FDisplayMode != 2 && FDisplayMode != 3) {
+        // The reference size fills the window.
+        FScale = {std::max(Widget()->width() * 100 / std::max(FReferenceSize[0], 1), 1),
+                  std::max(Widget()->height() * 100 / std::max(FReferenceSize[1], 1), 1)};
+    }
     if (FDisplayMode == 2 && HasWidget()) {
         // Stretched: the document fills the window, whatever its shape.
         root->FLocal.A = double(Widget()->width()) / std::max(FDesignSize[0], 1);
@@ -299,14 +317,21 @@ void CKorvaneCtrl::ApplyScale() {
         root->FLocal.A = FScale[0] * 0.01;
         root->FLocal.D = FScale[1] * 0.01;
     }
+    RecomputeGeometry();
+}
+
+void CKorvaneCtrl::RecomputeGeometry() {
     // Parents first, so that every member composes with its group's new transform.
-    ForEachObject(*root, [](CData &object) {
-        object.ComposeWorld();
-        object.RecalcGeometry();
-    });
+    if (CGroup *root = RootGroup())
+        ForEachObject(*root, [](CData &object) {
+            object.ComposeWorld();
+            object.RecalcGeometry();
+        });
 }
 
 void CKorvaneCtrl::CreateControlWindows() {
+    FControlsById.clear();
+    FLastFocusedId = 0;
     CGroup *root = RootGroup();
     if (!root || !HasWidget())
         return;
@@ -316,6 +341,18 @@ void CKorvaneCtrl::CreateControlWindows() {
             return;
         last = object.AssignControlId(last);
         object.CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
+        auto *live = dynamic_cast<CKvCtl *>(&object);
+        const bool front = object.FObjectFlag == 1 || (object.FParent && object.FParent->FObjectFlag == 1);
+        if (!live || object.GetControlKind() <= 0 || front || !live->Window())
+            return;
+        FControlsById[live->FControlId] = &object;
+        // The window shows its object's cursor and tool tip itself.
+        QWidget *window = live->Window();
+        const int cursor = static_cast<int16_t>(object.GetCursorNumber());
+        if (cursor >= 0 && cursor < static_cast<int>(FCursors.size()))
+            window->setCursor(FCursors[static_cast<size_t>(cursor)]);
+        window->setToolTip(QString::fromStdString(CaptionLines(object.GetTooltip())));
+        window->setToolTipDuration(5000);
     });
     FHighestControlId = last;
 }
@@ -330,7 +367,9 @@ void CKorvaneCtrl::StartScreenTimers() {
     make(FBlinkTimer, 100);
     make(FAnimationTimer, 101);
     make(FLineStreamTimer, 103);
+    make(FBaTimer, 110);
     FBlinkTimer->start(std::max(FBlinkTime / 10, 1));
     FAnimationTimer->start(AnimationMs);
     FLineStreamTimer->start(FLineStreamTime);
+    FBaTimer->start(1000);
 }

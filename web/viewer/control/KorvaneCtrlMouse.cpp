@@ -17,13 +17,19 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Bitmap.h"
+#include "web/viewer/control/OutsideChecks.h"
+#include "web/viewer/control/PageCommands.h"
 #include "web/viewer/control/PageServices.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/TextDialogs.h"
 #include "web/viewer/control/ValueDialogs.h"
+#include "web/viewer/control/ViewerBeep.h"
+#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerStrings.h"
+#include "web/viewer/model/AskThreeWay.h"
 #include "web/viewer/model/ObjectDrag.h"
 #include "web/viewer/model/PageScriptCall.h"
 #include "web/viewer/model/UpdateRegion.h"
@@ -37,12 +43,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
 constexpr int MaxHitBitmap = 8192;
 constexpr int PressShift = 32; // sixteenths: 2 pixels
 constexpr int LocalTextLimit = 128;
+constexpr int32_t OutsideCheckLevel = 1000;
 
 ActionData *LeftAction(CData *object) {
     return object && object->FTouchAction.FData && object->FTouchAction.FData->FEnabled
@@ -169,17 +177,20 @@ void CKorvaneCtrl::ResetPressedVisual() {
 }
 
 void CKorvaneCtrl::OnMouseMove(int x, int y) {
+    if (FCrosshairCursor && HasWidget()) {
+        const TPoint last = FCrosshair;
+        FCrosshair = {x, y};
+        if (auto *view = dynamic_cast<TScreenView *>(Widget()))
+            view->MoveCrosshair(last, FCrosshair);
+    }
     if (FStatusState != StatusShown)
         return;
     if (FCapture && FHotObject && FDragActive && FDrag) {
         FDrag->DragStep(x, y);
         return;
     }
-    if (!FCapture) {
-        CData *owner = HitTest(x, y);
-        if (HasWidget())
-            Widget()->setCursor(LeftAction(owner) && !Disabled(owner) ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    }
+    if (!FCapture)
+        UpdatePointer(x, y);
 }
 
 void CKorvaneCtrl::OnLeftPress(int x, int y) {
@@ -272,7 +283,11 @@ void CKorvaneCtrl::OnLeftRelease(int x, int y) {
     }
     if (FLeftDown && (HitTest(x, y) == FHotObject || FDragActive || FMomentaryPress)) {
         std::string user, comment;
-        if (!CheckUserRights(*FHotObject, user, comment)) {
+        TUserCheck check;
+        const bool allowed = FUserLookup->Present() && BuildUserCheck(*FHotObject, check)
+                                 ? FUserLookup->Check(HasWidget() ? Widget() : nullptr, check) != 0
+                                 : CheckUserRights(*FHotObject, user, comment);
+        if (!allowed) {
             if (FMomentaryPress && FMomentaryObject)
                 WriteTag(FMomentaryObject, 3, 0, std::string(), std::string(), std::string());
             FHotObject = nullptr;
@@ -371,13 +386,10 @@ void CKorvaneCtrl::OnRightRelease(int x, int y) {
     }
 }
 
-bool CKorvaneCtrl::CheckUserRights(CData &object, std::string &user, std::string &comment) {
-    user.clear();
-    comment.clear();
+bool CKorvaneCtrl::BuildUserCheck(CData &object, TUserCheck &check) {
     const IdentityLink *security = object.FIdentity.FLinkPart.get();
     if (!security || security->FEnabled == 0)
-        return true;
-    TUserCheck check;
+        return false;
     check.Level = security->FValues[0];
     check.Number1 = security->FValues[1];
     check.Number3 = security->FValues[2];
@@ -391,6 +403,33 @@ bool CKorvaneCtrl::CheckUserRights(CData &object, std::string &user, std::string
         std::string text;
         const int result = EvaluateObjectExpression(security->FCompiled[static_cast<size_t>(i)].get(), text, number);
         *texts[i] = result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
+    }
+    return true;
+}
+
+bool CKorvaneCtrl::CheckUserRights(CData &object, std::string &user, std::string &comment) {
+    user.clear();
+    comment.clear();
+    TUserCheck check;
+    if (!BuildUserCheck(object, check))
+        return true;
+    if (check.Level >= OutsideCheckLevel) {
+        const int32_t answer = CheckWithOutsideLibrary(check);
+        if (answer == -1) {
+            KvMessageBox("System DLL \"Ryx_KvS_SEC001.dll\" Not Found ", "ERROR", MB_OK);
+            return false;
+        }
+        if (answer == 0) {
+            // The page may check the user itself.
+            ActionData *action = LeftAction(&object);
+            char call[4096];
+            std::snprintf(call, sizeof call, "KvSecCheckUser( %d,%d,%d,%d,\"%s\", %d, %d,\"%s\", \"%s\", \"%s\",\"%s\", \"%s\")",
+                          check.Level, check.Number1, check.Number3, check.CheckFlag, check.Name.c_str(), check.Number2,
+                          check.Number4, check.Text1.c_str(), check.Text2.c_str(), check.Text3.c_str(),
+                          action ? action->FText2.c_str() : "", action ? action->FText3.c_str() : "");
+            CallPageScript(Site().get(), call);
+        }
+        return answer == 1;
     }
     TViewerGuard &guard = TViewerGuard::Process();
     if (FSecurityHandle == 0)
@@ -478,6 +517,8 @@ int CKorvaneCtrl::ExecuteClickAction(int value, CData *passed, const std::string
     ActionData *action = LeftAction(object);
     if (!action)
         return 0;
+    if (RunSetting("BEEP") == 1)
+        PlayClickTone();
     // The enable condition must hold.
     if (action->FCompiledEnable) {
         std::string text;
@@ -578,20 +619,78 @@ void CKorvaneCtrl::ExecuteWriteAction(CData &object, const std::string &user, co
             RefreshFromValues();
         return;
     }
+    case 99:
+        RunEventDialog(object, user, comment);
+        return;
     default:
         return;
     }
 }
 
+void CKorvaneCtrl::RunEventDialog(CData &object, const std::string &user, const std::string &comment) {
+    ActionData *action = LeftAction(&object);
+    constexpr size_t EventTexts = 4;
+    if (action->FBoundEntries.size() < EventTexts)
+        return;
+    // The message and the three button captions; all four must evaluate.
+    std::array<std::string, EventTexts> texts;
+    for (size_t i = 0; i < EventTexts; ++i) {
+        std::string text;
+        double number = 0;
+        const int result = EvaluateObjectExpression(action->FBoundEntries[i].FCompiled1.get(), text, number);
+        if (result == kExprResultNumber)
+            text = std::to_string(number);
+        else if (result != kExprResultText)
+            return;
+        TranslateText(texts[i], text);
+    }
+    LastEventTexts() = {texts[0], texts[1], texts[2], texts[3]};
+    FCapture = false;
+    const int answer = AskThreeWay(texts[0], texts[1], texts[2], texts[3]);
+    const int selector = answer == 2 ? 3 : answer == 6 ? 1 : answer == 7 ? 2 : 0;
+    if (selector == 0)
+        return;
+    std::vector<TActionPair> writes, users;
+    for (size_t i = EventTexts; i < action->FEntries.size() && i < action->FBoundEntries.size(); ++i) {
+        if (action->FEntries[i].FNumber != selector)
+            continue;
+        const BoundActionEntry &bound = action->FBoundEntries[i];
+        const CompiledExpression *target = bound.FCompiled1.get();
+        if (!target || target->FTokens.size() != 1)
+            continue;
+        TActionPair pair{target, bound.FCompiled2.get(), action->FEntries[i].FText1};
+        (target->FTokens.front().FCode == ecTagRef ? writes : users).push_back(pair);
+    }
+    TActionLog log;
+    TActionLog *withLog = nullptr;
+    if (const IdentityLink *security = object.FIdentity.FLinkPart.get(); security && security->FModeFirst != 0) {
+        TUserCheck check;
+        BuildUserCheck(object, check);
+        log = {check.Name, check.Number2, check.Text3, check.Text2, user, comment};
+        withLog = &log;
+    }
+    RunActions(writes, users, withLog);
+}
+
 int CKorvaneCtrl::RunCommand(const std::string &command, const std::string &parameter) {
+    if (StartsWithCommand(command, ":BA:EDIT")) {
+        BaBridge::DoCommand(HasWidget() ? Widget() : nullptr, command, parameter);
+        return 1;
+    }
     if (StartsWithCommand(command, "JavaScript"))
         return CallPageScript(Site().get(), parameter) ? 1 : 0;
     if (StartsWithCommand(command, "InternalCommand")) {
-        if (StartsWithCommand(parameter, "MINIMIZE") && HasWidget())
+        if (StartsWithCommand(parameter, "WINDOWSKEY"))
+            PressWindowsKey(HasWidget() ? Widget()->window() : nullptr);
+        else if (StartsWithCommand(parameter, "MINIMIZE") && HasWidget())
             Widget()->window()->showMinimized();
+        else if (StartsWithCommand(parameter, "ShowOSK"))
+            StartSystemKeyboard();
         return 1;
     }
-    if (StartsWithCommand(command, ":BA:EDIT") || StartsWithCommand(command, "OpenIE"))
+    if (StartsWithCommand(command, "OpenIE")) {
+        OpenBrowserWindow(parameter);
         return 1;
+    }
     return 0;
 }

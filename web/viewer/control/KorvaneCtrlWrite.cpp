@@ -106,24 +106,28 @@ int CKorvaneCtrl::WriteGateway(int count, int dataLength, const int32_t *ids, co
     return FLink->WriteTag(FServerHost, FServerPort, count, dataLength, ids, data);
 }
 
+std::string CKorvaneCtrl::LinkTextField(const std::string &text) const {
+    std::string ansi = Utf8ToAnsi(text);
+    if (ansi.size() > MaxAnsiText)
+        ansi.resize(MaxAnsiText);
+    if (FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings) {
+        ansi.resize(FixedTextField, '\0');
+        return ansi;
+    }
+    std::string data;
+    const uint16_t n = static_cast<uint16_t>(ansi.size() + 1);
+    data.append(reinterpret_cast<const char *>(&n), 2);
+    data += ansi;
+    data += '\0';
+    return data;
+}
+
 int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode) {
     std::string data;
-    if (kind == 0) {
-        std::string ansi = Utf8ToAnsi(text);
-        if (ansi.size() > MaxAnsiText)
-            ansi.resize(MaxAnsiText);
-        if (FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings) {
-            ansi.resize(FixedTextField, '\0');
-            data = ansi;
-        } else {
-            const uint16_t n = static_cast<uint16_t>(ansi.size() + 1);
-            data.append(reinterpret_cast<const char *>(&n), 2);
-            data += ansi;
-            data += '\0';
-        }
-    } else {
+    if (kind == 0)
+        data = LinkTextField(text);
+    else
         data.assign(reinterpret_cast<const char *>(&value), sizeof value);
-    }
     const int result = WriteGateway(1, static_cast<int>(data.size()), &id, data.data());
     if (result == 0)
         return 0;
@@ -283,25 +287,18 @@ void CKorvaneCtrl::FlushMomentary(uint32_t now, bool all) {
 }
 
 intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lParam) {
-    CGroup *root = RootGroup();
-    if (!root)
-        return 0;
-    CData *control = nullptr;
-    std::function<void(CData &)> find = [&](CData &object) {
-        if (control)
-            return;
-        if (auto *live = dynamic_cast<CKvCtl *>(&object); live && live->FControlId == wParam)
-            control = &object;
-        if (auto *group = dynamic_cast<CGroup *>(&object))
-            for (int i = 0; i < group->MemberCount() && !control; ++i)
-                find(*group->Member(i));
-    };
-    find(*root);
-    if (!control)
+    CData *control = ControlById(static_cast<int>(wParam));
+    if (!RootGroup() || !control)
         return 0;
     switch (message) {
+    case WM_CTL_TAB:
+        OnControlTab(static_cast<int>(wParam));
+        return 0;
     case WM_CTL_ENTER:
+        OnControlEnter(static_cast<int>(wParam));
+        return 0;
     case WM_CTL_COMMIT: {
+        FLastFocusedId = static_cast<int>(wParam);
         std::string text;
         if (control->GetString(text) >= 0 && lParam == 0)
             return WriteTagFromControl(control, 0, 0, text) == 0;

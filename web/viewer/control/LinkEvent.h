@@ -22,3 +22,6 @@ using TLinkPoster = std::function<void(TLinkEvent)>;
 
 // The 32-bit millisecond tick the link and the control compare activity against.
 uint32_t LinkTick();
+// A clock that replaces the steady clock's tick while set (tests step it by hand); set it only
+// while no link runs.
+std::function<uint32_t()> &LinkClock();

@@ -2,6 +2,7 @@
 
 #include "platform/system/CodePage.h"
 #include "web/viewer/control/ShadeButton.h"
+#include "web/viewer/control/ViewerStrings.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,6 +47,60 @@ CPasswordDialog::CPasswordDialog(QWidget *parent, int mode, int32_t digest) : TF
     });
     QObject::connect(cancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     OnShow = [this] { FEdit->setFocus(); };
+}
+
+CDocPasswordDialog::CDocPasswordDialog(QWidget *control, const std::string &expected, bool canGoBack)
+    : QWidget(control), FExpected(expected) {
+    setObjectName("Password Dialog");
+    setAutoFillBackground(true);
+    auto *outer = new QVBoxLayout(this);
+    outer->addStretch();
+    auto *row = new QHBoxLayout();
+    row->addStretch();
+    auto *box = new QVBoxLayout();
+    FPrompt = new QLabel(QString::fromStdString(ViewerString(StrReadPassword)), this);
+    FPrompt->setObjectName("Prompt");
+    box->addWidget(FPrompt);
+    FEdit = new QLineEdit(this);
+    FEdit->setObjectName("Password");
+    FEdit->setEchoMode(QLineEdit::Password);
+    box->addWidget(FEdit);
+    auto *buttons = new QHBoxLayout();
+    auto *ok = new CShadeButton("OK", this);
+    ok->setObjectName("OK");
+    auto *back = new CShadeButton("Cancel", this);
+    back->setObjectName("Cancel");
+    back->setVisible(canGoBack);
+    buttons->addWidget(ok);
+    buttons->addWidget(back);
+    box->addLayout(buttons);
+    row->addLayout(box);
+    row->addStretch();
+    outer->addLayout(row);
+    outer->addStretch();
+    QObject::connect(ok, &QPushButton::clicked, this, [this] { Accept(); });
+    QObject::connect(FEdit, &QLineEdit::returnPressed, this, [this] { Accept(); });
+    QObject::connect(back, &QPushButton::clicked, this, [this] {
+        if (OnGoBack)
+            OnGoBack();
+    });
+    setGeometry(0, 0, control->width(), control->height());
+    show();
+    raise();
+    FEdit->setFocus();
+}
+
+void CDocPasswordDialog::Accept() {
+    const std::string entered = FEdit->text().toStdString();
+    if (entered != FExpected) {
+        FEdit->clear();
+        FPrompt->setText(QString::fromStdString(ViewerString(StrReinput)));
+        FEdit->setFocus();
+        return;
+    }
+    hide();
+    if (OnAccepted)
+        OnAccepted(entered);
 }
 
 bool AskPassword(QWidget *parent, int mode, int32_t digest) {

@@ -6,6 +6,7 @@
 #include "platform/ui/Form.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QLabel;
@@ -23,6 +24,26 @@ public:
 
 private:
     int32_t FDigest;
+    QLineEdit *FEdit = nullptr;
+    QLabel *FPrompt = nullptr;
+};
+
+// CDocPasswordDialog: the prompt for the read password a screen document carries, laid over the
+// control's window. The entry must equal the password exactly; "Cancel" goes back to the screen
+// shown before, and is hidden when there was none.
+class CDocPasswordDialog : public QWidget {
+public:
+    CDocPasswordDialog(QWidget *control, const std::string &expected, bool canGoBack);
+    const std::string &Expected() const { return FExpected; }
+    QLineEdit *Edit() const { return FEdit; }
+    QLabel *Prompt() const { return FPrompt; }
+    // The entered password once it matched.
+    std::function<void(const std::string &)> OnAccepted;
+    std::function<void()> OnGoBack;
+
+private:
+    void Accept();
+    std::string FExpected;
     QLineEdit *FEdit = nullptr;
     QLabel *FPrompt = nullptr;
 };

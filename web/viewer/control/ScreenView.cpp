@@ -4,11 +4,14 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/control/KorvaneCtrl.h"
+#include "web/viewer/control/ScreenTransition.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace {
@@ -20,6 +23,15 @@ TScreenView::TScreenView(CKorvaneCtrl &control) : FControl(control) {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    FTransitionTimer = new QTimer(this);
+    QObject::connect(FTransitionTimer, &QTimer::timeout, this, [this] {
+        if (++FStep >= FAreas.size()) {
+            FAreas.clear();
+            FOld = QImage();
+            FTransitionTimer->stop();
+        }
+        update();
+    });
     FHorizontal = new QScrollBar(Qt::Horizontal, this);
     FVertical = new QScrollBar(Qt::Vertical, this);
     for (QScrollBar *bar : {FHorizontal, FVertical}) {
@@ -93,15 +105,64 @@ QImage TScreenView::Render() {
         TCanvas canvas(&painter);
         drawn = FControl.DrawScreen(canvas, width(), height());
     }
+    const int effect = FControl.TakeTransition();
+    if (drawn && effect != 0 && FFrame.size() == frame.size()) {
+        FOld = FFrame;
+        FAreas = TransitionAreas(effect, frame.rect());
+        FStep = 0;
+        FTransitionTimer->start(TransitionStepMs);
+    }
     if (drawn || FFrame.size() != frame.size())
         FFrame = frame;
-    return FFrame;
+    QImage shown = FFrame;
+    if (!FAreas.empty()) {
+        shown = FOld;
+        QPainter copy(&shown);
+        for (size_t i = 0; i <= FStep && i < FAreas.size(); ++i)
+            copy.drawImage(FAreas[i], FFrame, FAreas[i]);
+    }
+    if (!FControl.CrosshairOn() || FControl.CrosshairPosition().X < 0)
+        return shown;
+    // Inverted lines: drawing them twice gives the screen back.
+    QPainter painter(&shown);
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(QPen(Qt::white, 1));
+    const TPoint at = FControl.CrosshairPosition();
+    painter.drawLine(0, at.Y, shown.width() - 1, at.Y);
+    painter.drawLine(at.X, 0, at.X, shown.height() - 1);
+    return shown;
+}
+
+void TScreenView::MoveCrosshair(TPoint from, TPoint to) {
+    for (const TPoint &p : {from, to}) {
+        if (p.X < 0)
+            continue;
+        update(0, p.Y, width(), 1);
+        update(p.X, 0, 1, height());
+    }
+}
+
+void TScreenView::focusInEvent(QFocusEvent *event) {
+    QWidget::focusInEvent(event);
+    FControl.OnFocusIn(event->reason() == Qt::BacktabFocusReason);
+}
+
+void TScreenView::LeaveFocus(bool backward) {
+    QWidget *next = this;
+    do
+        next = backward ? next->previousInFocusChain() : next->nextInFocusChain();
+    while (next && next != this && (isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) ||
+                                    !next->isVisibleTo(window()) || !next->isEnabled()));
+    if (next && next != this)
+        next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    else
+        clearFocus();
 }
 
 void TScreenView::paintEvent(QPaintEvent *) {
-    Render();
+    const QImage shown = Render();
     QPainter painter(this);
-    painter.drawImage(0, 0, FFrame);
+    painter.drawImage(0, 0, shown);
 }
 
 void TScreenView::mousePressEvent(QMouseEvent *event) {

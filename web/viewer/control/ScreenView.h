@@ -5,15 +5,18 @@
 #pragma once
 
 #include "web/viewer/controls/ControlMessages.h"
+#include "platform/ui/Types.h"
 #include "web/viewer/model/shapes/HotKeyTable.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <map>
+#include <vector>
 
 class CKorvaneCtrl;
 class QScrollBar;
+class QTimer;
 
 class TScreenView : public QWidget, public IControlParent, public THotKeyWindow {
 public:
@@ -26,8 +29,14 @@ public:
     // The window's own scroll bars (display mode 1); a bar with a range of 0 is hidden.
     void SetScrollBars(int horizontalRange, int verticalRange, int x, int y);
     int ScrollBarWidth() const;
-    // The picture the window shows now, drawn afresh.
+    // The picture the window shows now, drawn afresh, with the crosshair when it is on.
     QImage Render();
+    // True while a transition effect copies the new screen over the old one.
+    bool InTransition() const { return !FAreas.empty(); }
+    // Repaints the crosshair's old and new lines.
+    void MoveCrosshair(TPoint from, TPoint to);
+    // Gives the focus to the container's next (or previous) item outside this window.
+    void LeaveFocus(bool backward);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,10 +48,16 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     CKorvaneCtrl &FControl;
     QImage FFrame;
+    // The transition: the picture before it, the areas of its steps and the steps shown.
+    QImage FOld;
+    std::vector<QRect> FAreas;
+    size_t FStep = 0;
+    QTimer *FTransitionTimer = nullptr;
     std::map<int, int> FHotKeys; // virtual key -> id
     QScrollBar *FHorizontal = nullptr;
     QScrollBar *FVertical = nullptr;

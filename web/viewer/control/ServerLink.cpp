@@ -24,7 +24,14 @@ std::string ServerUrl(const std::string &host, uint16_t port, const char *object
 }
 } // namespace
 
+std::function<uint32_t()> &LinkClock() {
+    static std::function<uint32_t()> clock;
+    return clock;
+}
+
 uint32_t LinkTick() {
+    if (const std::function<uint32_t()> &clock = LinkClock())
+        return clock();
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }

@@ -11,12 +11,6 @@ namespace {
 constexpr size_t NameBytes = 256;
 constexpr size_t LogTextBytes = 1023;
 
-std::string Ansi(const std::string &utf8, size_t most) {
-    std::string ansi = Utf8ToAnsi(utf8);
-    if (ansi.size() > most)
-        ansi.resize(most);
-    return ansi;
-}
 
 TDynamicLibrary &Library() {
     static TDynamicLibrary library;
@@ -74,9 +68,9 @@ int32_t TViewerGuard::CheckUser(void *window, intptr_t *session, const TUserChec
     char commentOut[NameBytes] = {};
     const int32_t result =
         FCheckUser(window, session, check.Level, check.Number1, check.Number3, static_cast<uint8_t>(check.CheckFlag),
-                   Ansi(check.Name, NameBytes - 1).c_str(), check.Number2, check.Number4,
-                   Ansi(check.Text1, NameBytes - 1).c_str(), Ansi(check.Text2, NameBytes - 1).c_str(),
-                   Ansi(check.Text3, NameBytes - 1).c_str(), userOut, commentOut);
+                   AnsiText(check.Name, NameBytes - 1).c_str(), check.Number2, check.Number4,
+                   AnsiText(check.Text1, NameBytes - 1).c_str(), AnsiText(check.Text2, NameBytes - 1).c_str(),
+                   AnsiText(check.Text3, NameBytes - 1).c_str(), userOut, commentOut);
     if (result != 0) {
         userOut[NameBytes - 1] = commentOut[NameBytes - 1] = '\0';
         user = AnsiToUtf8(userOut);
@@ -100,12 +94,19 @@ void TViewerGuard::SaveLog(intptr_t *session, int32_t kind, const std::string &t
         return;
     std::string a[8];
     for (int i = 0; i < 8; ++i)
-        a[i] = Ansi(texts[i], LogTextBytes);
-    FSaveLog(session, kind, Ansi(text1, LogTextBytes).c_str(), number, a[0].c_str(), a[1].c_str(), a[2].c_str(),
+        a[i] = AnsiText(texts[i], LogTextBytes);
+    FSaveLog(session, kind, AnsiText(text1, LogTextBytes).c_str(), number, a[0].c_str(), a[1].c_str(), a[2].c_str(),
              a[3].c_str(), a[4].c_str(), a[5].c_str(), a[6].c_str(), a[7].c_str());
 }
 
 void TViewerGuard::Close(intptr_t *session) {
     if (Load() && FClose && session && *session)
         FClose(session);
+}
+
+std::string AnsiText(const std::string &utf8, size_t most) {
+    std::string ansi = Utf8ToAnsi(utf8);
+    if (ansi.size() > most)
+        ansi.resize(most);
+    return ansi;
 }

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// ANSI bytes of a text, cut to at most most bytes.
+std::string AnsiText(const std::string &utf8, size_t most);
+
 // The arguments of a user check, passed through in this order.
 struct TUserCheck {
     int32_t Level = 0;

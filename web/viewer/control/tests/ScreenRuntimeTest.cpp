@@ -227,29 +227,47 @@ TEST_F(ScreenRuntime, ValueEntryRefusesOutOfRangeAndWritesTheNumber) {
     EXPECT_EQ(ReadTag("Setpoint"), "55.5");
 }
 
-TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
-    TTempFolder security;
-    TSecurityStore store;
-    store.Open(security.File("security.db"));
-    store.SetUser("oper", "Secr3t!x", {1, 5});
-    store.SetUser("guest", "guest1", {1});
-    TSecurityService service(store);
-    ASSERT_TRUE(service.Start("127.0.0.1", 0));
-    TRegistry reg(THive::HKCU);
-    ASSERT_TRUE(reg.OpenKey("\\Software\\Ryx\\Korvane\\ServerSideServer", true));
-    reg.WriteString("DefaultHost", "127.0.0.1");
-    reg.WriteInteger("SecurityPort", service.Port());
-    setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
+// The user-security service with an operator holding right 5 and a guest without it, and the
+// user-security library's login and logout.
+struct TSecuritySite {
+    TTempFolder Folder;
+    TSecurityStore Store;
+    std::unique_ptr<TSecurityService> Service;
+    TDynamicLibrary Guard;
+    int32_t (*Login)(int32_t, intptr_t *, const char *, const char *, int32_t, int32_t) = nullptr;
+    void (*Logout)(intptr_t *) = nullptr;
+    intptr_t Session = 0;
 
+    bool Start() {
+        Store.Open(Folder.File("security.db"));
+        Store.SetUser("oper", "Secr3t!x", {1, 5});
+        Store.SetUser("guest", "guest1", {1});
+        Service = std::make_unique<TSecurityService>(Store);
+        if (!Service->Start("127.0.0.1", 0))
+            return false;
+        TRegistry reg(THive::HKCU);
+        if (!reg.OpenKey("\\Software\\Ryx\\Korvane\\ServerSideServer", true))
+            return false;
+        reg.WriteString("DefaultHost", "127.0.0.1");
+        reg.WriteInteger("SecurityPort", Service->Port());
+        setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
+        if (!Guard.Load("KvGuard.dll"))
+            return false;
+        auto init = Guard.Bind<intptr_t (*)(const char *, uint16_t)>("KvSecInitServer");
+        Login = Guard.Bind<decltype(Login)>("KvSecLogin");
+        Logout = Guard.Bind<decltype(Logout)>("KvSecLogout");
+        Session = init && Login && Logout ? init(nullptr, 0) : 0;
+        return Session != 0;
+    }
+};
+
+TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    auto login = site.Login;
+    auto logout = site.Logout;
+    intptr_t &session = site.Session;
     OpenLive(ScreenPath);
-    TDynamicLibrary guard;
-    ASSERT_TRUE(guard.Load("KvGuard.dll")) << guard.LastError();
-    auto init = guard.Bind<intptr_t (*)(const char *, uint16_t)>("KvSecInitServer");
-    auto login = guard.Bind<int32_t (*)(int32_t, intptr_t *, const char *, const char *, int32_t, int32_t)>("KvSecLogin");
-    auto logout = guard.Bind<void (*)(intptr_t *)>("KvSecLogout");
-    ASSERT_TRUE(init && login && logout);
-    intptr_t session = init(nullptr, 0);
-    ASSERT_NE(session, 0);
 
     // Nobody logged in: the login the library asks for is not given, nothing is written.
     Click(5);
@@ -264,6 +282,54 @@ TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
     Click(5);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
     logout(&session);
+    TDialogDriver::Clear();
+}
+
+TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    // Level 1005 goes to the outside check library, which asks for right 5.
+    const std::string secured = Gate.Root() + "/secured.kda";
+    WriteKda(secured, "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 name Valve click write [Guarded] 1 secure 1005\n");
+    Ctrl->Put("SRC", secured);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
+    ClearRecordedMessages();
+    Click(0);
+    ASSERT_EQ(RecordedMessages().size(), 1u) << "the check library is not on the search path";
+    EXPECT_EQ(RecordedMessages()[0].Text, "System DLL \"Ryx_KvS_SEC001.dll\" Not Found ");
+    EXPECT_EQ(RecordedMessages()[0].Caption, "ERROR");
+    const std::string outside = std::string(KV_BIN_DIR) + "/outside:" + KV_BIN_DIR;
+    setenv("KORVANE_LIB_PATH", outside.c_str(), 1);
+    struct TCase {
+        const char *User, *Password;
+        const char *Written;
+    } cases[] = {{nullptr, nullptr, "0"}, {"guest", "guest1", "0"}, {"oper", "Secr3t!x", "1"}};
+    for (const TCase &c : cases) {
+        if (c.User)
+            ASSERT_NE(site.Login(1, &site.Session, c.User, c.Password, 0, 0), 0) << c.User;
+        Click(0);
+        EXPECT_TRUE(WaitUntil([&] { return ReadTag("Guarded") == c.Written; }, 1500))
+            << (c.User ? c.User : "nobody") << ": " << ReadTag("Guarded");
+    }
+    // The user lookup library, found when the control starts, decides left clicks of level 5.
+    site.Logout(&site.Session);
+    auto lookup = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+    lookup->Put("KvWebServer", "127.0.0.1:" + std::to_string(Gate.Port()));
+    lookup->Widget()->resize(320, 240);
+    WriteKda(secured, "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 name Valve click write [Guarded] 0 secure 5\n");
+    lookup->Put("SRC", secured);
+    ASSERT_TRUE(Pump([&] { return lookup->HasLink() && lookup->StatusState() == StatusShown; }));
+    auto click = [&] {
+        lookup->OnLeftPress(50, 30);
+        lookup->OnLeftRelease(50, 30);
+    };
+    click();
+    EXPECT_EQ(ReadTag("Guarded"), "1") << "nobody logged in: refused without a dialog";
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    site.Logout(&site.Session);
+    setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
     TDialogDriver::Clear();
 }
 

@@ -1,5 +1,6 @@
 // The viewer's small services: the URL encoding of document names (against Python's quote_plus),
 // the password digest, and the UI language dictionary file.
+#include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LanguageDictionary.h"
 #include "web/viewer/control/PageServices.h"
 #include "web/viewer/control/PasswordDialog.h"
@@ -75,4 +76,29 @@ TEST(LanguageDictionary, ColumnsByLanguage) {
     const auto cut = ParseLanguageDictionary(Utf16(u"h\n1\t2\tKey\tValue\n1\t2\t" + longText + u"\tT\n", false), 2);
     EXPECT_EQ(cut.size(), 1u);
     EXPECT_EQ(cut.at("Key"), "Value");
+}
+
+TEST(BrowserNavigation, FramesNamesAndFolders) {
+    struct TCase {
+        const char *Filename, *PageUrl, *CurrentUrl;
+        bool Wanted;
+        const char *Frame, *Name;
+    } cases[] = {
+        // Not a screen: the browser opens it in the named frame, in the folder of the page.
+        {"frame1;next.htm", "http://h/s/a.kda", "http://h/s/index.htm", true, "frame1", "http://h/s/next.htm"},
+        // A screen inside a page: the control loads it itself.
+        {"b.kda", "http://h/s/a.kda", "http://h/s/index.htm", false, "", "http://h/s/b.kda"},
+        // The control is the page itself: the browser goes to the next screen.
+        {"b.kda", "http://h/s/a.kda", "http://h/s/a.kda", true, "", "http://h/s/b.kda"},
+        {"file:///srv/b.kda", "http://h/a.kda", "http://h/index.htm", false, "", "file:///srv/b.kda"},
+        {"HTTP://other/c.kda", "http://h/a.kda", "http://h/x/index.htm", false, "", "HTTP://other/c.kda"},
+        {"c.kda", "http://h/a.kda", "http://h", false, "", "http://h/c.kda"},
+        {";c.htm", "http://h/a.kda", "http://h/i.htm", true, "", "http://h/;c.htm"},
+    };
+    for (const TCase &c : cases) {
+        const TNavigation plan = PlanNavigation(c.Filename, c.PageUrl, c.CurrentUrl);
+        EXPECT_EQ(plan.Wanted, c.Wanted) << c.Filename;
+        EXPECT_EQ(plan.Frame, c.Frame) << c.Filename;
+        EXPECT_EQ(plan.Name, c.Name) << c.Filename;
+    }
 }

@@ -1,0 +1,55 @@
+#include "outside/viewersecurity/GuardRight.h"
+
+#include "platform/system/DynamicLibrary.h"
+
+#include <mutex>
+
+namespace {
+
+using TInit = intptr_t (*)(const char *, uint16_t);
+using TCheck = int32_t (*)(void *, intptr_t *, int32_t, int32_t, int32_t, uint8_t, const char *, int32_t, int32_t,
+                           const char *, const char *, const char *, char *, char *);
+using TUserName = void (*)(intptr_t *, char *);
+
+struct TGuard {
+    TDynamicLibrary Library;
+    TInit Init = nullptr;
+    TCheck Check = nullptr;
+    TUserName UserName = nullptr;
+    intptr_t Session = 0;
+};
+
+TGuard *Guard() {
+    static TGuard guard;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!guard.Library.Load("KvGuard.dll"))
+            return;
+        guard.Init = guard.Library.Bind<TInit>("KvSecInitServer");
+        guard.Check = guard.Library.Bind<TCheck>("KvSecCheckUser");
+        guard.UserName = guard.Library.Bind<TUserName>("KvSecUserName");
+        if (guard.Init)
+            guard.Session = guard.Init(nullptr, 0);
+    });
+    return guard.Check && guard.UserName && guard.Session != 0 ? &guard : nullptr;
+}
+
+} // namespace
+
+TGuardAnswer AskGuardRight(int32_t right, std::string &user) {
+    static std::mutex serial;
+    std::lock_guard<std::mutex> lock(serial);
+    TGuard *guard = Guard();
+    if (!guard)
+        return TGuardAnswer::NoLibrary;
+    char name[256] = {};
+    guard->UserName(&guard->Session, name);
+    user = name;
+    if (user.empty())
+        return TGuardAnswer::NobodyLoggedIn;
+    char checkedUser[256] = {}, comment[256] = {};
+    // Mode 0: test the logged-in user's rights silently.
+    const int32_t granted = guard->Check(nullptr, &guard->Session, right, right, 0, 0, "", 0, 0, "", "", "",
+                                         checkedUser, comment);
+    return granted != 0 ? TGuardAnswer::Granted : TGuardAnswer::Refused;
+}

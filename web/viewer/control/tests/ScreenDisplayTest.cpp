@@ -1,0 +1,568 @@
+// The viewer control's display and input without a server: tool tips, cursors and the
+// crosshair under the mouse, Tab and Enter among the live control windows, the timed action
+// list stepped by a clock of the test, the background picture with the front layer, the
+// transition effects, and the internal commands with the event dialog.
+#include "web/viewer/control/KorvaneCtrl.h"
+
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "shared/remote/sound/WaveOut.h"
+#include "GateTestSupport.h"
+#include "testing/TempFolder.h"
+#include "platform/com/ClientSite.h"
+#include "web/viewer/control/BrowserNavigation.h"
+#include "web/viewer/control/LinkEvent.h"
+#include "web/viewer/control/PageCommands.h"
+#include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenTransition.h"
+#include "web/viewer/control/ScreenView.h"
+#include "web/viewer/control/ViewerBeep.h"
+#include "web/viewer/control/ViewerCursors.h"
+#include "web/viewer/controls/CKvCtlEdit.h"
+#include "web/viewer/model/expr/TagValueTable.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
+#include "web/viewer/writer/ScreenDescription.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr const char *Tags = "name,type,value\n"
+                             "Level,double,40\n"
+                             ".127.0.0.1_Kv_LANG,double,1\n";
+
+// Every screen registers the station's language tag, so a screen always has a session.
+class ScreenDisplay : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        Tagger = std::make_unique<TTagServerProcess>(Gate.Folder, Tags);
+        ASSERT_TRUE(Tagger->Running());
+        ASSERT_TRUE(Gate.Start());
+        Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        Ctrl->Put("KvWebServer", TVariant("127.0.0.1:" + std::to_string(Gate.Port())));
+        Ctrl->Widget()->resize(320, 240);
+    }
+    void TearDown() override {
+        Ctrl = TAutoPtr<CKorvaneCtrl>();
+        LinkClock() = nullptr;
+        Gate.Stop();
+        Tagger.reset();
+        EXPECT_TRUE(TDialogDriver::Failures().empty());
+        TDialogDriver::Clear();
+    }
+    // The screen of the description, changed by edit before it is written, then shown live.
+    void Show(const std::string &description, const std::function<void(TScreenDocument &)> &edit = {}) {
+        TScreenDocument document = BuildScreenDocument(description);
+        if (edit)
+            edit(document);
+        const std::string path = Gate.Root() + "/screen" + std::to_string(++Screens) + ".kda";
+        WriteScreenDocument(path, document);
+        Ctrl->Put("SRC", TVariant(path));
+        ASSERT_NE(Ctrl->RootGroup(), nullptr) << Ctrl->LoadError();
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown;
+        })) << "status " << Ctrl->StatusState();
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return !Ctrl->WaitingForValues();
+        }));
+    }
+    // A clock the test steps; it replaces the steady one before a link starts.
+    void UseClock() {
+        LinkClock() = [this] { return Now.load(); };
+    }
+    CData *Object(int i) const { return Ctrl->RootGroup()->Member(i); }
+    TVariant Call(const char *name, std::vector<TVariant> args = {}) {
+        TInvokeResult result = Ctrl->Invoke(name, DISPATCH_METHOD | DISPATCH_PROPERTYGET, args);
+        EXPECT_TRUE(result.Ok()) << name << ": " << result.Description;
+        return result.Value;
+    }
+    void PutIndexed(const char *name, std::vector<TVariant> args) {
+        TInvokeResult result = Ctrl->Invoke(name, DISPATCH_PROPERTYPUT, args);
+        EXPECT_TRUE(result.Ok()) << name << ": " << result.Description;
+    }
+    TScreenView &View() const { return *static_cast<TScreenView *>(Ctrl->Widget()); }
+    TagValueEntry &User(const std::string &name) const {
+        TagValueEntry *entry = Ctrl->UserTags()->Find(name);
+        EXPECT_NE(entry, nullptr) << name;
+        return *entry;
+    }
+    void Save(const QImage &picture, const std::string &name) const {
+        const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "viewer-png";
+        std::filesystem::create_directories(folder);
+        picture.save(QString::fromStdString((folder / name).string()));
+    }
+
+    TGateFixture Gate;
+    std::unique_ptr<TTagServerProcess> Tagger;
+    TTempFolder Folder;
+    int Screens = 0;
+    std::atomic<uint32_t> Now{100000};
+    TAutoPtr<CKorvaneCtrl> Ctrl;
+};
+
+// A live edit window bound to a user tag, at (x, y), 80 x 24.
+std::unique_ptr<CKvCtlEdit> Edit(int x, int y, const std::string &binding) {
+    auto edit = std::make_unique<CKvCtlEdit>();
+    edit->FDesignRect[0] = {x * 16, y * 16};
+    edit->FDesignRect[1] = {(x + 80) * 16, (y + 24) * 16};
+    edit->SetCornersFromPoints(edit->FDesignRect[0], edit->FDesignRect[1]);
+    edit->FDisplayMode = 1;
+    edit->FBinding->FExpression = binding;
+    edit->FBinding->FEnabled = 1;
+    return edit;
+}
+
+TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
+    Show("screen 320 240\n"
+         "rect 10 10 100 50 fill #3a7bd5 click write {Run} 1\n"
+         "rect 150 10 100 50 fill #c0c0c0\n"
+         "rect 10 120 100 50 fill #80c080 click write {Run} 0\n",
+         [](TScreenDocument &d) {
+             d.Root->Member(0)->SetTooltip("Pump 1\\nrunning");
+             d.Root->Member(0)->SetCursorNumber(10);
+             d.Root->Member(1)->SetTooltip("@a@Alarm reset");
+             d.Root->Member(2)->SetCursorNumber(5);
+             d.Root->Member(1)->SetCursorNumber(8); // no click action: the arrow
+         });
+    struct TCase {
+        int X, Y;
+        const char *Tip;
+        Qt::CursorShape Shape;
+    } cases[] = {
+        {50, 30, "Pump 1\nrunning", Qt::PointingHandCursor},
+        {200, 30, "Alarm reset", Qt::ArrowCursor}, // the function-key marker is not shown
+        {50, 140, "", Qt::BitmapCursor},           // cursor 5 of a click write
+        {300, 220, "", Qt::ArrowCursor},
+    };
+    for (const TCase &c : cases) {
+        Ctrl->OnMouseMove(c.X, c.Y);
+        EXPECT_EQ(Ctrl->LastToolTip(), c.Tip) << c.X << "," << c.Y;
+        EXPECT_EQ(Ctrl->ShownCursor().shape(), c.Shape) << c.X << "," << c.Y;
+    }
+    // A cursor file replaces cursor 10; one that cannot be read gives the default back.
+    QImage picture(16, 16, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString(Folder.File("red.png"))));
+    PutIndexed("MouseCursor", {TVariant(int16_t{10}), TVariant(Folder.File("red.png"))});
+    EXPECT_EQ(Call("MouseCursor", {TVariant(int16_t{10})}).AsText(), Folder.File("red.png"));
+    Ctrl->OnMouseMove(60, 30);
+    EXPECT_EQ(Ctrl->ShownCursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(Ctrl->ShownCursor().pixmap().toImage().pixelColor(5, 5), QColor(Qt::red));
+    PutIndexed("MouseCursor", {TVariant(int16_t{10}), TVariant(Folder.File("absent.cur"))});
+    EXPECT_EQ(Call("MouseCursor", {TVariant(int16_t{10})}).AsText(), "");
+    Ctrl->OnMouseMove(50, 30);
+    EXPECT_EQ(Ctrl->ShownCursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(ViewerCursorResource(12), 218);
+}
+
+TEST_F(ScreenDisplay, CursorFileHotSpots) {
+    const std::string entry = std::string("\x20\x20\x00\x00", 4) + std::string("\x05\x00\x07\x00", 4) + std::string(8, '\0');
+    struct TCase {
+        std::string Bytes;
+        bool Read;
+        int X, Y;
+    } cases[] = {
+        {std::string("\0\0\2\0\1\0", 6) + entry, true, 5, 7},
+        {std::string("\0\0\1\0\1\0", 6) + entry, false, 0, 0}, // an icon has no hot spot
+        {std::string("\0\0\2\0\0\0", 6) + entry, false, 0, 0},
+        {std::string("\0\0\2\0\1\0", 6) + entry.substr(0, 10), false, 0, 0},
+    };
+    for (const TCase &c : cases) {
+        int x = 0, y = 0;
+        EXPECT_EQ(CursorFileHotSpot(c.Bytes, x, y), c.Read);
+        if (c.Read)
+            EXPECT_EQ((std::pair{x, y}), (std::pair{c.X, c.Y}));
+    }
+}
+
+TEST_F(ScreenDisplay, CrosshairInvertsItsLinesAndGoesAway) {
+    Show("screen 320 240 background #ffffff\nrect 100 100 50 50 fill #000000\n");
+    const QImage plain = View().Render();
+    PutIndexed("MouseCursor", {TVariant(int16_t{-1}), TVariant(std::string("1"))});
+    Ctrl->OnMouseMove(120, 40);
+    const QImage crossed = View().Render();
+    EXPECT_EQ(crossed.pixelColor(10, 40), QColor(Qt::black)) << "white turns black on the line";
+    EXPECT_EQ(crossed.pixelColor(120, 120), QColor(Qt::white)) << "black turns white";
+    EXPECT_EQ(crossed.pixelColor(10, 10), plain.pixelColor(10, 10));
+    Save(crossed, "screen-crosshair.png");
+    PutIndexed("MouseCursor", {TVariant(int16_t{-1}), TVariant(std::string("0"))});
+    EXPECT_EQ(View().Render(), plain);
+}
+
+TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
+    QWidget container;
+    auto *layout = new QHBoxLayout(&container);
+    auto *before = new QLineEdit(&container);
+    layout->addWidget(before);
+    layout->addWidget(Ctrl->Widget());
+    auto *after = new QLineEdit(&container);
+    layout->addWidget(after);
+    container.show();
+    QApplication::setActiveWindow(&container);
+    Show("screen 320 240\n", [](TScreenDocument &d) {
+        for (int i = 0; i < 3; ++i)
+            d.Root->InsertMember(Edit(10, 10 + 40 * i, "{$E" + std::to_string(i) + "}"), i);
+    });
+    std::vector<QWidget *> edits;
+    for (int i = 0; i < 3; ++i)
+        edits.push_back(static_cast<CKvCtlEdit *>(Object(i))->Window());
+    ASSERT_NE(edits[0], nullptr);
+    // The control's focus goes to the first window.
+    Ctrl->Widget()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), edits[0]);
+    struct TStep {
+        QWidget *From;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        QWidget *To;
+    } steps[] = {
+        {edits[0], Qt::Key_Tab, Qt::NoModifier, edits[1]},
+        {edits[1], Qt::Key_Tab, Qt::NoModifier, edits[2]},
+        {edits[2], Qt::Key_Tab, Qt::NoModifier, after}, // out of the control at the last one
+        {edits[2], Qt::Key_Backtab, Qt::ShiftModifier, edits[1]},
+        {edits[0], Qt::Key_Backtab, Qt::ShiftModifier, before},
+        {edits[0], Qt::Key_Return, Qt::NoModifier, edits[1]},
+        {edits[2], Qt::Key_Return, Qt::NoModifier, edits[0]},
+    };
+    for (const TStep &s : steps) {
+        s.From->setFocus();
+        QTest::keyClick(s.From, s.Key, s.Modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), s.To)
+            << "from window " << (std::find(edits.begin(), edits.end(), s.From) - edits.begin()) << " key " << s.Key;
+    }
+    // Leaving a window wrote its entry; back into the control, the last window has the focus.
+    static_cast<QLineEdit *>(edits[1])->setText("tank 2");
+    edits[1]->setFocus();
+    QTest::keyClick(edits[1], Qt::Key_Tab);
+    EXPECT_EQ(User("$E1").FSecondText, "tank 2");
+    QTest::keyClick(edits[2], Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    Ctrl->Widget()->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), edits[2]);
+    Ctrl->Widget()->setParent(nullptr);
+}
+
+TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
+    UseClock();
+    // period, condition, target, value: once; every second round; every round while {Go}.
+    Show("screen 320 240\nvalue 10 10 80 20 {Once}\nvalue 10 40 80 20 {Every2}\nvalue 10 70 80 20 {Go}\n",
+         [](TScreenDocument &d) {
+             d.TimedActionText = "0\t1\t{Once}\t{Once}+1\t"
+                                 "2\t1\t{Every2}\t{Every2}+1\t"
+                                 "1\t{Go}\t{Count}\t{Count}+1\t"
+                                 "1\t1\t\t{Skipped}+1\t"
+                                 "1\t1\t{$Label}\t\"round\"\n";
+         });
+    Ctrl->OnTimer(101); // round 0, unless the window's own timer ran it already
+    EXPECT_EQ(Ctrl->TimedRound(), 1);
+    auto step = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            Now += 250;
+            Ctrl->OnTimer(101); // not yet a second since the last round
+            Now += 750;
+            Ctrl->OnTimer(101);
+        }
+    };
+    step(4);
+    EXPECT_EQ(Ctrl->TimedRound(), 5);
+    EXPECT_EQ(User("Once").FCurrentNumber, 1);
+    EXPECT_EQ(User("Every2").FCurrentNumber, 3) << "rounds 0, 2 and 4";
+    EXPECT_EQ(User("Count").FCurrentNumber, 0) << "{Go} is 0";
+    EXPECT_EQ(User("$Label").FSecondText, "round");
+    EXPECT_EQ(Ctrl->UserTags()->Find("Skipped"), nullptr) << "an item with an empty field is skipped";
+    PutIndexed("UserTagNum", {Call("UserTagToID", {TVariant(std::string("Go"))}), TVariant(1.0)});
+    step(3);
+    EXPECT_EQ(User("Count").FCurrentNumber, 3);
+}
+
+TEST_F(ScreenDisplay, TimedActionsSkipMissingValues) {
+    UseClock();
+    Show("screen 320 240\nvalue 10 10 80 20 {Out}\n",
+         [](TScreenDocument &d) { d.TimedActionText = "0\t[Missing]>0\t{Out}\t5"; });
+    for (int i = 0; i < 3; ++i) {
+        Now += 1000;
+        Ctrl->OnTimer(101);
+    }
+    EXPECT_EQ(User("Out").FCurrentNumber, 0) << "a tag the server does not know has no value: never due";
+}
+
+TEST_F(ScreenDisplay, BackgroundPictureUnderTheScreen) {
+    Show("screen 320 240 background #ffffff\nrect 100 100 50 50 fill #00ff00\n",
+         [](TScreenDocument &d) { d.Root->Member(0)->FObjectFlag = 1; }); // front layer
+    EXPECT_EQ(Ctrl->BackgroundBitmap().size(), QSize(320, 240));
+    EXPECT_EQ(Ctrl->BackgroundBitmap().pixelColor(120, 120), QColor(0, 255, 0)) << "the front layer is in it";
+    QImage sky(64, 48, QImage::Format_RGB32);
+    sky.fill(QColor(0x40, 0x80, 0xC0));
+    ASSERT_TRUE(sky.save(QString::fromStdString(Folder.File("sky.png"))));
+    Ctrl->Put("BackImage", TVariant(Folder.File("sky.png")));
+    EXPECT_EQ(Ctrl->Get("BackImage").AsText(), Folder.File("sky.png"));
+    const QImage shown = View().Render();
+    // The picture store keeps 5-6-5 colours.
+    const QColor sky565 = shown.pixelColor(10, 10);
+    EXPECT_NEAR(sky565.red(), 0x40, 8);
+    EXPECT_NEAR(sky565.green(), 0x80, 4);
+    EXPECT_NEAR(sky565.blue(), 0xC0, 8);
+    EXPECT_EQ(shown.pixelColor(120, 120), QColor(0, 255, 0));
+    Save(shown, "screen-background.png");
+    Ctrl->Put("BackImage", TVariant(Folder.File("absent.png")));
+    EXPECT_EQ(Ctrl->Get("BackImage").AsText(), Folder.File("sky.png")) << "a file without a picture changes nothing";
+}
+
+TEST_F(ScreenDisplay, TransitionAreas) {
+    const QRect all(0, 0, 400, 200);
+    struct TCase {
+        int Effect;
+        size_t Count;
+        QRect First, Last;
+    } cases[] = {
+        {1, 42, QRect(0, 0, 10, 200), all},
+        {2, 42, QRect(400, 0, 10, 200), all},
+        {3, 42, QRect(0, 0, 400, 5), all},
+        {4, 42, QRect(0, 200, 400, 6), all},
+        {5, 41, QRect(201, 101, 12, 6), QRect(0, 0, 12 * 41, 6 * 41)},
+        {0, 1, all, all},
+        {7, 1, all, all},
+    };
+    for (const TCase &c : cases) {
+        const std::vector<QRect> areas = TransitionAreas(c.Effect, all);
+        ASSERT_EQ(areas.size(), c.Count) << c.Effect;
+        EXPECT_EQ(areas.front(), c.First) << c.Effect;
+        EXPECT_EQ(areas.back(), c.Last) << c.Effect;
+    }
+    EXPECT_EQ(TransitionAreas(1, all)[40], QRect(400, 0, 10, 200));
+}
+
+TEST_F(ScreenDisplay, TransitionCopiesTheNewScreenOverTheOld) {
+    Show("screen 320 240 background #ff0000\n");
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return View().Render().pixelColor(300, 100) == QColor(255, 0, 0);
+    }));
+    Show("screen 320 240 background #0000ff\n", [](TScreenDocument &d) { d.TransitionEffect = 1; });
+    // The drawing that shows the first values starts the transition.
+    QImage first;
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        first = View().Render();
+        return View().InTransition();
+    }));
+    EXPECT_EQ(first.pixelColor(2, 100), QColor(0, 0, 255)) << "the first strip is new";
+    EXPECT_EQ(first.pixelColor(300, 100), QColor(255, 0, 0)) << "the rest still old";
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !View().InTransition();
+    }));
+    EXPECT_EQ(View().Render().pixelColor(300, 100), QColor(0, 0, 255));
+}
+
+TEST_F(ScreenDisplay, InternalCommands) {
+    Show("screen 320 240\n");
+    struct TKeys : QObject {
+        std::vector<std::pair<int, int>> Seen; // type, key
+        bool eventFilter(QObject *, QEvent *e) override {
+            if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)
+                Seen.emplace_back(e->type(), static_cast<QKeyEvent *>(e)->key());
+            return false;
+        }
+    } keys;
+    Ctrl->Widget()->window()->installEventFilter(&keys);
+    struct TCase {
+        const char *Command, *Parameter;
+        int Result;
+    } cases[] = {
+        {"openie", "file:///etc/passwd", 1}, // run, but only web addresses open
+        {"OpenIE", "javascript:alert(1)", 1},
+        {"internalcommand", "windowskey", 1},
+        {"InternalCommand", "Reboot", 1},
+        {"NoSuchCommand", "", 0},
+        {"Java", "f()", 0},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(Ctrl->RunCommand(c.Command, c.Parameter), c.Result) << c.Command;
+    EXPECT_EQ(keys.Seen, (std::vector<std::pair<int, int>>{{QEvent::KeyPress, Qt::Key_Super_L},
+                                                           {QEvent::KeyRelease, Qt::Key_Super_L}}));
+    struct TAddress {
+        const char *Text;
+        bool Web;
+    } addresses[] = {{"http://127.0.0.1/plant.htm", true}, {"https://station/a?b=1", true},
+                     {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
+                     {"http:///nohost", false},            {"plant.htm", false}};
+    for (const TAddress &a : addresses)
+        EXPECT_EQ(IsBrowserAddress(a.Text), a.Web) << a.Text;
+}
+
+TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Answer} 1\n", [](TScreenDocument &d) {
+        ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
+        a.FKind = 99;
+        a.FEntries = {{0, "\"Open valve 3?\"", ""}, {0, "\"Open\"", ""},  {0, "\"Close\"", ""},
+                      {0, "\"Cancel\"", ""},        {1, "{Answer}", "1"}, {2, "{Answer}", "2"},
+                      {3, "{Answer}", "3"},         {1, "{$Said}", "\"open\""}};
+    });
+    struct TCase {
+        const char *Button;
+        double Answer;
+        const char *Said;
+    } cases[] = {{"Button223", 1, "open"}, {"Button224", 2, "open"}, {"Button225", 3, "open"}};
+    for (const TCase &c : cases) {
+        TDialogDriver::OnNextModal([&](QDialog &dialog) { TDialogDriver::Click(dialog, c.Button); });
+        const TRect &r = Object(0)->FBounds;
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(User("Answer").FCurrentNumber, c.Answer) << c.Button;
+        EXPECT_EQ(User("$Said").FSecondText, c.Said) << c.Button;
+    }
+    EXPECT_EQ(LastEventTexts(), (std::array<std::string, 4>{"Open valve 3?", "Open", "Close", "Cancel"}));
+}
+
+TEST_F(ScreenDisplay, ClickToneIsFourHundredFortyHertz) {
+    TWaveFormatEx format;
+    const std::string samples = ToneSamples(440, 200, format);
+    EXPECT_EQ(format.nSamplesPerSec * 200 / 1000 * 2, samples.size());
+    // Zero crossings upward: 440 a second, 88 in 200 ms.
+    int crossings = 0;
+    for (size_t i = 2; i + 1 < samples.size(); i += 2) {
+        auto at = [&](size_t k) { return static_cast<int16_t>(uint8_t(samples[k]) | uint8_t(samples[k + 1]) << 8); };
+        crossings += at(i - 2) < 0 && at(i) >= 0;
+    }
+    EXPECT_NEAR(crossings, 88, 1);
+    auto silent = std::make_shared<TSilentWaveOut>();
+    SetClickToneOutput(silent);
+    PlayClickTone();
+    EXPECT_TRUE(WaitUntil([&] { return silent->Played().size() == samples.size(); }));
+    SetClickToneOutput(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
+    Ctrl->Widget()->resize(640, 480);
+    Show("screen 640 480\nrect 0 0 320 240 fill #ff0000\nrect 320 240 320 240 fill #0000ff\n");
+    EXPECT_TRUE(Call("SetDispPosSize", {TVariant(int16_t{0}), TVariant(int16_t{0}), TVariant(int16_t{320}),
+                                        TVariant(int16_t{240})})
+                    .AsBoolean());
+    EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 200);
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 0}));
+    EXPECT_EQ(View().Render().pixelColor(600, 440), QColor(255, 0, 0)) << "the top-left quarter fills the window";
+    Call("SetDispPosSize", {TVariant(int16_t{320}), TVariant(int16_t{240}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
+    EXPECT_EQ(View().Render().pixelColor(20, 20), QColor(0, 0, 255));
+    // Past the end it is held so that the window stays inside the document.
+    Call("SetDispPosSize", {TVariant(int16_t{600}), TVariant(int16_t{400}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
+}
+
+TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
+    Ctrl->Widget()->resize(200, 100); // smaller than the screen: the file still holds all of it
+    Show("screen 400 300 background #ffffff\nrect 300 200 60 60 fill #00a000\ntext 10 10 200 30 \"Tank 1\"\n");
+    const double zoom = Ctrl->RootGroup()->FLocal.A;
+    const std::string svg = Folder.File("screen.svg"), pdf = Folder.File("screen.pdf");
+    EXPECT_TRUE(Call("CreateMetaFile", {TVariant(svg)}).AsBoolean());
+    EXPECT_TRUE(Call("CreateMetaFile", {TVariant(pdf)}).AsBoolean());
+    EXPECT_FALSE(Call("CreateMetaFile", {TVariant(Folder.File("screen.emf"))}).AsBoolean());
+    EXPECT_FALSE(Call("CreateMetaFile", {TVariant(Folder.File("no/such/folder/screen.svg"))}).AsBoolean());
+    EXPECT_EQ(Ctrl->RootGroup()->FLocal.A, zoom) << "the screen's zoom comes back";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", pdf, "-"}, &out), 0);
+    EXPECT_NE(out.find("Tank 1"), std::string::npos) << out;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", pdf, Folder.File("page")}, nullptr), 0);
+    const QImage page(QString::fromStdString(Folder.File("page.png")));
+    ASSERT_EQ(page.size(), QSize(400, 300));
+    EXPECT_EQ(page.pixelColor(330, 230), QColor(0, 0xA0, 0));
+    Save(page, "screen-metafile.png");
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("viewBox=\"0 0 400 300\""), std::string::npos);
+    EXPECT_NE(text.find("<desc>Korvane</desc>"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenDisplay, DocumentPasswordHidesTheScreenUntilGiven) {
+    Show("screen 320 240 background #00ff00\n");
+    const std::string first = Ctrl->Filename();
+    Show("screen 320 240 background #0000ff\n", [](TScreenDocument &d) { d.ReadPassword = "Abc"; });
+    const std::string second = Ctrl->Filename();
+    QImage shown = View().Render();
+    EXPECT_EQ(Ctrl->StatusState(), StatusDocumentPassword);
+    EXPECT_NE(shown.pixelColor(300, 200), QColor(0, 0, 255)) << "nothing of the screen shows";
+    auto *dialog = Ctrl->DocumentPasswordDialog();
+    ASSERT_NE(dialog, nullptr);
+    Save(Ctrl->Widget()->grab().toImage(), "screen-document-password.png");
+    QWidget *cancel = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == "Cancel")
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_FALSE(cancel->isHidden()) << "there is a screen to go back to";
+    // Letter case counts.
+    dialog->Edit()->setText("abc");
+    TDialogDriver::Click(*dialog, "OK");
+    EXPECT_EQ(dialog->Prompt()->text().toStdString(), "Reinput ");
+    EXPECT_TRUE(dialog->Edit()->text().isEmpty());
+    View().Render();
+    EXPECT_EQ(Ctrl->StatusState(), StatusDocumentPassword);
+    dialog->Edit()->setText("Abc");
+    TDialogDriver::Click(*dialog, "OK");
+    EXPECT_EQ(Ctrl->StatusState(), StatusShown);
+    shown = View().Render();
+    EXPECT_EQ(shown.pixelColor(300, 200), QColor(0, 0, 255));
+    // Asked again for the next screen with one; Cancel goes back to the screen before.
+    Show("screen 320 240 background #0000ff\n", [](TScreenDocument &d) { d.ReadPassword = "Xyz"; });
+    View().Render();
+    dialog = Ctrl->DocumentPasswordDialog();
+    ASSERT_NE(dialog, nullptr);
+    TDialogDriver::Click(*dialog, "Cancel");
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return Ctrl->Filename() == second;
+    })) << Ctrl->Filename();
+    EXPECT_NE(first, second);
+}
+
+} // namespace
+
+namespace {
+
+// A browser page holding the control: it records where it is sent.
+class TBrowserPage : public TClientSite, public IBrowserSite {
+public:
+    std::string Location() const override { return "http://station/screens/index.htm"; }
+    std::string CurrentUrl() const override { return Location(); }
+    void Navigate(const std::string &frame, const std::string &url) override { Navigated.push_back(frame + " " + url); }
+    std::vector<std::string> Navigated;
+};
+
+TEST_F(ScreenDisplay, BrowserPagesOpenWhatIsNotAScreen) {
+    auto page = std::make_shared<TBrowserPage>();
+    std::vector<TVariant> site{TVariant(TAutoPtr<TAutoObject>(new TClientSiteObject(page))), TVariant(true)};
+    ASSERT_TRUE(Ctrl->Invoke("SetClientSite", DISPATCH_PROPERTYPUT, site).Ok());
+    Show("screen 320 240\n");
+    const TScreenDocument *shown = Ctrl->Document();
+    Ctrl->Put("Filename", TVariant(std::string("frame1;next.htm")));
+    EXPECT_EQ(page->Navigated, (std::vector<std::string>{"frame1 http://station/screens/next.htm"}));
+    EXPECT_EQ(Ctrl->Document(), shown) << "the screen stays";
+}
+
+} // namespace
