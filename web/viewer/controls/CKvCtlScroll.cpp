@@ -11,6 +11,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 
 static CObject *CreateScroll() {
     return new CKvCtlScroll;
@@ -141,8 +143,11 @@ void CKvCtlScroll::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         const int arrow = vertical ? SM_CYVSCROLL : SM_CXHSCROLL;
         const int track = (vertical ? FBounds.Height() : FBounds.Width()) - 2 * arrow;
         const int thumb = SM_CYVSCROLL;
-        const int span = FMaximum - FMinimum != 0 ? FMaximum - FMinimum : 1;
-        const int offset = (track - thumb) * FPosition / span;
+        // In 64 bits: a document's range and position can be any 32-bit values.
+        const std::int64_t range = std::int64_t(FMaximum) - FMinimum;
+        const std::int64_t span = range != 0 ? range : 1;
+        const int offset = static_cast<int>(std::clamp<std::int64_t>(std::int64_t(track - thumb) * FPosition / span,
+                                                                     INT32_MIN, INT32_MAX));
         ScrollBarImage(*q, FBounds, vertical, disabled, offset, disabled ? 0 : thumb);
     });
 }

@@ -70,14 +70,16 @@ void CBow::BuildOutline() {
         static_cast<int>(std::clamp(std::ceil(std::abs(sweep) / ArcStep), 1.0, double(MaxOutlinePoints - 2)));
     std::vector<TPoint> points;
     points.reserve(static_cast<size_t>(segments + 2));
+    // Angles at the ends of the double range can step past them; such points sit at the centre.
+    auto unit = [](double v) { return std::isfinite(v) ? v * UnitRadius : 0.0; };
     for (int i = 0; i <= segments; ++i) {
         const double a = end - sweep * i / segments;
         // The arc's end points are truncated, the points between rounded.
         if (i == 0 || i == segments)
-            points.push_back({static_cast<int>(std::cos(a) * UnitRadius), static_cast<int>(std::sin(a) * UnitRadius)});
+            points.push_back({static_cast<int>(unit(std::cos(a))), static_cast<int>(unit(std::sin(a)))});
         else
-            points.push_back({static_cast<int>(std::lround(std::cos(a) * UnitRadius)),
-                              static_cast<int>(std::lround(std::sin(a) * UnitRadius))});
+            points.push_back({static_cast<int>(std::lround(unit(std::cos(a)))),
+                              static_cast<int>(std::lround(unit(std::sin(a))))});
     }
     FOutlineCount = static_cast<int32_t>(points.size());
     FUnitOutline = std::move(points);
