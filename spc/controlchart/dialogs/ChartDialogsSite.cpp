@@ -156,6 +156,10 @@ void InstallChartDialogs(TControlChart &chart) {
                             chart.FHGP.oLo, chart.FHGP.oHi, chart.FbOutDataDiv);
             return true;
         }
+        case TChartDialog::DataName: {
+            TDataNameSetDlg dialog(&chart);
+            return dialog.DataName(chart.FDataNameDlgText);
+        }
         case TChartDialog::DBConnect: {
             TDBConnect dialog(&chart);
             dialog.RemotePort = chart.FRemotePort;

@@ -35,6 +35,8 @@ const char *ChartDialogTitle(TChartDialog which) {
         return "ﾋｽﾄｸﾞﾗﾑ設定画面";
     case TChartDialog::OutData:
         return "外れ値データ一覧";
+    case TChartDialog::DataName:
+        return "ﾃﾞｰﾀ名称変更画面";
     }
     return "";
 }

@@ -3,6 +3,7 @@
 #include "spc/controlchart/panel/ControlChart.h"
 
 #include "platform/system/DateTimeLabel.h"
+#include "platform/ui/Canvas.h"
 #include "shared/services/widgets/Balloon.h"
 #include "shared/services/widgets/Grids.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
@@ -195,4 +196,28 @@ void TControlChart::PaintBox1MouseMove(bool leftButton, int X, int Y) {
         return;
     }
     b.HideBalloon();
+}
+
+void TControlChart::DataNameSet(int X, int Y) {
+    if (FVisibleGrap == KGrapHisto)
+        return;
+    int col = -1, row = -1;
+    String1Grid1->MouseToCell(X, Y, col, row);
+    if (col != 0 || row <= 2 || row - 2 > KDataNameCount)
+        return;
+    FDataNameDlgText = String1Grid1->Cells(0, row);
+    if (!RunSettingsDialog(TChartDialog::DataName))
+        return;
+    String1Grid1->SetCells(0, row, FDataNameDlgText);
+    FDataName[row - 2] = FDataNameDlgText;
+}
+
+void TControlChart::String1Grid1DrawCell(int ACol, int ARow, TRect Rect) {
+    TCanvas &c = *String1Grid1->Canvas();
+    c.FillRect(Rect);
+    TRect text{Rect.Left + 2, Rect.Top + 1, Rect.Right - 2, Rect.Bottom - 1};
+    c.Font.Style = ARow == 1 || ARow == 2 ? fsBold : 0;
+    const bool fixed = ACol < String1Grid1->FixedCols() || ARow < String1Grid1->FixedRows();
+    c.DrawText(String1Grid1->Cells(ACol, ARow), text,
+               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (fixed ? DT_CENTER : DT_RIGHT));
 }

@@ -18,6 +18,7 @@ enum class TChartDialog {
     LineParams,    // "線属性設定画面"
     HistoParam,    // "ﾋｽﾄｸﾞﾗﾑ設定画面"
     OutData,       // "外れ値データ一覧"
+    DataName,      // "ﾃﾞｰﾀ名称変更画面"
 };
 
 // The dialog's own title.

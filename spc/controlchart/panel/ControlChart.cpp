@@ -65,6 +65,12 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     PopupMenu1.Add("マーカ色変更", [this] { Guarded([this] { PointColorClick(); }); });
     String1Grid1 = new TStringGrid(tsplitter21, "String1Grid1");
     String1Grid1->hide();
+    String1Grid1->OnDrawCell = [this](QObject *, int col, int row, TRect r, TGridDrawState) {
+        String1Grid1DrawCell(col, row, r);
+    };
+    String1Grid1->OnMouseUp = [this](TMouseButton, TShiftState, int X, int Y) {
+        Guarded([this, X, Y] { DataNameSet(X, Y); });
+    };
     tsplitter21->addWidget(PaintBox1);
     tsplitter21->addWidget(String1Grid1);
     tsplitter21->setStretchFactor(0, 1);

@@ -256,6 +256,11 @@ public:
     // What the time dialog edits: the time and whether it is the window's end.
     TDateTime FTimeDlgTime = 0;
     bool FTimeDlgEnd = true;
+    // Mouse-up on the value grid: a click on a data row's name renames that column.
+    void DataNameSet(int X, int Y);
+    // One cell of the value grid: rows 1 and 2 bold, fixed cells centred, values right-aligned.
+    void String1Grid1DrawCell(int ACol, int ARow, TRect Rect);
+    std::string FDataNameDlgText; // what the name dialog edits
 
     // Accessors of single settings and results.
     double GetControlLine(int GCode, int AType) const;

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -391,6 +393,30 @@ TEST_F(ChartDataList, ChartPageWithItsDataList) {
     EXPECT_EQ(Chart.FBitmap.Width(), Chart.PaintBox1->width());
     EXPECT_EQ(Chart.FBitmap.Height(), Chart.PaintBox1->height());
     EXPECT_FALSE(page.isNull());
+
+    // A click on a data row's name renames that column; other cells and the histogram page do not.
+    std::vector<TChartDialog> asked;
+    Chart.SettingsDialog = [&](TChartDialog d) {
+        asked.push_back(d);
+        Chart.FDataNameDlgText = "温度";
+        return true;
+    };
+    auto clickCell = [&](int col, int row) {
+        const TRect r = Chart.String1Grid1->CellRect(col, row);
+        Chart.DataNameSet(r.Left + 3, r.Top + 3);
+    };
+    clickCell(1, 3);
+    clickCell(0, 2);
+    EXPECT_TRUE(asked.empty());
+    clickCell(0, 4);
+    ASSERT_EQ(asked, std::vector<TChartDialog>{TChartDialog::DataName});
+    EXPECT_EQ(Chart.String1Grid1->Cells(0, 4), "温度");
+    EXPECT_EQ(Chart.FDataName[2], "温度");
+    Chart.FVisibleGrap = KGrapHisto;
+    clickCell(0, 3);
+    EXPECT_EQ(asked.size(), 1u);
+    if (const char *keep = std::getenv("KV_DIALOG_SNAPSHOTS"))
+        RenderWidget(Chart.String1Grid1).save(QString::fromStdString(std::string(keep) + "/value-grid.png"));
     Chart.hide();
 }
 
