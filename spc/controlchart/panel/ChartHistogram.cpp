@@ -570,4 +570,45 @@ void TControlChart::HistoGrap() {
     across(FXVStyle.bLCL, FXSTStyle, FpLCL);
     c.Font.Height = -13;
     FSideCounts = counts;
+    if (FbHData)
+        DrawminiHistData();
+}
+
+void TControlChart::DrawminiHistData() {
+    if (FButtonNo == KButtonXbar)
+        return;
+    SPCHGrap();
+    TCanvas &c = FBitmap.Canvas();
+    const TRect &A = FHRect;
+    const int start = A.Bottom + 40;
+    const int room = FBitmap.Height() - A.Bottom - 100;
+    int size = 1;
+    c.Font.SetSize(size);
+    while (16 * c.TextHeight("Ｈ") < room && size < 200)
+        c.Font.SetSize(++size);
+    const int height = c.TextHeight("Ｈ");
+    int labels = 0, values = 0;
+    for (int i = 1; i <= 16; ++i) {
+        labels = std::max(labels, c.TextWidth(HistoParam[i]));
+        values = std::max(values, c.TextWidth(FHistoListData[static_cast<size_t>(i)]));
+    }
+    const int width = A.Right - A.Left;
+    if (labels + values > width)
+        labels = std::max(0, width - values);
+    c.Brush = TBrush{FormColor, bsSolid};
+    c.FillRect({A.Right, start, FBitmap.Width(), start + 17 + 17 * height});
+    for (int i = 1; i <= 16; ++i) {
+        const int y = start + i + i * height;
+        c.Brush.Style = bsClear;
+        c.TextOut(A.Left, y, HistoParam[i]);
+        const TRect cell{A.Left + labels, y, A.Right, y + height};
+        c.Brush = TBrush{clWhite, bsSolid};
+        c.FillRect(cell);
+        c.Brush.Color = clBlack;
+        c.FrameRect(cell);
+        c.Brush.Style = bsClear;
+        const std::string &v = FHistoListData[static_cast<size_t>(i)];
+        c.TextOut(cell.Right - c.TextWidth(v) - 3, y, v);
+    }
+    c.Font.Height = -13;
 }

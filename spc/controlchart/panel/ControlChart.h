@@ -352,6 +352,8 @@ public:
     // The side histogram beside the X chart: the values of the sampling range counted between
     // the X chart's grid lines.
     void HistoGrap();
+    // The statistics table under the side histogram (not on the "Xbar" page).
+    void DrawminiHistData();
     std::vector<int> FSideCounts; // its counts per band, 1-based
     // The visible subgroups of the sampling range, newest first.
     std::vector<int> HistogramSubgroups() const;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cmath>
 #include <sstream>
 
@@ -135,6 +137,32 @@ TEST_F(ChartHistogram, SideHistogramCountsBetweenTheGridLines) {
     for (int k = 1; k <= n; ++k)
         ours += (k > 1 ? " " : "") + std::to_string(c.FSideCounts[static_cast<size_t>(k)]);
     EXPECT_EQ(out, ours + "\n");
+}
+
+TEST_F(ChartHistogram, TableUnderTheSideHistogramShowsTheStatistics) {
+    AddSubgroups(25);
+    TControlChart &c = Chart();
+    c.FHistob = true;
+    c.FbHData = true;
+    chart->Put("AutoScale", TVariant(true));
+    chart->Call("DrowGraphSet", int32_t(2));
+    EXPECT_EQ(c.FHistoListData[1], std::to_string(values.size())) << "the statistics of the sampling range";
+    chart->Call("SaveToBitmap", folder.File("side.png"));
+    QImage page(QString::fromStdString(folder.File("side.png")));
+    ASSERT_FALSE(page.isNull());
+    // Value cells are white, framed black, under the side histogram.
+    const TRect &A = c.FHRect;
+    int white = 0;
+    for (int y = A.Bottom + 41; y < page.height(); ++y)
+        white += page.pixel(A.Right - 4, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, 16);
+    if (const char *keep = std::getenv("KV_DIALOG_SNAPSHOTS"))
+        page.save(QString::fromStdString(std::string(keep) + "/side-table.png"));
+
+    // Not on the "Xbar" page.
+    c.FHistoListData.assign(17, std::string());
+    chart->Call("DrowGraphSet", int32_t(4));
+    EXPECT_EQ(c.FHistoListData[1], "");
 }
 
 TEST_F(ChartHistogram, OutliersAndTheDragZoom) {
