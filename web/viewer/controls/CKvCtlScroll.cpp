@@ -11,7 +11,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
 static CObject *CreateScroll() {
@@ -143,11 +142,12 @@ void CKvCtlScroll::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         const int arrow = vertical ? SM_CYVSCROLL : SM_CXHSCROLL;
         const int track = (vertical ? FBounds.Height() : FBounds.Width()) - 2 * arrow;
         const int thumb = SM_CYVSCROLL;
-        // In 64 bits: a document's range and position can be any 32-bit values.
+        // In 64 bits, as a document's range and position can be any 32-bit values; a position
+        // outside the range leaves the thumb at the track's end.
         const std::int64_t range = std::int64_t(FMaximum) - FMinimum;
         const std::int64_t span = range != 0 ? range : 1;
-        const int offset = static_cast<int>(std::clamp<std::int64_t>(std::int64_t(track - thumb) * FPosition / span,
-                                                                     INT32_MIN, INT32_MAX));
+        const int offset = static_cast<int>(std::clamp<std::int64_t>(std::int64_t(track - thumb) * FPosition / span, 0,
+                                                                     std::max(0, track - thumb)));
         ScrollBarImage(*q, FBounds, vertical, disabled, offset, disabled ? 0 : thumb);
     });
 }
