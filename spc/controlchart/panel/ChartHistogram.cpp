@@ -312,6 +312,16 @@ void TControlChart::SPCHGrap() {
     DrawHistogramPage(G, F, Q, R, mean, sd, m);
 }
 
+// A value of the statistics table: white, framed black, the text right-aligned.
+void TControlChart::StatisticsValueCell(TCanvas &c, const TRect &cell, const std::string &value) {
+    c.Brush = TBrush{clWhite, bsSolid};
+    c.FillRect(cell);
+    c.Brush.Color = clBlack;
+    c.FrameRect(cell);
+    c.Brush.Style = bsClear;
+    c.TextOut(cell.Right - c.TextWidth(value) - 3, cell.Top, value);
+}
+
 void TControlChart::DrawHistogramPage(double G, double F, int Q, int R, double mean, double sd, int kept) {
     TCanvas &c = FBitmap.Canvas();
     const TRect &A = FHRect;
@@ -461,14 +471,7 @@ void TControlChart::DrawHistogramPage(double G, double F, int Q, int R, double m
         const int y = A.Top + (i - 1) * rowHeight;
         c.Brush.Style = bsClear;
         c.TextOut(split - c.TextWidth(HistoParam[i]) - 4, y, HistoParam[i]);
-        const TRect cell{split, y, FBitmap.Width() - 4, y + rowHeight};
-        c.Brush = TBrush{clWhite, bsSolid};
-        c.FillRect(cell);
-        c.Brush.Color = clBlack;
-        c.FrameRect(cell);
-        c.Brush.Style = bsClear;
-        const std::string &v = FHistoListData[static_cast<size_t>(i)];
-        c.TextOut(cell.Right - c.TextWidth(v) - 3, y, v);
+        StatisticsValueCell(c, {split, y, FBitmap.Width() - 4, y + rowHeight}, FHistoListData[static_cast<size_t>(i)]);
     }
     c.Font.Height = -12;
     const std::vector<int> taken = HistogramSubgroups();
@@ -601,14 +604,7 @@ void TControlChart::DrawminiHistData() {
         const int y = start + i + i * height;
         c.Brush.Style = bsClear;
         c.TextOut(A.Left, y, HistoParam[i]);
-        const TRect cell{A.Left + labels, y, A.Right, y + height};
-        c.Brush = TBrush{clWhite, bsSolid};
-        c.FillRect(cell);
-        c.Brush.Color = clBlack;
-        c.FrameRect(cell);
-        c.Brush.Style = bsClear;
-        const std::string &v = FHistoListData[static_cast<size_t>(i)];
-        c.TextOut(cell.Right - c.TextWidth(v) - 3, y, v);
+        StatisticsValueCell(c, {A.Left + labels, y, A.Right, y + height}, FHistoListData[static_cast<size_t>(i)]);
     }
     c.Font.Height = -13;
 }

@@ -354,6 +354,7 @@ public:
     void HistoGrap();
     // The statistics table under the side histogram (not on the "Xbar" page).
     void DrawminiHistData();
+    static void StatisticsValueCell(TCanvas &c, const TRect &cell, const std::string &value);
     std::vector<int> FSideCounts; // its counts per band, 1-based
     // The visible subgroups of the sampling range, newest first.
     std::vector<int> HistogramSubgroups() const;
