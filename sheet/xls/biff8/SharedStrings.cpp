@@ -270,6 +270,9 @@ TSSTEntry *TSST::Insert(std::unique_ptr<TSSTEntry> entry) {
 void TSST::ReadSST(const std::vector<TBytes> &records) {
     if (records.empty() || records[0].size() < 8)
         RaiseXlsAdapterError(CutShort);
+    // A second table may not take strings that cells already use.
+    if (std::any_of(FEntries.begin(), FEntries.end(), [](const auto &e) { return e->RefCount > 0; }))
+        RaiseXlsAdapterError(4);
     FEntries.clear();
     FByHash.clear();
     FLoadIndex.clear();
