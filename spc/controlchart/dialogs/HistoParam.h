@@ -1,6 +1,6 @@
 // THistoParamDlg ("ﾋｽﾄｸﾞﾗﾑ設定画面"): the histogram view's settings: how the class borders are
 // found (given maximum and minimum, minimum and width, a border list, or two automatic rules
-// from the sample count, the data range and the resolution), specification and outlier values,
+// from the sample count, the data range and the resolution), tolerance limits and outlier bounds,
 // decimal digits, the sample count, the look of its lines and five free lines.
 #pragma once
 
