@@ -86,8 +86,9 @@ TEST_F(HistoDialogs, EachModeFindsItsBordersAndTheFieldsThatFollow) {
             EXPECT_EQ(Field(d, "Edit1"), c.max) << "mode " << c.mode;
             EXPECT_EQ(Field(d, "Edit2"), c.min) << "mode " << c.mode;
             EXPECT_EQ(Field(d, "EdClassCnt"), c.count) << "mode " << c.mode;
-            if (!c.width.empty())
+            if (!c.width.empty()) {
                 EXPECT_EQ(Field(d, "EdSectionRange"), c.width) << "mode " << c.mode;
+            }
             EXPECT_EQ(d.Find<QWidget>("Edit3")->isVisible(), c.mode == 3);
             EXPECT_EQ(d.Find<QWidget>("EdSectionRange")->isVisible(), c.mode != 3);
             EXPECT_EQ(d.Find<QWidget>("Edit1")->isEnabled(), c.mode == 1);

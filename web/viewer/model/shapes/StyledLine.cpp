@@ -10,6 +10,7 @@
 #include <QPolygon>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -142,12 +143,49 @@ void DrawMark(TCanvas &dc, int type, TPoint s, TPoint p, int step) {
     }
 }
 
+// The part of the logical plane a painter can reach, widened by margin; null where the canvas
+// has nothing to paint on.
+std::optional<QRectF> ReachableArea(TCanvas &dc, double margin) {
+    QPainter *p = dc.Painter();
+    if (!p || !p->device())
+        return std::nullopt;
+    const QPaintDevice *device = p->device();
+    QRectF area = p->combinedTransform().inverted().mapRect(QRectF(0, 0, device->width(), device->height()));
+    if (p->hasClipping())
+        area = area.intersected(p->clipBoundingRect());
+    return area.adjusted(-margin, -margin, margin, margin);
+}
+
+// The pixel steps [first, last] of a segment from a over d in steps steps that lie in area;
+// false when none does. Pixels outside cannot show, so the dash engine only counts them.
+bool StepsInside(TPoint a, double dx, double dy, long long steps, const QRectF &area, long long &first,
+                 long long &last) {
+    double t0 = 0, t1 = 1;
+    const auto clip = [&](double delta, double low, double high, double origin) {
+        if (delta == 0)
+            return origin >= low && origin <= high;
+        double ta = (low - origin) / delta, tb = (high - origin) / delta;
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        return t0 <= t1;
+    };
+    if (!clip(dx, area.left(), area.right(), a.X) || !clip(dy, area.top(), area.bottom(), a.Y))
+        return false;
+    first = static_cast<long long>(std::max(0.0, std::floor(t0 * steps) - 1));
+    last = static_cast<long long>(std::min(double(steps - 1), std::ceil(t1 * steps) + 1));
+    return first <= last;
+}
+
 // One pass of the dash engine along the polyline. onDash receives the start and end pixel of
 // each dash (a line for types 0 to 7, a mark for the decorated types). A dash still open at a
 // segment's end is drawn to the corner and goes on from there, so dashes follow the corners.
+// Pixels farther than a pattern period outside the reachable area are stepped over in one go,
+// with the same pattern state, so a line across huge coordinates costs what its visible part costs.
 template <class TOnDash>
 void RunDashes(const TPoint *points, int count, TLinePattern pattern, int step, int phase, bool followCorners,
-               TOnDash onDash) {
+               const QRectF &area, TOnDash onDash) {
     const int n1 = pattern.Length;
     const uint32_t mask = (1u << n1) - 1;
     uint32_t bits = pattern.Bits & mask;
@@ -155,22 +193,55 @@ void RunDashes(const TPoint *points, int count, TLinePattern pattern, int step, 
     bool first = true;
     bool open = false;
     TPoint start{};
+    // Turns the pattern once, as an on-step boundary does; answers the bit before and after.
+    const auto turn = [&](uint32_t &before) {
+        before = bits & 1;
+        bits = (bits >> 1) | (before << (n1 - 1));
+        return bits & 1;
+    };
+    const auto floorDiv = [](long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    // Counts `pixels` pixels ending at `at` without drawing: what ends there is out of sight.
+    const auto skip = [&](long long pixels, TPoint at) {
+        if (pixels <= 0)
+            return;
+        long long turns = floorDiv(counter + pixels - 1, step) - floorDiv(counter - 1, step);
+        if (turns > 2 * n1)
+            turns = n1 + turns % n1;
+        for (long long t = 0; t < turns; ++t) {
+            uint32_t o;
+            const uint32_t nb = turn(o);
+            if (o == 0 && nb == 1) {
+                start = at;
+                open = true;
+            } else if (o == 1 && nb == 0) {
+                open = false;
+            }
+        }
+        counter += pixels;
+    };
     for (int i = 0; i + 1 < count; ++i) {
         const TPoint a = points[i], b = points[i + 1];
-        const int dx = b.X - a.X, dy = b.Y - a.Y;
-        const int steps = std::max(std::abs(dx), std::abs(dy));
-        for (int k = 0; k < steps; ++k) {
-            const TPoint q{a.X + static_cast<int>(std::lround(double(dx) * k / steps)),
-                           a.Y + static_cast<int>(std::lround(double(dy) * k / steps))};
+        const long long dx = (long long)b.X - a.X, dy = (long long)b.Y - a.Y;
+        const long long steps = std::max(std::llabs(dx), std::llabs(dy));
+        long long from = 0, to = steps - 1;
+        if (steps > 0 && !StepsInside(a, dx, dy, steps, area, from, to)) {
+            from = steps;
+            to = steps - 1;
+        }
+        const auto pixel = [&](long long k) {
+            return TPoint{a.X + static_cast<int>(std::lround(double(dx) * k / steps)),
+                          a.Y + static_cast<int>(std::lround(double(dy) * k / steps))};
+        };
+        const auto visit = [&](long long k) {
+            const TPoint q = pixel(k);
             if (first) {
                 const int r = ((phase % n1) + n1) % n1;
                 if (r)
                     bits = ((bits << r) | (bits >> (n1 - r))) & mask;
             }
             if (counter % step == 0) {
-                const uint32_t o = bits & 1;
-                bits = (bits >> 1) | (o << (n1 - 1));
-                const uint32_t nb = bits & 1;
+                uint32_t o;
+                const uint32_t nb = turn(o);
                 if (first || (o == 0 && nb == 1)) {
                     start = q;
                     open = true;
@@ -181,7 +252,17 @@ void RunDashes(const TPoint *points, int count, TLinePattern pattern, int step, 
             }
             first = false;
             ++counter;
-        }
+        };
+        // The first pixel of the line sets the phase, wherever it lies.
+        long long k = 0;
+        if (first && steps > 0 && from > 0)
+            visit(k++);
+        if (from > k)
+            skip(from - k, pixel(std::min(from, steps - 1)));
+        for (k = std::max(from, k); k <= to; ++k)
+            visit(k);
+        if (k < steps)
+            skip(steps - k, b);
         if (followCorners && open && steps > 0) {
             onDash(start, b);
             start = b;
@@ -203,9 +284,13 @@ void StrokePass(TCanvas &dc, const TPoint *points, int count, TColor colour, int
         return;
     }
     const TLinePattern pattern = PatternOf(type);
+    // A dash or mark reaches at most a pattern period and a pen width from where it is counted.
+    const std::optional<QRectF> area = ReachableArea(dc, 2.0 * pattern.Length * step + width + 4);
+    if (!area)
+        return;
     if (!IsDecorated(type)) {
         TLinePen pen(dc, colour, width, Qt::FlatCap, Qt::MiterJoin);
-        RunDashes(points, count, pattern, step, phase, true, [&](TPoint s, TPoint p) { pen.Line(s, p); });
+        RunDashes(points, count, pattern, step, phase, true, *area, [&](TPoint s, TPoint p) { pen.Line(s, p); });
         return;
     }
     dc.Pen.Color = colour;
@@ -215,7 +300,7 @@ void StrokePass(TCanvas &dc, const TPoint *points, int count, TColor colour, int
     dc.Brush.Color = colour;
     dc.Brush.Style = IsFilledMark(type) ? bsSolid : bsClear;
     dc.SetBkMode(IsFilledMark(type) ? bkOpaque : bkTransparent);
-    RunDashes(points, count, pattern, step, phase, false, [&](TPoint s, TPoint p) { DrawMark(dc, type, s, p, step); });
+    RunDashes(points, count, pattern, step, phase, false, *area, [&](TPoint s, TPoint p) { DrawMark(dc, type, s, p, step); });
 }
 
 // The arrowhead at tip pointing away from toward: 4m long and 4m wide at its base; moved is

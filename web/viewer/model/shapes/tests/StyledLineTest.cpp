@@ -99,6 +99,34 @@ TEST_F(StyledLine, DashesFollowTheCorners) {
     EXPECT_EQ(At(12, 42), Red);
 }
 
+TEST_F(StyledLine, LinesFromFarOutsideKeepTheirPatternOnTheCanvas) {
+    // A start a billion pixels out (a whole number of pattern periods beyond a near start) must
+    // give the near line's pixels: the steps out of sight are counted, not walked.
+    struct TCase {
+        int Type, Width;
+        int Period; // pixels of one pattern turn-around
+    };
+    for (const TCase c : {TCase{3, 1, 4}, TCase{5, 2, 16}, TCase{11, 3, 6}}) {
+        SCOPED_TRACE(c.Type);
+        const int far = 1'000'000'000 / c.Period * c.Period;
+        for (int y : {60, 61}) {
+            Clear();
+            Draw({{-c.Period, y}, {200, y}}, c.Type, c.Width);
+            const QImage near = FBitmap.Image().copy();
+            Clear();
+            Draw({{-far, y}, {far, y}}, c.Type, c.Width);
+            EXPECT_EQ(FBitmap.Image(), near) << y;
+        }
+        // Along a diagonal, then round a corner on the canvas.
+        Clear();
+        Draw({{-c.Period, -c.Period}, {40, 40}, {40, 150}}, c.Type, c.Width);
+        const QImage nearCorner = FBitmap.Image().copy();
+        Clear();
+        Draw({{-far, -far}, {40, 40}, {40, 150}}, c.Type, c.Width);
+        EXPECT_EQ(FBitmap.Image(), nearCorner);
+    }
+}
+
 TEST_F(StyledLine, FilledCirclesOfTypeElevenEveryNinePixels) {
     Draw({{0, 80}, {100, 80}}, 11, 5);
     for (int x : {3, 12, 21, 30}) {
