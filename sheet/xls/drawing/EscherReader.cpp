@@ -89,6 +89,8 @@ void TEscherReader::StartRecord(std::int64_t offset) {
         FAtomOffset = offset;
         return;
     } else {
+        // An empty atom still reads its body, so one that cannot be empty is refused.
+        raw->ReadBody(nullptr, 0);
         Completed(raw, offset);
     }
     CloseFinished();
