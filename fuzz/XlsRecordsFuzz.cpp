@@ -41,8 +41,9 @@ void Range(std::span<const std::uint8_t> body, bool widen) {
     range.LoadFromBiff8(body, widen);
     TExcelRange again;
     again.LoadFromBiff8(range.ToBiff8Bytes(true), widen);
-    // Columns past the format's last are cut when written; only ranges the format holds come back.
-    if (range.C1 <= 255 && (range.C2 <= 255 || (widen && range.C2 == ActiveMaxColIndex())))
+    // Columns past the format's last are cut when written; only ranges the format holds come back,
+    // and a cut last column widens again only where it could have been widened on reading.
+    if (range.C1 <= 255 && (range.C2 <= 255 || (widen && range.C1 < 255 && range.C2 == ActiveMaxColIndex())))
         FUZZ_CHECK(again.R1 == range.R1 && again.C1 == range.C1 && again.R2 == range.R2 && again.C2 == range.C2);
 }
 
