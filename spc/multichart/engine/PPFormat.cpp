@@ -30,6 +30,15 @@ std::string FirstValue(const TDomNode *node) {
     return first ? first->NodeValue() : std::string();
 }
 
+// Bytes that did not decode read as U+FFFD, which the document's Shift_JIS cannot hold: saved,
+// the name would change under the user, so the document is refused instead.
+std::string EncodableText(std::string text, const char *element, int index) {
+    if (text.find("\xEF\xBF\xBD") != std::string::npos)
+        throw EChartListError(std::string(element) + " of entry " + std::to_string(index) +
+                              " holds bytes that are not Shift_JIS text");
+    return text;
+}
+
 } // namespace
 
 void TPPFormat::Save(const std::string &path) {
@@ -92,9 +101,9 @@ void TPPFormat::Load(const std::string &path) {
         // The scratch values are not cleared between entries: an entry without a name takes
         // the one read before it.
         if (const TDomElement *file = FindChild(object, "ParamFileName"))
-            ParamFileName = MarkToCrlf(OwnText(file));
+            ParamFileName = EncodableText(MarkToCrlf(OwnText(file)), "ParamFileName", index);
         if (const TDomElement *name = FindChild(object, "ParamName"))
-            ParamName = MarkToCrlf(OwnText(name));
+            ParamName = EncodableText(MarkToCrlf(OwnText(name)), "ParamName", index);
         // Positions outside the twelve places are dropped.
         if (index >= 1 && index <= KMaxItems) {
             Files[index] = ParamFileName;

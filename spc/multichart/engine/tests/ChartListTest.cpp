@@ -109,6 +109,20 @@ TEST_F(ChartList, ReadsFlagsAndEntriesAsWritten) {
     }
 }
 
+TEST_F(ChartList, NamesThatAreNotShiftJisTextAreRefused) {
+    // 0x86 0x8A is a lead and trail byte with no character: saved back it would read "?".
+    Temp.Write("doc.xml", std::string("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><KORSPCMCCHART><UnderField>1"
+                                      "</UnderField><ParamListIdx>2<FileName>TPPFormat<ParamFileName>\x86\x8A.xml"
+                                      "</ParamFileName></FileName></ParamListIdx></KORSPCMCCHART>"));
+    TPPFormat in;
+    try {
+        in.Load(Temp.File("doc.xml"));
+        FAIL() << "loaded";
+    } catch (const EChartListError &e) {
+        EXPECT_STREQ(e.what(), "ParamFileName of entry 2 holds bytes that are not Shift_JIS text");
+    }
+}
+
 TEST_F(ChartList, MissingFilesAreReportedAndLeaveWhatStands) {
     TMControlChartCalc chart;
     chart.Init();
