@@ -150,9 +150,11 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
     int index = -1;
     if (sheet > 0)
         index = FWorkbook->FindNameIndexForSheet(name, sheet);
-    // A file's formula may use a name the workbook has not defined yet, but only one it could define.
+    // A file's formula may use a name the workbook has not defined yet, but only one it could define,
+    // and only on a sheet it has: the qualifier of a missing sheet would be lost.
     bool builtIn = false;
-    if (index < 0 && FStoredFormulaMode && IsValidNewName(StrToUpperInvariant(name), builtIn) && !builtIn)
+    if (index < 0 && FStoredFormulaMode && (qualifier.empty() || sheet > 0) &&
+        IsValidNewName(StrToUpperInvariant(name), builtIn) && !builtIn)
         index = FWorkbook->AddDefinedName(name);
     if (index < 0)
         RaiseCoreError(27, {qualifier.empty() ? name : qualifier + u"!" + name});

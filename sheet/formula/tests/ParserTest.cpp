@@ -121,8 +121,10 @@ TEST_F(ParserTest, UnknownNamesAreAcceptedOnlyWhenTheWorkbookAllows) {
 }
 
 TEST_F(ParserTest, FileTextRefusesWhatDisplayTextRefusesWhenItCouldNotBeWrittenBack) {
-    // An empty or unquotable name and a sheet-qualified built-in function.
-    for (const char16_t *text : {u"=Sheet2!", u"=''", u"=''''", u"=Sheet2!IF()", u"=Sheet2!''"}) {
+    // An empty or unquotable name, a sheet-qualified built-in function, and an unknown name on a
+    // sheet the workbook does not have (its qualifier would be lost).
+    for (const char16_t *text : {u"=Sheet2!", u"=''", u"=''''", u"=Sheet2!IF()", u"=Sheet2!''", u"=Missing!Later",
+                                 u"=Sheet1:Sheet2!Later"}) {
         int fileCode = -1;
         try {
             TPendingStructRefList pending;
