@@ -96,6 +96,26 @@ void TControlChart::FileLoad(double dt) {
     g.SetColCount(col + 1);
 }
 
+void TControlChart::DrawDragZoomBand(TCanvas &canvas) {
+    if (FVisibleGrap != KGrapHisto || FDragZoomStatus != 1)
+        return;
+    // Upright bars take the band's columns over the whole height, sideways bars its rows over the
+    // whole width; NOT XOR with black inverts what lies under it.
+    const TRect band = FHGP.bhstside ? TRect{FHRect.Left, FDragZoomPT.Top, FHRect.Right, FDragZoomPT.Bottom}
+                                     : TRect{FDragZoomPT.Left, FHRect.Top, FDragZoomPT.Right, FHRect.Bottom};
+    const TPen pen = canvas.Pen;
+    const TBrush brush = canvas.Brush;
+    canvas.Pen.Mode = pmNotXor;
+    canvas.Pen.Color = clBlack;
+    canvas.Pen.Style = psSolid;
+    canvas.Pen.Width = 1;
+    canvas.Brush.Color = clBlack;
+    canvas.Brush.Style = bsSolid;
+    canvas.Rectangle(band);
+    canvas.Pen = pen;
+    canvas.Brush = brush;
+}
+
 void TControlChart::PaintBox1MouseMove(bool leftButton, int X, int Y) {
     mMouseX = X;
     mMouseY = Y;

@@ -46,7 +46,10 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     CreateToolbar();
     tsplitter21 = new QSplitter(Qt::Vertical, this);
     PaintBox1 = new TPaintBox(tsplitter21, "PaintBox1");
-    PaintBox1->OnPaint = [this](TCanvas &canvas) { PaintBox1Paint(canvas); };
+    PaintBox1->OnPaint = [this](TCanvas &canvas) {
+        PaintBox1Paint(canvas);
+        DrawDragZoomBand(canvas);
+    };
     PaintBox1->setMouseTracking(true);
     PaintBox1->OnMouseMove = [this](TShiftState shift, int X, int Y) {
         PaintBox1MouseMove((shift & ssLeft) != 0, X, Y);

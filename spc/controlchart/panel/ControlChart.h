@@ -346,6 +346,8 @@ public:
     void FileLoad(double dt) override;
     void UnitSet(int &mm, int &jj, int Cmt, double Num) const;
     void PaintBox1MouseMove(bool leftButton, int X, int Y);
+    // The rubber band of a histogram drag zoom, inverted over the page the paint box shows.
+    void DrawDragZoomBand(TCanvas &canvas);
     // The histogram page: computes the sections and counts of the sampling range's values and,
     // on the page, draws them.
     void SPCHGrap();

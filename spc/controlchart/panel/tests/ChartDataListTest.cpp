@@ -321,6 +321,36 @@ TEST_F(ChartDataList, ClicksPickPointsAndSetTheSamplingRange) {
     EXPECT_EQ(Chart.FDragZoomStatus, 0);
 }
 
+TEST_F(ChartDataList, TheDragZoomBandInvertsItsColumnsOrRowsOfTheHistogram) {
+    Chart.FVisibleGrap = KGrapHisto;
+    Chart.FHRect = {80, 60, 580, 400};
+    TBitmap screen(900, 600);
+    auto paint = [&] {
+        TCanvas &c = screen.Canvas();
+        c.Brush.Color = clWhite;
+        c.Brush.Style = bsSolid;
+        c.FillRect({0, 0, 900, 600});
+        Chart.PaintBox1->OnPaint(c);
+        return screen.Image().copy();
+    };
+    const QImage plain = paint();
+    Chart.FDragZoomStatus = 1;
+    Chart.FDragZoomPT = {380, 100, 180, 300}; // dragged leftwards
+    for (bool sideways : {false, true}) {
+        SCOPED_TRACE(sideways);
+        Chart.FHGP.bhstside = sideways;
+        const QImage banded = paint();
+        // Inside the band every pixel is the inverse of the page; outside it nothing changed.
+        const QPoint in = sideways ? QPoint(90, 200) : QPoint(250, 390);
+        const QPoint out = sideways ? QPoint(250, 350) : QPoint(150, 200);
+        EXPECT_EQ(banded.pixel(in) & 0xFFFFFF, ~plain.pixel(in) & 0xFFFFFF);
+        EXPECT_EQ(banded.pixel(out), plain.pixel(out));
+    }
+    // Once the drag ends the band is gone.
+    Chart.FDragZoomStatus = 2;
+    EXPECT_EQ(paint(), plain);
+}
+
 TEST_F(ChartDataList, ContextMenuFollowsTheClickAndActsOnThePointsUnderIt) {
     Fill(5, 10);
     Chart.FbDB = std::make_unique<TSpcRowTable>(false, 3, 0); // data loaded
