@@ -10,10 +10,12 @@
 #include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/PageServices.h"
+#include "web/viewer/control/ScreenClientSite.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/controls/CKvCtl.h"
+#include "web/viewer/controls/CKvCtl2.h"
 #include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
@@ -233,6 +235,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     ++FLoadCount;
     FTemporaryDocument = temporary;
     FDocument = std::make_unique<TScreenDocument>(std::move(document));
+    FScreenLocation = full;
     FEnteredPassword.clear();
     FLoadError.clear();
     FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
@@ -336,10 +339,13 @@ void CKorvaneCtrl::CreateControlWindows() {
     if (!root || !HasWidget())
         return;
     int last = 1000;
+    const auto site = std::make_shared<TScreenClientSite>(FScreenLocation, fClientSite);
     ForEachObject(*root, [&](CData &object) {
         if (&object == root)
             return;
         last = object.AssignControlId(last);
+        if (auto *host = dynamic_cast<CKvCtl2 *>(&object))
+            host->FClientSite = site;
         object.CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
         auto *live = dynamic_cast<CKvCtl *>(&object);
         const bool front = object.FObjectFlag == 1 || (object.FParent && object.FParent->FObjectFlag == 1);

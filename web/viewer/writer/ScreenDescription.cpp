@@ -1,6 +1,7 @@
 // Turning a screen description into the objects of a screen document.
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/ObjectIdentity.h"
 #include "web/viewer/model/shapes/CBox.h"
 #include "web/viewer/model/shapes/CChar.h"
@@ -277,6 +278,21 @@ TScreenDocument BuildScreenDocument(const std::string &description) {
         if (!sized)
             line.Fail("the description begins with its screen line");
         TRect area{};
+        if (kind == "trend") {
+            // A trend host showing the trend document it names, relative to the screen.
+            area = ReadArea(line);
+            auto trend = std::make_unique<CKvCtlTrend>();
+            trend->FDesignRect[0] = {area.Left * Sixteenths, area.Top * Sixteenths};
+            trend->FDesignRect[1] = {area.Right * Sixteenths, area.Bottom * Sixteenths};
+            trend->SetCornersFromPoints(trend->FDesignRect[0], trend->FDesignRect[1]);
+            trend->FEntries = {"", "", line.Word("the trend document")};
+            if (line.More())
+                line.Fail("unknown option \"" + line.Word("an option") + "\"");
+            trend->FDisplayMode = 1;
+            trend->RecalcGeometry();
+            document.Root->InsertMember(std::move(trend), -1);
+            continue;
+        }
         if (kind == "rect") {
             area = ReadArea(line);
             auto box = std::make_unique<CBox>();

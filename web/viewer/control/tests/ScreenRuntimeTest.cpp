@@ -4,6 +4,7 @@
 // and write tags from clicks and value entries that another process reads; a secured write is
 // refused without the right and goes through after a login at the user-security service.
 #include "web/viewer/control/KorvaneCtrl.h"
+#include "web/viewer/controls/CKvCtl2.h"
 
 #include "GateTestSupport.h"
 #include "outside/securityservice/SecurityService.h"
@@ -148,6 +149,23 @@ TEST_F(ScreenRuntime, HttpScreenLoadsFromTheServer) {
     OpenLive("http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
     EXPECT_TRUE(Ctrl->LoadError().empty());
     Save("screen-runtime-http.png");
+}
+
+TEST_F(ScreenRuntime, HostedControlsResolveTheirDocumentsBesideTheScreen) {
+    const std::string path = Gate.Root() + "/hosted.kda";
+    WriteKda(path, "screen 320 240\ntrend 0 0 300 200 \"plant.kdt\"\n");
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/hosted.kda";
+    for (const std::string &screen : {path, url}) {
+        SCOPED_TRACE(screen);
+        ASSERT_TRUE(Ctrl->LoadKdaFile(screen, "", 1)) << Ctrl->LoadError();
+        auto *trend = dynamic_cast<CKvCtl2 *>(Object(0));
+        ASSERT_NE(trend, nullptr);
+        ASSERT_TRUE(trend->FClientSite);
+        EXPECT_EQ(trend->FClientSite->Location(), screen);
+        EXPECT_EQ(ResolveLocation(trend->FClientSite->Location(), "plant.kdt"),
+                  screen.substr(0, screen.rfind('/') + 1) + "plant.kdt");
+        EXPECT_EQ(trend->FClientSite->IsWebBrowser(), screen == url) << "an http screen fetches through the server";
+    }
 }
 
 TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {

@@ -5,6 +5,8 @@
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/controls/ControlClasses.h"
+#include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/shapes/CBox.h"
 #include "web/viewer/model/shapes/CChar.h"
 #include "web/viewer/model/shapes/CGroup.h"
@@ -24,6 +26,7 @@ protected:
     static void SetUpTestSuite() {
         TApplication::Ensure();
         RegisterShapeClasses();
+        RegisterControlClasses();
     }
     TScreenDocument RoundTrip(const std::string &text) {
         TScreenDocument written = BuildScreenDocument(text);
@@ -90,6 +93,19 @@ TEST_F(Description, ObjectsReadBackAsDescribed) {
     EXPECT_EQ(button->FIdentity.FLinkPart->FLinkName, "V1");
 }
 
+TEST_F(Description, ATrendHostShowsTheDocumentItNames) {
+    TScreenDocument d = RoundTrip("screen 400 300\ntrend 10 20 300 200 \"Plant.kdt\"\n");
+    ASSERT_EQ(d.Root->MemberCount(), 1);
+    auto *trend = dynamic_cast<CKvCtlTrend *>(d.Root->Member(0));
+    ASSERT_NE(trend, nullptr);
+    EXPECT_EQ(trend->FEntries, (std::vector<std::string>{"", "", "Plant.kdt"}));
+    // The window takes the bounding rectangle, a pixel around the area.
+    EXPECT_EQ(trend->FBounds.Left, 9);
+    EXPECT_EQ(trend->FBounds.Top, 19);
+    EXPECT_EQ(trend->FBounds.Right, 311);
+    EXPECT_EQ(trend->FBounds.Bottom, 221);
+}
+
 TEST_F(Description, TheDemoPlantScreenIsWritten) {
     std::ifstream in(std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "demo" / "DemoPlant.screen");
     std::stringstream text;
@@ -117,6 +133,7 @@ TEST_F(Description, MistakesNameTheLineAndTheWord) {
         {"screen 10 10\nrect 0 0 1 1 click push [A]\n", "line 2: a click is write, entry or momentary, not \"push\""},
         {"screen 10 10\nellipse 5 5 0\n", "line 2: the radius must be above 0"},
         {"screen 10 10\nrect 0 0 1 1 shiny\n", "line 2: unknown option \"shiny\""},
+        {"screen 10 10\ntrend 0 0 5 5 \"a.kdt\" fast\n", "line 2: unknown option \"fast\""},
         {"screen 10 10\ntext 0 0 1 1 \"a\" align middle\n", "line 2: align is left, centre or right, not \"middle\""},
     };
     for (const auto &c : cases) {
