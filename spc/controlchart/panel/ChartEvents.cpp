@@ -2,6 +2,7 @@
 // stores and the mark it adds.
 #include "spc/controlchart/panel/ControlChart.h"
 
+#include "spc/controlchart/paint/SpcEventList.h"
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
@@ -10,23 +11,6 @@
 #include "shared/services/db/SqlStatement.h"
 
 #include <algorithm>
-
-namespace {
-
-// Moves entry idx in front of the first other entry that is later (time axis) or further right
-// (lot axis), so that an ordered list stays ordered.
-void SortEvent(std::vector<TEventRec> &events, bool bLot, size_t idx) {
-    if (events.size() < 2 || idx >= events.size())
-        return;
-    const TEventRec e = events[idx];
-    events.erase(events.begin() + static_cast<std::ptrdiff_t>(idx));
-    const auto later = std::find_if(events.begin(), events.end(), [&](const TEventRec &o) {
-        return bLot ? o.ex > e.ex : o.eTime > e.eTime;
-    });
-    events.insert(later, e);
-}
-
-} // namespace
 
 namespace {
 
