@@ -9,6 +9,7 @@
 #include "spc/controlchart/panel/GuardedHandler.h"
 
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 
 void TControlChart::CreateToolbar() {
     auto *row = new QHBoxLayout(ButtonPanel);
@@ -42,7 +43,7 @@ void TControlChart::CreateToolbar() {
     row->addWidget(SpEdLotCount);
     Button2 = button("Button2", {}, &TControlChart::Button2Click);
     Button1 = button("Button1", {}, &TControlChart::Button1Click);
-    button("Button7", "時刻指定", &TControlChart::Button7Click);
+    Button7 = button("Button7", "時刻指定", &TControlChart::Button7Click);
     SpeedButton9 = new TSpeedButton(ButtonPanel, "SpeedButton9", "現時点");
     SpeedButton9->OnClick = [this] { Guarded([this] { SpeedButton9Click(); }); };
     row->addWidget(SpeedButton9);
@@ -57,9 +58,26 @@ void TControlChart::CreateToolbar() {
 }
 
 void TControlChart::ShowToolbarState() {
-    for (TSpeedButton *b : FViewButtons)
-        b->SetDown(b->property("tag").toInt() == FButtonNo);
+    // With data, the captions follow the subgroup size: single values are X and their moving range.
+    const bool single = FMaxRow == 1;
+    for (TSpeedButton *b : FViewButtons) {
+        const int tag = b->property("tag").toInt();
+        b->SetDown(tag == FButtonNo);
+        if (FChartData.VisibleCount() == 0)
+            continue;
+        if (tag == KButtonXbarR)
+            b->SetCaption(single ? "X-Rs" : "Xbar-R");
+        else if (tag == KButtonXbar)
+            b->SetCaption(single ? "X" : "Xbar");
+        else if (tag == KButtonR)
+            b->SetCaption(single ? "Rs" : "R");
+    }
     SpEdLotCount->setVisible(FLotType);
+    {
+        const QSignalBlocker quiet(SpEdLotCount); // showing the count is no change of it
+        SpEdLotCount->SetValue(FLotCnt);
+    }
+    Button7->SetCaption(FLotType ? "ロット指定" : "時刻指定");
     const int k = FScale.PT;
     Button1->setVisible(!FLotType && k < KTimeScaleCount && FSCType[k + 1].STime >= 1);
     Button2->setVisible(!FLotType && k > 1 && FSCType[k - 1].STime >= 1);

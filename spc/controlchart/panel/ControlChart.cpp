@@ -223,8 +223,17 @@ void TControlChart::resizeEvent(QResizeEvent *event) {
     ReSize();
 }
 
+void TControlChart::SetFormColor(TColor color) {
+    FormColor = color;
+    ButtonPanel->SetColor(color);
+    QPalette p = tsplitter21->palette();
+    p.setColor(QPalette::Window, ToQColor(color));
+    tsplitter21->setPalette(p);
+    tsplitter21->setAutoFillBackground(true);
+}
+
 void TControlChart::ReSize() {
-    FormColor = FFormColor;
+    SetFormColor(FFormColor);
     QSize s = PaintBox1->size();
     int w = std::max(s.width(), 200), h = std::max(s.height(), 200);
     if (FBitmap.Width() != w || FBitmap.Height() != h)
@@ -312,7 +321,21 @@ void TControlChart::SPCsize() {
                 HistoGrap();
         }
     } else {
-        FHRect = {80, title ? 80 : 60, std::max(100, W - 260), H - 50};
+        // Room at the right for the statistics list: its font grows from size 1 while its 17
+        // lines fit the frame's height and two widths of its widest label stay under 70 % of W.
+        const int top = title ? 80 : 60, bottom = H - 50;
+        int labelWidth = 0;
+        for (int size = 1; size <= 72; ++size) {
+            c.Font.SetSize(size);
+            int widest = 0;
+            for (const char *label : HistoParam)
+                widest = std::max(widest, c.TextWidth(label));
+            if (!(17 * c.TextHeight("Ｈ") < bottom - top - 20 && 2 * widest < 0.7 * W))
+                break;
+            labelWidth = widest;
+        }
+        c.Font.Height = -13;
+        FHRect = {80, top, std::max(100, W - 2 * labelWidth - 10), bottom};
         SPCpaint(FHRect, "Histogram");
         if (FChartData.Count() > 0 && FChartData.Count() != 1)
             SPCHGrap();

@@ -208,7 +208,7 @@ public:
     std::string NTS; // the right edge after paging to the present
     TSpeedButton *SpeedButton9 = nullptr;
     TSpinEdit *SpEdLotCount = nullptr;
-    TButton *Button1 = nullptr, *Button2 = nullptr, *Button6 = nullptr, *FOutListButton = nullptr;
+    TButton *Button1 = nullptr, *Button2 = nullptr, *Button6 = nullptr, *Button7 = nullptr, *FOutListButton = nullptr;
     std::vector<TButton *> FChartViewButtons; // paging and "オートスケール": chart views only
     std::vector<TSpeedButton *> FViewButtons;
     void VisibleButtonList(bool visible);
@@ -246,6 +246,8 @@ public:
     void YScaleChange(double min, double max);
     void ButtonVisible(bool Flg);
     void DataVisible(bool Flg);
+    // The form colour, taken by the toolbar and the panel around the chart and its data list.
+    void SetFormColor(TColor color);
     void SetDataList(bool b);
     void SetChartDPoint(int point);
     void SetHDPoint(int point);

@@ -218,6 +218,34 @@ TEST_F(ChartDataList, TimeSpansFromTheirList) {
     EXPECT_THROW(Chart.TimeScaleChange("x,60"), EConvertError);
 }
 
+TEST_F(ChartDataList, ToolbarFollowsTheAxisTheSubgroupSizeAndTheFormColour) {
+    auto caption = [&](int tag) {
+        for (TSpeedButton *b : Chart.FViewButtons)
+            if (b->property("tag").toInt() == tag)
+                return b->Caption();
+        return std::string();
+    };
+    Fill(5, 10);
+    Chart.ShowToolbarState();
+    EXPECT_EQ(caption(KButtonXbarR), "Xbar-R");
+    EXPECT_EQ(caption(KButtonR), "R");
+    EXPECT_EQ(Chart.Button7->Caption(), "時刻指定");
+    Chart.FMaxRow = 1; // single values: X and the moving range
+    Chart.FLotType = true;
+    Chart.FLotCnt = 25;
+    Chart.ShowToolbarState();
+    EXPECT_EQ(caption(KButtonXbarR), "X-Rs");
+    EXPECT_EQ(caption(KButtonXbar), "X");
+    EXPECT_EQ(caption(KButtonR), "Rs");
+    EXPECT_EQ(Chart.Button7->Caption(), "ロット指定");
+    EXPECT_EQ(Chart.SpEdLotCount->Value(), 25);
+    EXPECT_EQ(Chart.FLotCnt, 25);
+    Chart.FFormColor = clYellow;
+    Chart.ReSize();
+    EXPECT_EQ(Chart.FormColor, clYellow);
+    EXPECT_EQ(Chart.ButtonPanel->Color(), clYellow);
+}
+
 TEST_F(ChartDataList, SpansAndPaging) {
     // The default spans: "next" stops at "10日", the entry after it has no time.
     Chart.FScale.PT = 7;
