@@ -1,8 +1,15 @@
 #include "building/viewer/forms/BaPanelHost.h"
 
+#include "building/viewer/forms/ConfigForm.h"
+
 #include <QTreeWidget>
 
-TBaPanelHost::TBaPanelHost(TKClientMas &master) : FMaster(master) {}
+TBaPanelHost::TBaPanelHost(TKClientMas &master) : FMaster(master) {
+    FMaster.RunSettingsDialog = [](TKClientMas &m, const TBaTarget &target, QWidget *owner, bool extended) {
+        TFormConfig dialog(owner);
+        return dialog.Execute(target, m, extended);
+    };
+}
 
 TBaPanelHost::~TBaPanelHost() {
     for (auto &v : FViews)

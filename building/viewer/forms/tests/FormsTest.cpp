@@ -1,10 +1,15 @@
 // The point tree and the point list over a live master: sections, the user tree's items and
 // cycle, repeated choices, the list's rows, texts, sorting and buttons.
 #include "building/viewer/forms/BaPanelHost.h"
+#include "building/viewer/forms/ConfigForm.h"
+#include "building/viewer/forms/ControlInfoForm.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
 
 #include "../../master/tests/BaTestSupport.h"
 
 #include <QPushButton>
+#include <cstdlib>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -112,3 +117,74 @@ TEST(ViewForm, GroupMembersTextsSortingAndButtons) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::unique_ptr<TControlInfo>> Infos(std::initializer_list<std::tuple<int, int, const char *, const char *>> list) {
+    std::vector<std::unique_ptr<TControlInfo>> entries;
+    for (const auto &[category, usage, name, via] : list) {
+        auto e = std::make_unique<TControlInfo>();
+        e->Category = category;
+        e->Usage = usage;
+        e->Name = name;
+        e->ViaGroup = via;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(ControlInfo, ReportListsEveryCategoryAndThePointsGroups) {
+    TForms f;
+    TPointInfo1 *point = f.Master->FindPoint("AHU-01");
+    ASSERT_NE(point, nullptr);
+    const std::vector<std::string> onlyInterlock2 = {
+        "◆ スケジュール", "    登録されていません", "", "◆ 連動1", "    登録されていません", "", "◆ 連動2",
+        "    夜間停止", "        対象管理点に登録されています", "", "◆ 連動3", "    登録されていません", "", "◆ 連動4",
+        "    登録されていません", "", "◆ デマンド制御", "    登録されていません", "", "",
+        "◆ この管理点は以下の制御グループに属しています", "    1F空調"};
+    EXPECT_EQ(ControlInfoReport(*f.Master, {point, nullptr, nullptr}, Infos({{2, 1, "夜間停止", ""}})), onlyInterlock2);
+
+    // Sorted by category, usage, without a group before with one, then name; a group has no
+    // membership section.
+    const std::vector<std::string> sorted = {
+        "◆ スケジュール", "    B", "        条件に使用されています", "    A",
+        "        発火時ONに登録されています", "    A", "        発火時ONに登録されています",
+        "        制御グループ [G1] 経由", "", "◆ 連動1", "    登録されていません", "", "◆ 連動2",
+        "    登録されていません", "", "◆ 連動3", "    登録されていません", "", "◆ 連動4", "    登録されていません", "",
+        "◆ デマンド制御", "    C", "        条件に使用されています"};
+    EXPECT_EQ(ControlInfoReport(*f.Master, {nullptr, f.Master->FindGroup("C_0001"), nullptr},
+                                Infos({{5, 0, "C", ""}, {0, 2, "A", "G1"}, {0, 2, "A", ""}, {0, 0, "B", ""}})),
+              sorted);
+}
+
+TEST(ControlInfo, SettingsDialogShowsTheTargetAndOpensItsControlInformation) {
+    TDialogDriver::Clear();
+    TForms f;
+    TPointInfo1 *point = f.Master->FindPoint("AHU-02");
+    ASSERT_NE(point, nullptr);
+    std::string report;
+    TDialogDriver::Expect<TFormConfig>([&](TFormConfig &d) {
+        EXPECT_EQ(d.PanelText(1), "名称: 空調機2");
+        EXPECT_EQ(d.PanelText(3), "ID: AHU-02");
+        EXPECT_EQ(d.PanelText(4).rfind("状態: ", 0), 0u);
+        EXPECT_FALSE(d.Find<QWidget>("Button1")->isEnabled()) << "nothing chosen to send";
+        EXPECT_TRUE(d.Find<QWidget>("FormPanel1")->isHidden()) << "extended display off";
+        const int plain = d.sizeHint().height();
+        d.ShowExtended(true);
+        EXPECT_GE(d.sizeHint().height(), plain + 572 - 234);
+        TDialogDriver::Expect<TFormControlInfo>([&](TFormControlInfo &info) {
+            report = info.ReportText();
+            if (const char *folder = std::getenv("KV_DIALOG_SNAPSHOTS"))
+                TryRenderWidgetToPng(&info, std::string(folder) + "/ba-control-info.png");
+        });
+        if (const char *folder = std::getenv("KV_DIALOG_SNAPSHOTS"))
+            TryRenderWidgetToPng(&d, std::string(folder) + "/ba-settings.png");
+        d.Press("btnCtrlInfo");
+        d.Press("Button2");
+    });
+    f.Master->OpenSettings({point, nullptr, nullptr}, nullptr);
+    EXPECT_NE(report.find("◆ この管理点は以下の制御グループに属しています\n    1F空調"), std::string::npos) << report;
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
