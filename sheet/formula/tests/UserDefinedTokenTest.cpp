@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "platform/system/CodePage.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/UserDefinedToken.h"
@@ -169,4 +171,36 @@ TEST_F(UserDefinedTokenTest, FunctionNumberTwoFiftyFiveMakesTheToken) {
     const TCellFunctionData &data = FunctionById(FnUserDefined);
     std::unique_ptr<TBaseFunctionToken> token(CreateFunctionToken(0x42, MakeFunctionTokenSource(&data, nullptr), 2));
     EXPECT_NE(dynamic_cast<TUserDefinedToken *>(token.get()), nullptr);
+}
+
+TEST_F(UserDefinedTokenTest, FileTextCarriesTheCallToAnotherWorkbook) {
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"=Rec(A1:B2,{1,2})", "Rec(A1:B2,{1,2})"},
+        {u"=Rec()+1", "Rec()+1"},
+        {u"=Rec(Rec(\"x\"),Sheet2!D3)", "Rec(Rec(\"x\"),Sheet2!D3)"},
+    };
+    for (const auto &[text, fileText] : cases) {
+        SCOPED_TRACE(Utf8(text));
+        TFormulaTextOptions options;
+        options.Workbook = &Book;
+        options.FileText = true;
+        const std::unique_ptr<TParsedTokenList> parsed = ParseFormulaText(&Book, 1, text);
+        EXPECT_EQ(Utf8(FormulaToText(*parsed, options)), fileText);
+
+        // The reading workbook has the function registered, so the call keeps its spelling.
+        TMemoryWorkbook reader{2};
+        reader.RegisterUserFunction(u"Rec");
+        TPendingStructRefList pending;
+        TFormulaConvertTextToInternal c(&reader, 1, u"=" + Utf8ToUtf16(fileText));
+        c.UseFileTextMode(&pending);
+        c.Parse();
+        const std::unique_ptr<TParsedTokenList> read = c.DetachResult();
+        options.Workbook = &reader;
+        options.FileText = false;
+        EXPECT_EQ(Utf8(FormulaToText(*read, options)), Utf8(text));
+        bool call = false;
+        for (TBaseParsedToken *t : read->Tokens())
+            call = call || dynamic_cast<TUserDefinedToken *>(t) != nullptr;
+        EXPECT_TRUE(call);
+    }
 }

@@ -1,7 +1,6 @@
 #include "sheet/model/formats/records/DataConnections.h"
 
 #include <array>
-#include <typeinfo>
 
 #include "sheet/model/core/Hash.h"
 
@@ -30,10 +29,6 @@ const std::array<const char16_t *, 3> QualifierTexts = {u"doubleQuote", u"single
 const std::array<const char16_t *, 10> FieldTypeTexts = {u"general", u"text", u"MDY", u"DMY",  u"YMD",
                                                          u"MYD",     u"DYM",  u"YDM", u"skip", u"EMD"};
 const std::array<const char16_t *, 3> ParameterTypeTexts = {u"prompt", u"value", u"cell"};
-
-template <class T> const T *SameClass(const T *self, const TZoduVerObject *other) {
-    return other && typeid(*other) == typeid(*self) ? static_cast<const T *>(other) : nullptr;
-}
 
 int HashOr(const TZoduVerObject *part, int absent) {
     return part ? part->GetHashCode() : absent;
@@ -84,7 +79,7 @@ void TDataConnectionTable::SetIndex(const NullableInt32 &index) {
 }
 
 bool TDataConnectionTable::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->Name == Name && o->GetIndex() == GetIndex();
 }
 
@@ -95,7 +90,7 @@ int TDataConnectionTable::GetHashCode() const {
 }
 
 bool TDataConnectionTextField::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->Position == Position && o->FieldType == FieldType;
 }
 
@@ -126,7 +121,7 @@ void TDataConnectionParameter::SetIntegerValue(const NullableInt32 &value) {
 }
 
 bool TDataConnectionParameter::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->Name == Name && o->SqlType == SqlType && o->ParameterType == ParameterType &&
            o->RefreshOnChange == RefreshOnChange && o->Prompt == Prompt &&
            o->GetBooleanValue() == GetBooleanValue() &&
@@ -148,7 +143,7 @@ std::unique_ptr<TDataConnectionDbProperties> TDataConnectionDbProperties::FileDe
 }
 
 bool TDataConnectionDbProperties::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->ConnectionString == ConnectionString && o->Command == Command &&
            o->ServerCommand == ServerCommand && o->CommandType == CommandType;
 }
@@ -165,7 +160,7 @@ std::unique_ptr<TDataConnectionOlapProperties> TDataConnectionOlapProperties::Fi
 }
 
 bool TDataConnectionOlapProperties::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->Local == Local && o->LocalConnection == LocalConnection && o->LocalRefresh == LocalRefresh &&
            o->SendLocale == SendLocale && o->RowDrillCount == RowDrillCount && o->ServerFill == ServerFill &&
            o->ServerNumberFormat == ServerNumberFormat && o->ServerFont == ServerFont &&
@@ -178,7 +173,7 @@ int TDataConnectionOlapProperties::GetHashCode() const {
 }
 
 bool TDataConnectionWebQueryProperties::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && OwnedEqual(Tables.get(), o->Tables.get()) && o->Xml == Xml && o->SourceData == SourceData &&
            o->ParsePre == ParsePre && o->Consecutive == Consecutive && o->FirstRow == FirstRow && o->Xl97 == Xl97 &&
            o->TextDates == TextDates && o->Xl2000 == Xl2000 && o->Url == Url && o->Post == Post &&
@@ -208,7 +203,7 @@ void TDataConnectionTextImportProperties::SetSeparators(std::u16string decimalSe
 }
 
 bool TDataConnectionTextImportProperties::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && OwnedEqual(Fields.get(), o->Fields.get()) && o->Prompt == Prompt && o->FileType == FileType &&
            o->CharacterSet == CharacterSet && o->FirstRow == FirstRow && o->SourceFile == SourceFile &&
            o->Delimited == Delimited && o->DecimalSeparator == DecimalSeparator &&
@@ -230,7 +225,7 @@ std::unique_ptr<TDataConnection> TDataConnection::FileDefaults() {
 }
 
 bool TDataConnection::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && OwnedEqual(FDbProperties.get(), o->FDbProperties.get()) &&
            OwnedEqual(FOlapProperties.get(), o->FOlapProperties.get()) &&
            OwnedEqual(FWebQueryProperties.get(), o->FWebQueryProperties.get()) &&
@@ -280,13 +275,8 @@ void TDataConnections::Delete(int index) {
 }
 
 bool TDataConnections::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
-    if (!o || o->Count() != Count())
-        return false;
-    for (int i = 0; i < Count(); ++i)
-        if (!OwnedEqual(FItems[i].get(), o->FItems[i].get()))
-            return false;
-    return true;
+    auto *o = SameClassAs(this, other);
+    return o && OwnedListsEqual(FItems, o->FItems);
 }
 
 int TDataConnections::GetHashCode() const {

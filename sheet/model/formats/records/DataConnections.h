@@ -304,13 +304,8 @@ private:
 IDataConnections NewDataConnections();
 
 template <class T> bool TDataConnectionItemList<T>::Equals(const TZoduVerObject *other) const {
-    auto *o = dynamic_cast<const TDataConnectionItemList<T> *>(other);
-    if (!o || o->Count() != Count())
-        return false;
-    for (int i = 0; i < Count(); ++i)
-        if (!OwnedEqual(FItems[i].get(), o->FItems[i].get()))
-            return false;
-    return true;
+    auto *o = SameClassAs(this, other);
+    return o && OwnedListsEqual(FItems, o->FItems);
 }
 
 template <class T> int TDataConnectionItemList<T>::GetHashCode() const {

@@ -1,6 +1,5 @@
 #include "sheet/model/formats/records/XmlMaps.h"
 
-#include <typeinfo>
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
@@ -11,19 +10,6 @@ namespace sheet {
 
 namespace {
 
-template <class T> const T *SameClass(const T *self, const TZoduVerObject *other) {
-    return other && typeid(*other) == typeid(*self) ? static_cast<const T *>(other) : nullptr;
-}
-
-template <class T> bool ItemsEqual(const std::vector<std::unique_ptr<T>> &a, const std::vector<std::unique_ptr<T>> &b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!OwnedEqual(a[i].get(), b[i].get()))
-            return false;
-    return true;
-}
-
 template <class T> T *ItemAt(const std::vector<std::unique_ptr<T>> &items, int index) {
     if (index < 0 || index >= static_cast<int>(items.size()))
         RaiseIndexOutOfBounds();
@@ -33,7 +19,7 @@ template <class T> T *ItemAt(const std::vector<std::unique_ptr<T>> &items, int i
 } // namespace
 
 bool TXmlMapSchema::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->Id == Id && o->SchemaRef == SchemaRef && o->Namespace == Namespace &&
            o->SchemaLanguage == SchemaLanguage && o->Content == Content;
 }
@@ -47,7 +33,7 @@ void TXmlMapDataBinding::Assign(const TXmlMapDataBinding *source) {
 }
 
 bool TXmlMapDataBinding::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->DataBindingName == DataBindingName && o->FileBinding == FileBinding &&
            o->ConnectionId == ConnectionId && o->FileBindingName == FileBindingName && o->LoadMode == LoadMode &&
            o->Content == Content;
@@ -73,7 +59,7 @@ std::unique_ptr<TXmlMapMap> TXmlMapMap::CopyOf(const TXmlMapMap &source) {
 }
 
 bool TXmlMapMap::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
+    auto *o = SameClassAs(this, other);
     return o && o->Id == Id && o->Name == Name && o->RootElement == RootElement && o->SchemaId == SchemaId &&
            o->ShowImportExportValidationErrors == ShowImportExportValidationErrors && o->AutoFit == AutoFit &&
            o->Append == Append && o->PreserveSortAFLayout == PreserveSortAFLayout &&
@@ -133,9 +119,9 @@ IXmlMap TXmlMap::Copy() const {
 }
 
 bool TXmlMap::Equals(const TZoduVerObject *other) const {
-    auto *o = SameClass(this, other);
-    return o && o->FSelectionNamespaces == FSelectionNamespaces && ItemsEqual(FSchemas, o->FSchemas) &&
-           ItemsEqual(FMaps, o->FMaps);
+    auto *o = SameClassAs(this, other);
+    return o && o->FSelectionNamespaces == FSelectionNamespaces && OwnedListsEqual(FSchemas, o->FSchemas) &&
+           OwnedListsEqual(FMaps, o->FMaps);
 }
 
 int TXmlMap::GetHashCode() const {
