@@ -10,6 +10,7 @@
 #include "sheet/formula/functions/CountTokens.h"
 #include "sheet/formula/functions/IndirectToken.h"
 #include "sheet/formula/functions/SumToken.h"
+#include "sheet/formula/tokens/UserDefinedToken.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
@@ -30,6 +31,7 @@ struct TRegistry {
         Creators[FnCountA] = &MakeFunctionToken<TCountAToken>;
         Creators[FnCountBlank] = &MakeFunctionToken<TCountBlankToken>;
         Creators[FnIndirect] = &MakeFunctionToken<TIndirectToken>;
+        Creators[FnUserDefined] = &MakeFunctionToken<TUserDefinedToken>;
     }
 };
 

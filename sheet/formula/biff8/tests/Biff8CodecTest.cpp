@@ -12,6 +12,7 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/MemTokens.h"
 #include "sheet/formula/tokens/Ref3dNTokens.h"
+#include "sheet/formula/tokens/UserDefinedToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/Trace.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -452,4 +453,49 @@ TEST_F(Biff8Codec, RelativeThreeDFormsResolveAgainstTheCell) {
     EXPECT_EQ(Utf8(Text(Book, *Decode(Book, cell, -1, true), 2, 2)), "=Sheet2!B2");
     EXPECT_EQ(Utf8(Text(Book, *Decode(Book, area, -1, true), 2, 2)), "=Sheet2!B2:C4");
     EXPECT_EQ(Hex(Encode(Book, *list)), Hex(bytes));
+}
+
+namespace {
+
+// Joins the kinds of its parameters, so a test sees what the decoded call handed over.
+class TParameterKinds : public TUserDefinedFunction {
+public:
+    using TUserDefinedFunction::TUserDefinedFunction;
+    TFormulaValue Compute(const TUdfEventArgs &, const std::vector<TFormulaValue> &parameters) override {
+        std::u16string kinds;
+        for (const TFormulaValue &p : parameters)
+            kinds += p.IsArray() ? u"array " : p.IsCellRange() || p.IsCellAddress() ? u"ref " : p.ToString() + u" ";
+        return TFormulaValue::FromString(kinds);
+    }
+};
+
+} // namespace
+
+TEST_F(Biff8Codec, UserFunctionCallsRoundTripAndComputeAfterDecoding) {
+    Book.AddUserFunction(ufsWorkbook, 0, std::make_unique<TParameterKinds>(u"MyFunc"));
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"=MyFunc()", ""},
+        {u"=MyFunc(A1:B2,{1,2},\"t\")", "ref array t "},
+        {u"=MyFunc(Sheet2!A1,Total,1+1)", "ref ref 2 "},
+        {u"=MyFunc(MyFunc(1))&\"!\"", "1  !"},
+        {u"=MyFunc(2)&MyFunc(3)", "2 3 "},
+    };
+    for (const auto &[text, expected] : cases) {
+        RoundTrip(text);
+        SCOPED_TRACE(Utf8(text));
+        std::unique_ptr<TParsedTokenList> parsed = ParseCell(Book, text);
+        int part = 0;
+        const TBytes bytes = Encode(Book, *parsed, TFormulaType::Cell, &part);
+        std::unique_ptr<TParsedTokenList> decoded = Decode(Book, bytes, part);
+        bool call = false;
+        for (TBaseParsedToken *t : decoded->Tokens())
+            call = call || dynamic_cast<TUserDefinedToken *>(t) != nullptr;
+        EXPECT_TRUE(call) << DumpTokens(*decoded);
+        TWorkbookInfo info(&Book, 1, 0, 0, 1, 1, 0, 0, false);
+        TCalcState state;
+        TFormulaValue result;
+        decoded->EvalFormula(&info, &state, result, 0);
+        EXPECT_EQ(Utf8(result.ToString()), expected);
+    }
+    Book.ClearUserFunctions(ufsWorkbook);
 }

@@ -1,6 +1,7 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 
 #include "sheet/model/core/ObjectEquality.h"
+#include "sheet/model/drawingml/FillStyles.h"
 
 namespace sheet {
 
@@ -126,6 +127,45 @@ IObjectProperties NewObjectProperties() {
 
 IObjectProperties NewAnchoredObjectProperties(const TClientAnchor &anchor, std::u16string shapeName) {
     return std::make_shared<TObjectProperties>(anchor, std::move(shapeName));
+}
+
+ICommentProperties NewFullCommentProperties(const TClientAnchor &anchor, bool isClientAnchor, bool shaded3D,
+                                            bool hidden, IShapeLine line, IShapeFill fill, bool autoSize,
+                                            std::unique_ptr<TObjectTextProperties> textProperties,
+                                            const TImageSettings &settings, std::u16string altText,
+                                            std::u16string title, std::u16string shapeName) {
+    return std::make_shared<TCommentProperties>(anchor, isClientAnchor, shaded3D, hidden, std::move(line),
+                                                std::move(fill), autoSize, std::move(textProperties), settings,
+                                                std::move(altText), std::move(title), std::move(shapeName));
+}
+
+ICommentProperties NewDefaultCommentProperties(int row, int col, ICommentWorkbook &workbook) {
+    constexpr int InfoBackground = 21;
+    TXlsCellRange range = TXlsCellRange::Create(row, col, row, col);
+    if (workbook.ActiveSheet() > 0)
+        range = workbook.MergedRangeOfCell(row, col);
+    IShapeFill fill = NewShapeFill(true, CreateSolidFill(TDrawingColor::FromSystemColor(InfoBackground)));
+    IShapeLine line = NewShapeLine();
+    // A first row above the sheet is taken as row 1 without offset.
+    const TClientAnchor anchor = TClientAnchor::CreateFromSize(atDontMoveDontResize, row - 1, 8,
+                                                               col + (range.Right - range.Left) + 1, 14, 75, 130,
+                                                               workbook.RowColSizes());
+    TImageSettings settings;
+    settings.LockAspectRatio = false;
+    settings.AutoLine = true;
+    settings.Print = true;
+    settings.Locked = true;
+    settings.AutoPict = false;
+    settings.AutoFill = false;
+    settings.DefaultSize = false;
+    settings.Disabled = false;
+    settings.Published = false;
+    settings.Gamma = 0;
+    settings.Contrast = 65536;
+    settings.Brightness = 0;
+    settings.TransparentColor = -1;
+    return NewFullCommentProperties(anchor, true, false, true, std::move(line), std::move(fill), false, nullptr,
+                                    settings, u"", u"", u"");
 }
 
 } // namespace sheet

@@ -10,6 +10,7 @@
 #include "sheet/model/drawingml/Effects.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/shapes/ObjectValues.h"
+#include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/RichString.h"
 
 namespace sheet {
@@ -95,5 +96,24 @@ public:
 
 IObjectProperties NewObjectProperties();
 IObjectProperties NewAnchoredObjectProperties(const TClientAnchor &anchor, std::u16string shapeName);
+ICommentProperties NewFullCommentProperties(const TClientAnchor &anchor, bool isClientAnchor, bool shaded3D,
+                                            bool hidden, IShapeLine line, IShapeFill fill, bool autoSize,
+                                            std::unique_ptr<TObjectTextProperties> textProperties,
+                                            const TImageSettings &settings, std::u16string altText,
+                                            std::u16string title, std::u16string shapeName);
+
+// What a new comment takes from its workbook: whether a file is open (active sheet above 0), the
+// merged range around a cell and the sizes of its rows and columns. 1-based rows and columns.
+class ICommentWorkbook {
+public:
+    virtual ~ICommentWorkbook() = default;
+    virtual int ActiveSheet() = 0;
+    virtual TXlsCellRange MergedRangeOfCell(int row, int col) = 0;
+    virtual IRowColSize *RowColSizes() = 0;
+};
+
+// The hidden comment box a cell gets when a comment comes without properties: 130 x 75 pixels,
+// just above the cell and one column right of its merged range, on the info background colour.
+ICommentProperties NewDefaultCommentProperties(int row, int col, ICommentWorkbook &workbook);
 
 } // namespace sheet
