@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "sheet/functions/AggregateTokens.h"
+#include "sheet/functions/AnalysisFramework.h"
 #include "sheet/functions/DatabaseTokens.h"
 #include "sheet/functions/DateTokens.h"
 #include "sheet/functions/DepreciationTokens.h"
@@ -27,6 +28,7 @@
 #include "sheet/functions/TextJoinTokens.h"
 #include "sheet/functions/TextTokens.h"
 #include "sheet/functions/TimeValueTokens.h"
+#include "sheet/functions/UserFunctionCallToken.h"
 #include "sheet/functions/ValueTextTokens.h"
 
 namespace sheet {
@@ -59,6 +61,8 @@ void RegisterWorksheetFunctions() {
         RegisterFrequencyTokens();
         RegisterDistributionTokens();
         RegisterDatabaseTokens();
+        RegisterUserFunctionCallToken();
+        BuildAnalysisFunctionList();
     });
 }
 
