@@ -15,10 +15,6 @@ TDateParts DatePartsOf(double date) {
     return {f.Year, f.Month, f.Day};
 }
 
-double DateOfParts(const TDateParts &parts) {
-    return DateTimeOfDate(parts.Year, parts.Month, parts.Day);
-}
-
 int Days360Difference(const TDateParts &start, const TDateParts &end) {
     return (end.Year - start.Year) * 360 + (end.Month - start.Month) * 30 + (end.Day - start.Day);
 }
@@ -98,8 +94,8 @@ bool Feb29Between(const TDateParts &s, const TDateParts &e) {
 
 double AverageYearLength(double startDate, double endDate) {
     TDateParts s = DatePartsOf(startDate), e = DatePartsOf(endDate);
-    bool withinOneYear = s.Year == e.Year || (e.Year == s.Year + 1 && (e.Month < s.Month ||
-                                                                       (e.Month == s.Month && e.Day <= s.Day)));
+    bool withinOneYear =
+        s.Year == e.Year || (e.Year == s.Year + 1 && (e.Month < s.Month || (e.Month == s.Month && e.Day <= s.Day)));
     if (withinOneYear) {
         bool leap = (s.Year == e.Year && IsLeapYear(s.Year)) || (s.Year != e.Year && Feb29Between(s, e)) ||
                     (e.Month == 2 && e.Day == 29);
@@ -122,8 +118,8 @@ double YearFraction(int basis, double startDate, double endDate) {
 }
 
 double NextCouponDate(double settlement, double maturity, int frequency) {
-    int n = static_cast<int>(std::trunc((DatePartsOf(maturity).Year - DatePartsOf(settlement).Year) *
-                                        static_cast<double>(frequency)));
+    int n = static_cast<int>(
+        std::trunc((DatePartsOf(maturity).Year - DatePartsOf(settlement).Year) * static_cast<double>(frequency)));
     double c = maturity;
     while (settlement < c)
         c = CouponDateBefore(maturity, ++n, frequency);

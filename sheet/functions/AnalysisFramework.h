@@ -27,7 +27,6 @@ struct TDateParts {
     int Year = 1899, Month = 12, Day = 30;
 };
 TDateParts DatePartsOf(double date);
-double DateOfParts(const TDateParts &parts); // month and day may carry
 int Days360Difference(const TDateParts &start, const TDateParts &end);
 // February 29, or February 28 of a common year.
 bool IsLastDayOfFebruary(const TDateParts &parts);

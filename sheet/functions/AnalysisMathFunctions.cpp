@@ -48,14 +48,18 @@ bool IsOdd(double x) {
     return std::floor(std::fmod(TruncDouble(x), 2)) != 0;
 }
 
-// The fraction's denominator of DOLLARDE and DOLLARFR: floored, #NUM! below 0, #DIV/0! at 0.
-bool ReadFractionDenominator(double &f, int &error) {
-    f = FloorDouble(f);
-    if (f < 0 || f == 0) {
-        error = f < 0 ? ErrNum : ErrDiv0;
-        return false;
-    }
-    return true;
+// DOLLARDE (toDecimal) and DOLLARFR: the fraction's denominator is floored, #NUM! below 0 and
+// #DIV/0! at 0.
+TFormulaValue DollarFraction(const TUdfEventArgs &arguments, const std::vector<TFormulaValue> &p, bool toDecimal) {
+    std::vector<double> x;
+    int error = ErrNA;
+    if (!ReadNumbers(arguments, p, 2, x, error))
+        return ErrorValue(error);
+    double f = FloorDouble(x[1]);
+    if (f <= 0)
+        return ErrorValue(f < 0 ? ErrNum : ErrDiv0);
+    double i = TruncDouble(x[0]), c = std::pow(10.0, std::ceil(std::log10(f)));
+    return FiniteNumber(i + (x[0] - i) * (toDecimal ? c / f : f / c));
 }
 
 // rate > 0 and periods (floored) >= 1.
@@ -120,21 +124,11 @@ TFormulaValue TGeStepImpl::Compute(const TUdfEventArgs &arguments, const std::ve
 }
 
 TFormulaValue TDollarDeImpl::Compute(const TUdfEventArgs &arguments, const std::vector<TFormulaValue> &p) {
-    KV_NUMBERS_OR_ERROR(2)
-    double f = x[1];
-    if (!ReadFractionDenominator(f, error))
-        return ErrorValue(error);
-    double i = TruncDouble(x[0]), c = std::pow(10.0, std::ceil(std::log10(f)));
-    return FiniteNumber(i + (x[0] - i) * c / f);
+    return DollarFraction(arguments, p, true);
 }
 
 TFormulaValue TDollarFrImpl::Compute(const TUdfEventArgs &arguments, const std::vector<TFormulaValue> &p) {
-    KV_NUMBERS_OR_ERROR(2)
-    double f = x[1];
-    if (!ReadFractionDenominator(f, error))
-        return ErrorValue(error);
-    double i = TruncDouble(x[0]), c = std::pow(10.0, std::ceil(std::log10(f)));
-    return FiniteNumber(i + (x[0] - i) * f / c);
+    return DollarFraction(arguments, p, false);
 }
 
 TFormulaValue TEffectImpl::Compute(const TUdfEventArgs &arguments, const std::vector<TFormulaValue> &p) {

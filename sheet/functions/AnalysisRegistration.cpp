@@ -15,7 +15,8 @@ namespace sheet {
 namespace {
 
 void Add(std::unique_ptr<TUserDefinedFunction> function) {
-    AnalysisFunctionList().AddContainer(std::make_shared<const TUserDefinedFunctionContainer>(udfAddIn, std::move(function)));
+    AnalysisFunctionList().AddContainer(
+        std::make_shared<const TUserDefinedFunctionContainer>(udfAddIn, std::move(function)));
 }
 
 template <class T, class... Args> void Add(Args... args) {

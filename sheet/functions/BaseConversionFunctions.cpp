@@ -19,9 +19,10 @@ int WidthOf(int bits) {
 
 // The digit's value in the base, or -1.
 int DigitValue(char16_t c, int bits) {
-    int v = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                            : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                                                                     : -1;
+    int v = c >= u'0' && c <= u'9'   ? c - u'0'
+            : c >= u'A' && c <= u'F' ? c - u'A' + 10
+            : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                                     : -1;
     return v < (1 << bits) ? v : -1;
 }
 

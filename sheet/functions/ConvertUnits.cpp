@@ -20,9 +20,9 @@ constexpr TUnit Mass[] = {{u"g", 1, 0},
                           {u"sg", 14593.9029372064, 0},
                           {u"lbm", 453.59237, 0},
                           {u"ozm", 28.349523125, 0}};
-constexpr TUnit Distance[] = {{u"m", 1, 0},      {u"ft", 0.3048, 0}, {u"in", 0.0254, 0},
-                              {u"mi", 1609.344, 0}, {u"yd", 0.9144, 0}, {u"Nmi", 1852, 0},
-                              {u"ang", 1e-10, 0},   {u"pica", 0.00423333333333333, 0}};
+constexpr TUnit Distance[] = {
+    {u"m", 1, 0},       {u"ft", 0.3048, 0}, {u"in", 0.0254, 0}, {u"mi", 1609.344, 0},
+    {u"yd", 0.9144, 0}, {u"Nmi", 1852, 0},  {u"ang", 1e-10, 0}, {u"pica", 0.00423333333333333, 0}};
 constexpr TUnit Time[] = {{u"sec", 1, 0}, {u"mn", 60, 0}, {u"hr", 3600, 0}, {u"day", 86400, 0}, {u"yr", 31557600, 0}};
 constexpr TUnit Pressure[] = {
     {u"Pa", 1, 0}, {u"p", 1, 0}, {u"atm", 101325, 0}, {u"at", 101325, 0}, {u"mmHg", 133.322368421053, 0}};
@@ -42,22 +42,29 @@ constexpr TUnit Energy[] = {{u"J", 1, 0},
                             {u"btu", 1055.05585262, 0}};
 constexpr TUnit Power[] = {{u"HP", 1, 0}, {u"h", 1, 0}, {u"W", 0.00134102208959503, 0}, {u"w", 0.00134102208959503, 0}};
 constexpr TUnit Magnetism[] = {{u"T", 1, 0}, {u"ga", 0.0001, 0}};
-constexpr TUnit Temperature[] = {{u"C", 1, 0},           {u"cel", 1, 0},          {u"F", 5.0 / 9.0, -32},
-                                 {u"fah", 5.0 / 9.0, -32}, {u"K", 1, -273.15}, {u"kel", 1, -273.15}};
-constexpr TUnit LiquidMeasure[] = {{u"tsp", 1, 0},   {u"tbs", 3, 0},   {u"oz", 6, 0},
-                                   {u"cup", 48, 0},  {u"pt", 96, 0},   {u"us_pt", 96, 0},
-                                   {u"uk_pt", 115.291192848466, 0},    {u"qt", 192, 0},
-                                   {u"gal", 768, 0}, {u"l", 202.884136211058, 0}, {u"lt", 202.884136211058, 0}};
+constexpr TUnit Temperature[] = {{u"C", 1, 0},           {u"cel", 1, 0},
+                                 {u"F", 5.0 / 9.0, -32}, {u"fah", 5.0 / 9.0, -32},
+                                 {u"K", 1, -273.15},     {u"kel", 1, -273.15}};
+constexpr TUnit LiquidMeasure[] = {{u"tsp", 1, 0},
+                                   {u"tbs", 3, 0},
+                                   {u"oz", 6, 0},
+                                   {u"cup", 48, 0},
+                                   {u"pt", 96, 0},
+                                   {u"us_pt", 96, 0},
+                                   {u"uk_pt", 115.291192848466, 0},
+                                   {u"qt", 192, 0},
+                                   {u"gal", 768, 0},
+                                   {u"l", 202.884136211058, 0},
+                                   {u"lt", 202.884136211058, 0}};
 
 // In the order the categories are tried.
-constexpr std::span<const TUnit> Categories[] = {Mass,  Distance,  Time,        Pressure,     Force,
+constexpr std::span<const TUnit> Categories[] = {Mass,   Distance, Time,      Pressure,    Force,
                                                  Energy, Power,    Magnetism, Temperature, LiquidMeasure};
 constexpr int TemperatureCategory = 8;
 
-constexpr std::u16string_view PrefixableUnits[] = {u"J",  u"K",  u"N",   u"T",   u"W",   u"c",   u"e",   u"g",
-                                                   u"l",  u"m",  u"p",   u"u",   u"w",   u"Pa",  u"Wh",  u"at",
-                                                   u"dy", u"eV", u"ev",  u"ga",  u"lt",  u"wh",  u"ang", u"atm",
-                                                   u"cal", u"dyn", u"kel", u"sec", u"mmHg"};
+constexpr std::u16string_view PrefixableUnits[] = {
+    u"J",  u"K",  u"N",  u"T",  u"W",  u"c",  u"e",  u"g",   u"l",   u"m",   u"p",   u"u",   u"w",   u"Pa",  u"Wh",
+    u"at", u"dy", u"eV", u"ev", u"ga", u"lt", u"wh", u"ang", u"atm", u"cal", u"dyn", u"kel", u"sec", u"mmHg"};
 
 double PrefixFactor(char16_t letter) {
     switch (letter) {

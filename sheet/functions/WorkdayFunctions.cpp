@@ -133,29 +133,33 @@ int CountWorkingDays(const TNetWorkDaysAgg &aggregate, double startDate, double 
     return sign * (static_cast<int>(later - earlier) + 1 - weekendDays - aggregate.HolidayCount());
 }
 
-bool TBaseWorkDaysImpl::ReadWeekend(TExcelFile &workbook, const std::vector<TFormulaValue> &p, TWeekendMask &mask,
-                                    int &firstHoliday, int &error) const {
+bool TBaseWorkDaysImpl::ReadCall(TExcelFile &book, const std::vector<TFormulaValue> &p, bool secondIsDate,
+                                 double &start, double &second, TWeekendMask &mask, int &firstHoliday,
+                                 int &error) const {
+    if (!CheckParameters(p, -1, error))
+        return false;
+    if (p.size() < 2 || p.size() > 4) {
+        error = ErrNA;
+        return false;
+    }
+    if (!ParamToDate(book, p[0], true, error, start) ||
+        !(secondIsDate ? ParamToDate(book, p[1], true, error, second) : ParamToNumber(book, p[1], second, error)))
+        return false;
     mask = DefaultWeekendMask();
     firstHoliday = 2;
     error = ErrNA;
     if (!IsIntl || p.size() <= 2)
         return true;
     firstHoliday = 3;
-    return ReadWeekendParameter(workbook, p[2], mask, error);
+    return ReadWeekendParameter(book, p[2], mask, error);
 }
 
 TFormulaValue TNetWorkDaysImpl::Compute(const TUdfEventArgs &arguments, const std::vector<TFormulaValue> &p) {
-    int error = ErrNA;
-    if (!CheckParameters(p, -1, error))
-        return ErrorValue(error);
-    if (p.size() < 2 || p.size() > 4)
-        return ErrorValue(ErrNA);
     TExcelFile &book = *arguments.Workbook;
     double start = 0, end = 0;
     TWeekendMask mask;
-    int firstHoliday = 2;
-    if (!ParamToDate(book, p[0], true, error, start) || !ParamToDate(book, p[1], true, error, end) ||
-        !ReadWeekend(book, p, mask, firstHoliday, error))
+    int firstHoliday = 2, error = ErrNA;
+    if (!ReadCall(book, p, true, start, end, mask, firstHoliday, error))
         return ErrorValue(error);
     TNetWorkDaysAgg agg(book.Dates1904(), mask, start, end);
     auto add = [&](int &e, double x) { return agg.AddNumber(e, x); };
@@ -165,17 +169,11 @@ TFormulaValue TNetWorkDaysImpl::Compute(const TUdfEventArgs &arguments, const st
 }
 
 TFormulaValue TWorkDayImpl::Compute(const TUdfEventArgs &arguments, const std::vector<TFormulaValue> &p) {
-    int error = ErrNA;
-    if (!CheckParameters(p, -1, error))
-        return ErrorValue(error);
-    if (p.size() < 2 || p.size() > 4)
-        return ErrorValue(ErrNA);
     TExcelFile &book = *arguments.Workbook;
     double start = 0, days = 0;
     TWeekendMask mask;
-    int firstHoliday = 2;
-    if (!ParamToDate(book, p[0], true, error, start) || !ParamToNumber(book, p[1], days, error) ||
-        !ReadWeekend(book, p, mask, firstHoliday, error))
+    int firstHoliday = 2, error = ErrNA;
+    if (!ReadCall(book, p, false, start, days, mask, firstHoliday, error))
         return ErrorValue(error);
     days = FloorDouble(days);
     TNetWorkDaysAgg agg(book.Dates1904(), mask, start, start);

@@ -51,9 +51,10 @@ public:
     const bool IsIntl;
 
 protected:
-    // The weekend mask and the index of the first holiday parameter.
-    bool ReadWeekend(TExcelFile &workbook, const std::vector<TFormulaValue> &parameters, TWeekendMask &mask,
-                     int &firstHoliday, int &error) const;
+    // The counts, the start date, the second parameter (a date, or a number of days), the weekend
+    // mask and the index of the first holiday parameter.
+    bool ReadCall(TExcelFile &workbook, const std::vector<TFormulaValue> &parameters, bool secondIsDate, double &start,
+                  double &second, TWeekendMask &mask, int &firstHoliday, int &error) const;
 };
 
 class TNetWorkDaysImpl : public TBaseWorkDaysImpl {

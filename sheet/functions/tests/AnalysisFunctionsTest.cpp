@@ -274,6 +274,25 @@ TEST_F(AnalysisFunctionTest, DatedCashFlows) {
     });
 }
 
+// The rate that zeroes the dated net present value, found by scipy's bracketing root finder.
+#define KV_XIRR_ROOT(values, dates)                                                                                    \
+    "opt.brentq(lambda r: sum(v / (1 + r) ** ((d - " dates "[0]) / 365) for v, d in zip(" values ", " dates ")), "     \
+    "-0.99, 10, xtol=1e-15)"
+
+TEST_F(AnalysisFunctionTest, DatedCashFlowsAgreeWithScipy) {
+    CheckAgainstScipy({
+        {"=XIRR({-10000,2750,4250,3250,2750},{39448,39508,39751,39859,39904})",
+         KV_XIRR_ROOT("[-10000,2750,4250,3250,2750]", "[39448,39508,39751,39859,39904]")},
+        {"=XIRR({-1000,100,200,300},{40000,40400,40800,41500})",
+         KV_XIRR_ROOT("[-1000,100,200,300]", "[40000,40400,40800,41500]")},
+        {"=XIRR({5000,-2000,-2000,-1500},{43000,43100,43500,44000},-0.05)",
+         KV_XIRR_ROOT("[5000,-2000,-2000,-1500]", "[43000,43100,43500,44000]")},
+        {"=XNPV(0.07,{-5000,1000,1500,2000,2500},{43000,43031,43200,43650,44100})",
+         "sum(v / 1.07 ** ((d - 43000) / 365) for v, d in zip([-5000,1000,1500,2000,2500], "
+         "[43000,43031,43200,43650,44100]))"},
+    });
+}
+
 TEST_F(AnalysisFunctionTest, UnitConversion) {
     CheckAll({
         {"=CONVERT(1,\"lbm\",\"kg\")", "0.45359237"},

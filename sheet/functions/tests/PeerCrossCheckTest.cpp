@@ -178,7 +178,7 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=WEEKNUM(DATE(2012,3,9),22)", Err502},
     {"=RANDBETWEEN(5,4)", Err502},
     {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),W1:W2,W5)", "LibreOffice reads a fourth argument as a weekend "
-                                                             "pattern; Excel files take a second holiday list"},
+                                                              "pattern; Excel files take a second holiday list"},
     {"=NETWORKDAYS(DATE(2024,1,1))", TooFewArguments},
     {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),8)", Err502},
     {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),TRUE)", BooleanNumbers},
@@ -187,7 +187,7 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=XNPV(0,X1:X5,Y1:Y5)", "LibreOffice accepts a rate of 0; Excel files give #NUM!"},
     {"=XNPV(0.09,X1:X4,Y1:Y5)", Err502},
     {"=XNPV(0.1,{-100,100},{39813,39448})", "LibreOffice discounts dates before the first one; Excel files give "
-                                             "#NUM!"},
+                                            "#NUM!"},
     {"=XIRR({-100},{39448})", Err502},
     {"=XIRR(X1:X5,Y1:Y4)", Err502},
     {"=XIRR({100,110},{39448,39814})", Err502},
