@@ -120,6 +120,15 @@ double DateTimeOfDate(std::int64_t year, std::int64_t month, std::int64_t day) {
     return static_cast<double>(DaysFromCivil(FloorDiv(total, 12), total - FloorDiv(total, 12) * 12 + 1, 1) + day - 1);
 }
 
+int IsoWeekNumberOf(double dateTime) {
+    // The ISO week is the week of its Thursday; 1899-12-30 was a Saturday.
+    double day = std::floor(dateTime);
+    double isoWeekDay = std::fmod(std::fmod(day + 5, 7) + 7, 7) + 1;
+    double thursday = day - isoWeekDay + 4;
+    double january1 = DateTimeOfDate(DateFieldsOf(thursday).Year, 1, 1);
+    return static_cast<int>(std::floor((thursday - january1) / 7)) + 1;
+}
+
 int WeekDayOfSerial(double serial, int returnType, bool date1904) {
     double dateTime = 0;
     if (returnType < 1 || returnType > 3 || !SerialToDate(serial, date1904, dateTime))

@@ -23,6 +23,8 @@ struct TDateFields {
 TDateFields DateFieldsOf(double dateTime);
 double DateTimeOfDate(std::int64_t year, std::int64_t month, std::int64_t day); // month and day may carry
 
+// The ISO 8601 week number of a date-time.
+int IsoWeekNumberOf(double dateTime);
 int WeekDayOfSerial(double serial, int returnType, bool date1904); // -1 for a bad return type
 double WholeMonthsBetween(const TDateFields &start, const TDateFields &end);
 TFormulaValue DateDifCore(const std::u16string &unit, double start, double end, bool date1904);

@@ -141,12 +141,7 @@ void TIsoWeekNumToken::CalcFromNumber(bool date1904, TFormulaValue &result, doub
         result = ErrorValue(ErrNA);
         return;
     }
-    // The ISO week is the week of its Thursday; 1899-12-30 was a Saturday.
-    double day = std::floor(dateTime);
-    double isoWeekDay = std::fmod(std::fmod(day + 5, 7) + 7, 7) + 1;
-    double thursday = day - isoWeekDay + 4;
-    double january1 = DateTimeOfDate(DateFieldsOf(thursday).Year, 1, 1);
-    result = FiniteNumber(std::floor((thursday - january1) / 7) + 1);
+    result = FiniteNumber(IsoWeekNumberOf(dateTime));
 }
 
 void TPDurationToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {

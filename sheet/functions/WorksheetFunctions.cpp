@@ -4,13 +4,14 @@
 #include <mutex>
 
 #include "sheet/functions/AggregateTokens.h"
+#include "sheet/functions/AnalysisFramework.h"
 #include "sheet/functions/DatabaseTokens.h"
 #include "sheet/functions/DateTokens.h"
 #include "sheet/functions/DepreciationTokens.h"
 #include "sheet/functions/DescriptiveStatTokens.h"
 #include "sheet/functions/DistributionTokens.h"
-#include "sheet/functions/FrequencyTokens.h"
 #include "sheet/functions/DynamicArrayTokens.h"
+#include "sheet/functions/FrequencyTokens.h"
 #include "sheet/functions/InfoTokens.h"
 #include "sheet/functions/LogicalTokens.h"
 #include "sheet/functions/LookupTokens.h"
@@ -27,6 +28,7 @@
 #include "sheet/functions/TextJoinTokens.h"
 #include "sheet/functions/TextTokens.h"
 #include "sheet/functions/TimeValueTokens.h"
+#include "sheet/functions/UserFunctionCallToken.h"
 #include "sheet/functions/ValueTextTokens.h"
 
 namespace sheet {
@@ -59,6 +61,8 @@ void RegisterWorksheetFunctions() {
         RegisterFrequencyTokens();
         RegisterDistributionTokens();
         RegisterDatabaseTokens();
+        RegisterUserFunctionCallToken();
+        BuildAnalysisFunctionList();
     });
 }
 

@@ -2,11 +2,8 @@
 #include "sheet/functions/tests/FunctionFixture.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "sheet/model/core/FormulaSymbols.h"
-#include "testing/TempFolder.h"
 
 using namespace sheet;
 
@@ -121,11 +118,7 @@ TEST_F(DistributionFunctionsTest, ExtremeInputsEnd) {
 }
 
 // Each formula with the scipy expression of its value.
-struct TScipyCase {
-    const char *Formula, *Expression;
-};
-
-const TScipyCase ScipyCases[] = {
+const std::vector<TScipyCase> ScipyCases = {
     {"=NORMSDIST(1.5)", "st.norm.cdf(1.5)"},
     {"=NORMSDIST(-7.3)", "st.norm.cdf(-7.3)"},
     {"=NORMSINV(0.001)", "st.norm.ppf(0.001)"},
@@ -162,28 +155,7 @@ const TScipyCase ScipyCases[] = {
 };
 
 TEST_F(DistributionFunctionsTest, ValuesAgreeWithScipy) {
-    TTempFolder work;
-    std::string file = work.Path() + "/expressions.txt";
-    {
-        std::ofstream out(file);
-        for (const TScipyCase &c : ScipyCases)
-            out << c.Expression << "\n";
-    }
-    std::string output;
-    int code = RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/../ScipyValues.py", file}, &output);
-    if (code == 77)
-        GTEST_SKIP() << "python3-scipy is not installed";
-    ASSERT_EQ(code, 0) << "ScipyValues.py failed";
-    std::istringstream lines(output);
-    for (const TScipyCase &c : ScipyCases) {
-        std::string line;
-        ASSERT_TRUE(std::getline(lines, line)) << c.Formula;
-        double theirs = std::stod(line);
-        TFormulaValue ours = Eval(c.Formula);
-        ASSERT_TRUE(ours.IsNumber()) << c.Formula << ": " << Show(c.Formula);
-        double x = ours.ToSingle().Number;
-        EXPECT_NEAR(x, theirs, 1e-9 * std::max(1.0, std::fabs(theirs))) << c.Formula << " vs " << c.Expression;
-    }
+    CheckAgainstScipy(ScipyCases);
 }
 
 } // namespace

@@ -4,8 +4,13 @@
 // D1:D4 "apple", "Banana", "cherry", "date"; Sheet2!A1 100.
 #include "sheet/functions/tests/FunctionFixture.h"
 
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "testing/TempFolder.h"
 
 namespace sheet {
 
@@ -97,6 +102,31 @@ std::string FunctionTest::Show(const std::string &formula, bool array) {
 void FunctionTest::CheckAll(const std::vector<TFormulaCase> &cases, bool array) {
     for (const TFormulaCase &c : cases)
         EXPECT_EQ(Show(c.Formula, array), c.Expected) << c.Formula;
+}
+
+void FunctionTest::CheckAgainstScipy(const std::vector<TScipyCase> &cases) {
+    TTempFolder work;
+    std::string file = work.Path() + "/expressions.txt";
+    {
+        std::ofstream out(file);
+        for (const TScipyCase &c : cases)
+            out << c.Expression << "\n";
+    }
+    std::string output;
+    int code = RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/../ScipyValues.py", file}, &output);
+    if (code == 77)
+        GTEST_SKIP() << "python3-scipy is not installed";
+    ASSERT_EQ(code, 0) << "ScipyValues.py failed";
+    std::istringstream lines(output);
+    for (const TScipyCase &c : cases) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line)) << c.Formula;
+        double theirs = std::stod(line);
+        TFormulaValue ours = Eval(c.Formula);
+        ASSERT_TRUE(ours.IsNumber()) << c.Formula << ": " << Show(c.Formula);
+        double x = ours.ToSingle().Number;
+        EXPECT_NEAR(x, theirs, 1e-9 * std::max(1.0, std::fabs(theirs))) << c.Formula << " vs " << c.Expression;
+    }
 }
 
 } // namespace sheet

@@ -12,6 +12,7 @@
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/functions/tests/FunctionFixture.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/values/NumberText.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -24,6 +25,10 @@ const char *const Err502 = "LibreOffice gives Err:502 (invalid argument) and sav
 const char *const BooleanNumbers = "LibreOffice keeps booleans as the numbers 1 and 0; Excel files keep a logical kind";
 const char *const ZeroDenominator = "LibreOffice gives #NUM! for a zero denominator; Excel files give #DIV/0!";
 const char *const TextArguments = "LibreOffice refuses texts typed as numeric arguments; Excel files convert them";
+const char *const NegativeSerials = "LibreOffice reads serials below 0 as dates before 1900; Excel files give an error";
+const char *const TooFewArguments = "LibreOffice gives #VALUE! for too few arguments; Excel files give #N/A";
+const char *const BondPeriods = "LibreOffice weights the coupon periods otherwise; the values here are those Excel "
+                                "documents for these bonds";
 
 // Formulas whose values differ from LibreOffice's on purpose, with the reason.
 const std::map<std::string, const char *> DeliberateDifferences = {
@@ -125,6 +130,72 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
     {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
                                                  "files round the start up"},
+    // Analysis functions.
+    {"=COUPDAYS(DATE(2011,1,25),DATE(2011,11,15),3)", Err502},
+    {"=COUPDAYS(DATE(2011,1,25),DATE(2011,11,15),2,5)", Err502},
+    {"=COUPNUM(DATE(2011,11,15),DATE(2011,1,25),2)", Err502},
+    {"=COUPNUM(-1,DATE(2008,11,15),2)", NegativeSerials},
+    {"=COUPNUM(DATE(2007,1,25),DATE(2008,11,15))", TooFewArguments},
+    {"=ROUND(DURATION(DATE(2018,7,1),DATE(2048,1,1),0.08,0.09,2,1),12)", BondPeriods},
+    {"=ROUND(MDURATION(DATE(2008,1,1),DATE(2016,1,1),0.08,0.09,2,1),12)", BondPeriods},
+    {"=ROUND(MDURATION(DATE(2008,1,1),DATE(2016,1,1),0,0.09,1,3),12)", BondPeriods},
+    {"=DURATION(DATE(2008,1,1),DATE(2016,1,1),0.08,-0.09,2)", Err502},
+    {"=DURATION(DATE(2008,1,1),DATE(2016,1,1),0.08,0.09,3)", Err502},
+    {"=YEARFRAC(H1,H1,9)", "two equal dates give 0 before the basis is read"},
+    {"=YEARFRAC(H1,H4,9)", Err502},
+    {"=EOMONTH(DATE(2011,1,15),-200000)", NegativeSerials},
+    {"=BIN2DEC(\"12\")", Err502},
+    {"=BIN2DEC(\"11111111111\")", Err502},
+    {"=BIN2HEX(11111011,1)", Err502},
+    {"=DEC2BIN(512)", Err502},
+    {"=DEC2BIN(-513)", Err502},
+    {"=DEC2BIN(9,11)", Err502},
+    {"=DEC2HEX(549755813888)", Err502},
+    {"=HEX2BIN(\"200\")", Err502},
+    {"=HEX2BIN(\"FFFFFFFDFF\")", Err502},
+    {"=HEX2DEC(\"12345678901\")", Err502},
+    {"=HEX2DEC(\"G1\")", Err502},
+    {"=OCT2BIN(1000)", Err502},
+    {"=OCT2DEC(8)", Err502},
+    {"=DOLLARDE(1.02,0)", Err502},
+    {"=DOLLARDE(1.02,-1)", Err502},
+    {"=EFFECT(0.05,0.5)", Err502},
+    {"=EFFECT(0,4)", "LibreOffice accepts a rate of 0; Excel files give #NUM!"},
+    {"=NOMINAL(-0.1,4)", Err502},
+    {"=FACTDOUBLE(-1)", "LibreOffice refuses -1; Excel files give 1"},
+    {"=FACTDOUBLE(-2)", Err502},
+    {"=GCD(-1,4)", Err502},
+    {"=MROUND(5,-2)", "LibreOffice rounds to a multiple of the other sign; Excel files give #NUM!"},
+    {"=MULTINOMIAL(171)", "LibreOffice computes beyond 170; Excel files give #NUM!"},
+    {"=MULTINOMIAL(-1,2)", Err502},
+    {"=QUOTIENT(1,0)", Err502},
+    {"=SQRTPI(-1)", Err502},
+    {"=SERIESSUM(-2,0.5,1,{1,2})", "a negative x with a fractional power contributes 0 in Excel files; LibreOffice "
+                                   "gives Err:502"},
+    {"=WEEKNUM(DATE(2021,12,31),12)", "LibreOffice gives week 1 for the last days of 2021 in Tuesday weeks; Excel "
+                                      "files count on from the week of January 1"},
+    {"=WEEKNUM(DATE(2012,3,9),3)", Err502},
+    {"=WEEKNUM(DATE(2012,3,9),22)", Err502},
+    {"=RANDBETWEEN(5,4)", Err502},
+    {"=NETWORKDAYS(DATE(2024,1,1),DATE(2024,1,31),W1:W2,W5)", "LibreOffice reads a fourth argument as a weekend "
+                                                              "pattern; Excel files take a second holiday list"},
+    {"=NETWORKDAYS(DATE(2024,1,1))", TooFewArguments},
+    {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),8)", Err502},
+    {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),TRUE)", BooleanNumbers},
+    {"=WORKDAY.INTL(DATE(2024,1,1),5,9)", Err502},
+    {"=WORKDAY(DATE(2024,1,8),-1.5)", "a fractional day count is floored: -1.5 steps back two days"},
+    {"=XNPV(0,X1:X5,Y1:Y5)", "LibreOffice accepts a rate of 0; Excel files give #NUM!"},
+    {"=XNPV(0.09,X1:X4,Y1:Y5)", Err502},
+    {"=XNPV(0.1,{-100,100},{39813,39448})", "LibreOffice discounts dates before the first one; Excel files give "
+                                            "#NUM!"},
+    {"=XIRR({-100},{39448})", Err502},
+    {"=XIRR(X1:X5,Y1:Y4)", Err502},
+    {"=XIRR({100,110},{39448,39814})", Err502},
+    {"=CONVERT(1,\"m\",\"sec\")", Err502},
+    {"=CONVERT(1,\"flb\",\"J\")", "LibreOffice's flb is the foot-poundal; Excel files' is the foot-pound"},
+    {"=CONVERT(1,\"xyz\",\"m\")", Err502},
+    {"=CONVERT(1,\"m\",\"xyz\")", Err502},
+    {"=CONVERT(1,\"kft\",\"m\")", Err502},
 };
 
 struct TPeerValue {
@@ -214,9 +285,11 @@ bool SameValue(const TFormulaValue &ours, const TPeerValue &peer) {
     case 'n': {
         if (ours.IsEmpty())
             return std::stod(peer.Text) == 0;
-        if (!ours.IsNumber())
+        if (!ours.IsNumber() && !ours.IsDateTime())
             return false;
-        double a = ours.ToSingle().Number, b = std::stod(peer.Text);
+        // A date result is saved as its serial number.
+        double a = ours.IsDateTime() ? DateTimeToSerial(false, ours.ToSingle().Number) : ours.ToSingle().Number;
+        double b = std::stod(peer.Text);
         return std::fabs(a - b) <= 1e-12 * std::max({1.0, std::fabs(a), std::fabs(b)});
     }
     case 's':
@@ -250,6 +323,7 @@ TEST(PeerCrossCheckTest, FormulaValuesAgreeWithLibreOffice) {
 
     RegisterWorksheetFunctions();
     TMemoryWorkbook book(2);
+    book.AcceptUnrecognisedIdentifiers = true; // the analysis functions are user functions
     for (const TPeerTable::TCell &c : table.Cells)
         book.SetCell(c.Sheet, c.Row, c.Col, ConstantCell(c.Value));
     for (const auto &[sheet, row] : table.Hidden)
