@@ -28,7 +28,6 @@
 #include "sheet/functions/TextJoinTokens.h"
 #include "sheet/functions/TextTokens.h"
 #include "sheet/functions/TimeValueTokens.h"
-#include "sheet/functions/UserFunctionCallToken.h"
 #include "sheet/functions/ValueTextTokens.h"
 
 namespace sheet {
@@ -61,7 +60,6 @@ void RegisterWorksheetFunctions() {
         RegisterFrequencyTokens();
         RegisterDistributionTokens();
         RegisterDatabaseTokens();
-        RegisterUserFunctionCallToken();
         BuildAnalysisFunctionList();
     });
 }

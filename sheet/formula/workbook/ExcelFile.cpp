@@ -277,6 +277,8 @@ bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &
 bool TExcelFile::FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
                                               int &location) {
     TUserFunctionEntry entry = FindUserFunctionByStoredName(name);
+    if (!entry)
+        entry = FindUserFunctionByDisplayName(name); // as typed: "NETWORKDAYS.INTL" for its stored name
     registeredName = entry ? entry->Function().StoredName() : std::u16string();
     location = udfAddIn;
     return entry != nullptr;

@@ -644,7 +644,8 @@ bool TMemoryWorkbook::FindUserFunctionByStoredName(std::u16string_view name, std
             location = udfInternal;
             return true;
         }
-    return false;
+    // Functions registered with the workbook or for all, the analysis functions first.
+    return TExcelFile::FindUserFunctionByStoredName(name, registeredName, location);
 }
 
 std::shared_ptr<ITableDefinition> TMemoryWorkbook::TableByName(std::u16string_view name) {

@@ -129,6 +129,8 @@ TFormulaValue TWorkbookUserFunctions::EvaluateUserFunction(std::u16string_view s
                                                            const std::vector<TFormulaValue> &parameters) const {
     TUserFunctionEntry entry = FindUserFunctionByStoredName(storedName);
     if (!entry)
+        entry = FindUserFunctionByDisplayName(storedName); // a name token holds the name as typed
+    if (!entry)
         return TFormulaValue::FromError(ErrName);
     return entry->Function().Compute(arguments, parameters);
 }
