@@ -77,6 +77,10 @@ TRepMode ModeOf(TRepType type) {
 } // namespace
 
 void ReportPeriod(TRepType type, TDateTime date1, TDateTime date2, TDateTime &start, TDateTime &end) {
+    // Days from 0001-01-01 to 9999-12-31, as the calendar reaches.
+    for (TDateTime d : {date1, date2})
+        if (!(d >= -693593 && d < 2958465))
+            throw EDbLoaderError("the report date " + std::to_string(d) + " is outside the calendar");
     const TCalendarTime t = DecodeDateTime(date1);
     switch (type) {
     case repDaily:
@@ -85,11 +89,13 @@ void ReportPeriod(TRepType type, TDateTime date1, TDateTime date2, TDateTime &st
         break;
     case repMonthly:
         start = EncodeDate(t.Year, t.Month, 1);
-        end = t.Month == 12 ? EncodeDate(t.Year + 1, 1, 1) : EncodeDate(t.Year, t.Month + 1, 1);
+        if (!TryEncodeDate(t.Month == 12 ? t.Year + 1 : t.Year, t.Month == 12 ? 1 : t.Month + 1, 1, end))
+            throw EDbLoaderError("the report period ends outside the calendar");
         break;
     case repAnnual:
         start = EncodeDate(t.Year, 1, 1);
-        end = EncodeDate(t.Year + 1, 1, 1);
+        if (!TryEncodeDate(t.Year + 1, 1, 1, end))
+            throw EDbLoaderError("the report period ends outside the calendar");
         break;
     default:
         start = date1;

@@ -29,7 +29,8 @@ public:
                   TDataManager &data, const std::string &sql);
 };
 
-// The period a report of this type covers for the two dates: [start, end).
+// The period a report of this type covers for the two dates: [start, end); EDbLoaderError for
+// dates outside the calendar.
 void ReportPeriod(TRepType type, TDateTime date1, TDateTime date2, TDateTime &start, TDateTime &end);
 // "{ts 'yyyy-mm-dd hh:nn:ss'}".
 std::string TimestampLiteral(TDateTime value);

@@ -234,9 +234,14 @@ TEST(StoreDriverPlugin, ExportsAsTheWebServerBindsThem) {
     std::memcpy(&first, bytes.data(), 4);
     EXPECT_EQ(first, size);
     EXPECT_EQ(Decode(bytes), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
-    req(3, "abc", &reply, &error, &size);
-    EXPECT_EQ(error, 1);
-    res(reply, bytes.data());
+    // Cut short, or a date no calendar holds: error 1 and a valid answer without records.
+    const std::string farOff = WriteStoreRequest({"QUERY_SQL\r\nSQL:SELECT 1", "T", 0, 1e300, 0, "", "", ""});
+    for (const std::string &bad : {std::string("abc"), farOff}) {
+        req(int(bad.size()), bad.data(), &reply, &error, &size);
+        EXPECT_EQ(error, 1);
+        ASSERT_EQ(size, 49);
+        res(reply, bytes.data());
+    }
 }
 
 } // namespace
