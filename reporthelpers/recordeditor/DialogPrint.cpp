@@ -84,8 +84,8 @@ bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TD
         else if (rep.CollectType == ckCopy)
             dialog.SetDate(BackToMonth(AddMonths(today + rep.YearDayOff, rep.YearMonthOff), rep.YearMonth));
         else
-            dialog.SetDate(BackToMonth(AddMonths(today + rep.YearReportDayOffs, rep.YearReportMonthOffs),
-                                       rep.YearReportMonth));
+            dialog.SetDate(
+                BackToMonth(AddMonths(today + rep.YearReportDayOffs, rep.YearReportMonthOffs), rep.YearReportMonth));
     }
     if (dialog.ShowModal() != mrOk)
         return false;

@@ -203,21 +203,26 @@ void TFormMain::SetSearchMode(bool search) {
     ArrangeAligned(this);
 }
 
-void TFormMain::ResetGrid() {
+void TFormMain::ClearCells() {
     TMOStringGrid &g = *MOStringGridData;
     for (int c = 0; c < g.ColCount(); ++c)
         for (int r = 0; r < g.RowCount(); ++r)
             g.SetCells(c, r, "");
     g.SetFixedRows(1);
     g.SetRowCount(2);
+}
+
+void TFormMain::ResetGrid() {
+    TMOStringGrid &g = *MOStringGridData;
+    ClearCells();
     g.SetFixedCols(1);
     g.SetColCount(2);
     const QFontMetrics metrics(ToQFont(g.Font()));
     g.SetDefaultRowHeight(metrics.height() * 2);
     g.SetDefaultColWidth(64);
-    g.SetColWidths(0, metrics.horizontalAdvance(QString::fromStdString(
-                          FormatDateTimeLabel(fEdit.fRep.strDateTimeFormat, Now()))) +
-                          20);
+    g.SetColWidths(
+        0, metrics.horizontalAdvance(QString::fromStdString(FormatDateTimeLabel(fEdit.fRep.strDateTimeFormat, Now()))) +
+               20);
     fEdit.fslData.clear();
     fEdit.fColumns.clear();
     fEdit.fColInfo.clear();
@@ -227,11 +232,7 @@ void TFormMain::ResetGrid() {
 
 void TFormMain::ShowData() {
     TMOStringGrid &g = *MOStringGridData;
-    for (int c = 0; c < g.ColCount(); ++c)
-        for (int r = 0; r < g.RowCount(); ++r)
-            g.SetCells(c, r, "");
-    g.SetFixedRows(1);
-    g.SetRowCount(2);
+    ClearCells();
     const int columns = int(fEdit.fColumns.size());
     if (columns != g.ColCount()) {
         g.SetFixedCols(1);
@@ -272,8 +273,7 @@ void TFormMain::MOStringGridDataDrawCell(int ACol, int ARow, TRect rect) {
         canvas.Brush.Color = MOStringGridData->FixedColor();
         canvas.FillRect(rect);
         TDateTime t;
-        std::string shown =
-            TryTextToDateTime(text, t) ? FormatDateTimeLabel(fEdit.fRep.strDateTimeFormat, t) : text;
+        std::string shown = TryTextToDateTime(text, t) ? FormatDateTimeLabel(fEdit.fRep.strDateTimeFormat, t) : text;
         canvas.DrawText(shown, rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         return;
     }

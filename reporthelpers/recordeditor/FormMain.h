@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "reporthelpers/recordeditor/HostCallbacks.h"
 #include "reporthelpers/recordeditor/RecordEdit.h"
+#include "reporthelpers/recordeditor/ReportAssistant.h"
 #include "shared/services/widgets/MOStringGrid.h"
 
 #include <QDateEdit>
@@ -64,12 +65,15 @@ protected:
 
 private:
     void SetSearchMode(bool search);
+    // Every cell empty; the header row and one row.
+    void ClearCells();
     void LayoutSaveButtons();
     // The grid's cells into the edit data, as the save reads them.
     void TakeGrid();
     std::vector<std::vector<std::string>> GridCells() const;
     void Aggregate(bool all, TDateTime date);
-    void RunReportAssistant(const std::string &switchName, const std::string &dateText);
+    // False, after the error box, when the program could not be started.
+    bool RunReportAssistant(TAssistantJob job, const std::string &dateText);
     void Reload();
 };
 

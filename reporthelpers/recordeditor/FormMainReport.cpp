@@ -34,16 +34,14 @@ struct TPanelGuard {
 
 } // namespace
 
-void TFormMain::RunReportAssistant(const std::string &switchName, const std::string &dateText) {
-    const TAssistantJob job = switchName == "/AED"    ? TAssistantJob::Aggregate
-                              : switchName == "/APED" ? TAssistantJob::AggregateAll
-                                                      : TAssistantJob::Report;
+bool TFormMain::RunReportAssistant(TAssistantJob job, const std::string &dateText) {
     setEnabled(false);
     std::string error;
     const bool started = RunAssistant(job, dateText, fstrRepFile, error);
     setEnabled(true);
     if (!started)
         EditorError("帳票アシスタントの起動に失敗しました");
+    return started;
 }
 
 void TFormMain::Aggregate(bool all, TDateTime date) {
@@ -62,8 +60,8 @@ void TFormMain::Aggregate(bool all, TDateTime date) {
     }
     if (!EditorConfirm(LocalQuestion, true, true))
         return;
-    RunReportAssistant(AssistantSwitch(job), dateText);
-    Reload();
+    if (RunReportAssistant(job, dateText))
+        Reload();
 }
 
 void TFormMain::btnAggrgateClick() {
@@ -103,11 +101,11 @@ void TFormMain::btnRepAstClick() {
     const TDateTime date = TargetDate();
     if (fEdit.fbInWeb) {
         if (fPrintNotify && fEdit.fpClass)
-            fPrintNotify(fEdit.fpClass, fEdit.fsrRepFile.data(), date, Utf8ToUtf16(SaveExtText(fEdit.fRep.SaveExt)).c_str(),
-                         Utf8ToUtf16(fpRepPath).c_str());
+            fPrintNotify(fEdit.fpClass, fEdit.fsrRepFile.data(), date,
+                         Utf8ToUtf16(SaveExtText(fEdit.fRep.SaveExt)).c_str(), Utf8ToUtf16(fpRepPath).c_str());
         return;
     }
-    RunReportAssistant("/ED", AssistantDateText(TAssistantJob::Report, fEdit.fRep.ReportType, date));
+    RunReportAssistant(TAssistantJob::Report, AssistantDateText(TAssistantJob::Report, fEdit.fRep.ReportType, date));
 }
 
 void TFormMain::btnToExcelClick() {

@@ -45,6 +45,18 @@ void PutText(char16_t *out, const std::string &text, size_t capacity) {
     std::memcpy(out, units.c_str(), (units.size() + 1) * sizeof(char16_t));
 }
 
+std::string SettingBytes(const void *setting, std::int32_t size) {
+    return setting && size > 0 ? std::string(static_cast<const char *>(setting), size_t(size)) : std::string();
+}
+
+// False, with the error box shown, when the setting does not read.
+bool ReadSetting(const std::string &bytes, TRepSetting &rep) {
+    if (ParseRepSetting(bytes, rep))
+        return true;
+    EditorError(SettingUnreadable);
+    return false;
+}
+
 QWidget *Owner(void *app) {
     return static_cast<QWidget *>(app);
 }
@@ -89,12 +101,9 @@ extern "C" __attribute__((visibility("default"))) int ShowDialogEdit(void *app, 
     try {
         TApplication::Ensure();
         TRepSetting rep;
-        const std::string bytes = setting && size > 0 ? std::string(static_cast<const char *>(setting), size_t(size))
-                                                      : std::string();
-        if (!ParseRepSetting(bytes, rep)) {
-            EditorError(SettingUnreadable);
+        const std::string bytes = SettingBytes(setting, size);
+        if (!ReadSetting(bytes, rep))
             return 0;
-        }
         TFormMain form(Owner(app));
         form.fEdit.fsrRepFile = bytes;
         form.fpRepPath = Text(reportArg);
@@ -110,18 +119,14 @@ extern "C" __attribute__((visibility("default"))) int ShowDialogEdit(void *app, 
     }
 }
 
-extern "C" __attribute__((visibility("default"))) int ShowDialogPrint(void *app, const void *setting,
-                                                                      std::int32_t size, double *outDate,
-                                                                      char16_t *args, char16_t *outExt) {
+extern "C" __attribute__((visibility("default"))) int
+ShowDialogPrint(void *app, const void *setting, std::int32_t size, double *outDate, char16_t *args, char16_t *outExt) {
     try {
         TApplication::Ensure();
         TRepSetting rep;
-        const std::string bytes = setting && size > 0 ? std::string(static_cast<const char *>(setting), size_t(size))
-                                                      : std::string();
-        if (!ParseRepSetting(bytes, rep)) {
-            EditorError(SettingUnreadable);
+        const std::string bytes = SettingBytes(setting, size);
+        if (!ReadSetting(bytes, rep))
             return 0;
-        }
         std::string arguments = Text(args), ext;
         TDateTime date = outDate ? *outDate : 0;
         if (!DialogPrint(rep, arguments, ext, date, Owner(app)))
@@ -137,9 +142,8 @@ extern "C" __attribute__((visibility("default"))) int ShowDialogPrint(void *app,
     }
 }
 
-extern "C" __attribute__((visibility("default"))) int WebFunc(const void *request, std::int32_t size,
-                                                              void **outBuf, std::int32_t *outBytes,
-                                                              void (**outFree)(void *)) {
+extern "C" __attribute__((visibility("default"))) int WebFunc(const void *request, std::int32_t size, void **outBuf,
+                                                              std::int32_t *outBytes, void (**outFree)(void *)) {
     if (outFree)
         *outFree = &FreeWebFuncBuffer;
     if (!request || size < 0)

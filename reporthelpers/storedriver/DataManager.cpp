@@ -1,41 +1,33 @@
 #include "reporthelpers/storedriver/DataManager.h"
 
+#include "reporthelpers/storedriver/ByteFields.h"
+
 #include <cstring>
 
 namespace storedriver {
 
-namespace {
-
-template <class T> void Put(std::string &out, T value) {
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    out.append(bytes, sizeof value);
-}
-
-} // namespace
-
 std::string TDataManager::SaveToStream() const {
     std::string out;
-    Put(out, std::int32_t(0));
-    Put(out, std::int32_t(0));
-    Put(out, fdt1);
-    Put(out, fdt2);
-    Put(out, fdt0);
-    Put(out, fRTimeIndex);
-    Put(out, fTimeIndex);
-    Put(out, fnc);
-    Put(out, std::uint8_t(fRepMode));
-    Put(out, std::int32_t(Records.size()));
+    PutField(out, std::int32_t(0));
+    PutField(out, std::int32_t(0));
+    PutField(out, fdt1);
+    PutField(out, fdt2);
+    PutField(out, fdt0);
+    PutField(out, fRTimeIndex);
+    PutField(out, fTimeIndex);
+    PutField(out, fnc);
+    PutField(out, std::uint8_t(fRepMode));
+    PutField(out, std::int32_t(Records.size()));
     for (const TDataRecord &r : Records) {
-        Put(out, r.fDt1);
-        Put(out, r.fDt2);
-        Put(out, std::int32_t(r.Items.size()));
+        PutField(out, r.fDt1);
+        PutField(out, r.fDt2);
+        PutField(out, std::int32_t(r.Items.size()));
         for (const TDataItem &item : r.Items) {
-            Put(out, std::uint8_t(item.Type));
+            PutField(out, std::uint8_t(item.Type));
             if (item.Type == tyDouble)
-                Put(out, item.Number);
+                PutField(out, item.Number);
             else if (item.Type == tyString || item.Type == tyBlob) {
-                Put(out, std::int32_t(item.Bytes.size()));
+                PutField(out, std::int32_t(item.Bytes.size()));
                 out += item.Bytes;
             }
         }

@@ -130,8 +130,8 @@ bool IsSingleSelect(const std::string &sql) {
 }
 
 void TDbLoader::DoNotify(const std::string &, TRepType type, TDateTime date1, TDateTime date2, const std::string &,
-                         const std::vector<std::string> &query, const std::vector<std::string> &,
-                         TDataManager &data, const std::string &sql) {
+                         const std::vector<std::string> &query, const std::vector<std::string> &, TDataManager &data,
+                         const std::string &sql) {
     if (query.empty() || Upper(Trimmed(query[0])) != "QUERY_SQL")
         return;
     const TSqlSection section = ReadSection(query);
@@ -142,9 +142,8 @@ void TDbLoader::DoNotify(const std::string &, TRepType type, TDateTime date1, TD
     ReplaceAll(statement, "{DATE2}", TimestampLiteral(end));
     if (!IsSingleSelect(statement))
         throw EDbLoaderError("only a single SELECT statement is run");
-    std::unique_ptr<TAbstractSQL> db =
-        fbExternalDSN ? CreateSQLConnection(fExternalDSN, fExternalUID, fExternalPWD)
-                      : CreateSQLConnection(section.Dsn, section.Uid, section.Pwd);
+    std::unique_ptr<TAbstractSQL> db = fbExternalDSN ? CreateSQLConnection(fExternalDSN, fExternalUID, fExternalPWD)
+                                                     : CreateSQLConnection(section.Dsn, section.Uid, section.Pwd);
     if (!db || !db->Connected())
         throw EDbLoaderError("the database cannot be reached");
     data.fdt1 = start;

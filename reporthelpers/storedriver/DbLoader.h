@@ -25,8 +25,8 @@ public:
 
     // Raises EDbLoaderError when the statement is refused or the database fails.
     void DoNotify(const std::string &table, TRepType type, TDateTime date1, TDateTime date2, const std::string &param,
-                  const std::vector<std::string> &query, const std::vector<std::string> &columns,
-                  TDataManager &data, const std::string &sql);
+                  const std::vector<std::string> &query, const std::vector<std::string> &columns, TDataManager &data,
+                  const std::string &sql);
 };
 
 // The period a report of this type covers for the two dates: [start, end); EDbLoaderError for

@@ -1,5 +1,7 @@
 #include "reporthelpers/storedriver/StoreRequest.h"
 
+#include "reporthelpers/storedriver/ByteFields.h"
+
 #include <cctype>
 #include <cstring>
 
@@ -7,18 +9,10 @@ namespace storedriver {
 
 namespace {
 
-template <class T> bool Take(const std::string &bytes, size_t &at, T &value) {
-    if (bytes.size() - at < sizeof value)
-        return false;
-    std::memcpy(&value, bytes.data() + at, sizeof value);
-    at += sizeof value;
-    return true;
-}
-
 // False when the bytes end before the count or before the text it announces.
 bool TakeString(const std::string &bytes, size_t &at, std::string &text) {
     std::int32_t count = 0;
-    if (!Take(bytes, at, count))
+    if (!TakeField(bytes, at, count))
         return false;
     if (count <= 0)
         return true;
@@ -29,14 +23,8 @@ bool TakeString(const std::string &bytes, size_t &at, std::string &text) {
     return true;
 }
 
-template <class T> void Put(std::string &out, T value) {
-    char b[sizeof value];
-    std::memcpy(b, &value, sizeof value);
-    out.append(b, sizeof value);
-}
-
 void PutString(std::string &out, const std::string &text) {
-    Put(out, std::int32_t(text.size()));
+    PutField(out, std::int32_t(text.size()));
     out += text;
 }
 
@@ -45,8 +33,9 @@ void PutString(std::string &out, const std::string &text) {
 bool ReadStoreRequest(const std::string &bytes, TStoreRequest &r, std::string &error) {
     r = TStoreRequest();
     size_t at = 0;
-    const bool complete = TakeString(bytes, at, r.Query) && TakeString(bytes, at, r.Table) && Take(bytes, at, r.Type) &&
-                          Take(bytes, at, r.Date1) && Take(bytes, at, r.Date2) && TakeString(bytes, at, r.Param) &&
+    const bool complete = TakeString(bytes, at, r.Query) && TakeString(bytes, at, r.Table) &&
+                          TakeField(bytes, at, r.Type) && TakeField(bytes, at, r.Date1) &&
+                          TakeField(bytes, at, r.Date2) && TakeString(bytes, at, r.Param) &&
                           TakeString(bytes, at, r.Columns) && TakeString(bytes, at, r.Sql);
     if (!complete)
         error = "the request ends at byte " + std::to_string(at) + " before all of its fields";
@@ -57,9 +46,9 @@ std::string WriteStoreRequest(const TStoreRequest &r) {
     std::string out;
     PutString(out, r.Query);
     PutString(out, r.Table);
-    Put(out, r.Type);
-    Put(out, r.Date1);
-    Put(out, r.Date2);
+    PutField(out, r.Type);
+    PutField(out, r.Date1);
+    PutField(out, r.Date2);
     PutString(out, r.Param);
     PutString(out, r.Columns);
     PutString(out, r.Sql);

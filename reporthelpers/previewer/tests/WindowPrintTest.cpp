@@ -1,11 +1,11 @@
 // The window print: a window's visible part captured from the screen, laid out on one page
 // under the capture time, and printed from the preview to a PDF read back with pdftotext and
 // pdftoppm.
+#include "reporthelpers/previewer/WindowPrint.h"
 #include "platform/print/Printer.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
-#include "reporthelpers/previewer/WindowPrint.h"
 #include "testing/TempFolder.h"
 
 #include <QDialog>

@@ -95,9 +95,9 @@ TEST_F(Exports, TheDateDialogGivesTheAssistantsArguments) {
     pick(2015, 3, 10, 13);
     EXPECT_EQ(Print("<CollectType>1</CollectType>", "AI", ext, date), "/AED 2015031013");
     pick(2015, 3, 10, 1);
-    EXPECT_EQ(Print("<SaveExt>2</SaveExt><SelCondition>A棟,B棟</SelCondition><PRINTBUTTON>作成</PRINTBUTTON>", "", ext,
-                    date),
-              "B棟");
+    EXPECT_EQ(
+        Print("<SaveExt>2</SaveExt><SelCondition>A棟,B棟</SelCondition><PRINTBUTTON>作成</PRINTBUTTON>", "", ext, date),
+        "B棟");
     EXPECT_EQ(ext, "xlsm");
     EXPECT_EQ(date, 42073.0); // 2015/03/10 00:00
     pick(2015, 3, 10, -1);

@@ -2,11 +2,11 @@
 // proposed date, the user check, edits saved, refused and rolled back, cells painted red where
 // they differ from the loaded values, and the remote road through the host's edit callback to
 // the server's WebFunc.
+#include "reporthelpers/recordeditor/FormMain.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
-#include "reporthelpers/recordeditor/FormMain.h"
 #include "reporthelpers/recordeditor/tests/EditorDatabase.h"
 
 #include <QImage>
@@ -40,7 +40,8 @@ TRepSetting Setting(const std::string &body) {
 std::vector<std::string> Entries(const TFormMain &form) {
     std::vector<std::string> out;
     for (int i = 0; i < form.cmbTable->count(); ++i)
-        out.push_back(form.cmbTable->itemText(i).toStdString() + "=" + form.cmbTable->itemData(i).toString().toStdString());
+        out.push_back(form.cmbTable->itemText(i).toStdString() + "=" +
+                      form.cmbTable->itemData(i).toString().toStdString());
     return out;
 }
 
@@ -52,13 +53,19 @@ TEST(FormMain, SelectorAndDateFollowTheSetting) {
         std::vector<std::string> entries;
         TDateTime date;
     } cases[] = {
-        {"<TableName>A</TableName><TableName3>B</TableName3><TableDispName3>流量</TableDispName3>", true,
-         {"A=0", "流量=3"}, Date() - 1},
-        {"<ReportType>1</ReportType><TableName>A</TableName>", true, {"A=0"},
+        {"<TableName>A</TableName><TableName3>B</TableName3><TableDispName3>流量</TableDispName3>",
+         true,
+         {"A=0", "流量=3"},
+         Date() - 1},
+        {"<ReportType>1</ReportType><TableName>A</TableName>",
+         true,
+         {"A=0"},
          AddMonths(EncodeDate(today.Year, today.Month, 1), -1)},
         {"<ReportType>2</ReportType><CollectType>1</CollectType><AggrTableName>M</AggrTableName>"
          "<TableName5>X</TableName5>",
-         true, {"M=0"}, EncodeDate(today.Year - 1, 1, 1)},
+         true,
+         {"M=0"},
+         EncodeDate(today.Year - 1, 1, 1)},
         {"<CollectType>1</CollectType><TableName>X</TableName>", true, {}, Date() - 1},
         {"<ReportType>2</ReportType><TableName>A</TableName>", false, {}, 0},
     };
@@ -82,7 +89,8 @@ protected:
         Db.Sql("INSERT INTO HOURLY VALUES (#2015/03/10 09:00:00#, '9', 'a')");
         Db.Sql("INSERT INTO HOURLY VALUES (#2015/03/10 10:00:00#, '10', 'b')");
         Db.CreateHistory();
-        Body = "<ODBCName>" + Db.Dsn + "</ODBCName><TableName>HOURLY</TableName><TableCol>TIME,FLOW,NOTE</TableCol>"
+        Body = "<ODBCName>" + Db.Dsn +
+               "</ODBCName><TableName>HOURLY</TableName><TableCol>TIME,FLOW,NOTE</TableCol>"
                "<ColDispName>時刻,流量,備考</ColDispName><SaveType>5</SaveType><HistTable>EDITS</HistTable>"
                "<DialogCaption>データ修正</DialogCaption>";
     }
@@ -185,7 +193,8 @@ TEST_F(FormMainDb, AFailedSaveRollsBackAndShowsTheCause) {
 
 TEST_F(FormMainDb, ASearchWithoutRowsStaysInSearchMode) {
     TFormMain form;
-    ASSERT_TRUE(form.DoEdit(Setting("<ODBCName>" + Db.Dsn + "</ODBCName><TableName>HOURLY</TableName>"
+    ASSERT_TRUE(form.DoEdit(Setting("<ODBCName>" + Db.Dsn +
+                                    "</ODBCName><TableName>HOURLY</TableName>"
                                     "<TableCol>TIME,FLOW</TableCol>"),
                             false));
     form.SetTargetDate(EncodeDate(2016, 1, 1));
@@ -217,8 +226,10 @@ TEST_F(FormMainDb, TheUserCheckGuardsTheEditorAndNamesTheEditor) {
     std::ifstream in(log);
     std::string first;
     std::getline(in, first);
-    EXPECT_NE(AnsiToUtf8(first).find("|12|3|1|0||0|4|認証ダイアログ|データ修正|"), std::string::npos) << AnsiToUtf8(first);
-    for (const char *name : {"KV_FAKE_GUARD_LOG", "KV_FAKE_GUARD_USER", "KV_FAKE_GUARD_COMMENT", "KV_FAKE_GUARD_ANSWER"})
+    EXPECT_NE(AnsiToUtf8(first).find("|12|3|1|0||0|4|認証ダイアログ|データ修正|"), std::string::npos)
+        << AnsiToUtf8(first);
+    for (const char *name :
+         {"KV_FAKE_GUARD_LOG", "KV_FAKE_GUARD_USER", "KV_FAKE_GUARD_COMMENT", "KV_FAKE_GUARD_ANSWER"})
         unsetenv(name);
 }
 
@@ -228,8 +239,8 @@ using TWebFunc = int (*)(const void *, std::int32_t, void **, std::int32_t *, vo
 TWebFunc gServer = nullptr;
 int gHostCalls = 0;
 
-std::int32_t ForwardToServer(void *, const void *request, std::int32_t length, char16_t **reply, std::int32_t *replyLength,
-                             PFreeProc *release) {
+std::int32_t ForwardToServer(void *, const void *request, std::int32_t length, char16_t **reply,
+                             std::int32_t *replyLength, PFreeProc *release) {
     ++gHostCalls;
     void *answer = nullptr;
     gServer(request, length, &answer, replyLength, reinterpret_cast<void (**)(void *)>(release));
@@ -261,8 +272,9 @@ TEST_F(FormMainDb, RemoteEditsTravelThroughTheHostToTheServer) {
     EXPECT_EQ(gHostCalls, 3); // the save and the search after it
     EXPECT_EQ(Db.Rows("SELECT TIME, FLOW, NOTE FROM HOURLY ORDER BY TIME"),
               "2015/03/10 09:00:00|9|with, comma;2015/03/10 10:00:00|10|b;2015/03/10 15:00:00|15|;");
-    EXPECT_EQ(Db.Rows("SELECT KvDBEDIT_CLIENT, KvDBEDIT_USERNAME, KvDBEDIT_REASON FROM EDITS WHERE KvDBEDIT_REASON IS NULL"),
-              "panel|sato|;panel|sato|;");
+    EXPECT_EQ(
+        Db.Rows("SELECT KvDBEDIT_CLIENT, KvDBEDIT_USERNAME, KvDBEDIT_REASON FROM EDITS WHERE KvDBEDIT_REASON IS NULL"),
+        "panel|sato|;panel|sato|;");
     EXPECT_EQ(form.MOStringGridData->Cells(2, 10), "with, comma");
     // Without a callback the remote search answers no rows.
     form.fEdit.fEditNotify = nullptr;

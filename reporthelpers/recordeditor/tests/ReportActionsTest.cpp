@@ -31,9 +31,9 @@ TEST(ReportAssistant, DateTextsArgumentsAndPaths) {
         TRepKind kind;
         const char *text;
     } cases[] = {
-        {TAssistantJob::Aggregate, rpDay, "2015031013"},   {TAssistantJob::Aggregate, rpMonth, "20150310"},
-        {TAssistantJob::Aggregate, rpYear, "201503"},      {TAssistantJob::AggregateAll, rpDay, "20150310"},
-        {TAssistantJob::AggregateAll, rpMonth, "201503"},  {TAssistantJob::AggregateAll, rpYear, "2015"},
+        {TAssistantJob::Aggregate, rpDay, "2015031013"},  {TAssistantJob::Aggregate, rpMonth, "20150310"},
+        {TAssistantJob::Aggregate, rpYear, "201503"},     {TAssistantJob::AggregateAll, rpDay, "20150310"},
+        {TAssistantJob::AggregateAll, rpMonth, "201503"}, {TAssistantJob::AggregateAll, rpYear, "2015"},
         {TAssistantJob::Report, rpYear, "20150310"},
     };
     for (const TCase &c : cases)
@@ -74,8 +74,10 @@ protected:
     void Open(TFormMain &form, const std::string &extra = {}) {
         TRepSetting rep;
         ASSERT_TRUE(ParseRepSetting("<?xml version=\"1.0\"?><KorvaneReportAssistant><CollectType>1</CollectType>"
-                                    "<ODBCName>" + Db.Dsn + "</ODBCName><AggrTableName>HOURAGG</AggrTableName>"
-                                    "<AggrTableColName>TIME,TOTAL,STAMP</AggrTableColName><SaveExt>2</SaveExt>" +
+                                    "<ODBCName>" +
+                                        Db.Dsn +
+                                        "</ODBCName><AggrTableName>HOURAGG</AggrTableName>"
+                                        "<AggrTableColName>TIME,TOTAL,STAMP</AggrTableColName><SaveExt>2</SaveExt>" +
                                         extra + "</KorvaneReportAssistant>",
                                     rep));
         form.fstrRepFile = "\"" + SettingFile + "\"";
@@ -209,8 +211,9 @@ TEST_F(ReportActions, GridGoesToAWorkbookAndComesBack) {
 
     // A workbook without the editor's sheet is refused and stays as it was.
     const std::string other = Db.Temp.File("other.xlsx");
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", "import sys, openpyxl\nopenpyxl.Workbook().save(sys.argv[1])\n", other}),
-              0);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", "-c", "import sys, openpyxl\nopenpyxl.Workbook().save(sys.argv[1])\n", other}),
+        0);
     const std::string before = ReadFile(other);
     TDialogDriver::ChooseFile(other);
     form.btnToExcelClick();

@@ -146,9 +146,9 @@ protected:
         loader.DoNotify("FLOW", type, d1, d2, "", Section, {"V", "NOTE"}, data, sql);
         return Decode(data.SaveToStream());
     }
-    const std::vector<std::string> Section = {
-        "QUERY_SQL", "DSN:elsewhere", "TIME_FIELD:TIME",
-        "SQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= {DATE1}", "AND TIME < {DATE2} ORDER BY TIME"};
+    const std::vector<std::string> Section = {"QUERY_SQL", "DSN:elsewhere", "TIME_FIELD:TIME",
+                                              "SQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= {DATE1}",
+                                              "AND TIME < {DATE2} ORDER BY TIME"};
     TTempFolder Temp;
 };
 
@@ -160,8 +160,9 @@ TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     EXPECT_EQ(Load(repMonthly, day, 0).substr(0, 52), "155|2015/03/01 00:00:00-2015/04/01 00:00:00|00|3|1|3");
     // Any other type is the two dates as they are.
     EXPECT_EQ(Load(repNone, day - 1, day + 0.1).substr(0, 52), "119|2015/03/09 00:00:00-2015/03/10 02:24:00|00|3|3|2");
-    EXPECT_EQ(Load(repDaily, day, 0, "SELECT COUNT(*) FROM FLOW"), "78|2015/03/10 00:00:00-2015/03/11 00:00:00|-1-1|1|0|1;"
-                                                                  "1899/12/30 00:00:00,4");
+    EXPECT_EQ(Load(repDaily, day, 0, "SELECT COUNT(*) FROM FLOW"),
+              "78|2015/03/10 00:00:00-2015/03/11 00:00:00|-1-1|1|0|1;"
+              "1899/12/30 00:00:00,4");
     EXPECT_THROW(Load(repDaily, day, 0, "DELETE FROM FLOW"), EDbLoaderError);
     EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), EDbLoaderError);
     TDbLoader other;
@@ -204,7 +205,8 @@ TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
                              "2015/03/10 13:00:00,t,3,'b'");
     // A statement that would change the database is refused with an empty, valid answer.
     Temp.Write("delete.bin", WriteStoreRequest({query, "FLOW", 0, 0, 0, "", "", "DELETE FROM FLOW"}));
-    EXPECT_EQ(Decode(Post(server->Port(), Temp.File("delete.bin"))), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
+    EXPECT_EQ(Decode(Post(server->Port(), Temp.File("delete.bin"))),
+              "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
     Temp.Write("short.bin", "\x05");
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("short.bin"))).substr(0, 3), "49|");
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("daily.bin"))), Decode(daily));
