@@ -45,12 +45,9 @@ void PutText(char16_t *out, const std::string &text, size_t capacity) {
     std::memcpy(out, units.c_str(), (units.size() + 1) * sizeof(char16_t));
 }
 
-std::string SettingBytes(const void *setting, std::int32_t size) {
-    return setting && size > 0 ? std::string(static_cast<const char *>(setting), size_t(size)) : std::string();
-}
-
-// False, with the error box shown, when the setting does not read.
-bool ReadSetting(const std::string &bytes, TRepSetting &rep) {
+// The setting's bytes and what they say; false, with the error box shown, when they do not read.
+bool ReadSetting(const void *setting, std::int32_t size, std::string &bytes, TRepSetting &rep) {
+    bytes = setting && size > 0 ? std::string(static_cast<const char *>(setting), size_t(size)) : std::string();
     if (ParseRepSetting(bytes, rep))
         return true;
     EditorError(SettingUnreadable);
@@ -101,8 +98,8 @@ extern "C" __attribute__((visibility("default"))) int ShowDialogEdit(void *app, 
     try {
         TApplication::Ensure();
         TRepSetting rep;
-        const std::string bytes = SettingBytes(setting, size);
-        if (!ReadSetting(bytes, rep))
+        std::string bytes;
+        if (!ReadSetting(setting, size, bytes, rep))
             return 0;
         TFormMain form(Owner(app));
         form.fEdit.fsrRepFile = bytes;
@@ -124,8 +121,8 @@ ShowDialogPrint(void *app, const void *setting, std::int32_t size, double *outDa
     try {
         TApplication::Ensure();
         TRepSetting rep;
-        const std::string bytes = SettingBytes(setting, size);
-        if (!ReadSetting(bytes, rep))
+        std::string bytes;
+        if (!ReadSetting(setting, size, bytes, rep))
             return 0;
         std::string arguments = Text(args), ext;
         TDateTime date = outDate ? *outDate : 0;
