@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "reporthelpers/recordeditor/tests/EditorDatabase.h"
+#include "shared/services/db/tests/PostgresServer.h"
 
 #include <QImage>
 
@@ -280,6 +281,62 @@ TEST_F(FormMainDb, RemoteEditsTravelThroughTheHostToTheServer) {
     form.fEdit.fEditNotify = nullptr;
     form.btnSearchClick();
     EXPECT_EQ(form.MOStringGridData->Cells(2, 10), "");
+}
+
+} // namespace
+
+namespace {
+
+// The same window on a PostgreSQL server the test starts, through its ODBC driver.
+TEST(FormMainPostgres, EditsAreSavedAndAFailedSaveRollsBack) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server could be started here";
+    TTempFolder temp;
+    temp.Write("odbc.ini", "[KvFormPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                               std::to_string(server.Port()) + "\nDatabase=postgres\nUsername=postgres\n");
+    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+    auto sql = [&](const std::string &statement) {
+        TLocalODBC db;
+        db.Connect(server.ConnectionText());
+        ASSERT_TRUE(db.Connected());
+        db.Exec(statement, 0);
+        ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    };
+    auto rows = [&](const std::string &statement) {
+        TLocalODBC db;
+        db.Connect(server.ConnectionText());
+        db.Exec(statement, 0);
+        std::string out;
+        for (int rc = db.FetchNext(); rc == 0 || rc == 1; rc = db.FetchNext())
+            out += db.FieldString(0) + ";";
+        return out;
+    };
+    sql("CREATE TABLE hourly (time timestamp, flow varchar(20))");
+    sql("INSERT INTO hourly VALUES (#2015/03/10 10:00:00#, '10')");
+    sql("CREATE TABLE edits (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT text, KvDBEDIT_USERNAME text, "
+        "KvDBEDIT_TABLE text, KvDBEDIT_KIND text, KvDBEDIT_TDATE timestamp, KvDBEDIT_COLUMN text, "
+        "KvDBEDIT_OLDVALUE text, KvDBEDIT_NEWVALUE text, KvDBEDIT_REASON text NOT NULL)");
+    TFormMain form;
+    ASSERT_TRUE(form.DoEdit(Setting("<ODBCName>KvFormPg</ODBCName><ODBCUid>postgres</ODBCUid>"
+                                    "<TableName>HOURLY</TableName><TableCol>TIME,FLOW</TableCol>"
+                                    "<SaveType>5</SaveType><HistTable>EDITS</HistTable>"),
+                            false));
+    form.SetTargetDate(EncodeDate(2015, 3, 10));
+    form.btnSearchClick();
+    ASSERT_TRUE(form.EditMode());
+    EXPECT_EQ(form.MOStringGridData->Cells(1, 11), "10");
+    // Without a reason the history row is refused: nothing of the save stays.
+    form.MOStringGridData->SetCells(1, 11, "11");
+    ClearRecordedMessages();
+    form.btnSaveClick();
+    EXPECT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(rows("SELECT flow FROM hourly"), "10;");
+    form.SetHistInfo("pc", "ito", "点検");
+    form.btnSaveClick();
+    EXPECT_EQ(rows("SELECT flow FROM hourly"), "11;");
+    EXPECT_EQ(rows("SELECT KvDBEDIT_REASON FROM edits"), "点検;");
+    unsetenv("ODBCINI");
 }
 
 } // namespace

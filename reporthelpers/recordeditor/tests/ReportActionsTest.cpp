@@ -98,6 +98,8 @@ TEST_F(ReportActions, AggregationRunsTheAssistantAndShowsWhatItWrote) {
         EXPECT_EQ(dialog.ComboBox1->count(), 24);
         EXPECT_EQ(dialog.ComboBox1->itemText(13).toStdString(), "13:00");
         dialog.ComboBox1->SetItemIndex(13);
+        if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+            dialog.grab().save(QString(keep) + "/date-dialog.png");
         dialog.OKBtn->click();
     });
     PushMessageBoxAnswer(IDYES);
