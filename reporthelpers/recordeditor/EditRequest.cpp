@@ -55,7 +55,7 @@ bool ReadStreamString(const std::string &bytes, size_t &at, std::string &text) {
         return false;
     std::u16string units(size_t(count), u'\0');
     for (size_t i = 0; i < size_t(count); ++i) {
-        std::uint16_t u;
+        std::uint16_t u = 0;
         Take(bytes, at, u);
         units[i] = char16_t(u);
     }

@@ -1,5 +1,8 @@
 #include "reporthelpers/recordeditor/RecordEdit.h"
 
+#include "platform/system/CodePage.h"
+#include "reporthelpers/recordeditor/EditRequest.h"
+
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlConnection.h"
 
@@ -231,9 +234,12 @@ bool TRecordEdit::LoadTableData() {
     if (!ReadColumns(*table))
         return false;
     std::string tableName;
-    std::unique_ptr<TAbstractSQL> db = OpenDatabase(*table, tableName);
-    if (!db)
-        return false;
+    std::unique_ptr<TAbstractSQL> db;
+    if (!fbInWeb) {
+        db = OpenDatabase(*table, tableName);
+        if (!db)
+            return false;
+    }
     TDateTime start, end;
     ReportWindow(fRep, fDate, start, end);
     const bool yearly = fRep.ReportType == rpYear;
@@ -252,62 +258,125 @@ bool TRecordEdit::LoadTableData() {
                 bounds.push_back(t);
         }
     }
-    try {
-        std::string sql = "SELECT ";
-        for (size_t i = 0; i < fColumns.size(); ++i)
-            sql += (i ? ", " : "") + Quoted(fColumns[i]);
-        const std::string key = Quoted(fColumns[0]);
-        sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= #" + DateTimeToText(start) + "# AND " + key +
-               " <  #" + DateTimeToText(end) + "#";
-        if (!table->strFilter.empty())
-            sql += " AND " + table->strFilter;
-        sql += " ORDER BY " + key;
-        db->Exec(sql, 0);
-        if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get()); odbc && odbc->fbError)
-            throw ESQLerror(odbc->fErrorInfo.ErrorMsg);
-        while (IsRow(db->FetchNext())) {
-            std::vector<std::string> values(fColumns.size());
-            for (size_t i = 0; i < fColumns.size() && int(i) < db->FieldCount(); ++i) {
-                values[i] = db->FieldString(int(i));
-                if (fColInfo[i].bDateTime && !values[i].empty())
-                    values[i] = DateTimeToText(db->FieldDateTime(int(i)));
-            }
-            const TDateTime time = db->FieldDateTime(0);
-            const std::string timeText = DateTimeToText(time);
-            if (slotted) {
-                size_t row;
-                if (auto it = byKey.find(timeText); it != byKey.end())
-                    row = it->second;
-                else {
-                    auto b = std::upper_bound(bounds.begin(), bounds.end(), time);
-                    if (b == bounds.begin() || b == bounds.end())
-                        continue;
-                    row = size_t(b - bounds.begin()) - 1;
-                    if (row >= fslData.size() || !fslData[row].values.empty())
-                        continue;
-                    fslData[row].key = timeText;
-                }
-                if (fslData[row].values.empty())
-                    fslData[row].values = values;
-            } else {
-                if (table->bMaxEnabled && fslData.size() >= size_t(std::max(0, table->MaxRecord)))
-                    break;
-                fslData.push_back({timeText, values});
-            }
+    // One record into its row; false once MaxRecord rows are there.
+    auto place = [&](TDateTime time, std::vector<std::string> values) {
+        const std::string timeText = DateTimeToText(time);
+        if (!slotted) {
+            if (table->bMaxEnabled && fslData.size() >= size_t(std::max(0, table->MaxRecord)))
+                return false;
+            fslData.push_back({timeText, std::move(values)});
+            return true;
         }
-        db->Final();
+        size_t row;
+        if (auto it = byKey.find(timeText); it != byKey.end())
+            row = it->second;
+        else {
+            auto b = std::upper_bound(bounds.begin(), bounds.end(), time);
+            if (b == bounds.begin() || b == bounds.end())
+                return true;
+            row = size_t(b - bounds.begin()) - 1;
+            if (row >= fslData.size() || !fslData[row].values.empty())
+                return true;
+            fslData[row].key = timeText;
+        }
+        if (fslData[row].values.empty())
+            fslData[row].values = std::move(values);
+        return true;
+    };
+    try {
+        if (fbInWeb) {
+            TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}};
+            for (const std::vector<std::string> &line : SplitRowsText(CallHost(WriteEditRequest(request)))) {
+                if (line.empty())
+                    continue;
+                TDateTime time;
+                if (!TryTextToDateTime(line[0], time))
+                    time = 0;
+                std::vector<std::string> values(fColumns.size());
+                for (size_t i = 0; i < values.size() && i < line.size(); ++i) {
+                    values[i] = line[i];
+                    TDateTime d;
+                    if (fColInfo[i].bDateTime && !values[i].empty())
+                        values[i] = DateTimeToText(TryTextToDateTime(values[i], d) ? d : 0);
+                }
+                values[0] = DateTimeToText(time);
+                if (!place(time, std::move(values)))
+                    break;
+            }
+        } else {
+            std::string sql = "SELECT ";
+            for (size_t i = 0; i < fColumns.size(); ++i)
+                sql += (i ? ", " : "") + Quoted(fColumns[i]);
+            const std::string key = Quoted(fColumns[0]);
+            sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= #" + DateTimeToText(start) + "# AND " + key +
+                   " <  #" + DateTimeToText(end) + "#";
+            if (!table->strFilter.empty())
+                sql += " AND " + table->strFilter;
+            sql += " ORDER BY " + key;
+            db->Exec(sql, 0);
+            if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get()); odbc && odbc->fbError)
+                throw ESQLerror(odbc->fErrorInfo.ErrorMsg);
+            while (IsRow(db->FetchNext())) {
+                std::vector<std::string> values(fColumns.size());
+                for (size_t i = 0; i < fColumns.size() && int(i) < db->FieldCount(); ++i) {
+                    values[i] = db->FieldString(int(i));
+                    if (fColInfo[i].bDateTime && !values[i].empty())
+                        values[i] = DateTimeToText(db->FieldDateTime(int(i)));
+                }
+                if (!place(db->FieldDateTime(0), std::move(values)))
+                    break;
+            }
+            db->Final();
+        }
     } catch (const std::exception &e) {
         Error(e.what());
         return false;
     }
+    FillGrid();
+    return true;
+}
+
+void TRecordEdit::FillGrid() {
+    Grid.clear();
     for (const TEditRow &row : fslData) {
         std::vector<std::string> cells(fColumns.size());
         cells[0] = row.key;
         for (size_t c = 1; c < fColumns.size() && c < row.values.size(); ++c)
-            cells[c] = fRep.DecimalDigits >= 0 && !fColInfo[c].bDateTime ? RoundNumberText(row.values[c], fRep.DecimalDigits)
+            cells[c] = !fbWebServer && fRep.DecimalDigits >= 0 && !fColInfo[c].bDateTime ? RoundNumberText(row.values[c], fRep.DecimalDigits)
                                                                            : row.values[c];
         Grid.push_back(cells);
     }
+}
+
+std::string TRecordEdit::CallHost(const std::string &request) {
+    if (!fEditNotify || !fpClass)
+        return {};
+    char16_t *reply = nullptr;
+    std::int32_t length = 0;
+    PFreeProc release = nullptr;
+    fEditNotify(fpClass, request.data(), std::int32_t(request.size()), &reply, &length, &release);
+    std::string text;
+    if (reply && length > 0) {
+        std::u16string units(reply, size_t(length) / 2);
+        // The reply ends at its terminator, whatever the count says beyond it.
+        units.resize(std::char_traits<char16_t>::length(units.c_str()));
+        text = Utf16ToUtf8(units);
+    }
+    if (release && reply)
+        release(reply);
+    return text;
+}
+
+bool TRecordEdit::SaveRemote() {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t r = 0; r < Grid.size() && r < fslData.size(); ++r) {
+        TDateTime t;
+        if (Grid[r].empty() || Grid[r][0].empty() || !TryTextToDateTime(Grid[r][0], t))
+            continue;
+        rows.push_back(Grid[r]);
+    }
+    TEditRequest request{"SAVE", fsrRepFile, fTable, fDate, RowsText(rows), fstrClient, fstrUser, fstrReason};
+    CallHost(WriteEditRequest(request));
     return true;
 }
 
@@ -321,6 +390,8 @@ bool TRecordEdit::SaveData() {
         Error("列選択されていません");
         return false;
     }
+    if (fbInWeb)
+        return SaveRemote();
     std::string tableName;
     std::unique_ptr<TAbstractSQL> db = OpenDatabase(*table, tableName);
     if (!db)
@@ -342,7 +413,7 @@ bool TRecordEdit::SaveData() {
     }
     const std::string key = Quoted(fColumns[0]);
     const std::string filter = table->strFilter.empty() ? std::string() : " AND " + table->strFilter;
-    auto cellValue = [&](size_t c, const std::string &v) {
+    auto cellValue = [&](const std::string &v) {
         return fRep.DecimalDigits >= 0 ? RoundNumberText(v, fRep.DecimalDigits) : v;
     };
     std::vector<std::string> skipped;
@@ -386,7 +457,7 @@ bool TRecordEdit::SaveData() {
                         value = d;
                         text = DateTimeToText(d);
                     } else {
-                        text = cellValue(c, v);
+                        text = cellValue(v);
                         value = text;
                     }
                     names += (written ? ", " : "") + Quoted(fColumns[c]);
@@ -422,7 +493,7 @@ bool TRecordEdit::SaveData() {
                     } else
                         assignment += "NULL";
                 } else {
-                    text = cellValue(c, v);
+                    text = cellValue(v);
                     assignment += Param(values, text);
                 }
                 sets += (sets.empty() ? "" : ", ") + assignment;

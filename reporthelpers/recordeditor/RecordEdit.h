@@ -7,10 +7,12 @@
 #pragma once
 
 #include "platform/system/DateTime.h"
+#include "reporthelpers/recordeditor/HostCallbacks.h"
 #include "reporthelpers/recordeditor/RepSetting.h"
 #include "shared/remote/sql/AbstractSQL.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,14 @@ public:
     std::vector<std::vector<std::string>> Grid;
     bool fbCheck = true;
     std::string fstrClient, fstrUser, fstrReason;
+    // Remote mode: no database here; the search and the save travel as LOAD and SAVE requests
+    // carrying the setting's bytes to the host's edit callback.
+    bool fbInWeb = false;
+    // The server side of a remote edit: values travel as loaded, unrounded.
+    bool fbWebServer = false;
+    std::string fsrRepFile;
+    PEditFunc fEditNotify = nullptr;
+    void *fpClass = nullptr;
 
     // How messages reach the user: errors, a question (true for yes) and a warning.
     std::function<void(const std::string &)> OnError;
@@ -82,6 +92,12 @@ private:
     const TTableInfo *ChosenTable() const;
     std::unique_ptr<TAbstractSQL> OpenDatabase(const TTableInfo &table, std::string &tableName);
     bool ReadColumns(const TTableInfo &table);
+    // Hands a request to the host; the reply (empty when none) is freed with the host's procedure.
+    std::string CallHost(const std::string &request);
+    bool LoadRemote(const TTableInfo &table, bool slotted, const std::vector<TDateTime> &bounds,
+                    std::map<std::string, size_t> &byKey);
+    bool SaveRemote();
+    void FillGrid();
     void Error(const std::string &message) const;
     std::vector<THistInfo> FHistory;
 };

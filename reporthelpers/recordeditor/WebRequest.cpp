@@ -18,6 +18,7 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
     if (!ParseRepSetting(request.Setting, edit.fRep))
         return false;
     edit.fbCheck = false;
+    edit.fbWebServer = true;
     // The table is the number the editor sent, so settings with unused slots pair correctly.
     edit.fTable = request.Table;
     edit.fDate = request.Date;

@@ -78,7 +78,7 @@ TEST(RepSetting, ValuesOutsideTheirRangesReadAsDefaults) {
 
 TEST(RepSetting, UnreadableDocumentsAnswerFalse) {
     TRepSetting s;
-    for (const std::string bytes : {std::string(), std::string("<?xm"), std::string("<Other/>"),
+    for (const std::string &bytes : {std::string(), std::string("<?xm"), std::string("<Other/>"),
                                     std::string("<KorvaneReportAssistant><ODBCName><x/></ODBCName></KorvaneReportAssistant>"),
                                     std::string("<KorvaneReportAssistant>")})
         EXPECT_FALSE(ParseRepSetting(bytes, s)) << bytes;

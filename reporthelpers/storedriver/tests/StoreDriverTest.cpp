@@ -1,0 +1,249 @@
+// The store driver: its request read field by field, the connection text, the QUERY_SQL loader
+// against SQLite through ODBC, and the plug-in loaded by a running web server that curl asks
+// for a report's records.
+#include "platform/system/DynamicLibrary.h"
+#include "reporthelpers/storedriver/DbLoader.h"
+#include "reporthelpers/storedriver/StoreRequest.h"
+#include "shared/services/db/LocalODBC.h"
+#include "testing/TempFolder.h"
+#include "web/server/gate/DriverPlugins.h"
+#include "web/server/gate/WebServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+
+using namespace storedriver;
+
+namespace {
+
+template <class T> T Get(const std::string &bytes, size_t &at) {
+    T value{};
+    EXPECT_LE(at + sizeof value, bytes.size());
+    if (at + sizeof value <= bytes.size())
+        std::memcpy(&value, bytes.data() + at, sizeof value);
+    at += sizeof value;
+    return value;
+}
+
+// The stream as text: "total|mode|count" then per record its time and items ("n", a number,
+// "'text'", "t" for the record time).
+std::string Decode(const std::string &bytes) {
+    size_t at = 0;
+    const auto total = Get<std::int32_t>(bytes, at);
+    Get<std::int32_t>(bytes, at);
+    const double dt1 = Get<double>(bytes, at), dt2 = Get<double>(bytes, at);
+    Get<double>(bytes, at);
+    const auto rIndex = Get<std::int32_t>(bytes, at), tIndex = Get<std::int32_t>(bytes, at);
+    const auto nc = Get<std::int32_t>(bytes, at);
+    const auto mode = Get<std::uint8_t>(bytes, at);
+    const auto count = Get<std::int32_t>(bytes, at);
+    std::string out = std::to_string(total) + "|" + DateTimeToText(dt1) + "-" + DateTimeToText(dt2) + "|" +
+                      std::to_string(rIndex) + std::to_string(tIndex) + "|" + std::to_string(nc) + "|" +
+                      std::to_string(mode) + "|" + std::to_string(count);
+    for (int r = 0; r < count && at < bytes.size(); ++r) {
+        out += ";" + DateTimeToText(Get<double>(bytes, at));
+        Get<double>(bytes, at);
+        const auto items = Get<std::int32_t>(bytes, at);
+        for (int i = 0; i < items; ++i) {
+            const auto type = Get<std::uint8_t>(bytes, at);
+            if (type == tyDouble) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%g", Get<double>(bytes, at));
+                out += std::string(",") + text;
+            } else if (type == tyString) {
+                const auto n = Get<std::int32_t>(bytes, at);
+                out += ",'" + bytes.substr(at, size_t(n)) + "'";
+                at += size_t(n);
+            } else
+                out += type == tyNull ? ",n" : ",t";
+        }
+    }
+    EXPECT_EQ(at, bytes.size());
+    return out;
+}
+
+TEST(StoreRequest, FieldsAndShortRequests) {
+    TStoreRequest full{"QUERY_SQL\r\nSQL:SELECT 1", "T", 1, 42073.5, 42074, "p", "A\r\nB", "SELECT 2"};
+    const std::string bytes = WriteStoreRequest(full);
+    TStoreRequest r;
+    std::string error;
+    ASSERT_TRUE(ReadStoreRequest(bytes, r, error));
+    EXPECT_EQ(r.Query, full.Query);
+    EXPECT_EQ(r.Type, 1);
+    EXPECT_EQ(r.Date2, 42074);
+    EXPECT_EQ(r.Sql, "SELECT 2");
+    // Cut anywhere: what is there is read, the rest stays 0 or empty.
+    for (size_t cut : {size_t(0), size_t(3), size_t(27), size_t(40), bytes.size() - 1}) {
+        EXPECT_FALSE(ReadStoreRequest(bytes.substr(0, cut), r, error)) << cut;
+        EXPECT_EQ(r.Sql, "") << cut;
+        EXPECT_FALSE(error.empty());
+    }
+    ASSERT_FALSE(ReadStoreRequest(bytes.substr(0, 40), r, error));
+    EXPECT_EQ(r.Query, full.Query);
+    EXPECT_EQ(r.Table, "T");
+    EXPECT_EQ(r.Type, 1);
+    EXPECT_EQ(r.Date1, 0);
+    std::string negative = bytes;
+    const std::int32_t minus = -9;
+    std::memcpy(negative.data(), &minus, 4);
+    EXPECT_FALSE(ReadStoreRequest(negative, r, error));
+    EXPECT_EQ(r.Query, "");
+    EXPECT_EQ(RequestRepType(3), repNone);
+    EXPECT_EQ(RequestRepType(-1), repNone);
+    EXPECT_EQ(RequestRepType(2), repAnnual);
+    EXPECT_EQ(SplitLines("A\r\nB\r\n"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(StoreRequest, ConnectionText) {
+    struct TCase {
+        const char *text, *dsn, *uid, *pwd;
+    } cases[] = {
+        {"DSN=plant;UID=;PWD=", "plant", "", ""},
+        {"dsn=plant;Uid=op", "plant", "op", ""},
+        {"UID=a;PWD=x=y;DSN=*remote", "*remote", "a", "x=y"},
+        {"", "", "", ""},
+    };
+    for (const TCase &c : cases) {
+        std::string dsn = "?", uid = "?", pwd = "?";
+        ReadConnectText(c.text, dsn, uid, pwd);
+        EXPECT_EQ(dsn + "|" + uid + "|" + pwd, std::string(c.dsn) + "|" + c.uid + "|" + c.pwd) << c.text;
+    }
+    EXPECT_TRUE(IsSingleSelect("select * from T where a = ';' ;  "));
+    EXPECT_TRUE(IsSingleSelect(" WITH x AS (SELECT 1) SELECT * FROM x"));
+    EXPECT_FALSE(IsSingleSelect("SELECT 1; DELETE FROM T"));
+    EXPECT_FALSE(IsSingleSelect("DELETE FROM T"));
+    EXPECT_FALSE(IsSingleSelect("SELECT 'open"));
+}
+
+class StoreDriverDb : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Temp.Write("odbc.ini", "[KvStore]\nDriver=SQLite3\nDatabase=" + Temp.File("store.db") + "\n");
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        TLocalODBC db;
+        db.Connect("DRIVER=SQLite3;Database=" + Temp.File("store.db"));
+        ASSERT_TRUE(db.Connected());
+        for (const char *sql : {"CREATE TABLE FLOW (TIME timestamp, V real, NOTE text)",
+                                "INSERT INTO FLOW VALUES ('2015-03-09 23:00:00', 1, 'late')",
+                                "INSERT INTO FLOW VALUES ('2015-03-10 01:00:00', 2.5, NULL)",
+                                "INSERT INTO FLOW VALUES ('2015-03-10 13:00:00', 3, 'b')",
+                                "INSERT INTO FLOW VALUES ('2015-04-01 00:00:00', 4, 'next')"}) {
+            db.Exec(sql, 0);
+            ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+        }
+    }
+    void TearDown() override { unsetenv("ODBCINI"); }
+    std::string Load(TRepType type, double d1, double d2, const std::string &sql = {}) {
+        TDbLoader loader;
+        loader.fbExternalDSN = true;
+        loader.fExternalDSN = "KvStore";
+        TDataManager data;
+        loader.DoNotify("FLOW", type, d1, d2, "", Section, {"V", "NOTE"}, data, sql);
+        return Decode(data.SaveToStream());
+    }
+    const std::vector<std::string> Section = {"QUERY_SQL", "DSN:elsewhere", "TIME_FIELD:TIME",
+                                              "SQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= {DATE1}",
+                                              "AND TIME < {DATE2} ORDER BY TIME"};
+    TTempFolder Temp;
+};
+
+TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
+    const double day = EncodeDate(2015, 3, 10);
+    EXPECT_EQ(Load(repDaily, day + 0.5, 0),
+              "116|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|2;2015/03/10 01:00:00,t,2.5,n;"
+              "2015/03/10 13:00:00,t,3,'b'");
+    EXPECT_EQ(Load(repMonthly, day, 0).substr(0, 52), "155|2015/03/01 00:00:00-2015/04/01 00:00:00|00|3|1|3");
+    // Any other type is the two dates as they are.
+    EXPECT_EQ(Load(repNone, day - 1, day + 0.1).substr(0, 52), "119|2015/03/09 00:00:00-2015/03/10 02:24:00|00|3|3|2");
+    EXPECT_EQ(Load(repDaily, day, 0, "SELECT COUNT(*) FROM FLOW"),
+              "78|2015/03/10 00:00:00-2015/03/11 00:00:00|-1-1|1|0|1;"
+              "1899/12/30 00:00:00,4");
+    EXPECT_THROW(Load(repDaily, day, 0, "DELETE FROM FLOW"), EDbLoaderError);
+    EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), EDbLoaderError);
+    TDbLoader other;
+    TDataManager empty;
+    other.DoNotify("FLOW", repDaily, day, 0, "", {"QUERY_TABLE"}, {}, empty, "SELECT 1");
+    EXPECT_TRUE(empty.Records.empty());
+}
+
+// A POST through curl to the running web server, the answer's body.
+std::string Post(int port, const std::string &file) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"curl", "-s", "--max-time", "10", "--data-binary", "@" + file,
+                          "http://127.0.0.1:" + std::to_string(port) + "/KorDashCmd"},
+                         &out),
+              0);
+    return out;
+}
+
+TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
+    std::filesystem::create_directories(Temp.File("program/drivers"));
+    std::filesystem::copy_file(KV_DRIVER_FILE, Temp.File("program/drivers/libKorStoreDriver.so"));
+    for (const char *path : {"program", "program/drivers", "program/drivers/libKorStoreDriver.so"})
+        ::chmod(Temp.File(path).c_str(), 0755);
+    std::filesystem::create_directories(Temp.File("root"));
+    TGateConfig config;
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.ProgramFolder = Temp.File("program");
+    config.ConnectString = "DSN=KvStore;UID=;PWD=";
+    auto server = TWebServer::Create(config);
+    ASSERT_TRUE(server->Start());
+    ASSERT_EQ(server->Plugins().Count(), 1u);
+    std::string query;
+    for (const std::string &line : Section)
+        query += line + "\r\n";
+    Temp.Write("daily.bin", WriteStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "V\r\nNOTE", ""}));
+    const std::string daily = Post(server->Port(), Temp.File("daily.bin"));
+    EXPECT_EQ(Decode(daily), "116|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|2;2015/03/10 01:00:00,t,2.5,n;"
+                             "2015/03/10 13:00:00,t,3,'b'");
+    // A statement that would change the database is refused with an empty, valid answer.
+    Temp.Write("delete.bin", WriteStoreRequest({query, "FLOW", 0, 0, 0, "", "", "DELETE FROM FLOW"}));
+    EXPECT_EQ(Decode(Post(server->Port(), Temp.File("delete.bin"))),
+              "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
+    Temp.Write("short.bin", "\x05");
+    EXPECT_EQ(Decode(Post(server->Port(), Temp.File("short.bin"))).substr(0, 3), "49|");
+    EXPECT_EQ(Decode(Post(server->Port(), Temp.File("daily.bin"))), Decode(daily));
+    server->Stop();
+}
+
+TEST(StoreDriverPlugin, ExportsAsTheWebServerBindsThem) {
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load(KV_DRIVER_FILE)) << library.LastError();
+    auto init = library.Bind<void (*)(char *, const char *, int *)>("DoInit");
+    auto req = library.Bind<void (*)(int, const void *, void **, int *, int *)>("DoReq");
+    auto res = library.Bind<void (*)(void *, void *)>("DoRes");
+    ASSERT_TRUE(init && req && res);
+    char name[64];
+    int result = 7;
+    init(name, "DSN=none", &result);
+    EXPECT_STREQ(name, "KorDashCmd");
+    EXPECT_EQ(result, 0);
+    const std::string request = WriteStoreRequest({"QUERY_TABLE", "T", 3, 1, 2, "", "", ""});
+    void *reply = nullptr;
+    int error = 5, size = 0;
+    req(int(request.size()), request.data(), &reply, &error, &size);
+    EXPECT_EQ(error, 0);
+    std::string bytes(size_t(size), '\0');
+    res(reply, bytes.data());
+    std::int32_t first = 0;
+    std::memcpy(&first, bytes.data(), 4);
+    EXPECT_EQ(first, size);
+    EXPECT_EQ(Decode(bytes), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
+    // Cut short, or a date no calendar holds: error 1 and a valid answer without records.
+    const std::string farOff = WriteStoreRequest({"QUERY_SQL\r\nSQL:SELECT 1", "T", 0, 1e300, 0, "", "", ""});
+    for (const std::string &bad : {std::string("abc"), farOff}) {
+        req(int(bad.size()), bad.data(), &reply, &error, &size);
+        EXPECT_EQ(error, 1);
+        ASSERT_EQ(size, 49);
+        res(reply, bytes.data());
+    }
+}
+
+} // namespace
