@@ -10,6 +10,7 @@
 #include "sheet/xls/drawing/ObjRecord.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/records/RecordChainReader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -214,31 +215,22 @@ TxBaseRecord *LastInChain(TxBaseRecord &head) {
 
 void ReadAcrossContinueUnchecked(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
                                  std::uint8_t *destination, TXlsRecordLoader *loader, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        if (!current || position > current->Data.size())
+    if (count == 0)
+        return;
+    if (!current)
+        RaiseXlsAdapterError(14);
+    TRecordChainReader reader(*current, position, [&](const TxBaseRecord &) -> std::optional<std::size_t> {
+        if (!loader || loader->AtEnd())
+            return std::nullopt;
+        std::unique_ptr<TxBaseRecord> next = loader->ReadRawRecord();
+        if (next->Id != head.Id)
             RaiseXlsAdapterError(14);
-        if (position == current->Data.size()) {
-            if (!current->Continue() && loader && !loader->AtEnd()) {
-                std::unique_ptr<TxBaseRecord> next = loader->ReadRawRecord();
-                if (next->Id != head.Id)
-                    RaiseXlsAdapterError(14);
-                LastInChain(head)->AddContinue(std::make_unique<TContinueRecord>(next->Id, std::move(next->Data)));
-                current = current->Continue();
-                position = head.Id == HeaderFooterPictureRecordId ? RepeatedPictureHeader : 0;
-                continue;
-            }
-            current = current->Continue();
-            position = 0;
-            continue;
-        }
-        const std::size_t n = std::min(count - done, current->Data.size() - position);
-        if (destination)
-            std::copy(current->Data.begin() + static_cast<std::ptrdiff_t>(position),
-                      current->Data.begin() + static_cast<std::ptrdiff_t>(position + n), destination + done);
-        position += n;
-        done += n;
-    }
+        LastInChain(head)->AddContinue(std::make_unique<TContinueRecord>(next->Id, std::move(next->Data)));
+        return head.Id == HeaderFooterPictureRecordId ? RepeatedPictureHeader : 0;
+    });
+    reader.Read(destination, count);
+    current = &reader.Current();
+    position = reader.Position();
 }
 
 void ReadAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position, TBytes &destination,

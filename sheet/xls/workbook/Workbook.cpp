@@ -1,7 +1,7 @@
 #include "sheet/xls/workbook/Workbook.h"
 
 #include "sheet/xls/workbook/BaseRecordLoader.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetTemplates.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

@@ -5,7 +5,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/ByteCounter.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -200,9 +200,11 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     }
     Formats.WriteBiff(stream, &saveData);
     const TXFContext context = XFContext();
-    StyleXFs.SaveBiff8XFTable(stream, context, CellXFs, Styles.OutlineStyles(), saveData.XFState);
+    TXFSaveState xfState;
+    StyleXFs.SaveBiff8XFTable(stream, context, CellXFs, Styles.OutlineStyles(), xfState);
+    saveData.StyleXFCount = static_cast<int>(xfState.StylePositions.size()) + xfState.FillerCount;
     WriteSlot(stream, saveData, gsDxfs);
-    Styles.WriteStyles(stream, saveData.XFState);
+    Styles.WriteStyles(stream, xfState);
     WriteSlot(stream, saveData, gsTableStyles);
     if (FPalette)
         FPalette->WriteBiff(stream, &saveData, 0);

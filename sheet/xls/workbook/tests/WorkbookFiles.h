@@ -8,7 +8,7 @@
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "testing/TempFolder.h"
 
