@@ -7,6 +7,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/drawing/ObjRecord.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/ole2/Ole2File.h"
@@ -29,10 +30,16 @@ std::int64_t TXlsRecordLoader::NextRecordPosition() { return FFile.CurrentPositi
 std::u16string TXlsRecordLoader::RecordLabel(int id) const { return ::sheet::RecordLabel(id); }
 
 void TXlsRecordLoader::LoadRecord(bool inGlobals) {
-    constexpr int FilePassRecordId = 0x002F;
     const int id = FHeaderId;
-    if (id == FilePassRecordId)
-        RaiseXlsAdapterError(54);
+    if (id == FilePassRecordId) {
+        // The FILEPASS body itself is plain; records behind it are read through its engine.
+        FEncryption.Engine.reset();
+        std::unique_ptr<TxBaseRecord> filePass = ReadRawRecord();
+        OpenFilePass(filePass->Data, FEncryption);
+        if (FDispatcher)
+            FDispatcher->SetLastRecordId(id);
+        return;
+    }
     if (IsNeverDispatchedRecordId(id))
         RaiseXlsAdapterError(4);
     std::unique_ptr<TxBaseRecord> record = ReadRawRecord();

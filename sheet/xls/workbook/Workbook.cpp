@@ -1,5 +1,6 @@
 #include "sheet/xls/workbook/Workbook.h"
 
+#include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/SheetKinds.h"
@@ -82,10 +83,10 @@ void TWorkbook::CheckSheetCounts() const {
                          IntToString(FSheets->Count()));
 }
 
-void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
+void TWorkbook::PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption) {
     FGlobals->SST.RemoveUnusedStrings();
     CheckSheetCounts();
-    std::int64_t total = FGlobals->RecordsSize(saveData);
+    std::int64_t total = FGlobals->RecordsSize(saveData, -1, encryption);
     for (int i = 0; i < FSheets->Count(); ++i) {
         FGlobals->SetSheetStreamPosition(i, total);
         saveData.CurrentSheet = &FSheets->Item(i);
@@ -96,7 +97,7 @@ void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
 
 void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
     PrepareForSave();
-    PlaceSheetStreams(saveData);
+    PlaceSheetStreams(saveData, &stream.EncryptionData());
     FGlobals->WriteRecords(stream, saveData);
     FSheets->WriteSheets(stream, saveData);
 }
@@ -107,7 +108,7 @@ void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int s
     CheckSheetCounts();
     if (sheetIndex < 0 || sheetIndex >= FSheets->Count())
         RaiseXlsAdapterError(34, {sheetIndex, 0, FSheets->Count() - 1});
-    FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex));
+    FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex, &stream.EncryptionData()));
     FGlobals->WriteRecords(stream, saveData, sheetIndex);
     saveData.CurrentSheet = &FSheets->Item(sheetIndex);
     FSheets->Item(sheetIndex).WriteRecords(stream, saveData);

@@ -31,7 +31,8 @@ public:
 
     void PrepareForSave();
     // Adapter error 4 when the sheets and the bound sheets differ in number.
-    void PlaceSheetStreams(TSaveData &saveData);
+    // encryption: that of the stream the workbook is written to.
+    void PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption = nullptr);
     void WriteBiff(IDataStream &stream, TSaveData &saveData);
     // A workbook stream that holds only sheet sheetIndex (adapter error 34 for a bad index).
     void WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex);
