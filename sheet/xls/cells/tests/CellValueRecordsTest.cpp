@@ -3,39 +3,12 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/cells/CellValueRecords.h"
+#include "sheet/xls/cells/tests/RecordBytes.h"
 #include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/tests/AdapterCode.h"
 
 using namespace sheet;
-
-namespace {
-
-TBytes Body(std::initializer_list<int> bytes) {
-    TBytes out;
-    for (int b : bytes)
-        out.push_back(static_cast<std::uint8_t>(b));
-    return out;
-}
-
-void PutU16(TBytes &b, int v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-std::string Hex(const TBytes &bytes) {
-    std::string s;
-    char buf[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", b);
-        s += buf;
-    }
-    if (!s.empty())
-        s.pop_back();
-    return s;
-}
-
-} // namespace
 
 TEST(LabelRecords, KeepTheirBodiesAndReadTheirText) {
     TBytes label = Body({0, 0, 1, 0, 16, 0, 3, 0, 0, 'a', 'b', 'c'});
@@ -47,7 +20,7 @@ TEST(LabelRecords, KeepTheirBodiesAndReadTheirText) {
     EXPECT_EQ(&static_cast<TLabelRecord &>(*copy).Data(), &record.Data()) << "copies share the bytes";
     MemOle2 out;
     record.WriteBiff(out, nullptr, 0);
-    EXPECT_EQ(Hex(out.GetBytes()), "03 00 00 61 62 63");
+    EXPECT_EQ(SpacedHex(out.GetBytes()), "03 00 00 61 62 63");
     EXPECT_EQ(XlsxCellText(record, false, false), "<c t=\"inlineStr\"><is><t>abc</t></is></c>");
     EXPECT_EQ(TLabelRecord(Body({0, 0, 0, 0, 0, 0, 0, 0, 0})).NumericValue().Value, 0.0);
 

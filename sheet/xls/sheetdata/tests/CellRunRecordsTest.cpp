@@ -8,6 +8,7 @@
 
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/xls/cells/tests/RecordBytes.h"
 #include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/SaveData.h"
@@ -22,35 +23,10 @@ using namespace sheet;
 
 namespace {
 
-TBytes Body(std::initializer_list<int> bytes) {
-    TBytes out;
-    for (int b : bytes)
-        out.push_back(static_cast<std::uint8_t>(b));
-    return out;
-}
-
-void PutU16(TBytes &b, int v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
 void PutI32(TBytes &b, std::int32_t v) {
     PutU16(b, static_cast<std::uint16_t>(v));
     PutU16(b, static_cast<std::uint16_t>(static_cast<std::uint32_t>(v) >> 16));
 }
-
-std::string Hex(const TBytes &bytes) {
-    std::string s;
-    char buf[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X ", b);
-        s += buf;
-    }
-    if (!s.empty())
-        s.pop_back();
-    return s;
-}
-
 
 std::uint32_t Rk(double x) {
     return TRKRecord::CreateFromDouble(x)->Rk;
@@ -75,8 +51,9 @@ TEST(RKValue, EncodesExactlyAndRefusesWhatHasNoForm) {
         std::uint32_t rk = 0;
         EXPECT_EQ(TryEncodeRk(c.value, rk), c.encodes);
         EXPECT_EQ(TRKRecord::CanEncode(c.value), c.encodes);
-        if (c.encodes)
+        if (c.encodes) {
             EXPECT_EQ(RkToDouble(rk), c.value);
+        }
     }
 }
 
@@ -125,7 +102,7 @@ TEST(RKRecord, BuildsFromDataAndDoubleAndRefusesWhatHasNoForm) {
 
     MemOle2 out;
     rk->WriteBiff(out, nullptr, 0);
-    EXPECT_EQ(Hex(out.GetBytes()), "00 00 F8 3F");
+    EXPECT_EQ(SpacedHex(out.GetBytes()), "00 00 F8 3F");
 }
 
 TEST(RKRecord, WritesPackageValuesAsNumbersOrDates) {
@@ -263,7 +240,7 @@ TEST(RowRecord, ReadsAndWritesEveryField) {
     TBytes expected = Body({0x08, 0x02, 16, 0});
     TBytes same = RowBody(9, 2, 7, 240, 0x1234, 0xF3, 0x7000 | 21);
     expected.insert(expected.end(), same.begin(), same.end());
-    EXPECT_EQ(Hex(Written(*row, 7, 2, 9)), Hex(expected));
+    EXPECT_EQ(SpacedHex(Written(*row, 7, 2, 9)), SpacedHex(expected));
 
     TSaveData save;
     save.StyleXFCount = 4000 - 21;

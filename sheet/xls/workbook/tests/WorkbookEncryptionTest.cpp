@@ -127,6 +127,16 @@ TEST_F(WorkbookEncryption, AFileWithoutAUserPasswordOpensWithTheDefaultOne) {
     SaveWorkbookFile(*book, Source(), encrypted, false, EngineForSave(etStrong, DefaultOpenPassword()));
     EXPECT_EQ(OpenCode(encrypted, u""), 0);
     EXPECT_EQ(OpenCode(encrypted, DefaultOpenPassword()), 0);
+
+    const std::string theirs = Folder->File("libreoffice_default_password.xls");
+    std::string utf8;
+    for (char16_t c : DefaultOpenPassword())
+        utf8 += static_cast<char>(c); // the default password is ASCII
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/encrypt_xls.py", Source(), theirs, utf8,
+                          Folder->File("uno_profile")}),
+              0);
+    EXPECT_EQ(OpenCode(theirs, u""), 0);
+    EXPECT_EQ(OpenCode(theirs, u"another"), 52);
 }
 
 TEST_F(WorkbookEncryption, ThePasswordEventIsAskedOnceAndItsAnswerOpensTheFile) {
@@ -154,8 +164,9 @@ TEST_F(WorkbookEncryption, ThePasswordEventIsAskedOnceAndItsAnswerOpensTheFile) 
         }
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(asked, 1);
-        if (code == 0)
+        if (code == 0) {
             EXPECT_EQ(encryption.Password.View(), Password) << "the password that opened the file is kept";
+        }
     }
 }
 
