@@ -38,6 +38,7 @@ public:
     TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, const TBiff8XFMap *xfMap = nullptr);
     // A loader that dispatches every record into globals and the sheets of its workbook.
     TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, TWorkbookGlobals &globals);
+    TEncryptionData &EncryptionData() override { return FEncryption; }
     ~TXlsRecordLoader() override;
 
     void ReadRecordHeader() override;

@@ -16,11 +16,11 @@ void TWorkbook::Clear() {
     FGlobals = std::make_unique<TWorkbookGlobals>();
 }
 
-void TWorkbook::LoadBiff(TBaseRecordLoader &loader) {
+void TWorkbook::LoadBiff(TBaseRecordLoader &loader, TProtection *protection) {
     MarkUnloaded();
     FGlobals->Fills.EnsureDefaults();
     ReadBiffStream(loader);
-    FinishLoad();
+    FinishLoad(loader.EncryptionData(), protection);
 }
 
 void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
@@ -61,10 +61,16 @@ void TWorkbook::FillWithEmptySheets(int count) {
     }
 }
 
-void TWorkbook::FinishLoad() {
+void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *protection) {
     FGlobals->SST.EndLoading();
     FGlobals->FreeXFMap();
     FLoaded = true;
+    if (!protection)
+        return;
+    if (encryption.Engine)
+        protection->SetOpenPassword(encryption.Password.View());
+    else
+        protection->ClearOpenPassword();
 }
 
 void TWorkbook::PrepareForSave() {

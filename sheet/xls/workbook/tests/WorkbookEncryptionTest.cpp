@@ -158,16 +158,23 @@ TEST_F(WorkbookEncryption, ThePasswordEventIsAskedOnceAndItsAnswerOpensTheFile) 
         encryption.Password.Set(u"first try");
         int code = 0;
         try {
-            LoadWorkbookFile(encrypted, encryption);
+            LoadWorkbookFile(encrypted, encryption, &protection);
         } catch (const EZoduVerXlsAdapterException &e) {
             code = e.ErrorCode();
         }
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(asked, 1);
         if (code == 0) {
-            EXPECT_EQ(encryption.Password.View(), Password) << "the password that opened the file is kept";
+            EXPECT_EQ(protection.GetOpenPassword(), Password) << "the password that opened the file is kept";
         }
     }
+
+    // A plain file leaves no open password behind, so that saving it does not encrypt.
+    TProtection protection(nullptr);
+    protection.SetOpenPassword(u"stale");
+    TEncryptionData encryption(&protection);
+    LoadWorkbookFile(Source(), encryption, &protection);
+    EXPECT_TRUE(protection.GetOpenPassword().empty());
 }
 
 } // namespace

@@ -21,14 +21,15 @@ inline bool MakeLibreOfficeBook(const TTempFolder &folder) {
                        "--convert-to", "xls", "--outdir", folder.Path(), folder.File("book.xlsx")}) == 0;
 }
 
-// encryption carries the password of an encrypted file.
-inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path, TEncryptionData &encryption) {
+// encryption carries the password of an encrypted file; protection receives the one that opened it.
+inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path, TEncryptionData &encryption,
+                                                   TProtection *protection = nullptr) {
     auto book = std::make_unique<TWorkbook>();
     TFileStream input(path, false);
     TOle2File file(input);
     file.FindStream(u"Workbook");
     TXlsRecordLoader loader(file, encryption, book->Globals());
-    book->LoadBiff(loader);
+    book->LoadBiff(loader, protection);
     return book;
 }
 
