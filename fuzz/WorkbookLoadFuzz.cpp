@@ -1,15 +1,22 @@
 // Whole .xls files into the workbook record model: the globals and every sheet substream are loaded
-// through the record dispatcher, then every section is sized as for a save; a damaged file is refused
-// with an exception of the file layers.
+// through the record dispatcher (files encrypted with the default password decrypted on the way),
+// then every section is sized as for a save; a damaged file is refused with an exception of the file
+// layers.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 using namespace sheet;
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    SetEncryptionFactory(std::make_unique<TCryptoAPIEncryptionFactory>());
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TMemoryStream input(TBytes(data, data + size));

@@ -4,11 +4,13 @@
 // Input: a selector byte, then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/cells/CellRecordList.h"
+#include "sheet/formula/core/Limits.h"
 #include "sheet/xls/cells/CellValueRecords.h"
-#include "sheet/xls/cells/MultipleValueRecords.h"
 #include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/MemOle2.h"
+#include "sheet/xls/sheetdata/MultipleValueRecords.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xls/sheetdata/RowRecordList.h"
 
 using namespace sheet;
 
@@ -16,7 +18,7 @@ namespace {
 
 std::int64_t WrittenSize(TCellAndRowRecordList &row, TBytes &bytes) {
     MemOle2 out;
-    row.WriteRange(&out, nullptr, TCellRecordList::WholeSheet(), 0);
+    row.WriteAll(out, TCellSaveState{}, 0);
     bytes = out.GetBytes();
     return static_cast<std::int64_t>(bytes.size());
 }
@@ -25,7 +27,7 @@ template <class Run> void ReadRun(TCellAndRowRecordList &row, const TBytes &body
     std::unique_ptr<TContinueRecord> none;
     Run run(0, body, none, nullptr);
     while (!run.AtEnd())
-        row.SetCell(run.TakeNextCell());
+        row.PutCell(run.TakeNextCell());
 }
 
 } // namespace
@@ -40,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         switch (selector % 6) {
         case 0: {
-            auto rk = TRKRecord::FromData(body);
+            auto rk = TRKRecord::CreateFromBiff(body);
             XlsxCellText(*rk, selector & 0x10, selector & 0x20);
-            row.SetCell(TCell::OfRK(1, 0, rk->RK));
+            row.PutCell(TCell::MakeInlineRk(1, 0, rk->Rk));
             break;
         }
         case 1:
@@ -56,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             MemOle2 own;
             label->WriteBiff(own, nullptr, 0);
             FUZZ_CHECK(own.GetBytes() == TBytes(body.begin() + 6, body.end()));
-            row.SetCell(TCell::OfRecord(2, 0, label.release()));
+            row.PutCell(TCell::FromRecord(2, 0, label.release()));
             break;
         }
         case 3:
@@ -66,19 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             ReadRun<TMulBlankRecord>(row, body);
             break;
         default: {
-            auto record = TRowRecord::FromData(body, nullptr);
+            auto record = TRowRecord::CreateFromBiff(body);
             MemOle2 out;
-            record->WriteRow(out, nullptr, 256, 0, 0, 255, 0);
+            record->WriteRow(out, TCellSaveState{}, 0, 0, 256);
             FUZZ_CHECK(out.Size() == record->FullSize());
             const TBytes bytes = out.GetBytes();
-            auto again = TRowRecord::FromData(TBytes(bytes.begin() + 4, bytes.end()), nullptr);
-            FUZZ_CHECK(again->FlagsByte() == record->FlagsByte() && again->Height() == record->Height());
+            auto again = TRowRecord::CreateFromBiff(TBytes(bytes.begin() + 4, bytes.end()));
+            FUZZ_CHECK(again->Options() == record->Options() && again->Height() == record->Height());
             return 0;
         }
         }
         TBytes bytes;
-        const std::int64_t measured = row.StoredSize();
-        if (row.Count() > 0 && row.At(row.Count() - 1).Col() > 255)
+        const std::int64_t measured = row.RangeSaveSize(TXlsCellRange::Create(0, 0, MaxRowIndex, MaxColIndex));
+        if (row.Count() > 0 && row.ItemAt(row.Count() - 1).Column() > 255)
             return 0; // a run the format cannot hold is refused when written
         FUZZ_CHECK(WrittenSize(row, bytes) == measured);
     } catch (const Exception &) {

@@ -7,9 +7,11 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/drawing/ObjRecord.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/records/RecordChainReader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -28,10 +30,16 @@ std::int64_t TXlsRecordLoader::NextRecordPosition() { return FFile.CurrentPositi
 std::u16string TXlsRecordLoader::RecordLabel(int id) const { return ::sheet::RecordLabel(id); }
 
 void TXlsRecordLoader::LoadRecord(bool inGlobals) {
-    constexpr int FilePassRecordId = 0x002F;
     const int id = FHeaderId;
-    if (id == FilePassRecordId)
-        RaiseXlsAdapterError(54);
+    if (id == FilePassRecordId) {
+        // The FILEPASS body itself is plain; records behind it are read through its engine.
+        FEncryption.Engine.reset();
+        std::unique_ptr<TxBaseRecord> filePass = ReadRawRecord();
+        OpenFilePass(filePass->Data, FEncryption);
+        if (FDispatcher)
+            FDispatcher->SetLastRecordId(id);
+        return;
+    }
     if (IsNeverDispatchedRecordId(id))
         RaiseXlsAdapterError(4);
     std::unique_ptr<TxBaseRecord> record = ReadRawRecord();
@@ -214,31 +222,22 @@ TxBaseRecord *LastInChain(TxBaseRecord &head) {
 
 void ReadAcrossContinueUnchecked(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position,
                                  std::uint8_t *destination, TXlsRecordLoader *loader, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        if (!current || position > current->Data.size())
+    if (count == 0)
+        return;
+    if (!current)
+        RaiseXlsAdapterError(14);
+    TRecordChainReader reader(*current, position, [&](const TxBaseRecord &) -> std::optional<std::size_t> {
+        if (!loader || loader->AtEnd())
+            return std::nullopt;
+        std::unique_ptr<TxBaseRecord> next = loader->ReadRawRecord();
+        if (next->Id != head.Id)
             RaiseXlsAdapterError(14);
-        if (position == current->Data.size()) {
-            if (!current->Continue() && loader && !loader->AtEnd()) {
-                std::unique_ptr<TxBaseRecord> next = loader->ReadRawRecord();
-                if (next->Id != head.Id)
-                    RaiseXlsAdapterError(14);
-                LastInChain(head)->AddContinue(std::make_unique<TContinueRecord>(next->Id, std::move(next->Data)));
-                current = current->Continue();
-                position = head.Id == HeaderFooterPictureRecordId ? RepeatedPictureHeader : 0;
-                continue;
-            }
-            current = current->Continue();
-            position = 0;
-            continue;
-        }
-        const std::size_t n = std::min(count - done, current->Data.size() - position);
-        if (destination)
-            std::copy(current->Data.begin() + static_cast<std::ptrdiff_t>(position),
-                      current->Data.begin() + static_cast<std::ptrdiff_t>(position + n), destination + done);
-        position += n;
-        done += n;
-    }
+        LastInChain(head)->AddContinue(std::make_unique<TContinueRecord>(next->Id, std::move(next->Data)));
+        return head.Id == HeaderFooterPictureRecordId ? RepeatedPictureHeader : 0;
+    });
+    reader.Read(destination, count);
+    current = &reader.Current();
+    position = reader.Position();
 }
 
 void ReadAcrossContinue(TxBaseRecord &head, const TxBaseRecord *&current, std::size_t &position, TBytes &destination,

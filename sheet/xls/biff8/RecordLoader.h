@@ -38,6 +38,7 @@ public:
     TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, const TBiff8XFMap *xfMap = nullptr);
     // A loader that dispatches every record into globals and the sheets of its workbook.
     TXlsRecordLoader(TOle2File &file, TEncryptionData &encryption, TWorkbookGlobals &globals);
+    TEncryptionData &EncryptionData() override { return FEncryption; }
     ~TXlsRecordLoader() override;
 
     void ReadRecordHeader() override;
@@ -48,8 +49,9 @@ public:
     std::u16string RecordLabel(int id) const override;
 
     // Reads the current record and hands it to its dispatcher operation; records the dispatch does
-    // not know are kept as read. CONTINUE, OBJ or TXO on their own: adapter error 4; FILEPASS:
-    // adapter error 54.
+    // not know are kept as read. CONTINUE, OBJ or TXO on their own: adapter error 4. FILEPASS
+    // turns decryption on for the records behind it (adapter error 52 for a wrong password, 54 for
+    // a method this reader does not know) and is not kept.
     void LoadRecord(bool inGlobals) override;
     void CopyRawRecord(TMiscRecordList &list, int &nesting) override;
     std::unique_ptr<TBOFRecord> ReadBof() override;

@@ -26,17 +26,6 @@ public:
     virtual TNumericCellValue NumericValue() const { return {}; }
     // The value of a package cell, after the caller opened "c" and wrote its reference and style.
     virtual void WriteXlsx(TOpenXmlWriter &, bool /*dates1904*/, bool /*isDateFormat*/) const {}
-
-    // The parts of a record that joins adjacent cells of its kind (blanks into MULBLANK): the size
-    // of the cell as first, middle and last member of a run, and the writes of those parts. Cells
-    // that never join are written alone and count their whole size.
-    virtual std::int64_t RunFirstSize() const { return FullSize(); }
-    virtual std::int64_t RunMiddleSize() const { return FullSize(); }
-    virtual std::int64_t RunLastSize() const { return FullSize(); }
-    virtual void WriteRunFirst(IDataStream &, TSaveData *, int /*totalSize*/, int /*xf*/, int /*row*/,
-                               int /*firstCol*/) {}
-    virtual void WriteRunMiddle(IDataStream &, int /*xf*/, TSaveData *) {}
-    virtual void WriteRunLast(IDataStream &, int /*lastCol*/, TSaveData *, int /*xf*/) {}
 };
 
 class TNumberRecord : public TCellRecord {

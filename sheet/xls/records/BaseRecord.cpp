@@ -71,9 +71,14 @@ std::unique_ptr<TBaseRecord> TxBaseRecord::CopyForSheet(const TSheetInfo *) cons
 void TxBaseRecord::WriteHeaderAndData(IDataStream &stream, const TBytes &body) {
     if (body.size() > 0xFFFF)
         throw ERangeError();
-    // The header carries the size of what is written.
+    // The header carries the size of what is written. BOF and INTERFACEHDR bodies stay plain in an
+    // encrypted stream, wherever they stand.
+    constexpr int BofId = 0x0809, InterfaceHdrId = 0x00E1;
     stream.WriteRecordHeader(static_cast<std::uint16_t>(Id), static_cast<std::uint16_t>(body.size()));
-    stream.WriteBytes(body, static_cast<int>(body.size()));
+    if (Id == BofId || Id == InterfaceHdrId)
+        stream.WritePlainBytes(body, static_cast<int>(body.size()));
+    else
+        stream.WriteBytes(body, static_cast<int>(body.size()));
 }
 
 void TxBaseRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {

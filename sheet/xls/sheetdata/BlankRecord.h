@@ -19,6 +19,7 @@ public:
     std::int64_t BodySize() const override { return 6; }
     int PocketId() const override { return 1; }
     int CellKind() const override { return 2; }
+    TNumericCellValue NumericValue() const override { return {0, fvEmpty, 255}; }
 
     // Inside a MULBLANK run: the first cell with the header, the middle cells' XF, and the last
     // XF followed by the closing column.

@@ -6,6 +6,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/records/ExcelRange.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -13,11 +14,11 @@
 namespace sheet {
 
 int TCellSaveState::FileCellXF(int xf) const {
+    if (SaveData)
+        return SaveData->FileCellXF(xf);
     if (xf < 0)
         return 0;
-    if (xf == 0)
-        return 15;
-    return Formats ? Formats->FileCellXF(xf) : xf;
+    return xf == 0 ? 15 : xf;
 }
 
 std::uint32_t TCell::Pack(int column, int format, bool inlineRk) {

@@ -15,19 +15,12 @@ namespace sheet {
 class TFormulaRecord;
 class TOpenXmlWriter;
 
-// How a save maps the model's cell formats to the file's.
-class ICellFormatMap {
-public:
-    virtual ~ICellFormatMap() = default;
-    virtual int FileCellXF(int xf) const = 0;
-};
-
 // What cell writers need of a save.
 struct TCellSaveState {
     TSaveData *SaveData = nullptr;
     TPxlSaveData *PocketData = nullptr;
-    const ICellFormatMap *Formats = nullptr; // null: the model's own numbering
-    // 0 becomes 15 (the default cell format of the file), a negative index 0.
+    // The save's numbering; without a save 0 becomes 15 (the default cell format of the file), a
+    // negative index 0, and the others stay.
     int FileCellXF(int xf) const;
 };
 

@@ -12,6 +12,8 @@ namespace sheet {
 
 struct TCellSaveState;
 
+class TBiff8XFMap;
+
 class TRowRecord : public TBaseRecord {
 public:
     static constexpr int Id = 0x0208;
@@ -25,8 +27,14 @@ public:
 
     // Options 0 when autoHeight, else the custom-height bit.
     TRowRecord(int height, bool autoHeight);
-    // Adapter error 4 naming the record when the body holds fewer than 16 bytes.
-    static std::unique_ptr<TRowRecord> CreateFromBiff(std::span<const std::uint8_t> body);
+    // Adapter error 4 naming the record when the body holds fewer than 16 bytes. With an XF map the
+    // row's XF is translated while it has a format of its own (else 0); without one it is kept as read.
+    static std::unique_ptr<TRowRecord> CreateFromBiff(std::span<const std::uint8_t> body,
+                                                      const TBiff8XFMap *xfMap = nullptr);
+    // A row of a package sheet; an XF outside the grid's XF range is dropped.
+    static std::unique_ptr<TRowRecord> CreateFromXlsx(int xf, bool thickBottom, bool thickTop, bool phonetic,
+                                                      int outlineLevel, bool hidden, bool collapsed,
+                                                      bool customHeight, int heightTwips, bool customFormat);
     TRowRecord(const TRowRecord &other);
     TRowRecord &operator=(const TRowRecord &) = delete;
     std::u16string ClassName() const override { return u"TRowRecord"; }
@@ -39,7 +47,9 @@ public:
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
     std::int64_t FullSize() const override { return BodyBytes + 4; }
     std::int64_t BodySize() const override { return BodyBytes; }
-    // firstCol and lastCol (exclusive) as the row's block spans them.
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
+    // firstCol and lastCol (exclusive) as the row's block spans them. Adapter error 49 for a row past
+    // 65535, 74 for a row format past XF 4000.
     void WriteRow(IDataStream &stream, const TCellSaveState &state, int row, int firstCol, int lastCol) const;
 
     int Height() const { return FHeight; }
@@ -59,10 +69,17 @@ public:
     bool HasFlag(std::uint32_t flag) const { return FFlags & flag; }
     void SetFlag(std::uint32_t flag, bool on) { FFlags = on ? (FFlags | flag) : (FFlags & ~flag); }
 
+    // Whether the row says more than a row of that height and hidden state without a record.
+    bool DiffersFromDefault(int height, bool hidden) const;
+    // Mode 1 marks the rows of the collapsed level, mode 2 clears that mark.
+    void ApplyOutlineCollapse(int level, int mode, bool collapsing);
+
     double AutofitAdjustment = 0;
     int AutofitAddedHeight = 0, AutofitMinimum = 0, AutofitMaximum = 0;
     int KeepTogetherLevel = 0;
     std::unique_ptr<TFutureStorage> UnknownXml;
+    // Bytes 10 and 11 of the body, kept as read.
+    std::uint16_t Reserved = 0;
 
 private:
     int FHeight = 0;

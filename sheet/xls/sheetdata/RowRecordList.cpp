@@ -230,15 +230,27 @@ void TBaseRowColRecordList::ShiftColsForInsert(int row, const TXlsCellRange &ran
         SetCellCol(i, static_cast<int>(FItems[i].Column() + shift));
 }
 
+TCellRecordList::~TCellRecordList() {
+    // The cache forgets the formulas before the base list frees them; a row deleted from its sheet
+    // has unregistered them already.
+    if (!FCache)
+        return;
+    for (int i = FCount - 1; i >= 0; --i) {
+        auto *formula = dynamic_cast<TFormulaChainRecord *>(FItems[i].EntryRecord());
+        if (formula && (formula->Prev || formula->Next || FCache->First() == formula))
+            FCache->Remove(formula);
+    }
+}
+
 void TCellRecordList::CellAdded(int, const TCell &entry) {
     if (FCache)
-        if (TFormulaRecord *formula = entry.FormulaRecord())
+        if (auto *formula = dynamic_cast<TFormulaChainRecord *>(entry.EntryRecord()))
             FCache->Add(formula);
 }
 
 void TCellRecordList::CellRemoved(int, const TCell &entry) {
     if (FCache)
-        if (TFormulaRecord *formula = entry.FormulaRecord())
+        if (auto *formula = dynamic_cast<TFormulaChainRecord *>(entry.EntryRecord()))
             FCache->Remove(formula);
 }
 

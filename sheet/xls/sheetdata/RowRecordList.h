@@ -76,6 +76,7 @@ class TCellRecordList : public TBaseRowColRecordList {
 public:
     // cache (not owned, may be null) receives every formula record while it sits in the row.
     TCellRecordList(TFormulaCache *cache, int capacity) : TBaseRowColRecordList(capacity), FCache(cache) {}
+    ~TCellRecordList() override;
     std::u16string ClassName() const override { return u"TCellRecordList"; }
 
     virtual bool JoinsRuns() const { return false; }

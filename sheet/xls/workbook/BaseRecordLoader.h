@@ -12,12 +12,15 @@ namespace sheet {
 class TSheet;
 class TWorkbookGlobals;
 class TBOFRecord;
+class TEncryptionData;
 
 class TBaseRecordLoader {
 public:
     virtual ~TBaseRecordLoader() = default;
 
     virtual bool HasBiff8Tokens() const { return true; }
+    // The password and engine the stream is read with.
+    virtual TEncryptionData &EncryptionData() = 0;
     // Reads the current record and hands it to the sheet or, with inGlobals, the globals.
     virtual void LoadRecord(bool inGlobals) = 0;
     // The current record unparsed, BOF and EOF counted into nesting.

@@ -7,7 +7,7 @@ namespace sheet {
 
 TEncryptionData &TByteCounter::EncryptionData() {
     static TEncryptionData plain;
-    return plain;
+    return FEncryption ? *FEncryption : plain;
 }
 
 void TByteCounter::Add(std::int64_t n) {

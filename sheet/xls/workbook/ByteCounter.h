@@ -25,13 +25,16 @@ public:
     std::u16string SourceFileName() override { return {}; }
     TEncryptionData &EncryptionData() override;
 
-    // Writers that split records by stream position see the position the real write will have.
-    explicit TByteCounter(std::int64_t start = 0) : FStart(start) {}
+    // Writers that split records by stream position see the position the real write will have;
+    // with the encryption of the real stream they write the records that encryption adds.
+    explicit TByteCounter(std::int64_t start = 0, TEncryptionData *encryption = nullptr)
+        : FStart(start), FEncryption(encryption) {}
     std::int64_t Count() const { return FCount; }
 
 private:
     void Add(std::int64_t n);
     std::int64_t FStart;
+    TEncryptionData *FEncryption;
     std::int64_t FCount = 0;
 };
 

@@ -1,7 +1,8 @@
 #include "sheet/xls/workbook/CellList.h"
 
 #include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/formats/XFRecordList.h"
+#include "sheet/xls/records/SaveData.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

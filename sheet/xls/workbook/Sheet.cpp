@@ -4,7 +4,7 @@
 
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

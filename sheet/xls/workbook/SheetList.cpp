@@ -1,7 +1,7 @@
 #include "sheet/xls/workbook/SheetList.h"
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 
 namespace sheet {
 

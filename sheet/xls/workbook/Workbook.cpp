@@ -1,7 +1,8 @@
 #include "sheet/xls/workbook/Workbook.h"
 
+#include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetTemplates.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -15,11 +16,11 @@ void TWorkbook::Clear() {
     FGlobals = std::make_unique<TWorkbookGlobals>();
 }
 
-void TWorkbook::LoadBiff(TBaseRecordLoader &loader) {
+void TWorkbook::LoadBiff(TBaseRecordLoader &loader, TProtection *protection) {
     MarkUnloaded();
     FGlobals->Fills.EnsureDefaults();
     ReadBiffStream(loader);
-    FinishLoad();
+    FinishLoad(loader.EncryptionData(), protection);
 }
 
 void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
@@ -60,10 +61,16 @@ void TWorkbook::FillWithEmptySheets(int count) {
     }
 }
 
-void TWorkbook::FinishLoad() {
+void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *protection) {
     FGlobals->SST.EndLoading();
     FGlobals->FreeXFMap();
     FLoaded = true;
+    if (!protection)
+        return;
+    if (encryption.Engine)
+        protection->SetOpenPassword(encryption.Password.View());
+    else
+        protection->ClearOpenPassword();
 }
 
 void TWorkbook::PrepareForSave() {
@@ -82,10 +89,10 @@ void TWorkbook::CheckSheetCounts() const {
                          IntToString(FSheets->Count()));
 }
 
-void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
+void TWorkbook::PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption) {
     FGlobals->SST.RemoveUnusedStrings();
     CheckSheetCounts();
-    std::int64_t total = FGlobals->RecordsSize(saveData);
+    std::int64_t total = FGlobals->RecordsSize(saveData, -1, encryption);
     for (int i = 0; i < FSheets->Count(); ++i) {
         FGlobals->SetSheetStreamPosition(i, total);
         saveData.CurrentSheet = &FSheets->Item(i);
@@ -96,7 +103,7 @@ void TWorkbook::PlaceSheetStreams(TSaveData &saveData) {
 
 void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
     PrepareForSave();
-    PlaceSheetStreams(saveData);
+    PlaceSheetStreams(saveData, &stream.EncryptionData());
     FGlobals->WriteRecords(stream, saveData);
     FSheets->WriteSheets(stream, saveData);
 }
@@ -107,7 +114,7 @@ void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int s
     CheckSheetCounts();
     if (sheetIndex < 0 || sheetIndex >= FSheets->Count())
         RaiseXlsAdapterError(34, {sheetIndex, 0, FSheets->Count() - 1});
-    FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex));
+    FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex, &stream.EncryptionData()));
     FGlobals->WriteRecords(stream, saveData, sheetIndex);
     saveData.CurrentSheet = &FSheets->Item(sheetIndex);
     FSheets->Item(sheetIndex).WriteRecords(stream, saveData);

@@ -11,6 +11,7 @@
 namespace sheet {
 
 class TBaseRecordLoader;
+class TProtection;
 class TSaveData;
 
 class TWorkbook : public TZoduVerObject {
@@ -24,14 +25,17 @@ public:
 
     // Adapter error 4 for a record between substreams that is neither BOF nor EOF, or a sheet before
     // the workbook globals; the errors of the sections name the sheet and the record.
-    void LoadBiff(TBaseRecordLoader &loader);
+    // protection (may be null) keeps the password that opened the file.
+    void LoadBiff(TBaseRecordLoader &loader, TProtection *protection = nullptr);
     void ReadBiffStream(TBaseRecordLoader &loader);
     void FillWithEmptySheets(int count);
-    void FinishLoad();
+    // A file read without decryption leaves the protection without an open password.
+    void FinishLoad(const TEncryptionData &encryption, TProtection *protection);
 
     void PrepareForSave();
     // Adapter error 4 when the sheets and the bound sheets differ in number.
-    void PlaceSheetStreams(TSaveData &saveData);
+    // encryption: that of the stream the workbook is written to.
+    void PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption = nullptr);
     void WriteBiff(IDataStream &stream, TSaveData &saveData);
     // A workbook stream that holds only sheet sheetIndex (adapter error 34 for a bad index).
     void WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex);

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/ByteCounter.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -154,6 +155,14 @@ void TWorkbookGlobals::WriteSlot(IDataStream &stream, TSaveData &saveData, TGlob
     FSlots[slot]->WriteBiff(stream, &saveData, 0);
 }
 
+void TWorkbookGlobals::WriteFilePass(IDataStream &stream) {
+    TEncryptionEngine *engine = stream.EncryptionData().Engine.get();
+    if (!engine)
+        return;
+    const TBytes record = engine->MakeFilePassRecord();
+    stream.WritePlainBytes(record, static_cast<int>(record.size()));
+}
+
 void TWorkbookGlobals::WriteWriteProtect(IDataStream &stream, TSaveData &saveData) {
     WriteSlot(stream, saveData, gsWriteProt);
 }
@@ -172,6 +181,7 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     const bool whole = sheetIndex < 0;
     Bof->WriteBiff(stream, &saveData, 0);
     WriteSlot(stream, saveData, gsWriteProt);
+    WriteFilePass(stream);
     if (IsTemplate)
         stream.WriteRecordHeader(TemplateRecordId, 0);
     for (TGlobalsSlot slot : {gsInterface, gsWriteAccess, gsFileSharing, gsCodePage, gsLel})
@@ -200,9 +210,11 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     }
     Formats.WriteBiff(stream, &saveData);
     const TXFContext context = XFContext();
-    StyleXFs.SaveBiff8XFTable(stream, context, CellXFs, Styles.OutlineStyles(), saveData.XFState);
+    TXFSaveState xfState;
+    StyleXFs.SaveBiff8XFTable(stream, context, CellXFs, Styles.OutlineStyles(), xfState);
+    saveData.StyleXFCount = static_cast<int>(xfState.StylePositions.size()) + xfState.FillerCount;
     WriteSlot(stream, saveData, gsDxfs);
-    Styles.WriteStyles(stream, saveData.XFState);
+    Styles.WriteStyles(stream, xfState);
     WriteSlot(stream, saveData, gsTableStyles);
     if (FPalette)
         FPalette->WriteBiff(stream, &saveData, 0);
@@ -238,8 +250,8 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     Eof->WriteBiff(stream, &saveData, 0);
 }
 
-std::int64_t TWorkbookGlobals::RecordsSize(TSaveData &saveData, int sheetIndex) {
-    TByteCounter counter;
+std::int64_t TWorkbookGlobals::RecordsSize(TSaveData &saveData, int sheetIndex, TEncryptionData *encryption) {
+    TByteCounter counter(0, encryption);
     WriteRecords(counter, saveData, sheetIndex);
     return counter.Count();
 }

@@ -20,6 +20,7 @@
 namespace sheet {
 
 class TBaseRecordLoader;
+class TEncryptionData;
 class TSaveData;
 
 // The kept record families of the globals.
@@ -67,7 +68,8 @@ public:
     // default WINDOW1, only that sheet's BOUNDSHEET (adapter error 34 for a bad index), no TABID,
     // metadata or drawing groups.
     void WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex = -1);
-    std::int64_t RecordsSize(TSaveData &saveData, int sheetIndex = -1);
+    // encryption: that of the stream the records go to.
+    std::int64_t RecordsSize(TSaveData &saveData, int sheetIndex = -1, TEncryptionData *encryption = nullptr);
     // CALCMODE, CALCCOUNT, REFMODE, ITERATION, DELTA, SAVERECALC: 42 bytes, written by every sheet.
     void WriteCalcBlock(IDataStream &stream) const;
     void WriteWriteProtect(IDataStream &stream, TSaveData &saveData);
@@ -172,6 +174,8 @@ private:
     int Window1Word(std::size_t offset) const;
     void SetWindow1Word(std::size_t offset, int value);
     void WriteSlot(IDataStream &stream, TSaveData &saveData, TGlobalsSlot slot);
+    // FILEPASS, plain, when the stream encrypts.
+    static void WriteFilePass(IDataStream &stream);
 
     std::array<std::unique_ptr<TMiscRecordList>, GlobalsSlotCount> FSlots;
     std::unique_ptr<TPaletteRecord> FPalette;

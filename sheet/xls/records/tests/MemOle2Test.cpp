@@ -116,7 +116,7 @@ TEST(GlobalsRecords, Window1WritesItsCorrectionsAndDefaults) {
     EXPECT_EQ(read.FirstVisibleTab(), 0);
     EXPECT_EQ(read.UInt16At(14), 1);
     TSaveData omit;
-    omit.Options = TSaveData::OmitWindow1;
+    omit.OmitRecords = TSaveData::OmitWindow1;
     EXPECT_TRUE(Written(read, &omit).empty());
     EXPECT_EQ(AdapterCode([] { TWindow1Record(0x003D, TBytes(17, 0)); }), 4);
     auto copy = read.CopyForSheet(nullptr);
@@ -136,7 +136,7 @@ TEST(GlobalsRecords, WriteAccessKeepsThirtyOneCharactersPaddedWithSpaces) {
     EXPECT_EQ(record.UserName(), u"\u65E5\u672C");
     EXPECT_EQ(record.Data[2], 1) << "16-bit characters";
     TSaveData omit;
-    omit.Options = TSaveData::OmitWriteAccess;
+    omit.OmitRecords = TSaveData::OmitWriteAccess;
     EXPECT_TRUE(Written(record, &omit).empty());
     EXPECT_EQ(Written(record).size(), 116u);
     TWriteAccessRecord damaged(0x005C, TBytes{40, 0, 0, 'a'});

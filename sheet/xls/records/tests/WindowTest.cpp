@@ -234,7 +234,7 @@ TEST(Selection, JoinsRecordsOfAPaneAndWritesChunks) {
     EXPECT_EQ(ReadUInt16LE(out.Bytes, last + 2), 65535) << "the large grid's last row is the small one's";
     EXPECT_EQ(out.Bytes[last + 5], 255);
     TSaveData omit;
-    omit.Options = TSaveData::OmitSelection;
+    omit.OmitRecords = TSaveData::OmitSelection;
     MemOle2 none;
     pane.WriteSelectionRecords(none, &omit, 3);
     EXPECT_EQ(none.Size(), 0);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"

@@ -8,7 +8,7 @@
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "testing/TempFolder.h"
 
@@ -21,24 +21,32 @@ inline bool MakeLibreOfficeBook(const TTempFolder &folder) {
                        "--convert-to", "xls", "--outdir", folder.Path(), folder.File("book.xlsx")}) == 0;
 }
 
-inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path) {
+// encryption carries the password of an encrypted file; protection receives the one that opened it.
+inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path, TEncryptionData &encryption,
+                                                   TProtection *protection = nullptr) {
     auto book = std::make_unique<TWorkbook>();
     TFileStream input(path, false);
     TOle2File file(input);
     file.FindStream(u"Workbook");
-    TEncryptionData encryption;
     TXlsRecordLoader loader(file, encryption, book->Globals());
-    book->LoadBiff(loader);
+    book->LoadBiff(loader, protection);
     return book;
 }
 
-// container gives the compound file whose other streams the saved file keeps.
+inline std::unique_ptr<TWorkbook> LoadWorkbookFile(const std::string &path) {
+    TEncryptionData encryption;
+    return LoadWorkbookFile(path, encryption);
+}
+
+// container gives the compound file whose other streams the saved file keeps; with an engine the
+// workbook stream is encrypted.
 inline void SaveWorkbookFile(TWorkbook &book, const std::string &container, const std::string &target,
-                             bool repeatable = false) {
+                             bool repeatable = false, std::unique_ptr<TEncryptionEngine> engine = nullptr) {
     TFileStream input(container, false);
     TOle2File file(input);
     TFileStream output(target, true);
     file.PrepareForWrite(output, u"Workbook", {});
+    file.EncryptionData().Engine = std::move(engine);
     TSaveData saveData;
     saveData.InitWithFlags(nullptr, &book.Globals().Borders, &book.Globals(), 0, 0, repeatable, 0);
     book.WriteBiff(file, saveData);

@@ -115,7 +115,9 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
         {"short text", 1, 0x0204, {0, 0, 0, 0}, 4, u"sheet \"Numbers\"", u"LABEL (0x0204)"},
         {"chart record", 1, 0x1002, TBytes(16), 4, u"sheet \"Numbers\"", u"CHART (0x1002)"},
         {"long body", 3, 0x9999, TBytes(8234), 4, u"sheet \"Hidden\"", u"0x9999"},
-        {"encrypted", 0, 0x002F, TBytes(6), 54, u"workbook globals", u"FILEPASS (0x002F)"},
+        {"encrypted with another password", 0, 0x002F, TBytes(6), 52, u"workbook globals", u"FILEPASS (0x002F)"},
+        {"unknown cipher", 0, 0x002F, {1, 0, 9, 0, 9, 0}, 54, u"workbook globals", u"FILEPASS (0x002F)"},
+        {"cipher header cut", 0, 0x002F, {1, 0}, 4, u"workbook globals", u"FILEPASS (0x002F)"},
     };
     for (const TDamage &d : cases) {
         SCOPED_TRACE(d.Name);

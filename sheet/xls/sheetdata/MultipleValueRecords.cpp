@@ -1,11 +1,11 @@
 // Taking the cells out of MULBLANK and MULRK records.
-#include "sheet/xls/cells/MultipleValueRecords.h"
+#include "sheet/xls/sheetdata/MultipleValueRecords.h"
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/cells/CellValueRecords.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -32,8 +32,7 @@ int TMultipleValueRecord::TranslatedXF(int position) const {
 
 TCell TMulBlankRecord::TakeNextCell() {
     CheckColumn(u"MULBLANK");
-    const TCell cell = TCell::OfRecord(FirstCol() + FCursor, TranslatedXF(UInt16At(4 + 2 * FCursor)),
-                                       &TBlankRecord::Shared());
+    const TCell cell = TCell::MakeBlank(FirstCol() + FCursor, TranslatedXF(UInt16At(4 + 2 * FCursor)));
     ++FCursor;
     return cell;
 }
@@ -41,8 +40,7 @@ TCell TMulBlankRecord::TakeNextCell() {
 TCell TMulRKRecord::TakeNextCell() {
     CheckColumn(u"MULRK");
     const std::size_t at = 4 + CellSize * static_cast<std::size_t>(FCursor);
-    const TCell cell = TCell::OfRK(FirstCol() + FCursor, TranslatedXF(UInt16At(at)),
-                                   static_cast<std::int32_t>(UInt32At(at + 2)));
+    const TCell cell = TCell::MakeInlineRk(FirstCol() + FCursor, TranslatedXF(UInt16At(at)), UInt32At(at + 2));
     ++FCursor;
     return cell;
 }

@@ -2,7 +2,7 @@
 // cell while the sheet is read.
 #pragma once
 
-#include "sheet/xls/cells/CellEntry.h"
+#include "sheet/xls/sheetdata/PackedCell.h"
 #include "sheet/xls/records/BaseRecord.h"
 
 namespace sheet {

@@ -1,4 +1,4 @@
-#include "sheet/xls/workbook/SaveData.h"
+#include "sheet/xls/records/SaveData.h"
 
 namespace sheet {
 
@@ -22,7 +22,7 @@ void TSaveData::InitWithFlags(TZoduVerObject *file, TBorderList *borders, TWorkb
 int TSaveData::FileCellXF(int index) const {
     if (index <= 0)
         return index < 0 ? 0 : 15;
-    return XFState.CellXFFileIndex(index) + XFOffset;
+    return index + StyleXFCount + XFOffset;
 }
 
 } // namespace sheet

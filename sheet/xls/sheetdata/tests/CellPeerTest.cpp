@@ -7,12 +7,15 @@
 #include <map>
 #include <sstream>
 
-#include "sheet/xls/cells/CellRecordList.h"
-#include "sheet/xls/cells/CellValueRecords.h"
-#include "sheet/xls/cells/MultipleValueRecords.h"
+#include <set>
+
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/MemOle2.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/MultipleValueRecords.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xls/sheetdata/RowRecordList.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -127,7 +130,7 @@ TSheetRows ReadRows(const std::vector<TRawRecord> &records) {
         const TRawRecord &r = records[i];
         if (r.Id == 0x0208) {
             const int row = ReadUInt16LE(r.Body, 0);
-            ListOf(rows, row).SetRow(TRowRecord::FromData(r.Body, nullptr));
+            ListOf(rows, row).RowRecord = TRowRecord::CreateFromBiff(r.Body);
             Append(rows.RowBytes[row], r);
             rows.RowColumns[row] = {ReadUInt16LE(r.Body, 2), ReadUInt16LE(r.Body, 4)};
             continue;
@@ -140,28 +143,28 @@ TSheetRows ReadRows(const std::vector<TRawRecord> &records) {
         std::unique_ptr<TContinueRecord> none;
         switch (r.Id) {
         case 0x027E:
-            list.SetCell(TCell::OfRK(col, xf, TRKRecord::FromData(r.Body)->RK));
+            list.PutCell(TCell::MakeInlineRk(col, xf, TRKRecord::CreateFromBiff(r.Body)->Rk));
             break;
         case 0x00BD: {
             TMulRKRecord run(r.Id, r.Body, none, nullptr);
             while (!run.AtEnd())
-                list.SetCell(run.TakeNextCell());
+                list.PutCell(run.TakeNextCell());
             break;
         }
         case 0x00BE: {
             TMulBlankRecord run(r.Id, r.Body, none, nullptr);
             while (!run.AtEnd())
-                list.SetCell(run.TakeNextCell());
+                list.PutCell(run.TakeNextCell());
             break;
         }
         case 0x0201:
-            list.SetCell(TCell::OfRecord(col, xf, &TBlankRecord::Shared()));
+            list.PutCell(TCell::MakeBlank(col, xf));
             break;
         case 0x0203:
-            list.SetCell(TCell::OfRecord(col, xf, TNumberRecord::CreateFromBiff(r.Body).release()));
+            list.PutCell(TCell::FromRecord(col, xf, TNumberRecord::CreateFromBiff(r.Body).release()));
             break;
         default:
-            list.SetCell(TCell::OfRecord(col, xf, new TRawCell(r.Id, r.Body)));
+            list.PutCell(TCell::FromRecord(col, xf, new TRawCell(r.Id, r.Body)));
         }
     }
     return rows;
@@ -206,12 +209,12 @@ TEST_F(CellPeer, RowsOfALibreOfficeSheetWriteBackByteForByte) {
     for (auto &[row, list] : rows.Lists) {
         SCOPED_TRACE("row " + std::to_string(row));
         MemOle2 cells;
-        list->WriteRecords(cells, nullptr, row);
+        list->WriteAll(cells, TCellSaveState{}, row);
         EXPECT_EQ(cells.GetBytes(), rows.CellBytes[row]);
-        EXPECT_EQ(list->StoredSize(), static_cast<std::int64_t>(rows.CellBytes[row].size() + rows.RowBytes[row].size()));
-        ASSERT_NE(list->Row(), nullptr);
+        EXPECT_EQ(list->RangeSaveSize(TXlsCellRange::Create(0, 0, MaxRowIndex, MaxColIndex)), static_cast<std::int64_t>(rows.CellBytes[row].size() + rows.RowBytes[row].size()));
+        ASSERT_NE(list->RowRecord, nullptr);
         MemOle2 rowBytes;
-        list->Row()->WriteRow(rowBytes, nullptr, rows.RowColumns[row].second, rows.RowColumns[row].first, row, 255, 0);
+        list->RowRecord->WriteRow(rowBytes, TCellSaveState{}, row, rows.RowColumns[row].first, rows.RowColumns[row].second);
         EXPECT_EQ(rowBytes.GetBytes(), rows.RowBytes[row]);
     }
 
@@ -228,22 +231,22 @@ TEST_F(CellPeer, RowsOfALibreOfficeSheetWriteBackByteForByte) {
             SCOPED_TRACE(std::to_string(r) + "," + std::to_string(c));
             auto &list = *rows.Lists.at(r);
             int index = 0;
-            ASSERT_TRUE(list.Find(c, index));
-            const TCell &cell = list.At(index);
-            EXPECT_EQ(cell.XF(), xf);
+            ASSERT_TRUE(list.FindCol(c, index));
+            const TCell &cell = list.ItemAt(index);
+            EXPECT_EQ(cell.FormatIndex(), xf);
             if (type == 2) {
-                const double ours = cell.IsInlineRK() ? TRKRecord::Decode(cell.RK()) : cell.Record()->NumericValue().Value;
+                const double ours = cell.GetNumber().Value;
                 EXPECT_EQ(ours, std::stod(value));
             } else {
-                EXPECT_EQ(cell.Kind(), ckBlank);
+                EXPECT_TRUE(cell.IsBlank());
             }
             ++cells;
         } else {
             int r, height, hidden;
             lines >> r >> height >> hidden;
-            const TRowRecord *row = rows.Lists.at(r)->Row();
+            const TRowRecord *row = rows.Lists.at(r)->RowRecord.get();
             EXPECT_EQ(row->Height(), height) << r;
-            EXPECT_EQ(row->Hidden(), hidden != 0) << r;
+            EXPECT_EQ(row->IsHidden(), hidden != 0) << r;
             ++rowInfos;
         }
     }
@@ -257,7 +260,7 @@ TEST_F(CellPeer, RowsWrittenIntoTheCompoundFileOpenInLibreOffice) {
     TSheetRows rows = ReadRows(records);
     // The first cell becomes 42: an RK value of the same size, so the offsets of the file hold.
     auto &first = *rows.Lists.at(0);
-    first.SetCell(TCell::OfRK(0, first.At(0).XF(), TRKRecord::FromDouble(42)->RK));
+    first.PutCell(TCell::MakeInlineRk(0, first.ItemAt(0).FormatIndex(), TRKRecord::CreateFromDouble(42)->Rk));
 
     const std::string out = Folder.File("written.xls");
     {
@@ -274,10 +277,10 @@ TEST_F(CellPeer, RowsWrittenIntoTheCompoundFileOpenInLibreOffice) {
                 const int row = ReadUInt16LE(r.Body, 0);
                 auto &list = *rows.Lists.at(row);
                 if (r.Id == 0x0208)
-                    list.Row()->WriteRow(file, nullptr, rows.RowColumns[row].second, rows.RowColumns[row].first, row,
-                                         255, 0);
+                    list.RowRecord->WriteRow(file, TCellSaveState{}, row, rows.RowColumns[row].first,
+                                             rows.RowColumns[row].second);
                 else if (written.insert(row).second)
-                    list.WriteRecords(file, nullptr, row);
+                    list.WriteAll(file, TCellSaveState{}, row);
                 continue;
             }
             file.WriteRecordHeader(r.Id, static_cast<std::uint16_t>(r.Body.size()));
