@@ -445,7 +445,7 @@ bool TOpenXmlReader::ReadNextElement() {
     return Settle();
 }
 
-bool TOpenXmlReader::AtEndOfElement(const std::u16string &name) {
+bool TOpenXmlReader::EndOfElement(const std::u16string &name, bool popFormat) {
     if (!FXml)
         return true;
     if (!Settle())
@@ -454,22 +454,18 @@ bool TOpenXmlReader::AtEndOfElement(const std::u16string &name) {
         return false;
     if (FXml->Name() != name)
         RaiseBadFile();
+    if (popFormat)
+        PopFileFormat();
     ReadNextElement();
     return true;
 }
 
+bool TOpenXmlReader::AtEndOfElement(const std::u16string &name) {
+    return EndOfElement(name, false);
+}
+
 bool TOpenXmlReader::AtEndOfElementPopFormat(const std::u16string &name) {
-    if (!FXml)
-        return true;
-    if (!Settle())
-        RaiseBadFile();
-    if (!FXml->IsEndElement())
-        return false;
-    if (FXml->Name() != name)
-        RaiseBadFile();
-    PopFileFormat();
-    ReadNextElement();
-    return true;
+    return EndOfElement(name, true);
 }
 
 void TOpenXmlReader::ReadEndElement(const std::u16string &name) {
@@ -665,21 +661,7 @@ double TOpenXmlReader::GetAttrDouble(const std::u16string &name, double defaultV
 
 std::uint64_t TOpenXmlReader::GetAttrHex(const std::u16string &name, std::uint64_t defaultValue) const {
     const std::u16string text = GetAttrText(name);
-    if (text.empty())
-        return defaultValue;
-    if (text.size() > 16)
-        throw EConvertError(u"'" + text + u"' is not a valid integer value");
-    std::uint64_t value = 0;
-    for (char16_t c : text) {
-        int digit = c >= u'0' && c <= u'9'   ? c - u'0'
-                    : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                    : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                             : -1;
-        if (digit < 0)
-            throw EConvertError(u"'" + text + u"' is not a valid integer value");
-        value = value << 4 | static_cast<std::uint64_t>(digit);
-    }
-    return value;
+    return text.empty() ? defaultValue : static_cast<std::uint64_t>(TextToInt64(u"$" + text));
 }
 
 double TOpenXmlReader::GetAttrAngle(const std::u16string &name, int defaultValue) const {

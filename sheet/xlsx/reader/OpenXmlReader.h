@@ -95,6 +95,19 @@ public:
     static void ClearBytes(TBytes &bytes) { bytes.clear(); }
 
     // Walking elements.
+    // The calling pattern of the part readers: read is called once per child of the current
+    // element and must move past that child; the reader ends after the element.
+    template <class F> void ReadChildren(F read) {
+        const std::u16string name = ElementName();
+        if (IsEmptyElement()) {
+            ReadNextElement();
+            return;
+        }
+        if (!ReadNextElement())
+            return;
+        while (!AtEndOfElement(name))
+            read();
+    }
     bool ReadNextElement();
     bool AtEndOfElement(const std::u16string &name);
     bool AtEndOfElementPopFormat(const std::u16string &name);
@@ -188,6 +201,7 @@ private:
     void EnterBranch(const std::u16string &blockName, std::u16string requiresUri);
     void LeaveRemainingBranches(const std::u16string &blockName);
     void LeaveBranch();
+    bool EndOfElement(const std::u16string &name, bool popFormat);
     bool IsMarkupElement(std::u16string_view localName) const;
     bool RequiresUnderstood(const std::u16string &requiredPrefixes) const;
     [[noreturn]] void RaiseBadFile() const;

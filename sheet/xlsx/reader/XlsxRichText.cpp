@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/model/values/ExcelColor.h"
@@ -109,24 +110,14 @@ void WriteXlsxColor(const IFormatsWorkbook *workbook, TOpenXmlWriter &writer, co
 
 void ReadXlsxFontProperties(TOpenXmlReader &reader, TZvFont &font, TZvApplyFont &mask) {
     const bool recording = mask.FirstFlag;
-    if (reader.IsEmptyElement()) {
-        reader.ReadNextElement();
-        return;
-    }
-    const std::u16string name = reader.ElementName();
-    if (!reader.ReadNextElement())
-        return;
-    while (!reader.AtEndOfElement(name)) {
+    reader.ReadChildren([&] {
         const std::u16string local = reader.LocalName();
-        bool handled = false;
-        for (const TStyleElement &style : StyleElements)
-            if (local == style.Name) {
-                SetStyle(font, style.Bit, reader.GetAttrBool(u"val", true));
-                if (recording)
-                    mask.StyleMask |= style.Bit;
-                handled = true;
-            }
-        if (handled) {
+        const TStyleElement *style = std::find_if(std::begin(StyleElements), std::end(StyleElements),
+                                                  [&](const TStyleElement &e) { return e.Name == local; });
+        if (style != std::end(StyleElements)) {
+            SetStyle(font, style->Bit, reader.GetAttrBool(u"val", true));
+            if (recording)
+                mask.StyleMask |= style->Bit;
         } else if (local == u"u") {
             font.Underline = UnderlineFromName(reader.GetAttrText(u"val"));
             mask.Underline |= recording;
@@ -157,8 +148,19 @@ void ReadXlsxFontProperties(TOpenXmlReader &reader, TZvFont &font, TZvApplyFont 
             mask.Scheme |= recording;
         }
         reader.FinishElement();
-    }
+    });
 }
+
+namespace {
+
+// A property element with its "val" attribute; an empty value gives the bare element.
+void WriteValElement(TOpenXmlWriter &writer, const std::u16string &name, std::u16string_view value) {
+    writer.OpenElementEx(name, false);
+    writer.WriteAttrText(u"val", value);
+    writer.CloseElement();
+}
+
+} // namespace
 
 void WriteXlsxFontProperties(const IFormatsWorkbook *workbook, TOpenXmlWriter &writer, const TZvFont &font,
                              bool indexedAsRgb, const TZvApplyFont &mask, const std::u16string &nameElement) {
@@ -168,19 +170,11 @@ void WriteXlsxFontProperties(const IFormatsWorkbook *workbook, TOpenXmlWriter &w
         writer.WriteBoolElement(std::u16string(style.Name), partial && (mask.StyleMask & style.Bit) != 0,
                                 (font.Style & style.Bit) != 0);
     if (covered(mask.Underline)) {
-        const std::u16string_view names[] = {u"", u"", u"double", u"singleAccounting", u"doubleAccounting"};
-        if (font.Underline == 1) {
-            writer.OpenElement(u"u");
-            writer.CloseElement();
-        } else if (font.Underline >= 2 && font.Underline <= 4) {
-            writer.OpenElement(u"u");
-            writer.WriteAttrText(u"val", names[font.Underline]);
-            writer.CloseElement();
-        } else if (partial) {
-            writer.OpenElement(u"u");
-            writer.WriteAttrText(u"val", u"none");
-            writer.CloseElement();
-        }
+        const std::u16string_view names[] = {u"none", u"", u"double", u"singleAccounting", u"doubleAccounting"};
+        if (font.Underline >= 1 && font.Underline <= 4)
+            WriteValElement(writer, u"u", names[font.Underline]);
+        else if (partial)
+            WriteValElement(writer, u"u", names[0]);
     }
     std::u16string_view vertical;
     if (font.Style & fbSubscript)
@@ -189,46 +183,28 @@ void WriteXlsxFontProperties(const IFormatsWorkbook *workbook, TOpenXmlWriter &w
         vertical = u"superscript";
     else if (partial && (mask.StyleMask & (fbSubscript | fbSuperscript)) != 0)
         vertical = u"baseline";
-    if (!vertical.empty()) {
-        writer.OpenElement(u"vertAlign");
-        writer.WriteAttrText(u"val", vertical);
-        writer.CloseElement();
-    }
-    if (covered(mask.Size)) {
-        writer.OpenElement(u"sz");
-        writer.WriteAttrDouble(u"val", std::clamp(font.Size20 / 20.0, 1.0, 409.0));
-        writer.CloseElement();
-    }
+    if (!vertical.empty())
+        WriteValElement(writer, u"vertAlign", vertical);
+    if (covered(mask.Size))
+        WriteValElement(writer, u"sz", FloatToText(0, std::clamp(font.Size20 / 20.0, 1.0, 409.0)));
     if (covered(mask.Color)) {
-        writer.OpenElement(u"color");
+        writer.OpenElementEx(u"color", false);
         WriteXlsxColor(workbook, writer, font.Color, indexedAsRgb);
         writer.CloseElement();
     }
-    if (covered(mask.Name) && !font.Name.empty()) {
-        writer.OpenElement(nameElement);
-        writer.WriteAttrText(u"val", font.Name);
-        writer.CloseElement();
-    }
-    if (covered(mask.Family) && (font.Family != 0 || partial)) {
-        writer.OpenElement(u"family");
-        writer.WriteAttrInt(u"val", font.Family);
-        writer.CloseElement();
-    }
-    if (covered(mask.CharSet) && (font.CharSet != 0 || partial)) {
-        writer.OpenElement(u"charset");
-        writer.WriteAttrInt(u"val", font.CharSet);
-        writer.CloseElement();
-    }
+    if (covered(mask.Name) && !font.Name.empty())
+        WriteValElement(writer, nameElement, font.Name);
+    if (covered(mask.Family) && (font.Family != 0 || partial))
+        WriteValElement(writer, u"family", IntToString(font.Family));
+    if (covered(mask.CharSet) && (font.CharSet != 0 || partial))
+        WriteValElement(writer, u"charset", IntToString(font.CharSet));
     if (covered(mask.Scheme)) {
-        std::u16string_view scheme = font.Scheme == fsMinor   ? u"minor"
-                                     : font.Scheme == fsMajor ? u"major"
-                                     : partial                ? u"none"
-                                                              : u"";
-        if (!scheme.empty()) {
-            writer.OpenElement(u"scheme");
-            writer.WriteAttrText(u"val", scheme);
-            writer.CloseElement();
-        }
+        const std::u16string_view scheme = font.Scheme == fsMinor   ? u"minor"
+                                           : font.Scheme == fsMajor ? u"major"
+                                           : partial                ? u"none"
+                                                                    : u"";
+        if (!scheme.empty())
+            WriteValElement(writer, u"scheme", scheme);
     }
 }
 
@@ -236,16 +212,8 @@ namespace {
 
 void ReadRun(TOpenXmlReader &reader, TxSSTRecord &item) {
     TRTFRun run = TRTFRun::Create(static_cast<int>(item.Text.size()), TZvFont());
-    if (reader.IsEmptyElement()) {
-        reader.ReadNextElement();
-        return;
-    }
-    const std::u16string name = reader.ElementName();
-    if (!reader.ReadNextElement())
-        return;
-    while (!reader.AtEndOfElement(name)) {
-        const char16_t c = reader.LocalNameChar();
-        if (c == u't') {
+    reader.ReadChildren([&] {
+        if (reader.LocalNameChar() == u't') {
             item.Text += reader.ReadElementText();
         } else if (reader.LocalName() == u"rPr") {
             run.Font = TZvFont::InitDefault();
@@ -254,7 +222,7 @@ void ReadRun(TOpenXmlReader &reader, TxSSTRecord &item) {
         } else {
             reader.ReadElementXml();
         }
-    }
+    });
     if (!run.Font.IsEmpty())
         item.Runs.push_back(std::move(run));
 }
@@ -263,22 +231,15 @@ void ReadRun(TOpenXmlReader &reader, TxSSTRecord &item) {
 
 TxSSTRecord ReadXlsxStringItem(TOpenXmlReader &reader) {
     TxSSTRecord item;
-    if (reader.IsEmptyElement()) {
-        reader.ReadNextElement();
-        return item;
-    }
-    const std::u16string name = reader.ElementName();
-    if (reader.ReadNextElement()) {
-        while (!reader.AtEndOfElement(name)) {
-            const char16_t c = reader.LocalNameChar();
-            if (c == u't')
-                item.Text += reader.ReadElementText();
-            else if (c == u'r')
-                ReadRun(reader, item);
-            else
-                reader.ReadElementXml(); // phonetic runs and properties are not kept
-        }
-    }
+    reader.ReadChildren([&] {
+        const char16_t c = reader.LocalNameChar();
+        if (c == u't')
+            item.Text += reader.ReadElementText();
+        else if (c == u'r')
+            ReadRun(reader, item);
+        else
+            reader.ReadElementXml(); // phonetic runs and properties are not kept
+    });
     while (!item.Runs.empty() && item.Runs.back().FirstChar >= static_cast<int>(item.Text.size()))
         item.Runs.pop_back();
     return item;

@@ -165,6 +165,19 @@ TEST(RichText, WrittenColoursAndFonts) {
         Written([&](TOpenXmlWriter &w) { WriteXlsxFontProperties(nullptr, w, huge, false, TZvApplyFont(), u"rFont"); });
     EXPECT_NE(sz.find("<sz val=\"409\" />"), std::string::npos) << sz;
     EXPECT_NE(sz.find("<rFont val=\"Arial\" />"), std::string::npos) << sz;
+    TZvFont underlined = TZvFont::InitDefault();
+    underlined.Underline = 1;
+    underlined.Style = 0x10;
+    const std::string single = Written([&](TOpenXmlWriter &w) {
+        WriteXlsxFontProperties(nullptr, w, underlined, false, TZvApplyFont(), u"name");
+    });
+    EXPECT_EQ(single.substr(0, 44), "<u /><vertAlign val=\"subscript\" /><sz val=\"1") << single;
+    // Read back, the properties are those written.
+    TFragment back("<font>" + single + "</font>");
+    TZvFont read;
+    TZvApplyFont none;
+    ReadXlsxFontProperties(*back.Reader, read, none);
+    EXPECT_EQ(read, underlined);
 
     // A partial format writes the cleared flags it covers.
     TZvApplyFont mask = TZvApplyFont::InitSet();
