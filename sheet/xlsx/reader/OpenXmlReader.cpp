@@ -376,15 +376,7 @@ void TOpenXmlReader::EnterAlternateContent() {
     const std::u16string blockName = FXml->Name();
     if (!AdvanceRaw())
         RaiseBadFile();
-    for (;;) {
-        if (FXml->AtEnd())
-            RaiseBadFile();
-        if (FXml->IsEndElement()) {
-            if (FXml->Name() != blockName)
-                RaiseBadFile();
-            AdvanceRaw();
-            return;
-        }
+    while (!PassedBlockEnd(blockName)) {
         if (IsMarkupElement(u"Choice")) {
             const std::u16string required = FXml->GetAttribute(u"Requires");
             if (RequiresUnderstood(required)) {
@@ -415,17 +407,21 @@ void TOpenXmlReader::EnterBranch(const std::u16string &blockName, std::u16string
 
 // After a chosen branch: passes over the block's other children and its end tag.
 void TOpenXmlReader::LeaveRemainingBranches(const std::u16string &blockName) {
-    for (;;) {
-        if (FXml->AtEnd())
-            RaiseBadFile();
-        if (FXml->IsEndElement()) {
-            if (FXml->Name() != blockName)
-                RaiseBadFile();
-            AdvanceRaw();
-            return;
-        }
+    while (!PassedBlockEnd(blockName))
         FXml->SkipElement();
-    }
+}
+
+// At the block's end tag: advances past it. Error 4 when the data ends first or another element
+// ends there.
+bool TOpenXmlReader::PassedBlockEnd(const std::u16string &blockName) {
+    if (FXml->AtEnd())
+        RaiseBadFile();
+    if (!FXml->IsEndElement())
+        return false;
+    if (FXml->Name() != blockName)
+        RaiseBadFile();
+    AdvanceRaw();
+    return true;
 }
 
 // On the end tag of a chosen branch.

@@ -200,6 +200,7 @@ private:
     void EnterAlternateContent();
     void EnterBranch(const std::u16string &blockName, std::u16string requiresUri);
     void LeaveRemainingBranches(const std::u16string &blockName);
+    bool PassedBlockEnd(const std::u16string &blockName);
     void LeaveBranch();
     bool EndOfElement(const std::u16string &name, bool popFormat);
     bool IsMarkupElement(std::u16string_view localName) const;
