@@ -105,8 +105,10 @@ bool TXmlReader::SkipToTagStart() {
 bool TXmlReader::NextTag() {
     ClearTag();
     for (;;) {
-        if (!SkipToTagStart())
+        if (!SkipToTagStart()) {
+            FAtEnd = true;
             return false;
+        }
         int c = NextOrEnd();
         if (c == '!')
             SkipMarkup();
@@ -114,6 +116,7 @@ bool TXmlReader::NextTag() {
             SkipProcessingInstruction();
         else {
             ReadTagBody(c);
+            FAtEnd = false;
             return true;
         }
     }

@@ -30,6 +30,8 @@ public:
 
     bool Eof() { return FDecoder.Eof(); }
     bool NextTag();
+    // The last move found no tag: the data is exhausted.
+    bool AtEnd() const { return FAtEnd; }
 
     const std::u16string &Name() const { return FName; }
     const std::u16string &LocalName() const { return FLocalName; }
@@ -82,6 +84,7 @@ private:
     TXmlStreamReader FDecoder;
     bool FIsEndElement = false;
     bool FIsEmptyElement = false;
+    bool FAtEnd = false;
     std::u16string FName;
     std::u16string FLocalName;
     std::u16string FPrefix;

@@ -1,0 +1,203 @@
+// The connections part read into the connection model and written back: defaults left out, the
+// written forms of tables, fields and parameters, a whole part through a read and write, and what
+// xmllint says of what we write.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xlsx/connections/XlsxDataConnections.h"
+#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+
+using namespace sheet;
+using namespace sheet::connections;
+
+namespace {
+
+const std::u16string Head = u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?><connections "
+                            u"xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+
+std::u16string Part(const std::u16string &inside) {
+    return Head + inside + u"</connections>";
+}
+
+std::string Saved(const TDataConnections &connections) {
+    return S(TXlsxDataConnectionWriter::Save(&connections, false));
+}
+
+// The text between the root's start and end tags.
+std::string Inside(const TDataConnections &connections) {
+    const std::string text = Saved(connections);
+    const std::size_t start = text.find("main\">") + 6;
+    return text.substr(start, text.rfind("</connections>") - start);
+}
+
+} // namespace
+
+TEST(DataConnections, EmptyTextAndNoConnections) {
+    EXPECT_EQ(TXlsxDataConnectionLoader::Load(u"", false), nullptr);
+    EXPECT_EQ(TXlsxDataConnectionWriter::Save(nullptr, false), u"");
+    auto none = TXlsxDataConnectionLoader::Load(Part(u""), false);
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->Items.empty());
+}
+
+TEST(DataConnections, ReadWithDefaults) {
+    auto all = TXlsxDataConnectionLoader::Load(
+        Part(u"<connection id=\"3\" name=\"Query\" type=\"1\" refreshedVersion=\"6\" credentials=\"stored\" "
+             u"savePassword=\"1\"><dbPr connection=\"DRIVER=SQLite3;Database=x.db\" command=\"select 1\"/>"
+             u"<extLst><ext uri=\"{X}\"/></extLst></connection>"
+             u"<connection id=\"4\" credentials=\"weird\"><textPr fileType=\"unix\" decimal=\"\" "
+             u"qualifier=\"singleQuote\"><textFields count=\"2\"><textField type=\"YMD\" position=\"4\"/>"
+             u"<textField/></textFields></textPr><olapPr local=\"1\" serverFont=\"0\"/>"
+             u"<parameters count=\"1\"><parameter name=\"p\" boolean=\"0\" integer=\"7\" parameterType=\"cell\" "
+             u"cell=\"Sheet1!$A$1\"/></parameters></connection><other/>"),
+        false);
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->Items.size(), 2u);
+    const TDataConnection &db = all->Items[0];
+    EXPECT_EQ(db.Id, 3);
+    EXPECT_EQ(db.Name, u"Query");
+    EXPECT_EQ(db.ReconnectionMethod, 1);
+    EXPECT_EQ(db.RefreshedVersion, 6);
+    EXPECT_EQ(db.Credentials, dccStored);
+    EXPECT_TRUE(db.SavePassword);
+    ASSERT_TRUE(db.DbProperties);
+    EXPECT_EQ(db.DbProperties->Connection, u"DRIVER=SQLite3;Database=x.db");
+    EXPECT_EQ(db.DbProperties->CommandType, 2);
+    EXPECT_FALSE(db.WebQueryProperties);
+
+    const TDataConnection &text = all->Items[1];
+    EXPECT_EQ(text.Credentials, dccIntegrated);
+    ASSERT_TRUE(text.TextImportProperties);
+    EXPECT_EQ(text.TextImportProperties->FileType, dcfWin);
+    EXPECT_EQ(text.TextImportProperties->Decimal, u".");
+    EXPECT_EQ(text.TextImportProperties->Thousands, u",");
+    EXPECT_EQ(text.TextImportProperties->Qualifier, dcqSingleQuote);
+    EXPECT_TRUE(text.TextImportProperties->Prompt);
+    ASSERT_EQ(text.TextImportProperties->Fields.size(), 2u);
+    EXPECT_EQ(text.TextImportProperties->Fields[0].Type, 4);
+    EXPECT_EQ(text.TextImportProperties->Fields[0].Position, 4);
+    ASSERT_TRUE(text.OlapProperties);
+    EXPECT_TRUE(text.OlapProperties->Local);
+    EXPECT_FALSE(text.OlapProperties->ServerFont);
+    EXPECT_TRUE(text.OlapProperties->ServerFill);
+    ASSERT_EQ(text.Parameters.size(), 1u);
+    EXPECT_EQ(text.Parameters[0].Boolean, false);
+    EXPECT_EQ(text.Parameters[0].Integer, 7);
+    EXPECT_FALSE(text.Parameters[0].Double.has_value());
+    EXPECT_EQ(text.Parameters[0].ParameterType, dcpCell);
+}
+
+TEST(DataConnections, WrittenForms) {
+    TDataConnection bare;
+    bare.Id = 1;
+    bare.Type = 6;
+    TDataConnection typeOne;
+    typeOne.Id = 2;
+    typeOne.Type = 1;
+    TDataConnection text;
+    text.Id = 3;
+    text.TextImportProperties = std::make_unique<TDataConnectionTextImportProperties>();
+    text.TextImportProperties->Decimal = u",";
+    text.TextImportProperties->Thousands = u".";
+    TDataConnection plainText;
+    plainText.Id = 4;
+    plainText.TextImportProperties = std::make_unique<TDataConnectionTextImportProperties>();
+    TDataConnection web;
+    web.Id = 5;
+    web.Type = 4;
+    web.WebQueryProperties = std::make_unique<TDataConnectionWebQueryProperties>();
+    web.WebQueryProperties->Url = u"http://example.com/q?a=1&b=2";
+    web.WebQueryProperties->HtmlFormat = dchAll;
+    web.WebQueryProperties->Tables = {{3, u""}, {std::nullopt, u"Table1"}, {}};
+    TDataConnection parameters;
+    parameters.Id = 6;
+    TDataConnectionParameter falseOne, noValue;
+    falseOne.Name = u"a";
+    falseOne.Boolean = false;
+    noValue.Name = u"b";
+    noValue.ParameterType = dcpValue;
+    parameters.Parameters = {falseOne, noValue};
+    parameters.Credentials = dccPrompt;
+
+    struct {
+        const char *Name;
+        TDataConnection *Connection;
+        std::string Expected;
+    } cases[] = {
+        {"type 6 without properties", &bare,
+         "<connection id=\"1\" type=\"6\" refreshedVersion=\"0\"><dbPr connection=\"\" command=\"\" /></connection>"},
+        {"type 1 without properties", &typeOne, "<connection id=\"2\" type=\"1\" refreshedVersion=\"0\" />"},
+        {"decimal comma", &text,
+         "<connection id=\"3\" refreshedVersion=\"0\"><textPr decimal=\",\" thousands=\".\" /></connection>"},
+        {"default separators", &plainText, "<connection id=\"4\" refreshedVersion=\"0\"><textPr /></connection>"},
+        {"web tables", &web,
+         "<connection id=\"5\" type=\"4\" refreshedVersion=\"0\"><webPr url=\"http://example.com/q?a=1&amp;b=2\" "
+         "htmlFormat=\"all\"><tables count=\"3\"><x v=\"3\" /><s v=\"Table1\" /><m /></tables></webPr></connection>"},
+        {"parameters", &parameters,
+         "<connection id=\"6\" refreshedVersion=\"0\" credentials=\"prompt\"><parameters count=\"2\">"
+         "<parameter name=\"a\" boolean=\"0\" /><parameter name=\"b\" parameterType=\"value\" /></parameters>"
+         "</connection>"},
+    };
+    for (const auto &c : cases) {
+        TDataConnections all;
+        all.Items.push_back(std::move(*c.Connection));
+        EXPECT_EQ(Inside(all), c.Expected) << c.Name;
+    }
+}
+
+TEST(DataConnections, WholePartReadAndWrittenAgain) {
+    const std::u16string part =
+        Part(u"<connection id=\"1\" sourceFile=\"C:\\data\\q.odc\" keepAlive=\"1\" interval=\"15\" name=\"Sales\" "
+             u"description=\"d\" type=\"5\" reconnectionMethod=\"2\" refreshedVersion=\"8\" "
+             u"minRefreshableVersion=\"3\" background=\"1\" refreshOnLoad=\"1\" saveData=\"1\" "
+             u"singleSignOnId=\"sso\"><dbPr connection=\"Provider=x;Password=secret\" command=\"Sales\" "
+             u"commandType=\"3\" serverCommand=\"s\"/></connection>"
+             u"<connection id=\"2\" name=\"Web\" type=\"4\" refreshedVersion=\"8\"><webPr xml=\"1\" "
+             u"sourceData=\"1\" xl2000=\"1\" url=\"http://example.com\" post=\"a=b\" htmlTables=\"1\" "
+             u"editPage=\"e\"><tables count=\"1\"><s v=\"T\"/></tables></webPr></connection>"
+             u"<connection id=\"3\" name=\"Text\" type=\"6\" refreshedVersion=\"8\"><textPr prompt=\"0\" "
+             u"fileType=\"dos\" characterSet=\"65001\" firstRow=\"2\" sourceFile=\"a.csv\" delimited=\"0\" "
+             u"tab=\"0\" comma=\"1\" qualifier=\"none\" delimiter=\"|\"><textFields count=\"1\">"
+             u"<textField type=\"skip\" position=\"3\"/></textFields></textPr>"
+             u"<parameters count=\"1\"><parameter name=\"p\" sqlType=\"4\" refreshOnChange=\"1\" prompt=\"?\" "
+             u"double=\"2.5\" string=\"s\"/></parameters></connection>");
+    auto first = TXlsxDataConnectionLoader::Load(part, false);
+    ASSERT_NE(first, nullptr);
+    const std::u16string written = TXlsxDataConnectionWriter::Save(first.get(), false);
+    auto second = TXlsxDataConnectionLoader::Load(written, false);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(TXlsxDataConnectionWriter::Save(second.get(), false), written);
+    const std::string text = S(written);
+    // Connection strings are data: kept as they were, secrets included, and never opened.
+    EXPECT_NE(text.find("connection=\"Provider=x;Password=secret\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<textField type=\"skip\" position=\"3\" />"), std::string::npos) << text;
+    EXPECT_NE(text.find("double=\"2.5\""), std::string::npos) << text;
+    EXPECT_EQ(first->Items[1].WebQueryProperties->Tables[0].Name, u"T");
+
+    if (access("/usr/bin/xmllint", X_OK) == 0) {
+        TTempFolder folder;
+        folder.Write("connections.xml", text);
+        std::string output;
+        EXPECT_EQ(RunProgram({"/usr/bin/xmllint", "--noout", folder.File("connections.xml")}, &output), 0) << output;
+    }
+}
+
+TEST(DataConnections, StrictPartsAndBadValues) {
+    const std::u16string strict = u"<connections xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\">"
+                                  u"<connection id=\"9\" refreshedVersion=\"1\"/></connections>";
+    auto read = TXlsxDataConnectionLoader::Load(strict, true);
+    ASSERT_EQ(read->Items.size(), 1u);
+    EXPECT_EQ(read->Items[0].Id, 9);
+    EXPECT_NE(S(TXlsxDataConnectionWriter::Save(read.get(), true)).find("purl.oclc.org/ooxml/spreadsheetml/main"),
+              std::string::npos);
+    // A transitional part read as strict finds no connections element.
+    EXPECT_TRUE(TXlsxDataConnectionLoader::Load(Part(u"<connection id=\"1\"/>"), true)->Items.empty());
+
+    EXPECT_THROW(TXlsxDataConnectionLoader::Load(Part(u"<connection id=\"x\"/>"), false), sheet::EConvertError);
+    EXPECT_THROW(TXlsxDataConnectionLoader::Load(Part(u"<connection keepAlive=\"yes\"/>"), false),
+                 EZoduVerCoreException);
+    EXPECT_EQ(ErrorOf([] { TXlsxDataConnectionLoader::Load(Head + u"<connection>", false); }),
+              u"Error reading Excel records. File invalid");
+}
