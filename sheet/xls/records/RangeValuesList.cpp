@@ -44,8 +44,9 @@ template <bool Rows> struct Axis {
         const int delta = CheckedMul(count, ACount(area)), low = ALow(area), max = AMax();
         if (A1(r) >= low)
             A1(r) = std::clamp(CheckedAdd(A1(r), delta), low, max);
+        // A deletion that runs past the range's end keeps what lies above it.
         if (A2(r) >= low)
-            A2(r) = std::clamp(CheckedAdd(A2(r), delta), std::min(A1(r) - 1, max), max);
+            A2(r) = std::clamp(CheckedAdd(A2(r), delta), std::min(std::max(A1(r), low) - 1, max), max);
         return A2(r) >= A1(r);
     }
 

@@ -175,6 +175,8 @@ TEST(RangeValuesList, InsertionsAndDeletionsMoveSplitAndDropRanges) {
         {"deleted away", dv, {{3, 0, 4, 0}}, TXlsCellRange::Create(3, 0, 4, MaxColIndex), -1, 0, {}},
         {"deleted to one cell, kept", dv, {{3, 0, 5, 0}}, TXlsCellRange::Create(4, 0, 5, MaxColIndex), -1, 0,
          {{3, 0, 3, 0}}},
+        {"deleted past its end, the rows above kept", dv, {{3, 0, 5, 0}}, TXlsCellRange::Create(4, 0, 8, MaxColIndex), -1,
+         0, {{3, 0, 3, 0}}},
         {"deleted to one cell, merged", mc, {{3, 0, 5, 0}}, TXlsCellRange::Create(4, 0, 5, MaxColIndex), -1, 0, {}},
         {"deleted rows above", mc, {{10, 0, 12, 1}}, TXlsCellRange::Create(0, 0, 4, MaxColIndex), -1, 0,
          {{5, 0, 7, 1}}},
