@@ -260,7 +260,7 @@ TExcelColor ReadCfColor(TCfReader &r) {
         tint = 1;
     TExcelColor c;
     switch (type) {
-    case 0:
+    case 0: break; // automatic, as it is written
     case 1: c = ColorFromIcv(static_cast<int>(value & 0xFF)); break;
     case 2: c = ExcelColorFromRgbBytes(value & 0xFF, value >> 8 & 0xFF, value >> 16 & 0xFF, tint); break;
     case 3:
