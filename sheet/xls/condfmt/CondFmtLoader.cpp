@@ -14,6 +14,7 @@ void TXlsConditionalFormatLoader::AddCondFmt(const TCondFmtRecord &record) {
 void TXlsConditionalFormatLoader::AddCF(const TCFRecord &record) {
     if (FRuleLists.empty())
         return;
+    // A record that gives no rule keeps its place, so that CFEX records find the rules after it.
     FRuleLists.back().Rules.push_back(record.ToRule(FLocalDxfs, FFile));
 }
 
@@ -38,7 +39,7 @@ void TXlsConditionalFormatLoader::ApplyCFEx(const TCFExRecord &record) {
     }
     TConditionalFormatRules &rules = FRuleLists[it->second].Rules;
     const int icf = record.RuleIndex();
-    if (icf >= 0 && icf < static_cast<int>(rules.size()))
+    if (icf >= 0 && icf < static_cast<int>(rules.size()) && rules[icf])
         record.ApplyToRule(*rules[icf], FLocalDxfs, FFile);
 }
 
@@ -56,6 +57,8 @@ void TXlsConditionalFormatLoader::Finish(TDXFRecordList &workbookDxfs) {
     for (TOpenFormat &open : FRuleLists) {
         TConditionalFormatDXF &format = FTarget.Items(open.Position);
         for (auto &rule : open.Rules) {
+            if (!rule)
+                continue;
             if (rule->DxfId >= 0 && rule->DxfId < static_cast<int>(FLocalDxfs.size()) && FLocalDxfs[rule->DxfId]) {
                 std::unique_ptr<TDXFRecord> &local = FLocalDxfs[rule->DxfId];
                 bool present = false;

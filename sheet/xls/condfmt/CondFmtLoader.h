@@ -33,7 +33,7 @@ public:
                          const TCondFmtContext &file, int id, TBytes data);
 
 private:
-    // A format opened by a CONDFMT and the rules read for it so far.
+    // A format opened by a CONDFMT and the rules read for it so far (null where a CF gave none).
     struct TOpenFormat {
         int Position;
         TConditionalFormatRules Rules;

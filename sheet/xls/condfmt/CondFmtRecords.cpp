@@ -425,6 +425,10 @@ std::unique_ptr<TConditionalFormatRuleDXF> TCFRecord::ToRule(TLocalDxfs &localDx
     const int cp = r.U8();
     const int cce1 = r.U16();
     const int cce2 = r.U16();
+    // Only 1 and 2 are rule types; other writers put 0 in records of kinds they cannot state, whose
+    // formula is then a bare operand that would match every cell.
+    if (ct != 1 && ct != 2)
+        return nullptr;
     auto dxf = ReadDxf(file.Formats, r);
     localDxfs.push_back(std::move(dxf));
     auto rule = std::make_unique<TConditionalFormatRuleDXF>(cfkExpression, true, 0,

@@ -42,6 +42,7 @@ class TCFRecord : public TxBaseRecord {
 public:
     TCFRecord(int id, TBytes data) : TxBaseRecord(id, std::move(data)) {}
     std::u16string ClassName() const override { return u"TCFRecord"; }
+    // Null for a rule type other than cell value (1) and formula (2).
     std::unique_ptr<TConditionalFormatRuleDXF> ToRule(TLocalDxfs &localDxfs, const TCondFmtContext &file) const;
 
 protected:

@@ -149,6 +149,17 @@ TEST_F(CondFmtRecords, CfRecordsBecomeTheRulesOfTheirCondFmt) {
     EXPECT_EQ(Rule(0, 0).DxfId, Rule(0, 1).DxfId);
     EXPECT_EQ(List.Items(0).Ranges->Count(), 1);
     EXPECT_EQ(List.Items(0).Bounds.R2, 9);
+
+    // Rule type 0 (what some writers give kinds they cannot state, with a bare operand) gives no
+    // rule, and the CFEX of the record after it still finds its rule.
+    List.Clear();
+    Load({{CondFmtRecordId, CondFmt(4, {TExcelRange(0, 0, 9, 1)}, 2)},
+          {CfRecordId, Cf(0, 0, Formula(u"=3"))},
+          {CfRecordId, Cf(2, 0, Formula(u"=A1>1"))},
+          {CfExRecordId, CfExFull(4, 1, 27, 6, {})}});
+    ASSERT_EQ(List.Items(0).Rules.size(), 1u);
+    EXPECT_EQ(Rule(0, 0).Kind, cfkDuplicateValues);
+    EXPECT_EQ(Rule(0, 0).Priority, 6);
 }
 
 TEST_F(CondFmtRecords, CfExCompletesItsRuleWhereverItComes) {
