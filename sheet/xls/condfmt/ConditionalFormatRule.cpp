@@ -1,5 +1,7 @@
 #include "sheet/xls/condfmt/ConditionalFormatRule.h"
 
+#include "sheet/formula/adjust/TokenManipulator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -602,6 +604,43 @@ void TConditionalFormatRuleDXF::TakeExtensionFrom(TConditionalFormatRuleDXF &oth
         IconSet->IconSetKind = other.IconSet->IconSetKind;
         IconSet->CustomIcons = other.IconSet->CustomIcons;
     }
+}
+
+void TConditionalFormatRuleDXF::ForEachFormula(const std::function<void(TParsedTokenList &)> &each) {
+    if (Formula1)
+        each(*Formula1);
+    if (Formula2)
+        each(*Formula2);
+    auto values = [&](TConditionalFormatValueListDXF &list) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.ItemAt(i).Formula)
+                each(*list.ItemAt(i).Formula);
+    };
+    if (DataBar)
+        values(DataBar->Values);
+    if (IconSet)
+        values(IconSet->Values);
+    if (ColorScale)
+        values(ColorScale->Values);
+}
+
+void TConditionalFormatRuleDXF::InsertRowsCols(const TXlsCellRange &block, int baseRow, int baseCol, int rowCount,
+                                               int colCount, const TTokenSheetInfo &sheetInfo) {
+    ForEachFormula([&](TParsedTokenList &f) {
+        TTokenManipulator::UpdateTokensForInsert(f, block, baseRow, baseCol, rowCount, colCount, 0, 0, sheetInfo, false,
+                                                 nullptr);
+    });
+}
+
+void TConditionalFormatRuleDXF::MoveRange(const TXlsCellRange &block, int baseRow, int baseCol, int newRow, int newCol,
+                                          const TTokenSheetInfo &sheetInfo) {
+    ForEachFormula([&](TParsedTokenList &f) {
+        TTokenManipulator::UpdateTokensForMove(f, block, baseRow, baseCol, newRow, newCol, sheetInfo, nullptr);
+    });
+}
+
+void TConditionalFormatRuleDXF::ArrangeDeletedRanges(IDeletedRanges &ranges) {
+    ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::UpdateTokensForDeletedRanges(f, ranges); });
 }
 
 } // namespace sheet
