@@ -28,20 +28,6 @@ constexpr std::uint32_t AlchNinch = 1u << 0, AlcvNinch = 1u << 1, WrapNinch = 1u
                         ReadingOrderNinch = 1u << 31;
 constexpr int FontPartSize = 118;
 
-int UnderlineFromFile(int uls) {
-    switch (uls) {
-    case 1: return 1;
-    case 2: return 2;
-    case 0x21: return 3;
-    case 0x22: return 4;
-    default: return 0;
-    }
-}
-int UnderlineToFile(int underline) {
-    static constexpr int Codes[] = {0, 1, 2, 0x21, 0x22};
-    return underline >= 0 && underline <= 4 ? Codes[underline] : 0;
-}
-
 void SetStyle(TDXFRecord &dxf, int bit, bool on) {
     if (on)
         dxf.Font.Style = static_cast<std::uint16_t>(dxf.Font.Style | 1 << bit);

@@ -1,6 +1,7 @@
 #include "sheet/xls/validation/DataValidation.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
@@ -229,8 +230,7 @@ TBytes TDataValidation::Body() const {
     return out;
 }
 
-void TDataValidation::WriteRecords(IDataStream &stream) const {
-    const int n = FRanges->Count();
+void TDataValidation::WriteRecord(IDataStream &stream, int n, const std::function<void(int)> &ranges) const {
     if (n == 0)
         return;
     const TBytes body = Body();
@@ -238,21 +238,17 @@ void TDataValidation::WriteRecords(IDataStream &stream) const {
     for (int i = 0; i < FRanges->RecordCount(n); ++i) {
         stream.WriteRecordHeader(DvRecordId, static_cast<std::uint16_t>(FRanges->RecordDataSize(i, n, fixed)));
         stream.WriteBytes(body, fixed);
-        FRanges->WriteRecordRanges(stream, i);
+        ranges(i);
     }
+}
+
+void TDataValidation::WriteRecords(IDataStream &stream) const {
+    WriteRecord(stream, FRanges->Count(), [&](int i) { FRanges->WriteRecordRanges(stream, i); });
 }
 
 void TDataValidation::WriteRecordsInside(IDataStream &stream, const TXlsCellRange &area) const {
     const int n = FRanges->CountRangesInside(area);
-    if (n == 0)
-        return;
-    const TBytes body = Body();
-    const int fixed = static_cast<int>(body.size());
-    for (int i = 0; i < FRanges->RecordCount(n); ++i) {
-        stream.WriteRecordHeader(DvRecordId, static_cast<std::uint16_t>(FRanges->RecordDataSize(i, n, fixed)));
-        stream.WriteBytes(body, fixed);
-        FRanges->WriteRecordRangesInside(stream, i, area, n);
-    }
+    WriteRecord(stream, n, [&](int i) { FRanges->WriteRecordRangesInside(stream, i, area, n); });
 }
 
 std::int64_t TDataValidation::StoredSize() const {

@@ -3,6 +3,7 @@
 // beside them, and the ranges it applies to (432 to a record).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "sheet/formula/adjust/AdjustContext.h"
@@ -80,7 +81,8 @@ public:
 
 private:
     TBytes Body() const;
-    void WriteRecord(IDataStream &stream, const TBytes &body, int ranges) const;
+    // The records of n ranges, ranges(i) writing those of record i.
+    void WriteRecord(IDataStream &stream, int n, const std::function<void(int)> &ranges) const;
     TValidationContext FWrite;
     TTokenSheetInfo FTokens;
 };

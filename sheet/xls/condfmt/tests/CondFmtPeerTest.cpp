@@ -11,6 +11,7 @@
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/xls/condfmt/CondFmtLoader.h"
 #include "sheet/xls/condfmt/CondFmtWriter.h"
+#include "sheet/xls/condfmt/tests/RecordSplice.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "testing/TempFolder.h"
@@ -112,17 +113,7 @@ TEST_F(CondFmtPeer, LibreOfficeReadsOurRecordsAsItReadsItsOwn) {
     WriteConditionalFormats(written, ours);
     const TBytes bytes = written.GetBytes();
     ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), ConditionalFormatsSize(ours));
-    TBytes edited(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(first));
-    edited.insert(edited.end(), bytes.begin(), bytes.end());
-    edited.insert(edited.end(), stream.begin() + static_cast<std::ptrdiff_t>(end), stream.end());
-    {
-        TFileStream input(folder.File("cf.xls"), false);
-        TFileStream output(folder.File("ours.xls"), true);
-        TOle2File ole(input);
-        ole.PrepareForWrite(output, u"Workbook", {});
-        ole.WritePlainBytes(edited, static_cast<int>(edited.size()));
-        ole.FinishWrite();
-    }
+    SaveWithRecords(folder.File("cf.xls"), folder.File("ours.xls"), stream, first, end, bytes);
     ASSERT_EQ(RunProgram({"mkdir", "-p", folder.File("theirs"), folder.File("back")}), 0);
     ASSERT_EQ(Convert(folder, folder.File("cf.xls"), "xlsx", folder.File("theirs")), 0);
     ASSERT_EQ(Convert(folder, folder.File("ours.xls"), "xlsx", folder.File("back")), 0);

@@ -5,6 +5,7 @@
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/TokenDump.h"
+#include "sheet/xls/condfmt/tests/RecordSplice.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/validation/DataValidationList.h"
@@ -71,17 +72,7 @@ TEST(DataValidationPeer, LibreOfficeReadsOurRecordsAsItReadsItsOwn) {
     list.Write(written);
     const TBytes bytes = written.GetBytes();
     ASSERT_EQ(static_cast<std::int64_t>(bytes.size()), list.StoredSize());
-    TBytes edited(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(first));
-    edited.insert(edited.end(), bytes.begin(), bytes.end());
-    edited.insert(edited.end(), stream.begin() + static_cast<std::ptrdiff_t>(end), stream.end());
-    {
-        TFileStream input(folder.File("dv.xls"), false);
-        TFileStream output(folder.File("ours.xls"), true);
-        TOle2File ole(input);
-        ole.PrepareForWrite(output, u"Workbook", {});
-        ole.WritePlainBytes(edited, static_cast<int>(edited.size()));
-        ole.FinishWrite();
-    }
+    SaveWithRecords(folder.File("dv.xls"), folder.File("ours.xls"), stream, first, end, bytes);
     ASSERT_EQ(RunProgram({"mkdir", "-p", folder.File("theirs"), folder.File("back")}), 0);
     ASSERT_EQ(Convert(folder, folder.File("dv.xls"), "xlsx", folder.File("theirs")), 0);
     ASSERT_EQ(Convert(folder, folder.File("ours.xls"), "xlsx", folder.File("back")), 0);
