@@ -9,6 +9,8 @@
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/RefTokens.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -53,7 +55,8 @@ std::unique_ptr<TParsedTokenList> Parse(TExcelFile &book, int sheet, const std::
     if (text.empty())
         return nullptr;
     const std::u16string formula = text[0] == u'=' ? text : u"=" + text;
-    TFormulaConvertTextToInternal parser(&book, sheet + 1, formula, true, true);
+    // References are kept as the file form holds them: positions seen from the ranges' first cell.
+    TFormulaConvertTextToInternal parser(&book, sheet + 1, formula, true, false);
     if (fromFile && anchor)
         parser.SetBaseCell(anchor->Row, anchor->Col);
     parser.Parse();
@@ -320,6 +323,183 @@ bool TDataValidation::CrossSheetListIs(bool want) const {
             cross = base == tkRef3d || base == tkArea3d;
         }
     return cross == want;
+}
+
+namespace {
+
+// A copy of the formula whose relative references point as they do from a cell rows and cols away.
+std::unique_ptr<TParsedTokenList> ShiftedCopy(const TParsedTokenList &formula, int rows, int cols) {
+    std::unique_ptr<TParsedTokenList> copy(formula.CopyList(false, nullptr));
+    for (TBaseParsedToken *t : copy->Tokens()) {
+        if (t->GetBaseId() == tkRef) {
+            auto *r = static_cast<TRefToken *>(t);
+            r->Row += r->RowAbsolute ? 0 : rows;
+            r->Col = static_cast<std::int16_t>(r->Col + (r->ColAbsolute ? 0 : cols));
+        } else if (t->GetBaseId() == tkArea) {
+            auto *a = static_cast<TAreaToken *>(t);
+            a->Row1 += a->Row1Absolute ? 0 : rows;
+            a->Row2 += a->Row2Absolute ? 0 : rows;
+            a->Col1 = static_cast<std::int16_t>(a->Col1 + (a->Col1Absolute ? 0 : cols));
+            a->Col2 = static_cast<std::int16_t>(a->Col2 + (a->Col2Absolute ? 0 : cols));
+        }
+    }
+    return copy;
+}
+
+// A formula cell counts with its last value.
+TCellValue CellResult(const TCellValue &v) {
+    if (!v.IsFormula())
+        return v;
+    const TSingleFormulaValue &r = v.FormulaResult;
+    if (r.IsNumber())
+        return TCellValue::FromNumber(r.AsNumber());
+    if (r.IsString())
+        return TCellValue::FromText(r.AsString());
+    if (r.IsBoolean())
+        return TCellValue::FromBoolean(r.AsBoolean());
+    if (r.IsError())
+        return TCellValue::FromError(r.AsErrorCode());
+    return TCellValue::Empty();
+}
+
+std::u16string ValueText(const TCellValue &v) {
+    if (v.IsString())
+        return v.AsText();
+    if (v.IsNumber() || v.IsDateTime())
+        return FloatToTextInvariant(v.Number);
+    if (v.IsBoolean())
+        return v.Number != 0 ? u"TRUE" : u"FALSE";
+    return {};
+}
+
+} // namespace
+
+TFormulaValue TDataValidation::Evaluate(TExcelFile &book, int sheet, int row, int col,
+                                        const TParsedTokenList &formula) const {
+    const TCellAddress anchor = FRanges->AnchorCell();
+    auto shifted = ShiftedCopy(formula, row - anchor.Row, col - anchor.Col);
+    TFormulaTextOptions options;
+    options.Workbook = &book;
+    options.Sheet = sheet;
+    options.CellRow = row;
+    options.CellCol = col;
+    return book.EvaluateFormulaOnSheet(sheet, row + 1, col + 1, FormulaToText(*shifted, options));
+}
+
+bool TDataValidation::CompareWithCondition(TExcelFile &book, int sheet, int row, int col, double x) const {
+    if (!FirstFormula)
+        return false;
+    const TSingleFormulaValue lo = Evaluate(book, sheet, row, col, *FirstFormula).ToSingle();
+    if (lo.IsEmpty())
+        return AllowBlank;
+    if (!lo.IsNumber())
+        return false;
+    const double a = lo.AsNumber();
+    double b = 0;
+    auto upper = [&] {
+        if (!SecondFormula)
+            return false;
+        const TSingleFormulaValue hi = Evaluate(book, sheet, row, col, *SecondFormula).ToSingle();
+        if (!hi.IsNumber())
+            return false;
+        b = hi.AsNumber();
+        return true;
+    };
+    switch (Condition) {
+    case dvcBetween: return upper() && a <= x && x <= b;
+    case dvcNotBetween: return upper() && (x < a || x > b);
+    case dvcEqual: return x == a;
+    case dvcNotEqual: return x != a;
+    case dvcGreaterThan: return x > a;
+    case dvcLessThan: return x < a;
+    case dvcGreaterThanOrEqual: return x >= a;
+    case dvcLessThanOrEqual: return x <= a;
+    default: return false;
+    }
+}
+
+bool TDataValidation::CheckList(TExcelFile &book, int sheet, int row, int col, const TCellValue &value) const {
+    if (value.IsEmpty() && AllowBlank)
+        return true;
+    if (!FirstFormula)
+        return false;
+    const std::u16string text = ValueText(value);
+    // A source of cells on the sheet: each cell compared with the cell's value.
+    if (FirstFormula->Count() == 1 && FirstFormula->GetItem(0)->GetBaseId() == tkArea) {
+        const TCellAddress anchor = FRanges->AnchorCell();
+        auto shifted = ShiftedCopy(*FirstFormula, row - anchor.Row, col - anchor.Col);
+        const auto *area = static_cast<const TAreaToken *>(shifted->GetItem(0));
+        for (int r = area->Row1; r <= area->Row2; ++r)
+            for (int c = area->Col1; c <= area->Col2; ++c) {
+                int format = 0;
+                const TCellValue item = CellResult(book.ReadCellOnSheet(sheet, r + 1, c + 1, format));
+                if (!item.IsEmpty() && ValueText(item) == text)
+                    return true;
+            }
+        return false;
+    }
+    const TSingleFormulaValue result = Evaluate(book, sheet, row, col, *FirstFormula).ToSingle();
+    if (!result.IsString())
+        return false;
+    // Items are separated by NUL characters.
+    const std::u16string &items = result.AsString();
+    std::size_t start = 0;
+    while (start <= items.size()) {
+        const std::size_t end = std::min(items.find(u'\0', start), items.size());
+        if (items.compare(start, end - start, text) == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+bool TDataValidation::CheckCell(TExcelFile &book, int sheet, int row, int col) const {
+    int format = 0;
+    const TCellValue value = CellResult(book.ReadCellOnSheet(sheet, row + 1, col + 1, format));
+    switch (ValidationType) {
+    case dvtWholeNumber:
+    case dvtDecimal:
+    case dvtDate:
+    case dvtTime: {
+        if (value.IsEmpty())
+            return AllowBlank;
+        if (!value.IsNumber() && !value.IsDateTime() && !value.IsBoolean())
+            return false;
+        if (ValidationType == dvtWholeNumber && value.Number != static_cast<double>(static_cast<long long>(value.Number)))
+            return false;
+        return CompareWithCondition(book, sheet, row, col, value.Number);
+    }
+    case dvtTextLength:
+        if (value.IsEmpty())
+            return AllowBlank;
+        return CompareWithCondition(book, sheet, row, col, static_cast<double>(ValueText(value).size()));
+    case dvtList: return CheckList(book, sheet, row, col, value);
+    case dvtCustom: {
+        if (AllowBlank && value.IsEmpty())
+            return true;
+        if (!FirstFormula)
+            return false;
+        const TSingleFormulaValue result = Evaluate(book, sheet, row, col, *FirstFormula).ToSingle();
+        if (result.IsEmpty())
+            return AllowBlank;
+        return result.IsBoolean() ? result.AsBoolean() : result.IsNumber() && result.AsNumber() != 0;
+    }
+    default: return true;
+    }
+}
+
+void TDataValidation::CollectInvalidCells(TExcelFile &book, int sheet, int limit, std::vector<TCellAddress> &out) const {
+    const std::u16string name = book.GetSheetName(sheet);
+    for (int i = 0; i < FRanges->Count(); ++i) {
+        const TExcelRange &r = FRanges->Items(i);
+        for (int row = r.R1; row <= r.R2; ++row)
+            for (int col = r.C1; col <= r.C2; ++col) {
+                if (limit > 0 && static_cast<int>(out.size()) >= limit)
+                    return;
+                if (!CheckCell(book, sheet, row, col))
+                    out.emplace_back(name, row + 1, col + 1, false, false);
+            }
+    }
 }
 
 } // namespace sheet

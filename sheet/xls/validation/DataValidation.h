@@ -9,6 +9,8 @@
 #include "sheet/formula/adjust/AdjustContext.h"
 #include "sheet/formula/biff8/FormulaNames.h"
 #include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/model/values/CellValue.h"
+#include "sheet/model/values/FormulaValue.h"
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/xls/validation/RangeEntry.h"
 
@@ -68,6 +70,11 @@ public:
     // Adapter errors 77 and 78 for a missing formula the type and condition need.
     void CheckFormulas() const;
 
+    // Whether the value of the cell (sheet 1-based, row and column 0-based) passes the rule.
+    bool CheckCell(TExcelFile &book, int sheet, int row, int col) const;
+    // The failing cells of every range, row by row, until limit are found (limit <= 0: all).
+    void CollectInvalidCells(TExcelFile &book, int sheet, int limit, std::vector<TCellAddress> &out) const;
+
     int ValidationType = dvtAnyValue;
     int Condition = dvcBetween;
     std::unique_ptr<TParsedTokenList> FirstFormula, SecondFormula;
@@ -81,6 +88,10 @@ public:
 
 private:
     TBytes Body() const;
+    // The formula's value at the cell: its relative references taken from the ranges' anchor.
+    TFormulaValue Evaluate(TExcelFile &book, int sheet, int row, int col, const TParsedTokenList &formula) const;
+    bool CompareWithCondition(TExcelFile &book, int sheet, int row, int col, double x) const;
+    bool CheckList(TExcelFile &book, int sheet, int row, int col, const TCellValue &value) const;
     // The records of n ranges, ranges(i) writing those of record i.
     void WriteRecord(IDataStream &stream, int n, const std::function<void(int)> &ranges) const;
     TValidationContext FWrite;

@@ -119,6 +119,14 @@ TDataValidationInfo TDataValidationList::ValidationAt(TExcelFile &book, int row,
     return {};
 }
 
+int TDataValidationList::InvalidRuleAt(TExcelFile &book, int sheet, int row, int col) const {
+    TXlsCellRange range;
+    for (int i = 0; i < Count(); ++i)
+        if (FEntries[static_cast<std::size_t>(i)]->FindRangeAt(row, col, range))
+            return FEntries[static_cast<std::size_t>(i)]->CheckCell(book, sheet, row, col) ? -1 : i;
+    return -1;
+}
+
 TDataValidationInfo TDataValidationList::DescriptionAt(TExcelFile &book, int index) const {
     return Items(index).GetInfo(book, true);
 }

@@ -34,6 +34,13 @@ public:
     TDataValidationInfo DescriptionAt(TExcelFile &book, int index) const;
     std::vector<TXlsCellRange> RangesAt(int index) const { return Items(index).GetCellRanges(); }
 
+    // The first rule holding the 0-based cell checks its value: -1 when there is none or the value
+    // passes, else the rule's index. sheet is 1-based.
+    int InvalidRuleAt(TExcelFile &book, int sheet, int row, int col) const;
+    void CollectInvalidCells(TExcelFile &book, int sheet, int index, int limit, std::vector<TCellAddress> &out) const {
+        Items(index).CollectInvalidCells(book, sheet, limit, out);
+    }
+
     void InsertAndCopyRange(const TXlsCellRange &source, int destRow, int destCol, int rowCount, int colCount,
                             int copyMode, int insertMode, const TTokenSheetInfo &tokens, const TSheetInfo *info);
     void DeleteRange(const TXlsCellRange &area, int rowCount, int colCount, const TTokenSheetInfo &tokens,

@@ -5,6 +5,7 @@
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/TokenDump.h"
+#include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/validation/DataValidationList.h"
@@ -261,6 +262,59 @@ TEST_F(DataValidations, DamagedRecordsAreRefusedNamingTheRecord) {
         }
         EXPECT_EQ(list.Count(), 0);
     }
+}
+
+TEST_F(DataValidations, CellsAreCheckedAgainstTheirRule) {
+    static const bool registered = (RegisterWorksheetFunctions(), true);
+    (void)registered;
+    Book.SetNumber(1, 1, 1, 2.5);   // A1
+    Book.SetNumber(1, 2, 1, 10);    // A2
+    Book.SetText(1, 4, 1, u"x");    // A4, A3 empty
+    Book.SetText(1, 1, 2, u"a");    // B1
+    Book.SetText(1, 2, 2, u"A");    // B2
+    Book.SetText(1, 3, 2, u"ab");   // B3
+    Book.SetNumber(1, 1, 5, 4);     // E1
+    Book.SetText(1, 3, 5, u"four"); // E3
+    Book.SetText(1, 1, 3, u"b");    // C1 against the cells D1:D2
+    Book.SetText(1, 1, 4, u"a");
+    Book.SetText(1, 2, 4, u"b");
+    Add(TXlsCellRange::Create(0, 0, 3, 0), Whole(u"1", u"10"));
+    TDataValidationInfo custom;
+    custom.DataType = dvtCustom;
+    custom.FirstFormula = u"ISNUMBER(E1)";
+    Add(TXlsCellRange::Create(0, 4, 4, 4), custom);
+    TDataValidationInfo source;
+    source.DataType = dvtList;
+    source.FirstFormula = u"$D$1:$D$2";
+    Add(TXlsCellRange::Create(0, 2, 1, 2), source);
+    // An explicit list as the file holds it: items separated by NUL.
+    auto items = std::make_unique<TDataValidation>();
+    items->ValidationType = dvtList;
+    items->FirstFormula = ParseCell(Book, std::u16string(u"=\"a") + u'\0' + u"b\"");
+    items->AddRange(TXlsCellRange::Create(0, 1, 2, 1));
+    struct Case {
+        const TDataValidation *rule;
+        int row, col;
+        bool valid;
+    } cases[] = {
+        {&List.Items(0), 0, 0, false}, {&List.Items(0), 1, 0, true},  {&List.Items(0), 2, 0, true},
+        {&List.Items(0), 3, 0, false}, {items.get(), 0, 1, true},     {items.get(), 1, 1, false},
+        {items.get(), 2, 1, false},    {&List.Items(1), 0, 4, true},  {&List.Items(1), 2, 4, false},
+        {&List.Items(1), 1, 4, false}, {&List.Items(2), 0, 2, true},  {&List.Items(2), 1, 2, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.rule->CheckCell(Book, 1, c.row, c.col), c.valid) << c.row << "," << c.col;
+    EXPECT_EQ(List.InvalidRuleAt(Book, 1, 0, 0), 0);
+    EXPECT_EQ(List.InvalidRuleAt(Book, 1, 1, 0), -1);
+    EXPECT_EQ(List.InvalidRuleAt(Book, 1, 9, 9), -1);
+    std::vector<TCellAddress> bad;
+    List.CollectInvalidCells(Book, 1, 0, 1, bad);
+    ASSERT_EQ(bad.size(), 1u);
+    EXPECT_EQ(bad[0].Row, 1);
+    EXPECT_EQ(bad[0].Col, 1);
+    bad.clear();
+    List.CollectInvalidCells(Book, 1, 0, 0, bad);
+    EXPECT_EQ(bad.size(), 2u);
 }
 
 } // namespace
