@@ -639,6 +639,10 @@ void TConditionalFormatRuleDXF::MoveRange(const TXlsCellRange &block, int baseRo
     });
 }
 
+void TConditionalFormatRuleDXF::OffsetFormulas(int rows, int cols) {
+    ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::ShiftRelativeTokens(f, rows, cols, 2); });
+}
+
 void TConditionalFormatRuleDXF::ArrangeDeletedRanges(IDeletedRanges &ranges) {
     ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::UpdateTokensForDeletedRanges(f, ranges); });
 }

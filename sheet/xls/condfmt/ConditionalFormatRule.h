@@ -137,6 +137,9 @@ public:
     void MoveRange(const TXlsCellRange &block, int baseRow, int baseCol, int newRow, int newCol,
                    const TTokenSheetInfo &sheetInfo);
     void ArrangeDeletedRanges(IDeletedRanges &ranges);
+    // Relative references shifted by the amounts: formulas written for another first cell (the
+    // XLSX reader's) into the model's form.
+    void OffsetFormulas(int rows, int cols);
     void ForEachFormula(const std::function<void(TParsedTokenList &)> &each);
 
     bool HasExternalRefs = false;

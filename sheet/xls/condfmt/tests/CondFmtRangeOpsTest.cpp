@@ -104,5 +104,16 @@ TEST(CondFmtRangeOps, FormatsWhoseCellsAreAllDeletedGo) {
     EXPECT_EQ(RangesText(list.Items(0)), "1,2:4,2");
 }
 
+TEST(CondFmtRangeOps, FormulasWrittenForTheFirstCellAreOffsetToTheSheetsFirstCell) {
+    TMemoryWorkbook book(1);
+    TConditionalFormatRuleDXF rule(cfkCellIs, false, 1, -1, u"");
+    rule.Formula1 = ParseCell(book, u"=C3*2", 0, 0, true); // as read for a format starting at C3
+    rule.Formula2 = ParseCell(book, u"=$A$1", 0, 0, true);
+    rule.OffsetFormulas(-2, -2);
+    EXPECT_EQ(Utf8(Text(book, *rule.Formula1, 2, 2)), "=C3*2");
+    EXPECT_EQ(Utf8(Text(book, *rule.Formula1, 4, 3)), "=D5*2");
+    EXPECT_EQ(Utf8(Text(book, *rule.Formula2, 4, 3)), "=$A$1");
+}
+
 } // namespace
 } // namespace sheet
