@@ -371,6 +371,22 @@ void TConditionalFormatDXFList::MoveRange(const TXlsCellRange &range, int newRow
     Changed();
 }
 
+void TConditionalFormatDXFList::CopyFrom(TConditionalFormatDXFList &source, const TTokenSheetInfo &sheetInfo,
+                                         const std::function<int(int)> &mapDxf) {
+    if (&source == this)
+        RaiseXlsAdapterError(0);
+    for (auto &format : source.FFormats) {
+        TConditionalFormatRules rules;
+        for (auto &rule : format->Rules)
+            rules.push_back(rule->CopyToSheet(sheetInfo, mapDxf));
+        auto ranges = std::make_unique<TRangeValuesList>(format->Ranges->Settings());
+        ranges->CopyFrom(format->Ranges.get());
+        FFormats.push_back(std::make_unique<TConditionalFormatDXF>(format->Pivot, std::move(ranges), std::move(rules)));
+    }
+    FPrioritiesDirty = source.FPrioritiesDirty;
+    Changed();
+}
+
 void TConditionalFormatDXFList::ArrangeDeletedRanges(IDeletedRanges &ranges) {
     for (auto &format : FFormats)
         for (auto &rule : format->Rules)

@@ -82,6 +82,10 @@ public:
     void MoveRange(const TXlsCellRange &range, int newRow, int newCol, const TTokenSheetInfo &tokens,
                    const TSheetInfo *info);
     void ArrangeDeletedRanges(IDeletedRanges &ranges);
+    // Copies of the source's formats for this sheet (see TConditionalFormatRuleDXF::CopyToSheet);
+    // adapter error 0 for the list itself.
+    void CopyFrom(TConditionalFormatDXFList &source, const TTokenSheetInfo &sheetInfo,
+                  const std::function<int(int)> &mapDxf);
 
     // Cells 0-based; the base format is the cell's own, table styles applied.
     TCellConditionalFormat ApplyToCell(ICondFmtCells &cells, const TDXFRecordList &dxfs, int row, int col,

@@ -639,6 +639,34 @@ void TConditionalFormatRuleDXF::MoveRange(const TXlsCellRange &block, int baseRo
     });
 }
 
+std::unique_ptr<TConditionalFormatRuleDXF> TConditionalFormatRuleDXF::CopyToSheet(const TTokenSheetInfo &sheetInfo,
+                                                                              const std::function<int(int)> &mapDxf) {
+    auto copy = std::make_unique<TConditionalFormatRuleDXF>(Kind, StopIfTrue, Priority,
+                                                            DxfId >= 0 && mapDxf ? mapDxf(DxfId) : DxfId, Id);
+    Id.clear();
+    copy->HasExternalRefs = HasExternalRefs;
+    copy->Formula1 = CopyTokens(Formula1.get());
+    copy->Formula2 = CopyTokens(Formula2.get());
+    if (DataBar) {
+        copy->DataBar = std::make_unique<TConditionalFormatDefDataBarDXF>(TConditionalFormatDefDataBarDXF{
+            DataBar->Values.Copy(), DataBar->Colors, DataBar->MaxLength, DataBar->MinLength, DataBar->ShowValue,
+            DataBar->Border, DataBar->Gradient, DataBar->Direction, DataBar->NegativeBarColorSameAsPositive,
+            DataBar->NegativeBarBorderColorSameAsPositive, DataBar->AxisPosition});
+    }
+    if (IconSet)
+        copy->IconSet = std::make_unique<TConditionalFormatDefIconSetDXF>(TConditionalFormatDefIconSetDXF{
+            IconSet->Values.Copy(), IconSet->IconSetKind, IconSet->CustomIcons, IconSet->Reverse, IconSet->ShowValue});
+    if (ColorScale)
+        copy->ColorScale = std::make_unique<TConditionalFormatDefColorScaleDXF>(
+            TConditionalFormatDefColorScaleDXF{ColorScale->Values.Copy(), ColorScale->Colors});
+    copy->Operator = Operator;
+    copy->Bottom = Bottom, copy->Percent = Percent, copy->Rank = Rank;
+    copy->TimePeriod = TimePeriod;
+    copy->Below = Below, copy->EqualAverage = EqualAverage, copy->StdDevCount = StdDevCount;
+    copy->ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::UpdateTokensForSheetChange(f, sheetInfo); });
+    return copy;
+}
+
 void TConditionalFormatRuleDXF::OffsetFormulas(int rows, int cols) {
     ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::ShiftRelativeTokens(f, rows, cols, 2); });
 }

@@ -141,6 +141,10 @@ public:
     // XLSX reader's) into the model's form.
     void OffsetFormulas(int rows, int cols);
     void ForEachFormula(const std::function<void(TParsedTokenList &)> &each);
+    // A deep copy for another sheet or workbook: formulas re-targeted through sheetInfo, the DXF
+    // index through mapDxf. The copy takes the Id; this rule's is cleared.
+    std::unique_ptr<TConditionalFormatRuleDXF> CopyToSheet(const TTokenSheetInfo &sheetInfo,
+                                                           const std::function<int(int)> &mapDxf);
 
     bool HasExternalRefs = false;
     double TopNThreshold = 0;

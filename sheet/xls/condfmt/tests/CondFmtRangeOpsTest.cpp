@@ -7,6 +7,7 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {
@@ -113,6 +114,37 @@ TEST(CondFmtRangeOps, FormulasWrittenForTheFirstCellAreOffsetToTheSheetsFirstCel
     EXPECT_EQ(Utf8(Text(book, *rule.Formula1, 2, 2)), "=C3*2");
     EXPECT_EQ(Utf8(Text(book, *rule.Formula1, 4, 3)), "=D5*2");
     EXPECT_EQ(Utf8(Text(book, *rule.Formula2, 4, 3)), "=$A$1");
+}
+
+TEST(CondFmtRangeOps, CopiesForAnotherSheetAreDeepAndTakeTheIds) {
+    TMemoryWorkbook book(2);
+    TConditionalFormatRules rules;
+    auto rule = std::make_unique<TConditionalFormatRuleDXF>(cfkIconSet, false, 3, 4, u"{id}");
+    rule->IconSet = std::make_unique<TConditionalFormatDefIconSetDXF>();
+    auto v = std::make_unique<TConditionalFormatValueObjectDXF>();
+    v->ValueType = cfvoFormula;
+    v->Formula = ParseCell(book, u"=$B$1");
+    rule->IconSet->Values.Add(std::move(v));
+    rule->IconSet->IconSetKind = 7;
+    rules.push_back(std::move(rule));
+    auto ranges = std::make_unique<TRangeValuesList>(TRangeListSettings::ConditionalFormat());
+    ranges->Add(std::make_unique<TExcelRange>(0, 0, 5, 0));
+    TConditionalFormatDXFList source, copy;
+    source.AddRules(false, std::move(rules), std::move(ranges));
+    TTokenSheetInfo info;
+    info.InsSheet = info.DestFormulaSheet = 1;
+    info.SourceFormulaSheet = 0;
+    copy.CopyFrom(source, info, [](int dxf) { return dxf + 10; });
+    ASSERT_EQ(copy.Count(), 1);
+    const TConditionalFormatRuleDXF &got = *copy.Items(0).Rules[0];
+    EXPECT_EQ(got.DxfId, 14);
+    EXPECT_EQ(got.Id, u"{id}");
+    EXPECT_EQ(source.Items(0).Rules[0]->Id, u"");
+    EXPECT_TRUE(got.IconSet->Equals(*source.Items(0).Rules[0]->IconSet));
+    EXPECT_NE(&got.IconSet->Values.ItemAt(0), &source.Items(0).Rules[0]->IconSet->Values.ItemAt(0));
+    EXPECT_NE(copy.Items(0).Ranges.get(), source.Items(0).Ranges.get());
+    EXPECT_EQ(copy.Items(0).Ranges->Count(), 1);
+    EXPECT_THROW(copy.CopyFrom(copy, info, {}), EZoduVerXlsAdapterException);
 }
 
 } // namespace
