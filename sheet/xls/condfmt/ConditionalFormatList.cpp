@@ -313,4 +313,84 @@ TCellConditionalFormat TConditionalFormatDXFList::ApplyToCell(ICondFmtCells &cel
     return out;
 }
 
+namespace {
+
+TXlsCellRange OneBased(const TXlsCellRange &r) {
+    return TXlsCellRange::Create(r.Top + 1, r.Left + 1, r.Bottom + 1, r.Right + 1);
+}
+
+} // namespace
+
+void TConditionalFormatDXFList::ShiftFormat(TConditionalFormatDXF &format, const TXlsCellRange &block, int rowCount,
+                                            int colCount, const TTokenSheetInfo &tokens, const TSheetInfo *info) {
+    const int baseRow = format.Bounds.R1, baseCol = format.Bounds.C1;
+    format.Ranges->ShiftForInsert(block, rowCount, colCount, info);
+    for (auto &rule : format.Rules)
+        rule->InsertRowsCols(OneBased(block), baseRow, baseCol, rowCount, colCount, tokens);
+    format.RecomputeBounds();
+}
+
+void TConditionalFormatDXFList::InsertAndCopyRange(const TXlsCellRange &source, int destRow, int destCol, int rowCount,
+                                                   int colCount, int insertMode, int copyMode,
+                                                   const TTokenSheetInfo &tokens, const TSheetInfo *info) {
+    const int rows = insertMode == 3 ? 0 : rowCount, cols = insertMode == 2 ? 0 : colCount;
+    const int height = source.Bottom - source.Top, width = source.Right - source.Left;
+    const int blockRow = insertMode == 3 ? 0 : destRow, blockCol = insertMode == 2 ? 0 : destCol;
+    const TXlsCellRange block = TXlsCellRange::Create(blockRow, blockCol, blockRow + height, blockCol + width);
+    for (auto &format : FFormats) {
+        if (insertMode != 0 && insertMode != 1)
+            ShiftFormat(*format, block, rows, cols, tokens, info);
+        if (copyMode != 2 && (rows > 0 || cols > 0)) {
+            format->Ranges->InsertCopies(source, destRow, destCol, rows, cols);
+            format->RecomputeBounds();
+        }
+    }
+    Changed();
+}
+
+void TConditionalFormatDXFList::DeleteRange(const TXlsCellRange &range, int rowCount, int colCount,
+                                            const TTokenSheetInfo &tokens, const TSheetInfo *info) {
+    for (int i = Count() - 1; i >= 0; --i) {
+        TConditionalFormatDXF &format = *FFormats[static_cast<std::size_t>(i)];
+        ShiftFormat(format, range, -rowCount, -colCount, tokens, info);
+        if (format.Ranges->Count() == 0)
+            FFormats.erase(FFormats.begin() + i);
+    }
+    Changed();
+}
+
+void TConditionalFormatDXFList::MoveRange(const TXlsCellRange &range, int newRow, int newCol,
+                                          const TTokenSheetInfo &tokens, const TSheetInfo *info) {
+    for (auto &format : FFormats) {
+        const int baseRow = format->Bounds.R1, baseCol = format->Bounds.C1;
+        format->Ranges->ShiftForMove(range, newRow, newCol, info);
+        for (auto &rule : format->Rules)
+            rule->MoveRange(OneBased(range), baseRow, baseCol, newRow + 1, newCol + 1, tokens);
+        format->RecomputeBounds();
+    }
+    Changed();
+}
+
+void TConditionalFormatDXFList::CopyFrom(TConditionalFormatDXFList &source, const TTokenSheetInfo &sheetInfo,
+                                         const std::function<int(int)> &mapDxf) {
+    if (&source == this)
+        RaiseXlsAdapterError(0);
+    for (auto &format : source.FFormats) {
+        TConditionalFormatRules rules;
+        for (auto &rule : format->Rules)
+            rules.push_back(rule->CopyToSheet(sheetInfo, mapDxf));
+        auto ranges = std::make_unique<TRangeValuesList>(format->Ranges->Settings());
+        ranges->CopyFrom(format->Ranges.get());
+        FFormats.push_back(std::make_unique<TConditionalFormatDXF>(format->Pivot, std::move(ranges), std::move(rules)));
+    }
+    FPrioritiesDirty = source.FPrioritiesDirty;
+    Changed();
+}
+
+void TConditionalFormatDXFList::ArrangeDeletedRanges(IDeletedRanges &ranges) {
+    for (auto &format : FFormats)
+        for (auto &rule : format->Rules)
+            rule->ArrangeDeletedRanges(ranges);
+}
+
 } // namespace sheet

@@ -71,6 +71,22 @@ public:
     bool NeedsExtension(int position) const;
     bool HasRulesForPart(int position, bool extension) const;
 
+    // Range operations of the sheet, areas 0-based. Insert modes 0 and 1 only copy; 2 inserts
+    // whole rows, 3 whole columns, 4 and 5 shift cells down or right. Copy mode 2 copies nothing.
+    void InsertAndCopyRange(const TXlsCellRange &source, int destRow, int destCol, int rowCount, int colCount,
+                            int insertMode, int copyMode, const TTokenSheetInfo &tokens, const TSheetInfo *info);
+    // A deletion of rowCount (colCount) copies of the range's height (width); formats left without
+    // ranges go.
+    void DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, const TTokenSheetInfo &tokens,
+                     const TSheetInfo *info);
+    void MoveRange(const TXlsCellRange &range, int newRow, int newCol, const TTokenSheetInfo &tokens,
+                   const TSheetInfo *info);
+    void ArrangeDeletedRanges(IDeletedRanges &ranges);
+    // Copies of the source's formats for this sheet (see TConditionalFormatRuleDXF::CopyToSheet);
+    // adapter error 0 for the list itself.
+    void CopyFrom(TConditionalFormatDXFList &source, const TTokenSheetInfo &sheetInfo,
+                  const std::function<int(int)> &mapDxf);
+
     // Cells 0-based; the base format is the cell's own, table styles applied.
     TCellConditionalFormat ApplyToCell(ICondFmtCells &cells, const TDXFRecordList &dxfs, int row, int col,
                                        const TZvFormat &base);
@@ -87,6 +103,9 @@ private:
         TConditionalFormatRuleDXF *Rule;
     };
     void Changed() { FIndexDirty = true; }
+    // The ranges of the format and the formulas of its rules follow an insertion at block.
+    void ShiftFormat(TConditionalFormatDXF &format, const TXlsCellRange &block, int rowCount, int colCount,
+                     const TTokenSheetInfo &tokens, const TSheetInfo *info);
 
     std::vector<std::unique_ptr<TConditionalFormatDXF>> FFormats;
     std::map<std::u16string, TConditionalFormatRuleDXF *> FIdRules;

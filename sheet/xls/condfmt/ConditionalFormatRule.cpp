@@ -1,5 +1,7 @@
 #include "sheet/xls/condfmt/ConditionalFormatRule.h"
 
+#include "sheet/formula/adjust/TokenManipulator.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -602,6 +604,75 @@ void TConditionalFormatRuleDXF::TakeExtensionFrom(TConditionalFormatRuleDXF &oth
         IconSet->IconSetKind = other.IconSet->IconSetKind;
         IconSet->CustomIcons = other.IconSet->CustomIcons;
     }
+}
+
+void TConditionalFormatRuleDXF::ForEachFormula(const std::function<void(TParsedTokenList &)> &each) {
+    if (Formula1)
+        each(*Formula1);
+    if (Formula2)
+        each(*Formula2);
+    auto values = [&](TConditionalFormatValueListDXF &list) {
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.ItemAt(i).Formula)
+                each(*list.ItemAt(i).Formula);
+    };
+    if (DataBar)
+        values(DataBar->Values);
+    if (IconSet)
+        values(IconSet->Values);
+    if (ColorScale)
+        values(ColorScale->Values);
+}
+
+void TConditionalFormatRuleDXF::InsertRowsCols(const TXlsCellRange &block, int baseRow, int baseCol, int rowCount,
+                                               int colCount, const TTokenSheetInfo &sheetInfo) {
+    ForEachFormula([&](TParsedTokenList &f) {
+        TTokenManipulator::UpdateTokensForInsert(f, block, baseRow, baseCol, rowCount, colCount, 0, 0, sheetInfo, false,
+                                                 nullptr);
+    });
+}
+
+void TConditionalFormatRuleDXF::MoveRange(const TXlsCellRange &block, int baseRow, int baseCol, int newRow, int newCol,
+                                          const TTokenSheetInfo &sheetInfo) {
+    ForEachFormula([&](TParsedTokenList &f) {
+        TTokenManipulator::UpdateTokensForMove(f, block, baseRow, baseCol, newRow, newCol, sheetInfo, nullptr);
+    });
+}
+
+std::unique_ptr<TConditionalFormatRuleDXF> TConditionalFormatRuleDXF::CopyToSheet(const TTokenSheetInfo &sheetInfo,
+                                                                              const std::function<int(int)> &mapDxf) {
+    auto copy = std::make_unique<TConditionalFormatRuleDXF>(Kind, StopIfTrue, Priority,
+                                                            DxfId >= 0 && mapDxf ? mapDxf(DxfId) : DxfId, Id);
+    Id.clear();
+    copy->HasExternalRefs = HasExternalRefs;
+    copy->Formula1 = CopyTokens(Formula1.get());
+    copy->Formula2 = CopyTokens(Formula2.get());
+    if (DataBar) {
+        copy->DataBar = std::make_unique<TConditionalFormatDefDataBarDXF>(TConditionalFormatDefDataBarDXF{
+            DataBar->Values.Copy(), DataBar->Colors, DataBar->MaxLength, DataBar->MinLength, DataBar->ShowValue,
+            DataBar->Border, DataBar->Gradient, DataBar->Direction, DataBar->NegativeBarColorSameAsPositive,
+            DataBar->NegativeBarBorderColorSameAsPositive, DataBar->AxisPosition});
+    }
+    if (IconSet)
+        copy->IconSet = std::make_unique<TConditionalFormatDefIconSetDXF>(TConditionalFormatDefIconSetDXF{
+            IconSet->Values.Copy(), IconSet->IconSetKind, IconSet->CustomIcons, IconSet->Reverse, IconSet->ShowValue});
+    if (ColorScale)
+        copy->ColorScale = std::make_unique<TConditionalFormatDefColorScaleDXF>(
+            TConditionalFormatDefColorScaleDXF{ColorScale->Values.Copy(), ColorScale->Colors});
+    copy->Operator = Operator;
+    copy->Bottom = Bottom, copy->Percent = Percent, copy->Rank = Rank;
+    copy->TimePeriod = TimePeriod;
+    copy->Below = Below, copy->EqualAverage = EqualAverage, copy->StdDevCount = StdDevCount;
+    copy->ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::UpdateTokensForSheetChange(f, sheetInfo); });
+    return copy;
+}
+
+void TConditionalFormatRuleDXF::OffsetFormulas(int rows, int cols) {
+    ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::ShiftRelativeTokens(f, rows, cols, 2); });
+}
+
+void TConditionalFormatRuleDXF::ArrangeDeletedRanges(IDeletedRanges &ranges) {
+    ForEachFormula([&](TParsedTokenList &f) { TTokenManipulator::UpdateTokensForDeletedRanges(f, ranges); });
 }
 
 } // namespace sheet

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/formula/adjust/AdjustContext.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/formats/records/ConditionalFormatDefs.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
@@ -128,6 +129,22 @@ public:
     bool HasDxfNumberFormat(const TDXFRecordList &dxfs) const;
     // Data bars and icon sets take what only the extension part of the other rule holds.
     void TakeExtensionFrom(TConditionalFormatRuleDXF &other);
+
+    // Every formula of the rule and of its thresholds follows cells inserted (negative counts:
+    // deleted) or moved; block and destination 1-based, the base cell (the format's top-left) 0-based.
+    void InsertRowsCols(const TXlsCellRange &block, int baseRow, int baseCol, int rowCount, int colCount,
+                        const TTokenSheetInfo &sheetInfo);
+    void MoveRange(const TXlsCellRange &block, int baseRow, int baseCol, int newRow, int newCol,
+                   const TTokenSheetInfo &sheetInfo);
+    void ArrangeDeletedRanges(IDeletedRanges &ranges);
+    // Relative references shifted by the amounts: formulas written for another first cell (the
+    // XLSX reader's) into the model's form.
+    void OffsetFormulas(int rows, int cols);
+    void ForEachFormula(const std::function<void(TParsedTokenList &)> &each);
+    // A deep copy for another sheet or workbook: formulas re-targeted through sheetInfo, the DXF
+    // index through mapDxf. The copy takes the Id; this rule's is cleared.
+    std::unique_ptr<TConditionalFormatRuleDXF> CopyToSheet(const TTokenSheetInfo &sheetInfo,
+                                                           const std::function<int(int)> &mapDxf);
 
     bool HasExternalRefs = false;
     double TopNThreshold = 0;

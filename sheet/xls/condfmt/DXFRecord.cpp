@@ -108,21 +108,6 @@ TExcelColor TPropReader::Color(std::size_t at) const {
     }
 }
 
-int UnderlineFromFile(int v) {
-    switch (v) {
-    case 1: return 1;
-    case 2: return 2;
-    case 0x21: return 3;
-    case 0x22: return 4;
-    default: return 0;
-    }
-}
-
-int UnderlineToFile(int v) {
-    static constexpr int codes[] = {0, 1, 2, 0x21, 0x22};
-    return v >= 0 && v <= 4 ? codes[v] : 0;
-}
-
 void SetStyleBit(TDXFRecord &r, int bit, bool on) {
     r.EnsureFont();
     r.Font.Style = static_cast<std::uint16_t>(on ? r.Font.Style | 1 << bit : r.Font.Style & ~(1 << bit));
@@ -844,6 +829,21 @@ void TDXFRecordList::RecordRemoved(TDXFRecord *record, int position) {
             return;
         }
     }
+}
+
+int UnderlineFromFile(int v) {
+    switch (v) {
+    case 1: return 1;
+    case 2: return 2;
+    case 0x21: return 3;
+    case 0x22: return 4;
+    default: return 0;
+    }
+}
+
+int UnderlineToFile(int v) {
+    static constexpr int codes[] = {0, 1, 2, 0x21, 0x22};
+    return v >= 0 && v <= 4 ? codes[v] : 0;
 }
 
 } // namespace sheet

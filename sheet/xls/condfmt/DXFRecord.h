@@ -113,6 +113,10 @@ private:
     void WriteProperties(IDataStream *stream, const TColorToRgb *toRgb, int &length, int &count) const;
 };
 
+// Underline codes of the file (1, 2, 0x21, 0x22) and the model's underlines (0 none to 4).
+int UnderlineFromFile(int code);
+int UnderlineToFile(int underline);
+
 // The workbook's differential formats, with a cache from value to position for FindOrAdd.
 class TDXFRecordList : public TBaseRecordList<TDXFRecord> {
 public:
