@@ -187,8 +187,13 @@ void TMControlChartPaint::SPCsize() {
         }
         DrawFrame(FXRect, caption);
     }
-    if (FXglaf && !FHistoPage && FButtonNo != KTypeHistogram)
+    if (FXglaf && !FHistoPage && FButtonNo != KTypeHistogram) {
         SPCGlaf();
+        if (FHistoDrow && FButtonNo != KTypeR && FButtonNo != KTypeS)
+            HistoGrap();
+    } else if (FXglaf && FButtonNo == KTypeHistogram) {
+        SPCHGrap();
+    }
 }
 
 TMControlChartPaint::TDivision TMControlChartPaint::TimeDivision(const PParamRec &p, int width) {
@@ -255,7 +260,8 @@ void TMControlChartPaint::LoadShownItem(int shown) {
         g.FScale.TimeFormat = p.TimeFormat;
     g.FScale.bXValueVisible = p.bXValueVisible ? 1 : 0;
     g.FScale.XValueHeight = p.XValueHeight;
-    g.FEventData.clear();
+    g.FEventData = FEventData;
+    g.FEventColorList = FEventColorList;
 }
 
 void TMControlChartPaint::SPCGlaf() {
@@ -287,6 +293,10 @@ void TMControlChartPaint::SPCGlaf() {
             PaintSecond(p, d.N, d.XScal);
         }
     }
+    // The marks' positions, for clicks on the event strip.
+    if (FPage.FEventData.size() == FEventData.size())
+        for (size_t i = 0; i < FEventData.size(); ++i)
+            FEventData[i].ex = FPage.FEventData[i].ex;
     for (int k = 0; k < FParams.Count() && k < FChartDataArray.Count(); ++k)
         PaintSeries(k, xChart, second);
     PaintHeader(p, list);
