@@ -106,7 +106,7 @@ void TMControlChartPaint::SPCsize() {
             FMiniHRect = {right + 90, top, right + 90 + static_cast<int>(std::trunc(0.35 * x0 * 150 / 200)), bottom};
         else
             FMiniHRect = {right + GraphFrameRight, top, W - 90, bottom};
-        DrawFrame(FMiniHRect, 6);
+        DrawFrame(FMiniHRect, 0);
         c.Font.SetSize(11);
         c.Font.Style = fsBold;
         c.TextOut(FMiniHRect.Left, FMiniHRect.Top - c.TextHeight("全変動(σt)"), "全変動(σt)");
@@ -163,6 +163,8 @@ void TMControlChartPaint::SPCsize() {
             w2 = 2 * c.TextWidth(longest);
         }
         c.Font.SetSize(10);
+        FHistoTableFont = size;
+        FHistoTableWidth = w2;
         FHRect = {80, top, W - w2 - 10, bottom};
         DrawFrame(FHRect, 6);
         FHistoPage = true;

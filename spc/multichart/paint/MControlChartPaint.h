@@ -95,6 +95,7 @@ public:
     std::vector<TOD> FOutData;
     bool FbOutDataDiv = false;
     bool FOutListVisible = false; // the "一覧" button
+    int FHistoTableFont = 10, FHistoTableWidth = 0; // the table's font and width, from the layout
     // Computes the shown item's histogram and, on the histogram page, paints it.
     void SPCHGrap();
     // The side histogram beside the X chart, and the statistics table under it.

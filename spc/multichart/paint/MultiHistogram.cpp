@@ -462,23 +462,11 @@ void TMControlChartPaint::Hfnc1(const PParamRec &p, const THistoLine &pen, const
 void TMControlChartPaint::Hfnc0(const PParamRec &p, const std::string &from, const std::string &to) {
     TCanvas &c = FBitmap.Canvas();
     const TRect &A = FHRect;
-    std::string longest;
-    for (size_t i = 1; i < HistoParam.size(); ++i)
-        if (HistoParam[i].size() > longest.size())
-            longest = HistoParam[i];
+    // The layout sized the table's font and width so that it fits beside the plot.
+    const std::string longest = "Ｈ";
     constexpr int KSplitter = 3;
-    int size = 1;
-    c.Font.SetSize(size);
-    int w = 2 * c.TextWidth(longest);
-    while (size < 40) {
-        c.Font.SetSize(size + 1);
-        const int next = 2 * c.TextWidth(longest);
-        if (!(17 * c.TextHeight(longest) < A.Height() - 20 && next < 0.7 * FPaintWidth))
-            break;
-        ++size;
-        w = next;
-    }
-    c.Font.SetSize(size);
+    c.Font.SetSize(FHistoTableFont);
+    const int w = FHistoTableWidth;
     const int rowHeight = c.TextHeight(longest);
     const int x0 = A.Right + w / 2 + 2 * KSplitter;
     c.SetBkMode(bkTransparent);
