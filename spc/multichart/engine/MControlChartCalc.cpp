@@ -1,6 +1,8 @@
 // The multi chart's load cycle and chart types.
 #include "spc/multichart/engine/MControlChartCalc.h"
 
+#include "shared/remote/weblink/WebLink.h"
+
 #include "platform/system/MessageBox.h"
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"

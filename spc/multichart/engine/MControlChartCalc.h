@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+class TWebLink;
+
 class TMControlChartCalc {
 public:
     TMControlChartCalc();
@@ -75,6 +77,7 @@ public:
     std::string FDataHttpServer;
     TSiteLocation FClientSite;
     int FRemotePort = 3778; // port of the remote SQLite server
+    std::string FWebRelName; // the chart list's address as the page gave it
 
     void Init();
     void ClearParamList();
@@ -185,7 +188,8 @@ public:
     std::array<double, KLiveSlots> FRData{};
     std::array<std::string, KLiveSlots> FRText;
     bool FKvValChange = false;
-    int32_t FSyncID = -1;
+    int32_t FSyncID = -1; // the subscription; in a browser 1 with a web link, 0 without
+    std::unique_ptr<TWebLink> FWebID;
     bool InitKorCoreApi();
     // (Re)subscribes every slot; true when a tag resolved.
     bool ConnectKorvane(int item);
@@ -234,6 +238,7 @@ private:
     void Page(double spans, int lots);
     void RunItemRules(int k, bool &xFailed, bool &secondFailed);
     static void TagDataCallback(void *context, int32_t user, int32_t count, const void *packet);
+    static void WebTagDataCallback(void *context, int32_t user, int32_t count, const void *packet);
     // Item and list position of each shared slot, as the slots were filled.
     std::array<std::pair<int, int>, KLiveShared> FSharedSlots{};
 };
