@@ -150,6 +150,8 @@ public:
         std::string Caption;
     };
     TSpanButton FButton2, FButton3;
+    // The corner button: the bottom bar hidden or shown.
+    void SpeedButton8Click();
     // The lot count's spin edit; the layout's own update of it reloads nothing.
     void SpinEdit1Change(int value, bool fromLayout);
 

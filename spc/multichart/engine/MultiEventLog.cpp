@@ -7,6 +7,7 @@
 #include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
+#include "spc/charts/common/ChartEventColors.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
 #include <algorithm>
@@ -72,15 +73,7 @@ void TMControlChartCalc::LoadEventLog(int item) {
     if (!FEventColorsRead && !p.ecolTable.empty()) {
         FEventColorsRead = true;
         try {
-            ExecSqlStatement(*db, TSqlStatement("select Event_Code, f_Color from " + table(p.ecolTable)));
-            while (db->FetchNext() == 0) {
-                char *end = nullptr;
-                const std::string hex = db->FieldString(1);
-                const long colour = std::strtol(hex.c_str(), &end, 16);
-                if (!hex.empty() && *end == 0)
-                    FEventColorList[db->FieldString(0)] = static_cast<TColor>(colour);
-            }
-            db->Final();
+            FEventColorList = ReadEventColors(*db, table(p.ecolTable));
         } catch (const std::exception &) {
         }
     }

@@ -125,3 +125,8 @@ void TMControlChartCalc::SpinEdit1Change(int value, bool fromLayout) {
         // The count stands; the reload is tried again by the next change.
     }
 }
+
+void TMControlChartCalc::SpeedButton8Click() {
+    FButtonBarHidden = !FButtonBarHidden;
+    VisibleButtonList(FButtonBarHidden);
+}

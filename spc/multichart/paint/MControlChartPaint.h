@@ -132,6 +132,8 @@ private:
     // The histogram's records: indexes of the shown item's records in the sampling range,
     // newest first.
     std::vector<int> HistogramRecords(const TDataManager &list) const;
+    // Record n of N as a fraction of the lot axis (its slot over the slots plus one).
+    double LotFraction(int n, int N) const;
     void Hfnc0(const PParamRec &p, const std::string &from, const std::string &to);
     void Hfnc1(const PParamRec &p, const THistoLine &pen, const std::string &label, int offset, int position);
     void DragBand(int X, int Y);

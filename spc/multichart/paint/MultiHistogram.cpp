@@ -33,6 +33,13 @@ std::string TMControlChartPaint::Hfnc2(const PParamRec &p, int decimals, int wid
     return text;
 }
 
+double TMControlChartPaint::LotFraction(int n, int N) const {
+    int D = n + 1;
+    if (N < FLotCnt)
+        D = FXShift > 0 ? n + 1 + FLotCnt - N - FXShift : n + 1 + FLotCnt - N;
+    return D / (FLotCnt + 1.0);
+}
+
 std::vector<int> TMControlChartPaint::HistogramRecords(const TDataManager &list) const {
     std::vector<int> taken;
     const int N = list.Count();
@@ -40,10 +47,7 @@ std::vector<int> TMControlChartPaint::HistogramRecords(const TDataManager &list)
     for (int n = N - 1; n >= 0; --n) {
         const TDataRec &r = list.Items(n);
         if (FLotType) {
-            int D = n + 1;
-            if (N < FLotCnt)
-                D = FXShift > 0 ? n + 1 + FLotCnt - N - FXShift : n + 1 + FLotCnt - N;
-            const double h = D / (FLotCnt + 1.0);
+            const double h = LotFraction(n, N);
             if (h < FHistoStrPos || h > FHistoFinPos)
                 continue;
         } else {
@@ -224,11 +228,7 @@ void TMControlChartPaint::SPCHGrap() {
         // The sampling range starts where the sample limit left off.
         const int oldest = values.back().rec;
         if (FLotType) {
-            const int Nn = list.Count();
-            int D = oldest + 1;
-            if (Nn < FLotCnt)
-                D = FXShift > 0 ? oldest + 1 + FLotCnt - Nn - FXShift : oldest + 1 + FLotCnt - Nn;
-            FHistoStrPos = D / (FLotCnt + 1.0);
+            FHistoStrPos = LotFraction(oldest, list.Count());
             from = list.Items(oldest).mLot;
         } else {
             FHistoStrTime = list.Items(oldest).pTime;

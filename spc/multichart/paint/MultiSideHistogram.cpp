@@ -29,11 +29,7 @@ void TMControlChartPaint::HistoGrap() {
     for (int n = 0; n < list.Count(); ++n) {
         const TDataRec &r = list.Items(n);
         if (FLotType) {
-            const int N = list.Count();
-            int D = n + 1;
-            if (N < FLotCnt)
-                D = FXShift > 0 ? n + 1 + FLotCnt - N - FXShift : n + 1 + FLotCnt - N;
-            const double h = D / (FLotCnt + 1.0);
+            const double h = LotFraction(n, list.Count());
             if (h < FHistoStrPos || h > FHistoFinPos)
                 continue;
         } else if (r.pTime < FHistoStrTime || r.pTime > FHistoFinTime) {

@@ -133,6 +133,7 @@ TMControlChart::TMControlChart(QWidget *owner) : TForm(owner) {
     FPaintBox->OnPaint = [this](TCanvas &canvas) { canvas.Draw(0, 0, FEngine->FBitmap); };
     FPaintBox->setMouseTracking(true);
     FPaintBox->OnMouseMove = [this](TShiftState shift, int X, int Y) {
+        SpeedButton8->setVisible(X > SpeedButton8->x() && Y > SpeedButton8->y());
         FEngine->PaintBox1MouseMove((shift & ssLeft) != 0, X, Y);
         FPaintBox->setCursor(FEngine->FCrossCursor ? Qt::CrossCursor : Qt::ArrowCursor);
         ShowBalloon();
@@ -145,6 +146,12 @@ TMControlChart::TMControlChart(QWidget *owner) : TForm(owner) {
         Guarded([&] { FEngine->DatePos(X, Y); });
         if (button == mbRight && FEngine->FPopupAttached)
             FPopup->Popup(FPaintBox, X, Y);
+    };
+    SpeedButton8 = new TSpeedButton(FPaintBox, "SpeedButton8", "▼");
+    SpeedButton8->hide();
+    SpeedButton8->OnClick = [this] {
+        FEngine->SpeedButton8Click();
+        SpeedButton8->SetCaption(FBarHidden ? "▲" : "▼");
     };
     FPopup = std::make_unique<TPopupMenu>();
     FPopup->Add("イベント入力", [this] { Guarded([this] { FEngine->InputEventExecute(); }); });
@@ -256,6 +263,8 @@ void TMControlChart::LayOut() {
     FGrid->setGeometry(2, 30, std::max(side - 4, 1), std::max(height() - bar - 32, 1));
     FBar->setGeometry(0, height() - bar, width(), bar);
     FPaintBox->setGeometry(0, 0, width() - side, height() - bar);
+    if (SpeedButton8)
+        SpeedButton8->setGeometry(std::max(FPaintBox->width() - 20, 0), std::max(FPaintBox->height() - 20, 0), 16, 16);
     if (FEngine->FPaintWidth != FPaintBox->width() || FEngine->FPaintHeight != FPaintBox->height()) {
         FEngine->FPaintWidth = std::max(FPaintBox->width(), 1);
         FEngine->FPaintHeight = std::max(FPaintBox->height(), 1);

@@ -82,6 +82,7 @@ private:
     std::array<TSpeedButton *, 6> FTypeButtons{};
     TSpeedButton *FAutoScale = nullptr;
     TSpeedButton *SpeedButton9 = nullptr; // "自動更新"
+    TSpeedButton *SpeedButton8 = nullptr; // the corner button that hides or shows the bar
     TButton *Button2 = nullptr, *Button3 = nullptr, *Button7 = nullptr, *Button1 = nullptr;
     TSpinEdit *SpinEdit1 = nullptr;
     std::unique_ptr<TPopupMenu> FPopup;

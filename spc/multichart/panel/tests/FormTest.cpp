@@ -68,7 +68,7 @@ TEST_F(MultiChartForm, BarButtonsMoveTheWindowAndFollowThePresent) {
     TMChartEngine &c = Panel->Chart();
     ASSERT_EQ(c.FParams.Count(), 1);
     for (const char *name : {"Button10", "Button11", "Button12", "Button13", "Button7", "Button4", "Button16",
-                             "Button19", "Button22", "Button23", "SpeedButton9"})
+                             "Button19", "Button22", "Button23", "SpeedButton9", "SpeedButton8"})
         EXPECT_NE(Button(name), nullptr) << name;
     // The item has a refresh interval: the auto update is a toggle, down from the start.
     EXPECT_TRUE(c.FAutoUpdateToggle);
@@ -84,6 +84,12 @@ TEST_F(MultiChartForm, BarButtonsMoveTheWindowAndFollowThePresent) {
     EXPECT_NEAR(c.FMaxTime, before - 600 / 86400.0, 1e-7);
     Button("Button4")->click();
     EXPECT_GT(c.FMaxTime, before + 0.9);
+    // The corner button hides the bar and shows it again.
+    Button("SpeedButton8")->click();
+    EXPECT_TRUE(c.FButtonBarHidden);
+    EXPECT_FALSE(Panel->Form().findChild<QWidget *>("Panel2")->isVisible());
+    Button("SpeedButton8")->click();
+    EXPECT_FALSE(c.FButtonBarHidden);
     EXPECT_TRUE(RecordedMessages().empty());
 }
 
