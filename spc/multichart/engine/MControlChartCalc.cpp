@@ -337,6 +337,10 @@ void TMControlChartCalc::LoadData() {
 void TMControlChartCalc::CalcData() {
     TStatiCalculat calc;
     FChartDataArray.Clear();
+    // The shown item's events are read again below, when it keeps them.
+    FEventData.clear();
+    FeCmtList.clear();
+    FsubCmtList.clear();
     int newest = -1;
     TDateTime best = 0;
     for (int k = 0; k < FParams.Count() && k < KMaxItems; ++k) {

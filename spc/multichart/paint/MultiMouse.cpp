@@ -215,7 +215,7 @@ void TMControlChartPaint::DatePos(int X, int Y) {
             const TRect &A = FHRect;
             if (!Inside(A, X, Y))
                 return;
-            if (FDragZoomStatus != 1 || FhSectionCount < 1) {
+            if (FDragZoomStatus != 1 || FhSectionCount < 1 || static_cast<int>(FBdPoint.size()) <= FhSectionCount) {
                 FDragZoomStatus = 0;
                 return;
             }
@@ -227,7 +227,7 @@ void TMControlChartPaint::DatePos(int X, int Y) {
                 FDragZoomHMinVal = bn - (bn - b0) * std::min<double>(h, bottom - A.Top) / h;
                 FDragZoomHMaxVal = bn - (bn - b0) * (top - A.Top) / h;
             } else {
-                const double w = std::max(FBdPoint.back() - FBdPoint.front(), 1);
+                const double w = std::max(FBdPoint[static_cast<size_t>(FhSectionCount)] - FBdPoint[0], 1);
                 FDragZoomHMinVal = b0 + (bn - b0) * (left - A.Left) / w;
                 FDragZoomHMaxVal = b0 + (bn - b0) * std::min<double>(A.Width(), right - A.Left) / w;
             }
