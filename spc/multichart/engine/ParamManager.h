@@ -151,7 +151,7 @@ struct PParamRec {
     int32_t xAlarmTagID = -1, rsAlarmTagID = -1;
     TOneBased<TItemControlVal, 4> XControlVals{}, RControlVals{}, SControlVals{};
 
-    // Histogram page: sections, spec limits, exclusions and lines (written back by each run:
+    // Histogram page: sections, tolerance limits, exclusions and lines (written back by each run:
     // range, width, section count, boundaries, used count, resolution), fixed decimals, the
     // sample limit and the five free marker lines.
     THistoGrapStyle Histo;

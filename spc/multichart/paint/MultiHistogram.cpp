@@ -221,7 +221,7 @@ void TMControlChartPaint::SPCHGrap() {
     const double s = m > 1 ? std::sqrt(ss / (m - 1)) : 0;
     h.vMax = E, h.vMin = F, h.StRangeVal = G, h.StCnt = n, h.SmpCnt = m, h.res = r;
 
-    // Pass 3: counts per section and beyond the spec limits.
+    // Pass 3: counts per section and beyond the tolerance limits.
     FSSCnt.assign(static_cast<size_t>(n) + 1, 0);
     int above = 0, below = 0;
     if (limited && !values.empty()) {
@@ -384,7 +384,7 @@ void TMControlChartPaint::SPCHGrap() {
     side ? label(0, A.Left - 2, A.Bottom - 10, false) : label(0, A.Left, A.Bottom + 5, true);
     if (n % V == 0)
         side ? label(n, A.Left - 2, A.Top - 5, false) : label(n, A.Right, A.Bottom + 5, true);
-    // Bars, hatched beyond the spec limits.
+    // Bars, hatched beyond the tolerance limits.
     const bool specTest = (h.bsu && h.bsl && h.su > h.sl) || (h.bsu != h.bsl);
     for (int j = 1; j <= n; ++j) {
         const bool outside = specTest && ((h.bsu && h.su < b[static_cast<size_t>(j)]) ||

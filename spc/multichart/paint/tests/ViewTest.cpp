@@ -476,7 +476,7 @@ TEST_F(View, HistogramEdgeCases) {
     ASSERT_EQ(Chart.FOutData.size(), 2u);
     EXPECT_EQ(Chart.FOutData[0].Data, 1);
     p.Histo.bOut = false;
-    // One spec limit: the one-sided index in the Cp row, Cpk "-"; a limit of 0 is a limit.
+    // One tolerance limit: the one-sided index in the Cp row, Cpk "-"; a limit of 0 is a limit.
     fill({1, 2, 3, 4, 5});
     p.Histo.bsl = true;
     p.Histo.sl = 0;
