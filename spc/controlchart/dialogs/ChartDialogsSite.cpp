@@ -5,7 +5,7 @@
 #include "spc/controlchart/dialogs/AxisType.h"
 #include "spc/controlchart/dialogs/CSVConnectDlg.h"
 #include "spc/controlchart/dialogs/ChartParamsDlg.h"
-#include "spc/controlchart/dialogs/ChartTimeSet.h"
+#include "spc/charts/common/ChartTimeSet.h"
 #include "spc/controlchart/dialogs/DBConnect.h"
 #include "spc/controlchart/dialogs/HistoOutData.h"
 #include "spc/controlchart/dialogs/HistoParam.h"

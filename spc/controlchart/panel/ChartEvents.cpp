@@ -9,6 +9,7 @@
 #include "platform/system/NumberText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
+#include "spc/charts/common/ChartEventColors.h"
 
 #include <algorithm>
 
@@ -141,15 +142,7 @@ void TControlChart::LoadEventLog() {
     };
     if (!mAlEvDB.ecol_Table.empty() && FEventColorList.empty()) {
         try {
-            ExecSqlStatement(*db, TSqlStatement("select Event_Code, f_Color from " + table(mAlEvDB.ecol_Table)));
-            while (db->FetchNext() == 0) {
-                char *end = nullptr;
-                const std::string hex = db->FieldString(1);
-                const long colour = std::strtol(hex.c_str(), &end, 16);
-                if (!hex.empty() && *end == 0)
-                    FEventColorList[db->FieldString(0)] = static_cast<TColor>(colour);
-            }
-            db->Final();
+            FEventColorList = ReadEventColors(*db, table(mAlEvDB.ecol_Table));
         } catch (const std::exception &) {
         }
     }

@@ -2,6 +2,7 @@
 // tolerance-limit and sigma lines, the normal curve, the capability and the statistics table.
 #include "spc/controlchart/panel/ControlChart.h"
 
+#include "spc/charts/common/ChartCountStep.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
 
 #include <algorithm>
@@ -10,17 +11,6 @@
 namespace {
 
 constexpr double KNotComputed = 9999;
-
-// Step of a count axis: 1, 2 or 5 times a power of ten near q.
-int CountStep(double q) {
-    double mantissa = q, power = 1;
-    if (q >= 1) {
-        power = std::pow(10.0, std::floor(std::log10(q)));
-        mantissa = q / power;
-    }
-    const double multiplier = mantissa < 2 ? 1 : mantissa < 5 ? 2 : 5;
-    return std::max(1, static_cast<int>(multiplier * power));
-}
 
 } // namespace
 

@@ -2,8 +2,8 @@
 // image file, and its data columns and picture pasted into a spreadsheet.
 #include "spc/controlchart/panel/ControlChart.h"
 
-#include "platform/com/ObjectLoader.h"
-#include "platform/print/Printer.h"
+#include "spc/charts/common/ChartPrint.h"
+
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/PaletteImage.h"
@@ -46,67 +46,10 @@ void SaveImage(const QImage &picture, const std::string &path) {
         throw std::runtime_error("Cannot write the picture \"" + path + "\"" + (error.empty() ? "" : ": " + error));
 }
 
-// The spreadsheet application reached by automation.
-class TAutomationSpreadsheet : public TSpreadsheetSink {
-public:
-    TAutomationSpreadsheet() {
-        std::string error;
-        if (!Succeeded(TryCreateObject("Excel.Application", FApp, error)))
-            throw std::runtime_error("Excel.Application: " + error);
-    }
-    void EnsureWorkbook() override {
-        TAutoPtr<TAutoObject> books = FApp->Get("Workbooks").AsObject();
-        if (books->Get("Count").AsInt32() == 0) {
-            books->Call("Add");
-            FApp->Call("Worksheets", TVariant(int32_t(1))).AsObject()->Call("Activate");
-        }
-    }
-    void SelectCell(int row, int col) override {
-        FApp->Call("Range", TVariant(SpreadsheetColumnName(col) + std::to_string(row))).AsObject()->Call("Select");
-    }
-    void PasteText(const std::string &text) override {
-        Clipboard().SetAsText(text);
-        FApp->Get("ActiveSheet").AsObject()->Call("Paste");
-    }
-    void PastePicture(const QImage &picture, double scaleWidth, double scaleHeight, int top) override {
-        TBitmap bitmap;
-        bitmap.Assign(picture);
-        Clipboard().Assign(bitmap);
-        FApp->Get("ActiveSheet").AsObject()->Call("Paste");
-        TAutoPtr<TAutoObject> shape = FApp->Get("Selection").AsObject()->Get("ShapeRange").AsObject();
-        shape->Call("ScaleWidth", TVariant(scaleWidth), TVariant(int32_t(0)));
-        shape->Call("ScaleHeight", TVariant(scaleHeight), TVariant(int32_t(0)));
-        shape->Put("Top", TVariant(int32_t(top)));
-    }
-
-private:
-    TAutoPtr<TAutoObject> FApp;
-};
-
 } // namespace
 
-std::string SpreadsheetColumnName(int col) {
-    std::string name;
-    for (; col > 0; col = (col - 1) / 26)
-        name.insert(name.begin(), static_cast<char>('A' + (col - 1) % 26));
-    return name;
-}
-
 void TControlChart::BitmapHardCopy() {
-    TPrinter &printer = TPrinter::Instance();
-    TDevMode mode = printer.DevMode();
-    mode.Orientation = DMORIENT_LANDSCAPE;
-    mode.Fields |= DM_ORIENTATION;
-    printer.MergeDevMode(mode);
-    printer.SetDevMode(mode);
-    printer.BeginDoc(FScale.Titol.empty() ? "SPC" : FScale.Titol);
-    // Seven printer pixels a bitmap pixel from (200, 200), one scale for both directions so
-    // that the chart keeps its shape, smaller when the page is too small for it.
-    const int w = FBitmap.Width(), h = FBitmap.Height();
-    const double room = std::min((printer.PageWidth() - 400.0) / w, (printer.PageHeight() - 400.0) / h);
-    const double scale = std::max(0.1, std::min(7.0, room));
-    printer.Canvas()->drawImage(QRectF(200, 200, w * scale, h * scale), ToColorCube(FBitmap.Image()));
-    printer.EndDoc();
+    PrintChartPage(FBitmap.Image(), FScale.Titol.empty() ? "SPC" : FScale.Titol);
 }
 
 void TControlChart::ChartClip(int Height, int Width, int color) {
@@ -143,7 +86,7 @@ void TControlChart::SaveToBitmap2(const std::string &path) {
 
 void TControlChart::BitmapCopy() {
     std::unique_ptr<TSpreadsheetSink> sheet =
-        SpreadsheetSink ? SpreadsheetSink() : std::make_unique<TAutomationSpreadsheet>();
+        SpreadsheetSink ? SpreadsheetSink() : OpenAutomationSpreadsheet();
     sheet->EnsureWorkbook();
     std::vector<std::string> columns;
     auto column = [&](std::string header, auto value) {

@@ -10,7 +10,7 @@
 #include "platform/ui/Menus.h"
 #include "spc/controlchart/panel/ChartDialogs.h"
 #include "spc/controlchart/panel/ChartFormTypes.h"
-#include "spc/controlchart/panel/SpreadsheetSink.h"
+#include "spc/charts/common/SpreadsheetSink.h"
 
 #include <algorithm>
 

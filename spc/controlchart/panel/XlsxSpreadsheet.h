@@ -3,7 +3,7 @@
 // on the sheet's drawing at the cell it was pasted at.
 #pragma once
 
-#include "spc/controlchart/panel/SpreadsheetSink.h"
+#include "spc/charts/common/SpreadsheetSink.h"
 
 #include <map>
 #include <string>

@@ -98,6 +98,8 @@ int ChartTypeOf(int button, bool x, bool rs) {
     return button;
 }
 
+void Histogram(const TPFormat &pf, PParamRec &p);
+
 void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     const int ver = pf.Int("VerNo");
     p.VerNo = ver;
@@ -289,6 +291,55 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
         p.aTable = pf.Text("aTable"), p.eTable = pf.Text("eTable"), p.acolTable = pf.Text("acolTable");
         p.ecolTable = pf.Text("ecolTable"), p.ecmtTable = pf.Text("ecmtTable");
         p.eDBType = pf.Int("eDBType"), p.aTime = pf.Int("aTime"), p.eTime = pf.Int("eTime");
+    }
+    Histogram(pf, p);
+}
+
+void HistoLine(const TPFormat &pf, const std::string &name, THistoLine &l) {
+    l.vb = pf.Bool(name);
+    l.cl = pf.Int(name + "Color");
+    l.wi = pf.Int(name + "Width");
+    l.st = pf.Int(name + "Style");
+}
+
+void Histogram(const TPFormat &pf, PParamRec &p) {
+    THistoGrapStyle &h = p.Histo;
+    h.st = pf.Text("HistoTitol");
+    h.DispPtn = pf.Int("HistoDrowP");
+    h.StCnt = std::clamp(pf.Int("HistoSectionCnt"), 0, KHistoSectionMax);
+    h.Gcl = pf.Int("HistoGlaphColor");
+    h.Bcl = pf.Int("HistoBackColor");
+    h.vMax = pf.Float("HistoMaxVal");
+    h.vMin = pf.Float("HistoMinVal");
+    h.StRangeVal = pf.Float("HistoStRangeVal");
+    h.su = pf.Float("HistoSuVal");
+    h.sl = pf.Float("HistoSlVal");
+    h.oHi = pf.Float("HistoHiVal");
+    h.oLo = pf.Float("HistoLoVal");
+    h.bOut = pf.Bool("HistoOutLine");
+    h.bhstside = pf.Bool("HistoSide");
+    h.bsl = pf.Bool("SLUse");
+    h.bsu = pf.Bool("SUUse");
+    h.bHi = pf.Bool("HiUse");
+    h.bLo = pf.Bool("LoUse");
+    for (int i = 0; i <= KHistoSectionMax; ++i)
+        h.bv[static_cast<size_t>(i)] = i <= h.StCnt ? pf.SectionVals[i] : 0.0;
+    HistoLine(pf, "HistoAveLine", h.Ave);
+    HistoLine(pf, "HistoSuLine", h.sul);
+    HistoLine(pf, "HistoSlLine", h.sll);
+    HistoLine(pf, "HistoDevLine", h.SDev);
+    HistoLine(pf, "HistoNmlLine", h.nml);
+    p.HistoPoint = {pf.Bool("HistoP"), pf.Int("HistoPCnt"), pf.Bool("HistoPCpk"), pf.Int("HistoPCpkCnt")};
+    p.HistoSampling = {pf.Int("HistoSamplCnt"), pf.Bool("HistoSampl")};
+    for (int i = 1; i <= KHistoFreeLineCount; ++i) {
+        const std::string n = "HFL" + std::to_string(i);
+        TFreeLine &l = p.HFreeLine[i];
+        l.vb = pf.Bool(n + "Drow");
+        l.val = pf.Float(n + "Val");
+        l.cmt = pf.Text(n + "Cmt");
+        l.cl = pf.Int(n + "Color");
+        l.st = pf.Int(n + "Style");
+        l.wi = pf.Int(n + "Wi");
     }
 }
 

@@ -1,6 +1,8 @@
 // The multi chart's load cycle and chart types.
 #include "spc/multichart/engine/MControlChartCalc.h"
 
+#include "shared/remote/weblink/WebLink.h"
+
 #include "platform/system/MessageBox.h"
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"
@@ -335,6 +337,10 @@ void TMControlChartCalc::LoadData() {
 void TMControlChartCalc::CalcData() {
     TStatiCalculat calc;
     FChartDataArray.Clear();
+    // The shown item's events are read again below, when it keeps them.
+    FEventData.clear();
+    FeCmtList.clear();
+    FsubCmtList.clear();
     int newest = -1;
     TDateTime best = 0;
     for (int k = 0; k < FParams.Count() && k < KMaxItems; ++k) {

@@ -11,12 +11,17 @@
 #include "spc/multichart/engine/ParamManager.h"
 #include "spc/multichart/engine/PPFormat.h"
 #include "spc/multichart/records/BinaryVozoFeeder.h"
+#include "spc/controlchart/paint/SpcPaintStyles.h"
+#include "spc/controlchart/panel/EventDlg.h"
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+class TWebLink;
 
 class TMControlChartCalc {
 public:
@@ -72,6 +77,7 @@ public:
     std::string FDataHttpServer;
     TSiteLocation FClientSite;
     int FRemotePort = 3778; // port of the remote SQLite server
+    std::string FWebRelName; // the chart list's address as the page gave it
 
     void Init();
     void ClearParamList();
@@ -125,6 +131,55 @@ public:
     // The window ends now, or at dt (end true) or starts at dt; the data are reloaded.
     void NowTimeSet();
     void DateTimeSet(bool end, TDateTime dt);
+    // Paging: "<<" half the lots or a span back, "<" a lot or a sixth of the span, ">" and ">>"
+    // the same forward, never past now.
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    // "時刻指定" or, for a lot-axis item, "ロット指定".
+    void Button7Click();
+    void DateTimeDlg();
+    void LotNameDlg();
+    // Every item one time-width level wider (Button2) or narrower (Button3), in item order, until
+    // an item has no such level; the other button then offers the way back.
+    void Button2Click();
+    void Button3Click();
+    struct TSpanButton {
+        bool Visible = false;
+        std::string Caption;
+    };
+    TSpanButton FButton2, FButton3;
+    // The corner button: the bottom bar hidden or shown.
+    void SpeedButton8Click();
+    // The lot count's spin edit; the layout's own update of it reloads nothing.
+    void SpinEdit1Change(int value, bool fromLayout);
+
+    // Events of the shown item: marks along the X chart's bottom, their comment and remark
+    // texts (indexed by eCmt and subCmt), and the event kinds' colours (read once).
+    std::vector<TEventRec> FEventData;
+    std::vector<std::string> FeCmtList, FsubCmtList;
+    std::map<std::string, TColor> FEventColorList;
+    bool FEventColorsRead = false;
+    // Reloads the events of the window from item's event table (the shown item's only).
+    void LoadEventLog(int item);
+    // Writes a new event row of the shown item; Data.idx becomes its ID.
+    void InsertEventLog(TEventDataRec &Data, bool btime);
+    // Rewrites the event row Data.idx (its time only with btime).
+    void UpdateEventLog(const TEventDataRec &Data, bool btime);
+    // Deletes item's rows older than DelTime by E_DATE (ColFlag 0) or ETIME (1).
+    void DeleteDBLog(const PParamRec &item, const std::string &TableName, int ColFlag, TDateTime DelTime);
+    // The purge of old alarm and event rows (never in a browser page); every three hours.
+    void DBSavePeriodTimerTimer();
+    static constexpr int KPurgeInterval = 3 * 3600 * 1000;
+
+    // The auto update ("自動更新"): a toggle while the shown item has a refresh interval, and
+    // then the window follows the present each interval while it is down.
+    bool FAutoUpdateDown = false, FAutoUpdateToggle = false;
+    void SetRefTimer();
+    // The button was clicked; down is its state after the click.
+    void SpeedButton9Click(bool down);
+    void RefTimerTimer();
 
     // Live tags: 100 shared slots for the items' listed tags, then 14 for each item (P, CL,
     // UCL, LCL of X, R and S, the two alarm output tags).
@@ -135,7 +190,8 @@ public:
     std::array<double, KLiveSlots> FRData{};
     std::array<std::string, KLiveSlots> FRText;
     bool FKvValChange = false;
-    int32_t FSyncID = -1;
+    int32_t FSyncID = -1; // the subscription; in a browser 1 with a web link, 0 without
+    std::unique_ptr<TWebLink> FWebID;
     bool InitKorCoreApi();
     // (Re)subscribes every slot; true when a tag resolved.
     bool ConnectKorvane(int item);
@@ -161,8 +217,15 @@ protected:
     virtual void VisibleButtonList(bool) {}
     // Lays the page out and paints it.
     virtual void SPCsize() {}
-    virtual void SetRefTimer() {}
-    virtual void LoadEventLog(int /*item*/) {}
+    // RefTimer: started with an interval, stopped with 0.
+    virtual void ArmRefTimer(int /*ms*/) {}
+    virtual void SetPurgeTimer(bool /*on*/, int /*ms*/) {}
+    // The time dialog (dt the window's end when end) and the lot dialog (mode 0 the newest
+    // lots, 1 the lot at the window's start, 2 at its end); true when confirmed.
+    virtual bool TimeSetDialog(TDateTime & /*dt*/, bool & /*end*/) { return false; }
+    virtual bool LotSetDialog(const std::vector<std::string> & /*lots*/, std::string & /*lot*/, int & /*mode*/) {
+        return false;
+    }
     // The refresh timer (5 s) of the live values.
     virtual void SetLiveTimer(bool /*on*/) {}
     virtual bool LiveTimerRunning() const { return false; }
@@ -174,8 +237,14 @@ protected:
     virtual bool AskDataSource(PParamRec &) { return true; }
 
 private:
+    void Page(double spans, int lots);
     void RunItemRules(int k, bool &xFailed, bool &secondFailed);
     static void TagDataCallback(void *context, int32_t user, int32_t count, const void *packet);
+    static void WebTagDataCallback(void *context, int32_t user, int32_t count, const void *packet);
     // Item and list position of each shared slot, as the slots were filled.
     std::array<std::pair<int, int>, KLiveShared> FSharedSlots{};
 };
+
+// Moves event idx in front of the first other one that is later (time axis) or further right
+// (lot axis), so that an ordered list stays ordered.
+void SortEventAt(std::vector<TEventRec> &events, bool bLot, size_t idx);

@@ -5,6 +5,8 @@
 #include "spc/multichart/engine/MControlChartCalc.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DebugLog.h"
+#include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 
 #include <cmath>
@@ -31,6 +33,7 @@ void TMControlChartCalc::RemoveSubscription() {
     SetLiveTimer(false);
     if (FSyncID >= 0 && !FbInWeb && KorCoreApiD::KvRemoveAsync)
         KorCoreApiD::KvRemoveAsync(FSyncID);
+    WebDisconnect(FWebID);
     FSyncID = -1;
 }
 
@@ -70,7 +73,19 @@ bool TMControlChartCalc::ConnectKorvane(int item) {
         put(base + 12, p.xAlarmOutPutTag);
         put(base + 13, p.rsAlarmOutPutTag);
     }
-    if (FbInWeb || !KorCoreApiD::KvGetTagIDS2)
+    if (FbInWeb) {
+        // A new link replaces the old one, whose deliveries would otherwise go on.
+        WebDisconnect(FWebID);
+        std::string error;
+        FWebID = WebConnectTags(FClientSite, FDataHttpServer, FWebRelName, false, error,
+                                &TMControlChartCalc::WebTagDataCallback, this, -1, 0, static_cast<int>(KNameSlot),
+                                names.data(), KLiveSlots);
+        FSyncID = FWebID ? 1 : 0;
+        if (!FWebID)
+            DebugTrace("multi chart: no live session: " + (error.empty() ? "no tag known" : error));
+        return false;
+    }
+    if (!KorCoreApiD::KvGetTagIDS2)
         return false;
     std::vector<int32_t> ids(KLiveSlots, -1);
     KorCoreApiD::KvGetTagIDS2(KLiveSlots, names.data(), static_cast<int32_t>(KNameSlot), 0, ids.data(), 4, 0, -1, -1);
@@ -111,6 +126,11 @@ void TMControlChartCalc::TagDataCallback(void *context, int32_t, int32_t count, 
     }
     std::string copy(reinterpret_cast<const char *>(p), length);
     chart->PostToForm([chart, copy = std::move(copy), count] { chart->StoreDelivery(copy, count); });
+}
+
+void TMControlChartCalc::WebTagDataCallback(void *context, int32_t user, int32_t count, const void *packet) {
+    if (count > 0)
+        TagDataCallback(context, user, count, packet);
 }
 
 void TMControlChartCalc::StoreDelivery(const std::string &packet, int count) {

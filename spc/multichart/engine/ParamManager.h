@@ -5,6 +5,7 @@
 #include "spc/controlchart/calc/ControlLineHistory.h"
 #include "spc/controlchart/calc/KSPCData.h"
 #include "spc/controlchart/calc/SpcStyles.h"
+#include "spc/controlchart/panel/ChartFormTypes.h"
 
 #include <array>
 #include <memory>
@@ -149,6 +150,14 @@ struct PParamRec {
     std::string xAlarmOutPutTag, rsAlarmOutPutTag;
     int32_t xAlarmTagID = -1, rsAlarmTagID = -1;
     TOneBased<TItemControlVal, 4> XControlVals{}, RControlVals{}, SControlVals{};
+
+    // Histogram page: sections, tolerance limits, exclusions and lines (written back by each run:
+    // range, width, section count, boundaries, used count, resolution), fixed decimals, the
+    // sample limit and the five free marker lines.
+    THistoGrapStyle Histo;
+    THistoPoint HistoPoint;
+    THistoSampling HistoSampling;
+    TOneBased<TFreeLine, KHistoFreeLineCount> HFreeLine{};
 
     // Events and alarms.
     bool AlarmVisible = false;

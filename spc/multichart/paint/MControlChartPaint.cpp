@@ -106,7 +106,7 @@ void TMControlChartPaint::SPCsize() {
             FMiniHRect = {right + 90, top, right + 90 + static_cast<int>(std::trunc(0.35 * x0 * 150 / 200)), bottom};
         else
             FMiniHRect = {right + GraphFrameRight, top, W - 90, bottom};
-        DrawFrame(FMiniHRect, 6);
+        DrawFrame(FMiniHRect, 0);
         c.Font.SetSize(11);
         c.Font.Style = fsBold;
         c.TextOut(FMiniHRect.Left, FMiniHRect.Top - c.TextHeight("全変動(σt)"), "全変動(σt)");
@@ -163,6 +163,8 @@ void TMControlChartPaint::SPCsize() {
             w2 = 2 * c.TextWidth(longest);
         }
         c.Font.SetSize(10);
+        FHistoTableFont = size;
+        FHistoTableWidth = w2;
         FHRect = {80, top, W - w2 - 10, bottom};
         DrawFrame(FHRect, 6);
         FHistoPage = true;
@@ -187,8 +189,13 @@ void TMControlChartPaint::SPCsize() {
         }
         DrawFrame(FXRect, caption);
     }
-    if (FXglaf && !FHistoPage && FButtonNo != KTypeHistogram)
+    if (FXglaf && !FHistoPage && FButtonNo != KTypeHistogram) {
         SPCGlaf();
+        if (FHistoDrow && FButtonNo != KTypeR && FButtonNo != KTypeS)
+            HistoGrap();
+    } else if (FXglaf && FButtonNo == KTypeHistogram) {
+        SPCHGrap();
+    }
 }
 
 TMControlChartPaint::TDivision TMControlChartPaint::TimeDivision(const PParamRec &p, int width) {
@@ -255,7 +262,8 @@ void TMControlChartPaint::LoadShownItem(int shown) {
         g.FScale.TimeFormat = p.TimeFormat;
     g.FScale.bXValueVisible = p.bXValueVisible ? 1 : 0;
     g.FScale.XValueHeight = p.XValueHeight;
-    g.FEventData.clear();
+    g.FEventData = FEventData;
+    g.FEventColorList = FEventColorList;
 }
 
 void TMControlChartPaint::SPCGlaf() {
@@ -287,6 +295,10 @@ void TMControlChartPaint::SPCGlaf() {
             PaintSecond(p, d.N, d.XScal);
         }
     }
+    // The marks' positions, for clicks on the event strip.
+    if (FPage.FEventData.size() == FEventData.size())
+        for (size_t i = 0; i < FEventData.size(); ++i)
+            FEventData[i].ex = FPage.FEventData[i].ex;
     for (int k = 0; k < FParams.Count() && k < FChartDataArray.Count(); ++k)
         PaintSeries(k, xChart, second);
     PaintHeader(p, list);

@@ -32,6 +32,7 @@ void TMCChart::SetSRC(const std::string &value) {
     c.FClientSite = [s = FClientSite] { return s ? s->Location() : std::string(); };
     c.FbInWeb = FClientSite && FClientSite->IsWebBrowser();
     c.FDataHttpServer = FHttpServer;
+    c.FWebRelName = value;
     if (!c.FbInWeb) {
         c.LoadPFile(FClientSite ? ResolveLocation(FClientSite->Location(), value) : value);
         return;

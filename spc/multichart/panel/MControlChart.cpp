@@ -3,6 +3,11 @@
 
 #include "spc/multichart/panel/ParamListDlg.h"
 
+#include "platform/ui/Menus.h"
+#include "shared/services/widgets/Balloon.h"
+#include "spc/charts/common/ChartTimeSet.h"
+#include "spc/controlchart/panel/GuardedHandler.h"
+
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTimer>
@@ -10,15 +15,18 @@
 namespace {
 
 constexpr int KSideWidth = 167;
-constexpr int KBarHeight = 70;
+constexpr int KBarHeight = 100;
 
 } // namespace
 
 TMChartEngine::TMChartEngine(TMControlChart &form)
-    : FForm(form), FTimer(new QTimer(&form)), FRefTimer(new QTimer(&form)) {
+    : FForm(form), FTimer(new QTimer(&form)), FRefTimer(new QTimer(&form)), FPurgeTimer(new QTimer(&form)) {
     FTimer->setInterval(5000);
     QObject::connect(FTimer, &QTimer::timeout, [this] { FOnTimer(); });
-    QObject::connect(FRefTimer, &QTimer::timeout, [this] { NowTimeSet(); });
+    QObject::connect(FRefTimer, &QTimer::timeout, [this] { Guarded([this] { RefTimerTimer(); }); });
+    QObject::connect(FPurgeTimer, &QTimer::timeout, [this] { DBSavePeriodTimerTimer(); });
+    // The first purge waits as long as the later ones, not seconds after the form opens.
+    FPurgeTimer->start(KPurgeInterval);
 }
 
 TMChartEngine::~TMChartEngine() {
@@ -42,12 +50,53 @@ void TMChartEngine::PostToForm(std::function<void()> work) {
     QMetaObject::invokeMethod(&FForm, std::move(work), Qt::QueuedConnection);
 }
 
-void TMChartEngine::SetRefTimer() {
-    FRefTimer->stop();
-    const PParamRec *p = SelectedItem();
-    if (p && p->RefreshInterval > 0)
-        FRefTimer->start(p->RefreshInterval * 1000);
+void TMChartEngine::ArmRefTimer(int ms) {
+    if (ms > 0)
+        FRefTimer->start(ms);
+    else
+        FRefTimer->stop();
 }
+
+void TMChartEngine::SetPurgeTimer(bool on, int ms) {
+    if (on)
+        FPurgeTimer->start(ms);
+    else
+        FPurgeTimer->stop();
+}
+
+bool TMChartEngine::PurgeTimerRunning() const {
+    return FPurgeTimer->isActive();
+}
+
+bool TMChartEngine::TimeSetDialog(TDateTime &dt, bool &end) {
+    TChartTimeSet dialog(&FForm);
+    dialog.SetCaption("スポット表示期間設定画面");
+    return dialog.TimeSet(dt, end);
+}
+
+bool TMChartEngine::LotSetDialog(const std::vector<std::string> &lots, std::string &lot, int &mode) {
+    TChartLotSet dialog(&FForm);
+    return dialog.LotSet(lots, lot, mode);
+}
+
+bool TMChartEngine::EventDialog(TEventDataRec &data, bool &btime, int mode) {
+    const int shown = std::max(ShownItem(), 0);
+    static const TDataManager none;
+    const TDataManager &list = shown < FChartDataArray.Count() ? FChartDataArray.Items(shown) : none;
+    const PParamRec *p = SelectedItem();
+    TEventDlgSite site{FbInWeb, FClientSite, FDataHttpServer, {}, FRemotePort};
+    return TEventDlg::SetEventCmt(data, list, p && p->LotType, btime, site, mode);
+}
+
+void TMChartEngine::FocusDataList(int col) {
+    QTableWidget *grid = FForm.DataGrid();
+    if (col >= 0 && col < grid->columnCount())
+        grid->setCurrentCell(0, col);
+    if (grid->isVisible())
+        grid->setFocus();
+}
+
+
 
 bool TMChartEngine::EditParamList(std::vector<std::string> &files, bool &latest, std::vector<std::string> &names) {
     return TParamListDlg::Execute(&FForm, files, latest, names);
@@ -82,6 +131,36 @@ TMControlChart::TMControlChart(QWidget *owner) : TForm(owner) {
     FEngine = std::make_unique<TMChartEngine>(*this);
     FPaintBox = new TPaintBox(this, "PaintBox1");
     FPaintBox->OnPaint = [this](TCanvas &canvas) { canvas.Draw(0, 0, FEngine->FBitmap); };
+    FPaintBox->setMouseTracking(true);
+    FPaintBox->OnMouseMove = [this](TShiftState shift, int X, int Y) {
+        SpeedButton8->setVisible(X > SpeedButton8->x() && Y > SpeedButton8->y());
+        FEngine->PaintBox1MouseMove((shift & ssLeft) != 0, X, Y);
+        FPaintBox->setCursor(FEngine->FCrossCursor ? Qt::CrossCursor : Qt::ArrowCursor);
+        ShowBalloon();
+        FPaintBox->Invalidate();
+    };
+    FPaintBox->OnMouseDown = [this](TMouseButton button, TShiftState, int X, int Y) {
+        FEngine->PaintBox1MouseDown(button == mbLeft, X, Y);
+    };
+    FPaintBox->OnMouseUp = [this](TMouseButton button, TShiftState, int X, int Y) {
+        Guarded([&] { FEngine->DatePos(X, Y); });
+        if (button == mbRight && FEngine->FPopupAttached)
+            FPopup->Popup(FPaintBox, X, Y);
+    };
+    SpeedButton8 = new TSpeedButton(FPaintBox, "SpeedButton8", "▼");
+    SpeedButton8->hide();
+    SpeedButton8->OnClick = [this] {
+        FEngine->SpeedButton8Click();
+        SpeedButton8->SetCaption(FBarHidden ? "▲" : "▼");
+    };
+    FPopup = std::make_unique<TPopupMenu>();
+    FPopup->Add("イベント入力", [this] { Guarded([this] { FEngine->InputEventExecute(); }); });
+    BalloonControl1 = new TBalloonControl(this);
+    BalloonControl1->Control = FPaintBox;
+    BalloonControl1->Duration = 0;
+    BalloonControl1->BalloonType = blnInfo;
+    BalloonControl1->Position = blnArrowTopLeft;
+    BalloonControl1->AnimationType = baBlend;
     FSide = new TPanel(this, "Panel3");
     FCombo = new TComboBox(FSide, "ComboBox1");
     FCombo->OnChange = [this] {
@@ -120,9 +199,50 @@ TMControlChart::TMControlChart(QWidget *owner) : TForm(owner) {
         if (!FShowing)
             FEngine->SpBtnAutoScaleClick();
     };
-    auto *now = new TButton(FBar, "Button4", "現時点");
-    now->setGeometry(136, 38, 80, 25);
-    now->OnClick = [this] { FEngine->NowTimeSet(); };
+    // The window ("表示設定"), then the zoom of both charts and the output.
+    auto button = [this](const std::string &name, const std::string &caption, int x, int y, int w,
+                         std::function<void()> click) {
+        auto *b = new TButton(FBar, name, caption);
+        b->setGeometry(x, y, w, 25);
+        b->OnClick = [this, click = std::move(click)] { Guarded(click); ShowState(); };
+        return b;
+    };
+    TMChartEngine &e = *FEngine;
+    button("Button10", "<<", 430, 8, 30, [&e] { e.Button10Click(); });
+    button("Button11", "<", 462, 8, 30, [&e] { e.Button11Click(); });
+    button("Button12", ">", 494, 8, 30, [&e] { e.Button12Click(); });
+    button("Button13", ">>", 526, 8, 30, [&e] { e.Button13Click(); });
+    Button7 = button("Button7", "時刻指定", 560, 8, 70, [&e] { e.Button7Click(); });
+    button("Button4", "現時点", 632, 8, 60, [&e] { e.NowTimeSet(); });
+    Button2 = button("Button2", "", 694, 8, 60, [&e] { e.Button2Click(); });
+    Button3 = button("Button3", "", 756, 8, 60, [&e] { e.Button3Click(); });
+    SpinEdit1 = new TSpinEdit(FBar, "SpinEdit1", 1, 10000);
+    SpinEdit1->setGeometry(820, 8, 60, 25);
+    SpinEdit1->OnChange = [this] { FEngine->SpinEdit1Change(SpinEdit1->Value(), FShowing); };
+    int x = 136;
+    for (const char *group : {"Xbar", "Rbar"}) {
+        const bool xbar = std::string(group) == "Xbar";
+        auto *label = new TLabel(FBar, std::string(group) + "Label", group);
+        label->setGeometry(x, 42, 32, 20);
+        x += 34;
+        button(xbar ? "Button16" : "Button19", "拡大", x, 38, 40, [&e, xbar] { xbar ? e.Button16Click() : e.Button19Click(); });
+        button(xbar ? "Button17" : "Button20", "縮小", x + 41, 38, 40, [&e, xbar] { xbar ? e.Button17Click() : e.Button20Click(); });
+        button(xbar ? "Button18" : "Button21", "リセット", x + 82, 38, 56, [&e, xbar] { xbar ? e.Button18Click() : e.Button21Click(); });
+        button(xbar ? "Button5" : "Button8", "▲", x + 139, 38, 24, [&e, xbar] { xbar ? e.Button5Click() : e.Button8Click(); });
+        button(xbar ? "Button6" : "Button9", "▼", x + 164, 38, 24, [&e, xbar] { xbar ? e.Button6Click() : e.Button9Click(); });
+        button(xbar ? "Button14" : "Button15", "リセット", x + 189, 38, 56, [&e, xbar] { xbar ? e.Button14Click() : e.Button15Click(); });
+        x += 250;
+    }
+    SpeedButton9 = new TSpeedButton(FBar, "SpeedButton9", "自動更新");
+    SpeedButton9->setGeometry(8, 68, 80, 25);
+    SpeedButton9->OnClick = [this] {
+        if (!FShowing)
+            Guarded([this] { FEngine->SpeedButton9Click(SpeedButton9->Down()); });
+        ShowState();
+    };
+    button("Button22", "印刷", 92, 68, 60, [&e] { e.BitmapHardCopy(); });
+    button("Button23", "Excelに貼付け", 154, 68, 100, [&e] { e.BitmapCopy(); });
+    Button1 = button("Button1", "一覧", 256, 68, 60, [&e] { e.OutData(); });
     LayOut();
 }
 
@@ -143,6 +263,8 @@ void TMControlChart::LayOut() {
     FGrid->setGeometry(2, 30, std::max(side - 4, 1), std::max(height() - bar - 32, 1));
     FBar->setGeometry(0, height() - bar, width(), bar);
     FPaintBox->setGeometry(0, 0, width() - side, height() - bar);
+    if (SpeedButton8)
+        SpeedButton8->setGeometry(std::max(FPaintBox->width() - 20, 0), std::max(FPaintBox->height() - 20, 0), 16, 16);
     if (FEngine->FPaintWidth != FPaintBox->width() || FEngine->FPaintHeight != FPaintBox->height()) {
         FEngine->FPaintWidth = std::max(FPaintBox->width(), 1);
         FEngine->FPaintHeight = std::max(FPaintBox->height(), 1);
@@ -158,6 +280,19 @@ void TMControlChart::ShowState() {
     for (int i = 0; i < 6; ++i)
         FTypeButtons[static_cast<size_t>(i)]->SetDown(FEngine->FDownButton == i + 1);
     FAutoScale->SetDown(FEngine->FAutoScaleDown);
+    SpeedButton9->SetGroupIndex(FEngine->FAutoUpdateToggle ? 999 : 0);
+    SpeedButton9->AllowAllUp = true;
+    SpeedButton9->SetDown(FEngine->FAutoUpdateDown);
+    Button2->setVisible(FEngine->FButton2.Visible);
+    Button2->SetCaption(FEngine->FButton2.Caption);
+    Button3->setVisible(FEngine->FButton3.Visible);
+    Button3->SetCaption(FEngine->FButton3.Caption);
+    const PParamRec *p = FEngine->SelectedItem();
+    const bool lot = p && p->LotType;
+    Button7->SetCaption(lot ? "ロット指定" : "時刻指定");
+    SpinEdit1->setVisible(lot);
+    SpinEdit1->SetValue(FEngine->FLotCnt);
+    Button1->setVisible(FEngine->FButtonNo == KTypeHistogram && FEngine->FOutListVisible);
     FShowing = false;
     FPaintBox->Invalidate();
 }
@@ -183,4 +318,17 @@ void TMControlChart::SetDataListVisible(bool visible) {
 void TMControlChart::SetButtonBarHidden(bool hidden) {
     FBarHidden = hidden;
     LayOut();
+}
+
+void TMControlChart::ShowBalloon() {
+    const TMChartEngine::TBalloonState &b = FEngine->FBalloon;
+    if (!b.Visible) {
+        BalloonControl1->HideBalloon();
+        return;
+    }
+    BalloonControl1->Title = b.Title;
+    BalloonControl1->Text = b.Text;
+    BalloonControl1->BalloonType = b.Error ? blnError : blnInfo;
+    BalloonControl1->Horizontal = b.Left ? blnLeft : blnRight;
+    BalloonControl1->ShowBalloon(b.X, b.Y);
 }

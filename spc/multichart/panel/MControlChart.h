@@ -13,7 +13,10 @@
 
 class QTableWidget;
 class QTimer;
+class TBalloonControl;
 class TMControlChart;
+class TPopupMenu;
+class TSpinEdit;
 
 // The engine with its hooks bound to the form's widgets.
 class TMChartEngine : public TMControlChartPaint {
@@ -27,15 +30,21 @@ public:
     void SetLiveTimer(bool on) override;
     bool LiveTimerRunning() const override;
     void PostToForm(std::function<void()> work) override;
-    // The auto update: the window follows the present every RefreshInterval seconds.
-    void SetRefTimer() override;
+    void ArmRefTimer(int ms) override;
     bool RefTimerRunning() const;
+    void SetPurgeTimer(bool on, int ms) override;
+    bool PurgeTimerRunning() const;
     bool EditParamList(std::vector<std::string> &files, bool &latest, std::vector<std::string> &names) override;
+    bool TimeSetDialog(TDateTime &dt, bool &end) override;
+    bool LotSetDialog(const std::vector<std::string> &lots, std::string &lot, int &mode) override;
+    bool EventDialog(TEventDataRec &data, bool &btime, int mode) override;
+    void FocusDataList(int col) override;
 
 private:
     TMControlChart &FForm;
     QTimer *FTimer;
     QTimer *FRefTimer;
+    QTimer *FPurgeTimer;
 };
 
 class TMControlChart : public TForm {
@@ -51,6 +60,12 @@ public:
     void ShowDataList();
     void SetDataListVisible(bool visible);
     void SetButtonBarHidden(bool hidden);
+    // The readout balloon follows the engine's.
+    void ShowBalloon();
+    TPaintBox *PaintBox() const { return FPaintBox; }
+    QTableWidget *DataGrid() const { return FGrid; }
+    TPopupMenu &PopupMenu1() { return *FPopup; }
+    TBalloonControl *BalloonControl1 = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -66,6 +81,11 @@ private:
     TPanel *FBar = nullptr;
     std::array<TSpeedButton *, 6> FTypeButtons{};
     TSpeedButton *FAutoScale = nullptr;
+    TSpeedButton *SpeedButton9 = nullptr; // "自動更新"
+    TSpeedButton *SpeedButton8 = nullptr; // the corner button that hides or shows the bar
+    TButton *Button2 = nullptr, *Button3 = nullptr, *Button7 = nullptr, *Button1 = nullptr;
+    TSpinEdit *SpinEdit1 = nullptr;
+    std::unique_ptr<TPopupMenu> FPopup;
     bool FDataListVisible = true;
     bool FBarHidden = false;
     bool FShowing = false; // the widgets are being set from the engine

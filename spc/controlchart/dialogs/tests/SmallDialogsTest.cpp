@@ -1,7 +1,7 @@
 // The time, lot, data-name and live-tag dialogs driven headless: step and zero buttons, the
 // checks of OK, the data, accessory and reference checks of the tag grid and what OK writes.
 #include "spc/controlchart/dialogs/AxisType.h"
-#include "spc/controlchart/dialogs/ChartTimeSet.h"
+#include "spc/charts/common/ChartTimeSet.h"
 
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"

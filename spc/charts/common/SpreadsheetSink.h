@@ -4,6 +4,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <string>
 
 class TSpreadsheetSink {
@@ -20,6 +21,10 @@ public:
     // The export is complete.
     virtual void Finish() {}
 };
+
+// The running spreadsheet application ("Excel.Application") reached by automation; raises
+// when there is none.
+std::unique_ptr<TSpreadsheetSink> OpenAutomationSpreadsheet();
 
 // The spreadsheet's A1-style name of a 1-based column: A..Z, AA..AZ, BA, ...
 std::string SpreadsheetColumnName(int col);

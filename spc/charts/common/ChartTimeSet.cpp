@@ -1,4 +1,4 @@
-#include "spc/controlchart/dialogs/ChartTimeSet.h"
+#include "spc/charts/common/ChartTimeSet.h"
 
 #include "platform/system/MessageBox.h"
 #include "spc/charts/common/ChartTimeStep.h"

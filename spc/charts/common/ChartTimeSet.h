@@ -1,4 +1,4 @@
-// The control chart's view position dialogs: TChartTimeSet ("時刻指定", a date-time for the left
+// The SPC charts' view position dialogs: TChartTimeSet ("時刻指定", a date-time for the left
 // or the right end of the time axis) and TChartLotSet ("ロット指定", a lot and where it goes).
 #pragma once
 

@@ -1,0 +1,10 @@
+// Printing a chart page on the system printer.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+// The page in landscape on one sheet from (200, 200) printer pixels, seven printer pixels a
+// page pixel where the paper has room, keeping its shape.
+void PrintChartPage(const QImage &page, const std::string &title);

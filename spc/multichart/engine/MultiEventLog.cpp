@@ -1,0 +1,190 @@
+// The shown item's operator events: loaded from its event table for the window, written and
+// rewritten through the control chart's log writer (bound values, checked table names), and
+// the purge of old alarm and event rows.
+#include "spc/multichart/engine/MControlChartCalc.h"
+
+#include "platform/system/NumberText.h"
+#include "shared/remote/sql/WebDB.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
+#include "spc/charts/common/ChartEventColors.h"
+#include "spc/controlchart/panel/SpcAlarmLog.h"
+
+#include <algorithm>
+
+namespace {
+
+TAlarmEventDB EventDB(const PParamRec &p) {
+    TAlarmEventDB db;
+    db.DSN = p.eDSN, db.UID = p.eUID, db.PWD = p.ePWD;
+    db.alog_Table = p.aTable, db.acol_Table = p.acolTable;
+    db.elog_Table = p.eTable, db.ecol_Table = p.ecolTable, db.ecmt_Table = p.ecmtTable;
+    db.aTime = p.aTime, db.eTime = p.eTime;
+    return db;
+}
+
+} // namespace
+
+void SortEventAt(std::vector<TEventRec> &events, bool bLot, size_t idx) {
+    if (events.size() < 2 || idx >= events.size())
+        return;
+    const TEventRec e = events[idx];
+    events.erase(events.begin() + static_cast<std::ptrdiff_t>(idx));
+    const auto later = std::find_if(events.begin(), events.end(),
+                                    [&](const TEventRec &o) { return bLot ? o.ex > e.ex : o.eTime > e.eTime; });
+    events.insert(later, e);
+}
+
+void TMControlChartCalc::LoadEventLog(int item) {
+    const int shown = std::max(ShownItem(), 0);
+    if (item != shown || item >= FParams.Count())
+        return;
+    const PParamRec &p = *FParams.Items(item);
+    FEventData.clear();
+    FeCmtList.clear();
+    FsubCmtList.clear();
+    if (p.eDSN.empty() || p.eTable.empty())
+        return;
+    std::unique_ptr<TAbstractSQL> db;
+    try {
+        if (FbInWeb) {
+            auto web = std::make_unique<TWebDB>();
+            web->fClientSite = FClientSite;
+            web->fServiceName = "VuRIZIRIZ";
+            web->Connect(FDataHttpServer);
+            db = std::move(web);
+        } else {
+            db = OpenSqlConnection(p.eDSN, p.eUID, p.ePWD, FRemotePort);
+        }
+    } catch (const std::exception &) {
+        return;
+    }
+    if (!db || !db->Connected())
+        return;
+    // Table names come from the document: the web service checks its own, the others must be
+    // tables of the database.
+    auto table = [&](const std::string &name) {
+        if (!FbInWeb)
+            return CheckedTableName(*db, name);
+        if (!IsPlainTableName(name))
+            throw ESQLerror("not a table name: " + name);
+        return name;
+    };
+    if (!FEventColorsRead && !p.ecolTable.empty()) {
+        FEventColorsRead = true;
+        try {
+            FEventColorList = ReadEventColors(*db, table(p.ecolTable));
+        } catch (const std::exception &) {
+        }
+    }
+    try {
+        std::string sql = "select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table(p.eTable);
+        std::vector<TSqlValue> values;
+        if (!FLotType) {
+            sql += " where ETIME >= ? and ETIME <= ?";
+            values = {TSqlDateTime{FMaxTime - FTimeWidth / 86400.0}, TSqlDateTime{FMaxTime}};
+        }
+        ExecSqlStatement(*db, TSqlStatement(sql, values));
+        while (db->FetchNext() == 0) {
+            TEventRec e;
+            double id = 0;
+            if (!TryTextToFloat(db->FieldString(0), id))
+                continue;
+            try {
+                e.eTime = db->FieldDateTime(1);
+                e.eType = std::stoi(db->FieldString(3));
+            } catch (const std::exception &) {
+                continue;
+            }
+            e.id = id;
+            e.eStr = db->FieldString(2);
+            FeCmtList.push_back(db->FieldString(4));
+            e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+            FsubCmtList.push_back(db->FieldString(5));
+            e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+            FEventData.push_back(e);
+            SortEventAt(FEventData, FLotType, FEventData.size() - 1);
+        }
+        db->Final();
+    } catch (const std::exception &) {
+        // The strip shows what was read.
+    }
+    db->DisConnect();
+}
+
+void TMControlChartCalc::InsertEventLog(TEventDataRec &Data, bool btime) {
+    const PParamRec *p = SelectedItem();
+    if (!p || p->eDSN.empty() || p->eTable.empty())
+        return;
+    const TAlarmEventDB db = EventDB(*p);
+    const double id = TSpcAlarmLog(db, FRemotePort)
+                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
+    if (id != 0)
+        Data.idx = id;
+}
+
+void TMControlChartCalc::UpdateEventLog(const TEventDataRec &Data, bool btime) {
+    const PParamRec *p = SelectedItem();
+    if (!p || p->eDSN.empty() || p->eTable.empty())
+        return;
+    const TAlarmEventDB db = EventDB(*p);
+    TSpcAlarmLog(db, FRemotePort).UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx,
+                                                btime);
+}
+
+void TMControlChartCalc::DeleteDBLog(const PParamRec &item, const std::string &TableName, int ColFlag,
+                                     TDateTime DelTime) {
+    const TAlarmEventDB db = EventDB(item);
+    TSpcAlarmLog(db, FRemotePort).DeleteDBLog(TableName, ColFlag, DelTime);
+}
+
+void TMControlChartCalc::DBSavePeriodTimerTimer() {
+    if (FbInWeb) {
+        SetPurgeTimer(false, 0);
+        return;
+    }
+    SetPurgeTimer(true, KPurgeInterval);
+    const TDateTime now = Now();
+    for (int k = 0; k < FChartDataArray.Count() && k < FParams.Count(); ++k) {
+        const PParamRec &p = *FParams.Items(k);
+        if (p.aTime > 0 && !p.aTable.empty())
+            DeleteDBLog(p, p.aTable, 0, now - p.aTime);
+        if (p.eTime > 0 && !p.eTable.empty())
+            DeleteDBLog(p, p.eTable, 1, now - p.eTime);
+    }
+}
+
+void TMControlChartCalc::SetRefTimer() {
+    ArmRefTimer(0);
+    const PParamRec *p = SelectedItem();
+    const bool on = p && p->RefreshInterval > 0;
+    FAutoUpdateToggle = on;
+    FAutoUpdateDown = on;
+    if (on)
+        ArmRefTimer(p->RefreshInterval * 1000);
+}
+
+void TMControlChartCalc::SpeedButton9Click(bool down) {
+    if (FParams.Count() == 0)
+        return;
+    FAutoUpdateDown = FAutoUpdateToggle && down;
+    NowTimeSet();
+    ArmRefTimer(0);
+    if (!FAutoUpdateDown)
+        return;
+    const PParamRec *p = SelectedItem();
+    if (!p || p->RefreshInterval < 1)
+        FAutoUpdateDown = false;
+    else
+        ArmRefTimer(p->RefreshInterval * 1000);
+}
+
+void TMControlChartCalc::RefTimerTimer() {
+    ArmRefTimer(0);
+    if (!FAutoUpdateDown)
+        return;
+    NowTimeSet();
+    const PParamRec *p = SelectedItem();
+    if (p && p->RefreshInterval > 0)
+        ArmRefTimer(p->RefreshInterval * 1000);
+}
