@@ -1,6 +1,8 @@
 // The multi chart's form.
 #include "spc/multichart/panel/MControlChart.h"
 
+#include "spc/controlchart/dialogs/HistoOutData.h"
+
 #include "spc/multichart/panel/ParamListDlg.h"
 
 #include "platform/ui/Menus.h"
@@ -86,6 +88,11 @@ bool TMChartEngine::EventDialog(TEventDataRec &data, bool &btime, int mode) {
     const PParamRec *p = SelectedItem();
     TEventDlgSite site{FbInWeb, FClientSite, FDataHttpServer, {}, FRemotePort};
     return TEventDlg::SetEventCmt(data, list, p && p->LotType, btime, site, mode);
+}
+
+void TMChartEngine::OutDataDialog(const PParamRec &p, bool &divided) {
+    THOutDataDlg dialog(&FForm);
+    dialog.HOutData(FOutCnt, FOutData, FLotType, p.Histo.bLo, p.Histo.bHi, p.Histo.oLo, p.Histo.oHi, divided);
 }
 
 void TMChartEngine::FocusDataList(int col) {

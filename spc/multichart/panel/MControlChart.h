@@ -39,6 +39,7 @@ public:
     bool LotSetDialog(const std::vector<std::string> &lots, std::string &lot, int &mode) override;
     bool EventDialog(TEventDataRec &data, bool &btime, int mode) override;
     void FocusDataList(int col) override;
+    void OutDataDialog(const PParamRec &p, bool &divided) override;
 
 private:
     TMControlChart &FForm;

@@ -55,7 +55,7 @@ bool TryLeadingInt(const std::string &text, int &value) {
     return ReadInt(text, i, value);
 }
 
-bool TryWholeInt(const std::string &text, int &value) {
+bool TryWholeDefInt(const std::string &text, int &value) {
     size_t i = SkipBlanks(text, 0);
     int v;
     if (!ReadInt(text, i, v) || SkipBlanks(text, i) != text.size())

@@ -8,7 +8,7 @@
 // "$", "x" or "0x"; the digits before the first other character count. False without digits.
 bool TryLeadingInt(const std::string &text, int &value);
 // The whole text (blanks around allowed) as one decimal or "$"/"x"/"0x" hexadecimal integer.
-bool TryWholeInt(const std::string &text, int &value);
+bool TryWholeDefInt(const std::string &text, int &value);
 // Leading decimal number with '.'; false without one.
 bool TryLeadingFloat(const std::string &text, double &value);
 // The whole text as a decimal number with '.'.

@@ -45,7 +45,7 @@ std::string ReadText(const std::string &v, TRoad road) {
 // An unreadable number keeps the setting's value.
 void ReadInt(int &field, const std::string &v, TRoad road, bool leading = false) {
     int x;
-    if (road == rdOwn || leading ? TryLeadingInt(v, x) : TryWholeInt(v, x))
+    if (road == rdOwn || leading ? TryLeadingInt(v, x) : TryWholeDefInt(v, x))
         field = x;
 }
 
@@ -330,9 +330,9 @@ void ReadFont(TKvXmlDoc &doc, TDomElement *e, std::unique_ptr<TFont> &font, TRoa
             ReadInt(font->Height, v, road);
         else if (n == "Pitch")
             ReadInt(font->Pitch, v, road);
-        else if (n == "Size" && (road == rdOwn ? TryLeadingInt(v, x) : TryWholeInt(v, x)))
+        else if (n == "Size" && (road == rdOwn ? TryLeadingInt(v, x) : TryWholeDefInt(v, x)))
             font->SetSize(x);
-        else if (n == "Style" && (road == rdOwn ? TryLeadingInt(v, x) : TryWholeInt(v, x)))
+        else if (n == "Style" && (road == rdOwn ? TryLeadingInt(v, x) : TryWholeDefInt(v, x)))
             font->Style = static_cast<TFontStyles>(x) & 15u;
     }
 }

@@ -12,6 +12,10 @@
 #include <QApplication>
 #include <QAbstractButton>
 
+#include "platform/ui/DialogDriver.h"
+#include "spc/controlchart/dialogs/HistoOutData.h"
+
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,4 +120,16 @@ TEST_F(MultiChartForm, BalloonOverAMarkerAndThePageRendered) {
     QApplication::processEvents();
     EXPECT_GT(c.FhSectionCount, 0);
     RenderWidgetToPng(&Panel->Form(), "/tmp/kv_multichart_form_histogram.png");
+    // "一覧" lists the samples the upper bound left out.
+    PParamRec &p = *c.FParams.Items(c.ShownItem());
+    p.Histo.bOut = p.Histo.bHi = true;
+    p.Histo.oHi = 11;
+    c.LoadData();
+    QApplication::processEvents();
+    ASSERT_GT(c.FOutCnt, 0);
+    int rows = -1;
+    TDialogDriver::Expect<THOutDataDlg>([&](THOutDataDlg &d) { rows = d.Grid(0)->rowCount(); });
+    Button("Button1")->click();
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
 }

@@ -22,7 +22,7 @@ std::string Changed(const std::string &name, const std::string &v, int salt) {
     int i;
     if (!v.empty() && v[0] == '$')
         return name == "Style" ? "$" + std::to_string((salt % 5) + 1) : PenColorText(0x10203 * (salt + 1));
-    if (TryWholeInt(v, i))
+    if (TryWholeDefInt(v, i))
         return std::to_string(i + 3 + salt % 4);
     double d;
     if (TryWholeFloat(v, d))
@@ -48,7 +48,7 @@ void Mutate(TKvXmlDoc &doc, TDomNode *parent, int &salt) {
                 // The height follows from the point size, which is applied last.
                 TFont font;
                 int size = 0;
-                TryWholeInt(TKvXmlDoc::Value(doc.Child(c, "Size")), size);
+                TryWholeDefInt(TKvXmlDoc::Value(doc.Child(c, "Size")), size);
                 font.SetSize(size);
                 TDomElement *height = doc.Child(c, "Height");
                 height->RemoveChild(height->FirstChild())->Free();
@@ -84,8 +84,8 @@ TEST(DefValues, Readers) {
     EXPECT_EQ(i, 12);
     EXPECT_TRUE(TryLeadingInt("-16777201", i));
     EXPECT_EQ(i, -16777201);
-    EXPECT_FALSE(TryWholeInt("12abc", i));
-    EXPECT_TRUE(TryWholeInt(" 0x1F ", i));
+    EXPECT_FALSE(TryWholeDefInt("12abc", i));
+    EXPECT_TRUE(TryWholeDefInt(" 0x1F ", i));
     EXPECT_EQ(i, 31);
     EXPECT_EQ(PenColorText(0xff), "$ff");
     EXPECT_EQ(PenStyleText(3), "$3");
