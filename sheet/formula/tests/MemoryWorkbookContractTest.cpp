@@ -2,6 +2,8 @@
 // python3's csv module, and the file-format codes.
 #include "sheet/formula/tests/WorkbookContract.h"
 
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 
 namespace sheet {
@@ -135,6 +137,41 @@ TEST(MemoryWorkbookFormulas, ExternalBooksAndWhatIfTables) {
     book.DataTableFormulaCells(cells);
     EXPECT_EQ(cells.size(), 2u);
     EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Text, u"=A1*10");
+}
+
+// What needs the drawing layer or the record layers says which is missing.
+TEST(MemoryWorkbookLayers, DrawingAndFileOperationsSayWhatIsNotLoaded) {
+    TMemoryWorkbook book(1);
+    auto adapterError = [](auto &&action) {
+        try {
+            action();
+        } catch (const EZoduVerXlsAdapterException &e) {
+            return e.ErrorCode();
+        }
+        return -1;
+    };
+    EXPECT_EQ(adapterError([&] { book.DeleteObjectByPath(1, u""); }), 20);
+    EXPECT_EQ(adapterError([&] { book.AddTextBox(TClientAnchor(), TRichString::Create(u"x")); }), 20);
+    EXPECT_EQ(adapterError([&] { book.AddChart(TClientAnchor(), 0, TXls3DRange()); }), 20);
+    EXPECT_EQ(adapterError([&] { book.Sort(TXlsCellRange::Create(0, 0, 1, 1), true, {1}, {false}); }), 29);
+    EXPECT_EQ(adapterError([&] { book.NamedRangeAt(1); }), 29);
+    EXPECT_EQ(adapterError([&] { book.LoadDataConnections(); }), 29);
+    EXPECT_EQ(book.AsXlsFile(), nullptr);
+    EXPECT_EQ(book.ReadCell(1, 1).Kind, cvEmpty); // nothing changed on the way
+}
+
+TEST(MemoryWorkbookFormulas, CalculationStatesNest) {
+    TMemoryWorkbook book(1);
+    EXPECT_EQ(book.TopCalcState(), nullptr);
+    TCalcState outer, inner;
+    book.PushCalcState(&outer);
+    book.PushCalcState(&inner);
+    EXPECT_EQ(book.TopCalcState(), &inner);
+    book.PopCalcState();
+    EXPECT_EQ(book.TopCalcState(), &outer);
+    book.PopCalcState();
+    book.PopCalcState(); // more pops than pushes leave it empty
+    EXPECT_EQ(book.TopCalcState(), nullptr);
 }
 
 TEST(MemoryWorkbookFiles, AFileThatCannotBeOpenedSaysWhich) {
