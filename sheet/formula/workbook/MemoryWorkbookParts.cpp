@@ -3,6 +3,8 @@
 // drawing layer or the file layers raise their "not loaded" errors.
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 
+#include <algorithm>
+
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
@@ -449,6 +451,55 @@ bool TMemoryWorkbook::SubtotalFunctionName(int kind, std::u16string &name) {
     return true;
 }
 
+// --- Files and sheets.
+
+void TMemoryWorkbook::ImportFixedWidthText(std::u16string_view text, const std::vector<int> &columnWidths,
+                                           int firstRow, int firstCol, const std::vector<int> *columnFormats) {
+    // Cut into fields (trailing blanks dropped, what passes the last width one more field) and read as
+    // quoted tab-separated text.
+    auto quoted = [](std::u16string_view field) {
+        while (!field.empty() && field.back() == u' ')
+            field.remove_suffix(1);
+        std::u16string out = u"\"";
+        for (char16_t c : field) {
+            if (c == u'"')
+                out += u'"';
+            out += c;
+        }
+        return out + u"\"";
+    };
+    std::u16string delimited;
+    for (std::u16string line : StrSplit(text, u"\n")) {
+        if (!line.empty() && line.back() == u'\r')
+            line.pop_back();
+        std::u16string_view rest = line;
+        std::u16string row;
+        for (std::size_t i = 0; i < columnWidths.size() && !rest.empty(); ++i) {
+            const std::size_t width = static_cast<std::size_t>(std::max(columnWidths[i], 0));
+            if (i > 0)
+                row += u'\t';
+            row += quoted(rest.substr(0, width));
+            rest.remove_prefix(std::min(width, rest.size()));
+        }
+        if (!rest.empty())
+            row += (row.empty() ? u"" : u"\t") + quoted(rest);
+        delimited += row + u"\n";
+    }
+    ImportText(delimited, u'\t', firstRow, firstCol, columnFormats);
+}
+
+void TMemoryWorkbook::CopySheetsFromFiles(const std::vector<TExcelFile *> &sources, int insertBefore) {
+    for (TExcelFile *source : sources)
+        for (int sheet = 1; sheet <= source->SheetCount(); ++sheet)
+            InsertSheetCopies(sheet, insertBefore++, 1, source);
+}
+
+std::unique_ptr<TUnsupportedFormulaList> TMemoryWorkbook::UnsupportedFormulasList() {
+    auto list = std::make_unique<TUnsupportedFormulaList>();
+    RecalcAndReport(true, list.get(), nullptr);
+    return list;
+}
+
 // --- What needs the drawing layer or the record layers.
 
 std::unique_ptr<TZoduVerObject> TMemoryWorkbook::CreateXlsxRecordLoader(TXmlReader &) {
@@ -519,9 +570,6 @@ int TMemoryWorkbook::SortRangeApply(const TXlsCellRange &, bool, const std::vect
     FileLayerMissing();
 }
 
-void TMemoryWorkbook::ImportFixedWidthText(std::u16string_view, const std::vector<int> &, int, int, const std::vector<int> *) {
-    FileLayerMissing();
-}
 
 std::u16string TMemoryWorkbook::ExportFixedWidthText(const std::vector<int> &) {
     FileLayerMissing();
@@ -535,9 +583,6 @@ int TMemoryWorkbook::SheetIndexById(int) {
     FileLayerMissing();
 }
 
-void TMemoryWorkbook::CopySheetsFromFiles(const std::vector<TExcelFile *> &, int) {
-    FileLayerMissing();
-}
 
 int TMemoryWorkbook::InsertAutoPageBreaks(int, int) {
     FileLayerMissing();
@@ -987,9 +1032,6 @@ TFormulaValue TMemoryWorkbook::EvaluateTokens(const TParsedTokenList &, int, int
     FileLayerMissing();
 }
 
-std::unique_ptr<TUnsupportedFormulaList> TMemoryWorkbook::UnsupportedFormulasList() {
-    FileLayerMissing();
-}
 
 void TMemoryWorkbook::SetCellFormulaTokens(int, int, int, std::unique_ptr<TParsedTokenList>) {
     FileLayerMissing();
