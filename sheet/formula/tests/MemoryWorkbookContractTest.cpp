@@ -2,6 +2,8 @@
 // python3's csv module, and the file-format codes.
 #include "sheet/formula/tests/WorkbookContract.h"
 
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 
 namespace sheet {
@@ -135,6 +137,78 @@ TEST(MemoryWorkbookFormulas, ExternalBooksAndWhatIfTables) {
     book.DataTableFormulaCells(cells);
     EXPECT_EQ(cells.size(), 2u);
     EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Text, u"=A1*10");
+}
+
+// What needs the drawing layer or the record layers says which is missing.
+TEST(MemoryWorkbookLayers, DrawingAndFileOperationsSayWhatIsNotLoaded) {
+    TMemoryWorkbook book(1);
+    auto adapterError = [](auto &&action) {
+        try {
+            action();
+        } catch (const EZoduVerXlsAdapterException &e) {
+            return e.ErrorCode();
+        }
+        return -1;
+    };
+    EXPECT_EQ(adapterError([&] { book.DeleteObjectByPath(1, u""); }), 20);
+    EXPECT_EQ(adapterError([&] { book.AddTextBox(TClientAnchor(), TRichString::Create(u"x")); }), 20);
+    EXPECT_EQ(adapterError([&] { book.AddChart(TClientAnchor(), 0, TXls3DRange()); }), 20);
+    EXPECT_EQ(adapterError([&] { book.Sort(TXlsCellRange::Create(0, 0, 1, 1), true, {1}, {false}); }), 29);
+    EXPECT_EQ(adapterError([&] { book.NamedRangeAt(1); }), 29);
+    EXPECT_EQ(adapterError([&] { book.LoadDataConnections(); }), 29);
+    EXPECT_EQ(book.AsXlsFile(), nullptr);
+    EXPECT_EQ(book.ReadCell(1, 1).Kind, cvEmpty); // nothing changed on the way
+}
+
+TEST(MemoryWorkbookFormulas, CalculationStatesNest) {
+    TMemoryWorkbook book(1);
+    EXPECT_EQ(book.TopCalcState(), nullptr);
+    TCalcState outer, inner;
+    book.PushCalcState(&outer);
+    book.PushCalcState(&inner);
+    EXPECT_EQ(book.TopCalcState(), &inner);
+    book.PopCalcState();
+    EXPECT_EQ(book.TopCalcState(), &outer);
+    book.PopCalcState();
+    book.PopCalcState(); // more pops than pushes leave it empty
+    EXPECT_EQ(book.TopCalcState(), nullptr);
+}
+
+TEST(MemoryWorkbookFiles, FixedWidthTextCutsItsColumns) {
+    TMemoryWorkbook book(1);
+    book.ImportFixedWidthText(u"温度  21.5  x\r\nab\"c 1,5   \r\n\r\n  end\n", {4, 6}, 2, 1, nullptr);
+    EXPECT_EQ(book.ReadCell(2, 1).AsText(), u"温度");
+    EXPECT_EQ(book.ReadCell(2, 2).AsText(), u"21.5"); // quoted: kept as the text it was
+    EXPECT_EQ(book.ReadCell(2, 3).AsText(), u"x");     // past the last width
+    EXPECT_EQ(book.ReadCell(3, 1).AsText(), u"ab\"c");
+    EXPECT_EQ(book.ReadCell(3, 2).AsText(), u" 1,5"); // leading blanks are the field's
+    EXPECT_TRUE(book.ReadCell(4, 1).IsEmpty());
+    EXPECT_EQ(book.ReadCell(5, 1).AsText(), u"  en");
+    EXPECT_EQ(book.ReadCell(5, 2).AsText(), u"d");
+}
+
+TEST(MemoryWorkbookSheets, SheetsOfOtherWorkbooksCopyInOrder) {
+    TMemoryWorkbook a(2), b(1), target(1);
+    a.SetText(1, 1, 1, u"a1");
+    a.SetText(2, 1, 1, u"a2");
+    b.SetNumber(1, 2, 2, 7);
+    target.CopySheetsFromFiles({&a, &b}, 1);
+    ASSERT_EQ(target.SheetCount(), 4);
+    EXPECT_EQ(target.GetCell(1, 1, 1).AsText(), u"a1");
+    EXPECT_EQ(target.GetCell(2, 1, 1).AsText(), u"a2");
+    EXPECT_EQ(target.GetCell(3, 2, 2).AsNumber(), 7);
+    EXPECT_EQ(target.SheetNameAt(4), u"Sheet1");
+}
+
+TEST(MemoryWorkbookFormulas, UnsupportedFormulasAreListedAfresh) {
+    TMemoryWorkbook book(1);
+    book.SetFormula(1, 1, 1, u"=CALL(\"lib\",\"fn\")");
+    book.SetFormula(1, 2, 1, u"=1+1");
+    std::unique_ptr<TUnsupportedFormulaList> list = book.UnsupportedFormulasList();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(book.UnsupportedFormulasList()->Count(), 1); // a new list each time
+    EXPECT_FALSE(book.HasUnsupportedFormulaList()); // detached again
 }
 
 TEST(MemoryWorkbookFiles, AFileThatCannotBeOpenedSaysWhich) {

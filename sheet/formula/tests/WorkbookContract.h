@@ -14,6 +14,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
@@ -762,6 +763,233 @@ TYPED_TEST_P(WorkbookContractTest, WritingAFileThatExistsNeedsAllowOverwrite) {
     EXPECT_EQ(overwriting->CurrentFileName(), Utf8ToUtf16(path));
 }
 
+TYPED_TEST_P(WorkbookContractTest, PaletteEntriesAndTheColoursThatUseThem) {
+    TExcelFile &b = this->B();
+    EXPECT_EQ(b.PaletteColor(1), TUIColor::FromRgb(0, 0, 0));
+    EXPECT_EQ(b.PaletteColor(2), TUIColor::FromRgb(255, 255, 255));
+    EXPECT_EQ(b.PaletteColor(56), TUIColor::FromRgb(0x33, 0x33, 0x33));
+    EXPECT_EQ(CoreErrorOf([&] { b.PaletteColor(0); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { b.SetPaletteColor(57, TUIColor::FromRgb(1, 2, 3)); }), 5);
+    const TUIColor fallback = TUIColor::FromRgb(9, 8, 7);
+    EXPECT_EQ(b.PaletteColorOr(0, fallback), fallback);
+    EXPECT_EQ(b.PaletteColorOr(57, fallback), fallback);
+    EXPECT_EQ(b.PaletteColorOr(3, fallback), TUIColor::FromRgb(255, 0, 0));
+
+    const int version = b.PaletteVersion();
+    b.SetPaletteColor(10, TUIColor::FromRgb(0, 0x80, 0)); // the colour it has: no change
+    EXPECT_EQ(b.PaletteVersion(), version);
+    b.SetPaletteColor(10, TUIColor::FromRgb(0x12, 0x34, 0x56));
+    EXPECT_NE(b.PaletteVersion(), version);
+    EXPECT_TRUE(b.PaletteContainsColor(TUIColor::FromRgb(0x12, 0x34, 0x56)));
+    EXPECT_EQ(b.NearestPaletteIndex(TUIColor::FromRgb(0x12, 0x34, 0x57)), 10);
+    // Colours resolve through the workbook's own palette.
+    EXPECT_EQ(ExcelColorToRgb(ExcelColorFromIndex(10), &b), TUIColor::FromRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(ExcelColorToBiffIndex(ExcelColorFromRgb(0x123456), &b, ackFont), 17);
+
+    // A format's colour keeps its entry; the others go back to the standard colours.
+    b.SetPaletteColor(20, TUIColor::FromRgb(1, 1, 1));
+    TZvFormat format = b.FormatAt(0);
+    format.Font.Color = ExcelColorFromIndex(10);
+    b.AddFormat(format);
+    std::vector<bool> used;
+    b.UsedPaletteEntries(used);
+    ASSERT_EQ(used.size(), 57u);
+    EXPECT_TRUE(used[10]);
+    EXPECT_FALSE(used[20]);
+    b.ResetUnusedPaletteColors();
+    EXPECT_EQ(b.PaletteColor(10), TUIColor::FromRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(b.PaletteColor(20), TUIColor::FromRgb(0xCC, 0xFF, 0xFF));
+    // An unused entry takes a colour the palette lacks.
+    std::vector<bool> taken(57, true);
+    taken[30] = false;
+    EXPECT_EQ(b.NearestPaletteIndexUsing(TUIColor::FromRgb(0xAB, 0xCD, 0xEF), &taken), 30);
+    EXPECT_EQ(b.PaletteColor(30), TUIColor::FromRgb(0xAB, 0xCD, 0xEF));
+    EXPECT_TRUE(taken[30]);
+}
+
+TYPED_TEST_P(WorkbookContractTest, ThemeColoursAndFonts) {
+    TExcelFile &b = this->B();
+    EXPECT_EQ(b.ThemeColorDefinition(4), TDrawingColor::FromRgb(0xFF4F81BD));
+    EXPECT_EQ(b.ThemeColorDefinition(257), b.ThemeColorDefinitionAt(1)); // text 1 is dark 1
+    b.SetThemeColorDefinition(4, TDrawingColor::FromRgb(0xFF102030));
+    EXPECT_EQ(b.ThemeColorDefinitionAt(4), TDrawingColor::FromRgb(0xFF102030));
+    EXPECT_EQ(CoreErrorOf([&] { b.SetThemeColorDefinition(5, TDrawingColor::FromThemeColor(4)); }), 169);
+    EXPECT_EQ(CoreErrorOf([&] { b.ThemeColorDefinition(12); }), 166);
+    double tint = 0;
+    EXPECT_EQ(b.ThemeColorToRgb(ExcelColorFromTheme(4, 0.5), tint), TUIColor::FromRgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(tint, 0.5);
+    EXPECT_EQ(ExcelColorToRgb(ExcelColorFromTheme(4), &b), TUIColor::FromRgb(0x10, 0x20, 0x30));
+
+    ASSERT_TRUE(b.ThemeFont(1));
+    EXPECT_EQ(b.ThemeFont(1)->Latin.Typeface, u"Calibri");
+    EXPECT_EQ(b.ThemeFont(2)->Latin.Typeface, u"Cambria");
+    EXPECT_FALSE(b.ThemeFont(3));
+    auto gothic = std::make_shared<TThemeFont>();
+    gothic->Latin.Typeface = u"MS Gothic";
+    b.SetThemeFont(1, gothic);
+    EXPECT_EQ(b.ThemeFont(1)->Latin.Typeface, u"MS Gothic");
+    b.SetThemeFont(1, nullptr);
+    EXPECT_EQ(b.ThemeFont(1)->Latin.Typeface, u"Calibri");
+
+    // A copy is independent; the theme for reading is the workbook's own.
+    TThemePtr copy = b.ThemeCopy();
+    copy->Elements()->ColorScheme()->SetColor(4, TDrawingColor::FromRgb(0xFFFFFFFF));
+    EXPECT_EQ(b.ThemeColorDefinition(4), TDrawingColor::FromRgb(0xFF102030));
+    EXPECT_EQ(b.ThemeForReading()->Elements()->ColorScheme()->GetColor(4), TDrawingColor::FromRgb(0xFF102030));
+}
+
+TYPED_TEST_P(WorkbookContractTest, CommentsByRowPositionAndCell) {
+    TExcelFile &b = this->B();
+    b.WriteCommentAtCell(2, 3, nullptr, u"Kato", u"third");
+    b.WriteCommentAtCell(2, 1, TRichString::Create(u"first"));
+    b.WriteCommentAtCell(5, 2, TRichString::Create(u"last"));
+    EXPECT_EQ(b.CommentRowCount(), 5);
+    EXPECT_EQ(b.CommentCountInRow(2), 2);
+    EXPECT_EQ(b.CommentCountInRow(3), 0);
+    EXPECT_EQ(b.CommentColInRow(2, 1), 1);
+    EXPECT_EQ(b.CommentColInRow(2, 2), 3);
+    EXPECT_EQ(b.CommentInRow(2, 2).Text, u"third");
+    EXPECT_EQ(b.CommentAtCell(2, 3).Runs, TExcelFile::DefaultCommentRuns());
+    EXPECT_EQ(b.CommentAtCell(3, 3).Text, u"");
+    EXPECT_EQ(CoreErrorOf([&] { b.CommentInRow(2, 3); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { b.CommentAtCell(0, 1); }), 3);
+
+    // New text keeps the properties; new properties keep the text.
+    ASSERT_TRUE(b.CommentPropertiesAtCell(2, 3));
+    TCommentProperties hidden;
+    hidden.Hidden = true;
+    b.SetCommentPropertiesAtCell(2, 3, hidden);
+    EXPECT_EQ(b.CommentAtCell(2, 3).Text, u"third");
+    EXPECT_TRUE(b.CommentPropertiesAtCell(2, 3)->Hidden);
+    b.WriteCommentInRow(2, 2, TRichString::Create(u"changed"));
+    EXPECT_EQ(b.CommentAtCell(2, 3).Text, u"changed");
+    EXPECT_TRUE(b.CommentPropertiesInRow(2, 2)->Hidden);
+    // A cell without a comment gets an empty one with the properties.
+    b.SetCommentPropertiesAtCell(7, 1, hidden);
+    EXPECT_EQ(b.CommentCountInRow(7), 1);
+    EXPECT_FALSE(b.CommentPropertiesAtCell(8, 1));
+    // An empty text removes.
+    b.WriteCommentAtCell(2, 1, TRichString());
+    EXPECT_EQ(b.CommentCountInRow(2), 1);
+    // Comments belong to their sheet.
+    b.SetActiveSheet(2);
+    EXPECT_EQ(b.CommentRowCount(), 0);
+}
+
+TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
+    TExcelFile &b = this->B();
+    TDataValidationInfo list = TDataValidationInfo::Default();
+    list.DataType = dvtList;
+    list.ExplicitList = true;
+    list.FirstFormula = u"\"赤,青,緑\"";
+    TDataValidationInfo whole = TDataValidationInfo::Default();
+    whole.DataType = dvtWholeNumber;
+    whole.FirstFormula = u"1";
+    whole.SecondFormula = u"10";
+    b.AddDataValidation(TXlsCellRange::Create(0, 0, 9, 0), list);   // A1:A10
+    b.AddDataValidation(TXlsCellRange::Create(1, 2, 1, 3), whole);  // C2:D2
+    EXPECT_EQ(b.DataValidationCount(), 2);
+    EXPECT_EQ(b.DataValidationIndexAt(5, 1), 1);
+    EXPECT_EQ(b.DataValidationIndexAt(2, 4), 2);
+    EXPECT_EQ(b.DataValidationIndexAt(3, 4), 0);
+    TXlsCellRange range;
+    EXPECT_EQ(b.DataValidationAtCell(2, 3, range), whole);
+    EXPECT_EQ(range.Left, 2);
+    EXPECT_EQ(range.Right, 3);
+    EXPECT_TRUE(b.DataValidationAtCell(20, 20).IsEmpty());
+    std::vector<std::u16string> values;
+    ASSERT_TRUE(b.DataValidationList(4, 1, values));
+    EXPECT_EQ(values, (std::vector<std::u16string>{u"赤", u"青", u"緑"}));
+    EXPECT_FALSE(b.DataValidationList(2, 3, values));
+
+    whole.SecondFormula = u"20";
+    b.SetDataValidationAt(2, whole);
+    EXPECT_EQ(b.DataValidationAtCell(2, 4).SecondFormula, u"20");
+    EXPECT_EQ(b.DataValidationRangesAt(1).size(), 1u);
+    EXPECT_EQ(b.DataValidationRangeAt(2).Top, 1);
+    try {
+        b.SetDataValidationAt(3, whole);
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 5);
+        EXPECT_NE(e.Message().find(u"DataValidationIndex"), std::u16string::npos);
+    }
+    // Listed cells stay inside the used part of the sheet.
+    b.WriteCellNumber(3, 4, -1, 1);
+    std::vector<TCellAddress> cells = b.CellsWithDataValidationOnActive();
+    EXPECT_EQ(cells.size(), 5u); // A1:A3 and C2:D2
+}
+
+TYPED_TEST_P(WorkbookContractTest, ConditionalFormatsByIndex) {
+    TExcelFile &b = this->B();
+    EXPECT_EQ(b.ConditionalFormatCount(), 0);
+    b.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(0, 0, 4, 0)}, {}, false));
+    b.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(0, 1, 4, 1)}, {}, true));
+    EXPECT_EQ(b.ConditionalFormatCount(), 2);
+    EXPECT_TRUE(b.ConditionalFormatAt(2).Pivot);
+    b.SetConditionalFormat(1, TConditionalFormat::Create({TXlsCellRange::Create(2, 2, 3, 3)}, {}, false));
+    EXPECT_EQ(b.ConditionalFormatAt(1).Ranges[0].Top, 2);
+    b.DeleteConditionalFormat(1);
+    EXPECT_EQ(b.ConditionalFormatCount(), 1);
+    EXPECT_TRUE(b.ConditionalFormatAt(1).Pivot);
+    EXPECT_EQ(CoreErrorOf([&] { b.ConditionalFormatAt(2); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { b.DeleteConditionalFormat(0); }), 5);
+}
+
+TYPED_TEST_P(WorkbookContractTest, PageSetupRecordsAndSheetViews) {
+    TExcelFile &b = this->B();
+    b.SetPageHeader(u"&L左");
+    THeaderAndFooter hf = b.PageHeaderAndFooter();
+    EXPECT_EQ(hf.DefaultHeader, u"&L左");
+    hf.FirstHeader = u"&C表紙";
+    hf.DifferentFirst = true;
+    b.SetPageHeaderAndFooter(hf);
+    EXPECT_EQ(b.PageHeaderAndFooter().HeaderForPage(1), u"&C表紙");
+    EXPECT_EQ(b.PageHeader(), u"&L左");
+
+    const TXlsMargins margins = b.PrintMargins();
+    EXPECT_NEAR(margins.Left, 1.9 / 2.54, 1e-12);
+    EXPECT_NEAR(margins.Top, 2.5 / 2.54, 1e-12);
+    TXlsMargins wide = margins;
+    wide.Left = 1.5;
+    b.SetPrintMargins(wide);
+    EXPECT_EQ(b.PrintMargins(), wide);
+    EXPECT_TRUE(b.PrinterDriverSettings().IsEmpty());
+    b.SetPrinterDriverSettings(TPrinterDriverSettings::Create({1, 2, 3}));
+    EXPECT_EQ(b.PrinterDriverSettings().Data(), (std::vector<std::uint8_t>{1, 2, 3}));
+    b.SetPrintPaperSize(1);
+    EXPECT_EQ(b.PrintPaperDimensions(), PaperDimensionsOf(1));
+
+    TSheetView view = TSheetView::Create(svtPageLayout, true, false, 0, 85, 0);
+    b.SetActiveSheetViewSettings(view);
+    EXPECT_EQ(b.ActiveSheetViewSettings(), view);
+    b.SetActiveSheet(2);
+    EXPECT_EQ(b.ActiveSheetViewSettings(), TSheetView());
+    EXPECT_EQ(b.PrintMargins(), margins);
+}
+
+TYPED_TEST_P(WorkbookContractTest, AutofitMarksAndSubtotalNames) {
+    TExcelFile &b = this->B();
+    b.SetRowAutofitMark(4, true);
+    b.SetColAutofitMark(2, true);
+    EXPECT_TRUE(b.RowHasAutofitMark(4));
+    EXPECT_FALSE(b.RowHasAutofitMark(5));
+    EXPECT_TRUE(b.ColAutofitMark(2));
+    b.SetRowAutofitMark(4, false);
+    EXPECT_FALSE(b.RowHasAutofitMark(4));
+    EXPECT_EQ(CoreErrorOf([&] { b.SetColAutofitMark(0, true); }), 4);
+
+    const char16_t *names[] = {u"Average", u"Count", u"Count", u"Max",   u"Min", u"Product",
+                               u"StdDev",  u"StdDevp", u"Total", u"Var", u"Varp"};
+    std::u16string name;
+    for (int kind = 1; kind <= 11; ++kind) {
+        ASSERT_TRUE(b.SubtotalFunctionName(kind, name));
+        EXPECT_EQ(name, names[kind - 1]);
+    }
+    EXPECT_FALSE(b.SubtotalFunctionName(12, name));
+    EXPECT_TRUE(name.empty());
+}
+
 REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAndTheBounds,
                             NewWorkbooksAndTheOperationsThatNeedOne, RowsAndColumnsAreCheckedAgainstTheFormatLimits,
                             SheetsByIndexAndName, InsertingAndRemovingSheets, WindowOptionBits, CellValuesOfEveryKind,
@@ -775,6 +1003,9 @@ REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAnd
                             ProtectionAndPropertySettings, DocumentProperties, HeaderFooterSections,
                             SplitAndFrozenWindowsReplaceEachOther, FormulaTextsEvaluateAndParse,
                             TabSeparatedTextWithAnUnknownExtensionReadsAsText,
-                            WritingAFileThatExistsNeedsAllowOverwrite);
+                            WritingAFileThatExistsNeedsAllowOverwrite, PaletteEntriesAndTheColoursThatUseThem,
+                            ThemeColoursAndFonts, CommentsByRowPositionAndCell, DataValidationsCoverTheirRanges,
+                            ConditionalFormatsByIndex, PageSetupRecordsAndSheetViews,
+                            AutofitMarksAndSubtotalNames);
 
 } // namespace sheet

@@ -228,6 +228,34 @@ bool TExcelFile::Dates1904() const {
     return Self()->Dates1904();
 }
 
+std::uint32_t TExcelFile::PaletteColor(int n) const {
+    return Self()->PaletteColor(n).Argb;
+}
+
+int TExcelFile::NearestPaletteIndex(TUIColor color) const {
+    return Self()->NearestPaletteIndex(color);
+}
+
+int TExcelFile::PaletteVersion() const {
+    return Self()->PaletteVersion();
+}
+
+TThemePtr TExcelFile::GetTheme() const {
+    return Self()->ThemeForReading();
+}
+
+TDrawingColor TExcelFile::ThemeSchemeColor(int themeColor) const {
+    return Self()->ThemeColorDefinition(themeColor);
+}
+
+std::vector<TRTFRun> TExcelFile::DefaultCommentRuns() {
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"Tahoma";
+    font.Size20 = 180;
+    font.Color = TExcelColor::Automatic();
+    return {TRTFRun::Create(0, font)};
+}
+
 bool TExcelFile::HideZeroValues() const {
     return Self()->HideZeroValues();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sheet/formula/calc/AggregateCache.h"
+#include "sheet/formula/names/HeaderAndFooter.h"
 #include "sheet/formula/calc/LookupCache.h"
 #include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/CellView.h"
@@ -21,22 +22,35 @@
 #include "sheet/model/core/DropoutStack.h"
 #include "sheet/model/core/Nullable.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/model/formats/records/ConditionalFormats.h"
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/CoreExcelFile.h"
+#include "sheet/model/shapes/Anchors.h"
 #include "sheet/model/values/HyperLink.h"
+#include "sheet/model/values/NameResolver.h"
+#include "sheet/model/values/PageSetup.h"
+#include "sheet/model/values/PaperSizes.h"
+#include "sheet/model/values/ReplaceAction.h"
+#include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/model/values/ZvFont.h"
 #include "sheet/xlsx/package/ExcelFileFormat.h"
 
 namespace sheet {
 
+class IDataConnections;
 class TCalcState;
 class TFunctionCache;
 class TParsedTokenList;
 class TWorkbookSet;
+class TXlsFile;
+class TXmlReader;
+struct TXlsNamedRange;
 struct TZvFormat;
 
 using TCalcTrace = TDropoutStack<TCellAddressWithFileName>;
@@ -140,6 +154,8 @@ public:
     virtual void SetFirstVisibleSheetTab(int sheet) = 0;
     virtual TExcelColor ActiveSheetTabColor() = 0;
     virtual void SetActiveSheetTabColor(TExcelColor color) = 0;
+    virtual TSheetView ActiveSheetViewSettings() = 0;
+    virtual void SetActiveSheetViewSettings(const TSheetView &view) = 0;
     virtual bool RightToLeftSheet() = 0;
     virtual void SetRightToLeftSheet(bool value) = 0;
     virtual bool ShowGridLines() = 0;
@@ -196,6 +212,8 @@ public:
     virtual void SetDefaultRowHidden(bool value) = 0;
     virtual int DefaultColWidth() = 0; // 1/256 of a character
     virtual void SetDefaultColWidth(int value) = 0;
+    // One flag per palette entry + 1 (entry n at n): the colours that formats use.
+    virtual void UsedPaletteEntries(std::vector<bool> &used) = 0;
 
     // --- Names.
     virtual int NamedRangeCount() = 0;
@@ -235,6 +253,7 @@ public:
     virtual void SetPrintPagesTall(int value) = 0;
     virtual int PrintPaperSize() = 0;
     virtual void SetPrintPaperSize(int value) = 0;
+    virtual TPaperDimensions PrintPaperDimensions() = 0;
 
     // --- Images and objects.
     virtual int ImageCount() = 0;
@@ -372,6 +391,8 @@ public:
 
     // --- Misc.
     virtual int CustomDataStorageCount() = 0;
+    // A loader for the XML package from the installed loader factory (none when none is installed).
+    virtual std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TXmlReader &reader) = 0;
 
     // --- Formulas: external books (index 0-based over the reference table).
     virtual bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
@@ -390,6 +411,8 @@ public:
 
     // --- Formats.
     virtual std::u16string FormatStringOfFormat(int formatIndex) = 0;
+    virtual int CellFormatKind(int row, int col) = 0; // 0 when none
+    virtual bool CellFormatHasKind(int row, int col, int kind) = 0;
 
     // --- Rows and columns.
     virtual void SetRowOutlineCollapsedFlag(int row, bool collapsed) = 0;
@@ -397,6 +420,16 @@ public:
     // --- Names (0-based here; name tokens store them 1-based): the parsed definition of a name;
     // null for a name without one (a macro or function name).
     virtual TParsedTokenList *NamedRangeTokens(int nameIndex) = 0;
+    // A name of another book: its tokens, null when the book or the name is missing.
+    virtual TParsedTokenList *ExternalNamedRangeTokens(int externSheet, int nameIndex, bool &notFound) = 0;
+    virtual INameResolver *NameResolverInterface() = 0;
+    // The value of a name (1-based index) evaluated for the cell.
+    virtual TFormulaValue EvaluateNamedRange(int nameIndex, int sheet, int row, int col, TCalcState *calcState) = 0;
+    // 1-based index of the name (local to sheet when local is set, else workbook-wide), -1 when absent.
+    virtual int FindNamedRangeIndex(std::u16string_view name, int sheet, bool local) = 0;
+    // Adds a picture at the anchor; sizes use the 96 dpi screen. The new object's 1-based index.
+    virtual int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties,
+                           std::u16string_view objectPath, std::u16string_view shapeName) = 0;
 
     // --- Protection. An empty password removes the protection it names.
     virtual void SetOpenPassword(std::u16string_view password, bool readOnlyRecommended, std::u16string user) = 0;
@@ -413,6 +446,8 @@ public:
     // set from 0xFFFF on.
     virtual std::u16string DocumentPropertyById(int propertyId) = 0;
     virtual std::u16string StandardDocumentProperty(int propertyId) = 0;
+    // A property of the summary set (or, from 0xFFFF on, the document summary set) as a value.
+    virtual TCellValue DocumentPropertyValue(int propertyId) = 0;
     virtual void SetStandardDocumentProperty(int propertyId, std::u16string text) = 0;
     virtual TDocumentCustomProperty CustomDocumentProperty(std::u16string_view name) = 0; // empty when absent
     virtual void SetCustomDocumentProperty(const TDocumentCustomProperty &property) = 0;
@@ -428,6 +463,9 @@ public:
     virtual void SetWorkspaceRecalcFlag(bool on) { FWorkspaceRecalc = on; }
     // Resets the per-sheet calculation marks before a recalculation.
     virtual void PrepareSheetsForRecalc() = 0;
+    // The calculation state of an evaluation under way: pushed on entry, popped on leaving.
+    virtual void PushCalcState(TCalcState *state) = 0;
+    virtual void PopCalcState() = 0;
     // The calculation state of the evaluation under way; null outside one.
     virtual TCalcState *TopCalcState() { return nullptr; }
 
@@ -441,9 +479,14 @@ public:
     virtual TUserFunctionEntry FindUserFunctionByDisplayName(std::u16string_view name) {
         return FUserFunctions.FindUserFunctionByDisplayName(name);
     }
+    // The sheets an external-sheet index names: -1 each when they are not of this workbook.
+    virtual void ResolveExternalSheetRef(int externSheet, int &firstSheet, int &lastSheet) = 0;
 
     // --- Names: the name visible from the sheet (its local name first, then the workbook's); -1.
     virtual int FindNameIndexForSheet(std::u16string_view name, int sheet) = 0;
+    // Reference-table entries (indexes 0-based), added when missing.
+    virtual int AddExternalReference(std::u16string_view fileName, std::u16string_view firstSheet,
+                                     std::u16string_view lastSheet) = 0;
 
     // --- Formulas: unsupported formulas (kind 0 engine, 1 name, 2 function number, 3 self-reference,
     // 4 link to a closed file), recorded only while a list is attached; a self-reference takes the
@@ -456,11 +499,23 @@ public:
         FTrace = trace;
     }
     virtual void SetUnsupportedFormulaCell(const std::u16string &sheetName, int row, int col);
+    virtual int AddSheetReference(int firstSheet, int lastSheet) = 0;
+    virtual int AddLocalSheetReference(int sheet) = 0;
+    // A sheet or sheet range of this book or of a linked file; -1 when it names nothing.
+    virtual int AddSheetReferenceByName(std::u16string_view fileName, std::u16string_view firstSheet,
+                                        std::u16string_view lastSheet) = 0;
+    virtual int AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) = 0;
+    // Reads a workbook from bytes as ReadWorkbookStream does.
+    virtual void ReadStreamFromBytes(const TBytes &bytes, int fileFormat) = 0;
 
     // --- File open/save: the bytes of the file that was read, when kept.
     virtual bool OriginalFileBytes(TBytes &bytes) = 0;
     virtual bool HasOriginalFileBytes() = 0;
     virtual void SetOriginalFileBytes(TBytes bytes) = 0;
+    // The cells of a range taken out for sorting (rows, or columns when byRows is false) and put back in
+    // the order given (positions in the gathered list).
+    virtual int SortRangeGather(const TXlsCellRange &range, bool byRows) = 0;
+    virtual int SortRangeApply(const TXlsCellRange &range, bool byRows, const std::vector<int> &order) = 0;
 
     // --- File open/save.
     virtual void CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) = 0;
@@ -475,6 +530,9 @@ public:
     // column; column formats (1-based per column) give each column's format index.
     virtual void ImportText(std::u16string_view text, char16_t delimiter, int firstRow, int firstCol,
                             const std::vector<int> *columnFormats) = 0;
+    // As ImportText, each column columnWidths[i] characters wide.
+    virtual void ImportFixedWidthText(std::u16string_view text, const std::vector<int> &columnWidths, int firstRow,
+                                      int firstCol, const std::vector<int> *columnFormats) = 0;
     // Creates the file (exclusively unless allow overwrite is set) and records its name; a failed
     // write leaves no file behind and keeps what stood under that name before.
     virtual void WriteWorkbookFile(const std::u16string &fileName, int fileFormat, const TEncoding *encoding,
@@ -483,14 +541,20 @@ public:
                                      char16_t delimiter) = 0;
     // The active sheet's used range as delimited text, quoted where a value needs it.
     virtual std::u16string ExportText(char16_t delimiter) = 0;
+    virtual std::u16string ExportFixedWidthText(const std::vector<int> &columnWidths) = 0;
+    // "ZoduVer Repeatable File Format 1.0" and the workbook in a stable form.
+    virtual void SaveRepeatable(TStream &stream, bool flag) = 0;
 
     // --- Sheets.
     virtual int SheetIndexByName(std::u16string_view name, bool raiseIfMissing) = 0; // -1 when absent
     virtual std::u16string SheetNameAt(int sheet) = 0;                                // checked as "ActiveSheet"
+    virtual int SheetIndexById(int sheetId) = 0; // -1 when absent
     virtual int SheetVisibilityAt(int sheet) = 0;
     // Inserts count copies of the source sheet (of this workbook, or of source when given; 0 inserts
     // empty sheets) before insertBefore.
     virtual void InsertSheetCopies(int sourceSheet, int insertBefore, int count, TExcelFile *source) = 0;
+    // Copies the sheets of other workbooks, inserted before insertBefore.
+    virtual void CopySheetsFromFiles(const std::vector<TExcelFile *> &sources, int insertBefore) = 0;
     virtual void ClearActiveSheet() = 0;
     virtual void RemoveSheets(int sheet, int count) = 0;
     virtual bool SheetHasSelection(int sheet) = 0;
@@ -513,6 +577,10 @@ public:
     virtual bool HasColsKeptTogether() = 0;
     virtual void WriteRowKeepLevelsToColumn(int col, int formatIndex) = 0;
     virtual void WriteColKeepLevelsToRow(int row, int formatIndex) = 0;
+    // Page breaks from the page-break engine: percent checked as "PercentOfUsedSheet" (0..100), page
+    // scale as "PageScale" (50..100); the number of breaks inserted.
+    virtual int InsertAutoPageBreaks(int percentOfUsedSheet, int pageScale) = 0;
+    virtual int InsertAutoPageBreaksForPage(int percentOfUsedSheet, const TPaperDimensions &page) = 0;
 
     // --- Cells and values. Format index -1 keeps the cell's format.
     virtual TCellValue ReadCell(int row, int col, int &formatIndex) = 0;
@@ -541,6 +609,12 @@ public:
     // The cell as shown through its number format (formatIndex -1: the format it shows with); color
     // receives a colour tag of the format, empty when none chose one.
     virtual TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) = 0;
+    // The cell's text read from HTML, and written as HTML (fonts as font tags or CSS).
+    virtual void WriteCellFromHtml(int row, int col, int formatIndex, std::u16string_view html) = 0;
+    virtual std::u16string ReadCellAsHtml(int row, int col, int htmlStyle) = 0;
+    // Copies the cells of a range of another workbook to the active sheet at (destRow, destCol).
+    virtual void CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXlsCellRange &range, int destRow,
+                                   int destCol) = 0;
 
     // --- Formats.
     virtual TZvFormat FormatAt(int formatIndex) = 0;
@@ -558,6 +632,15 @@ public:
     virtual void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) = 0;
     virtual int CellFormatIndex(int row, int col) = 0; // -1 when none
     virtual int CellFormatIndexOnSheet(int sheet, int row, int col) = 0;
+    // The format the cell shows with: the table style over it (when asked) applied to the base, then the
+    // conditional formats that apply.
+    virtual TZvFormat EffectiveCellFormat(const TZvFormat &baseFormat, int row, int col, bool withTableStyles) = 0;
+    // --- Conditional formats of the active sheet (1-based, checked as "ConditionalFormatIndex").
+    virtual void AddConditionalFormat(const TConditionalFormat &format) = 0;
+    virtual void SetConditionalFormat(int index, const TConditionalFormat &format) = 0;
+    virtual TConditionalFormat ConditionalFormatAt(int index) = 0;
+    virtual void DeleteConditionalFormat(int index) = 0;
+    virtual int ConditionalFormatStyleCount() = 0;
 
     // --- Formats: named styles (1-based; the Normal style first, which cannot go).
     virtual std::u16string StyleNameAt(int index) = 0;
@@ -567,6 +650,9 @@ public:
     virtual void StoreNamedStyle(std::u16string name, const TZvFormat &format) = 0;
     // Formats based on the style are based on Normal afterwards.
     virtual void DeleteStyle(std::u16string_view name) = 0;
+    // The name of a built-in style kind at an outline level.
+    virtual std::u16string BuiltInStyleName(int kind, int level) = 0;
+    virtual bool TryParseBuiltInStyleName(std::u16string_view name, int &kind, int &level) = 0;
 
     // --- Cells and values: merged ranges of the active sheet.
     virtual TXlsCellRange MergedRangeOfCell(int row, int col) = 0; // null when the cell is not merged
@@ -585,10 +671,13 @@ public:
     virtual int RowFormat(int row) = 0;
     virtual int RowFormatOnSheet(int sheet, int row) = 0;
     virtual void ApplyRowFormat(int row, int formatIndex, bool resetCells) = 0;
+    // Row and column records as a whole (height or width, format, options).
+    virtual void ApplyRowFormatRecord(int row, int height, int formatIndex, int options) = 0;
     virtual int ColFormat(int col) = 0;
     virtual int ColFormatOnSheet(int sheet, int col) = 0;
     virtual void ApplyColFormat(int col, int formatIndex, bool resetCells) = 0;
     virtual void ApplyColFormatRange(int firstCol, int lastCol, int formatIndex, bool resetCells) = 0;
+    virtual void ApplyColFormatRecord(int firstCol, int lastCol, int width, int formatIndex, int options) = 0;
     virtual int RowOptions(int row) = 0;
     virtual void StoreRowOptions(int row, int options) = 0;
     virtual int ColOptions(int col) = 0;
@@ -612,6 +701,21 @@ public:
     virtual void StoreColHiddenRange(int firstCol, int lastCol, bool hidden) = 0;
     virtual int RowHeightOptions(int row) = 0; // 1 when the row has no record
     virtual bool RowCustomHeightFlag(int row, bool onlyExisting) = 0;
+    // Autofit: recalculated first, then rows and columns sized to their contents (sheet -1: the active).
+    virtual void AutofitRowHeights(int firstRow, int lastRow, bool autofitNotAutofittingRows, bool keepHeightAutomatic,
+                                   double adjustment, int adjustmentFixed, int minHeight, int maxHeight,
+                                   int sheet, int mergedMode) = 0;
+    virtual void AutofitColWidths(int firstCol, int lastCol, bool ignoreStrings, double adjustment,
+                                  int adjustmentFixed, int minWidth, int maxWidth, int sheet) = 0;
+    virtual void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) = 0;
+    // Per-row and per-column autofit requests that AutofitMarkedRowsAndCols carries out.
+    virtual void SetRowAutofitMark(int row, bool autofit) = 0;
+    virtual void SetColAutofitMark(int col, bool autofit) = 0;
+    virtual bool RowHasAutofitMark(int row) = 0;
+    virtual bool ColAutofitMark(int col) = 0;
+    virtual void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) = 0;
+    // The height a text needs in a cell of that width and format (twentieths of a point).
+    virtual int MeasureRowHeights(const TRichString &text, int formatIndex, int width) = 0;
 
     // --- Cells and values: stored cells of a row, in column order.
     virtual int CellCountInRow(int row) = 0;
@@ -627,11 +731,189 @@ public:
     virtual void CopyColumnBlocksFrom(TExcelFile &source, int sourceSheet, int colCount, int destFirstCol,
                                       int sourceFirstCol) = 0;
     virtual std::vector<TColumnBlock> ColumnBlocks(int sheet, int firstCol, int lastCol) = 0;
+    // --- Formats: the 56-entry palette (1-based) and the theme.
+    virtual void SetPaletteColor(int index, TUIColor color) = 0;
+    virtual TUIColor PaletteColor(int index) = 0; // checked 1..56
+    virtual int NearestPaletteIndex(TUIColor color) = 0;
+    // The nearest entry; with used flags an unused entry is replaced by the colour instead.
+    virtual int NearestPaletteIndexUsing(TUIColor color, std::vector<bool> *used) = 0;
+    virtual bool PaletteContainsColor(TUIColor color) = 0;
+    // Entries no format uses go back to the standard palette's.
+    virtual void ResetUnusedPaletteColors() = 0;
+    virtual int PaletteVersion() = 0; // 0 while the palette is the standard one
+    // Theme colours 0..11 (256..259 read as 0..3); core error 166 outside the scheme, 169 for a theme colour.
+    virtual void SetThemeColorDefinition(int themeColor, const TDrawingColor &color) = 0;
+    virtual void SetThemeColorDefinitionAt(int position, const TDrawingColor &color) = 0;
+    virtual TDrawingColor ThemeColorDefinition(int themeColor) = 0;
+    virtual TDrawingColor ThemeColorDefinitionAt(int position) = 0;
+    virtual TUIColor ThemeColorToRgb(const TExcelColor &color, double &tint) = 0;
+    // 1 the body font, 2 the heading font; none for other kinds.
+    virtual std::shared_ptr<TThemeFont> ThemeFont(int fontSchemeKind) = 0;
+    virtual void SetThemeFont(int fontSchemeKind, std::shared_ptr<TThemeFont> font) = 0; // none: the default
+    virtual TThemePtr ThemeCopy() = 0;
+    virtual TThemePtr ThemeForReading() = 0;
+    virtual TThemePtr ThemeForChange() = 0;
+    // --- Names of the list (1-based, checked as "NamedRangeIndex").
+    virtual TXlsNamedRange NamedRangeAt(int index) = 0;
+    virtual void SetNamedRangeAt(int index, const TXlsNamedRange &range) = 0;
+    virtual int NamedRangeIndexByName(std::u16string_view name, int scopeSheet) = 0; // -1
+    virtual int AddNamedRange(const TXlsNamedRange &range) = 0;
+    virtual void SetNamedRangeByIndex(int index, const TXlsNamedRange &range, bool keepName) = 0;
+    virtual void DeleteNamedRange(int index) = 0;
+    virtual void DeleteUnusedNamedRanges() = 0;
+    virtual void SaveAsXmlSpreadsheet(int flags, const TXlsCellRange &range, TStream &stream) = 0;
+    // Another file's cells inserted at (row, col) of the sheet.
+    virtual void LoadRangeFromStream(int sheet, int row, int col, int flags, TStream &stream) = 0;
+    virtual void LoadRangeFromText(int sheet, int row, int col, std::u16string_view text, char16_t delimiter,
+                                   int flags) = 0;
+    // --- Page setup: the headers and footers as one record, their images and the margins.
+    virtual THeaderAndFooter PageHeaderAndFooter() = 0;
+    virtual void SetPageHeaderAndFooter(const THeaderAndFooter &headerAndFooter) = 0;
 
     // --- Page setup: the left, centre and right sections of a header or footer text ("&L", "&C",
     // "&R"; text before any of them is the centre's).
     virtual void SplitHeaderFooter(std::u16string_view text, std::u16string &left, std::u16string &center,
                                    std::u16string &right) = 0;
+    // A header or footer text with its "&" codes as HTML.
+    virtual std::u16string HeaderFooterToHtml(std::u16string_view text, std::u16string_view fileName, int page,
+                                              int pageCount, int htmlMode) = 0;
+    // Page kinds 0 odd or all, 1 first, 2 even; sections 0..5 left, centre, right header then footer.
+    virtual bool HeaderFooterImage(int pageKind, int section, int &imageType, TBytes &data) = 0;
+    virtual std::shared_ptr<THeaderOrFooterImageProperties> HeaderFooterImageProperties(int pageKind, int section) = 0;
+    virtual void SetHeaderFooterImage(int pageKind, int section,
+                                      std::shared_ptr<THeaderOrFooterImageProperties> properties, int imageType,
+                                      const TBytes *data) = 0; // no data removes the image
+    virtual TXlsMargins PrintMargins() = 0;
+    virtual void SetPrintMargins(const TXlsMargins &margins) = 0;
+    virtual TPrinterDriverSettings PrinterDriverSettings() = 0;
+    virtual void SetPrinterDriverSettings(const TPrinterDriverSettings &settings) = 0;
+    // --- Images and drawing objects of the active sheet (1-based). An object path ("\\", "@" or "|"
+    // first) names an object by name or nesting instead of the index.
+    virtual void SetImageData(int objectIndex, std::u16string_view objectPath, const TBytes *data, int imageType) = 0;
+    virtual std::shared_ptr<TImageProperties> ImagePropertiesAt(int imageIndex) = 0;
+    virtual std::u16string ImageNameAt(int imageIndex) = 0;
+    virtual void SetImageNameAt(int imageIndex, std::u16string name) = 0;
+    virtual TBytes ImageDataAt(int imageIndex, int &imageType) = 0;
+    virtual void DeleteImage(int imageIndex) = 0;
+    virtual void ClearImage(int imageIndex) = 0; // keeps the object, drops its picture
+    virtual void SetSheetBackground(const TBytes *data, int imageType) = 0;
+    virtual TBytes SheetBackground(int &imageType) = 0;
+    virtual int ImageObjectIndex(int imageIndex) = 0;
+    virtual int ObjectImageIndex(int objectIndex) = 0; // -1 when not an image
+    virtual std::u16string ObjectNameAt(int objectIndex) = 0;
+    virtual std::int64_t ObjectShapeIdAt(int objectIndex) = 0;
+    virtual std::u16string FindObjectPath(std::u16string_view objectName) = 0;
+    virtual int ObjectIndexByShapeId(std::int64_t shapeId) = 0; // -1 when none
+    virtual void SetObjectAnchor(int objectIndex, const TClientAnchor &anchor) = 0;
+    virtual void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath,
+                                       const TClientAnchor &anchor) = 0;
+    virtual std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
+                                                                 bool withChildren) = 0;
+    virtual std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(int objectIndex, bool withChildren) = 0;
+    virtual void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) = 0;
+    virtual void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) = 0;
+    virtual void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) = 0;
+    virtual void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) = 0;
+    virtual void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
+                                          std::u16string text) = 0;
+    virtual void SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
+                                      int optionId) = 0;
+    // The value as 16.16 fixed point: the whole part high, the fraction x 65536 (truncated) low.
+    virtual void SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value,
+                                           int optionId) = 0;
+    // Bit b of a boolean-set option and its in-use bit b + 16.
+    virtual void SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
+                                          int optionId) = 0;
+    virtual void SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,
+                                            const TBytes &record) = 0;
+    // The shape ids of the drawing objects of a sheet, in drawing order.
+    virtual std::vector<std::int64_t> ObjectsOfSheet(int sheet) = 0;
+    virtual void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) = 0;
+    // The anchor as pixels of the sheet at 100 %.
+    virtual TUIRectangle ObjectAnchorToBounds(const TClientAnchor &anchor) = 0;
+    virtual void SetObjectCellAnchor(int objectIndex, std::u16string_view objectPath, int row, int col) = 0;
+    virtual void SetObjectRangeAnchor(int objectIndex, std::u16string_view objectPath,
+                                      const TXlsCellRange &range) = 0;
+    // Form controls: the linked cell, the input range and their states.
+    virtual TCellAddress ObjectFormulaLink(int objectIndex, std::u16string_view objectPath) = 0;
+    virtual void SetObjectInputRange(int objectIndex, std::u16string_view objectPath, const TXls3DRange &range) = 0;
+    virtual std::u16string ObjectLinkedCellText(int objectIndex, std::u16string_view objectPath) = 0;
+    virtual void SetObjectLinkedCellFormula(int objectIndex, std::u16string_view objectPath,
+                                            std::u16string_view formulaText) = 0;
+    virtual int CheckboxState(int objectIndex, std::u16string_view objectPath) = 0; // 0 off, 1 on, 2 mixed
+    virtual void SetCheckboxState(int objectIndex, std::u16string_view objectPath, int state) = 0;
+    virtual int AddCheckbox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                            int state, const TCellAddress &linkedCell) = 0;
+    virtual bool RadioButtonState(int objectIndex, std::u16string_view objectPath) = 0;
+    virtual void SetRadioButtonState(int objectIndex, std::u16string_view objectPath, bool selected) = 0;
+    virtual int AddRadioButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                               const TCellAddress &linkedCell) = 0;
+    virtual int AddGroupBox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) = 0;
+    virtual int ComboBoxSelection(int objectIndex, std::u16string_view objectPath) = 0;
+    virtual void SetComboBoxSelection(int objectIndex, std::u16string_view objectPath, int selection) = 0;
+    virtual void SetSpinProperties(int objectIndex, std::u16string_view objectPath,
+                                   const TSpinProperties &properties) = 0;
+    virtual TSpinProperties SpinProperties(int objectIndex, std::u16string_view objectPath) = 0;
+    virtual std::vector<bool> ListBoxSelection(int objectIndex, std::u16string_view objectPath) = 0;
+    virtual void SetListBoxSelection(int objectIndex, std::u16string_view objectPath,
+                                     const std::vector<bool> &selected) = 0;
+    virtual int AddComboBox(const TClientAnchor &anchor, std::u16string_view name, const TXls3DRange &inputRange,
+                            const TCellAddress &linkedCell) = 0;
+    virtual int AddListBox(const TClientAnchor &anchor, std::u16string_view name, int selectionKind,
+                           const TXls3DRange &inputRange, const TCellAddress &linkedCell) = 0;
+    virtual int AddButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                          std::u16string_view macro) = 0;
+    virtual int AddLabel(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) = 0;
+    virtual int AddSpinControl(const TClientAnchor &anchor, std::u16string_view name,
+                               const TSpinProperties &properties, const TCellAddress &linkedCell) = 0;
+    virtual int AddScrollBar(const TClientAnchor &anchor, std::u16string_view name,
+                             const TSpinProperties &properties, const TCellAddress &linkedCell) = 0;
+    virtual int AddAutoShape(int shapeKind, const TObjectProperties &properties, int row, int col) = 0;
+    virtual int AddAutoShapeAt(int shapeKind, const TObjectProperties &properties, int row, int col,
+                               std::int64_t parentShapeId, int position) = 0;
+    virtual int AddAutoShapeSimple(int shapeKind, const TClientAnchor &anchor, std::u16string_view name) = 0;
+    virtual int AddShapeWithProperties(const TObjectProperties &properties) = 0;
+    virtual int AddTextBox(const TClientAnchor &anchor, const TRichString &text) = 0;
+    virtual void SendObjectToBack(int objectIndex) = 0;
+    virtual void BringObjectToFront(int objectIndex) = 0;
+    virtual void BringObjectForward(int objectIndex) = 0;
+    virtual void SendObjectBackward(int objectIndex) = 0;
+    // --- Comments of the active sheet: by row and position (1-based, in column order) or by cell.
+    virtual int CommentRowCount() = 0; // the last row with a comment
+    virtual int CommentCountInRow(int row) = 0;
+    virtual TRichString CommentInRow(int row, int position) = 0;
+    virtual int CommentColInRow(int row, int position) = 0;
+    virtual TRichString CommentAtCell(int row, int col) = 0; // empty when none
+    virtual void WriteCommentInRow(int row, int position, const TRichString &text) = 0;
+    // An empty text with removeWhenEmpty set removes the comment; with properties the comment is made
+    // anew, else an existing one takes the text and a missing one the default properties.
+    virtual void WriteCommentAtCell(int row, int col, bool removeWhenEmpty, const TCommentProperties *properties,
+                                    std::u16string author, const TRichString &text) = 0;
+    virtual std::shared_ptr<TCommentProperties> CommentPropertiesInRow(int row, int position) = 0;
+    virtual std::shared_ptr<TCommentProperties> CommentPropertiesAtCell(int row, int col) = 0; // none when none
+    virtual void SetCommentPropertiesInRow(int row, int position, const TCommentProperties &properties) = 0;
+    virtual void SetCommentPropertiesAtCell(int row, int col, const TCommentProperties &properties) = 0;
+    // --- Misc: the object as the concrete workbook class; null for another class.
+    virtual TXlsFile *AsXlsFile() = 0;
+    // --- Ranges: insert, delete and move with the references that follow them.
+    virtual void InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
+                                     TExcelFile *sourceFile, int options) = 0;
+    virtual void RemoveRangeShifting(int firstSheet, int sheetCount, const TXlsCellRange &range, int shiftMode) = 0;
+    virtual void RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int shiftMode) = 0;
+    virtual void MoveCellRange(const TXlsCellRange &source, int destRow, int destCol, int mode) = 0;
+    // --- Data validation of the active sheet (1-based, checked as "DataValidationIndex").
+    // The values a list validation offers for the cell; false when it has none.
+    virtual bool DataValidationList(int row, int col, std::vector<std::u16string> &values) = 0;
+    virtual int DataValidationIndexAt(int row, int col) = 0; // 0 when none
+    virtual void AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) = 0;
+    virtual TDataValidationInfo DataValidationAtCell(int row, int col, TXlsCellRange &range) = 0;
+    virtual void SetDataValidationAt(int index, const TDataValidationInfo &definition) = 0;
+    virtual std::vector<TXlsCellRange> DataValidationRangesAt(int index) = 0;
+    // False with the validation's error message when the cell's value breaks its rule.
+    virtual bool ValidateCellValue(int row, int col, bool ignoreEmpty, std::u16string &message) = 0;
+    virtual TXlsCellRange DataValidationRangeAt(int index) = 0; // the first range
+    virtual std::vector<TCellAddress> CellsWithDataValidation(int sheet) = 0;
+    virtual std::vector<TCellAddress> CellsWithDataValidationOnActive() = 0;
 
     // --- Hyperlinks of the active sheet.
     virtual THyperLink HyperlinkAt(int index) = 0; // checked as "HyperLinkIndex"
@@ -648,10 +930,20 @@ public:
     virtual void StoreRowOutlineLevel(int firstRow, int lastRow, int level) = 0;
     virtual int ColOutlineLevel(int col) = 0;
     virtual void StoreColOutlineLevel(int firstCol, int lastCol, int level) = 0;
+    // Hides the rows or columns deeper than level (1..8); the number changed.
+    virtual int CollapseRowOutlineToLevel(int level, int mode, int firstRow, int lastRow) = 0;
+    virtual int CollapseColOutlineToLevel(int level, int mode, int firstCol, int lastCol) = 0;
     virtual bool RowIsOutlineNode(int row) = 0;
     virtual bool ColIsOutlineNode(int col) = 0;
     virtual bool RowOutlineNodeCollapsed(int row) = 0;
     virtual bool ColOutlineNodeCollapsed(int col) = 0;
+    virtual void CollapseRowOutlineNode(int row, bool collapse) = 0;
+    virtual void CollapseColOutlineNode(int col, bool collapse) = 0;
+    // --- Tables: "Average", "Count", "Max", "Min", "Product", "StdDev", "StdDevp", "Total", "Var",
+    // "Varp" for the SUBTOTAL function numbers 1..11 (2 and 3 both "Count"); false for others.
+    virtual bool SubtotalFunctionName(int kind, std::u16string &name) = 0;
+    virtual void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function,
+                              const std::vector<int> &totalCols, std::u16string_view totalText) = 0;
 
     // --- Sheets: selection and panes (pane 0..3; 3 the main pane).
     virtual void SelectRanges(const std::vector<TXlsCellRange> &ranges) = 0;
@@ -664,6 +956,19 @@ public:
     // freezing and splitting replace each other.
     virtual void SplitWindow(int x, int y) = 0;
     virtual void SplitWindowPosition(int &x, int &y) = 0; // 0, 0 when frozen or not split
+    // --- Misc: the kept connections part, parsed and written back.
+    virtual std::shared_ptr<IDataConnections> LoadDataConnections() = 0;
+    virtual void SaveDataConnections(const std::shared_ptr<IDataConnections> &connections) = 0;
+    // --- Charts added to the active sheet; the new object's 1-based index.
+    virtual int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) = 0;
+    virtual int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) = 0;
+    // --- Search and replace with the search engine (flags: 1 by rows, 2 whole cell, 4 ignore case,
+    // 8 formulas); Find moves cell to the next match and gives false when there is none.
+    virtual bool Find(const TCellValue &value, const TXlsCellRange &range, TCellAddress &cell, int flags) = 0;
+    virtual int ReplaceMatches(const TCellValue &value, const TCellValue &newValue, const TXlsCellRange &range,
+                               int flags, const std::function<void(TReplaceAction &)> &onReplace) = 0;
+    virtual void Sort(const TXlsCellRange &range, bool byRows, const std::vector<int> &keys,
+                      const std::vector<bool> &descending) = 0;
 
     // --- Autofilter of the active sheet.
     virtual void SetAutoFilter(int row, int firstCol, int lastCol) = 0;
@@ -681,9 +986,14 @@ public:
     // sheet, a cell of a sheet); parse errors raise.
     virtual TFormulaValue EvaluateFormulaText(const std::u16string &text) = 0;
     virtual TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) = 0;
+    virtual TFormulaValue EvaluateTokens(const TParsedTokenList &tokens, int sheet, int row, int col) = 0;
     virtual TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) = 0;
+    // A new list of the formulas of the workbook that cannot be evaluated.
+    virtual std::unique_ptr<TUnsupportedFormulaList> UnsupportedFormulasList() = 0;
     // The cells of the active sheet whose formulas are what-if tables.
     virtual void DataTableFormulaCells(std::vector<TCellAddress> &cells) = 0;
+    virtual void SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) = 0;
+    virtual void SetArrayFormula(const TXlsCellRange &range, const std::u16string &text) = 0;
     virtual std::u16string ExternalBookName(int index) = 0; // 1..ExternalBookCount
     virtual void SetExternalBookName(int index, std::u16string fileName) = 0;
     virtual void RecalcSheet(int sheet) = 0;
@@ -869,6 +1179,24 @@ public:
     void RecalcNow() { Recalc(true); }
     TZvFormat DefaultFormat();
     static int DefaultFormatIndex() { return 0; }
+    // The palette entry when 1 <= index <= PaletteSize, else the default.
+    TUIColor PaletteColorOr(int index, TUIColor defaultColor) {
+        return index >= 1 && index <= PaletteSize() ? PaletteColor(index) : defaultColor;
+    }
+    // One run from character 0 in 9-point "Tahoma", automatic colour.
+    static std::vector<TRTFRun> DefaultCommentRuns();
+    void WriteCommentAtCell(int row, int col, const TCommentProperties *properties, std::u16string author,
+                            const std::u16string &text) {
+        WriteCommentAtCell(row, col, true, properties, std::move(author),
+                           TRichString::CreateWithRuns(text, DefaultCommentRuns()));
+    }
+    void WriteCommentAtCell(int row, int col, const TRichString &text) {
+        WriteCommentAtCell(row, col, true, nullptr, u"", text);
+    }
+    TDataValidationInfo DataValidationAtCell(int row, int col) {
+        TXlsCellRange range;
+        return DataValidationAtCell(row, col, range);
+    }
     static double ScreenDpi() { return 96.0; }
 
     // --- The row and column measures, as layout and drawing code reads them.
@@ -888,6 +1216,11 @@ public:
     bool Dates1904() const override;
     bool HideZeroValues() const override;
     int PaletteSize() const override { return 56; }
+    std::uint32_t PaletteColor(int n) const override;
+    int NearestPaletteIndex(TUIColor color) const override;
+    int PaletteVersion() const override;
+    TThemePtr GetTheme() const override;
+    TDrawingColor ThemeSchemeColor(int themeColor) const override;
     bool HasWorkbookPassword() const override;
     bool ReadOnlyRecommended() const override;
     bool HasSharedWorkbookPassword() const override;

@@ -4,6 +4,7 @@
 // scopes the caches. Clones share its model.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <set>
@@ -47,6 +48,11 @@ public:
     using TExcelFile::ApplyColFormat;
     using TExcelFile::InsertRowPageBreak;
     using TExcelFile::InsertColPageBreak;
+    using TExcelFile::PaletteColor;
+    using TExcelFile::NearestPaletteIndex;
+    using TExcelFile::PaletteVersion;
+    using TExcelFile::WriteCommentAtCell;
+    using TExcelFile::DataValidationAtCell;
 
     // Building the workbook (sheets, rows and columns 1-based).
     void AddSheet(std::u16string name);
@@ -138,7 +144,7 @@ public:
     int FontCount() override { return static_cast<int>(FModel->Fonts.size()); }
     TZvFont NormalStyleFont() override { return FModel->Formats[0].Font; }
     TZvFont DefaultFont() override { return FModel->Fonts[0]; }
-    int ConditionalFormatCount() override { return 0; }
+    int ConditionalFormatCount() override { return static_cast<int>(Active().ConditionalFormats.size()); }
     int StyleCount() override { return static_cast<int>(FModel->Styles.size()) + 1; }
     int MergedCellCount() override { return static_cast<int>(Active().Merged.size()); }
     int RowCount() override { return RowCountOnSheet(ActiveSheet()); }
@@ -153,10 +159,10 @@ public:
     void SetDefaultRowHidden(bool value) override;
     int DefaultColWidth() override;
     void SetDefaultColWidth(int value) override { Active().Settings.DefaultColWidth = value; }
-    std::u16string PageHeader() override { return Active().Settings.Header; }
-    void SetPageHeader(std::u16string text) override { Active().Settings.Header = std::move(text); }
-    std::u16string PageFooter() override { return Active().Settings.Footer; }
-    void SetPageFooter(std::u16string text) override { Active().Settings.Footer = std::move(text); }
+    std::u16string PageHeader() override { return Active().Settings.HeaderFooter.DefaultHeader; }
+    void SetPageHeader(std::u16string text) override { Active().Settings.HeaderFooter.SetDefaultHeader(std::move(text)); }
+    std::u16string PageFooter() override { return Active().Settings.HeaderFooter.DefaultFooter; }
+    void SetPageFooter(std::u16string text) override { Active().Settings.HeaderFooter.SetDefaultFooter(std::move(text)); }
     bool PrintGridLines() override { return Active().Settings.PrintGridLines; }
     void SetPrintGridLines(bool value) override { Active().Settings.PrintGridLines = value; }
     bool PrintRowColumnHeadings() override { return Active().Settings.PrintHeadings; }
@@ -189,7 +195,7 @@ public:
     void SetPrintPaperSize(int value) override { Active().Settings.PaperSize = value; }
     int ImageCount() override { return 0; }
     int ObjectCount() override { return 0; }
-    int DataValidationCount() override { return 0; }
+    int DataValidationCount() override { return static_cast<int>(Active().Validations.size()); }
     int HyperlinkCount() override { return static_cast<int>(Active().Hyperlinks.size()); }
     bool RowSummaryBelowDetail() override { return Active().Settings.SummaryBelow; }
     void SetRowSummaryBelowDetail(bool value) override { Active().Settings.SummaryBelow = value; }
@@ -529,6 +535,245 @@ public:
     TZvFormat FormatByIndex(int index) override;
     int ColumnWidth(int sheet, int col) override;
 
+    // Palette and theme, comments, data validation, conditional formats, page setup records, sheet
+    // views, autofit marks and calculation states are kept; operations that need the drawing layer or
+    // the file layers raise their "not loaded" errors.
+    TSheetView ActiveSheetViewSettings() override;
+    void SetActiveSheetViewSettings(const TSheetView &view) override;
+    void UsedPaletteEntries(std::vector<bool> &used) override;
+    TPaperDimensions PrintPaperDimensions() override;
+    std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TXmlReader &reader) override;
+    int CellFormatKind(int row, int col) override;
+    bool CellFormatHasKind(int row, int col, int kind) override;
+    TParsedTokenList *ExternalNamedRangeTokens(int externSheet, int nameIndex, bool &notFound) override;
+    INameResolver *NameResolverInterface() override;
+    TFormulaValue EvaluateNamedRange(int nameIndex, int sheet, int row, int col, TCalcState *calcState) override;
+    int FindNamedRangeIndex(std::u16string_view name, int sheet, bool local) override;
+    int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties,
+                       std::u16string_view objectPath, std::u16string_view shapeName) override;
+    TCellValue DocumentPropertyValue(int propertyId) override;
+    void PushCalcState(TCalcState *state) override;
+    void PopCalcState() override;
+    void ResolveExternalSheetRef(int externSheet, int &firstSheet, int &lastSheet) override;
+    int AddExternalReference(std::u16string_view fileName, std::u16string_view firstSheet,
+                                 std::u16string_view lastSheet) override;
+    int AddSheetReference(int firstSheet, int lastSheet) override;
+    int AddLocalSheetReference(int sheet) override;
+    int AddSheetReferenceByName(std::u16string_view fileName, std::u16string_view firstSheet,
+                                    std::u16string_view lastSheet) override;
+    int AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) override;
+    void ReadStreamFromBytes(const TBytes &bytes, int fileFormat) override;
+    int SortRangeGather(const TXlsCellRange &range, bool byRows) override;
+    int SortRangeApply(const TXlsCellRange &range, bool byRows, const std::vector<int> &order) override;
+    void ImportFixedWidthText(std::u16string_view text, const std::vector<int> &columnWidths, int firstRow,
+                                  int firstCol, const std::vector<int> *columnFormats) override;
+    std::u16string ExportFixedWidthText(const std::vector<int> &columnWidths) override;
+    void SaveRepeatable(TStream &stream, bool flag) override;
+    int SheetIndexById(int sheetId) override;
+    void CopySheetsFromFiles(const std::vector<TExcelFile *> &sources, int insertBefore) override;
+    int InsertAutoPageBreaks(int percentOfUsedSheet, int pageScale) override;
+    int InsertAutoPageBreaksForPage(int percentOfUsedSheet, const TPaperDimensions &page) override;
+    void WriteCellFromHtml(int row, int col, int formatIndex, std::u16string_view html) override;
+    std::u16string ReadCellAsHtml(int row, int col, int htmlStyle) override;
+    void CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXlsCellRange &range, int destRow,
+                               int destCol) override;
+    TZvFormat EffectiveCellFormat(const TZvFormat &baseFormat, int row, int col, bool withTableStyles) override;
+    void AddConditionalFormat(const TConditionalFormat &format) override;
+    void SetConditionalFormat(int index, const TConditionalFormat &format) override;
+    TConditionalFormat ConditionalFormatAt(int index) override;
+    void DeleteConditionalFormat(int index) override;
+    int ConditionalFormatStyleCount() override;
+    std::u16string BuiltInStyleName(int kind, int level) override;
+    bool TryParseBuiltInStyleName(std::u16string_view name, int &kind, int &level) override;
+    void ApplyRowFormatRecord(int row, int height, int formatIndex, int options) override;
+    void ApplyColFormatRecord(int firstCol, int lastCol, int width, int formatIndex, int options) override;
+    void AutofitRowHeights(int firstRow, int lastRow, bool autofitNotAutofittingRows, bool keepHeightAutomatic,
+                               double adjustment, int adjustmentFixed, int minHeight, int maxHeight,
+                               int sheet, int mergedMode) override;
+    void AutofitColWidths(int firstCol, int lastCol, bool ignoreStrings, double adjustment,
+                              int adjustmentFixed, int minWidth, int maxWidth, int sheet) override;
+    void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) override;
+    void SetRowAutofitMark(int row, bool autofit) override;
+    void SetColAutofitMark(int col, bool autofit) override;
+    bool RowHasAutofitMark(int row) override;
+    bool ColAutofitMark(int col) override;
+    void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) override;
+    int MeasureRowHeights(const TRichString &text, int formatIndex, int width) override;
+    void SetPaletteColor(int index, TUIColor color) override;
+    TUIColor PaletteColor(int index) override;
+    int NearestPaletteIndex(TUIColor color) override;
+    int NearestPaletteIndexUsing(TUIColor color, std::vector<bool> *used) override;
+    bool PaletteContainsColor(TUIColor color) override;
+    void ResetUnusedPaletteColors() override;
+    int PaletteVersion() override;
+    void SetThemeColorDefinition(int themeColor, const TDrawingColor &color) override;
+    void SetThemeColorDefinitionAt(int position, const TDrawingColor &color) override;
+    TDrawingColor ThemeColorDefinition(int themeColor) override;
+    TDrawingColor ThemeColorDefinitionAt(int position) override;
+    TUIColor ThemeColorToRgb(const TExcelColor &color, double &tint) override;
+    std::shared_ptr<TThemeFont> ThemeFont(int fontSchemeKind) override;
+    void SetThemeFont(int fontSchemeKind, std::shared_ptr<TThemeFont> font) override;
+    TThemePtr ThemeCopy() override;
+    TThemePtr ThemeForReading() override;
+    TThemePtr ThemeForChange() override;
+    TXlsNamedRange NamedRangeAt(int index) override;
+    void SetNamedRangeAt(int index, const TXlsNamedRange &range) override;
+    int NamedRangeIndexByName(std::u16string_view name, int scopeSheet) override;
+    int AddNamedRange(const TXlsNamedRange &range) override;
+    void SetNamedRangeByIndex(int index, const TXlsNamedRange &range, bool keepName) override;
+    void DeleteNamedRange(int index) override;
+    void DeleteUnusedNamedRanges() override;
+    void SaveAsXmlSpreadsheet(int flags, const TXlsCellRange &range, TStream &stream) override;
+    void LoadRangeFromStream(int sheet, int row, int col, int flags, TStream &stream) override;
+    void LoadRangeFromText(int sheet, int row, int col, std::u16string_view text, char16_t delimiter,
+                               int flags) override;
+    THeaderAndFooter PageHeaderAndFooter() override;
+    void SetPageHeaderAndFooter(const THeaderAndFooter &headerAndFooter) override;
+    std::u16string HeaderFooterToHtml(std::u16string_view text, std::u16string_view fileName, int page,
+                                          int pageCount, int htmlMode) override;
+    bool HeaderFooterImage(int pageKind, int section, int &imageType, TBytes &data) override;
+    std::shared_ptr<THeaderOrFooterImageProperties> HeaderFooterImageProperties(int pageKind, int section) override;
+    void SetHeaderFooterImage(int pageKind, int section,
+                                  std::shared_ptr<THeaderOrFooterImageProperties> properties, int imageType,
+                                  const TBytes *data) override;
+    TXlsMargins PrintMargins() override;
+    void SetPrintMargins(const TXlsMargins &margins) override;
+    TPrinterDriverSettings PrinterDriverSettings() override;
+    void SetPrinterDriverSettings(const TPrinterDriverSettings &settings) override;
+    void SetImageData(int objectIndex, std::u16string_view objectPath, const TBytes *data, int imageType) override;
+    std::shared_ptr<TImageProperties> ImagePropertiesAt(int imageIndex) override;
+    std::u16string ImageNameAt(int imageIndex) override;
+    void SetImageNameAt(int imageIndex, std::u16string name) override;
+    TBytes ImageDataAt(int imageIndex, int &imageType) override;
+    void DeleteImage(int imageIndex) override;
+    void ClearImage(int imageIndex) override;
+    void SetSheetBackground(const TBytes *data, int imageType) override;
+    TBytes SheetBackground(int &imageType) override;
+    int ImageObjectIndex(int imageIndex) override;
+    int ObjectImageIndex(int objectIndex) override;
+    std::u16string ObjectNameAt(int objectIndex) override;
+    std::int64_t ObjectShapeIdAt(int objectIndex) override;
+    std::u16string FindObjectPath(std::u16string_view objectName) override;
+    int ObjectIndexByShapeId(std::int64_t shapeId) override;
+    void SetObjectAnchor(int objectIndex, const TClientAnchor &anchor) override;
+    void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath,
+                                   const TClientAnchor &anchor) override;
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
+                                                             bool withChildren) override;
+    std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(int objectIndex, bool withChildren) override;
+    void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override;
+    void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override;
+    void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) override;
+    void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) override;
+    void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
+                                      std::u16string text) override;
+    void SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
+                                  int optionId) override;
+    void SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value,
+                                       int optionId) override;
+    void SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
+                                      int optionId) override;
+    void SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,
+                                        const TBytes &record) override;
+    std::vector<std::int64_t> ObjectsOfSheet(int sheet) override;
+    void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) override;
+    TUIRectangle ObjectAnchorToBounds(const TClientAnchor &anchor) override;
+    void SetObjectCellAnchor(int objectIndex, std::u16string_view objectPath, int row, int col) override;
+    void SetObjectRangeAnchor(int objectIndex, std::u16string_view objectPath,
+                                  const TXlsCellRange &range) override;
+    TCellAddress ObjectFormulaLink(int objectIndex, std::u16string_view objectPath) override;
+    void SetObjectInputRange(int objectIndex, std::u16string_view objectPath, const TXls3DRange &range) override;
+    std::u16string ObjectLinkedCellText(int objectIndex, std::u16string_view objectPath) override;
+    void SetObjectLinkedCellFormula(int objectIndex, std::u16string_view objectPath,
+                                        std::u16string_view formulaText) override;
+    int CheckboxState(int objectIndex, std::u16string_view objectPath) override;
+    void SetCheckboxState(int objectIndex, std::u16string_view objectPath, int state) override;
+    int AddCheckbox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                        int state, const TCellAddress &linkedCell) override;
+    bool RadioButtonState(int objectIndex, std::u16string_view objectPath) override;
+    void SetRadioButtonState(int objectIndex, std::u16string_view objectPath, bool selected) override;
+    int AddRadioButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                           const TCellAddress &linkedCell) override;
+    int AddGroupBox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) override;
+    int ComboBoxSelection(int objectIndex, std::u16string_view objectPath) override;
+    void SetComboBoxSelection(int objectIndex, std::u16string_view objectPath, int selection) override;
+    void SetSpinProperties(int objectIndex, std::u16string_view objectPath,
+                               const TSpinProperties &properties) override;
+    TSpinProperties SpinProperties(int objectIndex, std::u16string_view objectPath) override;
+    std::vector<bool> ListBoxSelection(int objectIndex, std::u16string_view objectPath) override;
+    void SetListBoxSelection(int objectIndex, std::u16string_view objectPath,
+                                 const std::vector<bool> &selected) override;
+    int AddComboBox(const TClientAnchor &anchor, std::u16string_view name, const TXls3DRange &inputRange,
+                        const TCellAddress &linkedCell) override;
+    int AddListBox(const TClientAnchor &anchor, std::u16string_view name, int selectionKind,
+                       const TXls3DRange &inputRange, const TCellAddress &linkedCell) override;
+    int AddButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                      std::u16string_view macro) override;
+    int AddLabel(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) override;
+    int AddSpinControl(const TClientAnchor &anchor, std::u16string_view name,
+                           const TSpinProperties &properties, const TCellAddress &linkedCell) override;
+    int AddScrollBar(const TClientAnchor &anchor, std::u16string_view name,
+                         const TSpinProperties &properties, const TCellAddress &linkedCell) override;
+    int AddAutoShape(int shapeKind, const TObjectProperties &properties, int row, int col) override;
+    int AddAutoShapeAt(int shapeKind, const TObjectProperties &properties, int row, int col,
+                           std::int64_t parentShapeId, int position) override;
+    int AddAutoShapeSimple(int shapeKind, const TClientAnchor &anchor, std::u16string_view name) override;
+    int AddShapeWithProperties(const TObjectProperties &properties) override;
+    int AddTextBox(const TClientAnchor &anchor, const TRichString &text) override;
+    void SendObjectToBack(int objectIndex) override;
+    void BringObjectToFront(int objectIndex) override;
+    void BringObjectForward(int objectIndex) override;
+    void SendObjectBackward(int objectIndex) override;
+    int CommentRowCount() override;
+    int CommentCountInRow(int row) override;
+    TRichString CommentInRow(int row, int position) override;
+    int CommentColInRow(int row, int position) override;
+    TRichString CommentAtCell(int row, int col) override;
+    void WriteCommentInRow(int row, int position, const TRichString &text) override;
+    void WriteCommentAtCell(int row, int col, bool removeWhenEmpty, const TCommentProperties *properties,
+                                std::u16string author, const TRichString &text) override;
+    std::shared_ptr<TCommentProperties> CommentPropertiesInRow(int row, int position) override;
+    std::shared_ptr<TCommentProperties> CommentPropertiesAtCell(int row, int col) override;
+    void SetCommentPropertiesInRow(int row, int position, const TCommentProperties &properties) override;
+    void SetCommentPropertiesAtCell(int row, int col, const TCommentProperties &properties) override;
+    TXlsFile *AsXlsFile() override;
+    void InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
+                                 TExcelFile *sourceFile, int options) override;
+    void RemoveRangeShifting(int firstSheet, int sheetCount, const TXlsCellRange &range, int shiftMode) override;
+    void RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int shiftMode) override;
+    void MoveCellRange(const TXlsCellRange &source, int destRow, int destCol, int mode) override;
+    bool DataValidationList(int row, int col, std::vector<std::u16string> &values) override;
+    int DataValidationIndexAt(int row, int col) override;
+    void AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) override;
+    TDataValidationInfo DataValidationAtCell(int row, int col, TXlsCellRange &range) override;
+    void SetDataValidationAt(int index, const TDataValidationInfo &definition) override;
+    std::vector<TXlsCellRange> DataValidationRangesAt(int index) override;
+    bool ValidateCellValue(int row, int col, bool ignoreEmpty, std::u16string &message) override;
+    TXlsCellRange DataValidationRangeAt(int index) override;
+    std::vector<TCellAddress> CellsWithDataValidation(int sheet) override;
+    std::vector<TCellAddress> CellsWithDataValidationOnActive() override;
+    int CollapseRowOutlineToLevel(int level, int mode, int firstRow, int lastRow) override;
+    int CollapseColOutlineToLevel(int level, int mode, int firstCol, int lastCol) override;
+    void CollapseRowOutlineNode(int row, bool collapse) override;
+    void CollapseColOutlineNode(int col, bool collapse) override;
+    bool SubtotalFunctionName(int kind, std::u16string &name) override;
+    void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function,
+                          const std::vector<int> &totalCols, std::u16string_view totalText) override;
+    std::shared_ptr<IDataConnections> LoadDataConnections() override;
+    void SaveDataConnections(const std::shared_ptr<IDataConnections> &connections) override;
+    int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
+    int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
+    bool Find(const TCellValue &value, const TXlsCellRange &range, TCellAddress &cell, int flags) override;
+    int ReplaceMatches(const TCellValue &value, const TCellValue &newValue, const TXlsCellRange &range,
+                           int flags, const std::function<void(TReplaceAction &)> &onReplace) override;
+    void Sort(const TXlsCellRange &range, bool byRows, const std::vector<int> &keys,
+                  const std::vector<bool> &descending) override;
+    TFormulaValue EvaluateTokens(const TParsedTokenList &tokens, int sheet, int row, int col) override;
+    std::unique_ptr<TUnsupportedFormulaList> UnsupportedFormulasList() override;
+    void SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) override;
+    void SetArrayFormula(const TXlsCellRange &range, const std::u16string &text) override;
+    TCalcState *TopCalcState() override { return FModel->CalcStates.empty() ? nullptr : FModel->CalcStates.back(); }
+
 private:
     struct TFormulaState {
         std::unique_ptr<TParsedTokenList> Tokens;
@@ -573,7 +818,7 @@ private:
         bool HasDefaultRow = false;
         int DefaultRowHeight = 255, DefaultRowOptions = 0;
         int DefaultColWidth = -1;
-        std::u16string Header, Footer;
+        THeaderAndFooter HeaderFooter;
         bool PrintGridLines = false, PrintHeadings = false, CenterHorizontally = false, CenterVertically = false,
              FitToPages = false;
         int Copies = 1, XResolution = 0, YResolution = 0, PrintOptions = 0, Orientation = 0, Scale = 100;
@@ -586,6 +831,15 @@ private:
     struct THyperlinkEntry {
         TXlsCellRange Range;
         THyperLink Link;
+    };
+    struct TCommentEntry {
+        TRichString Text;
+        std::u16string Author;
+        std::shared_ptr<TCommentProperties> Properties;
+    };
+    struct TValidationEntry {
+        TDataValidationInfo Definition;
+        std::vector<TXlsCellRange> Ranges;
     };
     struct TSheet {
         std::u16string Name;
@@ -603,6 +857,13 @@ private:
         TCellAddress Frozen;
         TXlsCellRange AutoFilter = NullRange();
         std::vector<TProtectedRange> ProtectedRanges;
+        std::map<std::pair<int, int>, TCommentEntry> Comments; // (row, col)
+        std::vector<TValidationEntry> Validations;
+        std::vector<TConditionalFormat> ConditionalFormats;
+        std::set<int> AutofitRows, AutofitCols;
+        TSheetView View;
+        TXlsMargins Margins{1.9 / 2.54, 2.5 / 2.54, 1.9 / 2.54, 2.5 / 2.54, 0, 0}; // 1.9 cm, 2.5 cm
+        TPrinterDriverSettings PrinterSettings;
         int SplitX = 0, SplitY = 0;
         bool Selected = false;
         static TXlsCellRange NullRange() {
@@ -677,6 +938,11 @@ private:
         int RowHeadingWidth = 0, ColHeadingHeight = 0;
         int ScreenScaling = 100;
         TCachedFontWidth CachedFontWidth;
+        std::array<TUIColor, 57> Palette{}; // entry n at n
+        int PaletteVersion = 0;
+        TThemePtr Theme;
+        std::vector<TCalcState *> CalcStates;
+        TModel(); // the standard palette and the built-in theme
         ~TModel() {
             Sheets.clear();
             Names.clear();
@@ -693,6 +959,8 @@ private:
     }
 
     TSheet &Active();
+    TCommentEntry &CommentInRowAt(int row, int position); // checked as "CommentIndex"
+    TValidationEntry &ValidationAt(int index);            // checked as "DataValidationIndex"
     TSheet &SheetData(int sheet); // core error 2 without sheets, 5 outside 1..SheetCount
     void CheckRow(int row) const;
     void CheckCol(int col) const;

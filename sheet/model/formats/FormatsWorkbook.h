@@ -25,6 +25,10 @@ public:
     virtual bool HideZeroValues() const { return false; }
     virtual int PaletteSize() const { return 0; }
     virtual std::uint32_t PaletteColor(int /*n 1-based*/) const { return 0xFF000000; }
+    // The 1-based palette entry nearest to the colour (the first on ties); 0 without a palette.
+    virtual int NearestPaletteIndex(TUIColor color) const;
+    // Changes whenever a palette entry changes.
+    virtual int PaletteVersion() const { return 0; }
     virtual TThemePtr GetTheme() const { return nullptr; }
     virtual TDrawingColor ThemeSchemeColor(int themeColorIndex) const {
         return TDrawingColor::FromThemeColor(themeColorIndex);

@@ -31,11 +31,11 @@ TEST(FillStyles, StopsAreSortedStably) {
     EXPECT_EQ(g->Stops()[2].Position, 1.0);
     TDrawingColor same = TDrawingColor::FromRgb(0xFF00FF00);
     TDrawingGradientStop a = TDrawingGradientStop::Create(same, 0.5), b = a;
-    a.Color.Index = 1; // not part of an RGB colour's value: the two compare equal
-    b.Color.Index = 2;
+    a.Color.Preset = 1; // not part of an RGB colour's value: the two compare equal
+    b.Color.Preset = 2;
     auto kept = std::dynamic_pointer_cast<const TGradientFill>(Gradient({a, b}));
-    EXPECT_EQ(kept->Stops()[0].Color.Index, 1);
-    EXPECT_EQ(kept->Stops()[1].Color.Index, 2);
+    EXPECT_EQ(kept->Stops()[0].Color.Preset, 1);
+    EXPECT_EQ(kept->Stops()[1].Color.Preset, 2);
 }
 
 TEST(FillStyles, EqualityOrderAndHash) {
@@ -73,7 +73,7 @@ TEST(FillStyles, PlaceholderTemplatesTakeTheAccent) {
     ASSERT_EQ(resolved->Stops().size(), 3u);
     const TDrawingColor &c = resolved->Stops()[0].Color;
     EXPECT_EQ(c.Kind, dcTheme);
-    EXPECT_EQ(c.Index, tcAccent1);
+    EXPECT_EQ(c.Theme, tcAccent1);
     ASSERT_EQ(c.Transforms.size(), 2u);
     EXPECT_EQ(c.Transforms[0], (TColorTransform{ctTint, 0.5}));
     EXPECT_EQ(c.Transforms[1], (TColorTransform{ctSatMod, 3.0}));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sheet/model/values/ColorMath.h"
@@ -11,35 +12,60 @@ namespace sheet {
 
 enum TDrawingColorType : int { dcHSL = 0, dcPreset = 1, dcRGB = 2, dcScRGB = 3, dcSystem = 4, dcTheme = 5 };
 
+// Each type reads its own field: Hsl, Preset (1..140), Rgb, ScRgb, System (1..30) or Theme (-1:
+// the placeholder that stands for the colour of the context).
 struct TDrawingColor {
     int Kind = dcRGB;
     THSLColor Hsl;                  // dcHSL
-    int Index = 0;                  // preset, system or theme slot index (-1: the placeholder "phClr")
     std::uint32_t Rgb = 0xFF000000; // dcRGB, ARGB
     TScRGBColor ScRgb;              // dcScRGB
+    int Preset = 0;
+    int System = 0;
+    int Theme = 0;
     std::vector<TColorTransform> Transforms;
 
     static TDrawingColor FromRgb(std::uint32_t argb);
     static TDrawingColor FromUIColor(TUIColor color); // alpha 255
     static TDrawingColor FromHsl(const THSLColor &hsl);
     static TDrawingColor FromScRgb(const TScRGBColor &c);
-    static TDrawingColor FromPreset(int preset);
+    static TDrawingColor FromPreset(int preset);           // core error 166 ("Preset") when invalid
     static TDrawingColor FromSystemColor(int systemColor); // core error 166 ("System") when invalid
-    static TDrawingColor FromThemeColor(int slot);
+    static TDrawingColor FromThemeColor(int theme);
+    // The colour with that list in place of its own; the colour itself when both are empty.
     static TDrawingColor WithTransforms(const TDrawingColor &color, std::vector<TColorTransform> transforms);
     static TDrawingColor EmptyColor(); // black with alpha 0
+    // The system colour that a binary colour index of 64 and above names; EmptyColor for others.
+    static TDrawingColor FromBiffSystemIndex(int index);
+    // The binary colour index of a system colour, -1 when it has none.
+    static int SystemToBiffIndex(int systemColor);
 
-    bool IsPlaceholder() const { return Kind == dcTheme && Index == -1; }
+    bool IsPlaceholder() const { return Kind == dcTheme && Theme == -1; }
+    // Type, then the transform lists (empty first, then by length, then item by item), then the value.
     static int CompareTo(const TDrawingColor &a, const TDrawingColor &b);
     bool operator==(const TDrawingColor &o) const { return CompareTo(*this, o) == 0; }
     int GetHashCode() const;
 };
 
+// Typed reads: core error 164 when the colour is of another type.
+THSLColor DrawingColorHsl(const TDrawingColor &color);
+std::uint32_t DrawingColorRgb(const TDrawingColor &color);
+TScRGBColor DrawingColorScRgb(const TDrawingColor &color);
+int DrawingColorPreset(const TDrawingColor &color);
+int DrawingColorSystem(const TDrawingColor &color);
+int DrawingColorTheme(const TDrawingColor &color);
+
+// The eight colours of the old palette (0..7) as preset colours; EmptyColor for others.
+TDrawingColor LegacyColorToDrawingColor(int index);
+// Preset colours 1..140 in their standard sRGB; the empty colour for others.
+TUIColor PresetColorToRgb(int preset);
+// The CSS system colour name of a system colour; empty for those without one.
+std::u16string SystemColorCssName(int systemColor);
+
 // The placeholder takes the base colour, whose transforms come first; any other colour stays.
 TDrawingColor ReplacePlaceholder(const TDrawingColor &color, const TDrawingColor &baseColor);
 
-// Resolves a colour to what it shows: theme slots through `schemeColors` (12 entries or none),
-// then the transforms in order. Preset colours are not resolved here and show as black.
+// Resolves a colour to what it shows: theme colours through `schemeColors` (12 entries or none),
+// then the transforms in order.
 TUIColor ResolveDrawingColor(const TDrawingColor &color, const std::vector<TDrawingColor> *schemeColors);
 
 struct TDrawingGradientStop {

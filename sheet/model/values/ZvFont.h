@@ -1,23 +1,12 @@
-// The cell font record of the workbook model as the drawing measures need it, with the workbook
-// colour record it carries. The workbook model adds its palette and theme resolution on top.
+// The cell font record of the workbook model as the drawing measures need it.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace sheet {
+#include "sheet/model/values/ExcelColor.h"
 
-// Workbook colour: automatic, an RGB value, a theme slot with tint, or a palette index.
-struct TExcelColor {
-    int ColorType = 0; // 0 automatic, 1 RGB, 2 theme, 3 indexed
-    std::uint32_t Value = 0;
-    double Tint = 0;
-    static TExcelColor Automatic() { return {}; }
-    // An automatic colour standing for a system colour: 8 is the automatic font colour.
-    static TExcelColor FromAutomatic(int kind) { return {0, static_cast<std::uint32_t>(kind), 0}; }
-    static TExcelColor FromArgb(std::uint32_t argb) { return {1, argb, 0}; }
-    bool operator==(const TExcelColor &) const = default;
-};
+namespace sheet {
 
 enum TFontScheme : int { fsNone = 0, fsMinor = 1, fsMajor = 2 };
 

@@ -65,7 +65,7 @@ std::unique_ptr<TFontRecord> TFontRecord::CreateFromBiff(int recordId, std::span
     TBytes fixed(body.begin(), body.begin() + TFontDat::FixedSize);
     TFontDat dat(fixed);
     r->Size20 = dat.Height();
-    r->FColor = ColorFromBiffIndex(dat.ColorIndex());
+    r->FColor = ExcelColorFromBiffIndex(dat.ColorIndex());
     const std::uint16_t options = dat.Options();
     std::uint16_t style = 0;
     if (dat.Weight() == 700)
@@ -149,6 +149,7 @@ std::unique_ptr<TBaseRecord> TFontRecord::CopyForSheet(const TSheetInfo *) const
 }
 
 TBytes TFontRecord::BiffBody(const TPaletteRecord &palette) {
+    const TPaletteColors colors(palette);
     TBytes body(static_cast<std::size_t>(BodySize()));
     TFontDat dat(body);
     dat.SetHeight(static_cast<std::uint16_t>(std::clamp(Size20, 20, 8180)));
@@ -168,7 +169,7 @@ TBytes TFontRecord::BiffBody(const TPaletteRecord &palette) {
     if (Style & FontStyleExtend)
         options |= 0x80;
     dat.SetOptions(options);
-    dat.SetColorIndex(static_cast<std::uint16_t>(ColorToBiffIndex(FColor, palette, ackFont, &ColorCache)));
+    dat.SetColorIndex(static_cast<std::uint16_t>(ExcelColorToBiffIndexCached(FColor, &colors, ackFont, ColorCache)));
     dat.SetWeight((Style & FontStyleBold) ? 700 : 400);
     dat.SetScript((Style & FontStyleSubscript) ? 2 : (Style & FontStyleSuperscript) ? 1 : 0);
     dat.SetUnderlineByte(UnderlineToByte(Underline));
@@ -191,7 +192,8 @@ void TFontRecord::WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveDat
     TBaseRecord::WritePocket(stream, row, saveData);
     const TPaletteRecord &palette = FWritePalette ? *FWritePalette : DefaultPalette();
     TBytes body = BiffBody(palette);
-    const int pocket = ColorToPocketIndex(FColor, palette);
+    const TPaletteColors colors(palette);
+    const int pocket = ExcelColorToPaletteIndex(FColor, &colors);
     body[4] = static_cast<std::uint8_t>(pocket);
     body[5] = 0;
     stream.WriteByte(0x31);

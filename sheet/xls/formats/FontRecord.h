@@ -9,7 +9,8 @@
 #include <unordered_map>
 
 #include "sheet/model/values/ZvFont.h"
-#include "sheet/xls/formats/BiffColors.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
+#include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/records/BaseRecordList.h"
 
 namespace sheet {
@@ -109,7 +110,7 @@ public:
     std::uint8_t Byte13 = 0;
     bool Shareable = true;
     std::int32_t CopiedIndex = -1;
-    TColorIndexCache ColorCache;
+    TBiffIndexCache ColorCache;
 
 private:
     friend class TFontRecordList;

@@ -3,20 +3,12 @@
 
 #include <cmath>
 
+#include "sheet/model/values/ExcelColor.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
 namespace {
-
-constexpr std::uint32_t DefaultRgb[PaletteColorCount] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, //
-    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, //
-    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, //
-    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF, //
-    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, //
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, //
-    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
 double Linear(double c) {
     return c > 0.04045 ? std::pow((c + 0.055) / 1.055, 2.4) : c / 12.92;
@@ -61,9 +53,9 @@ const TBytes &DefaultPaletteBody() {
         TBytes b(PaletteBodySize);
         b[0] = PaletteColorCount;
         for (int i = 0; i < PaletteColorCount; ++i) {
-            b[2 + 4 * i] = static_cast<std::uint8_t>(DefaultRgb[i] >> 16);
-            b[3 + 4 * i] = static_cast<std::uint8_t>(DefaultRgb[i] >> 8);
-            b[4 + 4 * i] = static_cast<std::uint8_t>(DefaultRgb[i]);
+            b[2 + 4 * i] = static_cast<std::uint8_t>(StandardPaletteRgb(i + 1) >> 16);
+            b[3 + 4 * i] = static_cast<std::uint8_t>(StandardPaletteRgb(i + 1) >> 8);
+            b[4 + 4 * i] = static_cast<std::uint8_t>(StandardPaletteRgb(i + 1));
         }
         return b;
     }();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <set>
 
+#include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/model/values/UIColor.h"
 #include "sheet/xls/records/BaseRecord.h"
 
@@ -65,6 +66,19 @@ private:
 const TPaletteRecord &DefaultPalette();
 // The default palette's 226-byte body.
 const TBytes &DefaultPaletteBody();
+
+// A palette as the colour conversions ask a workbook for it (1-based entries).
+class TPaletteColors final : public IFormatsWorkbook {
+public:
+    explicit TPaletteColors(const TPaletteRecord &palette) : FPalette(palette) {}
+    int PaletteSize() const override { return PaletteColorCount; }
+    std::uint32_t PaletteColor(int n) const override { return FPalette.PaletteUIColor(n - 1).Argb; }
+    int NearestPaletteIndex(TUIColor color) const override { return FPalette.NearestColorIndex(color) + 1; }
+    int PaletteVersion() const override { return FPalette.ChangeCount(); }
+
+private:
+    const TPaletteRecord &FPalette;
+};
 
 // Records carried through load and save unchanged.
 class TFrtInfoRecord : public TxBaseRecord {

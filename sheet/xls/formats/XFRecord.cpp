@@ -103,7 +103,7 @@ TExcelColor ColorFromFullColorExt(std::span<const std::uint8_t> data) {
     TExcelColor c;
     switch (type) {
     case 1:
-        c = value >= 8 && value < 64 ? IndexedColor(static_cast<int>(value) - 7) : TExcelColor::Automatic();
+        c = value >= 8 && value < 64 ? ExcelColorFromIndexUnchecked(static_cast<int>(value) - 7) : TExcelColor::Automatic();
         break;
     case 2:
         c = TExcelColor::FromArgb(0xFF000000u | ((value & 0xFF) << 16) | (value & 0xFF00) | ((value >> 16) & 0xFF));
@@ -159,19 +159,19 @@ std::unique_ptr<TXFRecord> TXFRecord::CreateFromBiff8(int recordId, std::span<co
 
     TZvBorders b;
     b.InitDefault();
-    b.Left = TZvOneBorder::Create(styles & 0xF, ColorFromBiffIndex(colors1 & 0x7F));
-    b.Right = TZvOneBorder::Create((styles >> 4) & 0xF, ColorFromBiffIndex((colors1 >> 7) & 0x7F));
-    b.Top = TZvOneBorder::Create((styles >> 8) & 0xF, ColorFromBiffIndex(colors2 & 0x7F));
-    b.Bottom = TZvOneBorder::Create((styles >> 12) & 0xF, ColorFromBiffIndex((colors2 >> 7) & 0x7F));
-    b.Diagonal = TZvOneBorder::Create((colors2 >> 21) & 0xF, ColorFromBiffIndex((colors2 >> 14) & 0x7F));
+    b.Left = TZvOneBorder::Create(styles & 0xF, ExcelColorFromBiffIndex(colors1 & 0x7F));
+    b.Right = TZvOneBorder::Create((styles >> 4) & 0xF, ExcelColorFromBiffIndex((colors1 >> 7) & 0x7F));
+    b.Top = TZvOneBorder::Create((styles >> 8) & 0xF, ExcelColorFromBiffIndex(colors2 & 0x7F));
+    b.Bottom = TZvOneBorder::Create((styles >> 12) & 0xF, ExcelColorFromBiffIndex((colors2 >> 7) & 0x7F));
+    b.Diagonal = TZvOneBorder::Create((colors2 >> 21) & 0xF, ExcelColorFromBiffIndex((colors2 >> 14) & 0x7F));
     b.DiagonalStyle = (colors1 >> 14) & 3;
     xf->BorderIndex = borders.AddOrFind(b);
 
     TZvFillPattern f;
     f.InitDefault();
     f.Pattern = static_cast<int>((colors2 >> 26) & 0x3F) + 1;
-    f.FgColor = ColorFromBiffIndex(fillColors & 0x7F);
-    f.BgColor = ColorFromBiffIndex((fillColors >> 7) & 0x7F);
+    f.FgColor = ExcelColorFromBiffIndex(fillColors & 0x7F);
+    f.BgColor = ExcelColorFromBiffIndex((fillColors >> 7) & 0x7F);
     xf->FillIndex = fills.AddOrFind(f);
 
     xf->PivotButton = fillColors & 0x4000;
@@ -227,17 +227,17 @@ std::unique_ptr<TXFRecord> TXFRecord::CreateFromBiff5(int recordId, std::span<co
 
     TZvFillPattern f;
     f.InitDefault();
-    f.FgColor = ColorFromBiffIndex(fillWord & 0x7F);
-    f.BgColor = ColorFromBiffIndex((fillWord >> 7) & 0x7F);
+    f.FgColor = ExcelColorFromBiffIndex(fillWord & 0x7F);
+    f.BgColor = ExcelColorFromBiffIndex((fillWord >> 7) & 0x7F);
     f.Pattern = static_cast<int>((fillWord >> 16) & 0x3F) + 1;
     xf->FillIndex = fills.AddOrFind(f);
 
     TZvBorders b;
     b.InitDefault();
-    b.Bottom = TZvOneBorder::Create((fillWord >> 22) & 7, ColorFromBiffIndex((fillWord >> 25) & 0x7F));
-    b.Top = TZvOneBorder::Create(borderWord & 7, ColorFromBiffIndex((borderWord >> 9) & 0x7F));
-    b.Left = TZvOneBorder::Create((borderWord >> 3) & 7, ColorFromBiffIndex((borderWord >> 16) & 0x7F));
-    b.Right = TZvOneBorder::Create((borderWord >> 6) & 7, ColorFromBiffIndex((borderWord >> 23) & 0x7F));
+    b.Bottom = TZvOneBorder::Create((fillWord >> 22) & 7, ExcelColorFromBiffIndex((fillWord >> 25) & 0x7F));
+    b.Top = TZvOneBorder::Create(borderWord & 7, ExcelColorFromBiffIndex((borderWord >> 9) & 0x7F));
+    b.Left = TZvOneBorder::Create((borderWord >> 3) & 7, ExcelColorFromBiffIndex((borderWord >> 16) & 0x7F));
+    b.Right = TZvOneBorder::Create((borderWord >> 6) & 7, ExcelColorFromBiffIndex((borderWord >> 23) & 0x7F));
     xf->BorderIndex = borders.AddOrFind(b);
     return xf;
 }
@@ -282,7 +282,8 @@ void TXFRecord::WriteBiff(IDataStream &, TSaveData *, int) {
 }
 
 int TXFRecord::ColorCode(const TExcelColor &color, int slot, int automaticKind, const TXFContext &context) {
-    return ColorToBiffIndex(color, context.PaletteOrDefault(), automaticKind, &ColorCache[slot]) & 0x7F;
+    const TPaletteColors colors(context.PaletteOrDefault());
+    return ExcelColorToBiffIndexCached(color, &colors, automaticKind, ColorCache[slot]) & 0x7F;
 }
 
 TBytes TXFRecord::EncodeBiff8(const TXFContext &context, const std::vector<std::int32_t> *parentPositions) {
@@ -348,7 +349,7 @@ void TXFRecord::WriteBiff8XF(IDataStream &stream, const TXFContext &context, TXF
 }
 
 void TXFRecord::WritePocketXF(TPxlStream &stream, const TXFContext &context) {
-    const TPaletteRecord &palette = context.PaletteOrDefault();
+    const TPaletteColors colors(context.PaletteOrDefault());
     const TZvBorders b = context.Borders->BorderAt(BorderIndex);
     const TZvFillPattern f = context.Fills->PatternAt(FillIndex);
     stream.WriteByte(0xE0);
@@ -362,10 +363,10 @@ void TXFRecord::WritePocketXF(TPxlStream &stream, const TXFContext &context) {
     stream.WriteWord(
         static_cast<std::uint16_t>((HAlign & 7) | (WrapText ? 8 : 0) | ((((VAlign % 4) + 1) & 7) << 4) | (edges << 8)));
     stream.WriteWord(255);
-    const int fill = f.Pattern != psNone && f.Pattern != 0 ? ColorToPocketIndex(f.FgColor, palette) : 255;
+    const int fill = f.Pattern != psNone && f.Pattern != 0 ? ExcelColorToPaletteIndex(f.FgColor, &colors) : 255;
     stream.WriteWord(static_cast<std::uint16_t>(fill & 0xFF));
     for (const TZvOneBorder *edge : {&b.Top, &b.Left, &b.Bottom, &b.Right})
-        stream.WriteByte(static_cast<std::uint8_t>(ColorToPocketIndex(edge->Color, palette)));
+        stream.WriteByte(static_cast<std::uint8_t>(ExcelColorToPaletteIndex(edge->Color, &colors)));
     stream.WriteWord(0);
 }
 
@@ -534,10 +535,10 @@ void TXFRecord::ApplyXFExt(const TXFExtRecord &ext, const TXFContext &context) {
     FHashCache = 0;
     TZvBorders b = context.Borders->BorderAt(BorderIndex);
     TZvFillPattern f = context.Fills->PatternAt(FillIndex);
-    const TPaletteRecord &palette = context.PaletteOrDefault();
-    auto prime = [&](TColorIndexCache &cache, const TExcelColor &old, const TExcelColor &now) {
-        if (old.ColorType == 3)
-            cache = {now, palette.ChangeCount(), static_cast<int>(old.Value) + 7};
+    const TPaletteColors colors(context.PaletteOrDefault());
+    auto prime = [&](TBiffIndexCache &cache, const TExcelColor &old, const TExcelColor &now) {
+        if (old.ColorType == ctIndexed)
+            PrimeBiffIndexCache(cache, now, &colors, static_cast<std::int32_t>(old.Value) + 7);
     };
     std::size_t position = 20;
     TBytes data;

@@ -141,7 +141,7 @@ public:
     TLinkedStyle LinkedStyle;
     bool IsStyle = false;
     int ParentXF = 0;
-    std::array<TColorIndexCache, 7> ColorCache;
+    std::array<TBiffIndexCache, 7> ColorCache;
     int HAlign = 0;
     int VAlign = 0;
     std::uint8_t Rotation = 0;

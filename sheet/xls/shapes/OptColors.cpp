@@ -214,7 +214,7 @@ TDrawingColor TEscherOPTRecord::DecodeSystemColor(const IFormatsWorkbook *workbo
 
 std::uint32_t EncodeColor(const IFormatsWorkbook *workbook, int fallbackSystemColor, const TDrawingColor &color) {
     if (color.Kind == dcSystem) {
-        int index = OfficeIndexOfSystem(color.Index);
+        int index = OfficeIndexOfSystem(color.System);
         if (!index)
             index = OfficeIndexOfSystem(fallbackSystemColor);
         return 0x08000000u | static_cast<std::uint32_t>(index);

@@ -7,6 +7,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/html/HtmlParsedString.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/html/HtmlEntities.h"
 #include "sheet/model/values/ColorMath.h"
 #include "sheet/model/values/FontRuns.h"
@@ -36,46 +37,6 @@ void SetStyle(TZvFont &font, int flag, bool on) {
     font.Style = static_cast<std::uint16_t>(on ? font.Style | flag : font.Style & ~flag);
 }
 
-// The system colours that automatic colours stand for, as Windows colour numbers.
-TUIColor AutomaticColor(int kind) {
-    static const int systemColor[21] = {-1, 8, 5, 8, 5, -1, 23, 6, 8, 6, 15, 18, 20, 16, 13, 8, 0, 6, 5, 6, 24};
-    int n = kind >= 1 && kind <= 20 ? systemColor[kind] : -1;
-    return n < 0 ? TUIColor::FromRgb(0, 0, 0) : TUIColor::FromWinColor(0xFF000000u + n);
-}
-
-// The DrawingML system colours that BIFF colour indexes 64 and above name (0 when none).
-int BiffSystemColor(int index) {
-    switch (index) {
-    case 64:
-    case 72:
-    case 77:
-        return 30;
-    case 65:
-    case 75:
-    case 78:
-        return 28;
-    case 66:
-    case 76:
-        return 29;
-    case 67:
-        return 7;
-    case 68:
-        return 10;
-    case 69:
-        return 8;
-    case 70:
-        return 9;
-    case 71:
-        return 15;
-    case 73:
-        return 27;
-    case 80:
-        return 21;
-    default:
-        return 0;
-    }
-}
-
 TUIColor PaletteEntry(const IFormatsWorkbook *workbook, int index) {
     return workbook ? TUIColor::FromArgb(workbook->PaletteColor(index)) : TUIColor::FromRgb(0, 0, 0);
 }
@@ -89,8 +50,8 @@ TUIColor ParseHtmlColor(const IFormatsWorkbook *workbook, std::u16string_view te
             n -= 7;
         if (n < 56)
             return n >= 1 ? PaletteEntry(workbook, n) : TUIColor::FromRgb(0, 0, 0);
-        int system = BiffSystemColor(n);
-        return system ? SystemColorToColor(system) : TUIColor::Empty();
+        const TDrawingColor system = TDrawingColor::FromBiffSystemIndex(n);
+        return system.Kind == dcSystem ? SystemColorToColor(system.System) : TUIColor::Empty();
     }
     return HtmlColorToRgb(StrTrim(text));
 }
@@ -299,32 +260,6 @@ void ApplyHtmlTag(const IFormatsWorkbook *workbook, TFontState &state, TZvFont &
 
 } // namespace
 
-TUIColor ExcelColorToUIColor(const TExcelColor &color, const IFormatsWorkbook *workbook) {
-    TUIColor c;
-    switch (color.ColorType) {
-    case 1:
-        c = TUIColor::FromArgb(color.Value | 0xFF000000u);
-        break;
-    case 2:
-        if (!workbook)
-            return TUIColor::FromRgb(0, 0, 0);
-        c = ResolveDrawingColor(workbook->ThemeSchemeColor(static_cast<int>(color.Value)), nullptr);
-        break;
-    case 3: {
-        int stored = static_cast<std::int32_t>(color.Value);
-        c = PaletteEntry(workbook, stored > 0 ? stored : stored + 8);
-        break;
-    }
-    default:
-        c = AutomaticColor(static_cast<int>(color.Value));
-        break;
-    }
-    if (color.Tint == 0 || c.IsEmpty())
-        return c;
-    THSLColor hsl = THSLColor::FromColor(c);
-    return THSLColor::Create(hsl.Hue, hsl.Saturation, ApplyTint(hsl.Lightness, color.Tint)).ToColor();
-}
-
 TRichString RichStringFromHtml(std::u16string_view html, const TZvFont &baseFont, const IFormatsWorkbook *workbook,
                                bool sizesInTwips) {
     THtmlParsedString parsed(html);
@@ -405,8 +340,8 @@ void RunMarkup(std::u16string &out, std::u16string &close, const TZvFont &run, c
     };
     const double runSize = run.Size20 * o.SizeScale, baseSize = base.Size20 * o.SizeScale;
     const bool sizeDiffers = runSize != baseSize, nameDiffers = run.Name != base.Name;
-    const TUIColor runColor = ExcelColorToUIColor(run.Color, workbook);
-    const bool colorDiffers = !(runColor == ExcelColorToUIColor(base.Color, workbook));
+    const TUIColor runColor = ExcelColorToRgb(run.Color, workbook);
+    const bool colorDiffers = !(runColor == ExcelColorToRgb(base.Color, workbook));
     const bool strike = run.Style & fsStrikeout, underline = run.Underline != 0;
     if (o.Style == hsFontTags) {
         if (sizeDiffers || nameDiffers || colorDiffers) {

@@ -13,9 +13,6 @@
 
 namespace sheet {
 
-// The colour a workbook colour shows, tint applied.
-TUIColor ExcelColorToUIColor(const TExcelColor &color, const IFormatsWorkbook *workbook);
-
 // Runs are added where the font in force changes; the base font itself is never stored.
 TRichString RichStringFromHtml(std::u16string_view html, const TZvFont &baseFont, const IFormatsWorkbook *workbook,
                                bool sizesInTwips = false);

@@ -10,6 +10,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/formats/html/HtmlParsedString.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/values/HtmlColors.h"
 #include "testing/TempFolder.h"
 
@@ -202,13 +203,13 @@ TEST(RichStringHtml, ColoursResolveThroughTheWorkbook) {
     ASSERT_EQ(s.RunCount(), 1);
     EXPECT_EQ(s.Runs[0].Font.Color, TExcelColor::FromArgb(0xFF000003)); // palette entry 3
     TExcelColor indexed{3, 5, 0};
-    EXPECT_EQ(ExcelColorToUIColor(indexed, &book), TUIColor::FromArgb(0xFF000005));
+    EXPECT_EQ(ExcelColorToRgb(indexed, &book), TUIColor::FromArgb(0xFF000005));
     TExcelColor legacy{3, static_cast<std::uint32_t>(-6), 0}; // BIFF code 1 reads as palette entry 2
-    EXPECT_EQ(ExcelColorToUIColor(legacy, &book), TUIColor::FromArgb(0xFF000002));
-    EXPECT_EQ(ExcelColorToUIColor(TExcelColor{1, 0x00FF0000, 0}, nullptr), TUIColor::FromRgb(255, 0, 0));
-    EXPECT_EQ(ExcelColorToUIColor(TExcelColor{1, 0xFF000000, 0.5}, nullptr), TUIColor::FromRgb(128, 128, 128));
-    EXPECT_EQ(ExcelColorToUIColor(TExcelColor::FromAutomatic(2), nullptr), TUIColor::FromRgb(255, 255, 255));
-    EXPECT_EQ(ExcelColorToUIColor(TExcelColor::FromAutomatic(8), nullptr), TUIColor::FromRgb(0, 0, 0));
+    EXPECT_EQ(ExcelColorToRgb(legacy, &book), TUIColor::FromArgb(0xFF000002));
+    EXPECT_EQ(ExcelColorToRgb(TExcelColor{1, 0x00FF0000, 0}, nullptr), TUIColor::FromRgb(255, 0, 0));
+    EXPECT_EQ(ExcelColorToRgb(TExcelColor{1, 0xFF000000, 0.5}, nullptr), TUIColor::FromRgb(128, 128, 128));
+    EXPECT_EQ(ExcelColorToRgb(TExcelColor::FromAutomatic(2), nullptr), TUIColor::FromRgb(255, 255, 255));
+    EXPECT_EQ(ExcelColorToRgb(TExcelColor::FromAutomatic(8), nullptr), TUIColor::FromRgb(0, 0, 0));
     // A run coloured like the base font writes no colour.
     TZvFont red = With(1, 0, 0xFFFF0000);
     EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, red}}), nullptr, red), u"ab");

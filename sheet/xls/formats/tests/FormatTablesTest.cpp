@@ -55,7 +55,7 @@ TEST(FontRecords, BodiesReadAndWrittenBack) {
     EXPECT_EQ(font->Size20, 280);
     EXPECT_EQ(font->Style, FontStyleBold | FontStyleItalic | FontStyleStrikeOut | FontStyleShadow | FontStyleSubscript);
     EXPECT_EQ(font->Underline, ulDoubleAccounting);
-    EXPECT_EQ(font->Color(), IndexedColor(3));
+    EXPECT_EQ(font->Color(), ExcelColorFromIndex(3));
     EXPECT_EQ(font->FlagBit0, 1);
     EXPECT_EQ(font->Byte13, 0x5A);
     EXPECT_EQ(font->Family, 2);
@@ -78,11 +78,13 @@ TEST(FontRecords, EdgeCasesOfWeightHeightAndUnderline) {
             << weight;
     // Option bit 2 alone is no underline.
     EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 4, 8, 400, 0, 0, u"A"))->Underline, ulNone);
-    // System colours read as automatic; bit 15 ignored.
+    // System colours read as the automatic colour they stand for; bit 15 ignored.
     EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 0x7FFF, 400, 0, 0, u"A"))->Color(),
-              TExcelColor::Automatic());
+              TExcelColor::FromAutomatic(ackFont));
+    EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 0x8040, 400, 0, 0, u"A"))->Color(),
+              TExcelColor::FromAutomatic(ackDefaultForeground));
     EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 0x800C, 400, 0, 0, u"A"))->Color(),
-              IndexedColor(5));
+              ExcelColorFromIndex(5));
 
     struct Case {
         int Size20, Height;
@@ -136,7 +138,7 @@ TEST(FontLists, IndexFourIsSkippedAndFontsAreShared) {
     EXPECT_EQ(fonts.AddOrFindFont(Font(u"Chart")), 10);
 
     // A colour changed in place is no longer found under the old value.
-    fonts.FontRecordAt(7)->SetColor(IndexedColor(3));
+    fonts.FontRecordAt(7)->SetColor(ExcelColorFromIndex(3));
     EXPECT_FALSE(fonts.HasLookup());
     EXPECT_EQ(fonts.AddOrFindFont(Font(u"New")), 11);
 }
@@ -276,15 +278,17 @@ TEST(Palette, CompletedLoadedAndCompared) {
 }
 
 TEST(Palette, ColourIndexesOfRecords) {
-    EXPECT_EQ(ColorToBiffIndex(TExcelColor::FromArgb(0xFFFF0000), DefaultPalette(), ackFont), 10);
-    EXPECT_EQ(ColorToBiffIndex(IndexedColor(5), DefaultPalette(), ackFont), 12);
-    EXPECT_EQ(ColorToBiffIndex(TExcelColor::Automatic(), DefaultPalette(), ackDefaultBackground), 65);
+    const TPaletteColors defaults(DefaultPalette());
+    EXPECT_EQ(ExcelColorToBiffIndex(TExcelColor::FromArgb(0xFFFF0000), &defaults, ackFont), 10);
+    EXPECT_EQ(ExcelColorToBiffIndex(ExcelColorFromIndex(5), &defaults, ackFont), 12);
+    EXPECT_EQ(ExcelColorToBiffIndex(TExcelColor::Automatic(), &defaults, ackDefaultBackground), 65);
     TPaletteRecord palette(PaletteRecordId, DefaultPaletteBody());
-    TColorIndexCache cache;
+    const TPaletteColors colors(palette);
+    TBiffIndexCache cache;
     const TExcelColor grey = TExcelColor::FromArgb(0xFF123456);
-    const int before = ColorToBiffIndex(grey, palette, ackFont, &cache);
+    const int before = ExcelColorToBiffIndexCached(grey, &colors, ackFont, cache);
     palette.SetPaletteColor(40, 0x00563412);
-    EXPECT_EQ(ColorToBiffIndex(grey, palette, ackFont, &cache), 48) << before;
+    EXPECT_EQ(ExcelColorToBiffIndexCached(grey, &colors, ackFont, cache), 48) << before;
 }
 
 TEST(XFChecksums, TableAndRecord) {

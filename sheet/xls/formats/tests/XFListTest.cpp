@@ -237,7 +237,7 @@ TEST(XFTables, PaletteUseAndFreeEntries) {
     TBook book;
     TZvBorders red;
     red.InitDefault();
-    red.Left = TZvOneBorder::Create(bsThin, IndexedColor(4));
+    red.Left = TZvOneBorder::Create(bsThin, ExcelColorFromIndex(4));
     auto xf = XF(0);
     xf->BorderIndex = book.Borders.AddOrFind(red);
     TZvFillPattern fill;

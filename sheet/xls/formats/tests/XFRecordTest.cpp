@@ -79,7 +79,7 @@ TEST_F(XFRecords, FillAndBorderColourCodes) {
     TZvBorders thin;
     thin.InitDefault();
     thin.Left = TZvOneBorder::Create(bsThin, TExcelColor::Automatic());
-    thin.Bottom = TZvOneBorder::Create(bsThick, IndexedColor(3));
+    thin.Bottom = TZvOneBorder::Create(bsThick, ExcelColorFromIndex(3));
     TXFRecord xf = CellXF();
     xf.BorderIndex = Borders.AddOrFind(thin);
     TBytes body = xf.EncodeBiff8(Context, nullptr);
@@ -133,7 +133,7 @@ TEST_F(XFRecords, EqualityHashAndLayout) {
     TXFRecord a = CellXF(), b = CellXF();
     EXPECT_TRUE(a.IsSameXF(b));
     EXPECT_EQ(a.XFHash(), b.XFHash());
-    b.ColorCache[0].Code = 12; // caches take no part
+    b.ColorCache[0].Index = 12; // caches take no part
     EXPECT_TRUE(a.IsSameXF(b));
     b.Reserved = 1;
     EXPECT_FALSE(a.IsSameXF(b));
@@ -194,7 +194,7 @@ TEST_F(XFRecords, IndentAndRgbColoursReloadExactlyThroughTheExtension) {
 TEST_F(XFRecords, IndexedColoursKeepTheirCodeBesideTheExactColour) {
     // A file's XF says palette entry 3 (code 10); its extension says an exact RGB.
     TXFRecord xf = CellXF();
-    xf.FillIndex = AddFill(psSolid, IndexedColor(3));
+    xf.FillIndex = AddFill(psSolid, ExcelColorFromIndex(3));
     TBytes body = xf.EncodeBiff8(Context, nullptr);
     TBytes ext(20);
     ext[18] = 1;
@@ -214,7 +214,7 @@ TEST_F(XFRecords, IndexedColoursKeepTheirCodeBesideTheExactColour) {
 
 TEST_F(XFRecords, GradientsAreWrittenSolidWithTheirFirstStop) {
     auto stops = std::make_shared<std::vector<TGradientStop>>();
-    stops->push_back(TGradientStop::Create(IndexedColor(5), 0));
+    stops->push_back(TGradientStop::Create(ExcelColorFromIndex(5), 0));
     stops->push_back(TGradientStop::Create(TExcelColor::FromArgb(0xFF00FF00), 1));
     TZvFillPattern fill;
     fill.InitDefault();
