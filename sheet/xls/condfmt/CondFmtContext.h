@@ -1,12 +1,13 @@
 // What the conditional-format records need of the workbook they are read into or written from:
-// its palette and theme (colours become palette indexes), its number formats (user formats of
+// its palette (colours become palette indexes; theme colours through the built-in theme), its number formats (user formats of
 // differential-format blocks are registered there) and its names, function tokens and external
 // sheets (formulas).
 #pragma once
 
 #include "sheet/formula/biff8/FormulaNames.h"
-#include "sheet/xls/formats/BiffColors.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/xls/formats/FormatRecord.h"
+#include "sheet/xls/formats/PaletteRecord.h"
 
 namespace sheet {
 
@@ -14,7 +15,6 @@ class TFunctionCache;
 
 struct TCondFmtContext {
     const TPaletteRecord *Palette = nullptr; // the default palette when null
-    TThemeColorResolver Theme;
     TFormatRecordList *Formats = nullptr;
     const IFormulaNameList *Names = nullptr;
     TFunctionCache *FunctionCache = nullptr;
@@ -22,7 +22,8 @@ struct TCondFmtContext {
 
     // The 7-bit-or-more BIFF colour index; automatic colours give the code of automaticKind.
     int Icv(const TExcelColor &color, int automaticKind) const {
-        return ColorToBiffIndex(color, Palette ? *Palette : DefaultPalette(), automaticKind, nullptr, Theme);
+        const TPaletteColors colors(Palette ? *Palette : DefaultPalette());
+        return ExcelColorToBiffIndex(color, &colors, automaticKind);
     }
 };
 

@@ -11,9 +11,7 @@
 namespace sheet {
 
 TExcelColor ColorFromIcv(int icv) {
-    if (icv >= 64)
-        return TExcelColor::FromAutomatic(AutomaticKindOfBiffIndex(icv));
-    return IndexedColor(icv - 7);
+    return ExcelColorFromBiffIndex(static_cast<std::uint16_t>(icv));
 }
 
 namespace {

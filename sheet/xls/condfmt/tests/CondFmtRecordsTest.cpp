@@ -425,8 +425,8 @@ TEST_F(CondFmtRecords, ColoursOfTypeBlocks) {
         TExcelColor color;
         std::uint32_t type, value;
     } cases[] = {
-        {IndexedColor(13), 1, 20},
-        {IndexedColor(60), 1, 127},
+        {ExcelColorFromIndex(13), 1, 20},
+        {ExcelColorCreate(ctIndexed, 0, 0, 0, 60, 0, true), 1, 127},
         {TExcelColor::Automatic(), 0, 0},
         {ExcelColorFromRgbBytes(1, 2, 3), 2, 0xFF030201},
         {ExcelColorFromTheme(4, 0.5), 3, 4},

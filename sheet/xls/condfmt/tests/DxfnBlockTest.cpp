@@ -86,7 +86,7 @@ TEST(DxfnBlock, FontPartAppliesOnlyWhatItsNinchBitsLeaveOpen) {
             EXPECT_EQ(dxf.Font.Size20, 240);
         }
         if (c.color) {
-            EXPECT_EQ(dxf.Font.Color, IndexedColor(3));
+            EXPECT_EQ(dxf.Font.Color, ExcelColorFromIndex(3));
         }
     }
 }
@@ -147,11 +147,11 @@ TDXFRecord RichDxf() {
     dxf.Font.Underline = 2;
     dxf.ApplyFont.Underline = true;
     dxf.EnsureBorders();
-    dxf.Borders.Left = {2, IndexedColor(10)};
+    dxf.Borders.Left = {2, ExcelColorFromIndex(10)};
     dxf.Borders.Bottom = {5, ExcelColorFromRgbBytes(0x11, 0x22, 0x33)};
     dxf.ApplyBorders.Left = dxf.ApplyBorders.Bottom = true;
     dxf.Fill.Pattern = 4;
-    dxf.Fill.FgColor = IndexedColor(13);
+    dxf.Fill.FgColor = ExcelColorFromIndex(13);
     dxf.Fill.BgColor = ExcelColorFromRgbBytes(0xFF, 0xCC, 0x00);
     dxf.ApplyFill.Pattern = dxf.ApplyFill.FgColor = dxf.ApplyFill.BgColor = true;
     return dxf;
@@ -160,7 +160,6 @@ TDXFRecord RichDxf() {
 TEST(DxfnBlock, EveryPartWrittenIsReadBack) {
     const TDXFRecord dxf = RichDxf();
     TCondFmtContext file;
-    file.Theme = [](const TExcelColor &) { return 0x4472C4u; }; // the theme's accent 1
     const TDxfnParts parts = ChooseDxfnParts(&dxf, false);
     EXPECT_TRUE(parts.Font && parts.Borders && parts.Pattern && !parts.NumberFormat);
     TCfWriter w;
@@ -175,11 +174,11 @@ TEST(DxfnBlock, EveryPartWrittenIsReadBack) {
     EXPECT_TRUE(back.ApplyFont.Color);
     EXPECT_EQ(back.Font.Color.ColorType, ctIndexed); // the nearest palette entry
     EXPECT_EQ(back.Borders.Left.Style, 2);
-    EXPECT_EQ(back.Borders.Left.Color, IndexedColor(10));
+    EXPECT_EQ(back.Borders.Left.Color, ExcelColorFromIndex(10));
     EXPECT_EQ(back.Borders.Bottom.Style, 5);
     EXPECT_TRUE(back.ApplyBorders.Left && back.ApplyBorders.Bottom && !back.ApplyBorders.Top);
     EXPECT_EQ(back.Fill.Pattern, 4);
-    EXPECT_EQ(back.Fill.FgColor, IndexedColor(13));
+    EXPECT_EQ(back.Fill.FgColor, ExcelColorFromIndex(13));
 
     // DXFN12 adds the full colours.
     TCfWriter w12;
