@@ -616,10 +616,9 @@ void TBaseFormulaParser::ParseArrayConstant() {
 }
 
 bool TBaseFormulaParser::IsRefEnd(int pos) const {
-    if (pos >= FFormulaLength)
-        return true;
-    char16_t c = FFormulaText[pos];
-    return !(IsLetter(c) || IsDigit(c) || c == u'_' || c == u'\\');
+    // A reference followed by a character that goes on as a name is the start of that name: A1:A1.x
+    // is the cell A1 and the name A1.x, as A1:A1x is.
+    return pos >= FFormulaLength || !IsIdentifierChar(FFormulaText[pos]);
 }
 
 bool TBaseFormulaParser::ReadRefPart(int pos, TRefPart &part, int &end) const {
@@ -963,8 +962,7 @@ void TBaseFormulaParser::ParseQualifiedReference(const std::u16string &qualifier
         return;
     }
     TRefRead ref;
-    if (ReadReference(start, ref) && IsRefEnd(ref.End) &&
-        (ref.End >= FFormulaLength || FFormulaText[ref.End] != u'.')) {
+    if (ReadReference(start, ref) && IsRefEnd(ref.End)) {
         moveTo(ref.End);
         EmitReference(ref, &qualifier);
         return;

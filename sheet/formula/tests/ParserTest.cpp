@@ -152,6 +152,53 @@ TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
     EXPECT_EQ(DumpTokens(*c.DetachResult()), "$A$1v C6v + B5v + $A$2:$XFD$2v +");
 }
 
+TEST_F(ParserTest, AReferenceEndsWhereANameCouldNotGoOn) {
+    // Each text's tokens, the text they are written back as, and the same tokens from that text. A
+    // whole row R:R is written R, so R:R:Rx comes back as R:Rx; names are new ones, in turn.
+    struct TCase {
+        bool R1C1;
+        const char16_t *Text;
+        const char *Tokens;
+        const char16_t *Written;
+    };
+    const TCase cases[] = {
+        {true, u"=R:R:R\uFFFD\uFFFD", "$A5:$XFD5 name3 range", u"=R:R\uFFFD\uFFFD"},
+        {true, u"=R:R\uFFFD", "$A5:$XFD5 name4 range", u"=R:R\uFFFD"},
+        {true, u"=R:Rx", "$A5:$XFD5 name5 range", u"=R:Rx"},
+        {true, u"=R[1]:R.x", "$A6:$XFD6 name6 range", u"=R[1]:R.x"},
+        {true, u"=R1C1:R.x", "$A$1 name6 range", u"=R1C1:R.x"},
+        {true, u"=Sheet2!R:R\uFFFD", "x1!$A5:$XFD5 name4 range", u"=Sheet2!R:R\uFFFD"},
+        {true, u"=R:R+R2:R3", "$A5:$XFD5v $A$2:$XFD$3v +", u"=R+R2:R3"},
+        {false, u"=A1:A1\uFFFD", "A1 name7 range", u"=A1:A1\uFFFD"},
+        {false, u"=A1:B2.x", "A1 name8 range", u"=A1:B2.x"},
+        {false, u"=A1:B2?", "A1 name9 range", u"=A1:B2?"},
+        {false, u"=Sheet2!A1:B2.x", "x1!A1 name8 range", u"=Sheet2!A1:B2.x"},
+        {false, u"=A1.x", "name10", u"=A1.x"},
+    };
+    Book.AcceptUnrecognisedIdentifiers = true;
+    for (const TCase &c : cases) {
+        Book.SetR1C1(c.R1C1);
+        auto parse = [&](const std::u16string &text) {
+            TFormulaConvertTextToInternal converter(&Book, 1, text);
+            converter.SetBaseCell(4, 2);
+            converter.Parse();
+            return converter.DetachResult();
+        };
+        TFormulaTextOptions o;
+        o.Workbook = &Book;
+        o.CellRow = 4;
+        o.CellCol = 2;
+        o.R1C1 = c.R1C1;
+        auto tokens = parse(c.Text);
+        const std::u16string written = FormulaToText(*tokens, o);
+        auto again = parse(written);
+        EXPECT_EQ(DumpTokens(*tokens), c.Tokens) << Utf8(c.Text);
+        EXPECT_EQ(Utf8(written), Utf8(c.Written)) << Utf8(c.Text);
+        EXPECT_EQ(DumpTokens(*again), c.Tokens) << Utf8(c.Text);
+        EXPECT_EQ(Utf8(FormulaToText(*again, o)), Utf8(c.Written)) << Utf8(c.Text);
+    }
+}
+
 TEST_F(ParserTest, ArrayConstantsTakeTheClassTheirPlaceAsks) {
     const std::pair<const char *, int> cases[] = {
         {"={1,2}", 0x40},
