@@ -50,8 +50,10 @@ void TBaPanelHost::Rebuilt() {
     // The lists were replaced: no view may keep a group of the old ones.
     FSelected = {};
     for (auto &v : FViews)
-        if (v.second)
+        if (v.second) {
+            v.second->FitTileWidth();
             v.second->ShowContents(0, nullptr, nullptr);
+        }
     if (FTree) {
         FTree->Rebuild();
         FTree->FireFocused();
@@ -86,6 +88,11 @@ TViewForm *TBaPanelHost::ViewFormFor(TFormPanel *panel) {
     if (found != FViews.end() && found->second)
         return found->second;
     auto *view = new TViewForm(FMaster);
+    view->FitTileWidth();
+    if (FMaster.ViewStyle == 3)
+        view->SpeedButton2Click();
+    else
+        view->SpeedButton1Click();
     view->OnSelectionChanged = [this](const TBaTarget &target) {
         if (FTree && (target.Group || target.Node))
             FTree->SelectObject({0, target.Group, target.Node});

@@ -1,5 +1,9 @@
 #include "building/viewer/forms/ViewForm.h"
 
+#include "building/viewer/forms/PointTiles.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ExtCtrls.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -25,10 +29,11 @@ public:
     }
 };
 
+// The first column of the table starts with the entry's small symbol.
 class TSymbolColumn : public QStyledItemDelegate {
 public:
-    TSymbolColumn(TKClientMas &master, const std::vector<TBaTarget> &entries, QObject *parent)
-        : QStyledItemDelegate(parent), FMaster(master), FEntries(entries) {}
+    using TDraw = std::function<void(QPainter &, const QModelIndex &, int x, int y)>;
+    TSymbolColumn(TDraw draw, QObject *parent) : QStyledItemDelegate(parent), FDraw(std::move(draw)) {}
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         if (index.column() != 0) {
             QStyledItemDelegate::paint(p, option, index);
@@ -37,11 +42,7 @@ public:
         QStyleOptionViewItem shifted = option;
         shifted.rect.adjust(26, 0, 0, 0);
         QStyledItemDelegate::paint(p, shifted, index);
-        int at = index.data(EntryRole).toInt();
-        if (at >= 0 && size_t(at) < FEntries.size()) {
-            bool dirty = false;
-            FMaster.DrawSymbol(*p, FEntries[size_t(at)], false, option.rect.left(), option.rect.top() + 1, dirty);
-        }
+        FDraw(*p, index, option.rect.left(), option.rect.top() + 1);
     }
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -49,8 +50,7 @@ public:
     }
 
 private:
-    TKClientMas &FMaster;
-    const std::vector<TBaTarget> &FEntries;
+    TDraw FDraw;
 };
 
 QString Q(const std::string &s) {
@@ -63,6 +63,15 @@ TViewForm::TViewForm(TKClientMas &master, QWidget *parent) : TForm(parent), Mast
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *top = new QHBoxLayout;
+    SpeedButton1 = new TSpeedButton(this, "SpeedButton1", "並べて表示");
+    SpeedButton2 = new TSpeedButton(this, "SpeedButton2", "詳細表示");
+    for (TSpeedButton *b : {SpeedButton1, SpeedButton2}) {
+        b->SetGroupIndex(1);
+        top->addWidget(b);
+    }
+    SpeedButton1->SetDown(true);
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
     btnON = new QPushButton("運転", this);
     BtnOff = new QPushButton("停止", this);
     BtnConfig = new QPushButton("設定", this);
@@ -77,8 +86,27 @@ TViewForm::TViewForm(TKClientMas &master, QWidget *parent) : TForm(parent), Mast
     FList->setColumnCount(9);
     FList->setHeaderLabels({"名前", "略称", "状態", "運転モード", "情報1", "情報2", "種類", "運転回数", "運転時間[h]"});
     FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    FList->setItemDelegate(new TSymbolColumn(master, FEntries, this));
-    layout->addWidget(FList);
+    // Entries keep their order until a column is chosen to sort by.
+    FList->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    FList->setItemDelegate(new TSymbolColumn(
+        [this](QPainter &p, const QModelIndex &index, int x, int y) { DrawEntrySymbol(p, index, false, x, y); }, this));
+    FTiles = new TPointTiles(
+        FList, [this](QPainter &p, const QModelIndex &index, int x, int y) { DrawEntrySymbol(p, index, true, x, y); },
+        this);
+    FTiles->SetTileSize({218, 6 * FTiles->fontMetrics().height() + 20});
+    for (auto [face, colour] : {std::pair<QWidget *, QColor>{FTiles, ToQColor(clBtnFace)}, {FList, Qt::white}}) {
+        QPalette palette = face->palette();
+        palette.setColor(QPalette::Base, colour);
+        face->setPalette(palette);
+        layout->addWidget(face);
+    }
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        SymbolDirty = false;
+        FList->viewport()->update();
+        FTiles->viewport()->update();
+    });
     connect(btnON, &QPushButton::clicked, this, [this] { Command(1); });
     connect(BtnOff, &QPushButton::clicked, this, [this] { Command(0); });
     connect(BtnConfig, &QPushButton::clicked, this, [this] { Command(2); });
@@ -92,6 +120,78 @@ TViewForm::TViewForm(TKClientMas &master, QWidget *parent) : TForm(parent), Mast
         if (!Busy && OnSelectionChanged)
             OnSelectionChanged(target);
     });
+    connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] { EasyListview1ItemDblClick(); });
+    connect(FTiles, &QListView::doubleClicked, this, [this] { EasyListview1ItemDblClick(); });
+    ShowTiles(true);
+}
+
+void TViewForm::SpeedButton1Click() {
+    ShowTiles(true);
+    Master.ViewStyle = 5;
+}
+
+void TViewForm::SpeedButton2Click() {
+    ShowTiles(false);
+    Master.ViewStyle = 3;
+}
+
+bool TViewForm::TileView() const {
+    return !FTiles->isHidden();
+}
+
+void TViewForm::ShowTiles(bool tiles) {
+    (tiles ? SpeedButton1 : SpeedButton2)->SetDown(true);
+    FTiles->setVisible(tiles);
+    FList->setVisible(!tiles);
+    // Information 1 of some kinds shows on tiles only.
+    RefreshTexts();
+}
+
+void TViewForm::FitTileWidth() {
+    const QFontMetrics metrics = FTiles->fontMetrics();
+    int widest = 0;
+    auto measure = [&](const std::string &text) { widest = std::max(widest, metrics.horizontalAdvance(Q(text))); };
+    for (const auto &p : Master.GetPointList()) {
+        measure(p->Name);
+        measure(p->ShortName);
+        measure(p->Info1);
+        measure(p->Info2);
+    }
+    for (const auto &g : Master.ControlGroups) {
+        measure(g->Name);
+        measure(g->ShortName);
+    }
+    std::function<void(const TMGroupManager &)> nodes = [&](const TMGroupManager &node) {
+        measure(node.Name);
+        for (const auto &child : node.Children)
+            nodes(*child);
+    };
+    nodes(Master.ManagementRoot);
+    FTiles->SetTileSize({std::max(218, 80 + widest), FTiles->TileSize().height()});
+}
+
+const TBaTarget *TViewForm::EntryOf(const QModelIndex &index) const {
+    const QVariant at = index.siblingAtColumn(0).data(EntryRole);
+    if (!at.isValid() || at.toInt() < 0 || size_t(at.toInt()) >= FEntries.size())
+        return nullptr;
+    return &FEntries[size_t(at.toInt())];
+}
+
+void TViewForm::DrawEntrySymbol(QPainter &p, const QModelIndex &index, bool large, int x, int y) {
+    if (const TBaTarget *target = EntryOf(index))
+        Master.DrawSymbol(p, *target, large, x, y, SymbolDirty);
+    if (!SymbolDirty)
+        Timer1->stop();
+    else if (!Timer1->isActive())
+        Timer1->start();
+}
+
+void TViewForm::EasyListview1ItemDblClick() {
+    if (Busy || !OnSelectionChanged)
+        return;
+    TBaTarget target = SelectedTarget();
+    if (target.Group || target.Node)
+        ShowContents(0, target.Group, target.Node);
 }
 
 void TViewForm::ShowContents(int code, TCGroup1 *group, TMGroupManager *node) {
@@ -133,7 +233,7 @@ void TViewForm::ShowContents(int code, TCGroup1 *group, TMGroupManager *node) {
 void TViewForm::RefreshTexts() {
     for (int i = 0; i < FList->topLevelItemCount(); ++i) {
         QTreeWidgetItem *item = FList->topLevelItem(i);
-        const TBaTarget &t = FEntries[size_t(item->data(0, EntryRole).toInt())];
+        const TBaTarget &t = *EntryOf(FList->indexFromItem(item));
         std::string texts[9];
         if (t.Point) {
             const TPointInfo1 &p = *t.Point;
@@ -141,10 +241,10 @@ void TViewForm::RefreshTexts() {
             texts[1] = p.ShortName;
             PointStateText(p, texts[2]);
             PointModeText(p, texts[3]);
-            if (p.Kind != 10) {
+            if (p.Kind != 10 || TileView())
                 texts[4] = p.Info1;
-                texts[5] = PointModeApplies(p) ? p.Info2 : std::string();
-            }
+            if (p.Kind != 10 && PointModeApplies(p))
+                texts[5] = p.Info2;
             PointKindText(p, texts[6]);
             texts[7] = RunCountText(p);
             texts[8] = RunHoursText(p);
@@ -158,13 +258,15 @@ void TViewForm::RefreshTexts() {
             item->setText(c, Q(texts[c]));
     }
     FList->viewport()->update();
+    FTiles->viewport()->update();
 }
 
 TBaTarget TViewForm::SelectedTarget() const {
     QList<QTreeWidgetItem *> selected = FList->selectedItems();
     if (selected.size() != 1)
         return {};
-    return FEntries[size_t(selected[0]->data(0, EntryRole).toInt())];
+    const TBaTarget *target = EntryOf(FList->indexFromItem(selected[0]));
+    return target ? *target : TBaTarget{};
 }
 
 void TViewForm::UpdateButtons(const TBaTarget &target) {

@@ -1,6 +1,6 @@
 // TViewForm: what was chosen in the tree (all control groups, a group's members, a management
-// group's children and points) as a detail table with live symbols, with run, stop and
-// settings buttons enabled from the target's control status.
+// group's children and points) as tiles or as a detail table with live symbols, with run, stop
+// and settings buttons enabled from the target's control status.
 #pragma once
 
 #include "building/viewer/master/KClientMas.h"
@@ -8,9 +8,12 @@
 
 #include <functional>
 
+class QModelIndex;
 class QPushButton;
 class QTreeWidget;
 class QTimer;
+class TPointTiles;
+class TSpeedButton;
 
 class TViewForm : public TForm {
     Q_OBJECT
@@ -25,18 +28,34 @@ public:
     void UpdateButtons(const TBaTarget &target);
     // Texts of the entries after a state change.
     void RefreshTexts();
+    // Tiles wide enough for the longest name or information text of the whole model.
+    void FitTileWidth();
+    // Tiles (view style 5) and details (view style 3).
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    bool TileView() const;
+    // A double-clicked group or management node opens in the view.
+    void EasyListview1ItemDblClick();
     QTreeWidget *List() const { return FList; }
+    TPointTiles *Tiles() const { return FTiles; }
     QPushButton *OnButton() const { return btnON; }
     QPushButton *OffButton() const { return BtnOff; }
     QPushButton *ConfigButton() const { return BtnConfig; }
     TCGroup1 *CurrentGroup = nullptr;
+    bool SymbolDirty = false;
 
 private:
     void Command(int tag);
+    void ShowTiles(bool tiles);
+    const TBaTarget *EntryOf(const QModelIndex &index) const;
+    void DrawEntrySymbol(QPainter &p, const QModelIndex &index, bool large, int x, int y);
 
     TKClientMas &Master;
+    TSpeedButton *SpeedButton1, *SpeedButton2;
     QTreeWidget *FList;
+    TPointTiles *FTiles;
     QPushButton *btnON, *BtnOff, *BtnConfig;
+    QTimer *Timer1;
     std::vector<TBaTarget> FEntries;
     bool Busy = false;
 };

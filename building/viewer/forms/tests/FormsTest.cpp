@@ -3,14 +3,20 @@
 #include "building/viewer/forms/BaPanelHost.h"
 #include "building/viewer/forms/ConfigForm.h"
 #include "building/viewer/forms/ControlInfoForm.h"
+#include "building/viewer/forms/PointTiles.h"
 #include "platform/ui/DialogDriver.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Snapshot.h"
 
 #include "../../master/tests/BaTestSupport.h"
 
+#include <QHeaderView>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <cstdlib>
+#include <QTest>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +28,7 @@ const char Plant[] = "[points]\n"
                      "[groups]\n"
                      "C_0001\t1F空調\t1F\t1\t0\t0\tAHU-01,AHU-02,GONE\n"
                      "[mgroups]\n"
-                     "Building\t2\tAHU-01\n"
+                     "Building/1F\t2\tAHU-01\n"
                      "[usertree]\n"
                      "[[3]]Tour\t3\tA\\a.kda\\1|B\\b.kda\\1\\arg|Two\\fields\n"
                      "[settings]\n"
@@ -114,6 +120,223 @@ TEST(ViewForm, GroupMembersTextsSortingAndButtons) {
     view->ShowContents(1, nullptr, nullptr);
     EXPECT_EQ(list->topLevelItemCount(), 1);
     EXPECT_FALSE(view->OnButton()->isEnabled());
+}
+
+// A view shown at a fixed size, so tiles have places on screen.
+TViewForm *ShownView(TForms &f) {
+    TViewForm *view = f.Host->ViewFormFor(nullptr);
+    view->resize(640, 360);
+    view->show();
+    return view;
+}
+
+QWidget *Face(TViewForm *view) {
+    return view->TileView() ? view->Tiles()->viewport() : view->List()->viewport();
+}
+
+QRect EntryRect(TViewForm *view, int row) {
+    return view->TileView() ? view->Tiles()->visualRect(view->Tiles()->model()->index(row, 0))
+                            : view->List()->visualItemRect(view->List()->topLevelItem(row));
+}
+
+// Press, release, double-click and release, sent straight to the widget: the system's own
+// double-click detection depends on the clock between events.
+void DoubleClick(QWidget *widget, QPoint at) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const bool down = type != QEvent::MouseButtonRelease;
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+void Snapshot(TViewForm *view, const char *name) {
+    if (const char *folder = std::getenv("KV_DIALOG_SNAPSHOTS"))
+        TryRenderWidgetToPng(view, std::string(folder) + "/" + name);
+}
+
+TEST(ViewForm, TileWidthFitsTheLongestTextOfTheWholeModel) {
+    const std::string wide(40, 'W');
+    struct TCase {
+        const char *what;
+        std::function<void(TKClientMas &)> lengthen;
+    } cases[] = {
+        {"nothing long", nullptr},
+        {"point name", [&](TKClientMas &m) { m.FindPoint("AHU-02")->Name = wide; }},
+        {"point short name", [&](TKClientMas &m) { m.FindPoint("AHU-01")->ShortName = wide; }},
+        {"information 1", [&](TKClientMas &m) { m.FindPoint("AHU-01")->Info1 = wide; }},
+        {"information 2", [&](TKClientMas &m) { m.FindPoint("AHU-02")->Info2 = wide; }},
+        {"group name", [&](TKClientMas &m) { m.FindGroup("C_0001")->Name = wide; }},
+        {"group short name", [&](TKClientMas &m) { m.FindGroup("C_0001")->ShortName = wide; }},
+        {"nested management node", [&](TKClientMas &m) { m.ManagementRoot.Children.at(0)->Children.at(0)->Name = wide; }},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TForms f;
+        TViewForm *view = f.Host->ViewFormFor(nullptr);
+        ASSERT_NE(view, nullptr);
+        const QFontMetrics metrics = view->Tiles()->fontMetrics();
+        if (c.lengthen)
+            c.lengthen(*f.Master);
+        view->FitTileWidth();
+        const int width = c.lengthen ? 80 + metrics.horizontalAdvance(QString::fromStdString(wide)) : 218;
+        ASSERT_GT(80 + metrics.horizontalAdvance(QString::fromStdString(wide)), 218);
+        EXPECT_EQ(view->Tiles()->TileSize(), QSize(width, 6 * metrics.height() + 20));
+    }
+}
+
+TEST(ViewForm, ReloadFitsTheTilesAgain) {
+    TForms f;
+    TViewForm *view = f.Host->ViewFormFor(nullptr);
+    const QSize fitted = view->Tiles()->TileSize();
+    view->Tiles()->SetTileSize({500, fitted.height()});
+    f.Master->Reload();
+    EXPECT_EQ(view->Tiles()->TileSize(), fitted);
+}
+
+TEST(ViewForm, WholeTileAnswersClicksAndTheGapsDoNot) {
+    TForms f;
+    TViewForm *view = ShownView(f);
+    view->ShowContents(0, f.Master->FindGroup("C_0001"), nullptr);
+    ASSERT_TRUE(view->TileView());
+    const QRect first = EntryRect(view, 0), second = EntryRect(view, 1);
+    ASSERT_EQ(first.size(), view->Tiles()->TileSize());
+    ASSERT_EQ(second.top(), first.top()) << "two tiles side by side";
+    struct TCase {
+        const char *where;
+        QPoint at;
+        int row;
+    } cases[] = {
+        {"top-left pixel", first.topLeft(), 0},
+        {"bottom-right pixel, below the texts", first.bottomRight(), 0},
+        {"on the symbol", first.topLeft() + QPoint(30, 30), 0},
+        {"between the tiles", QPoint((first.right() + second.left()) / 2, first.center().y()), -1},
+        {"second tile's far corner", second.bottomRight(), 1},
+        {"right of the last tile", second.topRight() + QPoint(3, 0), -1},
+        {"below the tiles", first.bottomLeft() + QPoint(0, 3), -1},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_NE(first.right() + 1, second.left()) << "tiles have a gap";
+        EXPECT_EQ(view->Tiles()->indexAt(c.at).row(), c.row);
+        if (c.row < 0)
+            continue;
+        QTest::mouseClick(view->Tiles()->viewport(), Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(view->List()->selectedItems(), QList{view->List()->topLevelItem(c.row)});
+    }
+}
+
+TEST(ViewForm, DoubleClickOpensGroupsAndNodesInEitherStyle) {
+    auto building = [](TKClientMas &m) { return m.ManagementRoot.Children.at(0).get(); };
+    struct TCase {
+        const char *what;
+        bool tiles;
+        std::function<void(TViewForm &, TKClientMas &)> fill;
+        const char *open; // caption of the entry double-clicked
+        bool handler;
+        std::vector<std::string> after;
+    } cases[] = {
+        {"control group on a tile", true, [](TViewForm &v, TKClientMas &) { v.ShowContents(1, nullptr, nullptr); },
+         "1F空調", true, {"空調機1", "空調機2"}},
+        {"control group in the table", false, [](TViewForm &v, TKClientMas &) { v.ShowContents(1, nullptr, nullptr); },
+         "1F空調", true, {"空調機1", "空調機2"}},
+        {"management node", true, [](TViewForm &v, TKClientMas &) { v.ShowContents(2, nullptr, nullptr); },
+         "Building", true, {"1F"}},
+        {"a point opens nothing", true,
+         [&](TViewForm &v, TKClientMas &m) { v.ShowContents(0, nullptr, building(m)->Children.at(0).get()); },
+         "空調機1", true, {"空調機1"}},
+        {"without a selection handler", false, [](TViewForm &v, TKClientMas &) { v.ShowContents(1, nullptr, nullptr); },
+         "1F空調", false, {"1F空調"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TForms f;
+        TViewForm *view = ShownView(f);
+        c.tiles ? view->SpeedButton1Click() : view->SpeedButton2Click();
+        if (!c.handler)
+            view->OnSelectionChanged = nullptr;
+        c.fill(*view, *f.Master);
+        QList<QTreeWidgetItem *> found = view->List()->findItems(QString::fromUtf8(c.open), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1);
+        const int row = view->List()->indexOfTopLevelItem(found[0]);
+        DoubleClick(Face(view), EntryRect(view, row).center());
+        std::vector<std::string> shown;
+        for (int i = 0; i < view->List()->topLevelItemCount(); ++i)
+            shown.push_back(view->List()->topLevelItem(i)->text(0).toStdString());
+        EXPECT_EQ(shown, c.after);
+    }
+}
+
+TEST(ViewForm, InformationTextsByKindModeAndStyle) {
+    struct TCase {
+        const char *what;
+        int kind, runMode;
+        bool tiles;
+        const char *info1, *info2;
+    } cases[] = {
+        {"kind 10 on tiles", 10, 2, true, "I1", ""},
+        {"kind 10 in the table", 10, 2, false, "", ""},
+        {"cooling point", 0, 2, false, "I1", "I2"},
+        {"cooling point on tiles", 0, 2, true, "I1", "I2"},
+        {"fan mode", 0, 1, false, "I1", ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        TForms f;
+        TViewForm *view = f.Host->ViewFormFor(nullptr);
+        TPointInfo1 *p = f.Master->FindPoint("AHU-01");
+        p->Kind = uint8_t(c.kind);
+        p->RunState = 1;
+        p->RunMode = c.runMode;
+        p->Info1 = "I1";
+        p->Info2 = "I2";
+        view->ShowContents(0, nullptr, f.Master->ManagementRoot.Children.at(0)->Children.at(0).get());
+        // Switching the style after filling changes the texts as well.
+        c.tiles ? view->SpeedButton1Click() : view->SpeedButton2Click();
+        ASSERT_EQ(view->List()->topLevelItemCount(), 1);
+        EXPECT_EQ(view->List()->topLevelItem(0)->text(4).toStdString(), c.info1);
+        EXPECT_EQ(view->List()->topLevelItem(0)->text(5).toStdString(), c.info2);
+    }
+}
+
+TEST(ViewForm, SpeedButtonsSwitchStyleAndTheTileHeaderSorts) {
+    TForms f;
+    f.Master->ViewStyle = 3;
+    TViewForm *view = ShownView(f);
+    EXPECT_FALSE(view->TileView()) << "the stored details style applies to a new view";
+    auto *tiles = view->findChild<TSpeedButton *>("SpeedButton1");
+    auto *details = view->findChild<TSpeedButton *>("SpeedButton2");
+    ASSERT_TRUE(tiles && details);
+    EXPECT_TRUE(details->Down());
+    QTest::mouseClick(tiles, Qt::LeftButton);
+    EXPECT_TRUE(view->TileView());
+    EXPECT_TRUE(tiles->Down());
+    EXPECT_FALSE(details->Down());
+    EXPECT_EQ(f.Master->ViewStyle, 5);
+    EXPECT_FALSE(view->Tiles()->Header()->isHidden()) << "tiles keep the header";
+
+    TPointInfo1 *ahu1 = f.Master->FindPoint("AHU-01");
+    ahu1->RunCount = 100;
+    ahu1->RunMode = 2;
+    ahu1->Info1 = "室温 24.5℃";
+    ahu1->Info2 = "設定 26℃";
+    f.Master->FindPoint("AHU-02")->RunCount = 20;
+    view->ShowContents(0, f.Master->FindGroup("C_0001"), nullptr);
+    QHeaderView *header = view->Tiles()->Header();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(7) + header->sectionSize(7) / 2, header->height() / 2));
+    EXPECT_EQ(view->Tiles()->model()->index(0, 7).data().toString().toStdString(), "20");
+    QTest::mouseClick(view->Tiles()->viewport(), Qt::LeftButton, {}, EntryRect(view, 1).center());
+    Snapshot(view, "ba-points-tiles.png");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(7) + header->sectionSize(7) / 2, header->height() / 2));
+    EXPECT_EQ(view->Tiles()->model()->index(0, 7).data().toString().toStdString(), "100") << "again: descending";
+
+    QTest::mouseClick(details, Qt::LeftButton);
+    EXPECT_FALSE(view->TileView());
+    EXPECT_EQ(f.Master->ViewStyle, 3);
+    Snapshot(view, "ba-points-details.png");
 }
 
 } // namespace
