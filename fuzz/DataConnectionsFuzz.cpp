@@ -22,6 +22,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::u16string written = TXlsxDataConnectionWriter::Save(first.get(), strict);
     auto second = TXlsxDataConnectionLoader::Load(written, strict);
     FUZZ_CHECK(TXlsxDataConnectionWriter::Save(second.get(), strict) == written);
-    FUZZ_CHECK(!first || first->Equals(second.get()));
     return 0;
 }

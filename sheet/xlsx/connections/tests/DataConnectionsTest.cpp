@@ -171,6 +171,24 @@ TEST(DataConnections, WrittenForms) {
     }
 }
 
+// An empty parameter list is read but never written, and a type 6 connection is always written
+// with a dbPr: the first reading and the one after a write differ in exactly these.
+TEST(DataConnections, EmptyParametersAndImpliedDbPr) {
+    auto first = TXlsxDataConnectionLoader::Load(
+        Part(u"<connection id=\"1\" type=\"6\"><parameters count=\"0\"/></connection>"), false);
+    ASSERT_EQ(first->Count(), 1);
+    ASSERT_TRUE(first->GetItem(0)->Parameters());
+    EXPECT_EQ(first->GetItem(0)->Parameters()->Count(), 0);
+    EXPECT_FALSE(first->GetItem(0)->DbProperties());
+
+    auto second = TXlsxDataConnectionLoader::Load(TXlsxDataConnectionWriter::Save(first.get(), false), false);
+    ASSERT_EQ(second->Count(), 1);
+    EXPECT_FALSE(second->GetItem(0)->Parameters());
+    ASSERT_TRUE(second->GetItem(0)->DbProperties());
+    EXPECT_TRUE(second->GetItem(0)->DbProperties()->Equals(TDataConnectionDbProperties::FileDefaults().get()));
+    EXPECT_FALSE(first->Equals(second.get()));
+}
+
 TEST(DataConnections, WholePartReadAndWrittenAgain) {
     const std::u16string part =
         Part(u"<connection id=\"1\" sourceFile=\"C:\\data\\q.odc\" keepAlive=\"1\" interval=\"15\" name=\"Sales\" "
