@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TFuzzInput input(data, size);
     const bool strict = input.Byte() & 1;
     const std::string_view rest = input.Rest();
-    std::unique_ptr<connections::TDataConnections> first;
+    IDataConnections first;
     try {
         first = TXlsxDataConnectionLoader::Load(
             TUTF8Encoding().GetString(std::span(reinterpret_cast<const std::uint8_t *>(rest.data()), rest.size())),

@@ -20,6 +20,7 @@ enum TXlsImgType : int {
     xitBmp = 4,
     xitPict = 5,
     xitTiff = 6,
+    xitGif = 7,
     xitUnknown = 8
 };
 

@@ -1,60 +1,38 @@
 // The connections part and the connection model.
 #include "sheet/xlsx/connections/XlsxDataConnections.h"
 
-#include <span>
-
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 
 namespace sheet {
 
-using namespace connections;
-
 namespace {
-
-// An enumeration as its words; index = value, an empty word is the unnamed absent value.
-int FromWord(const std::u16string &text, std::span<const std::u16string_view> words, int absent) {
-    if (text.empty())
-        return absent;
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (!words[i].empty() && words[i] == text)
-            return static_cast<int>(i);
-    return absent;
-}
-
-constexpr std::u16string_view CredentialWords[] = {u"", u"none", u"stored", u"prompt"};
-constexpr std::u16string_view HtmlFormatWords[] = {u"", u"rtf", u"all"};
-constexpr std::u16string_view FileTypeWords[] = {u"mac", u"", u"dos", u"lin", u"other"};
-constexpr std::u16string_view QualifierWords[] = {u"", u"singleQuote", u"none"};
-constexpr std::u16string_view TextFieldWords[] = {u"",    u"text", u"MDY", u"DMY",  u"YMD",
-                                                  u"MYD", u"DYM",  u"YDM", u"skip", u"EMD"};
-constexpr std::u16string_view ParameterTypeWords[] = {u"", u"value", u"cell"};
 
 // --- reading --------------------------------------------------------------------------------
 
 void ReadDbPr(TOpenXmlReader &r, TDataConnection &c) {
-    auto p = std::make_unique<TDataConnectionDbProperties>();
-    p->Connection = r.GetAttrText(u"connection");
+    auto p = TDataConnectionDbProperties::FileDefaults();
+    p->ConnectionString = r.GetAttrText(u"connection");
     p->Command = r.GetAttrText(u"command");
     p->ServerCommand = r.GetAttrText(u"serverCommand");
-    p->CommandType = r.GetAttrInt(u"commandType", 2);
-    c.DbProperties = std::move(p);
+    p->CommandType = r.GetAttrInt(u"commandType", p->CommandType);
+    c.SetDbProperties(std::move(p));
     r.SkipElement();
 }
 
 void ReadOlapPr(TOpenXmlReader &r, TDataConnection &c) {
-    auto p = std::make_unique<TDataConnectionOlapProperties>();
-    p->Local = r.GetAttrBool(u"local", false);
+    auto p = TDataConnectionOlapProperties::FileDefaults();
+    p->Local = r.GetAttrBool(u"local", p->Local);
     p->LocalConnection = r.GetAttrText(u"localConnection");
-    p->LocalRefresh = r.GetAttrBool(u"localRefresh", true);
-    p->SendLocale = r.GetAttrBool(u"sendLocale", false);
-    p->RowDrillCount = r.GetAttrInt(u"rowDrillCount", 0);
-    p->ServerFill = r.GetAttrBool(u"serverFill", true);
-    p->ServerNumberFormat = r.GetAttrBool(u"serverNumberFormat", true);
-    p->ServerFont = r.GetAttrBool(u"serverFont", true);
-    p->ServerFontColor = r.GetAttrBool(u"serverFontColor", true);
-    c.OlapProperties = std::move(p);
+    p->LocalRefresh = r.GetAttrBool(u"localRefresh", p->LocalRefresh);
+    p->SendLocale = r.GetAttrBool(u"sendLocale", p->SendLocale);
+    p->RowDrillCount = r.GetAttrInt(u"rowDrillCount", p->RowDrillCount);
+    p->ServerFill = r.GetAttrBool(u"serverFill", p->ServerFill);
+    p->ServerNumberFormat = r.GetAttrBool(u"serverNumberFormat", p->ServerNumberFormat);
+    p->ServerFont = r.GetAttrBool(u"serverFont", p->ServerFont);
+    p->ServerFontColor = r.GetAttrBool(u"serverFontColor", p->ServerFontColor);
+    c.SetOlapProperties(std::move(p));
     r.SkipElement();
 }
 
@@ -71,7 +49,7 @@ void ReadWebPr(TOpenXmlReader &r, TDataConnection &c) {
     p->Url = r.GetAttrText(u"url");
     p->Post = r.GetAttrText(u"post");
     p->HtmlTables = r.GetAttrBool(u"htmlTables", false);
-    p->HtmlFormat = FromWord(r.GetAttrText(u"htmlFormat"), HtmlFormatWords, dchNone);
+    p->HtmlFormat = DataConnectionHtmlFormatFromText(r.GetAttrText(u"htmlFormat"));
     p->EditPage = r.GetAttrText(u"editPage");
     r.ReadChildren([&] {
         if (r.LocalName() != u"tables") {
@@ -80,38 +58,35 @@ void ReadWebPr(TOpenXmlReader &r, TDataConnection &c) {
         }
         r.ReadChildren([&] {
             const std::u16string item = r.LocalName();
-            if (item == u"m")
-                p->Tables.push_back({});
-            else if (item == u"s")
-                p->Tables.push_back({std::nullopt, r.GetAttrText(u"v")});
-            else if (item == u"x")
-                p->Tables.push_back({r.GetAttrInt(u"v", 0), u""});
+            if (item == u"m" || item == u"s" || item == u"x") {
+                auto t = std::make_unique<TDataConnectionTable>();
+                if (item == u"s")
+                    t->Name = r.GetAttrText(u"v");
+                else if (item == u"x")
+                    t->SetIndex(r.GetAttrInt(u"v", 0));
+                p->Tables->Add(std::move(t));
+            }
             r.SkipElement();
         });
     });
-    c.WebQueryProperties = std::move(p);
+    c.SetWebQueryProperties(std::move(p));
 }
 
 void ReadTextPr(TOpenXmlReader &r, TDataConnection &c) {
-    auto p = std::make_unique<TDataConnectionTextImportProperties>();
-    p->Prompt = r.GetAttrBool(u"prompt", true);
-    p->FileType = FromWord(r.GetAttrText(u"fileType"), FileTypeWords, dcfWin);
+    auto p = TDataConnectionTextImportProperties::FileDefaults();
+    p->Prompt = r.GetAttrBool(u"prompt", p->Prompt);
+    p->FileType = DataConnectionFileTypeFromText(r.GetAttrText(u"fileType"));
     p->CharacterSet = r.GetAttrText(u"characterSet");
-    p->FirstRow = r.GetAttrInt(u"firstRow", 1);
+    p->FirstRow = r.GetAttrInt(u"firstRow", p->FirstRow);
     p->SourceFile = r.GetAttrText(u"sourceFile");
-    p->Delimited = r.GetAttrBool(u"delimited", true);
-    p->Decimal = r.GetAttrText(u"decimal");
-    if (p->Decimal.empty())
-        p->Decimal = u".";
-    p->Thousands = r.GetAttrText(u"thousands");
-    if (p->Thousands.empty())
-        p->Thousands = u",";
-    p->Tab = r.GetAttrBool(u"tab", true);
-    p->Space = r.GetAttrBool(u"space", false);
-    p->Comma = r.GetAttrBool(u"comma", false);
-    p->Semicolon = r.GetAttrBool(u"semicolon", false);
-    p->Consecutive = r.GetAttrBool(u"consecutive", false);
-    p->Qualifier = FromWord(r.GetAttrText(u"qualifier"), QualifierWords, dcqDoubleQuote);
+    p->Delimited = r.GetAttrBool(u"delimited", p->Delimited);
+    p->SetSeparators(r.GetAttrText(u"decimal"), r.GetAttrText(u"thousands"));
+    p->Tab = r.GetAttrBool(u"tab", p->Tab);
+    p->Space = r.GetAttrBool(u"space", p->Space);
+    p->Comma = r.GetAttrBool(u"comma", p->Comma);
+    p->Semicolon = r.GetAttrBool(u"semicolon", p->Semicolon);
+    p->Consecutive = r.GetAttrBool(u"consecutive", p->Consecutive);
+    p->Qualifier = DataConnectionQualifierFromText(r.GetAttrText(u"qualifier"));
     p->Delimiter = r.GetAttrText(u"delimiter");
     r.ReadChildren([&] {
         if (r.LocalName() != u"textFields") {
@@ -119,73 +94,78 @@ void ReadTextPr(TOpenXmlReader &r, TDataConnection &c) {
             return;
         }
         r.ReadChildren([&] {
-            if (r.LocalName() == u"textField")
-                p->Fields.push_back(
-                    {FromWord(r.GetAttrText(u"type"), TextFieldWords, 0), r.GetAttrInt(u"position", 0)});
+            if (r.LocalName() == u"textField") {
+                auto f = std::make_unique<TDataConnectionTextField>();
+                f->FieldType = DataConnectionFieldTypeFromText(r.GetAttrText(u"type"));
+                f->Position = r.GetAttrInt(u"position", 0);
+                p->Fields->Add(std::move(f));
+            }
             r.SkipElement();
         });
     });
-    c.TextImportProperties = std::move(p);
+    c.SetTextImportProperties(std::move(p));
 }
 
 void ReadParameters(TOpenXmlReader &r, TDataConnection &c) {
-    c.Parameters.clear();
+    auto list = std::make_unique<TDataConnectionParameters>();
     r.ReadChildren([&] {
         if (r.LocalName() == u"parameter") {
-            TDataConnectionParameter p;
-            p.Name = r.GetAttrText(u"name");
-            p.SqlType = r.GetAttrInt(u"sqlType", 0);
-            p.ParameterType = FromWord(r.GetAttrText(u"parameterType"), ParameterTypeWords, dcpPrompt);
-            p.RefreshOnChange = r.GetAttrBool(u"refreshOnChange", false);
-            p.Prompt = r.GetAttrText(u"prompt");
+            auto p = std::make_unique<TDataConnectionParameter>();
+            p->Name = r.GetAttrText(u"name");
+            p->SqlType = r.GetAttrInt(u"sqlType", 0);
+            p->ParameterType = DataConnectionParameterTypeFromText(r.GetAttrText(u"parameterType"));
+            p->RefreshOnChange = r.GetAttrBool(u"refreshOnChange", false);
+            p->Prompt = r.GetAttrText(u"prompt");
             if (r.HasAttribute(u"boolean"))
-                p.Boolean = r.GetAttrBool(u"boolean", false);
+                p->SetBooleanValue(r.GetAttrBool(u"boolean", false));
             if (r.HasAttribute(u"double"))
-                p.Double = r.GetAttrDouble(u"double", 0);
+                p->SetDoubleValue(r.GetAttrDouble(u"double", 0));
             if (r.HasAttribute(u"integer"))
-                p.Integer = r.GetAttrInt(u"integer", 0);
-            p.String = r.GetAttrText(u"string");
-            p.Cell = r.GetAttrText(u"cell");
-            c.Parameters.push_back(std::move(p));
+                p->SetIntegerValue(r.GetAttrInt(u"integer", 0));
+            p->StringValue = r.GetAttrText(u"string");
+            p->Cell = r.GetAttrText(u"cell");
+            list->Add(std::move(p));
         }
         r.SkipElement();
     });
+    c.SetParameters(std::move(list));
 }
 
-TDataConnection ReadConnection(TOpenXmlReader &r) {
-    TDataConnection c;
-    c.Id = r.GetAttrInt64(u"id", 0);
-    c.SourceFile = r.GetAttrText(u"sourceFile");
-    c.OdcFile = r.GetAttrText(u"odcFile");
-    c.KeepAlive = r.GetAttrBool(u"keepAlive", false);
-    c.Interval = r.GetAttrInt64(u"interval", 0);
-    c.Name = r.GetAttrText(u"name");
-    c.Description = r.GetAttrText(u"description");
-    c.Type = r.GetAttrInt(u"type", 0);
-    c.ReconnectionMethod = r.GetAttrInt(u"reconnectionMethod", 1);
-    c.RefreshedVersion = static_cast<std::uint8_t>(r.GetAttrInt(u"refreshedVersion", 0));
-    c.MinRefreshableVersion = static_cast<std::uint8_t>(r.GetAttrInt(u"minRefreshableVersion", 0));
-    c.SavePassword = r.GetAttrBool(u"savePassword", false);
-    c.New = r.GetAttrBool(u"new", false);
-    c.Deleted = r.GetAttrBool(u"deleted", false);
-    c.OnlyUseConnectionFile = r.GetAttrBool(u"onlyUseConnectionFile", false);
-    c.Background = r.GetAttrBool(u"background", false);
-    c.RefreshOnLoad = r.GetAttrBool(u"refreshOnLoad", false);
-    c.SaveData = r.GetAttrBool(u"saveData", false);
-    c.Credentials = FromWord(r.GetAttrText(u"credentials"), CredentialWords, dccIntegrated);
-    c.SingleSignOnId = r.GetAttrText(u"singleSignOnId");
+std::unique_ptr<TDataConnection> ReadConnection(TOpenXmlReader &r) {
+    auto c = TDataConnection::FileDefaults();
+    c->Id = r.GetAttrInt64(u"id", c->Id);
+    c->SourceFile = r.GetAttrText(u"sourceFile");
+    c->OdcFile = r.GetAttrText(u"odcFile");
+    c->KeepAlive = r.GetAttrBool(u"keepAlive", c->KeepAlive);
+    c->Interval = r.GetAttrInt64(u"interval", c->Interval);
+    c->Name = r.GetAttrText(u"name");
+    c->Description = r.GetAttrText(u"description");
+    c->ConnectionType = r.GetAttrInt(u"type", c->ConnectionType);
+    c->ReconnectionMethod = r.GetAttrInt(u"reconnectionMethod", c->ReconnectionMethod);
+    c->RefreshedVersion = static_cast<std::uint8_t>(r.GetAttrInt(u"refreshedVersion", c->RefreshedVersion));
+    c->MinRefreshableVersion =
+        static_cast<std::uint8_t>(r.GetAttrInt(u"minRefreshableVersion", c->MinRefreshableVersion));
+    c->SavePassword = r.GetAttrBool(u"savePassword", c->SavePassword);
+    c->IsNew = r.GetAttrBool(u"new", c->IsNew);
+    c->Deleted = r.GetAttrBool(u"deleted", c->Deleted);
+    c->OnlyUseConnectionFile = r.GetAttrBool(u"onlyUseConnectionFile", c->OnlyUseConnectionFile);
+    c->Background = r.GetAttrBool(u"background", c->Background);
+    c->RefreshOnLoad = r.GetAttrBool(u"refreshOnLoad", c->RefreshOnLoad);
+    c->SaveData = r.GetAttrBool(u"saveData", c->SaveData);
+    c->Credentials = DataConnectionCredentialsFromText(r.GetAttrText(u"credentials"));
+    c->SingleSignOnId = r.GetAttrText(u"singleSignOnId");
     r.ReadChildren([&] {
         const std::u16string child = r.LocalName();
         if (child == u"dbPr")
-            ReadDbPr(r, c);
+            ReadDbPr(r, *c);
         else if (child == u"olapPr")
-            ReadOlapPr(r, c);
+            ReadOlapPr(r, *c);
         else if (child == u"webPr")
-            ReadWebPr(r, c);
+            ReadWebPr(r, *c);
         else if (child == u"textPr")
-            ReadTextPr(r, c);
+            ReadTextPr(r, *c);
         else if (child == u"parameters")
-            ReadParameters(r, c);
+            ReadParameters(r, *c);
         else
             r.SkipElement();
     });
@@ -194,14 +174,16 @@ TDataConnection ReadConnection(TOpenXmlReader &r) {
 
 // --- writing --------------------------------------------------------------------------------
 
-void Word(TOpenXmlWriter &w, const std::u16string &name, int value, std::span<const std::u16string_view> words) {
-    if (value >= 0 && static_cast<std::size_t>(value) < words.size() && !words[value].empty())
-        w.WriteAttrText(name, words[value]);
+// A coded attribute is left out at its absent value, and so is a code the format has no text for.
+void WriteCode(TOpenXmlWriter &w, const std::u16string &name, int code, int absent, std::u16string (*text)(int)) {
+    const std::u16string written = text(code);
+    if (written != text(absent))
+        w.WriteAttrText(name, written);
 }
 
 void WriteDbPr(TOpenXmlWriter &w, const TDataConnectionDbProperties &p) {
     w.OpenElement(u"dbPr");
-    w.WriteAttrTextOrEmpty(u"connection", p.Connection, false);
+    w.WriteAttrTextOrEmpty(u"connection", p.ConnectionString, false);
     w.WriteAttrTextOrEmpty(u"command", p.Command, false);
     w.WriteAttrText(u"serverCommand", p.ServerCommand);
     w.WriteAttrIntIfNotDefault(u"commandType", p.CommandType, 2);
@@ -235,15 +217,16 @@ void WriteWebPr(TOpenXmlWriter &w, const TDataConnectionWebQueryProperties &p) {
     w.WriteAttrText(u"url", p.Url);
     w.WriteAttrText(u"post", p.Post);
     w.WriteAttrBoolIfNotDefault(u"htmlTables", p.HtmlTables, false);
-    Word(w, u"htmlFormat", p.HtmlFormat, HtmlFormatWords);
+    WriteCode(w, u"htmlFormat", p.HtmlFormat, dchNone, DataConnectionHtmlFormatText);
     w.WriteAttrText(u"editPage", p.EditPage);
-    if (!p.Tables.empty()) {
+    if (p.Tables->Count() > 0) {
         w.OpenElement(u"tables");
-        w.WriteAttrInt(u"count", static_cast<int>(p.Tables.size()));
-        for (const TDataConnectionTable &t : p.Tables) {
-            if (t.Index) {
+        w.WriteAttrInt(u"count", p.Tables->Count());
+        for (int i = 0; i < p.Tables->Count(); ++i) {
+            const TDataConnectionTable &t = *p.Tables->GetItem(i);
+            if (t.HasIndex) {
                 w.OpenElement(u"x");
-                w.WriteAttrInt(u"v", *t.Index);
+                w.WriteAttrInt(u"v", t.Index);
             } else if (!t.Name.empty()) {
                 w.OpenElement(u"s");
                 w.WriteAttrText(u"v", t.Name);
@@ -260,28 +243,29 @@ void WriteWebPr(TOpenXmlWriter &w, const TDataConnectionWebQueryProperties &p) {
 void WriteTextPr(TOpenXmlWriter &w, const TDataConnectionTextImportProperties &p) {
     w.OpenElementEx(u"textPr", false);
     w.WriteAttrBoolIfNotDefault(u"prompt", p.Prompt, true);
-    Word(w, u"fileType", p.FileType, FileTypeWords);
+    WriteCode(w, u"fileType", p.FileType, dcfWin, DataConnectionFileTypeText);
     w.WriteAttrText(u"characterSet", p.CharacterSet);
     w.WriteAttrIntIfNotDefault(u"firstRow", p.FirstRow, 1);
     w.WriteAttrText(u"sourceFile", p.SourceFile);
     w.WriteAttrBoolIfNotDefault(u"delimited", p.Delimited, true);
-    if (p.Decimal != u".")
-        w.WriteAttrText(u"decimal", p.Decimal);
-    if (p.Thousands != u",")
-        w.WriteAttrText(u"thousands", p.Thousands);
+    if (p.DecimalSeparator != u".")
+        w.WriteAttrText(u"decimal", p.DecimalSeparator);
+    if (p.ThousandsSeparator != u",")
+        w.WriteAttrText(u"thousands", p.ThousandsSeparator);
     w.WriteAttrBoolIfNotDefault(u"tab", p.Tab, true);
     w.WriteAttrBoolIfNotDefault(u"space", p.Space, false);
     w.WriteAttrBoolIfNotDefault(u"comma", p.Comma, false);
     w.WriteAttrBoolIfNotDefault(u"semicolon", p.Semicolon, false);
     w.WriteAttrBoolIfNotDefault(u"consecutive", p.Consecutive, false);
-    Word(w, u"qualifier", p.Qualifier, QualifierWords);
+    WriteCode(w, u"qualifier", p.Qualifier, dcqDoubleQuote, DataConnectionQualifierText);
     w.WriteAttrText(u"delimiter", p.Delimiter);
-    if (!p.Fields.empty()) {
+    if (p.Fields->Count() > 0) {
         w.OpenElement(u"textFields");
-        w.WriteAttrInt(u"count", static_cast<int>(p.Fields.size()));
-        for (const TDataConnectionTextField &f : p.Fields) {
+        w.WriteAttrInt(u"count", p.Fields->Count());
+        for (int i = 0; i < p.Fields->Count(); ++i) {
+            const TDataConnectionTextField &f = *p.Fields->GetItem(i);
             w.OpenElementEx(u"textField", false);
-            Word(w, u"type", f.Type, TextFieldWords);
+            WriteCode(w, u"type", f.FieldType, dctGeneral, DataConnectionFieldTypeText);
             w.WriteAttrIntIfNotDefault(u"position", f.Position, 0);
             w.CloseElement();
         }
@@ -290,25 +274,26 @@ void WriteTextPr(TOpenXmlWriter &w, const TDataConnectionTextImportProperties &p
     w.CloseElement();
 }
 
-void WriteParameters(TOpenXmlWriter &w, const std::vector<TDataConnectionParameter> &parameters) {
-    if (parameters.empty())
+void WriteParameters(TOpenXmlWriter &w, const TDataConnectionParameters *parameters) {
+    if (!parameters || parameters->Count() == 0)
         return;
     w.OpenElement(u"parameters");
-    w.WriteAttrInt(u"count", static_cast<int>(parameters.size()));
-    for (const TDataConnectionParameter &p : parameters) {
+    w.WriteAttrInt(u"count", parameters->Count());
+    for (int i = 0; i < parameters->Count(); ++i) {
+        const TDataConnectionParameter &p = *parameters->GetItem(i);
         w.OpenElementEx(u"parameter", false);
         w.WriteAttrText(u"name", p.Name);
         w.WriteAttrIntIfNotDefault(u"sqlType", p.SqlType, 0);
-        Word(w, u"parameterType", p.ParameterType, ParameterTypeWords);
+        WriteCode(w, u"parameterType", p.ParameterType, dcpPrompt, DataConnectionParameterTypeText);
         w.WriteAttrBoolIfNotDefault(u"refreshOnChange", p.RefreshOnChange, false);
         w.WriteAttrText(u"prompt", p.Prompt);
-        if (p.Boolean)
-            w.WriteAttrBool(u"boolean", *p.Boolean);
-        if (p.Double)
-            w.WriteAttrDouble(u"double", *p.Double);
-        if (p.Integer)
-            w.WriteAttrInt(u"integer", *p.Integer);
-        w.WriteAttrText(u"string", p.String);
+        if (p.HasBooleanValue)
+            w.WriteAttrBool(u"boolean", p.BooleanValue != 0);
+        if (p.HasDoubleValue)
+            w.WriteAttrDouble(u"double", p.DoubleValue);
+        if (p.HasIntegerValue)
+            w.WriteAttrInt(u"integer", p.IntegerValue);
+        w.WriteAttrText(u"string", p.StringValue);
         w.WriteAttrText(u"cell", p.Cell);
         w.CloseElement();
     }
@@ -324,43 +309,43 @@ void WriteConnection(TOpenXmlWriter &w, const TDataConnection &c) {
     w.WriteAttrInt64IfNotDefault(u"interval", c.Interval, 0);
     w.WriteAttrText(u"name", c.Name);
     w.WriteAttrText(u"description", c.Description);
-    w.WriteAttrIntIfNotDefault(u"type", c.Type, 0);
+    w.WriteAttrIntIfNotDefault(u"type", c.ConnectionType, 0);
     w.WriteAttrIntIfNotDefault(u"reconnectionMethod", c.ReconnectionMethod, 1);
     w.WriteAttrInt(u"refreshedVersion", c.RefreshedVersion);
     w.WriteAttrIntIfNotDefault(u"minRefreshableVersion", c.MinRefreshableVersion, 0);
     w.WriteAttrBoolIfNotDefault(u"savePassword", c.SavePassword, false);
-    w.WriteAttrBoolIfNotDefault(u"new", c.New, false);
+    w.WriteAttrBoolIfNotDefault(u"new", c.IsNew, false);
     w.WriteAttrBoolIfNotDefault(u"deleted", c.Deleted, false);
     w.WriteAttrBoolIfNotDefault(u"onlyUseConnectionFile", c.OnlyUseConnectionFile, false);
     w.WriteAttrBoolIfNotDefault(u"background", c.Background, false);
     w.WriteAttrBoolIfNotDefault(u"refreshOnLoad", c.RefreshOnLoad, false);
     w.WriteAttrBoolIfNotDefault(u"saveData", c.SaveData, false);
-    Word(w, u"credentials", c.Credentials, CredentialWords);
+    WriteCode(w, u"credentials", c.Credentials, dccIntegrated, DataConnectionCredentialsText);
     w.WriteAttrText(u"singleSignOnId", c.SingleSignOnId);
-    if (c.DbProperties)
-        WriteDbPr(w, *c.DbProperties);
-    else if ((c.Type == 5 || c.Type == 6) && !c.WebQueryProperties && !c.TextImportProperties)
-        WriteDbPr(w, TDataConnectionDbProperties());
-    if (c.OlapProperties)
-        WriteOlapPr(w, *c.OlapProperties);
-    if (c.WebQueryProperties)
-        WriteWebPr(w, *c.WebQueryProperties);
-    if (c.TextImportProperties)
-        WriteTextPr(w, *c.TextImportProperties);
-    WriteParameters(w, c.Parameters);
+    if (c.DbProperties())
+        WriteDbPr(w, *c.DbProperties());
+    else if ((c.ConnectionType == 5 || c.ConnectionType == 6) && !c.WebQueryProperties() &&
+             !c.TextImportProperties())
+        WriteDbPr(w, *TDataConnectionDbProperties::FileDefaults());
+    if (c.OlapProperties())
+        WriteOlapPr(w, *c.OlapProperties());
+    if (c.WebQueryProperties())
+        WriteWebPr(w, *c.WebQueryProperties());
+    if (c.TextImportProperties())
+        WriteTextPr(w, *c.TextImportProperties());
+    WriteParameters(w, c.Parameters());
     w.CloseElement();
 }
 
 } // namespace
 
-std::unique_ptr<TDataConnections> TXlsxDataConnectionLoader::Load(const std::u16string &partText,
-                                                                  bool strictNamespaces) {
+IDataConnections TXlsxDataConnectionLoader::Load(const std::u16string &partText, bool strictNamespaces) {
     if (partText.empty())
         return nullptr;
     TMemoryStream stream(TUTF8Encoding().GetBytes(partText));
     auto reader = TOpenXmlReader::CreateOnXmlStream(stream, OpenXmlNamespaceTable(strictNamespaces));
     reader->SetDefaultNamespace(reader->Namespaces().MainNamespace());
-    auto result = std::make_unique<TDataConnections>();
+    IDataConnections result = NewDataConnections();
     if (!reader->ReadNextElement())
         return result;
     while (!reader->AtEndOfPart()) {
@@ -373,7 +358,7 @@ std::unique_ptr<TDataConnections> TXlsxDataConnectionLoader::Load(const std::u16
         }
         reader->ReadChildren([&] {
             if (reader->QualifiedName() == u"connection")
-                result->Items.push_back(ReadConnection(*reader));
+                result->Add(ReadConnection(*reader));
             else
                 reader->SkipElement();
         });
@@ -389,8 +374,8 @@ std::u16string TXlsxDataConnectionWriter::Save(const TDataConnections *connectio
         TOpenXmlWriter writer(nullptr, OpenXmlNamespaceTable(strictNamespaces), true);
         writer.CreateXmlOnStream(stream, false);
         writer.WriteStartRoot(u"connections", false);
-        for (const TDataConnection &c : connections->Items)
-            WriteConnection(writer, c);
+        for (int i = 0; i < connections->Count(); ++i)
+            WriteConnection(writer, *connections->GetItem(i));
         writer.WriteEndRoot();
         writer.Flush();
     }

@@ -3,11 +3,10 @@
 // parameters. What the model has no field for (extension lists, unknown children) is not kept.
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "sheet/model/core/ZoduVerObject.h"
-#include "sheet/xlsx/connections/DataConnectionModel.h"
+#include "sheet/model/formats/records/DataConnections.h"
 
 namespace sheet {
 
@@ -15,14 +14,14 @@ class TXlsxDataConnectionLoader : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TXlsxDataConnectionLoader"; }
     // None for an empty text; the reader's errors for malformed XML or numbers.
-    static std::unique_ptr<connections::TDataConnections> Load(const std::u16string &partText, bool strictNamespaces);
+    static IDataConnections Load(const std::u16string &partText, bool strictNamespaces);
 };
 
 class TXlsxDataConnectionWriter : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TXlsxDataConnectionWriter"; }
     // The empty text for none.
-    static std::u16string Save(const connections::TDataConnections *connections, bool strictNamespaces);
+    static std::u16string Save(const TDataConnections *connections, bool strictNamespaces);
 };
 
 } // namespace sheet

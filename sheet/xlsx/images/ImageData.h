@@ -13,9 +13,6 @@
 
 namespace sheet {
 
-// The picture store has no GIF; files and streams do.
-inline constexpr TXlsImgType xitGif = static_cast<TXlsImgType>(7);
-
 // 0 normal, 1 to 7 for EXIF orientations 2 to 8.
 enum TJpegOrientation : int {
     joNormal = 0,

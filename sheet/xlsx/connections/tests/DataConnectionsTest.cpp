@@ -10,7 +10,6 @@
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
-using namespace sheet::connections;
 
 namespace {
 
@@ -39,7 +38,7 @@ TEST(DataConnections, EmptyTextAndNoConnections) {
     EXPECT_EQ(TXlsxDataConnectionWriter::Save(nullptr, false), u"");
     auto none = TXlsxDataConnectionLoader::Load(Part(u""), false);
     ASSERT_NE(none, nullptr);
-    EXPECT_TRUE(none->Items.empty());
+    EXPECT_EQ(none->Count(), 0);
 }
 
 TEST(DataConnections, ReadWithDefaults) {
@@ -54,97 +53,140 @@ TEST(DataConnections, ReadWithDefaults) {
              u"cell=\"Sheet1!$A$1\"/></parameters></connection><other/>"),
         false);
     ASSERT_NE(all, nullptr);
-    ASSERT_EQ(all->Items.size(), 2u);
-    const TDataConnection &db = all->Items[0];
+    ASSERT_EQ(all->Count(), 2);
+    const TDataConnection &db = *all->GetItem(0);
     EXPECT_EQ(db.Id, 3);
     EXPECT_EQ(db.Name, u"Query");
     EXPECT_EQ(db.ReconnectionMethod, 1);
     EXPECT_EQ(db.RefreshedVersion, 6);
     EXPECT_EQ(db.Credentials, dccStored);
     EXPECT_TRUE(db.SavePassword);
-    ASSERT_TRUE(db.DbProperties);
-    EXPECT_EQ(db.DbProperties->Connection, u"DRIVER=SQLite3;Database=x.db");
-    EXPECT_EQ(db.DbProperties->CommandType, 2);
-    EXPECT_FALSE(db.WebQueryProperties);
+    ASSERT_TRUE(db.DbProperties());
+    EXPECT_EQ(db.DbProperties()->ConnectionString, u"DRIVER=SQLite3;Database=x.db");
+    EXPECT_EQ(db.DbProperties()->CommandType, 2);
+    EXPECT_FALSE(db.WebQueryProperties());
+    EXPECT_FALSE(db.Parameters());
 
-    const TDataConnection &text = all->Items[1];
+    const TDataConnection &text = *all->GetItem(1);
     EXPECT_EQ(text.Credentials, dccIntegrated);
-    ASSERT_TRUE(text.TextImportProperties);
-    EXPECT_EQ(text.TextImportProperties->FileType, dcfWin);
-    EXPECT_EQ(text.TextImportProperties->Decimal, u".");
-    EXPECT_EQ(text.TextImportProperties->Thousands, u",");
-    EXPECT_EQ(text.TextImportProperties->Qualifier, dcqSingleQuote);
-    EXPECT_TRUE(text.TextImportProperties->Prompt);
-    ASSERT_EQ(text.TextImportProperties->Fields.size(), 2u);
-    EXPECT_EQ(text.TextImportProperties->Fields[0].Type, 4);
-    EXPECT_EQ(text.TextImportProperties->Fields[0].Position, 4);
-    ASSERT_TRUE(text.OlapProperties);
-    EXPECT_TRUE(text.OlapProperties->Local);
-    EXPECT_FALSE(text.OlapProperties->ServerFont);
-    EXPECT_TRUE(text.OlapProperties->ServerFill);
-    ASSERT_EQ(text.Parameters.size(), 1u);
-    EXPECT_EQ(text.Parameters[0].Boolean, false);
-    EXPECT_EQ(text.Parameters[0].Integer, 7);
-    EXPECT_FALSE(text.Parameters[0].Double.has_value());
-    EXPECT_EQ(text.Parameters[0].ParameterType, dcpCell);
+    ASSERT_TRUE(text.TextImportProperties());
+    const TDataConnectionTextImportProperties &import = *text.TextImportProperties();
+    EXPECT_EQ(import.FileType, dcfWin);
+    EXPECT_EQ(import.DecimalSeparator, u".");
+    EXPECT_EQ(import.ThousandsSeparator, u",");
+    EXPECT_EQ(import.Qualifier, dcqSingleQuote);
+    EXPECT_TRUE(import.Prompt);
+    EXPECT_TRUE(import.Tab);
+    EXPECT_EQ(import.FirstRow, 1);
+    ASSERT_EQ(import.Fields->Count(), 2);
+    EXPECT_EQ(import.Fields->GetItem(0)->FieldType, dctYMD);
+    EXPECT_EQ(import.Fields->GetItem(0)->Position, 4);
+    EXPECT_EQ(import.Fields->GetItem(1)->FieldType, dctGeneral);
+    ASSERT_TRUE(text.OlapProperties());
+    EXPECT_TRUE(text.OlapProperties()->Local);
+    EXPECT_FALSE(text.OlapProperties()->ServerFont);
+    EXPECT_TRUE(text.OlapProperties()->ServerFill);
+    EXPECT_TRUE(text.OlapProperties()->LocalRefresh);
+    ASSERT_TRUE(text.Parameters());
+    ASSERT_EQ(text.Parameters()->Count(), 1);
+    const TDataConnectionParameter &parameter = *text.Parameters()->GetItem(0);
+    EXPECT_EQ(parameter.GetBooleanValue(), NullableBoolean(false));
+    EXPECT_EQ(parameter.GetIntegerValue(), NullableInt32(7));
+    EXPECT_FALSE(parameter.GetDoubleValue().HasValue());
+    EXPECT_EQ(parameter.ParameterType, dcpCell);
+    EXPECT_EQ(parameter.Cell, u"Sheet1!$A$1");
 }
 
 TEST(DataConnections, WrittenForms) {
-    TDataConnection bare;
-    bare.Id = 1;
-    bare.Type = 6;
-    TDataConnection typeOne;
-    typeOne.Id = 2;
-    typeOne.Type = 1;
-    TDataConnection text;
-    text.Id = 3;
-    text.TextImportProperties = std::make_unique<TDataConnectionTextImportProperties>();
-    text.TextImportProperties->Decimal = u",";
-    text.TextImportProperties->Thousands = u".";
-    TDataConnection plainText;
-    plainText.Id = 4;
-    plainText.TextImportProperties = std::make_unique<TDataConnectionTextImportProperties>();
-    TDataConnection web;
-    web.Id = 5;
-    web.Type = 4;
-    web.WebQueryProperties = std::make_unique<TDataConnectionWebQueryProperties>();
-    web.WebQueryProperties->Url = u"http://example.com/q?a=1&b=2";
-    web.WebQueryProperties->HtmlFormat = dchAll;
-    web.WebQueryProperties->Tables = {{3, u""}, {std::nullopt, u"Table1"}, {}};
-    TDataConnection parameters;
-    parameters.Id = 6;
-    TDataConnectionParameter falseOne, noValue;
-    falseOne.Name = u"a";
-    falseOne.Boolean = false;
-    noValue.Name = u"b";
-    noValue.ParameterType = dcpValue;
-    parameters.Parameters = {falseOne, noValue};
-    parameters.Credentials = dccPrompt;
+    auto connection = [](std::int64_t id, std::int32_t type) {
+        auto c = TDataConnection::FileDefaults();
+        c->Id = id;
+        c->ConnectionType = type;
+        return c;
+    };
+    auto bare = connection(1, 6);
+    auto typeOne = connection(2, 1);
+    auto text = connection(3, 0);
+    text->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
+    text->TextImportProperties()->SetSeparators(u",", u".");
+    auto plainText = connection(4, 0);
+    plainText->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
+    auto web = connection(5, 4);
+    web->SetWebQueryProperties(std::make_unique<TDataConnectionWebQueryProperties>());
+    web->WebQueryProperties()->Url = u"http://example.com/q?a=1&b=2";
+    web->WebQueryProperties()->HtmlFormat = dchAll;
+    auto byIndex = std::make_unique<TDataConnectionTable>();
+    byIndex->SetIndex(3);
+    auto byName = std::make_unique<TDataConnectionTable>();
+    byName->Name = u"Table1";
+    web->WebQueryProperties()->Tables->Add(std::move(byIndex));
+    web->WebQueryProperties()->Tables->Add(std::move(byName));
+    web->WebQueryProperties()->Tables->Add(std::make_unique<TDataConnectionTable>());
+    auto parameters = connection(6, 0);
+    auto falseOne = std::make_unique<TDataConnectionParameter>();
+    falseOne->Name = u"a";
+    falseOne->SetBooleanValue(false);
+    auto noValue = std::make_unique<TDataConnectionParameter>();
+    noValue->Name = u"b";
+    noValue->ParameterType = dcpValue;
+    parameters->SetParameters(std::make_unique<TDataConnectionParameters>());
+    parameters->Parameters()->Add(std::move(falseOne));
+    parameters->Parameters()->Add(std::move(noValue));
+    parameters->Credentials = dccPrompt;
+    auto noParameters = connection(7, 0);
+    noParameters->SetParameters(std::make_unique<TDataConnectionParameters>());
+    auto unknownCodes = connection(8, 0);
+    unknownCodes->Credentials = 99;
+    unknownCodes->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
+    unknownCodes->TextImportProperties()->FileType = -1;
+    unknownCodes->TextImportProperties()->Qualifier = 7;
 
     struct {
         const char *Name;
-        TDataConnection *Connection;
+        std::unique_ptr<TDataConnection> Connection;
         std::string Expected;
     } cases[] = {
-        {"type 6 without properties", &bare,
+        {"type 6 without properties", std::move(bare),
          "<connection id=\"1\" type=\"6\" refreshedVersion=\"0\"><dbPr connection=\"\" command=\"\" /></connection>"},
-        {"type 1 without properties", &typeOne, "<connection id=\"2\" type=\"1\" refreshedVersion=\"0\" />"},
-        {"decimal comma", &text,
+        {"type 1 without properties", std::move(typeOne), "<connection id=\"2\" type=\"1\" refreshedVersion=\"0\" />"},
+        {"decimal comma", std::move(text),
          "<connection id=\"3\" refreshedVersion=\"0\"><textPr decimal=\",\" thousands=\".\" /></connection>"},
-        {"default separators", &plainText, "<connection id=\"4\" refreshedVersion=\"0\"><textPr /></connection>"},
-        {"web tables", &web,
+        {"default separators", std::move(plainText),
+         "<connection id=\"4\" refreshedVersion=\"0\"><textPr /></connection>"},
+        {"web tables", std::move(web),
          "<connection id=\"5\" type=\"4\" refreshedVersion=\"0\"><webPr url=\"http://example.com/q?a=1&amp;b=2\" "
          "htmlFormat=\"all\"><tables count=\"3\"><x v=\"3\" /><s v=\"Table1\" /><m /></tables></webPr></connection>"},
-        {"parameters", &parameters,
+        {"parameters", std::move(parameters),
          "<connection id=\"6\" refreshedVersion=\"0\" credentials=\"prompt\"><parameters count=\"2\">"
          "<parameter name=\"a\" boolean=\"0\" /><parameter name=\"b\" parameterType=\"value\" /></parameters>"
          "</connection>"},
+        {"empty parameter list", std::move(noParameters), "<connection id=\"7\" refreshedVersion=\"0\" />"},
+        {"codes without a text", std::move(unknownCodes),
+         "<connection id=\"8\" refreshedVersion=\"0\"><textPr /></connection>"},
     };
-    for (const auto &c : cases) {
+    for (auto &c : cases) {
         TDataConnections all;
-        all.Items.push_back(std::move(*c.Connection));
+        all.Add(std::move(c.Connection));
         EXPECT_EQ(Inside(all), c.Expected) << c.Name;
     }
+}
+
+// An empty parameter list is read but never written, and a type 6 connection is always written
+// with a dbPr: the first reading and the one after a write differ in exactly these.
+TEST(DataConnections, EmptyParametersAndImpliedDbPr) {
+    auto first = TXlsxDataConnectionLoader::Load(
+        Part(u"<connection id=\"1\" type=\"6\"><parameters count=\"0\"/></connection>"), false);
+    ASSERT_EQ(first->Count(), 1);
+    ASSERT_TRUE(first->GetItem(0)->Parameters());
+    EXPECT_EQ(first->GetItem(0)->Parameters()->Count(), 0);
+    EXPECT_FALSE(first->GetItem(0)->DbProperties());
+
+    auto second = TXlsxDataConnectionLoader::Load(TXlsxDataConnectionWriter::Save(first.get(), false), false);
+    ASSERT_EQ(second->Count(), 1);
+    EXPECT_FALSE(second->GetItem(0)->Parameters());
+    ASSERT_TRUE(second->GetItem(0)->DbProperties());
+    EXPECT_TRUE(second->GetItem(0)->DbProperties()->Equals(TDataConnectionDbProperties::FileDefaults().get()));
+    EXPECT_FALSE(first->Equals(second.get()));
 }
 
 TEST(DataConnections, WholePartReadAndWrittenAgain) {
@@ -169,12 +211,14 @@ TEST(DataConnections, WholePartReadAndWrittenAgain) {
     auto second = TXlsxDataConnectionLoader::Load(written, false);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(TXlsxDataConnectionWriter::Save(second.get(), false), written);
+    EXPECT_TRUE(first->Equals(second.get()));
     const std::string text = S(written);
     // Connection strings are data: kept as they were, secrets included, and never opened.
     EXPECT_NE(text.find("connection=\"Provider=x;Password=secret\""), std::string::npos) << text;
     EXPECT_NE(text.find("<textField type=\"skip\" position=\"3\" />"), std::string::npos) << text;
     EXPECT_NE(text.find("double=\"2.5\""), std::string::npos) << text;
-    EXPECT_EQ(first->Items[1].WebQueryProperties->Tables[0].Name, u"T");
+    EXPECT_EQ(first->GetItem(1)->WebQueryProperties()->Tables->GetItem(0)->Name, u"T");
+    EXPECT_EQ(first->GetItem(2)->Parameters()->GetItem(0)->GetDoubleValue(), NullableRealNumber(2.5));
 
     if (access("/usr/bin/xmllint", X_OK) == 0) {
         TTempFolder folder;
@@ -188,12 +232,12 @@ TEST(DataConnections, StrictPartsAndBadValues) {
     const std::u16string strict = u"<connections xmlns=\"http://purl.oclc.org/ooxml/spreadsheetml/main\">"
                                   u"<connection id=\"9\" refreshedVersion=\"1\"/></connections>";
     auto read = TXlsxDataConnectionLoader::Load(strict, true);
-    ASSERT_EQ(read->Items.size(), 1u);
-    EXPECT_EQ(read->Items[0].Id, 9);
+    ASSERT_EQ(read->Count(), 1);
+    EXPECT_EQ(read->GetItem(0)->Id, 9);
     EXPECT_NE(S(TXlsxDataConnectionWriter::Save(read.get(), true)).find("purl.oclc.org/ooxml/spreadsheetml/main"),
               std::string::npos);
     // A transitional part read as strict finds no connections element.
-    EXPECT_TRUE(TXlsxDataConnectionLoader::Load(Part(u"<connection id=\"1\"/>"), true)->Items.empty());
+    EXPECT_EQ(TXlsxDataConnectionLoader::Load(Part(u"<connection id=\"1\"/>"), true)->Count(), 0);
 
     EXPECT_THROW(TXlsxDataConnectionLoader::Load(Part(u"<connection id=\"x\"/>"), false), sheet::EConvertError);
     EXPECT_THROW(TXlsxDataConnectionLoader::Load(Part(u"<connection keepAlive=\"yes\"/>"), false),
