@@ -47,11 +47,16 @@ void ChainedExcelString(std::span<const std::uint8_t> bytes, std::size_t split, 
     TExcelString s;
     s.ReadFromRecord(width, at, true);
     FUZZ_CHECK(at.Offset <= at.Record->Data.size());
-    TxBaseRecord written(TStringRecord::Id, s.ToBytes());
+    // Bytes behind the value, as records hold, but never a record of exactly 8 bytes: an empty
+    // count there ends the value.
+    TBytes bytesWritten = s.ToBytes();
+    bytesWritten.resize(bytesWritten.size() + (bytesWritten.size() == 7 ? 2 : 1));
+    TxBaseRecord written(TStringRecord::Id, bytesWritten);
     TRecordPosition again{&written, 0};
     TExcelString back;
     back.ReadFromRecord(width, again, true);
     FUZZ_CHECK(back == s && back.HashCode() == s.HashCode());
+    FUZZ_CHECK(again.Offset == static_cast<std::size_t>(s.TotalSize()));
 }
 
 void ExcelString(std::span<const std::uint8_t> body, std::uint8_t mode) {

@@ -6,27 +6,14 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
-#include "sheet/model/values/FontRuns.h"
 #include "sheet/xls/records/BaseRecord.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/records/tests/AdapterCode.h"
+#include "sheet/xls/records/tests/FontTable.h"
 
 using namespace sheet;
 
 namespace {
-
-// A font table that numbers fonts in the order first added.
-struct TFonts : IWorkbookFonts {
-    std::vector<TZvFont> Fonts;
-    int AddFont(const TZvFont &font) override {
-        for (std::size_t i = 0; i < Fonts.size(); ++i)
-            if (Fonts[i] == font)
-                return static_cast<int>(i);
-        Fonts.push_back(font);
-        return static_cast<int>(Fonts.size()) - 1;
-    }
-    TZvFont FontAt(int index) override { return Fonts.at(index); }
-};
 
 TZvFont Styled(int style) {
     TZvFont font = TZvFont::InitDefault();
@@ -94,7 +81,7 @@ TEST(ExcelString, StoredLayout) {
     abc.CopyToBytes(withoutCount, 0, false);
     EXPECT_EQ(withoutCount, (TBytes{0, 'a', 'b', 'c'}));
 
-    TFonts fonts;
+    TTestFontTable fonts;
     TExcelString rich;
     rich.Init(fonts, 2, u"bold it", false,
               {TRTFRun::Create(5, Styled(2)), TRTFRun::Create(0, Styled(2)), TRTFRun::Create(0, Styled(1))});
@@ -128,7 +115,7 @@ TEST(ExcelString, LengthsAndCharactersTheValueCannotHold) {
 }
 
 TEST(ExcelString, EqualityCoversRunsAndPhoneticData) {
-    TFonts fonts;
+    TTestFontTable fonts;
     TExcelString plain, bold, italic, phonetic;
     plain.Init(u"same", 2);
     bold.Init(fonts, 2, u"same", false, {TRTFRun::Create(1, Styled(1))});
@@ -177,7 +164,7 @@ TEST(ExcelString, RoundTripsThroughContinueRecords) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        TFonts fonts;
+        TTestFontTable fonts;
         TExcelString s;
         s.Init(fonts, c.width, c.text, false, c.runs ? runs : std::vector<TRTFRun>());
         if (c.phonetic) {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <functional>
 
-#include "sheet/model/values/FontRuns.h"
 #include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/tests/FontTable.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/PackageWriter.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
@@ -211,25 +211,8 @@ TEST(RichText, RunsWrittenAndReadBack) {
     }
 }
 
-namespace {
-
-// A font table that numbers fonts in the order first added.
-struct TFonts : IWorkbookFonts {
-    std::vector<TZvFont> Fonts;
-    int AddFont(const TZvFont &font) override {
-        for (std::size_t i = 0; i < Fonts.size(); ++i)
-            if (Fonts[i] == font)
-                return static_cast<int>(i);
-        Fonts.push_back(font);
-        return static_cast<int>(Fonts.size()) - 1;
-    }
-    TZvFont FontAt(int index) override { return Fonts.at(index); }
-};
-
-} // namespace
-
 TEST(RichText, BiffStringsWrittenAsStringItems) {
-    TFonts fonts;
+    TTestFontTable fonts;
     TZvFont red = TZvFont::InitDefault();
     red.Color = TExcelColor::FromArgb(0xFFFF0000u);
     const std::vector<TRTFRun> runs = {TRTFRun::Create(2, Bold()), TRTFRun::Create(4, red)};
@@ -361,7 +344,7 @@ TEST(RichTextPeers, OpenpyxlReadsOurSharedStringText) {
 TEST(RichTextPeers, OpenpyxlReadsABiffStringWrittenAsSharedString) {
     if (!HasOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
-    TFonts fonts;
+    TTestFontTable fonts;
     TExcelString text;
     text.Init(fonts, 2, u"  wide \u0416 and bold ", false,
               {TRTFRun::Create(0, TZvFont::InitDefault()), TRTFRun::Create(13, Bold())});
