@@ -1,8 +1,8 @@
 // The BIFF record readers of the record layer on bodies from a file: strings, ranges, bound sheets,
 // tab ids, page breaks, TABLE, STRING and EXTERNNAME records. Each reads or refuses with an exception of the
 // file layers; what reads writes back into a body that reads the same.
-// Input: a selector byte, then the record body (for STRING: a split byte, then the bytes, cut into
-// a record and its CONTINUE records every split bytes).
+// Input: a selector byte, then the record body (for STRING, and for strings read from a record chain:
+// a split byte, then the bytes, cut into a record and its CONTINUE records every split bytes).
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
@@ -23,8 +23,49 @@ TBytes BodyOf(const TBytes &written) {
     return TBytes(written.begin() + 4, written.end());
 }
 
+// The bytes cut into a record and its CONTINUE records every split bytes (0: one record).
+std::unique_ptr<TStringRecord> RecordChain(std::span<const std::uint8_t> bytes, std::size_t split) {
+    split = split == 0 ? bytes.size() + 1 : split;
+    std::vector<TBytes> parts;
+    for (std::size_t at = 0; at < bytes.size() || parts.empty(); at += split)
+        parts.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at, bytes.size())),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at + split, bytes.size())));
+    std::unique_ptr<TContinueRecord> chain;
+    for (std::size_t k = parts.size(); k-- > 1;) {
+        auto part = std::make_unique<TContinueRecord>(0x003C, parts[k]);
+        if (chain)
+            part->AddContinue(std::move(chain));
+        chain = std::move(part);
+    }
+    return std::make_unique<TStringRecord>(TStringRecord::Id, parts[0], chain);
+}
+
+// A value with its runs and phonetic block from a chain writes bytes that read back the same.
+void ChainedExcelString(std::span<const std::uint8_t> bytes, std::size_t split, int width) {
+    const auto chain = RecordChain(bytes, split);
+    TRecordPosition at{chain.get(), 0};
+    TExcelString s;
+    s.ReadFromRecord(width, at, true);
+    FUZZ_CHECK(at.Offset <= at.Record->Data.size());
+    // Bytes behind the value, as records hold, but never a record of exactly 8 bytes: an empty
+    // count there ends the value.
+    TBytes bytesWritten = s.ToBytes();
+    bytesWritten.resize(bytesWritten.size() + (bytesWritten.size() == 7 ? 2 : 1));
+    TxBaseRecord written(TStringRecord::Id, bytesWritten);
+    TRecordPosition again{&written, 0};
+    TExcelString back;
+    back.ReadFromRecord(width, again, true);
+    FUZZ_CHECK(back == s && back.HashCode() == s.HashCode());
+    FUZZ_CHECK(again.Offset == static_cast<std::size_t>(s.TotalSize()));
+}
+
 void ExcelString(std::span<const std::uint8_t> body, std::uint8_t mode) {
     const int width = mode & 1 ? 1 : 2;
+    if (mode & 8) {
+        if (!body.empty())
+            ChainedExcelString(body.subspan(1), body[0], width);
+        return;
+    }
     const std::size_t offset = (mode >> 1) % 4;
     std::u16string text;
     const std::size_t taken = TExcelString::ReadFrom(body, offset, width, u"FUZZ", text);
@@ -85,19 +126,7 @@ void Table(std::span<const std::uint8_t> body) {
 }
 
 void String(std::span<const std::uint8_t> bytes, std::size_t split) {
-    split = split == 0 ? bytes.size() + 1 : split;
-    std::vector<TBytes> parts;
-    for (std::size_t at = 0; at < bytes.size() || parts.empty(); at += split)
-        parts.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at, bytes.size())),
-                           bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at + split, bytes.size())));
-    std::unique_ptr<TContinueRecord> chain;
-    for (std::size_t k = parts.size(); k-- > 1;) {
-        auto part = std::make_unique<TContinueRecord>(0x003C, parts[k]);
-        if (chain)
-            part->AddContinue(std::move(chain));
-        chain = std::move(part);
-    }
-    auto record = TStringRecord::CreateFromBiff(TStringRecord::Id, parts[0], chain);
+    const auto record = RecordChain(bytes, split);
     const std::u16string text = record->Text();
     TStringRecordData data(text);
     FUZZ_CHECK(data.TotalSize() >= static_cast<std::int64_t>(text.size()) + 7);

@@ -8,6 +8,8 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/model/values/ExcelColor.h"
+#include "sheet/model/values/FontRuns.h"
+#include "sheet/xls/records/ExcelString.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 
@@ -276,6 +278,16 @@ void WriteXlsxRichText(TOpenXmlWriter &writer, const TRichString &text, const IF
         writer.WriteTElement(std::u16string_view(chars).substr(start, end - start));
         writer.CloseElement();
     }
+}
+
+void WriteXlsxRichString(TOpenXmlWriter &writer, const TExcelString &text, IWorkbookFonts &fonts,
+                         const IFormatsWorkbook *workbook, bool indexedAsRgb) {
+    if (!text.HasRuns() || text.Runs.empty()) {
+        writer.WriteTElement(text.Text);
+        return;
+    }
+    WriteXlsxRichText(writer, TRichString::CreateFromFontIndexes(text.Text, text.Runs, fonts), workbook,
+                      indexedAsRgb);
 }
 
 } // namespace sheet

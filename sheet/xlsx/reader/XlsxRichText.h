@@ -12,6 +12,8 @@
 namespace sheet {
 
 class IFormatsWorkbook;
+class IWorkbookFonts;
+struct TExcelString;
 class TOpenXmlReader;
 class TOpenXmlWriter;
 
@@ -43,5 +45,9 @@ TRichString ReadXlsxRichString(TOpenXmlReader &reader);
 // <t> alone without runs; else one <r> per stretch of text, with its run properties.
 void WriteXlsxRichText(TOpenXmlWriter &writer, const TRichString &text, const IFormatsWorkbook *workbook,
                        bool indexedAsRgb);
+// A BIFF8 string as a string item: its runs name fonts by their index in fonts. A value whose runs
+// block was not kept is written as plain text.
+void WriteXlsxRichString(TOpenXmlWriter &writer, const TExcelString &text, IWorkbookFonts &fonts,
+                         const IFormatsWorkbook *workbook, bool indexedAsRgb);
 
 } // namespace sheet

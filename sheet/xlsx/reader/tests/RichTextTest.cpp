@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
+#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/tests/FontTable.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/PackageWriter.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
@@ -208,10 +211,37 @@ TEST(RichText, RunsWrittenAndReadBack) {
     }
 }
 
+TEST(RichText, BiffStringsWrittenAsStringItems) {
+    TTestFontTable fonts;
+    TZvFont red = TZvFont::InitDefault();
+    red.Color = TExcelColor::FromArgb(0xFFFF0000u);
+    const std::vector<TRTFRun> runs = {TRTFRun::Create(2, Bold()), TRTFRun::Create(4, red)};
+    TExcelString rich;
+    rich.Init(fonts, 2, u"ab\u0416d e", false, runs);
+    const std::string xml = Written([&](TOpenXmlWriter &w) { WriteXlsxRichString(w, rich, fonts, nullptr, false); });
+    EXPECT_EQ(xml, Written([&](TOpenXmlWriter &w) {
+                  WriteXlsxRichText(w, TRichString::CreateWithRuns(rich.Text, runs), nullptr, false);
+              }));
+    TFragment f("<si>" + xml + "</si>");
+    EXPECT_EQ(ReadXlsxRichString(*f.Reader), TRichString::CreateWithRuns(u"ab\u0416d e", runs)) << xml;
+
+    TExcelString plain;
+    plain.Init(u"plain", 1);
+    EXPECT_EQ(Written([&](TOpenXmlWriter &w) { WriteXlsxRichString(w, plain, fonts, nullptr, false); }),
+              "<t>plain</t>");
+    // Read without its blocks: the runs are gone, the text stays.
+    TExcelString skipped = rich;
+    skipped.Runs.clear();
+    EXPECT_EQ(Written([&](TOpenXmlWriter &w) { WriteXlsxRichString(w, skipped, fonts, nullptr, false); }),
+              Written([&](TOpenXmlWriter &w) { w.WriteTElement(rich.Text); }));
+}
+
 namespace {
 
-// A workbook with one sheet whose A1 is shared string 0.
-TBytes WorkbookWithSharedString(const TRichString &text) {
+using TItemWriter = std::function<void(TOpenXmlWriter &)>;
+
+// A workbook with one sheet whose A1 is shared string 0, the string item written by item.
+TBytes WorkbookWithSharedString(const TItemWriter &item) {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
     const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     auto part = [](TPackageWriter &package, const std::u16string &name, const std::u16string &type,
@@ -231,12 +261,16 @@ TBytes WorkbookWithSharedString(const TRichString &text) {
     part(package, u"/xl/sharedStrings.xml",
          u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml",
          head + "<sst xmlns=\"" + Main + "\" count=\"1\" uniqueCount=\"1\"><si>" +
-             Written([&](TOpenXmlWriter &w) { WriteXlsxRichText(w, text, nullptr, false); }) + "</si></sst>");
+             Written(item) + "</si></sst>");
     package.AddRelationship(u"", u"xl/workbook.xml", u"rId1", U(rels + "/officeDocument"), false);
     package.AddRelationship(u"/xl/workbook.xml", u"worksheets/sheet1.xml", u"rId1", U(rels + "/worksheet"), false);
     package.AddRelationship(u"/xl/workbook.xml", u"sharedStrings.xml", u"rId2", U(rels + "/sharedStrings"), false);
     package.Close();
     return stream.Data();
+}
+
+TBytes WorkbookWithSharedString(const TRichString &text) {
+    return WorkbookWithSharedString([&](TOpenXmlWriter &w) { WriteXlsxRichText(w, text, nullptr, false); });
 }
 
 // The first shared string of a package, as our reader reads it.
@@ -305,4 +339,28 @@ TEST(RichTextPeers, OpenpyxlReadsOurSharedStringText) {
                         {file}, &output),
               0);
     EXPECT_EQ(output, "'  two  spaces ü'");
+}
+
+TEST(RichTextPeers, OpenpyxlReadsABiffStringWrittenAsSharedString) {
+    if (!HasOpenpyxl())
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    TTestFontTable fonts;
+    TExcelString text;
+    text.Init(fonts, 2, u"  wide \u0416 and bold ", false,
+              {TRTFRun::Create(0, TZvFont::InitDefault()), TRTFRun::Create(13, Bold())});
+    TTempFolder folder;
+    const std::string file = folder.Path() + "/biff.xlsx";
+    const TBytes package =
+        WorkbookWithSharedString([&](TOpenXmlWriter &w) { WriteXlsxRichString(w, text, fonts, nullptr, false); });
+    WriteFile(file, package);
+    std::string output;
+    ASSERT_EQ(RunPython("import openpyxl,sys\n"
+                        "print(repr(openpyxl.load_workbook(sys.argv[1])['Sheet1']['A1'].value), end='')",
+                        {file}, &output),
+              0);
+    EXPECT_EQ(output, "'  wide \u0416 and bold '");
+    const TRichString back = FirstSharedString(package);
+    ASSERT_EQ(back.Runs.size(), 2u);
+    EXPECT_EQ(back.Runs[1].FirstChar, 13);
+    EXPECT_EQ(back.Runs[1].Font.Style & 1, 1);
 }
