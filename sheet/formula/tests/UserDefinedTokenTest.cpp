@@ -60,12 +60,14 @@ class TSheetSwitcher : public TUserDefinedFunction {
 public:
     TSheetSwitcher(std::u16string name, bool raise) : TUserDefinedFunction(std::move(name)), Raise(raise) {}
     TFormulaValue Compute(const TUdfEventArgs &args, const std::vector<TFormulaValue> &) override {
+        StateSeen = args.Workbook->TopCalcState();
         args.Workbook->SetActiveSheet(args.Workbook->SheetCount());
         if (Raise)
             throw std::runtime_error("failed inside the function");
         return TFormulaValue::FromNumber(args.Workbook->ActiveSheet());
     }
     bool Raise;
+    static inline TCalcState *StateSeen = nullptr; // the calculation on the workbook's stack during the call
 };
 
 class UserDefinedTokenTest : public ::testing::Test {
@@ -150,12 +152,16 @@ TEST_F(UserDefinedTokenTest, ScopesDecideWhatIsFound) {
     EXPECT_EQ(Utf8(other.Evaluate(u"=Mirror(6)", 1, 1, 1).ToString()), "#NAME?"); // that one is Book's own
 }
 
-TEST_F(UserDefinedTokenTest, TheActiveSheetComesBackAlsoWhenTheFunctionRaises) {
+TEST_F(UserDefinedTokenTest, TheActiveSheetAndTheCalculationComeBackAlsoWhenTheFunctionRaises) {
     Book.SetActiveSheet(1);
-    EXPECT_EQ(Eval(u"=HopSheet()"), "2"); // it did switch while it ran
-    EXPECT_EQ(Book.ActiveSheet(), 1);
-    EXPECT_EQ(Eval(u"=HopAndFail()"), "#N/A");
-    EXPECT_EQ(Book.ActiveSheet(), 1);
+    const std::pair<const char16_t *, const char *> calls[] = {{u"=HopSheet()", "2"}, {u"=HopAndFail()", "#N/A"}};
+    for (const auto &[call, answer] : calls) {
+        TSheetSwitcher::StateSeen = nullptr;
+        EXPECT_EQ(Eval(call), answer); // HopSheet did switch while it ran
+        EXPECT_EQ(Book.ActiveSheet(), 1);
+        EXPECT_NE(TSheetSwitcher::StateSeen, nullptr) << "the calculation is pushed for the call";
+        EXPECT_EQ(File().TopCalcState(), nullptr) << "and popped after it";
+    }
 }
 
 TEST_F(UserDefinedTokenTest, AggregateKeepsReferencesAndArrays) {

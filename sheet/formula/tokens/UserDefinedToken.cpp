@@ -60,6 +60,19 @@ private:
     int FSheet;
 };
 
+// The calculation in progress stays on the workbook's stack while the function runs, so the cells
+// it reads are computed within it; popped whatever happens.
+class TCalcStateScope {
+public:
+    TCalcStateScope(TExcelFile &file, TCalcState &state) : FFile(file) { FFile.PushCalcState(&state); }
+    ~TCalcStateScope() { FFile.PopCalcState(); }
+    TCalcStateScope(const TCalcStateScope &) = delete;
+    TCalcStateScope &operator=(const TCalcStateScope &) = delete;
+
+private:
+    TExcelFile &FFile;
+};
+
 } // namespace
 
 TUdfAggregate *const UdfAggregate = &UdfAggregateInstance;
@@ -120,6 +133,7 @@ void TUserDefinedToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, T
     TFormulaValue value;
     {
         TActiveSheetScope sheet(file);
+        TCalcStateScope calculation(file, state);
         const TUdfEventArgs arguments(&file, info->Sheet, info->Row + 1 + info->RowOffset,
                                       info->Col + 1 + info->ColOffset);
         value = file.EvaluateUserFunction(name, arguments, parameters);
