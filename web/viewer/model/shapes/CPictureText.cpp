@@ -13,12 +13,17 @@
 #include <QPolygon>
 #include <QRegion>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
 constexpr size_t MaxTextLines = 64;
+// Extrusion copies drawn at most: a byte of depth at four times zoom; deeper ones only occur
+// at absurd zooms, where each copy would repeat the whole text's layout for nothing.
+constexpr int MaxShadowSteps = 1024;
 
 // Lines at each backslash-n pair, at most 64; an empty line is one blank.
 std::vector<std::string> SplitTextLines(const std::string &text) {
@@ -45,6 +50,34 @@ TPoint Mid(TPoint a, TPoint b) {
 
 int Trunc(double v) {
     return TruncCoordinate(v);
+}
+
+// The extrusion steps k in [lo, hi] whose copy of the text, lying within radius of the start
+// point moved k pixels along dir, can reach what the painter shows; a deep shadow at a large
+// zoom has millions of steps and nearly all of them fall outside.
+std::pair<int, int> VisibleShadowSteps(const QPainter &p, TPoint start, const std::array<int, 2> &dir,
+                                       long long radius, int lo, int hi) {
+    QRect shown = p.worldTransform().inverted().mapRect(QRect(0, 0, p.device()->width(), p.device()->height()));
+    if (p.hasClipping())
+        shown &= p.clipBoundingRect().toAlignedRect();
+    long long kLo = lo, kHi = hi;
+    const auto limit = [&](int d, long long from, long long first, long long last) {
+        first -= radius + from;
+        last += radius - from;
+        if (d == 0) {
+            if (first > 0 || last < 0)
+                kHi = kLo - 1;
+        } else if (d > 0) {
+            kLo = std::max(kLo, first);
+            kHi = std::min(kHi, last);
+        } else {
+            kLo = std::max(kLo, -last);
+            kHi = std::min(kHi, -first);
+        }
+    };
+    limit(dir[0], start.X, shown.left(), shown.right());
+    limit(dir[1], start.Y, shown.top(), shown.bottom());
+    return {int(kLo), int(kHi)};
 }
 
 } // namespace
@@ -205,7 +238,14 @@ void CPicture::DrawObjectText(TCanvas &dc, const TPictureDrawArgs &args) {
             if (kind == 0) {
                 drawLines(dir[0] * shadowN, dir[1] * shadowN, shadow);
             } else if (kind == 1 || kind == 2) {
-                for (int k = shadowN; k >= 2; --k)
+                long long widest = 0;
+                for (const std::string &line : lines)
+                    widest = std::max<long long>(
+                        widest, metrics.horizontalAdvance(
+                                    ToQString(args.Control && *args.Control ? (*args.Control)(line) : line)));
+                const long long reach = 2LL * S + widest + metrics.maxWidth();
+                const auto [first, shown] = VisibleShadowSteps(*p, start, dir, reach, 2, shadowN);
+                for (int k = std::min(shown, first + MaxShadowSteps - 1); k >= first; --k)
                     drawLines(dir[0] * k, dir[1] * k,
                               kind == 1 ? shadow : InterpolateColor(textColour, shadow, k - 1, shadowN));
             }

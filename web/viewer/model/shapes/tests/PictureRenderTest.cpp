@@ -249,6 +249,44 @@ TEST(PictureRender, GroupLendsItsFillTable) {
     EXPECT_EQ(PixelAt(bitmap, 20, 20), Green);
 }
 
+// A deep extruded shadow at a large frame scale has thousands of steps; those past the canvas
+// are skipped, so it draws exactly like a shadow that just leaves the canvas.
+TEST(PictureRender, DeepShadowDrawsItsVisibleSteps) {
+    const auto draw = [](TBitmap &bitmap, int depth) {
+        Paper(bitmap);
+        CChar text;
+        text.FCornerA = {10 * 16, 10 * 16};
+        text.FCornerB = {310 * 16, 190 * 16};
+        text.SetCornersFromPoints(text.FCornerA, text.FCornerB);
+        text.BuildRoundedOutline(true, 0, 0);
+        text.FCurrentText = "Ab";
+        text.FCurrentColor = Red;
+        text.FFontFace = "IPAGothic";
+        text.FFontHeight = 1;
+        text.FTextFlags = 1;
+        text.FBaseEdgeX = 10;
+        text.FBaseEdgeY = 4;
+        text.FAlignment = 0;
+        text.SetTextEffect(1, 1);
+        text.SetTextEffect(2, 7);
+        text.SetTextEffect(3, depth);
+        text.SetTextEffect(4, Blue);
+        text.RecalcGeometry();
+        text.FDisplayMode = 1;
+        DrawLive(text, bitmap);
+    };
+    TBitmap shallow(320, 200), deep(320, 200);
+    draw(shallow, 6);
+    draw(deep, 255);
+    SaveForViewing(deep, "deep-shadow.png");
+    EXPECT_EQ(shallow.Image(), deep.Image());
+    int shadow = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+            shadow += Near(PixelAt(deep, x, y), Blue, 60) ? 1 : 0;
+    EXPECT_GT(shadow, 1000);
+}
+
 TEST(PictureRender, TextLinesAndSevenSegments) {
     TBitmap bitmap(320, 200);
     Paper(bitmap);
