@@ -17,7 +17,9 @@ bool Contains(const std::vector<std::string> &list, const std::string &name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-TButton *OkButton(TForm *form, int x, int y, std::function<bool()> confirm) {
+} // namespace
+
+TButton *AddOkButton(TForm *form, int x, int y, std::function<bool()> confirm) {
     auto *ok = new TButton(form, "OK", "OK");
     ok->setGeometry(x, y, 85, 28);
     ok->OnClick = [form, confirm] {
@@ -27,13 +29,52 @@ TButton *OkButton(TForm *form, int x, int y, std::function<bool()> confirm) {
     return ok;
 }
 
-void CancelButton(TForm *form, int x, int y, const std::string &caption = "Cancel") {
+void AddCancelButton(TForm *form, int x, int y, const std::string &caption) {
     auto *cancel = new TButton(form, "Cancel", caption, mrCancel);
     cancel->Cancel = true;
     cancel->setGeometry(x, y, 85, 28);
 }
 
-} // namespace
+bool IsOfferedDataSource(const std::vector<std::string> &names, const std::string &text) {
+    bool known = text.starts_with("*");
+    for (const std::string &name : names)
+        known = known || SameTextAscii(name, text);
+    return known;
+}
+
+void FillColumnGrid(QTableWidget &grid, const std::vector<std::string> &columns, int nameColumn, int firstCheck) {
+    grid.setRowCount(std::max<int>(1, int(columns.size())));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        auto *name = new QTableWidgetItem(row < int(columns.size()) ? QString::fromStdString(columns[row]) : QString());
+        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
+        grid.setItem(row, nameColumn, name);
+        for (int c = firstCheck; c < grid.columnCount(); ++c) {
+            auto *check = new QTableWidgetItem();
+            check->setFlags(Qt::ItemIsEnabled);
+            check->setCheckState(Qt::Unchecked);
+            grid.setItem(row, c, check);
+        }
+    }
+}
+
+void ToggleOnlyCheck(QTableWidget &grid, int row, int column) {
+    QTableWidgetItem *item = grid.item(row, column);
+    if (!item)
+        return;
+    const bool on = item->checkState() != Qt::Checked;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (QTableWidgetItem *other = grid.item(r, column))
+            other->setCheckState(Qt::Unchecked);
+    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+std::string CheckedColumnName(const QTableWidget &grid, int column, int nameColumn) {
+    for (int r = 0; r < grid.rowCount(); ++r)
+        if (QTableWidgetItem *item = grid.item(r, column); item && item->checkState() == Qt::Checked)
+            if (QTableWidgetItem *name = grid.item(r, nameColumn); name && !name->text().isEmpty())
+                return name->text().toStdString();
+    return std::string();
+}
 
 bool FindListedDataSource(const std::vector<std::string> &names, std::string &source) {
     auto match =
@@ -84,8 +125,8 @@ TChartTableSet::TChartTableSet(TChartTableChoice &choice, std::vector<TChartColu
         if (column >= 2)
             ClickCheck(column - 2, row);
     });
-    OkButton(this, 290, 382, [this] { return Confirm(); });
-    CancelButton(this, 385, 382);
+    AddOkButton(this, 290, 382, [this] { return Confirm(); });
+    AddCancelButton(this, 385, 382);
     ListTables();
     FTable->OnChange = [this] { TableChosen(); };
 }
@@ -113,40 +154,14 @@ void TChartTableSet::TableChosen() {
             db->GetColumnNames(table, columns);
     }
     FTimeColumn->SetItems(columns);
-    FGrid->setRowCount(std::max<int>(1, int(columns.size())));
-    for (int row = 0; row < FGrid->rowCount(); ++row) {
-        auto *name = new QTableWidgetItem(row < int(columns.size()) ? QString::fromStdString(columns[row]) : QString());
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        FGrid->setItem(row, 1, name);
-        for (int c = 2; c < FGrid->columnCount(); ++c) {
-            auto *check = new QTableWidgetItem();
-            check->setFlags(Qt::ItemIsEnabled);
-            check->setCheckState(Qt::Unchecked);
-            FGrid->setItem(row, c, check);
-        }
-    }
+    FillColumnGrid(*FGrid, columns, 1, 2);
 }
 
 void TChartTableSet::ClickCheck(int role, int row) {
-    const int c = role + 2;
-    QTableWidgetItem *item = FGrid->item(row, c);
-    if (!item)
-        return;
-    const bool on = item->checkState() != Qt::Checked;
-    for (int r = 0; r < FGrid->rowCount(); ++r)
-        if (QTableWidgetItem *other = FGrid->item(r, c))
-            other->setCheckState(Qt::Unchecked);
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    ToggleOnlyCheck(*FGrid, row, role + 2);
 }
 
 bool TChartTableSet::Confirm() {
-    auto marked = [this](int c) {
-        for (int r = 0; r < FGrid->rowCount(); ++r)
-            if (QTableWidgetItem *item = FGrid->item(r, c); item && item->checkState() == Qt::Checked)
-                if (QTableWidgetItem *name = FGrid->item(r, 1); name && !name->text().isEmpty())
-                    return name->text().toStdString();
-        return std::string();
-    };
     const std::string table = FTable->Text(), time = FTimeColumn->Text();
     if (table.empty()) {
         ChartError("テーブルが選択されていません");
@@ -158,7 +173,7 @@ bool TChartTableSet::Confirm() {
     }
     std::vector<std::string> columns;
     for (size_t i = 0; i < FRoles.size(); ++i) {
-        columns.push_back(marked(int(i) + 2));
+        columns.push_back(CheckedColumnName(*FGrid, int(i) + 2, 1));
         if (columns.back().empty() && !FRoles[i].MissingText.empty()) {
             ChartError(FRoles[i].MissingText);
             return false;
@@ -205,8 +220,8 @@ TChartDBConnect::TChartDBConnect(TChartDBSet &set, std::vector<TChartColumnRole>
     auto *clear = new TButton(this, "SQLClear", "SQLクリアー");
     clear->setGeometry(340, 298, 170, 26);
     clear->OnClick = [this] { FMemo->SetText({}); };
-    OkButton(this, 330, 360, [this] { return Confirm(); });
-    CancelButton(this, 425, 360);
+    AddOkButton(this, 330, 360, [this] { return Confirm(); });
+    AddCancelButton(this, 425, 360);
 
     FNames = ChartDataSourceNames();
     FDataSource->SetItems(FNames);
@@ -220,11 +235,7 @@ TChartDBConnect::TChartDBConnect(TChartDBSet &set, std::vector<TChartColumnRole>
 }
 
 void TChartDBConnect::UpdateTableButton() {
-    const std::string text = FDataSource->Text();
-    bool known = text.starts_with("*");
-    for (const std::string &name : FNames)
-        known = known || SameTextAscii(name, text);
-    FTableButton->setEnabled(known);
+    FTableButton->setEnabled(IsOfferedDataSource(FNames, FDataSource->Text()));
 }
 
 void TChartDBConnect::TableSet() {
@@ -295,13 +306,13 @@ TChartWebDBConnect::TChartWebDBConnect(std::string messageCaption, QWidget *owne
     FPassword = new TEdit(this, "Password");
     FPassword->SetPasswordChar(true);
     FPassword->setGeometry(8, 150, 360, 24);
-    OkButton(this, 190, 220, [this] {
+    AddOkButton(this, 190, 220, [this] {
         if (!FDataSource->Text().empty())
             return true;
         KvMessageBox("データベース名が設定されていません", FMessageCaption, MB_OK | MB_ICONERROR);
         return false;
     });
-    CancelButton(this, 283, 220, "CANCEL");
+    AddCancelButton(this, 283, 220, "CANCEL");
 }
 
 bool TChartWebDBConnect::Execute(std::string &dataSource, std::string &login, std::string &password) {

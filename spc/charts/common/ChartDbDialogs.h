@@ -48,6 +48,20 @@ std::vector<std::string> ChartDataSourceNames();
 bool FindListedDataSource(const std::vector<std::string> &names, std::string &source);
 // The memo's text with CR LF line breaks, as query texts keep them.
 std::string CrLfText(const TMemo &memo);
+// The dialogs' OK button, which closes the form with mrOk when confirm agrees, and their Cancel.
+TButton *AddOkButton(TForm *form, int x, int y, std::function<bool()> confirm);
+void AddCancelButton(TForm *form, int x, int y, const std::string &caption = "Cancel");
+// True when text names one of names without case, or is a "*" remote source.
+bool IsOfferedDataSource(const std::vector<std::string> &names, const std::string &text);
+
+// The pickers' column grid: a row per column with its name in nameColumn and an unchecked box
+// in every column from firstCheck on (at least one row, empty when there are no columns).
+void FillColumnGrid(QTableWidget &grid, const std::vector<std::string> &columns, int nameColumn, int firstCheck);
+// Toggles the box of a row in a check column and clears it in every other row.
+void ToggleOnlyCheck(QTableWidget &grid, int row, int column);
+// The name of the row whose box is checked in column, "" when none.
+std::string CheckedColumnName(const QTableWidget &grid, int column, int nameColumn);
+
 // The period lines and the closing "---" every picker's statement ends with, after "select ..."
 // and "from ...": time column between :tfrom and :tto, then "and <where> =" when one is given.
 std::string ChartQueryTail(const std::string &timeColumn, const std::string &whereColumn);

@@ -73,15 +73,8 @@ TPDBConnect::TPDBConnect(TDBSet &set, int remotePort, QWidget *owner)
     auto *clear = new TButton(this, "SQLClear", "SQLクリアー");
     clear->setGeometry(340, 298, 170, 26);
     clear->OnClick = [this] { FMemo->SetText({}); };
-    auto *ok = new TButton(this, "OK", "OK");
-    ok->setGeometry(330, 360, 85, 28);
-    ok->OnClick = [this] {
-        if (Confirm())
-            SetModalResult(mrOk);
-    };
-    auto *cancel = new TButton(this, "Cancel", "Cancel", mrCancel);
-    cancel->Cancel = true;
-    cancel->setGeometry(425, 360, 85, 28);
+    AddOkButton(this, 330, 360, [this] { return Confirm(); });
+    AddCancelButton(this, 425, 360);
 
     FNames = ParetoDataSourceNames();
     std::vector<std::string> sorted = FNames;
@@ -97,11 +90,7 @@ TPDBConnect::TPDBConnect(TDBSet &set, int remotePort, QWidget *owner)
 }
 
 void TPDBConnect::UpdateTableButton() {
-    const std::string text = FDataSource->Text();
-    bool known = text.starts_with("*");
-    for (const std::string &name : FNames)
-        known = known || SameTextAscii(name, text);
-    FTableButton->setEnabled(known);
+    FTableButton->setEnabled(IsOfferedDataSource(FNames, FDataSource->Text()));
 }
 
 void TPDBConnect::TableSet() {
@@ -171,15 +160,8 @@ TPDBTableSet::TPDBTableSet(TTParam &param, int remotePort, QWidget *owner)
         if (column >= ColKey)
             ClickCheck(column - 1, row);
     });
-    auto *ok = new TButton(this, "OK", "OK");
-    ok->setGeometry(290, 382, 85, 28);
-    ok->OnClick = [this] {
-        if (Confirm())
-            SetModalResult(mrOk);
-    };
-    auto *cancel = new TButton(this, "Cancel", "Cancel", mrCancel);
-    cancel->Cancel = true;
-    cancel->setGeometry(385, 382, 85, 28);
+    AddOkButton(this, 290, 382, [this] { return Confirm(); });
+    AddCancelButton(this, 385, 382);
     ListTables();
     FTable->OnChange = [this] { TableChosen(); };
 }
@@ -211,40 +193,15 @@ void TPDBTableSet::TableChosen() {
     if (Contains(FTables, table))
         columns = Columns(table);
     FTimeColumn->SetItems(columns);
-    FGrid->setRowCount(std::max<int>(1, int(columns.size())));
-    for (int row = 0; row < FGrid->rowCount(); ++row) {
-        auto *name = new QTableWidgetItem(row < int(columns.size()) ? QString::fromStdString(columns[row]) : QString());
-        name->setFlags(name->flags() & ~Qt::ItemIsEditable);
-        FGrid->setItem(row, ColName, name);
-        for (int c = ColKey; c <= ColWhere; ++c) {
-            auto *check = new QTableWidgetItem();
-            check->setFlags(Qt::ItemIsEnabled);
-            check->setCheckState(Qt::Unchecked);
-            FGrid->setItem(row, c, check);
-        }
-    }
+    FillColumnGrid(*FGrid, columns, ColName, ColKey);
 }
 
 void TPDBTableSet::ClickCheck(int column, int row) {
-    const int c = column + 1;
-    QTableWidgetItem *item = FGrid->item(row, c);
-    if (!item)
-        return;
-    const bool on = item->checkState() != Qt::Checked;
-    for (int r = 0; r < FGrid->rowCount(); ++r)
-        if (QTableWidgetItem *other = FGrid->item(r, c))
-            other->setCheckState(Qt::Unchecked);
-    item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    ToggleOnlyCheck(*FGrid, row, column + 1);
 }
 
 bool TPDBTableSet::Confirm() {
-    auto marked = [this](int c) {
-        for (int r = 0; r < FGrid->rowCount(); ++r)
-            if (QTableWidgetItem *item = FGrid->item(r, c); item && item->checkState() == Qt::Checked)
-                if (QTableWidgetItem *name = FGrid->item(r, ColName); name && !name->text().isEmpty())
-                    return name->text().toStdString();
-        return std::string();
-    };
+    const auto marked = [this](int c) { return CheckedColumnName(*FGrid, c, ColName); };
     const std::string table = FTable->Text(), time = FTimeColumn->Text();
     const std::string key = marked(ColKey), count = marked(ColCnt);
     if (table.empty())
@@ -291,17 +248,13 @@ TDBWebUse::TDBWebUse(QWidget *owner) : TForm(owner) {
     FPassword = new TEdit(this, "Password");
     FPassword->SetPasswordChar(true);
     FPassword->setGeometry(8, 150, 360, 24);
-    auto *ok = new TButton(this, "OK", "OK");
-    ok->setGeometry(190, 220, 85, 28);
-    ok->OnClick = [this] {
-        if (FDataSource->Text().empty())
-            KvMessageBox("データベース名が設定されていません", "エラーメッセージ", MB_OK | MB_ICONERROR);
-        else
-            SetModalResult(mrOk);
-    };
-    auto *cancel = new TButton(this, "Cancel", "CANCEL", mrCancel);
-    cancel->Cancel = true;
-    cancel->setGeometry(283, 220, 85, 28);
+    AddOkButton(this, 190, 220, [this] {
+        if (!FDataSource->Text().empty())
+            return true;
+        KvMessageBox("データベース名が設定されていません", "エラーメッセージ", MB_OK | MB_ICONERROR);
+        return false;
+    });
+    AddCancelButton(this, 283, 220, "CANCEL");
 }
 
 bool TDBWebUse::Execute(std::string &dataSource, std::string &login, std::string &password) {
