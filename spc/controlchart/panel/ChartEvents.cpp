@@ -131,47 +131,19 @@ void TControlChart::LoadEventLog() {
         if (!db || !db->Connected())
             return;
     }
-    // Table names come from the document: the web service checks its own, the others must be
-    // tables of the database.
-    auto table = [&](const std::string &name) {
-        if (!FbInWeb)
-            return CheckedTableName(*db, name);
-        if (!IsPlainTableName(name))
-            throw ESQLerror("not a table name: " + name);
-        return name;
-    };
     if (!mAlEvDB.ecol_Table.empty() && FEventColorList.empty()) {
         try {
-            FEventColorList = ReadEventColors(*db, table(mAlEvDB.ecol_Table));
+            FEventColorList = ReadEventColors(*db, EventTableName(*db, mAlEvDB.ecol_Table, FbInWeb));
         } catch (const std::exception &) {
         }
     }
     try {
-        std::string sql = "select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table(mAlEvDB.elog_Table);
-        std::vector<TSqlValue> values;
-        if (!FLotType) {
-            sql += " where ETIME >= ? and ETIME <= ?";
-            values = {TSqlDateTime{FMaxTime - FTimeWidth / 86400.0}, TSqlDateTime{FMaxTime}};
-        }
-        ExecSqlStatement(*db, TSqlStatement(sql, values));
-        while (db->FetchNext() == 0) {
-            TEventRec e;
-            double id = 0;
-            if (!TryTextToFloat(db->FieldString(0), id))
-                continue;
-            try {
-                e.eTime = db->FieldDateTime(1);
-                e.eType = std::stoi(db->FieldString(3));
-            } catch (const std::exception &) {
-                continue;
-            }
-            e.id = id;
-            e.eStr = db->FieldString(2);
-            SetEventTexts(e, db->FieldString(4), db->FieldString(5));
-            FEventData.push_back(e);
-            SortEvent(FEventData, FLotType, FEventData.size() - 1);
-        }
-        db->Final();
+        ReadEventRows(*db, EventTableName(*db, mAlEvDB.elog_Table, FbInWeb), FLotType, FMaxTime, FTimeWidth,
+                      [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
+                          SetEventTexts(e, cmt, subCmt);
+                          FEventData.push_back(e);
+                          SortEvent(FEventData, FLotType, FEventData.size() - 1);
+                      });
     } catch (const std::exception &) {
     }
     db->DisConnect();

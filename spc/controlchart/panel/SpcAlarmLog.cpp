@@ -1,6 +1,8 @@
 // The alarm log writers over the suite's SQL connections.
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
+#include "spc/controlchart/paint/SpcPaintStyles.h"
+
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
@@ -23,6 +25,41 @@ int TwoDigitYear(TDateTime t) {
 }
 
 } // namespace
+
+std::string EventTableName(TAbstractSQL &db, const std::string &name, bool inWeb) {
+    if (!inWeb)
+        return CheckedTableName(db, name);
+    if (!IsPlainTableName(name))
+        throw ESQLerror("not a table name: " + name);
+    return name;
+}
+
+void ReadEventRows(TAbstractSQL &db, const std::string &table, bool lotAxis, TDateTime maxTime, double timeWidth,
+                   const std::function<void(TEventRec &, const std::string &, const std::string &)> &take) {
+    std::string sql = "select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table;
+    std::vector<TSqlValue> values;
+    if (!lotAxis) {
+        sql += " where ETIME >= ? and ETIME <= ?";
+        values = {TSqlDateTime{maxTime - timeWidth / 86400.0}, TSqlDateTime{maxTime}};
+    }
+    ExecSqlStatement(db, TSqlStatement(sql, values));
+    while (db.FetchNext() == 0) {
+        TEventRec e;
+        double id = 0;
+        if (!TryTextToFloat(db.FieldString(0), id))
+            continue;
+        try {
+            e.eTime = db.FieldDateTime(1);
+            e.eType = std::stoi(db.FieldString(3));
+        } catch (const std::exception &) {
+            continue;
+        }
+        e.id = id;
+        e.eStr = db.FieldString(2);
+        take(e, db.FieldString(4), db.FieldString(5));
+    }
+    db.Final();
+}
 
 std::unique_ptr<TAbstractSQL> TSpcAlarmLog::Open() {
     return OpenSqlConnection(FDB.DSN, FDB.UID, FDB.PWD, FRemotePort);

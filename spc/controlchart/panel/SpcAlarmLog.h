@@ -8,10 +8,12 @@
 #include "platform/system/DateTime.h"
 #include "spc/controlchart/panel/ChartFormTypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 class TAbstractSQL;
+struct TEventRec;
 
 // The chart's side of an alarm row: the subgroup it starts at and the chart's texts.
 struct TAlarmRowContext {
@@ -36,6 +38,16 @@ constexpr int KAlarmChartR = 3;
 
 // IDs run yy * 10,000,000 + n within the year of insertion.
 constexpr double KAlarmIdsPerYear = 10000000;
+
+// The event table's name as a statement may use it: a table of the database's catalogue, or for
+// the web service (which checks its own) a plain name. Throws ESQLerror otherwise.
+std::string EventTableName(TAbstractSQL &db, const std::string &name, bool inWeb);
+
+// Reads the rows of an event table (a lot-axis chart all of them, a time-axis chart those of the
+// window ending at maxTime) and hands each well-formed one to take with its comment and sub-comment;
+// rows whose ID, time or type do not read are skipped. Throws on a failing statement.
+void ReadEventRows(TAbstractSQL &db, const std::string &table, bool lotAxis, TDateTime maxTime, double timeWidth,
+                   const std::function<void(TEventRec &, const std::string &, const std::string &)> &take);
 
 class TSpcAlarmLog {
 public:

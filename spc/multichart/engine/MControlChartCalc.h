@@ -244,7 +244,3 @@ private:
     // Item and list position of each shared slot, as the slots were filled.
     std::array<std::pair<int, int>, KLiveShared> FSharedSlots{};
 };
-
-// Moves event idx in front of the first other one that is later (time axis) or further right
-// (lot axis), so that an ordered list stays ordered.
-void SortEventAt(std::vector<TEventRec> &events, bool bLot, size_t idx);

@@ -8,6 +8,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 #include "spc/charts/common/ChartEventColors.h"
+#include "spc/controlchart/paint/SpcEventList.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
 #include <algorithm>
@@ -24,16 +25,6 @@ TAlarmEventDB EventDB(const PParamRec &p) {
 }
 
 } // namespace
-
-void SortEventAt(std::vector<TEventRec> &events, bool bLot, size_t idx) {
-    if (events.size() < 2 || idx >= events.size())
-        return;
-    const TEventRec e = events[idx];
-    events.erase(events.begin() + static_cast<std::ptrdiff_t>(idx));
-    const auto later = std::find_if(events.begin(), events.end(),
-                                    [&](const TEventRec &o) { return bLot ? o.ex > e.ex : o.eTime > e.eTime; });
-    events.insert(later, e);
-}
 
 void TMControlChartCalc::LoadEventLog(int item) {
     const int shown = std::max(ShownItem(), 0);
@@ -61,51 +52,23 @@ void TMControlChartCalc::LoadEventLog(int item) {
     }
     if (!db || !db->Connected())
         return;
-    // Table names come from the document: the web service checks its own, the others must be
-    // tables of the database.
-    auto table = [&](const std::string &name) {
-        if (!FbInWeb)
-            return CheckedTableName(*db, name);
-        if (!IsPlainTableName(name))
-            throw ESQLerror("not a table name: " + name);
-        return name;
-    };
     if (!FEventColorsRead && !p.ecolTable.empty()) {
         FEventColorsRead = true;
         try {
-            FEventColorList = ReadEventColors(*db, table(p.ecolTable));
+            FEventColorList = ReadEventColors(*db, EventTableName(*db, p.ecolTable, FbInWeb));
         } catch (const std::exception &) {
         }
     }
     try {
-        std::string sql = "select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table(p.eTable);
-        std::vector<TSqlValue> values;
-        if (!FLotType) {
-            sql += " where ETIME >= ? and ETIME <= ?";
-            values = {TSqlDateTime{FMaxTime - FTimeWidth / 86400.0}, TSqlDateTime{FMaxTime}};
-        }
-        ExecSqlStatement(*db, TSqlStatement(sql, values));
-        while (db->FetchNext() == 0) {
-            TEventRec e;
-            double id = 0;
-            if (!TryTextToFloat(db->FieldString(0), id))
-                continue;
-            try {
-                e.eTime = db->FieldDateTime(1);
-                e.eType = std::stoi(db->FieldString(3));
-            } catch (const std::exception &) {
-                continue;
-            }
-            e.id = id;
-            e.eStr = db->FieldString(2);
-            FeCmtList.push_back(db->FieldString(4));
-            e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-            FsubCmtList.push_back(db->FieldString(5));
-            e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
-            FEventData.push_back(e);
-            SortEventAt(FEventData, FLotType, FEventData.size() - 1);
-        }
-        db->Final();
+        ReadEventRows(*db, EventTableName(*db, p.eTable, FbInWeb), FLotType, FMaxTime, FTimeWidth,
+                      [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
+                          FeCmtList.push_back(cmt);
+                          e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+                          FsubCmtList.push_back(subCmt);
+                          e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+                          FEventData.push_back(e);
+                          SortEvent(FEventData, FLotType, FEventData.size() - 1);
+                      });
     } catch (const std::exception &) {
         // The strip shows what was read.
     }

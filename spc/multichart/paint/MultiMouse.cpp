@@ -3,6 +3,7 @@
 // event popup and event marks, the end of a drag zoom and the sampling range's bounds.
 #include "spc/multichart/paint/MControlChartPaint.h"
 
+#include "spc/controlchart/paint/SpcEventList.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
 
 #include <algorithm>
@@ -314,7 +315,7 @@ void TMControlChartPaint::InputEventExecute() {
             }
     e.ex = x;
     FEventData.push_back(e);
-    SortEventAt(FEventData, p->LotType, FEventData.size() - 1);
+    SortEvent(FEventData, p->LotType, FEventData.size() - 1);
     ReSize();
 }
 

@@ -197,8 +197,9 @@ TEST_F(View, ReadoutOfTheMarkerUnderThePointer) {
         SCOPED_TRACE(std::to_string(c.X) + "," + std::to_string(c.Y));
         Chart.PaintBox1MouseMove(false, c.X, c.Y);
         EXPECT_EQ(Chart.FBalloon.Visible, c.Visible);
-        if (c.Visible)
+        if (c.Visible) {
             EXPECT_EQ(Chart.FBalloon.Text, c.Text);
+        }
     }
     // Rule titles: the sub-comment and the comment, or the comment alone in the error look.
     r.Xrule = 1;
