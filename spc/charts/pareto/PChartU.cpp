@@ -9,6 +9,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
+#include "spc/charts/common/ChartButtonBar.h"
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 #include "spc/charts/pareto/ParetoDocument.h"
 #include "spc/charts/pareto/ParetoStyleDialogs.h"
@@ -68,15 +69,8 @@ TPChart1::TPChart1(QWidget *owner) : TForm(owner) {
         {"Button3", "グラフ設定", &TPChart1::StyleSet}, {"Button4", "表示設定", &TPChart1::ColorStyleSet},
         {"Button5", "現時点", &TPChart1::NowTimeSet},   {"Button6", "スポット表示", &TPChart1::SamplingTime},
     };
-    for (const TButtonDef &def : Buttons) {
-        auto *button = new TButton(FPanel1, def.Name, def.Caption);
-        button->resize(100, 25);
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-        auto handler = def.Handler;
-        button->OnClick = [this, handler] { (this->*handler)(); };
-    }
+    for (const TButtonDef &def : Buttons)
+        AddBarButton(FPanel1, def.Name, def.Caption, 100, [this, handler = def.Handler] { (this->*handler)(); });
     FPrint = Find<TButton>("Button1");
     FPaste = Find<TButton>("Button2");
     FGraphSet = Find<TButton>("Button3");
@@ -99,13 +93,7 @@ void TPChart1::LayOut() {
     FPanel1->setGeometry(0, height() - bar, width(), bar);
     FPanel1->setVisible(Settings.Button);
     FView->setGeometry(0, 0, width(), height() - bar);
-    // The shown buttons close up from the left.
-    int x = 4;
-    for (TButton *button : FPanel1->findChildren<TButton *>(Qt::FindDirectChildrenOnly))
-        if (!button->isHidden()) {
-            button->move(x, 6);
-            x += 104;
-        }
+    CloseUpShownButtons(FPanel1, 104);
     FPanel2->move(FView->width() - ToggleSize, FView->height() - ToggleSize);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/print/Printer.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
+#include "spc/charts/common/ChartButtonBar.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
@@ -111,15 +112,8 @@ TScatterChartForm::TScatterChartForm(QWidget *owner) : TForm(owner) {
         {"Button3", "印刷", &TScatterChartForm::HardCopy},
         {"Button4", "Ｅｘｃｅｌに貼付け", &TScatterChartForm::BitmapCopy},
     };
-    for (const TButtonDef &def : Buttons) {
-        auto *button = new TButton(FBar, def.Name, def.Caption);
-        button->resize(130, 25);
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-        auto handler = def.Handler;
-        button->OnClick = [this, handler] { (this->*handler)(); };
-    }
+    for (const TButtonDef &def : Buttons)
+        AddBarButton(FBar, def.Name, def.Caption, 130, [this, handler = def.Handler] { (this->*handler)(); });
     FTimeButton = Find<TButton>("Button1");
     FPrint = Find<TButton>("Button3");
     FPaste = Find<TButton>("Button4");
@@ -144,12 +138,7 @@ void TScatterChartForm::LayOut() {
     FBar->setGeometry(0, height() - bar, width(), bar);
     FBar->setVisible(Settings.Button);
     FView->setGeometry(0, 0, width(), height() - bar);
-    int x = 4;
-    for (TButton *button : FBar->findChildren<TButton *>(Qt::FindDirectChildrenOnly))
-        if (!button->isHidden()) {
-            button->move(x, 6);
-            x += 134;
-        }
+    CloseUpShownButtons(FBar, 134);
     FPanel2->move(FView->width() - ToggleSize, FView->height() - ToggleSize);
 }
 

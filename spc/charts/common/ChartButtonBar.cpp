@@ -1,0 +1,20 @@
+#include "spc/charts/common/ChartButtonBar.h"
+
+TButton *AddBarButton(QWidget *bar, const char *name, const char *caption, int width, std::function<void()> click) {
+    auto *button = new TButton(bar, name, caption);
+    button->resize(width, 25);
+    QFont font = button->font();
+    font.setBold(true);
+    button->setFont(font);
+    button->OnClick = std::move(click);
+    return button;
+}
+
+void CloseUpShownButtons(QWidget *bar, int step) {
+    int x = 4;
+    for (TButton *button : bar->findChildren<TButton *>(Qt::FindDirectChildrenOnly))
+        if (!button->isHidden()) {
+            button->move(x, 6);
+            x += step;
+        }
+}
