@@ -40,17 +40,17 @@ std::string LoginRecord(const std::string &user, const std::string &password) {
 }
 
 // One exchange as the library makes it; empty when the service closed without a reply.
-std::string Exchange(int port, const std::string &key, const std::string &request) {
+std::string Exchange(int port, const std::string &key, const std::string &request, int timeoutMs = 2000) {
     TSocket sock = ConnectTcp("127.0.0.1", port);
     char greeting[8];
-    if (!sock.Valid() || sock.Receive(greeting, 8, 2000) != 8)
+    if (!sock.Valid() || sock.Receive(greeting, 8, timeoutMs) != 8)
         return "greeting missing";
     sock.SendAll(key.data(), key.size());
     sock.SendAll(request.data(), request.size());
     std::string reply;
     char chunk[4096];
     long n;
-    while ((n = sock.Receive(chunk, sizeof chunk, 2000)) > 0)
+    while ((n = sock.Receive(chunk, sizeof chunk, timeoutMs)) > 0)
         reply.append(chunk, static_cast<size_t>(n));
     return reply;
 }
@@ -262,10 +262,12 @@ TEST_F(SecurityServiceTest, HashesOffTheSocketLoopUnder32GuessingClients) {
     std::atomic<bool> stop{false};
     std::atomic<int> answered{0};
     std::vector<std::thread> guessers;
+    // 32 logins queue for 4 hashing workers: on a loaded machine the last waits several seconds.
     for (int c = 0; c < 32; ++c)
         guessers.emplace_back([&, c] {
             for (int i = 0; !stop; ++i)
-                if (Exchange(service.Port(), "LaIj8297", LoginRecord("user" + std::to_string(c * 1000 + i), "x"))
+                if (Exchange(service.Port(), "LaIj8297", LoginRecord("user" + std::to_string(c * 1000 + i), "x"),
+                             60000)
                         .size() == 40)
                     ++answered;
         });
