@@ -129,10 +129,11 @@ struct TChartUserShape {
     std::int64_t Cx = 0, Cy = 0;
 };
 
-// A chart as the drawing writer sees it: its user shapes; the chart-part writer knows the rest.
+// A chart as the drawing writer sees it: its user shapes. The chart side derives from it to keep
+// the chart records that its part writer writes.
 struct TXlsxDrawingChart {
+    virtual ~TXlsxDrawingChart() = default;
     std::vector<TChartUserShape> UserShapes;
-    std::shared_ptr<void> Content;
 };
 
 // A sheet for the drawing writer: its kind, its objects, its notes (written in strict files only),

@@ -184,7 +184,7 @@ void TXlsxDrawingWriter::WriteObjectContent(const TDrawingObjectContext &context
     case 9:
     case 13:
     case 30:
-        WriteShapeOrExtension(context, object, false);
+        WriteShapeOrExtension(context, object);
         break;
     case 5:
         WriteGraphicFrame(context, object);
@@ -193,7 +193,7 @@ void TXlsxDrawingWriter::WriteObjectContent(const TDrawingObjectContext &context
         if (object.IsActiveX || object.IsOle)
             WriteShape(context, object, true);
         else if (object.ExtensionKind() == etWebExtension)
-            WriteShapeOrExtension(context, object, false);
+            WriteShapeOrExtension(context, object);
         else
             WritePicture(context, object);
         break;
@@ -203,8 +203,8 @@ void TXlsxDrawingWriter::WriteObjectContent(const TDrawingObjectContext &context
     }
 }
 
-void TXlsxDrawingWriter::WriteShapeOrExtension(const TDrawingObjectContext &context, const TXlsxDrawingObject &object,
-                                               bool) {
+void TXlsxDrawingWriter::WriteShapeOrExtension(const TDrawingObjectContext &context,
+                                               const TXlsxDrawingObject &object) {
     TOpenXmlWriter &w = FWriter;
     const int kind = object.ExtensionKind();
     auto fallback = [&](auto &&content) {

@@ -74,7 +74,6 @@ public:
     TXlsxDrawingWriter &operator=(const TXlsxDrawingWriter &) = delete;
 
     TOpenXmlWriter &Writer() { return FWriter; }
-    int RelationshipCounter() const { return FCounter; }
 
     void ResetWrittenTargets() { FWrittenImageRels.clear(); }
     void WriteDrawingPart(int relationshipNumber, const TXlsxDrawingSheet &sheet, const std::u16string &sheetPartName,
@@ -125,7 +124,6 @@ public:
     void WriteWebExtensionParts();
     void WriteChartUserShapesPart(const TDrawingObjectContext &context, int n,
                                   const std::vector<TChartUserShape> &shapes);
-    const std::vector<TXlsxChartAndUri> &ChartsToWrite() const { return FCharts; }
 
 private:
     void WriteObjects(const TDrawingObjectContext &context);
@@ -135,7 +133,7 @@ private:
                      const TClientAnchor &anchor);
     void OpenCompatibilityWrapper();
     void CloseCompatibilityWrapper();
-    void WriteShapeOrExtension(const TDrawingObjectContext &context, const TXlsxDrawingObject &object, bool keptAllowed);
+    void WriteShapeOrExtension(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
     void WriteShape(const TDrawingObjectContext &context, const TXlsxDrawingObject &object, bool keptAllowed);
     void WriteGraphicFrame(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
     void WriteGroup(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);

@@ -179,6 +179,32 @@ TEST(DrawingPictures, IdenticalBytesShareOneMediaPart) {
     EXPECT_NE(xml.find(R"(<xdr:cNvPr id="2" name="Picture 2"/>)"), std::string::npos);
 }
 
+TEST(DrawingPictures, PhotoLayerTransformsAndCompression) {
+    auto pic = Picture(2, Png(Qt::red, 4, 4));
+    pic->Anchor = Cells(1, 1, 2, 2);
+    pic->BlipCompression = bcPrint;
+    const TByteArray layerBytes = {1, 2, 3};
+    pic->PhotoLayer = std::make_shared<TBlipPhotoLayer>(layerBytes, u"", u"image/vnd.ms-photo", nullptr);
+    TBlipTransformList::Slots transforms;
+    transforms.push_back(std::make_unique<TAlphaModFixBlipTransform>(0.5));
+    transforms.push_back(std::make_unique<TColorChangeBlipTransform>(TDrawingColor::FromRgb(0xFFFFFFFF),
+                                                                TDrawingColor::FromRgb(0x00FFFFFF), false));
+    pic->BlipTransforms = std::make_shared<TBlipTransformList>(std::move(transforms));
+    pic->Options->SetLong(0x0100, 0x8000, 0);
+    TPackage package(SaveWorkbook({Worksheet({pic})}));
+    const std::string xml = package.Text(u"/xl/drawings/drawing1.xml");
+    EXPECT_NE(xml.find(R"(cstate="print")"), std::string::npos);
+    EXPECT_NE(xml.find(R"(<a:alphaModFix amt="50000"/><a:clrChange useA="0"><a:clrFrom><a:srgbClr val="FFFFFF"/>)"
+                       R"(</a:clrFrom><a:clrTo><a:srgbClr val="FFFFFF"/></a:clrTo></a:clrChange><a:extLst>)"
+                       R"(<a:ext uri="{BEBA8EAE-BF5A-486C-A8C5-ECC9F3942E4B}"><a14:imgProps )"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(R"(<a:srcRect t="50000"/>)"), std::string::npos);
+    EXPECT_EQ(package.Rels(u"/xl/drawings/drawing1.xml"),
+              (std::vector<std::string>{"rId1 ../media/image1.png image", "rId2 ../media/hdphoto2.wdp hdphoto"}));
+    EXPECT_TRUE(package.Has(u"/xl/media/hdphoto2.wdp"));
+}
+
 TEST(DrawingPictures, PictureWithoutPictureOptionsIsNotWritten) {
     auto pic = Picture(2, Png(Qt::red, 2, 2));
     pic->Options = NewShapeOptionList();
@@ -343,6 +369,35 @@ TEST(DrawingCharts, ChartPartsFollowTheSaveCounter) {
     EXPECT_EQ(shapes.find("clientData"), std::string::npos);
 }
 
+TEST(DrawingCharts, ChartSheetsAndSlicersAreGraphicFrames) {
+    auto chart = NewObject(5, 1, 0);
+    chart->Chart = std::make_shared<TXlsxDrawingChart>();
+    chart->Anchor = Cells(1, 1, 3, 6);
+    chart->Anchor.SetDx2(512);
+    chart->LockAspectRatio = true;
+    TXlsxDrawingSheet chartSheet = Worksheet({}, 1);
+    chartSheet.ChartSheetObject = chart;
+    auto slicer = NewObject(30, 9, 201);
+    slicer->Extension = std::make_shared<TXlsxObjectExtension>(
+        u"<sle:slicer xmlns:sle=\"http://schemas.microsoft.com/office/drawing/2010/slicer\" name=\"S\"/>", etSlicer);
+    slicer->Anchor = Cells(1, 1, 2, 4);
+    TPackage package(SaveWorkbook({chartSheet, Worksheet({slicer})}));
+    const std::string sheet = package.Text(u"/xl/drawings/drawing1.xml");
+    EXPECT_NE(sheet.find(R"(<xdr:absoluteAnchor><xdr:pos x="0" y="0"/><xdr:ext cx="1524000" cy="952500"/>)"
+                         R"(<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id="1" name="Chart 1"/>)"
+                         R"(<xdr:cNvGraphicFramePr><a:graphicFrameLocks noChangeAspect="1"/></xdr:cNvGraphicFramePr>)"),
+              std::string::npos)
+        << sheet;
+    EXPECT_TRUE(package.Has(u"/xl/charts/chart1.xml"));
+    const std::string slicers = package.Text(u"/xl/drawings/drawing2.xml");
+    EXPECT_NE(slicers.find(R"(<a:graphicData uri="http://schemas.microsoft.com/office/drawing/2010/slicer">)"
+                           R"(<sle:slicer )"),
+              std::string::npos)
+        << slicers;
+    EXPECT_NE(slicers.find(R"(</mc:Choice><mc:Fallback><xdr:sp>)"), std::string::npos);
+    EXPECT_NE(slicers.find(R"(<xdr:clientData fPrintsWithSheet="0"/>)"), std::string::npos);
+}
+
 TEST(DrawingCharts, WebExtensionTreesAreWrittenWithTheirIds) {
     TPartsAndRelationships tree;
     tree.Relationship = {u"rIdX", u"../webextensions/webextension1.xml", OfficeUri(u"2011/relationships/webextension"),
@@ -394,6 +449,33 @@ TEST(DrawingTheme, ThemePartOrderDefaultsAndRelationship) {
     EXPECT_NE(xml.find(R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" name="Office Theme">)"),
               std::string::npos);
     EXPECT_NE(xml.find(R"(<a:majorFont><a:latin typeface=")"), std::string::npos);
+}
+
+TEST(DrawingTheme, KeptXmlGoesBackInPlace) {
+    std::unique_ptr<TFutureStorage> colors, major, elements, theme;
+    TFutureStorage::AppendRecord(colors, std::make_unique<TFutureStorageRecord>(u"<a:extLst><a:ext uri=\"c\"/></a:extLst>"));
+    TFutureStorage::AppendRecord(major, std::make_unique<TFutureStorageRecord>(u"<a:extLst><a:ext uri=\"m\"/></a:extLst>"));
+    TFutureStorage::AppendRecord(elements, std::make_unique<TFutureStorageRecord>(u"<a:extLst><a:ext uri=\"e\"/></a:extLst>"));
+    TFutureStorage::AppendRecord(theme, std::make_unique<TFutureStorageRecord>(u"<a:objectDefaults/>"));
+    TThemeKeptXml kept;
+    kept.ColorScheme = colors.get();
+    kept.MajorFont = major.get();
+    kept.ThemeElements = elements.get();
+    kept.Theme = theme.get();
+    TMemoryStream stream;
+    {
+        TOpenXmlWriter w(&stream, OpenXmlNamespaceTable(false), true);
+        TXlsxDrawingWriter drawing(w, 0);
+        drawing.WriteThemePart(false, *CreateTheme(), kept, 1);
+        w.Close();
+    }
+    TPackage package(stream.Data());
+    const std::string xml = package.Text(u"/xl/theme/theme1.xml");
+    EXPECT_NE(xml.find(R"(</a:folHlink><a:extLst><a:ext uri="c"/></a:extLst></a:clrScheme>)"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(R"(<a:extLst><a:ext uri="m"/></a:extLst></a:majorFont><a:minorFont>)"), std::string::npos);
+    EXPECT_NE(xml.find(R"(</a:fmtScheme><a:extLst><a:ext uri="e"/></a:extLst></a:themeElements><a:objectDefaults/>)"
+                       R"(</a:theme>)"),
+              std::string::npos);
 }
 
 TEST(DrawingTheme, StandAloneThemePackageHasTwoParts) {
