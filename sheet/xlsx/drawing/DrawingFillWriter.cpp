@@ -52,6 +52,17 @@ const char16_t *ArrowSizeName(int size) {
     return size == 0 ? u"sm" : (size == 2 ? u"lg" : u"med");
 }
 
+// Scale, skew, alignment and rotation of an outer shadow or a reflection.
+template <class TEffect> void WriteShadowPlacement(TOpenXmlWriter &w, const TEffect &e) {
+    w.WriteAttrPercentIfNotDefault(u"sx", 1, e.ScaleX);
+    w.WriteAttrPercentIfNotDefault(u"sy", 1, e.ScaleY);
+    w.WriteAttrAngleClamped90(u"kx", 0, e.SkewX);
+    w.WriteAttrAngleClamped90(u"ky", 0, e.SkewY);
+    if (const char16_t *algn = RectAlignName(e.Alignment, true))
+        w.WriteAttrText(u"algn", algn);
+    w.WriteAttrBoolIfNotDefault(u"rotWithShape", e.RotateWithShape, true);
+}
+
 } // namespace
 
 void TXlsxDrawingWriter::WriteColor(const TDrawingColor &color) {
@@ -320,13 +331,7 @@ void TXlsxDrawingWriter::WriteEffectList(const TEffectList &list) {
         w.WriteAttrInt64IfNotDefault(u"blurRad", e->BlurRadius, 0);
         w.WriteAttrInt64IfNotDefault(u"dist", e->Distance, 0);
         w.WriteAttrAngleNormalized(u"dir", 0, e->Direction);
-        w.WriteAttrPercentIfNotDefault(u"sx", 1, e->ScaleX);
-        w.WriteAttrPercentIfNotDefault(u"sy", 1, e->ScaleY);
-        w.WriteAttrAngleClamped90(u"kx", 0, e->SkewX);
-        w.WriteAttrAngleClamped90(u"ky", 0, e->SkewY);
-        if (const char16_t *algn = RectAlignName(e->Alignment, true))
-            w.WriteAttrText(u"algn", algn);
-        w.WriteAttrBoolIfNotDefault(u"rotWithShape", e->RotateWithShape, true);
+        WriteShadowPlacement(w, *e);
         WriteColor(e->Color);
         w.CloseElement();
     }
@@ -349,13 +354,7 @@ void TXlsxDrawingWriter::WriteEffectList(const TEffectList &list) {
         w.WriteAttrInt64IfNotDefault(u"dist", e->Distance, 0);
         w.WriteAttrAngleNormalized(u"dir", 0, e->Direction);
         w.WriteAttrAngleNormalized(u"fadeDir", 5400000, e->FadeDirection);
-        w.WriteAttrPercentIfNotDefault(u"sx", 1, e->ScaleX);
-        w.WriteAttrPercentIfNotDefault(u"sy", 1, e->ScaleY);
-        w.WriteAttrAngleClamped90(u"kx", 0, e->SkewX);
-        w.WriteAttrAngleClamped90(u"ky", 0, e->SkewY);
-        if (const char16_t *algn = RectAlignName(e->Alignment, true))
-            w.WriteAttrText(u"algn", algn);
-        w.WriteAttrBoolIfNotDefault(u"rotWithShape", e->RotateWithShape, true);
+        WriteShadowPlacement(w, *e);
         w.CloseElement();
     }
     if (auto *e = dynamic_cast<const TSoftEdgesEffect *>(list.Get(TEffectList::SoftEdges))) {

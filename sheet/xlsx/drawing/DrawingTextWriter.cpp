@@ -45,8 +45,9 @@ void TXlsxDrawingWriter::WriteShapeTextBody(const TDrawingTextObject *text, cons
             b = TDrawingRichString::SetParagraphs(std::move(paragraphs));
         }
     }
+    // Without a text object there is no alignment of the object's own to impose on kept text.
     const int alignment = HAlignToDrawingAlignment(h);
-    if (b.ParagraphCount() > 0) {
+    if (text && b.ParagraphCount() > 0) {
         const TDrawingTextParagraph &first = b.Paragraphs[0];
         if (first.Properties.Alignment.HasValue() && first.Properties.Alignment.Value() != alignment) {
             TDrawingTextParagraph rebuilt = first;

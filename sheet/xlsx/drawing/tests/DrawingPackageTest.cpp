@@ -538,6 +538,14 @@ TXlsxDrawingSheet ShapesSheet() {
     return Worksheet({picture, rect, ellipse, triangle});
 }
 
+std::string SaveShapesWorkbook(TTempFolder &folder) {
+    const std::string file = folder.File("shapes.xlsx");
+    const TBytes bytes = SaveWorkbook({ShapesSheet()});
+    TFileStream out(file, true);
+    WriteFully(out, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    return file;
+}
+
 // Pixels of a rendered page near a colour.
 int PixelsNear(const QImage &image, QColor color) {
     int n = 0;
@@ -580,12 +588,7 @@ TEST(DrawingPeers, OpenpyxlSeesThePictureAndTheTheme) {
     if (!HasOpenpyxl())
         GTEST_SKIP() << "python3-openpyxl is not installed";
     TTempFolder folder;
-    const std::string file = folder.File("shapes.xlsx");
-    {
-        const TBytes bytes = SaveWorkbook({ShapesSheet()});
-        TFileStream out(file, true);
-        WriteFully(out, bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    }
+    const std::string file = SaveShapesWorkbook(folder);
     std::string output;
     ASSERT_EQ(RunPython(OpenpyxlDrawing, {file}, &output), 0) << output;
     EXPECT_EQ(output, "1 0 1 2\nTrue\n");
@@ -595,12 +598,7 @@ TEST(DrawingPeers, LibreOfficeRendersAndKeepsTheDrawing) {
     if (!HasLibreOffice() || access("/usr/bin/pdftoppm", X_OK) != 0)
         GTEST_SKIP() << "LibreOffice or poppler-utils is not installed";
     TTempFolder folder;
-    const std::string file = folder.File("shapes.xlsx");
-    {
-        const TBytes bytes = SaveWorkbook({ShapesSheet()});
-        TFileStream out(file, true);
-        WriteFully(out, bytes.data(), static_cast<std::int64_t>(bytes.size()));
-    }
+    const std::string file = SaveShapesWorkbook(folder);
     ASSERT_EQ(ConvertWithLibreOffice(folder.Path(), file, "pdf"), 0);
     ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", folder.File("out/shapes.pdf"),
                           folder.File("page")}),

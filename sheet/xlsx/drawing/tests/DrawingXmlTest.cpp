@@ -226,6 +226,21 @@ TEST(DrawingText, BodiesParagraphsAndRuns) {
     });
 }
 
+TEST(DrawingText, KeptTextTakesTheObjectsAlignment) {
+    auto shape = NewObject(2, 3, 1);
+    TTxPr kept;
+    kept.Text = TDrawingRichString::FromTextAligned(u"centred", daCenter);
+    shape->KeptText = kept;
+    auto body = [&](const TDrawingTextObject *text) {
+        return Fragment(false, [&](TXlsxDrawingWriter &d, TOpenXmlWriter &) {
+            d.WriteShapeTextBody(text, *shape, false, false);
+        });
+    };
+    EXPECT_NE(body(nullptr).find(R"(<a:pPr algn="ctr"/>)"), std::string::npos) << body(nullptr);
+    const TDrawingTextObject right{TDrawingRichString::FromText(u"ignored"), 3, 0, u""};
+    EXPECT_NE(body(&right).find(R"(<a:pPr algn="r"/><a:r><a:t>centred</a:t>)"), std::string::npos) << body(&right);
+}
+
 TEST(DrawingText, TextLinkedNoteIsAField) {
     auto note = NewObject(25, 1025, 202);
     note->TextObject = TDrawingTextObject{TDrawingRichString::FromText(u"Note text"), 1, 0, u""};
