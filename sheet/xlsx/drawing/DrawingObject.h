@@ -1,0 +1,157 @@
+// What the drawing writer needs to know of a sheet's drawing objects: one record per object with
+// its client data facts (kind, legacy flags, option flags), its anchor, its shape record (id, type,
+// flags), its property table and the DrawingML pieces kept beside the table (geometry, fill, line,
+// effects, text, style references, hyperlinks), group members, the chart it holds and a
+// web extension's part tree. The workbook writer fills these from the sheet's drawing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sheet/model/drawingml/Effects.h"
+#include "sheet/model/drawingml/PictureFills.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/shapes/DrawingRichString.h"
+#include "sheet/model/shapes/ObjectValues.h"
+#include "sheet/model/shapes/ShapeGeometry.h"
+#include "sheet/model/shapes/ShapeOptions.h"
+#include "sheet/xlsx/package/PartsAndRelationships.h"
+
+namespace sheet {
+
+constexpr int NoShapeType = 4095;
+constexpr int PictureFrameShapeType = 75;
+constexpr int NoPictureKind = 8;
+
+// Shape record flags.
+constexpr std::uint32_t DrawingFlipH = 0x40, DrawingFlipV = 0x80, DrawingConnector = 0x100;
+
+// The text object of a drawing object: its text, alignments (1 left, 2 centre, 3 right ...;
+// 0 top, 1 centre, 2 bottom ...) and the cell a text-linked shape shows.
+struct TDrawingTextObject {
+    TDrawingRichString Text;
+    int HAlign = 1, VAlign = 0;
+    std::u16string LinkFormula;
+};
+
+// One style reference of a shape ("lnRef", "fillRef", "effectRef", "fontRef").
+struct TDrawingStyleRef {
+    int Index = 0;
+    NullableTDrawingColor Color;
+};
+
+struct TDrawingStyleRefs {
+    TDrawingStyleRef Line, Fill, Effect, Font; // Font.Index: 1 minor, 2 major, else none
+};
+
+struct TDrawingConnection {
+    std::int64_t ShapeId = 0;
+    std::int64_t Site = 0;
+};
+
+struct TXlsxDrawingChart;
+struct TXlsxDrawingObject;
+using TXlsxDrawingObjectPtr = std::shared_ptr<TXlsxDrawingObject>;
+
+struct TXlsxDrawingObject {
+    // Client data: false for an object without OBJ record, which is never written.
+    bool HasClientData = true;
+    int ObjectType = -1;
+    bool IsActiveX = false, IsOle = false, IsCamera = false, IsBuiltInDropDown = false;
+    bool ActiveXHasParts = false;       // the control's kept parts are there
+    std::u16string CameraRange;         // formula text of the range a camera shows
+    bool Locked = true, Published = false, Printed = true;
+    std::u16string Macro;                         // formula text
+    std::shared_ptr<TXlsxObjectExtension> Extension; // may be absent
+    const TPartsAndRelationships *WebExtensionParts = nullptr;
+    std::shared_ptr<TXlsxDrawingChart> Chart;     // an XLSX chart held by the client data
+    std::u16string NvExtensionXml;                // kept extension XML of the non-visual properties
+
+    // Anchor, 1-based rows and columns.
+    TClientAnchor Anchor;
+
+    // Shape record.
+    std::int64_t ShapeId = -1;
+    int ShapeType = NoShapeType;
+    std::uint32_t ShapeFlags = 0;
+
+    // Property table and what is kept beside it.
+    TShapeOptionListPtr Options = NewShapeOptionList();
+    bool LockAspectRatio = false;
+    bool PreferRelativeResize = true;
+    std::u16string Title;
+    TDrawingHyperlink ClickHyperlink, HoverHyperlink;
+    TShapeGeomPtr Geometry;                  // nil: "rect"
+    TFillStylePtr Fill;
+    bool FillVisible = true;
+    TLineStylePtr Line;
+    bool LineVisible = true;
+    std::shared_ptr<TEffectStyle> EffectStyle; // kept from XLSX
+    std::optional<TDrawingStyleRefs> StyleRefs;
+    std::optional<TTxPr> KeptText;
+    std::optional<TDrawingTextObject> TextObject;
+
+    // Picture: the referenced picture, its store kind (8 none), store number (-1 not in a store).
+    TByteArray PictureBytes;
+    int PictureKind = NoPictureKind;
+    int StoreNumber = -1;
+    std::shared_ptr<const TBlipPhotoLayer> PhotoLayer;
+    std::shared_ptr<const TBlipTransformList> BlipTransforms;
+    int BlipCompression = bcNone;
+
+    // Inside a group: the rectangle in the group's coordinates (left, top, right, bottom).
+    std::optional<std::array<std::int64_t, 4>> ChildAnchor;
+    // A group: its child coordinate space and its members in drawing order.
+    std::array<std::int64_t, 4> GroupRect{};
+    std::vector<TXlsxDrawingObjectPtr> Members;
+    // A connector's ends.
+    std::optional<TDrawingConnection> ConnectionStart, ConnectionEnd;
+
+    bool HasPictureOptions() const { return Options->TryGetValue(0x0104).HasValue(); }
+    bool NeedsCompatibilityId() const;
+    bool NeedsCompatibilityWrapper() const { return NeedsCompatibilityId() || IsCamera; }
+    bool HasKeptGraphicData() const { return Extension && !Extension->Xml.empty() && Extension->Kind != 0; }
+    int ExtensionKind() const { return Extension ? Extension->Kind : 0; }
+    bool IsFormControl() const;
+};
+
+// One shape of a chart's drawing: relative (two corners as fractions of the chart area) or
+// absolute size (a corner and an extent in EMU).
+struct TChartUserShape {
+    TXlsxDrawingObjectPtr Object; // may be absent
+    bool AbsoluteSize = false;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    std::int64_t Cx = 0, Cy = 0;
+};
+
+// A chart as the drawing writer sees it: its user shapes. The chart side derives from it to keep
+// the chart records that its part writer writes.
+struct TXlsxDrawingChart {
+    virtual ~TXlsxDrawingChart() = default;
+    std::vector<TChartUserShape> UserShapes;
+};
+
+// A sheet for the drawing writer: its kind, its objects, its notes (written in strict files only),
+// and the pixel sizes of its 1-based rows and columns.
+struct TXlsxDrawingSheet {
+    int Kind = 0; // 0 worksheet, 1 chart sheet, other values dialog and macro sheets
+    std::vector<TXlsxDrawingObjectPtr> Objects;
+    std::vector<TXlsxDrawingObjectPtr> Notes;
+    TXlsxDrawingObjectPtr ChartSheetObject; // chart sheets: the chart with its kept properties
+    std::function<double(int)> ColumnWidthPx;
+    std::function<double(int)> RowHeightPx;
+};
+
+struct TDrawingObjectContext {
+    const TXlsxDrawingSheet *Sheet = nullptr;
+    int SheetNumber = 0;
+};
+
+bool ShouldWriteDrawingObject(int sheetKind, const TXlsxDrawingObject &object, bool strict);
+
+} // namespace sheet

@@ -1,0 +1,14 @@
+// DrawingML names of numbered values: empty for a number without a name.
+#pragma once
+
+#include <string>
+
+namespace sheet {
+
+std::u16string PresetColorName(int preset);       // 1..140
+std::u16string SystemColorName(int systemColor);  // 1..30
+std::u16string PresetPatternName(int pattern);    // 0..53
+// "t" 1 ... "br" 8, "tl" otherwise; null for the bottom (7) where it is the default.
+const char16_t *RectAlignName(int alignment, bool bottomIsDefault);
+
+} // namespace sheet
