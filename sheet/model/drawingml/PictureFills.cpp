@@ -104,17 +104,17 @@ int TAlphaModFixBlipTransform::GetHashCode() const {
 
 std::unique_ptr<TBlipTransformList> TBlipTransformList::CreateFrom(
     const std::vector<const TBlipTransform *> &transforms) {
-    Slots slots;
+    Slots items;
     for (const TBlipTransform *t : transforms)
-        slots.push_back(t ? t->Copy() : nullptr);
-    return std::make_unique<TBlipTransformList>(std::move(slots));
+        items.push_back(t ? t->Copy() : nullptr);
+    return std::make_unique<TBlipTransformList>(std::move(items));
 }
 
 std::unique_ptr<TBlipTransformList> TBlipTransformList::Copy() const {
-    Slots slots;
+    Slots items;
     for (const auto &t : FSlots)
-        slots.push_back(t ? t->Copy() : nullptr);
-    return std::make_unique<TBlipTransformList>(std::move(slots));
+        items.push_back(t ? t->Copy() : nullptr);
+    return std::make_unique<TBlipTransformList>(std::move(items));
 }
 
 const TBlipTransform *TBlipTransformList::GetItem(int index) const {

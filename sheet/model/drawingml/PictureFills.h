@@ -84,7 +84,7 @@ class TBlipTransformList : public TZoduVerObject {
 public:
     using Slots = std::vector<std::unique_ptr<TBlipTransform>>;
     explicit TBlipTransformList(int count = 0) : FSlots(static_cast<size_t>(std::max(count, 0))) {}
-    explicit TBlipTransformList(Slots slots) : FSlots(std::move(slots)) {}
+    explicit TBlipTransformList(Slots items) : FSlots(std::move(items)) {}
     // Copies of the given transforms; empty slots stay empty.
     static std::unique_ptr<TBlipTransformList> CreateFrom(const std::vector<const TBlipTransform *> &transforms);
     std::u16string ClassName() const override { return u"TBlipTransformList"; }
