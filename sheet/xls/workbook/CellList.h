@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/formula/calc/FormulaCache.h"
+#include "sheet/model/values/CellAddressWithFileName.h"
 #include "sheet/xls/cells/CellListInterface.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
@@ -107,6 +108,15 @@ public:
     // 1-based positions of the data-table formulas.
     std::vector<TCellAddress> ListDataTables() const { return FFormulaCache.DataTableCells(); }
 
+    // Statistics over 1-based ranges; a range without value is skipped. numbers receives every
+    // number; duplicates receives the cells (0-based) whose value occurs more than once, each once,
+    // formulas taken by their result and texts compared ignoring ASCII case.
+    double SumRanges(const std::vector<TXlsCellRange> &ranges, std::vector<double> *numbers,
+                     std::vector<TCellRowAndCol> *duplicates) const;
+    // Minimum and maximum stay 0 without numbers.
+    void MinMaxCountSum(const std::vector<TXlsCellRange> &ranges, double &minimum, double &maximum,
+                        std::int64_t &count, double &sum) const;
+
     // ICellList.
     bool TryGetTableRecord(int row, int col, TTableRecord *&table) const override;
     TTableRecord &TableRecordAt(int row, int col) const override;
@@ -145,6 +155,8 @@ private:
     static TTableRecord *TableOf(const TCell &entry, bool &isFormula);
     // The record the value becomes, null for none; inline RK numbers come back in rk.
     TBaseRowColRecord *RecordForValue(const TCellValue &value, bool &inlineRk, std::uint32_t &rk);
+    // visit(row, entry) for every entry inside the 1-based ranges, row by row.
+    template <class F> void ForEachInRanges(const std::vector<TXlsCellRange> &ranges, F visit) const;
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
 
     TWorkbookGlobals *FGlobals;

@@ -14,6 +14,7 @@
 #include "sheet/xls/sheetdata/MultipleValueRecords.h"
 #include "sheet/xls/workbook/CellList.h"
 #include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/ValueComparer.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -326,6 +327,64 @@ TEST_F(CellList, InsertedAndMovedCellsKeepRowRecords) {
     EXPECT_EQ(Value(8, 2), TCellValue::FromNumber(0));
     EXPECT_TRUE(Cells.HasRowRecord(8));
     EXPECT_TRUE(Cells.HasRowRecord(9));
+}
+
+TEST_F(CellList, SumsNumbersAndDuplicatesOfRanges) {
+    Cells.SetCellNumber(0, 0, -1, 2);
+    Cells.SetCellNumber(0, 1, -1, 2);
+    Cells.SetCellNumber(0, 2, -1, 2);
+    Cells.SetCellString(1, 0, -1, u"Word");
+    Cells.SetCellString(1, 1, -1, u"WORD");
+    Cells.SetCellString(1, 2, -1, u"2");
+    Cells.SetCellValue(2, 0, nullptr, -1, TCellValue::FromBoolean(true));
+    Cells.SetCellNumber(2, 3, -1, -7.5);
+    Cells.SetCellNumber(9, 9, -1, 100); // outside every range
+
+    const std::vector<TXlsCellRange> ranges = {{true, 1, 1, 3, 4}, {false, 1, 1, 100, 100}};
+    std::vector<double> numbers;
+    EXPECT_EQ(Cells.SumRanges(ranges, &numbers, nullptr), -1.5);
+    EXPECT_EQ(numbers, (std::vector<double>{2, 2, 2, -7.5}));
+
+    std::vector<TCellRowAndCol> duplicates;
+    EXPECT_EQ(Cells.SumRanges(ranges, nullptr, &duplicates), -1.5);
+    const std::vector<TCellRowAndCol> expected = {{0, 1}, {0, 0}, {0, 2}, {1, 1}, {1, 0}};
+    EXPECT_EQ(duplicates, expected);
+
+    double minimum, maximum, sum;
+    std::int64_t count;
+    Cells.MinMaxCountSum(ranges, minimum, maximum, count, sum);
+    EXPECT_EQ(minimum, -7.5);
+    EXPECT_EQ(maximum, 2);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(sum, -1.5);
+    Cells.MinMaxCountSum({}, minimum, maximum, count, sum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(sum, 0);
+}
+
+TEST(ValueComparer, TextsIgnoreCaseAndKindsStayApart) {
+    const auto &comparer = *TObjectCaseInsensitiveComparer::Instance();
+    struct TCase {
+        TCellValue A, B;
+        bool Equal;
+        int Order;
+    } const cases[] = {
+        {TCellValue::FromText(u"abc"), TCellValue::FromText(u"ABC"), true, 0},
+        {TCellValue::FromText(u"abc"), TCellValue::FromText(u"abd"), false, -1},
+        {TCellValue::FromText(u"2"), TCellValue::FromNumber(2), false, 1},
+        {TCellValue::FromNumber(3), TCellValue::FromNumber(2), false, 1},
+        {TCellValue::FromBoolean(true), TCellValue::FromBoolean(true), true, 0},
+        {TCellValue::FromError(7), TCellValue::FromError(42), false, -1},
+        {TCellValue(), TCellValue(), true, 0},
+    };
+    for (const TCase &c : cases) {
+        EXPECT_EQ(comparer.Equals(c.A, c.B), c.Equal);
+        EXPECT_EQ(comparer.Compare(c.A, c.B), c.Order);
+        if (c.Equal)
+            EXPECT_EQ(comparer.GetHashCode(c.A), comparer.GetHashCode(c.B));
+    }
 }
 
 } // namespace
