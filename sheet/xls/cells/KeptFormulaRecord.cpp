@@ -12,9 +12,9 @@ namespace {
 constexpr int StringRecordId = 0x0207;
 constexpr int ResultAt = 6;
 
-// A STRING body: 16-bit count, width flag, characters; what fits of them.
-std::u16string StringRecordText(const TxBaseRecord &record) {
-    const TBytes &b = record.Data;
+} // namespace
+
+std::u16string CountedText(const TBytes &b) {
     if (b.size() < 3)
         return {};
     const std::size_t count = ReadUInt16LE(b, 0);
@@ -24,8 +24,6 @@ std::u16string StringRecordText(const TxBaseRecord &record) {
         text.push_back(wide ? static_cast<char16_t>(ReadUInt16LE(b, at)) : static_cast<char16_t>(b[at]));
     return text;
 }
-
-} // namespace
 
 TKeptFormulaRecord::TKeptFormulaRecord(std::unique_ptr<TxBaseRecord> record) : FRecord(std::move(record)) {
     if (FRecord->DataLength() < MinBody)
@@ -72,7 +70,7 @@ TSingleFormulaValue TKeptFormulaRecord::Result() const {
     case 0:
         for (const auto &r : FAttached)
             if (auto *text = dynamic_cast<const TxBaseRecord *>(r.get()); text && text->Id == StringRecordId)
-                return TSingleFormulaValue::FromString(StringRecordText(*text));
+                return TSingleFormulaValue::FromString(CountedText(text->Data));
         return TSingleFormulaValue::FromString(u"");
     case 1:
         return TSingleFormulaValue::FromBoolean(b[ResultAt + 2] != 0);

@@ -12,6 +12,10 @@ namespace sheet {
 
 class TTableRecord;
 
+// A string with a 16-bit count and a width flag at the start of a body (STRING, CODENAME); the
+// characters that fit.
+std::u16string CountedText(const TBytes &body);
+
 class TKeptFormulaRecord : public TCellRecord {
 public:
     static constexpr int MinBody = 22; // row, column, XF, result, options, chn, cce

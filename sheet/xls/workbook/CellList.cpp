@@ -230,10 +230,8 @@ bool TCellList::IsRowAutoHeight(int row) const {
 }
 
 void TCellList::CollapseRowsToLevel(int row, int level, bool collapsing, int kind) {
-    TRowRecord *record = RowRecordOf(row);
-    if (!record || record->OutlineLevel() == 0)
-        return;
-    record->ApplyOutlineCollapse(level, kind, collapsing);
+    if (TRowRecord *record = RowRecordOf(row))
+        record->ApplyOutlineCollapse(level, kind, collapsing);
 }
 
 void TCellList::SetRowAutofitInfo(int row, bool mark, bool secondMark, int maximum, int minimum, int addedHeight,
@@ -303,8 +301,7 @@ void TCellList::PrepareRowsForSave(int defaultHeight, int defaultOptions) {
             continue;
         }
         const TRowRecord *record = list->RowRecord.get();
-        if (record && (record->Options() & ~TRowRecord::Hidden) == 0 && record->Height() == defaultHeight &&
-            record->IsHidden() == hiddenByDefault && record->XF() == 0)
+        if (record && !record->DiffersFromDefault(defaultHeight, hiddenByDefault))
             list->RowRecord.reset();
         if (!list->RowRecord && row == RowCount() - 1)
             DeleteRow(row);

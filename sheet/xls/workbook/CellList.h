@@ -15,6 +15,7 @@
 namespace sheet {
 
 class TColInfoList;
+class TExcelFile;
 class TGutsRecord;
 class TMultipleValueRecord;
 class TPxlStream;
@@ -107,6 +108,14 @@ public:
     TXlsCellRange GetDimensions() { return ComputeDimensions(); }
     // 1-based positions of the data-table formulas.
     std::vector<TCellAddress> ListDataTables() const { return FFormulaCache.DataTableCells(); }
+
+    // The formulas of the sheet, through its formula cache.
+    void RecalculateFormulas(TExcelFile *workbook, int sheet) { FFormulaCache.Recalculate(workbook, sheet); }
+    void NextCalcStamp() { FFormulaCache.NextCalcStamp(); }
+    void ClearFormulaValues() { FFormulaCache.ClearValues(); }
+    void RenameTableInFormulas(const std::u16string &oldName, const std::u16string &newName) {
+        FFormulaCache.RenameTable(oldName, newName);
+    }
 
     // Statistics over 1-based ranges; a range without value is skipped. numbers receives every
     // number; duplicates receives the cells (0-based) whose value occurs more than once, each once,

@@ -43,13 +43,7 @@ protected:
         return out;
     }
     static std::string LibreOfficeCsv(const std::string &path, const std::string &name) {
-        const std::string dir = Folder->File(name);
-        RunProgram({"mkdir", "-p", dir});
-        EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
-                              "--convert-to", "csv", "--outdir", dir, path}),
-                  0);
-        const std::string base = path.substr(path.rfind('/') + 1);
-        std::ifstream in(dir + "/" + base.substr(0, base.size() - 4) + ".csv");
+        std::ifstream in(ConvertWithLibreOffice(*Folder, path, "csv", name));
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
