@@ -542,9 +542,10 @@ TTableRecord &TCellList::TableRecordAt(int row, int col) const {
     TTableRecord *table = TableOf(GetEntry(row, col), isFormula);
     if (!isFormula)
         RaiseXlsAdapterError(40);
-    // The message names the token the formula lacks.
+    // The message names the token that points at a table (ptgTbl).
+    constexpr int TableToken = 0x02;
     if (!table)
-        RaiseXlsAdapterError(8, {row, col, TTableRecord::DefaultId});
+        RaiseXlsAdapterError(8, {row, col, TableToken});
     return *table;
 }
 

@@ -224,6 +224,8 @@ TEST_F(CellList, TablesOfFormulasAreFound) {
     auto formula = new TKeptFormulaRecord(std::make_unique<TxBaseRecord>(0x0006, body));
     formula->Attach(TTableRecord::CreateFromValues(TTableRecord::DefaultId, 0, 1, 2, 1, 1, 0, 0, -1, -1));
     Cells.AddLoadedCell(TCell::FromRecord(1, 0, formula), 1);
+    Cells.AddLoadedCell(TCell::FromRecord(2, 0, new TKeptFormulaRecord(std::make_unique<TxBaseRecord>(0x0006, body))),
+                        1);
     Cells.SetCellNumber(0, 0, -1, 3);
     TTableRecord *table = nullptr;
     EXPECT_TRUE(Cells.TryGetTableRecord(1, 1, table));
@@ -232,7 +234,7 @@ TEST_F(CellList, TablesOfFormulasAreFound) {
     EXPECT_FALSE(Cells.TryGetTableRecord(-1, 0, table));
     struct TCase {
         int Row, Col, Code;
-    } const cases[] = {{5, 0, 37}, {0, 16384, 38}, {0, 0, 40}};
+    } const cases[] = {{5, 0, 37}, {0, 16384, 38}, {0, 0, 40}, {1, 2, 8}};
     for (const TCase &c : cases) {
         try {
             Cells.TableRecordAt(c.Row, c.Col);
