@@ -1,7 +1,7 @@
 // Whole .xls files into the workbook record model: the globals and every sheet substream are loaded
 // through the record dispatcher (files encrypted with the default password decrypted on the way),
-// then every section is sized as for a save; a damaged file is refused with an exception of the file
-// layers.
+// every cell loaded is read back through its sheet's cell list, then every section is sized as for
+// a save; a damaged file is refused with an exception of the file layers.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/biff8/RecordLoader.h"
@@ -31,6 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     FUZZ_CHECK(book.Loaded());
+    for (int s = 0; s < book.Sheets().Count(); ++s) {
+        const TCellList &cells = book.Sheets().Item(s).Cells();
+        for (int row = 0; row < cells.RowCount(); ++row)
+            for (int index = 0; index < cells.RowCellCount(row); ++index) {
+                int xf;
+                cells.GetCellValue(row, cells.CellRow(row)->ItemAt(index).Column(), index, xf);
+                FUZZ_CHECK(xf >= 0);
+            }
+    }
     try {
         TSaveData saveData;
         saveData.Init(nullptr, &book.Globals().Borders, &book.Globals(), 0, 0);

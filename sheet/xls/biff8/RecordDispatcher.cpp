@@ -5,11 +5,18 @@
 #include <tuple>
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/records/TableRecord.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/MultipleValueRecords.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xls/workbook/XFMappedRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -231,68 +238,126 @@ void RecordDispatcher::Dispatch(TDispatchOp op, std::unique_ptr<TxBaseRecord> re
     DispatchGlobals(op, std::move(record));
 }
 
+void RecordDispatcher::ReadCellPosition(const TxBaseRecord &record, int &row, int &col, int &xf) const {
+    if (record.DataLength() < 6)
+        RaiseInvalidFile(u"a cell record shorter than its row, column and format");
+    row = record.UInt16At(0);
+    col = record.UInt16At(2);
+    if (col > MaxColIndex)
+        RaiseInvalidFile(u"a cell past the last column");
+    const TBiff8XFMap *map = FGlobals.XFMap();
+    xf = map ? map->CellXFIndexOf(record.UInt16At(4)) : record.UInt16At(4);
+}
+
+TCell RecordDispatcher::CellFromRecord(const TxBaseRecord &record, int col, int xf) {
+    switch (record.Id) {
+    case LabelSSTRecordId:
+        if (record.DataLength() < 10)
+            RaiseInvalidFile(u"a LABELSST record shorter than 10 bytes");
+        return TCell::FromRecord(col, xf, FGlobals.SST.EntryAtLoadIndex(record.UInt32At(6)));
+    case TBlankRecord::Id:
+        return TCell::MakeBlank(col, xf);
+    case TNumberRecord::Id:
+        return TCell::FromRecord(col, xf, TNumberRecord::CreateFromBiff(record.Data).release());
+    case TRKRecord::Id:
+        return TCell::FromRecord(col, xf, TRKRecord::CreateFromBiff(record.Data).release());
+    case TBoolErrRecord::Id:
+        return TCell::FromRecord(col, xf, TBoolErrRecord::CreateFromBiff(record.Data).release());
+    default:
+        RaiseInvalidFile(u"a cell record of an unknown kind");
+    }
+}
+
+// A cell that lands on the last formula's place frees it: records after it can no longer attach.
+void RecordDispatcher::AddLoadedCell(const TCell &entry, int row) {
+    if (row == FInfo.LastFormulaRow && entry.Column() == FInfo.LastFormulaCol &&
+        entry.EntryRecord() != FInfo.LastFormula)
+        FInfo.LastFormula = nullptr;
+    FSheet->Cells().AddLoadedCell(entry, row);
+}
+
+void RecordDispatcher::AttachToLastFormula(std::unique_ptr<TxBaseRecord> record) {
+    if (!FInfo.LastFormula)
+        RaiseInvalidFile(u"a formula attachment without a formula before it");
+    if (record->Id == TTableRecord::DefaultId) {
+        FInfo.LastFormula->Attach(TTableRecord::CreateFromBiff(record->Id, record->Data));
+        return;
+    }
+    FInfo.LastFormula->Attach(std::move(record));
+}
+
 bool RecordDispatcher::DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record) {
     if (!FSheet)
         return false;
     TCellList &cells = FSheet->Cells();
-    const TBiff8XFMap *map = FGlobals.XFMap();
-    std::unique_ptr<TContinueRecord> chain = CopyChain(*record);
+    int row, col, xf;
     switch (op) {
     case Op::AddCell:
-        if (record->Id == LabelSSTCellRecordId) {
-            if (record->DataLength() < 10)
-                RaiseInvalidFile(u"a LABELSST record shorter than 10 bytes");
-            TSSTEntry *entry = FGlobals.SST.EntryAtLoadIndex(record->UInt32At(6));
-            cells.AddLoadedRecord(std::make_unique<TLabelSSTCell>(record->Data, chain, map, entry));
-            return true;
-        }
-        [[fallthrough]];
-    case Op::AddMultipleCells:
+        ReadCellPosition(*record, row, col, xf);
+        AddLoadedCell(CellFromRecord(*record, col, xf), row);
+        return true;
+    case Op::AddMultipleCells: {
+        std::unique_ptr<TContinueRecord> chain = CopyChain(*record);
+        std::unique_ptr<TMultipleValueRecord> run;
+        if (record->Id == TCell::MulRkId)
+            run = std::make_unique<TMulRKRecord>(record->Id, record->Data, chain, FGlobals.XFMap());
+        else
+            run = std::make_unique<TMulBlankRecord>(record->Id, record->Data, chain, FGlobals.XFMap());
+        if (run->Row() == FInfo.LastFormulaRow)
+            FInfo.LastFormula = nullptr;
+        cells.AddLoadedMulCells(*run);
+        return true;
+    }
     case Op::AddRow:
-        cells.AddLoadedRecord(std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, map));
+        if (record->DataLength() < 2)
+            RaiseInvalidFile(u"a ROW record shorter than its row");
+        cells.AddRowRecord(record->UInt16At(0), TRowRecord::CreateFromBiff(record->Data, FGlobals.XFMap()));
         return true;
-    case Op::AddFormula:
-        FInfo.HasLastFormula = true;
+    case Op::AddFormula: {
+        ReadCellPosition(*record, row, col, xf);
         FInfo.LastFormulaShared = IsSharedFormulaReference(*record);
-        cells.AddLoadedRecord(std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, map));
+        auto *formula = new TKeptFormulaRecord(std::move(record));
+        FInfo.LastFormula = formula;
+        FInfo.LastFormulaRow = row;
+        FInfo.LastFormulaCol = col;
+        AddLoadedCell(TCell::FromRecord(col, xf, formula), row);
         return true;
+    }
     case Op::AddSharedFormula:
-        if (!FInfo.HasLastFormula || !FInfo.LastFormulaShared)
+        if (!FInfo.LastFormula || !FInfo.LastFormulaShared)
             RaiseInvalidFile(u"a shared formula without a formula that points at it");
-        cells.AddLoadedRecord(std::move(record));
+        AttachToLastFormula(std::move(record));
         return true;
     case Op::AttachArrayFormula:
     case Op::AttachTable:
     case Op::SetFormulaStringResult:
-        if (!FInfo.HasLastFormula)
-            RaiseInvalidFile(u"a formula attachment without a formula before it");
-        cells.AddLoadedRecord(std::move(record));
+        AttachToLastFormula(std::move(record));
         return true;
     case Op::AddLabel:
     case Op::AddRString:
         AddTextCell(std::move(record), op == Op::AddRString);
         return true;
     case Op::SetDimensions:
+        // A worksheet's dimensions are computed again when it is written.
         if (FSheet->IsChartKind())
             FSheet->Place(ssSeriesData, std::move(record));
-        else
-            cells.SetDimensions(std::move(record));
         return true;
-    case Op::AddColInfo:
-        FSheet->Place(ssColInfo, std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, map));
+    case Op::AddColInfo: {
+        std::unique_ptr<TContinueRecord> chain = CopyChain(*record);
+        FSheet->Place(ssColInfo, std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, FGlobals.XFMap()));
         return true;
+    }
     default:
         return false;
     }
 }
 
 void RecordDispatcher::AddTextCell(std::unique_ptr<TxBaseRecord> record, bool rich) {
+    int row, col, xf;
+    ReadCellPosition(*record, row, col, xf);
     std::vector<TSSTRun> runs;
     const std::u16string text = ReadCellText(*record, rich, runs);
-    TSSTEntry *entry = FGlobals.SST.AddString(text, runs);
-    TBytes body(record->Data.begin(), record->Data.begin() + 6);
-    std::unique_ptr<TContinueRecord> chain;
-    FSheet->Cells().AddLoadedRecord(std::make_unique<TLabelSSTCell>(body, chain, FGlobals.XFMap(), entry));
+    AddLoadedCell(TCell::FromRecord(col, xf, FGlobals.SST.AddString(text, runs)), row);
 }
 
 bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record) {

@@ -12,13 +12,17 @@
 
 namespace sheet {
 
+class TCell;
+class TKeptFormulaRecord;
 class TSheet;
 class TWorkbookGlobals;
 class TXlsRecordLoader;
 
 // What a substream being read remembers of the records before the current one.
 struct TLoaderInfo {
-    bool HasLastFormula = false;
+    // The FORMULA most recently read (owned by the cell list), null once a later cell replaced it.
+    TKeptFormulaRecord *LastFormula = nullptr;
+    int LastFormulaRow = -1, LastFormulaCol = -1;
     // The last formula only points at a shared formula.
     bool LastFormulaShared = false;
     bool CustomViewOpen = false;
@@ -48,6 +52,12 @@ private:
     // False when op is no sheet operation.
     bool DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record);
     bool DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord> &record);
+    // Row, column and the model XF of a cell body; error 4 for a body too short or a column
+    // past the grid.
+    void ReadCellPosition(const TxBaseRecord &record, int &row, int &col, int &xf) const;
+    TCell CellFromRecord(const TxBaseRecord &record, int col, int xf);
+    void AddLoadedCell(const TCell &entry, int row);
+    void AttachToLastFormula(std::unique_ptr<TxBaseRecord> record);
     void AddTextCell(std::unique_ptr<TxBaseRecord> record, bool rich);
     void PullDrawingRecords(int slot);
     void LoadChartBlock();

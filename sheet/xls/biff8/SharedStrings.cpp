@@ -5,6 +5,8 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -317,6 +319,25 @@ void TSST::AddLoadedString(const std::u16string &text, const std::vector<TSSTRun
 
 TSSTEntry *TSST::AddString(const std::u16string &text, const std::vector<TSSTRun> &runs) {
     return Insert(NewEntry(text, runs))->AddRef();
+}
+
+TSSTEntry *TSST::AddCellValueString(const TSSTEntry &other) {
+    return Insert(std::make_unique<TSSTEntry>(other.Text, other.Options, other.Runs, other.Phonetic))->AddRef();
+}
+
+std::unique_ptr<TBaseRecord> TSSTEntry::CopyForSheet(const TSheetInfo *sheetInfo) const {
+    auto *self = const_cast<TSSTEntry *>(this);
+    if (sheetInfo && sheetInfo->CrossesWorkbooks() && sheetInfo->DestGlobals)
+        return std::unique_ptr<TBaseRecord>(sheetInfo->DestGlobals->SST.AddCellValueString(*this));
+    return std::unique_ptr<TBaseRecord>(self->AddRef());
+}
+
+void TSSTEntry::WriteBiff(IDataStream &stream, TSaveData *, int) {
+    stream.WriteUInt32(static_cast<std::uint32_t>(SaveIndex));
+}
+
+TCellValue TSSTEntry::CellValue() const {
+    return TCellValue::FromText(Text);
 }
 
 void TSST::RemoveUnusedStrings() {

@@ -11,6 +11,7 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/xls/cells/CellRecords.h"
 #include "sheet/xls/records/DataStream.h"
 
 namespace sheet {
@@ -26,7 +27,9 @@ struct TSSTRun {
     std::uint16_t FontIndex = 0;
 };
 
-class TSSTEntry : public TZoduVerObject {
+// An entry is also the cell record of every text cell showing it (written as LABELSST); the
+// table owns it, and a cell only holds one reference.
+class TSSTEntry : public TCellRecord {
 public:
     TSSTEntry(std::u16string text, std::uint8_t options, TBytes runs, TBytes phonetic);
     std::u16string ClassName() const override { return u"TSSTEntry"; }
@@ -40,8 +43,20 @@ public:
         ++RefCount;
         return this;
     }
-    void Release() { --RefCount; }
+    void Release() override { --RefCount; }
     int RunCount() const { return static_cast<int>(Runs.size() / 4); }
+
+    // Another reference to this entry, or the equal entry of the destination workbook's table; the
+    // result is never the caller's to delete.
+    std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *sheetInfo) const override;
+    std::unique_ptr<TBaseRecord> ShallowCopy() const override { return CopyForSheet(nullptr); }
+    int RecordId() const override { return LabelSSTRecordId; }
+    // The save index of the entry.
+    void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    std::int64_t BodySize() const override { return 10; }
+    int PocketId() const override { return 4; }
+    TCellValue CellValue() const override;
+    TNumericCellValue NumericValue() const override { return {Text.empty() ? 0.0 : 1.0, fvStringValue, 255}; }
 
     std::u16string Text;
     std::uint8_t Options; // 0x01 16-bit, 0x04 phonetic, 0x08 rich
@@ -69,6 +84,8 @@ public:
     void EndLoading() { FLoadIndex.clear(); }
     // The entry for a text (new or equal to one present), with one more reference.
     TSSTEntry *AddString(const std::u16string &text, const std::vector<TSSTRun> &runs);
+    // The entry equal to one of another table (text, runs and phonetic part), with one more reference.
+    TSSTEntry *AddCellValueString(const TSSTEntry &other);
     void RemoveUnusedStrings();
     // Save indexes 0.. in save order (sorted when repeatable); the total of the references.
     std::int32_t AssignSaveIndexes(bool repeatable, std::vector<TSSTEntry *> &order);

@@ -1,120 +1,743 @@
+// The cell list of a worksheet.
 #include "sheet/xls/workbook/CellList.h"
 
-#include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/formats/XFRecordList.h"
+#include <algorithm>
+
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/model/values/NumberText.h"
+#include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/ColInfoList.h"
+#include "sheet/xls/sheetdata/MultipleValueRecords.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xls/workbook/ByteCounter.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
 namespace {
 
-constexpr int FormulaId = 0x0006, BlankId = 0x0201, NumberId = 0x0203, LabelId = 0x0204, BoolErrId = 0x0205,
-              RkId = 0x027E, RStringId = 0x00D6, MulRkId = 0x00BD, MulBlankId = 0x00BE, RowId = 0x0208,
-              ColInfoId = 0x007D;
-constexpr std::uint8_t RowHasFormat = 0x80;
+constexpr int RowBlock = 32;
+constexpr int SpanBlock = 16;
+constexpr int DimensionsBody = 14;
 
-void ChangeWord(TBytes &body, std::size_t offset, std::uint16_t mask,
-                const std::function<void(std::uint16_t &)> &change) {
-    if (offset + 2 > body.size())
-        return;
-    const std::uint16_t word = ReadUInt16LE(body, offset);
-    std::uint16_t xf = word & mask;
-    change(xf);
-    const std::uint16_t result = static_cast<std::uint16_t>((word & ~mask) | (xf & mask));
-    body[offset] = static_cast<std::uint8_t>(result);
-    body[offset + 1] = static_cast<std::uint8_t>(result >> 8);
+TCellAndRowRecordList *AsCellRow(TBaseRowColRecordList *row) {
+    return static_cast<TCellAndRowRecordList *>(row);
+}
+
+bool InCols(const TXlsCellRange &range, int col) {
+    return range.Left <= col && col <= range.Right;
 }
 
 } // namespace
 
-void ForEachCellXF(int id, TBytes &body, const std::function<void(std::uint16_t &)> &change) {
-    switch (id) {
-    case FormulaId:
-    case BlankId:
-    case NumberId:
-    case LabelId:
-    case BoolErrId:
-    case RkId:
-    case RStringId:
-    case LabelSSTCellRecordId:
-        ChangeWord(body, 4, 0xFFFF, change);
-        break;
-    case MulRkId:
-        for (std::size_t at = 4; at + 6 + 2 <= body.size(); at += 6)
-            ChangeWord(body, at, 0xFFFF, change);
-        break;
-    case MulBlankId:
-        for (std::size_t at = 4; at + 2 + 2 <= body.size(); at += 2)
-            ChangeWord(body, at, 0xFFFF, change);
-        break;
-    case RowId:
-        if (body.size() >= 16 && (body[12] & RowHasFormat))
-            ChangeWord(body, 14, 0x0FFF, change);
-        break;
-    case ColInfoId:
-        ChangeWord(body, 6, 0xFFFF, change);
-        break;
-    default:
-        break;
+TCellList::TCellList(TWorkbookGlobals *globals, const TSheet *sheet, bool macroSheet)
+    : FGlobals(globals), FSheet(sheet), FMacroSheet(macroSheet) {}
+
+// The rows unregister their formulas from the cache, which must still be there.
+TCellList::~TCellList() { FRows.clear(); }
+
+std::unique_ptr<TBaseRowColRecordList> TCellList::NewRowList(int capacity) const {
+    return std::make_unique<TCellAndRowRecordList>(const_cast<TFormulaCache *>(&FFormulaCache), capacity);
+}
+
+void TCellList::Clear() {
+    TBaseRowColList::Clear();
+    FFormulaCache.Clear();
+    FLastLoadedRow = -1;
+}
+
+TCellAndRowRecordList *TCellList::CellRow(int row) const {
+    if (row < 0 || row >= RowCount())
+        return nullptr;
+    return AsCellRow(FRows[row].get());
+}
+
+void TCellList::CheckPosition(int row, int col) {
+    if (row < 0 || row > MaxRowIndex)
+        RaiseXlsAdapterError(37, {row});
+    if (col < 0 || col > MaxColIndex)
+        RaiseXlsAdapterError(38, {col});
+}
+
+TCellAndRowRecordList &TCellList::RowForWrite(int row) {
+    while (RowCount() <= row)
+        AppendRow(NewRowList(PrevRowCellCount(RowCount())));
+    if (!FRows[row])
+        FRows[row] = NewRowList(0);
+    return *AsCellRow(FRows[row].get());
+}
+
+// Loading
+
+void TCellList::StoreLoadedCell(const TCell &entry, int row, bool merge) {
+    TCellAndRowRecordList &list = RowForWrite(row);
+    if (merge && entry.HasContent())
+        MergeIntoFormula(entry, list);
+    else
+        list.PutCell(entry);
+    if (row != FLastLoadedRow) {
+        if (TCellAndRowRecordList *previous = CellRow(FLastLoadedRow))
+            previous->TrimCapacity();
+        FLastLoadedRow = row;
     }
 }
 
-TXFMappedRecord::TXFMappedRecord(int id, TBytes body, std::unique_ptr<TContinueRecord> &chain,
-                                 const TBiff8XFMap *map)
-    : TxBaseRecord(id, std::move(body), chain) {
-    if (map)
-        ForEachCellXF(Id, Data, [map](std::uint16_t &xf) { xf = static_cast<std::uint16_t>(map->CellXFIndexOf(xf)); });
+void TCellList::MergeIntoFormula(const TCell &entry, TCellAndRowRecordList &row) {
+    int index;
+    if (row.FindCol(entry.Column(), index)) {
+        const TCell &present = row.ItemAt(index);
+        if (TFormulaRecord *formula = present.FormulaRecord()) {
+            const TNumericCellValue value = entry.GetNumber();
+            const TCellValue text = entry.GetValue();
+            switch (value.Kind) {
+            case fvNumber: formula->SetCachedValue(TSingleFormulaValue::FromNumber(value.Value)); break;
+            case fvBoolean: formula->SetCachedValue(TSingleFormulaValue::FromBoolean(value.Value != 0)); break;
+            case fvError: formula->SetCachedValue(TSingleFormulaValue::FromError(value.Error)); break;
+            case fvStringValue: formula->SetCachedString(text.ToString()); break;
+            default: break;
+            }
+            if (present.FormatIndex() != entry.FormatIndex())
+                row.SetCellXF(index, entry.FormatIndex());
+            entry.ReleaseRecord();
+            return;
+        }
+    }
+    row.PutCell(entry);
 }
 
-void TXFMappedRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int) {
-    TBytes body = BodyToWrite();
-    if (saveData)
-        ForEachCellXF(Id, body,
-                      [saveData](std::uint16_t &xf) { xf = static_cast<std::uint16_t>(saveData->FileCellXF(xf)); });
-    WriteHeaderAndData(stream, body);
-    if (Continue())
-        Continue()->WriteBiff(stream, saveData, 0);
+void TCellList::AddLoadedMulCells(TMultipleValueRecord &record) {
+    const int row = record.Row();
+    while (!record.AtEnd())
+        AddLoadedCell(record.TakeNextCell(), row);
 }
 
-TLabelSSTCell::TLabelSSTCell(TBytes body, std::unique_ptr<TContinueRecord> &chain, const TBiff8XFMap *map,
-                             TSSTEntry *entry)
-    : TXFMappedRecord(LabelSSTCellRecordId, std::move(body), chain, map), FEntry(entry) {
-    Data.resize(10);
+void TCellList::AddRowRecord(int row, std::unique_ptr<TRowRecord> record) {
+    if (row < RowCount()) {
+        TCellAndRowRecordList &list = RowForWrite(row);
+        if (!list.RowRecord)
+            list.RowRecord = std::move(record);
+        return;
+    }
+    RowForWrite(row).RowRecord = std::move(record);
 }
 
-TLabelSSTCell::TLabelSSTCell(const TLabelSSTCell &other) : TXFMappedRecord(other), FEntry(other.FEntry) {
-    if (FEntry)
-        FEntry->AddRef();
-}
-
-TLabelSSTCell::~TLabelSSTCell() {
-    if (FEntry)
-        FEntry->Release();
-}
-
-TBytes TLabelSSTCell::BodyToWrite() const {
-    TBytes body = Data;
-    const std::uint32_t index = FEntry ? static_cast<std::uint32_t>(FEntry->SaveIndex) : 0;
-    for (int i = 0; i < 4; ++i)
-        body[6 + i] = static_cast<std::uint8_t>(index >> (8 * i));
-    return body;
+void TCellList::TakeAllRows(TCellList &other) {
+    FRows.reserve(FRows.size() + other.FRows.size());
+    for (auto &row : other.FRows)
+        FRows.push_back(std::move(row));
 }
 
 void TCellList::CopyFrom(const TCellList &other, const TSheetInfo *sheetInfo) {
-    FDimensions = TBaseRecord::CopyOrNil(other.FDimensions.get(), sheetInfo);
-    FRecords.ClearRecords();
-    FRecords.CopyRecordsFrom(&other.FRecords, sheetInfo);
+    Clear();
+    const bool otherBook = other.FGlobals != FGlobals;
+    FRows.reserve(other.FRows.size());
+    for (const auto &source : other.FRows) {
+        auto row = NewRowList(source ? source->Count() : 0);
+        auto *cells = AsCellRow(row.get());
+        if (auto *from = AsCellRow(source.get())) {
+            for (int i = 0; i < from->Count(); ++i) {
+                const TCell &entry = from->ItemAt(i);
+                auto *text = dynamic_cast<TSSTEntry *>(entry.EntryRecord());
+                TCell copy = text && otherBook && FGlobals
+                                 ? TCell::FromRecord(entry.Column(), entry.FormatIndex(),
+                                                     FGlobals->SST.AddCellValueString(*text))
+                                 : TCell::CloneEntry(entry, sheetInfo);
+                cells->CellAdded(cells->AppendCell(copy), copy);
+            }
+            if (from->RowRecord)
+                cells->RowRecord = from->RowRecord->Clone();
+        }
+        FRows.push_back(std::move(row));
+    }
 }
 
-void TCellList::WriteRecords(IDataStream &stream, TSaveData *saveData) {
-    if (FDimensions) {
-        FDimensions->WriteBiff(stream, saveData, 0);
-    } else {
-        stream.WriteRecordHeader(DimensionsRecordId, 14);
-        const TBytes empty(14, 0);
-        stream.WriteBytes(empty, 14);
+// Rows
+
+TRowRecord *TCellList::RowRecordOf(int row) const {
+    TCellAndRowRecordList *list = CellRow(row);
+    return list ? list->RowRecord.get() : nullptr;
+}
+
+bool TCellList::HasRowRecord(int row) const {
+    return RowRecordOf(row) != nullptr;
+}
+
+void TCellList::EnsureRowRecord(int row) {
+    if (!HasRowRecord(row))
+        AddRowRecord(row, NewDefaultRowRecord());
+}
+
+TRowRecord &TCellList::EnsuredRowRecord(int row) {
+    EnsureRowRecord(row);
+    return *RowRecordOf(row);
+}
+
+std::unique_ptr<TRowRecord> TCellList::NewDefaultRowRecord() const {
+    return std::make_unique<TRowRecord>(DefaultRowHeight(), DefaultRowAutoHeight());
+}
+
+int TCellList::DefaultRowHeight() const {
+    const auto *record = FSheet ? dynamic_cast<const TxBaseRecord *>(FSheet->SingleRecord(ssDefaultRowHeight)) : nullptr;
+    return record && record->DataLength() >= 4 ? record->UInt16At(2) : 255;
+}
+
+bool TCellList::DefaultRowAutoHeight() const {
+    const auto *record = FSheet ? dynamic_cast<const TxBaseRecord *>(FSheet->SingleRecord(ssDefaultRowHeight)) : nullptr;
+    return record && record->DataLength() >= 2 && !(record->UInt16At(0) & 0x0001);
+}
+
+int TCellList::GetRowOptions(int row) const {
+    const TRowRecord *record = RowRecordOf(row);
+    return record ? record->Options() + 256 : 0;
+}
+
+void TCellList::SetRowOptions(int row, int options) {
+    EnsuredRowRecord(row).SetOptions(static_cast<std::uint8_t>(options));
+}
+
+int TCellList::GetRowHeight(int row, bool hiddenAsZero) const {
+    const TRowRecord *record = RowRecordOf(row);
+    if (!record)
+        return -1;
+    return hiddenAsZero && record->IsHidden() ? 0 : record->Height();
+}
+
+void TCellList::SetRowHeight(int row, int twips) {
+    TRowRecord &record = EnsuredRowRecord(row);
+    record.SetHeight(std::min(twips, MaxRowHeight));
+    record.SetOptions(record.Options() | TRowRecord::CustomHeight);
+}
+
+void TCellList::SetRowAutoHeight(int row, bool autoHeight) {
+    if (autoHeight) {
+        if (TRowRecord *record = RowRecordOf(row))
+            record->SetOptions(record->Options() & ~TRowRecord::CustomHeight);
+        return;
     }
-    FRecords.WriteBiff(stream, saveData, 0);
+    TRowRecord &record = EnsuredRowRecord(row);
+    record.SetOptions(record.Options() | TRowRecord::CustomHeight);
+}
+
+bool TCellList::IsRowAutoHeight(int row) const {
+    const TRowRecord *record = RowRecordOf(row);
+    return !record || !record->HasCustomHeight();
+}
+
+void TCellList::CollapseRowsToLevel(int row, int level, bool collapsing, int kind) {
+    if (TRowRecord *record = RowRecordOf(row))
+        record->ApplyOutlineCollapse(level, kind, collapsing);
+}
+
+void TCellList::SetRowAutofitInfo(int row, bool mark, bool secondMark, int maximum, int minimum, int addedHeight,
+                                  double adjustment) {
+    TRowRecord *record = RowRecordOf(row);
+    if (!record)
+        return;
+    record->SetFlag(secondMark ? TRowRecord::SecondAutofitMark : TRowRecord::FirstAutofitMark, mark);
+    record->AutofitMaximum = maximum;
+    record->AutofitMinimum = minimum;
+    record->AutofitAddedHeight = addedHeight;
+    record->AutofitAdjustment = adjustment;
+}
+
+bool TCellList::IsRowAutofitMarked(int row) const {
+    const TRowRecord *record = RowRecordOf(row);
+    return record && record->HasFlag(TRowRecord::FirstAutofitMark);
+}
+
+void TCellList::KeepRowsTogether(int firstRow, int endRow, bool replace, int level) {
+    if (level == 0)
+        endRow = std::min(endRow, RowCount());
+    for (int row = std::max(firstRow, 0); row < endRow; ++row) {
+        TRowRecord *record = level == 0 ? RowRecordOf(row) : &EnsuredRowRecord(row);
+        if (record && (replace || record->KeepTogetherLevel < level))
+            record->KeepTogetherLevel = level;
+    }
+}
+
+int TCellList::GetKeepRowsTogether(int row) const {
+    const TRowRecord *record = RowRecordOf(row);
+    return record ? record->KeepTogetherLevel : 0;
+}
+
+bool TCellList::HasKeepRowsTogether() const {
+    for (int row = 0; row < RowCount(); ++row)
+        if (GetKeepRowsTogether(row) != 0)
+            return true;
+    return false;
+}
+
+void TCellList::UpdateGutsRowLevels(TGutsRecord &guts) const {
+    int highest = 0;
+    for (int row = 0; row < RowCount(); ++row)
+        if (const TRowRecord *record = RowRecordOf(row))
+            highest = std::max(highest, record->OutlineLevel());
+    guts.SetRowLevels(highest);
+}
+
+void TCellList::EnsureRowRecordsFrom(int firstRow) {
+    for (int row = std::max(firstRow, 0); row < RowCount(); ++row) {
+        TCellAndRowRecordList *list = CellRow(row);
+        if (list && list->Count() > 0 && !list->RowRecord)
+            list->RowRecord = NewDefaultRowRecord();
+    }
+}
+
+void TCellList::PrepareRowsForSave(int defaultHeight, int defaultOptions) {
+    const bool hiddenByDefault = defaultOptions & 0x0002;
+    for (int row = RowCount() - 1; row >= 0; --row) {
+        TCellAndRowRecordList *list = CellRow(row);
+        if (!list)
+            continue;
+        if (list->Count() > 0) {
+            if (!list->RowRecord)
+                list->RowRecord = NewDefaultRowRecord();
+            continue;
+        }
+        const TRowRecord *record = list->RowRecord.get();
+        if (record && !record->DiffersFromDefault(defaultHeight, hiddenByDefault))
+            list->RowRecord.reset();
+        if (!list->RowRecord && row == RowCount() - 1)
+            DeleteRow(row);
+    }
+}
+
+// Writing cells
+
+int TCellList::DefaultXF(int row, int col) const {
+    if (const TRowRecord *record = RowRecordOf(row); record && record->HasCustomFormat())
+        return record->XF();
+    int format = 0;
+    if (FColumns && FColumns->HasColInfo(col))
+        FColumns->GetColFormatInto(col, format);
+    return format;
+}
+
+TBaseRowColRecord *TCellList::RecordForValue(const TCellValue &value, bool &inlineRk, std::uint32_t &rk) {
+    inlineRk = false;
+    switch (value.Kind) {
+    case cvNumber:
+    case cvDateTime: {
+        double number = value.Number;
+        if (value.Kind == cvDateTime && FGlobals && FGlobals->Date1904)
+            number -= Date1904Offset;
+        if (TryEncodeRk(number, rk)) {
+            inlineRk = true;
+            return nullptr;
+        }
+        return new TNumberRecord(number);
+    }
+    case cvString: {
+        std::vector<TSSTRun> runs;
+        for (const TRTFRun &run : value.RichText.Runs)
+            runs.push_back({static_cast<std::uint16_t>(run.FirstChar),
+                            static_cast<std::uint16_t>(FGlobals->Fonts.AddOrFindFont(run.Font))});
+        return FGlobals->SST.AddString(value.RichText.Text, runs);
+    }
+    case cvBoolean:
+        return TBoolErrRecord::FromBoolean(value.Number != 0).release();
+    case cvError:
+        return TBoolErrRecord::FromError(static_cast<int>(value.Number)).release();
+    default:
+        return nullptr;
+    }
+}
+
+void TCellList::SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList> tokens, int xf,
+                             const TCellValue &value) {
+    CheckPosition(row, col);
+    if (!tokens && value.IsFormula())
+        RaiseXlsAdapterError(8, {row, col, 1});
+    EnsureRowRecord(row);
+    const int defaultXF = DefaultXF(row, col);
+    TCellAndRowRecordList &list = RowForWrite(row);
+    int index;
+    const bool found = list.FindCol(col, index);
+    const int chosen = xf >= 0 ? xf : found ? list.ItemAt(index).FormatIndex() : defaultXF;
+
+    TCell entry;
+    bool stored = true;
+    if (tokens) {
+        entry = TCell::FromRecord(col, chosen,
+                                  new TFormulaRecord(row, col, std::move(tokens), {}, 0, false, nullptr));
+    } else {
+        const bool emptyText = value.IsString() && value.RichText.Text.empty();
+        if (value.IsEmpty() || emptyText || value.Kind > cvError) {
+            stored = chosen != defaultXF;
+            if (stored)
+                entry = TCell::MakeBlank(col, chosen);
+        } else {
+            bool inlineRk;
+            std::uint32_t rk = 0;
+            TBaseRowColRecord *record = RecordForValue(value, inlineRk, rk);
+            entry = inlineRk ? TCell::MakeInlineRk(col, chosen, rk) : TCell::FromRecord(col, chosen, record);
+        }
+    }
+    if (!stored) {
+        if (found)
+            list.DeleteCellAt(index);
+        return;
+    }
+    if (found)
+        list.ReplaceCellAt(index, entry);
+    else
+        list.InsertCellAt(index, entry);
+}
+
+void TCellList::SetCellString(int row, int col, int xf, const std::u16string &text) {
+    SetCellValue(row, col, nullptr, xf, TCellValue::FromText(text));
+}
+
+void TCellList::SetCellNumber(int row, int col, int xf, double value) {
+    SetCellValue(row, col, nullptr, xf, TCellValue::FromNumber(value));
+}
+
+void TCellList::SetCellFormat(int row, int col, int xf) {
+    CheckPosition(row, col);
+    TCellAndRowRecordList *list = CellRow(row);
+    int index;
+    if (list && list->RowRecord && list->FindCol(col, index)) {
+        list->SetCellXF(index, std::max(xf, 0));
+        return;
+    }
+    if (xf >= 0)
+        SetCellValue(row, col, nullptr, xf, TCellValue());
+}
+
+void TCellList::ClearCell(int row, int col) {
+    CheckPosition(row, col);
+    TCellAndRowRecordList *list = CellRow(row);
+    int index;
+    if (list && list->FindCol(col, index))
+        list->DeleteCellAt(index);
+}
+
+void TCellList::ClearFormats(const TXlsCellRange &range) {
+    const int last = std::min(range.Bottom, RowCount() - 1);
+    for (int row = last; row >= std::max(range.Top, 0); --row) {
+        TCellAndRowRecordList *list = CellRow(row);
+        if (!list)
+            continue;
+        for (int i = list->Count() - 1; i >= 0; --i) {
+            const TCell &entry = list->ItemAt(i);
+            if (!InCols(range, entry.Column()))
+                continue;
+            if (entry.IsBlank())
+                list->DeleteCellAt(i);
+            else if (entry.IsCellRecord())
+                list->SetCellXF(i, DefaultXF(row, entry.Column()));
+        }
+    }
+}
+
+void TCellList::CopyCell(const TCellList &source, int sourceRow, int sourceCol, int targetRow, int targetCol,
+                         int copyMode, const TSheetInfo *sheetInfo) {
+    if (copyMode == rcmNone)
+        return;
+    if (copyMode == rcmFormats) {
+        CopyCellFormat(source, sourceRow, sourceCol, targetRow, targetCol);
+        return;
+    }
+    const TCell from = source.GetEntry(sourceRow, sourceCol);
+    if (copyMode != rcmAll && copyMode != rcmAllCells && !from.CopiedWithFormulas())
+        return;
+    CheckPosition(targetRow, targetCol);
+    ClearCell(targetRow, targetCol);
+    if (from.IsEmpty())
+        return;
+    if (from.FormatIndex() == 0 && from.IsBlank())
+        return;
+    TCell copy;
+    auto *text = dynamic_cast<TSSTEntry *>(from.EntryRecord());
+    if (text && source.FGlobals != FGlobals)
+        copy = TCell::FromRecord(targetCol, from.FormatIndex(), FGlobals->SST.AddCellValueString(*text));
+    else
+        copy = TCell::CloneAtColumn(from, sheetInfo, targetCol);
+    copy.AdjustCopyRange(targetRow - sourceRow, targetCol - sourceCol);
+    EnsureRowRecord(targetRow);
+    RowForWrite(targetRow).PutCell(copy);
+}
+
+void TCellList::CopyCellFormat(const TCellList &source, int sourceRow, int sourceCol, int targetRow, int targetCol) {
+    CheckPosition(targetRow, targetCol);
+    const TCell from = source.GetEntry(sourceRow, sourceCol);
+    const int xf = from.IsEmpty() ? 0 : from.FormatIndex();
+    TCellAndRowRecordList *list = CellRow(targetRow);
+    int index;
+    if (!list || !list->FindCol(targetCol, index)) {
+        EnsureRowRecord(targetRow);
+        RowForWrite(targetRow).PutCell(TCell::MakeBlank(targetCol, xf));
+        return;
+    }
+    if (list->ItemAt(index).FormatIndex() != xf)
+        list->SetCellXF(index, xf);
+}
+
+// Reading
+
+TCell TCellList::GetEntry(int row, int col) const {
+    TCellAndRowRecordList *list = CellRow(row);
+    int index;
+    if (list && list->FindCol(col, index))
+        return list->ItemAt(index);
+    return {};
+}
+
+TCellValue TCellList::GetCellValue(int row, int col, int index, int &xf) const {
+    CheckPosition(row, col);
+    xf = -1;
+    TCellAndRowRecordList *list = CellRow(row);
+    if (!list)
+        return {};
+    if (index >= 0) {
+        if (index >= list->Count())
+            RaiseXlsAdapterError(38, {col});
+    } else if (!list->FindCol(col, index)) {
+        return {};
+    }
+    const TCell &entry = list->ItemAt(index);
+    xf = entry.FormatIndex();
+    return entry.GetValue();
+}
+
+int TCellList::GetCellXF(int row, int col, int index) const {
+    int xf;
+    GetCellValue(row, col, index, xf);
+    return xf;
+}
+
+TParsedTokenList *TCellList::GetCellFormulaTokens(int row, int col) const {
+    return GetEntry(row, col).FormulaTokens();
+}
+
+int TCellList::UsedColCount() const {
+    int count = 0;
+    for (const auto &row : FRows)
+        if (row && row->Count() > 0)
+            count = std::max(count, row->ItemAt(row->Count() - 1).Column() + 1);
+    return count;
+}
+
+bool TCellList::TryGetTableRecord(int row, int col, TTableRecord *&table) const {
+    table = nullptr;
+    if (row < 0 || row >= RowCount() || col < 0 || col > MaxColIndex)
+        return false;
+    bool isFormula;
+    table = TableOf(GetEntry(row, col), isFormula);
+    return table != nullptr;
+}
+
+TTableRecord &TCellList::TableRecordAt(int row, int col) const {
+    if (row < 0 || row >= RowCount())
+        RaiseXlsAdapterError(37, {row});
+    if (col < 0 || col > MaxColIndex)
+        RaiseXlsAdapterError(38, {col});
+    bool isFormula;
+    TTableRecord *table = TableOf(GetEntry(row, col), isFormula);
+    if (!isFormula)
+        RaiseXlsAdapterError(40);
+    // The message names the token that points at a table (ptgTbl).
+    constexpr int TableToken = 0x02;
+    if (!table)
+        RaiseXlsAdapterError(8, {row, col, TableToken});
+    return *table;
+}
+
+TTableRecord *TCellList::TableOf(const TCell &entry, bool &isFormula) {
+    if (TFormulaRecord *formula = entry.FormulaRecord()) {
+        isFormula = true;
+        return formula->TableRecord();
+    }
+    auto *kept = dynamic_cast<TKeptFormulaRecord *>(entry.EntryRecord());
+    isFormula = kept != nullptr;
+    return kept ? kept->Table() : nullptr;
+}
+
+// Dimensions and writing
+
+TXlsCellRange TCellList::ComputeDimensions() {
+    TXlsCellRange dims;
+    dims.HasValue = true;
+    dims.Top = RowCount();
+    dims.Bottom = RowCount() - 1;
+    dims.Left = -1;
+    dims.Right = 0;
+    TCellAndRowRecordList *holder = nullptr;
+    int holderBlock = -1;
+    for (int row = 0; row < RowCount(); ++row) {
+        TCellAndRowRecordList *list = CellRow(row);
+        if (!list || !list->RowRecord)
+            continue;
+        dims.Top = std::min(dims.Top, row);
+        if (row / SpanBlock != holderBlock) {
+            holderBlock = row / SpanBlock;
+            holder = list;
+            holder->BlockSpan = 0;
+        }
+        if (list->Count() == 0)
+            continue;
+        const int first = list->ItemAt(0).Column();
+        const int end = list->ItemAt(list->Count() - 1).Column() + 1;
+        dims.Left = dims.Left < 0 ? first : std::min(dims.Left, first);
+        dims.Right = std::max(dims.Right, end);
+        const bool spanEmpty = holder->BlockSpan == 0;
+        holder->SetBlockSpan(spanEmpty ? first : std::min(holder->BlockFirstCol(), first),
+                             std::max(spanEmpty ? 0 : holder->BlockEndCol(), end));
+    }
+    if (FColumns) {
+        const int firstFormatted = FColumns->FirstFormattedCol();
+        const int lastFormatted = FColumns->LastFormattedCol();
+        if (firstFormatted >= 0) {
+            dims.Left = dims.Left < 0 ? firstFormatted : std::min(dims.Left, firstFormatted);
+            dims.Right = std::max(dims.Right, lastFormatted + 1);
+        }
+    }
+    if (dims.Left < 0)
+        dims.Left = 0;
+    if (dims.Right > 0)
+        --dims.Right;
+    return dims;
+}
+
+void TCellList::WriteSheetCells(IDataStream &stream, TSaveData *saveData, const TXlsCellRange &range) {
+    TXlsCellRange dims = ComputeDimensions();
+    if (!range.IsNull())
+        dims = range;
+    WriteRowsAndCells(stream, TCellSaveState{saveData, nullptr}, dims);
+}
+
+std::int64_t TCellList::SheetCellsSize(TSaveData *saveData, const TXlsCellRange &range) {
+    TByteCounter counter;
+    WriteSheetCells(counter, saveData, range);
+    return counter.Count();
+}
+
+void TCellList::WriteRows(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &range) {
+    TXlsCellRange dims = ComputeDimensions();
+    if (!range.IsNull())
+        dims = range;
+    WriteRowsAndCells(stream, state, dims);
+}
+
+void TCellList::WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims) {
+    stream.WriteRecordHeader(DimensionsRecordId, DimensionsBody);
+    stream.WriteUInt32(static_cast<std::uint32_t>(std::clamp(dims.Top, 0, 0xFFFF)));
+    stream.WriteUInt32(static_cast<std::uint32_t>(std::clamp(dims.Bottom + 1, 0, 0x10000)));
+    stream.WriteUInt16(static_cast<std::uint16_t>(std::clamp(dims.Left, 0, 255)));
+    stream.WriteUInt16(static_cast<std::uint16_t>(std::clamp(dims.Right + 1, 0, 256)));
+    stream.WriteUInt16(0);
+
+    const int last = std::min(dims.Bottom, RowCount() - 1);
+    // The block span sits in the first row with a ROW record of each 16-row block.
+    int holderBlock = -1;
+    const TCellAndRowRecordList *holder = nullptr;
+    for (int blockStart = std::max(dims.Top, 0); blockStart <= last; blockStart += RowBlock) {
+        const int blockEnd = std::min(blockStart + RowBlock - 1, last);
+        for (int row = blockStart; row <= blockEnd; ++row) {
+            const TCellAndRowRecordList *list = CellRow(row);
+            if (!list || !list->RowRecord)
+                continue;
+            if (row / SpanBlock != holderBlock) {
+                holderBlock = row / SpanBlock;
+                holder = list;
+                for (int r = holderBlock * SpanBlock; r < row; ++r)
+                    if (const TCellAndRowRecordList *before = CellRow(r); before && before->RowRecord) {
+                        holder = before;
+                        break;
+                    }
+            }
+            const int first = std::max(holder->BlockFirstCol(), dims.Left);
+            const int end = std::min(holder->BlockEndCol(), dims.Right + 1);
+            list->RowRecord->WriteRow(stream, state, row, first, std::max(first, end));
+        }
+        for (int row = blockStart; row <= blockEnd; ++row)
+            if (TCellAndRowRecordList *list = CellRow(row))
+                list->WriteRange(stream, state, dims, row);
+    }
+}
+
+void TCellList::WritePocketRows(TPxlStream &stream, const TCellSaveState &state) {
+    for (int blockStart = 0; blockStart < RowCount(); blockStart += RowBlock) {
+        const int blockEnd = std::min(blockStart + RowBlock, RowCount());
+        for (int row = blockStart; row < blockEnd; ++row)
+            if (TRowRecord *record = RowRecordOf(row))
+                record->WritePocket(stream, row, state.PocketData);
+        for (int row = blockStart; row < blockEnd; ++row)
+            if (TCellAndRowRecordList *list = CellRow(row))
+                list->WritePocket(stream, row, state);
+    }
+}
+
+std::int64_t TCellList::SaveSizeAll() const {
+    std::int64_t total = TBaseRowColList::SaveSizeAll();
+    for (int row = 0; row < RowCount(); ++row)
+        if (const TRowRecord *record = RowRecordOf(row))
+            total += record->FullSize();
+    return total;
+}
+
+std::int64_t TCellList::SaveSizeInRange(const TXlsCellRange &range) const {
+    return TBaseRowColList::SaveSizeInRange(range);
+}
+
+// Structural edits
+
+void TCellList::InsertAndCopyCells(const TXlsCellRange &range, int insertMode, const TSheetInfo *sheetInfo,
+                                   int copyMode, int colCopies, int rowCopies, int destCol, int destRow) {
+    TBaseRowColList::InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol,
+                                        destRow);
+    if (FColumns && SpansFullColumns(range) && colCopies > 0 && copyMode != rcmNone) {
+        TXlsCellRange source = range;
+        if (source.Left >= destCol) {
+            const int shift = colCopies * (range.Right - range.Left + 1);
+            source.Left += shift;
+            source.Right += shift;
+        }
+        FColumns->InsertCopies(source, destCol, sheetInfo, colCopies);
+    }
+    EnsureRowRecordsFrom(destRow);
+}
+
+void TCellList::RemoveRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount) {
+    TBaseRowColList::RemoveRange(range, rowCount, sheetInfo, colCount);
+    if (rowCount > 0)
+        EnsureRowRecordsFrom(range.Top);
+}
+
+void TCellList::BeforeRowsDeleted(int firstRow, int count) {
+    TRowRecord *above = RowRecordOf(firstRow - 1);
+    if (!above || above->KeepTogetherLevel <= 0)
+        return;
+    int smallest = above->KeepTogetherLevel;
+    for (int row = firstRow; row < firstRow + count && smallest > 0; ++row)
+        smallest = std::min(smallest, GetKeepRowsTogether(row));
+    if (smallest < above->KeepTogetherLevel)
+        above->KeepTogetherLevel = smallest;
+}
+
+void TCellList::MoveCells(const TXlsCellRange &range, int newTop, bool updateReferences, const TSheetInfo *sheetInfo,
+                          int newLeft) {
+    TBaseRowColList::MoveCells(range, newTop, updateReferences, sheetInfo, newLeft);
+    EnsureRowRecordsFrom(newTop);
+}
+
+void TCellList::AdjustForMove(const TXlsCellRange &range, int newTop, const TSheetInfo *sheetInfo, int newLeft) {
+    TBaseRowColList::AdjustForMove(range, newTop, sheetInfo, newLeft);
+    if (FColumns && SpansFullColumns(range))
+        FColumns->ShiftForMove(range, newLeft, sheetInfo);
+}
+
+void TCellList::AdjustForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
+                                int colCount) {
+    TBaseRowColList::AdjustForInsert(range, rowCount, sheetInfo, colCount);
+    if (FColumns && colCount != 0 && SpansFullColumns(range))
+        FColumns->ShiftForInsert(range, colCount, sheetInfo);
 }
 
 } // namespace sheet

@@ -1,81 +1,179 @@
-// The cells of a sheet as their records: ROW records and cell records in the order read, their cell
-// formats held as indexes of the model's cell XFs and written as the saved XF table numbers them;
-// text cells point at the shared string table, so strings can be shared, dropped and renumbered.
+// The cell store of one worksheet: rows of cell entries with each row's ROW record, the sheet's
+// formula cache, and the rules by which a value written through the file API becomes a cell record
+// (numbers inline as RK or as NUMBER, texts as shared strings, Booleans and errors as BOOLERR,
+// formats without value as the shared blank). Rows and columns are 0-based.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "sheet/xls/records/BaseRecordList.h"
+#include "sheet/formula/calc/FormulaCache.h"
+#include "sheet/model/values/CellAddressWithFileName.h"
+#include "sheet/xls/cells/CellListInterface.h"
+#include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {
 
-class TSSTEntry;
+class TColInfoList;
+class TExcelFile;
+class TGutsRecord;
+class TMultipleValueRecord;
+class TPxlStream;
 class TSaveData;
-class TBiff8XFMap;
+class TSheet;
+class TWorkbookGlobals;
 
-constexpr int LabelSSTCellRecordId = 0x00FD;
 constexpr int DimensionsRecordId = 0x0200;
 
-// Calls change for every cell-format field of a record body that carries some (cells, MULRK,
-// MULBLANK, ROW with its own format, COLINFO).
-void ForEachCellXF(int id, TBytes &body, const std::function<void(std::uint16_t &xf)> &change);
-
-// A record whose cell formats are model indexes in memory and file indexes on disk.
-class TXFMappedRecord : public TxBaseRecord {
+class TCellList : public TBaseRowColList, public ICellList {
 public:
-    // body's cell formats are file positions; they are turned into model indexes through map.
-    TXFMappedRecord(int id, TBytes body, std::unique_ptr<TContinueRecord> &chain, const TBiff8XFMap *map);
-    std::u16string ClassName() const override { return u"TXFMappedRecord"; }
-    void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
-
-protected:
-    TXFMappedRecord(const TXFMappedRecord &other) = default;
-    std::unique_ptr<TxBaseRecord> NewOfSameClass() const override {
-        return std::unique_ptr<TxBaseRecord>(new TXFMappedRecord(*this));
-    }
-    // The body as written, before the cell formats are renumbered.
-    virtual TBytes BodyToWrite() const { return Data; }
-};
-
-// A text cell: row, column and format, and the shared string it shows (one reference held).
-class TLabelSSTCell : public TXFMappedRecord {
-public:
-    TLabelSSTCell(TBytes body, std::unique_ptr<TContinueRecord> &chain, const TBiff8XFMap *map, TSSTEntry *entry);
-    ~TLabelSSTCell() override;
-    std::u16string ClassName() const override { return u"TLabelSSTCell"; }
-    TSSTEntry *Entry() const { return FEntry; }
-
-protected:
-    TLabelSSTCell(const TLabelSSTCell &other);
-    std::unique_ptr<TxBaseRecord> NewOfSameClass() const override {
-        return std::unique_ptr<TxBaseRecord>(new TLabelSSTCell(*this));
-    }
-    TBytes BodyToWrite() const override;
-
-private:
-    TSSTEntry *FEntry;
-};
-
-class TCellList : public TZoduVerObject {
-public:
-    explicit TCellList(bool macroCells) : FMacroCells(macroCells) {}
+    // globals and sheet (source of the default row height; may be null) are not owned.
+    TCellList(TWorkbookGlobals *globals, const TSheet *sheet, bool macroSheet);
+    ~TCellList() override;
     std::u16string ClassName() const override { return u"TCellList"; }
 
-    void AddLoadedRecord(std::unique_ptr<TBaseRecord> record) { FRecords.AddRecord(std::move(record)); }
-    void SetDimensions(std::unique_ptr<TBaseRecord> record) { FDimensions = std::move(record); }
-    const TBaseRecord *Dimensions() const { return FDimensions.get(); }
-    const TMiscRecordList &Records() const { return FRecords; }
-    bool MacroCells() const { return FMacroCells; }
+    // The sheet's column information (not owned, may be null): column formats and widths.
+    void SetColumns(TColInfoList *columns) { FColumns = columns; }
+    bool MacroSheet() const { return FMacroSheet; }
+    TFormulaCache &FormulaCache() { return FFormulaCache; }
+    TCellAndRowRecordList *CellRow(int row) const;
+
+    // Loading: cells arrive row by row; a row's array is trimmed when loading moves on.
+    void AddLoadedCell(const TCell &entry, int row) { StoreLoadedCell(entry, row, false); }
+    // merge: a value for a position holding a formula becomes the formula's cached result.
+    void StoreLoadedCell(const TCell &entry, int row, bool merge);
+    // The cells of a MULRK or MULBLANK record, one by one at its row.
+    void AddLoadedMulCells(TMultipleValueRecord &record);
+    // The first ROW record of a row wins; later ones are dropped.
+    void AddRowRecord(int row, std::unique_ptr<TRowRecord> record);
+    // Appends every row of other; other keeps empty slots.
+    void TakeAllRows(TCellList &other);
+    // A copy of every row for another sheet; texts go to the destination's string table.
     void CopyFrom(const TCellList &other, const TSheetInfo *sheetInfo);
-    // DIMENSIONS (an empty one when none was read), then the rows and cells.
-    void WriteRecords(IDataStream &stream, TSaveData *saveData);
+
+    // Rows. The operations that change a row create its ROW record on demand.
+    bool HasRowRecord(int row) const;
+    TRowRecord *RowRecordOf(int row) const;
+    void EnsureRowRecord(int row);
+    std::unique_ptr<TRowRecord> NewDefaultRowRecord() const;
+    int DefaultRowHeight() const;
+    bool DefaultRowAutoHeight() const;
+    // The options byte + 256; 0 without a ROW record.
+    int GetRowOptions(int row) const;
+    void SetRowOptions(int row, int options);
+    // -1 without a ROW record; 0 for a hidden row when hiddenAsZero.
+    int GetRowHeight(int row, bool hiddenAsZero) const;
+    void SetRowHeight(int row, int twips);
+    void SetRowAutoHeight(int row, bool autoHeight);
+    bool IsRowAutoHeight(int row) const;
+    // kind 1 marks the collapsed rows, 2 clears that mark.
+    void CollapseRowsToLevel(int row, int level, bool collapsing, int kind);
+    void SetRowAutofitInfo(int row, bool mark, bool secondMark, int maximum, int minimum, int addedHeight,
+                           double adjustment);
+    bool IsRowAutofitMarked(int row) const;
+    // endRow is exclusive; level 0 only touches rows that exist.
+    void KeepRowsTogether(int firstRow, int endRow, bool replace, int level);
+    int GetKeepRowsTogether(int row) const;
+    bool HasKeepRowsTogether() const;
+    void UpdateGutsRowLevels(TGutsRecord &guts) const;
+    void EnsureRowRecordsFrom(int firstRow);
+    // Rows with cells get a ROW record; rows that say nothing beyond the defaults lose theirs, and
+    // such rows at the end are removed.
+    void PrepareRowsForSave(int defaultHeight, int defaultOptions);
+
+    // Writing cells: adapter error 37 for a row and 38 for a column outside the grid, nothing
+    // changed then. xf -1 keeps the cell's format (or takes the position's default).
+    void SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList> tokens, int xf, const TCellValue &value);
+    void SetCellString(int row, int col, int xf, const std::u16string &text);
+    void SetCellNumber(int row, int col, int xf, double value);
+    void SetCellFormat(int row, int col, int xf);
+    void ClearCell(int row, int col);
+    // Blanks in the range go; other cells take their position's default format.
+    void ClearFormats(const TXlsCellRange &range);
+    // Copy modes as the row lists take them; 2 copies nothing, 5 only the format.
+    void CopyCell(const TCellList &source, int sourceRow, int sourceCol, int targetRow, int targetCol, int copyMode,
+                  const TSheetInfo *sheetInfo);
+    void CopyCellFormat(const TCellList &source, int sourceRow, int sourceCol, int targetRow, int targetCol);
+
+    // Reading. index >= 0 is the entry's index in its row (adapter error 38 past the row's count).
+    // No cell gives an empty value and XF -1.
+    TCellValue GetCellValue(int row, int col, int index, int &xf) const;
+    int GetCellXF(int row, int col, int index) const;
+    TCell GetEntry(int row, int col) const;
+    TParsedTokenList *GetCellFormulaTokens(int row, int col) const;
+    int UsedColCount() const;
+    // The rows from the first ROW record to the last row and the columns used; every row's block
+    // span is refreshed.
+    TXlsCellRange ComputeDimensions();
+    TXlsCellRange GetDimensions() { return ComputeDimensions(); }
+    // 1-based positions of the data-table formulas.
+    std::vector<TCellAddress> ListDataTables() const { return FFormulaCache.DataTableCells(); }
+
+    // The formulas of the sheet, through its formula cache.
+    void RecalculateFormulas(TExcelFile *workbook, int sheet) { FFormulaCache.Recalculate(workbook, sheet); }
+    void NextCalcStamp() { FFormulaCache.NextCalcStamp(); }
+    void ClearFormulaValues() { FFormulaCache.ClearValues(); }
+    void RenameTableInFormulas(const std::u16string &oldName, const std::u16string &newName) {
+        FFormulaCache.RenameTable(oldName, newName);
+    }
+
+    // Statistics over 1-based ranges; a range without value is skipped. numbers receives every
+    // number; duplicates receives the cells (0-based) whose value occurs more than once, each once,
+    // formulas taken by their result and texts compared ignoring ASCII case.
+    double SumRanges(const std::vector<TXlsCellRange> &ranges, std::vector<double> *numbers,
+                     std::vector<TCellRowAndCol> *duplicates) const;
+    // Minimum and maximum stay 0 without numbers.
+    void MinMaxCountSum(const std::vector<TXlsCellRange> &ranges, double &minimum, double &maximum,
+                        std::int64_t &count, double &sum) const;
+
+    // ICellList.
+    bool TryGetTableRecord(int row, int col, TTableRecord *&table) const override;
+    TTableRecord &TableRecordAt(int row, int col) const override;
+    TWorkbookGlobals *Globals() const override { return FGlobals; }
+
+    // DIMENSIONS, then the rows in blocks of 32: the block's ROW records, then its cells. A range
+    // with a value replaces the computed dimensions.
+    void WriteSheetCells(IDataStream &stream, TSaveData *saveData, const TXlsCellRange &range);
+    std::int64_t SheetCellsSize(TSaveData *saveData, const TXlsCellRange &range);
+    void WritePocketRows(TPxlStream &stream, const TCellSaveState &state);
+
+    std::unique_ptr<TBaseRowColRecordList> NewRowList(int capacity) const override;
+    void Clear() override;
+    void WriteRows(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &range) override;
+    std::int64_t SaveSizeAll() const override;
+    std::int64_t SaveSizeInRange(const TXlsCellRange &range) const override;
+    void InsertAndCopyCells(const TXlsCellRange &range, int insertMode, const TSheetInfo *sheetInfo, int copyMode,
+                            int colCopies, int rowCopies, int destCol, int destRow) override;
+    void RemoveRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount) override;
+    void BeforeRowsDeleted(int firstRow, int count) override;
+    void MoveCells(const TXlsCellRange &range, int newTop, bool updateReferences, const TSheetInfo *sheetInfo,
+                   int newLeft) override;
+    void AdjustForMove(const TXlsCellRange &range, int newTop, const TSheetInfo *sheetInfo, int newLeft) override;
+    void AdjustForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
+                         int colCount) override;
+    // The format a new cell of the position takes: the row's when it has one of its own, else the
+    // column's, else 0.
+    virtual int DefaultXF(int row, int col) const;
 
 private:
-    bool FMacroCells;
-    std::unique_ptr<TBaseRecord> FDimensions;
-    TMiscRecordList FRecords;
+    static void CheckPosition(int row, int col);
+    TCellAndRowRecordList &RowForWrite(int row);
+    TRowRecord &EnsuredRowRecord(int row);
+    void MergeIntoFormula(const TCell &entry, TCellAndRowRecordList &row);
+    // The TABLE record of a formula entry; isFormula tells whether the entry is a formula at all.
+    static TTableRecord *TableOf(const TCell &entry, bool &isFormula);
+    // The record the value becomes, null for none; inline RK numbers come back in rk.
+    TBaseRowColRecord *RecordForValue(const TCellValue &value, bool &inlineRk, std::uint32_t &rk);
+    // visit(row, entry) for every entry inside the 1-based ranges, row by row.
+    template <class F> void ForEachInRanges(const std::vector<TXlsCellRange> &ranges, F visit) const;
+    void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
+
+    TWorkbookGlobals *FGlobals;
+    const TSheet *FSheet;
+    TColInfoList *FColumns = nullptr;
+    bool FMacroSheet;
+    int FLastLoadedRow = -1;
+    TFormulaCache FFormulaCache;
 };
 
 } // namespace sheet

@@ -67,7 +67,7 @@ TGuid NewSheetGuid() {
 }
 
 TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells)
-    : Guid(guid), Globals(globals), FCells(macroCells) {
+    : Guid(guid), Globals(globals), FCells(globals, this, macroCells) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
 }
@@ -148,9 +148,13 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case swCalcBlock:
         Globals->WriteCalcBlock(stream);
         break;
-    case swCells:
-        FCells.WriteRecords(stream, &saveData);
+    case swCells: {
+        const auto *defaults = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
+        FCells.PrepareRowsForSave(FCells.DefaultRowHeight(),
+                                  defaults && defaults->DataLength() >= 2 ? defaults->UInt16At(0) : 0);
+        FCells.WriteSheetCells(stream, &saveData, {});
         break;
+    }
     case swWorkbookWriteProt:
         Globals->WriteWriteProtect(stream, saveData);
         break;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/ByteCounter.h"
@@ -350,15 +351,7 @@ void TWorkbookGlobals::SetHasMacros(bool value) {
 
 std::u16string TWorkbookGlobals::CodeName() const {
     const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsCodeName));
-    if (!record || record->DataLength() < 3)
-        return {};
-    const TBytes &b = record->Data;
-    const std::size_t count = ReadUInt16LE(b, 0);
-    const bool wide = b[2] & 1;
-    std::u16string text;
-    for (std::size_t i = 0, at = 3; i < count && at + (wide ? 2 : 1) <= b.size(); ++i, at += wide ? 2 : 1)
-        text.push_back(wide ? static_cast<char16_t>(ReadUInt16LE(b, at)) : static_cast<char16_t>(b[at]));
-    return text;
+    return record ? CountedText(record->Data) : std::u16string();
 }
 
 void TWorkbookGlobals::SetCodeName(const std::u16string &text, bool validate) {

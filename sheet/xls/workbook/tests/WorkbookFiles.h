@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/ole2/Ole2File.h"
@@ -19,6 +21,19 @@ inline bool MakeLibreOfficeBook(const TTempFolder &folder) {
     return RunProgram({"/usr/bin/python3", KV_TEST_DATA "/book_workbook.py", folder.File("book.xlsx")}) == 0 &&
            RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
                        "--convert-to", "xls", "--outdir", folder.Path(), folder.File("book.xlsx")}) == 0;
+}
+
+// LibreOffice's conversion of path into format, made in the subfolder name of folder; the path of the
+// converted file.
+inline std::string ConvertWithLibreOffice(const TTempFolder &folder, const std::string &path, const std::string &format,
+                                          const std::string &name) {
+    const std::string dir = folder.File(name);
+    RunProgram({"mkdir", "-p", dir});
+    EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                          "--convert-to", format, "--outdir", dir, path}),
+              0);
+    const std::string base = path.substr(path.rfind('/') + 1);
+    return dir + "/" + base.substr(0, base.rfind('.') + 1) + format;
 }
 
 // encryption carries the password of an encrypted file; protection receives the one that opened it.

@@ -31,15 +31,9 @@ protected:
         return out;
     }
     static std::string LibreOfficeView(const std::string &path, const std::string &name) {
-        const std::string dir = Folder->File(name);
-        RunProgram({"mkdir", "-p", dir});
-        EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
-                              "--convert-to", "xlsx", "--outdir", dir, path}),
-                  0);
-        const std::string base = path.substr(path.rfind('/') + 1);
         std::string out;
         EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/xlsx_dump.py",
-                              dir + "/" + base.substr(0, base.size() - 4) + ".xlsx"},
+                              ConvertWithLibreOffice(*Folder, path, "xlsx", name)},
                              &out),
                   0)
             << out;

@@ -322,7 +322,7 @@ TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
     auto book = LoadWorkbookFile(WithRecords(records, "settings.xls"));
     const TSheet &source = book->Sheets().Item(0);
     ASSERT_GT(source.Slot(ssMergedCells).Count(), 0);
-    ASSERT_GT(source.Cells().Records().Count(), 0);
+    ASSERT_GT(source.Cells().RowCount(), 0);
 
     const auto settings = source.CloneSettingsOnly(nullptr);
     EXPECT_FALSE(GuidEquals(settings->Guid, source.Guid));
@@ -330,23 +330,23 @@ TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
         EXPECT_EQ(settings->Slot(slot).Count(), source.Slot(slot).Count()) << slot;
     for (TSheetSlot slot : {ssMergedCells, ssColInfo, ssCodeName, ssDrawing, ssNotes})
         EXPECT_EQ(settings->Slot(slot).Count(), 0) << slot;
-    EXPECT_EQ(settings->Cells().Records().Count(), 0);
+    EXPECT_EQ(settings->Cells().RowCount(), 0);
 
     const auto full = source.CloneSheet(nullptr, nullptr);
-    EXPECT_EQ(full->Cells().Records().Count(), source.Cells().Records().Count());
+    EXPECT_EQ(full->Cells().RowCount(), source.Cells().RowCount());
     EXPECT_EQ(full->Slot(ssMergedCells).Count(), source.Slot(ssMergedCells).Count());
     EXPECT_EQ(full->Slot(ssCodeName).Count(), 0);
 
     const auto cleared = source.ClearSheet();
     EXPECT_TRUE(GuidEquals(cleared->Guid, source.Guid));
-    EXPECT_EQ(cleared->Cells().Records().Count(), 0);
+    EXPECT_EQ(cleared->Cells().RowCount(), 0);
     EXPECT_EQ(cleared->Slot(ssProtect).Count(), 0);
     ASSERT_EQ(cleared->Slot(ssCodeName).Count(), 1);
     EXPECT_EQ(static_cast<const TxBaseRecord *>(cleared->SingleRecord(ssCodeName))->Data,
               (TBytes{2, 0, 0, 'N', 'b'}));
     book->Sheets().SetItem(0, source.ClearSheet());
     SaveWorkbookFile(*book, Source(), Folder->File("cleared.xls"));
-    EXPECT_EQ(LoadWorkbookFile(Folder->File("cleared.xls"))->Sheets().Item(0).Cells().Records().Count(), 0);
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("cleared.xls"))->Sheets().Item(0).Cells().RowCount(), 0);
 }
 
 TEST_F(WorkbookStream, DialogSheetsWriteTheirShortOrder) {
