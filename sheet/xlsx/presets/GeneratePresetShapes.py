@@ -7,7 +7,7 @@ parameters that point to equations or adjust values, and the paths as coordinate
 Every equation there follows one fixed template per guide operator, so the operators come back
 one to one.
 
-Usage: GeneratePresetShapes.py <presets file> <output .cpp> [<output .xml>]
+Usage: GeneratePresetShapes.py <presets file> <output .cpp>
 The .cpp holds the XML zlib-compressed as the array PresetShapesXml."""
 
 import re
@@ -337,8 +337,7 @@ class Shape:
         handles = [self.handle(h) for h in self.props.get("Handles", [])]
         path = self.props["Path"]
         paths = self.paths(path)
-        glue = ['<cxn ang="0"><pos x="%s" y="%s"/></cxn>' % (self.param(g["First"]), self.param(g["Second"]))
-                for g in path.get("GluePoints", [])]
+        glue = ['<cxn ang="0">%s</cxn>' % self.point(g, "pos") for g in path.get("GluePoints", [])]
         rect = ""
         frames = path.get("TextFrames", [])
         if frames:
@@ -357,7 +356,7 @@ class Shape:
 
     def handle(self, h):
         props = {p["Name"]: p["Value"] for p in h}
-        pos = '<pos x="%s" y="%s"/>' % (self.param(props["Position"]["First"]), self.param(props["Position"]["Second"]))
+        pos = self.point(props["Position"], "pos")
         attrs = []
 
         def limit(key, attr):
@@ -478,8 +477,6 @@ def main():
     xml = ('\ufeff<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
            '<presetShapeDefinitons>') + "\n".join(body) + "</presetShapeDefinitons>\n"
     data = xml.encode("utf-8")
-    if len(sys.argv) > 3:
-        open(sys.argv[3], "wb").write(data)
     packed = zlib.compress(data, 9)
     with open(cpp, "w") as f:
         f.write("// Generated from %s by GeneratePresetShapes.py.\n" % source)

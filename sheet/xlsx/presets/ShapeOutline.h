@@ -4,6 +4,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>

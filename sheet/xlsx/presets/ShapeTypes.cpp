@@ -1,7 +1,6 @@
 // The preset name tables and the adjust-value conversions.
 #include "sheet/xlsx/presets/ShapeTypes.h"
 
-#include <cmath>
 #include <unordered_map>
 
 #include "sheet/model/core/StrUtils.h"
@@ -15,6 +14,7 @@ struct TNamedType {
     const char16_t *Name;
 };
 
+// clang-format off
 const TNamedType NamedTypes[] = {
     {1, u"rect"}, {2, u"roundRect"}, {3, u"ellipse"}, {4, u"diamond"}, {5, u"triangle"}, {6, u"rtTriangle"},
     {7, u"parallelogram"}, {9, u"hexagon"}, {10, u"octagon"}, {11, u"plus"}, {12, u"star5"}, {13, u"rightArrow"},
@@ -63,6 +63,7 @@ const TNamedType NamedTypes[] = {
     {1041, u"squareTabs"}, {1042, u"plaqueTabs"}, {1043, u"chartX"}, {1044, u"chartStar"}, {1045, u"chartPlus"},
     {1046, u"swooshArrow"}, {1047, u"trapezoid"},
 };
+// clang-format on
 
 struct TTables {
     std::unordered_map<TShapeType, std::u16string> NameOf;
@@ -131,7 +132,7 @@ bool AdjustNameToProperty(const std::u16string &name, int &propertyId) {
         if (c < u'0' || c > u'9')
             return false;
     int n = 0;
-    if (rest.size() > 2 || !TryTextToInt(rest, n) || n < 1 || n > 10)
+    if (!TryTextToInt(rest, n) || n < 1 || n > 10)
         return false;
     propertyId = 326 + n;
     return true;
@@ -151,13 +152,21 @@ std::int64_t AdjustToBinary(int propertyId, TShapeType shapeType, std::int64_t &
     case 2:
         binaryDefault = 3424;
         break;
-    case 7: case 8: case 9: case 11: case 22: case 132: case 1047:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+    case 22:
+    case 132:
+    case 1047:
         binaryDefault = 5400;
         break;
     case 10:
         binaryDefault = 6171;
         break;
-    case 111: case 117: case 119:
+    case 111:
+    case 117:
+    case 119:
         binaryDefault = 4320;
         break;
     case 96:

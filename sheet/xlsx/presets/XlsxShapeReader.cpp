@@ -41,11 +41,11 @@ struct TOperator {
 };
 
 const TOperator Operators[] = {
-    {u"*/", 3, Make3<TShapeMulDiv>},   {u"+-", 3, Make3<TShapeAddSub>},     {u"+/", 3, Make3<TShapeAddDiv>},
-    {u"?:", 3, Make3<TShapeIfElse>},   {u"abs", 1, Make1<TShapeAbs>},       {u"at2", 2, Make2<TShapeArcTan>},
-    {u"cat2", 3, Make3<TShapeCosArcTan>}, {u"cos", 2, Make2<TShapeCos>},    {u"max", 2, Make2<TShapeMax>},
-    {u"min", 2, Make2<TShapeMin>},     {u"mod", 3, Make3<TShapeMod>},       {u"pin", 3, Make3<TShapePin>},
-    {u"sat2", 3, Make3<TShapeSinArcTan>}, {u"sin", 2, Make2<TShapeSin>},    {u"sqrt", 1, Make1<TShapeSqrt>},
+    {u"*/", 3, Make3<TShapeMulDiv>},      {u"+-", 3, Make3<TShapeAddSub>}, {u"+/", 3, Make3<TShapeAddDiv>},
+    {u"?:", 3, Make3<TShapeIfElse>},      {u"abs", 1, Make1<TShapeAbs>},   {u"at2", 2, Make2<TShapeArcTan>},
+    {u"cat2", 3, Make3<TShapeCosArcTan>}, {u"cos", 2, Make2<TShapeCos>},   {u"max", 2, Make2<TShapeMax>},
+    {u"min", 2, Make2<TShapeMin>},        {u"mod", 3, Make3<TShapeMod>},   {u"pin", 3, Make3<TShapePin>},
+    {u"sat2", 3, Make3<TShapeSinArcTan>}, {u"sin", 2, Make2<TShapeSin>},   {u"sqrt", 1, Make1<TShapeSqrt>},
     {u"tan", 2, Make2<TShapeTan>},
 };
 
@@ -217,10 +217,9 @@ void TXlsxShapeReader::ReadPaths(TShapeGeom &geom) {
             FReader.SkipElement();
             return;
         }
-        auto path = std::make_unique<TShapePath>(FReader.GetAttrBool(u"extrusionOk", true),
-                                                 PathFillModeFromText(FReader.GetAttrText(u"fill")),
-                                                 FReader.GetAttrBool(u"stroke", true), FReader.GetAttrInt(u"w", 0),
-                                                 FReader.GetAttrInt(u"h", 0));
+        auto path = std::make_unique<TShapePath>(
+            FReader.GetAttrBool(u"extrusionOk", true), PathFillModeFromText(FReader.GetAttrText(u"fill")),
+            FReader.GetAttrBool(u"stroke", true), FReader.GetAttrInt(u"w", 0), FReader.GetAttrInt(u"h", 0));
         ReadPathActions(geom, *path);
         geom.Paths().push_back(std::move(path));
     });

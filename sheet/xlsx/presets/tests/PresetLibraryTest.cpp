@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <cmath>
 #include <set>
+#include <thread>
 
 #include "sheet/xlsx/presets/ShapeOutline.h"
 #include "sheet/xlsx/presets/ShapePresets.h"
@@ -51,8 +52,16 @@ TEST(PresetLibrary, HoldsEveryNamedPresetOnce) {
     EXPECT_EQ(library.size(), 187u);
 }
 
-TEST(PresetLibrary, IsBuiltOnceAndShared) {
-    EXPECT_EQ(&TShapePresets::Geometries(), &TShapePresets::Geometries());
+TEST(PresetLibrary, ThreadsRacingToBuildItShareOne) {
+    std::vector<const TShapeGeomDictionary *> seen(4);
+    std::vector<std::thread> threads;
+    for (auto &s : seen)
+        threads.emplace_back([&s] { s = &TShapePresets::Geometries(); });
+    for (auto &t : threads)
+        t.join();
+    for (const auto *s : seen)
+        EXPECT_EQ(s, &TShapePresets::Geometries());
+    EXPECT_EQ(TShapePresets::Geometries().Count(), 187);
 }
 
 TEST(PresetLibrary, DefinitionsHaveTheirDocumentForm) {
@@ -116,8 +125,8 @@ TEST(PresetLibrary, EveryPresetStaysInsideASaneBoxAtThreeSizes) {
                 for (int i = 0; i < o.Path.elementCount(); ++i) {
                     const QPointF p = o.Path.elementAt(i);
                     ASSERT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << S(name);
-                    EXPECT_TRUE(sane.contains(p)) << S(name) << " " << p.x() << "," << p.y() << " in "
-                                                  << rect.width() << "x" << rect.height();
+                    EXPECT_TRUE(sane.contains(p))
+                        << S(name) << " " << p.x() << "," << p.y() << " in " << rect.width() << "x" << rect.height();
                 }
             }
             EXPECT_TRUE(fills || outlines.size() == 1) << S(name);
@@ -168,8 +177,8 @@ TEST(PresetLibrary, AdjustValuesChangeTheOutline) {
     } cases[] = {
         {u"rect", {}, 10000},
         {u"roundRect", {{u"adj", 0}}, 10000},
-        {u"roundRect", {{u"adj", 50000}}, M_PI * 2500},               // a circle
-        {u"roundRect", {{u"adj", 90000}}, M_PI * 2500},               // pinned to half the side
+        {u"roundRect", {{u"adj", 50000}}, M_PI * 2500}, // a circle
+        {u"roundRect", {{u"adj", 90000}}, M_PI * 2500}, // pinned to half the side
         {u"ellipse", {}, M_PI * 2500},
         {u"triangle", {{u"adj", 0}}, 5000},
         {u"pie", {{u"adj1", 0}, {u"adj2", 5400000}}, M_PI * 2500 / 4}, // a quarter
@@ -216,14 +225,16 @@ TEST(PresetLibrary, ContactSheet) {
     p.setFont(font);
     for (std::size_t i = 0; i < names.size(); ++i) {
         const QRectF box((i % columns) * cell + 20, (i / columns) * cell + 12, shape, shape * 0.75);
-        for (const TShapeOutline &o : PresetOutlines(names[i], box)) {
+        // Fills first, then lines, so that lines drawn over a filled part stay visible.
+        const auto outlines = PresetOutlines(names[i], box);
+        for (const TShapeOutline &o : outlines)
             if (o.Fill != pfNone)
-                p.fillPath(o.Path, o.Fill == pfDarken || o.Fill == pfDarkenLess ? QColor(60, 110, 170)
+                p.fillPath(o.Path, o.Fill == pfDarken || o.Fill == pfDarkenLess     ? QColor(60, 110, 170)
                                    : o.Fill == pfLighten || o.Fill == pfLightenLess ? QColor(170, 205, 240)
                                                                                     : QColor(110, 160, 215));
+        for (const TShapeOutline &o : outlines)
             if (o.Stroke)
                 p.strokePath(o.Path, QPen(QColor(20, 40, 90), 1));
-        }
         p.setPen(Qt::black);
         p.drawText(QRectF((i % columns) * cell, (i / columns) * cell + cell - 22, cell, 20), Qt::AlignCenter,
                    QString::fromStdU16String(names[i]));

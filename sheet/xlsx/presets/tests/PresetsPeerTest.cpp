@@ -53,7 +53,7 @@ const TSample Samples[] = {
 
 // The slide and the shape on it, in EMU; pages are rendered at Dpi.
 constexpr long long SlideW = 5486400, SlideH = 4572000, ShapeX = 1371600, ShapeY = 1371600, ShapeW = 2743200,
-                     ShapeH = 1828800;
+                    ShapeH = 1828800;
 constexpr int Dpi = 96;
 
 class PresetsPeer : public ::testing::Test {
@@ -61,7 +61,7 @@ protected:
     static void SetUpTestSuite() {
         Folder = new TTempFolder();
         std::vector<std::string> make = {"/usr/bin/python3", KV_TEST_DATA "/make_shapes_pptx.py",
-                                          Folder->File("shapes.pptx")};
+                                         Folder->File("shapes.pptx")};
         for (long long v : {SlideW, SlideH, ShapeX, ShapeY, ShapeW, ShapeH})
             make.push_back(std::to_string(v));
         for (const TSample &s : Samples)
@@ -119,8 +119,8 @@ TEST_F(PresetsPeer, FilledAreaMatchesLibreOffice) {
         theirs = theirs.convertToFormat(QImage::Format_Grayscale8);
         const QImage ours = Ours(s, theirs.size());
         const double overlap = Overlap(ours, theirs);
-        EXPECT_GT(overlap, 0.95) << s.Preset << " " << s.Adjusts;
-        if (overlap <= 0.95) {
+        EXPECT_GT(overlap, 0.97) << s.Preset << " " << s.Adjusts;
+        if (overlap <= 0.97) {
             theirs.save(QString::fromStdString(std::string("peer_") + s.Preset + "_theirs.png"));
             ours.save(QString::fromStdString(std::string("peer_") + s.Preset + "_ours.png"));
         }

@@ -2,6 +2,7 @@
 // paths, and the errors of malformed geometry.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <cmath>
 
 #include "sheet/model/core/Exceptions.h"
@@ -55,16 +56,30 @@ TEST(ShapeReader, FormulasBecomeTheirOperatorClasses) {
     struct {
         const char16_t *Text, *Class;
     } cases[] = {
-        {u"*/ w adj 100000", u"TShapeMulDiv"}, {u"+- 1 2 3", u"TShapeAddSub"},   {u"+/ 1 2 3", u"TShapeAddDiv"},
-        {u"?: 1 2 3", u"TShapeIfElse"},        {u"abs -1", u"TShapeAbs"},        {u"at2 1 2", u"TShapeArcTan"},
-        {u"cat2 1 2 3", u"TShapeCosArcTan"},   {u"cos 1 2", u"TShapeCos"},       {u"max 1 2", u"TShapeMax"},
-        {u"min 1 2", u"TShapeMin"},            {u"mod 1 2 3", u"TShapeMod"},     {u"pin 1 2 3", u"TShapePin"},
-        {u"sat2 1 2 3", u"TShapeSinArcTan"},   {u"sin 1 2", u"TShapeSin"},       {u"sqrt 4", u"TShapeSqrt"},
-        {u"tan 1 2", u"TShapeTan"},            {u"val 7", u"TShapeVal"},         {u"val adj", u"TShapeVal"},
-        {u"foo 1 2", u"TShapeUndefFormula"},   {u"VAL 1", u"TShapeUndefFormula"}, {u"*/  w\tadj   1 extra", u"TShapeMulDiv"},
+        {u"*/ w adj 100000", u"TShapeMulDiv"},
+        {u"+- 1 2 3", u"TShapeAddSub"},
+        {u"+/ 1 2 3", u"TShapeAddDiv"},
+        {u"?: 1 2 3", u"TShapeIfElse"},
+        {u"abs -1", u"TShapeAbs"},
+        {u"at2 1 2", u"TShapeArcTan"},
+        {u"cat2 1 2 3", u"TShapeCosArcTan"},
+        {u"cos 1 2", u"TShapeCos"},
+        {u"max 1 2", u"TShapeMax"},
+        {u"min 1 2", u"TShapeMin"},
+        {u"mod 1 2 3", u"TShapeMod"},
+        {u"pin 1 2 3", u"TShapePin"},
+        {u"sat2 1 2 3", u"TShapeSinArcTan"},
+        {u"sin 1 2", u"TShapeSin"},
+        {u"sqrt 4", u"TShapeSqrt"},
+        {u"tan 1 2", u"TShapeTan"},
+        {u"val 7", u"TShapeVal"},
+        {u"val adj", u"TShapeVal"},
+        {u"foo 1 2", u"TShapeUndefFormula"},
+        {u"VAL 1", u"TShapeUndefFormula"},
+        {u"*/  w\tadj   1 extra", u"TShapeMulDiv"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ParseFormula(c.Text, geom)->ClassName(), c.Class) << std::u16string(c.Text).size();
+        EXPECT_EQ(ParseFormula(c.Text, geom)->ClassName(), c.Class) << QString::fromStdU16String(c.Text).toStdString();
 }
 
 TEST(ShapeReader, MulDivOverBuiltInWidthAdjustValueAndConstant) {
@@ -96,18 +111,54 @@ TEST(ShapeReader, GuideValues) {
         const char *Formula;
         double Expected;
     } cases[] = {
-        {"*/ w 1 4", 2000},      {"+- w 100 h", 4100},    {"+/ w h 2", 6000},       {"?: adj w h", 8000},
-        {"?: zero w h", 4000},   {"?: neg w h", 4000},    {"abs neg", 3},           {"abs -7", 7},
-        {"at2 1 1", 2700000},    {"at2 0 1", 5400000},    {"at2 -1 0", 10800000},   {"cat2 100 1 0", 100},
-        {"cat2 100 0 1", 0},     {"sat2 100 0 1", 100},   {"sat2 100 1 0", 0},      {"cos 100 0", 100},
-        {"cos 100 10800000", -100}, {"sin 100 5400000", 100}, {"sin 100 16200000", -100}, {"tan 100 2700000", 100},
-        {"max 3 7", 7},          {"max neg zero", 0},     {"min 3 7", 3},           {"mod 3 4 0", 5},
-        {"mod 1 2 2", 3},        {"pin 0 adj 40000", 40000}, {"pin 0 neg 40", 0},   {"pin 0 20 40", 20},
-        {"sqrt 16", 4},          {"val 42", 42},          {"val w", 8000},          {"val adj", 50000},
-        {"*/ wd2 1 1", 4000},    {"*/ hd4 1 1", 1000},    {"*/ ss 1 1", 4000},      {"*/ ls 1 1", 8000},
-        {"*/ ssd8 1 1", 500},    {"*/ cd4 1 1", 5400000}, {"*/ 3cd4 1 1", 16200000}, {"*/ 7cd8 1 1", 18900000},
-        {"*/ cd2 1 1", 10800000}, {"*/ r 1 1", 8000},     {"*/ b 1 1", 4000},       {"*/ hc 1 1", 4000},
-        {"*/ vc 1 1", 2000},     {"+- l t 0", 0},         {"*/ wd10 1 1", 800},     {"*/ hd3 3 1", 4000},
+        {"*/ w 1 4", 2000},
+        {"+- w 100 h", 4100},
+        {"+/ w h 2", 6000},
+        {"?: adj w h", 8000},
+        {"?: zero w h", 4000},
+        {"?: neg w h", 4000},
+        {"abs neg", 3},
+        {"abs -7", 7},
+        {"at2 1 1", 2700000},
+        {"at2 0 1", 5400000},
+        {"at2 -1 0", 10800000},
+        {"cat2 100 1 0", 100},
+        {"cat2 100 0 1", 0},
+        {"sat2 100 0 1", 100},
+        {"sat2 100 1 0", 0},
+        {"cos 100 0", 100},
+        {"cos 100 10800000", -100},
+        {"sin 100 5400000", 100},
+        {"sin 100 16200000", -100},
+        {"tan 100 2700000", 100},
+        {"max 3 7", 7},
+        {"max neg zero", 0},
+        {"min 3 7", 3},
+        {"mod 3 4 0", 5},
+        {"mod 1 2 2", 3},
+        {"pin 0 adj 40000", 40000},
+        {"pin 0 neg 40", 0},
+        {"pin 0 20 40", 20},
+        {"sqrt 16", 4},
+        {"val 42", 42},
+        {"val w", 8000},
+        {"val adj", 50000},
+        {"*/ wd2 1 1", 4000},
+        {"*/ hd4 1 1", 1000},
+        {"*/ ss 1 1", 4000},
+        {"*/ ls 1 1", 8000},
+        {"*/ ssd8 1 1", 500},
+        {"*/ cd4 1 1", 5400000},
+        {"*/ 3cd4 1 1", 16200000},
+        {"*/ 7cd8 1 1", 18900000},
+        {"*/ cd2 1 1", 10800000},
+        {"*/ r 1 1", 8000},
+        {"*/ b 1 1", 4000},
+        {"*/ hc 1 1", 4000},
+        {"*/ vc 1 1", 2000},
+        {"+- l t 0", 0},
+        {"*/ wd10 1 1", 800},
+        {"*/ hd3 3 1", 4000},
     };
     for (const auto &c : cases)
         EXPECT_NEAR(LastGuide(adj, Gd("g", c.Formula), 8000, 4000), c.Expected, 1e-6) << c.Formula;
@@ -129,7 +180,8 @@ TEST(ShapeReader, BadFormulasRaiseTheConversionError) {
 }
 
 TEST(ShapeReader, HandlesSitesAndTextRectangle) {
-    TRead r("<a:avLst>" + Gd("adj", "val 16667") + Gd("adj2", "val 5") + "</a:avLst><a:gdLst>" + Gd("x1", "*/ w adj 100000") +
+    TRead r("<a:avLst>" + Gd("adj", "val 16667") + Gd("adj2", "val 5") + "</a:avLst><a:gdLst>" +
+            Gd("x1", "*/ w adj 100000") +
             "</a:gdLst><a:ahLst><a:ahXY gdRefX=\"adj\" minX=\"0\" maxX=\"50000\"><a:pos x=\"x1\" y=\"t\"/></a:ahXY>"
             "<a:ahPolar gdRefAng=\"adj2\" minAng=\"0\" maxAng=\"21599999\" gdRefR=\"adj\"><a:pos x=\"hc\" y=\"vc\"/>"
             "</a:ahPolar><a:other/></a:ahLst><a:cxnLst><a:cxn ang=\"3cd4\"><a:pos x=\"hc\" y=\"t\"/></a:cxn>"
@@ -201,8 +253,10 @@ TEST(ShapeReader, FillModes) {
     struct {
         const char *Text;
         int Mode;
-    } cases[] = {{"norm", pfNorm},   {"none", pfNone},     {"lighten", pfLighten}, {"lightenLess", pfLightenLess},
-                 {"darken", pfDarken}, {"darkenLess", pfDarkenLess}, {"None", pfNorm}, {"", pfNorm}};
+    } cases[] = {{"norm", pfNorm},       {"none", pfNone},
+                 {"lighten", pfLighten}, {"lightenLess", pfLightenLess},
+                 {"darken", pfDarken},   {"darkenLess", pfDarkenLess},
+                 {"None", pfNorm},       {"", pfNorm}};
     for (const auto &c : cases)
         EXPECT_EQ(PathFillModeFromText(U(c.Text)), c.Mode) << c.Text;
     TRead r("<a:pathLst><a:path><a:close/></a:path></a:pathLst>");

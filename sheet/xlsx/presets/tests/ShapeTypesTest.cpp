@@ -1,6 +1,7 @@
 // The shape-type tables and the adjust-value conversions between DrawingML and the binary format.
 #include <gtest/gtest.h>
 
+#include <QString>
 #include <set>
 
 #include "sheet/xlsx/presets/ShapeTypes.h"
@@ -25,12 +26,20 @@ TEST(ShapeTypes, NamesAndTypes) {
         const char16_t *Name;
         TShapeType Type;
     } cases[] = {
-        {u"rect", 1},           {u"rightArrow", 1021},    {u"star5", 12},          {u"actionButtonMovie", 200},
-        {u"lineInv", 1000},     {u"trapezoid", 1047},     {u"flowChartDelay", 135}, {u"upDownArrow", 70},
-        {u"noSuchShape", 0},    {u"Rect", 0},             {u"", 0},
+        {u"rect", 1},
+        {u"rightArrow", 1021},
+        {u"star5", 12},
+        {u"actionButtonMovie", 200},
+        {u"lineInv", 1000},
+        {u"trapezoid", 1047},
+        {u"flowChartDelay", 135},
+        {u"upDownArrow", 70},
+        {u"noSuchShape", 0},
+        {u"Rect", 0},
+        {u"", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ShapeTypeByName(c.Name), c.Type) << std::string(c.Name, c.Name + std::char_traits<char16_t>::length(c.Name));
+        EXPECT_EQ(ShapeTypeByName(c.Name), c.Type) << QString::fromStdU16String(c.Name).toStdString();
 }
 
 TEST(ShapeTypes, TypeToNameKeepsBothRightArrowsAndLeavesGapsNameless) {
@@ -67,15 +76,26 @@ TEST(ShapeTypes, AdjustNamesToProperties) {
         bool Known;
         int Property;
     } cases[] = {
-        {u"adj", true, 327},   {u"adj1", true, 327},  {u"adj2", true, 328},  {u"adj10", true, 336},
-        {u"ADJ3", true, 329},  {u"Adj", true, 327},   {u"adj0", false, 0},   {u"adj11", false, 0},
-        {u"adj01", true, 327}, {u"adj-1", false, 0},  {u"adj1a", false, 0},  {u"ad", false, 0},
-        {u"x", false, 0},      {u"adj 1", false, 0},
+        {u"adj", true, 327},
+        {u"adj1", true, 327},
+        {u"adj2", true, 328},
+        {u"adj10", true, 336},
+        {u"ADJ3", true, 329},
+        {u"Adj", true, 327},
+        {u"adj0", false, 0},
+        {u"adj11", false, 0},
+        {u"adj01", true, 327},
+        {u"adj0010", true, 336},
+        {u"adj99999999999", false, 0},
+        {u"adj-1", false, 0},
+        {u"adj1a", false, 0},
+        {u"ad", false, 0},
+        {u"x", false, 0},
+        {u"adj 1", false, 0},
     };
     for (const auto &c : cases) {
         int property = 0;
-        EXPECT_EQ(AdjustNameToProperty(c.Name, property), c.Known)
-            << std::string(c.Name, c.Name + std::char_traits<char16_t>::length(c.Name));
+        EXPECT_EQ(AdjustNameToProperty(c.Name, property), c.Known) << QString::fromStdU16String(c.Name).toStdString();
         if (c.Known)
             EXPECT_EQ(property, c.Property);
     }
@@ -87,22 +107,22 @@ TEST(ShapeTypes, AdjustValuesToBinary) {
         TShapeType Type;
         std::int64_t Value, Binary, Default;
     } cases[] = {
-        {327, 2, 50000, 10800, 3424},      // rounded rectangle
-        {328, 13, 150000, 32400, 10800},   // an arrow's second value may pass 21600
+        {327, 2, 50000, 10800, 3424},    // rounded rectangle
+        {328, 13, 150000, 32400, 10800}, // an arrow's second value may pass 21600
         {328, 1021, 150000, 32400, 10800},
         {328, 70, 150000, 32400, 10800},
-        {327, 13, 150000, 21600, 10800},   // its first value may not
+        {327, 13, 150000, 21600, 10800}, // its first value may not
         {328, 1, 150000, 21600, 10800},
         {327, 7, 25000, 5400, 5400},
         {327, 1047, 25000, 5400, 5400},
         {327, 10, 29289, 6326, 6171},
         {327, 111, 20000, 4320, 4320},
-        {327, 96, 4653, 17520, 17400},     // smiley: shifted into the binary range
-        {327, 5, 12500, 2700, 10800},      // 2700 exactly
+        {327, 96, 4653, 17520, 17400}, // smiley: shifted into the binary range
+        {327, 5, 12500, 2700, 10800},  // 2700 exactly
         {327, 5, 2500, 540, 10800},
         {327, 5, -50000, -10800, 10800},
-        {327, 5, 2315, 500, 10800},        // 500.04
-        {327, 5, 25, 5, 10800},            // 5.4
+        {327, 5, 2315, 500, 10800}, // 500.04
+        {327, 5, 25, 5, 10800},     // 5.4
     };
     for (const auto &c : cases) {
         std::int64_t def = 0;
