@@ -109,6 +109,20 @@ TEST(PresetLibrary, KnownGeometries) {
     EXPECT_EQ(g->AdjustValues().Count(), 0);
 }
 
+TEST(PresetLibrary, EveryGuideUsesAKnownOperator) {
+    for (const auto &name : PresetNames()) {
+        TShapeGeomPtr g;
+        ASSERT_TRUE(TShapePresets::Geometries().TryGetValue(name, g));
+        for (const TShapeGuideList *list : {&g->AdjustValues(), &g->Guides()})
+            for (int i = 0; i < list->Count(); ++i) {
+                const IShapeGuide &guide = list->GetItem(i);
+                EXPECT_FALSE(guide->GetName().empty()) << S(name);
+                EXPECT_EQ(dynamic_cast<const TShapeUndefFormula *>(guide->GetFormula()), nullptr)
+                    << S(name) << " " << S(guide->GetName());
+            }
+    }
+}
+
 TEST(PresetLibrary, EveryPresetStaysInsideASaneBoxAtThreeSizes) {
     const QRectF sizes[] = {QRectF(0, 0, 100, 100), QRectF(10, 20, 300, 40), QRectF(-5, 0, 30, 250)};
     for (const auto &name : PresetNames()) {
