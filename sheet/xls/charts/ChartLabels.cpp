@@ -14,9 +14,9 @@ IChartTextOptions TextRecordOptions(const TChartTextRecord &text) {
 std::vector<TCellValue> ReferenceValues(const TChartAIRecord &reference, const TChartBaseRecord *textBlock,
                                         const TChartFormulaContext &context) {
     if (reference.ReferenceType() == crtText) {
-        if (!textBlock || !textBlock->Last<TChartSeriesTextRecord>())
-            return {};
-        return {TCellValue::FromText(LastSeriesText(*textBlock))};
+        if (reference.Last<TChartSeriesTextRecord>() || (textBlock && textBlock->Last<TChartSeriesTextRecord>()))
+            return {TCellValue::FromText(reference.ReferenceText(textBlock, context))};
+        return {};
     }
     if (reference.ReferenceType() == crtFormula && reference.Tokens().Count() > 0 && context.Evaluate)
         return context.Evaluate(reference.Tokens());

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
+#include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/charts/ChartSeries.h"
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -28,6 +33,46 @@ TChartAIRecord::TChartAIRecord(TBytes data, const TChartFormulaContext &context)
 
 TChartAIRecord::TChartAIRecord(const TChartAIRecord &other) : TChartBaseRecord(other), FTokens(other.FTokens) {}
 
+std::unique_ptr<TChartAIRecord> TChartAIRecord::NewReference(int kind, const std::u16string &text,
+                                                             const TChartFormulaContext &context,
+                                                             TChartCache *cache) {
+    constexpr int MaxFormulaBytes = 1024;
+    TBytes data(8, 0);
+    data[0] = static_cast<std::uint8_t>(kind);
+    std::shared_ptr<TParsedTokenList> tokens = std::make_shared<TParsedTokenList>();
+    if (!text.empty() && text[0] == u'=') {
+        data[1] = crtFormula;
+        if (!context.Workbook)
+            RaiseXlsAdapterError(0);
+        TFormulaConvertTextToInternal parser(context.Workbook, context.Workbook->ActiveSheet(), text);
+        parser.Parse();
+        tokens = parser.DetachResult();
+        TBytes formula;
+        int tokenPart = 0;
+        TFormulaConvertInternalToBiff8::Convert(context.Names, *tokens, TFormulaType::Chart, formula, tokenPart);
+        if (formula.size() > MaxFormulaBytes)
+            RaiseCoreError(10, {text});
+        data[6] = static_cast<std::uint8_t>(tokenPart);
+        data[7] = static_cast<std::uint8_t>(tokenPart >> 8);
+        data.insert(data.end(), formula.begin(), formula.end());
+    } else if (!text.empty()) {
+        data[1] = crtText;
+    }
+    auto record = std::make_unique<TChartAIRecord>(std::move(data), TChartFormulaContext());
+    record->FTokens = std::move(tokens);
+    if (!text.empty() && text[0] != u'=') {
+        TExcelString literal;
+        literal.Init(text, 1, false);
+        TBytes body(2, 0);
+        const TBytes bytes = literal.ToBytes();
+        body.insert(body.end(), bytes.begin(), bytes.end());
+        auto block = std::make_unique<TChartRecordList>(cache);
+        block->AddRecord(std::make_unique<TChartSeriesTextRecord>(ChartSeriesTextId, std::move(body)));
+        record->SetChildren(std::move(block));
+    }
+    return record;
+}
+
 std::unique_ptr<TxBaseRecord> TChartAIRecord::NewOfSameClass() const {
     return std::make_unique<TChartAIRecord>(*this);
 }
@@ -40,6 +85,8 @@ std::u16string TChartAIRecord::ReferenceText(const TChartBaseRecord *textBlock,
                                              const TChartFormulaContext &context) const {
     switch (ReferenceType()) {
     case crtText:
+        if (Last<TChartSeriesTextRecord>())
+            return LastSeriesText(*this);
         return textBlock ? LastSeriesText(*textBlock) : std::u16string();
     case crtFormula: {
         if (FTokens->Count() == 0)
@@ -82,6 +129,51 @@ std::unique_ptr<TChartBaseRecord> TChartSeriesRecord::CopyToList(TChartCache *ca
     auto copy = TChartBaseRecord::CopyToList(cache, sheetInfo);
     static_cast<TChartSeriesRecord &>(*copy).LinkedSeries.clear();
     return copy;
+}
+
+std::unique_ptr<TChartSeriesRecord> TChartSeriesRecord::CreateFromDefinition(const TChartSeries &definition,
+                                                                          const TChartFormulaContext &context,
+                                                                          TChartCache *cache) {
+    auto series = std::make_unique<TChartSeriesRecord>(ChartSeriesId, TBytes(12, 0));
+    auto block = std::make_unique<TChartRecordList>(cache);
+    block->AddRecord(std::make_unique<TBeginRecord>(ChartBeginId, TBytes()));
+    const std::u16string *texts[] = {&definition.TitleFormula(), &definition.ValuesFormula(),
+                                     &definition.CategoriesFormula()};
+    std::vector<TCellValue> values, categories;
+    for (int kind = crkName; kind <= crkCategories; ++kind) {
+        auto ai = TChartAIRecord::NewReference(kind, *texts[kind], context, cache);
+        if (kind != crkName && ai->ReferenceType() == crtFormula && context.Evaluate)
+            (kind == crkValues ? values : categories) = context.Evaluate(ai->Tokens());
+        block->AddRecord(std::move(ai));
+    }
+    TBytes format(8, 0);
+    format[0] = format[1] = 0xFF;
+    format[2] = static_cast<std::uint8_t>(definition.SeriesIndex());
+    format[3] = static_cast<std::uint8_t>(definition.SeriesIndex() >> 8);
+    format[4] = static_cast<std::uint8_t>(definition.PlotOrder());
+    format[5] = static_cast<std::uint8_t>(definition.PlotOrder() >> 8);
+    auto dataFormat = std::make_unique<TChartDataFormatRecord>(ChartDataFormatId, std::move(format));
+    auto formatBlock = std::make_unique<TChartRecordList>(cache);
+    formatBlock->AddRecord(std::make_unique<TBeginRecord>(ChartBeginId, TBytes()));
+    formatBlock->AddRecord(std::make_unique<TEndRecord>(ChartEndId, TBytes()));
+    dataFormat->SetChildren(std::move(formatBlock));
+    block->AddRecord(std::move(dataFormat));
+    const int group = definition.ChartOptionsIndex();
+    if (group > 0 && group < 0xFFFF)
+        block->AddRecord(std::make_unique<TxChartBaseRecord>(
+            ChartSerToCrtId, TBytes{static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(group >> 8)}));
+    block->AddRecord(std::make_unique<TEndRecord>(ChartEndId, TBytes()));
+    series->SetChildren(std::move(block));
+
+    const bool numbers = !categories.empty() && std::all_of(categories.begin(), categories.end(),
+                                                             [](const TCellValue &v) { return v.IsNumber(); });
+    auto count = [](std::size_t n) { return static_cast<std::uint16_t>(std::min<std::size_t>(n, 0xFFFF)); };
+    series->SetUInt16At(0, numbers ? 1 : 3);
+    series->SetUInt16At(2, 1);
+    series->SetUInt16At(4, count(categories.size()));
+    series->SetUInt16At(6, count(values.size()));
+    series->SetUInt16At(8, 1);
+    return series;
 }
 
 void TChartCache::Add(TBaseRecord *record) {

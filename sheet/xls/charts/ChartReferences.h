@@ -17,6 +17,7 @@ namespace sheet {
 
 class TFunctionCache;
 class TExcelFile;
+class TChartSeries;
 
 // What the chart formulas are read and shown with; nothing is owned.
 struct TChartFormulaContext {
@@ -40,6 +41,11 @@ public:
     // Adapter error 4 naming the record when the data is short or the formula does not fit it.
     TChartAIRecord(TBytes data, const TChartFormulaContext &context);
     TChartAIRecord(const TChartAIRecord &other);
+    // A new reference of a kind: nothing for an empty text, a formula for a text that starts with
+    // "=" (core error 10 when it encodes to more than 1024 bytes), else a literal text, held in a
+    // SERIESTEXT written right after the record. The values use the cells' number formats.
+    static std::unique_ptr<TChartAIRecord> NewReference(int kind, const std::u16string &text,
+                                                        const TChartFormulaContext &context, TChartCache *cache);
     std::u16string ClassName() const override { return u"TChartAIRecord"; }
 
     int Kind() const { return Data[0]; }
@@ -51,7 +57,8 @@ public:
     const TParsedTokenList &Tokens() const { return *FTokens; }
     // The formula's token part and its extra data, as read.
     std::span<const std::uint8_t> FormulaBytes() const;
-    // Type 1: the literal text (searched in textBlock, the series' block for series references);
+    // Type 1: the literal text (in the record's own block, else in textBlock: the series' block
+    // for series references as files hold them);
     // type 2: the formula as text; else empty.
     std::u16string ReferenceText(const TChartBaseRecord *textBlock, const TChartFormulaContext &context) const;
 
@@ -85,6 +92,11 @@ public:
     // The AI record of a kind in the block, nil without one.
     TChartAIRecord *Reference(int kind) const;
     std::unique_ptr<TChartBaseRecord> CopyToList(TChartCache *cache, const TSheetInfo *sheetInfo) const override;
+    // A complete series of the name, values and categories texts, chart group, index and order
+    // of definition; its counts and data kinds from the values the context evaluates.
+    static std::unique_ptr<TChartSeriesRecord> CreateFromDefinition(const TChartSeries &definition,
+                                                                    const TChartFormulaContext &context,
+                                                                    TChartCache *cache);
 
     // Error-bar and trendline series whose SERPARENT names this one; not owned.
     std::vector<TChartSeriesRecord *> LinkedSeries;

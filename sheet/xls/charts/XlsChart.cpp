@@ -154,6 +154,11 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
     return series;
 }
 
+int TXlsChart::AddSeries(const TChartSeries &definition) {
+    FChart.InsertSeries(TChartSeriesRecord::CreateFromDefinition(definition, FContext, &FChart.Cache()));
+    return SeriesCount();
+}
+
 void TXlsChart::DeleteSeries(int index) {
     if (SeriesCount() == 0)
         RaiseCoreError(6, {u"SeriesIndex"});

@@ -29,6 +29,8 @@ public:
     int SeriesCount() const;
     // index is 1-based: core error 5 (SeriesIndex) outside 1..count.
     IChartSeries GetSeries(int index, bool withFormulas, bool withOptions, bool withValues) const;
+    // A new series after the last one, made from the definition's references; the new count.
+    int AddSeries(const TChartSeries &definition);
     // Drops the series from the records and its column from the series data.
     void DeleteSeries(int index);
 

@@ -218,5 +218,55 @@ TEST_F(ChartPeer, LibreOfficeChartsLoadSaveAndReopen) {
         Soffice(folder, folder.File("ours.xls"), "pdf", keep);
 }
 
+TEST_F(ChartPeer, SeriesAddedAndDeletedReachLibreOffice) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_workbook.py", "write", folder.File("c.xlsx")}), 0);
+    ASSERT_EQ(Soffice(folder, folder.File("c.xlsx"), "xls", folder.Path()), 0);
+    const TBytes stream = ReadWorkbook(folder.File("c.xls"));
+    const std::vector<TFoundChart> found = FindCharts(stream);
+    ASSERT_EQ(found.size(), 4u);
+
+    // The bar chart loses its first series; the line chart gets a second one.
+    auto bar = Load(found[0].Records);
+    TXlsChart barChart(bar->Chart(), &bar->SeriesData(), Context);
+    barChart.DeleteSeries(1);
+    ASSERT_EQ(barChart.SeriesCount(), 1);
+    EXPECT_EQ(barChart.GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$C$2:$C$5");
+    auto line = Load(found[1].Records);
+    TXlsChart lineChart(line->Chart(), &line->SeriesData(), Context);
+    IChartSeries extra = NewChartSeries();
+    extra->SetTitleFormula(u"Extra");
+    extra->SetValuesFormula(u"=Data!$C$2:$C$5");
+    extra->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    extra->SetSeriesIndex(1);
+    extra->SetPlotOrder(1);
+    EXPECT_EQ(lineChart.AddSeries(*extra), 2);
+    IChartSeries added = lineChart.GetSeries(2, true, false, true);
+    EXPECT_EQ(added->TitleFormula(), u"Extra");
+    EXPECT_EQ(added->ValuesFormula(), u"Data!$C$2:$C$5");
+    EXPECT_EQ(added->Values().size(), 4u);
+    const TChartSeriesRecord &record = *line->Chart().Cache().SeriesAt(1);
+    EXPECT_EQ(record.CategoryDataKind(), 3); // texts
+    EXPECT_EQ(record.ValueCount(), 4);
+    for (int i = 0; i < record.Children()->Count(); ++i)
+        EXPECT_NE(record.Children()->ItemAt(i)->RecordId(), ChartSerToCrtId); // group 0 has none
+
+    TBytes run = Written(*bar);
+    run.insert(run.end(), stream.begin() + static_cast<std::ptrdiff_t>(found[0].End),
+               stream.begin() + static_cast<std::ptrdiff_t>(found[1].First));
+    const TBytes lineBytes = Written(*line);
+    run.insert(run.end(), lineBytes.begin(), lineBytes.end());
+    SaveWithRecords(folder.File("c.xls"), folder.File("ours.xls"), stream, found[0].First, found[1].End, run);
+    ASSERT_EQ(RunProgram({"mkdir", "-p", folder.File("back")}), 0);
+    ASSERT_EQ(Soffice(folder, folder.File("ours.xls"), "xlsx", folder.File("back")), 0);
+    const std::string dump = Dump(folder.File("back/ours.xlsx"));
+    // LibreOffice holds the literal name as a formula string.
+    EXPECT_NE(dump.find("barChart | Data!C1 Data!$C$2:$C$5 Data!$A$2:$A$5\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("lineChart | Data!B1 Data!$B$2:$B$5 Data!$A$2:$A$5 | \"Extra\" Data!$C$2:$C$5 "
+                        "Data!$A$2:$A$5\n"),
+              std::string::npos)
+        << dump;
+}
+
 } // namespace
 } // namespace sheet
