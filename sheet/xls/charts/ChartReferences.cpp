@@ -73,6 +73,22 @@ std::unique_ptr<TChartAIRecord> TChartAIRecord::NewReference(int kind, const std
     return record;
 }
 
+void TChartAIRecord::SetReference(const std::u16string &text, const TChartFormulaContext &context,
+                                  TChartCache *cache) {
+    if (TChartRecordList *own = Children())
+        for (int i = own->Count() - 1; i >= 0; --i)
+            if (dynamic_cast<TChartSeriesTextRecord *>(own->ItemAt(i)))
+                own->DeleteRecord(i);
+    auto fresh = NewReference(Kind(), text, context, cache);
+    Data = fresh->Data;
+    FTokens = fresh->FTokens;
+    if (TChartRecordList *literal = fresh->Children()) {
+        if (!Children())
+            SetChildren(std::make_unique<TChartRecordList>(cache));
+        Children()->AddRecord(literal->DetachRecord(0));
+    }
+}
+
 std::unique_ptr<TxBaseRecord> TChartAIRecord::NewOfSameClass() const {
     return std::make_unique<TChartAIRecord>(*this);
 }
@@ -174,6 +190,38 @@ std::unique_ptr<TChartSeriesRecord> TChartSeriesRecord::CreateFromDefinition(con
     series->SetUInt16At(6, count(values.size()));
     series->SetUInt16At(8, 1);
     return series;
+}
+
+void TChartSeriesRecord::SetDefinition(const TChartSeries &definition, const TChartFormulaContext &context,
+                                       TChartCache *cache) {
+    if (!Children()) {
+        auto block = std::make_unique<TChartRecordList>(cache);
+        block->AddRecord(std::make_unique<TBeginRecord>(ChartBeginId, TBytes()));
+        block->AddRecord(std::make_unique<TEndRecord>(ChartEndId, TBytes()));
+        SetChildren(std::move(block));
+    }
+    TChartRecordList &block = *Children();
+    const std::u16string *texts[] = {&definition.TitleFormula(), &definition.ValuesFormula(),
+                                     &definition.CategoriesFormula()};
+    bool seen[3] = {false, false, false};
+    for (int i = block.Count() - 1; i >= 0; --i) {
+        TBaseRecord *r = block.ItemAt(i);
+        if (auto *raw = dynamic_cast<TxChartBaseRecord *>(r); raw && raw->Id == ChartSerToCrtId && raw->DataLength() >= 2) {
+            raw->SetUInt16At(0, static_cast<std::uint16_t>(definition.ChartOptionsIndex()));
+        } else if (auto *ai = dynamic_cast<TChartAIRecord *>(r); ai && ai->Kind() <= crkCategories) {
+            // A literal text of the file stands right after its reference; it goes with the old one.
+            if (dynamic_cast<TChartSeriesTextRecord *>(block.At(i + 1)))
+                block.DeleteRecord(i + 1);
+            ai->SetReference(*texts[ai->Kind()], context, cache);
+            seen[ai->Kind()] = true;
+        }
+    }
+    for (int kind = crkName; kind <= crkCategories; ++kind)
+        if (!seen[kind]) {
+            const bool closed = block.Count() > 0 && block.ItemAt(block.Count() - 1)->RecordId() == ChartEndId;
+            block.InsertRecord(closed ? block.Count() - 1 : block.Count(),
+                               TChartAIRecord::NewReference(kind, *texts[kind], context, cache));
+        }
 }
 
 void TChartCache::Add(TBaseRecord *record) {

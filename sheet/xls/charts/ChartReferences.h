@@ -48,6 +48,9 @@ public:
                                                         const TChartFormulaContext &context, TChartCache *cache);
     std::u16string ClassName() const override { return u"TChartAIRecord"; }
 
+    // Takes the reference of NewReference; the literal texts of its own block give way.
+    void SetReference(const std::u16string &text, const TChartFormulaContext &context, TChartCache *cache);
+
     int Kind() const { return Data[0]; }
     int ReferenceType() const { return Data[1]; }
     int Flags() const { return UInt16At(2); }
@@ -97,6 +100,10 @@ public:
     static std::unique_ptr<TChartSeriesRecord> CreateFromDefinition(const TChartSeries &definition,
                                                                     const TChartFormulaContext &context,
                                                                     TChartCache *cache);
+
+    // Changes the name, values and categories references and the chart group; the counts and data
+    // kinds stay.
+    void SetDefinition(const TChartSeries &definition, const TChartFormulaContext &context, TChartCache *cache);
 
     // Error-bar and trendline series whose SERPARENT names this one; not owned.
     std::vector<TChartSeriesRecord *> LinkedSeries;

@@ -94,10 +94,7 @@ std::vector<TCellValue> TXlsChart::CachedValues(int kind, int column, int count)
 }
 
 IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions, bool withValues) const {
-    if (SeriesCount() == 0)
-        RaiseCoreError(6, {u"SeriesIndex"});
-    if (index < 1 || index > SeriesCount())
-        RaiseCoreError(5, {u"SeriesIndex", index, 1, SeriesCount()});
+    CheckSeriesIndex(index);
     const TChartSeriesRecord &record = *FChart.Cache().SeriesAt(index - 1);
     IChartSeries series = NewChartSeries();
     const int column = FileSeriesIndex(record);
@@ -154,16 +151,25 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
     return series;
 }
 
+void TXlsChart::CheckSeriesIndex(int index) const {
+    if (SeriesCount() == 0)
+        RaiseCoreError(6, {u"SeriesIndex"});
+    if (index < 1 || index > SeriesCount())
+        RaiseCoreError(5, {u"SeriesIndex", index, 1, SeriesCount()});
+}
+
+void TXlsChart::SetSeries(int index, const TChartSeries &definition) {
+    CheckSeriesIndex(index);
+    FChart.Cache().SeriesAt(index - 1)->SetDefinition(definition, FContext, &FChart.Cache());
+}
+
 int TXlsChart::AddSeries(const TChartSeries &definition) {
     FChart.InsertSeries(TChartSeriesRecord::CreateFromDefinition(definition, FContext, &FChart.Cache()));
     return SeriesCount();
 }
 
 void TXlsChart::DeleteSeries(int index) {
-    if (SeriesCount() == 0)
-        RaiseCoreError(6, {u"SeriesIndex"});
-    if (index < 1 || index > SeriesCount())
-        RaiseCoreError(5, {u"SeriesIndex", index, 1, SeriesCount()});
+    CheckSeriesIndex(index);
     const int column = FileSeriesIndex(*FChart.Cache().SeriesAt(index - 1));
     FChart.DeleteSeries(column);
     if (FSeriesData)

@@ -31,6 +31,8 @@ public:
     IChartSeries GetSeries(int index, bool withFormulas, bool withOptions, bool withValues) const;
     // A new series after the last one, made from the definition's references; the new count.
     int AddSeries(const TChartSeries &definition);
+    // New references for series index (1-based, checked as for GetSeries).
+    void SetSeries(int index, const TChartSeries &definition);
     // Drops the series from the records and its column from the series data.
     void DeleteSeries(int index);
 
@@ -66,6 +68,7 @@ private:
     // is its column in the series data.
     int FileSeriesIndex(const TChartSeriesRecord &series) const;
     std::vector<TCellValue> CachedValues(int kind, int column, int count) const;
+    void CheckSeriesIndex(int index) const;
 
     TChartDef &FChart;
     TSeriesData *FSeriesData;

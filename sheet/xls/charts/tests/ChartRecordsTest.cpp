@@ -303,6 +303,43 @@ TEST(ChartTree, SeriesAddedDeletedAndLinked) {
     EXPECT_EQ(Ids(Written(*empty))[2], ChartSeriesId);
 }
 
+TEST(ChartTree, SeriesReferencesSetFromTexts) {
+    TMemoryWorkbook book(1);
+    TBookNames names(book);
+    TChartFormulaContext context;
+    context.Names = &names;
+    context.FunctionCache = book.FunctionCache();
+    context.Workbook = &book;
+    // A literal name, kept after its reference as files hold it, and automatic values.
+    auto def = LoadDef(Chart({Series(), R(Begin), R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
+                              R(ChartSeriesTextId, {0, 0, 3, 0, 'O', 'l', 'd'}), R(ChartAIId, {1, 0, 0, 0, 0, 0, 0, 0}),
+                              R(End)}));
+    TXlsChart chart(*def, nullptr, context);
+    EXPECT_EQ(chart.GetSeries(1, true, false, true)->TitleFormula(), u"Old");
+    EXPECT_EQ(CellValueToText(chart.GetSeries(1, true, false, true)->TitleValue()), u"Old");
+
+    IChartSeries definition = NewChartSeries();
+    definition->SetTitleFormula(u"New");
+    definition->SetValuesFormula(u"=Sheet1!$B$2:$B$5");
+    chart.SetSeries(1, *definition);
+    IChartSeries series = chart.GetSeries(1, true, false, false);
+    EXPECT_EQ(series->TitleFormula(), u"New");
+    EXPECT_NE(series->ValuesFormula().find(u"$B$2:$B$5"), std::u16string::npos) << Utf8(series->ValuesFormula());
+    // The old literal goes, the new one follows its reference, the missing categories come last.
+    const std::vector<int> want = {ChartRecordId, Begin,  ChartSeriesId, Begin, ChartAIId,
+                                   ChartSeriesTextId, ChartAIId, ChartAIId, End, End};
+    auto out = Written(*def);
+    EXPECT_EQ(Ids(out), want);
+    EXPECT_EQ(out[6].Data[1], crtFormula);
+
+    definition->SetTitleFormula(u"=Sheet1!$A$1");
+    chart.SetSeries(1, *definition);
+    out = Written(*def);
+    EXPECT_EQ(Ids(out).size(), want.size() - 1);
+    EXPECT_EQ(out[4].Data[1], crtFormula);
+    EXPECT_EQ(def->Cache().References().size(), 3u);
+}
+
 TEST(ChartTree, SeriesIndexChecked) {
     auto def = LoadDef(Chart({Series(), R(Begin), R(End)}));
     TXlsChart chart(*def, nullptr, {});

@@ -147,18 +147,31 @@ protected:
         return Utf8(text);
     }
 
+    // LibreOffice's .xls of the chart workbook and the chart substreams in it.
+    void MakeLibreOfficeCharts() {
+        ASSERT_EQ(
+            RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_workbook.py", "write", Folder.File("c.xlsx")}), 0);
+        ASSERT_EQ(Soffice(Folder, Folder.File("c.xlsx"), "xls", Folder.Path()), 0);
+        Stream = ReadWorkbook(Folder.File("c.xls"));
+        Found = FindCharts(Stream);
+        ASSERT_EQ(Found.size(), 4u);
+    }
+
     TMemoryWorkbook Book{1};
     TBookNames Names{Book};
     TChartFormulaContext Context;
+    TTempFolder Folder;
+    TBytes Stream;
+    std::vector<TFoundChart> Found;
 };
 
 TEST_F(ChartPeer, LibreOfficeChartsLoadSaveAndReopen) {
-    TTempFolder folder;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_workbook.py", "write", folder.File("c.xlsx")}), 0);
-    ASSERT_EQ(Soffice(folder, folder.File("c.xlsx"), "xls", folder.Path()), 0);
-    const TBytes stream = ReadWorkbook(folder.File("c.xls"));
-    const std::vector<TFoundChart> found = FindCharts(stream);
-    ASSERT_EQ(found.size(), 4u);
+    MakeLibreOfficeCharts();
+    if (HasFatalFailure())
+        return;
+    TTempFolder &folder = Folder;
+    const TBytes &stream = Stream;
+    const std::vector<TFoundChart> &found = Found;
 
     // Kinds: 2 bar, 3 line, 4 pie, 6 scatter; a bar chart's axes are category and value, a
     // scatter chart's both value.
@@ -219,12 +232,12 @@ TEST_F(ChartPeer, LibreOfficeChartsLoadSaveAndReopen) {
 }
 
 TEST_F(ChartPeer, SeriesAddedAndDeletedReachLibreOffice) {
-    TTempFolder folder;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_workbook.py", "write", folder.File("c.xlsx")}), 0);
-    ASSERT_EQ(Soffice(folder, folder.File("c.xlsx"), "xls", folder.Path()), 0);
-    const TBytes stream = ReadWorkbook(folder.File("c.xls"));
-    const std::vector<TFoundChart> found = FindCharts(stream);
-    ASSERT_EQ(found.size(), 4u);
+    MakeLibreOfficeCharts();
+    if (HasFatalFailure())
+        return;
+    TTempFolder &folder = Folder;
+    const TBytes &stream = Stream;
+    const std::vector<TFoundChart> &found = Found;
 
     // The bar chart loses its first series; the line chart gets a second one.
     auto bar = Load(found[0].Records);
