@@ -28,6 +28,7 @@ constexpr int ChartSerToCrtId = 0x1045;
 constexpr int ChartDataFormatId = 0x1006;
 constexpr int ChartTextId = 0x1025;
 constexpr int ChartObjectLinkId = 0x1027;
+constexpr int ShtPropsRecordId = 0x1044;
 
 // The MS-XLS name of a chart record id, "0xNNNN" for ids without one.
 std::u16string ChartRecordName(int id);

@@ -3,6 +3,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/ChartLabels.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -256,6 +257,41 @@ int TXlsChart::PlotEmptyCells() const {
     if (FEmptyCellSetting >= 0)
         return FEmptyCellSetting;
     return AreaChartOnly() ? pecZero : FEmptyCellMode;
+}
+
+TChartShtPropsRecord &TXlsChart::SheetProperties() {
+    TChartChartRecord *root = FChart.ChartRecord();
+    if (!root || !root->Children())
+        RaiseXlsAdapterError(68);
+    if (TChartShtPropsRecord *props = root->Last<TChartShtPropsRecord>())
+        return *props;
+    // Where the chart's own records have it: after the series.
+    TChartRecordList &block = *root->Children();
+    int at = 1;
+    for (int i = 0; i < block.Count(); ++i)
+        if (dynamic_cast<TChartSeriesRecord *>(block.ItemAt(i)))
+            at = i + 1;
+    TBytes data(4, 0);
+    data[0] = FShowHiddenData ? 0 : 2;
+    data[2] = static_cast<std::uint8_t>(FEmptyCellMode);
+    auto props = std::make_unique<TChartShtPropsRecord>(ShtPropsRecordId, std::move(data));
+    TChartShtPropsRecord &made = *props;
+    block.InsertRecord(std::min(at, block.Count()), std::move(props));
+    return made;
+}
+
+void TXlsChart::SetPlotEmptyCells(int mode) {
+    if (mode < pecGaps || mode > pecInterpolate)
+        RaiseCoreError(5, {u"PlotEmptyCells", mode, pecGaps, pecInterpolate});
+    SheetProperties().Data[2] = static_cast<std::uint8_t>(mode);
+    FEmptyCellMode = mode;
+    FEmptyCellSetting = mode;
+}
+
+void TXlsChart::SetShowHiddenData(bool show) {
+    TChartShtPropsRecord &props = SheetProperties();
+    props.Data[0] = static_cast<std::uint8_t>(show ? props.Data[0] & ~2 : props.Data[0] | 2);
+    FShowHiddenData = show;
 }
 
 void TXlsChart::SetTitle(const IDataLabel &) {

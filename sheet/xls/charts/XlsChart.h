@@ -50,9 +50,11 @@ public:
     int ChartStyle() const { return FChartStyle; }
     void SetChartStyle(int style) { FChartStyle = style; }
     int PlotEmptyCells() const;
-    void SetPlotEmptyCells(int mode) { FEmptyCellSetting = mode; }
+    // Both settings are kept in the chart's SHTPROPS record, made when the chart has none, so that
+    // they are saved.
+    void SetPlotEmptyCells(int mode);
     bool ShowHiddenData() const { return FShowHiddenData; }
-    void SetShowHiddenData(bool show) { FShowHiddenData = show; }
+    void SetShowHiddenData(bool show);
     double HorizontalGrowth() const { return FHorizontalGrowth; }
     double VerticalGrowth() const { return FVerticalGrowth; }
 
@@ -69,6 +71,7 @@ private:
     int FileSeriesIndex(const TChartSeriesRecord &series) const;
     std::vector<TCellValue> CachedValues(int kind, int column, int count) const;
     void CheckSeriesIndex(int index) const;
+    TChartShtPropsRecord &SheetProperties();
 
     TChartDef &FChart;
     TSeriesData *FSeriesData;

@@ -382,6 +382,29 @@ TEST(ChartTree, PlotEmptyCells) {
     }
 }
 
+TEST(ChartTree, EmptyCellsAndHiddenDataAreSaved) {
+    TBytes props = Zeros(4);
+    props[0] = 2; // visible cells only
+    for (bool withProps : {true, false}) {
+        SCOPED_TRACE(withProps);
+        std::vector<TRawChartRecord> inside = {Series(), R(Begin), R(End), R(AxisParent, Zeros(18))};
+        if (withProps)
+            inside.push_back(R(ShtProps, props));
+        auto def = LoadDef(Chart(inside));
+        TXlsChart chart(*def, nullptr, {});
+        chart.SetPlotEmptyCells(pecInterpolate);
+        chart.SetShowHiddenData(true);
+        EXPECT_THROW(chart.SetPlotEmptyCells(3), EZoduVerException);
+        // What a chart read from the saved records says.
+        auto saved = LoadDef(Written(*def));
+        TXlsChart reread(*saved, nullptr, {});
+        EXPECT_EQ(reread.PlotEmptyCells(), pecInterpolate);
+        EXPECT_TRUE(reread.ShowHiddenData());
+        const auto ids = Ids(Written(*saved));
+        EXPECT_EQ(ids[withProps ? 6 : 5], ShtProps);
+    }
+}
+
 TEST(ChartTree, EmptyCellModeFromTheExtensionChain) {
     struct Case {
         std::vector<std::uint16_t> Tokens; // id, argument pairs after the 4-byte token header
