@@ -1,0 +1,21 @@
+// Chart texts (titles, axis titles, data labels) read from a TEXT record and its block.
+#pragma once
+
+#include "sheet/model/charts/ChartFormatOptions.h"
+#include "sheet/model/charts/DataLabels.h"
+#include "sheet/xls/charts/ChartReferences.h"
+
+namespace sheet {
+
+IChartTextOptions TextRecordOptions(const TChartTextRecord &text);
+
+// wantValues asks for the label's text values, wantReference for its reference text.
+IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaContext &context, bool wantValues,
+                           bool wantReference);
+
+// The values of a reference: a literal text from textBlock, or the formula evaluated through the
+// context (nothing without an evaluator).
+std::vector<TCellValue> ReferenceValues(const TChartAIRecord &reference, const TChartBaseRecord *textBlock,
+                                        const TChartFormulaContext &context);
+
+} // namespace sheet

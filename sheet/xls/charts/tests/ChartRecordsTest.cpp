@@ -1,0 +1,487 @@
+// The chart record tree on hand-made chart substreams: nesting, the record fix-ups, the refusals
+// of damaged streams, legends, series insertion and deletion, and the series data cache.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/TokenDump.h"
+#include "sheet/xls/charts/ChartSubstream.h"
+#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/xls/records/MemOle2.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+namespace {
+
+constexpr int Begin = ChartBeginId, End = ChartEndId;
+constexpr int AxisParent = 0x1041, ChartFormat = 0x1014, Legend = 0x1015, Frame = 0x1032, Bar = 0x1017,
+              Pie = 0x1019, LineFormat = 0x1007, CrtLayout12 = 0x089D, StartBlock = 0x0852, EndBlock = 0x0853,
+              SerParent = 0x104A, ShtProps = 0x1044, Area = 0x101A, Line = 0x1018, CrtMlFrt = 0x089E;
+
+TBytes Zeros(std::size_t n) {
+    return TBytes(n, 0);
+}
+
+TBytes With16(TBytes data, std::size_t at, int value) {
+    data[at] = static_cast<std::uint8_t>(value);
+    data[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    return data;
+}
+
+TRawChartRecord R(int id, TBytes data = {}) {
+    return {id, std::move(data)};
+}
+
+TRawChartRecord Series() {
+    return R(ChartSeriesId, Zeros(12));
+}
+
+TRawChartRecord DataFormat(int seriesIndex) {
+    return R(ChartDataFormatId, With16(With16(Zeros(8), 0, 0xFFFF), 2, seriesIndex));
+}
+
+TRawChartRecord Future(int id, int kind) {
+    return R(id, With16(With16(Zeros(12), 0, id), 4, kind));
+}
+
+std::vector<TRawChartRecord> Join(std::initializer_list<std::vector<TRawChartRecord>> parts) {
+    std::vector<TRawChartRecord> all;
+    for (const auto &p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// A chart with the given records inside its CHART block.
+std::vector<TRawChartRecord> Chart(std::vector<TRawChartRecord> inside) {
+    return Join({{R(ChartRecordId, Zeros(16)), R(Begin)}, inside, {R(End)}});
+}
+
+std::unique_ptr<TChartDef> LoadDef(std::vector<TRawChartRecord> records) {
+    auto def = std::make_unique<TChartDef>();
+    TChartRecordVector source(std::move(records));
+    def->LoadChartBlock(source, {});
+    return def;
+}
+
+std::vector<TRawChartRecord> Written(const TChartDef &def) {
+    MemOle2 out;
+    def.WriteRecords(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.GetBytes().size()), def.RecordsSize());
+    return SplitChartRecords(out.GetBytes());
+}
+
+std::vector<int> Ids(const std::vector<TRawChartRecord> &records) {
+    std::vector<int> ids;
+    for (const auto &r : records)
+        ids.push_back(r.Id);
+    return ids;
+}
+
+TEST(ChartTree, NestedBlocksWriteBackAsRead) {
+    const auto records = Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin),
+                                R(Bar, Zeros(6)), R(Legend, Zeros(20)), R(Begin), R(Frame, Zeros(4)), R(Begin),
+                                R(LineFormat, Zeros(12)), R(End), R(End), R(End), R(End), R(0x1070, {1, 2}),
+                                R(Begin), R(End)});
+    auto def = LoadDef(records);
+    const auto out = Written(*def);
+    ASSERT_EQ(Ids(out), Ids(records));
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i].Data, records[i].Data) << i;
+    // The unlisted 0x1070 owns its block.
+    auto *unlisted = dynamic_cast<TChartBaseRecord *>(def->ChartRecord()->Children()->ItemAt(2));
+    ASSERT_NE(unlisted, nullptr);
+    EXPECT_NE(unlisted->Children(), nullptr);
+}
+
+TEST(ChartTree, RecordsKeptInStepOnLoad) {
+    struct Case {
+        int Id;
+        TBytes Read, Written;
+    };
+    TBytes format = Zeros(20);
+    for (int i = 0; i < 16; ++i)
+        format[i] = static_cast<std::uint8_t>(i + 1);
+    format[16] = 3;
+    format[17] = 9;
+    format[18] = 4;
+    TBytes formatOut = Zeros(20);
+    formatOut[16] = 1;
+    formatOut[18] = 4;
+    const Case cases[] = {
+        {ChartFormat, format, formatOut},
+        // Automatic colour set: the colour index becomes automatic.
+        {LineFormat, With16(With16(Zeros(12), 8, 0x0008), 10, 8), With16(With16(Zeros(12), 8, 0x0008), 10, 77)},
+        // The automatic colour index without the flag: the flag is set.
+        {LineFormat, With16(Zeros(12), 10, 77), With16(With16(Zeros(12), 8, 0x0008), 10, 77)},
+        {LineFormat, With16(Zeros(12), 10, 8), With16(Zeros(12), 10, 8)},
+    };
+    for (const Case &c : cases) {
+        auto def = LoadDef(Chart({R(c.Id, c.Read)}));
+        const auto out = Written(*def);
+        ASSERT_EQ(out.size(), 4u);
+        EXPECT_EQ(out[2].Data, c.Written) << Utf8(ChartRecordName(c.Id));
+    }
+}
+
+TEST(ChartTree, LineFormatWidthsAndNoLine) {
+    struct Case {
+        int Weight, Pattern, Emu;
+        bool NoLine;
+    };
+    const Case cases[] = {{0xFFFF, 0, 3175, false}, {0, 0, 12700, false}, {1, 1, 25400, false},
+                          {2, 2, 38100, false}, {3, 5, 12700, true}};
+    for (const Case &c : cases) {
+        TChartLineFormatRecord line(LineFormat, With16(With16(Zeros(12), 6, c.Weight), 4, c.Pattern));
+        EXPECT_EQ(line.WidthEmu(), c.Emu) << c.Weight;
+        EXPECT_EQ(line.NoLine(), c.NoLine) << c.Pattern;
+    }
+}
+
+TEST(ChartTree, DamagedStreamsAreRefusedNamingTheRecord) {
+    struct Case {
+        const char *What;
+        std::vector<TRawChartRecord> Records;
+        int Code;
+        const char *Names;
+    };
+    std::vector<TRawChartRecord> deep = {R(ChartRecordId, Zeros(16)), R(Begin)};
+    for (int i = 0; i <= MaxChartBlockDepth; ++i) {
+        deep.push_back(R(0x1070));
+        deep.push_back(R(Begin));
+    }
+    const Case cases[] = {
+        {"BEGIN after a plain record", Chart({R(0x0870, {1}), R(Begin), R(End)}), 68, "BEGIN after 0x0870"},
+        {"BEGIN after a record that never owns a block", Chart({R(CrtMlFrt, Zeros(20)), R(Begin), R(End)}), 68,
+         "CRTMLFRT"},
+        {"END without BEGIN", {R(ChartRecordId, Zeros(16)), R(Begin), R(End), R(End)}, -1, ""},
+        {"no END", {R(ChartRecordId, Zeros(16)), R(Begin), R(AxisParent, Zeros(18))}, 4, "no matching END"},
+        {"short CHARTFORMAT", Chart({R(ChartFormat, Zeros(17))}), 4, "CHARTFORMAT record of 17 bytes"},
+        {"short AI", Chart({R(ChartAIId, Zeros(7))}), 4, "AI record of 7 bytes"},
+        {"AI formula past its record", Chart({R(ChartAIId, With16(Zeros(9), 6, 5))}), 4, "AI record of 9 bytes"},
+        {"short TEXT", Chart({R(ChartTextId, Zeros(30))}), 4, "TEXT record of 30 bytes"},
+        {"nested too deep", deep, 4, "nested deeper"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        if (c.Code < 0) {
+            // The END closing the CHART block ends the chart; the stray one is not read.
+            auto def = LoadDef(c.Records);
+            EXPECT_EQ(Ids(Written(*def)).size(), 3u);
+            continue;
+        }
+        try {
+            LoadDef(c.Records);
+            ADD_FAILURE() << "loaded";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Code);
+            EXPECT_NE(Utf8(e.Message()).find(c.Names), std::string::npos) << Utf8(e.Message());
+        }
+    }
+}
+
+TEST(ChartTree, SubstreamEndsAreChecked) {
+    struct Case {
+        const char *What;
+        std::vector<TRawChartRecord> Records;
+        const char *Names;
+    };
+    const TBytes chartBof = With16(Zeros(16), 2, 0x20), sheetBof = With16(Zeros(16), 2, 0x10);
+    const Case cases[] = {
+        {"no BOF", Chart({}), "does not start with BOF"},
+        {"a worksheet BOF", Join({{R(0x0809, sheetBof)}, Chart({})}), "substream kind 16"},
+        {"no EOF", Join({{R(0x0809, chartBof)}, Chart({})}), "without EOF"},
+        {"short SIINDEX", Join({{R(0x0809, chartBof)}, Chart({}), {R(SIIndexRecordId, {1}), R(0x000A)}}),
+         "SIINDEX record of 1 bytes"},
+        {"short NUMBER", Join({{R(0x0809, chartBof)}, Chart({}), {R(SIIndexRecordId, {1, 0}), R(0x0203, Zeros(10))}}),
+         "NUMBER record of 10 bytes"},
+        {"short DIMENSIONS", Join({{R(0x0809, chartBof)}, Chart({}), {R(DimensionsRecordId, Zeros(10))}}),
+         "DIMENSIONS record of 10 bytes"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        TChartSubstream chart;
+        TChartRecordVector source(c.Records);
+        try {
+            chart.Load(source, {});
+            ADD_FAILURE() << "loaded";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4);
+            EXPECT_NE(Utf8(e.Message()).find(c.Names), std::string::npos) << Utf8(e.Message());
+        }
+    }
+    EXPECT_THROW(SplitChartRecords(TBytes{0x03, 0x10, 0x05, 0x00, 1, 2}), EZoduVerXlsAdapterException);
+    EXPECT_THROW(SplitChartRecords(TBytes{0x03, 0x10, 0x05}), EZoduVerXlsAdapterException);
+}
+
+// A legend in the one chart group of a chart, with the records of its own block.
+std::unique_ptr<TChartDef> LegendChart(int docking, std::vector<TRawChartRecord> legendBlock,
+                                       std::vector<TRawChartRecord> after = {}) {
+    TBytes legend = Zeros(20);
+    legend[16] = static_cast<std::uint8_t>(docking);
+    std::vector<TRawChartRecord> group = {R(Bar, Zeros(6)), R(Legend, legend)};
+    if (!legendBlock.empty())
+        group = Join({group, {R(Begin)}, legendBlock, {R(End)}});
+    return LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin)}, group,
+                              after, {R(End), R(End)}})));
+}
+
+TBytes Layout12(int xMode, int yMode, int heightMode, int autoType) {
+    TBytes data = Zeros(58);
+    data = With16(data, 16, autoType << 1);
+    data = With16(data, 18, xMode);
+    data = With16(data, 20, yMode);
+    return With16(data, 24, heightMode);
+}
+
+TEST(ChartTree, LegendPositionAndOverlay) {
+    struct Case {
+        const char *What;
+        int Docking;
+        std::vector<TRawChartRecord> Block;
+        int Position;
+        bool Overlays;
+    };
+    TBytes overlayOff = Zeros(26);
+    overlayOff = With16(With16(With16(overlayOff, 12, 10), 18, 15), 22, 47);
+    overlayOff[20] = 2;
+    const Case cases[] = {
+        {"docking byte", 3, {}, 3, false},
+        {"automatic frame", 2, {R(Frame, With16(Zeros(4), 2, 1))}, 2, false},
+        {"frame without automatic size", 3, {R(Frame, Zeros(4))}, 7, true},
+        {"layout with a height mode", 3, {R(CrtLayout12, Layout12(0, 0, 1, 2))}, 7, true},
+        {"automatic layout", 3, {R(CrtLayout12, Layout12(0, 0, 0, 4))}, 4, false},
+        {"extension says no overlay", 3, {R(Frame, Zeros(4)), R(CrtMlFrt, overlayOff)}, 7, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto def = LegendChart(c.Docking, c.Block);
+        TXlsChart chart(*def, nullptr, {});
+        IChartLegend legend = chart.Legend();
+        ASSERT_TRUE(legend);
+        EXPECT_EQ(legend->Placement(), c.Position);
+        EXPECT_EQ(legend->Overlay(), c.Overlays);
+    }
+}
+
+TEST(ChartTree, RemovingTheLegendTakesTheBlockEndsItLeftOpen) {
+    auto def = LegendChart(3, {Future(StartBlock, 5), R(Frame, Zeros(4))},
+                           {Future(EndBlock, 5), Future(EndBlock, 6), R(Frame, Zeros(4))});
+    def->RemoveLegends();
+    const std::vector<int> want = {ChartRecordId, Begin, AxisParent, Begin, ChartFormat, Begin, Bar,
+                                   EndBlock,      Frame, End,        End,   End};
+    const auto out = Written(*def);
+    EXPECT_EQ(Ids(out), want);
+    EXPECT_EQ(out[7].Data[4], 6); // the ENDBLOCK of kind 6 stays
+    TXlsChart chart(*def, nullptr, {});
+    EXPECT_FALSE(chart.Legend());
+}
+
+TEST(ChartTree, SeriesAddedDeletedAndLinked) {
+    auto def = LoadDef(Chart({Series(), R(Begin), DataFormat(0), R(End), Series(), R(Begin), DataFormat(1), R(End),
+                              Series(), R(Begin), R(SerParent, {2, 0}), R(End), R(AxisParent, Zeros(18))}));
+    // The third series is the second one's error bars.
+    EXPECT_EQ(def->Cache().SeriesCount(), 2);
+    EXPECT_EQ(def->Cache().SeriesAt(1)->LinkedSeries.size(), 1u);
+
+    def->InsertSeries(std::make_unique<TChartSeriesRecord>(ChartSeriesId, Zeros(12)));
+    EXPECT_EQ(def->Cache().SeriesCount(), 3);
+    auto ids = Ids(Written(*def));
+    EXPECT_EQ(ids[14], ChartSeriesId); // after the last SERIES block, before AXISPARENT
+    EXPECT_EQ(ids[15], AxisParent);
+
+    def->DeleteSeries(0);
+    EXPECT_EQ(def->Cache().SeriesCount(), 2);
+    const auto *first = def->Cache().SeriesAt(0);
+    EXPECT_EQ(first->Last<TChartDataFormatRecord>()->SeriesIndex(), 0);
+    // The error bars follow their parent's new number.
+    EXPECT_EQ(first->LinkedSeries.size(), 1u);
+    EXPECT_EQ(first->LinkedSeries[0]->ParentSeries(), 0);
+
+    auto empty = LoadDef(Chart({R(AxisParent, Zeros(18))}));
+    empty->InsertSeries(std::make_unique<TChartSeriesRecord>(ChartSeriesId, Zeros(12)));
+    EXPECT_EQ(Ids(Written(*empty))[2], ChartSeriesId);
+}
+
+TEST(ChartTree, SeriesReferencesSetFromTexts) {
+    TMemoryWorkbook book(1);
+    TBookNames names(book);
+    TChartFormulaContext context;
+    context.Names = &names;
+    context.FunctionCache = book.FunctionCache();
+    context.Workbook = &book;
+    // A literal name, kept after its reference as files hold it, and automatic values.
+    auto def = LoadDef(Chart({Series(), R(Begin), R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
+                              R(ChartSeriesTextId, {0, 0, 3, 0, 'O', 'l', 'd'}), R(ChartAIId, {1, 0, 0, 0, 0, 0, 0, 0}),
+                              R(End)}));
+    TXlsChart chart(*def, nullptr, context);
+    EXPECT_EQ(chart.GetSeries(1, true, false, true)->TitleFormula(), u"Old");
+    EXPECT_EQ(CellValueToText(chart.GetSeries(1, true, false, true)->TitleValue()), u"Old");
+
+    IChartSeries definition = NewChartSeries();
+    definition->SetTitleFormula(u"New");
+    definition->SetValuesFormula(u"=Sheet1!$B$2:$B$5");
+    chart.SetSeries(1, *definition);
+    IChartSeries series = chart.GetSeries(1, true, false, false);
+    EXPECT_EQ(series->TitleFormula(), u"New");
+    EXPECT_NE(series->ValuesFormula().find(u"$B$2:$B$5"), std::u16string::npos) << Utf8(series->ValuesFormula());
+    // The old literal goes, the new one follows its reference, the missing categories come last.
+    const std::vector<int> want = {ChartRecordId, Begin,  ChartSeriesId, Begin, ChartAIId,
+                                   ChartSeriesTextId, ChartAIId, ChartAIId, End, End};
+    auto out = Written(*def);
+    EXPECT_EQ(Ids(out), want);
+    EXPECT_EQ(out[6].Data[1], crtFormula);
+
+    definition->SetTitleFormula(u"=Sheet1!$A$1");
+    chart.SetSeries(1, *definition);
+    out = Written(*def);
+    EXPECT_EQ(Ids(out).size(), want.size() - 1);
+    EXPECT_EQ(out[4].Data[1], crtFormula);
+    EXPECT_EQ(def->Cache().References().size(), 3u);
+}
+
+TEST(ChartTree, SeriesIndexChecked) {
+    auto def = LoadDef(Chart({Series(), R(Begin), R(End)}));
+    TXlsChart chart(*def, nullptr, {});
+    for (int index : {0, 2}) {
+        try {
+            chart.GetSeries(index, true, true, true);
+            ADD_FAILURE() << index;
+        } catch (const EZoduVerException &e) {
+            EXPECT_NE(Utf8(e.Message()).find("SeriesIndex"), std::string::npos) << Utf8(e.Message());
+        }
+    }
+    EXPECT_THROW(chart.SetTitle(nullptr), Exception);
+}
+
+TEST(ChartTree, PlotEmptyCells) {
+    TBytes props = Zeros(4);
+    props[2] = 2;
+    struct Case {
+        const char *What;
+        std::vector<TRawChartRecord> Groups;
+        int Mode;
+    };
+    auto group = [](int type) {
+        return std::vector<TRawChartRecord>{R(ChartFormat, Zeros(20)), R(Begin), R(type, Zeros(6)), R(End)};
+    };
+    const Case cases[] = {
+        {"area only, no settings", group(Area), 1},
+        {"area and line, no SHTPROPS", Join({group(Area), group(Line)}), 0},
+        {"line with SHTPROPS", group(Line), 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<TRawChartRecord> inside = {R(AxisParent, Zeros(18)), R(Begin)};
+        inside = Join({inside, c.Groups, {R(End)}});
+        if (c.Mode == 2)
+            inside.insert(inside.begin(), R(ShtProps, props));
+        auto def = LoadDef(Chart(inside));
+        TXlsChart chart(*def, nullptr, {});
+        EXPECT_EQ(chart.PlotEmptyCells(), c.Mode);
+    }
+}
+
+TEST(ChartTree, EmptyCellsAndHiddenDataAreSaved) {
+    TBytes props = Zeros(4);
+    props[0] = 2; // visible cells only
+    for (bool withProps : {true, false}) {
+        SCOPED_TRACE(withProps);
+        std::vector<TRawChartRecord> inside = {Series(), R(Begin), R(End), R(AxisParent, Zeros(18))};
+        if (withProps)
+            inside.push_back(R(ShtProps, props));
+        auto def = LoadDef(Chart(inside));
+        TXlsChart chart(*def, nullptr, {});
+        chart.SetPlotEmptyCells(pecInterpolate);
+        chart.SetShowHiddenData(true);
+        EXPECT_THROW(chart.SetPlotEmptyCells(3), EZoduVerException);
+        // What a chart read from the saved records says.
+        auto saved = LoadDef(Written(*def));
+        TXlsChart reread(*saved, nullptr, {});
+        EXPECT_EQ(reread.PlotEmptyCells(), pecInterpolate);
+        EXPECT_TRUE(reread.ShowHiddenData());
+        const auto ids = Ids(Written(*saved));
+        EXPECT_EQ(ids[withProps ? 6 : 5], ShtProps);
+    }
+}
+
+TEST(ChartTree, EmptyCellModeFromTheExtensionChain) {
+    struct Case {
+        std::vector<std::uint16_t> Tokens; // id, argument pairs after the 4-byte token header
+        int Mode;
+    };
+    const Case cases[] = {{{102, 103}, 0}, {{102, 105}, 2}, {{102, 104}, -1}, {{7, 0}, -1}};
+    for (const Case &c : cases) {
+        TBytes data = Zeros(20);
+        for (std::size_t i = 0; i < c.Tokens.size(); i += 2) {
+            TBytes token = With16(With16(Zeros(4), 0, 0), 2, c.Tokens[i]);
+            data.insert(data.end(), token.begin(), token.end());
+            data.push_back(static_cast<std::uint8_t>(c.Tokens[i + 1]));
+            data.push_back(static_cast<std::uint8_t>(c.Tokens[i + 1] >> 8));
+        }
+        data = With16(data, 18, 5);
+        data = With16(data, 12, static_cast<int>(data.size() - 16));
+        TCrtMlFrtRecord record(CrtMlFrt, data);
+        EXPECT_EQ(record.EmptyCellMode(), c.Mode) << c.Tokens[0];
+    }
+}
+
+TBytes Number(int row, int col, int xf, double value) {
+    TBytes data = With16(With16(With16(Zeros(14), 0, row), 2, col), 4, xf);
+    std::memcpy(data.data() + 6, &value, 8);
+    return data;
+}
+
+TEST(SeriesDataCache, CompletedCellsAndColumns) {
+    struct Case {
+        const char *What;
+        std::vector<int> Kinds;
+        std::vector<int> After;
+    };
+    const Case cases[] = {
+        {"none", {}, {1, 2, 3}},
+        {"values and bubbles", {1, 3}, {1, 3, 2}},
+        {"three records", {1, 1, 2}, {1, 1, 2}},
+    };
+    for (const Case &c : cases) {
+        TSeriesData data;
+        for (int kind : c.Kinds)
+            data.AddIndexRecord(std::make_unique<TChartSIIndexRecord>(kind));
+        data.EnsureIndexRecords();
+        std::vector<int> kinds;
+        for (int i = 0; i < data.Count(); ++i)
+            kinds.push_back(data.Item(i).Kind);
+        EXPECT_EQ(kinds, c.After) << c.What;
+        if (c.Kinds.empty()) {
+            MemOle2 out;
+            data.WriteRecords(out, nullptr);
+            const auto records = SplitChartRecords(out.GetBytes());
+            ASSERT_EQ(records.size(), 4u);
+            EXPECT_EQ(records[0].Data, (TBytes{0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0}));
+            EXPECT_EQ(records[1].Data.size(), 2u);
+        }
+    }
+
+    TChartSIIndexRecord values(sdkValues);
+    values.AddCellRecord(0x0203, Number(0, 0, 15, 1));
+    values.AddCellRecord(0x0203, Number(0, 0, 15, 2)); // replaces the first
+    values.AddCellRecord(0x0203, Number(0, 1, 0, 3));
+    values.AddCellRecord(0x0203, Number(0, 2, 0, 4));
+    values.AddCellRecord(0x0203, Number(1, 2, 0, 5));
+    MemOle2 out;
+    values.WriteBiff(out, nullptr, 0);
+    auto records = SplitChartRecords(out.GetBytes());
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(ReadUInt16LE(records[1].Data, 4), 0); // XF 15 written as 0
+    EXPECT_EQ(values.Cells.Value(0, 0).AsNumber(), 2);
+
+    values.DeleteColumn(1);
+    EXPECT_EQ(values.Cells.Value(0, 0).AsNumber(), 2);
+    EXPECT_EQ(values.Cells.Value(0, 1).AsNumber(), 4);
+    EXPECT_EQ(values.Cells.Value(1, 1).AsNumber(), 5);
+    EXPECT_TRUE(values.Cells.Value(1, 2).IsEmpty());
+    EXPECT_EQ(values.FullSize(), 6 + 3 * 18);
+}
+
+} // namespace
+} // namespace sheet
