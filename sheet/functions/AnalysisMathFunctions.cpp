@@ -222,7 +222,7 @@ TFormulaValue TWeekNumImpl::Compute(const TUdfEventArgs &arguments, const std::v
     default:
         return ErrorValue(ErrNum);
     }
-    double january1 = DateTimeOfDate(DatePartsOf(date).Year, 1, 1);
+    double january1 = DateTimeOfDate(TYearMonthDay::FromDate(date).Year, 1, 1);
     double week1 = january1 - (WeekdayOf(january1) - start + 7) % 7;
     return TFormulaValue::FromNumber(std::floor((date - week1) / 7) + 1);
 }

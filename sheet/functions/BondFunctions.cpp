@@ -23,7 +23,7 @@ double CouponPeriodDays(int basis, int frequency, double previous, double next) 
 }
 
 double CouponCount(double next, double maturity, int frequency) {
-    TDateParts n = DatePartsOf(next), m = DatePartsOf(maturity);
+    TYearMonthDay n = TYearMonthDay::FromDate(next), m = TYearMonthDay::FromDate(maturity);
     double months = (m.Year - n.Year) * 12.0 + (m.Month - n.Month);
     return frequency * (months / 12) + 1;
 }
@@ -67,9 +67,12 @@ TFormulaValue TBaseBondsImpl::Compute(const TUdfEventArgs &arguments, const std:
     TExcelFile &book = *arguments.Workbook;
     double settlement = 0, maturity = 0;
     int frequency = 0, basis = 0;
-    if (!ReadBondDates(book, p, settlement, maturity, error) || !ReadFrequencyParameter(book, p[2], frequency, error) ||
-        !ReadBasisParameter(book, p, 3, basis, error))
+    if (!ReadBondDates(book, p, settlement, maturity, error) || !ReadFrequencyParameter(book, p[2], frequency, error))
         return ErrorValue(error);
+    TFormulaValue failed;
+    GetDayCountBasis(book, p, 3, failed, basis);
+    if (!failed.IsEmpty())
+        return failed;
     return ComputeBond(basis, settlement, maturity, frequency);
 }
 
@@ -122,8 +125,12 @@ TFormulaValue TDurationImpl::Compute(const TUdfEventArgs &arguments, const std::
     if (yield < 0)
         return ErrorValue(ErrNum);
     int frequency = 0, basis = 0;
-    if (!ReadFrequencyParameter(book, p[4], frequency, error) || !ReadBasisParameter(book, p, 5, basis, error))
+    if (!ReadFrequencyParameter(book, p[4], frequency, error))
         return ErrorValue(error);
+    TFormulaValue failed;
+    GetDayCountBasis(book, p, 5, failed, basis);
+    if (!failed.IsEmpty())
+        return failed;
 
     double next = NextCouponDate(settlement, maturity, frequency);
     double previous = PreviousCouponDate(next, maturity, frequency);
@@ -165,8 +172,10 @@ TFormulaValue TYearFracImpl::Compute(const TUdfEventArgs &arguments, const std::
     if (start > end)
         std::swap(start, end);
     int basis = 0;
-    if (!ReadBasisParameter(book, p, 2, basis, error))
-        return ErrorValue(error);
+    TFormulaValue failed;
+    GetDayCountBasis(book, p, 2, failed, basis);
+    if (!failed.IsEmpty())
+        return failed;
     return FiniteNumber(YearFraction(basis, start, end));
 }
 

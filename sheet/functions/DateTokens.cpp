@@ -8,6 +8,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/functions/DayCounts.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/NumberText.h"
@@ -313,15 +314,11 @@ void TDays360Token::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TForm
     }
     if (!EvaluateDateArgument(list, info, calcState, calcFlag, start, result))
         return;
-    TDateFields s = DateFieldsOf(start), e = DateFieldsOf(end);
-    double months = (e.Year - s.Year) * 12.0 + (e.Month - s.Month);
-    int ds = std::min(s.Day, 30);
-    if (!european && s.Month == 2 && (s.Day == 29 || (s.Day == 28 && !IsLeap(s.Year))))
-        ds = 30;
-    int de = e.Day;
-    if (de == 31 && (european || ds >= 30))
-        de = 30;
-    result = Num(months * 30 + de - ds);
+    TYearMonthDay s = TYearMonthDay::FromDate(start), e = TYearMonthDay::FromDate(end);
+    s.Day = !european && IsLastDayOfFebruary(s) ? 30 : std::min(s.Day, 30);
+    if (e.Day == 31 && (european || s.Day >= 30))
+        e.Day = 30;
+    result = Num(e.Days360Since(s));
 }
 
 void TDateDifToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,

@@ -5,6 +5,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {
 
@@ -17,6 +18,147 @@ template <> struct TContractWorkbook<TMemoryWorkbook> {
 INSTANTIATE_TYPED_TEST_SUITE_P(Memory, WorkbookContractTest, ::testing::Types<TMemoryWorkbook>);
 
 namespace {
+
+// Records the arguments that reach the operations the short forms complete.
+class TRecordingWorkbook : public TMemoryWorkbook {
+public:
+    TRecordingWorkbook() : TMemoryWorkbook(1) {}
+    std::vector<std::string> Calls;
+    TBytes ImageBytes;
+
+    void SetImageData(int objectIndex, std::u16string_view objectPath, const TBytes *data, int imageType) override {
+        Record("SetImageData", objectIndex, objectPath, data ? "bytes" : "none", imageType);
+        ImageBytes = data ? *data : TBytes();
+    }
+    int PlaceImage(const TBytes &, int imageType, const TImageProperties &, std::u16string_view objectPath,
+                   std::u16string_view shapeName) override {
+        Record("PlaceImage", imageType, objectPath, Utf16ToUtf8(shapeName));
+        return 7;
+    }
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
+                                                          bool withChildren) override {
+        Record("ObjectPropertiesAt", objectIndex, objectPath, withChildren);
+        return nullptr;
+    }
+    void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) override {
+        Record("DeleteObjectByPath", objectIndex, objectPath);
+    }
+    int AddAutoShapeAt(int shapeKind, const TObjectProperties &, int row, int col, std::int64_t parentShapeId,
+                       int position) override {
+        Record("AddAutoShapeAt", shapeKind, row, col, parentShapeId, position);
+        return 3;
+    }
+    void InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
+                             TExcelFile *sourceFile, int options) override {
+        Record("InsertCopiesOfRange", source.Top, destRow, destCol, count, insertMode, sourceFile ? "file" : "none",
+               options);
+    }
+    void RemoveRangeShifting(int firstSheet, int sheetCount, const TXlsCellRange &range, int shiftMode) override {
+        Record("RemoveRangeShifting", firstSheet, sheetCount, range.Top, shiftMode);
+    }
+    void AutofitRowHeights(int firstRow, int lastRow, bool autofitNotAutofittingRows, bool keepHeightAutomatic,
+                           double adjustment, int adjustmentFixed, int minHeight, int maxHeight, int sheet,
+                           int mergedMode) override {
+        Record("AutofitRowHeights", firstRow, lastRow, autofitNotAutofittingRows, keepHeightAutomatic, adjustment,
+               adjustmentFixed, minHeight, maxHeight, sheet, mergedMode);
+    }
+    void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override {
+        Record("SetObjectText", objectIndex, objectPath, Utf16ToUtf8(text));
+    }
+    int ObjectCount() override { return 4; }
+
+private:
+    static std::string Part(std::u16string_view text) { return "'" + Utf16ToUtf8(text) + "'"; }
+    static std::string Part(const char *text) { return text; }
+    static std::string Part(const std::string &text) { return text; }
+    static std::string Part(bool value) { return value ? "true" : "false"; }
+    static std::string Part(double value) { return std::to_string(value).substr(0, 4); }
+    template <class T> static std::string Part(T value) { return std::to_string(value); }
+    template <class... A> void Record(const char *name, A &&...args) {
+        std::string call = name;
+        ((call += " " + Part(args)), ...);
+        Calls.push_back(call);
+    }
+};
+
+TEST(WorkbookShortForms, PassTheDefaultsToTheOperations) {
+    TRecordingWorkbook recorder;
+    TExcelFile &b = recorder;
+    TBytes bytes = {1, 2};
+    TImageProperties picture;
+    TObjectProperties shape;
+    TXlsCellRange range = TXlsCellRange::Create(2, 2, 3, 3);
+    b.SetImageData(2, &bytes, 5);
+    b.SetImageData(2, nullptr, u"@Logo", true);
+    b.SetImageData(2, nullptr, u"@Logo", false);
+    EXPECT_EQ(b.PlaceImage(bytes, 3, picture), 7);
+    b.ObjectPropertiesAt(4, true);
+    b.DeleteObjectByPath(4);
+    EXPECT_EQ(b.AddAutoShapeAt(9, shape, 2, 3), 3);
+    b.InsertCopiesOfRange(range, 5, 6, 2, 1);
+    b.InsertCopiesOfRange(range, 5, 6, 2, 1, 8);
+    b.RemoveRangeShifting(1, 2, range);
+    b.AutofitRowHeights(1, 3, false, true, 1.5, 2, 10, 400);
+    EXPECT_EQ(recorder.Calls, (std::vector<std::string>{
+                                  "SetImageData 2 '' bytes 5",
+                                  "SetImageData 2 '@Logo' none 4",
+                                  "SetImageData 2 '' none 4",
+                                  "PlaceImage 3 '' ",
+                                  "ObjectPropertiesAt 4 '' true",
+                                  "DeleteObjectByPath 4 ''",
+                                  "AddAutoShapeAt 9 2 3 0 0",
+                                  "InsertCopiesOfRange 2 5 6 2 1 none 0",
+                                  "InsertCopiesOfRange 2 5 6 2 1 none 8",
+                                  "RemoveRangeShifting 1 1 2 2",
+                                  "AutofitRowHeights 1 3 false true 1.50 2 10 400 -1 1",
+                              }));
+
+    recorder.Calls.clear();
+    IEmbeddedObjects &objects = recorder;
+    EXPECT_EQ(objects.ObjectCount(), 4);
+    objects.ObjectPropertiesAt(1, false);
+    objects.DeleteObjectByPath(2);
+    objects.SetObjectText(3, u"@Box", u"hi");
+    EXPECT_EQ(objects.PlaceImage(bytes, 2, picture), 7);
+    EXPECT_EQ(recorder.Calls, (std::vector<std::string>{"ObjectPropertiesAt 1 '' false", "DeleteObjectByPath 2 ''",
+                                                        "SetObjectText 3 '@Box' hi", "PlaceImage 2 '' "}));
+}
+
+// Pictures reach the workbook as a type it can store: an object header in front is dropped, PNG
+// and JPEG stay, GIF becomes PNG.
+TEST(WorkbookShortForms, ImageBytesAreDetectedAndConverted) {
+    static const std::uint8_t png1x1[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
+        0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00,
+        0x0D, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0xF8, 0xCF, 0xC0, 0xF0, 0x1F, 0x00, 0x05, 0x00, 0x01, 0xFF,
+        0x89, 0x99, 0x3D, 0x1D, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    static const std::uint8_t gif1x1[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                          0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
+                                          0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                          0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    TBytes png(std::begin(png1x1), std::end(png1x1)), gif(std::begin(gif1x1), std::end(gif1x1));
+    TBytes wrapped = {0x15, 0x1C, 0x06, 0x00, 0xAA, 0xBB};
+    wrapped.insert(wrapped.end(), png.begin(), png.end());
+    struct TCase {
+        const char *Name;
+        TBytes Data;
+        const char *Call;
+        bool SameBytes;
+    } cases[] = {
+        {"png", png, "SetImageData 1 '' bytes 3", true},
+        {"png behind an object header", wrapped, "SetImageData 1 '' bytes 3", false},
+        {"gif", gif, "SetImageData 1 '' bytes 3", false},
+    };
+    for (const TCase &c : cases) {
+        TRecordingWorkbook recorder;
+        TExcelFile &b = recorder;
+        b.SetImageData(1, &c.Data, u"", false);
+        ASSERT_EQ(recorder.Calls.size(), 1u) << c.Name;
+        EXPECT_EQ(recorder.Calls[0], c.Call) << c.Name;
+        EXPECT_EQ(recorder.ImageBytes == c.Data, c.SameBytes) << c.Name;
+        EXPECT_EQ(DetectImageType(recorder.ImageBytes), xitPng) << c.Name;
+    }
+}
 
 TEST(FileFormatCodes, AutomaticSavesTakeTheFormatFromTheExtension) {
     struct TCase {

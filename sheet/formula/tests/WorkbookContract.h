@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
@@ -813,7 +815,7 @@ TYPED_TEST_P(WorkbookContractTest, ThemeColoursAndFonts) {
     EXPECT_EQ(b.ThemeColorDefinition(257), b.ThemeColorDefinitionAt(1)); // text 1 is dark 1
     b.SetThemeColorDefinition(4, TDrawingColor::FromRgb(0xFF102030));
     EXPECT_EQ(b.ThemeColorDefinitionAt(4), TDrawingColor::FromRgb(0xFF102030));
-    EXPECT_EQ(CoreErrorOf([&] { b.SetThemeColorDefinition(5, TDrawingColor::FromThemeColor(4)); }), 169);
+    EXPECT_EQ(CoreErrorOf([&] { b.SetThemeColorDefinition(5, TDrawingColor::FromTheme(4)); }), 169);
     EXPECT_EQ(CoreErrorOf([&] { b.ThemeColorDefinition(12); }), 166);
     double tint = 0;
     EXPECT_EQ(b.ThemeColorToRgb(ExcelColorFromTheme(4, 0.5), tint), TUIColor::FromRgb(0x10, 0x20, 0x30));
@@ -990,6 +992,58 @@ TYPED_TEST_P(WorkbookContractTest, AutofitMarksAndSubtotalNames) {
     EXPECT_TRUE(name.empty());
 }
 
+// What an operation raises, as "kind number" ("none" when it raises nothing), so that a short form
+// can be compared with the full one it completes.
+template <class F> std::string OutcomeOf(F &&action) {
+    try {
+        action();
+    } catch (const EZoduVerCoreException &e) {
+        return "core " + std::to_string(e.ErrorCode());
+    } catch (const EZoduVerXlsAdapterException &e) {
+        return "adapter " + std::to_string(e.ErrorCode());
+    }
+    return "none";
+}
+
+TYPED_TEST_P(WorkbookContractTest, ShortFormsAnswerAsTheOperationsTheyComplete) {
+    TExcelFile &b = this->B();
+    TBytes noPicture = {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    // The picture is checked before the workbook sees it, whatever the object.
+    EXPECT_EQ(CoreErrorOf([&] { b.SetImageData(1, &noPicture, u"", false); }), 47);
+    EXPECT_EQ(CoreErrorOf([&] { b.SetImageData(1, &noPicture, u"@Picture 1", true); }), 47);
+    EXPECT_EQ(OutcomeOf([&] { b.SetImageData(1, &noPicture, xitPng); }),
+              OutcomeOf([&] { b.SetImageData(1, u"", &noPicture, xitPng); }));
+
+    TObjectProperties shape;
+    TImageProperties picture;
+    TXlsCellRange range = TXlsCellRange::Create(2, 2, 3, 3);
+    const struct {
+        const char *Name;
+        std::function<void()> Short, Full;
+    } pairs[] = {
+        {"PlaceImage", [&] { b.PlaceImage(noPicture, xitPng, picture); },
+         [&] { b.PlaceImage(noPicture, xitPng, picture, u"", u""); }},
+        {"ObjectPropertiesAt", [&] { b.ObjectPropertiesAt(1, true); }, [&] { b.ObjectPropertiesAt(1, u"", true); }},
+        {"DeleteObjectByPath", [&] { b.DeleteObjectByPath(1); }, [&] { b.DeleteObjectByPath(1, u""); }},
+        {"AddAutoShapeAt", [&] { b.AddAutoShapeAt(1, shape, 2, 2); }, [&] { b.AddAutoShapeAt(1, shape, 2, 2, 0, 0); }},
+        {"InsertCopiesOfRange", [&] { b.InsertCopiesOfRange(range, 5, 5, 1, 0); },
+         [&] { b.InsertCopiesOfRange(range, 5, 5, 1, 0, nullptr, 0); }},
+        {"RemoveRangeShifting", [&] { b.RemoveRangeShifting(1, 0, range); },
+         [&] { b.RemoveRangeShifting(1, 1, range, 0); }},
+        {"AutofitRowHeights", [&] { b.AutofitRowHeights(1, 3, false, true, 1.0, 0, 0, 0); },
+         [&] { b.AutofitRowHeights(1, 3, false, true, 1.0, 0, 0, 0, -1, 1); }},
+    };
+    for (const auto &p : pairs)
+        EXPECT_EQ(OutcomeOf(p.Short), OutcomeOf(p.Full)) << p.Name;
+
+    // Layout and drawing code reach the objects through the interface alone.
+    IEmbeddedObjects &objects = b;
+    EXPECT_EQ(objects.ObjectCount(), b.ObjectCount());
+    EXPECT_EQ(OutcomeOf([&] { objects.DeleteObjectByPath(1); }), OutcomeOf([&] { b.DeleteObjectByPath(1, u""); }));
+    EXPECT_EQ(OutcomeOf([&] { objects.SetObjectText(1, u"", u"x"); }),
+              OutcomeOf([&] { b.SetObjectText(1, u"", u"x"); }));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAndTheBounds,
                             NewWorkbooksAndTheOperationsThatNeedOne, RowsAndColumnsAreCheckedAgainstTheFormatLimits,
                             SheetsByIndexAndName, InsertingAndRemovingSheets, WindowOptionBits, CellValuesOfEveryKind,
@@ -1006,6 +1060,6 @@ REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAnd
                             WritingAFileThatExistsNeedsAllowOverwrite, PaletteEntriesAndTheColoursThatUseThem,
                             ThemeColoursAndFonts, CommentsByRowPositionAndCell, DataValidationsCoverTheirRanges,
                             ConditionalFormatsByIndex, PageSetupRecordsAndSheetViews,
-                            AutofitMarksAndSubtotalNames);
+                            AutofitMarksAndSubtotalNames, ShortFormsAnswerAsTheOperationsTheyComplete);
 
 } // namespace sheet

@@ -9,8 +9,10 @@
 #include "sheet/formula/core/Limits.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {
 
@@ -146,6 +148,22 @@ void TExcelFile::KeepAllRowsAndColsTogether() {
     int cols = ColCountCells();
     if (cols > 0)
         KeepColsTogether(1, cols, false, 1);
+}
+
+void TExcelFile::SetImageData(int objectIndex, const TBytes *data, std::u16string_view objectPath, bool pathGiven) {
+    std::u16string_view path = pathGiven ? objectPath : std::u16string_view();
+    if (!data) {
+        SetImageData(objectIndex, path, nullptr, xitBmp);
+        return;
+    }
+    TBytes bytes = StripOleObjectHeader(*data);
+    TXlsImgType type = DetectImageType(bytes);
+    try {
+        NormalizeImageType(bytes, type, true);
+    } catch (const EConvertError &) {
+        RaiseCoreError(47);
+    }
+    SetImageData(objectIndex, path, &bytes, type);
 }
 
 int TExcelFile::VisibleFormatIndex(int sheet, int row, int col) {

@@ -24,6 +24,7 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
+#include "sheet/model/formats/drawing/EmbeddedObjects.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/formats/records/ConditionalFormats.h"
 #include "sheet/model/formats/records/Protection.h"
@@ -105,7 +106,7 @@ using TVirtualCellStartReadingHandler =
 using TVirtualCellEndReadingHandler =
     std::function<void(class TExcelFile &sender, TVirtualCellEndReadingEventArgs &args)>;
 
-class TExcelFile : public TCoreExcelFile, public IRowColSize, public IFormatsWorkbook {
+class TExcelFile : public TCoreExcelFile, public IRowColSize, public IFormatsWorkbook, public IEmbeddedObjects {
 public:
     TExcelFile();
     ~TExcelFile() override;
@@ -257,7 +258,7 @@ public:
 
     // --- Images and objects.
     virtual int ImageCount() = 0;
-    virtual int ObjectCount() = 0;
+    int ObjectCount() override = 0;
 
     // --- Data validation.
     virtual int DataValidationCount() = 0;
@@ -810,9 +811,10 @@ public:
     virtual std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
                                                                  bool withChildren) = 0;
     virtual std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(int objectIndex, bool withChildren) = 0;
-    virtual void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) = 0;
-    virtual void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) = 0;
-    virtual void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) = 0;
+    void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override = 0;
+    void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override = 0;
+    void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath,
+                               std::u16string_view html) override = 0;
     virtual void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) = 0;
     virtual void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
                                           std::u16string text) = 0;
@@ -1198,6 +1200,39 @@ public:
         return DataValidationAtCell(row, col, range);
     }
     static double ScreenDpi() { return 96.0; }
+    void AutofitRowHeights(int firstRow, int lastRow, bool autofitNotAutofittingRows, bool keepHeightAutomatic,
+                           double adjustment, int adjustmentFixed, int minHeight, int maxHeight) {
+        AutofitRowHeights(firstRow, lastRow, autofitNotAutofittingRows, keepHeightAutomatic, adjustment,
+                          adjustmentFixed, minHeight, maxHeight, -1, 1);
+    }
+    void SetImageData(int objectIndex, const TBytes *data, int imageType) {
+        SetImageData(objectIndex, u"", data, imageType);
+    }
+    // The type taken from the bytes: an object header in front is dropped and pictures the file
+    // formats cannot hold become PNG (core error 47 when nothing makes them usable). No bytes clear
+    // the picture.
+    void SetImageData(int objectIndex, const TBytes *data, std::u16string_view objectPath, bool pathGiven);
+    int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) override {
+        return PlaceImage(data, imageType, properties, u"", u"");
+    }
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withChildren) override {
+        return ObjectPropertiesAt(objectIndex, u"", withChildren);
+    }
+    void DeleteObjectByPath(int objectIndex) override { DeleteObjectByPath(objectIndex, u""); }
+    int AddAutoShapeAt(int shapeKind, const TObjectProperties &properties, int row, int col) {
+        return AddAutoShapeAt(shapeKind, properties, row, col, 0, 0);
+    }
+    void InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode) {
+        InsertCopiesOfRange(source, destRow, destCol, count, insertMode, nullptr, 0);
+    }
+    void InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
+                             int options) {
+        InsertCopiesOfRange(source, destRow, destCol, count, insertMode, nullptr, options);
+    }
+    // The range removed on one sheet.
+    void RemoveRangeShifting(int sheet, int shiftMode, const TXlsCellRange &range) {
+        RemoveRangeShifting(sheet, 1, range, shiftMode);
+    }
 
     // --- The row and column measures, as layout and drawing code reads them.
     int DefaultRowHeight(int reserved) const override;

@@ -53,6 +53,14 @@ public:
     using TExcelFile::PaletteVersion;
     using TExcelFile::WriteCommentAtCell;
     using TExcelFile::DataValidationAtCell;
+    using TExcelFile::AutofitRowHeights;
+    using TExcelFile::SetImageData;
+    using TExcelFile::PlaceImage;
+    using TExcelFile::ObjectPropertiesAt;
+    using TExcelFile::DeleteObjectByPath;
+    using TExcelFile::AddAutoShapeAt;
+    using TExcelFile::InsertCopiesOfRange;
+    using TExcelFile::RemoveRangeShifting;
 
     // Building the workbook (sheets, rows and columns 1-based).
     void AddSheet(std::u16string name);

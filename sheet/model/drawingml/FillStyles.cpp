@@ -27,7 +27,7 @@ std::vector<TDrawingGradientStop> SortedStops(std::vector<TDrawingGradientStop> 
 }
 
 TDrawingGradientStop Stop(double position, std::vector<TColorTransform> transforms) {
-    return TDrawingGradientStop::Create(TDrawingColor::WithTransforms(TDrawingColor::FromThemeColor(-1), transforms),
+    return TDrawingGradientStop::Create(TDrawingColor::WithTransforms(TDrawingColor::FromTheme(-1), transforms),
                                         position);
 }
 
@@ -116,7 +116,7 @@ int TSolidFill::CompareTo(const TFillStyle *other) const {
 }
 
 TFillStylePtr TSolidFill::ResolvePlaceholder(const TDrawingColor &base) const {
-    return std::make_shared<TSolidFill>(sheet::ReplacePlaceholder(Color, base));
+    return std::make_shared<TSolidFill>(Color.ResolvePlaceholder(base));
 }
 
 bool TSolidFill::Equals(const TZoduVerObject *other) const {
@@ -171,7 +171,7 @@ TFillStylePtr TGradientFill::ResolvePlaceholder(const TDrawingColor &base) const
     std::vector<TDrawingGradientStop> stops;
     for (const TDrawingGradientStop &s : Stops()) {
         TDrawingGradientStop resolved = s;
-        resolved.Color = sheet::ReplacePlaceholder(s.Color, base);
+        resolved.Color = s.Color.ResolvePlaceholder(base);
         stops.push_back(resolved);
     }
     return std::shared_ptr<TGradientFill>(
@@ -214,7 +214,7 @@ TFillStylePtr CreateGradientFill(NullableTDrawingRelativeRect tileRect, bool rot
 TFillStylePtr DefaultFillStyle(int index) {
     switch (index) {
     case 0:
-        return CreateSolidFill(TDrawingColor::FromThemeColor(-1));
+        return CreateSolidFill(TDrawingColor::FromTheme(-1));
     case 1:
         return CreateGradientFill({}, true, fmNone,
                                   {Stop(0.0, {{ctTint, 0.5}, {ctSatMod, 3.0}}),
@@ -235,7 +235,7 @@ TFillStylePtr DefaultFillStyle(int index) {
 TFillStylePtr DefaultBackgroundFillStyle(int index) {
     switch (index) {
     case 0:
-        return CreateSolidFill(TDrawingColor::FromThemeColor(-1));
+        return CreateSolidFill(TDrawingColor::FromTheme(-1));
     case 1:
         return CreateGradientFill(
             {}, true, fmNone,

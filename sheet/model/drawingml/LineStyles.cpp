@@ -88,9 +88,9 @@ TLineStylePtr DefaultLineStyle(int index) {
     static constexpr int widths[] = {9525, 25400, 38100};
     if (index < 0 || index > 2)
         return CreateLineStyle(CreateNoFill(), NullableInt32(0));
-    TDrawingColor color = TDrawingColor::FromThemeColor(-1);
+    TDrawingColor color = TDrawingColor::FromTheme(-1);
     if (index == 0)
-        color.Transforms = {{ctShade, 0.95}, {ctSatMod, 1.05}};
+        color.TransformList = {{ctShade, 0.95}, {ctSatMod, 1.05}};
     return CreateLineStyle(CreateSolidFill(color), NullableInt32(widths[index]), NullableTPenAlignment(paCenter),
                            NullableTLineCap(lcFlat), NullableTCompoundLineType(clSingle),
                            NullableTLineDashing(ldSolid));

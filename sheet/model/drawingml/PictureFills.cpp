@@ -338,7 +338,7 @@ int TPatternFill::CompareTo(const TFillStyle *other) const {
 }
 
 TFillStylePtr TPatternFill::ResolvePlaceholder(const TDrawingColor &base) const {
-    return CreatePatternFill(ReplacePlaceholder(ForegroundColor, base), ReplacePlaceholder(BackgroundColor, base),
+    return CreatePatternFill(ForegroundColor.ResolvePlaceholder(base), BackgroundColor.ResolvePlaceholder(base),
                              Pattern);
 }
 

@@ -27,9 +27,9 @@ bool IsValidThemeColorIndex(int index) {
 
 TDrawingColor DefaultThemeColor(int slot) {
     if (slot == tcLight1)
-        return TDrawingColor::FromSystemColor(SystemWindow);
+        return TDrawingColor::FromSystem(SystemWindow);
     if (slot == tcDark1)
-        return TDrawingColor::FromSystemColor(SystemWindowText);
+        return TDrawingColor::FromSystem(SystemWindowText);
     if (IsValidThemeColorIndex(slot))
         return TDrawingColor::FromRgb(DefaultRgb[slot]);
     return TDrawingColor::EmptyColor();

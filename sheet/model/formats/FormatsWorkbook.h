@@ -31,7 +31,7 @@ public:
     virtual int PaletteVersion() const { return 0; }
     virtual TThemePtr GetTheme() const { return nullptr; }
     virtual TDrawingColor ThemeSchemeColor(int themeColorIndex) const {
-        return TDrawingColor::FromThemeColor(themeColorIndex);
+        return TDrawingColor::FromTheme(themeColorIndex);
     }
     // The cell's text as displayed through its number format; false when the cell is outside the workbook.
     virtual bool FormattedCellText(int /*sheet*/, int /*row*/, int /*column*/, TRichString & /*text*/) const {

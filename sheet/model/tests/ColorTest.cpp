@@ -116,16 +116,16 @@ TEST(DrawingValues, ColorsStopsAndArrows) {
         EXPECT_EQ(e.ErrorCode(), 5);
         EXPECT_EQ(e.Message(), u"Invalid value for parameter \"Position\": 1.5 is not on the range 0 - 1");
     }
-    EXPECT_THROW(TDrawingColor::FromSystemColor(31), EZoduVerCoreException);
+    EXPECT_THROW(TDrawingColor::FromSystem(31), EZoduVerCoreException);
     TDrawingColor accent = TDrawingColor::FromRgb(0xFF4F81BD);
-    TDrawingColor ph = TDrawingColor::WithTransforms(TDrawingColor::FromThemeColor(-1), {{ctShade, 0.5}});
-    TDrawingColor based = ReplacePlaceholder(ph, TDrawingColor::WithTransforms(accent, {{ctTint, 0.9}}));
-    ASSERT_EQ(based.Transforms.size(), 2u);
-    EXPECT_EQ(based.Transforms[0].Kind, ctTint);
-    EXPECT_EQ(based.Transforms[1].Kind, ctShade);
-    EXPECT_EQ(ReplacePlaceholder(accent, ph), accent);
+    TDrawingColor ph = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(-1), {{ctShade, 0.5}});
+    TDrawingColor based = ph.ResolvePlaceholder(TDrawingColor::WithTransforms(accent, {{ctTint, 0.9}}));
+    ASSERT_EQ(based.TransformList.size(), 2u);
+    EXPECT_EQ(based.TransformList[0].Kind, ctTint);
+    EXPECT_EQ(based.TransformList[1].Kind, ctShade);
+    EXPECT_EQ(accent.ResolvePlaceholder(ph), accent);
     // Kinds order first, then transform lists (none before some), then the value.
-    EXPECT_LT(TDrawingColor::CompareTo(TDrawingColor::FromRgb(0xFFFFFFFF), TDrawingColor::FromThemeColor(0)), 0);
+    EXPECT_LT(TDrawingColor::CompareTo(TDrawingColor::FromRgb(0xFFFFFFFF), TDrawingColor::FromTheme(0)), 0);
     EXPECT_LT(TDrawingColor::CompareTo(accent, TDrawingColor::WithTransforms(accent, {{ctAlpha, 1}})), 0);
     EXPECT_GT(TDrawingColor::CompareTo(accent, TDrawingColor::FromRgb(0xFF000000)), 0);
     EXPECT_EQ(accent.GetHashCode(), TDrawingColor::FromRgb(0xFF4F81BD).GetHashCode());
@@ -140,6 +140,84 @@ TEST(DrawingValues, ColorsStopsAndArrows) {
 }
 
 #include "sheet/model/values/HtmlColors.h"
+
+// Each type of colour made by the general constructor: the error it raises, else what its typed
+// read gives, what it shows, and the fields it keeps.
+TEST(DrawingColor, CreateFillsEveryFieldAndChecksItsOwnList) {
+    const THSLColor hsl = THSLColor::Create(120, 1, 0.25);
+    const TScRGBColor linear = TScRGBColor::Create(1, 0, 0);
+    const std::vector<TColorTransform> half = {{ctAlpha, 0.5}};
+    struct TCase {
+        const char *Name;
+        int Type, Theme, System, Preset;
+        std::vector<TColorTransform> Transforms;
+        int Error;              // core error, 0 for none
+        std::uint32_t Shows;    // ARGB with no theme
+    } cases[] = {
+        {"hsl", dcHSL, 0, 0, 0, {}, 0, 0xFF008000},
+        {"preset", dcPreset, 0, 0, 139, {}, 0, 0xFFFFFF00},
+        {"preset none", dcPreset, 0, 0, 0, {}, 166, 0},
+        {"preset past the list", dcPreset, 0, 0, 141, {}, 166, 0},
+        {"rgb with an unused preset and system of none", dcRGB, 0, 0, 0, half, 0, 0x80123456},
+        {"scrgb", dcScRGB, 0, 0, 0, {}, 0, 0xFFFF0000},
+        {"system", dcSystem, 0, 30, 0, {}, 0, 0},
+        {"system none", dcSystem, 0, 0, 0, {}, 166, 0},
+        {"system past the list", dcSystem, 0, 31, 0, {}, 166, 0},
+        {"theme placeholder", dcTheme, -1, 0, 0, half, 0, 0x80000000},
+    };
+    for (const TCase &c : cases) {
+        auto make = [&] {
+            return TDrawingColor::Create(c.Type, hsl, linear, c.Transforms, c.Theme, c.System, c.Preset, 0xFF123456, 7);
+        };
+        if (c.Error) {
+            try {
+                make();
+                ADD_FAILURE() << c.Name;
+            } catch (const EZoduVerCoreException &e) {
+                EXPECT_EQ(e.ErrorCode(), c.Error) << c.Name;
+                EXPECT_NE(e.Message().find(c.Type == dcPreset ? u"Preset" : u"System"), std::u16string::npos)
+                    << c.Name;
+            }
+            continue;
+        }
+        TDrawingColor color = make();
+        EXPECT_EQ(color.Kind, c.Type) << c.Name;
+        EXPECT_EQ(color.Transforms(), c.Transforms) << c.Name;
+        EXPECT_EQ(color.RgbCompanion, 7) << c.Name;
+        EXPECT_EQ(color.Theme, c.Theme) << c.Name;
+        if (c.Type == dcSystem)
+            EXPECT_EQ(ResolveDrawingColor(color, nullptr), SystemColorToColor(30)) << c.Name;
+        else
+            EXPECT_EQ(ResolveDrawingColor(color, nullptr).Argb, c.Shows) << c.Name;
+    }
+    EXPECT_EQ(TDrawingColor::FromSystem(30), TDrawingColor::Create(dcSystem, {}, {}, {}, 0, 30, 0, 0xFF000000, 0));
+    EXPECT_EQ(DrawingColorSystem(TDrawingColor::FromSystem(7)), 7);
+    EXPECT_EQ(DrawingColorTheme(TDrawingColor::FromTheme(4)), 4);
+    EXPECT_THROW(DrawingColorPreset(TDrawingColor::FromTheme(4)), EZoduVerCoreException);
+    // The list comes back as a copy.
+    TDrawingColor tinted = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(1), {{ctTint, 0.5}});
+    std::vector<TColorTransform> copy = tinted.Transforms();
+    copy.clear();
+    EXPECT_EQ(tinted.Transforms().size(), 1u);
+}
+
+TEST(DrawingColor, PlaceholdersTakeTheContext) {
+    const TDrawingColor context = TDrawingColor::WithTransforms(TDrawingColor::FromRgb(0xFF4F81BD), {{ctShade, 0.5}});
+    const TDrawingColor lumMod = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(-1), {{ctLumMod, 0.75}});
+    struct TCase {
+        const char *Name;
+        TDrawingColor Color, Expected;
+    } cases[] = {
+        {"placeholder without transforms", TDrawingColor::FromTheme(-1), context},
+        {"placeholder with its own after the context's", lumMod,
+         TDrawingColor::WithTransforms(TDrawingColor::FromRgb(0xFF4F81BD), {{ctShade, 0.5}, {ctLumMod, 0.75}})},
+        {"theme colour", TDrawingColor::FromTheme(4), TDrawingColor::FromTheme(4)},
+        {"rgb", TDrawingColor::FromRgb(0xFF010203), TDrawingColor::FromRgb(0xFF010203)},
+        {"preset", TDrawingColor::FromPreset(8), TDrawingColor::FromPreset(8)},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(c.Color.ResolvePlaceholder(context), c.Expected) << c.Name;
+}
 
 TEST(HtmlColors, TextToColour) {
     struct TCase {

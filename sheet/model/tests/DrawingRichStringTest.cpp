@@ -119,7 +119,7 @@ TEST(DrawingRichString, ToCellRichTextAndFonts) {
     EXPECT_EQ(merged.Runs[0].Font.Name, u"Tahoma");
     // A shape font reference takes the theme's minor Latin font.
     TFakeBook book;
-    TShapeFont minor(fsMinor, TDrawingColor::FromThemeColor(tcAccent2));
+    TShapeFont minor(fsMinor, TDrawingColor::FromTheme(tcAccent2));
     TRichString themed = ToRichString(defaults, &book, &minor);
     ASSERT_GE(themed.RunCount(), 1);
     EXPECT_EQ(themed.Runs[0].Font.Name, u"Calibri");

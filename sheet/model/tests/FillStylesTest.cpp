@@ -66,7 +66,7 @@ TEST(FillStyles, EqualityOrderAndHash) {
 }
 
 TEST(FillStyles, PlaceholderTemplatesTakeTheAccent) {
-    TDrawingColor accent1 = TDrawingColor::FromThemeColor(tcAccent1);
+    TDrawingColor accent1 = TDrawingColor::FromTheme(tcAccent1);
     TFillStylePtr tmpl = DefaultFillStyle(1);
     auto resolved = std::dynamic_pointer_cast<const TGradientFill>(tmpl->ResolvePlaceholder(accent1));
     ASSERT_TRUE(resolved);
@@ -74,9 +74,9 @@ TEST(FillStyles, PlaceholderTemplatesTakeTheAccent) {
     const TDrawingColor &c = resolved->Stops()[0].Color;
     EXPECT_EQ(c.Kind, dcTheme);
     EXPECT_EQ(c.Theme, tcAccent1);
-    ASSERT_EQ(c.Transforms.size(), 2u);
-    EXPECT_EQ(c.Transforms[0], (TColorTransform{ctTint, 0.5}));
-    EXPECT_EQ(c.Transforms[1], (TColorTransform{ctSatMod, 3.0}));
+    ASSERT_EQ(c.TransformList.size(), 2u);
+    EXPECT_EQ(c.TransformList[0], (TColorTransform{ctTint, 0.5}));
+    EXPECT_EQ(c.TransformList[1], (TColorTransform{ctSatMod, 3.0}));
     auto original = std::dynamic_pointer_cast<const TGradientFill>(tmpl);
     EXPECT_TRUE(original->Stops()[0].Color.IsPlaceholder()); // the template is unchanged
     ASSERT_TRUE(dynamic_cast<const TDrawingLinearGradient *>(resolved->GradientDef()));
@@ -108,6 +108,6 @@ TEST(FillStyles, ListsAndDefaults) {
     TFillStyleList copy = defaults.Clone();
     EXPECT_EQ(copy.Count(), 4);
     EXPECT_EQ(copy.GetItem(3), nullptr);
-    EXPECT_EQ(copy.ResolvedItem(3, TDrawingColor::FromThemeColor(4)), nullptr);
+    EXPECT_EQ(copy.ResolvedItem(3, TDrawingColor::FromTheme(4)), nullptr);
     EXPECT_THROW(copy.GetItem(4), EArgumentOutOfRangeException);
 }

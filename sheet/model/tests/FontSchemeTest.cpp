@@ -89,7 +89,7 @@ TEST(FontScheme, DefaultScheme) {
 }
 
 TEST(FontScheme, ShapeAndChartFonts) {
-    TShapeFontPtr a = CreateShapeFont(fsMinor, TDrawingColor::FromThemeColor(1));
+    TShapeFontPtr a = CreateShapeFont(fsMinor, TDrawingColor::FromTheme(1));
     TShapeFontPtr b = a->Clone();
     EXPECT_TRUE(a->Equals(b.get()));
     EXPECT_EQ(a->GetHashCode(), b->GetHashCode());

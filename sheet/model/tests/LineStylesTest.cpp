@@ -47,7 +47,7 @@ TEST(LineStyles, OptionalPropertiesOrderAndHash) {
 }
 
 TEST(LineStyles, DefaultLinesResolveAgainstAnAccent) {
-    TDrawingColor accent1 = TDrawingColor::FromThemeColor(tcAccent1);
+    TDrawingColor accent1 = TDrawingColor::FromTheme(tcAccent1);
     TLineStylePtr line = DefaultLineStyle(0);
     EXPECT_EQ(line->Width.Value(), 9525);
     EXPECT_EQ(line->LineCap.Value(), lcFlat);

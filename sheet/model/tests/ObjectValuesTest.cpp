@@ -148,7 +148,7 @@ TEST(ObjectValues, TextBodyCopyAndComparison) {
 }
 
 TEST(ObjectValues, ShapeEffectsAndExtensions) {
-    IShapeEffects e = NewShapeEffects(2, TDrawingColor::FromThemeColor(4));
+    IShapeEffects e = NewShapeEffects(2, TDrawingColor::FromTheme(4));
     IShapeEffects copy = e->Copy();
     EXPECT_NE(copy, e);
     EXPECT_TRUE(copy->Equals(e.get()));
@@ -157,7 +157,7 @@ TEST(ObjectValues, ShapeEffectsAndExtensions) {
     EXPECT_FALSE(copy->Equals(e.get()));
     EXPECT_EQ(e->Index(), 2);
     // The hash takes the index's low byte: 258 and 2 collide but are unequal.
-    IShapeEffects wide = NewShapeEffects(258, TDrawingColor::FromThemeColor(4));
+    IShapeEffects wide = NewShapeEffects(258, TDrawingColor::FromTheme(4));
     EXPECT_EQ(wide->GetHashCode(), e->GetHashCode());
     EXPECT_FALSE(wide->Equals(e.get()));
     copy->SetColor(TDrawingColor::FromRgb(0xFF102030));

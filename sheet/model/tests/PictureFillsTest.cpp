@@ -138,7 +138,7 @@ TEST(PictureFills, FillModesCompareByValue) {
 }
 
 TEST(PictureFills, PatternFillResolvesItsPlaceholders) {
-    TDrawingColor placeholder = TDrawingColor::FromThemeColor(-1), red = TDrawingColor::FromRgb(0xFFFF0000);
+    TDrawingColor placeholder = TDrawingColor::FromTheme(-1), red = TDrawingColor::FromRgb(0xFFFF0000);
     IPatternFill p = CreatePatternFill(placeholder, TDrawingColor::FromRgb(0xFFFFFFFF), 5);
     auto resolved = std::dynamic_pointer_cast<const TPatternFill>(p->ResolvePlaceholder(red));
     ASSERT_NE(resolved, nullptr);

@@ -27,7 +27,7 @@ TEST(ThemeColorScheme, DefaultsAndChecks) {
     TThemeColorSchemePtr scheme = CreateThemeColorScheme();
     EXPECT_TRUE(scheme->IsDefaultScheme());
     EXPECT_EQ(scheme->GetName(), u"Office");
-    EXPECT_EQ(scheme->GetColor(0), TDrawingColor::FromSystemColor(28));
+    EXPECT_EQ(scheme->GetColor(0), TDrawingColor::FromSystem(28));
     EXPECT_EQ(scheme->GetColor(11), TDrawingColor::FromRgb(0xFF800080));
     EXPECT_EQ(ThemeColorElementName(tcFollowedHyperLink), u"folHlink");
     scheme->SetName(u"office");
@@ -36,7 +36,7 @@ TEST(ThemeColorScheme, DefaultsAndChecks) {
     EXPECT_TRUE(scheme->IsDefaultScheme());
     EXPECT_EQ(CoreErrorOf([&] { scheme->GetColor(12); }), 166);
     EXPECT_EQ(CoreErrorOf([&] { scheme->GetColor(-1); }), 166);
-    EXPECT_EQ(CoreErrorOf([&] { scheme->SetColor(4, TDrawingColor::FromThemeColor(5)); }), 169);
+    EXPECT_EQ(CoreErrorOf([&] { scheme->SetColor(4, TDrawingColor::FromTheme(5)); }), 169);
     EXPECT_EQ(scheme->GetColor(4), TDrawingColor::FromRgb(0xFF4F81BD));
     scheme->SetColor(4, TDrawingColor::WithTransforms(TDrawingColor::FromRgb(0xFF4F81BD), {{ctAlpha, 0.5}}));
     EXPECT_FALSE(scheme->IsDefaultScheme());
@@ -59,14 +59,14 @@ TEST(ThemeColorScheme, DefaultsAndChecks) {
 TEST(ThemeColorScheme, ThemeColoursResolveAgainstTheAccents) {
     TThemeColorSchemePtr scheme = CreateThemeColorScheme();
     const auto &colors = scheme->GetColors();
-    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromThemeColor(tcLight1), &colors), TUIColor::FromRgb(255, 255, 255));
-    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromThemeColor(tcDark1), &colors), TUIColor::FromRgb(0, 0, 0));
-    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromThemeColor(tcAccent1), &colors),
+    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcLight1), &colors), TUIColor::FromRgb(255, 255, 255));
+    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcDark1), &colors), TUIColor::FromRgb(0, 0, 0));
+    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcAccent1), &colors),
               TUIColor::FromRgb(0x4F, 0x81, 0xBD));
     // A style template's placeholder takes the shape's theme colour, whose transforms come first.
-    TDrawingColor placeholder = TDrawingColor::WithTransforms(TDrawingColor::FromThemeColor(-1), {{ctLumMod, 0.5}});
-    TDrawingColor accent2 = TDrawingColor::FromThemeColor(tcAccent2);
-    TUIColor resolved = ResolveDrawingColor(ReplacePlaceholder(placeholder, accent2), &colors);
+    TDrawingColor placeholder = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(-1), {{ctLumMod, 0.5}});
+    TDrawingColor accent2 = TDrawingColor::FromTheme(tcAccent2);
+    TUIColor resolved = ResolveDrawingColor(placeholder.ResolvePlaceholder(accent2), &colors);
     EXPECT_EQ(resolved, ResolveDrawingColor(TDrawingColor::WithTransforms(accent2, {{ctLumMod, 0.5}}), &colors));
 
     const char *script = R"(
@@ -90,7 +90,7 @@ for slot, rgb in enumerate(accents, start=4):
         std::vector<TColorTransform> transforms = {{ctLumMod, mod}};
         if (off != 0)
             transforms.push_back({ctLumOff, off});
-        TUIColor c = ResolveDrawingColor(TDrawingColor::WithTransforms(TDrawingColor::FromThemeColor(slot), transforms),
+        TUIColor c = ResolveDrawingColor(TDrawingColor::WithTransforms(TDrawingColor::FromTheme(slot), transforms),
                                          &colors);
         EXPECT_NEAR(c.R(), r, 1) << slot << " " << mod << " " << off;
         EXPECT_NEAR(c.G(), g, 1) << slot << " " << mod << " " << off;

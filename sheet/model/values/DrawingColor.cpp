@@ -32,36 +32,44 @@ TDrawingColor TDrawingColor::FromScRgb(const TScRGBColor &s) {
     return c;
 }
 
-TDrawingColor TDrawingColor::FromPreset(int preset) {
-    if (preset == 0 || !IsValidPresetColor(preset))
+TDrawingColor TDrawingColor::Create(int colorType, const THSLColor &hsl, const TScRGBColor &scRgb,
+                                    std::vector<TColorTransform> transforms, int theme, int systemColor, int preset,
+                                    std::uint32_t rgb, int rgbCompanion) {
+    // "None" (0) is refused only where it would be the colour itself.
+    if (colorType == dcPreset && (preset == 0 || !IsValidPresetColor(preset)))
         RaiseCoreError(166, {u"Preset"});
-    TDrawingColor c;
-    c.Kind = dcPreset;
-    c.Preset = preset;
-    return c;
-}
-
-TDrawingColor TDrawingColor::FromSystemColor(int systemColor) {
-    if (systemColor == 0 || !IsValidSystemColor(systemColor))
+    if (colorType == dcSystem && (systemColor == 0 || !IsValidSystemColor(systemColor)))
         RaiseCoreError(166, {u"System"});
     TDrawingColor c;
-    c.Kind = dcSystem;
+    c.Kind = colorType;
+    c.Hsl = hsl;
+    c.Rgb = rgb;
+    c.RgbCompanion = rgbCompanion;
+    c.ScRgb = scRgb;
+    c.Preset = preset;
     c.System = systemColor;
+    c.Theme = theme;
+    c.TransformList = std::move(transforms);
     return c;
 }
 
-TDrawingColor TDrawingColor::FromThemeColor(int theme) {
-    TDrawingColor c;
-    c.Kind = dcTheme;
-    c.Theme = theme;
-    return c;
+TDrawingColor TDrawingColor::FromPreset(int preset) {
+    return Create(dcPreset, {}, {}, {}, 0, 0, preset, 0xFF000000, 0);
+}
+
+TDrawingColor TDrawingColor::FromSystem(int systemColor) {
+    return Create(dcSystem, {}, {}, {}, 0, systemColor, 0, 0xFF000000, 0);
+}
+
+TDrawingColor TDrawingColor::FromTheme(int theme) {
+    return Create(dcTheme, {}, {}, {}, theme, 0, 0, 0xFF000000, 0);
 }
 
 TDrawingColor TDrawingColor::WithTransforms(const TDrawingColor &color, std::vector<TColorTransform> transforms) {
-    if (transforms.empty() && color.Transforms.empty())
+    if (transforms.empty() && color.TransformList.empty())
         return color;
     TDrawingColor c = color;
-    c.Transforms = std::move(transforms);
+    c.TransformList = std::move(transforms);
     return c;
 }
 
@@ -72,12 +80,12 @@ TDrawingColor TDrawingColor::EmptyColor() {
 int TDrawingColor::CompareTo(const TDrawingColor &a, const TDrawingColor &b) {
     if (int c = CompareInt(a.Kind, b.Kind))
         return c;
-    if (a.Transforms.empty() != b.Transforms.empty())
-        return a.Transforms.empty() ? -1 : 1;
-    if (int c = CompareInt(static_cast<int>(a.Transforms.size()), static_cast<int>(b.Transforms.size())))
+    if (a.TransformList.empty() != b.TransformList.empty())
+        return a.TransformList.empty() ? -1 : 1;
+    if (int c = CompareInt(static_cast<int>(a.TransformList.size()), static_cast<int>(b.TransformList.size())))
         return c;
-    for (std::size_t i = 0; i < a.Transforms.size(); ++i)
-        if (int c = a.Transforms[i].CompareTo(b.Transforms[i]))
+    for (std::size_t i = 0; i < a.TransformList.size(); ++i)
+        if (int c = a.TransformList[i].CompareTo(b.TransformList[i]))
             return c;
     switch (a.Kind) {
     case dcHSL:
@@ -124,11 +132,11 @@ int TDrawingColor::GetHashCode() const {
     return HashArguments({Kind, valueHash});
 }
 
-TDrawingColor ReplacePlaceholder(const TDrawingColor &color, const TDrawingColor &baseColor) {
-    if (!color.IsPlaceholder())
-        return color;
-    TDrawingColor result = baseColor;
-    result.Transforms.insert(result.Transforms.end(), color.Transforms.begin(), color.Transforms.end());
+TDrawingColor TDrawingColor::ResolvePlaceholder(const TDrawingColor &context) const {
+    if (!IsPlaceholder())
+        return *this;
+    TDrawingColor result = context;
+    result.TransformList.insert(result.TransformList.end(), TransformList.begin(), TransformList.end());
     return result;
 }
 
@@ -161,7 +169,7 @@ TUIColor ResolveDrawingColor(const TDrawingColor &color, const std::vector<TDraw
     default:
         base = TUIColor::FromRgb(0, 0, 0);
     }
-    for (const TColorTransform &t : color.Transforms)
+    for (const TColorTransform &t : color.TransformList)
         base = ApplyColorTransform(t, base);
     return base;
 }
@@ -238,28 +246,28 @@ TDrawingColor TDrawingColor::FromBiffSystemIndex(int index) {
     case 64:
     case 72:
     case 77:
-        return FromSystemColor(30); // windowText
+        return FromSystem(30); // windowText
     case 65:
     case 75:
     case 78:
-        return FromSystemColor(28); // window
+        return FromSystem(28); // window
     case 66:
     case 76:
-        return FromSystemColor(29); // windowFrame
+        return FromSystem(29); // windowFrame
     case 67:
-        return FromSystemColor(7); // btnFace
+        return FromSystem(7); // btnFace
     case 68:
-        return FromSystemColor(10); // btnText
+        return FromSystem(10); // btnText
     case 69:
-        return FromSystemColor(8); // btnHighlight
+        return FromSystem(8); // btnHighlight
     case 70:
-        return FromSystemColor(9); // btnShadow
+        return FromSystem(9); // btnShadow
     case 71:
-        return FromSystemColor(15); // highlight
+        return FromSystem(15); // highlight
     case 73:
-        return FromSystemColor(27); // scrollBar
+        return FromSystem(27); // scrollBar
     case 80:
-        return FromSystemColor(21); // infoBk
+        return FromSystem(21); // infoBk
     default:
         return EmptyColor();
     }

@@ -18,19 +18,26 @@ struct TDrawingColor {
     int Kind = dcRGB;
     THSLColor Hsl;                  // dcHSL
     std::uint32_t Rgb = 0xFF000000; // dcRGB, ARGB
+    int RgbCompanion = 0;           // stored as given, compared with nothing
     TScRGBColor ScRgb;              // dcScRGB
     int Preset = 0;
     int System = 0;
     int Theme = 0;
-    std::vector<TColorTransform> Transforms;
+    std::vector<TColorTransform> TransformList; // applied in order
 
+    // Every field at once; a preset or system colour must name a member of its list (core error
+    // 166 "Preset" or "System").
+    static TDrawingColor Create(int colorType, const THSLColor &hsl, const TScRGBColor &scRgb,
+                                std::vector<TColorTransform> transforms, int theme, int systemColor, int preset,
+                                std::uint32_t rgb, int rgbCompanion);
     static TDrawingColor FromRgb(std::uint32_t argb);
     static TDrawingColor FromUIColor(TUIColor color); // alpha 255
     static TDrawingColor FromHsl(const THSLColor &hsl);
     static TDrawingColor FromScRgb(const TScRGBColor &c);
     static TDrawingColor FromPreset(int preset);           // core error 166 ("Preset") when invalid
-    static TDrawingColor FromSystemColor(int systemColor); // core error 166 ("System") when invalid
-    static TDrawingColor FromThemeColor(int theme);
+    static TDrawingColor FromSystem(int systemColor); // core error 166 ("System") when invalid
+    static TDrawingColor FromTheme(int theme);
+    std::vector<TColorTransform> Transforms() const { return TransformList; }
     // The colour with that list in place of its own; the colour itself when both are empty.
     static TDrawingColor WithTransforms(const TDrawingColor &color, std::vector<TColorTransform> transforms);
     static TDrawingColor EmptyColor(); // black with alpha 0
@@ -40,6 +47,9 @@ struct TDrawingColor {
     static int SystemToBiffIndex(int systemColor);
 
     bool IsPlaceholder() const { return Kind == dcTheme && Theme == -1; }
+    // The placeholder becomes the context colour, the context's transforms before its own; any
+    // other colour stays.
+    TDrawingColor ResolvePlaceholder(const TDrawingColor &context) const;
     // Type, then the transform lists (empty first, then by length, then item by item), then the value.
     static int CompareTo(const TDrawingColor &a, const TDrawingColor &b);
     bool operator==(const TDrawingColor &o) const { return CompareTo(*this, o) == 0; }
@@ -60,9 +70,6 @@ TDrawingColor LegacyColorToDrawingColor(int index);
 TUIColor PresetColorToRgb(int preset);
 // The CSS system colour name of a system colour; empty for those without one.
 std::u16string SystemColorCssName(int systemColor);
-
-// The placeholder takes the base colour, whose transforms come first; any other colour stays.
-TDrawingColor ReplacePlaceholder(const TDrawingColor &color, const TDrawingColor &baseColor);
 
 // Resolves a colour to what it shows: theme colours through `schemeColors` (12 entries or none),
 // then the transforms in order.

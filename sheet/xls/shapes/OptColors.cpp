@@ -94,7 +94,7 @@ TDrawingColor SystemColorByIndex(int index) {
                                       sysScrollBar,     sysWindow,          sysWindowFrame,    sys3dLight};
     if (index < 0 || index >= 20)
         return TDrawingColor::EmptyColor();
-    return TDrawingColor::FromSystemColor(table[index]);
+    return TDrawingColor::FromSystem(table[index]);
 }
 
 TDrawingColor TEscherOPTRecord::DecodeColor(std::uint32_t op, const IFormatsWorkbook *workbook, int depth,
@@ -112,7 +112,7 @@ TDrawingColor TEscherOPTRecord::DecodeColor(std::uint32_t op, const IFormatsWork
             return TDrawingColor::FromRgb(0xFF000000u | workbook->PaletteColor(index - 7));
         if (index <= 80) {
             const int system = SystemOfOfficeIndex(index);
-            return system ? TDrawingColor::FromSystemColor(system) : TDrawingColor::EmptyColor();
+            return system ? TDrawingColor::FromSystem(system) : TDrawingColor::EmptyColor();
         }
         return TDrawingColor::FromRgb(lightDefault ? 0xFFFFFFFFu : 0xFF000000u);
     }
@@ -125,7 +125,7 @@ TDrawingColor TEscherOPTRecord::DecodeColorWithAlpha(std::uint32_t op, const IFo
                                                      bool lightDefault, double opacity) const {
     TDrawingColor c = DecodeColor(op, workbook, depth, lightDefault);
     if (opacity < 1)
-        c.Transforms.push_back(TColorTransform::Create(ctAlpha, opacity));
+        c.TransformList.push_back(TColorTransform::Create(ctAlpha, opacity));
     return c;
 }
 

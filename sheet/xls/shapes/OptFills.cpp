@@ -16,7 +16,7 @@ constexpr int DefaultFillDepth = 0;
 bool IsPathGradient(int fillType) { return fillType == 5 || fillType == 6; }
 
 double AlphaOf(const TDrawingColor &c) {
-    for (const TColorTransform &t : c.Transforms)
+    for (const TColorTransform &t : c.TransformList)
         if (t.Kind == ctAlpha)
             return t.Value;
     return 1;
@@ -214,9 +214,9 @@ void TEscherOPTRecord::SetGradientFill(const IFormatsWorkbook *workbook, const T
     const std::vector<TDrawingGradientStop> &stops = fill.Stops();
     if (!stops.empty()) {
         SetColor(workbook, 0x0181, stops.front().Color, fallbackSystemColor);
-        SetFillOpacities(stops.front().Color.Transforms, false);
+        SetFillOpacities(stops.front().Color.TransformList, false);
         SetColor(workbook, 0x0183, stops.back().Color, fallbackSystemColor);
-        SetFillOpacities(stops.back().Color.Transforms, true);
+        SetFillOpacities(stops.back().Color.TransformList, true);
     }
     if (stops.size() > 2) {
         const TBytes shades = BuildShadeColors(workbook, stops, fallbackSystemColor);
@@ -238,7 +238,7 @@ void TEscherOPTRecord::SetFill(const IFormatsWorkbook *workbook, const IShapeFil
     const bool filled = fill ? fill->HasFill() : filledDefault;
     if (auto *solid = dynamic_cast<const TSolidFill *>(style.get())) {
         SetColor(workbook, 0x0181, solid->Color, fallbackSystemColor);
-        SetFillOpacities(solid->Color.Transforms, false);
+        SetFillOpacities(solid->Color.TransformList, false);
     } else if (auto *gradient = dynamic_cast<const TGradientFill *>(style.get())) {
         SetGradientFill(workbook, *gradient, fallbackSystemColor);
     }

@@ -144,7 +144,7 @@ ICommentProperties NewDefaultCommentProperties(int row, int col, ICommentWorkboo
     TXlsCellRange range = TXlsCellRange::Create(row, col, row, col);
     if (workbook.ActiveSheet() > 0)
         range = workbook.MergedRangeOfCell(row, col);
-    IShapeFill fill = NewShapeFill(true, CreateSolidFill(TDrawingColor::FromSystemColor(InfoBackground)));
+    IShapeFill fill = NewShapeFill(true, CreateSolidFill(TDrawingColor::FromSystem(InfoBackground)));
     IShapeLine line = NewShapeLine();
     // A first row above the sheet is taken as row 1 without offset.
     const TClientAnchor anchor = TClientAnchor::CreateFromSize(atDontMoveDontResize, row - 1, 8,

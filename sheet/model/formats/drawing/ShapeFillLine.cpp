@@ -27,7 +27,7 @@ const TFillStyleList &EmptyFills() {
 
 TDrawingColor Tinted(TDrawingColor color, double tint) {
     if (tint < 1)
-        color.Transforms.push_back(TColorTransform::Create(ctTint, tint));
+        color.TransformList.push_back(TColorTransform::Create(ctTint, tint));
     return color;
 }
 
@@ -194,7 +194,7 @@ NullableInt32 ScaleLineWidth(const NullableInt32 &width, int factor) {
 void ResolveStyleRefFill(const IFormatsWorkbook *workbook, const TShapeStyleRef &r, const IFillStyle &ownFill,
                          IFillStyle &fill, bool &usedTheme) {
     usedTheme = false;
-    TDrawingColor color = Tinted(TDrawingColor::FromThemeColor(r.ThemeColorIndex), r.Tint);
+    TDrawingColor color = Tinted(TDrawingColor::FromTheme(r.ThemeColorIndex), r.Tint);
     if (ownFill) {
         fill = ownFill->ResolvePlaceholder(color);
         return;
@@ -218,7 +218,7 @@ IFillStyle ResolveStyleRefLineFill(const IFormatsWorkbook *workbook, const ILine
     if (r.ThemeColorIndex == -1)
         return nullptr;
     TDrawingColor c =
-        workbook ? workbook->ThemeSchemeColor(r.ThemeColorIndex) : TDrawingColor::FromThemeColor(r.ThemeColorIndex);
+        workbook ? workbook->ThemeSchemeColor(r.ThemeColorIndex) : TDrawingColor::FromTheme(r.ThemeColorIndex);
     c = Tinted(c, r.Tint);
     usedTheme = true;
     return CreateSolidFill(c)->ResolvePlaceholder(color);
@@ -232,7 +232,7 @@ template <class N> N Pick(const N &own, const N &theme) {
 
 void ResolveStyleRefLine(const IFormatsWorkbook *workbook, const TShapeStyleRef &r, const ILineStyle &own,
                          ILineStyle &line, bool &usedTheme, bool merge) {
-    TDrawingColor color = TDrawingColor::FromThemeColor(r.ThemeColorIndex);
+    TDrawingColor color = TDrawingColor::FromTheme(r.ThemeColorIndex);
     ILineStyle theme = r.LineWidthFactor != 0 ? ThemeLineStyle(workbook, r.StyleIndex) : nullptr;
     IFillStyle lineFill = ResolveStyleRefLineFill(workbook, own, r, color, usedTheme);
     if (!own) {

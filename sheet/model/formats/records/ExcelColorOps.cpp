@@ -138,7 +138,7 @@ TDrawingColor ExcelColorToDrawingColor(const TExcelColor &color, const IFormatsW
         return TDrawingColor::FromUIColor(Opaque(color.Value));
     case ctTheme:
         return workbook ? ThemeDefinition(*workbook, static_cast<int>(color.Value))
-                        : TDrawingColor::FromThemeColor(static_cast<int>(color.Value));
+                        : TDrawingColor::FromTheme(static_cast<int>(color.Value));
     case ctIndexed:
         return TDrawingColor::FromUIColor(ExcelColorToRgb(color, workbook));
     default: {
@@ -178,7 +178,7 @@ TUIColor DrawingColorToRgb(const TDrawingColor &color, const IFormatsWorkbook *w
         return ResolveDrawingColor(color, nullptr);
     TDrawingColor definition = ThemeDefinition(*workbook, color.Theme);
     TUIColor base = ResolveDrawingColor(definition, nullptr);
-    for (const TColorTransform &t : color.Transforms)
+    for (const TColorTransform &t : color.TransformList)
         base = ApplyColorTransform(t, base);
     return base;
 }
@@ -192,7 +192,7 @@ void DrawingColorToRgbBytes(const TDrawingColor &color, const IFormatsWorkbook *
 }
 
 TExcelColor DrawingColorToExcelColor(const TDrawingColor &color, const IFormatsWorkbook *workbook) {
-    if (color.Transforms.empty()) {
+    if (color.TransformList.empty()) {
         if (color.Kind == dcTheme && color.Theme != -1 && IsValidThemeColor(color.Theme))
             return ExcelColorFromTheme(color.Theme);
         if (color.Kind == dcSystem) {

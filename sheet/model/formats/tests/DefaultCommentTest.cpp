@@ -104,7 +104,7 @@ TEST(DefaultComment, StartsHiddenOnTheInfoColourWithTheDefaultLine) {
     EXPECT_TRUE(p->GetTextProperties()->LockText);
     ASSERT_NE(p->Fill, nullptr);
     EXPECT_TRUE(p->Fill->HasFill());
-    EXPECT_TRUE(p->Fill->OwnFill()->Equals(CreateSolidFill(TDrawingColor::FromSystemColor(21)).get()));
+    EXPECT_TRUE(p->Fill->OwnFill()->Equals(CreateSolidFill(TDrawingColor::FromSystem(21)).get()));
     ASSERT_NE(p->Line, nullptr);
     EXPECT_TRUE(p->Line->Equals(NewShapeLine().get()));
 

@@ -27,7 +27,7 @@ struct TBook : IFormatsWorkbook {
     int PaletteVersion() const override { return Version; }
     TThemePtr GetTheme() const override { return Theme; }
     TDrawingColor ThemeSchemeColor(int theme) const override {
-        return theme == 4 ? TDrawingColor::FromRgb(0xFF4472C4) : TDrawingColor::FromThemeColor(theme);
+        return theme == 4 ? TDrawingColor::FromRgb(0xFF4472C4) : TDrawingColor::FromTheme(theme);
     }
     int Version = 0;
 };
@@ -76,10 +76,10 @@ std::vector<TDrawingColor> RandomDrawingColors(int count) {
             c = TDrawingColor::FromScRgb(TScRGBColor::Create(small(random) / 4.0, 0, 0));
             break;
         case dcSystem:
-            c = TDrawingColor::FromSystemColor(small(random));
+            c = TDrawingColor::FromSystem(small(random));
             break;
         default:
-            c = TDrawingColor::FromThemeColor(small(random) - 2);
+            c = TDrawingColor::FromTheme(small(random) - 2);
         }
         if (small(random) == 1)
             c = TDrawingColor::WithTransforms(c, {TColorTransform::Create(ctAlpha, small(random) / 4.0)});
@@ -249,12 +249,12 @@ TEST(DrawingColorConvert, BetweenTheTwoRecords) {
     book.Theme = CreateTheme();
     EXPECT_EQ(ExcelColorToDrawingColor(ExcelColorFromRgb(0x102030), &book), TDrawingColor::FromRgb(0xFF102030));
     EXPECT_EQ(ExcelColorToDrawingColor(ExcelColorFromTheme(4), &book), TDrawingColor::FromRgb(0xFF4472C4));
-    EXPECT_EQ(ExcelColorToDrawingColor(TExcelColor::FromAutomatic(1), &book), TDrawingColor::FromSystemColor(30));
+    EXPECT_EQ(ExcelColorToDrawingColor(TExcelColor::FromAutomatic(1), &book), TDrawingColor::FromSystem(30));
     EXPECT_EQ(ExcelColorToDrawingColor(TExcelColor::FromAutomatic(5), &book), TDrawingColor::FromRgb(0xFF000000));
     EXPECT_EQ(ExcelColorToDrawingColor(ExcelColorFromIndex(3, 0.5), &book),
               TDrawingColor::FromUIColor(ExcelColorToRgb(ExcelColorFromIndex(3, 0.5), &book)));
-    EXPECT_EQ(DrawingColorToExcelColor(TDrawingColor::FromThemeColor(4), &book), ExcelColorFromTheme(4));
-    EXPECT_EQ(DrawingColorToExcelColor(TDrawingColor::FromSystemColor(28), &book), TExcelColor::FromAutomatic(2));
+    EXPECT_EQ(DrawingColorToExcelColor(TDrawingColor::FromTheme(4), &book), ExcelColorFromTheme(4));
+    EXPECT_EQ(DrawingColorToExcelColor(TDrawingColor::FromSystem(28), &book), TExcelColor::FromAutomatic(2));
     EXPECT_EQ(DrawingColorToExcelColor(TDrawingColor::FromPreset(114), &book), ExcelColorFromRgb(0xFF0000));
     // System colours and their binary indexes.
     for (int index : {64, 65, 66, 67, 68, 69, 70, 71, 73, 80}) {
@@ -291,8 +291,8 @@ TEST(DrawingColorRecord, TablesAndTypedReads) {
         EXPECT_EQ(e.ErrorCode(), 164);
         EXPECT_NE(e.Message().find(u"TDrawingColor.Preset"), std::u16string::npos);
     }
-    EXPECT_EQ(DrawingColorTheme(TDrawingColor::FromThemeColor(-1)), -1);
+    EXPECT_EQ(DrawingColorTheme(TDrawingColor::FromTheme(-1)), -1);
     // Replacing an empty list by an empty one keeps the colour as it is.
-    const TDrawingColor c = TDrawingColor::FromSystemColor(3);
+    const TDrawingColor c = TDrawingColor::FromSystem(3);
     EXPECT_EQ(TDrawingColor::WithTransforms(c, {}), c);
 }

@@ -81,7 +81,7 @@ TEST(ObjectProperties, DeepCopySharesNothingOwned) {
     p->TextProperties = std::make_shared<TObjectTextProperties>(false, 2, 1, 0);
     p->Fill = NewShapeFill(true, CreateSolidFill(TDrawingColor::FromRgb(0xFF00FF00)));
     p->Line = NewShapeLine();
-    p->EffectRef = NewShapeEffects(1, TDrawingColor::FromThemeColor(3));
+    p->EffectRef = NewShapeEffects(1, TDrawingColor::FromTheme(3));
     p->EffectStyle = std::make_shared<TEffectStyle>();
     p->ComboBox = std::make_shared<TComboBoxProperties>(4, u"A1:A4", 1, TBooleanArray{true}, lstMulti);
     p->Extension = std::make_shared<TXlsxObjectExtension>(u"<x/>", etSlicer);

@@ -33,16 +33,16 @@ TEST(OptColors, OperandsDecodeByTheirFlagByte) {
         TDrawingColor Expected;
     };
     const std::vector<TCase> cases = {
-        {"info background", 0x08000050, nullptr, true, TDrawingColor::FromSystemColor(21)},
+        {"info background", 0x08000050, nullptr, true, TDrawingColor::FromSystem(21)},
         {"palette entry 2", 0x08000009, &full, true, TDrawingColor::FromRgb(full.Colors[1])},
-        {"button highlight past the palette", 0x08000045, &short_, true, TDrawingColor::FromSystemColor(8)},
+        {"button highlight past the palette", 0x08000045, &short_, true, TDrawingColor::FromSystem(8)},
         {"0xFF counts as no flags", 0xFF0000FF, nullptr, true, TDrawingColor::FromRgb(0xFFFF0000)},
         {"plain RGB flag", 0x01336699, nullptr, true, TDrawingColor::FromRgb(0xFF996633)},
         {"fixed red", 0x08000002, nullptr, true, TDrawingColor::FromRgb(0xFFFF0000)},
         {"index past 80, light", 0x08000100, nullptr, true, TDrawingColor::FromRgb(0xFFFFFFFF)},
         {"index past 80, dark", 0x08000100, nullptr, false, TDrawingColor::FromRgb(0xFF000000)},
         {"unused system index", 0x0800004A, nullptr, true, TDrawingColor::EmptyColor()},
-        {"system index 1", 0x10000001, nullptr, true, TDrawingColor::FromSystemColor(30)},
+        {"system index 1", 0x10000001, nullptr, true, TDrawingColor::FromSystem(30)},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(opt->DecodeColor(c.Op, c.Book, 0, c.Light), c.Expected) << c.What;
@@ -60,9 +60,9 @@ TEST(OptColors, ShapeRelativeColoursWithModifiers) {
 }
 
 TEST(OptColors, ModelColoursEncode) {
-    EXPECT_EQ(EncodeColor(nullptr, 30, TDrawingColor::FromSystemColor(30)), 0x08000040u);
-    EXPECT_EQ(EncodeColor(nullptr, 30, TDrawingColor::FromSystemColor(21)), 0x08000050u);
-    EXPECT_EQ(EncodeColor(nullptr, 28, TDrawingColor::FromSystemColor(1)), 0x08000041u); // no index: the fallback's
+    EXPECT_EQ(EncodeColor(nullptr, 30, TDrawingColor::FromSystem(30)), 0x08000040u);
+    EXPECT_EQ(EncodeColor(nullptr, 30, TDrawingColor::FromSystem(21)), 0x08000050u);
+    EXPECT_EQ(EncodeColor(nullptr, 28, TDrawingColor::FromSystem(1)), 0x08000041u); // no index: the fallback's
     EXPECT_EQ(EncodeColor(nullptr, 30, TDrawingColor::FromRgb(0xFF112233)), 0x00332211u);
 }
 
@@ -101,7 +101,7 @@ TEST(OptFills, TwoStopGradientWritesNoShadesAndReadsBackClosed) {
 TEST(OptFills, ManyStopsKeepShadesAndAlphas) {
     auto opt = Empty();
     TDrawingColor half = TDrawingColor::FromRgb(0xFF00FF00);
-    half.Transforms.push_back(TColorTransform::Create(ctAlpha, 0.5));
+    half.TransformList.push_back(TColorTransform::Create(ctAlpha, 0.5));
     std::vector<TDrawingGradientStop> stops = {TDrawingGradientStop::Create(TDrawingColor::FromRgb(0xFFFF0000), 0),
                                                TDrawingGradientStop::Create(half, 0.5),
                                                TDrawingGradientStop::Create(TDrawingColor::FromRgb(0xFF0000FF), 1)};

@@ -323,7 +323,7 @@ TEST(OptTemplates, NoteTableHidesTheBoxAndFillsItWithTheTooltipColour) {
     EXPECT_EQ(opt->Instance(), 9);
     EXPECT_EQ(opt->Size, 54);
     EXPECT_EQ(opt->GetColor(0x0181, 0, 0, true, nullptr, 1).Kind, dcSystem);
-    EXPECT_EQ(opt->GetColor(0x0181, 0, 0, true, nullptr, 1), TDrawingColor::FromSystemColor(21));
+    EXPECT_EQ(opt->GetColor(0x0181, 0, 0, true, nullptr, 1), TDrawingColor::FromSystem(21));
     EXPECT_FALSE(opt->IsVisible());
 }
 
