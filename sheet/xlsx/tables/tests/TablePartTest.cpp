@@ -8,6 +8,10 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/tables/tests/TestCells.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/xlsx/tables/TableSingleCells.h"
+#include "sheet/xlsx/tables/XlsxTableCache.h"
 #include "sheet/xlsx/tables/XlsxTablePart.h"
 #include "testing/TempFolder.h"
 
@@ -91,6 +95,44 @@ TEST(TablePart, DefaultsStayOutAndUnknownFilterPartsGo) {
     table = TXlsxTablePart::ReadText(noRef, false, context);
     EXPECT_FALSE(table->AutoFilter) << "an autofilter without a range is dropped";
     EXPECT_EQ(table->Id, -1);
+}
+
+TEST(SingleCellsPart, CellsKeepTheirXmlAndFollowTheirAddress) {
+    const std::u16string xml =
+        u"<singleXmlCells xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:x=\"urn:x\">"
+        u"<singleXmlCell id=\"7\" r=\"C3\" connectionId=\"1\" x:extra=\"y\"><xmlCellPr id=\"1\" uniqueName=\"u\">"
+        u"<xmlPr mapId=\"1\" xpath=\"/a/b\" xmlDataType=\"string\"/></xmlCellPr></singleXmlCell></singleXmlCells>";
+    TMemoryStream in(TUTF8Encoding().GetBytes(xml));
+    auto reader = TOpenXmlReader::CreateOnXmlStream(in, OpenXmlNamespaceTable(false));
+    reader->SetDefaultNamespace(reader->Namespaces().MainNamespace());
+    ASSERT_TRUE(reader->ReadNextElement());
+    TXlsxTableCache cache;
+    TTableSingleCellList cells;
+    cells.Read(*reader, cache);
+    ASSERT_EQ(cells.Count(), 1);
+    EXPECT_EQ(cells.Items(0).Cell.Row, 3);
+    EXPECT_EQ(cells.Items(0).Cell.Col, 3);
+    EXPECT_EQ(cache.NextId(), 8) << "loaded ids raise the maximum";
+    const auto written = [&] {
+        TMemoryStream out;
+        {
+            TOpenXmlWriter writer(nullptr, OpenXmlNamespaceTable(false), true);
+            writer.CreateXmlOnStream(out, false);
+            cells.Write(writer);
+            writer.Flush();
+        }
+        return Utf8(TUTF8Encoding().GetString(out.Data()));
+    };
+    TTempFolder folder;
+    EXPECT_EQ(Canonical(folder, "ours.xml", written()), Canonical(folder, "theirs.xml", Utf8(xml)));
+    TSheetInfo sameSheet{0, 0, 0, nullptr, nullptr, nullptr, nullptr, false};
+    cells.ArrangeInsertRange(TXlsCellRange::Create(0, 0, 0, 16383), 1, &sameSheet, 0);
+    std::string moved = Utf8(xml);
+    moved.replace(moved.find("r=\"C3\""), 6, "r=\"C4\"");
+    EXPECT_EQ(Canonical(folder, "moved.xml", written()), Canonical(folder, "expected.xml", moved));
+    TTableSingleCellList copy;
+    cells.CopyTo(copy, cache);
+    EXPECT_EQ(copy.Items(0).Id, 9) << "a copy gets a new id";
 }
 
 TEST(TablePart, PeersOpenOurTablePartsAsTheyOpenedTheirs) {
