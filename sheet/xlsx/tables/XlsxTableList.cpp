@@ -76,8 +76,8 @@ void TXlsxTableList::Rename(const std::u16string &oldName, std::u16string &newNa
     }
     for (const auto &table : FTables)
         if (StrEqualsByMode(table->DisplayName, oldName, 1)) {
-            const std::u16string cached = table->DisplayName;
-            cache.RenameTable(cached, newName, nameExists);
+            // The cache finds the table by its current name and gives it the new one.
+            cache.RenameTable(std::u16string(table->DisplayName), newName, nameExists);
             return;
         }
     RaiseCoreError(TableDoesNotExist, {oldName});
