@@ -99,8 +99,8 @@ TEST(TablePart, DefaultsStayOutAndUnknownFilterPartsGo) {
 
 TEST(SingleCellsPart, CellsKeepTheirXmlAndFollowTheirAddress) {
     const std::u16string xml =
-        u"<singleXmlCells xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" xmlns:x=\"urn:x\">"
-        u"<singleXmlCell id=\"7\" r=\"C3\" connectionId=\"1\" x:extra=\"y\"><xmlCellPr id=\"1\" uniqueName=\"u\">"
+        u"<singleXmlCells xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        u"<singleXmlCell xmlns:x=\"urn:x\" id=\"7\" r=\"C3\" connectionId=\"1\" x:extra=\"y\"><xmlCellPr id=\"1\" uniqueName=\"u\">"
         u"<xmlPr mapId=\"1\" xpath=\"/a/b\" xmlDataType=\"string\"/></xmlCellPr></singleXmlCell></singleXmlCells>";
     TMemoryStream in(TUTF8Encoding().GetBytes(xml));
     auto reader = TOpenXmlReader::CreateOnXmlStream(in, OpenXmlNamespaceTable(false));
