@@ -100,7 +100,7 @@ void TXlsxDrawingWriter::WriteColor(const TDrawingColor &color) {
     default:
         RaiseXlsAdapterError(0);
     }
-    WriteColorTransforms(color.Transforms);
+    WriteColorTransforms(color.TransformList);
     w.CloseElement();
 }
 

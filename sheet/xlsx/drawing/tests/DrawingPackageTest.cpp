@@ -305,7 +305,7 @@ TEST(DrawingParts, GroupsNestWithoutAnchorsAndConnectorsNameTheirEnds) {
 TEST(DrawingParts, ShapeStyleHyperlinksAndKeptParagraphs) {
     auto shape = NewObject(2, 4, 1);
     shape->Anchor = Cells(1, 1, 2, 2);
-    TDrawingColor accent = TDrawingColor::FromThemeColor(4), background = TDrawingColor::FromThemeColor(4);
+    TDrawingColor accent = TDrawingColor::FromTheme(4), background = TDrawingColor::FromTheme(4);
     background.Theme = 256;
     shape->StyleRefs = TDrawingStyleRefs{{2, accent}, {1, {}}, {0, {}}, {1, background}};
     shape->ClickHyperlink = TDrawingHyperlink::Create(u"#Sheet2!A1", u"", u"tip", u"", false, true, false);

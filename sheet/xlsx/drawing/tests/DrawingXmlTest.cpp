@@ -12,7 +12,7 @@ namespace {
 
 TDrawingColor Rgb(std::uint32_t rgb, std::vector<TColorTransform> transforms = {}) {
     TDrawingColor c = TDrawingColor::FromRgb(0xFF000000 | rgb);
-    c.Transforms = std::move(transforms);
+    c.TransformList = std::move(transforms);
     return c;
 }
 
@@ -60,7 +60,7 @@ TEST(DrawingColors, EachKindWithItsTransforms) {
         {"placeholder", false, [](auto &d) { d.WriteColor(Scheme(-1)); }, R"(<a:schemeClr val="phClr"/>)"},
         {"scheme tx1 with shade", false, [](auto &d) {
              TDrawingColor c = Scheme(257);
-             c.Transforms = {{ctShade, 0.75}, {ctLumMod, 0.6}};
+             c.TransformList = {{ctShade, 0.75}, {ctLumMod, 0.6}};
              d.WriteColor(c);
          },
          R"(<a:schemeClr val="tx1"><a:shade val="75000"/><a:lumMod val="60000"/></a:schemeClr>)"},
@@ -68,7 +68,7 @@ TEST(DrawingColors, EachKindWithItsTransforms) {
         {"unknown scheme number", false, [&](auto &d) { d.WriteColor(unknownScheme); }, ""},
     });
     const std::string system =
-        Fragment(false, [](TXlsxDrawingWriter &d, TOpenXmlWriter &) { d.WriteColor(TDrawingColor::FromSystemColor(30)); });
+        Fragment(false, [](TXlsxDrawingWriter &d, TOpenXmlWriter &) { d.WriteColor(TDrawingColor::FromSystem(30)); });
     EXPECT_EQ(system.rfind(R"(<a:sysClr val="windowText" lastClr=")", 0), 0u) << system;
 }
 
