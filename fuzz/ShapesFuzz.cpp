@@ -60,7 +60,7 @@ void Table(const std::uint8_t *data, std::size_t size, int count) {
 
 void Drawing(const std::uint8_t *data, std::size_t size) {
     TEscherDwgGroupCache group;
-    TSheetDrawing drawing(&group, nullptr);
+    TDrawing drawing(&group, nullptr);
     TFixedSource source;
     try {
         drawing.LoadRecord({MsoDrawingId, TBytes(data, data + size), 0, {}}, source);

@@ -11,8 +11,6 @@
 
 namespace sheet {
 
-constexpr int EscherDgContainerId = 0xF002;
-constexpr int EscherSpgrContainerId = 0xF003;
 constexpr int EscherSpContainerId = 0xF004;
 constexpr int EscherSolverContainerId = 0xF005;
 constexpr int EscherSpgrId = 0xF009;

@@ -6,18 +6,18 @@
 
 namespace sheet {
 
-TSheetDrawing::TSheetDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
+TDrawing::TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
     : FGroupCache(groupCache) {
     FCache.Workbook = workbook;
 }
 
-TSheetDrawing::~TSheetDrawing() {
+TDrawing::~TDrawing() {
     FCache.Destroying = true;
     FReader.reset();
     FRoots.clear();
 }
 
-void TSheetDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source) {
+void TDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source) {
     const int next = source.NextRecordId();
     const int kind = atom.NeedsClientData();
     if (kind == ckObject && next == ObjRecordId) {
@@ -40,7 +40,7 @@ void TSheetDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource 
     RaiseXlsAdapterError(30);
 }
 
-void TSheetDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource &source) {
+void TDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource &source) {
     if (!FReader)
         FReader = std::make_unique<TEscherReader>(FGroupCache, &FCache, CreateShapeRecord);
     FOffset = record.Offset;
@@ -55,7 +55,7 @@ void TSheetDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource 
     }
 }
 
-void TSheetDrawing::FinishLoad() {
+void TDrawing::FinishLoad() {
     if (!FReader)
         return;
     std::vector<TEscherRecordPtr> roots = FReader->Finish();
@@ -70,14 +70,14 @@ void TSheetDrawing::FinishLoad() {
                 FCache.Solver->NoteRuleId(rule->RuleId());
 }
 
-TEscherClientDataRecord *TSheetDrawing::FindObject(int objId) const {
+TEscherClientDataRecord *TDrawing::FindObject(int objId) const {
     for (TEscherClientDataRecord *o : FCache.Objects)
         if (o->ObjId() == objId && o->NeedsClientData() == ckObject)
             return o;
     return nullptr;
 }
 
-std::int64_t TSheetDrawing::ByteSize(TSaveData *saveData) {
+std::int64_t TDrawing::ByteSize(TSaveData *saveData) {
     if (!Root())
         return 0;
     std::int64_t total = 0;
@@ -85,7 +85,7 @@ std::int64_t TSheetDrawing::ByteSize(TSaveData *saveData) {
     return total;
 }
 
-void TSheetDrawing::Write(IDataStream &stream, TSaveData *saveData) {
+void TDrawing::Write(IDataStream &stream, TSaveData *saveData) {
     if (!Root())
         return;
     TBreakList breaks = PlanEscherBreaks(*Root(), saveData, MsoDrawingId, stream.CurrentPosition());

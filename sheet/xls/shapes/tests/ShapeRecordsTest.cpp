@@ -380,7 +380,7 @@ TEST(SheetDrawing, AtomFollowedByTheWrongRecordIsRefused) {
     const std::size_t first = ReadUInt16LE(out.Bytes, 2);
     TBiffRecordRead drawing{MsoDrawingId, TBytes(out.Bytes.begin() + 4, out.Bytes.begin() + 4 + first), 0, {}};
     TEscherDwgGroupCache group;
-    TSheetDrawing sheet(&group, nullptr);
+    TDrawing sheet(&group, nullptr);
     TListSource wrong({{TxoRecordId, TBytes(18, 0), -1, {}}});
     EXPECT_EQ(AdapterError([&] { sheet.LoadRecord(drawing, wrong); }), 30);
 }

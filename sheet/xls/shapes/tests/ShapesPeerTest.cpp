@@ -108,7 +108,7 @@ struct TLoadedDrawing {
     TRecordSource Source;
     TEscherDwgGroupCache Group;
     std::vector<TEscherRecordPtr> GroupRoots;
-    std::unique_ptr<TSheetDrawing> Drawing = std::make_unique<TSheetDrawing>(&Group, nullptr);
+    std::unique_ptr<TDrawing> Drawing = std::make_unique<TDrawing>(&Group, nullptr);
     std::vector<TBytes> Notes;
 };
 
