@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 
+#include "platform/system/CodePage.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
@@ -282,8 +284,8 @@ TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
 }
 
 // The workbook stream with the drawing group and the first sheet's drawing written by us, and
-// note appended after the sheet's notes; the sheets' stream positions follow.
-TBytes Rewritten(TLoadedDrawing &d, TNoteRecord &note, int row, int column) {
+// note (when given) appended after the sheet's notes; the sheets' stream positions follow.
+TBytes Rewritten(TLoadedDrawing &d, TNoteRecord *note, int row, int column) {
     const std::set<std::size_t> drawing(d.Source.Consumed.begin(), d.Source.Consumed.end());
     std::size_t lastNote = 0;
     for (std::size_t i = 0; i < d.Records.size(); ++i)
@@ -315,11 +317,11 @@ TBytes Rewritten(TLoadedDrawing &d, TNoteRecord &note, int row, int column) {
             boundSheets.push_back(out.Bytes.size() + 4);
         out.WriteRecordHeader(r.Id, static_cast<std::uint16_t>(r.Body.size()));
         out.WriteBytes(r.Body, static_cast<int>(r.Body.size()));
-        if (i == lastNote) {
-            out.WriteRecordHeader(NoteRecordId, static_cast<std::uint16_t>(note.BodySize()));
+        if (i == lastNote && note) {
+            out.WriteRecordHeader(NoteRecordId, static_cast<std::uint16_t>(note->BodySize()));
             out.WriteRow(row);
             out.WriteCol(column);
-            note.WriteBiff(out, nullptr, row);
+            note->WriteBiff(out, nullptr, row);
         }
     }
     for (std::size_t k = 0; k < boundSheets.size() && k < sheetPositions.size(); ++k)
@@ -328,19 +330,21 @@ TBytes Rewritten(TLoadedDrawing &d, TNoteRecord &note, int row, int column) {
     return out.Bytes;
 }
 
+// The file at path with its workbook stream replaced.
+void WriteWorkbook(const std::string &path, const std::string &written, const TBytes &stream) {
+    TFileStream input(path, false);
+    TFileStream output(written, true);
+    TOle2File file(input);
+    file.PrepareForWrite(output, u"Workbook", {});
+    file.WriteBytes(stream, static_cast<int>(stream.size()));
+}
+
 TEST_F(ShapesPeer, NoteWeAddReachesXlrdAndLibreOffice) {
     const std::string path = Folder->File("comments.xls"), written = Folder->File("added.xls");
     TLoadedDrawing d(path);
     auto note = TNoteRecord::CreateNew(9, 3, *d.Drawing, TClientAnchor::Create(0, 8, 10, 4, 15, 12, 30, 6, 20),
                                        u"Tester", u"Added by us", false);
-    const TBytes stream = Rewritten(d, *note, 9, 3);
-    {
-        TFileStream input(path, false);
-        TFileStream output(written, true);
-        TOle2File file(input);
-        file.PrepareForWrite(output, u"Workbook", {});
-        file.WriteBytes(stream, static_cast<int>(stream.size()));
-    }
+    WriteWorkbook(path, written, Rewritten(d, note.get(), 9, 3));
     std::string notes;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_notes.py", written}, &notes), 0);
     EXPECT_NE(notes.find("9,3|Tester|Added by us"), std::string::npos) << notes;
@@ -371,6 +375,98 @@ TEST(NoteRecord, SavedAuthorIsNeverEmptyAndAtMost54Characters) {
         EXPECT_EQ(note->BodySize(), 4 + 4 + 3 + static_cast<std::int64_t>(saved.size()) + 1);
     }
     EXPECT_THROW(TNoteRecord::CreateLoaded(TBytes{0, 0, 0, 0, 2, 0}), Exception);
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+// Every column 2304 wide (nine characters) and every row 255 twips high.
+class TUniformGrid : public IAnchorSheet {
+public:
+    int ColumnWidthForAnchor(int) const override { return 2304; }
+    int RowHeightForAnchor(int) const override { return 255; }
+};
+
+// name -> "row,column" of the start cell, and the names bottom first.
+std::map<std::string, std::string> LibreOfficeAnchors(TTempFolder &folder, const std::string &xls,
+                                                      std::vector<std::string> *order = nullptr) {
+    EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                          "--convert-to", "xlsx", "--outdir", folder.File("anchors"), xls}),
+              0);
+    const std::string base = xls.substr(xls.rfind('/') + 1);
+    std::string lines;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_anchors.py",
+                          folder.File("anchors/" + base.substr(0, base.size() - 4) + ".xlsx")},
+                         &lines),
+              0);
+    std::map<std::string, std::string> out;
+    std::size_t at = 0;
+    for (std::size_t end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = lines.substr(at, end - at);
+        const std::size_t bar = line.find('|');
+        out[line.substr(0, bar)] = line.substr(bar + 1, line.find('|', bar + 1) - bar - 1);
+        if (order)
+            order->push_back(line.substr(0, bar));
+    }
+    return out;
+}
+
+std::string FromCell(const TClientAnchor &a) { return std::to_string(a.Row1) + "," + std::to_string(a.Col1); }
+
+TEST_F(ShapesPeer, ObjectsFollowInsertedRowsAndClearedCellsAndLibreOfficeReadsThemThere) {
+    const std::string path = Folder->File("shapes.xls"), written = Folder->File("moved.xls");
+    TLoadedDrawing d(path);
+    TUniformGrid grid;
+    d.Drawing->SetSheet(&grid);
+    ASSERT_EQ(d.Drawing->ObjectCount(), 5);
+    std::map<std::string, TClientAnchor> before;
+    for (int i = 0; i < d.Drawing->ObjectCount(); ++i)
+        before[Utf16ToUtf8(d.Drawing->ObjectName(i))] = d.Drawing->GetObjectAnchor(i, u"");
+    ASSERT_EQ(before.count("Green ellipse"), 1u);
+    const std::map<std::string, std::string> original = LibreOfficeAnchors(*Folder, path);
+    for (const auto &[name, anchor] : before)
+        EXPECT_EQ(original.at(name), FromCell(anchor)) << name;
+
+    // LibreOffice anchors these shapes to the page; some are made to follow their cells.
+    const std::map<std::string, int> behaviour = {{"Green ellipse", atMoveAndResize},
+                                                  {"Orange box", atMoveDontResize},
+                                                  {"Pair", atMoveAndResize}};
+    for (const auto &[name, kind] : behaviour) {
+        before[name].AnchorType = kind;
+        d.Drawing->SetObjectAnchor(0, u"@" + Utf8ToUtf16(name), before[name]);
+    }
+    d.Drawing->RememberPlacements();
+
+    // Three whole rows above everything, then the cells under the ellipse cleared.
+    d.Drawing->ShiftForInsertedCells(TXlsCellRange::Create(0, 0, 0, MaxColIndex), 3, nullptr, 0);
+    auto *shape = dynamic_cast<TEscherSpContainerRecord *>(d.Drawing->FindObjectByPath(0, u"@Green ellipse"));
+    ASSERT_TRUE(shape && shape->Sp);
+    const int ellipse = d.Drawing->FindObjectByShapeId(shape->Sp->GetShapeId());
+    ASSERT_GE(ellipse, 0);
+    const TClientAnchor e = d.Drawing->GetObjectAnchor(ellipse, u"");
+    d.Drawing->ClearCells(TXlsCellRange::Create(e.Row1, e.Col1, e.Row2, e.Col2));
+    ASSERT_EQ(d.Drawing->ObjectCount(), 4);
+    d.Drawing->MoveToTop(0);
+
+    WriteWorkbook(path, written, Rewritten(d, nullptr, 0, 0));
+    std::vector<std::string> order;
+    const std::map<std::string, std::string> after = LibreOfficeAnchors(*Folder, written, &order);
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order.back(), Utf16ToUtf8(d.Drawing->ObjectName(3)));
+    EXPECT_NE(order.front(), order.back());
+    EXPECT_EQ(after.count("Green ellipse"), 0u);
+    EXPECT_EQ(after.size(), 4u);
+    for (const auto &[name, anchor] : before) {
+        if (name == "Green ellipse")
+            continue;
+        TClientAnchor moved = anchor;
+        if (anchor.AnchorType != atDontMoveDontResize)
+            moved.Row1 += 3;
+        EXPECT_EQ(after.at(name), FromCell(moved)) << name;
+    }
 }
 
 } // namespace
