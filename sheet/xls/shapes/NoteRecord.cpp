@@ -95,6 +95,7 @@ std::unique_ptr<TBaseRecord> TNoteRecord::ShallowCopy() const {
     copy->Flags = Flags;
     copy->Author = Author;
     copy->BoxOffsets = BoxOffsets;
+    copy->BoxRect = BoxRect;
     return copy;
 }
 
@@ -149,6 +150,13 @@ void TNoteRecord::MeasureBox(int row, int column) {
     const TEscherDataRecord *anchor = BoxAnchor();
     if (!anchor)
         return;
+    // With a sheet to measure, the box keeps its distance from the cell, not its cell offsets.
+    auto *image = dynamic_cast<const TEscherImageAnchorRecord *>(anchor);
+    if (image && image->DwgCache && image->DwgCache->Sheet) {
+        BoxRect = image->NoteRect(image->DwgCache->Sheet, row, column);
+        BoxOffsets.reset();
+        return;
+    }
     const TClientAnchor a = ReadClientAnchor(*anchor);
     if (a.IsNull())
         return;
@@ -158,6 +166,11 @@ void TNoteRecord::MeasureBox(int row, int column) {
 
 void TNoteRecord::FollowCell(int row, int column) {
     TEscherDataRecord *anchor = BoxAnchor();
+    auto *image = dynamic_cast<TEscherImageAnchorRecord *>(anchor);
+    if (image && BoxRect && image->DwgCache && image->DwgCache->Sheet) {
+        image->PlaceFromNoteRect(*BoxRect, image->DwgCache->Sheet, column, row);
+        return;
+    }
     if (!anchor || !BoxOffsets)
         return;
     TClientAnchor a = ReadClientAnchor(*anchor);

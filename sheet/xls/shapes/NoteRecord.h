@@ -8,6 +8,7 @@
 
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/xls/records/RowColRecord.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 
 namespace sheet {
@@ -64,6 +65,8 @@ public:
     std::u16string Author;
     TEscherClientDataRecord *Shape = nullptr; // not owned: the drawing owns the box
     std::optional<TBoxOffsets> BoxOffsets;
+    // The box measured from the cell right of the note's cell, when the sheet measures it.
+    std::optional<TAbsoluteAnchorRect> BoxRect;
 
 private:
     TNoteRecord() = default;

@@ -14,6 +14,7 @@
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/shapes/NoteRecord.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -467,6 +468,80 @@ TEST_F(ShapesPeer, ObjectsFollowInsertedRowsAndClearedCellsAndLibreOfficeReadsTh
             moved.Row1 += 3;
         EXPECT_EQ(after.at(name), FromCell(moved)) << name;
     }
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST_F(ShapesPeer, NoteBoxesFollowTheirNotesDownTheSheetAndLibreOfficeReadsThem) {
+    const std::string path = Folder->File("comments.xls"), written = Folder->File("notes-moved.xls");
+    TLoadedDrawing d(path);
+    TUniformGrid grid;
+    d.Drawing->SetSheet(&grid);
+    TNoteList notes;
+    std::vector<std::pair<int, int>> cells;
+    for (const TBytes &body : d.Notes) {
+        cells.emplace_back(ReadUInt16LE(body, 0), ReadUInt16LE(body, 2));
+        notes.AddNote(cells.back().first, cells.back().second, TNoteRecord::CreateLoaded(body));
+    }
+    notes.RelinkAll(*d.Drawing, true);
+    std::vector<TClientAnchor> boxes;
+    for (auto [row, column] : cells) {
+        TNoteRecord *note = notes.RowNotes(row).NoteAt(0);
+        ASSERT_NE(note->Shape, nullptr);
+        auto *anchor = dynamic_cast<TEscherImageAnchorRecord *>(note->BoxAnchor());
+        ASSERT_NE(anchor, nullptr);
+        EXPECT_TRUE(anchor->IsNoteAnchor);
+        EXPECT_TRUE(anchor->BelongsToNote());
+        boxes.push_back(anchor->ToClientAnchor());
+    }
+    // Boxes are neither cleared nor moved with cell ranges; their notes take them along.
+    d.Drawing->ClearCells(TXlsCellRange::Create(0, 0, 100, 100));
+    EXPECT_EQ(d.Drawing->ObjectCount(), 2);
+    TNoteList moved;
+    for (auto [row, column] : cells)
+        for (int i = 0; i < notes.RowNotes(row).Count(); ++i) {
+            TNoteRecord *note = notes.RowNotes(row).NoteAt(i);
+            auto copy = std::unique_ptr<TNoteRecord>(static_cast<TNoteRecord *>(note->ShallowCopy().release()));
+            copy->Shape = note->Shape;
+            copy->ObjId = note->ObjId;
+            note->Shape = nullptr;
+            moved.AddNote(row + 4, column, std::move(copy));
+        }
+    moved.PlaceAll();
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const TClientAnchor now =
+            dynamic_cast<TEscherImageAnchorRecord *>(moved.RowNotes(cells[k].first + 4).NoteAt(0)->BoxAnchor())
+                ->ToClientAnchor();
+        EXPECT_EQ(now.Row1, boxes[k].Row1 + 4);
+        EXPECT_EQ(now.Row2, boxes[k].Row2 + 4);
+        EXPECT_EQ(now.Col1, boxes[k].Col1);
+        EXPECT_EQ(now.Dy1(), boxes[k].Dy1());
+    }
+    const std::unique_ptr<TNoteAuthorList> authors = moved.BuildAuthorList();
+    // LibreOffice writes a blank author for every note.
+    EXPECT_EQ(authors->Names(), (std::vector<std::u16string>{u" "}));
+    for (auto [row, column] : cells)
+        moved.RowNotes(row + 4).NoteAt(0)->Shape = nullptr;
+
+    // The drawing with the boxes four rows lower; LibreOffice still finds both notes at their cells.
+    WriteWorkbook(path, written, Rewritten(d, nullptr, 0, 0));
+    std::string notesRead;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_notes.py", written}, &notesRead), 0);
+    EXPECT_NE(notesRead.find("First note"), std::string::npos) << notesRead;
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
+                          "--convert-to", "xlsx", "--outdir", Folder->File("notes"), written}),
+              0);
+    std::string comments;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_comments.py",
+                          Folder->File("notes/notes-moved.xlsx")},
+                         &comments),
+              0);
+    EXPECT_NE(comments.find("B2|First note"), std::string::npos) << comments;
+    EXPECT_NE(comments.find("D5|Second note"), std::string::npos) << comments;
 }
 
 } // namespace
