@@ -2,6 +2,7 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 
 #include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -90,6 +91,34 @@ void TDrawing::Write(IDataStream &stream, TSaveData *saveData) {
         return;
     TBreakList breaks = PlanEscherBreaks(*Root(), saveData, MsoDrawingId, stream.CurrentPosition());
     Root()->WriteBiff(stream, saveData, breaks);
+}
+
+void TDrawing::MakeEmpty() {
+    // Records leave their indexes one by one, so pictures shared with other sheets are released.
+    FReader.reset();
+    FRoots.clear();
+    FCache.Dg = nullptr;
+    FCache.Root = nullptr;
+    FCache.Solver = nullptr;
+    FCache.HighestObjId = 0;
+    FCache.Shapes.clear();
+    FCache.Objects.clear();
+    FCache.Blips.clear();
+    FCache.Anchors.clear();
+}
+
+void TDrawing::CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo,
+                       const TDrawing &source) {
+    MakeEmpty();
+    if (!source.Root())
+        return;
+    if (sheetInfo)
+        sheetInfo->EndCopyPass();
+    TEscherRecordPtr copy = source.Root()->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
+    FCache.Root = static_cast<TEscherContainerRecord *>(copy.get());
+    FRoots.push_back(std::move(copy));
+    if (FCache.Solver && source.FCache.Solver)
+        FCache.Solver->NoteRuleId(source.FCache.Solver->LastRuleId);
 }
 
 } // namespace sheet

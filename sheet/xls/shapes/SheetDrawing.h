@@ -77,7 +77,10 @@ public:
     // whole columns.
     void InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &source, TSheetInfo *sheetInfo, int copyMode,
                                int colCopies, int rowCopies, int destCol, int destRow, int insertMode);
-    // This drawing becomes a copy of source, moved by the offsets (a copied sheet).
+    // Frees every object; the object ids start again from 0.
+    void MakeEmpty();
+    // This drawing becomes a copy of source, moved by the offsets (a copied sheet): new drawing
+    // and shape ids, new object ids, one more reference to every picture.
     void CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo, const TDrawing &source);
 
 private:

@@ -546,3 +546,42 @@ TEST_F(ShapesPeer, NoteBoxesFollowTheirNotesDownTheSheetAndLibreOfficeReadsThem)
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST_F(ShapesPeer, ACopiedSheetDrawingGetsItsOwnIdsAndSharesItsPicture) {
+    TLoadedDrawing d(Folder->File("shapes.xls"));
+    TDrawing copy(&d.Group, nullptr);
+    TSheetInfo info(0, 0, 1, nullptr, nullptr, nullptr, nullptr, false);
+    copy.CopyAll(2, 1, &info, *d.Drawing);
+    ASSERT_EQ(copy.ObjectCount(), d.Drawing->ObjectCount());
+    std::set<std::int64_t> ids;
+    for (int i = 0; i < d.Drawing->ObjectCount(); ++i) {
+        EXPECT_EQ(copy.ObjectName(i), d.Drawing->ObjectName(i));
+        const TClientAnchor a = d.Drawing->GetObjectAnchor(i, u""), b = copy.GetObjectAnchor(i, u"");
+        EXPECT_EQ(b.Row1, a.Row1 + 2);
+        EXPECT_EQ(b.Col2, a.Col2 + 1);
+        ids.insert(d.Drawing->ObjectShapeId(i) / 1024);
+        EXPECT_NE(copy.ObjectShapeId(i) / 1024, d.Drawing->ObjectShapeId(i) / 1024);
+        EXPECT_NE(copy.ClientDataOfObject(i), d.Drawing->ClientDataOfObject(i));
+    }
+    EXPECT_EQ(ids.size(), 1u);
+    const int picture = copy.FindObjectByShapeId(
+        static_cast<TEscherSpContainerRecord *>(copy.FindObjectByPath(0, u"@Picture"))->Sp->GetShapeId());
+    ASSERT_GE(picture, 0);
+    EXPECT_EQ(copy.OPTOfObject(picture)->FindBlip(0x0104)->BlipReferenceCount(), 2u);
+    TBiffBytesStream out;
+    const std::int64_t size = copy.ByteSize(nullptr);
+    copy.Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
+
+    // Emptied, the copy gives its picture reference back.
+    copy.MakeEmpty();
+    EXPECT_EQ(copy.ObjectCount(), 0);
+    EXPECT_EQ(copy.ByteSize(nullptr), 0);
+    EXPECT_EQ(d.Drawing->OPTOfObject(picture)->FindBlip(0x0104)->BlipReferenceCount(), 1u);
+}
+
+} // namespace
+} // namespace sheet
