@@ -63,6 +63,14 @@ public:
     std::unordered_map<const TEscherRecord *, std::uint32_t> LoadedBlipUses;
 };
 
+// Told when client data is tied to an atom of a drawing (regroup for copies) and when the atom goes.
+class IClientDataWatcher {
+public:
+    virtual ~IClientDataWatcher() = default;
+    virtual void ClientDataAttached(TEscherClientDataRecord *record, bool regroup) = 0;
+    virtual void ClientDataRemoved(TEscherClientDataRecord *record) = 0;
+};
+
 // A sheet's drawing record, the root container of its drawing, and the shapes, client data,
 // solver and pictured property tables that its records register while they live.
 class TEscherDwgCache : public TZoduVerObject {
@@ -89,6 +97,7 @@ public:
     // Anchors of a chart sheet hold chart coordinates; those of header pictures hold sizes.
     bool ChartCoords = false;
     bool HeaderPictures = false;
+    IClientDataWatcher *Watcher = nullptr;
 };
 
 // Whether records leaving the drawing still update its indexes (not while all of it goes).

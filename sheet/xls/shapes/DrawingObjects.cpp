@@ -1,5 +1,7 @@
 // Sheet drawings: finding objects by index, path, name and shape id, their z-order, and how they
 // follow inserted, deleted, moved, cleared and copied cells.
+#include <algorithm>
+
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/SheetInfo.h"
@@ -156,6 +158,34 @@ void TDrawing::SetObjectAnchor(int index, const std::u16string &path, const TCli
     const TEscherSpContainerRecord *c = LeadShape(FindObjectByPath(index, path));
     if (auto *image = dynamic_cast<TEscherImageAnchorRecord *>(ClientAnchorOf(c)))
         image->AssignClientAnchor(anchor, FCache.Sheet);
+}
+
+int TDrawing::GetOptionButtonIndex(int index, const std::u16string &path) {
+    std::vector<TEscherClientDataRecord *> buttons;
+    const TEscherContainerRecord *c = LeadShape(FindObjectByPath(index, path));
+    if (!FRadios.GroupButtons(c, buttons))
+        return 0;
+    const TEscherClientDataRecord *mine = static_cast<const TEscherSpContainerRecord *>(c)->ClientData();
+    const auto it = std::find(buttons.begin(), buttons.end(), mine);
+    return it == buttons.end() ? 0 : static_cast<int>(it - buttons.begin()) + 1;
+}
+
+int TDrawing::SetOptionButton(int index, const std::u16string &path, bool on, bool updateGroup) {
+    const TEscherSpContainerRecord *c = LeadShape(FindObjectByPath(index, path));
+    TEscherClientDataRecord *data = c ? c->ClientData() : nullptr;
+    TMsObj *obj = data ? data->MsObj() : nullptr;
+    if (!obj || obj->ObjType() != otRadioButton)
+        return 0;
+    obj->SetCheckState(on ? 1 : 0);
+    if (!updateGroup)
+        return 0;
+    const int place = GetOptionButtonIndex(index, path);
+    std::vector<TEscherClientDataRecord *> buttons;
+    if (on && FRadios.GroupButtons(c, buttons))
+        for (TEscherClientDataRecord *b : buttons)
+            if (b != data && b->MsObj())
+                b->MsObj()->SetCheckState(0);
+    return place;
 }
 
 void TDrawing::SwapObjects(int i, int j) {

@@ -232,8 +232,11 @@ TEscherClientDataRecord::TEscherClientDataRecord(const TEscherRecordHeader &head
 }
 
 TEscherClientDataRecord::~TEscherClientDataRecord() {
-    if (Maintained(DwgCache))
+    if (Maintained(DwgCache)) {
         Unlist(DwgCache->Objects, this);
+        if (DwgCache->Watcher)
+            DwgCache->Watcher->ClientDataRemoved(this);
+    }
 }
 
 std::unique_ptr<TEscherClientDataRecord> TEscherClientDataRecord::CreateNew(TEscherDwgGroupCache *groupCache,
@@ -258,17 +261,19 @@ TEscherRecordPtr TEscherClientDataRecord::CopyForSheet(std::int64_t rowOffset, s
         dwgCache->Objects.push_back(atom);
     if (data) {
         data->SetObjId(0);
-        atom->AttachClientData(std::move(data));
         if (dwgCache)
-            atom->ClientData->AssignNextObjId(dwgCache->HighestObjId);
+            data->AssignNextObjId(dwgCache->HighestObjId);
+        atom->AttachClientData(std::move(data), true);
     }
     return copy;
 }
 
-void TEscherClientDataRecord::AttachClientData(std::unique_ptr<TBaseClientData> data) {
+void TEscherClientDataRecord::AttachClientData(std::unique_ptr<TBaseClientData> data, bool regroup) {
     ClientData = std::move(data);
     if (DwgCache && ClientData && ClientData->GetObjId() > DwgCache->HighestObjId)
         DwgCache->HighestObjId = ClientData->GetObjId();
+    if (DwgCache && DwgCache->Watcher && ClientData)
+        DwgCache->Watcher->ClientDataAttached(this, regroup);
 }
 
 void TEscherClientDataRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, TBreakList &breaks) {

@@ -10,6 +10,7 @@ namespace sheet {
 TDrawing::TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
     : FGroupCache(groupCache) {
     FCache.Workbook = workbook;
+    FCache.Watcher = &FRadios;
 }
 
 TDrawing::~TDrawing() {
@@ -105,6 +106,7 @@ void TDrawing::MakeEmpty() {
     FCache.Objects.clear();
     FCache.Blips.clear();
     FCache.Anchors.clear();
+    FRadios = TRadioButtonCache();
 }
 
 void TDrawing::CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo,

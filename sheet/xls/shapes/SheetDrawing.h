@@ -11,6 +11,7 @@
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
 #include "sheet/xls/drawing/EscherReader.h"
+#include "sheet/xls/shapes/RadioButtons.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 
 namespace sheet {
@@ -77,6 +78,12 @@ public:
     // whole columns.
     void InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &source, TSheetInfo *sheetInfo, int copyMode,
                                int colCopies, int rowCopies, int destCol, int destRow, int insertMode);
+    TRadioButtonCache &RadioButtons() { return FRadios; }
+    // The option button's 1-based place in its group, 0 when the object is no option button.
+    int GetOptionButtonIndex(int index, const std::u16string &path);
+    // Sets the button; with updateGroup the others of its group go off. Answers its place.
+    int SetOptionButton(int index, const std::u16string &path, bool on, bool updateGroup);
+
     // Frees every object; the object ids start again from 0.
     void MakeEmpty();
     // This drawing becomes a copy of source, moved by the offsets (a copied sheet): new drawing
@@ -94,6 +101,7 @@ private:
     void AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source);
     TEscherDwgGroupCache *FGroupCache;
     TEscherDwgCache FCache;
+    TRadioButtonCache FRadios;
     std::unique_ptr<TEscherReader> FReader;
     std::vector<TEscherRecordPtr> FRoots;
     std::int64_t FOffset = -1;

@@ -11,11 +11,13 @@
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/drawing/EscherIds.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/shapes/NoteRecord.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -581,6 +583,101 @@ TEST_F(ShapesPeer, ACopiedSheetDrawingGetsItsOwnIdsAndSharesItsPicture) {
     EXPECT_EQ(copy.ObjectCount(), 0);
     EXPECT_EQ(copy.ByteSize(nullptr), 0);
     EXPECT_EQ(d.Drawing->OPTOfObject(picture)->FindBlip(0x0104)->BlipReferenceCount(), 1u);
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEscherClientDataRecord *AddControl(TDrawing &d, std::unique_ptr<TMsObj> obj, const TClientAnchor &anchor) {
+    TEscherContainerRecord *patriarch = d.Patriarch();
+    TEscherDwgCache &cache = d.Cache();
+    TEscherDwgGroupCache *group = patriarch->DwgGroupCache;
+    TEscherRecordHeader h;
+    h.Pre = EscherContainerVersion;
+    h.Id = EscherSpContainerId;
+    auto box = std::make_unique<TEscherSpContainerRecord>(h, group, &cache, patriarch);
+    TEscherSpContainerRecord *c = box.get();
+    c->Children.Add(TEscherSpRecord::CreateNew(201, SpHasAnchor | SpHasShapeType, c, &cache, group,
+                                               static_cast<std::uint32_t>(cache.Dg->NextShapeId())));
+    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, group, false, false, nullptr, c, &cache));
+    auto data = TEscherClientDataRecord::CreateNew(group, c, &cache);
+    TEscherClientDataRecord *atom = data.get();
+    c->Children.Add(std::move(data));
+    patriarch->Children.Add(std::move(box));
+    atom->AttachClientData(std::move(obj));
+    return atom;
+}
+
+TEST_F(ShapesPeer, OptionButtonsFormGroupsByTheirRingsAndTheirGroupBoxes) {
+    TLoadedDrawing d(Folder->File("shapes.xls"));
+    TDrawing &drawing = *d.Drawing;
+    std::int32_t &ids = drawing.Cache().HighestObjId;
+    const int before = drawing.ObjectCount();
+    TEscherClientDataRecord *groupBox =
+        AddControl(drawing, TMsObj::CreateGroupBox(ids, nullptr), TClientAnchor::Create(0, 10, 0, 0, 0, 20, 0, 6, 0));
+    std::vector<TEscherClientDataRecord *> ring;
+    for (int k = 0; k < 3; ++k)
+        ring.push_back(AddControl(drawing, TMsObj::CreateRadioButton(ids, nullptr),
+                                  TClientAnchor::Create(0, 11 + 2 * k, 0, 1, 0, 12 + 2 * k, 0, 3, 0)));
+    // The file's ring: first -> second -> third, written in another order than it runs.
+    for (int k = 0; k < 3; ++k) {
+        ring[k]->MsObj()->SetFirstInGroup(k == 0);
+        ring[k]->MsObj()->SetNextRadioId(k < 2 ? ring[k + 1]->ObjId() : 0);
+    }
+    TEscherClientDataRecord *outside = AddControl(drawing, TMsObj::CreateRadioButton(ids, nullptr),
+                                                  TClientAnchor::Create(0, 40, 0, 1, 0, 41, 0, 3, 0));
+    outside->MsObj()->SetFirstInGroup(true);
+    const auto indexOf = [&](const TEscherClientDataRecord *r) {
+        return drawing.FindObjectByShapeId(ShapeContainerOf(r)->Sp->GetShapeId());
+    };
+    struct TCase {
+        TEscherClientDataRecord *Button;
+        int Place;
+    };
+    for (const TCase &c : {TCase{ring[0], 1}, TCase{ring[1], 2}, TCase{ring[2], 3}, TCase{outside, 1}})
+        EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(c.Button), u""), c.Place);
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(groupBox), u""), 0);
+    EXPECT_EQ(drawing.RadioButtons().Groups.size(), 2u);
+    EXPECT_EQ(drawing.RadioButtons().Groups[0].Buttons->size(), 1u);
+
+    // Turning one on turns the others of its group off.
+    ring[0]->MsObj()->SetCheckState(1);
+    outside->MsObj()->SetCheckState(1);
+    EXPECT_EQ(drawing.SetOptionButton(indexOf(ring[1]), u"", true, true), 2);
+    EXPECT_EQ(ring[0]->MsObj()->GetCheckState(), 0);
+    EXPECT_EQ(ring[1]->MsObj()->GetCheckState(), 1);
+    EXPECT_EQ(outside->MsObj()->GetCheckState(), 1);
+
+    // The group's linked cell lives on its first button.
+    const TBytes link = {0x24, 4, 0, 2, 0x80};
+    drawing.RadioButtons().SetGroupLink(ring[2], false, link);
+    EXPECT_EQ(ring[0]->MsObj()->GetLinkedCellTokens(), link);
+    EXPECT_TRUE(ring[2]->MsObj()->GetLinkedCellTokens().empty());
+
+    // A copy lies inside the box and joins its group at the end of the ring.
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    auto *copy = static_cast<TEscherClientDataRecord *>(ring[2]->CopyTopShape(0, 0, &info));
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(copy), u""), 4);
+    EXPECT_EQ(ring[2]->MsObj()->GetNextRadioId(), copy->ObjId());
+    EXPECT_EQ(copy->MsObj()->GetNextRadioId(), ring[0]->ObjId());
+    EXPECT_FALSE(copy->MsObj()->GetFirstInGroup());
+
+    // Without their box the buttons join the sheet's group, after the one already there.
+    drawing.DeleteObject(indexOf(groupBox));
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(outside), u""), 1);
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(ring[0]), u""), 2);
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(copy), u""), 5);
+    EXPECT_EQ(drawing.RadioButtons().Groups.size(), 1u);
+    EXPECT_EQ(drawing.ObjectCount(), before + 5);
+
+    // The drawing with its buttons writes what it says it will.
+    TBiffBytesStream out;
+    const std::int64_t size = drawing.ByteSize(nullptr);
+    drawing.Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
 }
 
 } // namespace
