@@ -492,41 +492,32 @@ void TEscherImageAnchorRecord::ShiftForInsert(const TXlsCellRange &range, int ro
     const int mode = forceMove ? atMoveDontResize : static_cast<int>(Flags & 3);
     const IAnchorSheet *sheet = DwgCache ? DwgCache->Sheet : nullptr;
     if (mode == 0) {
-        if (Row1 >= top && left <= Col1 && Col1 <= right) {
-            const std::int64_t n = Add(Row1, rows);
-            Row1 = static_cast<std::int32_t>(Clamp(n, top, MaxRowIndex));
-            if (n < top)
-                Dy1 = 0;
-        }
-        if (left <= Col1 && Col1 <= right) {
-            const std::int64_t n = Add(Row2, rows);
-            Row2 = static_cast<std::int32_t>(Clamp(n, top, MaxRowIndex));
-            if (n < top)
-                Dy2 = 0;
-        }
-        if (Col1 >= left && top <= Row1 && Row1 <= bottom) {
-            const std::int64_t n = Add(Col1, cols);
-            Col1 = static_cast<std::int32_t>(Clamp(n, left, MaxColIndex));
-            if (n < left)
-                Dx1 = 0;
-        }
-        if (top <= Row1 && Row1 <= bottom) {
-            const std::int64_t n = Add(Col2, cols);
-            Col2 = static_cast<std::int32_t>(Clamp(n, left, MaxColIndex));
-            if (n < left)
-                Dx2 = 0;
-        }
+        // A corner pushed before the range stops at its edge and loses its offset.
+        const auto shift = [](std::int32_t &cell, std::int32_t &offset, std::int64_t by, int lo, int hi) {
+            const std::int64_t n = Add(cell, by);
+            cell = static_cast<std::int32_t>(Clamp(n, lo, hi));
+            if (n < lo)
+                offset = 0;
+        };
+        if (Row1 >= top && left <= Col1 && Col1 <= right)
+            shift(Row1, Dy1, rows, top, MaxRowIndex);
+        if (left <= Col1 && Col1 <= right)
+            shift(Row2, Dy2, rows, top, MaxRowIndex);
+        if (Col1 >= left && top <= Row1 && Row1 <= bottom)
+            shift(Col1, Dx1, cols, left, MaxColIndex);
+        if (top <= Row1 && Row1 <= bottom)
+            shift(Col2, Dx2, cols, left, MaxColIndex);
     } else if (mode == 1 || mode == 2) {
-        if ((Row1 >= top && left <= Col1 && Col1 <= right) || forceMove) {
-            const std::int64_t old = Row1;
-            Row1 = static_cast<std::int32_t>(Clamp(Add(Row1, rows), top, MaxRowIndex));
-            Row2 = static_cast<std::int32_t>(Clamp(Add(Row2, Row1 - old), Row1, MaxRowIndex));
-        }
-        if ((Col1 >= left && top <= Row1 && Row1 <= bottom) || forceMove) {
-            const std::int64_t old = Col1;
-            Col1 = static_cast<std::int32_t>(Clamp(Add(Col1, cols), left, MaxColIndex));
-            Col2 = static_cast<std::int32_t>(Clamp(Add(Col2, Col1 - old), Col1, MaxColIndex));
-        }
+        // Both corners move by what the start moved, so the object keeps its cells' count.
+        const auto move = [](std::int32_t &first, std::int32_t &last, std::int64_t by, int lo, int hi) {
+            const std::int64_t old = first;
+            first = static_cast<std::int32_t>(Clamp(Add(first, by), lo, hi));
+            last = static_cast<std::int32_t>(Clamp(Add(last, first - old), first, hi));
+        };
+        if ((Row1 >= top && left <= Col1 && Col1 <= right) || forceMove)
+            move(Row1, Row2, rows, top, MaxRowIndex);
+        if ((Col1 >= left && top <= Row1 && Row1 <= bottom) || forceMove)
+            move(Col1, Col2, cols, left, MaxColIndex);
         const bool whole = (left <= 0 && right >= MaxColIndex) || (top <= 0 && bottom >= MaxRowIndex);
         const bool inside = Row1 >= top && Row2 <= bottom && Col1 >= left && Col2 <= right;
         const bool below = Row1 > bottom && Row2 < MaxRowIndex;

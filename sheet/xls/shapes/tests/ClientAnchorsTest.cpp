@@ -12,6 +12,7 @@
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/tests/AdapterError.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -64,15 +65,6 @@ TBytes Body(std::initializer_list<int> words) {
         b.push_back(static_cast<std::uint8_t>(w >> 8));
     }
     return b;
-}
-
-int AdapterError(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const EZoduVerXlsAdapterException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
 }
 
 TEST(ClientAnchors, BodiesAreReadWithCappedOffsetsAndSplitFieldsKeepTheirValue) {
