@@ -160,6 +160,38 @@ void TDrawing::SetObjectAnchor(int index, const std::u16string &path, const TCli
         image->AssignClientAnchor(anchor, FCache.Sheet);
 }
 
+TMsObj *TDrawing::ControlOf(int index, const std::u16string &path, int objType) const {
+    if (index < 0 || index >= ObjectCount())
+        return nullptr;
+    const TEscherSpContainerRecord *c = LeadShape(FindObjectByPath(index, path));
+    TEscherClientDataRecord *data = c ? c->ClientData() : nullptr;
+    TMsObj *obj = data ? data->MsObj() : nullptr;
+    return obj && obj->ObjType() == objType ? obj : nullptr;
+}
+
+int TDrawing::GetCheckBoxState(int index, const std::u16string &path) const {
+    const TMsObj *obj = ControlOf(index, path, otCheckBox);
+    return obj ? obj->GetCheckState() : 2;
+}
+
+bool TDrawing::SetCheckBoxState(int index, const std::u16string &path, int state) {
+    TMsObj *obj = ControlOf(index, path, otCheckBox);
+    return obj && obj->SetCheckState(state);
+}
+
+bool TDrawing::IsOptionButtonChecked(int index, const std::u16string &path) const {
+    const TMsObj *obj = ControlOf(index, path, otRadioButton);
+    return obj && obj->GetCheckState() == 1;
+}
+
+void TDrawing::DeleteAutoFilterDropDowns() {
+    for (int i = ObjectCount() - 1; i >= 0; --i) {
+        const TEscherClientDataRecord *data = i < ObjectCount() ? ClientDataOfObject(i) : nullptr;
+        if (data && data->MsObj() && data->MsObj()->IsAutoFilterDropDown())
+            DeleteObject(i);
+    }
+}
+
 int TDrawing::GetOptionButtonIndex(int index, const std::u16string &path) {
     std::vector<TEscherClientDataRecord *> buttons;
     const TEscherContainerRecord *c = LeadShape(FindObjectByPath(index, path));

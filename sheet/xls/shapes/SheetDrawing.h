@@ -78,6 +78,16 @@ public:
     // whole columns.
     void InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &source, TSheetInfo *sheetInfo, int copyMode,
                                int colCopies, int rowCopies, int destCol, int destRow, int insertMode);
+    // Any client object referring to other workbooks.
+    bool HasExternalRefs() const { return Root() && Root()->HasExternalRefs(); }
+    // The check box's state (0 off, 1 on, 2 mixed); 2 when the object is no check box.
+    int GetCheckBoxState(int index, const std::u16string &path) const;
+    // false when the object is no check box or its OBJ refused the state.
+    bool SetCheckBoxState(int index, const std::u16string &path, int state);
+    bool IsOptionButtonChecked(int index, const std::u16string &path) const;
+    // Removes the drop-down buttons an autofilter puts on its header cells.
+    void DeleteAutoFilterDropDowns();
+
     TRadioButtonCache &RadioButtons() { return FRadios; }
     // The option button's 1-based place in its group, 0 when the object is no option button.
     int GetOptionButtonIndex(int index, const std::u16string &path);
@@ -92,6 +102,8 @@ public:
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    // The OBJ of the addressed object when it is of the type, else nil.
+    TMsObj *ControlOf(int index, const std::u16string &path, int objType) const;
     TEscherContainerRecord *ResolvePath(TEscherContainerRecord *start, std::u16string_view path,
                                         const std::u16string &whole) const;
     void DeleteTop(TEscherContainerRecord *top);

@@ -673,6 +673,28 @@ TEST_F(ShapesPeer, OptionButtonsFormGroupsByTheirRingsAndTheirGroupBoxes) {
     EXPECT_EQ(drawing.RadioButtons().Groups.size(), 1u);
     EXPECT_EQ(drawing.ObjectCount(), before + 5);
 
+    // Check boxes and option buttons answer only for their own kind.
+    TEscherClientDataRecord *checkBox =
+        AddControl(drawing, TMsObj::CreateCheckBox(ids, nullptr), TClientAnchor::Create(0, 50, 0, 1, 0, 51, 0, 2, 0));
+    AddControl(drawing, TMsObj::CreateAutoFilterDropDown(ids), TClientAnchor::Create(0, 0, 0, 4, 0, 1, 0, 5, 0));
+    struct TStateCase {
+        TEscherClientDataRecord *Object;
+        int CheckBox;
+        bool ButtonOn;
+    };
+    EXPECT_TRUE(drawing.SetCheckBoxState(indexOf(checkBox), u"", 1));
+    EXPECT_FALSE(drawing.SetCheckBoxState(indexOf(ring[1]), u"", 1));
+    for (const TStateCase &c : {TStateCase{checkBox, 1, false}, TStateCase{ring[1], 2, true},
+                                TStateCase{ring[0], 2, false}, TStateCase{outside, 2, true}}) {
+        EXPECT_EQ(drawing.GetCheckBoxState(indexOf(c.Object), u""), c.CheckBox);
+        EXPECT_EQ(drawing.IsOptionButtonChecked(indexOf(c.Object), u""), c.ButtonOn);
+    }
+    EXPECT_EQ(drawing.GetCheckBoxState(-1, u""), 2);
+    EXPECT_EQ(drawing.ObjectCount(), before + 7);
+    drawing.DeleteAutoFilterDropDowns();
+    EXPECT_EQ(drawing.ObjectCount(), before + 6);
+    EXPECT_FALSE(drawing.HasExternalRefs());
+
     // The drawing with its buttons writes what it says it will.
     TBiffBytesStream out;
     const std::int64_t size = drawing.ByteSize(nullptr);
