@@ -21,6 +21,7 @@
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/tests/AdapterError.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -700,6 +701,59 @@ TEST_F(ShapesPeer, OptionButtonsFormGroupsByTheirRingsAndTheirGroupBoxes) {
     const std::int64_t size = drawing.ByteSize(nullptr);
     drawing.Write(out, nullptr);
     EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST_F(ShapesPeer, RowCopiesOfARangeCopyThePictureInItOncePerCopy) {
+    TLoadedDrawing d(Folder->File("shapes.xls"));
+    TDrawing &drawing = *d.Drawing;
+    TUniformGrid grid;
+    drawing.SetSheet(&grid);
+    const auto indexOf = [&](const std::u16string &name) {
+        auto *c = static_cast<TEscherSpContainerRecord *>(drawing.FindObjectByPath(0, u"@" + name));
+        return drawing.FindObjectByShapeId(c->Sp->GetShapeId());
+    };
+    // The picture moves with its cells; the group beside it stays where it is.
+    TClientAnchor picture = drawing.GetObjectAnchor(indexOf(u"Picture"), u"");
+    picture.AnchorType = atMoveAndResize;
+    drawing.SetObjectAnchor(indexOf(u"Picture"), u"", picture);
+    TClientAnchor pair = drawing.GetObjectAnchor(indexOf(u"Pair"), u"");
+    pair.AnchorType = atDontMoveDontResize;
+    drawing.SetObjectAnchor(indexOf(u"Pair"), u"", pair);
+    TClientAnchor label = drawing.GetObjectAnchor(indexOf(u"Label"), u"");
+    label.AnchorType = atMoveAndResize;
+    drawing.SetObjectAnchor(indexOf(u"Label"), u"", label);
+    ASSERT_GT(label.Row1, picture.Row2);
+
+    const int count = drawing.ObjectCount(), pictureIndex = indexOf(u"Picture"), labelIndex = indexOf(u"Label");
+    const TXlsCellRange source = TXlsCellRange::Create(picture.Row1, 0, picture.Row2, picture.Col2);
+    const int height = source.RowCount();
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    drawing.InsertCellsWithCopies(false, source, &info, 0, 0, 3, 0, source.Bottom + 1, 2);
+    ASSERT_EQ(drawing.ObjectCount(), count + 3);
+    std::set<std::int64_t> ids;
+    for (int k = 0; k < 3; ++k) {
+        const int copy = count + k;
+        EXPECT_EQ(drawing.ObjectName(copy), u"Picture");
+        ids.insert(drawing.ObjectShapeId(copy));
+        const TClientAnchor a = drawing.GetObjectAnchor(copy, u"");
+        EXPECT_EQ(a.Row1, picture.Row1 + (k + 1) * height) << k;
+        EXPECT_EQ(a.Row2, picture.Row2 + (k + 1) * height) << k;
+        EXPECT_EQ(a.Col1, picture.Col1);
+    }
+    ids.insert(drawing.ObjectShapeId(pictureIndex));
+    EXPECT_EQ(ids.size(), 4u);
+    EXPECT_EQ(drawing.OPTOfObject(count)->FindBlip(0x0104)->BlipReferenceCount(), 4u);
+    // What lay below the inserted rows moved down by them; the picture itself did not.
+    EXPECT_EQ(drawing.GetObjectAnchor(labelIndex, u"").Row1, label.Row1 + 3 * height);
+    EXPECT_EQ(drawing.GetObjectAnchor(pictureIndex, u"").Row1, picture.Row1);
+    // A name four shapes share names none of them.
+    EXPECT_EQ(AdapterError([&] { drawing.FindObjectByPath(0, u"@Picture"); }), 58);
 }
 
 } // namespace
