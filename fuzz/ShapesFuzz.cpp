@@ -2,13 +2,17 @@
 // property table whose count is the next byte, parsed and rebuilt, and the rebuilt body parsed
 // again to the same table; odd, the rest as the MSODRAWING body of a sheet drawing, each
 // client-data atom taking an OBJ or TXO from a fixed set, written back to the same Escher bytes.
+// With bit 1 set the drawing belongs to a chart sheet; with bit 2 set the second byte drives range
+// operations, z-order changes and object paths before the drawing is written again.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
 
@@ -58,9 +62,42 @@ void Table(const std::uint8_t *data, std::size_t size, int count) {
         (void)opt.GetString(id);
 }
 
-void Drawing(const std::uint8_t *data, std::size_t size) {
+class TGrid : public IAnchorSheet {
+public:
+    int ColumnWidthForAnchor(int column) const override { return column % 7 == 3 ? 0 : 2304; }
+    int RowHeightForAnchor(int row) const override { return row % 5 == 2 ? 0 : 255; }
+};
+
+void Operate(TDrawing &drawing, int steps) {
+    const int n = drawing.ObjectCount();
+    const int at = steps % 8, count = (steps >> 3) % 4 - 1;
+    const TXlsCellRange rows = TXlsCellRange::Create(at, 0, at + 1, MaxColIndex);
+    drawing.RememberPlacements();
+    drawing.ShiftForInsertedCells(rows, count, nullptr, count);
+    drawing.InsertCellsWithCopies(steps & 1, TXlsCellRange::Create(0, 0, at, at), nullptr, 0, 1, count + 1, 0,
+                                  at + 1, 2);
+    drawing.MoveCells(TXlsCellRange::Create(0, 0, at, at), at, nullptr, 1);
+    drawing.DeleteCells(TXlsCellRange::Create(at, at, at + 3, at + 3), 1, nullptr, 0);
+    drawing.MoveToTop(0);
+    drawing.MoveToBottom(n - 1);
+    drawing.SwapObjects(at, n - at);
+    drawing.ReapplyPlacements();
+    for (const std::u16string path : {u"\\1\\0", u"0", u"@", u"|1025", u"\\x"}) {
+        try {
+            (void)drawing.GetObjectAnchor(0, path);
+        } catch (const Exception &) {
+        }
+    }
+    if (steps & 0x40)
+        drawing.DeleteObject(at % (n + 1));
+}
+
+void Drawing(const std::uint8_t *data, std::size_t size, int mode, int steps) {
     TEscherDwgGroupCache group;
-    TSheetDrawing drawing(&group, nullptr);
+    TDrawing drawing(&group, nullptr);
+    TGrid grid;
+    drawing.SetSheet(&grid);
+    drawing.Cache().ChartCoords = mode & 2;
     TFixedSource source;
     try {
         drawing.LoadRecord({MsoDrawingId, TBytes(data, data + size), 0, {}}, source);
@@ -68,9 +105,22 @@ void Drawing(const std::uint8_t *data, std::size_t size) {
     } catch (const Exception &) {
         return;
     }
+    if (mode & 4) {
+        try {
+            Operate(drawing, steps);
+        } catch (const Exception &) {
+            return;
+        }
+    }
     TBiffBytesStream out;
     const std::int64_t expected = drawing.ByteSize(nullptr);
-    drawing.Write(out, nullptr);
+    try {
+        drawing.Write(out, nullptr);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        // Objects moved past the old grid's limits cannot be saved; nothing else fails here.
+        FUZZ_CHECK(e.ErrorCode() == 49 || e.ErrorCode() == 50);
+        return;
+    }
     FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) == expected);
 }
 
@@ -85,6 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (mode % 2 == 0)
         Table(bytes, rest.size(), count);
     else
-        Drawing(bytes, rest.size());
+        Drawing(bytes, rest.size(), mode, count);
     return 0;
 }

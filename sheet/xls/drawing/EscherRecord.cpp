@@ -140,21 +140,24 @@ int TEscherRecord::CompareWith(const TEscherRecord &other) const {
 }
 
 const TEscherRecord *TEscherRecord::TopLevelAncestor() const {
+    const auto isPatriarch = [](const TEscherRecord *r) {
+        return r->Id == EscherSpgrContainerId && r->Parent() && !r->Parent()->Parent();
+    };
     const TEscherRecord *r = this;
-    while (r->FParent && r->FParent->Parent())
+    while (r->FParent && !isPatriarch(r->FParent))
         r = r->FParent;
     return r->FParent ? r : nullptr;
 }
 
 TEscherRecord *TEscherRecord::CopyTopShape(std::int64_t rowOffset, std::int64_t colOffset,
                                            TSheetInfo *sheetInfo) const {
-    TEscherContainerRecord *root = DwgCache ? DwgCache->Root : nullptr;
     const TEscherRecord *top = TopLevelAncestor();
-    if (!root || !top || top->Parent() != root)
+    if (!DwgCache || !DwgCache->Root || !top)
         RaiseXlsAdapterError(20);
+    TEscherContainerRecord *patriarch = top->Parent();
     TEscherRecordPtr copy = top->CopyForSheet(rowOffset, colOffset, sheetInfo, DwgGroupCache, DwgCache);
-    copy->SetParent(root);
-    root->Children.Add(std::move(copy));
+    copy->SetParent(patriarch);
+    patriarch->Children.Add(std::move(copy));
     TEscherRecord *mine = CopiedTo;
     if (sheetInfo)
         sheetInfo->EndCopyPass();

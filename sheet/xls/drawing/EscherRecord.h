@@ -3,6 +3,7 @@
 // and drawing group and a sheet's drawing to the records that hold them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -29,8 +30,12 @@ class TEscherClientDataRecord;
 class TEscherSolverContainerRecord;
 class TEscherOPTRecord;
 class IFormatsWorkbook;
+class IAnchorSheet;
+class TEscherBaseClientAnchorRecord;
 
 constexpr int EscherHeaderSize = 8;
+constexpr int EscherDgContainerId = 0xF002;
+constexpr int EscherSpgrContainerId = 0xF003;
 constexpr int EscherContainerVersion = 0xF;
 
 struct TEscherRecordHeader {
@@ -58,6 +63,14 @@ public:
     std::unordered_map<const TEscherRecord *, std::uint32_t> LoadedBlipUses;
 };
 
+// Told when client data is tied to an atom of a drawing (regroup for copies) and when the atom goes.
+class IClientDataWatcher {
+public:
+    virtual ~IClientDataWatcher() = default;
+    virtual void ClientDataAttached(TEscherClientDataRecord *record, bool regroup) = 0;
+    virtual void ClientDataRemoved(TEscherClientDataRecord *record) = 0;
+};
+
 // A sheet's drawing record, the root container of its drawing, and the shapes, client data,
 // solver and pictured property tables that its records register while they live.
 class TEscherDwgCache : public TZoduVerObject {
@@ -77,7 +90,22 @@ public:
     std::vector<TEscherClientDataRecord *> Objects;
     // Property tables that reference pictures, in the order they got their first one.
     std::vector<TEscherOPTRecord *> Blips;
+    // Anchored objects in z-order, the bottom-most first.
+    std::vector<TEscherBaseClientAnchorRecord *> Anchors;
+    // Measures rows and columns for the anchors; without it objects keep their cells as they are.
+    const IAnchorSheet *Sheet = nullptr;
+    // Anchors of a chart sheet hold chart coordinates; those of header pictures hold sizes.
+    bool ChartCoords = false;
+    bool HeaderPictures = false;
+    IClientDataWatcher *Watcher = nullptr;
 };
+
+// Whether records leaving the drawing still update its indexes (not while all of it goes).
+inline bool Maintained(const TEscherDwgCache *cache) { return cache && !cache->Destroying; }
+
+template <class T> void Unlist(std::vector<T *> &list, const T *item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
 
 class TEscherRecord;
 using TEscherRecordPtr = std::unique_ptr<TEscherRecord>;
@@ -113,7 +141,8 @@ public:
     virtual bool HoldsChildren() const { return false; }
     int Instance() const { return (Pre >> 4) & 0xFFF; }
     TEscherRecordHeader Header() const { return {Pre, Id, static_cast<std::uint32_t>(Size)}; }
-    // Walks up the parents until the one whose parent is the drawing root; nil when there is none.
+    // Walks up the parents until the one whose parent is the patriarch, the group right under the
+    // drawing's root; nil when there is none.
     const TEscherRecord *TopLevelAncestor() const;
     // Copies the top-level shape holding this record to the end of the drawing and answers the
     // copy of this record; adapter error 20 without a drawing root or top-level shape.

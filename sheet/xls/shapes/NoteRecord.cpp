@@ -4,6 +4,7 @@
 #include "sheet/xls/drawing/EscherIds.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/OptTemplates.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -36,7 +37,7 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateLoaded(std::span<const std::uint
     return note;
 }
 
-std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TSheetDrawing &drawing,
+std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawing &drawing,
                                                     const TClientAnchor &anchor, const std::u16string &author,
                                                     const std::u16string &text, bool autoFlags) {
     if (column < 0 || column > MaxBiff8Column)
@@ -58,14 +59,7 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TSheetD
     c->Children.Add(TEscherSpRecord::CreateNew(NoteShapeType, NoteShapeFlags, c, &cache, group,
                                                static_cast<std::uint32_t>(cache.Dg->NextShapeId())));
     c->Children.Add(CreateNoteOPT(group, &cache, c));
-    TEscherRecordHeader a;
-    a.Id = EscherClientAnchorId;
-    a.Size = 18;
-    auto clientAnchor = std::make_unique<TEscherDataRecord>(a, group, &cache, c);
-    clientAnchor->Body.assign(18, 0);
-    clientAnchor->LoadedSize = 18;
-    WriteClientAnchor(*clientAnchor, anchor);
-    c->Children.Add(std::move(clientAnchor));
+    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, group, false, false, nullptr, c, &cache));
     auto data = TEscherClientDataRecord::CreateNew(group, c, &cache);
     data->AttachClientData(TMsObj::CreateNote(cache.HighestObjId, nullptr, autoFlags));
     TEscherClientDataRecord *atom = data.get();
@@ -101,6 +95,7 @@ std::unique_ptr<TBaseRecord> TNoteRecord::ShallowCopy() const {
     copy->Flags = Flags;
     copy->Author = Author;
     copy->BoxOffsets = BoxOffsets;
+    copy->BoxRect = BoxRect;
     return copy;
 }
 
@@ -155,6 +150,13 @@ void TNoteRecord::MeasureBox(int row, int column) {
     const TEscherDataRecord *anchor = BoxAnchor();
     if (!anchor)
         return;
+    // With a sheet to measure, the box keeps its distance from the cell, not its cell offsets.
+    auto *image = dynamic_cast<const TEscherImageAnchorRecord *>(anchor);
+    if (image && image->DwgCache && image->DwgCache->Sheet) {
+        BoxRect = image->NoteRect(image->DwgCache->Sheet, row, column);
+        BoxOffsets.reset();
+        return;
+    }
     const TClientAnchor a = ReadClientAnchor(*anchor);
     if (a.IsNull())
         return;
@@ -164,6 +166,11 @@ void TNoteRecord::MeasureBox(int row, int column) {
 
 void TNoteRecord::FollowCell(int row, int column) {
     TEscherDataRecord *anchor = BoxAnchor();
+    auto *image = dynamic_cast<TEscherImageAnchorRecord *>(anchor);
+    if (image && BoxRect && image->DwgCache && image->DwgCache->Sheet) {
+        image->PlaceFromNoteRect(*BoxRect, image->DwgCache->Sheet, column, row);
+        return;
+    }
     if (!anchor || !BoxOffsets)
         return;
     TClientAnchor a = ReadClientAnchor(*anchor);
@@ -187,13 +194,16 @@ TClientAnchor TNoteRecord::GetBoxAnchor(int row, int column) {
     return anchor ? ReadClientAnchor(*anchor) : TClientAnchor::Null();
 }
 
-void TNoteRecord::RelinkShape(TSheetDrawing &drawing, int row, int column, bool byId) {
+void TNoteRecord::RelinkShape(TDrawing &drawing, int row, int column, bool byId) {
     if (byId) {
         Shape = drawing.FindObject(ObjId);
     } else if (Shape) {
         Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
         ObjId = static_cast<std::uint16_t>(Shape ? Shape->ObjId() : 0);
     }
+    // The note places its box itself: cell ranges no longer move, copy or delete it.
+    if (auto *anchor = dynamic_cast<TEscherImageAnchorRecord *>(BoxAnchor()))
+        anchor->IsNoteAnchor = true;
     MeasureBox(row, column);
 }
 
@@ -211,14 +221,6 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CopyWithRange(int rowOffset, int colOf
     copy->Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
     if (sheetInfo)
         sheetInfo->EndCopyPass();
-    if (TEscherDataRecord *anchor = copy->BoxAnchor()) {
-        TClientAnchor a = ReadClientAnchor(*anchor);
-        a.Row1 += rowOffset;
-        a.Row2 += rowOffset;
-        a.Col1 += colOffset;
-        a.Col2 += colOffset;
-        WriteClientAnchor(*anchor, a);
-    }
     copy->ObjId = static_cast<std::uint16_t>(copy->Shape->ObjId());
     return copy;
 }

@@ -8,6 +8,7 @@
 
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/xls/records/RowColRecord.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 
 namespace sheet {
@@ -29,7 +30,7 @@ public:
     static std::unique_ptr<TNoteRecord> CreateLoaded(std::span<const std::uint8_t> body);
     // A hidden note whose comment box is added to the drawing at anchor; adapter error 31 for a
     // column outside the sheet, error 20 for a drawing without its top group.
-    static std::unique_ptr<TNoteRecord> CreateNew(int row, int column, TSheetDrawing &drawing,
+    static std::unique_ptr<TNoteRecord> CreateNew(int row, int column, TDrawing &drawing,
                                                   const TClientAnchor &anchor, const std::u16string &author,
                                                   const std::u16string &text, bool autoFlags);
     ~TNoteRecord() override;
@@ -52,7 +53,7 @@ public:
     TEscherDataRecord *BoxAnchor() const;
     // After a load (byId) the shape is the drawing's object with ObjId; after a sheet copy it is
     // the copy of the old shape made in the same pass, and ObjId follows it.
-    void RelinkShape(TSheetDrawing &drawing, int row, int column, bool byId);
+    void RelinkShape(TDrawing &drawing, int row, int column, bool byId);
     // The box is put at its offsets from the cell.
     void FollowCell(int row, int column);
     TClientAnchor GetBoxAnchor(int row, int column);
@@ -64,6 +65,8 @@ public:
     std::u16string Author;
     TEscherClientDataRecord *Shape = nullptr; // not owned: the drawing owns the box
     std::optional<TBoxOffsets> BoxOffsets;
+    // The box measured from the cell right of the note's cell, when the sheet measures it.
+    std::optional<TAbsoluteAnchorRect> BoxRect;
 
 private:
     TNoteRecord() = default;

@@ -2,6 +2,7 @@
 #include "sheet/xls/shapes/OptRecord.h"
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 
 namespace sheet {
@@ -105,6 +106,8 @@ TClientAnchor ChildForm(const std::array<std::int64_t, 4> &child, const std::vec
 } // namespace
 
 TClientAnchor ReadClientAnchor(const TEscherDataRecord &a) {
+    if (auto *image = dynamic_cast<const TEscherImageAnchorRecord *>(&a))
+        return a.IsComplete() ? image->ToClientAnchor() : TClientAnchor::Null();
     const TBytes &b = a.Body;
     if (b.size() != ClientAnchorSize)
         return TClientAnchor::Null();
@@ -113,6 +116,10 @@ TClientAnchor ReadClientAnchor(const TEscherDataRecord &a) {
 }
 
 void WriteClientAnchor(TEscherDataRecord &a, const TClientAnchor &v) {
+    if (auto *image = dynamic_cast<TEscherImageAnchorRecord *>(&a)) {
+        image->AssignClientAnchor(v, nullptr);
+        return;
+    }
     if (a.Body.size() != ClientAnchorSize)
         return;
     TBytes &b = a.Body;

@@ -8,6 +8,7 @@
 #include "sheet/xls/drawing/EscherIds.h"
 #include "sheet/xls/drawing/EscherReader.h"
 #include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 constexpr int ArcRuleId = 0xF014, CalloutRuleId = 0xF017;
 constexpr int TxoTextOffset = 10, TxoRunsOffset = 12;
-
-template <class T> void Unlist(std::vector<T *> &list, const T *item) {
-    list.erase(std::remove(list.begin(), list.end(), item), list.end());
-}
-
-bool Maintained(const TEscherDwgCache *cache) { return cache && !cache->Destroying; }
 
 } // namespace
 
@@ -237,8 +232,11 @@ TEscherClientDataRecord::TEscherClientDataRecord(const TEscherRecordHeader &head
 }
 
 TEscherClientDataRecord::~TEscherClientDataRecord() {
-    if (Maintained(DwgCache))
+    if (Maintained(DwgCache)) {
         Unlist(DwgCache->Objects, this);
+        if (DwgCache->Watcher)
+            DwgCache->Watcher->ClientDataRemoved(this);
+    }
 }
 
 std::unique_ptr<TEscherClientDataRecord> TEscherClientDataRecord::CreateNew(TEscherDwgGroupCache *groupCache,
@@ -263,17 +261,19 @@ TEscherRecordPtr TEscherClientDataRecord::CopyForSheet(std::int64_t rowOffset, s
         dwgCache->Objects.push_back(atom);
     if (data) {
         data->SetObjId(0);
-        atom->AttachClientData(std::move(data));
         if (dwgCache)
-            atom->ClientData->AssignNextObjId(dwgCache->HighestObjId);
+            data->AssignNextObjId(dwgCache->HighestObjId);
+        atom->AttachClientData(std::move(data), true);
     }
     return copy;
 }
 
-void TEscherClientDataRecord::AttachClientData(std::unique_ptr<TBaseClientData> data) {
+void TEscherClientDataRecord::AttachClientData(std::unique_ptr<TBaseClientData> data, bool regroup) {
     ClientData = std::move(data);
     if (DwgCache && ClientData && ClientData->GetObjId() > DwgCache->HighestObjId)
         DwgCache->HighestObjId = ClientData->GetObjId();
+    if (DwgCache && DwgCache->Watcher && ClientData)
+        DwgCache->Watcher->ClientDataAttached(this, regroup);
 }
 
 void TEscherClientDataRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, TBreakList &breaks) {
@@ -377,6 +377,11 @@ TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &h, TEscherDwgGroup
         return std::make_unique<TEscherOPTRecord>(h, groupCache, dwgCache, parent);
     case EscherClientDataId:
         return std::make_unique<TEscherClientDataRecord>(h, groupCache, dwgCache, parent);
+    case EscherClientAnchorId:
+        if (dwgCache && dwgCache->HeaderPictures)
+            return std::make_unique<TEscherHeaderAnchorRecord>(h, parent, dwgCache, groupCache);
+        return std::make_unique<TEscherImageAnchorRecord>(h, dwgCache && dwgCache->ChartCoords, parent, dwgCache,
+                                                          groupCache);
     case EscherClientTextboxId:
         return std::make_unique<TEscherClientTextBoxRecord>(h, groupCache, dwgCache, parent);
     case EscherConnectorRuleId:

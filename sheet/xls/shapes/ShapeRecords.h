@@ -11,8 +11,6 @@
 
 namespace sheet {
 
-constexpr int EscherDgContainerId = 0xF002;
-constexpr int EscherSpgrContainerId = 0xF003;
 constexpr int EscherSpContainerId = 0xF004;
 constexpr int EscherSolverContainerId = 0xF005;
 constexpr int EscherSpgrId = 0xF009;
@@ -142,7 +140,8 @@ public:
     bool AwaitsClientData() const override { return IsComplete() && !ClientData; }
     // The record kind the atom waits for: an OBJ (object) or a TXO (text).
     virtual int NeedsClientData() const { return ckObject; }
-    void AttachClientData(std::unique_ptr<TBaseClientData> data);
+    // regroup: the data is a copy's, placed among option-button groups by position.
+    void AttachClientData(std::unique_ptr<TBaseClientData> data, bool regroup = false);
     int ObjId() const { return ClientData ? ClientData->GetObjId() : 0; }
     TMsObj *MsObj() const { return dynamic_cast<TMsObj *>(ClientData.get()); }
 

@@ -2,22 +2,24 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 
 #include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
-TSheetDrawing::TSheetDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
+TDrawing::TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
     : FGroupCache(groupCache) {
     FCache.Workbook = workbook;
+    FCache.Watcher = &FRadios;
 }
 
-TSheetDrawing::~TSheetDrawing() {
+TDrawing::~TDrawing() {
     FCache.Destroying = true;
     FReader.reset();
     FRoots.clear();
 }
 
-void TSheetDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source) {
+void TDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source) {
     const int next = source.NextRecordId();
     const int kind = atom.NeedsClientData();
     if (kind == ckObject && next == ObjRecordId) {
@@ -40,7 +42,7 @@ void TSheetDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource 
     RaiseXlsAdapterError(30);
 }
 
-void TSheetDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource &source) {
+void TDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource &source) {
     if (!FReader)
         FReader = std::make_unique<TEscherReader>(FGroupCache, &FCache, CreateShapeRecord);
     FOffset = record.Offset;
@@ -55,7 +57,7 @@ void TSheetDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource 
     }
 }
 
-void TSheetDrawing::FinishLoad() {
+void TDrawing::FinishLoad() {
     if (!FReader)
         return;
     std::vector<TEscherRecordPtr> roots = FReader->Finish();
@@ -70,14 +72,14 @@ void TSheetDrawing::FinishLoad() {
                 FCache.Solver->NoteRuleId(rule->RuleId());
 }
 
-TEscherClientDataRecord *TSheetDrawing::FindObject(int objId) const {
+TEscherClientDataRecord *TDrawing::FindObject(int objId) const {
     for (TEscherClientDataRecord *o : FCache.Objects)
         if (o->ObjId() == objId && o->NeedsClientData() == ckObject)
             return o;
     return nullptr;
 }
 
-std::int64_t TSheetDrawing::ByteSize(TSaveData *saveData) {
+std::int64_t TDrawing::ByteSize(TSaveData *saveData) {
     if (!Root())
         return 0;
     std::int64_t total = 0;
@@ -85,11 +87,40 @@ std::int64_t TSheetDrawing::ByteSize(TSaveData *saveData) {
     return total;
 }
 
-void TSheetDrawing::Write(IDataStream &stream, TSaveData *saveData) {
+void TDrawing::Write(IDataStream &stream, TSaveData *saveData) {
     if (!Root())
         return;
     TBreakList breaks = PlanEscherBreaks(*Root(), saveData, MsoDrawingId, stream.CurrentPosition());
     Root()->WriteBiff(stream, saveData, breaks);
+}
+
+void TDrawing::MakeEmpty() {
+    // Records leave their indexes one by one, so pictures shared with other sheets are released.
+    FReader.reset();
+    FRoots.clear();
+    FCache.Dg = nullptr;
+    FCache.Root = nullptr;
+    FCache.Solver = nullptr;
+    FCache.HighestObjId = 0;
+    FCache.Shapes.clear();
+    FCache.Objects.clear();
+    FCache.Blips.clear();
+    FCache.Anchors.clear();
+    FRadios = TRadioButtonCache();
+}
+
+void TDrawing::CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo,
+                       const TDrawing &source) {
+    MakeEmpty();
+    if (!source.Root())
+        return;
+    if (sheetInfo)
+        sheetInfo->EndCopyPass();
+    TEscherRecordPtr copy = source.Root()->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
+    FCache.Root = static_cast<TEscherContainerRecord *>(copy.get());
+    FRoots.push_back(std::move(copy));
+    if (FCache.Solver && source.FCache.Solver)
+        FCache.Solver->NoteRuleId(source.FCache.Solver->LastRuleId);
 }
 
 } // namespace sheet

@@ -1,23 +1,29 @@
 // A sheet's drawing as the sheet loader meets it: MSODRAWING records whose client-data atoms take
 // the OBJ or TXO record that follows, read into one record tree; written back in one pass, each
 // OBJ and TXO right after the MSODRAWING that holds its atom, with its size known beforehand.
+// Objects are numbered by their anchors in z-order (0 the bottom-most); the range operations take
+// 0-based cell ranges and follow inserted, deleted, moved and copied cells.
 #pragma once
 
 #include <memory>
 
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/values/CellAddress.h"
+#include "sheet/xls/drawing/AnchorSheet.h"
 #include "sheet/xls/drawing/EscherReader.h"
+#include "sheet/xls/shapes/RadioButtons.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 
 namespace sheet {
 
 constexpr int TxoRecordId = 0x01B6;
 
-class TSheetDrawing {
+class TDrawing {
 public:
-    TSheetDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook);
-    ~TSheetDrawing();
-    TSheetDrawing(const TSheetDrawing &) = delete;
-    TSheetDrawing &operator=(const TSheetDrawing &) = delete;
+    TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook);
+    ~TDrawing();
+    TDrawing(const TDrawing &) = delete;
+    TDrawing &operator=(const TDrawing &) = delete;
 
     // One MSODRAWING record with its CONTINUE records; an atom that waits for client data takes
     // the next record of source, which must be the OBJ or TXO it waits for (adapter error 30).
@@ -32,10 +38,82 @@ public:
     std::int64_t ByteSize(TSaveData *saveData);
     void Write(IDataStream &stream, TSaveData *saveData);
 
+    // The sheet that measures the anchors of this drawing; nil leaves their sizes alone.
+    void SetSheet(const IAnchorSheet *sheet) { FCache.Sheet = sheet; }
+    // The group right under the root that holds every object; nil without a drawing.
+    TEscherContainerRecord *Patriarch() const;
+    int ObjectCount() const { return static_cast<int>(FCache.Anchors.size()); }
+    // The patriarch's child holding the object; nil when the anchor hangs elsewhere.
+    TEscherContainerRecord *TopContainer(int index) const;
+    TEscherOPTRecord *OPTOfObject(int index) const;
+    TEscherClientDataRecord *ClientDataOfObject(int index) const;
+    std::u16string ObjectName(int index) const;
+    std::int64_t ObjectShapeId(int index) const; // -1 without a shape atom
+    // The object whose shape atom has the id, searched from the bottom; -2 when none.
+    int FindObjectByShapeId(std::int64_t shapeId) const;
+    // The shape container a path names: "\n\i\j" by positions (n 1-based among the objects,
+    // then children of groups), "@name" by a shape name only one shape has, "|id" by shape id, or
+    // a plain path of child positions below the object at index. Adapter error 58 naming the path.
+    TEscherContainerRecord *FindObjectByPath(int index, const std::u16string &path) const;
+    TClientAnchor GetObjectAnchor(int index, const std::u16string &path) const;
+    void SetObjectAnchor(int index, const std::u16string &path, const TClientAnchor &anchor);
+
+    // Z-order: swaps of neighbours; an index that is out of range changes nothing.
+    void SwapObjects(int i, int j);
+    void MoveToBottom(int index);
+    void MoveToTop(int index);
+    void MoveDown(int index);
+    void MoveUp(int index);
+    void DeleteObject(int index);
+    void DeleteObjectByPath(int index, const std::u16string &path);
+
+    void RememberPlacements();
+    void ReapplyPlacements();
+    // Rows and columns of range inserted rowCount / colCount times, negative when deleted.
+    void ShiftForInsertedCells(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    void DeleteCells(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    void ClearCells(const TXlsCellRange &range);
+    void MoveCells(const TXlsCellRange &source, int destRow, TSheetInfo *sheetInfo, int destCol);
+    // Copy modes 2 and 3 move objects without copying them; insert mode 2 inserts whole rows, 3
+    // whole columns.
+    void InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &source, TSheetInfo *sheetInfo, int copyMode,
+                               int colCopies, int rowCopies, int destCol, int destRow, int insertMode);
+    // Any client object referring to other workbooks.
+    bool HasExternalRefs() const { return Root() && Root()->HasExternalRefs(); }
+    // The check box's state (0 off, 1 on, 2 mixed); 2 when the object is no check box.
+    int GetCheckBoxState(int index, const std::u16string &path) const;
+    // false when the object is no check box or its OBJ refused the state.
+    bool SetCheckBoxState(int index, const std::u16string &path, int state);
+    bool IsOptionButtonChecked(int index, const std::u16string &path) const;
+    // Removes the drop-down buttons an autofilter puts on its header cells.
+    void DeleteAutoFilterDropDowns();
+
+    TRadioButtonCache &RadioButtons() { return FRadios; }
+    // The option button's 1-based place in its group, 0 when the object is no option button.
+    int GetOptionButtonIndex(int index, const std::u16string &path);
+    // Sets the button; with updateGroup the others of its group go off. Answers its place.
+    int SetOptionButton(int index, const std::u16string &path, bool on, bool updateGroup);
+
+    // Frees every object; the object ids start again from 0.
+    void MakeEmpty();
+    // This drawing becomes a copy of source, moved by the offsets (a copied sheet): new drawing
+    // and shape ids, new object ids, one more reference to every picture.
+    void CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo, const TDrawing &source);
+
 private:
+    TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    // The OBJ of the addressed object when it is of the type, else nil.
+    TMsObj *ControlOf(int index, const std::u16string &path, int objType) const;
+    TEscherContainerRecord *ResolvePath(TEscherContainerRecord *start, std::u16string_view path,
+                                        const std::u16string &whole) const;
+    void DeleteTop(TEscherContainerRecord *top);
+    // Copies the object's top container k times on top of the z-order.
+    void CopyObjects(const std::vector<TEscherContainerRecord *> &objects, std::int64_t rowOffset,
+                     std::int64_t colOffset, TSheetInfo *sheetInfo);
     void AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source);
     TEscherDwgGroupCache *FGroupCache;
     TEscherDwgCache FCache;
+    TRadioButtonCache FRadios;
     std::unique_ptr<TEscherReader> FReader;
     std::vector<TEscherRecordPtr> FRoots;
     std::int64_t FOffset = -1;

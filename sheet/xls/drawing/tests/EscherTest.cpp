@@ -324,13 +324,16 @@ TEST(EscherCopies, TopShapeCopiesGoToTheEndOfTheDrawing) {
     TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
     const TChangeStamp before = info.CopyPass;
     TEscherRecord *copy = atom->CopyTopShape(0, 0, &info);
-    ASSERT_EQ(root.Children.ItemCount(), 2);
+    // The shape is copied, not the patriarch group that holds every shape.
+    ASSERT_EQ(root.Children.ItemCount(), 1);
+    ASSERT_EQ(group->Children.ItemCount(), 2);
     EXPECT_NE(copy, atom);
-    EXPECT_EQ(copy->Parent()->Parent()->Parent(), &root);
-    EXPECT_EQ(copy->Parent()->Parent(), root.Children.ItemAt(1));
+    EXPECT_EQ(copy->Parent()->Parent(), group);
+    EXPECT_EQ(copy->Parent(), group->Children.ItemAt(1));
     EXPECT_TRUE(info.CopyPass.Differs(before));
-    // The root itself has no top-level shape; a record outside a drawing has no root.
+    // The root and the patriarch have no top-level shape; a record outside a drawing has no root.
     EXPECT_THROW(root.CopyTopShape(0, 0, &info), EZoduVerXlsAdapterException);
+    EXPECT_THROW(group->CopyTopShape(0, 0, &info), EZoduVerXlsAdapterException);
     TEscherDataRecord loose({0, 0xF00B, 0}, nullptr, nullptr, nullptr);
     EXPECT_THROW(loose.CopyTopShape(0, 0, &info), EZoduVerXlsAdapterException);
 }

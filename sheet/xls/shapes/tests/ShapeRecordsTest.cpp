@@ -11,6 +11,7 @@
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/tests/AdapterError.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -27,15 +28,6 @@ private:
     std::vector<TBiffRecordRead> FRecords;
     std::size_t FAt = 0;
 };
-
-int AdapterError(const std::function<void()> &f) {
-    try {
-        f();
-    } catch (const EZoduVerXlsAdapterException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
 
 TBytes ObjBody(const TMsObj &o) {
     TBiffBytesStream out;
@@ -380,7 +372,7 @@ TEST(SheetDrawing, AtomFollowedByTheWrongRecordIsRefused) {
     const std::size_t first = ReadUInt16LE(out.Bytes, 2);
     TBiffRecordRead drawing{MsoDrawingId, TBytes(out.Bytes.begin() + 4, out.Bytes.begin() + 4 + first), 0, {}};
     TEscherDwgGroupCache group;
-    TSheetDrawing sheet(&group, nullptr);
+    TDrawing sheet(&group, nullptr);
     TListSource wrong({{TxoRecordId, TBytes(18, 0), -1, {}}});
     EXPECT_EQ(AdapterError([&] { sheet.LoadRecord(drawing, wrong); }), 30);
 }
