@@ -122,7 +122,6 @@ int KeptGlobalsSlot(Op op) {
     case Op::SetTheme: return gsTheme;
     case Op::SetWorkbookClrtClient: return gsClrtClient;
     case Op::AddName: case Op::AddNameComment: return gsNames;
-    case Op::AddSupBook: case Op::AddExternSheet: case Op::AddExternName: return gsReferences;
     case Op::AddDrawingGroup: return gsDrawingGroup;
     case Op::AddHeaderImageGroup: return gsHeaderImageGroup;
     case Op::SetCountry: return gsCountry;
@@ -524,6 +523,17 @@ void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRec
         FGlobals.SST.ReadSST(bodies);
         return;
     }
+    case Op::AddSupBook: {
+        std::unique_ptr<TContinueRecord> chain = record->DetachContinue();
+        FGlobals.References.AddSupBook(std::make_unique<TSupBookRecord>(record->Id, std::move(record->Data), chain));
+        return;
+    }
+    case Op::AddExternName:
+        FGlobals.References.AddExternName(TExternNameRecord::CreateFromBiff(record->Id, RecordBody(*record)));
+        return;
+    case Op::AddExternSheet:
+        FGlobals.References.LoadExternSheet(*record);
+        return;
     case Op::SetTemplate:
         FGlobals.IsTemplate = true;
         return;

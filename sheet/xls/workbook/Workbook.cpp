@@ -80,7 +80,7 @@ void TWorkbook::PrepareForSave() {
 
 bool TWorkbook::SheetPositionsReferenced() const {
     // Names and references are kept as read and point at sheets by position.
-    return FGlobals->Slot(gsNames).Count() || FGlobals->Slot(gsReferences).Count();
+    return FGlobals->Slot(gsNames).Count() || FGlobals->References.SupBooks().Count();
 }
 
 void TWorkbook::CheckSheetCounts() const {
