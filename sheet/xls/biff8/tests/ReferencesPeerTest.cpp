@@ -4,7 +4,7 @@
 // they read the one we loaded.
 #include <gtest/gtest.h>
 
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 
@@ -66,20 +66,7 @@ protected:
                 for (int i = 0; i < 4; ++i)
                     r.Body[i] = static_cast<std::uint8_t>(position >> (8 * i));
             }
-        TBytes stream;
-        for (const auto &r : records) {
-            for (std::uint16_t v : {r.Id, static_cast<std::uint16_t>(r.Body.size())}) {
-                stream.push_back(static_cast<std::uint8_t>(v));
-                stream.push_back(static_cast<std::uint8_t>(v >> 8));
-            }
-            stream.insert(stream.end(), r.Body.begin(), r.Body.end());
-        }
-        TFileStream input(Folder->File("names.xls"), false);
-        TFileStream output(Source(), true);
-        TOle2File file(input);
-        file.PrepareForWrite(output, u"Workbook", {});
-        file.WritePlainBytes(stream, static_cast<int>(stream.size()));
-        file.FinishWrite();
+        WriteWithRecords(records, Folder->File("names.xls"), Source());
     }
     static std::string Source() { return Folder->File("linked.xls"); }
     static TBytes ReferenceBytes(const TWorkbook &book) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/xls/condfmt/CondFmtWriter.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/SheetInfo.h"
@@ -124,23 +124,8 @@ TEST_F(SheetRulesPeer, DamagedRuleRecordsAreRefusedNamingSheetAndRecord) {
         auto records = original;
         const auto bof = std::find_if(records.begin() + 1, records.end(), [](const TRawRecord &r) { return r.Id == 0x0809; });
         records.insert(bof + 1, {static_cast<std::uint16_t>(d.Id), d.Body, 0});
-        TBytes stream;
-        for (const auto &r : records) {
-            for (std::uint16_t v : {r.Id, static_cast<std::uint16_t>(r.Body.size())}) {
-                stream.push_back(static_cast<std::uint8_t>(v));
-                stream.push_back(static_cast<std::uint8_t>(v >> 8));
-            }
-            stream.insert(stream.end(), r.Body.begin(), r.Body.end());
-        }
         const std::string path = Folder->File(std::string("damaged_") + std::to_string(d.Id) + ".xls");
-        {
-            TFileStream input(Source(), false);
-            TFileStream output(path, true);
-            TOle2File file(input);
-            file.PrepareForWrite(output, u"Workbook", {});
-            file.WritePlainBytes(stream, static_cast<int>(stream.size()));
-            file.FinishWrite();
-        }
+        WriteWithRecords(records, Source(), path);
         try {
             LoadWorkbookFile(path);
             ADD_FAILURE() << "loaded";

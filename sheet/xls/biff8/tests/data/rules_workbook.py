@@ -1,12 +1,17 @@
 """Conditional formats and data validations of one sheet: `write PATH` makes an .xlsx with rules that
 the binary format holds; `dump PATH` prints every rule and validation of an .xlsx, one normalised
 line each, sorted."""
+import os
 import sys
 
 from openpyxl import Workbook, load_workbook
 from openpyxl.formatting.rule import CellIsRule, FormulaRule
 from openpyxl.styles import Border, Font, PatternFill, Side
 from openpyxl.worksheet.datavalidation import DataValidation
+
+# The normalised differential format of the conditional-format records' own script.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../condfmt/tests/data"))
+from cf_records_workbook import dxf_text  # noqa: E402
 
 
 def write(path):
@@ -41,35 +46,6 @@ def write(path):
         for r in ranges.split():
             dv.add(r)
     wb.save(path)
-
-
-def color(c):
-    if c is None:
-        return "-"
-    if c.type == "rgb":
-        return "rgb:" + str(c.rgb)[-6:]
-    if c.type == "theme":
-        return "theme:%s:%.3f" % (c.theme, c.tint or 0)
-    if c.type == "indexed":
-        return "indexed:%s" % c.indexed
-    return c.type
-
-
-def dxf_text(d):
-    if d is None:
-        return "nodxf"
-    parts = []
-    if d.font is not None:
-        f = d.font
-        parts.append("font(b=%s,i=%s,s=%s,c=%s)" % (f.b, f.i, f.strike, color(f.color)))
-    if d.fill is not None:
-        f = d.fill
-        parts.append("fill(%s,%s,%s)" % (f.fill_type, color(f.fgColor), color(f.bgColor)))
-    if d.border is not None:
-        b = d.border
-        parts.append("border(%s)" % ",".join("%s:%s:%s" % (n, getattr(b, n).style, color(getattr(b, n).color))
-                                             for n in ("left", "right", "top", "bottom") if getattr(b, n) is not None))
-    return ";".join(parts)
 
 
 def dump(path):
