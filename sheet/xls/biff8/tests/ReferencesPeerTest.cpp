@@ -120,5 +120,19 @@ TEST_F(ReferencesPeer, TheLinkedBookIsDataThatSurvivesOurSave) {
     EXPECT_EQ(Dump("dumpx", Folder->File("back/ours.xlsx")), converted);
 }
 
+TEST_F(ReferencesPeer, SheetsAddedAndRemovedAtTheEndKeepTheLocalBooksCount) {
+    auto book = LoadWorkbookFile(Source());
+    const TReferences &refs = book->Globals().References;
+    const TSupBookRecord &local = *refs.SupBooks()[refs.LocalSupBook()];
+    ASSERT_EQ(local.SheetNameCount(), 2);
+    book->InsertSheetCopies(-1, 2, 2, 0);
+    EXPECT_EQ(local.SheetNameCount(), 4);
+    book->RemoveSheets(3, 1);
+    EXPECT_EQ(local.SheetNameCount(), 3);
+    EXPECT_EQ(refs.Ref(1).FirstSheet, 1);
+    SaveWorkbookFile(*book, Source(), Folder->File("grown.xls"));
+    EXPECT_NE(Dump("dump", Folder->File("grown.xls")).find("name LocalTotal scope 1"), std::string::npos);
+}
+
 } // namespace
 } // namespace sheet
