@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <tuple>
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -43,6 +42,14 @@ bool IsQueryTableId(int id) {
 // Cell records keep the CONTINUE records read behind them.
 std::unique_ptr<TContinueRecord> CopyChain(const TxBaseRecord &record) {
     return record.Continue() ? std::make_unique<TContinueRecord>(*record.Continue()) : nullptr;
+}
+
+// The body with the bodies of its CONTINUE records behind it.
+TBytes RecordBody(const TxBaseRecord &record) {
+    TBytes body = record.Data;
+    for (const TxBaseRecord *c = record.Continue(); c; c = c->Continue())
+        body.insert(body.end(), c->Data.begin(), c->Data.end());
+    return body;
 }
 
 bool IsChartCellId(int id) { return id == 0x0201 || id == 0x0203 || id == 0x0204 || id == 0x0205; }
@@ -94,7 +101,6 @@ int KeptSheetSlot(Op op) {
     case Op::SetScenProtect: return ssScenProtect;
     case Op::AddFeatHdr11: case Op::AddFeature1112: case Op::AddList12: return ssFeatures11;
     case Op::AddMergedCells: return ssMergedCells;
-    case Op::SetDataValidationHeader: case Op::AddDataValidation: return ssDataValidations;
     case Op::AddHyperlink: return ssHyperlinks;
     case Op::SetScenMan: case Op::AddScenario: return ssScenarios;
     case Op::AddPivotViewRecord: case Op::AddSheetPivotRecord: return ssPivotViews;
@@ -123,7 +129,6 @@ int KeptGlobalsSlot(Op op) {
     case Op::SetTheme: return gsTheme;
     case Op::SetWorkbookClrtClient: return gsClrtClient;
     case Op::AddName: case Op::AddNameComment: return gsNames;
-    case Op::AddSupBook: case Op::AddExternSheet: case Op::AddExternName: return gsReferences;
     case Op::AddDrawingGroup: return gsDrawingGroup;
     case Op::AddHeaderImageGroup: return gsHeaderImageGroup;
     case Op::SetCountry: return gsCountry;
@@ -209,7 +214,7 @@ bool IsSharedFormulaReference(const TxBaseRecord &formula) {
 } // namespace
 
 void RecordDispatcher::EnterSheet(TSheet *sheet) {
-    FStack.emplace_back(FSheet, FInfo);
+    FStack.emplace_back(FSheet, std::move(FInfo));
     FSheet = sheet;
     FInfo = TLoaderInfo();
 }
@@ -217,8 +222,16 @@ void RecordDispatcher::EnterSheet(TSheet *sheet) {
 void RecordDispatcher::LeaveSheet() {
     if (FStack.empty())
         RaiseIndexOutOfBounds();
-    std::tie(FSheet, FInfo) = FStack.back();
+    FSheet = FStack.back().first;
+    FInfo = std::move(FStack.back().second);
     FStack.pop_back();
+}
+
+void RecordDispatcher::FlushConditionalFormats() {
+    if (!FInfo.ConditionalFormats)
+        return;
+    FInfo.ConditionalFormats->Finish(FSheet->ConditionalFormatDxfs);
+    FInfo.ConditionalFormats.reset();
 }
 
 void RecordDispatcher::Dispatch(TDispatchOp op, std::unique_ptr<TxBaseRecord> record) {
@@ -428,16 +441,15 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
         return true;
     }
     case Op::AddCondFmt:
-        FInfo.HasConditionalFormat = true;
-        FSheet->Place(ssConditionalFormats, std::move(record));
-        return true;
     case Op::AddCF:
     case Op::AddCF12:
-        if (!FInfo.HasConditionalFormat)
-            RaiseXlsAdapterError(33);
-        [[fallthrough]];
     case Op::AddCFEx:
-        FSheet->Place(ssConditionalFormats, std::move(record));
+        TXlsConditionalFormatLoader::Dispatch(FInfo.ConditionalFormats, FSheet->ConditionalFormats,
+                                              FSheet->ConditionalFormatContext(), record->Id, RecordBody(*record));
+        return true;
+    case Op::SetDataValidationHeader:
+    case Op::AddDataValidation:
+        FSheet->DataValidations.LoadRecord(record->Id, RecordBody(*record), FSheet->ValidationContext());
         return true;
     case Op::SetHyperlinkTooltip:
         if (FInfo.LastRecordId != HLinkRecordId)
@@ -576,6 +588,17 @@ void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRec
         FGlobals.SST.ReadSST(bodies);
         return;
     }
+    case Op::AddSupBook: {
+        std::unique_ptr<TContinueRecord> chain = record->DetachContinue();
+        FGlobals.References.AddSupBook(std::make_unique<TSupBookRecord>(record->Id, std::move(record->Data), chain));
+        return;
+    }
+    case Op::AddExternName:
+        FGlobals.References.AddExternName(TExternNameRecord::CreateFromBiff(record->Id, RecordBody(*record)));
+        return;
+    case Op::AddExternSheet:
+        FGlobals.References.LoadExternSheet(*record);
+        return;
     case Op::SetTemplate:
         FGlobals.IsTemplate = true;
         return;

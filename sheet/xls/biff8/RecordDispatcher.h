@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/xls/biff8/DispatchTable.h"
+#include "sheet/xls/condfmt/CondFmtLoader.h"
 #include "sheet/xls/records/BaseRecord.h"
 
 namespace sheet {
@@ -28,7 +29,8 @@ struct TLoaderInfo {
     bool CustomViewOpen = false;
     int LastRecordId = 0;
     bool QueryTableRun = false;
-    bool HasConditionalFormat = false;
+    // Made by the first CONDFMT, CONDFMT12 or CFEX of the sheet.
+    std::unique_ptr<TXlsConditionalFormatLoader> ConditionalFormats;
 };
 
 class RecordDispatcher {
@@ -41,6 +43,8 @@ public:
     void SetLastRecordId(int id) { FInfo.LastRecordId = id; }
     TSheet *CurrentSheet() const { return FSheet; }
     const TLoaderInfo &Info() const { return FInfo; }
+    // The conditional-format records read become the sheet's conditional formats.
+    void FlushConditionalFormats();
 
     // Hands the record to the operation; error 4 for records out of order (an ARRAY, SHRFMLA, STRING
     // or TABLE without a formula before it, HLINKTOOLTIP not right after HLINK, CHART outside a chart

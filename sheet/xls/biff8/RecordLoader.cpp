@@ -77,6 +77,11 @@ void TXlsRecordLoader::EnterSheet(TSheet *sheet) {
         FDispatcher->EnterSheet(sheet);
 }
 
+void TXlsRecordLoader::FlushConditionalFormats() {
+    if (FDispatcher)
+        FDispatcher->FlushConditionalFormats();
+}
+
 void TXlsRecordLoader::LeaveSheet() {
     if (FDispatcher)
         FDispatcher->LeaveSheet();

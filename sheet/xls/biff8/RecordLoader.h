@@ -57,6 +57,7 @@ public:
     std::unique_ptr<TBOFRecord> ReadBof() override;
     void EnterSheet(TSheet *sheet) override;
     void LeaveSheet() override;
+    void FlushConditionalFormats() override;
     void SeekToSheet(int sheetIndex, const TWorkbookGlobals &globals) override;
     int XFCount() const override { return FXFCount; }
     std::uint32_t XFChecksum() const override { return FXFChecksum.Value(); }

@@ -505,14 +505,24 @@ void WriteDxfnBlock(const TCondFmtContext &file, const TDXFRecord *dxf, const TD
         WritePattern(file, d, w);
 }
 
+namespace {
+
+// The fixed colours below palette entry 8 have no full-colour form (it reads back as automatic); the
+// colour index of the block holds them.
+bool NeedsFullColor(const TExcelColor &color) {
+    return !(color.ColorType == ctIndexed && static_cast<std::int32_t>(color.Value) + 7 < 8);
+}
+
+} // namespace
+
 TBytes XfExtensionBlock(const TDXFRecord *dxf) {
     if (!dxf)
         return {};
     std::vector<std::pair<int, TBytes>> props;
     const TDXFRecord &d = *dxf;
-    if (d.ApplyFill.FgColor)
+    if (d.ApplyFill.FgColor && NeedsFullColor(d.Fill.FgColor))
         props.emplace_back(4, FullColorExt(d.Fill.FgColor));
-    if (d.ApplyFill.BgColor)
+    if (d.ApplyFill.BgColor && NeedsFullColor(d.Fill.BgColor))
         props.emplace_back(5, FullColorExt(d.Fill.BgColor));
     if (d.ApplyFill.Pattern && d.Fill.Pattern == psGradient && d.Fill.Gradient)
         props.emplace_back(6, GradientExt(*d.Fill.Gradient));
@@ -524,10 +534,10 @@ TBytes XfExtensionBlock(const TDXFRecord *dxf) {
                                                                {b.Right, &d.Borders.Right},
                                                                {b.Diagonal, &d.Borders.Diagonal}};
         for (int i = 0; i < 5; ++i)
-            if (sides[i].first)
+            if (sides[i].first && NeedsFullColor(sides[i].second->Color))
                 props.emplace_back(7 + i, FullColorExt(sides[i].second->Color));
     }
-    if (d.ApplyFont.FirstFlag && d.ApplyFont.Color)
+    if (d.ApplyFont.FirstFlag && d.ApplyFont.Color && (!d.HasFont() || NeedsFullColor(d.Font.Color)))
         props.emplace_back(13, FullColorExt(d.HasFont() ? d.Font.Color : TExcelColor::Automatic()));
     if (d.ApplyFont.FirstFlag && d.ApplyFont.Scheme) {
         const int scheme = !d.HasFont() ? 0 : d.Font.Scheme == fsMajor ? 1 : d.Font.Scheme == fsMinor ? 2 : 0;

@@ -85,6 +85,7 @@ public:
     // Core error 0 when the record already has one.
     void AddContinue(std::unique_ptr<TContinueRecord> record);
     TContinueRecord *Continue() const { return FContinue.get(); }
+    std::unique_ptr<TContinueRecord> DetachContinue() { return std::move(FContinue); }
     void WriteHeaderAndData(IDataStream &stream, const TBytes &body);
 
     int Id;

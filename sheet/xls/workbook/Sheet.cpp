@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "sheet/xls/condfmt/CondFmtWriter.h"
+#include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
@@ -161,12 +163,28 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case swEof:
         Eof->WriteBiff(stream, &saveData, 0);
         break;
+    case ssConditionalFormats:
+        WriteConditionalFormats(
+            stream, BuildConditionalFormatRecords(ConditionalFormats, ConditionalFormatDxfs, ConditionalFormatContext()));
+        break;
+    case ssDataValidations:
+        DataValidations.Write(stream);
+        break;
     default:
         if (item >= 0 && item < SheetSlotCount)
             FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;
     }
 }
+
+TCondFmtContext TSheet::ConditionalFormatContext() const {
+    TCondFmtContext context;
+    context.Palette = Globals->Palette();
+    context.Formats = &Globals->Formats;
+    return context;
+}
+
+TValidationContext TSheet::ValidationContext() const { return TValidationContext(); }
 
 bool TSheet::IsSelected() const {
     const auto *window = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssWindow2));
@@ -207,9 +225,33 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (i != ssCodeName && (full || !IsContentSlot(static_cast<TSheetSlot>(i))))
             target.FSlots[i]->CopyRecordsFrom(FSlots[i].get(), sheetInfo);
     }
-    if (full)
+    if (full) {
         target.FCells.CopyFrom(FCells, sheetInfo);
+        CopyRulesTo(target, sheetInfo);
+    }
     target.SetHasIntlRecord(HasIntlRecord());
+}
+
+void TSheet::CopyRulesTo(TSheet &target, const TSheetInfo *sheetInfo) const {
+    target.ConditionalFormats.Clear();
+    target.ConditionalFormatDxfs.ClearRecords();
+    target.DataValidations.Clear();
+    TTokenSheetInfo tokens;
+    if (sheetInfo) {
+        tokens.InsSheet = sheetInfo->DestIndex;
+        tokens.SourceFormulaSheet = sheetInfo->SourceFormulaSheet;
+        tokens.DestFormulaSheet = sheetInfo->DestIndex;
+    }
+    // The copied rules point at copies of their differential formats in the target's list.
+    auto mapDxf = [&](int id) {
+        if (id < 0 || id >= ConditionalFormatDxfs.Count())
+            return -1;
+        std::unique_ptr<TDXFRecord> copy = ConditionalFormatDxfs.ItemAt(id)->DeepCopy();
+        bool present = false;
+        return target.ConditionalFormatDxfs.FindOrAdd(copy, present);
+    };
+    target.ConditionalFormats.CopyFrom(const_cast<TConditionalFormatDXFList &>(ConditionalFormats), tokens, mapDxf);
+    target.DataValidations.CopyFrom(DataValidations, sheetInfo);
 }
 
 std::unique_ptr<TSheet> TSheet::CloneSheet(const TSheetInfo *sheetInfo, TWorkbookGlobals *globals) const {

@@ -8,6 +8,10 @@
 #include <span>
 
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/condfmt/CondFmtContext.h"
+#include "sheet/xls/condfmt/ConditionalFormatList.h"
+#include "sheet/xls/condfmt/DXFRecord.h"
+#include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
 #include "sheet/xls/workbook/Sections.h"
 
@@ -102,14 +106,24 @@ public:
     // Removes the printer settings and marks the page setup as having none.
     void DropPrinterData();
 
+    // What conditional-format and validation formulas are read and written with.
+    TCondFmtContext ConditionalFormatContext() const;
+    TValidationContext ValidationContext() const;
+
     TGuid Guid;
     TWorkbookGlobals *Globals;
+    TConditionalFormatDXFList ConditionalFormats;
+    // The differential formats the conditional-format rules point at.
+    TDXFRecordList ConditionalFormatDxfs;
+    TDataValidationList DataValidations;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.
     virtual std::span<const int> WriteOrder() const = 0;
     virtual void WriteItem(IDataStream &stream, TSaveData &saveData, int item);
     void CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool full) const;
+    // Conditional formats, their differential formats and data validations.
+    void CopyRulesTo(TSheet &target, const TSheetInfo *sheetInfo) const;
 
 private:
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;

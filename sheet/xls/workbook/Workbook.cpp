@@ -1,5 +1,7 @@
 #include "sheet/xls/workbook/Workbook.h"
 
+#include <algorithm>
+
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
@@ -80,7 +82,7 @@ void TWorkbook::PrepareForSave() {
 
 bool TWorkbook::SheetPositionsReferenced() const {
     // Names and references are kept as read and point at sheets by position.
-    return FGlobals->Slot(gsNames).Count() || FGlobals->Slot(gsReferences).Count();
+    return FGlobals->Slot(gsNames).Count() || FGlobals->References.SupBooks().Count();
 }
 
 void TWorkbook::CheckSheetCounts() const {
@@ -160,9 +162,12 @@ void TWorkbook::RemoveSheets(int first, int count) {
         RaiseXlsAdapterError(47);
     if (SheetPositionsReferenced() && first + count < FSheets->Count())
         RaiseXlsAdapterError(34, {first, FSheets->Count() - count, FSheets->Count() - 1});
+    const int deleted = std::min(count, FSheets->Count() - first);
     for (int i = 0; i < count && first < FGlobals->SheetCount(); ++i)
         FGlobals->BoundSheets.DeleteSheet(first);
     FSheets->DeleteSheets(first, count);
+    if (deleted > 0)
+        FGlobals->References.ShiftSheets(first, -deleted);
 }
 
 void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int formatCode) {
@@ -183,6 +188,8 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
         FGlobals->BoundSheets.InsertSheet(position + i, options, u"Sheet");
         FSheets->Insert(position + i, std::move(copies[i]));
     }
+    if (count > 0)
+        FGlobals->References.ShiftSheets(position, count);
 }
 
 } // namespace sheet

@@ -238,7 +238,8 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
         stream.WriteUInt16(1);
         stream.WriteUInt16(1);
     }
-    for (TGlobalsSlot slot : {gsReferences, gsNames, gsRtd, gsRecalcId})
+    References.WriteRecords(stream);
+    for (TGlobalsSlot slot : {gsNames, gsRtd, gsRecalcId})
         WriteSlot(stream, saveData, slot);
     if (whole) {
         WriteSlot(stream, saveData, gsHeaderImageGroup);

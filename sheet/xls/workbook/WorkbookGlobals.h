@@ -15,6 +15,7 @@
 #include "sheet/xls/formats/StyleRecord.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/records/BoundSheets.h"
+#include "sheet/xls/records/References.h"
 #include "sheet/xls/workbook/Sections.h"
 
 namespace sheet {
@@ -28,7 +29,7 @@ enum TGlobalsSlot : int {
     gsWriteProt, gsInterface, gsWriteAccess, gsFileSharing, gsCodePage, gsLel, gsExcel9File, gsObProj,
     gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize, gsWinProtect, gsProtect, gsPassword, gsProt4Rev,
     gsProt4RevPass, gsWindow1, gsBookBool, gsDxfs, gsTableStyles, gsClrtClient, gsPivot, gsRouting, gsUserViews,
-    gsMetaData, gsMtrSettings, gsForceFullCalc, gsCountry, gsReferences, gsNames, gsRtd, gsRecalcId,
+    gsMetaData, gsMtrSettings, gsForceFullCalc, gsCountry, gsNames, gsRtd, gsRecalcId,
     gsHeaderImageGroup, gsDrawingGroup, gsWebPub, gsWOpt, gsBookExt, gsFeatHdr, gsDConn, gsTheme,
     gsCompressPictures, gsCompat12, gsGuidTypeLib, gsOther,
     GlobalsSlotCount
@@ -153,6 +154,7 @@ public:
     TPatternList Fills;
     TBoundSheetList BoundSheets;
     TSST SST;
+    TReferences References;
     TCalcOptions CalcOptions;
     bool IsTemplate = false;
     bool Backup = false;

@@ -140,12 +140,14 @@ TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
     const std::size_t bof = BofAt(records, 1);
     Insert(records, bof + 1, 0x01B8, TBytes(32, 1));
     Insert(records, bof + 2, 0x0800, TBytes(12, 2));
-    Insert(records, bof + 3, 0x01B0, TBytes(26, 0));
-    Insert(records, bof + 4, 0x01B1, TBytes(12, 0));
+    // A format over A1 with one rule: the cell equals 1.
+    Insert(records, bof + 3, 0x01B0, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    Insert(records, bof + 4, 0x01B1, {1, 3, 3, 0, 0, 0, 0xFF, 0xFF, 0x3F, 0x80, 0, 0, 0x1E, 1, 0});
     auto book = LoadWorkbookFile(WithRecords(records, "followers.xls"));
     const TSheet &sheet = book->Sheets().Item(0);
     EXPECT_EQ(sheet.Slot(ssHyperlinks).Count(), 2);
-    EXPECT_EQ(sheet.Slot(ssConditionalFormats).Count(), 2);
+    ASSERT_EQ(sheet.ConditionalFormats.Count(), 1);
+    EXPECT_EQ(sheet.ConditionalFormats.Items(0).Rules.size(), 1u);
     SaveWorkbookFile(*book, Source(), Folder->File("followers_saved.xls"));
     const std::vector<int> ids = Ids(Folder->File("followers_saved.xls"));
     for (const std::vector<int> &run : {std::vector<int>{0x01B8, 0x0800}, std::vector<int>{0x01B0, 0x01B1}})
