@@ -183,8 +183,9 @@ TEST(References, WrittenRecordsAndTheirSize) {
             at += 4 + static_cast<std::size_t>(length);
         }
         EXPECT_EQ(lengths, c.Lengths);
-        if (lengths.size() == 2)
+        if (lengths.size() == 2) {
             EXPECT_EQ(bytes[8 + 4 + 8222], 0x3C);
+        }
     }
 }
 

@@ -323,8 +323,9 @@ TEST_F(CellList, InsertedAndMovedCellsKeepRowRecords) {
     Cells.InsertAndCopyCells(firstRow, 0, nullptr, rcmAll, 0, 2, 0, 1);
     EXPECT_EQ(Value(5, 0), TCellValue::FromNumber(3));
     for (int row = 0; row < Cells.RowCount(); ++row)
-        if (Cells.RowCellCount(row) > 0)
+        if (Cells.RowCellCount(row) > 0) {
             EXPECT_TRUE(Cells.HasRowRecord(row)) << row;
+        }
     Cells.MoveCells({true, 0, 0, 1, 0}, 8, true, nullptr, 2);
     EXPECT_EQ(Value(8, 2), TCellValue::FromNumber(0));
     EXPECT_TRUE(Cells.HasRowRecord(8));
@@ -384,8 +385,9 @@ TEST(ValueComparer, TextsIgnoreCaseAndKindsStayApart) {
     for (const TCase &c : cases) {
         EXPECT_EQ(comparer.Equals(c.A, c.B), c.Equal);
         EXPECT_EQ(comparer.Compare(c.A, c.B), c.Order);
-        if (c.Equal)
+        if (c.Equal) {
             EXPECT_EQ(comparer.GetHashCode(c.A), comparer.GetHashCode(c.B));
+        }
     }
 }
 
