@@ -170,8 +170,9 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
         EXPECT_EQ(d.fMeterL.size(), 9u);
         // The removed meter shows in the list again.
         for (int i = 0; i < d.EasyList0->topLevelItemCount(); ++i)
-            if (d.EasyList0->topLevelItem(i)->text(0).toStdString() == third)
+            if (d.EasyList0->topLevelItem(i)->text(0).toStdString() == third) {
                 EXPECT_FALSE(d.EasyList0->topLevelItem(i)->isHidden());
+            }
         // Sorting by DATATYPE goes by the code.
         d.EasyList0->sortItems(6, Qt::AscendingOrder);
         EXPECT_EQ(d.EasyList0->topLevelItem(0)->text(6).toStdString().substr(0, 2), "1:");

@@ -31,12 +31,13 @@ TEST(GridParam, SourcesReadByTheirFirstCharacter) {
         TDynaDat s;
         s.DoSet(c.source, tags);
         EXPECT_EQ(s.fType0, c.kind) << c.source;
-        if (c.kind == ty0Exp)
+        if (c.kind == ty0Exp) {
             EXPECT_EQ(std::string(s.fExp.begin(), s.fExp.end()), c.text) << c.source;
-        else if (c.kind == ty0Str)
+        } else if (c.kind == ty0Str) {
             EXPECT_EQ(s.fStr, c.text) << c.source;
-        else if (c.kind == ty0Num)
+        } else if (c.kind == ty0Num) {
             EXPECT_EQ(s.fDbl, c.number) << c.source;
+        }
     }
     TDynaDat tag;
     tag.DoSet("[C]", tags);

@@ -78,7 +78,7 @@ std::u16string SpecialText(double x) {
 // Digits and decimal exponent of x rounded to `significant` digits: x = d.ddd * 10^exponent.
 void DecimalDigits(double x, int significant, std::string &digits, int &exponent) {
     if (!std::isfinite(x)) { // "nan" and "inf" have no exponent to read
-        digits = "0";
+        digits.assign(1, '0');
         exponent = 0;
         return;
     }

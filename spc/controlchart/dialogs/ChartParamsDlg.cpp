@@ -17,13 +17,6 @@ enum { ColNumber, ColAmount, ColUnit };
 const char *const UnitWords[] = {"秒", "分", "時", "日", "週"};
 const int UnitFactors[] = {1, 60, 3600, 86400, 604800};
 
-std::string Trimmed(const std::string &text) {
-    size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 TSpinEdit *Spin(QWidget *parent, const std::string &name, int low, int high, int x, int y) {
     auto *spin = new TSpinEdit(parent, name, low, high);
     spin->setGeometry(x, y, 70, 24);

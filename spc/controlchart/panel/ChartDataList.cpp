@@ -236,7 +236,7 @@ void TControlChart::String1Grid1DrawCell(int ACol, int ARow, TRect Rect) {
     TCanvas &c = *String1Grid1->Canvas();
     c.FillRect(Rect);
     TRect text{Rect.Left + 2, Rect.Top + 1, Rect.Right - 2, Rect.Bottom - 1};
-    c.Font.Style = ARow == 1 || ARow == 2 ? fsBold : 0;
+    c.Font.Style = ARow == 1 || ARow == 2 ? TFontStyles{fsBold} : TFontStyles{0};
     const bool fixed = ACol < String1Grid1->FixedCols() || ARow < String1Grid1->FixedRows();
     c.DrawText(String1Grid1->Cells(ACol, ARow), text,
                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (fixed ? DT_CENTER : DT_RIGHT));

@@ -96,14 +96,17 @@ void ExpectStrictWeakOrder(const std::vector<T> &items, Compare compare, Hash ha
         for (const T &b : items) {
             const int ab = compare(a, b);
             ASSERT_EQ(ab, -compare(b, a));
-            if (ab == 0)
+            if (ab == 0) {
                 ASSERT_EQ(hash(a), hash(b));
+            }
             for (const T &c : items) {
                 const int bc = compare(b, c);
-                if (ab < 0 && bc < 0)
+                if (ab < 0 && bc < 0) {
                     ASSERT_LT(compare(a, c), 0);
-                if (ab == 0 && bc == 0)
+                }
+                if (ab == 0 && bc == 0) {
                     ASSERT_EQ(compare(a, c), 0);
+                }
             }
         }
     }
@@ -121,8 +124,9 @@ TEST(ExcelColorOrder, CompareAndHashAgreeOverRandomColours) {
     for (const TExcelColor &a : colors)
         for (const TExcelColor &b : colors) {
             EXPECT_EQ(a == b, ExcelColorCompare(a, b) == 0);
-            if (ExcelColorSameOrBothAutomatic(a, b))
+            if (ExcelColorSameOrBothAutomatic(a, b)) {
                 EXPECT_EQ(ExcelColorLooseHash(a), ExcelColorLooseHash(b));
+            }
         }
     // Tints equal to 8 decimals are one colour; the type decides before the tint.
     EXPECT_EQ(ExcelColorFromTheme(3, 0.1), ExcelColorFromTheme(3, 0.1 + 1e-10));

@@ -149,9 +149,9 @@ TEST_F(EncryptionPeer, MsoffcryptoDecryptsWhatWeEncryptAndRefusesAWrongPassword)
         ASSERT_EQ(ours.size(), original.size());
         for (std::size_t i = 0; i < ours.size(); ++i) {
             ASSERT_EQ(ours[i].Id, original[i].Id) << i;
-            if (ours[i].Id != BoundSheetId)
+            if (ours[i].Id != BoundSheetId) {
                 ASSERT_EQ(ours[i].Body, original[i].Body) << "record " << i << " id " << ours[i].Id;
-            else
+            } else
                 ASSERT_EQ(TBytes(ours[i].Body.begin() + 4, ours[i].Body.end()),
                           TBytes(original[i].Body.begin() + 4, original[i].Body.end()));
         }
@@ -174,8 +174,9 @@ TEST_F(EncryptionPeer, XorObfuscatedStreamsReadBack) {
     const auto ours = ReadDecrypted(encrypted, u"Secret");
     ASSERT_EQ(ours.size(), original.size());
     for (std::size_t i = 0; i < ours.size(); ++i) {
-        if (ours[i].Id != BoundSheetId)
+        if (ours[i].Id != BoundSheetId) {
             EXPECT_EQ(ours[i].Body, original[i].Body) << i;
+        }
     }
     const auto raw = Records(ReadWorkbook(encrypted));
     EXPECT_NE(raw[3].Body, original[2].Body) << "the stream is not plain";

@@ -165,8 +165,9 @@ TEST(PresetLibrary, EveryFilledPathCloses) {
                     const QPointF a = p.elementAt(k), b = p.elementAt(k + 1 < i ? k + 1 : start);
                     twiceArea += a.x() * b.y() - b.x() * a.y();
                 }
-                if (std::fabs(twiceArea) > 0.01)
+                if (std::fabs(twiceArea) > 0.01) {
                     EXPECT_LT(QLineF(first, last).length(), 0.01) << S(name) << " subpath at " << start;
+                }
                 start = i;
             }
         }

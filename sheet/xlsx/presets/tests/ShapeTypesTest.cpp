@@ -63,8 +63,9 @@ TEST(ShapeTypes, EveryNameMapsBackToItsType) {
             continue;
         ++named;
         names.insert(name);
-        if (t != 13)
+        if (t != 13) {
             EXPECT_EQ(ShapeTypeByName(name), t);
+        }
     }
     EXPECT_EQ(named, 188);
     EXPECT_EQ(names.size(), 187u);
@@ -96,8 +97,9 @@ TEST(ShapeTypes, AdjustNamesToProperties) {
     for (const auto &c : cases) {
         int property = 0;
         EXPECT_EQ(AdjustNameToProperty(c.Name, property), c.Known) << QString::fromStdU16String(c.Name).toStdString();
-        if (c.Known)
+        if (c.Known) {
             EXPECT_EQ(property, c.Property);
+        }
     }
 }
 

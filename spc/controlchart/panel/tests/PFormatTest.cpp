@@ -118,8 +118,9 @@ TEST_F(PFormatDoc, OlderDocumentsMayLackTheLastSections) {
         EXPECT_EQ(pf.Int("VerNo"), std::stoi(c.version));
         const auto seen = RecordedMessages();
         ASSERT_EQ(seen.size(), c.message ? 1u : 0u) << c.version << c.tail;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(seen[0].Text, c.message);
+        }
     }
 }
 

@@ -161,7 +161,12 @@ TEST_F(ParamDoc, DocumentIsShiftJisWithTheRootAndTheWrittenOnlyCount) {
 TEST_F(ParamDoc, WebDatabaseLeavesTheConnectionTextsOut) {
     TControlChart a;
     a.Init();
-    a.FDBP = {"dsn", "user", "secret", "select 1", "", "", "", true, false};
+    a.FDBP = TDBSet{};
+    a.FDBP.DataSource = "dsn";
+    a.FDBP.Name = "user";
+    a.FDBP.Pass = "secret";
+    a.FDBP.sql = "select 1";
+    a.FDBP.bWebUse = true;
     std::string path = folder.File("web.xml");
     a.WriteParam(path);
     std::ifstream in(path, std::ios::binary);

@@ -187,8 +187,9 @@ TEST_F(ScreenDisplay, CursorFileHotSpots) {
     for (const TCase &c : cases) {
         int x = 0, y = 0;
         EXPECT_EQ(CursorFileHotSpot(c.Bytes, x, y), c.Read);
-        if (c.Read)
+        if (c.Read) {
             EXPECT_EQ((std::pair{x, y}), (std::pair{c.X, c.Y}));
+        }
     }
 }
 

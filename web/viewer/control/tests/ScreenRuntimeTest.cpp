@@ -323,8 +323,9 @@ TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
         const char *Written;
     } cases[] = {{nullptr, nullptr, "0"}, {"guest", "guest1", "0"}, {"oper", "Secr3t!x", "1"}};
     for (const TCase &c : cases) {
-        if (c.User)
+        if (c.User) {
             ASSERT_NE(site.Login(1, &site.Session, c.User, c.Password, 0, 0), 0) << c.User;
+        }
         Click(0);
         EXPECT_TRUE(WaitUntil([&] { return ReadTag("Guarded") == c.Written; }, 1500))
             << (c.User ? c.User : "nobody") << ": " << ReadTag("Guarded");

@@ -65,8 +65,9 @@ TEST_F(Dialogs, ValueEntryChecksRangeAndDecimals) {
         EXPECT_EQ(dialog.TryAccept(), c.Accepted) << c.Typed;
         EXPECT_EQ(dialog.Edit()->text().toStdString(), c.Shown) << c.Typed;
         EXPECT_EQ(dialog.Message()->text().toStdString(), c.Message) << c.Typed;
-        if (c.Accepted)
+        if (c.Accepted) {
             EXPECT_DOUBLE_EQ(dialog.Result(), std::strtod(c.Typed, nullptr));
+        }
     }
 }
 
