@@ -166,7 +166,10 @@ void TEscherDgRecord::CheckLoaded(std::int64_t offset) const {
 }
 
 int TEscherDgRecord::NextShapeId() {
-    SetBodyUInt32(0, static_cast<std::uint32_t>(ShapeCount() + 1));
+    // Counts and ids come from the file: one at the top of the range has no successor.
+    if (BodyUInt32(0) >= 0x7FFFFFFF || BodyUInt32(4) >= 0x7FFFFFFF)
+        RaiseDamagedEscher(Id, -1, u"drawing record whose shape count or last shape id leaves no room for a new shape");
+    SetBodyUInt32(0, BodyUInt32(0) + 1);
     const int id = DwgGroupCache && DwgGroupCache->Dgg ? DwgGroupCache->Dgg->NewShapeId(Instance(), LastShapeId())
                                                        : LastShapeId() + 1;
     SetBodyUInt32(4, static_cast<std::uint32_t>(id));
@@ -174,7 +177,7 @@ int TEscherDgRecord::NextShapeId() {
 }
 
 void TEscherDgRecord::ShapeDeleted() {
-    SetBodyUInt32(0, static_cast<std::uint32_t>(ShapeCount() - 1));
+    SetBodyUInt32(0, BodyUInt32(0) - 1);
     if (DwgGroupCache && DwgGroupCache->Dgg)
         DwgGroupCache->Dgg->ShapeRemoved();
 }
