@@ -173,7 +173,8 @@ void TXlsChart::DeleteSeries(int index) {
     CheckSeriesIndex(index);
     const int column = FileSeriesIndex(*FChart.Cache().SeriesAt(index - 1));
     FChart.DeleteSeries(column);
-    if (FSeriesData)
+    // A series outside the chart's own block has no column of cached data.
+    if (FSeriesData && column >= 0)
         FSeriesData->DeleteSeriesColumn(column + 1);
 }
 
