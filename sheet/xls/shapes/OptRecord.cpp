@@ -626,8 +626,6 @@ TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int
     auto *copy = static_cast<TEscherOPTRecord *>(base.get());
     copy->FProperties.clear();
     copy->BlipProperties.clear();
-    if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(copy->Parent()))
-        c->Opt = copy;
     const IFormatsWorkbook *from = DwgCache ? DwgCache->Workbook : nullptr;
     const IFormatsWorkbook *to = dwgCache ? dwgCache->Workbook : nullptr;
     const bool crosses = from && to && from != to;

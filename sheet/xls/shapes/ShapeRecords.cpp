@@ -32,6 +32,15 @@ TEscherRecordPtr TEscherSpContainerRecord::ShallowCopy() const {
     return TEscherRecordPtr(new TEscherSpContainerRecord(*this));
 }
 
+TEscherRecordPtr TEscherSpContainerRecord::CopyForSheet(std::int64_t rowOffset, std::int64_t colOffset,
+                                                        TSheetInfo *sheetInfo, TEscherDwgGroupCache *groupCache,
+                                                        TEscherDwgCache *dwgCache) const {
+    TEscherRecordPtr copy = TEscherContainerRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
+    auto *container = static_cast<TEscherSpContainerRecord *>(copy.get());
+    container->Opt = dynamic_cast<TEscherOPTRecord *>(container->FindChild(EscherOptId));
+    return copy;
+}
+
 TEscherDataRecord *TEscherSpContainerRecord::FindChild(int id) const {
     for (int i = 0; i < Children.ItemCount(); ++i)
         if (Children.ItemAt(i)->Id == id)

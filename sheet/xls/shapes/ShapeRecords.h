@@ -34,6 +34,9 @@ public:
     using TEscherContainerRecord::TEscherContainerRecord;
     std::u16string ClassName() const override { return u"TEscherSpContainerRecord"; }
     TEscherRecordPtr ShallowCopy() const override;
+    // The copy links its own property table once its children are its own.
+    TEscherRecordPtr CopyForSheet(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo,
+                                  TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache) const override;
     // The client anchor's first row, by which shapes without an explicit order are ordered; 0 without.
     std::uint32_t AnchorOrderKey() const;
     TEscherDataRecord *FindChild(int id) const;
