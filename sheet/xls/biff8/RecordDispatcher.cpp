@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/biff8/RecordLoader.h"
@@ -253,11 +254,13 @@ void RecordDispatcher::Dispatch(TDispatchOp op, std::unique_ptr<TxBaseRecord> re
 
 void RecordDispatcher::ReadCellPosition(const TxBaseRecord &record, int &row, int &col, int &xf) const {
     if (record.DataLength() < 6)
-        RaiseInvalidFile(u"a cell record shorter than its row, column and format");
+        RaiseInvalidFile(FormatMessageTextInvariant(u"cell record 0x{0:X4} of {1} bytes, shorter than its row, column and format",
+                                                    {record.Id, record.DataLength()}));
     row = record.UInt16At(0);
     col = record.UInt16At(2);
     if (col > MaxColIndex)
-        RaiseInvalidFile(u"a cell past the last column");
+        RaiseInvalidFile(FormatMessageTextInvariant(u"cell record 0x{0:X4} at row {1}: column {2} is past the last column",
+                                                    {record.Id, row + 1, col + 1}));
     const TBiff8XFMap *map = FGlobals.XFMap();
     xf = map ? map->CellXFIndexOf(record.UInt16At(4)) : record.UInt16At(4);
 }
@@ -291,7 +294,8 @@ void RecordDispatcher::AddLoadedCell(const TCell &entry, int row) {
 
 void RecordDispatcher::AttachToLastFormula(std::unique_ptr<TxBaseRecord> record) {
     if (!FInfo.LastFormula)
-        RaiseInvalidFile(u"a formula attachment without a formula before it");
+        RaiseInvalidFile(FormatMessageTextInvariant(u"record 0x{0:X4} belongs to a formula, but no formula comes before it",
+                                                    {record->Id}));
     if (record->Id == TTableRecord::DefaultId) {
         FInfo.LastFormula->Attach(TTableRecord::CreateFromBiff(record->Id, record->Data));
         return;

@@ -245,7 +245,8 @@ void CPicture::DrawObjectText(TCanvas &dc, const TPictureDrawArgs &args) {
                                     ToQString(args.Control && *args.Control ? (*args.Control)(line) : line)));
                 const long long reach = 2LL * S + widest + metrics.maxWidth();
                 const auto [first, shown] = VisibleShadowSteps(*p, start, dir, reach, 2, shadowN);
-                for (int k = std::min(shown, first + MaxShadowSteps - 1); k >= first; --k)
+                const int deepest = static_cast<int>(std::min<long long>(shown, 1LL * first + MaxShadowSteps - 1));
+                for (int k = deepest; k >= first; --k)
                     drawLines(dir[0] * k, dir[1] * k,
                               kind == 1 ? shadow : InterpolateColor(textColour, shadow, k - 1, shadowN));
             }
