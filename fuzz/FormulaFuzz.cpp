@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     TMemoryWorkbook book(2);
     book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
-    book.AddTable(1, std::make_shared<TTableDefinition>(
+    book.AddTable(1, std::make_shared<TFormulaTable>(
                          u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                         std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+                         std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
     book.SetR1C1(mode.R1C1);
     std::unique_ptr<TParsedTokenList> tokens;
     try {

@@ -188,8 +188,8 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
     }
     b.SetNumber(1, 5, 2, 999); // totals row
     auto table =
-        std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 5, 2), true, true,
-                                           std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}});
+        std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 5, 2), true, true,
+                                           std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}});
     b.AddTable(1, table);
     auto eval = [&](const char16_t *text, int row = 10, int col = 5) { return Show(b.Evaluate(text, 1, row, col)); };
     EXPECT_EQ(eval(u"=SUM(Sales[Amount])"), "900");

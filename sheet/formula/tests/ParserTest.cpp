@@ -25,8 +25,8 @@ protected:
         Book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
         Book.AddNamedFormula(u"Name2", 0, u"=Sheet1!$B$2");
         Book.AddTable(
-            1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                                                  std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+            1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
+                                                  std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
     }
     std::string Dump(const char *text) { return DumpTokens(*ParseFormulaText(&Book, 1, U16(text))); }
     int ErrorOf(const std::u16string &text) {

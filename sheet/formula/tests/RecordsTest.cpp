@@ -125,8 +125,8 @@ TEST(RecordsTest, StoredStructuredReferencesResolveWhenTheTablesAreKnown) {
     auto staleTokens = stale.DetachResult();
     ASSERT_EQ(pending.size(), 2u);
     book.AddTable(
-        1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 3, 2), true, false,
-                                              std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+        1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 3, 2), true, false,
+                                              std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
     for (const TPendingStructRef &p : pending)
         ResolvePendingStructRef(*p.Token, &book, p);
     TWorkbookInfo info(&book, 1, 9, 9, 1, 1, 0, 0, false);
@@ -146,8 +146,8 @@ TEST(RecordsTest, StaleStoredStructuredReferencesLoadAsRefErrors) {
     book.SetNumber(1, 2, 2, 5);
     book.SetNumber(1, 3, 2, 7);
     book.AddTable(
-        1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 3, 2), true, false,
-                                              std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+        1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 3, 2), true, false,
+                                              std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
     auto load = [&](const char16_t *text, TPendingStructRefList *pending) {
         TFormulaConvertTextToInternal converter(&book, 1, text);
         converter.SetBaseCell(9, 9);

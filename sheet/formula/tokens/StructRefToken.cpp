@@ -29,7 +29,7 @@ TExcelFile *RefBook(TExcelFile *workbook, int referenceIndex, int &code) {
     return code == NoError ? book : nullptr;
 }
 
-void ApplyItem(TStructRefArgs &args, const std::u16string &item, bool afterColon, const ITableDefinition *table,
+void ApplyItem(TStructRefArgs &args, const std::u16string &item, bool afterColon, const IFormulaTable *table,
                const std::u16string &fullText) {
     switch (StructRefSpecialCode(StrToLowerInvariant(item))) {
     case 3:
@@ -66,7 +66,7 @@ void ApplyItem(TStructRefArgs &args, const std::u16string &item, bool afterColon
 
 } // namespace
 
-TStructRefArgs TStructRefToken::ParseSpecifier(const std::u16string &text, const ITableDefinition *table,
+TStructRefArgs TStructRefToken::ParseSpecifier(const std::u16string &text, const IFormulaTable *table,
                                                const std::u16string &tableName) {
     TStructRefArgs args;
     if (table && table->ColumnCount() > 0) {
@@ -177,7 +177,7 @@ TStructRefToken::TStructRefToken(TExcelFile *workbook, bool storedMode, int pars
         return;
     int code = NoError;
     TExcelFile *book = RefBook(workbook, referenceIndex, code);
-    std::shared_ptr<ITableDefinition> table = book ? book->TableByName(TableName) : nullptr;
+    std::shared_ptr<IFormulaTable> table = book ? book->TableByName(TableName) : nullptr;
     if (!table && book == workbook)
         RaiseCoreError(15, {TableName, parserPosition, formulaText});
     Args = ParseSpecifier(bracketText, table.get(), TableName);
@@ -188,7 +188,7 @@ TStructRefToken::TStructRefToken(TExcelFile *workbook, const TStructRefArgs &arg
     : TBaseParsedToken(0), ReferenceIndex(referenceIndex), TableName(std::move(tableName)), Args(args) {
     int code = NoError;
     TExcelFile *book = RefBook(workbook, referenceIndex, code);
-    if (std::shared_ptr<ITableDefinition> table = book ? book->TableByName(TableName) : nullptr) {
+    if (std::shared_ptr<IFormulaTable> table = book ? book->TableByName(TableName) : nullptr) {
         Args.FirstColumnId = table->ColumnByName(Args.FirstColumnName);
         Args.LastColumnId = table->ColumnByName(Args.LastColumnName);
     }
@@ -223,7 +223,7 @@ int TStructRefToken::ResolveArea(TWorkbookInfo *info, TExcelFile *&book, int &sh
     book = RefBook(info->File, ReferenceIndex, code);
     if (code != NoError)
         return code;
-    std::shared_ptr<ITableDefinition> table = book ? book->TableByName(TableName) : nullptr;
+    std::shared_ptr<IFormulaTable> table = book ? book->TableByName(TableName) : nullptr;
     if (!table)
         return ErrNA;
     sheet = book->TableSheet(TableName);
@@ -321,7 +321,7 @@ std::u16string EscapeColumn(const std::u16string &name, bool longForm) {
 
 } // namespace
 
-std::u16string TStructRefToken::StructRefSpecifierText(bool useLongThisRow, const ITableDefinition *table,
+std::u16string TStructRefToken::StructRefSpecifierText(bool useLongThisRow, const IFormulaTable *table,
                                                        int &errorCode) const {
     errorCode = NoError;
     std::vector<std::u16string> items;
@@ -342,7 +342,7 @@ std::u16string TStructRefToken::StructRefSpecifierText(bool useLongThisRow, cons
     }
     std::u16string first = Args.FirstColumnName, last = Args.LastColumnName;
     if (table && Args.FirstColumnId >= 0 && !first.empty()) {
-        TTableColumnDefinition column;
+        TFormulaTableColumn column;
         if (!table->ColumnById(Args.FirstColumnId, column)) {
             errorCode = ErrRef;
             return FormulaErrorToText(ErrRef);
@@ -397,7 +397,7 @@ std::u16string TStructRefToken::StructRefSpecifierText(bool useLongThisRow, cons
 std::u16string TStructRefToken::StructRefFormulaText(bool useLongThisRow, TExcelFile *workbook) const {
     int code = NoError;
     TExcelFile *book = RefBook(workbook, ReferenceIndex, code);
-    std::shared_ptr<ITableDefinition> table = book ? book->TableByName(TableName) : nullptr;
+    std::shared_ptr<IFormulaTable> table = book ? book->TableByName(TableName) : nullptr;
     std::u16string specifier = StructRefSpecifierText(useLongThisRow, table.get(), code);
     if (code != NoError)
         return specifier;
@@ -411,7 +411,7 @@ void ResolvePendingStructRef(TStructRefToken &token, TExcelFile *workbook, const
         token.TableName = workbook->TableNameAtCell(pending.Sheet, pending.Row + 1, pending.Col + 1);
     int code = NoError;
     TExcelFile *book = RefBook(workbook, token.ReferenceIndex, code);
-    std::shared_ptr<ITableDefinition> table = book ? book->TableByName(token.TableName) : nullptr;
+    std::shared_ptr<IFormulaTable> table = book ? book->TableByName(token.TableName) : nullptr;
     auto markStale = [&](const std::u16string &message) {
         token.Args = TStructRefArgs();
         token.Args.FirstColumnName = u"#REF!";

@@ -12,7 +12,7 @@
 namespace sheet {
 
 class TExcelFile;
-class ITableDefinition;
+class IFormulaTable;
 
 enum : std::uint8_t { srAll = 1, srHeaders = 2, srData = 4, srTotals = 8, srThisRow = 16 };
 
@@ -55,10 +55,10 @@ public:
 
     std::u16string StructRefFormulaText(bool useLongThisRow, TExcelFile *workbook) const;
     // errorCode 23 when a column no longer exists (the text is then "#REF!").
-    std::u16string StructRefSpecifierText(bool useLongThisRow, const ITableDefinition *table, int &errorCode) const;
+    std::u16string StructRefSpecifierText(bool useLongThisRow, const IFormulaTable *table, int &errorCode) const;
 
     // Fills Args from the bracket text; core errors 14, 18 and 200 for malformed texts.
-    static TStructRefArgs ParseSpecifier(const std::u16string &bracketText, const ITableDefinition *table,
+    static TStructRefArgs ParseSpecifier(const std::u16string &bracketText, const IFormulaTable *table,
                                          const std::u16string &tableName);
 
 private:

@@ -17,7 +17,7 @@
 #include "sheet/formula/calc/LookupCache.h"
 #include "sheet/model/values/CellValue.h"
 #include "sheet/formula/workbook/CellView.h"
-#include "sheet/formula/workbook/TableDefinition.h"
+#include "sheet/formula/workbook/FormulaTable.h"
 #include "sheet/formula/workbook/UserFunctions.h"
 #include "sheet/model/core/DropoutStack.h"
 #include "sheet/model/core/Nullable.h"
@@ -1056,7 +1056,7 @@ public:
     // The rectangle of the name in scope (sheet, or 0 for the workbook); false when there is none.
     virtual bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) = 0;
     virtual int FindOrAddFunctionName(std::u16string_view name, int flag) = 0;
-    virtual std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) = 0;
+    virtual std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) = 0;
     virtual int TableSheet(std::u16string_view name) = 0;
     virtual bool TableExists(std::u16string_view name) = 0;
     virtual std::u16string TableNameAtCell(int sheet, int row, int col) = 0;

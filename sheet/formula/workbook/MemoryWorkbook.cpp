@@ -181,7 +181,7 @@ int TMemoryWorkbook::AddNamedFormula(const std::u16string &name, int scopeSheet,
     return index;
 }
 
-void TMemoryWorkbook::AddTable(int sheet, std::shared_ptr<TTableDefinition> table) {
+void TMemoryWorkbook::AddTable(int sheet, std::shared_ptr<TFormulaTable> table) {
     FModel->Tables.push_back({sheet, std::move(table)});
     Changed();
 }
@@ -648,7 +648,7 @@ bool TMemoryWorkbook::FindUserFunctionByStoredName(std::u16string_view name, std
     return TExcelFile::FindUserFunctionByStoredName(name, registeredName, location);
 }
 
-std::shared_ptr<ITableDefinition> TMemoryWorkbook::TableByName(std::u16string_view name) {
+std::shared_ptr<IFormulaTable> TMemoryWorkbook::TableByName(std::u16string_view name) {
     for (const TTableEntry &t : FModel->Tables)
         if (StrEqualsByMode(t.Table->Name(), name, 5))
             return t.Table;

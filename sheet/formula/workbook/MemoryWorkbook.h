@@ -77,7 +77,7 @@ public:
     void SetColHidden(int sheet, int col, bool hidden);
     // A name over a formula text ("=Sheet1!$A$1:$A$3"); scope 0 is the workbook.
     int AddNamedFormula(const std::u16string &name, int scopeSheet, const std::u16string &formulaText);
-    void AddTable(int sheet, std::shared_ptr<TTableDefinition> table);
+    void AddTable(int sheet, std::shared_ptr<TFormulaTable> table);
     void LinkWorkbook(std::u16string fileName, TExcelFile *book) { FModel->Linked[std::move(fileName)] = book; }
     void SetFileName(std::u16string name) { FModel->FileName = std::move(name); }
     void SetR1C1(bool value) { FModel->R1C1 = value; }
@@ -525,7 +525,7 @@ public:
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
     bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName, int &location) override;
-    std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) override;
+    std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) override;
     int TableSheet(std::u16string_view name) override;
     bool TableExists(std::u16string_view name) override { return TableByName(name) != nullptr; }
     std::u16string TableNameAtCell(int sheet, int row, int col) override;
@@ -887,7 +887,7 @@ private:
     };
     struct TTableEntry {
         int Sheet;
-        std::shared_ptr<TTableDefinition> Table;
+        std::shared_ptr<TFormulaTable> Table;
     };
     struct TExternSheet {
         bool IsExternal;

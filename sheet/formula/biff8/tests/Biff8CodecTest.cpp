@@ -246,8 +246,8 @@ TEST_F(Biff8Codec, RecordKindsReplaceWhatTheyCannotHold) {
 
 TEST_F(Biff8Codec, TableReferenceIsWrittenAsRefError) {
     Book.AddTable(
-        1, std::make_shared<TTableDefinition>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                                              std::vector<TTableColumnDefinition>{{u"Region", 1}, {u"Amount", 2}}));
+        1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
+                                              std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
     TBytes bytes = Encode(Book, *ParseCell(Book, u"=Sales[Amount]"));
     EXPECT_EQ(Hex(bytes), "1c17");
 }

@@ -1,5 +1,5 @@
 // Tables held in memory.
-#include "sheet/formula/workbook/TableDefinition.h"
+#include "sheet/formula/workbook/FormulaTable.h"
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Hash.h"
@@ -7,33 +7,33 @@
 
 namespace sheet {
 
-int TTableColumnDefinition::GetHashCode() const {
+int TFormulaTableColumn::GetHashCode() const {
     return HashCombine(StrHash(Name), Id);
 }
 
-TTableDefinition::TTableDefinition(std::u16string name, TXlsCellRange range, bool headerRow, bool totalsRow,
-                                   std::vector<TTableColumnDefinition> columns)
+TFormulaTable::TFormulaTable(std::u16string name, TXlsCellRange range, bool headerRow, bool totalsRow,
+                                   std::vector<TFormulaTableColumn> columns)
     : FName(std::move(name)), FRange(range), FHeaderRow(headerRow), FTotalsRow(totalsRow),
       FColumns(std::move(columns)) {
     for (std::size_t i = 0; i < FColumns.size(); ++i)
         FSheetColumns.push_back(FRange.Left + static_cast<int>(i));
 }
 
-TTableColumnDefinition TTableDefinition::ColumnAt(int position) const {
+TFormulaTableColumn TFormulaTable::ColumnAt(int position) const {
     if (position < 0 || position >= ColumnCount())
         RaiseCoreError(5, {u"position", position, 0, ColumnCount() - 1});
     return FColumns[position];
 }
 
-int TTableDefinition::ColumnByName(const std::u16string &name) const {
-    for (const TTableColumnDefinition &c : FColumns)
+int TFormulaTable::ColumnByName(const std::u16string &name) const {
+    for (const TFormulaTableColumn &c : FColumns)
         if (StrEqualsByMode(c.Name, name, 3))
             return c.Id;
     return 0;
 }
 
-bool TTableDefinition::ColumnById(int id, TTableColumnDefinition &column) const {
-    for (const TTableColumnDefinition &c : FColumns)
+bool TFormulaTable::ColumnById(int id, TFormulaTableColumn &column) const {
+    for (const TFormulaTableColumn &c : FColumns)
         if (c.Id == id) {
             column = c;
             return true;
@@ -41,20 +41,20 @@ bool TTableDefinition::ColumnById(int id, TTableColumnDefinition &column) const 
     return false;
 }
 
-int TTableDefinition::SheetColumnOfId(int id) const {
+int TFormulaTable::SheetColumnOfId(int id) const {
     for (std::size_t i = 0; i < FColumns.size(); ++i)
         if (FColumns[i].Id == id)
             return FSheetColumns[i];
     return -1;
 }
 
-void TTableDefinition::RenameColumn(int position, std::u16string name) {
+void TFormulaTable::RenameColumn(int position, std::u16string name) {
     if (position < 0 || position >= ColumnCount())
         RaiseCoreError(5, {u"position", position, 0, ColumnCount() - 1});
     FColumns[position].Name = std::move(name);
 }
 
-void TTableDefinition::DeleteColumn(int position) {
+void TFormulaTable::DeleteColumn(int position) {
     if (position < 0 || position >= ColumnCount())
         RaiseCoreError(5, {u"position", position, 0, ColumnCount() - 1});
     FColumns.erase(FColumns.begin() + position);
