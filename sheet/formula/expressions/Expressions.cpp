@@ -80,10 +80,4 @@ void TTokenDataArray::SetData(TFormulaValueArray2 data) {
     FData = std::move(data);
 }
 
-void TTokenList::SetItem(int index, TToken *token) {
-    TToken *old = FTokens.GetItem(index);
-    FTokens.SetItem(index, token);
-    delete old;
-}
-
 } // namespace sheet

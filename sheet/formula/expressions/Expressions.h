@@ -1,45 +1,19 @@
 // A formula handed out as presentation tokens: one object per element of the formula text (a
 // reference, a function call, an operator, a space, a constant ...) that names sheets and books by
 // text and counts rows and columns from 1, so that a caller can walk or inspect a formula without
-// parsing its text. The list owns its tokens; the setters check what they are given.
+// parsing its text. The setters check what they are given.
 #pragma once
 
 #include <array>
 #include <memory>
 #include <string>
 
-#include "sheet/model/core/Lists.h"
 #include "sheet/model/core/ZoduVerObject.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/FormulaValue.h"
+#include "sheet/model/values/TokenList.h"
 
 namespace sheet {
-
-enum TTokenType : int {
-    ttCellAddress = 0,
-    ttRelativeCellAddress = 1,
-    ttCellRange = 2,
-    ttRelativeCellRange = 3,
-    ttFunction = 4,
-    ttOperator = 5,
-    ttRangeOp = 6,
-    ttWhitespace = 7,
-    ttParenthesis = 8,
-    ttName = 9,
-    ttData = 10,
-    ttDataArray = 11,
-    ttMissingArgument = 12,
-    ttReferenceError = 13,
-    ttStructuredReference = 14,
-    ttUnsupported = 15
-};
-
-class TToken : public TZoduVerObject {
-public:
-    explicit TToken(TTokenType kind) : Kind(kind) {}
-    std::u16string ClassName() const override { return u"TToken"; }
-    const TTokenType Kind;
-};
 
 class TTokenCellAddress : public TToken {
 public:
@@ -184,26 +158,5 @@ class TTokenUnsupported : public TToken {
 public:
     TTokenUnsupported() : TToken(ttUnsupported) {}
 };
-
-// The owning list of a formula's presentation tokens, shared by reference.
-class TTokenList : public TZoduVerObject {
-public:
-    explicit TTokenList(int capacity) : FTokens(capacity, true) {}
-    std::u16string ClassName() const override { return u"TTokenList"; }
-    int Add(TToken *token) { return FTokens.Add(token); }
-    void Clear() { FTokens.Clear(); }
-    void Insert(int index, TToken *token) { FTokens.Insert(index, token); }
-    void Delete(int index) { FTokens.Delete(index); } // frees the token
-    int Count() const { return FTokens.Count(); }
-    TToken *GetItem(int index) const { return FTokens.GetItem(index); } // "Index out of bounds"
-    void SetItem(int index, TToken *token);                             // frees the token held so far
-    TToken *const *begin() const { return FTokens.begin(); }
-    TToken *const *end() const { return FTokens.end(); }
-
-private:
-    TuObjectList<TToken> FTokens;
-};
-
-using ITokenList = std::shared_ptr<TTokenList>;
 
 } // namespace sheet

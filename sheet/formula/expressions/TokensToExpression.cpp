@@ -154,7 +154,7 @@ TToken *ToExpressionToken(TExcelFile *workbook, TBaseParsedToken *token) {
     }
 }
 
-ITokenList TokensToExpression(TExcelFile *workbook, TParsedTokenList &tokens) {
+std::shared_ptr<ITokenList> TokensToExpression(TExcelFile *workbook, TParsedTokenList &tokens) {
     auto list = std::make_shared<TTokenList>(tokens.Count());
     tokens.GoBeforeStart();
     for (int i = 0; i < tokens.Count(); ++i) {

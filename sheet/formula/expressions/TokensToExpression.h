@@ -9,7 +9,7 @@ namespace sheet {
 
 class TExcelFile;
 
-ITokenList TokensToExpression(TExcelFile *workbook, TParsedTokenList &tokens);
+std::shared_ptr<ITokenList> TokensToExpression(TExcelFile *workbook, TParsedTokenList &tokens);
 // The presentation token of one parsed token, or null for none.
 TToken *ToExpressionToken(TExcelFile *workbook, TBaseParsedToken *token);
 

@@ -13,9 +13,16 @@ using namespace sheet;
 
 namespace {
 
-std::vector<int> Kinds(const TTokenList &list) {
+std::vector<TToken *> Items(const ITokenList &list) {
+    std::vector<TToken *> items;
+    for (TListEnumerator<TToken *> e = list.GetEnumerator(); e.MoveNext();)
+        items.push_back(e.Current());
+    return items;
+}
+
+std::vector<int> Kinds(const ITokenList &list) {
     std::vector<int> kinds;
-    for (TToken *t : list)
+    for (TToken *t : Items(list))
         kinds.push_back(t->Kind);
     return kinds;
 }
@@ -35,7 +42,7 @@ template <class F> void ExpectCoreError(int code, const std::string &saying, F &
 TEST(TokensToExpression, SumOfARangePlusOne) {
     TMemoryWorkbook book(1);
     std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(&book, 1, u"=SUM(A1:B2)+1");
-    ITokenList list = TokensToExpression(&book, *tokens);
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, *tokens);
     ASSERT_EQ(Kinds(*list), (std::vector<int>{ttCellRange, ttFunction, ttData, ttOperator}));
     auto *range = static_cast<TTokenCellRange *>(list->GetItem(0));
     EXPECT_EQ(range->Coords, (std::array<int, 4>{1, 1, 2, 2}));
@@ -56,12 +63,12 @@ TEST(TokensToExpression, EveryKindOfOperand) {
         &book, 1,
         u"=-$B$3%&\"t\"&TRUE&#DIV/0!&1.5&{1,2}&Total&Sheet2!C4&SUM(Sheet1:Sheet2!A1:B2)&#REF!&(A1,B1)&MyFunc(1)&"
         u"IF(A1,,2)& (A1 A2)");
-    ITokenList list = TokensToExpression(&book, *tokens);
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, *tokens);
     std::vector<int> kinds = Kinds(*list);
     for (int kind : {ttOperator, ttData, ttDataArray, ttName, ttCellAddress, ttCellRange, ttReferenceError, ttRangeOp,
                      ttParenthesis, ttFunction, ttMissingArgument, ttWhitespace})
         EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << kind;
-    for (TToken *t : *list) {
+    for (TToken *t : Items(*list)) {
         if (auto *c = dynamic_cast<TTokenCellAddress *>(t); c && !c->Address().Sheet.empty()) {
             EXPECT_EQ(Utf8(c->Address().Sheet), "Sheet2");
             EXPECT_EQ(c->Address().Row, 4);
@@ -87,7 +94,7 @@ TEST(TokensToExpression, RelativeFormsCountFromOne) {
     converter.SetBaseCell(1, 1);
     converter.Parse();
     std::unique_ptr<TParsedTokenList> tokens = converter.DetachResult();
-    ITokenList list = TokensToExpression(&book, *tokens);
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, *tokens);
     ASSERT_EQ(list->GetItem(0)->Kind, ttRelativeCellAddress);
     auto *cell = static_cast<TTokenRelativeCellAddress *>(list->GetItem(0));
     EXPECT_EQ(cell->Row, 2);
@@ -100,7 +107,7 @@ TEST(TokensToExpression, ExternalNamesAreLeftOutAndMissingNamesUnsupported) {
     TMemoryWorkbook book(1);
     TParsedTokenList tokens({new TNameXToken(0x39, 0, 1), new TNameToken(0x23, 5), new TIntDataToken(2),
                              new TRefToken(0x2A, 0, 0, false, false), new TAttrGotoToken(4)});
-    ITokenList list = TokensToExpression(&book, tokens);
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, tokens);
     EXPECT_EQ(Kinds(*list), (std::vector<int>{ttUnsupported, ttData, ttReferenceError, ttUnsupported}));
     auto *error = static_cast<TTokenReferenceError *>(list->GetItem(2));
     EXPECT_EQ(error->IsArea, 0);
@@ -122,7 +129,7 @@ TEST(TokensToExpression, SettersCheckTheirValues) {
 TEST(TokensToExpression, TokenListOwnsItsTokens) {
     TTokenList list(0);
     int seen = 0;
-    for (TToken *t : list) {
+    for (TToken *t : Items(list)) {
         (void)t;
         ++seen;
     }
