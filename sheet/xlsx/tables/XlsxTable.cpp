@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "sheet/formula/adjust/TokenManipulator.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/tables/TableRanges.h"
@@ -12,7 +13,7 @@ namespace sheet {
 
 namespace {
 
-constexpr int BadHeaderCell = 96, RepeatedHeader = 97, ColumnCountDiffers = 99, NoDataRows = 100;
+constexpr int BadHeaderCell = 96, RepeatedHeader = 97, BadTableName = 98, ColumnCountDiffers = 99, NoDataRows = 100;
 
 std::unique_ptr<TTableTotalFormula> CopyFormula(const std::unique_ptr<TTableTotalFormula> &formula) {
     return formula ? formula->Copy() : nullptr;
@@ -121,8 +122,8 @@ int TXlsxTableColumnList::NextColumnNumber() const {
     return static_cast<int>(next);
 }
 
-void TXlsxTableColumnList::SyncFromCells(const TXlsxTable &table, const std::vector<std::u16string> *definitionNames,
-                                         bool createNew, ITableCells &cells) {
+void TXlsxTableColumnList::SyncFromCells(const TXlsxTable &table, const TTableDefinition *definition, bool createNew,
+                                         ITableCells &cells) {
     const int width = table.C2 - table.C1 + 1;
     if (createNew)
         Clear();
@@ -135,10 +136,10 @@ void TXlsxTableColumnList::SyncFromCells(const TXlsxTable &table, const std::vec
             const TCellValue value = cells.CellValue(table.R1, c);
             if (value.IsString())
                 name = value.RichText.Text;
-        } else if (definitionNames) {
-            if (c - table.C1 >= static_cast<int>(definitionNames->size()))
+        } else if (definition) {
+            if (c - table.C1 >= definition->ColumnCount())
                 RaiseXlsAdapterError(ColumnCountDiffers, {table.Name});
-            name = (*definitionNames)[c - table.C1];
+            name = definition->ColumnAt(c - table.C1).Name;
         } else {
             continue;
         }
@@ -175,6 +176,93 @@ void TXlsxTableColumnList::SetColumnTotals(TXlsxTableColumn &column, const TXlsx
     if (column.TotalsFunction == trfCustom)
         column.TotalsFormula = std::make_unique<TTableTotalFormula>(
             std::unique_ptr<TParsedTokenList>(formula->CopyList(false, nullptr)), formula->IsSingleExp());
+}
+
+std::unique_ptr<TTableStyleInfo> TTableStyleInfo::FromTableStyle(const TTableStyle &style) {
+    auto info = std::make_unique<TTableStyleInfo>();
+    info->Name = style.Name;
+    info->ShowColumnStripes = style.ShowColumnStripes;
+    info->ShowFirstColumn = style.ShowFirstColumn;
+    info->ShowLastColumn = style.ShowLastColumn;
+    info->ShowRowStripes = style.ShowRowStripes;
+    return info;
+}
+
+TTableStyle TTableStyleInfo::ToTableStyle() const {
+    TTableStyle style;
+    style.Name = Name;
+    style.ShowColumnStripes = ShowColumnStripes;
+    style.ShowFirstColumn = ShowFirstColumn;
+    style.ShowLastColumn = ShowLastColumn;
+    style.ShowRowStripes = ShowRowStripes;
+    return style;
+}
+
+namespace {
+
+// What a definition sets beside the name: range, comment, style, header and totals rows and the
+// autofilter (the range less the totals row).
+void TakeDefinitionLayout(TXlsxTable &table, const TTableDefinition &definition) {
+    table.SetRange(definition.GetRange().ToZeroBased());
+    table.Comment = definition.Comment();
+    table.StyleInfo = TTableStyleInfo::FromTableStyle(definition.Style());
+    table.HeaderRowCount = definition.HasHeaderRow() ? 1 : 0;
+    table.TotalsRowCount = definition.HasTotalsRow() ? 1 : 0;
+    table.TotalsRowShown = definition.HasTotalsRow();
+    table.AutoFilter.reset();
+    if (definition.HasAutoFilter()) {
+        table.AutoFilter = std::make_unique<TXlsxAutoFilter>();
+        table.AutoFilter->Range = TXlsCellRange::Create(table.R1, table.C1, table.R2 - table.TotalsRowCount, table.C2);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<TXlsxTable> TXlsxTable::CreateFromDefinition(const TTableDefinition &definition, int id,
+                                                             const TGuid &sheetIdentity, ITableCells &cells) {
+    bool builtIn = false;
+    if (!IsValidName(definition.Name(), builtIn) || builtIn)
+        RaiseXlsAdapterError(BadTableName, {definition.Name()});
+    auto table = std::make_unique<TXlsxTable>();
+    table->DisplayName = definition.Name();
+    table->Name = definition.Name();
+    table->Id = id;
+    table->SheetIdentity = sheetIdentity;
+    TakeDefinitionLayout(*table, definition);
+    table->Columns.SyncFromCells(*table, &definition, true, cells);
+    return table;
+}
+
+void TXlsxTable::ApplyDefinition(const TTableDefinition &definition, ITableCells &cells) {
+    // The new layout and columns are worked out aside, so that a header error changes nothing.
+    TXlsxTable changed;
+    changed.Name = Name;
+    changed.DisplayName = DisplayName;
+    TakeDefinitionLayout(changed, definition);
+    changed.Columns.SyncFromCells(changed, &definition, true, cells);
+    SetRange(changed.GetRange());
+    Comment = std::move(changed.Comment);
+    StyleInfo = std::move(changed.StyleInfo);
+    HeaderRowCount = changed.HeaderRowCount;
+    TotalsRowCount = changed.TotalsRowCount;
+    TotalsRowShown = changed.TotalsRowShown;
+    AutoFilter = std::move(changed.AutoFilter);
+    Columns.Swap(changed.Columns);
+}
+
+ITableDefinition TXlsxTable::GetDefinition() const {
+    ITableDefinition definition = NewTableDefinition();
+    definition->SetName(DisplayName);
+    definition->SetRange(GetRange().ToOneBased());
+    definition->SetComment(Comment);
+    if (StyleInfo)
+        definition->SetStyle(StyleInfo->ToTableStyle());
+    definition->SetHasHeaderRow(HeaderRowCount > 0);
+    definition->SetHasTotalsRow(TotalsRowCount > 0);
+    definition->SetHasAutoFilter(AutoFilter && AutoFilter->Range.HasValue);
+    for (int i = 0; i < Columns.Count(); ++i)
+        definition->AddColumn({Columns.Item(i).Name, Columns.Item(i).Id});
+    return definition;
 }
 
 std::unique_ptr<TExcelRange> TXlsxTable::ShallowCopy() const {

@@ -9,6 +9,7 @@
 
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/records/TableDefinition.h"
 #include "sheet/xls/records/AutoFilter.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xlsx/package/FutureStorage.h"
@@ -90,8 +91,9 @@ public:
     // Names (and totals) from the header and totals cells of the table's sheet; without a header
     // row the names of a definition's columns, when given. Adapter errors 96, 97 and 99 name the
     // cells or the table at fault.
-    void SyncFromCells(const TXlsxTable &table, const std::vector<std::u16string> *definitionNames, bool createNew,
+    void SyncFromCells(const TXlsxTable &table, const TTableDefinition *definition, bool createNew,
                        ITableCells &cells);
+    void Swap(TXlsxTableColumnList &other) { FColumns.swap(other.FColumns); }
 
 private:
     void SetColumnTotals(TXlsxTableColumn &column, const TXlsxTable &table, ITableCells &cells, int row, int col);
@@ -101,6 +103,8 @@ private:
 class TTableStyleInfo : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TTableStyleInfo"; }
+    static std::unique_ptr<TTableStyleInfo> FromTableStyle(const TTableStyle &style);
+    TTableStyle ToTableStyle() const;
 
     std::u16string Name;
     bool ShowColumnStripes = false;
@@ -121,6 +125,16 @@ class TXlsxTable : public TExcelRange {
 public:
     std::u16string ClassName() const override { return u"TXlsxTable"; }
     std::unique_ptr<TExcelRange> ShallowCopy() const override;
+
+    // A table over the definition's range and columns (named from its header cells, or from the
+    // definition without a header row). Adapter error 98 for a name that no defined name may have,
+    // and the errors of SyncFromCells.
+    static std::unique_ptr<TXlsxTable> CreateFromDefinition(const TTableDefinition &definition, int id,
+                                                            const TGuid &sheetIdentity, ITableCells &cells);
+    // Range, comment, style, header and totals rows, autofilter and columns from the definition;
+    // name, id and kept data stay. On an error the table is unchanged.
+    void ApplyDefinition(const TTableDefinition &definition, ITableCells &cells);
+    ITableDefinition GetDefinition() const;
 
     // 0-based.
     void SetRange(const TXlsCellRange &range);

@@ -4,7 +4,12 @@ write PATH          a workbook with two tables (one with a totals row and SUBTOT
 dump PATH           one line per table: sheet, name, ref, style, totals, columns with their totals
 replace SRC DST PART FILE   SRC with the zip entry PART replaced by the bytes of FILE, as DST
 part SRC PART       the bytes of one entry on standard output
+shape PATH          one line per table: sheet, name, ref and column names
+cells PATH          sheet, row, column, kind (f formula, n number, s text) and text of every cell
+tableparts PATH     sheet number and zip entry of every table part
 """
+import posixpath
+import xml.etree.ElementTree as ET
 import sys
 import zipfile
 
@@ -54,6 +59,14 @@ def dump(path):
                                            t.totalsRowCount or 0, cols))
 
 
+def shape(path):
+    wb = openpyxl.load_workbook(path)
+    for ws in wb.worksheets:
+        for name in sorted(ws.tables):
+            t = ws.tables[name]
+            print("%s|%s|%s|%s" % (ws.title, t.displayName, t.ref, ",".join(c.name for c in t.tableColumns)))
+
+
 def replace(src, dst, part, new_file):
     with open(new_file, "rb") as f:
         data = f.read()
@@ -67,6 +80,52 @@ def part(src, name):
         sys.stdout.buffer.write(z.read(name))
 
 
+def cells(path):
+    wb = openpyxl.load_workbook(path)
+    for n, ws in enumerate(wb.worksheets, 1):
+        for row in ws.iter_rows():
+            for c in row:
+                if c.value is None:
+                    continue
+                if isinstance(c.value, str):
+                    kind = "f" if c.value.startswith("=") else "s"
+                elif isinstance(c.value, (int, float)):
+                    kind = "n"
+                else:
+                    continue
+                print("%d\t%d\t%d\t%s\t%s" % (n, c.row, c.column, kind, c.value))
+
+
+REL = "{http://schemas.openxmlformats.org/package/2006/relationships}Relationship"
+R_ID = "{http://schemas.openxmlformats.org/officeDocument/2006/relationships}id"
+MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+
+
+def targets(z, part):
+    rels = posixpath.join(posixpath.dirname(part), "_rels", posixpath.basename(part) + ".rels")
+    if rels not in z.namelist():
+        return {}
+    result = {}
+    for r in ET.fromstring(z.read(rels)).iter(REL):
+        target = r.get("Target")
+        name = target.lstrip("/") if target.startswith("/") else posixpath.normpath(
+            posixpath.join(posixpath.dirname(part), target))
+        result[r.get("Id")] = (r.get("Type").rsplit("/", 1)[-1], name)
+    return result
+
+
+def tableparts(path):
+    with zipfile.ZipFile(path) as z:
+        book = "xl/workbook.xml"
+        rels = targets(z, book)
+        sheets = ET.fromstring(z.read(book)).find(MAIN + "sheets")
+        for n, sheet in enumerate(sheets, 1):
+            part = rels[sheet.get(R_ID)][1]
+            for kind, target in sorted(targets(z, part).values()):
+                if kind == "table":
+                    print("%d\t%s" % (n, target))
+
+
 if __name__ == "__main__":
     command = sys.argv[1]
     if command == "write":
@@ -77,3 +136,9 @@ if __name__ == "__main__":
         replace(*sys.argv[2:6])
     elif command == "part":
         part(sys.argv[2], sys.argv[3])
+    elif command == "shape":
+        shape(sys.argv[2])
+    elif command == "cells":
+        cells(sys.argv[2])
+    elif command == "tableparts":
+        tableparts(sys.argv[2])
