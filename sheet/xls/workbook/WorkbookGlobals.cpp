@@ -8,6 +8,7 @@
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xlsx/misc/CalcOptionRecords.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -33,14 +34,6 @@ TBytes DefaultWindow1Body() {
 void WriteWordRecord(IDataStream &stream, int id, int value) {
     stream.WriteRecordHeader(static_cast<std::uint16_t>(id), 2);
     stream.WriteUInt16(static_cast<std::uint16_t>(value));
-}
-
-void WriteDoubleRecord(IDataStream &stream, int id, double value) {
-    stream.WriteRecordHeader(static_cast<std::uint16_t>(id), 8);
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, 8);
-    stream.WriteUInt32(static_cast<std::uint32_t>(bits));
-    stream.WriteUInt32(static_cast<std::uint32_t>(bits >> 32));
 }
 
 } // namespace
@@ -169,12 +162,12 @@ void TWorkbookGlobals::WriteWriteProtect(IDataStream &stream, TSaveData &saveDat
 }
 
 void TWorkbookGlobals::WriteCalcBlock(IDataStream &stream) const {
-    WriteWordRecord(stream, 0x000D, CalcOptions.CalcMode);
-    WriteWordRecord(stream, 0x000C, CalcOptions.CalcCount);
-    WriteWordRecord(stream, 0x000F, CalcOptions.A1 ? 1 : 0);
-    WriteWordRecord(stream, 0x0011, CalcOptions.Iteration ? 1 : 0);
-    WriteDoubleRecord(stream, 0x0010, CalcOptions.Delta);
-    WriteWordRecord(stream, 0x005F, CalcOptions.SaveRecalc ? 1 : 0);
+    WriteCalcMode(stream, CalcOptions.CalcMode);
+    WriteCalcCount(stream, CalcOptions.CalcCount);
+    WriteRefMode(stream, CalcOptions.A1);
+    WriteIteration(stream, CalcOptions.Iteration);
+    WriteDelta(stream, CalcOptions.Delta);
+    WriteSaveRecalc(stream, CalcOptions.SaveRecalc);
 }
 
 void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
