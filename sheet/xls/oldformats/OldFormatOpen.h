@@ -1,0 +1,25 @@
+// Opening the workbooks of the formats older than BIFF8 into the workbook model: a compound file
+// whose workbook stream is named "Book" (Excel 5.0/95; one that holds BIFF8 is left to the BIFF8
+// loader) and a bare BIFF2-4 worksheet stream.
+#pragma once
+
+#include <string>
+
+#include "sheet/model/core/Streams.h"
+
+namespace sheet {
+
+class TOle2File;
+class TWorkbook;
+
+// True when the "Book" stream selected in file is BIFF5/BIFF7 rather than BIFF8 under the old name.
+bool IsBiff5BookStream(TOle2File &file);
+// Reads the selected "Book" stream into book. encoding: the caller's code page of 8-bit strings.
+void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding = nullptr);
+// Reads a BIFF2-4 worksheet into book as its one sheet, named after fileName (no folder or
+// extension; "Sheet" when empty). False, with the stream position restored, when the stream is not
+// such a worksheet.
+bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
+                           const TEncoding *encoding = nullptr);
+
+} // namespace sheet
