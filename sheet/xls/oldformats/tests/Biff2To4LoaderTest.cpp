@@ -1,6 +1,8 @@
 // Hand-made BIFF2, BIFF3 and BIFF4 worksheets: LibreOffice sees the values we load from the same
 // bytes, and saved as BIFF8 python3-xlrd reads the cells and formats it reads from the old file;
 // then the record conversions the old layouts need, one case each.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "sheet/xls/oldformats/OldFormatOpen.h"
@@ -68,7 +70,8 @@ TBytes OldWorksheet(int version) {
     font(0);
     font(1);
     const auto format = [&](const std::string &text) {
-        TBytes f = version == 4 ? B::Words({0}) : TBytes{};
+        // BIFF4 formats take their position as index, whatever the index word says.
+        TBytes f = version == 4 ? B::Words({99}) : TBytes{};
         B::Append(f, B::Text(text, 1));
         s.Record(version == 4 ? 0x041E : 0x001E, f);
     };
@@ -138,6 +141,166 @@ std::unique_ptr<TWorkbook> LoadOld(const TBytes &bytes, const TEncoding *encodin
     TMemoryStream input(bytes);
     EXPECT_TRUE(LoadBiff2To4Worksheet(input, *book, name, encoding));
     return book;
+}
+
+// A BIFF2 worksheet of the given records between its BOF and EOF.
+TBytes Biff2(const std::function<void(B &)> &records) {
+    B s;
+    s.Record(0x0009, B::Words({2, 0x10}));
+    records(s);
+    s.Record(0x000A, {});
+    return s.Bytes;
+}
+
+TBytes Biff2Label(int row, int col, int xf, const std::string &text) {
+    TBytes b = Head(2, row, col, xf);
+    B::Append(b, B::Text(text, 1));
+    return b;
+}
+
+TEST(Biff2To4Conversions, Biff2BordersAreThinAndAutomaticOnEverySide) {
+    const struct {
+        int Flag;
+        std::size_t Word;
+        int Bits;
+        std::size_t ColorWord;
+        int ColorBits;
+    } sides[] = {{0x40, 10, 1 << 6, 10, 64 << 9}, {0x20, 12, 1, 12, 64 << 9},
+                 {0x08, 12, 1 << 3, 14, 64}, {0x10, 12, 1 << 6, 14, 64 << 7}};
+    for (const auto &side : sides) {
+        const TBytes xf = TXls2_4RecordLoader::ConvertBiff2XF(Bytes({0, 0, 0, side.Flag}), false, false);
+        EXPECT_EQ(ReadUInt16LE(xf, side.Word) & side.Bits, side.Bits) << side.Flag;
+        EXPECT_EQ(ReadUInt16LE(xf, side.ColorWord) & side.ColorBits, side.ColorBits) << side.Flag;
+    }
+    EXPECT_EQ(TXls2_4RecordLoader::ConvertBiff2XF(Bytes({0, 0, 0, 0x80}), false, false)[10], 17);
+    EXPECT_EQ(TXls2_4RecordLoader::ConvertBiff2XF(Bytes({0, 0, 0, 0xF8}), false, true)[10], 0);
+    EXPECT_EQ(TXls2_4RecordLoader::MapSystemColor(24), 64);
+    EXPECT_EQ(TXls2_4RecordLoader::MapSystemColor(25), 65);
+    EXPECT_EQ(TXls2_4RecordLoader::MapSystemColor(10), 10);
+}
+
+TEST(Biff2To4Conversions, Biff2CellsFindTheirXFThroughTheThreeFirstEntriesAndIxfe) {
+    // XF record 20 of the file has format 1; a cell of attribute XF 63 after IXFE 20 takes it.
+    const TBytes stream = Biff2([](B &s) {
+        s.Record(0x001E, B::Text("General", 1));
+        s.Record(0x001E, B::Text("0.00", 1));
+        for (int i = 0; i < 22; ++i)
+            s.Record(0x0043, Bytes({0, 0, i == 20 ? 1 : 0, 0}));
+        s.Record(0x0044, B::Words({20}));
+        s.Record(0x0004, Biff2Label(0, 0, 63, "ixfe"));
+        s.Record(0x0004, Biff2Label(0, 1, 20, "twenty"));
+        s.Record(0x0004, Biff2Label(0, 2, 0, "zero"));
+    });
+    auto book = LoadOld(stream);
+    const TCellList &cells = book->Sheets().Item(0).Cells();
+    int ixfe, twenty, zero;
+    cells.GetCellValue(0, 0, -1, ixfe);
+    cells.GetCellValue(0, 1, -1, twenty);
+    cells.GetCellValue(0, 2, -1, zero);
+    EXPECT_EQ(ixfe, twenty);
+    EXPECT_NE(ixfe, zero);
+}
+
+TEST(Biff2To4Conversions, CodePagesOfTheFileAndOfTheCaller) {
+    const std::unique_ptr<TEncoding> western = EncodingForCodePage(1252);
+    const char *const westernHello = "\xC3\x8F\xC3\xB0\xC3\xA8\xC3\xA2\xC3\xA5\xC3\xB2";
+    const struct {
+        int CodePage; // 0: no CODEPAGE record
+        const TEncoding *Given;
+        std::string Bytes;
+        const char *Text;
+    } cases[] = {
+        {0, nullptr, HelloCp1251, westernHello}, // Windows-1252 by default
+        {1251, nullptr, HelloCp1251, "Привет"},
+        {0x8001, nullptr, HelloCp1251, westernHello},
+        {0x8000, nullptr, "caf\x8E", "café"}, // Mac Roman
+        {367, nullptr, "plain", "plain"},
+        {1251, western.get(), HelloCp1251, westernHello},
+    };
+    for (const auto &c : cases) {
+        const TBytes stream = Biff2([&](B &s) {
+            if (c.CodePage)
+                s.Record(0x0042, B::Words({c.CodePage}));
+            s.Record(0x0004, Biff2Label(0, 0, 0, c.Bytes));
+        });
+        EXPECT_EQ(CellText(*LoadOld(stream, c.Given), 0, 0, 0), c.Text) << c.CodePage;
+    }
+}
+
+TEST(Biff2To4Conversions, Biff2BuiltInNamesAreMatchedOnTheirExactText) {
+    const struct {
+        const char *Name;
+        bool BuiltIn;
+    } cases[] = {{"Print_Area", true}, {"print_area", false}, {"Auto_Open", true}, {"Other", false}};
+    for (const auto &c : cases) {
+        const std::string name = c.Name;
+        const TBytes stream = Biff2([&](B &s) {
+            TBytes body = Bytes({0, 0, 0, static_cast<int>(name.size()), 3});
+            body.insert(body.end(), name.begin(), name.end());
+            B::Append(body, Bytes({0x1E, 1, 0}));
+            s.Record(0x0018, body);
+        });
+        auto book = LoadOld(stream);
+        const TMiscRecordList &names = book->Globals().Slot(gsNames);
+        ASSERT_EQ(names.Count(), 1) << c.Name;
+        const TBytes &body = dynamic_cast<const TxBaseRecord &>(*names[0]).Data;
+        EXPECT_EQ((ReadUInt16LE(body, 0) & 0x20) != 0, c.BuiltIn) << c.Name;
+        EXPECT_EQ(ReadUInt16LE(body, 8), c.BuiltIn ? 1 : 0) << c.Name;
+        EXPECT_EQ(body[3], c.BuiltIn ? 1 : name.size()) << c.Name;
+    }
+}
+
+TEST(Biff2To4Conversions, StreamsThatAreNoWorksheetAreNotRecognised) {
+    const TBytes streams[] = {
+        B().Record(0x0409, B::Words({0, 0x0100, 0})).Bytes, // BIFF4 workbook
+        B().Record(0x0209, B::Words({0, 0x0020, 0})).Bytes, // chart
+        B().Record(0x0109, B::Words({0, 0x0010, 0})).Bytes, // no BIFF version
+        Bytes({0x09, 0x00}),
+    };
+    for (const TBytes &bytes : streams) {
+        TWorkbook book;
+        TMemoryStream input(bytes);
+        EXPECT_FALSE(LoadBiff2To4Worksheet(input, book, u"x.xls"));
+        EXPECT_EQ(input.Position(), 0);
+    }
+}
+
+TEST(Biff2To4Conversions, AStreamEndingTwoBytesAfterItsLastRecordEndsWithAnEof) {
+    B s;
+    s.Record(0x0009, B::Words({2, 0x10}));
+    s.Record(0x0004, Biff2Label(0, 0, 0, "last"));
+    s.Bytes.insert(s.Bytes.end(), {0x0A, 0x00});
+    EXPECT_EQ(CellText(*LoadOld(s.Bytes), 0, 0, 0), "last");
+}
+
+TEST(Biff2To4Conversions, DamagedOrEncryptedStreamsAreRefusedNamingTheCause) {
+    const struct {
+        const char *Name;
+        TBytes Stream;
+        int Error;
+    } cases[] = {
+        {"encrypted", Biff2([](B &s) { s.Record(0x002F, B::Words({0, 0})); }), 54},
+        {"record too long", Biff2([](B &s) { s.Record(0x0004, TBytes(8234)); }), 4},
+        {"cut inside a record", B().Record(0x0009, B::Words({2, 0x10})).Record(0x0004, TBytes(40)).Bytes, 4},
+        {"label shorter than its text", Biff2([](B &s) { s.Record(0x0004, Bytes({0, 0, 0, 0, 0, 0, 0, 9, 'a'})); }), 4},
+        {"formula with an unknown token", Biff2([](B &s) {
+             TBytes f = Head(2, 0, 0, 0);
+             B::Double(f, 0);
+             B::Append(f, Bytes({0, 1, 0xFF}));
+             s.Record(0x0006, f);
+         }), 10},
+    };
+    for (const auto &c : cases) {
+        TBytes stream = c.Stream;
+        if (std::string(c.Name) == "cut inside a record")
+            stream.resize(stream.size() - 20);
+        try {
+            LoadOld(stream);
+            ADD_FAILURE() << c.Name;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Error) << c.Name << ": " << Utf16ToUtf8(e.Message());
+        }
+    }
 }
 
 // LibreOffice names the sheet of a BIFF2 file after the file, of the later versions "Sheet1".
