@@ -4,6 +4,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/oldformats/PxlRecordLoader.h"
 #include "sheet/xls/oldformats/Xls2_4RecordLoader.h"
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 #include "sheet/xls/records/BoundSheets.h"
@@ -17,6 +18,13 @@ namespace {
 TBytes ReadSelectedStream(TOle2File &file) {
     TBytes bytes(static_cast<std::size_t>(file.StreamSize()));
     file.ReadFromStream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    return bytes;
+}
+
+TBytes ReadRest(TStream &stream) {
+    TBytes bytes(static_cast<std::size_t>(std::max<std::int64_t>(stream.Size() - stream.Position(), 0)));
+    if (stream.Read(bytes.data(), static_cast<std::int64_t>(bytes.size())) != static_cast<std::int64_t>(bytes.size()))
+        throw EReadError(u"Stream read error");
     return bytes;
 }
 
@@ -51,15 +59,24 @@ void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encodi
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
                            const TEncoding *encoding) {
     const std::int64_t start = stream.Position();
-    TBytes bytes(static_cast<std::size_t>(std::max<std::int64_t>(stream.Size() - start, 0)));
-    if (stream.Read(bytes.data(), static_cast<std::int64_t>(bytes.size())) != static_cast<std::int64_t>(bytes.size()))
-        throw EReadError(u"Stream read error");
-    TXls2_4RecordLoader loader(std::move(bytes), book.Globals(), encoding);
+    TXls2_4RecordLoader loader(ReadRest(stream), book.Globals(), encoding);
     if (!loader.DetectFormat()) {
         stream.Seek(start, 0);
         return false;
     }
     loader.LoadWorksheet(book, SheetNameOfFile(fileName));
+    return true;
+}
+
+bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth) {
+    const std::int64_t start = stream.Position();
+    TPxlRecordLoader loader(ReadRest(stream), book.Globals(), pixelToWidth);
+    if (!loader.CheckSignature()) {
+        stream.Seek(start, 0);
+        return false;
+    }
+    book.LoadBiff(loader);
+    loader.FinishWorkbookLoad(book.Globals());
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Opening the workbooks of the formats older than BIFF8 into the workbook model: a compound file
 // whose workbook stream is named "Book" (Excel 5.0/95; one that holds BIFF8 is left to the BIFF8
-// loader) and a bare BIFF2-4 worksheet stream.
+// loader), a bare BIFF2-4 worksheet stream and a Pocket Excel workbook.
 #pragma once
 
 #include <string>
@@ -21,5 +21,8 @@ void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encodi
 // such a worksheet.
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
                            const TEncoding *encoding = nullptr);
+// Reads a Pocket Excel workbook into book; pixelToWidth gives the column width units of a pixel.
+// False, with the stream position restored, when the stream is no Pocket Excel workbook.
+bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth);
 
 } // namespace sheet
