@@ -50,14 +50,16 @@ bool IsBiff5BookStream(TOle2File &file) {
     return !(word(0) == BofRecordIdBiff8 && word(4) == Biff8Version && word(6) == GlobalsSubstream);
 }
 
-void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding) {
+void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatNotes *notes) {
     TXls95RecordLoader loader(ReadSelectedStream(file), book.Globals(), encoding);
     book.LoadBiff(loader);
     loader.FinishWorkbookLoad(book.Globals());
+    if (notes)
+        *notes = loader.Notes();
 }
 
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
-                           const TEncoding *encoding) {
+                           const TEncoding *encoding, TOldFormatNotes *notes) {
     const std::int64_t start = stream.Position();
     TXls2_4RecordLoader loader(ReadRest(stream), book.Globals(), encoding);
     if (!loader.DetectFormat()) {
@@ -65,6 +67,8 @@ bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16strin
         return false;
     }
     loader.LoadWorksheet(book, SheetNameOfFile(fileName));
+    if (notes)
+        *notes = loader.Notes();
     return true;
 }
 

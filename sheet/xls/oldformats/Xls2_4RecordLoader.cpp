@@ -496,7 +496,8 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
         const std::size_t count = d.size() >= 2 ? (d.size() - 2) / 2 : 0;
         TBytes counted(2 + 2 * count);
         PutWord(counted, 0, static_cast<int>(count));
-        std::copy(d.begin() + 2, d.begin() + 2 + static_cast<std::ptrdiff_t>(2 * count), counted.begin() + 2);
+        if (count > 0)
+            std::copy(d.begin() + 2, d.begin() + 2 + static_cast<std::ptrdiff_t>(2 * count), counted.begin() + 2);
         Hand(id, Biff8PageBreaks(counted), false);
         return;
     }
