@@ -30,6 +30,26 @@ std::unique_ptr<TEncoding> MakeEncoding(int codePage) {
 
 } // namespace
 
+void PutWord(TBytes &bytes, std::size_t offset, int value) {
+    bytes[offset] = static_cast<std::uint8_t>(value);
+    bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void AppendBytes(TBytes &target, const TBytes &tail) { target.insert(target.end(), tail.begin(), tail.end()); }
+
+TBytes UncountedString(const std::u16string &text) {
+    TExcelString s;
+    s.Init(text, 0);
+    return s.ToBytes();
+}
+
+TBytes Biff8Window2(const TBytes &data) {
+    CheckBodyHolds(data, 0, 6, u"WINDOW2");
+    TBytes body{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::copy(data.begin(), data.begin() + 6, body.begin());
+    return body;
+}
+
 int CodePageOfCharSet(int charSet) {
     switch (charSet) {
     case 128: return 932;

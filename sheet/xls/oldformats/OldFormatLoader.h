@@ -123,6 +123,13 @@ private:
     std::map<int, std::unique_ptr<TEncoding>> FCharSetEncodings;
 };
 
+// Little-endian word at offset of a body being built; tail appended to target.
+void PutWord(TBytes &bytes, std::size_t offset, int value);
+void AppendBytes(TBytes &target, const TBytes &tail);
+// A BIFF8 string without its count: option byte and characters.
+TBytes UncountedString(const std::u16string &text);
+// The 18-byte BIFF8 WINDOW2 with the options, top row and left column of an older one.
+TBytes Biff8Window2(const TBytes &data);
 // The BIFF8 WRITEACCESS body of a user name.
 TBytes Biff8WriteAccess(const std::u16string &userName);
 // The code page of a font character set, 0 for the sets that take the file's code page.

@@ -33,12 +33,7 @@ const TPxlRecordKind *FindKind(int pxlId) {
     return nullptr;
 }
 
-void PutWord(TBytes &b, std::size_t offset, int value) {
-    b[offset] = static_cast<std::uint8_t>(value);
-    b[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 int Word(const TBytes &b, std::size_t offset) { return ReadUInt16LE(b, offset); }
-void Append(TBytes &target, const TBytes &tail) { target.insert(target.end(), tail.begin(), tail.end()); }
 
 int FileVersionOf(int bofVersion) {
     switch (bofVersion) {
@@ -218,7 +213,7 @@ void TPxlRecordLoader::LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals)
     }
     case 4: {
         TBytes body = CellHead(d, FXFBase);
-        Append(body, CountedString(ReadChars(Word(d, 5)), 2));
+        AppendBytes(body, CountedString(ReadChars(Word(d, 5)), 2));
         Hand(0x0204, std::move(body), inGlobals);
         return;
     }
@@ -232,7 +227,7 @@ void TPxlRecordLoader::LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals)
         constexpr std::size_t Head = 22, SizeAt = 20;
         const std::size_t tokenCount = Word(d, 14);
         TBytes source(Head);
-        Append(source, ReadStream(tokenCount));
+        AppendBytes(source, ReadStream(tokenCount));
         TBytes body = ConvertTokens(source, Head, tokenCount, false, 5, FFormulaEncoding.get(), FFileVersion != 2,
                                     Head, SizeAt);
         const TBytes head = CellHead(d, FXFBase);
@@ -278,7 +273,7 @@ void TPxlRecordLoader::LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals)
     case 30: {
         TBytes body(2);
         PutWord(body, 0, FFormatCounter++);
-        Append(body, CountedString(ReadChars(d[0]), 2));
+        AppendBytes(body, CountedString(ReadChars(d[0]), 2));
         Hand(0x041E, std::move(body), inGlobals);
         return;
     }
@@ -352,7 +347,7 @@ void TPxlRecordLoader::LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals)
     }
     case 133: {
         TBytes body(6);
-        Append(body, CountedString(ReadChars(d[1]), 1));
+        AppendBytes(body, CountedString(ReadChars(d[1]), 1));
         Hand(0x0085, std::move(body), inGlobals);
         return;
     }

@@ -20,13 +20,8 @@ constexpr int FontColorId = 0x0045, Biff2FontNextId = 0x0032;
 constexpr int BuiltInName = 0x20;
 constexpr int BuiltInStyle = 0x8000;
 
-void PutWord(TBytes &b, std::size_t offset, int value) {
-    b[offset] = static_cast<std::uint8_t>(value);
-    b[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 int Word(const TBytes &b, std::size_t offset) { return ReadUInt16LE(b, offset); }
 void OrWord(TBytes &b, std::size_t offset, int value) { PutWord(b, offset, Word(b, offset) | value); }
-void Append(TBytes &target, const TBytes &tail) { target.insert(target.end(), tail.begin(), tail.end()); }
 
 void ConvertFill(const TBytes &data, std::size_t p, TBytes &xf) {
     const int fill = Word(data, p);
@@ -42,13 +37,6 @@ void ConvertBorders(const TBytes &data, std::size_t p, TBytes &xf) {
     OrWord(xf, 10, style(Bottom) << 6 | color(Bottom) << 9);
     PutWord(xf, 12, style(Top) | style(Left) << 3 | style(Right) << 6 | color(Top) << 9);
     PutWord(xf, 14, color(Left) | color(Right) << 7);
-}
-
-// A BIFF8 string without its count: option byte and characters.
-TBytes UncountedString(const std::u16string &text) {
-    TExcelString s;
-    s.Init(text, 0);
-    return s.ToBytes();
 }
 
 const std::array<const char16_t *, 10> BuiltInNames = {u"Consolidate_Area", u"Auto_Open", u"Auto_Close", u"Extract",
@@ -209,7 +197,7 @@ void TXls2_4RecordLoader::AddName(int flags, char16_t shortcut, const std::u16st
     body[3] = static_cast<std::uint8_t>(std::min<std::size_t>(name.size(), 255));
     PutWord(body, 4, tokens.empty() ? 0 : Word(tokens, 0));
     PutWord(body, 8, sheet + 1);
-    Append(body, UncountedString(name));
+    AppendBytes(body, UncountedString(name));
     if (!tokens.empty())
         body.insert(body.end(), tokens.begin() + 2, tokens.end());
     Hand(0x0018, std::move(body), false);
@@ -283,7 +271,7 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
     case 0x0004: {
         TBytes body = Biff2CellHead(d);
         std::size_t at = 7;
-        Append(body, Biff8String(ReadText(d, at, 1, FEncoding, u"LABEL"), 2));
+        AppendBytes(body, Biff8String(ReadText(d, at, 1, FEncoding, u"LABEL"), 2));
         Hand(0x0204, std::move(body), false);
         return;
     }
@@ -388,7 +376,7 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
         std::size_t at = id == 0x001E ? 0 : 2;
         TBytes body(2);
         PutWord(body, 0, FFormatCounter++);
-        Append(body, Biff8String(ReadText(d, at, 1, FEncoding, u"FORMAT"), 2));
+        AppendBytes(body, Biff8String(ReadText(d, at, 1, FEncoding, u"FORMAT"), 2));
         Hand(0x041E, std::move(body), false);
         return;
     }
@@ -452,8 +440,8 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
     }
     case 0x003E: {
         CheckBodyHolds(d, 0, 9, u"WINDOW2");
-        TBytes body{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        body[0] &= 0xE0;
+        // The default options with bits 0-4 (formulas, grid lines, headers, frozen, zeros) from the bytes.
+        TBytes body = Biff8Window2(TBytes{0xA0, 0x06, 0, 0, 0, 0});
         for (int bit = 0; bit < 5; ++bit)
             if (d[static_cast<std::size_t>(bit)])
                 body[0] |= static_cast<std::uint8_t>(1 << bit);
@@ -462,13 +450,9 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
         Hand(0x023E, std::move(body), false);
         return;
     }
-    case 0x023E: {
-        CheckBodyHolds(d, 0, 6, u"WINDOW2");
-        TBytes body{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-        std::copy(d.begin(), d.begin() + 6, body.begin());
-        Hand(id, std::move(body), false);
+    case 0x023E:
+        Hand(id, Biff8Window2(d), false);
         return;
-    }
     case 0x0024: {
         CheckBodyHolds(d, 0, 4, u"COLWIDTH");
         TBytes body(12);

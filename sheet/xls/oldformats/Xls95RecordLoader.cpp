@@ -14,27 +14,6 @@ constexpr int ObjId = 0x005D;
 constexpr int ChartObject = 5;
 constexpr int BuiltInStyle = 0x8000;
 
-void PutWord(TBytes &b, std::size_t offset, int value) {
-    b[offset] = static_cast<std::uint8_t>(value);
-    b[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Append(TBytes &target, const TBytes &tail) { target.insert(target.end(), tail.begin(), tail.end()); }
-
-// The 18-byte BIFF8 WINDOW2 with the options, top row and left column of an older one.
-TBytes Biff8Window2(const TBytes &data) {
-    CheckBodyHolds(data, 0, 6, u"WINDOW2");
-    TBytes body{0xB6, 0x06, 0, 0, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    std::copy(data.begin(), data.begin() + 6, body.begin());
-    return body;
-}
-
-// A BIFF8 string without its count: option byte and characters.
-TBytes UncountedString(const std::u16string &text) {
-    TExcelString s;
-    s.Init(text, 0);
-    return s.ToBytes();
-}
 
 } // namespace
 
@@ -126,7 +105,7 @@ void TXls95RecordLoader::LoadName(const TOldRecord &record, bool inGlobals) {
     TBytes body(d.begin(), d.begin() + NameOffset);
     body[3] = static_cast<std::uint8_t>(std::min<std::size_t>(name.size(), 255));
     PutWord(body, 6, 0);
-    Append(body, UncountedString(name));
+    AppendBytes(body, UncountedString(name));
     const std::size_t tokenSize = tokens.empty() ? 0 : ReadUInt16LE(tokens, 0);
     PutWord(body, 4, static_cast<int>(tokenSize));
     if (!tokens.empty())
@@ -143,7 +122,7 @@ void TXls95RecordLoader::LoadName(const TOldRecord &record, bool inGlobals) {
         }
         body[10 + i] = static_cast<std::uint8_t>(std::min<std::size_t>(text.size(), 255));
         if (!text.empty())
-            Append(body, UncountedString(text));
+            AppendBytes(body, UncountedString(text));
     }
     Hand(record.Id, std::move(body), inGlobals);
 }
@@ -235,7 +214,7 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         CheckBodyHolds(d, 0, 6, u"BOUNDSHEET");
         TBytes body(d.begin(), d.begin() + 6);
         std::size_t at = 6;
-        Append(body, Biff8String(ReadText(d, at, 1, FEncoding, u"BOUNDSHEET"), 1));
+        AppendBytes(body, Biff8String(ReadText(d, at, 1, FEncoding, u"BOUNDSHEET"), 1));
         Hand(id, std::move(body), inGlobals);
         return;
     }
@@ -244,7 +223,7 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         CheckBodyHolds(d, 0, 8, u"RSTRING");
         TBytes body(d.begin(), d.begin() + 6);
         std::size_t at = 6;
-        Append(body, Biff8String(ReadText(d, at, 2, encoding, u"RSTRING"), 2));
+        AppendBytes(body, Biff8String(ReadText(d, at, 2, encoding, u"RSTRING"), 2));
         CheckBodyHolds(d, at, 1, u"RSTRING");
         const std::size_t runs = d[at++];
         CheckBodyHolds(d, at, 2 * runs, u"RSTRING");
