@@ -10,6 +10,7 @@
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/xml/CodePageEncoding.h"
 
 namespace sheet {
@@ -275,7 +276,47 @@ TBytes TOldFormatLoader::WriteAccessBody(const TBytes &data) const {
 }
 
 void TOldFormatLoader::KeepNote(int sheet, std::span<const std::uint8_t> data, const TEncoding *encoding) {
-    FNotes[sheet].emplace_back(data, encoding);
+    FContent.Notes[sheet].emplace_back(data, encoding);
+}
+
+namespace {
+
+TBytes JoinedBody(const TOldRecord &record) {
+    TBytes body = record.Data;
+    for (const TBytes &c : record.Continues)
+        body.insert(body.end(), c.begin(), c.end());
+    return body;
+}
+
+} // namespace
+
+void TOldFormatLoader::KeepObj(const TOldRecord &record) {
+    auto obj = std::make_unique<TMsObj95>(JoinedBody(record));
+    if (obj->ObjectType() == TMsObj95::PictureObject)
+        FPendingObject = std::move(obj);
+}
+
+void TOldFormatLoader::KeepImData(int sheet, TOldRecord &record) {
+    if (!FPendingObject)
+        return;
+    TImDataRecord image(std::move(record.Data), std::move(record.Continues), std::move(FPendingObject));
+    const int type = image.PictureType();
+    if (type != TImDataRecord::Metafile && type != TImDataRecord::Bitmap)
+        return;
+    TOldPicture picture;
+    picture.Sheet = sheet;
+    picture.Anchor = image.Obj()->GetAnchor();
+    picture.Type = type;
+    picture.Data = image.PictureStream();
+    if (type == TImDataRecord::Bitmap) {
+        try {
+            TXlsImgType converted;
+            picture.Data = ConvertImageToPng(picture.Data, converted);
+        } catch (const EConvertError &) {
+            return;
+        }
+    }
+    FContent.Pictures.push_back(std::move(picture));
 }
 
 void TOldFormatLoader::FinishWorkbookLoad(TWorkbookGlobals &globals) {

@@ -15,6 +15,7 @@
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/records/Biff5NoteRecord.h"
 #include "sheet/xls/records/ExternSheetList.h"
+#include "sheet/xls/records/OldObjectRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 
 namespace sheet {
@@ -26,6 +27,22 @@ struct TOldRecord {
     int Id = 0;
     TBytes Data;
     std::vector<TBytes> Continues;
+};
+
+// A picture of an IMDATA record with the anchor of its OBJ: PNG bytes for a bitmap, the metafile
+// as stored for a metafile (type 1 or 3, as TImDataRecord gives it).
+struct TOldPicture {
+    int Sheet = 0;
+    TClientAnchor Anchor;
+    int Type = 0;
+    TBytes Data;
+};
+
+// What the model keeps no record of and the opener adds through the workbook: the notes, each the
+// comment of its cell with a box fitted to its text, by sheet in file order; and the pictures.
+struct TOldFormatContent {
+    std::map<int, std::vector<TBiff5NoteRecord>> Notes;
+    std::vector<TOldPicture> Pictures;
 };
 
 class TOldFormatLoader : public TBaseRecordLoader {
@@ -52,8 +69,7 @@ public:
 
     // The sheets the formulas named become the workbook's references, each at its list position.
     void FinishWorkbookLoad(TWorkbookGlobals &globals);
-    // The notes read, by sheet, in file order; they become cell comments once the file is read.
-    const std::map<int, std::vector<TBiff5NoteRecord>> &Notes() const { return FNotes; }
+    const TOldFormatContent &Content() const { return FContent; }
     const TEncoding *Encoding() const { return FEncoding; }
 
 protected:
@@ -95,6 +111,12 @@ protected:
     // The 112-byte BIFF8 WRITEACCESS of an old one (the user name with an 8-bit count).
     TBytes WriteAccessBody(const TBytes &data) const;
     void KeepNote(int sheet, std::span<const std::uint8_t> data, const TEncoding *encoding);
+    // OBJ: a picture object waits for its IMDATA; the record after it releases it otherwise.
+    void KeepObj(const TOldRecord &record);
+    void ReleasePendingObject() { FPendingObject.reset(); }
+    // IMDATA: with the picture OBJ before it, a metafile or a bitmap (as PNG; one that cannot be
+    // decoded is left out) becomes a picture of the sheet.
+    void KeepImData(int sheet, TOldRecord &record);
     void RememberFontCharSet(int charSet) { FFontCharSets.push_back(charSet); }
 
     TBytes FStream;
@@ -117,7 +139,8 @@ protected:
 private:
     void NextHeader();
 
-    std::map<int, std::vector<TBiff5NoteRecord>> FNotes;
+    TOldFormatContent FContent;
+    std::unique_ptr<TMsObj95> FPendingObject;
     std::vector<int> FXFFonts;       // font index of each file XF
     std::vector<int> FFontCharSets;  // character set of each font, in file order
     std::map<int, std::unique_ptr<TEncoding>> FCharSetEncodings;

@@ -50,16 +50,16 @@ bool IsBiff5BookStream(TOle2File &file) {
     return !(word(0) == BofRecordIdBiff8 && word(4) == Biff8Version && word(6) == GlobalsSubstream);
 }
 
-void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatNotes *notes) {
+void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatContent *content) {
     TXls95RecordLoader loader(ReadSelectedStream(file), book.Globals(), encoding);
     book.LoadBiff(loader);
     loader.FinishWorkbookLoad(book.Globals());
-    if (notes)
-        *notes = loader.Notes();
+    if (content)
+        *content = loader.Content();
 }
 
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
-                           const TEncoding *encoding, TOldFormatNotes *notes) {
+                           const TEncoding *encoding, TOldFormatContent *content) {
     const std::int64_t start = stream.Position();
     TXls2_4RecordLoader loader(ReadRest(stream), book.Globals(), encoding);
     if (!loader.DetectFormat()) {
@@ -67,8 +67,8 @@ bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16strin
         return false;
     }
     loader.LoadWorksheet(book, SheetNameOfFile(fileName));
-    if (notes)
-        *notes = loader.Notes();
+    if (content)
+        *content = loader.Content();
     return true;
 }
 

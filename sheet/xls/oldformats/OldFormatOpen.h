@@ -3,32 +3,26 @@
 // loader), a bare BIFF2-4 worksheet stream and a Pocket Excel workbook.
 #pragma once
 
-#include <map>
 #include <string>
-#include <vector>
 
 #include "sheet/model/core/Streams.h"
-#include "sheet/xls/records/Biff5NoteRecord.h"
+#include "sheet/xls/oldformats/OldFormatLoader.h"
 
 namespace sheet {
 
 class TOle2File;
 class TWorkbook;
 
-// The NOTE records of a file by sheet index, in file order: the opener makes each the comment of
-// its cell, with a box fitted to its text, once the whole file is read.
-using TOldFormatNotes = std::map<int, std::vector<TBiff5NoteRecord>>;
-
 // True when the "Book" stream selected in file is BIFF5/BIFF7 rather than BIFF8 under the old name.
 bool IsBiff5BookStream(TOle2File &file);
 // Reads the selected "Book" stream into book. encoding: the caller's code page of 8-bit strings.
 void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding = nullptr,
-                       TOldFormatNotes *notes = nullptr);
+                       TOldFormatContent *content = nullptr);
 // Reads a BIFF2-4 worksheet into book as its one sheet, named after fileName (no folder or
 // extension; "Sheet" when empty). False, with the stream position restored, when the stream is not
 // such a worksheet.
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
-                           const TEncoding *encoding = nullptr, TOldFormatNotes *notes = nullptr);
+                           const TEncoding *encoding = nullptr, TOldFormatContent *content = nullptr);
 // Reads a Pocket Excel workbook into book; pixelToWidth gives the column width units of a pixel.
 // False, with the stream position restored, when the stream is no Pocket Excel workbook.
 bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth);

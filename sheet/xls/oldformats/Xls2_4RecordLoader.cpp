@@ -175,6 +175,8 @@ void TXls2_4RecordLoader::LoadRecord(bool) {
     if (id == FilePassId)
         RaiseXlsAdapterError(54);
     TOldRecord record = ReadRecord();
+    if (id != TImDataRecord::Id)
+        ReleasePendingObject();
     LoadBiff2to4Record(record);
     FDispatcher.SetLastRecordId(id);
 }
@@ -344,6 +346,12 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
     }
     case 0x001C:
         KeepNote(0, d, FEncoding);
+        return;
+    case TMsObj95::Id:
+        KeepObj(record);
+        return;
+    case TImDataRecord::Id:
+        KeepImData(0, record);
         return;
     case 0x0031:
     case 0x0231: {

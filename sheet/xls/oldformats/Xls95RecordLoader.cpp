@@ -11,7 +11,6 @@ namespace {
 
 constexpr int FilePassId = 0x002F;
 constexpr int ObjId = 0x005D;
-constexpr int ChartObject = 5;
 constexpr int BuiltInStyle = 0x8000;
 
 
@@ -43,6 +42,8 @@ void TXls95RecordLoader::LoadRecord(bool inGlobals) {
     if (id == FilePassId)
         RaiseXlsAdapterError(54);
     TOldRecord record = ReadRecord();
+    if (id != TImDataRecord::Id)
+        ReleasePendingObject();
     LoadBiff5Record(record, inGlobals);
     FDispatcher.SetLastRecordId(id);
 }
@@ -202,8 +203,12 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         Hand(id, WriteAccessBody(d), inGlobals);
         return;
     case ObjId:
-        if (d.size() >= 6 && ReadUInt16LE(d, 4) == ChartObject && FHeaderId == BofRecordIdBiff8)
+        KeepObj(record);
+        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject && FHeaderId == BofRecordIdBiff8)
             SkipEmbeddedChart();
+        return;
+    case TImDataRecord::Id:
+        KeepImData(CurrentSheetIndex, record);
         return;
     case 0x007D:
         CheckBodyHolds(d, 0, 10, u"COLINFO");
