@@ -141,7 +141,9 @@ void TOldFormatLoader::SkipRecord() {
 }
 
 void TOldFormatLoader::ApplyCodePage(int value) {
-    if (FEncodingGiven)
+    // BIFF8 strings say their own width; a CODEPAGE behind a BIFF8 BOF (1200 in every such file)
+    // must not make them 8-bit text again.
+    if (FEncodingGiven || FBiff8Strings)
         return;
     int codePage = value;
     switch (value) {
@@ -159,6 +161,7 @@ void TOldFormatLoader::DropCodePage() {
         return;
     FOwnedEncoding.reset();
     FEncoding = nullptr;
+    FBiff8Strings = true;
 }
 
 std::u16string TOldFormatLoader::ReadText(const TBytes &data, std::size_t &offset, int countWidth,

@@ -130,6 +130,7 @@ protected:
     const TEncoding *FEncoding = nullptr;
     std::unique_ptr<TEncoding> FOwnedEncoding;
     bool FEncodingGiven = false;
+    bool FBiff8Strings = false;
     TExternSheetList FExternSheets;
     TExternSheetInFileList FInFileSheets;
     int FXFCount = 0;

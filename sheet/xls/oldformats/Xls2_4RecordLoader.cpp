@@ -412,7 +412,7 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
         return;
     case 0x0293:
         CheckBodyHolds(d, 0, 4, u"STYLE");
-        Hand(id, Word(d, 0) & BuiltInStyle ? std::move(d) : RebuildString(d, 2, 2, 1, FEncoding, u"STYLE"), false);
+        Hand(id, Word(d, 0) & BuiltInStyle ? std::move(d) : RebuildString(d, 2, 2, FEncoding ? 1 : 2, FEncoding, u"STYLE"), false);
         return;
     case 0x0042:
         CheckBodyHolds(d, 0, 2, u"CODEPAGE");

@@ -258,7 +258,8 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
             Hand(id, std::move(d), inGlobals);
             return;
         }
-        Hand(id, RebuildString(d, 2, 2, 1, FEncoding, u"STYLE"), inGlobals);
+        // After a BIFF8 BOF the name is a BIFF8 string with a 16-bit count.
+        Hand(id, RebuildString(d, 2, 2, FEncoding ? 1 : 2, FEncoding, u"STYLE"), inGlobals);
         return;
     }
     case 0x041E:

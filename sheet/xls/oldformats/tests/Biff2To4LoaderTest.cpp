@@ -250,6 +250,18 @@ TEST(Biff2To4Conversions, Biff2BuiltInNamesAreMatchedOnTheirExactText) {
     }
 }
 
+TEST(Biff2To4Conversions, ABareBiff8WorksheetReadsItsStringsAsBiff8Strings) {
+    B s;
+    s.Record(0x0809, B::Words({0x0600, 0x10, 0, 0, 0, 0, 0, 0}));
+    s.Record(0x0042, B::Words({1251}));
+    TBytes label = B::Words({0, 0, 0, 2});
+    B::Append(label, {0x01});
+    B::Append(label, B::Words({0x65E5, 0x672C}));
+    s.Record(0x0204, label);
+    s.Record(0x000A, {});
+    EXPECT_EQ(CellText(*LoadOld(s.Bytes), 0, 0, 0), "日本");
+}
+
 TEST(Biff2To4Conversions, StreamsThatAreNoWorksheetAreNotRecognised) {
     const TBytes streams[] = {
         B().Record(0x0409, B::Words({0, 0x0100, 0})).Bytes, // BIFF4 workbook
@@ -338,7 +350,8 @@ TEST_P(Biff2To4Peer, LibreOfficeAndXlrdSeeWhatWeLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, Biff2To4Peer,
-                         ::testing::Values(TOldCase{2, "biff2"}, TOldCase{3, "Sheet1"}, TOldCase{4, "Sheet1"}));
+                         ::testing::Values(TOldCase{2, "biff2"}, TOldCase{3, "Sheet1"}, TOldCase{4, "Sheet1"}),
+                         [](const auto &info) { return "Biff" + std::to_string(info.param.Version); });
 
 } // namespace
 } // namespace sheet
