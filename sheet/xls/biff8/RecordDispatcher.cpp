@@ -651,18 +651,20 @@ void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRec
 }
 
 void RecordDispatcher::PullDrawingRecords(int slot) {
+    if (!FLoader)
+        RaiseXlsAdapterError(0);
     // The OBJ and TXO records of the shapes, and the chart substream an OBJ of a chart opens.
     const auto target = static_cast<TSheetSlot>(slot);
-    while (!FLoader.AtEnd() && (FLoader.NextRecordId() == ObjId || FLoader.NextRecordId() == TxoRecordId)) {
-        const int id = FLoader.NextRecordId();
-        FSheet->Place(target, FLoader.ReadRawRecord());
-        if (id == ObjId && FLoader.NextRecordId() == BofRecordId) {
+    while (!FLoader->AtEnd() && (FLoader->NextRecordId() == ObjId || FLoader->NextRecordId() == TxoRecordId)) {
+        const int id = FLoader->NextRecordId();
+        FSheet->Place(target, FLoader->ReadRawRecord());
+        if (id == ObjId && FLoader->NextRecordId() == BofRecordId) {
             TMiscRecordList records;
             int depth = 0;
             do {
-                if (FLoader.AtEnd())
+                if (FLoader->AtEnd())
                     RaiseInvalidFile(u"an embedded chart that ends with the stream");
-                FLoader.CopyRawRecord(records, depth);
+                FLoader->CopyRawRecord(records, depth);
             } while (depth > 0);
             for (int i = 0; i < records.Count(); ++i)
                 FSheet->Place(target, records.DetachRecord(i));
@@ -671,24 +673,28 @@ void RecordDispatcher::PullDrawingRecords(int slot) {
 }
 
 void RecordDispatcher::LoadChartBlock() {
-    if (FLoader.NextRecordId() != BeginId)
+    if (!FLoader)
+        RaiseXlsAdapterError(0);
+    if (FLoader->NextRecordId() != BeginId)
         return;
     int depth = 0;
     do {
-        const int id = FLoader.NextRecordId();
-        if (id == EofRecordId || FLoader.AtEnd())
+        const int id = FLoader->NextRecordId();
+        if (id == EofRecordId || FLoader->AtEnd())
             RaiseInvalidFile(u"a chart whose BEGIN has no matching END");
         if (id == BeginId)
             ++depth;
         else if (id == EndId)
             --depth;
-        FSheet->Place(ssChartDef, FLoader.ReadRawRecord());
+        FSheet->Place(ssChartDef, FLoader->ReadRawRecord());
     } while (depth > 0);
 }
 
 void RecordDispatcher::PullSeriesCells() {
-    while (!FLoader.AtEnd() && IsChartCellId(FLoader.NextRecordId()))
-        FSheet->Place(ssSeriesData, FLoader.ReadRawRecord());
+    if (!FLoader)
+        RaiseXlsAdapterError(0);
+    while (!FLoader->AtEnd() && IsChartCellId(FLoader->NextRecordId()))
+        FSheet->Place(ssSeriesData, FLoader->ReadRawRecord());
 }
 
 } // namespace sheet

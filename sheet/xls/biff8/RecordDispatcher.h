@@ -35,7 +35,10 @@ struct TLoaderInfo {
 
 class RecordDispatcher {
 public:
-    RecordDispatcher(TXlsRecordLoader &loader, TWorkbookGlobals &globals) : FLoader(loader), FGlobals(globals) {}
+    RecordDispatcher(TXlsRecordLoader &loader, TWorkbookGlobals &globals) : FLoader(&loader), FGlobals(globals) {}
+    // For the loaders of older formats, which rebuild each record as BIFF8 and hand it over: the
+    // drawing, chart and series-cell records that pull the records behind them are theirs to refuse.
+    explicit RecordDispatcher(TWorkbookGlobals &globals) : FLoader(nullptr), FGlobals(globals) {}
 
     void EnterSheet(TSheet *sheet);
     // Index-out-of-bounds error on an empty stack.
@@ -67,7 +70,7 @@ private:
     void LoadChartBlock();
     void PullSeriesCells();
 
-    TXlsRecordLoader &FLoader;
+    TXlsRecordLoader *FLoader;
     TWorkbookGlobals &FGlobals;
     TSheet *FSheet = nullptr;
     TLoaderInfo FInfo;

@@ -1,0 +1,87 @@
+#include "sheet/xls/oldformats/OldFormatOpen.h"
+
+#include <algorithm>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/oldformats/PxlRecordLoader.h"
+#include "sheet/xls/oldformats/Xls2_4RecordLoader.h"
+#include "sheet/xls/oldformats/Xls95RecordLoader.h"
+#include "sheet/xls/records/BoundSheets.h"
+#include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+namespace {
+
+TBytes ReadSelectedStream(TOle2File &file) {
+    TBytes bytes(static_cast<std::size_t>(file.StreamSize()));
+    file.ReadFromStream(bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    return bytes;
+}
+
+TBytes ReadRest(TStream &stream) {
+    TBytes bytes(static_cast<std::size_t>(std::max<std::int64_t>(stream.Size() - stream.Position(), 0)));
+    if (stream.Read(bytes.data(), static_cast<std::int64_t>(bytes.size())) != static_cast<std::int64_t>(bytes.size()))
+        throw EReadError(u"Stream read error");
+    return bytes;
+}
+
+std::u16string SheetNameOfFile(const std::u16string &fileName) {
+    std::u16string name = fileName.substr(fileName.find_last_of(u"/\\") == std::u16string::npos
+                                              ? 0
+                                              : fileName.find_last_of(u"/\\") + 1);
+    const std::size_t dot = name.rfind(u'.');
+    if (dot != std::u16string::npos)
+        name.erase(dot);
+    return MakeValidSheetName(name.empty() ? u"Sheet" : name);
+}
+
+} // namespace
+
+bool IsBiff5BookStream(TOle2File &file) {
+    if (file.StreamSize() < 8)
+        return true;
+    std::uint8_t head[8];
+    file.ReadFromStream(head, 8);
+    file.SeekTo(0);
+    const auto word = [&](int at) { return head[at] | head[at + 1] << 8; };
+    return !(word(0) == BofRecordIdBiff8 && word(4) == Biff8Version && word(6) == GlobalsSubstream);
+}
+
+void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatContent *content) {
+    TXls95RecordLoader loader(ReadSelectedStream(file), book.Globals(), encoding);
+    book.LoadBiff(loader);
+    loader.FinishWorkbookLoad(book.Globals());
+    if (content)
+        *content = loader.Content();
+}
+
+bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
+                           const TEncoding *encoding, TOldFormatContent *content) {
+    const std::int64_t start = stream.Position();
+    TXls2_4RecordLoader loader(ReadRest(stream), book.Globals(), encoding);
+    if (!loader.DetectFormat()) {
+        stream.Seek(start, 0);
+        return false;
+    }
+    loader.LoadWorksheet(book, SheetNameOfFile(fileName));
+    if (content)
+        *content = loader.Content();
+    return true;
+}
+
+bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth) {
+    const std::int64_t start = stream.Position();
+    TPxlRecordLoader loader(ReadRest(stream), book.Globals(), pixelToWidth);
+    if (!loader.CheckSignature()) {
+        stream.Seek(start, 0);
+        return false;
+    }
+    book.LoadBiff(loader);
+    loader.FinishWorkbookLoad(book.Globals());
+    return true;
+}
+
+} // namespace sheet

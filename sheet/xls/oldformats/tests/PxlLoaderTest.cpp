@@ -1,0 +1,229 @@
+// Pocket Excel workbooks of both file versions, made from the record list: the values, fonts,
+// formats, rows, columns and names they load with, saved as BIFF8 and read back by python3-xlrd;
+// then the XF and colour conversions and the streams refused.
+#include <gtest/gtest.h>
+
+#include "sheet/xls/oldformats/OldFormatOpen.h"
+#include "sheet/xls/oldformats/PxlRecordLoader.h"
+#include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+namespace {
+
+using B = TStreamBuilder;
+constexpr double PixelToWidth = 256.0 / 7;
+
+// Records of a Pocket Excel stream: a one-byte id, the fixed part, then what follows it.
+struct TPxlBuilder {
+    int Version; // 1 or 2
+    TBytes Bytes;
+    TPxlBuilder &Record(int id, const TBytes &fixed, const TBytes &tail = {}) {
+        Bytes.push_back(static_cast<std::uint8_t>(id));
+        B::Append(Bytes, fixed);
+        B::Append(Bytes, tail);
+        return *this;
+    }
+    TBytes Chars(const std::u16string &text) const {
+        TBytes b;
+        for (char16_t c : text)
+            if (Version == 2)
+                B::Word(b, c);
+            else
+                b.push_back(static_cast<std::uint8_t>(c));
+        return b;
+    }
+    // Row 16 bits, column 8 bits, XF 16 bits.
+    static TBytes Cell(int row, int col, int xf) {
+        TBytes b = B::Words({row});
+        b.push_back(static_cast<std::uint8_t>(col));
+        B::Word(b, xf);
+        return b;
+    }
+};
+
+TBytes Xf(int version, int format, int border, int fill) {
+    TBytes xf(22);
+    const std::size_t a = version == 1 ? 2 : 0;
+    xf[a + 2] = static_cast<std::uint8_t>(format);
+    xf[a + 3] = static_cast<std::uint8_t>(format >> 8);
+    xf[a + 10] = 0x20; // vertical alignment bottom
+    xf[a + 11] = static_cast<std::uint8_t>(border);
+    xf[14] = static_cast<std::uint8_t>(fill);
+    if (version == 2)
+        xf[16] = xf[17] = xf[18] = xf[19] = 0x02;
+    return xf;
+}
+
+// A workbook of one sheet "Data": A1 2.5 in the format "0.00", B1 a text, C1 TRUE, D1 =A1*2,
+// row 1 of 20 pixels (300 twips), column B of 70 pixels (2560 units), and the name "Seven".
+TBytes PocketBook(int version, const std::u16string &text, const std::u16string &name) {
+    TPxlBuilder p{version, {}};
+    const int bofVersion = version == 1 ? 9 : 0x010F;
+    p.Record(9, B::Words({bofVersion, 5}));
+    TBytes font = B::Words({200, 0});
+    B::Append(font, {0x80, 0});
+    B::Append(font, B::Words({400, 0}));
+    B::Append(font, {0, 0, 0, 0, 5});
+    p.Record(49, font, p.Chars(u"Arial"));
+    for (const std::u16string f : {u"0.00", u"0%", u"yyyy"})
+        p.Record(30, {static_cast<std::uint8_t>(f.size())}, p.Chars(f));
+    p.Record(224, Xf(version, 0, 0, 0xFF));
+    p.Record(224, Xf(version, 233, 0x0F, 0x00));
+    p.Record(133, {0, 4}, p.Chars(u"Data"));
+    p.Record(61, B::Words({0, 0}));
+    TBytes head = version == 2 ? TBytes{0, 0} : TBytes{};
+    head.push_back(static_cast<std::uint8_t>(name.size()));
+    B::Append(head, B::Words({3, 0xFFFF}));
+    TBytes tail = p.Chars(name);
+    B::Append(tail, {0x1E, 7, 0});
+    p.Record(24, head, tail);
+    p.Record(10, {});
+
+    p.Record(9, B::Words({bofVersion, 0x10}));
+    TBytes row = B::Words({0, version == 1 ? 20 : 300});
+    B::Append(row, {0, 0, 0, 0});
+    p.Record(8, row);
+    TBytes number = TPxlBuilder::Cell(0, 0, 1);
+    B::Double(number, 2.5);
+    p.Record(3, number);
+    TBytes label = TPxlBuilder::Cell(0, 1, 0);
+    B::Word(label, static_cast<int>(text.size()));
+    p.Record(4, label, p.Chars(text));
+    TBytes boolean = TPxlBuilder::Cell(0, 2, 0);
+    B::Append(boolean, {1, 0});
+    p.Record(5, boolean);
+    TBytes formula = TPxlBuilder::Cell(0, 3, 0);
+    B::Double(formula, 5);
+    formula.push_back(0);
+    B::Word(formula, 8);
+    p.Record(6, formula, {0x44, 0x00, 0xC0, 0x00, 0x1E, 2, 0, 0x05});
+    p.Record(125, version == 1 ? B::Words({1, 70, 0}) : TBytes{1, 0, 1, 0, 0x00, 0x0A, 0, 0, 0});
+    p.Record(62, version == 1 ? TBytes{0, 0, 0} : TBytes{0, 0, 0, 0x08, 0});
+    p.Record(10, {});
+    return p.Bytes;
+}
+
+std::unique_ptr<TWorkbook> LoadPxl(const TBytes &bytes) {
+    auto book = std::make_unique<TWorkbook>();
+    TMemoryStream input(bytes);
+    EXPECT_TRUE(LoadPocketExcelWorkbook(input, *book, PixelToWidth));
+    return book;
+}
+
+int ColumnWidth(const TWorkbook &book, int col) {
+    const TMiscRecordList &columns = book.Sheets().Item(0).Slot(ssColInfo);
+    for (int i = 0; i < columns.Count(); ++i) {
+        const TBytes &d = dynamic_cast<const TxBaseRecord &>(*columns[i]).Data;
+        if (ReadUInt16LE(d, 0) == col)
+            return ReadUInt16LE(d, 4);
+    }
+    return -1;
+}
+
+TEST(PxlLoader, BothVersionsLoadAndSaveAsXlrdReadsThem) {
+    const struct {
+        int Version;
+        std::u16string Text;
+        std::u16string Name;
+        int Width;
+        bool WideName;
+    } cases[] = {
+        {1, u"Hello", u"Seven", 2560, false},
+        {2, u"H\u00e9llo \u20ac", u"Seven", 0x0A00, false},
+        {2, u"Text", u"\u0421\u0435\u043c\u044c", 0x0A00, true},
+    };
+    for (const auto &c : cases) {
+        auto book = LoadPxl(PocketBook(c.Version, c.Text, c.Name));
+        ASSERT_EQ(book->Sheets().Count(), 1);
+        EXPECT_EQ(book->Globals().SheetName(0), u"Data");
+        EXPECT_EQ(CellText(*book, 0, 0, 0), "2.5");
+        EXPECT_EQ(CellText(*book, 0, 0, 1), Utf16ToUtf8(c.Text));
+        EXPECT_EQ(CellText(*book, 0, 0, 2), "1");
+        EXPECT_EQ(CellText(*book, 0, 0, 3), "5");
+        EXPECT_EQ(book->Sheets().Item(0).Cells().GetRowHeight(0, false), 300) << c.Version;
+        EXPECT_EQ(ColumnWidth(*book, 1), c.Width) << c.Version;
+        const TMiscRecordList &names = book->Globals().Slot(gsNames);
+        ASSERT_EQ(names.Count(), 1);
+        EXPECT_EQ(dynamic_cast<const TxBaseRecord &>(*names[0]).Data[14], c.WideName ? 1 : 0);
+
+        TTempFolder folder;
+        SaveAsBiff8(*book, folder.File("saved.xls"));
+        const std::string view = XlrdView(folder.File("saved.xls"));
+        const std::string expected = "sheet Data merged []\n0 0 2 2.5 0.00\n0 1 1 '" + Utf16ToUtf8(c.Text) +
+                                     "' General\n0 2 4 1 General\n0 3 2 5.0 General\nname " + Utf16ToUtf8(c.Name) +
+                                     " scope -1 7.0\n";
+        EXPECT_EQ(view, expected) << c.Version;
+    }
+}
+
+TEST(PxlLoader, XFsAndColours) {
+    EXPECT_EQ(TPxlRecordLoader::PxlColorToIndex(0x80), 64);
+    EXPECT_EQ(TPxlRecordLoader::PxlColorToIndex(0xFF), 64);
+    EXPECT_EQ(TPxlRecordLoader::PxlColorToIndex(0), 8);
+    EXPECT_EQ(TPxlRecordLoader::PxlColorToIndex(0x7A), 2);
+    const TBytes none = TPxlRecordLoader::Biff8XF(Xf(2, 0, 0, 0xFF), 2);
+    EXPECT_EQ(none[17], 0);
+    EXPECT_EQ(ReadUInt16LE(none, 18), 0x20C0);
+    const TBytes solid = TPxlRecordLoader::Biff8XF(Xf(2, 0, 0x0F, 0x00), 2);
+    EXPECT_EQ(solid[17], 0x04);
+    EXPECT_EQ(solid[18] & 0x7F, 8);
+    EXPECT_EQ(solid[10], 0x11);
+    EXPECT_EQ(solid[11], 0x11);
+    EXPECT_EQ(ReadUInt16LE(solid, 12), 10 | 10 << 7);
+    EXPECT_EQ(ReadUInt16LE(TPxlRecordLoader::Biff8XF(Xf(1, 0, 0x0F, 0), 1), 12), 0x2040);
+    // Vertical alignment bottom (2 in the file) is 2 in BIFF8 too, after the shift by one.
+    EXPECT_EQ(none[6] >> 4, 1);
+}
+
+TEST(PxlLoader, FormatsAreNumberedFrom233) {
+    auto book = LoadPxl(PocketBook(1, u"x", u"n"));
+    TTempFolder folder;
+    SaveAsBiff8(*book, folder.File("saved.xls"));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\nb = xlrd.open_workbook(sys.argv[1], formatting_info=True)\n"
+                          "print(sorted((k, f.format_str) for k, f in b.format_map.items() if k >= 233))",
+                          folder.File("saved.xls")},
+                         &out),
+              0);
+    EXPECT_EQ(out, "[(233, '0.00'), (234, '0%'), (235, 'yyyy')]\n");
+}
+
+TEST(PxlLoader, StreamsThatAreNoPocketWorkbookOrAreDamaged) {
+    const TBytes notPocket[] = {TBytes{9, 0x00, 0x01, 5, 0}, TBytes{9, 9, 0, 0x10, 0}, TBytes{9, 9, 0},
+                                TBytes{0x09, 0x08, 8, 0, 0, 6}};
+    for (const TBytes &bytes : notPocket) {
+        TWorkbook book;
+        TMemoryStream input(bytes);
+        EXPECT_FALSE(LoadPocketExcelWorkbook(input, book, PixelToWidth));
+        EXPECT_EQ(input.Position(), 0);
+    }
+    TBytes unknown = PocketBook(1, u"x", u"n");
+    unknown.insert(unknown.begin() + 5, 0x77);
+    TBytes encrypted = PocketBook(1, u"x", u"n");
+    encrypted.insert(encrypted.begin() + 5, 15, 0);
+    encrypted[5] = 47;
+    TBytes cut = PocketBook(2, u"x", u"n");
+    cut.resize(cut.size() - 12);
+    const struct {
+        const char *Name;
+        TBytes Stream;
+        int Error;
+    } cases[] = {{"unknown id", unknown, 61}, {"encrypted", encrypted, 5}, {"cut", cut, 4}};
+    for (const auto &c : cases) {
+        TWorkbook book;
+        TMemoryStream input(c.Stream);
+        try {
+            LoadPocketExcelWorkbook(input, book, PixelToWidth);
+            ADD_FAILURE() << c.Name;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Error) << c.Name << ": " << Utf16ToUtf8(e.Message());
+        }
+    }
+}
+
+} // namespace
+} // namespace sheet
