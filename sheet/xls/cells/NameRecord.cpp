@@ -24,7 +24,7 @@ bool FitsCompressed(const std::u16string &text) {
     return true;
 }
 
-// A text without its count: the width flag and the characters.
+// A text without its count: the width flag and the characters; an empty text takes no bytes.
 std::size_t FlaggedTextSize(const std::u16string &text) {
     return 1 + text.size() * (FitsCompressed(text) ? 1 : 2);
 }
@@ -161,8 +161,8 @@ TBytes TNameRecord::EncodedFormula() const {
 }
 
 std::int64_t TNameRecord::BodySize() const {
-    std::int64_t size = static_cast<std::int64_t>(TextOffset + FlaggedTextSize(Text) + EncodedFormula().size());
-    for (const std::u16string *t : {&MenuText, &DescriptionText, &HelpText, &StatusText})
+    std::int64_t size = static_cast<std::int64_t>(TextOffset + EncodedFormula().size());
+    for (const std::u16string *t : {&Text, &MenuText, &DescriptionText, &HelpText, &StatusText})
         if (!t->empty())
             size += static_cast<std::int64_t>(FlaggedTextSize(*t));
     return size;
@@ -205,7 +205,8 @@ void TNameRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
     body.push_back(static_cast<std::uint8_t>(scope >> 8));
     for (const std::u16string *t : texts)
         body.push_back(static_cast<std::uint8_t>(t->size()));
-    PutFlaggedText(body, Text);
+    if (!Text.empty())
+        PutFlaggedText(body, Text);
     body.insert(body.end(), formula.begin(), formula.end());
     for (const std::u16string *t : texts)
         if (!t->empty())
