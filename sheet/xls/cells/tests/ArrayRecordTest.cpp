@@ -10,6 +10,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/cells/SharedFormulas.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
@@ -115,6 +117,27 @@ TEST_F(ArrayRecords, TheAnchorsFormulaWritesItsArrayAfterIt) {
     EXPECT_NE(copy->ArrayRecord(), anchor.ArrayRecord());
     anchor.SetArrayRecord(nullptr);
     EXPECT_EQ(anchor.ArrayRecord(), nullptr);
+}
+
+TEST_F(ArrayRecords, KeptFormulasParseWithWhatBelongsToThem) {
+    // C1 pointing at itself: an array anchor (options 0) or a shared formula's first cell (8).
+    const auto body = [](int options) {
+        return FromHex("000002000f00" "0000000000003e40" + std::string(options ? "0800" : "0000") + "00000000" "0500" "0100000200");
+    };
+    TShrFmlaRecordList shared;
+    TKeptFormulaRecord array(std::make_unique<TxBaseRecord>(TFormulaRecord::Id, body(0)));
+    array.Attach(std::make_unique<TxBaseRecord>(TArrayRecord::Id, FromHex(ColumnArray)));
+    auto parsed = array.Parse(&Names, Book.FunctionCache(), shared);
+    ASSERT_NE(parsed->ArrayRecord(), nullptr);
+    EXPECT_EQ(parsed->CurrentResult().Number, 30);
+
+    TKeptFormulaRecord orphan(std::make_unique<TxBaseRecord>(TFormulaRecord::Id, body(8)));
+    EXPECT_EQ(AdapterCode([&] { orphan.Parse(&Names, Book.FunctionCache(), shared); }), 4);
+    // With its SHRFMLA (A1*10 for C1, from the cell two columns left) the cell gets its own references.
+    orphan.Attach(std::make_unique<TxBaseRecord>(0x04BC, FromHex("00000500020200060900" "4c0000fec0" "1e0a00" "05")));
+    parsed = orphan.Parse(&Names, Book.FunctionCache(), shared);
+    EXPECT_EQ(Utf8(Text(Book, parsed->TokenList(), 0, 2)), "=A1*10");
+    EXPECT_EQ(shared.Count(), 1);
 }
 
 } // namespace

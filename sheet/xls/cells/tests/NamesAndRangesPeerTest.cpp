@@ -13,6 +13,7 @@
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/cells/NameRecordList.h"
 #include "sheet/xls/cells/SharedFormulas.h"
 #include "sheet/xls/records/StringRecord.h"
@@ -164,35 +165,23 @@ TEST_F(NamesAndRangesPeer, SharedArrayAndTableFormulasWriteBackAsThePeersReadThe
             edited.push_back(r);
             continue;
         }
-        // The formula and what belongs to it, as our records.
-        auto formula = TFormulaRecord::LoadFromBiff8(&CellNames, Book.FunctionCache(), r.Body);
+        // The formula and what belongs to it, kept as read, then parsed.
+        TKeptFormulaRecord kept(std::make_unique<TxBaseRecord>(r.Id, r.Body));
         std::size_t next = i + 1;
         for (; next < records.size(); ++next) {
             const TRawRecord &n = records[next];
-            if (n.Id == ShrFmlaId) {
-                ASSERT_GE(n.Body.size(), 10u);
-                shared.AddFormula(std::make_unique<TSharedFormula>(&CellNames, Book.FunctionCache(),
-                                                                   ReadUInt16LE(n.Body, 8), 10, n.Body,
-                                                                   ReadUInt16LE(n.Body, 0), n.Body[4]));
-            } else if (n.Id == TArrayRecord::Id) {
-                formula->SetArrayRecord(TArrayRecord::LoadFromBytes(&CellNames, Book.FunctionCache(), n.Body, n.Id));
-                ++arrays;
-            } else if (n.Id == TTableRecord::DefaultId) {
-                formula->SetTableRecord(TTableRecord::CreateFromBiff(n.Id, n.Body));
-                ++tables;
-            } else if (n.Id == TStringRecord::Id) {
-                std::unique_ptr<TContinueRecord> chain;
-                formula->SetCachedString(TStringRecord::CreateFromBiff(n.Id, n.Body, chain)->Text());
-            } else {
+            if (n.Id == TTableRecord::DefaultId)
+                kept.Attach(TTableRecord::CreateFromBiff(n.Id, n.Body));
+            else if (n.Id == ShrFmlaId || n.Id == TArrayRecord::Id || n.Id == TStringRecord::Id)
+                kept.Attach(std::make_unique<TxBaseRecord>(n.Id, n.Body));
+            else
                 break;
-            }
         }
-        int row = 0, col = 0;
-        if (formula->ExpTarget(row, col) && !formula->ArrayRecord())
-            if (const TSharedFormula *f = shared.FindFormula(row, col)) {
-                formula->SetSharedTokens(f->Tokens(), 2);
-                ++sharedCells;
-            }
+        auto formula = kept.Parse(&CellNames, Book.FunctionCache(), shared);
+        arrays += formula->ArrayRecord() != nullptr;
+        tables += formula->TableRecord() != nullptr;
+        sharedCells += (ReadUInt16LE(r.Body, 14) & TFormulaRecord::SharedFormulaOption) != 0;
+        EXPECT_EQ(formula->OptionFlags() & TFormulaRecord::SharedFormulaOption, 0);
         TBiffBytesStream out;
         out.WriteRecordHeader(TFormulaRecord::Id, static_cast<std::uint16_t>(formula->BodySize()));
         out.Bytes.insert(out.Bytes.end(), r.Body.begin(), r.Body.begin() + 6); // row, column, XF
