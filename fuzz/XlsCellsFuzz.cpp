@@ -34,8 +34,8 @@ TBytes Rewritten(TFormulaRecord &record, std::span<const std::uint8_t> header) {
 }
 
 void NameRecord(std::span<const std::uint8_t> body, bool withComment) {
+    TFunctionCache cache; // outlives the names: their function tokens come from it
     TNameRecordList names;
-    TFunctionCache cache;
     names.AddRecord(TNameRecord::LoadFromBytes(&names, &cache, body, NameRecordId));
     TNameRecord &name = *names.ItemAt(0);
     if (withComment)

@@ -24,6 +24,7 @@ TBytes Joined(const TxBaseRecord &record) {
         bytes.insert(bytes.end(), c->Data.begin(), c->Data.end());
     return bytes;
 }
+
 constexpr int ResultAt = 6;
 
 } // namespace

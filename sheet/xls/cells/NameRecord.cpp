@@ -39,6 +39,20 @@ void PutFlaggedText(TBytes &bytes, const std::u16string &text) {
     }
 }
 
+void CheckTextLength(const std::u16string &text) {
+    if (text.size() > static_cast<std::size_t>(TNameRecord::MaxTextLength))
+        RaiseCoreError(157, {TNameRecord::MaxTextLength});
+}
+
+std::uint8_t ShortcutByte(const std::u16string &shortcut) {
+    if (shortcut.size() != 1)
+        return 0;
+    const char16_t c = shortcut[0];
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ? static_cast<std::uint8_t>(c) : 0;
+}
+
+} // namespace
+
 std::size_t ReadFlaggedText(std::span<const std::uint8_t> body, std::size_t offset, int count,
                             std::u16string_view recordName, std::u16string &text) {
     CheckBodyHolds(body, offset, 1, recordName);
@@ -53,20 +67,6 @@ std::size_t ReadFlaggedText(std::span<const std::uint8_t> body, std::size_t offs
     }
     return 1 + bytes;
 }
-
-void CheckTextLength(const std::u16string &text) {
-    if (text.size() > static_cast<std::size_t>(TNameRecord::MaxTextLength))
-        RaiseCoreError(157, {TNameRecord::MaxTextLength});
-}
-
-std::uint8_t ShortcutByte(const std::u16string &shortcut) {
-    if (shortcut.size() != 1)
-        return 0;
-    const char16_t c = shortcut[0];
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ? static_cast<std::uint8_t>(c) : 0;
-}
-
-} // namespace
 
 std::unique_ptr<TNameRecord> TNameRecord::LoadFromBytes(const IFormulaNameList *names, TFunctionCache *cache,
                                                         std::span<const std::uint8_t> bytes, int) {

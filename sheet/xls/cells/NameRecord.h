@@ -23,6 +23,11 @@ constexpr int NameCommentRecordId = 0x0894;
 // The built-in name of the AutoFilter's range: one character of this code.
 constexpr char16_t FilterDatabaseCode = 13;
 
+// count characters stored without their count (a width flag, then 8-bit or 16-bit characters) at
+// offset; the bytes taken. Adapter error 4 naming the record when they run past the body.
+std::size_t ReadFlaggedText(std::span<const std::uint8_t> body, std::size_t offset, int count,
+                            std::u16string_view recordName, std::u16string &text);
+
 class TNameRecord : public TBaseRecord {
 public:
     static constexpr std::uint16_t HiddenOption = 0x0001, FunctionOption = 0x0002, CommandOption = 0x0004,

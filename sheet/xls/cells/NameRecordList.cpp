@@ -17,19 +17,6 @@ int CompareKey(const std::u16string &text, int sheet, const TNameRecord &name, b
     return sheet < name.Sheet ? -1 : (sheet > name.Sheet ? 1 : 0);
 }
 
-std::size_t ReadCommentText(std::span<const std::uint8_t> body, std::size_t offset, int count, std::u16string &text) {
-    CheckBodyHolds(body, offset, 1, u"NAMECMT");
-    const bool wide = body[offset] & TExcelString::WideChars;
-    const std::size_t bytes = static_cast<std::size_t>(count) * (wide ? 2 : 1);
-    CheckBodyHolds(body, offset + 1, bytes, u"NAMECMT");
-    text.clear();
-    for (int i = 0; i < count; ++i) {
-        const std::size_t at = offset + 1 + static_cast<std::size_t>(i) * (wide ? 2 : 1);
-        text.push_back(wide ? static_cast<char16_t>(body[at] | body[at + 1] << 8) : static_cast<char16_t>(body[at]));
-    }
-    return 1 + bytes;
-}
-
 } // namespace
 
 int TNameCache::Search(const std::u16string &text, int sheet, bool anyScope) const {
@@ -110,8 +97,8 @@ void TNameRecordList::AddComment(std::span<const std::uint8_t> body) {
     CheckBodyHolds(body, 0, 16, u"NAMECMT");
     const int nameLength = ReadUInt16LE(body, 12), commentLength = ReadUInt16LE(body, 14);
     std::u16string text, comment;
-    const std::size_t at = 16 + ReadCommentText(body, 16, nameLength, text);
-    ReadCommentText(body, at, commentLength, comment);
+    const std::size_t at = 16 + ReadFlaggedText(body, 16, nameLength, u"NAMECMT", text);
+    ReadFlaggedText(body, at, commentLength, u"NAMECMT", comment);
     int lowest = -1;
     ForEachNamed(text, [&](int index) {
         if (ItemAt(index)->Comment.empty() && (lowest < 0 || index < lowest))
