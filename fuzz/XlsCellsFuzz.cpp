@@ -1,11 +1,14 @@
-// The cell record readers on record bodies from a file: NUMBER, BOOLERR and FORMULA. Each reads or
-// refuses with an exception of the file layers and what reads is written as a package cell; a
-// formula that reads writes a body that reads and writes again to the same bytes.
-// Input: a selector byte, then the record body.
+// The cell record readers on record bodies from a file: NUMBER, BOOLERR and FORMULA, and the
+// records formulas share: NAME (with a NAMECMT), ARRAY and SHRFMLA. Each reads or refuses with an
+// exception of the file layers and what reads is written as a package cell; a formula, name or
+// array that reads writes a body that reads and writes again to the same bytes.
+// Input: a selector byte (bit 7 picks the shared records), then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/NameRecordList.h"
+#include "sheet/xls/cells/SharedFormulas.h"
 #include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 
@@ -30,6 +33,56 @@ TBytes Rewritten(TFormulaRecord &record, std::span<const std::uint8_t> header) {
     return out.Bytes;
 }
 
+void NameRecord(std::span<const std::uint8_t> body, bool withComment) {
+    TFunctionCache cache; // outlives the names: their function tokens come from it
+    TNameRecordList names;
+    names.AddRecord(TNameRecord::LoadFromBytes(&names, &cache, body, NameRecordId));
+    TNameRecord &name = *names.ItemAt(0);
+    if (withComment)
+        names.AddComment(body);
+    (void)names.FindName(name.Sheet, name.Text);
+    TBiffBytesStream out;
+    name.WriteBiff(out, nullptr, 0);
+    FUZZ_CHECK(name.FullSize() == static_cast<std::int64_t>(out.Bytes.size()));
+    const std::size_t first = ReadUInt16LE(out.Bytes, 2);
+    auto again = TNameRecord::LoadFromBytes(&names, &cache, std::span(out.Bytes).subspan(4, first), NameRecordId);
+    FUZZ_CHECK(again->Text == name.Text && again->Sheet == name.Sheet && again->Options == name.Options);
+    TBiffBytesStream twice;
+    again->Comment = name.Comment;
+    again->WriteBiff(twice, nullptr, 0);
+    FUZZ_CHECK(twice.Bytes == out.Bytes);
+}
+
+void ArrayRecord(std::span<const std::uint8_t> body) {
+    TNames names;
+    TFunctionCache cache;
+    auto array = TArrayRecord::LoadFromBytes(&names, &cache, body, TArrayRecord::Id);
+    TBiffBytesStream out;
+    array->WriteForAnchor(out, array->FirstRow, 0, array->FirstCol);
+    if (out.Bytes.size() > 8228)
+        return;
+    FUZZ_CHECK(array->FullSize() == static_cast<std::int64_t>(out.Bytes.size()));
+    auto again = TArrayRecord::LoadFromBytes(&names, &cache, std::span(out.Bytes).subspan(4), TArrayRecord::Id);
+    FUZZ_CHECK(again->RowCount() == array->RowCount() && again->ColCount() == array->ColCount());
+    TBiffBytesStream twice;
+    again->WriteForAnchor(twice, again->FirstRow, 0, again->FirstCol);
+    FUZZ_CHECK(twice.Bytes == out.Bytes);
+}
+
+// A SHRFMLA body: its tokens turned into those of a cell below and right of its first cell.
+void SharedFormula(std::span<const std::uint8_t> body) {
+    TNames names;
+    TFunctionCache cache;
+    if (body.size() < 10)
+        return;
+    TSharedFormula shared(&names, &cache, ReadUInt16LE(body, 8), 10, body, ReadUInt16LE(body, 0), body[4]);
+    TFormulaRecord cell(ReadUInt16LE(body, 0) + 1, body[4] + 1, std::make_unique<TParsedTokenList>(), {}, 0, false,
+                        &names);
+    cell.SetSharedTokens(shared.Tokens(), 2);
+    TBiffBytesStream out;
+    cell.WriteBiff(out, nullptr, 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -39,6 +92,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::span<const std::uint8_t> body(reinterpret_cast<const std::uint8_t *>(rest.data()), rest.size());
     TBiffBytesStream out;
     try {
+        if (selector & 0x80) {
+            switch (selector % 3) {
+            case 0:
+                NameRecord(body, selector & 0x40);
+                break;
+            case 1:
+                ArrayRecord(body);
+                break;
+            default:
+                SharedFormula(body);
+                break;
+            }
+            return 0;
+        }
         switch (selector % 3) {
         case 0: {
             auto number = TNumberRecord::CreateFromBiff(body);

@@ -57,8 +57,9 @@ bool ReplacedIn(TFormulaType type, int base) {
         return base == 0x01 || base == 0x02 || base == 0x24 || base == 0x25 || base == 0x2A || base == 0x2B ||
                base == 0x2C || base == 0x2D;
     case TFormulaType::DataValidation:
+        // 3-D references stay: a list on another sheet is one.
         return base == 0x01 || base == 0x02 || base == 0x0F || base == 0x10 || base == 0x20 || base == 0x26 ||
-               base == 0x28 || (base >= 0x39 && base <= 0x3D);
+               base == 0x28 || base == 0x39;
     case TFormulaType::CondFmt:
         return base == 0x01 || base == 0x02 || base == 0x0F || base == 0x10 || base == 0x20 || base == 0x26 ||
                base == 0x28 || base == 0x39 || base == 0x3A || base == 0x3C;

@@ -1,6 +1,8 @@
 // Cached external sheet data.
 #include "sheet/xls/cells/ExternalSheetData.h"
 
+#include "sheet/xls/records/SupBookRecord.h"
+
 namespace sheet {
 
 const TCellRecord *TExternalSheetData::CellAt(int row, int col) const {
@@ -17,6 +19,16 @@ TExternalSheetData *TSheetVozoFeeder::SheetData(int sheetIndex) {
     if (!data)
         data = std::make_unique<TExternalSheetData>();
     return data.get();
+}
+
+TExternalSheetData *SupBookSheetData(TSupBookRecord &book, int n) {
+    if (!book.SheetData)
+        book.SheetData = std::make_unique<TSheetVozoFeeder>();
+    return static_cast<TSheetVozoFeeder *>(book.SheetData.get())->SheetData(n);
+}
+
+const TSheetVozoFeeder *SupBookSheetDataSet(const TSupBookRecord &book) {
+    return static_cast<const TSheetVozoFeeder *>(book.SheetData.get());
 }
 
 } // namespace sheet

@@ -35,4 +35,11 @@ private:
     std::vector<std::unique_ptr<TExternalSheetData>> FSheets;
 };
 
+class TSupBookRecord;
+
+// The cached cells of sheet n of the book, created with the book's set on first request; none
+// outside 0..65530.
+TExternalSheetData *SupBookSheetData(TSupBookRecord &book, int n);
+const TSheetVozoFeeder *SupBookSheetDataSet(const TSupBookRecord &book);
+
 } // namespace sheet

@@ -10,6 +10,7 @@
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/core/Limits.h"
+#include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/tokens/RefTokens.h"
@@ -115,6 +116,11 @@ void TFormulaRecord::ScanFunctionFlags() {
     }
 }
 
+std::unique_ptr<TParsedTokenList> TFormulaRecord::AnchorTokens(int row, int col, bool dataTable) {
+    TBaseParsedToken *token = dataTable ? static_cast<TBaseParsedToken *>(new TTableToken(row, col)) : new TExp_Token(row, col);
+    return std::make_unique<TParsedTokenList>(std::vector<TBaseParsedToken *>{token});
+}
+
 std::unique_ptr<TParsedTokenList> TFormulaRecord::TokensCopy(TFunctionCache *cache) const {
     return std::unique_ptr<TParsedTokenList>(FTokens->CopyList(cache != nullptr, cache));
 }
@@ -133,6 +139,8 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::CopyForCache(TFunctionCache *cac
     copy->FBounds.reset();
     if (const TTableRecord *table = TableRecord())
         copy->SetTableRecord(std::unique_ptr<TTableRecord>(static_cast<TTableRecord *>(table->CopyForSheet(nullptr).release())));
+    if (const TArrayRecord *array = ArrayRecord())
+        copy->SetArrayRecord(array->CopyWithCache(cache));
     return copy;
 }
 
@@ -217,6 +225,12 @@ void TFormulaRecord::DropEmptyExtra() {
 void TFormulaRecord::SetTableRecord(std::unique_ptr<TTableRecord> table) {
     if (table || FExtra)
         Extra().Table = std::move(table);
+    DropEmptyExtra();
+}
+
+void TFormulaRecord::SetArrayRecord(std::unique_ptr<TArrayRecord> array) {
+    if (array || FExtra)
+        Extra().Array = std::move(array);
     DropEmptyExtra();
 }
 
@@ -319,6 +333,8 @@ std::int64_t TFormulaRecord::FullSize() const {
     std::int64_t size = BodySize() + 4;
     if (const TTableRecord *table = TableRecord())
         size += table->FullSize();
+    if (const TArrayRecord *array = ArrayRecord())
+        size += array->FullSize();
     if (FCachedResult.IsString() && !FCachedResult.Text.empty())
         size += TStringRecordData(FCachedResult.Text).TotalSize();
     return size;
@@ -348,10 +364,21 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDa
     }
     const TTableRecord *table = TableRecord();
     const bool tableMember = FTokens->Count() == 1 && FTokens->GetItem(0)->GetBaseId() == tkTable;
-    if (table || (!FTokens->IsSingleExp() && !tableMember)) {
+    const TArrayRecord *array = ArrayRecord();
+    if (table || array || (!FTokens->IsSingleExp() && !tableMember)) {
         writer.OpenElement(u"f");
         std::u16string text;
-        if (table) {
+        if (array) {
+            writer.WriteAttrText(u"t", u"array");
+            writer.WriteAttrText(u"ref", RangeText(FRow, FColumn, FRow + array->RowCount() - 1,
+                                                   FColumn + array->ColCount() - 1));
+            TFormulaTextOptions options;
+            options.CellRow = FRow;
+            options.CellCol = FColumn;
+            options.FileText = true;
+            options.NoEqualsPrefix = true;
+            text = FormulaToText(*array->Formula, options);
+        } else if (table) {
             writer.WriteAttrText(u"t", u"dataTable");
             writer.WriteAttrText(u"ref", RangeText(table->FirstRow, table->FirstCol, table->LastRow, table->LastCol));
             if (table->IsRowInput())
@@ -437,6 +464,8 @@ void TFormulaRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int row
     stream.WriteUInt32(0);
     stream.WriteUInt16(static_cast<std::uint16_t>(tokenPart));
     stream.WriteBytes(tokens, static_cast<int>(tokens.size()));
+    if (const TArrayRecord *array = ArrayRecord())
+        array->WriteForAnchor(stream, FRow, CalcStamp(), FColumn);
     if (TTableRecord *table = TableRecord())
         table->WriteBiff(stream, saveData, row);
     if (FCachedResult.IsString() && !FCachedResult.Text.empty()) {

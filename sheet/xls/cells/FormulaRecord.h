@@ -10,6 +10,7 @@
 #include "sheet/formula/biff8/FormulaNames.h"
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/xls/cells/ArrayRecord.h"
 #include "sheet/xls/cells/CellRecords.h"
 #include "sheet/xls/records/StringRecord.h"
 #include "sheet/xls/records/TableRecord.h"
@@ -35,9 +36,10 @@ public:
 class TExtraFormula : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TExtraFormula"; }
-    bool IsEmpty() const { return !WhatIf && !Table; }
+    bool IsEmpty() const { return !WhatIf && !Table && !Array; }
     std::unique_ptr<TWhatIfData> WhatIf;
     std::unique_ptr<TTableRecord> Table;
+    std::unique_ptr<TArrayRecord> Array;
 };
 
 class TFormulaRecord : public TCellRecord, public TFormulaChainRecord {
@@ -58,6 +60,10 @@ public:
     ~TFormulaRecord() override;
     std::u16string ClassName() const override { return u"TFormulaRecord"; }
 
+    // The one token of every cell of an array (a reference to the anchor) or of a data table (the
+    // table's top-left cell).
+    static std::unique_ptr<TParsedTokenList> AnchorTokens(int row, int col, bool dataTable);
+
     // A copy for another sheet: tokens cloned (function data through cache when given), no result,
     // stamps, links, bounds or what-if data; the TABLE record deep-copied.
     std::unique_ptr<TFormulaRecord> CopyForCache(TFunctionCache *cache) const;
@@ -65,7 +71,8 @@ public:
     // Every field but the attachments; tokens and bounds shared with the original.
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;
     int RecordId() const override { return Id; }
-    // Result, options, the tokens, then the TABLE record and the STRING record of a non-empty text.
+    // Result, options, the tokens, then the ARRAY or TABLE record and the STRING record of a
+    // non-empty text.
     // Core error 10 for a formula the format cannot hold.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
     // Formulas reach pocket files through their own writer only: core error 0.
@@ -110,6 +117,9 @@ public:
 
     TTableRecord *TableRecord() const { return FExtra ? FExtra->Table.get() : nullptr; }
     void SetTableRecord(std::unique_ptr<TTableRecord> table);
+    // The array formula this anchor cell owns.
+    TArrayRecord *ArrayRecord() const { return FExtra ? FExtra->Array.get() : nullptr; }
+    void SetArrayRecord(std::unique_ptr<TArrayRecord> array);
     // a <= 0 or b <= 0 drops the what-if data.
     void SetWhatIf(int a, int b, int c);
     const TWhatIfData *WhatIf() const { return FExtra ? FExtra->WhatIf.get() : nullptr; }

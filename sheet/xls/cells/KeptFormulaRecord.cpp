@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/cells/SharedFormulas.h"
+#include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/records/TableRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -10,6 +13,18 @@ namespace sheet {
 namespace {
 
 constexpr int StringRecordId = 0x0207;
+constexpr int ShrFmlaRecordId = 0x04BC;
+// SHRFMLA: first and last row, first and last column, a reserved byte, the use count, then the
+// formula's length and its tokens.
+constexpr int ShrFmlaTokensAt = 10;
+
+TBytes Joined(const TxBaseRecord &record) {
+    TBytes bytes = record.Data;
+    for (const TContinueRecord *c = record.Continue(); c; c = c->Continue())
+        bytes.insert(bytes.end(), c->Data.begin(), c->Data.end());
+    return bytes;
+}
+
 constexpr int ResultAt = 6;
 
 } // namespace
@@ -50,6 +65,39 @@ std::int64_t TKeptFormulaRecord::FullSize() const {
     for (const auto &r : FAttached)
         size += r->FullSize();
     return size;
+}
+
+std::unique_ptr<TFormulaRecord> TKeptFormulaRecord::Parse(const IFormulaNameList *names, TFunctionCache *cache,
+                                                          TShrFmlaRecordList &shared) const {
+    auto formula = TFormulaRecord::LoadFromBiff8(names, cache, Joined(*FRecord));
+    for (const auto &r : FAttached) {
+        if (auto *table = dynamic_cast<const TTableRecord *>(r.get())) {
+            formula->SetTableRecord(std::unique_ptr<TTableRecord>(static_cast<TTableRecord *>(table->CopyForSheet(nullptr).release())));
+            continue;
+        }
+        auto *raw = dynamic_cast<const TxBaseRecord *>(r.get());
+        if (!raw)
+            continue;
+        const TBytes body = Joined(*raw);
+        if (raw->Id == ShrFmlaRecordId) {
+            CheckBodyHolds(body, 0, ShrFmlaTokensAt, u"SHRFMLA");
+            shared.AddFormula(std::make_unique<TSharedFormula>(names, cache, ReadUInt16LE(body, 8), ShrFmlaTokensAt, body,
+                                                               ReadUInt16LE(body, 0), body[4]));
+        } else if (raw->Id == TArrayRecord::Id) {
+            formula->SetArrayRecord(TArrayRecord::LoadFromBytes(names, cache, body, raw->Id));
+        } else if (raw->Id == StringRecordId) {
+            formula->SetCachedString(CountedText(body));
+        }
+    }
+    int row = 0, col = 0;
+    if (!formula->ArrayRecord() && (formula->OptionFlags() & TFormulaRecord::SharedFormulaOption) &&
+        formula->ExpTarget(row, col)) {
+        const TSharedFormula *sharedFormula = shared.FindFormula(row, col);
+        if (!sharedFormula)
+            RaiseInvalidFile(u"a formula that points at a shared formula the sheet does not hold");
+        formula->SetSharedTokens(sharedFormula->Tokens(), 2);
+    }
+    return formula;
 }
 
 TTableRecord *TKeptFormulaRecord::Table() const {

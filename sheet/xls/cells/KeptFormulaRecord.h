@@ -10,6 +10,10 @@
 
 namespace sheet {
 
+class IFormulaNameList;
+class TFormulaRecord;
+class TFunctionCache;
+class TShrFmlaRecordList;
 class TTableRecord;
 
 // A string with a 16-bit count and a width flag at the start of a body (STRING, CODENAME); the
@@ -40,6 +44,13 @@ public:
     TNumericCellValue NumericValue() const override;
     // The attached TABLE record, null without one.
     TTableRecord *Table() const;
+    // The formula as the model holds it once the workbook's names are read: its tokens parsed, a
+    // SHRFMLA it carries added to shared, a member of a shared formula given that formula's
+    // references for its own cell, its ARRAY and TABLE records taken over, a text result from its
+    // STRING record. Adapter error 4 for a member whose shared formula the sheet does not hold,
+    // and the errors of the record readers.
+    std::unique_ptr<TFormulaRecord> Parse(const IFormulaNameList *names, TFunctionCache *cache,
+                                          TShrFmlaRecordList &shared) const;
 
 private:
     TSingleFormulaValue Result() const;

@@ -1,6 +1,8 @@
 #include "sheet/xls/records/References.h"
 
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/CellAddress.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/records/RecordChainReader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -14,6 +16,18 @@ constexpr int EntriesPerRecord = 1370;
 constexpr int EntrySize = 6;
 
 bool SameText(const std::u16string &a, const std::u16string &b) { return CaseInsensitiveComparer()->Equals(a, b); }
+
+// The bytes of a record with its CONTINUE records.
+TBytes AllBytes(const TxBaseRecord &record) {
+    TBytes bytes = record.Data;
+    for (const TContinueRecord *c = record.Continue(); c; c = c->Continue())
+        bytes.insert(bytes.end(), c->Data.begin(), c->Data.end());
+    return bytes;
+}
+
+void RaiseIndex(int index, std::u16string_view property, int last) {
+    RaiseXlsAdapterError(31, {index, property, 0, last});
+}
 
 } // namespace
 
@@ -125,6 +139,167 @@ int TReferences::FindOrAddExternalName(int ref, const std::u16string &name) {
         if (names[i]->SheetIndex() == scope && SameText(names[i]->Name(), name))
             return i;
     return names.AddRecord(TExternNameRecord::CreateDefinedName(scope, StrToUpperInvariant(name)));
+}
+
+int TReferences::ExternalBookRefByIndex(bool raiseOnBadIndex, int supBook, const std::u16string &firstSheetName,
+                                        const std::u16string &lastSheetName) {
+    if (supBook < 0 || supBook >= FSupBooks.Count()) {
+        if (raiseOnBadIndex)
+            RaiseInvalidFile(u"a reference to a book the file does not list");
+        return -1;
+    }
+    TSupBookRecord &book = *FSupBooks[supBook];
+    const int first = book.FindOrAddSheetName(firstSheetName);
+    const int last = book.FindOrAddSheetName(lastSheetName);
+    return FindOrAddRef(supBook, first, last);
+}
+
+std::u16string TReferences::RefText(int ref, const TLocalSheets &sheets, bool indexStyle, bool fileNameStyle,
+                                    bool bookLevelBang) const {
+    const TExternRef &entry = Ref(ref);
+    if (indexStyle && bookLevelBang && entry.FirstSheet == NoSheetRef && entry.LastSheet == NoSheetRef)
+        return u"!";
+    std::u16string part;
+    if (entry.SupBook < FSupBooks.Count() && entry.FirstSheet != NoSheetRef) {
+        const TSupBookRecord &book = *FSupBooks[entry.SupBook];
+        part = book.SheetName(entry.FirstSheet, sheets);
+        if (entry.LastSheet != entry.FirstSheet)
+            part += u":" + book.SheetName(entry.LastSheet, sheets);
+    }
+    return BookPrefixText(entry.SupBook, part, indexStyle && !fileNameStyle);
+}
+
+std::u16string TReferences::BookPrefixText(int supBook, const std::u16string &sheetsPart, bool indexStyle) const {
+    std::u16string text;
+    const bool local = IsLocalSupBook(supBook);
+    if (!local && supBook < FSupBooks.Count()) {
+        const TSupBookRecord &book = *FSupBooks[supBook];
+        if (!indexStyle) {
+            text = book.BookFileName();
+            if (!sheetsPart.empty()) {
+                const std::size_t slash = text.rfind(u'\\');
+                text.insert(slash == std::u16string::npos ? 0 : slash + 1, u"[");
+                text += u"]";
+            }
+        } else if (!book.IsAddIn()) {
+            int withoutLink = 0;
+            for (int i = 0; i < supBook; ++i)
+                withoutLink += !FSupBooks[i]->HasLink();
+            text = u"[" + IntToString(supBook + 1 - withoutLink) + u"]";
+        }
+    } else if (local && indexStyle && sheetsPart.empty()) {
+        text = u"[0]";
+    }
+    if (text.empty() && sheetsPart.empty())
+        return text;
+    // The colon between the first and the last sheet does not make the text need quotes.
+    std::u16string probe = sheetsPart;
+    if (const std::size_t colon = probe.find(u':'); colon != std::u16string::npos)
+        probe.erase(colon, 1);
+    const bool quoted = NeedsQuotes(text + probe);
+    text += sheetsPart;
+    return (quoted ? QuoteSheetName(text) : text) + u"!";
+}
+
+const TSupBookRecord &TReferences::SupBookOfName(int ref) const {
+    const int supBook = ref < 0 ? FLocalSupBook : Ref(ref).SupBook;
+    if (supBook >= FSupBooks.Count())
+        RaiseIndex(supBook, u"idx", FSupBooks.Count() - 1);
+    return *FSupBooks[supBook];
+}
+
+std::u16string TReferences::NameText(int ref, int nameIndex, bool builtInAsText, const TLocalSheets &sheets) const {
+    const bool local = ref < 0 ? true : IsLocalRef(ref);
+    std::u16string text;
+    if (!local) {
+        const TSupBookRecord &book = SupBookOfName(ref);
+        if (nameIndex < 0 || nameIndex >= book.ExternNames.Count())
+            RaiseIndex(nameIndex, u"NameIndex", book.ExternNames.Count() - 1);
+        text = book.ExternNames[nameIndex]->Name();
+    } else {
+        if (nameIndex < 0 || nameIndex >= sheets.NameCount)
+            RaiseIndex(nameIndex, u"NameIndex", sheets.NameCount - 1);
+        text = sheets.DefinedName(nameIndex);
+        if (builtInAsText && text.size() == 1 && text[0] <= 13)
+            return BuiltInNameText(text);
+    }
+    bool builtIn = false;
+    return IsValidName(text, builtIn) ? text : QuoteSheetName(text);
+}
+
+std::u16string TReferences::NameScopeSheetText(int ref, int nameIndex, const TLocalSheets &sheets) const {
+    const bool local = ref < 0 ? true : IsLocalRef(ref);
+    if (local) {
+        if (nameIndex < 0 || nameIndex >= sheets.NameCount)
+            RaiseIndex(nameIndex, u"NameIndex", sheets.NameCount - 1);
+        const int sheet = sheets.DefinedNameSheet(nameIndex);
+        return sheet < 0 || sheet > NoSheetRef - 1 || sheet >= sheets.Count ? u"" : sheets.Name(sheet);
+    }
+    const TSupBookRecord &book = SupBookOfName(ref);
+    if (nameIndex < 0 || nameIndex >= book.ExternNames.Count())
+        RaiseIndex(nameIndex, u"NameIndex", book.ExternNames.Count() - 1);
+    const int scope = book.ExternNames[nameIndex]->SheetIndex();
+    return scope == 0 ? u"" : book.SheetName(scope - 1, sheets);
+}
+
+int TReferences::CopySupBookFrom(const TReferences &source, int sourceRef) {
+    const TSupBookRecord &book = *source.FSupBooks[source.Ref(sourceRef).SupBook];
+    const TBytes bytes = AllBytes(book);
+    for (int i = 0; i < FSupBooks.Count(); ++i)
+        if (AllBytes(*FSupBooks[i]) == bytes)
+            return i;
+    return FSupBooks.AddRecord(std::make_unique<TSupBookRecord>(book));
+}
+
+int TReferences::CopyRefFrom(int ref, const TReferences &source, const TLocalSheets &sourceSheets,
+                             const TLocalSheets &destSheets, int copiedSheet, int destSheet) {
+    if (ref < 0 || ref >= DeletedSheetRef)
+        return ref;
+    const TExternRef &entry = source.Ref(ref);
+    if (!source.IsLocalSupBook(entry.SupBook)) {
+        const int supBook = CopySupBookFrom(source, ref);
+        return FindOrAddRef(supBook, entry.FirstSheet, entry.LastSheet);
+    }
+    if (entry.FirstSheet == copiedSheet && entry.LastSheet == copiedSheet)
+        return LocalSheetRef(destSheets.Count, destSheet);
+    const int lower = std::min(entry.FirstSheet, entry.LastSheet), higher = std::max(entry.FirstSheet, entry.LastSheet);
+    if (higher >= sourceSheets.Count)
+        return -1;
+    int found = -1;
+    for (int i = 0; i < destSheets.Count && found < 0; ++i)
+        if (destSheets.Name(i) == sourceSheets.Name(lower))
+            found = i;
+    if (found < 0 || found + higher - lower >= destSheets.Count)
+        return -1;
+    for (int k = 1; k <= higher - lower; ++k)
+        if (destSheets.Name(found + k) != sourceSheets.Name(lower + k))
+            return -1;
+    return LocalSheetRangeRef(destSheets.Count, found, found + higher - lower);
+}
+
+int TReferences::FindExternNameData(const TSupBookRecord &book, const TExternNameRecord &name) {
+    const TBytes bytes = AllBytes(name);
+    for (int i = 0; i < book.ExternNames.Count(); ++i)
+        if (AllBytes(*book.ExternNames[i]) == bytes)
+            return i;
+    return -1;
+}
+
+int TReferences::CopyExternNameRefFrom(int ref, int &nameIndex1, const TReferences &source) {
+    const TExternRef &entry = source.Ref(ref);
+    const TSupBookRecord &sourceBook = *source.FSupBooks[entry.SupBook];
+    if (nameIndex1 < 1 || nameIndex1 > sourceBook.ExternNames.Count())
+        RaiseIndex(nameIndex1, u"NameIndex", sourceBook.ExternNames.Count());
+    const TExternNameRecord &name = *sourceBook.ExternNames[nameIndex1 - 1];
+    const int supBook = CopySupBookFrom(source, ref);
+    TSupBookRecord &book = *FSupBooks[supBook];
+    int at = FindExternNameData(book, name);
+    if (at < 0) {
+        auto copy = name.CopyForSheet(nullptr);
+        at = book.ExternNames.AddRecord(std::unique_ptr<TExternNameRecord>(static_cast<TExternNameRecord *>(copy.release())));
+    }
+    nameIndex1 = at + 1;
+    return FindOrAddRef(supBook, entry.FirstSheet, entry.LastSheet);
 }
 
 void TReferences::CheckRef(int ref) const {

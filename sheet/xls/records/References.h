@@ -49,6 +49,10 @@ public:
     // the whole book), appended in upper case when new.
     int FindOrAddExternalName(int ref, const std::u16string &name);
     int FindRef(int supBook, int first, int last) const;
+    // The entry of sheets of a book known by index; -1 for an index outside the list, or adapter
+    // error 4 when raiseOnBadIndex.
+    int ExternalBookRefByIndex(bool raiseOnBadIndex, int supBook, const std::u16string &firstSheetName,
+                               const std::u16string &lastSheetName);
 
     // Questions; entries beyond the list are adapter error 31 ("Sheet Reference").
     bool IsLocalRef(int ref) const;
@@ -69,6 +73,29 @@ public:
     // Book file name, scope and text of EXTERNNAME nameIndex1 (1-based) of the entry's SUPBOOK.
     void ExternNameInfo(int ref, int nameIndex1, std::u16string &fileName, int &scope, std::u16string &name) const;
     int LocalSupBook() const { return FLocalSupBook; }
+
+    // Formula text. The prefix of entry ref, "!" included ("Data!", "'[Book.xls]Sheet1:Sheet3'!",
+    // "[1]Sheet1!" in index style); a whole-book entry in index style is "!" with bookLevelBang.
+    std::u16string RefText(int ref, const TLocalSheets &sheets, bool indexStyle, bool fileNameStyle,
+                           bool bookLevelBang) const;
+    // The book part before the sheets part, both quoted when needed, then "!"; empty for none.
+    std::u16string BookPrefixText(int supBook, const std::u16string &sheetsPart, bool indexStyle) const;
+    // The text of name nameIndex (0-based) of the entry's book (ref < 0: this workbook's defined
+    // names); quoted when it is not a valid name. Adapter error 31 ("Sheet Reference", "idx",
+    // "NameIndex") for indexes outside their lists.
+    std::u16string NameText(int ref, int nameIndex, bool builtInAsText, const TLocalSheets &sheets) const;
+    // The sheet the name is local to; empty for a name of the whole book.
+    std::u16string NameScopeSheetText(int ref, int nameIndex, const TLocalSheets &sheets) const;
+
+    // References of formulas copied from another workbook (source), as entries of this one. A
+    // local entry of exactly the copied sheet becomes destSheet; other local ranges map by sheet
+    // names (-1 when this workbook lacks them); other books are carried over.
+    int CopyRefFrom(int ref, const TReferences &source, const TLocalSheets &sourceSheets,
+                    const TLocalSheets &destSheets, int copiedSheet, int destSheet);
+    // The same for an external name; nameIndex1 (1-based) becomes its place here.
+    int CopyExternNameRefFrom(int ref, int &nameIndex1, const TReferences &source);
+    // The SUPBOOK of this workbook with the same bytes as the source's, else a copy appended.
+    int CopySupBookFrom(const TReferences &source, int sourceRef);
     const TSupBookRecordList &SupBooks() const { return FSupBooks; }
 
     bool IsLocalBook(int externIndex) const override;
@@ -83,6 +110,9 @@ public:
 
 private:
     void CheckRef(int ref) const;
+    const TSupBookRecord &SupBookOfName(int ref) const;
+    // The position of the EXTERNNAME with these bytes, -1 when none.
+    static int FindExternNameData(const TSupBookRecord &book, const TExternNameRecord &name);
     int FindOrAddRef(int supBook, int first, int last);
 
     TSupBookRecordList FSupBooks;

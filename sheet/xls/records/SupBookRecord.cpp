@@ -92,8 +92,14 @@ std::u16string DecodeBookPath(std::u16string_view text) {
     return out;
 }
 
-TSupBookRecord::TSupBookRecord(const TSupBookRecord &other) : TxBaseRecord(other) {
+// A copy starts without the cached external cells: they are read again from the link's part.
+TSupBookRecord::TSupBookRecord(const TSupBookRecord &other)
+    : TxBaseRecord(other), FFutureStorage(TFutureStorage::CopyOrNil(other.FFutureStorage.get())) {
     ExternNames.CopyRecordsFrom(&other.ExternNames, nullptr);
+}
+
+void TSupBookRecord::KeepFutureRecord(std::unique_ptr<TFutureStorageRecord> record) {
+    TFutureStorage::AppendRecord(FFutureStorage, std::move(record));
 }
 
 std::unique_ptr<TSupBookRecord> TSupBookRecord::CreateLocal(int sheetCount) {

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "sheet/xls/records/ExternNameRecord.h"
+#include "sheet/xlsx/package/FutureStorage.h"
 
 namespace sheet {
 
@@ -21,10 +22,14 @@ constexpr int MaxSheetRef = 65530;
 std::u16string EncodeBookPath(std::u16string_view path);
 std::u16string DecodeBookPath(std::u16string_view text);
 
-// This workbook's sheets, for the names of the local book.
+// This workbook's sheets, for the names of the local book, and its defined names (text and the
+// sheet a name is local to, -1 for the workbook's).
 struct TLocalSheets {
     int Count = 0;
     std::function<std::u16string(int)> Name;
+    int NameCount = 0;
+    std::function<std::u16string(int)> DefinedName;
+    std::function<int(int)> DefinedNameSheet;
 };
 
 class TSupBookRecord : public TxBaseRecord {
@@ -60,6 +65,12 @@ public:
     // Adapter error 51 outside 0..MaxSheetRef; nothing changes then.
     void SetSheetCount(int count);
 
+    // Unknown XML of the book's external-link part, written back with it.
+    void KeepFutureRecord(std::unique_ptr<TFutureStorageRecord> record);
+    const TFutureStorage *FutureStorage() const { return FFutureStorage.get(); }
+    // The cached cells of the external sheets; the cell layer creates and reads them.
+    std::unique_ptr<TZoduVerObject> SheetData;
+
     TExternNameRecordList ExternNames;
 
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *sheetInfo) const override;
@@ -75,6 +86,8 @@ private:
     // The whole body with the bodies of its CONTINUE records.
     TBytes JoinedBody() const;
     void ReplaceBody(TBytes body);
+
+    std::unique_ptr<TFutureStorage> FFutureStorage;
 };
 
 using TSupBookRecordList = TBaseRecordList<TSupBookRecord>;

@@ -5,6 +5,7 @@
 
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/NumberText.h"
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/records/SaveData.h"
@@ -522,6 +523,108 @@ int TCellList::UsedColCount() const {
         if (row && row->Count() > 0)
             count = std::max(count, row->ItemAt(row->Count() - 1).Column() + 1);
     return count;
+}
+
+void TCellList::SetArrayFormula(int top, int left, int xf, const TFormula &formula,
+                                std::unique_ptr<TParsedTokenList> arrayFormula) {
+    const int rows = formula.Span.RowCount(), cols = formula.Span.ColCount();
+    CheckPosition(top + rows - 1, left + cols - 1);
+    for (int r = top + rows - 1; r >= top; --r)
+        for (int c = left + cols - 1; c >= left; --c) {
+            SetCellValue(r, c, TFormulaRecord::AnchorTokens(top, left, false), xf, {});
+            GetEntry(r, c).FormulaRecord()->SetCachedValue(formula.Value);
+        }
+    TFormulaRecord *anchor = GetEntry(top, left).FormulaRecord();
+    if (!anchor) // the anchor was set just above
+        RaiseCoreError(0);
+    anchor->SetArrayRecord(TArrayRecord::CreateForRange(TArrayRecord::Id, 0, std::move(arrayFormula),
+                                                        TXlsCellRange::Create(top, left, top + rows - 1, left + cols - 1),
+                                                        nullptr));
+}
+
+void TCellList::SetDataTable(const TXlsCellRange &range, const TCellAddress &firstInput, int xf,
+                             const TCellAddress &secondInput) {
+    CheckPosition(range.Top, range.Left);
+    CheckPosition(range.Bottom, range.Right);
+    for (int r = range.Bottom; r >= range.Top; --r)
+        for (int c = range.Right; c >= range.Left; --c)
+            SetCellValue(r, c, TFormulaRecord::AnchorTokens(range.Top, range.Left, true), xf, {});
+    const bool first = firstInput.HasValue(), second = secondInput.HasValue();
+    int flags = 0;
+    if (!second)
+        flags |= TTableRecord::RowInputBit;
+    if (first && second)
+        flags |= TTableRecord::TwoInputBit;
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+    if (!first && !second) {
+        flags |= TTableRecord::FirstDeletedBit | TTableRecord::SecondDeletedBit;
+        row1 = col1 = -1;
+    } else {
+        const TCellAddress &input = first ? firstInput : secondInput;
+        row1 = input.Row;
+        col1 = input.Col;
+    }
+    if (first && second) {
+        row2 = secondInput.Row;
+        col2 = secondInput.Col;
+    }
+    GetEntry(range.Top, range.Left)
+        .FormulaRecord()
+        ->SetTableRecord(TTableRecord::CreateFromValues(TTableRecord::DefaultId, flags, range.Top, range.Bottom,
+                                                        range.Left, range.Right, row1, col1, row2, col2));
+}
+
+void TCellList::GetDataTable(int row, int col, TXlsCellRange &range, TCellAddress &firstInput,
+                             TCellAddress &secondInput) const {
+    range = TXlsCellRange();
+    firstInput.Clear();
+    secondInput.Clear();
+    TTableRecord *table = nullptr;
+    if (!TryGetTableRecord(row, col, table))
+        return;
+    range = TXlsCellRange::Create(table->FirstRow + 1, table->FirstCol + 1, table->LastRow + 1, table->LastCol + 1);
+    const auto set = [](TCellAddress &address, int r, int c) {
+        if (c >= 0 && r >= 0)
+            address = TCellAddress(r + 1, c + 1);
+    };
+    if (table->IsTwoInput()) {
+        set(firstInput, table->InputRow1, table->InputCol1);
+        set(secondInput, table->InputRow2, table->InputCol2);
+    } else if (table->IsRowInput()) {
+        set(firstInput, table->InputRow1, table->InputCol1);
+    } else {
+        set(secondInput, table->InputRow1, table->InputCol1);
+    }
+}
+
+bool TCellList::TryGetArrayRecord(int row, int col, TArrayRecord *&array) const {
+    array = nullptr;
+    if (row < 0 || row >= RowCount() || col < 0 || col > MaxColIndex)
+        return false;
+    if (TFormulaRecord *formula = GetEntry(row, col).FormulaRecord())
+        array = formula->ArrayRecord();
+    return array != nullptr;
+}
+
+TFormulaRecord *TCellList::FormulaRecordAt(int row, int col) const {
+    if (row < 0 || row >= RowCount())
+        RaiseXlsAdapterError(37, {row});
+    if (col < 0 || col > MaxColIndex)
+        RaiseXlsAdapterError(38, {col});
+    bool isFormula;
+    TableOf(GetEntry(row, col), isFormula);
+    if (!isFormula)
+        RaiseXlsAdapterError(40);
+    return GetEntry(row, col).FormulaRecord();
+}
+
+TParsedTokenList &TCellList::ArrayFormulaTokens(int row, int col) const {
+    TFormulaRecord *formula = FormulaRecordAt(row, col);
+    // The message names the token that points at an array anchor (ptgExp).
+    constexpr int ArrayToken = 0x01;
+    if (!formula || !formula->ArrayRecord())
+        RaiseXlsAdapterError(8, {row, col, ArrayToken});
+    return *formula->ArrayRecord()->Formula;
 }
 
 bool TCellList::TryGetTableRecord(int row, int col, TTableRecord *&table) const {

@@ -16,6 +16,8 @@ namespace sheet {
 
 class TColInfoList;
 class TExcelFile;
+class TFormulaRecord;
+struct TFormula;
 class TGutsRecord;
 class TMultipleValueRecord;
 class TPxlStream;
@@ -106,6 +108,18 @@ public:
     // span is refreshed.
     TXlsCellRange ComputeDimensions();
     TXlsCellRange GetDimensions() { return ComputeDimensions(); }
+    // Every cell of the span (top, left and the formula's span) refers to the anchor and shows the
+    // formula's value; the anchor's formula owns arrayFormula, the formula's text parsed at the
+    // anchor.
+    void SetArrayFormula(int top, int left, int xf, const TFormula &formula,
+                         std::unique_ptr<TParsedTokenList> arrayFormula);
+    // Every cell of the range refers to the table at its top-left cell; an input without value is
+    // absent (the first is the row input of a one-input table).
+    void SetDataTable(const TXlsCellRange &range, const TCellAddress &firstInput, int xf,
+                      const TCellAddress &secondInput);
+    // The 1-based range and inputs of the data table anchored at the cell; cleared for any other.
+    void GetDataTable(int row, int col, TXlsCellRange &range, TCellAddress &firstInput,
+                      TCellAddress &secondInput) const;
     // 1-based positions of the data-table formulas.
     std::vector<TCellAddress> ListDataTables() const { return FFormulaCache.DataTableCells(); }
 
@@ -127,6 +141,8 @@ public:
                         std::int64_t &count, double &sum) const;
 
     // ICellList.
+    bool TryGetArrayRecord(int row, int col, TArrayRecord *&array) const override;
+    TParsedTokenList &ArrayFormulaTokens(int row, int col) const override;
     bool TryGetTableRecord(int row, int col, TTableRecord *&table) const override;
     TTableRecord &TableRecordAt(int row, int col) const override;
     TWorkbookGlobals *Globals() const override { return FGlobals; }
@@ -162,6 +178,8 @@ private:
     void MergeIntoFormula(const TCell &entry, TCellAndRowRecordList &row);
     // The TABLE record of a formula entry; isFormula tells whether the entry is a formula at all.
     static TTableRecord *TableOf(const TCell &entry, bool &isFormula);
+    // The formula record at a position held, with the errors of TableRecordAt.
+    TFormulaRecord *FormulaRecordAt(int row, int col) const;
     // The record the value becomes, null for none; inline RK numbers come back in rk.
     TBaseRowColRecord *RecordForValue(const TCellValue &value, bool &inlineRk, std::uint32_t &rk);
     // visit(row, entry) for every entry inside the 1-based ranges, row by row.

@@ -234,7 +234,8 @@ TEST_F(Biff8Codec, RecordKindsReplaceWhatTheyCannotHold) {
     } cases[] = {
         {u"=A1", TFormulaType::Name, true},           {u"=Sheet1!$A$1", TFormulaType::Name, false},
         {u"=Sheet2!A1", TFormulaType::CondFmt, true}, {u"=Sheet2!A1:B2", TFormulaType::CondFmt, false},
-        {u"=A1", TFormulaType::CondFmt, false},       {u"=Sheet2!A1:B2", TFormulaType::DataValidation, true},
+        {u"=A1", TFormulaType::CondFmt, false},       {u"=Sheet2!A1:B2", TFormulaType::DataValidation, false},
+        {u"=Sheet2!$A$1", TFormulaType::DataValidation, false},
         {u"=1", TFormulaType::Chart, true},           {u"=Sheet2!A1:B2", TFormulaType::Chart, false},
     };
     for (const TCase &c : cases) {

@@ -210,5 +210,118 @@ TEST(References, LoadingReadsEntriesAcrossContinueRecords) {
     EXPECT_EQ(refs.LocalSupBook(), 1);
 }
 
+// A workbook with sheets Data and Calc and the names Rate (workbook) and Local (Calc).
+TLocalSheets Workbook() {
+    static const std::u16string sheets[] = {u"Data", u"Calc"};
+    static const std::u16string names[] = {u"Rate", u"Local", u"My Name", std::u16string(1, u'\x06')};
+    static const int scopes[] = {-1, 1, -1, 0};
+    return {2, [](int n) { return sheets[n]; }, 4, [](int n) { return names[n]; }, [](int n) { return scopes[n]; }};
+}
+
+TEST(References, TextsOfEntriesAndNames) {
+    TReferences refs;
+    const TLocalSheets sheets = Workbook();
+    const int data = refs.LocalSheetRef(2, 0), both = refs.LocalSheetRangeRef(2, 0, 1);
+    const int other = refs.ExternalBookRef(u"C:\\dir\\Book.xls", u"Sheet1", u"Sheet3");
+    const int book = refs.ExternalBookRef(u"Whole.xls", u"", u"");
+    const int addIn = refs.AddInFunctionRef(u"MYFUNC").first;
+    const int otherOne = refs.ExternalBookRef(u"C:\\dir\\Book.xls", u"Sheet1", u"Sheet1");
+    refs.FindOrAddExternalName(otherOne, u"Total");
+    refs.FindOrAddExternalName(book, u"Price");
+    struct TCase {
+        int Ref;
+        bool IndexStyle, FileNameStyle, Bang;
+        const char16_t *Text;
+    } const cases[] = {
+        {data, false, false, false, u"Data!"},
+        {both, false, false, false, u"Data:Calc!"},
+        {other, false, false, false, u"'C:\\dir\\[Book.xls]Sheet1:Sheet3'!"},
+        {other, true, false, false, u"[1]Sheet1:Sheet3!"},
+        {other, true, true, false, u"'C:\\dir\\[Book.xls]Sheet1:Sheet3'!"},
+        {book, false, false, false, u"Whole.xls!"},
+        {book, true, false, false, u"[2]!"},
+        {book, true, false, true, u"!"},
+        {addIn, true, false, false, u""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Text, c.Text + std::char_traits<char16_t>::length(c.Text)));
+        EXPECT_EQ(refs.RefText(c.Ref, sheets, c.IndexStyle, c.FileNameStyle, c.Bang), c.Text);
+    }
+    // This workbook without a sheet part, in index style.
+    EXPECT_EQ(refs.BookPrefixText(refs.LocalSupBook(), u"", true), u"[0]!");
+    EXPECT_EQ(refs.BookPrefixText(refs.LocalSupBook(), u"", false), u"");
+
+    EXPECT_EQ(refs.NameText(-1, 0, false, sheets), u"Rate");
+    EXPECT_EQ(refs.NameText(data, 2, false, sheets), u"'My Name'");
+    EXPECT_EQ(refs.NameText(-1, 3, true, sheets), u"_xlnm.Print_Area");
+    EXPECT_EQ(refs.NameText(otherOne, 0, false, sheets), u"TOTAL");
+    EXPECT_EQ(refs.NameScopeSheetText(-1, 1, sheets), u"Calc");
+    EXPECT_EQ(refs.NameScopeSheetText(-1, 0, sheets), u"");
+    EXPECT_EQ(refs.NameScopeSheetText(otherOne, 0, sheets), u"Sheet1");
+    EXPECT_EQ(refs.NameScopeSheetText(book, 0, sheets), u"");
+    std::u16string message;
+    EXPECT_EQ(AdapterCode([&] { refs.NameText(-1, 4, false, sheets); }, &message), 31);
+    EXPECT_NE(message.find(u"NameIndex"), std::u16string::npos);
+    EXPECT_EQ(AdapterCode([&] { refs.NameText(otherOne, 1, false, sheets); }), 31);
+    EXPECT_EQ(AdapterCode([&] { refs.RefText(99, sheets, false, false, false); }, &message), 31);
+    EXPECT_NE(message.find(u"Sheet Reference"), std::u16string::npos);
+}
+
+TEST(References, BooksKnownByIndexTakeTheirSheets) {
+    TReferences refs;
+    const int entry = refs.ExternalBookRef(u"b.xls", u"One", u"One");
+    const int supBook = refs.SupBookOfRef(entry);
+    const int range = refs.ExternalBookRefByIndex(false, supBook, u"one", u"Two");
+    EXPECT_EQ(refs.Ref(range).FirstSheet, 0);
+    EXPECT_EQ(refs.Ref(range).LastSheet, 1);
+    EXPECT_EQ(refs.ExternalBookRefByIndex(false, supBook, u"One", u"Two"), range);
+    EXPECT_EQ(refs.ExternalBookRefByIndex(false, 7, u"One", u"Two"), -1);
+    EXPECT_EQ(AdapterCode([&] { refs.ExternalBookRefByIndex(true, 7, u"One", u"Two"); }), 4);
+}
+
+TEST(References, CopiesFromAnotherWorkbookMapSheetsByNameAndCarryBooksOver) {
+    static const std::u16string sourceNames[] = {u"A", u"B", u"C"}, destNames[] = {u"X", u"B", u"C", u"A"};
+    const TLocalSheets sourceSheets{3, [](int n) { return sourceNames[n]; }};
+    const TLocalSheets destSheets{4, [](int n) { return destNames[n]; }};
+    TReferences source, dest;
+    const int copied = source.LocalSheetRef(3, 0), bc = source.LocalSheetRangeRef(3, 1, 2),
+              ab = source.LocalSheetRangeRef(3, 0, 1), external = source.ExternalBookRef(u"o.xls", u"S", u"S");
+    source.FindOrAddExternalName(external, u"Rate");
+    // The copied sheet A lands at 3; B:C exist here at 1..2; A:B is no run here.
+    const int a = dest.CopyRefFrom(copied, source, sourceSheets, destSheets, 0, 3);
+    EXPECT_EQ(dest.LocalSheetOfRef(a), 3);
+    const int mapped = dest.CopyRefFrom(bc, source, sourceSheets, destSheets, 0, 3);
+    int first = 0, last = 0;
+    dest.LocalSheetRangeOfRef(mapped, first, last);
+    EXPECT_EQ(std::pair(first, last), std::pair(1, 2));
+    EXPECT_EQ(dest.CopyRefFrom(ab, source, sourceSheets, destSheets, 2, 3), -1);
+    EXPECT_EQ(dest.CopyRefFrom(DeletedSheetRef, source, sourceSheets, destSheets, 0, 3), DeletedSheetRef);
+
+    const int carried = dest.CopyRefFrom(external, source, sourceSheets, destSheets, 0, 3);
+    EXPECT_FALSE(dest.IsLocalRef(carried));
+    EXPECT_EQ(dest.SupBookFileName(dest.SupBookOfRef(carried)), u"o.xls");
+    int nameIndex1 = 1;
+    EXPECT_EQ(dest.CopyExternNameRefFrom(external, nameIndex1, source), carried);
+    EXPECT_EQ(nameIndex1, 1);
+    // The same book and name again share what was carried over.
+    const int books = dest.SupBooks().Count();
+    nameIndex1 = 1;
+    dest.CopyExternNameRefFrom(external, nameIndex1, source);
+    EXPECT_EQ(dest.SupBooks().Count(), books);
+    EXPECT_EQ(dest.SupBooks()[dest.SupBookOfRef(carried)]->ExternNames.Count(), 1);
+}
+
+TEST(SupBooks, KeptXmlTravelsWithCopiesButCachedCellsDoNot) {
+    auto book = TSupBookRecord::CreateExternalBook(u"o.xls", u"S");
+    EXPECT_EQ(book->FutureStorage(), nullptr);
+    book->KeepFutureRecord(std::make_unique<TFutureStorageRecord>(u"<x:ext uri=\"a\"/>"));
+    book->SheetData = std::make_unique<TZoduVerObject>();
+    TSupBookRecord copy(*book);
+    ASSERT_NE(copy.FutureStorage(), nullptr);
+    EXPECT_EQ(copy.FutureStorage()->Count(), 1);
+    EXPECT_NE(copy.FutureStorage(), book->FutureStorage());
+    EXPECT_EQ(copy.SheetData, nullptr);
+}
+
 } // namespace
 } // namespace sheet

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "sheet/xls/biff8/SharedStrings.h"
+#include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/TableRecord.h"
@@ -389,6 +391,103 @@ TEST(ValueComparer, TextsIgnoreCaseAndKindsStayApart) {
             EXPECT_EQ(comparer.GetHashCode(c.A), comparer.GetHashCode(c.B));
         }
     }
+}
+
+TEST_F(CellList, ArrayFormulasFillTheirSpanAndTheAnchorOwnsTheFormula) {
+    auto formula = std::make_unique<TParsedTokenList>(std::vector<TBaseParsedToken *>{new TIntDataToken(7)});
+    TParsedTokenList *tokens = formula.get();
+    Cells.SetArrayFormula(2, 1, 15, TFormula::Create(u"{=7}", TSingleFormulaValue::FromNumber(7), TFormulaSpan::Create(2, 3, true)),
+                          std::move(formula));
+    for (int row = 2; row <= 3; ++row)
+        for (int col = 1; col <= 3; ++col) {
+            SCOPED_TRACE(std::to_string(row) + "," + std::to_string(col));
+            TFormulaRecord *cell = Cells.GetEntry(row, col).FormulaRecord();
+            ASSERT_NE(cell, nullptr);
+            int anchorRow = -1, anchorCol = -1;
+            EXPECT_TRUE(cell->ExpTarget(anchorRow, anchorCol));
+            EXPECT_EQ(anchorRow, 2);
+            EXPECT_EQ(anchorCol, 1);
+            EXPECT_EQ(cell->CurrentResult().Number, 7);
+            EXPECT_EQ(Xf(row, col), 15);
+            EXPECT_EQ(cell->ArrayRecord() != nullptr, row == 2 && col == 1);
+        }
+    EXPECT_FALSE(Cells.GetEntry(4, 1).FormulaRecord());
+    TArrayRecord *array = nullptr;
+    ASSERT_TRUE(Cells.TryGetArrayRecord(2, 1, array));
+    EXPECT_EQ(array->RowCount(), 2);
+    EXPECT_EQ(array->ColCount(), 3);
+    EXPECT_EQ(&Cells.ArrayFormulaTokens(2, 1), tokens);
+    for (auto [row, col] : {std::pair{3, 2}, {-1, 0}, {99, 0}, {2, 20000}})
+        EXPECT_FALSE(Cells.TryGetArrayRecord(row, col, array)) << row << "," << col;
+    Cells.SetCellNumber(0, 0, -1, 1);
+    struct TCase {
+        int Row, Col, Code;
+    } const cases[] = {{9, 0, 37}, {0, 16384, 38}, {0, 0, 40}, {3, 3, 8}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Code);
+        try {
+            Cells.ArrayFormulaTokens(c.Row, c.Col);
+            ADD_FAILURE();
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Code);
+        }
+    }
+}
+
+TEST_F(CellList, DataTablesTakeTheirInputsAndGiveThemBack) {
+    const TCellAddress a1(0, 0), a2(1, 0), none;
+    struct TCase {
+        const char *Name;
+        TCellAddress First, Second;
+        int Flags;
+        int Row1, Col1, Row2, Col2;
+        TCellAddress WantFirst, WantSecond;
+    } const cases[] = {
+        {"two inputs", a1, a2, 0x08, 0, 0, 1, 0, TCellAddress(1, 1), TCellAddress(2, 1)},
+        {"row input", a1, none, 0x04, 0, 0, 0, 0, TCellAddress(1, 1), none},
+        {"column input", none, a2, 0x00, 1, 0, 0, 0, none, TCellAddress(2, 1)},
+        {"no input", none, none, 0x34, -1, -1, 0, 0, none, none},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Cells.SetDataTable(TXlsCellRange::Create(2, 1, 3, 2), c.First, 4, c.Second);
+        TTableRecord *table = nullptr;
+        ASSERT_TRUE(Cells.TryGetTableRecord(2, 1, table));
+        EXPECT_EQ(table->Flags, c.Flags);
+        EXPECT_EQ(table->InputRow1, c.Row1);
+        EXPECT_EQ(table->InputCol1, c.Col1);
+        EXPECT_EQ(table->InputRow2, c.Row2);
+        EXPECT_EQ(table->InputCol2, c.Col2);
+        EXPECT_EQ(table->LastRow, 3);
+        EXPECT_EQ(table->LastCol, 2);
+        for (int row = 2; row <= 3; ++row)
+            for (int col = 1; col <= 2; ++col) {
+                const TParsedTokenList *tokens = Cells.GetCellFormulaTokens(row, col);
+                ASSERT_NE(tokens, nullptr);
+                ASSERT_EQ(tokens->Count(), 1);
+                EXPECT_EQ(tokens->GetItem(0)->GetBaseId(), tkTable);
+                EXPECT_EQ(Xf(row, col), 4);
+            }
+        TXlsCellRange range;
+        TCellAddress first, second;
+        Cells.GetDataTable(2, 1, range, first, second);
+        EXPECT_EQ(range.Top, 3);
+        EXPECT_EQ(range.Left, 2);
+        EXPECT_EQ(range.Bottom, 4);
+        EXPECT_EQ(range.Right, 3);
+        EXPECT_EQ(first.HasValue(), c.WantFirst.HasValue());
+        EXPECT_EQ(second.HasValue(), c.WantSecond.HasValue());
+        if (first.HasValue())
+            EXPECT_EQ(first, c.WantFirst);
+        if (second.HasValue())
+            EXPECT_EQ(second, c.WantSecond);
+    }
+    // Any other cell has no table.
+    TXlsCellRange range;
+    TCellAddress first(1, 1), second;
+    Cells.GetDataTable(3, 2, range, first, second);
+    EXPECT_FALSE(range.HasValue);
+    EXPECT_FALSE(first.HasValue());
 }
 
 } // namespace
