@@ -54,6 +54,19 @@ std::vector<std::pair<int, int>> Places(THLinkList &list) {
     return places;
 }
 
+// The HLINK records with their HLINKTOOLTIP records into list.
+void LoadLinks(const std::vector<TRawRecord> &records, THLinkList &list) {
+    THLinkRecord *last = nullptr;
+    for (const auto &r : records) {
+        if (r.Id == HLinkRecordId) {
+            last = &list.LinkAt(list.AppendLink(THLinkRecord::FromData(r.Body)));
+        } else if (r.Id == ScreenTipRecordId) {
+            ASSERT_NE(last, nullptr);
+            last->ScreenTip = TScreenTipRecord::FromData(r.Body);
+        }
+    }
+}
+
 } // namespace
 
 TEST(HLinkRecord, WritesUrlLinksAsTheFormatLaysThemOut) {
@@ -195,15 +208,7 @@ TEST(HLinkList, ReadsTheLinksOfALibreOfficeSheet) {
               0);
     const auto records = Records(ReadWorkbook(folder.File("links.xls")));
     THLinkList list;
-    THLinkRecord *last = nullptr;
-    for (const auto &r : records) {
-        if (r.Id == HLinkRecordId) {
-            last = &list.LinkAt(list.AppendLink(THLinkRecord::FromData(r.Body)));
-        } else if (r.Id == ScreenTipRecordId) {
-            ASSERT_NE(last, nullptr);
-            last->ScreenTip = TScreenTipRecord::FromData(r.Body);
-        }
-    }
+    LoadLinks(records, list);
     list.SortLinks();
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.LinkAt(0).Kind, hlURL);
@@ -277,13 +282,7 @@ TEST(HLinkList, LinksFollowRowsAndColumnsIntoLibreOffice) {
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
         THLinkList list;
-        THLinkRecord *last = nullptr;
-        for (const auto &r : records) {
-            if (r.Id == HLinkRecordId)
-                last = &list.LinkAt(list.AppendLink(THLinkRecord::FromData(r.Body)));
-            else if (r.Id == ScreenTipRecordId)
-                last->ScreenTip = TScreenTipRecord::FromData(r.Body);
-        }
+        LoadLinks(records, list);
         c.Change(list);
         const std::string ours = folder.File("ours.xls");
         RewriteWorkbook(folder.File("links.xls"), ours, first, final,

@@ -32,6 +32,24 @@ std::string Dump(const std::string &path) {
     return out;
 }
 
+// The DVAL and DV records of the first sheet into list; first and end bound them in the stream.
+// The number of substreams.
+int LoadSheetRules(const TBytes &stream, const TValidationContext &file, TDataValidationList &list, std::size_t &first,
+                   std::size_t &end) {
+    int bofs = 0;
+    first = stream.size(), end = 0;
+    for (const TRawRecord &r : Records(stream)) {
+        bofs += r.Id == BofId;
+        if (bofs == 2 && (r.Id == DValRecordId || r.Id == DvRecordId)) {
+            EXPECT_TRUE(first == stream.size() || end == r.Offset) << "validations in one run";
+            first = std::min(first, r.Offset);
+            end = r.Offset + 4 + r.Body.size();
+            list.LoadRecord(r.Id, r.Body, file);
+        }
+    }
+    return bofs;
+}
+
 TEST(DataValidationPeer, LibreOfficeReadsOurRecordsAsItReadsItsOwn) {
     TTempFolder folder;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/dv_workbook.py", "write", folder.File("dv.xlsx")}), 0);
@@ -44,18 +62,8 @@ TEST(DataValidationPeer, LibreOfficeReadsOurRecordsAsItReadsItsOwn) {
     file.Names = &names;
     file.FunctionCache = book.FunctionCache();
     TDataValidationList list;
-    int bofs = 0;
-    std::size_t first = stream.size(), end = 0;
-    for (const TRawRecord &r : Records(stream)) {
-        bofs += r.Id == BofId;
-        if (bofs == 2 && (r.Id == DValRecordId || r.Id == DvRecordId)) {
-            ASSERT_TRUE(first == stream.size() || end == r.Offset) << "validations in one run";
-            first = std::min(first, r.Offset);
-            end = r.Offset + 4 + r.Body.size();
-            list.LoadRecord(r.Id, r.Body, file);
-        }
-    }
-    ASSERT_EQ(bofs, 2) << "one sheet";
+    std::size_t first, end;
+    ASSERT_EQ(LoadSheetRules(stream, file, list, first, end), 2) << "one sheet";
     ASSERT_EQ(list.Count(), 7);
     EXPECT_EQ(list.Items(0).ValidationType, dvtList);
     EXPECT_EQ(list.Items(0).InputTitle, u"Colour");
@@ -180,16 +188,8 @@ TEST(DataValidationPeer, RulesFollowInsertedAndDeletedRowsAndColumns) {
         file.Names = &names;
         file.FunctionCache = book.FunctionCache();
         TDataValidationList list;
-        int bofs = 0;
-        std::size_t first = stream.size(), end = 0;
-        for (const TRawRecord &r : Records(stream)) {
-            bofs += r.Id == BofId;
-            if (bofs == 2 && (r.Id == DValRecordId || r.Id == DvRecordId)) {
-                first = std::min(first, r.Offset);
-                end = r.Offset + 4 + r.Body.size();
-                list.LoadRecord(r.Id, r.Body, file);
-            }
-        }
+        std::size_t first, end;
+        LoadSheetRules(stream, file, list, first, end);
         TTokenSheetInfo tokens;
         tokens.InsSheet = tokens.SourceFormulaSheet = tokens.DestFormulaSheet = 0;
         if (c.Op == Insert)
