@@ -110,6 +110,10 @@ void LoadBiffVirtually(TWorkbook &workbook, TXlsRecordLoader &loader, TVirtualRe
         if (index < workbook.Sheets().Count())
             RaiseXlsAdapterError(90, {name});
         workbook.FillWithEmptySheets(index);
+        const std::int64_t position = globals.BoundSheets.Sheets[index]->StreamPosition;
+        if (position < loader.NextRecordPosition())
+            RaiseInvalidFile(u"sheet \"" + name + u"\" begins at stream offset " + IntToString(position) +
+                             u", among the records already read");
         loader.SeekToSheet(index, globals);
         reader.StopSheet = false;
         reader.ClearSheetLists();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/virtual/tests/VirtualFiles.h"
 #include "testing/TempFolder.h"
 
@@ -214,6 +215,52 @@ TEST_F(VirtualReaderPeer, AnArrayFormulaStaysFindableForTheRestOfItsSheet) {
     ASSERT_EQ(heldAt.size(), 4u);
     EXPECT_EQ(heldAt, (std::vector<bool>{false, true, true, false}));
     EXPECT_FALSE(Order(run, 1).empty());
+}
+
+// A bound sheet whose stream position points into the sheet before it is refused naming the sheet
+// and the offset, when the sheet is asked for.
+TEST_F(VirtualReaderPeer, ASheetPositionWithoutBofIsRefused) {
+    TBytes stream = ReadWorkbook(Book());
+    std::vector<std::size_t> boundSheets, bofs;
+    for (const TRawRecord &r : Records(stream)) {
+        if (r.Id == BoundSheetRecordId)
+            boundSheets.push_back(r.Offset);
+        if (r.Id == BofRecordIdBiff8)
+            bofs.push_back(r.Offset);
+    }
+    ASSERT_EQ(boundSheets.size(), 3u);
+    ASSERT_EQ(bofs.size(), 4u);
+    // The third sheet's position moved to the record after the second sheet's BOF.
+    const std::size_t wrong = bofs[2] + 4 + ReadUInt16LE(stream, bofs[2] + 2);
+    for (int i = 0; i < 4; ++i)
+        stream[boundSheets[2] + 4 + i] = static_cast<std::uint8_t>(wrong >> (8 * i));
+    const std::string damaged = Folder->File("damaged.xls");
+    {
+        TFileStream input(Book(), false);
+        TFileStream output(damaged, true);
+        TOle2File file(input);
+        file.PrepareForWrite(output, u"Workbook", {});
+        file.WritePlainBytes(stream, static_cast<int>(stream.size()));
+        file.FinishWrite();
+    }
+    const std::u16string at = IntToString(static_cast<std::int64_t>(wrong));
+    struct TCase {
+        std::u16string First;
+        std::u16string Message;
+    } const cases[] = {
+        {u"Second", u"sheet \"Third\" begins at stream offset " + at + u", among the records already read"},
+        {u"Third", u"sheet \"Third\" has no BOF record at stream offset " + at},
+    };
+    for (const TCase &c : cases) {
+        try {
+            ReadVirtually(damaged, {}, [&](const std::vector<std::u16string> &, std::u16string &first) { first = c.First; });
+            ADD_FAILURE() << "no error";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4);
+            EXPECT_NE(e.Message().find(c.Message), std::u16string::npos)
+                << QString::fromStdU16String(e.Message()).toStdString();
+        }
+    }
 }
 
 } // namespace
