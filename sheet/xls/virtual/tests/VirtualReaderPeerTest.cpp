@@ -50,7 +50,7 @@ protected:
                 order.push_back(std::to_string(e.Cell.Row) + ":" + std::to_string(e.Cell.Column));
         return order;
     }
-    static int Sheets(const TVirtualRun &run, int sheet) {
+    static int CellsOf(const TVirtualRun &run, int sheet) {
         int count = 0;
         for (const TCellEvent &e : run.Events)
             count += e.Cell.Sheet == sheet;
@@ -146,10 +146,10 @@ TEST_F(VirtualReaderPeer, TheHandlerChoosesWhatIsReadNext) {
                 args.LeaveSheet = true;
             }
         });
-        EXPECT_EQ(Sheets(run, 1), 1);
+        EXPECT_EQ(CellsOf(run, 1), 1);
         for (int sheet = 2; sheet <= 3; ++sheet) {
             const bool read = std::count(c.SheetsRead.begin(), c.SheetsRead.end(), sheet) > 0;
-            EXPECT_EQ(Sheets(run, sheet) > 0, read) << sheet;
+            EXPECT_EQ(CellsOf(run, sheet) > 0, read) << sheet;
         }
         ASSERT_EQ(run.Book->Sheets().Count(), 3);
         EXPECT_EQ(run.Book->Sheets().Item(0).Cells().RowCount(), 0);
