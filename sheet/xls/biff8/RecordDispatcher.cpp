@@ -286,6 +286,14 @@ TCell RecordDispatcher::CellFromRecord(const TxBaseRecord &record, int col, int 
 
 // A cell that lands on the last formula's place frees it: records after it can no longer attach.
 void RecordDispatcher::AddLoadedCell(const TCell &entry, int row) {
+    if (FVirtualCells) {
+        // Cells reported are freed: only the formula still pending takes the records behind it.
+        const bool pendingFormula = entry.EntryRecord() == FInfo.LastFormula;
+        FVirtualCells->AddVirtualCell(entry, row);
+        if (!pendingFormula || FVirtualCells->StopRequested())
+            FInfo.LastFormula = nullptr;
+        return;
+    }
     if (row == FInfo.LastFormulaRow && entry.Column() == FInfo.LastFormulaCol &&
         entry.EntryRecord() != FInfo.LastFormula)
         FInfo.LastFormula = nullptr;
@@ -322,12 +330,19 @@ bool RecordDispatcher::DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord
             run = std::make_unique<TMulBlankRecord>(record->Id, record->Data, chain, FGlobals.XFMap());
         if (run->Row() == FInfo.LastFormulaRow)
             FInfo.LastFormula = nullptr;
-        cells.AddLoadedMulCells(*run);
+        if (FVirtualCells) {
+            while (!run->AtEnd())
+                AddLoadedCell(run->TakeNextCell(), run->Row());
+        } else {
+            cells.AddLoadedMulCells(*run);
+        }
         return true;
     }
     case Op::AddRow:
         if (record->DataLength() < 2)
             RaiseInvalidFile(u"a ROW record shorter than its row");
+        if (FVirtualCells)
+            return true;
         cells.AddRowRecord(record->UInt16At(0), TRowRecord::CreateFromBiff(record->Data, FGlobals.XFMap()));
         return true;
     case Op::AddFormula: {
@@ -347,6 +362,10 @@ bool RecordDispatcher::DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord
         return true;
     case Op::AttachArrayFormula:
     case Op::AttachTable:
+        AttachToLastFormula(std::move(record));
+        if (FVirtualCells)
+            FVirtualCells->KeepLastFormula();
+        return true;
     case Op::SetFormulaStringResult:
         AttachToLastFormula(std::move(record));
         return true;

@@ -10,6 +10,7 @@
 #include "sheet/xls/biff8/DispatchTable.h"
 #include "sheet/xls/condfmt/CondFmtLoader.h"
 #include "sheet/xls/records/BaseRecord.h"
+#include "sheet/xls/virtual/VirtualCellSink.h"
 
 namespace sheet {
 
@@ -48,6 +49,8 @@ public:
     const TLoaderInfo &Info() const { return FInfo; }
     // The conditional-format records read become the sheet's conditional formats.
     void FlushConditionalFormats();
+    // In virtual mode cells go to sink (not owned; null ends it) and ROW records are dropped.
+    void SetVirtualSink(IVirtualCellSink *sink) { FVirtualCells = sink; }
 
     // Hands the record to the operation; error 4 for records out of order (an ARRAY, SHRFMLA, STRING
     // or TABLE without a formula before it, HLINKTOOLTIP not right after HLINK, CHART outside a chart
@@ -75,6 +78,7 @@ private:
     TSheet *FSheet = nullptr;
     TLoaderInfo FInfo;
     std::vector<std::pair<TSheet *, TLoaderInfo>> FStack;
+    IVirtualCellSink *FVirtualCells = nullptr;
 };
 
 } // namespace sheet

@@ -10,6 +10,14 @@ namespace {
 
 constexpr std::size_t HeadSize = 14;
 
+// No drop-down object (id -1), everything else 0.
+TBytes DefaultHead() {
+    TBytes head(HeadSize, 0);
+    for (std::size_t i = 10; i < HeadSize; ++i)
+        head[i] = 0xFF;
+    return head;
+}
+
 } // namespace
 
 void TDataValidationList::LoadDVal(const TBytes &data) {
@@ -42,11 +50,8 @@ void TDataValidationList::Clear() {
 }
 
 void TDataValidationList::EnsureHead() {
-    if (!FHead.empty())
-        return;
-    FHead.assign(HeadSize, 0);
-    for (std::size_t i = 10; i < HeadSize; ++i)
-        FHead[i] = 0xFF;
+    if (FHead.empty())
+        FHead = DefaultHead();
 }
 
 int TDataValidationList::HeadWord(std::size_t at) const {
@@ -199,12 +204,7 @@ std::int64_t TDataValidationList::StoredRangeSize(const TXlsCellRange &area) con
 }
 
 void TDataValidationList::WriteDVal(IDataStream &stream, int records) const {
-    TBytes head = FHead;
-    if (head.empty()) {
-        head.assign(HeadSize, 0);
-        for (std::size_t i = 10; i < HeadSize; ++i)
-            head[i] = 0xFF;
-    }
+    const TBytes head = FHead.empty() ? DefaultHead() : FHead;
     stream.WriteRecordHeader(DValRecordId, static_cast<std::uint16_t>(HeadSize + 4));
     stream.WriteBytes(head, static_cast<int>(HeadSize));
     stream.WriteUInt32(static_cast<std::uint32_t>(records));
@@ -230,8 +230,11 @@ void TDataValidationList::WriteRange(IDataStream &stream, const TXlsCellRange &a
     for (const auto &e : FEntries)
         records += RecordsOf(*e, e->Ranges()->CountRangesInside(area));
     WriteDVal(stream, records);
-    for (const auto &e : FEntries)
+    for (const auto &e : FEntries) {
+        if (e->Ranges()->CountRangesInside(area) > 0)
+            e->CheckFormulas();
         e->WriteRecordsInside(stream, area);
+    }
 }
 
 } // namespace sheet

@@ -1,5 +1,8 @@
 // HLINK and HLINKTOOLTIP records written, measured and read back, the hyperlink list's order,
 // index and range operations, and the links of a LibreOffice-written sheet.
+#include <functional>
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include "sheet/xls/ole2/Ole2File.h"
@@ -49,6 +52,19 @@ std::vector<std::pair<int, int>> Places(THLinkList &list) {
         places.emplace_back(list.LinkAt(i).R1, list.LinkAt(i).C1);
     std::sort(places.begin(), places.end());
     return places;
+}
+
+// The HLINK records with their HLINKTOOLTIP records into list.
+void LoadLinks(const std::vector<TRawRecord> &records, THLinkList &list) {
+    THLinkRecord *last = nullptr;
+    for (const auto &r : records) {
+        if (r.Id == HLinkRecordId) {
+            last = &list.LinkAt(list.AppendLink(THLinkRecord::FromData(r.Body)));
+        } else if (r.Id == ScreenTipRecordId) {
+            ASSERT_NE(last, nullptr);
+            last->ScreenTip = TScreenTipRecord::FromData(r.Body);
+        }
+    }
 }
 
 } // namespace
@@ -192,15 +208,7 @@ TEST(HLinkList, ReadsTheLinksOfALibreOfficeSheet) {
               0);
     const auto records = Records(ReadWorkbook(folder.File("links.xls")));
     THLinkList list;
-    THLinkRecord *last = nullptr;
-    for (const auto &r : records) {
-        if (r.Id == HLinkRecordId) {
-            last = &list.LinkAt(list.AppendLink(THLinkRecord::FromData(r.Body)));
-        } else if (r.Id == ScreenTipRecordId) {
-            ASSERT_NE(last, nullptr);
-            last->ScreenTip = TScreenTipRecord::FromData(r.Body);
-        }
-    }
+    LoadLinks(records, list);
     list.SortLinks();
     ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.LinkAt(0).Kind, hlURL);
@@ -230,4 +238,66 @@ TEST(HLinkList, ReadsTheLinksOfALibreOfficeSheet) {
     EXPECT_NE(values.find("A1 https://example.com/plant?id=3 -"), std::string::npos) << values;
     EXPECT_NE(values.find("B3 - Links!D5"), std::string::npos) << values;
     EXPECT_NE(values.find("C2 ../../data/report.xls"), std::string::npos) << values;
+}
+
+// LibreOffice's links (A1 to the web, C2 to a file, B3 to a cell) through inserted, copied and
+// deleted rows and columns: written back in place of its records, LibreOffice finds each link
+// where the operation put it.
+TEST(HLinkList, LinksFollowRowsAndColumnsIntoLibreOffice) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/hyperlink_workbook.py", folder.File("links.xlsx")}), 0);
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                          "--convert-to", "xls", "--outdir", folder.Path(), folder.File("links.xlsx")}),
+              0);
+    const auto records = Records(ReadWorkbook(folder.File("links.xls")));
+    std::size_t first = records.size(), final = 0;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].Id == HLinkRecordId || records[i].Id == ScreenTipRecordId) {
+            first = std::min(first, i);
+            final = i;
+        }
+    ASSERT_LT(first, records.size());
+    const TSheetInfo same = SameSheet();
+    const TXlsCellRange row2 = TXlsCellRange::Create(1, 0, 1, 255), columnB = TXlsCellRange::Create(0, 1, 65535, 1);
+    const std::string web = "https://example.com/plant?id=3 -", file = "../../data/report.xls -", place = "- Links!D5";
+    struct TCase {
+        const char *Name;
+        std::function<void(THLinkList &)> Change;
+        std::vector<std::string> Want; // "cell target location", sorted
+    } const cases[] = {
+        {"two rows inserted above row 2",
+         [&](THLinkList &l) { l.InsertAndCopyRange(row2, 2, &same, 2, 0, 2, 0, 1); },
+         {"A1 " + web, "B5 " + place, "C4 " + file}},
+        {"row 2 deleted", [&](THLinkList &l) { l.DeleteRange(row2, 1, &same, 0); }, {"A1 " + web, "B2 " + place}},
+        {"a column inserted before B",
+         [&](THLinkList &l) { l.InsertAndCopyRange(columnB, 3, &same, 2, 1, 0, 1, 0); },
+         {"A1 " + web, "C3 " + place, "D2 " + file}},
+        {"column A deleted",
+         [&](THLinkList &l) { l.DeleteRange(TXlsCellRange::Create(0, 0, 65535, 0), 0, &same, 1); },
+         {"A3 " + place, "B2 " + file}},
+        {"row 1 copied twice above row 6",
+         [&](THLinkList &l) { l.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 0, 255), 2, &same, 0, 0, 2, 0, 5); },
+         {"A1 " + web, "A6 " + web, "A7 " + web, "B3 " + place, "C2 " + file}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        THLinkList list;
+        LoadLinks(records, list);
+        c.Change(list);
+        const std::string ours = folder.File("ours.xls");
+        RewriteWorkbook(folder.File("links.xls"), ours, first, final,
+                        [&](TOle2File &out) { list.WriteRecords(out, nullptr, nullptr); });
+        ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                              "--convert-to", "xlsx", "--outdir", folder.Path(), ours}),
+                  0);
+        std::string values;
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/hyperlink_values.py", folder.File("ours.xlsx")}, &values),
+                  0);
+        std::vector<std::string> found;
+        std::istringstream in(values);
+        for (std::string cell, target, location, tip; in >> cell >> target >> location && std::getline(in, tip);)
+            found.push_back(cell + " " + target + " " + location);
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(found, c.Want) << values;
+    }
 }

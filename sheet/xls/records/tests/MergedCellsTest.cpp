@@ -202,6 +202,27 @@ protected:
         return RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
                            "--convert-to", to, "--outdir", outdir, path});
     }
+    // The areas LibreOffice reads of its "book.xls" with the records of list in place of the bytes
+    // from first to end of its workbook stream.
+    static std::vector<Rect> ReopenedWith(TTempFolder &folder, const TBytes &stream, std::size_t first,
+                                          std::size_t end, TMergedCellList &list) {
+        TBiffBytesStream changed;
+        list.WriteRecords(changed, nullptr);
+        TBytes edited(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(first));
+        edited.insert(edited.end(), changed.Bytes.begin(), changed.Bytes.end());
+        edited.insert(edited.end(), stream.begin() + static_cast<std::ptrdiff_t>(end), stream.end());
+        {
+            TFileStream input(folder.File("book.xls"), false);
+            TFileStream output(folder.File("ours.xls"), true);
+            TOle2File file(input);
+            file.PrepareForWrite(output, u"Workbook", {});
+            file.WritePlainBytes(edited, static_cast<int>(edited.size()));
+            file.FinishWrite();
+        }
+        EXPECT_EQ(RunProgram({"mkdir", "-p", folder.File("back")}), 0);
+        EXPECT_EQ(Convert(folder, folder.File("ours.xls"), "xlsx", folder.File("back")), 0);
+        return Openpyxl(folder.File("back/ours.xlsx"));
+    }
 };
 
 TEST_F(MergedCellsPeer, LibreOfficeRecordsRoundTrip) {
@@ -242,24 +263,54 @@ TEST_F(MergedCellsPeer, LibreOfficeRecordsRoundTrip) {
     // Change the areas, put our records in place of LibreOffice's and let it reopen the file.
     list.UnmergeExact(0, 0, 1, 1);
     list.MergeCells(0, 3, true, 7, 0); // D1:H1 absorbs D1:E2 and G1:H3
-    TBiffBytesStream changed;
-    list.WriteRecords(changed, nullptr);
-    TBytes edited(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(first));
-    edited.insert(edited.end(), changed.Bytes.begin(), changed.Bytes.end());
-    edited.insert(edited.end(), stream.begin() + static_cast<std::ptrdiff_t>(end), stream.end());
-    {
-        TFileStream input(folder.File("book.xls"), false);
-        TFileStream output(folder.File("ours.xls"), true);
-        TOle2File file(input);
-        file.PrepareForWrite(output, u"Workbook", {});
-        file.WritePlainBytes(edited, static_cast<int>(edited.size()));
-        file.FinishWrite();
-    }
-    ASSERT_EQ(RunProgram({"mkdir", "-p", folder.File("back")}), 0);
-    ASSERT_EQ(Convert(folder, folder.File("ours.xls"), "xlsx", folder.File("back")), 0);
     std::vector<Rect> want = Sorted(Areas(list));
-    EXPECT_EQ(Openpyxl(folder.File("back/ours.xlsx")), want);
+    EXPECT_EQ(ReopenedWith(folder, stream, first, end, list), want);
     EXPECT_NE(std::find(want.begin(), want.end(), Rect{0, 3, 2, 7}), want.end());
+}
+
+// Areas of our own in place of LibreOffice's, through inserted and deleted rows and columns:
+// LibreOffice reopens them where the operation put them, and areas left one cell go.
+TEST_F(MergedCellsPeer, AreasFollowRowsAndColumnsIntoLibreOffice) {
+    OldFormatLimitsMode = 0;
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/merged_workbook.py", "write", folder.File("book.xlsx")}), 0);
+    ASSERT_EQ(Convert(folder, folder.File("book.xlsx"), "xls", folder.Path()), 0);
+    const TBytes stream = ReadWorkbook(folder.File("book.xls"));
+    std::size_t first = stream.size(), end = 0;
+    for (const TRawRecord &r : Records(stream))
+        if (r.Id == TMergedCellList::RecordId) {
+            first = std::min(first, r.Offset);
+            end = r.Offset + 4 + r.Body.size();
+        }
+    ASSERT_GT(end, first);
+    // A1:B2, D1:E3, B5:C6, A8:A9, C10:F10
+    const std::initializer_list<Rect> start = {{0, 0, 1, 1}, {0, 3, 2, 4}, {4, 1, 5, 2}, {7, 0, 8, 0}, {9, 2, 9, 5}};
+    const TXlsCellRange row2 = TXlsCellRange::Create(1, 0, 1, MaxColIndex);
+    const TXlsCellRange columnB = TXlsCellRange::Create(0, 1, MaxRowIndex, 1);
+    struct TCase {
+        const char *Name;
+        TXlsCellRange Area;
+        int Rows, Cols; // inserted (negative: deleted) rows or columns of the area's size
+        std::vector<Rect> Want;
+    } const cases[] = {
+        {"two rows inserted above row 2", row2, 2, 0,
+         {{0, 0, 3, 1}, {0, 3, 4, 4}, {6, 1, 7, 2}, {9, 0, 10, 0}, {11, 2, 11, 5}}},
+        {"row 2 deleted", row2, -1, 0, {{0, 0, 0, 1}, {0, 3, 1, 4}, {3, 1, 4, 2}, {6, 0, 7, 0}, {8, 2, 8, 5}}},
+        {"rows 5 and 6 deleted", TXlsCellRange::Create(4, 0, 5, MaxColIndex), -1, 0,
+         {{0, 0, 1, 1}, {0, 3, 2, 4}, {5, 0, 6, 0}, {7, 2, 7, 5}}},
+        {"a column inserted before B", columnB, 0, 1,
+         {{0, 0, 1, 2}, {0, 4, 2, 5}, {4, 2, 5, 3}, {7, 0, 8, 0}, {9, 3, 9, 6}}},
+        {"column A deleted", TXlsCellRange::Create(0, 0, MaxRowIndex, 0), 0, -1,
+         {{0, 0, 1, 0}, {0, 2, 2, 3}, {4, 0, 5, 1}, {9, 1, 9, 4}}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMergedCellList list;
+        Merge(list, start);
+        list.ShiftForInsert(c.Area, c.Rows, c.Cols, nullptr);
+        EXPECT_EQ(Sorted(Areas(list)), c.Want);
+        EXPECT_EQ(ReopenedWith(folder, stream, first, end, list), c.Want);
+    }
 }
 
 } // namespace

@@ -194,6 +194,38 @@ TEST_F(DataValidations, FormulasTheRuleNeedsAreChecked) {
     }
 }
 
+// A rule read from a file is kept as it stands; writing it, whole or as part of an area, checks it.
+TEST_F(DataValidations, RulesReadWithoutTheirFormulasFailOnWrite) {
+    TDataValidationInfo info;
+    info.DataType = dvtDecimal;
+    info.Condition = dvcLessThan;
+    const TCellAddress anchor(u"", 2, 1, false, false);
+    List.AddValidation(Book, 0, TXlsCellRange::Create(2, 1, 4, 1), info, true, &anchor, false, File);
+    ASSERT_EQ(List.Count(), 1);
+    struct TCase {
+        const char *Name;
+        const TXlsCellRange *Area; // null: the whole sheet
+        int Error;                 // 0: nothing written, no error
+    };
+    const TXlsCellRange holding = TXlsCellRange::Create(0, 0, 9, 9), beside = TXlsCellRange::Create(0, 3, 9, 9);
+    const TCase cases[] = {{"the whole sheet", nullptr, 77}, {"an area holding it", &holding, 77},
+                           {"an area beside it", &beside, 0}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        MemOle2 stream;
+        try {
+            if (c.Area)
+                List.WriteRange(stream, *c.Area);
+            else
+                List.Write(stream);
+            EXPECT_EQ(c.Error, 0);
+            EXPECT_EQ(stream.Size(), 0);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Error);
+        }
+    }
+}
+
 TEST_F(DataValidations, WindowPositionsAndTheDefaultHead) {
     EXPECT_EQ(List.WindowX(), 0);
     EXPECT_FALSE(List.PromptsDisabled());

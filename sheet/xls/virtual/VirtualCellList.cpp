@@ -1,0 +1,60 @@
+#include "sheet/xls/virtual/VirtualCellList.h"
+
+#include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+TTableRecord *TableOf(const TCellRecord *formula) {
+    auto *kept = dynamic_cast<const TKeptFormulaRecord *>(formula);
+    return kept ? kept->Table() : nullptr;
+}
+
+} // namespace
+
+TVirtualCellList::~TVirtualCellList() { Clear(); }
+
+void TVirtualCellList::AddArrayOrTable(int row, int col, TCellRecord *formula) {
+    TCellRecord *&slot = FOwned[Key(row, col)];
+    if (slot != formula)
+        TBaseRecord::ReleaseIfAssigned(slot);
+    slot = formula;
+}
+
+void TVirtualCellList::AddTable(int row, int col, TCellRecord *formula) { FTables[Key(row, col)] = formula; }
+
+void TVirtualCellList::Clear() {
+    FTables.clear();
+    for (auto &entry : FOwned)
+        TBaseRecord::ReleaseIfAssigned(entry.second);
+    FOwned.clear();
+}
+
+bool TVirtualCellList::Contains(int row, int col) const {
+    return FOwned.count(Key(row, col)) || FTables.count(Key(row, col));
+}
+
+bool TVirtualCellList::Holds(int row, int col, const TCellRecord *formula) const {
+    auto it = FOwned.find(Key(row, col));
+    return it != FOwned.end() && it->second == formula;
+}
+
+bool TVirtualCellList::TryGetTableRecord(int row, int col, TTableRecord *&table) const {
+    auto it = FTables.find(Key(row, col));
+    table = it == FTables.end() ? nullptr : TableOf(it->second);
+    return table != nullptr;
+}
+
+TTableRecord &TVirtualCellList::TableRecordAt(int row, int col) const {
+    TTableRecord *table;
+    if (!TryGetTableRecord(row, col, table)) {
+        // The message names the token that points at a table (ptgTbl).
+        constexpr int TableToken = 0x02;
+        RaiseXlsAdapterError(8, {row, col, TableToken});
+    }
+    return *table;
+}
+
+} // namespace sheet

@@ -1,0 +1,89 @@
+#include "sheet/xls/virtual/VirtualReader.h"
+
+#include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+TVirtualReader::TVirtualReader(IVirtualReadEvents &events, TWorkbook &workbook)
+    : VirtualCells(&workbook.Globals()), FEvents(events), FWorkbook(workbook) {}
+
+TVirtualReader::~TVirtualReader() {
+    if (PendingMayBeFreed())
+        PendingCell.ReleaseRecord();
+}
+
+void TVirtualReader::EnsureSheetNames() {
+    if (FSheetNamesRead)
+        return;
+    const TWorkbookGlobals &globals = FWorkbook.Globals();
+    SheetNames.clear();
+    for (int i = 0; i < globals.SheetCount(); ++i)
+        SheetNames.push_back(globals.SheetName(i));
+    EventArgs.SetSheetNames(SheetNames);
+    FSheetNamesRead = true;
+}
+
+void TVirtualReader::StartReading() {
+    EnsureSheetNames();
+    std::u16string first = SheetNames.empty() ? std::u16string() : SheetNames.front();
+    FEvents.RaiseStartReading(SheetNames, first);
+    Finished = first.empty();
+    NextSheetName = first;
+}
+
+void TVirtualReader::AddVirtualCell(const TCell &entry, int row) {
+    if (entry.IsHole())
+        return;
+    // A sheet joins the workbook before its records are read, so the count is its number.
+    AcceptCell(FWorkbook.Sheets().Count(), row + 1, entry);
+}
+
+void TVirtualReader::AcceptCell(int sheet, int row, const TCell &cell) {
+    // Once the sheet is stopped nothing is pending, and a flush would undo the handler's next sheet.
+    if (!StopSheet)
+        FlushPending(sheet - 1);
+    if (StopSheet) {
+        cell.ReleaseRecord();
+        return;
+    }
+    PendingSheet = sheet;
+    PendingRow = row;
+    PendingCell = cell;
+    FKeepPending = false;
+}
+
+bool TVirtualReader::PendingMayBeFreed() const {
+    auto *record = dynamic_cast<const TCellRecord *>(PendingCell.EntryRecord());
+    return !record || !VirtualCells.Holds(PendingRow - 1, PendingCell.Column(), record);
+}
+
+void TVirtualReader::FlushPending(int index) {
+    EnsureSheetNames();
+    if (PendingCell.IsEmpty()) {
+        NextSheetName = index < static_cast<int>(SheetNames.size()) ? SheetNames[index] : std::u16string();
+        return;
+    }
+    const int col = PendingCell.Column();
+    EventArgs.SetCell(PendingSheet, PendingRow, index, PendingCell.FormatIndex(), PendingCell.GetValue(), col + 1);
+    FEvents.RaiseCellRead(EventArgs);
+    NextSheetName = EventArgs.NextSheet;
+    if (EventArgs.LeaveSheet)
+        StopSheet = true;
+    if (StopSheet && NextSheetName.empty())
+        Finished = true;
+    // Formulas of the sheet's later cells may still look up an array formula or a data table.
+    if (FKeepPending) {
+        if (auto *formula = dynamic_cast<TKeptFormulaRecord *>(PendingCell.EntryRecord())) {
+            VirtualCells.AddArrayOrTable(PendingRow - 1, col, formula);
+            if (formula->Table())
+                VirtualCells.AddTable(PendingRow - 1, col, formula);
+        }
+    }
+    if (PendingMayBeFreed())
+        PendingCell.ReleaseRecord();
+    PendingCell.Reset();
+    FKeepPending = false;
+}
+
+} // namespace sheet
