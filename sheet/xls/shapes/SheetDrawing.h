@@ -13,10 +13,9 @@
 #include "sheet/xls/drawing/EscherReader.h"
 #include "sheet/xls/shapes/RadioButtons.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/TextObject.h"
 
 namespace sheet {
-
-constexpr int TxoRecordId = 0x01B6;
 
 class TDrawing {
 public:
@@ -40,6 +39,8 @@ public:
 
     // The sheet that measures the anchors of this drawing; nil leaves their sizes alone.
     void SetSheet(const IAnchorSheet *sheet) { FCache.Sheet = sheet; }
+    // The font table the runs of text boxes refer to; nil reads them with the default font.
+    void SetFonts(IWorkbookFonts *fonts) { FCache.Fonts = fonts; }
     // The group right under the root that holds every object; nil without a drawing.
     TEscherContainerRecord *Patriarch() const;
     int ObjectCount() const { return static_cast<int>(FCache.Anchors.size()); }
