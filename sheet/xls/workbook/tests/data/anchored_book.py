@@ -1,0 +1,23 @@
+# Writes an .xlsx whose pictures sit in cells (openpyxl anchors them to a cell) and whose cells
+# carry comments, for LibreOffice to turn into the .xls of the sheet drawing tests.
+import io
+import os
+import sys
+
+from openpyxl import Workbook
+from openpyxl.comments import Comment
+from openpyxl.drawing.image import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../drawing/tests/data"))
+from test_png import png  # noqa: E402
+
+wb = Workbook()
+ws = wb.active
+ws.title = "Pictures"
+ws["A1"] = "top"
+ws["B2"] = "noted"
+ws["B2"].comment = Comment("A note on B2", "Korvane")
+for cell, size in (("C5", (40, 30)), ("F10", (64, 20))):
+    picture = Image(io.BytesIO(png(*size)))
+    ws.add_image(picture, cell)
+wb.save(sys.argv[1])
