@@ -17,6 +17,11 @@
 
 namespace sheet {
 
+constexpr int BlankImageType = 4; // a bitmap
+
+// The picture stored for a picture without data: one white pixel.
+const TBytes &BlankImage();
+
 class TDrawing {
 public:
     TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook);
@@ -94,6 +99,13 @@ public:
     int GetOptionButtonIndex(int index, const std::u16string &path);
     // Sets the button; with updateGroup the others of its group go off. Answers its place.
     int SetOptionButton(int index, const std::u16string &path, bool on, bool updateGroup);
+
+    // The root, its drawing record with a new drawing id, and the top group, when there are none;
+    // needs the workbook's drawing group.
+    void EnsureRoot();
+    // A picture on top of the others at anchor, taking the next shape and object ids; the picture
+    // store keeps one copy of equal pictures. Empty bytes store the blank image. The object's index.
+    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
 
     // Frees every object; the object ids start again from 0.
     void MakeEmpty();

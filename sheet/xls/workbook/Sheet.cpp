@@ -159,6 +159,14 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                         destRow, insertMode);
 }
 
+int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
+                       const std::u16string &name) {
+    TDrawingGroup &group = *Globals->SheetDrawingGroup(true);
+    if (!FDrawing)
+        FDrawing = NewDrawing(group);
+    return FDrawing->AddPicture(image, imageType, anchor, name);
+}
+
 void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
     FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
     if (FDrawing)

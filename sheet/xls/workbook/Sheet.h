@@ -11,6 +11,7 @@
 #include "sheet/xls/condfmt/CondFmtContext.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
+#include "sheet/model/shapes/Anchors.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
@@ -119,6 +120,9 @@ public:
     void InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
                             int colCopies, int rowCopies, int destCol, int destRow);
     void DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
+    // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
+    // drawing group, when it has none. The object's index.
+    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
 
     // What conditional-format and validation formulas are read and written with.
     TCondFmtContext ConditionalFormatContext() const;

@@ -168,10 +168,11 @@ TDrawingGroup *TWorkbookGlobals::SheetDrawingGroup(bool create) {
         auto group = std::make_unique<TDrawingGroup>(MsoDrawingGroupId, 0);
         LoadDrawingGroupFromRecords(*group, *FSlots[gsDrawingGroup]);
         FSlots[gsDrawingGroup]->ClearRecords();
-        if (!group->Root())
-            group->EnsureDefaults();
         FDrawingGroup = std::move(group);
     }
+    // New objects need the picture store and the rest of a drawing group, whatever the file held.
+    if (create)
+        FDrawingGroup->EnsureDefaults();
     return FDrawingGroup.get();
 }
 

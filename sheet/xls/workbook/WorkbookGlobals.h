@@ -146,8 +146,8 @@ public:
     bool CheckCompatibility() const { return !FutureFlag(gsCompat12, false); }
     void SetCheckCompatibility(bool value) { SetFutureFlag(gsCompat12, 0x088C, !value, false); }
     void ClearCountry() { FSlots[gsCountry]->ClearRecords(); }
-    // The sheets' drawing group, read from its records on first use; with create, a new one when the
-    // workbook has none (else nil).
+    // The sheets' drawing group, read from its records on first use; with create, completed for new
+    // objects and made when the workbook has none (else nil).
     TDrawingGroup *SheetDrawingGroup(bool create);
 
     TFontRecordList Fonts;

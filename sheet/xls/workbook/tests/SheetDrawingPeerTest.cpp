@@ -24,8 +24,12 @@ protected:
                               Folder->File("shapes.fods")}),
                   0);
         ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/anchored_book.py", Folder->File("anchored.xlsx")}), 0);
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/anchored_book.py", Folder->File("plain.xlsx"),
+                              "--plain"}),
+                  0);
         ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
-                              "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("anchored.xlsx")}),
+                              "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("anchored.xlsx"),
+                              Folder->File("plain.xlsx")}),
                   0);
     }
     static void TearDownTestSuite() { delete Folder; }
@@ -142,6 +146,37 @@ TEST_F(SheetDrawingPeer, InsertedAndDeletedRowsAndColumnsMoveTheAnchors) {
         const std::string name = "range" + std::to_string(i);
         EXPECT_EQ(Moved(View(Resaved(source, name, cases[i].Change), name), 0, 0),
                   Moved(original, cases[i].Rows, cases[i].Columns));
+    }
+}
+
+TEST_F(SheetDrawingPeer, AddedPicturesOpenInLibreOffice) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys; sys.path.insert(0, '" KV_TEST_DATA "/../../../drawing/tests/data'); "
+                          "from test_png import png; sys.stdout.buffer.write(png(30, 20))"},
+                         &out),
+              0);
+    const TBytes png(out.begin(), out.end());
+    struct TCase {
+        const char *Source;
+        std::size_t MediaBefore;
+    };
+    // A sheet that has pictures, and a workbook with no drawing at all.
+    for (const TCase &c : {TCase{"anchored", 2}, TCase{"plain", 0}}) {
+        SCOPED_TRACE(c.Source);
+        const std::string name = std::string(c.Source) + "_added";
+        const std::vector<std::string> view =
+            View(Resaved(std::string(c.Source) + ".xls", name,
+                         [&](TSheet &s) {
+                             s.AddPicture(png, 3, TClientAnchor::Create(atMoveAndResize, 7, 0, 1, 0, 9, 100, 3, 500),
+                                          u"Added picture");
+                             s.AddPicture({}, 3, TClientAnchor::Create(atMoveAndResize, 12, 0, 4, 0, 13, 100, 5, 500),
+                                          u"Blank picture");
+                         }),
+                 name);
+        EXPECT_NE(std::find(view.begin(), view.end(), "anchor|Added picture|7,1|9,3"), view.end());
+        EXPECT_NE(std::find(view.begin(), view.end(), "anchor|Blank picture|12,4|13,5"), view.end());
+        EXPECT_NE(std::find(view.begin(), view.end(), "media|" + std::to_string(c.MediaBefore + 2)), view.end());
     }
 }
 
