@@ -1,6 +1,8 @@
-// Shape property tables and sheet drawings from a file. The first byte picks the reader: even, a
-// property table whose count is the next byte, parsed and rebuilt, and the rebuilt body parsed
-// again to the same table; odd, the rest as the MSODRAWING body of a sheet drawing, each
+// Shape property tables, text objects and sheet drawings from a file. The first byte picks the
+// reader: even without bit 3, a property table whose count is the next byte, parsed and rebuilt,
+// and the rebuilt body parsed again to the same table; even with bit 3, a TXO record whose
+// CONTINUE records follow it (each piece led by its length byte), written and read back to the
+// same text object; odd, the rest as the MSODRAWING body of a sheet drawing, each
 // client-data atom taking an OBJ or TXO from a fixed set, written back to the same Escher bytes.
 // With bit 1 set the drawing belongs to a chart sheet; with bit 2 set the second byte drives range
 // operations, z-order changes and object paths before the drawing is written again.
@@ -12,6 +14,7 @@
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
@@ -60,6 +63,49 @@ void Table(const std::uint8_t *data, std::size_t size, int count) {
     FUZZ_CHECK(again.BuildBody() == rebuilt);
     for (int id : opt.SortedPropertyIds())
         (void)opt.GetString(id);
+}
+
+// Every font index stands for a font of its own.
+struct TIndexFonts : IWorkbookFonts {
+    int AddFont(const TZvFont &font) override { return font.Size20; }
+    TZvFont FontAt(int index) override { return TZvFont::Create(u"font", index, TExcelColor(), 0, 0, 0, 0, 0); }
+};
+
+void TextObject(const std::uint8_t *data, std::size_t size) {
+    TBiffRecordRead record{TxoRecordId, {}, 0, {}};
+    for (std::size_t at = 0, piece = 0; at < size; ++piece) {
+        const std::size_t n = std::min<std::size_t>(data[at], size - at - 1);
+        TBytes bytes(data + at + 1, data + at + 1 + n);
+        if (piece == 0)
+            record.Body = std::move(bytes);
+        else
+            record.Continues.push_back(std::move(bytes));
+        at += 1 + n;
+    }
+    TIndexFonts fonts;
+    std::unique_ptr<TTXO> txo;
+    try {
+        txo = TTXO::Read(record, &fonts);
+    } catch (const Exception &) {
+        return;
+    }
+    TBiffBytesStream out;
+    txo->WriteObj(out, nullptr);
+    FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) == txo->ByteSize());
+    TBiffRecordRead again{TxoRecordId, {}, 0, {}};
+    for (std::size_t at = 0; at + 4 <= out.Bytes.size();) {
+        const std::size_t n = ReadUInt16LE(out.Bytes, at + 2);
+        TBytes body(out.Bytes.begin() + at + 4, out.Bytes.begin() + at + 4 + n);
+        if (at == 0)
+            again.Body = std::move(body);
+        else
+            again.Continues.push_back(std::move(body));
+        at += 4 + n;
+    }
+    const std::unique_ptr<TTXO> back = TTXO::Read(again, &fonts);
+    FUZZ_CHECK(back->Text.Text == txo->Text.Text);
+    FUZZ_CHECK(back->Options == txo->Options && back->Rotation == txo->Rotation);
+    FUZZ_CHECK(back->HasLinkFormula() == txo->HasLinkFormula());
 }
 
 class TGrid : public IAnchorSheet {
@@ -132,7 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t count = input.Byte();
     const std::string_view rest = input.Rest();
     const auto *bytes = reinterpret_cast<const std::uint8_t *>(rest.data());
-    if (mode % 2 == 0)
+    if (mode % 2 == 0 && (mode & 8))
+        TextObject(data + 1, size - 1);
+    else if (mode % 2 == 0)
         Table(bytes, rest.size(), count);
     else
         Drawing(bytes, rest.size(), mode, count);

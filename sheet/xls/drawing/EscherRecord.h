@@ -31,6 +31,7 @@ class TEscherSolverContainerRecord;
 class TEscherOPTRecord;
 class IFormatsWorkbook;
 class IAnchorSheet;
+class IWorkbookFonts;
 class TEscherBaseClientAnchorRecord;
 
 constexpr int EscherHeaderSize = 8;
@@ -84,6 +85,8 @@ public:
     bool Destroying = false;
     // The workbook whose palette and theme the drawing's colours refer to; may be nil.
     const IFormatsWorkbook *Workbook = nullptr;
+    // The font table that the runs of the drawing's texts refer to; may be nil.
+    IWorkbookFonts *Fonts = nullptr;
     std::int32_t HighestObjId = 0;
     TEscherSolverContainerRecord *Solver = nullptr;
     std::vector<TEscherSpRecord *> Shapes;

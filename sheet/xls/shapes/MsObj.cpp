@@ -82,7 +82,11 @@ void SetBit(int &flags, int mask, bool on) { flags = on ? flags | mask : flags &
 
 void WriteBiffRecord(IDataStream &stream, const TBiffRecordRead &record) {
     stream.WriteRecordHeader(static_cast<std::uint16_t>(record.Id), static_cast<std::uint16_t>(record.Body.size()));
-    stream.WriteBytes(record.Body, static_cast<int>(record.Body.size()));
+    // The BOF of an embedded chart stays plain in an encrypted stream, like every BOF.
+    if (record.Id == BofRecordId)
+        stream.WritePlainBytes(record.Body, static_cast<int>(record.Body.size()));
+    else
+        stream.WriteBytes(record.Body, static_cast<int>(record.Body.size()));
     for (const TBytes &c : record.Continues) {
         stream.WriteRecordHeader(ContinueId, static_cast<std::uint16_t>(c.size()));
         stream.WriteBytes(c, static_cast<int>(c.size()));

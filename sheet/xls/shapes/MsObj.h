@@ -11,6 +11,8 @@
 
 namespace sheet {
 
+class IWorkbookFonts;
+
 constexpr int ImDataRecordId = 0x007F;
 constexpr int BofRecordId = 0x0809;
 constexpr int EofRecordId = 0x000A;
@@ -77,6 +79,8 @@ public:
     virtual std::int64_t ByteSize() const = 0;
     virtual bool RefersOutside() const { return false; }
     virtual int ClientKind() const { return ckNone; }
+    // The fonts of the workbook that now holds the data; text objects register theirs there.
+    virtual void UseFonts(IWorkbookFonts *) {}
 
     // What followed the record in the stream: the rest of the sheet's drawing.
     std::vector<TBytes> PendingContinuation;

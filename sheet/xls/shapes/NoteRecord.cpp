@@ -64,13 +64,8 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawin
     data->AttachClientData(TMsObj::CreateNote(cache.HighestObjId, nullptr, autoFlags));
     TEscherClientDataRecord *atom = data.get();
     c->Children.Add(std::move(data));
-    TEscherRecordHeader t;
-    t.Id = EscherClientTextboxId;
-    auto textBox = std::make_unique<TEscherClientTextBoxRecord>(t, group, &cache, c);
-    auto txo = std::make_unique<TTXO>();
-    txo->Record.Id = TxoRecordId;
-    txo->Record.Body = {0x12, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    textBox->AttachClientData(std::move(txo));
+    auto textBox = TEscherClientTextBoxRecord::CreateEmpty(group, c, &cache);
+    textBox->AttachClientData(std::make_unique<TTXO>());
     c->Children.Add(std::move(textBox));
     patriarch->Children.Add(std::move(box));
 
@@ -138,12 +133,12 @@ TEscherDataRecord *TNoteRecord::BoxAnchor() const { return FindClientAnchor(Cont
 
 std::u16string TNoteRecord::GetText() const {
     const TEscherClientTextBoxRecord *box = TextBoxRecord();
-    return box && box->Txo() ? box->Txo()->Text() : std::u16string();
+    return box && box->Txo() ? box->Txo()->Text.Text : std::u16string();
 }
 
 void TNoteRecord::SetText(const std::u16string &text) {
     if (TEscherClientTextBoxRecord *box = TextBoxRecord(); box && box->Txo())
-        box->Txo()->SetText(text);
+        box->Txo()->SetText(TRichString::Create(text));
 }
 
 void TNoteRecord::MeasureBox(int row, int column) {

@@ -4,6 +4,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/TextObject.h"
 
 namespace sheet {
 

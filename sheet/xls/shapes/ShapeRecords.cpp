@@ -10,6 +10,7 @@
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -17,7 +18,6 @@ namespace sheet {
 namespace {
 
 constexpr int ArcRuleId = 0xF014, CalloutRuleId = 0xF017;
-constexpr int TxoTextOffset = 10, TxoRunsOffset = 12;
 
 } // namespace
 
@@ -279,6 +279,8 @@ TEscherRecordPtr TEscherClientDataRecord::CopyForSheet(std::int64_t rowOffset, s
 
 void TEscherClientDataRecord::AttachClientData(std::unique_ptr<TBaseClientData> data, bool regroup) {
     ClientData = std::move(data);
+    if (DwgCache && DwgCache->Fonts && ClientData)
+        ClientData->UseFonts(DwgCache->Fonts);
     if (DwgCache && ClientData && ClientData->GetObjId() > DwgCache->HighestObjId)
         DwgCache->HighestObjId = ClientData->GetObjId();
     if (DwgCache && DwgCache->Watcher && ClientData)
@@ -301,70 +303,6 @@ void TEscherClientDataRecord::PlanBreaks(TSaveData *saveData, std::int64_t &chun
         return;
     total += ClientData->ByteSize();
     pendingId = MsoDrawingId;
-}
-
-std::unique_ptr<TTXO> TTXO::Read(TBiffRecordRead txo) {
-    auto t = std::make_unique<TTXO>();
-    t->Record = std::move(txo);
-    t->Text(); // refuses a TXO whose text does not fit its records
-    return t;
-}
-
-void TTXO::WriteObj(IDataStream &stream, TSaveData *) { WriteBiffRecord(stream, Record); }
-
-std::u16string TTXO::Text() const {
-    const TBytes &b = Record.Body;
-    if (b.size() < TxoRunsOffset)
-        return {};
-    std::size_t left = ReadUInt16LE(b, TxoTextOffset);
-    std::u16string text;
-    for (const TBytes &c : Record.Continues) {
-        if (left == 0)
-            break;
-        if (c.empty())
-            RaiseXlsAdapterError(4);
-        const bool wide = (c[0] & 1) != 0;
-        const std::size_t fits = (c.size() - 1) / (wide ? 2 : 1), n = std::min(left, fits);
-        for (std::size_t i = 0; i < n; ++i)
-            text.push_back(wide ? static_cast<char16_t>(ReadUInt16LE(c, 1 + 2 * i)) : static_cast<char16_t>(c[1 + i]));
-        left -= n;
-    }
-    if (left > 0)
-        RaiseXlsAdapterError(4);
-    return text;
-}
-
-void TTXO::SetText(const std::u16string &text) {
-    TBytes &b = Record.Body;
-    if (b.size() < 18)
-        b.resize(18, 0);
-    const bool wide = std::any_of(text.begin(), text.end(), [](char16_t c) { return c > 0xFF; });
-    const std::size_t perRecord = (MaxRecordBody - 1) / (wide ? 2 : 1);
-    Record.Continues.clear();
-    for (std::size_t at = 0; at < text.size(); at += perRecord) {
-        TBytes c{static_cast<std::uint8_t>(wide ? 1 : 0)};
-        for (std::size_t i = at; i < std::min(text.size(), at + perRecord); ++i) {
-            c.push_back(static_cast<std::uint8_t>(text[i]));
-            if (wide)
-                c.push_back(static_cast<std::uint8_t>(text[i] >> 8));
-        }
-        Record.Continues.push_back(std::move(c));
-    }
-    const int runs = text.empty() ? 0 : 16;
-    b[TxoTextOffset] = static_cast<std::uint8_t>(text.size());
-    b[TxoTextOffset + 1] = static_cast<std::uint8_t>(text.size() >> 8);
-    b[TxoRunsOffset] = static_cast<std::uint8_t>(runs);
-    b[TxoRunsOffset + 1] = 0;
-    if (runs) {
-        TBytes r(16, 0);
-        r[8] = static_cast<std::uint8_t>(text.size());
-        r[9] = static_cast<std::uint8_t>(text.size() >> 8);
-        Record.Continues.push_back(std::move(r));
-    }
-}
-
-TEscherRecordPtr TEscherClientTextBoxRecord::ShallowCopy() const {
-    return TEscherRecordPtr(new TEscherClientTextBoxRecord(*this));
 }
 
 TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &h, TEscherDwgGroupCache *groupCache,

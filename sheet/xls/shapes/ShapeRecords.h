@@ -154,34 +154,6 @@ protected:
     TEscherClientDataRecord(const TEscherClientDataRecord &other) : TEscherDataRecord(other) {}
 };
 
-// The TXO of a text box atom: its text comes in the CONTINUE records after it.
-class TTXO : public TBaseClientData {
-public:
-    static std::unique_ptr<TTXO> Read(TBiffRecordRead txo);
-    std::unique_ptr<TBaseClientData> CloneObj() const override { return std::make_unique<TTXO>(*this); }
-    void WriteObj(IDataStream &stream, TSaveData *saveData) override;
-    std::int64_t ByteSize() const override { return BiffRecordSize(Record); }
-    int ClientKind() const override { return ckText; }
-    // The text as stored; adapter error 4 when its characters run past the records.
-    std::u16string Text() const;
-    // Replaces the text, formatted with the default font.
-    void SetText(const std::u16string &text);
-
-    TBiffRecordRead Record;
-};
-
-class TEscherClientTextBoxRecord : public TEscherClientDataRecord {
-public:
-    using TEscherClientDataRecord::TEscherClientDataRecord;
-    std::u16string ClassName() const override { return u"TEscherClientTextBoxRecord"; }
-    TEscherRecordPtr ShallowCopy() const override;
-    int NeedsClientData() const override { return ckText; }
-    TTXO *Txo() const { return dynamic_cast<TTXO *>(ClientData.get()); }
-
-private:
-    TEscherClientTextBoxRecord(const TEscherClientTextBoxRecord &other) : TEscherClientDataRecord(other) {}
-};
-
 // The record class of a header with the shape classes; others as the drawing layer makes them.
 TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &header, TEscherDwgGroupCache *groupCache,
                                    TEscherDwgCache *dwgCache, TEscherContainerRecord *parent,

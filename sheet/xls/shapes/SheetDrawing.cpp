@@ -36,7 +36,7 @@ void TDrawing::AttachNext(TEscherClientDataRecord &atom, IClientDataSource &sour
         return;
     }
     if (kind == ckText && next == TxoRecordId) {
-        atom.AttachClientData(TTXO::Read(source.ReadRecord()));
+        atom.AttachClientData(TTXO::Read(source.ReadRecord(), FCache.Fonts));
         return;
     }
     RaiseXlsAdapterError(30);

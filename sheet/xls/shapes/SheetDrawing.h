@@ -13,10 +13,14 @@
 #include "sheet/xls/drawing/EscherReader.h"
 #include "sheet/xls/shapes/RadioButtons.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/TextObject.h"
 
 namespace sheet {
 
-constexpr int TxoRecordId = 0x01B6;
+constexpr int BlankImageType = 4; // a bitmap
+
+// The picture stored for a picture without data: one white pixel.
+const TBytes &BlankImage();
 
 class TDrawing {
 public:
@@ -40,6 +44,8 @@ public:
 
     // The sheet that measures the anchors of this drawing; nil leaves their sizes alone.
     void SetSheet(const IAnchorSheet *sheet) { FCache.Sheet = sheet; }
+    // The font table the runs of text boxes refer to; nil reads them with the default font.
+    void SetFonts(IWorkbookFonts *fonts) { FCache.Fonts = fonts; }
     // The group right under the root that holds every object; nil without a drawing.
     TEscherContainerRecord *Patriarch() const;
     int ObjectCount() const { return static_cast<int>(FCache.Anchors.size()); }
@@ -93,6 +99,13 @@ public:
     int GetOptionButtonIndex(int index, const std::u16string &path);
     // Sets the button; with updateGroup the others of its group go off. Answers its place.
     int SetOptionButton(int index, const std::u16string &path, bool on, bool updateGroup);
+
+    // The root, its drawing record with a new drawing id, and the top group, when there are none;
+    // needs the workbook's drawing group.
+    void EnsureRoot();
+    // A picture on top of the others at anchor, taking the next shape and object ids; the picture
+    // store keeps one copy of equal pictures. Empty bytes store the blank image. The object's index.
+    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
 
     // Frees every object; the object ids start again from 0.
     void MakeEmpty();

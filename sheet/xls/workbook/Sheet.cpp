@@ -5,6 +5,7 @@
 #include "sheet/xls/condfmt/CondFmtWriter.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/shapes/KeptDrawingRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
@@ -69,7 +70,7 @@ TGuid NewSheetGuid() {
 }
 
 TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells)
-    : Guid(guid), Globals(globals), FCells(globals, this, macroCells) {
+    : Guid(guid), Globals(globals), FCells(globals, this, macroCells), FDrawingFonts(globals->Fonts) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
 }
@@ -107,6 +108,69 @@ void TSheet::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord
         SetBof(std::move(bof));
     CompleteAfterLoad();
     loader.LeaveSheet();
+    LoadDrawing();
+}
+
+void TSheet::LoadDrawing() {
+    TDrawingGroup *group = FSlots[ssDrawing]->Count() > 0 ? Globals->SheetDrawingGroup(false) : nullptr;
+    if (!group)
+        return;
+    std::unique_ptr<TDrawing> drawing = NewDrawing(*group);
+    LoadDrawingFromRecords(*drawing, *FSlots[ssDrawing]);
+    FSlots[ssDrawing]->ClearRecords();
+    FDrawing = std::move(drawing);
+    FDrawing->RememberPlacements();
+}
+
+std::unique_ptr<TDrawing> TSheet::NewDrawing(TDrawingGroup &group) {
+    auto drawing = std::make_unique<TDrawing>(&group.GroupCache(), nullptr);
+    drawing->SetSheet(this);
+    drawing->SetFonts(&FDrawingFonts);
+    drawing->Cache().ChartCoords = IsChartKind();
+    return drawing;
+}
+
+int TSheet::ColumnWidthForAnchor(int column) const {
+    constexpr int DefaultColumnWidth = 2340; // 8.43 characters
+    for (int i = 0; i < Slot(ssColInfo).Count(); ++i) {
+        const auto *info = dynamic_cast<const TxBaseRecord *>(Slot(ssColInfo).ItemAt(i));
+        if (info && info->DataLength() >= 10 && column >= info->UInt16At(0) && column <= info->UInt16At(2))
+            return info->UInt16At(8) & 0x0001 ? 0 : info->UInt16At(4);
+    }
+    if (const auto *standard = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssStandardWidth));
+        standard && standard->DataLength() >= 2)
+        return standard->UInt16At(0);
+    if (const auto *chars = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefColWidth));
+        chars && chars->DataLength() >= 2)
+        return chars->UInt16At(0) * 256;
+    return DefaultColumnWidth;
+}
+
+int TSheet::RowHeightForAnchor(int row) const {
+    const int height = FCells.GetRowHeight(row, true);
+    return height >= 0 ? height : DefaultRowHeight();
+}
+
+void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
+                                int colCopies, int rowCopies, int destCol, int destRow) {
+    FCells.InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    if (FDrawing)
+        FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
+                                        destRow, insertMode);
+}
+
+int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
+                       const std::u16string &name) {
+    TDrawingGroup &group = *Globals->SheetDrawingGroup(true);
+    if (!FDrawing)
+        FDrawing = NewDrawing(group);
+    return FDrawing->AddPicture(image, imageType, anchor, name);
+}
+
+void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
+    FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
+    if (FDrawing)
+        FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
 }
 
 void TSheet::CompleteAfterLoad() {
@@ -170,6 +234,12 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case ssDataValidations:
         DataValidations.Write(stream);
         break;
+    case ssDrawing:
+        if (FDrawing)
+            FDrawing->Write(stream, &saveData);
+        else
+            FSlots[item]->WriteBiff(stream, &saveData, 0);
+        break;
     default:
         if (item >= 0 && item < SheetSlotCount)
             FSlots[item]->WriteBiff(stream, &saveData, 0);
@@ -228,6 +298,14 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
     if (full) {
         target.FCells.CopyFrom(FCells, sheetInfo);
         CopyRulesTo(target, sheetInfo);
+        target.FDrawing.reset();
+        if (FDrawing && !FDrawing->Empty()) {
+            target.FDrawing = target.NewDrawing(*target.Globals->SheetDrawingGroup(true));
+            // The copy marks its pass in a sheet info of its own.
+            TSheetInfo pass = sheetInfo ? *sheetInfo
+                                        : TSheetInfo(0, 0, 0, Globals, target.Globals, nullptr, &target, false);
+            target.FDrawing->CopyAll(0, 0, &pass, *FDrawing);
+        }
     }
     target.SetHasIntlRecord(HasIntlRecord());
 }

@@ -11,8 +11,11 @@
 #include "sheet/xls/condfmt/CondFmtContext.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/xls/drawing/AnchorSheet.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
+#include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
 
 namespace sheet {
@@ -20,6 +23,8 @@ namespace sheet {
 class TWorkbookGlobals;
 class TBaseRecordLoader;
 class TSaveData;
+class TDrawing;
+class TDrawingGroup;
 
 // The members of a sheet, each one record kind or one family of records. The order is that of
 // the worksheet write.
@@ -60,7 +65,7 @@ enum TSheetWriteItem : int {
 
 TGuid NewSheetGuid();
 
-class TSheet : public TBaseSection {
+class TSheet : public TBaseSection, public IAnchorSheet {
 public:
     TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells);
     ~TSheet() override;
@@ -106,6 +111,19 @@ public:
     // Removes the printer settings and marks the page setup as having none.
     void DropPrinterData();
 
+    // The pictures, shapes, comment boxes and controls of the sheet, read after loading; nil when it
+    // has none or the workbook keeps no drawing group for them.
+    TDrawing *Drawing() const { return FDrawing.get(); }
+    int ColumnWidthForAnchor(int column) const override;
+    int RowHeightForAnchor(int row) const override;
+    // Cells inserted (and filled with copies) or removed; the sheet's objects follow them.
+    void InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
+                            int colCopies, int rowCopies, int destCol, int destRow);
+    void DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
+    // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
+    // drawing group, when it has none. The object's index.
+    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
+
     // What conditional-format and validation formulas are read and written with.
     TCondFmtContext ConditionalFormatContext() const;
     TValidationContext ValidationContext() const;
@@ -126,8 +144,12 @@ protected:
     void CopyRulesTo(TSheet &target, const TSheetInfo *sheetInfo) const;
 
 private:
+    void LoadDrawing();
+    std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;
     TCellList FCells;
+    TFontListFonts FDrawingFonts;
+    std::unique_ptr<TDrawing> FDrawing;
 };
 
 } // namespace sheet

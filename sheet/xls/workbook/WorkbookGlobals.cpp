@@ -5,6 +5,8 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/shapes/KeptDrawingRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/records/SaveData.h"
@@ -146,7 +148,25 @@ void TWorkbookGlobals::MakeAllXFsUnique() {
 }
 
 void TWorkbookGlobals::WriteSlot(IDataStream &stream, TSaveData &saveData, TGlobalsSlot slot) {
+    if (slot == gsDrawingGroup && FDrawingGroup) {
+        FDrawingGroup->NumberBlips();
+        FDrawingGroup->Write(stream, &saveData);
+        return;
+    }
     FSlots[slot]->WriteBiff(stream, &saveData, 0);
+}
+
+TDrawingGroup *TWorkbookGlobals::SheetDrawingGroup(bool create) {
+    if (!FDrawingGroup && (create || FSlots[gsDrawingGroup]->Count() > 0)) {
+        auto group = std::make_unique<TDrawingGroup>(MsoDrawingGroupId, 0);
+        LoadDrawingGroupFromRecords(*group, *FSlots[gsDrawingGroup]);
+        FSlots[gsDrawingGroup]->ClearRecords();
+        FDrawingGroup = std::move(group);
+    }
+    // New objects need the picture store and the rest of a drawing group, whatever the file held.
+    if (create)
+        FDrawingGroup->EnsureDefaults();
+    return FDrawingGroup.get();
 }
 
 void TWorkbookGlobals::WriteFilePass(IDataStream &stream) {

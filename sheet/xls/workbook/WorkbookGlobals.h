@@ -20,6 +20,8 @@
 
 namespace sheet {
 
+class TDrawingGroup;
+
 class TBaseRecordLoader;
 class TEncryptionData;
 class TSaveData;
@@ -144,6 +146,9 @@ public:
     bool CheckCompatibility() const { return !FutureFlag(gsCompat12, false); }
     void SetCheckCompatibility(bool value) { SetFutureFlag(gsCompat12, 0x088C, !value, false); }
     void ClearCountry() { FSlots[gsCountry]->ClearRecords(); }
+    // The sheets' drawing group, read from its records on first use; with create, completed for new
+    // objects and made when the workbook has none (else nil).
+    TDrawingGroup *SheetDrawingGroup(bool create);
 
     TFontRecordList Fonts;
     TFormatRecordList Formats;
@@ -167,6 +172,7 @@ public:
     bool InInterfaceBlock = false;
 
 private:
+    std::unique_ptr<TDrawingGroup> FDrawingGroup;
     int BookBool() const;
     void SetBookBoolBits(std::uint16_t bits, bool set);
     bool FutureFlag(TGlobalsSlot slot, bool absent) const;

@@ -52,9 +52,16 @@ private:
     friend struct TLoadedDrawing;
 };
 
+// A font table that gives every file index a font of its own and back, so runs keep their indexes.
+struct TIndexFonts : IWorkbookFonts {
+    int AddFont(const TZvFont &font) override { return font.Size20; }
+    TZvFont FontAt(int index) override { return TZvFont::Create(u"font", index, TExcelColor(), 0, 0, 0, 0, 0); }
+};
+
 // The drawing group and the first sheet's drawing of one file.
 struct TLoadedDrawing {
     explicit TLoadedDrawing(const std::string &path) : Records(sheet::Records(ReadWorkbook(path))), Source(Records) {
+        Drawing->SetFonts(&Fonts);
         while (Source.NextRecordId() >= 0) {
             const int id = Source.NextRecordId();
             if (id == MsoDrawingGroupId) {
@@ -114,6 +121,7 @@ struct TLoadedDrawing {
     TRecordSource Source;
     TEscherDwgGroupCache Group;
     std::vector<TEscherRecordPtr> GroupRoots;
+    TIndexFonts Fonts;
     std::unique_ptr<TDrawing> Drawing = std::make_unique<TDrawing>(&Group, nullptr);
     std::vector<TBytes> Notes;
 };
@@ -157,7 +165,7 @@ TEST_F(ShapesPeer, CommentDrawingWritesBackByteForByteAndEachNoteFindsItsBox) {
         ASSERT_NE(shape->Opt, nullptr);
         EXPECT_EQ(shape->Opt->ShapeType(), 202);
         ASSERT_NE(shape->Opt->TextObject(), nullptr);
-        texts.push_back(shape->Opt->TextObject()->Text());
+        texts.push_back(shape->Opt->TextObject()->Text.Text);
     }
     EXPECT_EQ(texts[0], u"First note");
     EXPECT_EQ(texts[1].substr(0, 11), u"Second note");
@@ -207,7 +215,7 @@ TEST_F(ShapesPeer, ShapeDrawingWritesBackByteForByteWithItsProperties) {
 
     bool foundText = false;
     for (TEscherOPTRecord *t : d.Tables())
-        if (t->TextObject() && t->TextObject()->Text() == u"Boxed text")
+        if (t->TextObject() && t->TextObject()->Text.Text == u"Boxed text")
             foundText = true;
     EXPECT_TRUE(foundText);
 }

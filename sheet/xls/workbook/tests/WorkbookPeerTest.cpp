@@ -4,6 +4,7 @@
 // workbook, every sheet position points at its BOF, and two repeatable saves are byte for byte equal.
 #include <gtest/gtest.h>
 
+
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
@@ -120,12 +121,13 @@ TEST_F(WorkbookPeer, SheetsKeepTheirKindsNamesAndTexts) {
     // LibreOffice writes the chart sheet as a worksheet holding an embedded chart substream, which
     // travels inside the sheet's drawing.
     EXPECT_EQ(book->SheetKindAt(3), skWorksheet);
-    const TMiscRecordList &drawing = book->Sheets().Item(3).Slot(ssDrawing);
+    EXPECT_NE(book->Sheets().Item(3).Drawing(), nullptr);
+    SaveWorkbookFile(*book, Source(), Folder->File("embedded_chart.xls"));
+    const std::vector<TRawRecord> written = Records(ReadWorkbook(Folder->File("embedded_chart.xls")));
     bool embedded = false;
-    for (int i = 0; i < drawing.Count(); ++i) {
-        const auto *r = dynamic_cast<const TxBaseRecord *>(drawing[i]);
-        embedded |= r && r->Id == BofRecordId && r->UInt16At(2) == ChartSubstream;
-    }
+    for (std::size_t i = 1; i < written.size(); ++i)
+        embedded |= written[i - 1].Id == 0x005D /* OBJ */ && written[i].Id == BofRecordId &&
+                    ReadUInt16LE(written[i].Body, 2) == ChartSubstream;
     EXPECT_TRUE(embedded);
     int found = -1;
     EXPECT_TRUE(book->FindSheet(u"texts", found));

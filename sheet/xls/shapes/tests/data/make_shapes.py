@@ -1,6 +1,6 @@
 # Writes the two inputs LibreOffice turns into .xls for the shape tests: an .xlsx with cell
 # comments (openpyxl) and a flat ODF sheet with a filled and outlined rectangle, an ellipse, a
-# group of two rectangles, a picture and a text box.
+# group of two rectangles, a picture and a text box whose second word is bold and red.
 import base64
 import os
 import sys
@@ -41,6 +41,9 @@ doc = f"""<?xml version="1.0" encoding="UTF-8"?>
  <style:style style:name="green" style:family="graphic">
   <style:graphic-properties draw:fill="solid" draw:fill-color="#00a000" draw:stroke="none"/>
  </style:style>
+ <style:style style:name="bold" style:family="text">
+  <style:text-properties fo:font-weight="bold" fo:color="#c00000"/>
+ </style:style>
 </office:automatic-styles>
 <office:body><office:spreadsheet>
  <table:table table:name="Shapes">
@@ -55,7 +58,7 @@ doc = f"""<?xml version="1.0" encoding="UTF-8"?>
     <draw:image><office:binary-data>{picture}</office:binary-data></draw:image>
    </draw:frame>
    <draw:frame draw:name="Label" draw:style-name="green" svg:width="4cm" svg:height="1cm" svg:x="1cm" svg:y="8cm">
-    <draw:text-box><text:p>Boxed text</text:p></draw:text-box>
+    <draw:text-box><text:p>Boxed <text:span text:style-name="bold">text</text:span></text:p></draw:text-box>
    </draw:frame>
   </table:shapes>
   <table:table-row><table:table-cell office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell></table:table-row>

@@ -1,0 +1,87 @@
+// New objects of a sheet drawing: the skeleton of a sheet's first object, and pictures.
+#include <stdexcept>
+
+#include "sheet/xls/drawing/EscherIds.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
+#include "sheet/xls/shapes/OptTemplates.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int PictureFrameShapeType = 75;
+
+TEscherRecordHeader ContainerHeader(int id) {
+    TEscherRecordHeader h;
+    h.Pre = EscherContainerVersion;
+    h.Id = static_cast<std::uint16_t>(id);
+    return h;
+}
+
+} // namespace
+
+const TBytes &BlankImage() {
+    // A 40-byte bitmap header of one 24-bit pixel, then the white pixel and its padding.
+    static const TBytes image = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 4, 0,
+                                 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0};
+    return image;
+}
+
+void TDrawing::EnsureRoot() {
+    if (Root() && Patriarch())
+        return;
+    if (!FGroupCache || !FGroupCache->Dgg)
+        throw std::logic_error("DrawingGroup can't be null");
+    if (Root())
+        RaiseXlsAdapterError(20);
+    int drawingId = 0, firstShapeId = 0;
+    FGroupCache->Dgg->NewDrawing(drawingId, firstShapeId);
+    auto root = std::make_unique<TEscherContainerRecord>(ContainerHeader(EscherDgContainerId), FGroupCache, &FCache,
+                                                         nullptr);
+    TEscherContainerRecord *r = root.get();
+    FCache.Root = r;
+    FRoots.push_back(std::move(root));
+    r->Children.Add(TEscherDgRecord::CreateNew(drawingId, FGroupCache, &FCache, r, firstShapeId, 0));
+    auto patriarch =
+        std::make_unique<TEscherContainerRecord>(ContainerHeader(EscherSpgrContainerId), FGroupCache, &FCache, r);
+    TEscherContainerRecord *p = patriarch.get();
+    r->Children.Add(std::move(patriarch));
+    auto first = std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), FGroupCache,
+                                                            &FCache, p);
+    TEscherSpContainerRecord *c = first.get();
+    TEscherRecordHeader spgr;
+    spgr.Pre = 1;
+    spgr.Id = EscherSpgrId;
+    spgr.Size = 16;
+    auto group = std::make_unique<TEscherDataRecord>(spgr, FGroupCache, &FCache, c);
+    group->ReadBody(TBytes(16, 0).data(), 16);
+    c->Children.Add(std::move(group));
+    c->Children.Add(TEscherSpRecord::CreateNew(0, SpGroup | SpPatriarch, c, &FCache, FGroupCache,
+                                               static_cast<std::uint32_t>(FCache.Dg->NextShapeId())));
+    p->Children.Add(std::move(first));
+}
+
+int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
+                         const std::u16string &name) {
+    EnsureRoot();
+    const bool blank = image.empty();
+    TEscherContainerRecord *patriarch = RequirePatriarch();
+    auto shape = std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), FGroupCache,
+                                                            &FCache, patriarch);
+    TEscherSpContainerRecord *c = shape.get();
+    c->Children.Add(TEscherSpRecord::CreateNew(PictureFrameShapeType, SpHasAnchor | SpHasShapeType, c, &FCache,
+                                               FGroupCache, static_cast<std::uint32_t>(FCache.Dg->NextShapeId())));
+    c->Children.Add(CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, nullptr, c,
+                                     &FCache, FGroupCache, name));
+    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, FGroupCache, FCache.ChartCoords, true,
+                                                                     FCache.Sheet, c, &FCache));
+    auto data = TEscherClientDataRecord::CreateNew(FGroupCache, c, &FCache);
+    data->AttachClientData(TMsObj::CreatePicture(FCache.HighestObjId, nullptr));
+    c->Children.Add(std::move(data));
+    patriarch->Children.Add(std::move(shape));
+    return ObjectCount() - 1;
+}
+
+} // namespace sheet
