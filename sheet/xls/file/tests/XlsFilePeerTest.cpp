@@ -10,6 +10,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -26,18 +27,6 @@ std::string XlrdValues(const std::string &path) {
     std::string out;
     EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/xls_values.py", path}, &out), 0) << out;
     return out;
-}
-
-// LibreOffice's conversion of path into format, in the subfolder name of folder.
-std::string LibreOfficeConvert(const TTempFolder &folder, const std::string &path, const std::string &format,
-                               const std::string &name) {
-    const std::string dir = folder.File(name);
-    RunProgram({"mkdir", "-p", dir});
-    EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
-                          "--convert-to", format, "--outdir", dir, path}),
-              0);
-    const std::string base = path.substr(path.rfind('/') + 1);
-    return dir + "/" + base.substr(0, base.rfind('.') + 1) + format.substr(0, format.find(':'));
 }
 
 std::u16string U(const std::string &text) {
@@ -84,7 +73,7 @@ TEST(XlsFilePeers, NewFileValuesFormulasAndFormatsReadTheSameEverywhere) {
 
     const std::string ours = ReadText(folder.File("report.csv"));
     EXPECT_EQ(ours, "Tag,Value\r\nPump 1,12.50\r\nPump 2,7.25\r\nTotal,19.75\r\n,39.5\r\n2023-03-15,TRUE\r\n");
-    const std::string theirs = ReadText(LibreOfficeConvert(folder, folder.File("report.xls"), "csv", "lo"));
+    const std::string theirs = ReadText(ConvertWithLibreOffice(folder, folder.File("report.xls"), "csv", "lo"));
     for (const char *line : {"Tag,Value", "Pump 2,7.25", "Total,19.75", ",39.5", "2023-03-15,"})
         EXPECT_NE(theirs.find(line), std::string::npos) << line << "\n" << theirs;
     if (RunProgram({"sh", "-c", "command -v ssconvert"}) == 0) {
@@ -98,7 +87,7 @@ TEST(XlsFilePeers, NewFileValuesFormulasAndFormatsReadTheSameEverywhere) {
 TEST(XlsFilePeers, ALibreOfficeFileIsChangedAndReadBackByLibreOffice) {
     TTempFolder folder;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_book.py", folder.File("book.xlsx")}), 0);
-    const std::string source = LibreOfficeConvert(folder, folder.File("book.xlsx"), "xls", "lo");
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("book.xlsx"), "xls", "lo");
     TXlsFile book(U(source));
     ASSERT_EQ(book.SheetCount(), 2);
     EXPECT_EQ(book.ActiveSheetName(), u"Data");
@@ -111,7 +100,7 @@ TEST(XlsFilePeers, ALibreOfficeFileIsChangedAndReadBackByLibreOffice) {
     TXlsFile again(U(folder.File("changed.xls")));
     EXPECT_EQ(again.ReadCell(2, 2).AsNumber(), 10);
     EXPECT_EQ(again.ReadCellOnSheet(2, 1, 1).AsText(), u"kept");
-    const std::string csv = ReadText(LibreOfficeConvert(folder, folder.File("changed.xls"), "csv", "back"));
+    const std::string csv = ReadText(ConvertWithLibreOffice(folder, folder.File("changed.xls"), "csv", "back"));
     EXPECT_NE(csv.find("valve,10"), std::string::npos) << csv;
     EXPECT_NE(csv.find("fan,2.5"), std::string::npos) << csv;
     EXPECT_NE(csv.find("checked"), std::string::npos) << csv;
@@ -141,7 +130,7 @@ TEST(XlsFilePeers, ReportBandCopiesPushTheTotalDownAndLibreOfficeReadsThem) {
         book.WriteCellNumber(row, 2, -1, row + 3); // 6, 7, 8
     book.WriteWorkbookFile(U(folder.File("band.xls")), ffAutomatic);
 
-    const std::string csv = ReadText(LibreOfficeConvert(folder, folder.File("band.xls"), "csv", "lo"));
+    const std::string csv = ReadText(ConvertWithLibreOffice(folder, folder.File("band.xls"), "csv", "lo"));
     EXPECT_NE(csv.find("Item,\nband,5\nband,6\nband,7\nband,8\nTotal,99\n"), std::string::npos) << csv;
 }
 
