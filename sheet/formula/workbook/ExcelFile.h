@@ -37,6 +37,7 @@
 #include "sheet/model/values/PageSetup.h"
 #include "sheet/model/values/PaperSizes.h"
 #include "sheet/model/values/ReplaceAction.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/model/values/ZvFont.h"
@@ -80,8 +81,7 @@ void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::
 // change.
 enum TRecalcMode : int { rmWhenChanged = 0, rmAlways = 1, rmManual = 2, rmOnEveryChange = 3 };
 
-// Sheet kinds and visibility states.
-enum TSheetKind : int { skWorksheet = 0, skChart = 1, skDialog = 2, skMacro = 3, skOther = 4 };
+// Visibility states of a sheet (the kinds are TSheetKind).
 enum TSheetVisibility : int { svVisible = 0, svHidden = 1, svVeryHidden = 2 };
 
 // Window option bits of a sheet (those inside SheetWindowOptionsMask are the sheet's to change).

@@ -11,6 +11,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/core/Limits.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -626,28 +627,13 @@ void TMemoryWorkbook::WriteWorkbookFile(const std::u16string &fileName, int file
         if (fileFormat == ffAutomatic)
             fileFormat = DefaultFileFormat != ffAutomatic ? DefaultFileFormat : FModel->LoadedFileFormat;
     }
-    std::string path = ToLocalPath(fileName);
-    if (!AllowOverwritingFiles && access(path.c_str(), F_OK) == 0)
-        throw EWriteError(u"Cannot create file \"" + fileName + u"\": the file exists.");
-    // Written beside the target and moved over it once complete, so a failure keeps what was there.
-    std::string temp = path + ".part";
     bool keepTemplate = FModel->TemplateFile;
     FModel->TemplateFile = IsTemplateExtension(fileName);
     try {
-        {
-            TFileStream stream(temp, true);
-            WriteWorkbookStream(stream, fileFormat, encoding, delimiter);
-        }
-        // Without overwriting, the link fails when another writer created the file meanwhile.
-        bool placed = AllowOverwritingFiles ? std::rename(temp.c_str(), path.c_str()) == 0
-                                            : ::link(temp.c_str(), path.c_str()) == 0;
-        if (!placed)
-            throw EWriteError(u"Cannot create file \"" + fileName + u"\"" +
-                              (errno == EEXIST ? u": the file exists." : u"."));
-        DeleteFileIfPossible(temp);
+        WriteFileInPlace(fileName, AllowOverwritingFiles,
+                         [&](TStream &stream) { WriteWorkbookStream(stream, fileFormat, encoding, delimiter); });
     } catch (...) {
         FModel->TemplateFile = keepTemplate;
-        DeleteFileIfPossible(temp);
         throw;
     }
     FModel->TemplateFile = keepTemplate;

@@ -1,12 +1,15 @@
 // Streams, byte buffers, Base64, encodings and URIs of the spreadsheet component.
 #include "sheet/model/core/Streams.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 
@@ -142,6 +145,28 @@ TBytes ReadAllBytes(const std::string &fileName) {
 
 bool DeleteFileIfPossible(const std::string &fileName) {
     return ::unlink(fileName.c_str()) == 0;
+}
+
+void WriteFileInPlace(const std::u16string &fileName, bool allowOverwrite, const std::function<void(TStream &)> &write) {
+    const std::string path = Utf16ToUtf8(fileName);
+    if (!allowOverwrite && ::access(path.c_str(), F_OK) == 0)
+        throw EWriteError(u"Cannot create file \"" + fileName + u"\": the file exists.");
+    const std::string temp = path + ".part";
+    try {
+        {
+            TFileStream stream(temp, true);
+            write(stream);
+        }
+        // Without overwriting, the link fails when another writer created the file meanwhile.
+        const bool placed =
+            allowOverwrite ? std::rename(temp.c_str(), path.c_str()) == 0 : ::link(temp.c_str(), path.c_str()) == 0;
+        if (!placed)
+            throw EWriteError(u"Cannot create file \"" + fileName + u"\"" + (errno == EEXIST ? u": the file exists." : u"."));
+        DeleteFileIfPossible(temp);
+    } catch (...) {
+        DeleteFileIfPossible(temp);
+        throw;
+    }
 }
 
 void CopyBytes(std::span<const std::uint8_t> source, std::size_t sourceOffset, std::span<std::uint8_t> target,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/records/BaseRecordList.h"
 
 namespace sheet {
@@ -21,9 +22,6 @@ constexpr int GlobalsSubstream = 5;
 constexpr int WorksheetSubstream = 16;
 constexpr int ChartSubstream = 32;
 constexpr int MacroSubstream = 64;
-
-// Sheet kinds.
-enum TSheetKind : int { skWorksheet = 0, skChart = 1, skDialog = 2, skMacro = 3, skUnsupported = 4 };
 
 class TBOFRecord : public TxBaseRecord {
 public:

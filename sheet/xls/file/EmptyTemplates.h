@@ -1,0 +1,11 @@
+// The empty template workbooks, zipped into the program at build time and unzipped on demand.
+#pragma once
+
+#include "sheet/model/core/Streams.h"
+#include "sheet/xlsx/package/ExcelFileFormat.h"
+
+namespace sheet {
+
+TBytes EmptyTemplateFile(TExcelFileFormat version);
+
+} // namespace sheet

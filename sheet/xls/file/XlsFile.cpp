@@ -1,0 +1,532 @@
+// The workbook object itself: construction, the guards every operation uses, opening and saving,
+// and the settings it keeps beside the model.
+#include "sheet/xls/file/XlsFile.h"
+
+#include <algorithm>
+
+#include "platform/system/CodePage.h"
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/FileInPlace.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/file/EmptyTemplates.h"
+#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/text/DelimitedText.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int MaxSheetCount = 65531;
+
+bool HasCompoundSignature(TStream &stream) {
+    static constexpr std::uint8_t Signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    const std::int64_t start = stream.Position();
+    std::uint8_t head[8] = {};
+    const std::int64_t got = stream.Read(head, 8);
+    stream.Seek(start, 0);
+    return got == 8 && std::equal(head, head + 8, Signature);
+}
+
+} // namespace
+
+TXlsFile::TXlsFile(bool allowOverwrite) : FWorkbook(std::make_shared<TWorkbook>()) {
+    AllowOverwritingFiles = allowOverwrite;
+}
+
+TXlsFile::TXlsFile(const std::u16string &fileName, bool allowOverwrite) : TXlsFile(false) {
+    ReadWorkbookFile(fileName);
+    AllowOverwritingFiles = allowOverwrite;
+}
+
+TXlsFile::TXlsFile(TStream &stream, bool allowOverwrite) : TXlsFile(allowOverwrite) {
+    ReadWorkbookStream(stream);
+}
+
+TXlsFile::~TXlsFile() = default;
+
+std::unique_ptr<TExcelFile> TXlsFile::NewWorkbookObject() {
+    return std::make_unique<TXlsFile>(AllowOverwritingFiles);
+}
+
+void TXlsFile::ShareModelWith(TExcelFile &clone) {
+    auto &other = static_cast<TXlsFile &>(clone);
+    other.FWorkbook = FWorkbook;
+    other.FContainer = FContainer;
+    other.FActiveSheet = FActiveSheet;
+    other.FOpenedFormat = FOpenedFormat;
+    other.FRecalcMode = FRecalcMode;
+    other.FFunctionCache = FFunctionCache;
+}
+
+TXlsFile *TXlsFile::AsXlsFile() {
+    return this;
+}
+
+// --- Guards.
+
+void TXlsFile::RequireActiveSheet() const {
+    if (FActiveSheet < 1)
+        RaiseCoreError(2);
+}
+
+void TXlsFile::RequireWorkbook() const {
+    if (!FWorkbook || !FWorkbook->Loaded())
+        RaiseCoreError(2);
+}
+
+void TXlsFile::CheckRowCol(int row, int col) {
+    if (row < 1 || row > ActiveMaxRowCount())
+        RaiseCoreError(3, {row});
+    if (col < 1 || col > ActiveMaxColCount())
+        RaiseCoreError(4, {col});
+}
+
+void TXlsFile::CheckRowColAllowZero(int row, int col) {
+    if (row < 0 || row > ActiveMaxRowCount())
+        RaiseCoreError(3, {row});
+    if (col < 0 || col > ActiveMaxColCount())
+        RaiseCoreError(4, {col});
+}
+
+int TXlsFile::CheckSheetIndex(int sheet) const {
+    RequireActiveSheet();
+    const int count = FWorkbook->Sheets().Count();
+    if (sheet < 1 || sheet > count)
+        RaiseXlsAdapterError(34, {sheet, 1, count});
+    return count;
+}
+
+TSheet &TXlsFile::SheetModel(int sheet) const {
+    CheckSheetIndex(sheet);
+    return FWorkbook->Sheets().Item(sheet - 1);
+}
+
+TCellList &TXlsFile::CellsOf(int sheet) const {
+    return SheetModel(sheet).Cells();
+}
+
+void TXlsFile::Changed() {
+    MarkNeedsRecalc(true);
+}
+
+// --- New files and opening.
+
+void TXlsFile::CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) {
+    EnsureInRange(sheetCount, 1, MaxSheetCount, zpSheetCount);
+    FFileName.clear();
+    TMemoryStream file(EmptyTemplateFile(version));
+    OpenXlsStream(file, false, true);
+    FSheetTemplateLevel = static_cast<int>(version);
+    if (sheetCount > 1)
+        InsertSheetCopies(0, 2, sheetCount - 1, nullptr);
+    AfterOpen();
+}
+
+void TXlsFile::CheckStreamHasData(TStream &stream) {
+    const std::int64_t size = stream.Size();
+    if (size == 0)
+        RaiseXlsAdapterError(84);
+    if (stream.Position() >= size)
+        RaiseXlsAdapterError(85);
+}
+
+bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
+    const std::int64_t start = stream.Position();
+    if (!HasCompoundSignature(stream)) {
+        if (testMode)
+            return false;
+        throw Exception(std::u16string(XlsAdapterMessageText(7)));
+    }
+    auto book = std::make_shared<TWorkbook>();
+    TOle2File file(stream);
+    if (!file.SelectStream(u"Workbook", true)) {
+        // A "Book" stream holds an older binary form this object does not load.
+        if (testMode) {
+            stream.Seek(start, 0);
+            return false;
+        }
+        RaiseXlsAdapterError(7);
+    }
+    TEncryptionData encryption(&Protection());
+    book->Globals().CreateXFMap();
+    TXlsRecordLoader loader(file, encryption, book->Globals());
+    book->LoadBiff(loader, &Protection());
+    if (!newFile) {
+        TMemoryStream copy;
+        file.PrepareForWrite(copy, u"Workbook", {});
+        file.FinishWrite();
+        FContainer = copy.Data();
+    } else {
+        FContainer = FreshContainerTemplate();
+    }
+    FWorkbook = std::move(book);
+    const int stored = FWorkbook->ActiveSheet();
+    int active = stored;
+    if (active < 0 || active >= FWorkbook->Sheets().Count()) {
+        active = 0;
+        FWorkbook->Globals().SetActiveSheet(0);
+    }
+    FActiveSheet = active + 1;
+    FOpenedFormat = ffXls;
+    FSheetTemplateLevel = 0;
+    if (newFile)
+        FWorkbook->Sheets().Item(0).DropPrinterData();
+    return true;
+}
+
+TBytes TXlsFile::FreshContainerTemplate() {
+    TMemoryStream source(EmptyTemplateFile(TExcelFileFormat::v2007));
+    TOle2File file(source);
+    TMemoryStream copy;
+    file.PrepareForWrite(copy, u"Workbook", {});
+    file.FinishWrite();
+    return copy.Data();
+}
+
+void TXlsFile::ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRow, int firstCol,
+                                const std::vector<int> *columnFormats, const TEncoding *encoding, bool detectBom) {
+    TBytes bytes;
+    std::uint8_t buffer[8192];
+    for (std::int64_t n; (n = stream.Read(buffer, sizeof buffer)) > 0;)
+        bytes.insert(bytes.end(), buffer, buffer + n);
+    TStringTextReader reader(DecodeText(bytes, encoding, detectBom));
+    CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    ImportDelimitedText(reader, *this, delimiter, nullptr, columnFormats ? *columnFormats : std::vector<int>(),
+                        firstCol, firstRow, u'"');
+    FOpenedFormat = ffXls;
+}
+
+void TXlsFile::AfterOpen() {
+    FRecalculating = false;
+    MarkNeedsRecalc(FWorkbook->Globals().ForceFullCalculation());
+    if (FRecalcMode == rmManual)
+        for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+            FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();
+    TVirtualCellEndReadingEventArgs args;
+    RaiseVirtualCellEndReading(args);
+}
+
+void TXlsFile::ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
+                                int firstCol, const std::vector<int> *columnFormats, int textImportOption,
+                                const TEncoding *encoding, bool detectByteOrderMarks) {
+    FFileName.clear();
+    TFileStream stream(Utf16ToUtf8(fileName), false);
+    ReadWorkbookStream(stream, fileFormat, delimiter, firstRow, firstCol, columnFormats, textImportOption, encoding,
+                       detectByteOrderMarks);
+    FFileName = fileName;
+}
+
+void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t delimiter, int firstRow, int firstCol,
+                                  const std::vector<int> *columnFormats, int, const TEncoding *encoding,
+                                  bool detectByteOrderMarks) {
+    FFileName.clear();
+    if (fileFormat < ffAutomatic || fileFormat > ffXlsm)
+        RaiseXlsAdapterError(65);
+    switch (fileFormat) {
+    case ffAutomatic:
+        CheckStreamHasData(stream);
+        if (!OpenXlsStream(stream, true, false))
+            RaiseXlsAdapterError(65);
+        break;
+    case ffXls:
+        CheckStreamHasData(stream);
+        OpenXlsStream(stream, false, false);
+        break;
+    case ffText:
+        ImportTextOnOpen(stream, delimiter, firstRow, firstCol, columnFormats, encoding, detectByteOrderMarks);
+        break;
+    default:
+        // Pocket Excel and the XML packages have readers of their own, not part of this object.
+        CheckStreamHasData(stream);
+        RaiseXlsAdapterError(65);
+    }
+    AfterOpen();
+}
+
+void TXlsFile::ReadStreamFromBytes(const TBytes &bytes, int fileFormat) {
+    TMemoryStream stream(bytes);
+    ReadWorkbookStream(stream, fileFormat, u'\t', 1, 1, nullptr);
+}
+
+void TXlsFile::ImportText(std::u16string_view text, char16_t delimiter, int firstRow, int firstCol,
+                          const std::vector<int> *columnFormats) {
+    TStringTextReader reader{std::u16string(text)};
+    CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    ImportDelimitedText(reader, *this, delimiter, nullptr, columnFormats ? *columnFormats : std::vector<int>(),
+                        firstCol, firstRow, u'"');
+    FOpenedFormat = ffXls;
+}
+
+// --- Saving.
+
+int TXlsFile::ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const {
+    const std::u16string lower = StrToLowerInvariant(fileName);
+    auto endsWith = [&](std::u16string_view ext) {
+        return lower.size() >= ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0;
+    };
+    if (endsWith(u".xls") || endsWith(u".xlsx") || endsWith(u".xlsm"))
+        templateFlag = false;
+    else if (endsWith(u".xlt") || endsWith(u".xltx") || endsWith(u".xltm"))
+        templateFlag = true;
+    if (fileFormat != ffAutomatic)
+        return fileFormat;
+    if (const int byName = FileFormatFromExtension(fileName); byName != ffAutomatic)
+        return byName;
+    return DefaultFileFormat != ffAutomatic ? DefaultFileFormat : FOpenedFormat;
+}
+
+void TXlsFile::WriteWorkbookFile(const std::u16string &fileName, int fileFormat, const TEncoding *encoding,
+                                 char16_t delimiter) {
+    RequireActiveSheet();
+    const bool keepTemplate = FWorkbook->IsTemplate();
+    bool templateFlag = keepTemplate;
+    const int format = ResolveSaveFormat(fileName, fileFormat, templateFlag);
+    FWorkbook->SetIsTemplate(templateFlag);
+    try {
+        WriteFileInPlace(fileName, AllowOverwritingFiles,
+                         [&](TStream &stream) { WriteFormat(stream, format, delimiter, encoding); });
+    } catch (...) {
+        FWorkbook->SetIsTemplate(keepTemplate);
+        throw;
+    }
+    FWorkbook->SetIsTemplate(keepTemplate);
+    FFileName = fileName;
+}
+
+void TXlsFile::WriteWorkbookStream(TStream &stream, int fileFormat, const TEncoding *encoding, char16_t delimiter) {
+    RequireActiveSheet();
+    const bool keepTemplate = FWorkbook->IsTemplate();
+    bool templateFlag = keepTemplate;
+    const int format = ResolveSaveFormat(u"", fileFormat, templateFlag);
+    FWorkbook->SetIsTemplate(templateFlag);
+    try {
+        WriteFormat(stream, format, delimiter, encoding);
+    } catch (...) {
+        FWorkbook->SetIsTemplate(keepTemplate);
+        throw;
+    }
+    FWorkbook->SetIsTemplate(keepTemplate);
+}
+
+void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding) {
+    if (FContainer.empty())
+        RaiseCoreError(2);
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        if (FWorkbook->Globals().SheetVisibility(i) != 1)
+            FWorkbook->Sheets().Item(i).SetSelected(i == FActiveSheet - 1);
+    FWorkbook->Globals().SetActiveSheet(FActiveSheet - 1);
+    Recalc(false);
+    switch (fileFormat) {
+    case ffAutomatic:
+        RaiseXlsAdapterError(0);
+    case ffXls:
+        WriteXls(stream);
+        break;
+    case ffText: {
+        TStreamTextWriter writer(stream, EncodingOrUtf8(encoding), encoding != nullptr);
+        ExportDelimitedText(writer, *this, delimiter, true, TXlsCellRange());
+        writer.Flush();
+        break;
+    }
+    default:
+        // Pocket Excel and the XML packages have writers of their own, not part of this object.
+        RaiseXlsAdapterError(65);
+    }
+}
+
+void TXlsFile::WriteXls(TStream &stream) {
+    TMemoryStream container(FContainer);
+    TOle2File file(container);
+    file.PrepareForWrite(stream, u"Workbook", {});
+    TSaveData saveData;
+    saveData.Init(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0);
+    FWorkbook->WriteBiff(file, saveData);
+    file.FinishWrite();
+}
+
+std::u16string TXlsFile::ExportText(char16_t delimiter) {
+    RequireActiveSheet();
+    TStringTextWriter writer;
+    ExportDelimitedText(writer, *this, delimiter, true, TXlsCellRange());
+    return writer.Text();
+}
+
+// --- Settings kept by the object.
+
+int TXlsFile::LoadedFileFormat() {
+    return FOpenedFormat;
+}
+
+std::u16string TXlsFile::CurrentFileName() {
+    return FFileName;
+}
+
+void TXlsFile::SetCurrentFileName(std::u16string name) {
+    FFileName = std::move(name);
+}
+
+bool TXlsFile::TemplateFileFlag() {
+    return FWorkbook->IsTemplate();
+}
+
+void TXlsFile::SetTemplateFileFlag(bool value) {
+    FWorkbook->SetIsTemplate(value);
+}
+
+bool TXlsFile::StandardRelationshipIds() {
+    return FStandardRelationshipIds;
+}
+
+void TXlsFile::SetStandardRelationshipIds(bool value) {
+    FStandardRelationshipIds = value;
+}
+
+int TXlsFile::XlsxWriterOption() {
+    return FXlsxWriterOption;
+}
+
+void TXlsFile::SetXlsxWriterOption(int value) {
+    FXlsxWriterOption = value;
+}
+
+bool TXlsFile::StrictXml() {
+    return FStrictXml;
+}
+
+void TXlsFile::SetStrictXml(bool value) {
+    FStrictXml = value;
+}
+
+int TXlsFile::RecalcMode() {
+    return FRecalcMode;
+}
+
+void TXlsFile::SetRecalcMode(int mode) {
+    if (FWorkbook->Sheets().Count() > 0)
+        RaiseCoreError(59);
+    FRecalcMode = mode;
+}
+
+bool TXlsFile::NeedsRecalc() {
+    return FNeedsRecalc;
+}
+
+bool TXlsFile::MarkNeedsRecalc(bool value) {
+    InvalidateCalcCaches();
+    FNeedsRecalc = value;
+    if (value && FRecalcMode == rmOnEveryChange && !FRecalculating) {
+        Recalc(true);
+        return true;
+    }
+    return false;
+}
+
+void TXlsFile::Recalc(bool force) {
+    if (FActiveSheet < 1 || FRecalculating)
+        return;
+    const bool due =
+        FRecalcMode == rmAlways || FRecalcMode == rmOnEveryChange || (FRecalcMode == rmWhenChanged && FNeedsRecalc);
+    if (!force && !due)
+        return;
+    FRecalculating = true;
+    try {
+        TRecalcCacheScope caches(*this);
+        PrepareSheetsForRecalc();
+        for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+            FWorkbook->Sheets().Item(i).Cells().RecalculateFormulas(this, i + 1);
+    } catch (...) {
+        FRecalculating = false;
+        throw;
+    }
+    FRecalculating = false;
+    FNeedsRecalc = false;
+}
+
+void TXlsFile::RecalcSheet(int sheet) {
+    TCellList &cells = CellsOf(sheet);
+    TRecalcCacheScope caches(*this);
+    cells.NextCalcStamp();
+    cells.RecalculateFormulas(this, sheet);
+}
+
+void TXlsFile::RecalcAllSheets() {
+    Recalc(true);
+}
+
+void TXlsFile::PrepareSheetsForRecalc() {
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).Cells().NextCalcStamp();
+}
+
+void TXlsFile::PushCalcState(TCalcState *state) {
+    FCalcStates.push_back(state);
+}
+
+void TXlsFile::PopCalcState() {
+    if (!FCalcStates.empty())
+        FCalcStates.pop_back();
+}
+
+TCalcState *TXlsFile::TopCalcState() {
+    return FCalcStates.empty() ? nullptr : FCalcStates.back();
+}
+
+double TXlsFile::ColWidthScale() {
+    return FColWidthScale;
+}
+
+void TXlsFile::SetColWidthScale(double value) {
+    if (value > 0 && value < 2)
+        FColWidthScale = value;
+}
+
+double TXlsFile::RowHeightScale() {
+    return FRowHeightScale;
+}
+
+void TXlsFile::SetRowHeightScale(double value) {
+    if (value > 0 && value < 2)
+        FRowHeightScale = value;
+}
+
+int TXlsFile::ScreenScaling() {
+    return FScreenScaling;
+}
+
+void TXlsFile::SetScreenScaling(int percent) {
+    EnsureInRange(percent, 100, 500, zpScreenScaling);
+    FScreenScaling = percent;
+}
+
+bool TXlsFile::OptionFlagD() {
+    return FOptionFlagD;
+}
+
+void TXlsFile::SetOptionFlagD(bool value) {
+    FOptionFlagD = value;
+}
+
+bool TXlsFile::OptionFlagE() {
+    return FOptionFlagE;
+}
+
+void TXlsFile::SetOptionFlagE(bool value) {
+    FOptionFlagE = value;
+}
+
+bool TXlsFile::Dates1904() {
+    return FWorkbook->Globals().Date1904;
+}
+
+void TXlsFile::SetDates1904(bool value) {
+    FWorkbook->Globals().Date1904 = value;
+}
+
+} // namespace sheet

@@ -1,0 +1,929 @@
+// The workbook object over the binary record model: a new file from the empty templates, .xls
+// files opened and saved through their compound file (every stream the model does not write kept
+// from the opened file), delimited text, and the workbook API on the sheets, cells, formats, rows
+// and columns, merged cells, page breaks, ranges and names of the model. Rows, columns and sheets
+// are 1-based here and 0-based in the model.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sheet/formula/workbook/ExcelFile.h"
+
+namespace sheet {
+
+class TCellList;
+class TSheet;
+class TWorkbook;
+
+class TXlsFile : public TExcelFile {
+public:
+    // A workbook object without a file.
+    explicit TXlsFile(bool allowOverwrite = false);
+    // Opens the file with the default settings.
+    explicit TXlsFile(const std::u16string &fileName, bool allowOverwrite = false);
+    TXlsFile(TStream &stream, bool allowOverwrite);
+    ~TXlsFile() override;
+    std::u16string ClassName() const override { return u"TXlsFile"; }
+
+    using TExcelFile::AddAutoShapeAt;
+    using TExcelFile::ApplyColFormat;
+    using TExcelFile::ApplyRowFormat;
+    using TExcelFile::AutofitRowHeights;
+    using TExcelFile::CellFormatIndex;
+    using TExcelFile::ColCountOnSheet;
+    using TExcelFile::ColWidth;
+    using TExcelFile::CreateEmptyWorkbook;
+    using TExcelFile::DataValidationAtCell;
+    using TExcelFile::Dates1904;
+    using TExcelFile::DefaultColWidth;
+    using TExcelFile::DefaultFont;
+    using TExcelFile::DefaultRowHeight;
+    using TExcelFile::DeleteObjectByPath;
+    using TExcelFile::FormattedCellText;
+    using TExcelFile::HideZeroValues;
+    using TExcelFile::InsertColPageBreak;
+    using TExcelFile::InsertCopiesOfRange;
+    using TExcelFile::InsertRowPageBreak;
+    using TExcelFile::InsertSheetCopies;
+    using TExcelFile::NearestPaletteIndex;
+    using TExcelFile::ObjectPropertiesAt;
+    using TExcelFile::PaletteColor;
+    using TExcelFile::PaletteVersion;
+    using TExcelFile::ParseTextToCellValue;
+    using TExcelFile::PlaceImage;
+    using TExcelFile::ReadCell;
+    using TExcelFile::ReadCellAsDisplayText;
+    using TExcelFile::ReadCellByPosition;
+    using TExcelFile::ReadCellOnSheet;
+    using TExcelFile::ReadWorkbookFile;
+    using TExcelFile::ReadWorkbookStream;
+    using TExcelFile::RemoveRangeShifting;
+    using TExcelFile::RemoveSheets;
+    using TExcelFile::RowHeight;
+    using TExcelFile::SetImageData;
+    using TExcelFile::SheetCount;
+    using TExcelFile::SheetIndexByName;
+    using TExcelFile::StoreRowOutlineLevel;
+    using TExcelFile::StyleFormatByName;
+    using TExcelFile::WriteCellFromText;
+    using TExcelFile::WriteCommentAtCell;
+    using TExcelFile::WriteWorkbookFile;
+    using TExcelFile::WriteWorkbookStream;
+
+    TCalcState *TopCalcState() override;
+
+    // The record model of the open file.
+    TWorkbook &Workbook() const { return *FWorkbook; }
+
+    // --- File open/save.
+    int LastSavedByVersion() override;
+    bool StandardRelationshipIds() override;
+    void SetStandardRelationshipIds(bool value) override;
+    int XlsxWriterOption() override;
+    void SetXlsxWriterOption(int value) override;
+    bool StrictXml() override;
+    void SetStrictXml(bool value) override;
+    std::u16string CurrentFileName() override;
+    void SetCurrentFileName(std::u16string name) override;
+    bool TemplateFileFlag() override;
+    void SetTemplateFileFlag(bool value) override;
+
+    // --- Sheets.
+    int ActiveSheet() override;
+    void SetActiveSheet(int sheet) override;
+    std::u16string ActiveSheetByName() override;
+    void SetActiveSheetByName(std::u16string_view name) override;
+    int SheetCount() override;
+    int VeryHiddenSheetCount() override;
+    std::u16string ActiveSheetName() override;
+    void RenameActiveSheet(std::u16string name) override;
+    std::u16string ActiveSheetCodeName() override;
+    void SetActiveSheetCodeName(std::u16string name) override;
+    int ActiveSheetOutlineSettings() override;
+    int ActiveSheetVisibility() override;
+    void SetActiveSheetVisibility(int value) override;
+    int ActiveSheetZoom() override;
+    void SetActiveSheetZoom(int percent) override;
+    int FirstVisibleSheetTab() override;
+    void SetFirstVisibleSheetTab(int sheet) override;
+    TExcelColor ActiveSheetTabColor() override;
+    void SetActiveSheetTabColor(TExcelColor color) override;
+    TSheetView ActiveSheetViewSettings() override;
+    void SetActiveSheetViewSettings(const TSheetView &view) override;
+    bool RightToLeftSheet() override;
+    void SetRightToLeftSheet(bool value) override;
+    bool ShowGridLines() override;
+    void SetShowGridLines(bool value) override;
+    bool ShowRowAndColumnHeaders() override;
+    void SetShowRowAndColumnHeaders(bool value) override;
+    bool ShowFormulaText() override;
+    void SetShowFormulaText(bool value) override;
+    TExcelColor GridLineColor() override;
+    void SetGridLineColor(TExcelColor color) override;
+    bool HideZeroValues() override;
+    void SetHideZeroValues(bool value) override;
+    int ActiveSheetKind() override;
+    int SheetWindowOptions() override;
+    void SetSheetWindowOptions(int bits) override;
+    int WorkbookWindowOptions() override;
+    void SetWorkbookWindowOptions(int bits) override;
+
+    // --- Page setup.
+    int HorizontalPageBreakCount() override;
+    int VerticalPageBreakCount() override;
+
+    // --- Misc.
+    bool OptionFlagD() override;
+    void SetOptionFlagD(bool value) override;
+    bool OptionFlagE() override;
+    void SetOptionFlagE(bool value) override;
+
+    // --- Formats.
+    int FormatCount() override;
+    int FontCount() override;
+    TZvFont NormalStyleFont() override;
+    TZvFont DefaultFont() override;
+
+    // --- Conditional formats.
+    int ConditionalFormatCount() override;
+
+    // --- Formats.
+    int StyleCount() override;
+
+    // --- Cells and values.
+    int MergedCellCount() override;
+
+    // --- Rows and columns.
+    int RowCount() override;
+    int ColCount() override;
+    int ColCountWithFormats() override;
+    int ColCountCells() override;
+    int DefaultRowHeight() override;
+    void SetDefaultRowHeight(int value) override;
+    bool DefaultRowHeightAutomatic() override;
+    void SetDefaultRowHeightAutomatic(bool value) override;
+    bool DefaultRowHidden() override;
+    void SetDefaultRowHidden(bool value) override;
+    int DefaultColWidth() override;
+    void SetDefaultColWidth(int value) override;
+    void UsedPaletteEntries(std::vector<bool> &used) override;
+
+    // --- Names.
+    int NamedRangeCount() override;
+
+    // --- Page setup.
+    std::u16string PageHeader() override;
+    void SetPageHeader(std::u16string text) override;
+    std::u16string PageFooter() override;
+    void SetPageFooter(std::u16string text) override;
+    bool PrintGridLines() override;
+    void SetPrintGridLines(bool value) override;
+    bool PrintRowColumnHeadings() override;
+    void SetPrintRowColumnHeadings(bool value) override;
+    bool PrintCenterHorizontally() override;
+    void SetPrintCenterHorizontally(bool value) override;
+    bool PrintCenterVertically() override;
+    void SetPrintCenterVertically(bool value) override;
+    bool PrintFitToPages() override;
+    void SetPrintFitToPages(bool value) override;
+    int PrintCopies() override;
+    void SetPrintCopies(int value) override;
+    int PrintXResolution() override;
+    void SetPrintXResolution(int value) override;
+    int PrintYResolution() override;
+    void SetPrintYResolution(int value) override;
+    int PrintOptions() override;
+    void SetPrintOptions(int value) override;
+    int PrintOrientation() override;
+    void SetPrintOrientation(int value) override;
+    int PrintScale() override;
+    void SetPrintScale(int value) override;
+    void PrintFirstPageNumber(NullableInt32 &value) override;
+    void SetPrintFirstPageNumber(NullableInt32 value) override;
+    int PrintPagesWide() override;
+    void SetPrintPagesWide(int value) override;
+    int PrintPagesTall() override;
+    void SetPrintPagesTall(int value) override;
+    int PrintPaperSize() override;
+    void SetPrintPaperSize(int value) override;
+    TPaperDimensions PrintPaperDimensions() override;
+
+    // --- Images and objects.
+    int ImageCount() override;
+    int ObjectCount() override;
+
+    // --- Data validation.
+    int DataValidationCount() override;
+
+    // --- Hyperlinks.
+    int HyperlinkCount() override;
+
+    // --- Rows and columns.
+    bool RowSummaryBelowDetail() override;
+    void SetRowSummaryBelowDetail(bool value) override;
+    bool ColSummaryRightOfDetail() override;
+    void SetColSummaryRightOfDetail(bool value) override;
+    bool ApplyOutlineStyles() override;
+    void SetApplyOutlineStyles(bool value) override;
+
+    // --- Protection.
+    bool HasOpenPassword() override;
+    bool IsRecommendedReadOnly() override;
+    void SetRecommendedReadOnly(bool value) override;
+    bool WorkbookProtectedWithPassword() override;
+    int WorkbookProtectionOptions() override;
+    void SetWorkbookProtectionOptions(int value) override;
+    bool SharedWorkbookProtectedWithPassword() override;
+    TSharedWorkbookProtectionOptions SharedWorkbookProtectionOptions() override;
+    void SetSharedWorkbookProtectionOptions(TSharedWorkbookProtectionOptions value) override;
+    bool ActiveSheetHasPassword() override;
+    void ActiveSheetProtectionOptions(TSheetProtectionOptions &options) override;
+    void SetActiveSheetProtectionOptions(const TSheetProtectionOptions &options) override;
+
+    // --- Properties.
+    std::u16string WriteAccessUser() override;
+    void SetWriteAccessUser(std::u16string user) override;
+    bool CreationDateIsSet() override;
+    void SetCreationDateIsSet(bool value) override;
+    bool LastSaveDateIsSet() override;
+    void SetLastSaveDateIsSet(bool value) override;
+
+    // --- Charts.
+    int ActiveSheetChartCount() override;
+
+    // --- Misc.
+    bool Dates1904() override;
+    void SetDates1904(bool value) override;
+
+    // --- Formulas.
+    int R1C1ReferenceMode() override;
+    void SetR1C1ReferenceMode(bool value) override;
+    bool SaveExternalLinkValues() override;
+    void SetSaveExternalLinkValues(bool value) override;
+    bool PrecisionAsDisplayed() override;
+    void SetPrecisionAsDisplayed(bool value) override;
+    int CalcThreadCount() override;
+    void SetCalcThreadCount(int value) override;
+    bool ForceFullCalculation() override;
+    void SetForceFullCalculation(bool value) override;
+    bool RecalcOnLoadFlag() override;
+
+    // --- Misc.
+    int WorkbookIntegerSetting() override;
+    void SetWorkbookIntegerSetting(int value) override;
+
+    // --- Formulas.
+    bool IterativeCalculation() override;
+    void SetIterativeCalculation(bool value) override;
+    int MaxIterations() override;
+    void SetMaxIterations(int value) override;
+    double MaxIterationChange() override;
+    void SetMaxIterationChange(double value) override;
+
+    // --- Images and objects.
+    bool CompressPictures() override;
+    void SetCompressPictures(bool value) override;
+
+    // --- Misc.
+    bool CompatibilityCheck() override;
+    void SetCompatibilityCheck(bool value) override;
+    bool WorkbookModifiedFlag() override;
+    void MarkWorkbookModifiedFlag(bool value) override;
+
+    // --- File open/save.
+    bool BackupFile() override;
+    void SetBackupFile(bool value) override;
+
+    // --- Formulas.
+    int CalcModeValue() override;
+    void SetCalcModeValue(int value) override;
+    int RecalcMode() override;
+    void SetRecalcMode(int mode) override;
+    int RecalcVersion() override;
+    void SetRecalcVersion(int value) override;
+    bool NeedsRecalc() override;
+    bool MarkNeedsRecalc(bool value) override;
+    int ExternalBookCount() override;
+
+    // --- File open/save.
+    int LoadedFileFormat() override;
+
+    // --- Rows and columns.
+    double ColWidthScale() override;
+    void SetColWidthScale(double value) override;
+    double RowHeightScale() override;
+    void SetRowHeightScale(double value) override;
+
+    // --- Misc.
+    int LayoutValueC() override;
+    void SetLayoutValueC(int value) override;
+    int LayoutValueD() override;
+    void SetLayoutValueD(int value) override;
+    bool LayoutOptionE() override;
+    void SetLayoutOptionE(bool value) override;
+    int RowHeadingWidth() override;
+    void SetRowHeadingWidth(int value) override;
+    int ColHeadingHeight() override;
+    void SetColHeadingHeight(int value) override;
+
+    // --- Rows and columns.
+    int ScreenScaling() override;
+    void SetScreenScaling(int percent) override;
+
+    // --- Formulas.
+    TFunctionCache *FunctionCache() override;
+
+    // --- Tables.
+    int TableStyleCount() override;
+    int TableCount() override;
+    int ActiveSheetTableCount() override;
+
+    // --- Misc.
+    int CustomDataStorageCount() override;
+    std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TXmlReader &reader) override;
+
+    // --- Formulas.
+    bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
+                          std::u16string &lastSheet) override;
+
+    // --- Sheets.
+    int SheetCountOfModel() override;
+
+    // --- Formulas.
+    TCellValue ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                    int cellIndexHint) override;
+    double ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                 int cellIndexHint, int &errCode, int &kind) override;
+
+    // --- Formats.
+    std::u16string FormatStringOfFormat(int formatIndex) override;
+    int CellFormatKind(int row, int col) override;
+    bool CellFormatHasKind(int row, int col, int kind) override;
+
+    // --- Rows and columns.
+    void SetRowOutlineCollapsedFlag(int row, bool collapsed) override;
+    TParsedTokenList *NamedRangeTokens(int nameIndex) override;
+    TParsedTokenList *ExternalNamedRangeTokens(int externSheet, int nameIndex, bool &notFound) override;
+    INameResolver *NameResolverInterface() override;
+    TFormulaValue EvaluateNamedRange(int nameIndex, int sheet, int row, int col, TCalcState *calcState) override;
+    int FindNamedRangeIndex(std::u16string_view name, int sheet, bool local) override;
+    int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties,
+                   std::u16string_view objectPath, std::u16string_view shapeName) override;
+
+    // --- Protection.
+    void SetOpenPassword(std::u16string_view password, bool readOnlyRecommended, std::u16string user) override;
+    void ProtectWorkbook(std::u16string_view password, int options) override;
+    void ProtectSharedWorkbook(std::u16string_view password, TSharedWorkbookProtectionOptions options) override;
+    void ProtectActiveSheet(std::u16string_view password, const TSheetProtectionOptions &options) override;
+    int ProtectedRangeCount() override;
+    TProtectedRange ProtectedRange(int index) override;
+    void AddProtectedRange(const TProtectedRange &range) override;
+    void DeleteProtectedRange(int index) override;
+    void ClearProtectedRanges() override;
+
+    // --- Properties.
+    std::u16string DocumentPropertyById(int propertyId) override;
+    std::u16string StandardDocumentProperty(int propertyId) override;
+    TCellValue DocumentPropertyValue(int propertyId) override;
+    void SetStandardDocumentProperty(int propertyId, std::u16string text) override;
+    TDocumentCustomProperty CustomDocumentProperty(std::u16string_view name) override;
+    void SetCustomDocumentProperty(const TDocumentCustomProperty &property) override;
+    std::vector<std::u16string> CustomDocumentPropertyNames() override;
+    void ReloadDocumentProperties() override;
+
+    // --- Formulas.
+    void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) override;
+    void PrepareSheetsForRecalc() override;
+    void PushCalcState(TCalcState *state) override;
+    void PopCalcState() override;
+
+    // --- User functions.
+    void ResolveExternalSheetRef(int externSheet, int &firstSheet, int &lastSheet) override;
+
+    // --- Names.
+    int FindNameIndexForSheet(std::u16string_view name, int sheet) override;
+    int AddExternalReference(std::u16string_view fileName, std::u16string_view firstSheet,
+                             std::u16string_view lastSheet) override;
+
+    // --- Formulas.
+    int AddSheetReference(int firstSheet, int lastSheet) override;
+    int AddLocalSheetReference(int sheet) override;
+    int AddSheetReferenceByName(std::u16string_view fileName, std::u16string_view firstSheet,
+                                std::u16string_view lastSheet) override;
+    int AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) override;
+    void ReadStreamFromBytes(const TBytes &bytes, int fileFormat) override;
+
+    // --- File open/save.
+    bool OriginalFileBytes(TBytes &bytes) override;
+    bool HasOriginalFileBytes() override;
+    void SetOriginalFileBytes(TBytes bytes) override;
+    int SortRangeGather(const TXlsCellRange &range, bool byRows) override;
+    int SortRangeApply(const TXlsCellRange &range, bool byRows, const std::vector<int> &order) override;
+    void CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) override;
+    void ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
+                          int firstCol, const std::vector<int> *columnFormats, int textImportOption,
+                          const TEncoding *encoding, bool detectByteOrderMarks) override;
+    void ReadWorkbookStream(TStream &stream, int fileFormat, char16_t delimiter, int firstRow, int firstCol,
+                            const std::vector<int> *columnFormats, int textImportOption, const TEncoding *encoding,
+                            bool detectByteOrderMarks) override;
+    void ImportText(std::u16string_view text, char16_t delimiter, int firstRow, int firstCol,
+                    const std::vector<int> *columnFormats) override;
+    void ImportFixedWidthText(std::u16string_view text, const std::vector<int> &columnWidths, int firstRow,
+                              int firstCol, const std::vector<int> *columnFormats) override;
+    void WriteWorkbookFile(const std::u16string &fileName, int fileFormat, const TEncoding *encoding,
+                           char16_t delimiter) override;
+    void WriteWorkbookStream(TStream &stream, int fileFormat, const TEncoding *encoding, char16_t delimiter) override;
+    std::u16string ExportText(char16_t delimiter) override;
+    std::u16string ExportFixedWidthText(const std::vector<int> &columnWidths) override;
+    void SaveRepeatable(TStream &stream, bool flag) override;
+
+    // --- Sheets.
+    int SheetIndexByName(std::u16string_view name, bool raiseIfMissing) override;
+    std::u16string SheetNameAt(int sheet) override;
+    int SheetIndexById(int sheetId) override;
+    int SheetVisibilityAt(int sheet) override;
+    void InsertSheetCopies(int sourceSheet, int insertBefore, int count, TExcelFile *source) override;
+    void CopySheetsFromFiles(const std::vector<TExcelFile *> &sources, int insertBefore) override;
+    void ClearActiveSheet() override;
+    void RemoveSheets(int sheet, int count) override;
+    bool SheetHasSelection(int sheet) override;
+    void SelectSheet(int sheet, bool selected) override;
+    int SheetKindAt(int sheet) override;
+
+    // --- Page setup.
+    bool HasRowPageBreak(int row) override;
+    bool HasColPageBreak(int col) override;
+    void InsertRowPageBreak(int row, int option) override;
+    void InsertColPageBreak(int col, int option) override;
+    void DeleteRowPageBreak(int row) override;
+    void DeleteColPageBreak(int col) override;
+    void ClearPageBreaks() override;
+    void KeepRowsTogether(int firstRow, int lastRow, bool force, int level) override;
+    void KeepColsTogether(int firstCol, int lastCol, bool force, int level) override;
+    int RowKeepTogetherLevel(int row) override;
+    int ColKeepTogetherLevel(int col) override;
+    bool HasRowsKeptTogether() override;
+    bool HasColsKeptTogether() override;
+    void WriteRowKeepLevelsToColumn(int col, int formatIndex) override;
+    void WriteColKeepLevelsToRow(int row, int formatIndex) override;
+    int InsertAutoPageBreaks(int percentOfUsedSheet, int pageScale) override;
+    int InsertAutoPageBreaksForPage(int percentOfUsedSheet, const TPaperDimensions &page) override;
+
+    // --- Cells and values.
+    TCellValue ReadCell(int row, int col, int &formatIndex) override;
+    TCellValue ReadCellOnSheet(int sheet, int row, int col, int &formatIndex) override;
+    TCellValue ReadCellByPosition(int sheet, int row, int position, int &formatIndex) override;
+    void WriteCellValue(int row, int col, int formatIndex, const TCellValue &value) override;
+    void WriteCellText(int row, int col, int formatIndex, std::u16string text) override;
+    void WriteCellRichText(int row, int col, int formatIndex, const TRichString &text) override;
+    void WriteCellNumber(int row, int col, int formatIndex, double number) override;
+    void WriteCellDateTime(int row, int col, int formatIndex, double dateTime) override;
+    void WriteCellInteger(int row, int col, int formatIndex, std::int32_t value) override;
+    void WriteCellInt64(int row, int col, int formatIndex, std::int64_t value) override;
+    void WriteCellSingle(int row, int col, int formatIndex, float value) override;
+    void WriteCellValueOnSheet(int sheet, int row, int col, int formatIndex, const TCellValue &value) override;
+    void WriteCellTextOnSheet(int sheet, int row, int col, int formatIndex, std::u16string text) override;
+    void WriteCellNumberOnSheet(int sheet, int row, int col, int formatIndex, double number) override;
+    void WriteCellIntegerOnSheet(int sheet, int row, int col, int formatIndex, std::int32_t value) override;
+    void ParseTextToCellValue(const TRichString &text, int &formatIndex, TCellValue &value,
+                              const std::vector<std::u16string> *dateFormats) override;
+    void WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
+                           const std::vector<std::u16string> *dateFormats) override;
+    TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) override;
+    void WriteCellFromHtml(int row, int col, int formatIndex, std::u16string_view html) override;
+    std::u16string ReadCellAsHtml(int row, int col, int htmlStyle) override;
+    void CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXlsCellRange &range, int destRow,
+                           int destCol) override;
+
+    // --- Formats.
+    TZvFormat FormatAt(int formatIndex) override;
+    int AddFormat(const TZvFormat &format) override;
+    void SetFormatAt(int formatIndex, const TZvFormat &format) override;
+    TZvFont FontAt(int fontIndex) override;
+    void SetFontAt(int fontIndex, const TZvFont &font) override;
+    int AddFont(const TZvFont &font) override;
+
+    // --- Cells and values.
+    TXlsCellRange CellMergedBounds(int row, int col) override;
+    TXlsCellRange CellMergedBoundsOnSheet(int sheet, int row, int col) override;
+
+    // --- Formats.
+    void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) override;
+    int CellFormatIndex(int row, int col) override;
+    int CellFormatIndexOnSheet(int sheet, int row, int col) override;
+    TZvFormat EffectiveCellFormat(const TZvFormat &baseFormat, int row, int col, bool withTableStyles) override;
+
+    // --- Conditional formats of the active sheet (1-based, checked as "ConditionalFormatIndex").
+    void AddConditionalFormat(const TConditionalFormat &format) override;
+    void SetConditionalFormat(int index, const TConditionalFormat &format) override;
+    TConditionalFormat ConditionalFormatAt(int index) override;
+    void DeleteConditionalFormat(int index) override;
+    int ConditionalFormatStyleCount() override;
+
+    // --- Formats.
+    std::u16string StyleNameAt(int index) override;
+    TZvFormat StyleFormatAt(int index) override;
+    TZvFormat StyleFormatByName(std::u16string_view name, int level) override;
+    void RenameStyle(std::u16string_view name, std::u16string newName) override;
+    void StoreNamedStyle(std::u16string name, const TZvFormat &format) override;
+    void DeleteStyle(std::u16string_view name) override;
+    std::u16string BuiltInStyleName(int kind, int level) override;
+    bool TryParseBuiltInStyleName(std::u16string_view name, int &kind, int &level) override;
+
+    // --- Cells and values.
+    TXlsCellRange MergedRangeOfCell(int row, int col) override;
+    void MergeCells(int firstRow, int firstCol, int lastRow, int lastCol) override;
+    void UnmergeCells(int firstRow, int firstCol, int lastRow, int lastCol) override;
+    void UnmergeAllInRange(int firstRow, int firstCol, int lastRow, int lastCol, bool whollyInside) override;
+    TXlsCellRange MergedRangeAt(int index) override;
+    std::vector<TXlsCellRange> MergedRangesInRange(const TXlsCellRange &range) override;
+
+    // --- Rows and columns.
+    int RowCountOnSheet(int sheet) override;
+    int ColCountOnSheet(int sheet, bool countFormatted) override;
+    bool RowIsEmpty(int row) override;
+    bool ColIsEmpty(int col) override;
+    int RowFormat(int row) override;
+    int RowFormatOnSheet(int sheet, int row) override;
+    void ApplyRowFormat(int row, int formatIndex, bool resetCells) override;
+    void ApplyRowFormatRecord(int row, int height, int formatIndex, int options) override;
+    int ColFormat(int col) override;
+    int ColFormatOnSheet(int sheet, int col) override;
+    void ApplyColFormat(int col, int formatIndex, bool resetCells) override;
+    void ApplyColFormatRange(int firstCol, int lastCol, int formatIndex, bool resetCells) override;
+    void ApplyColFormatRecord(int firstCol, int lastCol, int width, int formatIndex, int options) override;
+    int RowOptions(int row) override;
+    void StoreRowOptions(int row, int options) override;
+    int ColOptions(int col) override;
+    void StoreColOptions(int col, int options) override;
+    int RowHeight(int row) override;
+    int RowHeightOnSheet(int sheet, int row) override;
+    void StoreRowHeight(int row, int height) override;
+    int ColWidth(int col) override;
+    int ColWidthWithHidden(int col, bool hiddenIsZero) override;
+    int ColWidthOnSheet(int sheet, int col) override;
+    void StoreColWidth(int col, int width) override;
+    void StoreColWidthRange(int firstCol, int lastCol, int width) override;
+    int EffectiveDefaultRowHeight(bool useFontWhenAutomatic) override;
+    bool RowHidden(int row) override;
+    bool RowHiddenOnSheet(int sheet, int row) override;
+    void StoreRowHidden(int row, bool hidden) override;
+    bool ColHidden(int col) override;
+    void StoreColHidden(int col, bool hidden) override;
+    void StoreColHiddenRange(int firstCol, int lastCol, bool hidden) override;
+    int RowHeightOptions(int row) override;
+    bool RowCustomHeightFlag(int row, bool onlyExisting) override;
+    void AutofitRowHeights(int firstRow, int lastRow, bool autofitNotAutofittingRows, bool keepHeightAutomatic,
+                           double adjustment, int adjustmentFixed, int minHeight, int maxHeight, int sheet,
+                           int mergedMode) override;
+    void AutofitColWidths(int firstCol, int lastCol, bool ignoreStrings, double adjustment, int adjustmentFixed,
+                          int minWidth, int maxWidth, int sheet) override;
+    void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) override;
+    void SetRowAutofitMark(int row, bool autofit) override;
+    void SetColAutofitMark(int col, bool autofit) override;
+    bool RowHasAutofitMark(int row) override;
+    bool ColAutofitMark(int col) override;
+    void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) override;
+    int MeasureRowHeights(const TRichString &text, int formatIndex, int width) override;
+
+    // --- Cells and values.
+    int CellCountInRow(int row) override;
+    int CellCountInRowOnSheet(int sheet, int row) override;
+    int ColFromPositionInRow(int row, int position) override;
+    int ColFromPositionInRowOnSheet(int sheet, int row, int position) override;
+    int PositionInRowFromCol(int row, int col) override;
+    int PositionInRowFromColOnSheet(int sheet, int row, int col) override;
+
+    // --- Rows and columns.
+    void CopyColumnBlocksFrom(TExcelFile &source, int sourceSheet, int colCount, int destFirstCol,
+                              int sourceFirstCol) override;
+    std::vector<TColumnBlock> ColumnBlocks(int sheet, int firstCol, int lastCol) override;
+
+    // --- Formats.
+    void SetPaletteColor(int index, TUIColor color) override;
+    TUIColor PaletteColor(int index) override;
+    int NearestPaletteIndex(TUIColor color) override;
+    int NearestPaletteIndexUsing(TUIColor color, std::vector<bool> *used) override;
+    bool PaletteContainsColor(TUIColor color) override;
+    void ResetUnusedPaletteColors() override;
+    int PaletteVersion() override;
+    void SetThemeColorDefinition(int themeColor, const TDrawingColor &color) override;
+    void SetThemeColorDefinitionAt(int position, const TDrawingColor &color) override;
+    TDrawingColor ThemeColorDefinition(int themeColor) override;
+    TDrawingColor ThemeColorDefinitionAt(int position) override;
+    TUIColor ThemeColorToRgb(const TExcelColor &color, double &tint) override;
+    std::shared_ptr<TThemeFont> ThemeFont(int fontSchemeKind) override;
+    void SetThemeFont(int fontSchemeKind, std::shared_ptr<TThemeFont> font) override;
+    TThemePtr ThemeCopy() override;
+    TThemePtr ThemeForReading() override;
+    TThemePtr ThemeForChange() override;
+
+    // --- Names of the list (1-based, checked as "NamedRangeIndex").
+    TXlsNamedRange NamedRangeAt(int index) override;
+    void SetNamedRangeAt(int index, const TXlsNamedRange &range) override;
+    int NamedRangeIndexByName(std::u16string_view name, int scopeSheet) override;
+    int AddNamedRange(const TXlsNamedRange &range) override;
+    void SetNamedRangeByIndex(int index, const TXlsNamedRange &range, bool keepName) override;
+    void DeleteNamedRange(int index) override;
+    void DeleteUnusedNamedRanges() override;
+    void SaveAsXmlSpreadsheet(int flags, const TXlsCellRange &range, TStream &stream) override;
+    void LoadRangeFromStream(int sheet, int row, int col, int flags, TStream &stream) override;
+    void LoadRangeFromText(int sheet, int row, int col, std::u16string_view text, char16_t delimiter,
+                           int flags) override;
+
+    // --- Page setup.
+    THeaderAndFooter PageHeaderAndFooter() override;
+    void SetPageHeaderAndFooter(const THeaderAndFooter &headerAndFooter) override;
+    void SplitHeaderFooter(std::u16string_view text, std::u16string &left, std::u16string &center,
+                           std::u16string &right) override;
+    std::u16string HeaderFooterToHtml(std::u16string_view text, std::u16string_view fileName, int page, int pageCount,
+                                      int htmlMode) override;
+    bool HeaderFooterImage(int pageKind, int section, int &imageType, TBytes &data) override;
+    std::shared_ptr<THeaderOrFooterImageProperties> HeaderFooterImageProperties(int pageKind, int section) override;
+    void SetHeaderFooterImage(int pageKind, int section, std::shared_ptr<THeaderOrFooterImageProperties> properties,
+                              int imageType, const TBytes *data) override;
+    TXlsMargins PrintMargins() override;
+    void SetPrintMargins(const TXlsMargins &margins) override;
+    TPrinterDriverSettings PrinterDriverSettings() override;
+    void SetPrinterDriverSettings(const TPrinterDriverSettings &settings) override;
+
+    // --- Images and drawing objects of the active sheet (1-based).
+    void SetImageData(int objectIndex, std::u16string_view objectPath, const TBytes *data, int imageType) override;
+    std::shared_ptr<TImageProperties> ImagePropertiesAt(int imageIndex) override;
+    std::u16string ImageNameAt(int imageIndex) override;
+    void SetImageNameAt(int imageIndex, std::u16string name) override;
+    TBytes ImageDataAt(int imageIndex, int &imageType) override;
+    void DeleteImage(int imageIndex) override;
+    void ClearImage(int imageIndex) override;
+    void SetSheetBackground(const TBytes *data, int imageType) override;
+    TBytes SheetBackground(int &imageType) override;
+    int ImageObjectIndex(int imageIndex) override;
+    int ObjectImageIndex(int objectIndex) override;
+    std::u16string ObjectNameAt(int objectIndex) override;
+    std::int64_t ObjectShapeIdAt(int objectIndex) override;
+    std::u16string FindObjectPath(std::u16string_view objectName) override;
+    int ObjectIndexByShapeId(std::int64_t shapeId) override;
+    void SetObjectAnchor(int objectIndex, const TClientAnchor &anchor) override;
+    void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath, const TClientAnchor &anchor) override;
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
+                                                          bool withChildren) override;
+    std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(int objectIndex, bool withChildren) override;
+    void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override;
+    void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override;
+    void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) override;
+    void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) override;
+    void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
+                                  std::u16string text) override;
+    void SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
+                              int optionId) override;
+    void SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value,
+                                   int optionId) override;
+    void SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
+                                  int optionId) override;
+    void SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,
+                                    const TBytes &record) override;
+    std::vector<std::int64_t> ObjectsOfSheet(int sheet) override;
+    void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) override;
+    TUIRectangle ObjectAnchorToBounds(const TClientAnchor &anchor) override;
+    void SetObjectCellAnchor(int objectIndex, std::u16string_view objectPath, int row, int col) override;
+    void SetObjectRangeAnchor(int objectIndex, std::u16string_view objectPath, const TXlsCellRange &range) override;
+    TCellAddress ObjectFormulaLink(int objectIndex, std::u16string_view objectPath) override;
+    void SetObjectInputRange(int objectIndex, std::u16string_view objectPath, const TXls3DRange &range) override;
+    std::u16string ObjectLinkedCellText(int objectIndex, std::u16string_view objectPath) override;
+    void SetObjectLinkedCellFormula(int objectIndex, std::u16string_view objectPath,
+                                    std::u16string_view formulaText) override;
+    int CheckboxState(int objectIndex, std::u16string_view objectPath) override;
+    void SetCheckboxState(int objectIndex, std::u16string_view objectPath, int state) override;
+    int AddCheckbox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text, int state,
+                    const TCellAddress &linkedCell) override;
+    bool RadioButtonState(int objectIndex, std::u16string_view objectPath) override;
+    void SetRadioButtonState(int objectIndex, std::u16string_view objectPath, bool selected) override;
+    int AddRadioButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                       const TCellAddress &linkedCell) override;
+    int AddGroupBox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) override;
+    int ComboBoxSelection(int objectIndex, std::u16string_view objectPath) override;
+    void SetComboBoxSelection(int objectIndex, std::u16string_view objectPath, int selection) override;
+    void SetSpinProperties(int objectIndex, std::u16string_view objectPath, const TSpinProperties &properties) override;
+    TSpinProperties SpinProperties(int objectIndex, std::u16string_view objectPath) override;
+    std::vector<bool> ListBoxSelection(int objectIndex, std::u16string_view objectPath) override;
+    void SetListBoxSelection(int objectIndex, std::u16string_view objectPath,
+                             const std::vector<bool> &selected) override;
+    int AddComboBox(const TClientAnchor &anchor, std::u16string_view name, const TXls3DRange &inputRange,
+                    const TCellAddress &linkedCell) override;
+    int AddListBox(const TClientAnchor &anchor, std::u16string_view name, int selectionKind,
+                   const TXls3DRange &inputRange, const TCellAddress &linkedCell) override;
+    int AddButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                  std::u16string_view macro) override;
+    int AddLabel(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) override;
+    int AddSpinControl(const TClientAnchor &anchor, std::u16string_view name, const TSpinProperties &properties,
+                       const TCellAddress &linkedCell) override;
+    int AddScrollBar(const TClientAnchor &anchor, std::u16string_view name, const TSpinProperties &properties,
+                     const TCellAddress &linkedCell) override;
+    int AddAutoShape(int shapeKind, const TObjectProperties &properties, int row, int col) override;
+    int AddAutoShapeAt(int shapeKind, const TObjectProperties &properties, int row, int col, std::int64_t parentShapeId,
+                       int position) override;
+    int AddAutoShapeSimple(int shapeKind, const TClientAnchor &anchor, std::u16string_view name) override;
+    int AddShapeWithProperties(const TObjectProperties &properties) override;
+    int AddTextBox(const TClientAnchor &anchor, const TRichString &text) override;
+    void SendObjectToBack(int objectIndex) override;
+    void BringObjectToFront(int objectIndex) override;
+    void BringObjectForward(int objectIndex) override;
+    void SendObjectBackward(int objectIndex) override;
+
+    // --- Comments of the active sheet.
+    int CommentRowCount() override;
+    int CommentCountInRow(int row) override;
+    TRichString CommentInRow(int row, int position) override;
+    int CommentColInRow(int row, int position) override;
+    TRichString CommentAtCell(int row, int col) override;
+    void WriteCommentInRow(int row, int position, const TRichString &text) override;
+    void WriteCommentAtCell(int row, int col, bool removeWhenEmpty, const TCommentProperties *properties,
+                            std::u16string author, const TRichString &text) override;
+    std::shared_ptr<TCommentProperties> CommentPropertiesInRow(int row, int position) override;
+    std::shared_ptr<TCommentProperties> CommentPropertiesAtCell(int row, int col) override;
+    void SetCommentPropertiesInRow(int row, int position, const TCommentProperties &properties) override;
+    void SetCommentPropertiesAtCell(int row, int col, const TCommentProperties &properties) override;
+
+    // --- Misc.
+    TXlsFile *AsXlsFile() override;
+
+    // --- Ranges.
+    void InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
+                             TExcelFile *sourceFile, int options) override;
+    void RemoveRangeShifting(int firstSheet, int sheetCount, const TXlsCellRange &range, int shiftMode) override;
+    void RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int shiftMode) override;
+    void MoveCellRange(const TXlsCellRange &source, int destRow, int destCol, int mode) override;
+
+    // --- Data validation of the active sheet (1-based, checked as "DataValidationIndex").
+    bool DataValidationList(int row, int col, std::vector<std::u16string> &values) override;
+    int DataValidationIndexAt(int row, int col) override;
+    void AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) override;
+    TDataValidationInfo DataValidationAtCell(int row, int col, TXlsCellRange &range) override;
+    void SetDataValidationAt(int index, const TDataValidationInfo &definition) override;
+    std::vector<TXlsCellRange> DataValidationRangesAt(int index) override;
+    bool ValidateCellValue(int row, int col, bool ignoreEmpty, std::u16string &message) override;
+    TXlsCellRange DataValidationRangeAt(int index) override;
+    std::vector<TCellAddress> CellsWithDataValidation(int sheet) override;
+    std::vector<TCellAddress> CellsWithDataValidationOnActive() override;
+
+    // --- Hyperlinks of the active sheet.
+    THyperLink HyperlinkAt(int index) override;
+    void SetHyperlinkAt(int index, const THyperLink &link) override;
+    TXlsCellRange HyperlinkRangeAt(int index) override;
+    void SetHyperlinkRangeAt(int index, const TXlsCellRange &range) override;
+    void AddHyperlink(const TXlsCellRange &range, const THyperLink &link) override;
+    void DeleteHyperlink(int index) override;
+    void LoopHyperLinks(const TXlsCellRange &range, bool whollyInside,
+                        const std::function<void(const THyperLink &, const TXlsCellRange &)> &callback) override;
+
+    // --- Rows and columns.
+    int RowOutlineLevel(int row) override;
+    void StoreRowOutlineLevel(int firstRow, int lastRow, int level) override;
+    int ColOutlineLevel(int col) override;
+    void StoreColOutlineLevel(int firstCol, int lastCol, int level) override;
+    int CollapseRowOutlineToLevel(int level, int mode, int firstRow, int lastRow) override;
+    int CollapseColOutlineToLevel(int level, int mode, int firstCol, int lastCol) override;
+    bool RowIsOutlineNode(int row) override;
+    bool ColIsOutlineNode(int col) override;
+    bool RowOutlineNodeCollapsed(int row) override;
+    bool ColOutlineNodeCollapsed(int col) override;
+    void CollapseRowOutlineNode(int row, bool collapse) override;
+    void CollapseColOutlineNode(int col, bool collapse) override;
+
+    // --- Tables.
+    bool SubtotalFunctionName(int kind, std::u16string &name) override;
+    void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function, const std::vector<int> &totalCols,
+                      std::u16string_view totalText) override;
+
+    // --- Sheets.
+    void SelectRanges(const std::vector<TXlsCellRange> &ranges) override;
+    std::vector<TXlsCellRange> SelectedRanges() override;
+    void ScrollPane(int pane, int row, int col) override;
+    TCellAddress PaneScrollPosition(int pane) override;
+    void FreezePanes(const TCellAddress &cell) override;
+    TCellAddress FrozenPanesCell() override;
+    void SplitWindow(int x, int y) override;
+    void SplitWindowPosition(int &x, int &y) override;
+
+    // --- Misc.
+    std::shared_ptr<IDataConnections> LoadDataConnections() override;
+    void SaveDataConnections(const std::shared_ptr<IDataConnections> &connections) override;
+    int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
+    int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
+
+    // --- Search and replace with the search engine (flags.
+    bool Find(const TCellValue &value, const TXlsCellRange &range, TCellAddress &cell, int flags) override;
+    int ReplaceMatches(const TCellValue &value, const TCellValue &newValue, const TXlsCellRange &range, int flags,
+                       const std::function<void(TReplaceAction &)> &onReplace) override;
+    void Sort(const TXlsCellRange &range, bool byRows, const std::vector<int> &keys,
+              const std::vector<bool> &descending) override;
+
+    // --- Autofilter of the active sheet.
+    void SetAutoFilter(int row, int firstCol, int lastCol) override;
+    void RemoveAutoFilter() override;
+    bool HasAutoFilter() override;
+    bool CellHasAutoFilter(int row, int col) override;
+    TXlsCellRange AutoFilterRange() override;
+
+    // --- Formulas.
+    void Recalc(bool force) override;
+    void RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) override;
+    void BeginCellRecalcSeries() override;
+    void EndCellRecalcSeries() override;
+    TFormulaValue EvaluateFormulaText(const std::u16string &text) override;
+    TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) override;
+    TFormulaValue EvaluateTokens(const TParsedTokenList &tokens, int sheet, int row, int col) override;
+    TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) override;
+    std::unique_ptr<TUnsupportedFormulaList> UnsupportedFormulasList() override;
+    void DataTableFormulaCells(std::vector<TCellAddress> &cells) override;
+    void SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) override;
+    void SetArrayFormula(const TXlsCellRange &range, const std::u16string &text) override;
+    std::u16string ExternalBookName(int index) override;
+    void SetExternalBookName(int index, std::u16string fileName) override;
+    void RecalcSheet(int sheet) override;
+    void RecalcAllSheets() override;
+
+    // --- Rows and columns.
+    TCachedFontWidth CachedFontWidth() override;
+    void SetCachedFontWidth(const TCachedFontWidth &record) override;
+
+    // --- Formulas.
+    const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) override;
+    std::unique_ptr<TParsedTokenList> ConvertFormulaText(int sheet, const std::u16string &text) override;
+
+    // --- Operations the formula engine reads through in bulk or by name.
+    bool ColHiddenOnSheet(int sheet, int col) override;
+    int AddDefinedName(std::u16string_view name) override;
+    std::u16string NamedRangeName(int nameIndex) override;
+    bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
+    int FindOrAddFunctionName(std::u16string_view name, int flag) override;
+    std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) override;
+    int TableSheet(std::u16string_view name) override;
+    bool TableExists(std::u16string_view name) override;
+    std::u16string TableNameAtCell(int sheet, int row, int col) override;
+    int ResolveQualifier(std::u16string_view qualifier) override;
+
+    // --- What the number formats, cell formats and drawings ask, answered through the operations.
+
+protected:
+    std::unique_ptr<TExcelFile> NewWorkbookObject() override;
+    void ShareModelWith(TExcelFile &clone) override;
+
+private:
+    // Guards of every operation.
+    void RequireActiveSheet() const;
+    void RequireWorkbook() const;
+    static void CheckRowCol(int row, int col);
+    static void CheckRowColAllowZero(int row, int col);
+    // Adapter error 34 outside 1..count; the count.
+    int CheckSheetIndex(int sheet) const;
+    TSheet &SheetModel(int sheet) const;
+    TSheet &ActiveModel() const { return SheetModel(FActiveSheet); }
+    TCellList &CellsOf(int sheet) const;
+    // Sets the needs-recalculation flag through its setter.
+    void Changed();
+
+    // Files.
+    static void CheckStreamHasData(TStream &stream);
+    // Whether the stream was taken; strict mode raises instead of answering false.
+    bool OpenXlsStream(TStream &stream, bool testMode, bool newFile);
+    void ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRow, int firstCol,
+                          const std::vector<int> *columnFormats, const TEncoding *encoding, bool detectBom);
+    void AfterOpen();
+    int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
+    void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
+    void WriteXls(TStream &stream);
+    // The compound file of the 2007 template with its workbook stream left empty.
+    static TBytes FreshContainerTemplate();
+    void PlaceSheetReference(int sheet);
+
+    // The function data the formulas of the model point at: it outlives the model.
+    std::shared_ptr<TFunctionCache> FFunctionCache;
+    std::shared_ptr<TWorkbook> FWorkbook;
+    TBytes FContainer;
+    int FActiveSheet = 0;
+    std::u16string FFileName;
+    int FRecalcMode = rmWhenChanged;
+    bool FNeedsRecalc = false;
+    bool FRecalculating = false;
+    int FOpenedFormat = ffXls;
+    // The file-format level whose template blank sheets are made from.
+    int FSheetTemplateLevel = 0;
+    bool FStrictXml = false;
+    bool FStandardRelationshipIds = true;
+    int FXlsxWriterOption = 0;
+    double FColWidthScale = 1.0;
+    double FRowHeightScale = 1.0;
+    int FLayoutValueC = 0;
+    int FLayoutValueD = 0;
+    bool FLayoutOptionE = false;
+    int FRowHeadingWidth = 0;
+    int FColHeadingHeight = 0;
+    int FScreenScaling = 100;
+    bool FOptionFlagD = false;
+    bool FOptionFlagE = false;
+    std::vector<TCalcState *> FCalcStates;
+};
+
+} // namespace sheet

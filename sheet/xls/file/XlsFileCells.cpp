@@ -1,0 +1,259 @@
+// Reading and writing single cells, the reads the formula engine makes while it evaluates, and the
+// stored cells of a row by position.
+#include "sheet/xls/file/XlsFile.h"
+
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/NumberText.h"
+#include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+TCellValue TXlsFile::ReadCell(int row, int col, int &formatIndex) {
+    RequireActiveSheet();
+    return ReadCellOnSheet(FActiveSheet, row, col, formatIndex);
+}
+
+TCellValue TXlsFile::ReadCellOnSheet(int sheet, int row, int col, int &formatIndex) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, col);
+    return cells.GetCellValue(row - 1, col - 1, -1, formatIndex);
+}
+
+TCellValue TXlsFile::ReadCellByPosition(int sheet, int row, int position, int &formatIndex) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, 1);
+    TCellAndRowRecordList *list = cells.CellRow(row - 1);
+    formatIndex = -1;
+    if (!list || position < 1 || position > list->Count())
+        return {};
+    return cells.GetCellValue(row - 1, list->ItemAt(position - 1).Column(), position - 1, formatIndex);
+}
+
+void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatIndex, const TCellValue &value) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, col);
+    Changed();
+    if (value.Kind == cvFormula) {
+        std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, value.RichText.Text, row - 1, col - 1);
+        cells.SetCellValue(row - 1, col - 1, std::move(tokens), formatIndex, value);
+    } else if (value.Kind == cvDateTime) {
+        cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, TCellValue::FromNumber(value.Number));
+    } else {
+        cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value);
+    }
+}
+
+void TXlsFile::WriteCellValue(int row, int col, int formatIndex, const TCellValue &value) {
+    RequireActiveSheet();
+    WriteCellValueOnSheet(FActiveSheet, row, col, formatIndex, value);
+}
+
+void TXlsFile::WriteCellText(int row, int col, int formatIndex, std::u16string text) {
+    WriteCellValue(row, col, formatIndex, TCellValue::FromString(std::move(text)));
+}
+
+void TXlsFile::WriteCellRichText(int row, int col, int formatIndex, const TRichString &text) {
+    WriteCellValue(row, col, formatIndex, TCellValue::FromRichString(text));
+}
+
+void TXlsFile::WriteCellNumber(int row, int col, int formatIndex, double number) {
+    WriteCellValue(row, col, formatIndex, TCellValue::FromNumber(number));
+}
+
+void TXlsFile::WriteCellDateTime(int row, int col, int formatIndex, double dateTime) {
+    WriteCellNumber(row, col, formatIndex, DateTimeToSerial(Dates1904(), dateTime));
+}
+
+void TXlsFile::WriteCellInteger(int row, int col, int formatIndex, std::int32_t value) {
+    WriteCellNumber(row, col, formatIndex, value);
+}
+
+void TXlsFile::WriteCellInt64(int row, int col, int formatIndex, std::int64_t value) {
+    WriteCellNumber(row, col, formatIndex, static_cast<double>(value));
+}
+
+void TXlsFile::WriteCellSingle(int row, int col, int formatIndex, float value) {
+    WriteCellNumber(row, col, formatIndex, value);
+}
+
+void TXlsFile::WriteCellTextOnSheet(int sheet, int row, int col, int formatIndex, std::u16string text) {
+    WriteCellValueOnSheet(sheet, row, col, formatIndex, TCellValue::FromString(std::move(text)));
+}
+
+void TXlsFile::WriteCellNumberOnSheet(int sheet, int row, int col, int formatIndex, double number) {
+    WriteCellValueOnSheet(sheet, row, col, formatIndex, TCellValue::FromNumber(number));
+}
+
+void TXlsFile::WriteCellIntegerOnSheet(int sheet, int row, int col, int formatIndex, std::int32_t value) {
+    WriteCellValueOnSheet(sheet, row, col, formatIndex, TCellValue::FromNumber(value));
+}
+
+void TXlsFile::WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
+                                 const std::vector<std::u16string> *dateFormats) {
+    RequireActiveSheet();
+    CheckRowCol(row, col);
+    int format = formatIndex >= 0 ? formatIndex : CellFormatIndexOnSheet(sheet, row, col);
+    TCellValue value;
+    ParseTextToCellValue(text, format, value, dateFormats);
+    WriteCellValueOnSheet(sheet, row, col, format, value);
+}
+
+TRichString TXlsFile::ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) {
+    int stored;
+    TCellValue value = ReadCellOnSheet(sheet, row, col, stored);
+    int format = formatIndex >= 0 ? formatIndex : stored;
+    if (format < 0 || format >= FormatCount())
+        format = 0;
+    color = TUIColor::Empty();
+    return FormatValueToRichText(value, FormatAt(format).Format, this, color);
+}
+
+// --- Reads of the formula engine.
+
+TCellValue TXlsFile::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t, TCalcState *calcState, int) {
+    TCalcTraceEntry traced(*this, sheet, row, col);
+    if (calcState && calcState->TableRow > 0) {
+        if (SameCellRef(calcState->RowInputCell, sheet, row, col))
+            return calcState->RowInputValue;
+        if (SameCellRef(calcState->ColInputCell, sheet, row, col))
+            return calcState->ColInputValue;
+    }
+    TCellList &cells = FWorkbook->Sheets().Item(sheet - 1).Cells();
+    const TCell entry = cells.GetEntry(row - 1, col - 1);
+    TFormulaRecord *formula = entry.FormulaRecord();
+    if (!formula)
+        return entry.GetValue();
+    TCalcState local;
+    formula->Compute(this, cells.FormulaCache().CalcStamp(), sheet, calcState ? *calcState : local);
+    return SingleFormulaValueToCellValue(formula->CachedValue());
+}
+
+double TXlsFile::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
+                                       int hint, int &errCode, int &kind) {
+    const TCellValue value = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, hint);
+    errCode = NoError;
+    switch (value.Kind) {
+    case cvNumber:
+    case cvDateTime:
+        kind = 1;
+        return value.Number;
+    case cvString:
+        kind = 3;
+        return value.RichText.Text.empty() ? 0 : 1;
+    case cvBoolean:
+        kind = 4;
+        return value.Number;
+    case cvError:
+        kind = 5;
+        errCode = static_cast<int>(value.Number);
+        return 0;
+    default:
+        kind = 0;
+        return 0;
+    }
+}
+
+const TParsedTokenList *TXlsFile::CellFormulaTokens(int sheet, int row, int col) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, col);
+    return cells.GetCellFormulaTokens(row - 1, col - 1);
+}
+
+std::unique_ptr<TParsedTokenList> TXlsFile::ConvertFormulaText(int sheet, const std::u16string &text) {
+    CheckSheetIndex(sheet);
+    return ParseFormulaText(this, sheet, text);
+}
+
+void TXlsFile::SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, col);
+    Changed();
+    cells.SetCellValue(row - 1, col - 1, std::move(tokens), -1, TCellValue());
+}
+
+TFormulaValue TXlsFile::EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) {
+    CheckSheetIndex(sheet);
+    CheckRowCol(row, col);
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, text, row - 1, col - 1);
+    return EvaluateTokens(*tokens, sheet, row, col);
+}
+
+TFormulaValue TXlsFile::EvaluateFormulaText(const std::u16string &text) {
+    RequireActiveSheet();
+    return EvaluateFormulaOnSheet(FActiveSheet, 1, 1, text);
+}
+
+TFormulaValue TXlsFile::EvaluateFormulaAtCell(int row, int col, const std::u16string &text) {
+    RequireActiveSheet();
+    return EvaluateFormulaOnSheet(FActiveSheet, row, col, text);
+}
+
+TFormulaValue TXlsFile::EvaluateTokens(const TParsedTokenList &tokens, int sheet, int row, int col) {
+    TWorkbookInfo info(this, sheet, row - 1, col - 1, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue value;
+    const_cast<TParsedTokenList &>(tokens).EvalFormula(&info, &state, value, 0);
+    return value;
+}
+
+// --- Stored cells of a row.
+
+int TXlsFile::CellCountInRowOnSheet(int sheet, int row) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, 1);
+    const TCellAndRowRecordList *list = cells.CellRow(row - 1);
+    return list ? list->Count() : 0;
+}
+
+int TXlsFile::CellCountInRow(int row) {
+    RequireActiveSheet();
+    return CellCountInRowOnSheet(FActiveSheet, row);
+}
+
+int TXlsFile::ColFromPositionInRowOnSheet(int sheet, int row, int position) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, 1);
+    const TCellAndRowRecordList *list = cells.CellRow(row - 1);
+    if (!list || position < 1 || position > list->Count())
+        return 0;
+    return list->ItemAt(position - 1).Column() + 1;
+}
+
+int TXlsFile::ColFromPositionInRow(int row, int position) {
+    RequireActiveSheet();
+    return ColFromPositionInRowOnSheet(FActiveSheet, row, position);
+}
+
+int TXlsFile::PositionInRowFromCol(int row, int col) {
+    RequireActiveSheet();
+    TCellList &cells = CellsOf(FActiveSheet);
+    CheckRowCol(row, col);
+    const TCellAndRowRecordList *list = cells.CellRow(row - 1);
+    if (!list || list->Count() == 0)
+        return 0;
+    int index;
+    list->FindCol(col - 1, index);
+    return index + 1;
+}
+
+int TXlsFile::PositionInRowFromColOnSheet(int sheet, int row, int col) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, col);
+    const TCellAndRowRecordList *list = cells.CellRow(row - 1);
+    if (!list || list->Count() == 0)
+        return 0;
+    int index;
+    // The cell at the column, or the last stored before it.
+    if (list->FindCol(col - 1, index))
+        return index + 1;
+    return index;
+}
+
+} // namespace sheet

@@ -1,0 +1,89 @@
+// Cell formats and fonts of the workbook object, and the format indexes of cells.
+#include "sheet/xls/file/XlsFile.h"
+
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/xls/formats/XFRecord.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+int TXlsFile::FormatCount() {
+    return FWorkbook->Globals().CellXFs.Count();
+}
+
+TZvFormat TXlsFile::FormatAt(int formatIndex) {
+    return FWorkbook->Globals().CellXFFormat(formatIndex);
+}
+
+int TXlsFile::AddFormat(const TZvFormat &format) {
+    TWorkbookGlobals &globals = FWorkbook->Globals();
+    std::unique_ptr<TXFRecord> xf =
+        TXFRecord::CreateFromFormat(format, globals.XFContext(), globals.Styles, globals.StyleXFs, true, false);
+    int index;
+    if (globals.CellXFs.FindXF(*xf, index))
+        return index;
+    return globals.CellXFs.AddRecord(std::move(xf));
+}
+
+void TXlsFile::SetFormatAt(int formatIndex, const TZvFormat &format) {
+    TWorkbookGlobals &globals = FWorkbook->Globals();
+    EnsureInRange(formatIndex, 0, globals.CellXFs.Count() - 1, zpFormatIndex);
+    std::unique_ptr<TXFRecord> xf = TXFRecord::CreateFromFormat(format, globals.XFContext(), globals.Styles,
+                                                                globals.StyleXFs, true, formatIndex == 0);
+    globals.CellXFs.ModifyInPlace(formatIndex, [&](TXFRecord &target) { target = *xf; });
+}
+
+std::u16string TXlsFile::FormatStringOfFormat(int formatIndex) {
+    return FormatAt(formatIndex).Format;
+}
+
+int TXlsFile::FontCount() {
+    return FWorkbook->Globals().Fonts.Count();
+}
+
+TZvFont TXlsFile::FontAt(int fontIndex) {
+    TZvFont font;
+    FWorkbook->Globals().Fonts.GetFont(fontIndex, font);
+    return font;
+}
+
+void TXlsFile::SetFontAt(int fontIndex, const TZvFont &font) {
+    EnsureInRange(fontIndex, 0, FontCount() - 1, zpIndex);
+    FWorkbook->Globals().Fonts.SetFont(fontIndex, font);
+}
+
+int TXlsFile::AddFont(const TZvFont &font) {
+    return FWorkbook->Globals().Fonts.AddOrFindFont(font);
+}
+
+TZvFont TXlsFile::DefaultFont() {
+    return FWorkbook->Globals().DefaultFont();
+}
+
+TZvFont TXlsFile::NormalStyleFont() {
+    return FWorkbook->Globals().DefaultFont();
+}
+
+int TXlsFile::CellFormatIndexOnSheet(int sheet, int row, int col) {
+    TCellList &cells = CellsOf(sheet);
+    CheckRowCol(row, col);
+    return cells.GetCellXF(row - 1, col - 1, -1);
+}
+
+int TXlsFile::CellFormatIndex(int row, int col) {
+    RequireActiveSheet();
+    return CellFormatIndexOnSheet(FActiveSheet, row, col);
+}
+
+void TXlsFile::ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) {
+    RequireActiveSheet();
+    CheckRowCol(range.Top, range.Left);
+    CheckRowCol(range.Bottom, range.Right);
+    TCellList &cells = CellsOf(FActiveSheet);
+    for (int r = range.Top; r <= range.Bottom; ++r)
+        for (int c = range.Left; c <= range.Right; ++c)
+            cells.SetCellFormat(r - 1, c - 1, formatIndex);
+}
+
+} // namespace sheet

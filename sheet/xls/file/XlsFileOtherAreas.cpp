@@ -1,0 +1,1664 @@
+// The areas of the workbook API that the binary file object does not carry yet (drawing objects,
+// comments, hyperlinks, validations, outlines, protection, properties, names, search, sorting, the
+// XML packages and the rest): each says so with adapter error 29 and changes nothing.
+#include "sheet/xls/file/XlsFile.h"
+
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+// Adapter error 29 naming the operation.
+[[noreturn]] void NotCarried(const char16_t *operation) {
+    throw EZoduVerXlsAdapterException(FormatXlsAdapterMessage(29) + u" (" + operation + u")", 29);
+}
+
+} // namespace
+
+int TXlsFile::LastSavedByVersion() {
+    NotCarried(u"LastSavedByVersion");
+}
+
+std::u16string TXlsFile::ActiveSheetCodeName() {
+    NotCarried(u"ActiveSheetCodeName");
+}
+
+void TXlsFile::SetActiveSheetCodeName(std::u16string) {
+    NotCarried(u"SetActiveSheetCodeName");
+}
+
+int TXlsFile::ActiveSheetOutlineSettings() {
+    NotCarried(u"ActiveSheetOutlineSettings");
+}
+
+int TXlsFile::ActiveSheetZoom() {
+    NotCarried(u"ActiveSheetZoom");
+}
+
+void TXlsFile::SetActiveSheetZoom(int) {
+    NotCarried(u"SetActiveSheetZoom");
+}
+
+TExcelColor TXlsFile::ActiveSheetTabColor() {
+    NotCarried(u"ActiveSheetTabColor");
+}
+
+void TXlsFile::SetActiveSheetTabColor(TExcelColor) {
+    NotCarried(u"SetActiveSheetTabColor");
+}
+
+TSheetView TXlsFile::ActiveSheetViewSettings() {
+    NotCarried(u"ActiveSheetViewSettings");
+}
+
+void TXlsFile::SetActiveSheetViewSettings(const TSheetView &) {
+    NotCarried(u"SetActiveSheetViewSettings");
+}
+
+bool TXlsFile::RightToLeftSheet() {
+    NotCarried(u"RightToLeftSheet");
+}
+
+void TXlsFile::SetRightToLeftSheet(bool) {
+    NotCarried(u"SetRightToLeftSheet");
+}
+
+bool TXlsFile::ShowRowAndColumnHeaders() {
+    NotCarried(u"ShowRowAndColumnHeaders");
+}
+
+void TXlsFile::SetShowRowAndColumnHeaders(bool) {
+    NotCarried(u"SetShowRowAndColumnHeaders");
+}
+
+TExcelColor TXlsFile::GridLineColor() {
+    NotCarried(u"GridLineColor");
+}
+
+void TXlsFile::SetGridLineColor(TExcelColor) {
+    NotCarried(u"SetGridLineColor");
+}
+
+int TXlsFile::HorizontalPageBreakCount() {
+    NotCarried(u"HorizontalPageBreakCount");
+}
+
+int TXlsFile::VerticalPageBreakCount() {
+    NotCarried(u"VerticalPageBreakCount");
+}
+
+int TXlsFile::ConditionalFormatCount() {
+    NotCarried(u"ConditionalFormatCount");
+}
+
+int TXlsFile::StyleCount() {
+    NotCarried(u"StyleCount");
+}
+
+int TXlsFile::MergedCellCount() {
+    NotCarried(u"MergedCellCount");
+}
+
+void TXlsFile::SetDefaultRowHeight(int) {
+    NotCarried(u"SetDefaultRowHeight");
+}
+
+bool TXlsFile::DefaultRowHeightAutomatic() {
+    NotCarried(u"DefaultRowHeightAutomatic");
+}
+
+void TXlsFile::SetDefaultRowHeightAutomatic(bool) {
+    NotCarried(u"SetDefaultRowHeightAutomatic");
+}
+
+bool TXlsFile::DefaultRowHidden() {
+    NotCarried(u"DefaultRowHidden");
+}
+
+void TXlsFile::SetDefaultRowHidden(bool) {
+    NotCarried(u"SetDefaultRowHidden");
+}
+
+int TXlsFile::DefaultColWidth() {
+    NotCarried(u"DefaultColWidth");
+}
+
+void TXlsFile::SetDefaultColWidth(int) {
+    NotCarried(u"SetDefaultColWidth");
+}
+
+void TXlsFile::UsedPaletteEntries(std::vector<bool> &) {
+    NotCarried(u"UsedPaletteEntries");
+}
+
+int TXlsFile::NamedRangeCount() {
+    NotCarried(u"NamedRangeCount");
+}
+
+std::u16string TXlsFile::PageHeader() {
+    NotCarried(u"PageHeader");
+}
+
+void TXlsFile::SetPageHeader(std::u16string) {
+    NotCarried(u"SetPageHeader");
+}
+
+std::u16string TXlsFile::PageFooter() {
+    NotCarried(u"PageFooter");
+}
+
+void TXlsFile::SetPageFooter(std::u16string) {
+    NotCarried(u"SetPageFooter");
+}
+
+bool TXlsFile::PrintGridLines() {
+    NotCarried(u"PrintGridLines");
+}
+
+void TXlsFile::SetPrintGridLines(bool) {
+    NotCarried(u"SetPrintGridLines");
+}
+
+bool TXlsFile::PrintRowColumnHeadings() {
+    NotCarried(u"PrintRowColumnHeadings");
+}
+
+void TXlsFile::SetPrintRowColumnHeadings(bool) {
+    NotCarried(u"SetPrintRowColumnHeadings");
+}
+
+bool TXlsFile::PrintCenterHorizontally() {
+    NotCarried(u"PrintCenterHorizontally");
+}
+
+void TXlsFile::SetPrintCenterHorizontally(bool) {
+    NotCarried(u"SetPrintCenterHorizontally");
+}
+
+bool TXlsFile::PrintCenterVertically() {
+    NotCarried(u"PrintCenterVertically");
+}
+
+void TXlsFile::SetPrintCenterVertically(bool) {
+    NotCarried(u"SetPrintCenterVertically");
+}
+
+bool TXlsFile::PrintFitToPages() {
+    NotCarried(u"PrintFitToPages");
+}
+
+void TXlsFile::SetPrintFitToPages(bool) {
+    NotCarried(u"SetPrintFitToPages");
+}
+
+int TXlsFile::PrintCopies() {
+    NotCarried(u"PrintCopies");
+}
+
+void TXlsFile::SetPrintCopies(int) {
+    NotCarried(u"SetPrintCopies");
+}
+
+int TXlsFile::PrintXResolution() {
+    NotCarried(u"PrintXResolution");
+}
+
+void TXlsFile::SetPrintXResolution(int) {
+    NotCarried(u"SetPrintXResolution");
+}
+
+int TXlsFile::PrintYResolution() {
+    NotCarried(u"PrintYResolution");
+}
+
+void TXlsFile::SetPrintYResolution(int) {
+    NotCarried(u"SetPrintYResolution");
+}
+
+int TXlsFile::PrintOptions() {
+    NotCarried(u"PrintOptions");
+}
+
+void TXlsFile::SetPrintOptions(int) {
+    NotCarried(u"SetPrintOptions");
+}
+
+int TXlsFile::PrintOrientation() {
+    NotCarried(u"PrintOrientation");
+}
+
+void TXlsFile::SetPrintOrientation(int) {
+    NotCarried(u"SetPrintOrientation");
+}
+
+int TXlsFile::PrintScale() {
+    NotCarried(u"PrintScale");
+}
+
+void TXlsFile::SetPrintScale(int) {
+    NotCarried(u"SetPrintScale");
+}
+
+void TXlsFile::PrintFirstPageNumber(NullableInt32 &) {
+    NotCarried(u"PrintFirstPageNumber");
+}
+
+void TXlsFile::SetPrintFirstPageNumber(NullableInt32) {
+    NotCarried(u"SetPrintFirstPageNumber");
+}
+
+int TXlsFile::PrintPagesWide() {
+    NotCarried(u"PrintPagesWide");
+}
+
+void TXlsFile::SetPrintPagesWide(int) {
+    NotCarried(u"SetPrintPagesWide");
+}
+
+int TXlsFile::PrintPagesTall() {
+    NotCarried(u"PrintPagesTall");
+}
+
+void TXlsFile::SetPrintPagesTall(int) {
+    NotCarried(u"SetPrintPagesTall");
+}
+
+int TXlsFile::PrintPaperSize() {
+    NotCarried(u"PrintPaperSize");
+}
+
+void TXlsFile::SetPrintPaperSize(int) {
+    NotCarried(u"SetPrintPaperSize");
+}
+
+TPaperDimensions TXlsFile::PrintPaperDimensions() {
+    NotCarried(u"PrintPaperDimensions");
+}
+
+int TXlsFile::ImageCount() {
+    NotCarried(u"ImageCount");
+}
+
+int TXlsFile::ObjectCount() {
+    NotCarried(u"ObjectCount");
+}
+
+int TXlsFile::DataValidationCount() {
+    NotCarried(u"DataValidationCount");
+}
+
+int TXlsFile::HyperlinkCount() {
+    NotCarried(u"HyperlinkCount");
+}
+
+bool TXlsFile::RowSummaryBelowDetail() {
+    NotCarried(u"RowSummaryBelowDetail");
+}
+
+void TXlsFile::SetRowSummaryBelowDetail(bool) {
+    NotCarried(u"SetRowSummaryBelowDetail");
+}
+
+bool TXlsFile::ColSummaryRightOfDetail() {
+    NotCarried(u"ColSummaryRightOfDetail");
+}
+
+void TXlsFile::SetColSummaryRightOfDetail(bool) {
+    NotCarried(u"SetColSummaryRightOfDetail");
+}
+
+bool TXlsFile::ApplyOutlineStyles() {
+    NotCarried(u"ApplyOutlineStyles");
+}
+
+void TXlsFile::SetApplyOutlineStyles(bool) {
+    NotCarried(u"SetApplyOutlineStyles");
+}
+
+bool TXlsFile::HasOpenPassword() {
+    NotCarried(u"HasOpenPassword");
+}
+
+bool TXlsFile::IsRecommendedReadOnly() {
+    NotCarried(u"IsRecommendedReadOnly");
+}
+
+void TXlsFile::SetRecommendedReadOnly(bool) {
+    NotCarried(u"SetRecommendedReadOnly");
+}
+
+bool TXlsFile::WorkbookProtectedWithPassword() {
+    NotCarried(u"WorkbookProtectedWithPassword");
+}
+
+int TXlsFile::WorkbookProtectionOptions() {
+    NotCarried(u"WorkbookProtectionOptions");
+}
+
+void TXlsFile::SetWorkbookProtectionOptions(int) {
+    NotCarried(u"SetWorkbookProtectionOptions");
+}
+
+bool TXlsFile::SharedWorkbookProtectedWithPassword() {
+    NotCarried(u"SharedWorkbookProtectedWithPassword");
+}
+
+TSharedWorkbookProtectionOptions TXlsFile::SharedWorkbookProtectionOptions() {
+    NotCarried(u"SharedWorkbookProtectionOptions");
+}
+
+void TXlsFile::SetSharedWorkbookProtectionOptions(TSharedWorkbookProtectionOptions) {
+    NotCarried(u"SetSharedWorkbookProtectionOptions");
+}
+
+bool TXlsFile::ActiveSheetHasPassword() {
+    NotCarried(u"ActiveSheetHasPassword");
+}
+
+void TXlsFile::ActiveSheetProtectionOptions(TSheetProtectionOptions &) {
+    NotCarried(u"ActiveSheetProtectionOptions");
+}
+
+void TXlsFile::SetActiveSheetProtectionOptions(const TSheetProtectionOptions &) {
+    NotCarried(u"SetActiveSheetProtectionOptions");
+}
+
+std::u16string TXlsFile::WriteAccessUser() {
+    NotCarried(u"WriteAccessUser");
+}
+
+void TXlsFile::SetWriteAccessUser(std::u16string) {
+    NotCarried(u"SetWriteAccessUser");
+}
+
+bool TXlsFile::CreationDateIsSet() {
+    NotCarried(u"CreationDateIsSet");
+}
+
+void TXlsFile::SetCreationDateIsSet(bool) {
+    NotCarried(u"SetCreationDateIsSet");
+}
+
+bool TXlsFile::LastSaveDateIsSet() {
+    NotCarried(u"LastSaveDateIsSet");
+}
+
+void TXlsFile::SetLastSaveDateIsSet(bool) {
+    NotCarried(u"SetLastSaveDateIsSet");
+}
+
+int TXlsFile::ActiveSheetChartCount() {
+    NotCarried(u"ActiveSheetChartCount");
+}
+
+int TXlsFile::WorkbookIntegerSetting() {
+    NotCarried(u"WorkbookIntegerSetting");
+}
+
+void TXlsFile::SetWorkbookIntegerSetting(int) {
+    NotCarried(u"SetWorkbookIntegerSetting");
+}
+
+bool TXlsFile::WorkbookModifiedFlag() {
+    NotCarried(u"WorkbookModifiedFlag");
+}
+
+void TXlsFile::MarkWorkbookModifiedFlag(bool) {
+    NotCarried(u"MarkWorkbookModifiedFlag");
+}
+
+int TXlsFile::RecalcVersion() {
+    NotCarried(u"RecalcVersion");
+}
+
+void TXlsFile::SetRecalcVersion(int) {
+    NotCarried(u"SetRecalcVersion");
+}
+
+int TXlsFile::ExternalBookCount() {
+    NotCarried(u"ExternalBookCount");
+}
+
+int TXlsFile::LayoutValueC() {
+    NotCarried(u"LayoutValueC");
+}
+
+void TXlsFile::SetLayoutValueC(int) {
+    NotCarried(u"SetLayoutValueC");
+}
+
+int TXlsFile::LayoutValueD() {
+    NotCarried(u"LayoutValueD");
+}
+
+void TXlsFile::SetLayoutValueD(int) {
+    NotCarried(u"SetLayoutValueD");
+}
+
+bool TXlsFile::LayoutOptionE() {
+    NotCarried(u"LayoutOptionE");
+}
+
+void TXlsFile::SetLayoutOptionE(bool) {
+    NotCarried(u"SetLayoutOptionE");
+}
+
+int TXlsFile::RowHeadingWidth() {
+    NotCarried(u"RowHeadingWidth");
+}
+
+void TXlsFile::SetRowHeadingWidth(int) {
+    NotCarried(u"SetRowHeadingWidth");
+}
+
+int TXlsFile::ColHeadingHeight() {
+    NotCarried(u"ColHeadingHeight");
+}
+
+void TXlsFile::SetColHeadingHeight(int) {
+    NotCarried(u"SetColHeadingHeight");
+}
+
+int TXlsFile::TableStyleCount() {
+    NotCarried(u"TableStyleCount");
+}
+
+int TXlsFile::TableCount() {
+    NotCarried(u"TableCount");
+}
+
+int TXlsFile::ActiveSheetTableCount() {
+    NotCarried(u"ActiveSheetTableCount");
+}
+
+int TXlsFile::CustomDataStorageCount() {
+    NotCarried(u"CustomDataStorageCount");
+}
+
+std::unique_ptr<TZoduVerObject> TXlsFile::CreateXlsxRecordLoader(TXmlReader &) {
+    NotCarried(u"CreateXlsxRecordLoader");
+}
+
+int TXlsFile::CellFormatKind(int, int) {
+    NotCarried(u"CellFormatKind");
+}
+
+bool TXlsFile::CellFormatHasKind(int, int, int) {
+    NotCarried(u"CellFormatHasKind");
+}
+
+void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
+    NotCarried(u"SetRowOutlineCollapsedFlag");
+}
+
+TParsedTokenList *TXlsFile::NamedRangeTokens(int) {
+    NotCarried(u"NamedRangeTokens");
+}
+
+TParsedTokenList *TXlsFile::ExternalNamedRangeTokens(int, int, bool &) {
+    NotCarried(u"ExternalNamedRangeTokens");
+}
+
+INameResolver *TXlsFile::NameResolverInterface() {
+    NotCarried(u"NameResolverInterface");
+}
+
+TFormulaValue TXlsFile::EvaluateNamedRange(int, int, int, int, TCalcState *) {
+    NotCarried(u"EvaluateNamedRange");
+}
+
+int TXlsFile::FindNamedRangeIndex(std::u16string_view, int, bool) {
+    NotCarried(u"FindNamedRangeIndex");
+}
+
+int TXlsFile::PlaceImage(const TBytes &, int, const TImageProperties &, std::u16string_view, std::u16string_view) {
+    NotCarried(u"PlaceImage");
+}
+
+void TXlsFile::SetOpenPassword(std::u16string_view, bool, std::u16string) {
+    NotCarried(u"SetOpenPassword");
+}
+
+void TXlsFile::ProtectWorkbook(std::u16string_view, int) {
+    NotCarried(u"ProtectWorkbook");
+}
+
+void TXlsFile::ProtectSharedWorkbook(std::u16string_view, TSharedWorkbookProtectionOptions) {
+    NotCarried(u"ProtectSharedWorkbook");
+}
+
+void TXlsFile::ProtectActiveSheet(std::u16string_view, const TSheetProtectionOptions &) {
+    NotCarried(u"ProtectActiveSheet");
+}
+
+int TXlsFile::ProtectedRangeCount() {
+    NotCarried(u"ProtectedRangeCount");
+}
+
+TProtectedRange TXlsFile::ProtectedRange(int) {
+    NotCarried(u"ProtectedRange");
+}
+
+void TXlsFile::AddProtectedRange(const TProtectedRange &) {
+    NotCarried(u"AddProtectedRange");
+}
+
+void TXlsFile::DeleteProtectedRange(int) {
+    NotCarried(u"DeleteProtectedRange");
+}
+
+void TXlsFile::ClearProtectedRanges() {
+    NotCarried(u"ClearProtectedRanges");
+}
+
+std::u16string TXlsFile::DocumentPropertyById(int) {
+    NotCarried(u"DocumentPropertyById");
+}
+
+std::u16string TXlsFile::StandardDocumentProperty(int) {
+    NotCarried(u"StandardDocumentProperty");
+}
+
+TCellValue TXlsFile::DocumentPropertyValue(int) {
+    NotCarried(u"DocumentPropertyValue");
+}
+
+void TXlsFile::SetStandardDocumentProperty(int, std::u16string) {
+    NotCarried(u"SetStandardDocumentProperty");
+}
+
+TDocumentCustomProperty TXlsFile::CustomDocumentProperty(std::u16string_view) {
+    NotCarried(u"CustomDocumentProperty");
+}
+
+void TXlsFile::SetCustomDocumentProperty(const TDocumentCustomProperty &) {
+    NotCarried(u"SetCustomDocumentProperty");
+}
+
+std::vector<std::u16string> TXlsFile::CustomDocumentPropertyNames() {
+    NotCarried(u"CustomDocumentPropertyNames");
+}
+
+void TXlsFile::ReloadDocumentProperties() {
+    NotCarried(u"ReloadDocumentProperties");
+}
+
+void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
+    NotCarried(u"RecalcAndReport");
+}
+
+int TXlsFile::FindNameIndexForSheet(std::u16string_view, int) {
+    NotCarried(u"FindNameIndexForSheet");
+}
+
+int TXlsFile::AddExternalReference(std::u16string_view, std::u16string_view, std::u16string_view) {
+    NotCarried(u"AddExternalReference");
+}
+
+int TXlsFile::AddSheetReferenceByName(std::u16string_view, std::u16string_view, std::u16string_view) {
+    NotCarried(u"AddSheetReferenceByName");
+}
+
+int TXlsFile::AddSheetRangeReference(std::u16string_view, std::u16string_view) {
+    NotCarried(u"AddSheetRangeReference");
+}
+
+bool TXlsFile::OriginalFileBytes(TBytes &) {
+    NotCarried(u"OriginalFileBytes");
+}
+
+bool TXlsFile::HasOriginalFileBytes() {
+    NotCarried(u"HasOriginalFileBytes");
+}
+
+void TXlsFile::SetOriginalFileBytes(TBytes) {
+    NotCarried(u"SetOriginalFileBytes");
+}
+
+int TXlsFile::SortRangeGather(const TXlsCellRange &, bool) {
+    NotCarried(u"SortRangeGather");
+}
+
+int TXlsFile::SortRangeApply(const TXlsCellRange &, bool, const std::vector<int> &) {
+    NotCarried(u"SortRangeApply");
+}
+
+void TXlsFile::ImportFixedWidthText(std::u16string_view, const std::vector<int> &, int, int, const std::vector<int> *) {
+    NotCarried(u"ImportFixedWidthText");
+}
+
+std::u16string TXlsFile::ExportFixedWidthText(const std::vector<int> &) {
+    NotCarried(u"ExportFixedWidthText");
+}
+
+void TXlsFile::SaveRepeatable(TStream &, bool) {
+    NotCarried(u"SaveRepeatable");
+}
+
+int TXlsFile::SheetIndexById(int) {
+    NotCarried(u"SheetIndexById");
+}
+
+void TXlsFile::CopySheetsFromFiles(const std::vector<TExcelFile *> &, int) {
+    NotCarried(u"CopySheetsFromFiles");
+}
+
+bool TXlsFile::HasRowPageBreak(int) {
+    NotCarried(u"HasRowPageBreak");
+}
+
+bool TXlsFile::HasColPageBreak(int) {
+    NotCarried(u"HasColPageBreak");
+}
+
+void TXlsFile::InsertRowPageBreak(int, int) {
+    NotCarried(u"InsertRowPageBreak");
+}
+
+void TXlsFile::InsertColPageBreak(int, int) {
+    NotCarried(u"InsertColPageBreak");
+}
+
+void TXlsFile::DeleteRowPageBreak(int) {
+    NotCarried(u"DeleteRowPageBreak");
+}
+
+void TXlsFile::DeleteColPageBreak(int) {
+    NotCarried(u"DeleteColPageBreak");
+}
+
+void TXlsFile::ClearPageBreaks() {
+    NotCarried(u"ClearPageBreaks");
+}
+
+void TXlsFile::KeepColsTogether(int, int, bool, int) {
+    NotCarried(u"KeepColsTogether");
+}
+
+int TXlsFile::ColKeepTogetherLevel(int) {
+    NotCarried(u"ColKeepTogetherLevel");
+}
+
+bool TXlsFile::HasColsKeptTogether() {
+    NotCarried(u"HasColsKeptTogether");
+}
+
+void TXlsFile::WriteColKeepLevelsToRow(int, int) {
+    NotCarried(u"WriteColKeepLevelsToRow");
+}
+
+int TXlsFile::InsertAutoPageBreaks(int, int) {
+    NotCarried(u"InsertAutoPageBreaks");
+}
+
+int TXlsFile::InsertAutoPageBreaksForPage(int, const TPaperDimensions &) {
+    NotCarried(u"InsertAutoPageBreaksForPage");
+}
+
+void TXlsFile::WriteCellFromHtml(int, int, int, std::u16string_view) {
+    NotCarried(u"WriteCellFromHtml");
+}
+
+std::u16string TXlsFile::ReadCellAsHtml(int, int, int) {
+    NotCarried(u"ReadCellAsHtml");
+}
+
+void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
+    NotCarried(u"CopyCellsFromFile");
+}
+
+TXlsCellRange TXlsFile::CellMergedBounds(int, int) {
+    NotCarried(u"CellMergedBounds");
+}
+
+TXlsCellRange TXlsFile::CellMergedBoundsOnSheet(int, int, int) {
+    NotCarried(u"CellMergedBoundsOnSheet");
+}
+
+TZvFormat TXlsFile::EffectiveCellFormat(const TZvFormat &, int, int, bool) {
+    NotCarried(u"EffectiveCellFormat");
+}
+
+void TXlsFile::AddConditionalFormat(const TConditionalFormat &) {
+    NotCarried(u"AddConditionalFormat");
+}
+
+void TXlsFile::SetConditionalFormat(int, const TConditionalFormat &) {
+    NotCarried(u"SetConditionalFormat");
+}
+
+TConditionalFormat TXlsFile::ConditionalFormatAt(int) {
+    NotCarried(u"ConditionalFormatAt");
+}
+
+void TXlsFile::DeleteConditionalFormat(int) {
+    NotCarried(u"DeleteConditionalFormat");
+}
+
+int TXlsFile::ConditionalFormatStyleCount() {
+    NotCarried(u"ConditionalFormatStyleCount");
+}
+
+std::u16string TXlsFile::StyleNameAt(int) {
+    NotCarried(u"StyleNameAt");
+}
+
+TZvFormat TXlsFile::StyleFormatAt(int) {
+    NotCarried(u"StyleFormatAt");
+}
+
+TZvFormat TXlsFile::StyleFormatByName(std::u16string_view, int) {
+    NotCarried(u"StyleFormatByName");
+}
+
+void TXlsFile::RenameStyle(std::u16string_view, std::u16string) {
+    NotCarried(u"RenameStyle");
+}
+
+void TXlsFile::StoreNamedStyle(std::u16string, const TZvFormat &) {
+    NotCarried(u"StoreNamedStyle");
+}
+
+void TXlsFile::DeleteStyle(std::u16string_view) {
+    NotCarried(u"DeleteStyle");
+}
+
+std::u16string TXlsFile::BuiltInStyleName(int, int) {
+    NotCarried(u"BuiltInStyleName");
+}
+
+bool TXlsFile::TryParseBuiltInStyleName(std::u16string_view, int &, int &) {
+    NotCarried(u"TryParseBuiltInStyleName");
+}
+
+TXlsCellRange TXlsFile::MergedRangeOfCell(int, int) {
+    NotCarried(u"MergedRangeOfCell");
+}
+
+void TXlsFile::MergeCells(int, int, int, int) {
+    NotCarried(u"MergeCells");
+}
+
+void TXlsFile::UnmergeCells(int, int, int, int) {
+    NotCarried(u"UnmergeCells");
+}
+
+void TXlsFile::UnmergeAllInRange(int, int, int, int, bool) {
+    NotCarried(u"UnmergeAllInRange");
+}
+
+TXlsCellRange TXlsFile::MergedRangeAt(int) {
+    NotCarried(u"MergedRangeAt");
+}
+
+std::vector<TXlsCellRange> TXlsFile::MergedRangesInRange(const TXlsCellRange &) {
+    NotCarried(u"MergedRangesInRange");
+}
+
+bool TXlsFile::ColIsEmpty(int) {
+    NotCarried(u"ColIsEmpty");
+}
+
+void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
+    NotCarried(u"ApplyRowFormatRecord");
+}
+
+int TXlsFile::ColFormat(int) {
+    NotCarried(u"ColFormat");
+}
+
+int TXlsFile::ColFormatOnSheet(int, int) {
+    NotCarried(u"ColFormatOnSheet");
+}
+
+void TXlsFile::ApplyColFormat(int, int, bool) {
+    NotCarried(u"ApplyColFormat");
+}
+
+void TXlsFile::ApplyColFormatRange(int, int, int, bool) {
+    NotCarried(u"ApplyColFormatRange");
+}
+
+void TXlsFile::ApplyColFormatRecord(int, int, int, int, int) {
+    NotCarried(u"ApplyColFormatRecord");
+}
+
+int TXlsFile::ColOptions(int) {
+    NotCarried(u"ColOptions");
+}
+
+void TXlsFile::StoreColOptions(int, int) {
+    NotCarried(u"StoreColOptions");
+}
+
+int TXlsFile::ColWidth(int) {
+    NotCarried(u"ColWidth");
+}
+
+int TXlsFile::ColWidthWithHidden(int, bool) {
+    NotCarried(u"ColWidthWithHidden");
+}
+
+int TXlsFile::ColWidthOnSheet(int, int) {
+    NotCarried(u"ColWidthOnSheet");
+}
+
+void TXlsFile::StoreColWidth(int, int) {
+    NotCarried(u"StoreColWidth");
+}
+
+void TXlsFile::StoreColWidthRange(int, int, int) {
+    NotCarried(u"StoreColWidthRange");
+}
+
+bool TXlsFile::ColHidden(int) {
+    NotCarried(u"ColHidden");
+}
+
+void TXlsFile::StoreColHidden(int, bool) {
+    NotCarried(u"StoreColHidden");
+}
+
+void TXlsFile::StoreColHiddenRange(int, int, bool) {
+    NotCarried(u"StoreColHiddenRange");
+}
+
+int TXlsFile::RowHeightOptions(int) {
+    NotCarried(u"RowHeightOptions");
+}
+
+bool TXlsFile::RowCustomHeightFlag(int, bool) {
+    NotCarried(u"RowCustomHeightFlag");
+}
+
+void TXlsFile::AutofitRowHeights(int, int, bool, bool, double, int, int, int, int, int) {
+    NotCarried(u"AutofitRowHeights");
+}
+
+void TXlsFile::AutofitColWidths(int, int, bool, double, int, int, int, int) {
+    NotCarried(u"AutofitColWidths");
+}
+
+void TXlsFile::AutofitAllSheets(bool, double) {
+    NotCarried(u"AutofitAllSheets");
+}
+
+void TXlsFile::SetRowAutofitMark(int, bool) {
+    NotCarried(u"SetRowAutofitMark");
+}
+
+void TXlsFile::SetColAutofitMark(int, bool) {
+    NotCarried(u"SetColAutofitMark");
+}
+
+bool TXlsFile::RowHasAutofitMark(int) {
+    NotCarried(u"RowHasAutofitMark");
+}
+
+bool TXlsFile::ColAutofitMark(int) {
+    NotCarried(u"ColAutofitMark");
+}
+
+void TXlsFile::AutofitMarkedRowsAndCols(bool, bool, bool, double) {
+    NotCarried(u"AutofitMarkedRowsAndCols");
+}
+
+int TXlsFile::MeasureRowHeights(const TRichString &, int, int) {
+    NotCarried(u"MeasureRowHeights");
+}
+
+void TXlsFile::CopyColumnBlocksFrom(TExcelFile &, int, int, int, int) {
+    NotCarried(u"CopyColumnBlocksFrom");
+}
+
+std::vector<TColumnBlock> TXlsFile::ColumnBlocks(int, int, int) {
+    NotCarried(u"ColumnBlocks");
+}
+
+void TXlsFile::SetPaletteColor(int, TUIColor) {
+    NotCarried(u"SetPaletteColor");
+}
+
+TUIColor TXlsFile::PaletteColor(int) {
+    NotCarried(u"PaletteColor");
+}
+
+int TXlsFile::NearestPaletteIndex(TUIColor) {
+    NotCarried(u"NearestPaletteIndex");
+}
+
+int TXlsFile::NearestPaletteIndexUsing(TUIColor, std::vector<bool> *) {
+    NotCarried(u"NearestPaletteIndexUsing");
+}
+
+bool TXlsFile::PaletteContainsColor(TUIColor) {
+    NotCarried(u"PaletteContainsColor");
+}
+
+void TXlsFile::ResetUnusedPaletteColors() {
+    NotCarried(u"ResetUnusedPaletteColors");
+}
+
+int TXlsFile::PaletteVersion() {
+    NotCarried(u"PaletteVersion");
+}
+
+void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
+    NotCarried(u"SetThemeColorDefinition");
+}
+
+void TXlsFile::SetThemeColorDefinitionAt(int, const TDrawingColor &) {
+    NotCarried(u"SetThemeColorDefinitionAt");
+}
+
+TDrawingColor TXlsFile::ThemeColorDefinition(int) {
+    NotCarried(u"ThemeColorDefinition");
+}
+
+TDrawingColor TXlsFile::ThemeColorDefinitionAt(int) {
+    NotCarried(u"ThemeColorDefinitionAt");
+}
+
+TUIColor TXlsFile::ThemeColorToRgb(const TExcelColor &, double &) {
+    NotCarried(u"ThemeColorToRgb");
+}
+
+std::shared_ptr<TThemeFont> TXlsFile::ThemeFont(int) {
+    NotCarried(u"ThemeFont");
+}
+
+void TXlsFile::SetThemeFont(int, std::shared_ptr<TThemeFont>) {
+    NotCarried(u"SetThemeFont");
+}
+
+TThemePtr TXlsFile::ThemeCopy() {
+    NotCarried(u"ThemeCopy");
+}
+
+TThemePtr TXlsFile::ThemeForReading() {
+    NotCarried(u"ThemeForReading");
+}
+
+TThemePtr TXlsFile::ThemeForChange() {
+    NotCarried(u"ThemeForChange");
+}
+
+TXlsNamedRange TXlsFile::NamedRangeAt(int) {
+    NotCarried(u"NamedRangeAt");
+}
+
+void TXlsFile::SetNamedRangeAt(int, const TXlsNamedRange &) {
+    NotCarried(u"SetNamedRangeAt");
+}
+
+int TXlsFile::NamedRangeIndexByName(std::u16string_view, int) {
+    NotCarried(u"NamedRangeIndexByName");
+}
+
+int TXlsFile::AddNamedRange(const TXlsNamedRange &) {
+    NotCarried(u"AddNamedRange");
+}
+
+void TXlsFile::SetNamedRangeByIndex(int, const TXlsNamedRange &, bool) {
+    NotCarried(u"SetNamedRangeByIndex");
+}
+
+void TXlsFile::DeleteNamedRange(int) {
+    NotCarried(u"DeleteNamedRange");
+}
+
+void TXlsFile::DeleteUnusedNamedRanges() {
+    NotCarried(u"DeleteUnusedNamedRanges");
+}
+
+void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
+    NotCarried(u"SaveAsXmlSpreadsheet");
+}
+
+void TXlsFile::LoadRangeFromStream(int, int, int, int, TStream &) {
+    NotCarried(u"LoadRangeFromStream");
+}
+
+void TXlsFile::LoadRangeFromText(int, int, int, std::u16string_view, char16_t, int) {
+    NotCarried(u"LoadRangeFromText");
+}
+
+THeaderAndFooter TXlsFile::PageHeaderAndFooter() {
+    NotCarried(u"PageHeaderAndFooter");
+}
+
+void TXlsFile::SetPageHeaderAndFooter(const THeaderAndFooter &) {
+    NotCarried(u"SetPageHeaderAndFooter");
+}
+
+void TXlsFile::SplitHeaderFooter(std::u16string_view, std::u16string &, std::u16string &, std::u16string &) {
+    NotCarried(u"SplitHeaderFooter");
+}
+
+std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
+    NotCarried(u"HeaderFooterToHtml");
+}
+
+bool TXlsFile::HeaderFooterImage(int, int, int &, TBytes &) {
+    NotCarried(u"HeaderFooterImage");
+}
+
+std::shared_ptr<THeaderOrFooterImageProperties> TXlsFile::HeaderFooterImageProperties(int, int) {
+    NotCarried(u"HeaderFooterImageProperties");
+}
+
+void TXlsFile::SetHeaderFooterImage(int, int, std::shared_ptr<THeaderOrFooterImageProperties>, int, const TBytes *) {
+    NotCarried(u"SetHeaderFooterImage");
+}
+
+TXlsMargins TXlsFile::PrintMargins() {
+    NotCarried(u"PrintMargins");
+}
+
+void TXlsFile::SetPrintMargins(const TXlsMargins &) {
+    NotCarried(u"SetPrintMargins");
+}
+
+TPrinterDriverSettings TXlsFile::PrinterDriverSettings() {
+    NotCarried(u"PrinterDriverSettings");
+}
+
+void TXlsFile::SetPrinterDriverSettings(const TPrinterDriverSettings &) {
+    NotCarried(u"SetPrinterDriverSettings");
+}
+
+void TXlsFile::SetImageData(int, std::u16string_view, const TBytes *, int) {
+    NotCarried(u"SetImageData");
+}
+
+std::shared_ptr<TImageProperties> TXlsFile::ImagePropertiesAt(int) {
+    NotCarried(u"ImagePropertiesAt");
+}
+
+std::u16string TXlsFile::ImageNameAt(int) {
+    NotCarried(u"ImageNameAt");
+}
+
+void TXlsFile::SetImageNameAt(int, std::u16string) {
+    NotCarried(u"SetImageNameAt");
+}
+
+TBytes TXlsFile::ImageDataAt(int, int &) {
+    NotCarried(u"ImageDataAt");
+}
+
+void TXlsFile::DeleteImage(int) {
+    NotCarried(u"DeleteImage");
+}
+
+void TXlsFile::ClearImage(int) {
+    NotCarried(u"ClearImage");
+}
+
+void TXlsFile::SetSheetBackground(const TBytes *, int) {
+    NotCarried(u"SetSheetBackground");
+}
+
+TBytes TXlsFile::SheetBackground(int &) {
+    NotCarried(u"SheetBackground");
+}
+
+int TXlsFile::ImageObjectIndex(int) {
+    NotCarried(u"ImageObjectIndex");
+}
+
+int TXlsFile::ObjectImageIndex(int) {
+    NotCarried(u"ObjectImageIndex");
+}
+
+std::u16string TXlsFile::ObjectNameAt(int) {
+    NotCarried(u"ObjectNameAt");
+}
+
+std::int64_t TXlsFile::ObjectShapeIdAt(int) {
+    NotCarried(u"ObjectShapeIdAt");
+}
+
+std::u16string TXlsFile::FindObjectPath(std::u16string_view) {
+    NotCarried(u"FindObjectPath");
+}
+
+int TXlsFile::ObjectIndexByShapeId(std::int64_t) {
+    NotCarried(u"ObjectIndexByShapeId");
+}
+
+void TXlsFile::SetObjectAnchor(int, const TClientAnchor &) {
+    NotCarried(u"SetObjectAnchor");
+}
+
+void TXlsFile::SetObjectAnchorByPath(int, std::u16string_view, const TClientAnchor &) {
+    NotCarried(u"SetObjectAnchorByPath");
+}
+
+std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
+    NotCarried(u"ObjectPropertiesAt");
+}
+
+std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesByIndex(int, bool) {
+    NotCarried(u"ObjectPropertiesByIndex");
+}
+
+void TXlsFile::SetObjectText(int, std::u16string_view, std::u16string) {
+    NotCarried(u"SetObjectText");
+}
+
+void TXlsFile::SetObjectRichText(int, std::u16string_view, const TRichString &) {
+    NotCarried(u"SetObjectRichText");
+}
+
+void TXlsFile::SetObjectTextFromHtml(int, std::u16string_view, std::u16string_view) {
+    NotCarried(u"SetObjectTextFromHtml");
+}
+
+void TXlsFile::SetObjectName(int, std::u16string_view, std::u16string) {
+    NotCarried(u"SetObjectName");
+}
+
+void TXlsFile::SetObjectShapeOptionText(int, std::u16string_view, int, std::u16string) {
+    NotCarried(u"SetObjectShapeOptionText");
+}
+
+void TXlsFile::SetObjectShapeOption(int, std::u16string_view, std::int64_t, int) {
+    NotCarried(u"SetObjectShapeOption");
+}
+
+void TXlsFile::SetObjectShapeOptionFixed(int, std::u16string_view, double, int) {
+    NotCarried(u"SetObjectShapeOptionFixed");
+}
+
+void TXlsFile::SetObjectShapeOptionBool(int, std::u16string_view, bool, int, int) {
+    NotCarried(u"SetObjectShapeOptionBool");
+}
+
+void TXlsFile::SetObjectShapeOptionRecord(int, std::u16string_view, int, const TBytes &) {
+    NotCarried(u"SetObjectShapeOptionRecord");
+}
+
+std::vector<std::int64_t> TXlsFile::ObjectsOfSheet(int) {
+    NotCarried(u"ObjectsOfSheet");
+}
+
+void TXlsFile::DeleteObjectByPath(int, std::u16string_view) {
+    NotCarried(u"DeleteObjectByPath");
+}
+
+TUIRectangle TXlsFile::ObjectAnchorToBounds(const TClientAnchor &) {
+    NotCarried(u"ObjectAnchorToBounds");
+}
+
+void TXlsFile::SetObjectCellAnchor(int, std::u16string_view, int, int) {
+    NotCarried(u"SetObjectCellAnchor");
+}
+
+void TXlsFile::SetObjectRangeAnchor(int, std::u16string_view, const TXlsCellRange &) {
+    NotCarried(u"SetObjectRangeAnchor");
+}
+
+TCellAddress TXlsFile::ObjectFormulaLink(int, std::u16string_view) {
+    NotCarried(u"ObjectFormulaLink");
+}
+
+void TXlsFile::SetObjectInputRange(int, std::u16string_view, const TXls3DRange &) {
+    NotCarried(u"SetObjectInputRange");
+}
+
+std::u16string TXlsFile::ObjectLinkedCellText(int, std::u16string_view) {
+    NotCarried(u"ObjectLinkedCellText");
+}
+
+void TXlsFile::SetObjectLinkedCellFormula(int, std::u16string_view, std::u16string_view) {
+    NotCarried(u"SetObjectLinkedCellFormula");
+}
+
+int TXlsFile::CheckboxState(int, std::u16string_view) {
+    NotCarried(u"CheckboxState");
+}
+
+void TXlsFile::SetCheckboxState(int, std::u16string_view, int) {
+    NotCarried(u"SetCheckboxState");
+}
+
+int TXlsFile::AddCheckbox(const TClientAnchor &, std::u16string_view, const TRichString &, int, const TCellAddress &) {
+    NotCarried(u"AddCheckbox");
+}
+
+bool TXlsFile::RadioButtonState(int, std::u16string_view) {
+    NotCarried(u"RadioButtonState");
+}
+
+void TXlsFile::SetRadioButtonState(int, std::u16string_view, bool) {
+    NotCarried(u"SetRadioButtonState");
+}
+
+int TXlsFile::AddRadioButton(const TClientAnchor &, std::u16string_view, const TRichString &, const TCellAddress &) {
+    NotCarried(u"AddRadioButton");
+}
+
+int TXlsFile::AddGroupBox(const TClientAnchor &, std::u16string_view, const TRichString &) {
+    NotCarried(u"AddGroupBox");
+}
+
+int TXlsFile::ComboBoxSelection(int, std::u16string_view) {
+    NotCarried(u"ComboBoxSelection");
+}
+
+void TXlsFile::SetComboBoxSelection(int, std::u16string_view, int) {
+    NotCarried(u"SetComboBoxSelection");
+}
+
+void TXlsFile::SetSpinProperties(int, std::u16string_view, const TSpinProperties &) {
+    NotCarried(u"SetSpinProperties");
+}
+
+TSpinProperties TXlsFile::SpinProperties(int, std::u16string_view) {
+    NotCarried(u"SpinProperties");
+}
+
+std::vector<bool> TXlsFile::ListBoxSelection(int, std::u16string_view) {
+    NotCarried(u"ListBoxSelection");
+}
+
+void TXlsFile::SetListBoxSelection(int, std::u16string_view, const std::vector<bool> &) {
+    NotCarried(u"SetListBoxSelection");
+}
+
+int TXlsFile::AddComboBox(const TClientAnchor &, std::u16string_view, const TXls3DRange &, const TCellAddress &) {
+    NotCarried(u"AddComboBox");
+}
+
+int TXlsFile::AddListBox(const TClientAnchor &, std::u16string_view, int, const TXls3DRange &, const TCellAddress &) {
+    NotCarried(u"AddListBox");
+}
+
+int TXlsFile::AddButton(const TClientAnchor &, std::u16string_view, const TRichString &, std::u16string_view) {
+    NotCarried(u"AddButton");
+}
+
+int TXlsFile::AddLabel(const TClientAnchor &, std::u16string_view, const TRichString &) {
+    NotCarried(u"AddLabel");
+}
+
+int TXlsFile::AddSpinControl(const TClientAnchor &, std::u16string_view, const TSpinProperties &,
+                             const TCellAddress &) {
+    NotCarried(u"AddSpinControl");
+}
+
+int TXlsFile::AddScrollBar(const TClientAnchor &, std::u16string_view, const TSpinProperties &, const TCellAddress &) {
+    NotCarried(u"AddScrollBar");
+}
+
+int TXlsFile::AddAutoShape(int, const TObjectProperties &, int, int) {
+    NotCarried(u"AddAutoShape");
+}
+
+int TXlsFile::AddAutoShapeAt(int, const TObjectProperties &, int, int, std::int64_t, int) {
+    NotCarried(u"AddAutoShapeAt");
+}
+
+int TXlsFile::AddAutoShapeSimple(int, const TClientAnchor &, std::u16string_view) {
+    NotCarried(u"AddAutoShapeSimple");
+}
+
+int TXlsFile::AddShapeWithProperties(const TObjectProperties &) {
+    NotCarried(u"AddShapeWithProperties");
+}
+
+int TXlsFile::AddTextBox(const TClientAnchor &, const TRichString &) {
+    NotCarried(u"AddTextBox");
+}
+
+void TXlsFile::SendObjectToBack(int) {
+    NotCarried(u"SendObjectToBack");
+}
+
+void TXlsFile::BringObjectToFront(int) {
+    NotCarried(u"BringObjectToFront");
+}
+
+void TXlsFile::BringObjectForward(int) {
+    NotCarried(u"BringObjectForward");
+}
+
+void TXlsFile::SendObjectBackward(int) {
+    NotCarried(u"SendObjectBackward");
+}
+
+int TXlsFile::CommentRowCount() {
+    NotCarried(u"CommentRowCount");
+}
+
+int TXlsFile::CommentCountInRow(int) {
+    NotCarried(u"CommentCountInRow");
+}
+
+TRichString TXlsFile::CommentInRow(int, int) {
+    NotCarried(u"CommentInRow");
+}
+
+int TXlsFile::CommentColInRow(int, int) {
+    NotCarried(u"CommentColInRow");
+}
+
+TRichString TXlsFile::CommentAtCell(int, int) {
+    NotCarried(u"CommentAtCell");
+}
+
+void TXlsFile::WriteCommentInRow(int, int, const TRichString &) {
+    NotCarried(u"WriteCommentInRow");
+}
+
+void TXlsFile::WriteCommentAtCell(int, int, bool, const TCommentProperties *, std::u16string, const TRichString &) {
+    NotCarried(u"WriteCommentAtCell");
+}
+
+std::shared_ptr<TCommentProperties> TXlsFile::CommentPropertiesInRow(int, int) {
+    NotCarried(u"CommentPropertiesInRow");
+}
+
+std::shared_ptr<TCommentProperties> TXlsFile::CommentPropertiesAtCell(int, int) {
+    NotCarried(u"CommentPropertiesAtCell");
+}
+
+void TXlsFile::SetCommentPropertiesInRow(int, int, const TCommentProperties &) {
+    NotCarried(u"SetCommentPropertiesInRow");
+}
+
+void TXlsFile::SetCommentPropertiesAtCell(int, int, const TCommentProperties &) {
+    NotCarried(u"SetCommentPropertiesAtCell");
+}
+
+void TXlsFile::MoveCellRange(const TXlsCellRange &, int, int, int) {
+    NotCarried(u"MoveCellRange");
+}
+
+bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
+    NotCarried(u"DataValidationList");
+}
+
+int TXlsFile::DataValidationIndexAt(int, int) {
+    NotCarried(u"DataValidationIndexAt");
+}
+
+void TXlsFile::AddDataValidation(const TXlsCellRange &, const TDataValidationInfo &) {
+    NotCarried(u"AddDataValidation");
+}
+
+TDataValidationInfo TXlsFile::DataValidationAtCell(int, int, TXlsCellRange &) {
+    NotCarried(u"DataValidationAtCell");
+}
+
+void TXlsFile::SetDataValidationAt(int, const TDataValidationInfo &) {
+    NotCarried(u"SetDataValidationAt");
+}
+
+std::vector<TXlsCellRange> TXlsFile::DataValidationRangesAt(int) {
+    NotCarried(u"DataValidationRangesAt");
+}
+
+bool TXlsFile::ValidateCellValue(int, int, bool, std::u16string &) {
+    NotCarried(u"ValidateCellValue");
+}
+
+TXlsCellRange TXlsFile::DataValidationRangeAt(int) {
+    NotCarried(u"DataValidationRangeAt");
+}
+
+std::vector<TCellAddress> TXlsFile::CellsWithDataValidation(int) {
+    NotCarried(u"CellsWithDataValidation");
+}
+
+std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
+    NotCarried(u"CellsWithDataValidationOnActive");
+}
+
+THyperLink TXlsFile::HyperlinkAt(int) {
+    NotCarried(u"HyperlinkAt");
+}
+
+void TXlsFile::SetHyperlinkAt(int, const THyperLink &) {
+    NotCarried(u"SetHyperlinkAt");
+}
+
+TXlsCellRange TXlsFile::HyperlinkRangeAt(int) {
+    NotCarried(u"HyperlinkRangeAt");
+}
+
+void TXlsFile::SetHyperlinkRangeAt(int, const TXlsCellRange &) {
+    NotCarried(u"SetHyperlinkRangeAt");
+}
+
+void TXlsFile::AddHyperlink(const TXlsCellRange &, const THyperLink &) {
+    NotCarried(u"AddHyperlink");
+}
+
+void TXlsFile::DeleteHyperlink(int) {
+    NotCarried(u"DeleteHyperlink");
+}
+
+void TXlsFile::LoopHyperLinks(const TXlsCellRange &, bool,
+                              const std::function<void(const THyperLink &, const TXlsCellRange &)> &) {
+    NotCarried(u"LoopHyperLinks");
+}
+
+int TXlsFile::RowOutlineLevel(int) {
+    NotCarried(u"RowOutlineLevel");
+}
+
+void TXlsFile::StoreRowOutlineLevel(int, int, int) {
+    NotCarried(u"StoreRowOutlineLevel");
+}
+
+int TXlsFile::ColOutlineLevel(int) {
+    NotCarried(u"ColOutlineLevel");
+}
+
+void TXlsFile::StoreColOutlineLevel(int, int, int) {
+    NotCarried(u"StoreColOutlineLevel");
+}
+
+int TXlsFile::CollapseRowOutlineToLevel(int, int, int, int) {
+    NotCarried(u"CollapseRowOutlineToLevel");
+}
+
+int TXlsFile::CollapseColOutlineToLevel(int, int, int, int) {
+    NotCarried(u"CollapseColOutlineToLevel");
+}
+
+bool TXlsFile::RowIsOutlineNode(int) {
+    NotCarried(u"RowIsOutlineNode");
+}
+
+bool TXlsFile::ColIsOutlineNode(int) {
+    NotCarried(u"ColIsOutlineNode");
+}
+
+bool TXlsFile::RowOutlineNodeCollapsed(int) {
+    NotCarried(u"RowOutlineNodeCollapsed");
+}
+
+bool TXlsFile::ColOutlineNodeCollapsed(int) {
+    NotCarried(u"ColOutlineNodeCollapsed");
+}
+
+void TXlsFile::CollapseRowOutlineNode(int, bool) {
+    NotCarried(u"CollapseRowOutlineNode");
+}
+
+void TXlsFile::CollapseColOutlineNode(int, bool) {
+    NotCarried(u"CollapseColOutlineNode");
+}
+
+bool TXlsFile::SubtotalFunctionName(int, std::u16string &) {
+    NotCarried(u"SubtotalFunctionName");
+}
+
+void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
+    NotCarried(u"AddSubtotals");
+}
+
+void TXlsFile::SelectRanges(const std::vector<TXlsCellRange> &) {
+    NotCarried(u"SelectRanges");
+}
+
+std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {
+    NotCarried(u"SelectedRanges");
+}
+
+void TXlsFile::ScrollPane(int, int, int) {
+    NotCarried(u"ScrollPane");
+}
+
+TCellAddress TXlsFile::PaneScrollPosition(int) {
+    NotCarried(u"PaneScrollPosition");
+}
+
+void TXlsFile::FreezePanes(const TCellAddress &) {
+    NotCarried(u"FreezePanes");
+}
+
+TCellAddress TXlsFile::FrozenPanesCell() {
+    NotCarried(u"FrozenPanesCell");
+}
+
+void TXlsFile::SplitWindow(int, int) {
+    NotCarried(u"SplitWindow");
+}
+
+void TXlsFile::SplitWindowPosition(int &, int &) {
+    NotCarried(u"SplitWindowPosition");
+}
+
+std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
+    NotCarried(u"LoadDataConnections");
+}
+
+void TXlsFile::SaveDataConnections(const std::shared_ptr<IDataConnections> &) {
+    NotCarried(u"SaveDataConnections");
+}
+
+int TXlsFile::AddChart(const TClientAnchor &, int, const TXls3DRange &) {
+    NotCarried(u"AddChart");
+}
+
+int TXlsFile::AddChartObject(const TClientAnchor &, const TBytes &) {
+    NotCarried(u"AddChartObject");
+}
+
+bool TXlsFile::Find(const TCellValue &, const TXlsCellRange &, TCellAddress &, int) {
+    NotCarried(u"Find");
+}
+
+int TXlsFile::ReplaceMatches(const TCellValue &, const TCellValue &, const TXlsCellRange &, int,
+                             const std::function<void(TReplaceAction &)> &) {
+    NotCarried(u"ReplaceMatches");
+}
+
+void TXlsFile::Sort(const TXlsCellRange &, bool, const std::vector<int> &, const std::vector<bool> &) {
+    NotCarried(u"Sort");
+}
+
+void TXlsFile::SetAutoFilter(int, int, int) {
+    NotCarried(u"SetAutoFilter");
+}
+
+void TXlsFile::RemoveAutoFilter() {
+    NotCarried(u"RemoveAutoFilter");
+}
+
+bool TXlsFile::HasAutoFilter() {
+    NotCarried(u"HasAutoFilter");
+}
+
+bool TXlsFile::CellHasAutoFilter(int, int) {
+    NotCarried(u"CellHasAutoFilter");
+}
+
+TXlsCellRange TXlsFile::AutoFilterRange() {
+    NotCarried(u"AutoFilterRange");
+}
+
+void TXlsFile::RecalcCell(int, int, int, TCellValue &, bool) {
+    NotCarried(u"RecalcCell");
+}
+
+void TXlsFile::BeginCellRecalcSeries() {
+    NotCarried(u"BeginCellRecalcSeries");
+}
+
+void TXlsFile::EndCellRecalcSeries() {
+    NotCarried(u"EndCellRecalcSeries");
+}
+
+std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
+    NotCarried(u"UnsupportedFormulasList");
+}
+
+void TXlsFile::DataTableFormulaCells(std::vector<TCellAddress> &) {
+    NotCarried(u"DataTableFormulaCells");
+}
+
+void TXlsFile::SetArrayFormula(const TXlsCellRange &, const std::u16string &) {
+    NotCarried(u"SetArrayFormula");
+}
+
+std::u16string TXlsFile::ExternalBookName(int) {
+    NotCarried(u"ExternalBookName");
+}
+
+void TXlsFile::SetExternalBookName(int, std::u16string) {
+    NotCarried(u"SetExternalBookName");
+}
+
+TCachedFontWidth TXlsFile::CachedFontWidth() {
+    NotCarried(u"CachedFontWidth");
+}
+
+void TXlsFile::SetCachedFontWidth(const TCachedFontWidth &) {
+    NotCarried(u"SetCachedFontWidth");
+}
+
+bool TXlsFile::ColHiddenOnSheet(int, int) {
+    NotCarried(u"ColHiddenOnSheet");
+}
+
+int TXlsFile::AddDefinedName(std::u16string_view) {
+    NotCarried(u"AddDefinedName");
+}
+
+std::u16string TXlsFile::NamedRangeName(int) {
+    NotCarried(u"NamedRangeName");
+}
+
+bool TXlsFile::GetNamedRange(std::u16string_view, int, TXls3DRange &) {
+    NotCarried(u"GetNamedRange");
+}
+
+int TXlsFile::FindOrAddFunctionName(std::u16string_view, int) {
+    NotCarried(u"FindOrAddFunctionName");
+}
+
+std::shared_ptr<ITableDefinition> TXlsFile::TableByName(std::u16string_view) {
+    NotCarried(u"TableByName");
+}
+
+int TXlsFile::TableSheet(std::u16string_view) {
+    NotCarried(u"TableSheet");
+}
+
+bool TXlsFile::TableExists(std::u16string_view) {
+    NotCarried(u"TableExists");
+}
+
+std::u16string TXlsFile::TableNameAtCell(int, int, int) {
+    NotCarried(u"TableNameAtCell");
+}
+
+} // namespace sheet
