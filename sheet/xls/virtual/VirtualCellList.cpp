@@ -1,5 +1,7 @@
 #include "sheet/xls/virtual/VirtualCellList.h"
 
+#include "sheet/xls/cells/ArrayRecord.h"
+#include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -41,6 +43,13 @@ bool TVirtualCellList::Holds(int row, int col, const TCellRecord *formula) const
     return it != FOwned.end() && it->second == formula;
 }
 
+bool TVirtualCellList::TryGetArrayRecord(int row, int col, TArrayRecord *&array) const {
+    auto it = FOwned.find(Key(row, col));
+    auto *formula = it == FOwned.end() ? nullptr : dynamic_cast<const TFormulaRecord *>(it->second);
+    array = formula ? formula->ArrayRecord() : nullptr;
+    return array != nullptr;
+}
+
 bool TVirtualCellList::TryGetTableRecord(int row, int col, TTableRecord *&table) const {
     auto it = FTables.find(Key(row, col));
     table = it == FTables.end() ? nullptr : TableOf(it->second);
@@ -55,6 +64,16 @@ TTableRecord &TVirtualCellList::TableRecordAt(int row, int col) const {
         RaiseXlsAdapterError(8, {row, col, TableToken});
     }
     return *table;
+}
+
+TParsedTokenList &TVirtualCellList::ArrayFormulaTokens(int row, int col) const {
+    TArrayRecord *array;
+    if (!TryGetArrayRecord(row, col, array)) {
+        // The message names the token that points at an array anchor (ptgExp).
+        constexpr int ArrayToken = 0x01;
+        RaiseXlsAdapterError(8, {row, col, ArrayToken});
+    }
+    return *array->Formula;
 }
 
 } // namespace sheet

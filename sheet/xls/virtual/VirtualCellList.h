@@ -30,10 +30,12 @@ public:
     // True when formula is the record held for the cell.
     bool Holds(int row, int col, const TCellRecord *formula) const;
 
-    // ICellList: lookups of cells not held answer false, and TableRecordAt raises the cell list's
-    // errors since it must answer a record.
+    // ICellList: lookups of cells not held answer false, and TableRecordAt and ArrayFormulaTokens
+    // raise the cell list's errors since they must answer a record.
+    bool TryGetArrayRecord(int row, int col, TArrayRecord *&array) const override;
     bool TryGetTableRecord(int row, int col, TTableRecord *&table) const override;
     TTableRecord &TableRecordAt(int row, int col) const override;
+    TParsedTokenList &ArrayFormulaTokens(int row, int col) const override;
     TWorkbookGlobals *Globals() const override { return FGlobals; }
 
 private:
