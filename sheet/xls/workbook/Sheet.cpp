@@ -1,8 +1,11 @@
 #include "sheet/xls/workbook/Sheet.h"
 
+#include <algorithm>
 #include <random>
 
 #include "sheet/xls/condfmt/CondFmtWriter.h"
+#include "sheet/xls/formats/ColInfoRecord.h"
+#include "sheet/xls/records/FormulaHelpers.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
@@ -20,6 +23,7 @@ constexpr int IntlRecordId = 0x0061;
 constexpr std::uint16_t Window2Selected = 0x0200;
 constexpr std::uint16_t SetupNoPrinterData = 0x0004;
 constexpr std::size_t SetupOptionsOffset = 10;
+constexpr std::uint16_t WsBoolDialog = 0x0010;
 
 TBytes DefaultWindow2Body() {
     // Grid lines, headers, zeros, outline symbols and automatic grid colour shown; 18 bytes.
@@ -68,15 +72,40 @@ TGuid NewSheetGuid() {
     return guid;
 }
 
-TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells)
-    : Guid(guid), Globals(globals), FCells(globals, this, macroCells) {
+TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode)
+    : Guid(guid), Globals(globals), Columns(standardWidthMode), FCells(globals, this, macroCells) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
+    FCells.SetColumns(&Columns);
 }
 
 TSheet::~TSheet() = default;
 
 void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    switch (slot) {
+    case ssColInfo:
+        if (const auto *colInfo = dynamic_cast<const TColInfoRecord *>(record.get()))
+            Columns.ReadColInfoRecord(*colInfo);
+        return;
+    case ssDefColWidth:
+        if (kept && kept->DataLength() >= 2)
+            Columns.DefaultColWidth = kept->UInt16At(0);
+        return;
+    case ssStandardWidth:
+        if (kept && kept->DataLength() >= 2)
+            Columns.StandardWidth = kept->UInt16At(0);
+        return;
+    case ssWsBool:
+        // Dialog sheets measure their columns in their own units.
+        if (kept && kept->DataLength() >= 2 && (kept->UInt16At(0) & WsBoolDialog)) {
+            Columns.StandardWidthMode = false;
+            Columns.DialogSheetWidths = false;
+        }
+        break;
+    default:
+        break;
+    }
     PlaceRecord(*FSlots[slot], IsSingleRecordSlot(slot), std::move(record));
 }
 
@@ -170,6 +199,15 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case ssDataValidations:
         DataValidations.Write(stream);
         break;
+    case ssDefColWidth:
+        WriteDefColWidth(stream, std::clamp(Columns.DefaultColWidth, 0, 255));
+        break;
+    case ssColInfo:
+        Columns.WriteColInfosInside(stream, TCellSaveState{&saveData, nullptr}, TXlsCellRange());
+        break;
+    case ssStandardWidth:
+        Columns.WriteStandardWidth(stream);
+        break;
     default:
         if (item >= 0 && item < SheetSlotCount)
             FSlots[item]->WriteBiff(stream, &saveData, 0);
@@ -225,6 +263,15 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (i != ssCodeName && (full || !IsContentSlot(static_cast<TSheetSlot>(i))))
             target.FSlots[i]->CopyRecordsFrom(FSlots[i].get(), sheetInfo);
     }
+    if (full) {
+        target.Columns.CopyFrom(Columns);
+    } else {
+        target.Columns.Clear();
+        target.Columns.DefaultColWidth = Columns.DefaultColWidth;
+        target.Columns.StandardWidth = Columns.StandardWidth;
+    }
+    target.Columns.StandardWidthMode = Columns.StandardWidthMode;
+    target.Columns.DialogSheetWidths = Columns.DialogSheetWidths;
     if (full) {
         target.FCells.CopyFrom(FCells, sheetInfo);
         CopyRulesTo(target, sheetInfo);

@@ -11,6 +11,7 @@
 #include "sheet/xls/condfmt/CondFmtContext.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
+#include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
 #include "sheet/xls/workbook/Sections.h"
@@ -62,7 +63,9 @@ TGuid NewSheetGuid();
 
 class TSheet : public TBaseSection {
 public:
-    TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells);
+    // standardWidthMode: the sheet's default column width may be a STANDARDWIDTH (worksheets and
+    // macro sheets).
+    TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode);
     ~TSheet() override;
     std::u16string ClassName() const override { return u"TSheet"; }
 
@@ -92,7 +95,8 @@ public:
     // caller puts it in this sheet's place.
     std::unique_ptr<TSheet> ClearSheet() const;
 
-    // A list member gets the record appended; a single member has its record replaced.
+    // A list member gets the record appended; a single member has its record replaced. COLINFO,
+    // DEFCOLWIDTH and STANDARDWIDTH go into the column information.
     void Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
     const TMiscRecordList &Slot(TSheetSlot slot) const { return *FSlots[slot]; }
     TBaseRecord *SingleRecord(TSheetSlot slot) const;
@@ -116,6 +120,8 @@ public:
     // The differential formats the conditional-format rules point at.
     TDXFRecordList ConditionalFormatDxfs;
     TDataValidationList DataValidations;
+    // Widths, formats and options of the columns, and the default column width.
+    TColInfoList Columns;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.
