@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <random>
+#include <typeinfo>
 
 #include "sheet/xls/condfmt/CondFmtWriter.h"
 #include "sheet/xls/formats/ColInfoRecord.h"
 #include "sheet/xls/records/FormulaHelpers.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/records/Window.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
@@ -18,9 +20,7 @@ namespace sheet {
 
 namespace {
 
-constexpr int Window2RecordId = 0x023E;
 constexpr int IntlRecordId = 0x0061;
-constexpr std::uint16_t Window2Selected = 0x0200;
 constexpr std::uint16_t SetupNoPrinterData = 0x0004;
 constexpr std::size_t SetupOptionsOffset = 10;
 constexpr std::uint16_t WsBoolDialog = 0x0010;
@@ -81,7 +81,28 @@ TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bo
 
 TSheet::~TSheet() = default;
 
+std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept || typeid(*kept) != typeid(TxBaseRecord))
+        return record;
+    switch (slot) {
+    case ssWindow2:
+        return std::make_unique<TWindow2Record>(kept->Id, kept->Data);
+    case ssPane:
+        return std::make_unique<TPaneRecord>(kept->Id, kept->Data);
+    case ssScl:
+        return std::make_unique<TSCLRecord>(kept->Id, kept->Data);
+    case ssPlv:
+        return std::make_unique<TPlvRecord>(kept->Id, kept->Data);
+    case ssGuts:
+        return std::make_unique<TGutsRecord>(kept->Id, kept->Data);
+    default:
+        return record;
+    }
+}
+
 void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
+    record = TypedRecord(slot, std::move(record));
     const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
     switch (slot) {
     case ssColInfo:
@@ -179,6 +200,13 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case swCalcBlock:
         Globals->WriteCalcBlock(stream);
         break;
+    case ssGuts:
+        if (auto *guts = dynamic_cast<TGutsRecord *>(SingleRecord(ssGuts)); guts && guts->Recompute) {
+            FCells.UpdateGutsRowLevels(*guts);
+            Columns.UpdateGuts(*guts);
+        }
+        FSlots[item]->WriteBiff(stream, &saveData, 0);
+        break;
     case swCells: {
         const auto *defaults = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
         FCells.PrepareRowsForSave(FCells.DefaultRowHeight(),
@@ -225,16 +253,16 @@ TCondFmtContext TSheet::ConditionalFormatContext() const {
 TValidationContext TSheet::ValidationContext() const { return TValidationContext(); }
 
 bool TSheet::IsSelected() const {
-    const auto *window = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssWindow2));
-    return window && window->DataLength() >= 2 && (window->UInt16At(0) & Window2Selected);
+    const auto *window = dynamic_cast<const TWindow2Record *>(SingleRecord(ssWindow2));
+    return window && window->Selected();
 }
 
 void TSheet::SetSelected(bool selected) {
-    auto *window = dynamic_cast<TxBaseRecord *>(SingleRecord(ssWindow2));
-    if (!window || window->DataLength() < 2)
+    auto *window = dynamic_cast<TWindow2Record *>(SingleRecord(ssWindow2));
+    if (!window)
         return;
-    const std::uint16_t options = window->UInt16At(0);
-    window->SetUInt16At(0, selected ? options | Window2Selected : options & ~Window2Selected);
+    const int options = window->OptionFlags();
+    window->SetOptionFlags(selected ? options | TWindow2Record::SelectedBit : options & ~TWindow2Record::SelectedBit);
 }
 
 int TSheet::DefaultRowHeight() const {
