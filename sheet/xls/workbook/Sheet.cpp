@@ -24,6 +24,15 @@ constexpr int IntlRecordId = 0x0061;
 constexpr std::uint16_t SetupNoPrinterData = 0x0004;
 constexpr std::size_t SetupOptionsOffset = 10;
 constexpr std::uint16_t WsBoolDialog = 0x0010;
+constexpr int ScenManRecordId = 0x00AE;
+constexpr int SortRecordId = 0x0090, SortDataRecordId = 0x1096, FilterModeRecordId = 0x009B,
+              DropDownObjIdsRecordId = 0x0874;
+constexpr int DConRecordId = 0x0050;
+
+// Bits 3 to 5 of the word at 12: 0 for the sheet's own sort, 2 for the AutoFilter's.
+int SortDataScope(const TxBaseRecord &record) {
+    return record.DataLength() >= 14 ? (record.UInt16At(12) >> 3) & 7 : 0;
+}
 
 TBytes DefaultWindow2Body() {
     // Grid lines, headers, zeros, outline symbols and automatic grid colour shown; 18 bytes.
@@ -227,6 +236,20 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case ssDataValidations:
         DataValidations.Write(stream);
         break;
+    case ssScenarios:
+        WriteRecordsInOrder(stream, saveData, ssScenarios, {ScenManRecordId}, -1);
+        break;
+    case ssSortAndFilter:
+        // Macro sheets have no filter mode.
+        WriteRecordsInOrder(stream, saveData, ssSortAndFilter, {SortRecordId, SortDataRecordId, FilterModeRecordId,
+                                                                 DropDownObjIdsRecordId},
+                            SheetKind() == skMacro ? FilterModeRecordId : -1);
+        break;
+    case ssDataConnection:
+        // The connection's names and references mean nothing without its DCON.
+        if (FindRecord(ssDataConnection, DConRecordId))
+            WriteRecordsInOrder(stream, saveData, ssDataConnection, {DConRecordId}, -1);
+        break;
     case ssDefColWidth:
         WriteDefColWidth(stream, std::clamp(Columns.DefaultColWidth, 0, 255));
         break;
@@ -240,6 +263,40 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         if (item >= 0 && item < SheetSlotCount)
             FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;
+    }
+}
+
+const TxBaseRecord *TSheet::FindRecord(TSheetSlot slot, int id) const {
+    const TMiscRecordList &records = *FSlots[slot];
+    for (int i = 0; i < records.Count(); ++i)
+        if (const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]); record && record->Id == id)
+            return record;
+    return nullptr;
+}
+
+void TSheet::WriteRecordsInOrder(IDataStream &stream, TSaveData &saveData, TSheetSlot slot,
+                                 std::initializer_list<int> leadingIds, int leftOutId) {
+    TMiscRecordList &records = *FSlots[slot];
+    auto idOf = [&records](int i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
+        return record ? record->Id : -1;
+    };
+    // A SORTDATA of the AutoFilter belongs to the AutoFilter's records, after the leading ones.
+    auto leading = [&](int i, int id) {
+        if (idOf(i) != id)
+            return false;
+        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
+        return id != SortDataRecordId || SortDataScope(*record) == 0;
+    };
+    for (int id : leadingIds)
+        for (int i = 0; i < records.Count(); ++i)
+            if (id != leftOutId && leading(i, id))
+                records[i]->WriteBiff(stream, &saveData, 0);
+    for (int i = 0; i < records.Count(); ++i) {
+        const int id = idOf(i);
+        const bool wasLeading = std::any_of(leadingIds.begin(), leadingIds.end(), [&](int l) { return leading(i, l); });
+        if (!wasLeading && id != leftOutId)
+            records[i]->WriteBiff(stream, &saveData, 0);
     }
 }
 

@@ -216,6 +216,11 @@ protected:
 private:
     // Records kept as bytes that the settings read and change in their own form.
     static std::unique_ptr<TBaseRecord> TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
+    const TxBaseRecord *FindRecord(TSheetSlot slot, int id) const;
+    // The records of leadingIds first, in that order, then the others in file order; leftOutId
+    // (-1 for none) is not written.
+    void WriteRecordsInOrder(IDataStream &stream, TSaveData &saveData, TSheetSlot slot,
+                             std::initializer_list<int> leadingIds, int leftOutId);
     void MarkGutsForRecompute();
     TxBaseRecord &EnsuredDefaultRowHeight();
     // Adapter error 29 for a sheet without WINDOW2.

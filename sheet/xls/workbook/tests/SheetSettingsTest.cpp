@@ -290,3 +290,76 @@ TEST_F(SheetSettings, ProtectionOptionsRoundTrip) {
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+// The record ids of a written substream between its BOF and EOF, in order.
+std::vector<int> WrittenIds(TSheet &sheet, TWorkbookGlobals &globals) {
+    TSaveData saveData;
+    saveData.Init(nullptr, nullptr, &globals, 0, 0);
+    TBiffBytesStream out;
+    sheet.WriteRecords(out, saveData);
+    std::vector<int> ids;
+    for (std::size_t at = 0; at + 4 <= out.Bytes.size();) {
+        ids.push_back(ReadUInt16LE(out.Bytes, at));
+        at += 4 + ReadUInt16LE(out.Bytes, at + 2);
+    }
+    return ids;
+}
+
+std::vector<int> Among(const std::vector<int> &ids, std::initializer_list<int> wanted) {
+    std::vector<int> kept;
+    for (int id : ids)
+        if (std::find(wanted.begin(), wanted.end(), id) != wanted.end())
+            kept.push_back(id);
+    return kept;
+}
+
+TBytes SortDataBody(int scope) {
+    TBytes body(16, 0);
+    body[12] = static_cast<std::uint8_t>(scope << 3);
+    return body;
+}
+
+constexpr int Sort = 0x0090, SortData = 0x1096, FilterMode = 0x009B, DropDown = 0x0874, FilterInfo = 0x009D,
+                  ScenMan = 0x00AE, Scenario = 0x00AF, DCon = 0x0050, DConName = 0x0052;
+
+TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) {
+    TWorkbookGlobals globals;
+    auto fill = [](TSheet &sheet) {
+        sheet.CompleteAfterLoad();
+        sheet.Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(FilterInfo, TBytes{3, 0}));
+        sheet.Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(SortData, SortDataBody(2)));
+        sheet.Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(DropDown, TBytes(16, 0)));
+        sheet.Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(FilterMode, TBytes{}));
+        sheet.Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(SortData, SortDataBody(0)));
+        sheet.Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(Sort, TBytes(10, 0)));
+        sheet.Place(ssScenarios, std::make_unique<TxBaseRecord>(Scenario, TBytes(8, 0)));
+        sheet.Place(ssScenarios, std::make_unique<TxBaseRecord>(ScenMan, TBytes(8, 0)));
+        sheet.Place(ssDataConnection, std::make_unique<TxBaseRecord>(DConName, TBytes(4, 0)));
+    };
+    TWorkSheet worksheet(&globals, NewSheetGuid());
+    fill(worksheet);
+    const std::vector<int> written = WrittenIds(worksheet, globals);
+    EXPECT_EQ(Among(written, {Sort, SortData, FilterMode, DropDown, FilterInfo}),
+              (std::vector<int>{Sort, SortData, FilterMode, DropDown, FilterInfo, SortData}));
+    EXPECT_EQ(Among(written, {ScenMan, Scenario}), (std::vector<int>{ScenMan, Scenario}));
+    // Names of a connection without its DCON are not written.
+    EXPECT_TRUE(Among(written, {DConName}).empty());
+    worksheet.Place(ssDataConnection, std::make_unique<TxBaseRecord>(DCon, TBytes(8, 0)));
+    EXPECT_EQ(Among(WrittenIds(worksheet, globals), {DCon, DConName}), (std::vector<int>{DCon, DConName}));
+    TSaveData saveData;
+    saveData.Init(nullptr, nullptr, &globals, 0, 0);
+    TBiffBytesStream out;
+    worksheet.WriteRecords(out, saveData);
+    EXPECT_EQ(worksheet.RecordsSize(saveData), static_cast<std::int64_t>(out.Bytes.size()));
+
+    TMacroSheet macro(&globals, NewSheetGuid());
+    fill(macro);
+    EXPECT_EQ(Among(WrittenIds(macro, globals), {Sort, SortData, FilterMode, DropDown}),
+              (std::vector<int>{Sort, SortData, DropDown, SortData}));
+}
+
+} // namespace
+} // namespace sheet
