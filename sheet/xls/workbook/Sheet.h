@@ -189,6 +189,16 @@ public:
     void SetLandscape(bool landscape);
     void ResetPrinterDefaults();
 
+    // Empty without CODENAME; setting an empty name removes it. Adapter errors 107 to 109 when a
+    // validated name is not one; the old name stays then.
+    std::u16string GetCodeName() const;
+    void SetCodeName(const std::u16string &name, bool validate);
+    // Replaces the BGPIC record; none removes it.
+    void SetBackgroundPicture(std::unique_ptr<TBaseRecord> record);
+
+    // The merged range holding the cell, or the cell itself; 0-based.
+    TXlsCellRange GetMergedBounds(int row, int col) const;
+
     TSheetProtectionOptions GetProtectionOptions() const;
     void SetProtectionOptions(const TSheetProtectionOptions &options);
 

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/sheetdata/RowRecord.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -601,6 +603,49 @@ void TSheet::ResetPrinterDefaults() {
     setup.SetUInt16At(SetupPaperSize, 1);
     setup.SetUInt16At(SetupResolution, 600);
     setup.SetUInt16At(SetupVerticalResolution, 600);
+}
+
+// Names and looks
+
+std::u16string TSheet::GetCodeName() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssCodeName));
+    return record ? CountedText(record->Data) : std::u16string();
+}
+
+void TSheet::SetCodeName(const std::u16string &name, bool validate) {
+    if (name.empty()) {
+        FSlots[ssCodeName]->ClearRecords();
+        return;
+    }
+    if (validate)
+        ValidateCodeName(name, true);
+    Place(ssCodeName, CodeNameRecord(name));
+}
+
+void TSheet::SetBackgroundPicture(std::unique_ptr<TBaseRecord> record) {
+    FSlots[ssBackgroundPicture]->ClearRecords();
+    if (record)
+        Place(ssBackgroundPicture, std::move(record));
+}
+
+// Merged cells
+
+TXlsCellRange TSheet::GetMergedBounds(int row, int col) const {
+    const TMiscRecordList &records = *FSlots[ssMergedCells];
+    for (int i = 0; i < records.Count(); ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
+        if (!record || record->DataLength() < 2)
+            continue;
+        const int count = std::min<int>(record->UInt16At(0), (record->DataLength() - 2) / 8);
+        for (int k = 0; k < count; ++k) {
+            const int at = 2 + 8 * k;
+            const TXlsCellRange range = TXlsCellRange::Create(record->UInt16At(at), record->UInt16At(at + 4),
+                                                              record->UInt16At(at + 2), record->UInt16At(at + 6));
+            if (range.Contains(row, col))
+                return range;
+        }
+    }
+    return TXlsCellRange::Create(row, col, row, col);
 }
 
 // Protection

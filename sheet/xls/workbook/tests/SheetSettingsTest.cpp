@@ -261,6 +261,38 @@ TEST_F(SheetSettings, MarginsPrinterDataAndPrintOptions) {
     }
 }
 
+TEST_F(SheetSettings, CodeNames) {
+    EXPECT_EQ(Sheet.GetCodeName(), u"");
+    Sheet.SetCodeName(u"Sheet_1", true);
+    EXPECT_EQ(Sheet.GetCodeName(), u"Sheet_1");
+    const struct {
+        std::u16string Name;
+        int Error;
+    } bad[] = {{u"1Sheet", 107}, {u"Sheet 1", 108}, {std::u16string(32, u'a'), 109}};
+    for (const auto &c : bad) {
+        try {
+            Sheet.SetCodeName(c.Name, true);
+            ADD_FAILURE() << c.Error;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Error);
+        }
+        EXPECT_EQ(Sheet.GetCodeName(), u"Sheet_1");
+    }
+    Sheet.SetCodeName(u"1 not checked", false);
+    EXPECT_EQ(Sheet.GetCodeName(), u"1 not checked");
+    Sheet.SetCodeName(u"", true);
+    EXPECT_EQ(Sheet.SingleRecord(ssCodeName), nullptr);
+}
+
+TEST_F(SheetSettings, MergedBounds) {
+    // Two ranges in one MERGEDCELLS record: B2:C4 and E1:E2.
+    Sheet.Place(ssMergedCells, std::make_unique<TxBaseRecord>(
+                                   0x00E5, TBytes{2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 0, 0, 1, 0, 4, 0, 4, 0}));
+    EXPECT_EQ(Sheet.GetMergedBounds(2, 2), TXlsCellRange::Create(1, 1, 3, 2));
+    EXPECT_EQ(Sheet.GetMergedBounds(1, 4), TXlsCellRange::Create(0, 4, 1, 4));
+    EXPECT_EQ(Sheet.GetMergedBounds(4, 1), TXlsCellRange::Create(4, 1, 4, 1));
+}
+
 TEST_F(SheetSettings, ProtectionOptionsRoundTrip) {
     const TSheetProtectionOptions fresh = Sheet.GetProtectionOptions();
     EXPECT_FALSE(fresh.Contents);
@@ -323,7 +355,7 @@ TBytes SortDataBody(int scope) {
 }
 
 constexpr int Sort = 0x0090, SortData = 0x1096, FilterMode = 0x009B, DropDown = 0x0874, FilterInfo = 0x009D,
-                  ScenMan = 0x00AE, Scenario = 0x00AF, DCon = 0x0050, DConName = 0x0052;
+                  ScenMan = 0x00AE, DefColWidth = 0x0055, ColInfo = 0x007D, Scenario = 0x00AF, DCon = 0x0050, DConName = 0x0052;
 
 TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) {
     TWorkbookGlobals globals;
@@ -338,6 +370,7 @@ TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) 
         sheet.Place(ssScenarios, std::make_unique<TxBaseRecord>(Scenario, TBytes(8, 0)));
         sheet.Place(ssScenarios, std::make_unique<TxBaseRecord>(ScenMan, TBytes(8, 0)));
         sheet.Place(ssDataConnection, std::make_unique<TxBaseRecord>(DConName, TBytes(4, 0)));
+        sheet.SetColWidth(3, 3000);
     };
     TWorkSheet worksheet(&globals, NewSheetGuid());
     fill(worksheet);
@@ -345,6 +378,7 @@ TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) 
     EXPECT_EQ(Among(written, {Sort, SortData, FilterMode, DropDown, FilterInfo}),
               (std::vector<int>{Sort, SortData, FilterMode, DropDown, FilterInfo, SortData}));
     EXPECT_EQ(Among(written, {ScenMan, Scenario}), (std::vector<int>{ScenMan, Scenario}));
+    EXPECT_EQ(Among(written, {DefColWidth, ColInfo}), (std::vector<int>{DefColWidth, ColInfo}));
     // Names of a connection without its DCON are not written.
     EXPECT_TRUE(Among(written, {DConName}).empty());
     worksheet.Place(ssDataConnection, std::make_unique<TxBaseRecord>(DCon, TBytes(8, 0)));
