@@ -8,6 +8,7 @@
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/formats/ColInfoRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/TableRecord.h"
@@ -16,7 +17,6 @@
 #include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xls/workbook/XFMappedRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -378,11 +378,9 @@ bool RecordDispatcher::DispatchCell(TDispatchOp op, std::unique_ptr<TxBaseRecord
         if (FSheet->IsChartKind())
             FSheet->Place(ssSeriesData, std::move(record));
         return true;
-    case Op::AddColInfo: {
-        std::unique_ptr<TContinueRecord> chain = CopyChain(*record);
-        FSheet->Place(ssColInfo, std::make_unique<TXFMappedRecord>(record->Id, record->Data, chain, FGlobals.XFMap()));
+    case Op::AddColInfo:
+        FSheet->Place(ssColInfo, std::make_unique<TColInfoRecord>(record->Id, record->Data, FGlobals.XFMap()));
         return true;
-    }
     default:
         return false;
     }

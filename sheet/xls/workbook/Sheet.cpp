@@ -1,10 +1,15 @@
 #include "sheet/xls/workbook/Sheet.h"
 
+#include <algorithm>
 #include <random>
+#include <typeinfo>
 
 #include "sheet/xls/condfmt/CondFmtWriter.h"
+#include "sheet/xls/formats/ColInfoRecord.h"
+#include "sheet/xls/records/FormulaHelpers.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/records/Window.h"
 #include "sheet/xls/shapes/KeptDrawingRecords.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
@@ -16,11 +21,19 @@ namespace sheet {
 
 namespace {
 
-constexpr int Window2RecordId = 0x023E;
 constexpr int IntlRecordId = 0x0061;
-constexpr std::uint16_t Window2Selected = 0x0200;
 constexpr std::uint16_t SetupNoPrinterData = 0x0004;
 constexpr std::size_t SetupOptionsOffset = 10;
+constexpr std::uint16_t WsBoolDialog = 0x0010;
+constexpr int ScenManRecordId = 0x00AE;
+constexpr int SortRecordId = 0x0090, SortDataRecordId = 0x1096, FilterModeRecordId = 0x009B,
+              DropDownObjIdsRecordId = 0x0874;
+constexpr int DConRecordId = 0x0050;
+
+// Bits 3 to 5 of the word at 12: 0 for the sheet's own sort, 2 for the AutoFilter's.
+int SortDataScope(const TxBaseRecord &record) {
+    return record.DataLength() >= 14 ? (record.UInt16At(12) >> 3) & 7 : 0;
+}
 
 TBytes DefaultWindow2Body() {
     // Grid lines, headers, zeros, outline symbols and automatic grid colour shown; 18 bytes.
@@ -69,15 +82,62 @@ TGuid NewSheetGuid() {
     return guid;
 }
 
-TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells)
-    : Guid(guid), Globals(globals), FCells(globals, this, macroCells), FDrawingFonts(globals->Fonts) {
+TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode)
+    : Guid(guid), Globals(globals), Columns(standardWidthMode), FCells(globals, this, macroCells),
+      FDrawingFonts(globals->Fonts) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
+    FCells.SetColumns(&Columns);
 }
 
 TSheet::~TSheet() = default;
 
+std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept || typeid(*kept) != typeid(TxBaseRecord))
+        return record;
+    switch (slot) {
+    case ssWindow2:
+        return std::make_unique<TWindow2Record>(kept->Id, kept->Data);
+    case ssPane:
+        return std::make_unique<TPaneRecord>(kept->Id, kept->Data);
+    case ssScl:
+        return std::make_unique<TSCLRecord>(kept->Id, kept->Data);
+    case ssPlv:
+        return std::make_unique<TPlvRecord>(kept->Id, kept->Data);
+    case ssGuts:
+        return std::make_unique<TGutsRecord>(kept->Id, kept->Data);
+    default:
+        return record;
+    }
+}
+
 void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
+    record = TypedRecord(slot, std::move(record));
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    switch (slot) {
+    case ssColInfo:
+        if (const auto *colInfo = dynamic_cast<const TColInfoRecord *>(record.get()))
+            Columns.ReadColInfoRecord(*colInfo);
+        return;
+    case ssDefColWidth:
+        if (kept && kept->DataLength() >= 2)
+            Columns.DefaultColWidth = kept->UInt16At(0);
+        return;
+    case ssStandardWidth:
+        if (kept && kept->DataLength() >= 2)
+            Columns.StandardWidth = kept->UInt16At(0);
+        return;
+    case ssWsBool:
+        // Dialog sheets measure their columns in their own units.
+        if (kept && kept->DataLength() >= 2 && (kept->UInt16At(0) & WsBoolDialog)) {
+            Columns.StandardWidthMode = false;
+            Columns.DialogSheetWidths = false;
+        }
+        break;
+    default:
+        break;
+    }
     PlaceRecord(*FSlots[slot], IsSingleRecordSlot(slot), std::move(record));
 }
 
@@ -130,21 +190,7 @@ std::unique_ptr<TDrawing> TSheet::NewDrawing(TDrawingGroup &group) {
     return drawing;
 }
 
-int TSheet::ColumnWidthForAnchor(int column) const {
-    constexpr int DefaultColumnWidth = 2340; // 8.43 characters
-    for (int i = 0; i < Slot(ssColInfo).Count(); ++i) {
-        const auto *info = dynamic_cast<const TxBaseRecord *>(Slot(ssColInfo).ItemAt(i));
-        if (info && info->DataLength() >= 10 && column >= info->UInt16At(0) && column <= info->UInt16At(2))
-            return info->UInt16At(8) & 0x0001 ? 0 : info->UInt16At(4);
-    }
-    if (const auto *standard = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssStandardWidth));
-        standard && standard->DataLength() >= 2)
-        return standard->UInt16At(0);
-    if (const auto *chars = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefColWidth));
-        chars && chars->DataLength() >= 2)
-        return chars->UInt16At(0) * 256;
-    return DefaultColumnWidth;
-}
+int TSheet::ColumnWidthForAnchor(int column) const { return GetColWidth(column, true); }
 
 int TSheet::RowHeightForAnchor(int row) const {
     const int height = FCells.GetRowHeight(row, true);
@@ -214,6 +260,13 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case swCalcBlock:
         Globals->WriteCalcBlock(stream);
         break;
+    case ssGuts:
+        if (auto *guts = dynamic_cast<TGutsRecord *>(SingleRecord(ssGuts)); guts && guts->Recompute) {
+            FCells.UpdateGutsRowLevels(*guts);
+            Columns.UpdateGuts(*guts);
+        }
+        FSlots[item]->WriteBiff(stream, &saveData, 0);
+        break;
     case swCells: {
         const auto *defaults = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
         FCells.PrepareRowsForSave(FCells.DefaultRowHeight(),
@@ -240,10 +293,67 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         else
             FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;
+    case ssScenarios:
+        WriteRecordsInOrder(stream, saveData, ssScenarios, {ScenManRecordId}, -1);
+        break;
+    case ssSortAndFilter:
+        // Macro sheets have no filter mode.
+        WriteRecordsInOrder(stream, saveData, ssSortAndFilter, {SortRecordId, SortDataRecordId, FilterModeRecordId,
+                                                                 DropDownObjIdsRecordId},
+                            SheetKind() == skMacro ? FilterModeRecordId : -1);
+        break;
+    case ssDataConnection:
+        // The connection's names and references mean nothing without its DCON.
+        if (FindRecord(ssDataConnection, DConRecordId))
+            WriteRecordsInOrder(stream, saveData, ssDataConnection, {DConRecordId}, -1);
+        break;
+    case ssDefColWidth:
+        WriteDefColWidth(stream, std::clamp(Columns.DefaultColWidth, 0, 255));
+        break;
+    case ssColInfo:
+        Columns.WriteColInfosInside(stream, TCellSaveState{&saveData, nullptr}, TXlsCellRange());
+        break;
+    case ssStandardWidth:
+        Columns.WriteStandardWidth(stream);
+        break;
     default:
         if (item >= 0 && item < SheetSlotCount)
             FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;
+    }
+}
+
+const TxBaseRecord *TSheet::FindRecord(TSheetSlot slot, int id) const {
+    const TMiscRecordList &records = *FSlots[slot];
+    for (int i = 0; i < records.Count(); ++i)
+        if (const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]); record && record->Id == id)
+            return record;
+    return nullptr;
+}
+
+void TSheet::WriteRecordsInOrder(IDataStream &stream, TSaveData &saveData, TSheetSlot slot,
+                                 std::initializer_list<int> leadingIds, int leftOutId) {
+    TMiscRecordList &records = *FSlots[slot];
+    auto idOf = [&records](int i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
+        return record ? record->Id : -1;
+    };
+    // A SORTDATA of the AutoFilter belongs to the AutoFilter's records, after the leading ones.
+    auto leading = [&](int i, int id) {
+        if (idOf(i) != id)
+            return false;
+        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
+        return id != SortDataRecordId || SortDataScope(*record) == 0;
+    };
+    for (int id : leadingIds)
+        for (int i = 0; i < records.Count(); ++i)
+            if (id != leftOutId && leading(i, id))
+                records[i]->WriteBiff(stream, &saveData, 0);
+    for (int i = 0; i < records.Count(); ++i) {
+        const int id = idOf(i);
+        const bool wasLeading = std::any_of(leadingIds.begin(), leadingIds.end(), [&](int l) { return leading(i, l); });
+        if (!wasLeading && id != leftOutId)
+            records[i]->WriteBiff(stream, &saveData, 0);
     }
 }
 
@@ -257,16 +367,16 @@ TCondFmtContext TSheet::ConditionalFormatContext() const {
 TValidationContext TSheet::ValidationContext() const { return TValidationContext(); }
 
 bool TSheet::IsSelected() const {
-    const auto *window = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssWindow2));
-    return window && window->DataLength() >= 2 && (window->UInt16At(0) & Window2Selected);
+    const auto *window = dynamic_cast<const TWindow2Record *>(SingleRecord(ssWindow2));
+    return window && window->Selected();
 }
 
 void TSheet::SetSelected(bool selected) {
-    auto *window = dynamic_cast<TxBaseRecord *>(SingleRecord(ssWindow2));
-    if (!window || window->DataLength() < 2)
+    auto *window = dynamic_cast<TWindow2Record *>(SingleRecord(ssWindow2));
+    if (!window)
         return;
-    const std::uint16_t options = window->UInt16At(0);
-    window->SetUInt16At(0, selected ? options | Window2Selected : options & ~Window2Selected);
+    const int options = window->OptionFlags();
+    window->SetOptionFlags(selected ? options | TWindow2Record::SelectedBit : options & ~TWindow2Record::SelectedBit);
 }
 
 int TSheet::DefaultRowHeight() const {
@@ -295,6 +405,15 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (i != ssCodeName && (full || !IsContentSlot(static_cast<TSheetSlot>(i))))
             target.FSlots[i]->CopyRecordsFrom(FSlots[i].get(), sheetInfo);
     }
+    if (full) {
+        target.Columns.CopyFrom(Columns);
+    } else {
+        target.Columns.Clear();
+        target.Columns.DefaultColWidth = Columns.DefaultColWidth;
+        target.Columns.StandardWidth = Columns.StandardWidth;
+    }
+    target.Columns.StandardWidthMode = Columns.StandardWidthMode;
+    target.Columns.DialogSheetWidths = Columns.DialogSheetWidths;
     if (full) {
         target.FCells.CopyFrom(FCells, sheetInfo);
         CopyRulesTo(target, sheetInfo);

@@ -8,11 +8,15 @@
 #include <span>
 
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/records/Protection.h"
+#include "sheet/model/values/PageSetup.h"
+#include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/xls/condfmt/CondFmtContext.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
+#include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
@@ -25,6 +29,9 @@ class TBaseRecordLoader;
 class TSaveData;
 class TDrawing;
 class TDrawingGroup;
+class TWindow2Record;
+class TPaneRecord;
+class TSCLRecord;
 
 // The members of a sheet, each one record kind or one family of records. The order is that of
 // the worksheet write.
@@ -67,7 +74,9 @@ TGuid NewSheetGuid();
 
 class TSheet : public TBaseSection, public IAnchorSheet {
 public:
-    TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells);
+    // standardWidthMode: the sheet's default column width may be a STANDARDWIDTH (worksheets and
+    // macro sheets).
+    TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode);
     ~TSheet() override;
     std::u16string ClassName() const override { return u"TSheet"; }
 
@@ -97,7 +106,8 @@ public:
     // caller puts it in this sheet's place.
     std::unique_ptr<TSheet> ClearSheet() const;
 
-    // A list member gets the record appended; a single member has its record replaced.
+    // A list member gets the record appended; a single member has its record replaced. COLINFO,
+    // DEFCOLWIDTH and STANDARDWIDTH go into the column information.
     void Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
     const TMiscRecordList &Slot(TSheetSlot slot) const { return *FSlots[slot]; }
     TBaseRecord *SingleRecord(TSheetSlot slot) const;
@@ -123,6 +133,91 @@ public:
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
+    // Rows and columns (0-based). Row options are the ROW record's option byte plus 256, 0 without
+    // a record; column options the COLINFO option word, 0 without an entry.
+    int GetRowOptions(int row) const;
+    void SetRowOptions(int row, int flags);
+    int GetColOptions(int col) const { return Columns.ColOptions(col); }
+    void SetColOptions(int col, int options) { Columns.SetColOptions(col, options); }
+    // The default row height for a row without a record.
+    int GetRowHeight(int row, bool hiddenIsZero) const;
+    void SetRowHeight(int row, int height);
+    // 255 times the sum of the heights of rows row1..row2-1, negative when row1 > row2.
+    std::int64_t RowHeightsBetween(int row1, int row2) const;
+    int GetColWidth(int col, bool hiddenIsZero) const;
+    void SetColWidth(int col, int width);
+    void SetColWidthRange(int firstCol, int lastCol, int width) { Columns.SetColWidth(firstCol, lastCol, width); }
+    bool HasColInfo(int col) const { return Columns.HasColInfo(col); }
+    bool GetRowHidden(int row) const;
+    void SetRowHidden(int row, bool hidden);
+    bool GetColHidden(int col) const;
+    void SetColHidden(int col, bool hidden);
+    void SetColHiddenRange(int firstCol, int lastCol, bool hidden) { Columns.SetColHidden(firstCol, lastCol, hidden); }
+    // -1 when the row or column has no format of its own.
+    int GetRowFormat(int row) const;
+    int GetColFormat(int col) const;
+    void SetRowFormat(int row, int xf, bool applyToCells);
+    void SetColFormat(int col, int xf, bool applyToCells);
+    void SetColFormatRange(int firstCol, int lastCol, bool applyToCells, int xf);
+    void ApplyRowFormatToCells(int row, int xf);
+    void ApplyColFormatToCells(int firstCol, int lastCol, int xf);
+
+    // Outlines: levels 0..7; changing them has GUTS recomputed when the sheet is written.
+    int GetRowOutlineLevel(int row) const;
+    void SetRowOutlineLevel(int row, int level);
+    int GetColOutlineLevel(int col) const;
+    void SetColOutlineLevel(int firstCol, int lastCol, int level);
+    // mode 1 marks collapsed items, mode 2 clears the mark, others leave it.
+    void CollapseRow(int row, int level, bool setCollapsed, int mode);
+    void CollapseCol(int col, int level, bool setCollapsed, int mode);
+    int DefaultRowHeightValue() const;
+    int DefaultRowHeightFlags() const;
+    void SetDefaultRowHeightValue(int height);
+    void SetDefaultRowHeightFlags(int flags);
+
+    // Window and view. Panes: 0 lower right, 1 upper right, 2 lower left, 3 upper left.
+    int GetSheetViewType() const;
+    TSheetView GetSheetView() const;
+    void SetSheetView(const TSheetView &view);
+    int GetZoom() const;
+    void SetZoom(int zoom);
+    void FreezePanes(int rows, int cols);
+    void SplitWindow(int x, int y);
+    // (rows, columns) frozen, (0, 0) when not frozen.
+    std::pair<int, int> GetFrozenPanes() const;
+    // The split offsets, (0, 0) when frozen or not split.
+    std::pair<int, int> GetSplitWindow() const;
+    int GetActivePane() const;
+    void EnsurePaneRecord(bool wanted);
+    void SetPaneScroll(int pane, int row, int col);
+    // (row, column) the pane is scrolled to.
+    std::pair<int, int> GetPaneScroll(int pane) const;
+
+    // Page setup. Unset margins read as 19 mm (left, right) and 25 mm (top, bottom).
+    TXlsMargins GetMargins() const;
+    void SetMargins(const TXlsMargins &margins);
+    TPrinterDriverSettings GetPrinterDriverSettings() const;
+    void SetPrinterDriverSettings(const TPrinterDriverSettings &settings);
+    // A sheet without printer data first takes the default printer values.
+    int GetPrintOptions();
+    // Adapter error 31 outside 0..65535.
+    void SetPrintOptions(int options);
+    bool GetLandscape() const;
+    void SetLandscape(bool landscape);
+    void ResetPrinterDefaults();
+
+    // Empty without CODENAME; setting an empty name removes it. Adapter errors 107 to 109 when a
+    // validated name is not one; the old name stays then.
+    std::u16string GetCodeName() const;
+    void SetCodeName(const std::u16string &name, bool validate);
+    // Replaces the BGPIC record; none removes it.
+    void SetBackgroundPicture(std::unique_ptr<TBaseRecord> record);
+
+    // The merged range holding the cell, or the cell itself; 0-based.
+    TXlsCellRange GetMergedBounds(int row, int col) const;
+
+    TSheetProtectionOptions GetProtectionOptions() const;
+    void SetProtectionOptions(const TSheetProtectionOptions &options);
 
     // What conditional-format and validation formulas are read and written with.
     TCondFmtContext ConditionalFormatContext() const;
@@ -134,6 +229,8 @@ public:
     // The differential formats the conditional-format rules point at.
     TDXFRecordList ConditionalFormatDxfs;
     TDataValidationList DataValidations;
+    // Widths, formats and options of the columns, and the default column width.
+    TColInfoList Columns;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.
@@ -146,6 +243,24 @@ protected:
 private:
     void LoadDrawing();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);
+    // Records kept as bytes that the settings read and change in their own form.
+    static std::unique_ptr<TBaseRecord> TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
+    const TxBaseRecord *FindRecord(TSheetSlot slot, int id) const;
+    // The records of leadingIds first, in that order, then the others in file order; leftOutId
+    // (-1 for none) is not written.
+    void WriteRecordsInOrder(IDataStream &stream, TSaveData &saveData, TSheetSlot slot,
+                             std::initializer_list<int> leadingIds, int leftOutId);
+    void MarkGutsForRecompute();
+    TxBaseRecord &EnsuredDefaultRowHeight();
+    // Adapter error 29 for a sheet without WINDOW2.
+    TWindow2Record &Window2() const;
+    TPaneRecord *Pane() const;
+    TSCLRecord &EnsuredScl();
+    void MoveSelectionForPanes(bool fourPanes);
+    TxBaseRecord &EnsuredSetup();
+    static void SetDefaultPrinterValues(TxBaseRecord &setup);
+    const TxBaseRecord *SheetProtectionHeader() const;
+
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;
     TCellList FCells;
     TFontListFonts FDrawingFonts;

@@ -12,13 +12,14 @@ namespace {
 
 constexpr std::uint16_t WsBoolDialog = 0x0010;
 
+// The column information writes DEFCOLWIDTH before its COLINFO records.
 constexpr auto WorksheetOrder = std::to_array<int>({
     swBof, swCalcBlock,
     ssPrintHeaders, ssPrintGridLines, ssGridSet, ssGuts, ssDefaultRowHeight, ssWsBool, ssSync, ssLpr,
     ssHPageBreaks, ssVPageBreaks,
     ssHeader, ssFooter, ssHCenter, ssVCenter, ssLeftMargin, ssRightMargin, ssTopMargin, ssBottomMargin, ssPls,
     ssSetup, ssPrintSize, ssHeaderFooter,
-    ssBackgroundPicture, ssBigNames, ssProtect, ssScenProtect, ssObjProtect, ssPassword, ssDefColWidth, ssColInfo,
+    ssBackgroundPicture, ssBigNames, ssProtect, ssScenProtect, ssObjProtect, ssPassword, ssColInfo,
     ssScenarios, ssSortAndFilter, swCells, ssDrawing, ssHeaderImages, ssNotes, ssPivotViews, ssDataConnection,
     ssWindow2, ssPlv, ssScl, ssPane, ssSelection, ssCustomViews, ssSorts, ssStandardWidth, ssMergedCells,
     ssLinkedRange, ssQueryTables, ssPhoneticInfo, ssConditionalFormats, ssHyperlinks, ssDataValidations,
@@ -44,7 +45,7 @@ constexpr auto MacroOrder = std::to_array<int>({
     ssHPageBreaks, ssVPageBreaks,
     ssHeader, ssFooter, ssHCenter, ssVCenter, ssLeftMargin, ssRightMargin, ssTopMargin, ssBottomMargin, ssPls,
     ssSetup, ssPrintSize, ssHeaderFooter,
-    ssBackgroundPicture, ssBigNames, ssProtect, ssScenProtect, ssObjProtect, ssPassword, ssDefColWidth, ssColInfo,
+    ssBackgroundPicture, ssBigNames, ssProtect, ssScenProtect, ssObjProtect, ssPassword, ssColInfo,
     ssSortAndFilter, swCells, ssDrawing, ssHeaderImages, ssNotes, ssDataConnection,
     ssWindow2, ssPlv, ssScl, ssPane, ssSelection, ssCustomViews, ssSorts, ssStandardWidth, ssPhoneticInfo,
     ssCodeName, ssSheetExt, ssProtectionFeatures, ssFeatures, ssFeatures11, ssTrailingRecords, swEof});

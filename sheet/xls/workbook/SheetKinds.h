@@ -8,7 +8,7 @@ namespace sheet {
 
 class TWorkSheet : public TSheet {
 public:
-    TWorkSheet(TWorkbookGlobals *globals, const TGuid &guid) : TSheet(globals, guid, false) {}
+    TWorkSheet(TWorkbookGlobals *globals, const TGuid &guid) : TSheet(globals, guid, false, true) {}
     std::u16string ClassName() const override { return u"TWorkSheet"; }
     // A worksheet whose WSBOOL marks it as a dialog sheet is of the dialog kind.
     int SheetKind() const override;
@@ -21,7 +21,7 @@ protected:
 class TZvChart : public TSheet {
 public:
     TZvChart(TWorkbookGlobals *globals, const TGuid &guid, bool embedded)
-        : TSheet(globals, guid, false), Embedded(embedded) {}
+        : TSheet(globals, guid, false, false), Embedded(embedded) {}
     std::u16string ClassName() const override { return u"TZvChart"; }
     int SheetKind() const override { return skChart; }
     bool IsChartKind() const override { return true; }
@@ -37,7 +37,7 @@ protected:
 
 class TMacroSheet : public TSheet {
 public:
-    TMacroSheet(TWorkbookGlobals *globals, const TGuid &guid) : TSheet(globals, guid, true) {}
+    TMacroSheet(TWorkbookGlobals *globals, const TGuid &guid) : TSheet(globals, guid, true, true) {}
     std::u16string ClassName() const override { return u"TMacroSheet"; }
     int SheetKind() const override { return skMacro; }
     bool HasIntlRecord() const override { return FHasIntl; }
@@ -55,7 +55,7 @@ private:
 // included, are kept as read and written back as they were.
 class TZvUnsupportedSheet : public TSheet {
 public:
-    TZvUnsupportedSheet(TWorkbookGlobals *globals, const TGuid &guid) : TSheet(globals, guid, false) {}
+    TZvUnsupportedSheet(TWorkbookGlobals *globals, const TGuid &guid) : TSheet(globals, guid, false, false) {}
     std::u16string ClassName() const override { return u"TZvUnsupportedSheet"; }
     int SheetKind() const override { return skUnsupported; }
     std::unique_ptr<TSheet> CreateSameKind(TWorkbookGlobals *globals, const TGuid &guid) const override;

@@ -375,6 +375,10 @@ void TWorkbookGlobals::SetCodeName(const std::u16string &text, bool validate) {
     }
     if (validate)
         ValidateCodeName(text, true);
+    Place(gsCodeName, CodeNameRecord(text));
+}
+
+std::unique_ptr<TxBaseRecord> CodeNameRecord(const std::u16string &text) {
     TBytes body;
     body.push_back(static_cast<std::uint8_t>(text.size()));
     body.push_back(static_cast<std::uint8_t>(text.size() >> 8));
@@ -383,7 +387,7 @@ void TWorkbookGlobals::SetCodeName(const std::u16string &text, bool validate) {
         body.push_back(static_cast<std::uint8_t>(c));
         body.push_back(static_cast<std::uint8_t>(c >> 8));
     }
-    Place(gsCodeName, std::make_unique<TxBaseRecord>(0x01BA, std::move(body)));
+    return std::make_unique<TxBaseRecord>(0x01BA, std::move(body));
 }
 
 int TWorkbookGlobals::BookBool() const {

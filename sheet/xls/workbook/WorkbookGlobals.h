@@ -42,6 +42,8 @@ bool IsSingleRecordGlobalsSlot(TGlobalsSlot slot);
 // Adapter error 107 when the name does not start with an ASCII letter, 108 for a character other
 // than ASCII letters, digits and "_", 109 for 32 characters or more; false instead when not raise.
 bool ValidateCodeName(const std::u16string &name, bool raise);
+// A CODENAME record holding the name in 16-bit characters.
+std::unique_ptr<TxBaseRecord> CodeNameRecord(const std::u16string &text);
 
 struct TCalcOptions {
     int CalcMode = 1; // 0 manual, 1 automatic, -1 automatic except tables

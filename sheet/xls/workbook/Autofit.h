@@ -1,0 +1,78 @@
+// Sizing rows to the height and columns to the width their cells' text needs: every non-empty cell
+// is measured, the largest need per row or column is adjusted, limited and stored, and the needs of
+// merged cells are spread over the rows or columns of their range afterwards.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sheet/model/values/CellAddress.h"
+
+namespace sheet {
+
+class TSheet;
+class TWorkbookGlobals;
+
+// A merged range whose text needs more room than its rows (columns) give: twips for rows, 1/256
+// of a character for columns.
+struct TMergedNeed {
+    TXlsCellRange Range; // 0-based
+    int Need = 0;
+};
+
+// Measures cell text; rows and columns 0-based. A cell inside a merged range over several rows
+// (columns) records the range and its need in merged instead of answering it.
+class IAutofitMeasurer {
+public:
+    virtual ~IAutofitMeasurer() = default;
+    // col -1 with empty text: the height of an empty row in the row's format.
+    virtual int RowHeight(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) = 0;
+    virtual int ColWidth(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) = 0;
+};
+
+// What the file gives of its cells for measuring: the text as shown and the format it is shown in.
+class IAutofitCells {
+public:
+    virtual ~IAutofitCells() = default;
+    virtual std::u16string CellText(int row, int col) = 0;
+    virtual bool IsStringCell(int row, int col) = 0;
+    virtual int VisibleFormat(int row, int col) = 0;
+};
+
+struct TAutofitLimits {
+    // 0..11: 0 leaves merged cells alone, 1 grows the last row (column), 2..5 the 2nd..5th from the
+    // end, 6 the first, 7..10 the 2nd..5th from the start, 11 spreads the need equally.
+    int MergedMode = 0;
+    int Maximum = 0;      // 0: no limit; negative: the current size
+    int Minimum = 0;      // negative: the current size
+    int Added = 0;        // twips for rows, 1/256 of a character for columns
+    double Adjustment = 1; // 1 or negative: none
+    // Only rows (columns) marked for autofit, each with its own stored limits.
+    bool UseStoredSettings = false;
+};
+
+// lastCol < 0: no limit. keepAuto leaves rows without a custom height; includeCustom measures rows
+// whose height was set by hand too.
+void AutofitRows(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer, int firstRow, int lastRow,
+                 int firstCol, int lastCol, const TAutofitLimits &limits, bool keepAuto, bool includeCustom);
+// lastRow <= 0 or past the last row: the sheet's last row. Columns take their stored limits from
+// their autofit settings: maximum, minimum and added width as the three values.
+void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer, int firstCol, int lastCol,
+                 int firstRow, int lastRow, const TAutofitLimits &limits, bool ignoreStrings);
+
+// Measures with the workbook's fonts through Qt; the needs of merged cells go to the merged list.
+// Made outside a GUI application it raises an error.
+class TQtAutofitMeasurer : public IAutofitMeasurer {
+public:
+    TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals);
+    int RowHeight(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) override;
+    int ColWidth(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) override;
+
+private:
+    double ZeroWidth();
+    TSheet &FSheet;
+    TWorkbookGlobals &FGlobals;
+    double FZeroWidth = 0;
+};
+
+} // namespace sheet

@@ -1,0 +1,711 @@
+// The settings of a sheet as the workbook API reads and changes them: rows, columns and outlines,
+// the window and its panes, the page setup and the protection options. Each operation keeps the
+// records consistent: it creates the record it needs and drops the ones a setting makes empty.
+#include <algorithm>
+#include <cstring>
+
+#include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/records/PageSetup.h"
+#include "sheet/xls/records/ProtectRecords.h"
+#include "sheet/xls/records/SheetSettingRecords.h"
+#include "sheet/xls/records/Window.h"
+#include "sheet/xls/sheetdata/RowRecord.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int ColOutlineShift = 8, ColLevelMask = 0x0700, ColCollapsedBit = 0x1000;
+constexpr int SetupBodySize = 34;
+// SETUP fields.
+constexpr std::size_t SetupPaperSize = 0, SetupScale = 2, SetupOptions = 10, SetupResolution = 12,
+                      SetupVerticalResolution = 14, SetupHeaderMargin = 16, SetupFooterMargin = 24, SetupCopies = 32;
+constexpr int SetupPortrait = 0x0002, SetupNoPrinterData = 0x0004;
+// 19 mm and 25 mm, the margins of a sheet that never had them set.
+constexpr double DefaultSideMargin = 19 / 25.4, DefaultTopMargin = 25 / 25.4;
+constexpr int ProtectionOptionsAt = 19;
+constexpr int DefaultRowHeightTwips = 255;
+
+double DoubleAt(const TxBaseRecord &record, std::size_t offset) {
+    double value = 0;
+    if (record.DataLength() >= static_cast<int>(offset + 8))
+        std::memcpy(&value, record.Data.data() + offset, 8);
+    return value;
+}
+
+void SetDoubleAt(TxBaseRecord &record, std::size_t offset, double value) {
+    std::memcpy(record.Data.data() + offset, &value, 8);
+}
+
+TBytes DoubleBody(double value) {
+    TBytes body(8);
+    std::memcpy(body.data(), &value, 8);
+    return body;
+}
+
+TBytes FlagBody(bool on) { return {static_cast<std::uint8_t>(on ? 1 : 0), 0}; }
+
+bool UpperPane(int pane) { return pane == 1 || pane == 3; }
+bool LeftPane(int pane) { return pane == 2 || pane == 3; }
+
+int ViewZoomOrDefault(int zoom, int viewType) {
+    if (zoom != 0)
+        return zoom;
+    return viewType == svtPageBreakPreview ? 60 : 100;
+}
+
+} // namespace
+
+// Rows and columns
+
+int TSheet::GetRowOptions(int row) const { return FCells.GetRowOptions(row); }
+
+void TSheet::SetRowOptions(int row, int flags) { FCells.SetRowOptions(row, flags & 0xFF); }
+
+int TSheet::GetRowHeight(int row, bool hiddenIsZero) const {
+    const TRowRecord *record = FCells.RowRecordOf(row);
+    if (!record)
+        return DefaultRowHeight();
+    return hiddenIsZero && record->IsHidden() ? 0 : record->Height();
+}
+
+void TSheet::SetRowHeight(int row, int height) { FCells.SetRowHeight(row, height); }
+
+std::int64_t TSheet::RowHeightsBetween(int row1, int row2) const {
+    const int first = std::min(row1, row2), end = std::max(row1, row2);
+    std::int64_t sum = 0;
+    for (int row = first; row < end; ++row)
+        sum += 255 * static_cast<std::int64_t>(GetRowHeight(row, true));
+    return row1 <= row2 ? sum : -sum;
+}
+
+int TSheet::GetColWidth(int col, bool hiddenIsZero) const {
+    const TColInfo *info = Columns.ColInfoAt(col);
+    if (!info)
+        return Columns.DefaultWidth();
+    const bool hidden = info->Options & TColInfoList::HiddenBit;
+    if (hidden && hiddenIsZero)
+        return 0;
+    if (info->IsDefaultWidth())
+        return Columns.DefaultWidth();
+    if (hidden && info->Width == 0)
+        return Columns.DefaultWidth();
+    return info->Width;
+}
+
+void TSheet::SetColWidth(int col, int width) {
+    const TColInfo *info = Columns.ColInfoAt(col);
+    if (info && info->Width == width)
+        return;
+    const int options = (info ? info->Options : 0) | TColInfoList::CustomWidthBit;
+    const int xf = info ? info->XF : 0;
+    Columns.PutColInfo(std::make_unique<TColInfo>(col, col, width, xf, options, true));
+}
+
+bool TSheet::GetRowHidden(int row) const {
+    const TRowRecord *record = FCells.RowRecordOf(row);
+    return record && record->IsHidden();
+}
+
+void TSheet::SetRowHidden(int row, bool hidden) {
+    FCells.EnsureRowRecord(row);
+    TRowRecord &record = *FCells.RowRecordOf(row);
+    record.SetOptions(static_cast<std::uint8_t>(hidden ? record.Options() | TRowRecord::Hidden
+                                                       : record.Options() & ~TRowRecord::Hidden));
+}
+
+bool TSheet::GetColHidden(int col) const { return Columns.ColOptions(col) & TColInfoList::HiddenBit; }
+
+void TSheet::SetColHidden(int col, bool hidden) {
+    const TColInfo *info = Columns.ColInfoAt(col);
+    if (!info) {
+        if (hidden)
+            Columns.PutColInfo(std::make_unique<TColInfo>(col, col, Columns.DefaultWidth(), 0,
+                                                          TColInfoList::HiddenBit | TColInfoList::CustomWidthBit, true));
+        return;
+    }
+    if (static_cast<bool>(info->Options & TColInfoList::HiddenBit) == hidden)
+        return;
+    int options = info->Options, width = info->Width;
+    if (hidden) {
+        options |= TColInfoList::HiddenBit;
+        if (width == Columns.DefaultWidth())
+            options |= TColInfoList::CustomWidthBit;
+    } else {
+        options &= ~TColInfoList::HiddenBit;
+        if (width == 0) {
+            width = Columns.DefaultWidth();
+            options &= ~TColInfoList::CustomWidthBit;
+        }
+    }
+    Columns.PutColInfo(std::make_unique<TColInfo>(col, col, width, info->XF, options, true));
+}
+
+int TSheet::GetRowFormat(int row) const {
+    const TRowRecord *record = FCells.RowRecordOf(row);
+    return record && record->HasCustomFormat() ? record->StoredXF() : -1;
+}
+
+int TSheet::GetColFormat(int col) const {
+    const TColInfo *info = Columns.ColInfoAt(col);
+    return info ? info->XF : -1;
+}
+
+void TSheet::SetRowFormat(int row, int xf, bool applyToCells) {
+    if (xf < 0) {
+        // No format of its own any more: the flag goes with it, so the row does not claim XF 0.
+        if (TRowRecord *record = FCells.RowRecordOf(row)) {
+            record->SetXF(0);
+            record->SetOptions(static_cast<std::uint8_t>(record->Options() & ~TRowRecord::CustomFormat));
+        }
+        return;
+    }
+    FCells.EnsureRowRecord(row);
+    TRowRecord &record = *FCells.RowRecordOf(row);
+    record.SetXF(xf);
+    record.SetOptions(static_cast<std::uint8_t>(record.Options() | TRowRecord::CustomFormat));
+    if (applyToCells)
+        ApplyRowFormatToCells(row, xf);
+}
+
+void TSheet::ApplyRowFormatToCells(int row, int xf) {
+    TCellAndRowRecordList *list = FCells.CellRow(row);
+    if (!list)
+        return;
+    for (int i = list->Count() - 1; i >= 0; --i) {
+        const TCell &entry = list->ItemAt(i);
+        if (entry.IsBlank() && Columns.ColFormat(entry.Column()) == xf)
+            list->DeleteCellAt(i);
+        else
+            list->SetCellXF(i, xf);
+    }
+}
+
+void TSheet::SetColFormat(int col, int xf, bool applyToCells) {
+    xf = std::max(xf, 0);
+    const TColInfo *info = Columns.ColInfoAt(col);
+    if (info) {
+        if (info->XF != xf)
+            Columns.PutColInfo(std::make_unique<TColInfo>(col, col, info->Width, xf, info->Options, true));
+    } else {
+        Columns.PutColInfo(std::make_unique<TColInfo>(col, col, Columns.DefaultWidth(), xf, 0, true));
+    }
+    if (applyToCells)
+        ApplyColFormatToCells(col, col, xf);
+}
+
+void TSheet::SetColFormatRange(int firstCol, int lastCol, bool applyToCells, int xf) {
+    Columns.SetColFormat(firstCol, lastCol, xf);
+    if (applyToCells)
+        ApplyColFormatToCells(firstCol, lastCol, xf);
+}
+
+void TSheet::ApplyColFormatToCells(int firstCol, int lastCol, int xf) {
+    xf = std::max(xf, 0);
+    for (int row = 0; row < FCells.RowCount(); ++row) {
+        TCellAndRowRecordList *list = FCells.CellRow(row);
+        if (!list)
+            continue;
+        for (int i = 0; i < list->Count(); ++i) {
+            const int col = list->ItemAt(i).Column();
+            if (col > lastCol)
+                break;
+            if (col >= firstCol)
+                list->SetCellXF(i, xf);
+        }
+    }
+}
+
+// Outlines
+
+int TSheet::GetRowOutlineLevel(int row) const { return GetRowOptions(row) & TRowRecord::LevelMask; }
+
+void TSheet::SetRowOutlineLevel(int row, int level) {
+    if (level <= 0 && !FCells.HasRowRecord(row))
+        return;
+    MarkGutsForRecompute();
+    FCells.EnsureRowRecord(row);
+    TRowRecord &record = *FCells.RowRecordOf(row);
+    record.SetOptions(static_cast<std::uint8_t>((record.Options() & ~TRowRecord::LevelMask) |
+                                                (std::max(level, 0) & TRowRecord::LevelMask)));
+}
+
+int TSheet::GetColOutlineLevel(int col) const { return (Columns.ColOptions(col) & ColLevelMask) >> ColOutlineShift; }
+
+void TSheet::SetColOutlineLevel(int firstCol, int lastCol, int level) {
+    MarkGutsForRecompute();
+    Columns.SetColOutlineLevel(firstCol, lastCol, level);
+}
+
+void TSheet::MarkGutsForRecompute() {
+    auto *guts = dynamic_cast<TGutsRecord *>(SingleRecord(ssGuts));
+    if (!guts) {
+        Place(ssGuts, std::make_unique<TGutsRecord>());
+        return;
+    }
+    guts->Recompute = true;
+}
+
+void TSheet::CollapseRow(int row, int level, bool setCollapsed, int mode) {
+    FCells.CollapseRowsToLevel(row, level, setCollapsed, mode);
+}
+
+void TSheet::CollapseCol(int col, int level, bool setCollapsed, int mode) {
+    const TColInfo *info = Columns.ColInfoAt(col);
+    if (!info)
+        return;
+    const int own = (info->Options & ColLevelMask) >> ColOutlineShift;
+    if (own == 0)
+        return;
+    int options = info->Options;
+    auto set = [&options](int bit, bool on) { options = on ? options | bit : options & ~bit; };
+    if (own >= level) {
+        set(TColInfoList::HiddenBit, true);
+        if (setCollapsed && (mode == 1 || mode == 2))
+            set(ColCollapsedBit, mode == 1);
+    } else {
+        set(TColInfoList::HiddenBit, false);
+        set(ColCollapsedBit, setCollapsed && level == own + 1);
+    }
+    if (options != info->Options)
+        Columns.SetColOptions(col, options);
+}
+
+int TSheet::DefaultRowHeightValue() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
+    return record && record->DataLength() >= 4 ? record->UInt16At(2) : DefaultRowHeightTwips;
+}
+
+int TSheet::DefaultRowHeightFlags() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
+    return record && record->DataLength() >= 2 ? record->UInt16At(0) : 0;
+}
+
+TxBaseRecord &TSheet::EnsuredDefaultRowHeight() {
+    auto *record = dynamic_cast<TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
+    if (!record || record->DataLength() < 4) {
+        Place(ssDefaultRowHeight, std::make_unique<TDefaultRowHeightRecord>());
+        record = dynamic_cast<TxBaseRecord *>(SingleRecord(ssDefaultRowHeight));
+    }
+    return *record;
+}
+
+void TSheet::SetDefaultRowHeightValue(int height) {
+    EnsuredDefaultRowHeight().SetUInt16At(2, static_cast<std::uint16_t>(std::clamp(height, 0, MaxRowHeight)));
+}
+
+void TSheet::SetDefaultRowHeightFlags(int flags) {
+    EnsuredDefaultRowHeight().SetUInt16At(0, static_cast<std::uint16_t>(flags));
+}
+
+// Window and view
+
+TWindow2Record &TSheet::Window2() const {
+    auto *window = dynamic_cast<TWindow2Record *>(SingleRecord(ssWindow2));
+    if (!window)
+        RaiseXlsAdapterError(29);
+    return *window;
+}
+
+TPaneRecord *TSheet::Pane() const { return dynamic_cast<TPaneRecord *>(SingleRecord(ssPane)); }
+
+TSCLRecord &TSheet::EnsuredScl() {
+    if (!SingleRecord(ssScl))
+        Place(ssScl, std::make_unique<TSCLRecord>(100));
+    return *dynamic_cast<TSCLRecord *>(SingleRecord(ssScl));
+}
+
+int TSheet::GetSheetViewType() const {
+    if (Window2().OptionFlags() & TWindow2Record::PageBreakPreviewBit)
+        return svtPageBreakPreview;
+    const auto *plv = dynamic_cast<const TPlvRecord *>(SingleRecord(ssPlv));
+    return plv && plv->PageLayoutView() ? svtPageLayout : svtNormal;
+}
+
+TSheetView TSheet::GetSheetView() const {
+    TSheetView view;
+    view.ViewType = GetSheetViewType();
+    const auto *plv = dynamic_cast<const TPlvRecord *>(SingleRecord(ssPlv));
+    view.ShowWhiteSpace = !plv || plv->WhitespaceVisible();
+    view.ShowRuler = !plv || plv->RulerVisible();
+    view.PageLayoutZoom = plv ? plv->Zoom() : 0;
+    view.NormalZoom = Window2().NormalZoom();
+    view.PageBreakPreviewZoom = Window2().PageBreakZoom();
+    return view;
+}
+
+void TSheet::SetSheetView(const TSheetView &view) {
+    if (auto *plv = dynamic_cast<TPlvRecord *>(SingleRecord(ssPlv))) {
+        plv->SetZoom(view.PageLayoutZoom);
+        plv->SetRulerVisible(view.ShowRuler);
+        plv->SetWhitespaceVisible(view.ShowWhiteSpace);
+        plv->SetPageLayoutView(view.ViewType == svtPageLayout);
+    } else {
+        Place(ssPlv, std::make_unique<TPlvRecord>(view.PageLayoutZoom, view.ViewType == svtPageLayout, view.ShowRuler,
+                                                  !view.ShowWhiteSpace));
+    }
+    TWindow2Record &window = Window2();
+    window.SetNormalZoom(view.NormalZoom);
+    window.SetPageBreakZoom(view.PageBreakPreviewZoom);
+    TSCLRecord &scl = EnsuredScl();
+    const int flags = window.OptionFlags() & ~TWindow2Record::PageBreakPreviewBit;
+    switch (view.ViewType) {
+    case svtPageLayout:
+        window.SetOptionFlags(flags);
+        scl.SetZoom(ViewZoomOrDefault(view.PageLayoutZoom, svtPageLayout));
+        break;
+    case svtPageBreakPreview:
+        window.SetOptionFlags(flags | TWindow2Record::PageBreakPreviewBit);
+        scl.SetZoom(ViewZoomOrDefault(view.PageBreakPreviewZoom, svtPageBreakPreview));
+        break;
+    default:
+        window.SetOptionFlags(flags);
+        scl.SetZoom(ViewZoomOrDefault(view.NormalZoom, svtNormal));
+        break;
+    }
+}
+
+int TSheet::GetZoom() const {
+    const auto *scl = dynamic_cast<const TSCLRecord *>(SingleRecord(ssScl));
+    return scl ? scl->Zoom() : 100;
+}
+
+void TSheet::SetZoom(int zoom) {
+    EnsuredScl().SetZoom(zoom);
+    switch (GetSheetViewType()) {
+    case svtPageLayout:
+        if (auto *plv = dynamic_cast<TPlvRecord *>(SingleRecord(ssPlv)))
+            plv->SetZoom(zoom);
+        break;
+    case svtPageBreakPreview:
+        Window2().SetPageBreakZoom(zoom);
+        break;
+    default:
+        Window2().SetNormalZoom(zoom);
+        break;
+    }
+}
+
+void TSheet::MoveSelectionForPanes(bool fourPanes) {
+    // Four panes keep the upper-left selection as the lower-right one; one pane keeps the
+    // lower-right selection as its only one.
+    const int kept = fourPanes ? 3 : 0, becomes = fourPanes ? 0 : 3;
+    TMiscRecordList &selections = *FSlots[ssSelection];
+    for (int i = selections.Count() - 1; i >= 0; --i) {
+        auto *record = dynamic_cast<TxBaseRecord *>(selections[i]);
+        if (!record || record->DataLength() < 1)
+            continue;
+        if (record->Data[0] == kept)
+            record->Data[0] = static_cast<std::uint8_t>(becomes);
+        else
+            selections.DeleteRecord(i);
+    }
+}
+
+void TSheet::EnsurePaneRecord(bool wanted) {
+    if (wanted == (Pane() != nullptr))
+        return;
+    MoveSelectionForPanes(wanted);
+    if (wanted)
+        Place(ssPane, std::make_unique<TPaneRecord>(PaneRecordId, TBytes(10, 0)));
+    else
+        FSlots[ssPane]->ClearRecords();
+}
+
+void TSheet::FreezePanes(int rows, int cols) {
+    const bool frozen = rows > 0 || cols > 0;
+    TWindow2Record &window = Window2();
+    window.SetFrozen(frozen);
+    window.SetFrozenNoSplit(frozen);
+    EnsurePaneRecord(frozen);
+    if (TPaneRecord *pane = Pane()) {
+        pane->VerticalSplit = rows;
+        pane->HorizontalSplit = cols;
+        pane->TopRow = std::max(pane->TopRow, std::max(rows, 1));
+        pane->LeftCol = std::max(pane->LeftCol, std::max(cols, 1));
+        pane->ActivePane = pane->NaturalActivePane();
+    }
+}
+
+void TSheet::SplitWindow(int x, int y) {
+    const bool split = x > 0 || y > 0;
+    TWindow2Record &window = Window2();
+    window.SetFrozen(false);
+    window.SetFrozenNoSplit(false);
+    EnsurePaneRecord(split);
+    if (TPaneRecord *pane = Pane()) {
+        pane->HorizontalSplit = x;
+        pane->VerticalSplit = y;
+        pane->TopRow = std::max(pane->TopRow, 1);
+        pane->LeftCol = std::max(pane->LeftCol, 1);
+        pane->FixActivePane();
+    }
+}
+
+std::pair<int, int> TSheet::GetFrozenPanes() const {
+    const TPaneRecord *pane = Pane();
+    if (!pane || !Window2().Frozen())
+        return {0, 0};
+    return {pane->VerticalSplit, pane->HorizontalSplit};
+}
+
+std::pair<int, int> TSheet::GetSplitWindow() const {
+    const TPaneRecord *pane = Pane();
+    if (!pane || Window2().Frozen())
+        return {0, 0};
+    return {pane->HorizontalSplit, pane->VerticalSplit};
+}
+
+int TSheet::GetActivePane() const {
+    const TPaneRecord *pane = Pane();
+    return pane && Window2().Frozen() ? pane->ActivePane : 3;
+}
+
+void TSheet::SetPaneScroll(int pane, int row, int col) {
+    TWindow2Record &window = Window2();
+    if (UpperPane(pane))
+        window.TopRow = row;
+    if (LeftPane(pane))
+        window.LeftCol = col;
+    if (TPaneRecord *record = Pane()) {
+        if (!UpperPane(pane))
+            record->TopRow = row;
+        if (!LeftPane(pane))
+            record->LeftCol = col;
+    }
+}
+
+std::pair<int, int> TSheet::GetPaneScroll(int pane) const {
+    const TWindow2Record &window = Window2();
+    int row = UpperPane(pane) ? window.TopRow : 0;
+    int col = LeftPane(pane) ? window.LeftCol : 0;
+    if (const TPaneRecord *record = Pane()) {
+        if (!UpperPane(pane))
+            row = record->TopRow;
+        if (!LeftPane(pane))
+            col = record->LeftCol;
+    }
+    return {row, col};
+}
+
+// Page setup
+
+TxBaseRecord &TSheet::EnsuredSetup() {
+    auto *setup = dynamic_cast<TxBaseRecord *>(SingleRecord(ssSetup));
+    if (!setup) {
+        auto record = std::make_unique<TxBaseRecord>(SetupRecordId, TBytes(SetupBodySize, 0));
+        record->SetUInt16At(SetupOptions, SetupNoPrinterData);
+        Place(ssSetup, std::move(record));
+        setup = dynamic_cast<TxBaseRecord *>(SingleRecord(ssSetup));
+    }
+    if (setup->DataLength() < SetupBodySize)
+        setup->Data.resize(SetupBodySize, 0);
+    return *setup;
+}
+
+TXlsMargins TSheet::GetMargins() const {
+    auto margin = [this](TSheetSlot slot, double fallback) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(slot));
+        const double value = record ? DoubleAt(*record, 0) : -1;
+        return value < 0 ? fallback : value;
+    };
+    TXlsMargins margins;
+    margins.Left = margin(ssLeftMargin, DefaultSideMargin);
+    margins.Right = margin(ssRightMargin, DefaultSideMargin);
+    margins.Top = margin(ssTopMargin, DefaultTopMargin);
+    margins.Bottom = margin(ssBottomMargin, DefaultTopMargin);
+    if (const auto *setup = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup))) {
+        margins.Header = DoubleAt(*setup, SetupHeaderMargin);
+        margins.Footer = DoubleAt(*setup, SetupFooterMargin);
+    }
+    return margins;
+}
+
+void TSheet::SetMargins(const TXlsMargins &margins) {
+    Place(ssLeftMargin, std::make_unique<TxBaseRecord>(LeftMarginRecordId, DoubleBody(margins.Left)));
+    Place(ssRightMargin, std::make_unique<TxBaseRecord>(RightMarginRecordId, DoubleBody(margins.Right)));
+    Place(ssTopMargin, std::make_unique<TxBaseRecord>(TopMarginRecordId, DoubleBody(margins.Top)));
+    Place(ssBottomMargin, std::make_unique<TxBaseRecord>(BottomMarginRecordId, DoubleBody(margins.Bottom)));
+    TxBaseRecord &setup = EnsuredSetup();
+    SetDoubleAt(setup, SetupHeaderMargin, margins.Header);
+    SetDoubleAt(setup, SetupFooterMargin, margins.Footer);
+}
+
+TPrinterDriverSettings TSheet::GetPrinterDriverSettings() const {
+    const auto *pls = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssPls));
+    if (!pls)
+        return {};
+    TBytes bytes = pls->Data;
+    for (const TxBaseRecord *c = pls->Continue(); c; c = c->Continue())
+        bytes.insert(bytes.end(), c->Data.begin(), c->Data.end());
+    return TPrinterDriverSettings(std::move(bytes));
+}
+
+void TSheet::SetPrinterDriverSettings(const TPrinterDriverSettings &settings) {
+    FSlots[ssPls]->ClearRecords();
+    if (settings.IsEmpty())
+        return;
+    Place(ssPls, std::make_unique<TxBaseRecord>(PlsRecordId, settings.Data()));
+    TxBaseRecord &setup = EnsuredSetup();
+    setup.SetUInt16At(SetupOptions, setup.UInt16At(SetupOptions) & ~SetupNoPrinterData);
+}
+
+void TSheet::SetDefaultPrinterValues(TxBaseRecord &setup) {
+    setup.SetUInt16At(SetupPaperSize, 1);
+    setup.SetUInt16At(SetupScale, 100);
+    setup.SetUInt16At(SetupOptions, setup.UInt16At(SetupOptions) | SetupPortrait);
+    setup.SetUInt16At(SetupResolution, 600);
+    setup.SetUInt16At(SetupVerticalResolution, 600);
+    setup.SetUInt16At(SetupCopies, 1);
+}
+
+int TSheet::GetPrintOptions() {
+    TxBaseRecord &setup = EnsuredSetup();
+    int options = setup.UInt16At(SetupOptions);
+    if (options & SetupNoPrinterData) {
+        SetDefaultPrinterValues(setup);
+        options = setup.UInt16At(SetupOptions);
+        options = IsChartKind() ? options & ~SetupPortrait : options | SetupPortrait;
+    }
+    return options;
+}
+
+void TSheet::SetPrintOptions(int options) {
+    if (options < 0 || options > 65535)
+        RaiseXlsAdapterError(31, {options, std::u16string_view(u"PrintOptions"), 0, 65535});
+    EnsuredSetup().SetUInt16At(SetupOptions, static_cast<std::uint16_t>(options));
+}
+
+bool TSheet::GetLandscape() const {
+    const auto *setup = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup));
+    const int options = setup && setup->DataLength() >= 12 ? setup->UInt16At(SetupOptions) : SetupNoPrinterData;
+    if (options & SetupNoPrinterData)
+        return IsChartKind();
+    return !(options & SetupPortrait);
+}
+
+void TSheet::SetLandscape(bool landscape) {
+    TxBaseRecord &setup = EnsuredSetup();
+    if (setup.UInt16At(SetupOptions) & SetupNoPrinterData) {
+        SetDefaultPrinterValues(setup);
+        setup.SetUInt16At(SetupOptions, setup.UInt16At(SetupOptions) & ~SetupNoPrinterData);
+    }
+    const int options = setup.UInt16At(SetupOptions);
+    setup.SetUInt16At(SetupOptions, static_cast<std::uint16_t>(landscape ? options & ~SetupPortrait
+                                                                          : options | SetupPortrait));
+}
+
+void TSheet::ResetPrinterDefaults() {
+    TxBaseRecord &setup = EnsuredSetup();
+    setup.SetUInt16At(SetupPaperSize, 1);
+    setup.SetUInt16At(SetupResolution, 600);
+    setup.SetUInt16At(SetupVerticalResolution, 600);
+}
+
+// Names and looks
+
+std::u16string TSheet::GetCodeName() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssCodeName));
+    return record ? CountedText(record->Data) : std::u16string();
+}
+
+void TSheet::SetCodeName(const std::u16string &name, bool validate) {
+    if (name.empty()) {
+        FSlots[ssCodeName]->ClearRecords();
+        return;
+    }
+    if (validate)
+        ValidateCodeName(name, true);
+    Place(ssCodeName, CodeNameRecord(name));
+}
+
+void TSheet::SetBackgroundPicture(std::unique_ptr<TBaseRecord> record) {
+    FSlots[ssBackgroundPicture]->ClearRecords();
+    if (record)
+        Place(ssBackgroundPicture, std::move(record));
+}
+
+// Merged cells
+
+TXlsCellRange TSheet::GetMergedBounds(int row, int col) const {
+    const TMiscRecordList &records = *FSlots[ssMergedCells];
+    for (int i = 0; i < records.Count(); ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
+        if (!record || record->DataLength() < 2)
+            continue;
+        const int count = std::min<int>(record->UInt16At(0), (record->DataLength() - 2) / 8);
+        for (int k = 0; k < count; ++k) {
+            const int at = 2 + 8 * k;
+            const TXlsCellRange range = TXlsCellRange::Create(record->UInt16At(at), record->UInt16At(at + 4),
+                                                              record->UInt16At(at + 2), record->UInt16At(at + 6));
+            if (range.Contains(row, col))
+                return range;
+        }
+    }
+    return TXlsCellRange::Create(row, col, row, col);
+}
+
+// Protection
+
+const TxBaseRecord *TSheet::SheetProtectionHeader() const {
+    const TMiscRecordList &features = *FSlots[ssProtectionFeatures];
+    for (int i = 0; i < features.Count(); ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(features[i]);
+        if (record && record->Id == FeatHdrRecordId && record->DataLength() >= ProtectionOptionsAt + 2)
+            return record;
+    }
+    return nullptr;
+}
+
+TSheetProtectionOptions TSheet::GetProtectionOptions() const {
+    auto flag = [this](TSheetSlot slot, bool absent) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(slot));
+        return record ? record->DataLength() >= 2 && record->UInt16At(0) != 0 : absent;
+    };
+    TSheetProtectionOptions options;
+    options.Contents = flag(ssProtect, false);
+    options.Objects = flag(ssObjProtect, true);
+    options.Scenarios = flag(ssScenProtect, true);
+    bool *permissions[] = {&options.FormatCells, &options.FormatColumns, &options.FormatRows,
+                           &options.InsertColumns, &options.InsertRows, &options.InsertHyperlinks,
+                           &options.DeleteColumns, &options.DeleteRows, &options.SelectLockedCells,
+                           &options.Sort, &options.AutoFilter, &options.PivotTables,
+                           &options.SelectUnlockedCells};
+    if (const TxBaseRecord *header = SheetProtectionHeader()) {
+        const int bits = header->UInt16At(ProtectionOptionsAt);
+        options.Objects = !(bits & 1);
+        options.Scenarios = !(bits & 2);
+        for (int i = 0; i < 13; ++i)
+            *permissions[i] = (bits >> (i + 2)) & 1;
+    } else {
+        options.SelectLockedCells = true;
+        options.SelectUnlockedCells = true;
+    }
+    return options;
+}
+
+void TSheet::SetProtectionOptions(const TSheetProtectionOptions &options) {
+    Place(ssProtect, std::make_unique<TxBaseRecord>(ProtectRecordId, FlagBody(options.Contents)));
+    Place(ssScenProtect, std::make_unique<TxBaseRecord>(ScenProtectRecordId, FlagBody(options.Scenarios)));
+    Place(ssObjProtect, std::make_unique<TxBaseRecord>(ObjProtectRecordId, FlagBody(options.Objects)));
+    auto *header = const_cast<TxBaseRecord *>(SheetProtectionHeader());
+    if (!header) {
+        Place(ssProtectionFeatures, std::make_unique<TSheetProtectRecord>());
+        header = const_cast<TxBaseRecord *>(SheetProtectionHeader());
+    }
+    const bool permissions[] = {options.FormatCells,       options.FormatColumns, options.FormatRows,
+                                options.InsertColumns,     options.InsertRows,    options.InsertHyperlinks,
+                                options.DeleteColumns,     options.DeleteRows,    options.SelectLockedCells,
+                                options.Sort,              options.AutoFilter,    options.PivotTables,
+                                options.SelectUnlockedCells};
+    int bits = header->UInt16At(ProtectionOptionsAt) & ~0x7FFF;
+    bits |= (options.Objects ? 0 : 1) | (options.Scenarios ? 0 : 2);
+    for (int i = 0; i < 13; ++i)
+        bits |= permissions[i] ? 1 << (i + 2) : 0;
+    header->SetUInt16At(ProtectionOptionsAt, static_cast<std::uint16_t>(bits));
+}
+
+} // namespace sheet
