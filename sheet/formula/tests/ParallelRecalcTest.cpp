@@ -172,8 +172,9 @@ TEST_F(ParallelRecalcTest, ChainsAndCircularPathsKeepTheirOrder) {
             int rows = static_cast<int>(t.Formulas.size());
             EXPECT_EQ(value(1), t.Expected[0]) << threads;
             EXPECT_EQ(value(2), t.Expected[1]) << threads;
-            if (!t.Expected[2].empty())
+            if (!t.Expected[2].empty()) {
                 EXPECT_EQ(value(rows), t.Expected[2]) << threads;
+            }
         }
         EXPECT_EQ(Differences(results[1], results[0]), std::vector<std::string>());
     }
