@@ -85,7 +85,7 @@ void TFormulaConvertTextToInternal::Parse() {
     }
     for (int i = 0; FNewArrays > 0 && i < FBuilder.Count(); ++i)
         if (TArrayDataToken *array = NewArrayAt(i))
-            FCache->AddArrayData(array);
+            FBuilder.SetItem(i, FCache->ShareArrayData(array));
     FResult.reset(FBuilder.ToTokenList());
     FResult->TextLength = FFormulaLength;
 }
@@ -341,7 +341,10 @@ void TFormulaConvertTextToInternal::SetOperandClass(int requested, const TParseC
 }
 
 TArrayDataToken *TFormulaConvertTextToInternal::NewArrayAt(int index) const {
-    auto *array = dynamic_cast<TArrayDataToken *>(FBuilder.Item(index));
+    TBaseParsedToken *token = FBuilder.Item(index);
+    if (BaseIdOf(token->GetId()) != tkArray)
+        return nullptr;
+    auto *array = dynamic_cast<TArrayDataToken *>(token);
     return array && !array->Owner ? array : nullptr;
 }
 

@@ -242,6 +242,7 @@ TEST_F(EvaluateTest, FoldsAreCachedInsideOneRecalculationOnly) {
 
 TEST_F(EvaluateTest, RunningTotalsFoldEachRowOnceAndAgreeWithTheWalk) {
     TMemoryWorkbook b(1);
+    b.SetRecalcThreadCount(1); // each recalculation thread folds with running sums of its own
     const int rows = 200;
     for (int r = 1; r <= rows; ++r)
         b.SetNumber(1, r, 1, 0.1 * r + 1e-7 * (r % 7));

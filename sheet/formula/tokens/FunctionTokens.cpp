@@ -1,6 +1,7 @@
 // Function tokens, attribute-space tokens, constant arrays and the cache that owns them.
 #include "sheet/formula/tokens/FunctionTokens.h"
 
+#include <cstring>
 #include <typeinfo>
 
 #include "sheet/formula/tokens/Aggregates.h"
@@ -159,6 +160,62 @@ TAttrSpaceToken *TFunctionCache::GetAttrSpaceToken(int kind, int count, bool isV
         return token;
     token = new TAttrSpaceToken(kind, count, isVolatile);
     FSpaces.StoreSpace(kind, count, token, isVolatile);
+    return token;
+}
+
+namespace {
+
+std::uint64_t NumberBits(double x) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+int ArrayHash(const TArrayDataToken &token) {
+    int h = HashCombine(0, token.Id);
+    if (!token.ArrayData)
+        return h;
+    for (const TSingleFormulaValueArray &row : *token.ArrayData) {
+        h = HashCombine(h, static_cast<int>(row.size()));
+        for (const TSingleFormulaValue &v : row) {
+            std::uint64_t bits = NumberBits(v.Number);
+            h = HashCombine(HashCombine(HashCombine(h, v.Kind), static_cast<int>(bits ^ (bits >> 32))),
+                            StrHash(v.Text));
+        }
+    }
+    return h;
+}
+
+// Equal as constants: kinds, number bits and texts; constants hold nothing else.
+bool SameConstants(const TArrayDataToken &a, const TArrayDataToken &b) {
+    if (a.Id != b.Id || !a.ArrayData || !b.ArrayData)
+        return false;
+    if (a.ArrayData->size() != b.ArrayData->size())
+        return false;
+    for (std::size_t r = 0; r < a.ArrayData->size(); ++r) {
+        const TSingleFormulaValueArray &x = (*a.ArrayData)[r], &y = (*b.ArrayData)[r];
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t c = 0; c < x.size(); ++c)
+            if (x[c].Kind != y[c].Kind || NumberBits(x[c].Number) != NumberBits(y[c].Number) ||
+                x[c].Text != y[c].Text || !x[c].Addresses.empty() || !y[c].Addresses.empty())
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TArrayDataToken *TFunctionCache::ShareArrayData(TArrayDataToken *token) {
+    int hash = ArrayHash(*token);
+    auto [first, last] = FArraysByHash.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (SameConstants(*it->second, *token)) {
+            delete token;
+            return it->second;
+        }
+    AddArrayData(token);
+    FArraysByHash.emplace(hash, token);
     return token;
 }
 

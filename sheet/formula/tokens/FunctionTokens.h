@@ -5,6 +5,7 @@
 
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "sheet/formula/functions/FunctionTable.h"
@@ -109,12 +110,16 @@ public:
     TAttrSpaceToken *GetAttrSpaceToken(int kind, int count, bool isVolatile);
     // Takes ownership; a token some cache owns already raises "Duplicated key in uDictionary".
     void AddArrayData(TArrayDataToken *token);
+    // The cache's token of the same id and values (the same texts, numbers to the bit), freeing
+    // token; else token, taken as AddArrayData does. Formulas with one constant array share it.
+    TArrayDataToken *ShareArrayData(TArrayDataToken *token);
     int FunctionTokenCount() const { return FFunctions.Count(); }
 
 private:
     TFVDictionary<TFunctionKey, TBaseFunctionToken> FFunctions;
     TAttrSpaceCache FSpaces;
     std::vector<TArrayDataToken *> FArrays;
+    std::unordered_multimap<int, TArrayDataToken *> FArraysByHash; // those parsed
 };
 
 } // namespace sheet

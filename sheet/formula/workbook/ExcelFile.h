@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "sheet/formula/calc/AggregateCache.h"
+#include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/formula/names/HeaderAndFooter.h"
 #include "sheet/formula/calc/LookupCache.h"
 #include "sheet/model/values/CellValue.h"
@@ -1265,9 +1266,15 @@ public:
     bool FormattedCellText(int sheet, int row, int col, TRichString &text) const override;
 
     // Calculation caches. The aggregate cache is enabled only inside a recalculation; writes to
-    // cells call InvalidateCalcCaches.
-    TAggregateCache &AggregateCache() { return *FAggregateCache; }
-    TLookupCache *LookupCache() { return FLookupCache.get(); }
+    // cells call InvalidateCalcCaches. A recalculation's helper threads have caches of their own.
+    TAggregateCache &AggregateCache() {
+        TThreadCalcCaches *own = CurrentThreadCalcCaches;
+        return own && own->File == this ? *own->Aggregates : *FAggregateCache;
+    }
+    TLookupCache *LookupCache() {
+        TThreadCalcCaches *own = CurrentThreadCalcCaches;
+        return own && own->File == this ? own->Lookups.get() : FLookupCache.get();
+    }
     void BeginCalcCaches();
     void EndCalcCaches();
     void InvalidateCalcCaches();

@@ -239,7 +239,7 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
 
 TCellValue TMemoryWorkbook::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t calcFlag,
                                                  TCalcState *calcState, int) {
-    ++CellReads;
+    CountCellReads(1);
     TCalcTraceEntry traced(*this, sheet, row, col);
     if (calcState && calcState->TableRow > 0) {
         if (SameCellRef(calcState->RowInputCell, sheet, row, col))
@@ -259,14 +259,14 @@ void TMemoryWorkbook::ReadCellViewForCalc(int sheet, int row, int col, std::uint
     if (!(calcState && calcState->TableRow > 0)) {
         TCell cell = FindCell(sheet, row, col);
         if (!cell.View) {
-            ++CellReads;
+            CountCellReads(1);
             view = TCellView();
             view.Row = row;
             view.Col = col;
             return;
         }
         if (cell.View->Kind != cvFormula) {
-            ++CellReads;
+            CountCellReads(1);
             view = *cell.View;
             return;
         }
@@ -278,7 +278,7 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
                                               int hint, int &errCode, int &kind) {
     TCell cell = FindCell(sheet, row, col);
     if (cell.View && cell.View->Kind == cvNumber && !(calcState && calcState->TableRow > 0)) {
-        ++CellReads;
+        CountCellReads(1);
         errCode = NoError;
         kind = 1;
         return cell.View->Number;
@@ -334,6 +334,7 @@ TCellValue TMemoryWorkbook::GetCell(int sheet, int row, int col) {
 void TMemoryWorkbook::Recalc() {
     ++FModel->Stamp;
     TRecalcCacheScope caches(*this);
+    CalculateIndependentCells(1, SheetCount());
     for (int s = 1; s <= SheetCount(); ++s)
         CalculateFormulasOf(s);
     FModel->NeedsRecalc = false;
@@ -343,6 +344,7 @@ void TMemoryWorkbook::RecalcSheet(int sheet) {
     SheetData(sheet);
     ++FModel->Stamp;
     TRecalcCacheScope caches(*this);
+    CalculateIndependentCells(sheet, sheet);
     CalculateFormulasOf(sheet);
 }
 
@@ -511,7 +513,7 @@ bool TMemoryWorkbook::VisitStoredCellsForCalc(int sheet, int row1, int row2, int
             std::size_t at = cursor[c - col1]++;
             if (hidden)
                 continue;
-            ++CellReads;
+            CountCellReads(1);
             TCell cell{&column.Cells[at], &column.Extras[at]};
             if (cell.Extra->Formula) {
                 result = CellValueFor(sheet, row, c, cell, calcFlag, calcState);
@@ -545,7 +547,7 @@ bool TMemoryWorkbook::VisitColumn(TSheet &data, int sheet, int col, int row1, in
     const std::set<int> *hidden = skipHiddenRows && !data.HiddenRows.empty() ? &data.HiddenRows : nullptr;
     // Without formulas or hidden rows the stored views go out as they are, in one run.
     if (column.Formulas == 0 && !hidden) {
-        CellReads += static_cast<long long>(end - at);
+        CountCellReads(static_cast<long long>(end - at));
         return end == at || visitor.Visit(column.Cells.data() + at, static_cast<int>(end - at));
     }
     // Otherwise in runs between formula cells, each calculated only once the cells before it have
@@ -558,7 +560,7 @@ bool TMemoryWorkbook::VisitColumn(TSheet &data, int sheet, int col, int row1, in
                !(hidden && hidden->count(column.Cells[runEnd].Row) != 0))
             ++runEnd;
         if (runEnd > at) {
-            CellReads += static_cast<long long>(runEnd - at);
+            CountCellReads(static_cast<long long>(runEnd - at));
             if (stop() || !visitor.Visit(column.Cells.data() + at, static_cast<int>(runEnd - at)))
                 return false;
             at = runEnd;
@@ -569,7 +571,7 @@ bool TMemoryWorkbook::VisitColumn(TSheet &data, int sheet, int col, int row1, in
         int row = cell.View->Row;
         if (hidden && hidden->count(row) != 0)
             continue;
-        ++CellReads;
+        CountCellReads(1);
         if (!cell.Extra->Formula) {
             // A formula value stored without its formula: the reader takes it in full.
             if (!visitor.Visit(cell.View, 1))

@@ -91,6 +91,10 @@ public:
     // Calculation.
     TCellValue GetCell(int sheet, int row, int col); // calculates a formula cell when needed
     void Recalc();
+    // Threads a recalculation may use for cells that no pending cell feeds: 1 calculates in reading
+    // order alone, 0 (the default) one per hardware thread of the machine. Not stored in files.
+    void SetRecalcThreadCount(int threads) { FModel->RecalcThreads = threads < 0 ? 0 : threads; }
+    int RecalcThreadCount() const;
     // Evaluates a formula text as if it stood in the cell (0-based row and column are derived).
     TFormulaValue Evaluate(const std::u16string &text, int sheet, int row, int col, bool arrayFormula = false);
     long long CellReads = 0;
@@ -932,6 +936,7 @@ private:
         bool CreationDateSet = false, LastSaveDateSet = false;
         bool SaveExternalLinkValues = true, PrecisionAsDisplayed = false, ForceFullCalculation = false;
         int CalcThreadCount = -1;
+        int RecalcThreads = 0;
         bool RecalcOnLoad = false;
         int WorkbookIntegerSetting = 0;
         bool Iterative = false;
@@ -960,6 +965,18 @@ private:
 
     std::vector<std::u16string> ExternalBooks(); // in the order of their first reference
     void CalculateFormulasOf(int sheet);
+    // Calculates, level by level and each level over the recalculation threads, the formula cells
+    // of the sheets whose precedents are known from their tokens and end in cells calculated
+    // before; what remains is left to CalculateFormulasOf.
+    void CalculateIndependentCells(int firstSheet, int lastSheet);
+    class TCalcLevels;
+    void CountCellReads(long long count) {
+        TThreadCalcCaches *own = CurrentThreadCalcCaches;
+        if (own && own->File == this)
+            own->CellReads += count;
+        else
+            CellReads += count;
+    }
     int StyleIndexByName(std::u16string_view name); // 1-based; 0 when absent
     void SetWindowBit(int bit, bool value) {
         int bits = SheetWindowOptions();

@@ -2,8 +2,10 @@
 // down a 100,000-row column, exact and approximate VLOOKUPs, INDEX-MATCH and XLOOKUP into it,
 // COUNTIF, COUNTIFS and SUMIFS with two criteria and SUMPRODUCT over whole columns. Each family is its own workbook;
 // LibreOffice's load time is measured on the same cells without the formulas and taken off its time.
+// Our recalculation runs once on one thread and once on --threads (default: one per hardware thread);
+// LibreOffice runs with its own threaded calculation.
 //
-// Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--no-peer]
+// Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N] [--no-peer]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "testing/TempFolder.h"
@@ -64,8 +67,9 @@ struct TOurTimes {
     std::string Sample;
 };
 
-TOurTimes RunOurs(int rows, const std::vector<int> &keys, const TFamily &family) {
+TOurTimes RunOurs(int rows, const std::vector<int> &keys, const TFamily &family, int threads) {
     TMemoryWorkbook book(1);
+    book.SetRecalcThreadCount(threads);
     for (int r = 1; r <= rows; ++r) {
         book.SetNumber(1, r, 1, 2 * r);
         book.SetNumber(1, r, 2, r);
@@ -108,6 +112,7 @@ int main(int argc, char **argv) {
     const int countifs = std::min(rows, Option(argc, argv, "--countifs", 10000));
     const int sumproducts = std::min(rows, Option(argc, argv, "--sumproducts", 10000));
     const bool peer = !Flag(argc, argv, "--no-peer");
+    const int threads = Option(argc, argv, "--threads", MachineThreadCount());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RegisterWorksheetFunctions();
 
@@ -168,20 +173,26 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted)\n", rows, peerLoad);
-    // The ratio is LibreOffice's recalculation time over ours: above 1 we are faster.
-    std::printf("%-22s %8s %10s %10s %12s %8s  %s\n", "family", "formulas", "our parse", "our recalc", "LibreOffice",
-                "ratio", "first result");
+    std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted); our threads 1 and %d\n", rows,
+                peerLoad, threads);
+    // The ratios are LibreOffice's recalculation time over ours: above 1 we are faster.
+    std::printf("%-22s %8s %10s %10s %10s %12s %8s %8s  %s\n", "family", "formulas", "our parse", "1 thread",
+                "threads", "LibreOffice", "ratio 1", "ratio N", "first result");
     for (std::size_t i = 0; i < families.size(); ++i) {
         const TFamily &f = families[i];
-        TOurTimes ours = RunOurs(rows, keys, f);
+        TOurTimes single = RunOurs(rows, keys, f, 1);
+        TOurTimes multi = RunOurs(rows, keys, f, threads);
+        if (multi.Sample != single.Sample)
+            std::printf("%s: %d threads give %s, one thread %s\n", f.Name.c_str(), threads, multi.Sample.c_str(),
+                        single.Sample.c_str());
         if (peer) {
             double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
-            std::printf("%-22s %8d %9.3fs %9.3fs %11.2fs %7.3gx  %s\n", f.Name.c_str(), f.Count, ours.Parse,
-                        ours.Recalc, theirs, theirs / ours.Recalc, ours.Sample.c_str());
+            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), f.Count,
+                        single.Parse, single.Recalc, multi.Recalc, theirs, theirs / single.Recalc,
+                        theirs / multi.Recalc, single.Sample.c_str());
         } else
-            std::printf("%-22s %8d %9.3fs %9.3fs %12s %8s  %s\n", f.Name.c_str(), f.Count, ours.Parse, ours.Recalc, "-",
-                        "-", ours.Sample.c_str());
+            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %12s %8s %8s  %s\n", f.Name.c_str(), f.Count, single.Parse,
+                        single.Recalc, multi.Recalc, "-", "-", "-", single.Sample.c_str());
     }
     return 0;
 }
