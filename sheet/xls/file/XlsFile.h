@@ -858,7 +858,7 @@ public:
     std::u16string NamedRangeName(int nameIndex) override;
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
-    std::shared_ptr<ITableDefinition> TableByName(std::u16string_view name) override;
+    std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) override;
     int TableSheet(std::u16string_view name) override;
     bool TableExists(std::u16string_view name) override;
     std::u16string TableNameAtCell(int sheet, int row, int col) override;

@@ -1645,7 +1645,7 @@ int TXlsFile::FindOrAddFunctionName(std::u16string_view, int) {
     NotCarried(u"FindOrAddFunctionName");
 }
 
-std::shared_ptr<ITableDefinition> TXlsFile::TableByName(std::u16string_view) {
+std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {
     NotCarried(u"TableByName");
 }
 

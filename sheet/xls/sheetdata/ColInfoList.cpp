@@ -405,11 +405,11 @@ void TColInfoList::CopyColsFrom(const TColInfoList &source, int count, int destC
     const int offset = destCol - sourceFirst;
     int next = destCol; // the first destination column not settled yet
     for (const TColumnBlock &block : source.GetColumnBlocks(sourceFirst, sourceLast)) {
-        const int from = offset + std::max(block.FirstCol - 1, sourceFirst);
-        const int to = std::min(offset + std::min(block.LastCol - 1, sourceLast), destLast);
+        const int from = offset + std::max(block.FirstColumn - 1, sourceFirst);
+        const int to = std::min(offset + std::min(block.LastColumn - 1, sourceLast), destLast);
         if (from > next)
             FColInfo.ClearRange(next, from - 1);
-        const int format = mapFormat ? mapFormat(block.Format) : block.Format;
+        const int format = mapFormat ? mapFormat(block.FormatIndex) : block.FormatIndex;
         int options = block.Options;
         if (!(block.Width == source.DefaultWidth() && block.Width == DefaultWidth()))
             options |= CustomWidthBit;

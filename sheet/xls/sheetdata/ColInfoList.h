@@ -7,19 +7,13 @@
 #include <vector>
 
 #include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/xls/formats/ColInfoRecord.h"
 #include "sheet/xls/formats/RleList.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
 
 namespace sheet {
-
-// One run of columns as the file API sees it: columns 1-based.
-struct TColumnBlock {
-    int FirstCol = 0, LastCol = 0;
-    int Width = 0, Options = 0, Format = 0;
-    bool operator==(const TColumnBlock &) const = default;
-};
 
 class TColInfoList : public TZoduVerObject {
 public:
@@ -62,6 +56,7 @@ public:
     // The second mark; true for a column without autofit settings.
     bool ColAutofitMarkOrTrue(int column) const;
     void GetColAutofitParams(int column, double &adjustment, int &value1, int &value2, int &value3) const;
+    // Columns of the blocks are 1-based, as the file API sees them.
     std::vector<TColumnBlock> GetColumnBlocks(int first, int last) const;
 
     void ReadColInfoRecord(const TColInfoRecord &record);

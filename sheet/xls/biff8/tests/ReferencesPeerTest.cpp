@@ -93,7 +93,9 @@ TEST_F(ReferencesPeer, TheLinkedBookIsDataThatSurvivesOurSave) {
     EXPECT_FALSE(refs.IsLocalRef(LinkEntry));
     for (int i = 0; i < LinkEntry; ++i)
         EXPECT_TRUE(refs.IsLocalRef(i)) << i;
-    const TLocalSheets sheets{book->Globals().SheetCount(), [&](int n) { return book->Globals().SheetName(n); }};
+    TLocalSheets sheets;
+    sheets.Count = book->Globals().SheetCount();
+    sheets.Name = [&](int n) { return book->Globals().SheetName(n); };
     EXPECT_EQ(refs.RefSheetNames(0, sheets).first, u"Data");
     EXPECT_EQ(refs.RefSheetNames(LinkEntry, sheets).second, u"Sheet1");
 

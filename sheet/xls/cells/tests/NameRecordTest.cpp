@@ -3,6 +3,8 @@
 // and inserted sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/tests/TokenDump.h"
@@ -85,9 +87,11 @@ TEST_F(NameRecords, BodiesLoadAndWriteBackUnchanged) {
         EXPECT_EQ(name->Options, c.Options);
         EXPECT_EQ(name->Formula->Count(), c.Tokens);
         EXPECT_EQ(name->BodySize(), static_cast<std::int64_t>(body.size()));
-        TBytes header{0x18, 0, static_cast<std::uint8_t>(body.size()), 0};
-        header.insert(header.end(), body.begin(), body.end());
-        EXPECT_EQ(Hex(Written(*name)), Hex(header));
+        TBytes record(4 + body.size());
+        record[0] = 0x18;
+        record[2] = static_cast<std::uint8_t>(body.size());
+        std::copy(body.begin(), body.end(), record.begin() + 4);
+        EXPECT_EQ(Hex(Written(*name)), Hex(record));
     }
 }
 

@@ -71,8 +71,9 @@ TEST(XlsFileSheets, RemovingSheetsMovesTheActiveOne) {
         book.RemoveSheets(c.first, c.count);
         EXPECT_EQ(book.SheetCount(), 5 - c.count);
         EXPECT_EQ(book.ActiveSheet(), c.expected) << c.active << " " << c.first;
-        if (c.active < c.first || c.active >= c.first + c.count)
+        if (c.active < c.first || c.active >= c.first + c.count) {
             EXPECT_EQ(book.ActiveSheetName(), name);
+        }
     }
 }
 
@@ -172,8 +173,9 @@ TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
         int format;
         const TCellValue value = book.ReadCell(row, 1, format);
         EXPECT_EQ(value.Kind, c.kind) << Utf16ToUtf8(c.text);
-        if (c.kind == cvNumber || c.kind == cvBoolean)
+        if (c.kind == cvNumber || c.kind == cvBoolean) {
             EXPECT_NEAR(value.Number, c.number, 1e-12) << Utf16ToUtf8(c.text);
+        }
         EXPECT_EQ(book.FormatAt(format < 0 ? 0 : format).Format, c.format) << Utf16ToUtf8(c.text);
         ++row;
     }

@@ -305,7 +305,7 @@ TEST(Biff2To4Conversions, DamagedOrEncryptedStreamsAreRefusedNamingTheCause) {
     for (const auto &c : cases) {
         TBytes stream = c.Stream;
         if (std::string(c.Name) == "cut inside a record")
-            stream.resize(stream.size() - 20);
+            stream.erase(stream.end() - 20, stream.end());
         try {
             LoadOld(stream);
             ADD_FAILURE() << c.Name;

@@ -97,11 +97,12 @@ inline std::string CellText(const TWorkbook &book, int sheet, int row, int col) 
 inline std::vector<std::vector<std::string>> LibreOfficeCsv(const TTempFolder &folder, const std::string &path,
                                                            const std::string &name, const std::string &sheet) {
     const std::string dir = folder.File(name);
-    if (RunProgram({"test", "-d", dir}) != 0)
+    if (RunProgram({"test", "-d", dir}) != 0) {
         EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
                               "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
                               "--outdir", dir, path}),
                   0);
+    }
     const std::string base = path.substr(path.rfind('/') + 1);
     std::ifstream in(dir + "/" + base.substr(0, base.rfind('.')) + "-" + sheet + ".csv");
     std::vector<std::vector<std::string>> rows;

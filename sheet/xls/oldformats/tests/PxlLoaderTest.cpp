@@ -114,13 +114,8 @@ std::unique_ptr<TWorkbook> LoadPxl(const TBytes &bytes) {
 }
 
 int ColumnWidth(const TWorkbook &book, int col) {
-    const TMiscRecordList &columns = book.Sheets().Item(0).Slot(ssColInfo);
-    for (int i = 0; i < columns.Count(); ++i) {
-        const TBytes &d = dynamic_cast<const TxBaseRecord &>(*columns[i]).Data;
-        if (ReadUInt16LE(d, 0) == col)
-            return ReadUInt16LE(d, 4);
-    }
-    return -1;
+    const TSheet &sheet = book.Sheets().Item(0);
+    return sheet.HasColInfo(col) ? sheet.GetColWidth(col, false) : -1;
 }
 
 TEST(PxlLoader, BothVersionsLoadAndSaveAsXlrdReadsThem) {

@@ -477,10 +477,12 @@ TEST_F(CellList, DataTablesTakeTheirInputsAndGiveThemBack) {
         EXPECT_EQ(range.Right, 3);
         EXPECT_EQ(first.HasValue(), c.WantFirst.HasValue());
         EXPECT_EQ(second.HasValue(), c.WantSecond.HasValue());
-        if (first.HasValue())
+        if (first.HasValue()) {
             EXPECT_EQ(first, c.WantFirst);
-        if (second.HasValue())
+        }
+        if (second.HasValue()) {
             EXPECT_EQ(second, c.WantSecond);
+        }
     }
     // Any other cell has no table.
     TXlsCellRange range;
