@@ -75,7 +75,7 @@ public:
 
     // The settings document; false (and the defaults of Init) for one that does not read.
     bool LoadFromText(const std::string &bytes);
-    std::string SaveToText() const;
+    bool SaveToText(std::string &text) const;
     // Adds an item to the item list and to its group.
     TItemInfo &AddItem(std::unique_ptr<TItemInfo> item);
 

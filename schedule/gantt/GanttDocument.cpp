@@ -128,8 +128,9 @@ std::string DocumentText(const std::string &bytes) {
 
 } // namespace
 
-// A document that does not read leaves the chart as it was.
+// A document that does not read leaves the defaults: an empty chart of today.
 bool TGanttChart::LoadFromText(const std::string &bytes) {
+    Init();
     std::unique_ptr<TDomDocument> doc;
     try {
         TXMLParser parser;
@@ -141,7 +142,6 @@ bool TGanttChart::LoadFromText(const std::string &bytes) {
     const TDomElement *root = Child(doc.get(), "KorvaneGanttChart");
     if (!root)
         return false;
-    Init();
 
     TAttrs db(Child(root, "DB"));
     fstrHost = db.Verbatim("DSN", "");
@@ -209,7 +209,7 @@ bool TGanttChart::LoadFromText(const std::string &bytes) {
     return true;
 }
 
-std::string TGanttChart::SaveToText() const {
+bool TGanttChart::SaveToText(std::string &text) const {
     TDomDocument doc;
     doc.SetVersion("1.0");
     doc.SetEncoding(enUTF8);
@@ -273,5 +273,10 @@ std::string TGanttChart::SaveToText() const {
     Set(range, "MonthWeek", Flag(fbMonthWeek));
     Set(range, "Auto", Flag(fbAuto));
     Set(range, "Interval", std::to_string(fInterval));
-    return doc.SaveToBytes(2);
+    try {
+        text = doc.SaveToBytes(2);
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
 }

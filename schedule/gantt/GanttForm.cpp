@@ -108,6 +108,7 @@ void TfrmGanttForm::InitForm() {
 }
 
 bool TfrmGanttForm::LoadFromStream(const std::string &stream) {
+    InitForm();
     return LoadFromText(stream);
 }
 
@@ -116,9 +117,6 @@ void TfrmGanttForm::SettingsLoaded() {
         QSignalBlocker block(cmbMode);
         cmbMode->SetItemIndex(fMode);
     }
-    btnUpdate->SetGroupIndex(0);
-    btnUpdate->SetDown(false);
-    Timer1->SetEnabled(false);
     SetPicker(CurrentDate());
     if (fbAuto) {
         btnUpdate->SetGroupIndex(2);
@@ -127,7 +125,6 @@ void TfrmGanttForm::SettingsLoaded() {
         Timer1->SetInterval(fInterval * 60000);
         Timer1->SetEnabled(true);
         Timer1Timer();
-        return; // the tick laid out and read the data
     }
     LayoutGrid(true);
     RefreshData();

@@ -42,10 +42,10 @@ public:
     TGanttGrid *DrawGrid1;
     TTimer *Timer1;
 
-    // The settings document; after a successful read the view, automatic following,
-    // layout and data follow.
+    // The settings document, read from the defaults of InitForm; after a successful read
+    // the view, automatic following, layout and data follow.
     bool LoadFromStream(const std::string &stream);
-    std::string SaveToStream() const { return SaveToText(); }
+    bool SaveToStream(std::string &stream) const { return SaveToText(stream); }
 
     // Every setting to its default and the empty day view of today.
     void InitForm();

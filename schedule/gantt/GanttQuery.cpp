@@ -69,7 +69,8 @@ private:
 };
 
 // The row's time: a date-time column as it is; a text or number column (SQLite keeps times
-// either way) read as a date text or a day number. False for a row without a readable time.
+// either way) read as a date text or a day number. False for a row without a readable time,
+// which ends the refresh like any other conversion error.
 bool TryRowTime(TAbstractSQL &db, TDateTime &value) {
     if (auto *odbc = dynamic_cast<TLocalODBC *>(&db); odbc && odbc->FieldType(0) == fdtDate) {
         value = odbc->FieldDateTime(0);
@@ -181,7 +182,7 @@ void TGanttChart::RefreshData() {
                         break;
                     TRow row;
                     if (!TryRowTime(*db, row.At))
-                        continue;
+                        throw ESQLerror("a row of " + table + " has no readable time: " + db->FieldString(0));
                     for (int i = 1; i < n; ++i)
                         row.Fields.push_back(db->FieldString(i));
                     rows.push_back(std::move(row));

@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <stdexcept>
-#include <utility>
 
 TKvGantt::TKvGantt() : TFormControl("KvGantt", clBtnFace) {}
 
@@ -124,18 +123,13 @@ void TKvGantt::WMLoadSrc() {
         FormPanel1->Dock(fGanttForm);
     }
     TfrmGanttForm &chart = *fGanttForm;
-    // The chart keeps showing the last good document, with the place it came from.
-    auto clientSite = std::exchange(chart.fClientSite, [site] { return site ? site->Location() : std::string(); });
-    auto httpServer = std::exchange(chart.fHttpServer, fHttpServer);
-    const bool wasInWeb = std::exchange(chart.fbInWeb, inWeb);
-    std::string webFile = std::exchange(chart.fWebFile, inWeb ? fPath : std::string());
-    if (!chart.LoadFromStream(bytes)) {
-        chart.fClientSite = std::move(clientSite);
-        chart.fHttpServer = std::move(httpServer);
-        chart.fbInWeb = wasInWeb;
-        chart.fWebFile = std::move(webFile);
+    chart.fClientSite = [site] { return site ? site->Location() : std::string(); };
+    chart.fHttpServer = fHttpServer;
+    chart.fbInWeb = inWeb;
+    chart.fWebFile = inWeb ? fPath : std::string();
+    // A document that does not read leaves the empty default chart.
+    if (!chart.LoadFromStream(bytes))
         ReportLoadFailure(DocumentOpenError(shown, GanttDocumentKind, bytes.empty() ? "the document is empty" : ""));
-    }
 }
 
 // --- where the form's members show

@@ -13,6 +13,12 @@ std::string Document(const std::string &range, const std::string &items = "", co
            "</Items><Range " + range + "/></KorvaneGanttChart>";
 }
 
+std::string Saved(const TGanttChart &c) {
+    std::string text;
+    EXPECT_TRUE(c.SaveToText(text));
+    return text;
+}
+
 void FillEveryField(TGanttChart &c) {
     c.fstrHost = "*PLANT1";
     c.fstrUID = "op";
@@ -56,7 +62,7 @@ void FillEveryField(TGanttChart &c) {
 TEST(GanttDocument, WritesAndReadsBackEveryField) {
     TGanttChart a;
     FillEveryField(a);
-    std::string text = a.SaveToText();
+    std::string text = Saved(a);
     TGanttChart b;
     ASSERT_TRUE(b.LoadFromText(text));
     EXPECT_EQ(b.fstrHost, a.fstrHost);
@@ -105,7 +111,7 @@ TEST(GanttDocument, WritesAndReadsBackEveryField) {
     EXPECT_TRUE(b.fbMonthWeek);
     EXPECT_TRUE(b.fbAuto);
     EXPECT_EQ(b.fInterval, 1440);
-    EXPECT_EQ(b.SaveToText(), text);
+    EXPECT_EQ(Saved(b), text);
     // Flags are written -1, style booleans 1; attributes in the document's order.
     EXPECT_NE(text.find("Sun=\"0\" Mon=\"-1\""), std::string::npos) << text;
     EXPECT_NE(text.find("HeaderFontStyleBold=\"1\""), std::string::npos);
@@ -202,10 +208,14 @@ TEST(GanttDocument, ReadsAnEmptyRootAndRefusesWhatIsNoSettingsDocument) {
          {"", "not xml", "<Other><DB DSN=\"x\"/></Other>", "<KorvaneGanttChart><DB DSN=\"x\">", "\xff\xfe<"}) {
         TGanttChart h;
         FillEveryField(h);
-        const std::string before = h.SaveToText();
         EXPECT_FALSE(h.LoadFromText(bad)) << bad;
-        EXPECT_EQ(h.SaveToText(), before) << bad;
-        EXPECT_EQ(h.fItemList.size(), 2u);
+        // The defaults are in force: an empty day chart of today, no data source.
+        EXPECT_EQ(Saved(h), Saved(TGanttChart())) << bad;
+        EXPECT_TRUE(h.fItemList.empty()) << bad;
+        EXPECT_TRUE(h.fGroupList.empty()) << bad;
+        EXPECT_EQ(h.fMode, mdDay) << bad;
+        EXPECT_EQ(h.fDate, Date()) << bad;
+        EXPECT_EQ(h.fCol.size(), 24u) << bad;
     }
 }
 

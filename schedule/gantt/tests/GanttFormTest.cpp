@@ -51,12 +51,17 @@ TEST(GanttForm, NavigationAndAutomaticFollowing) {
     form.btnPrevNextClick(1);
     EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
 
-    // A document that does not read leaves the chart showing what it showed.
-    const std::size_t items = form.fItemList.size();
-    const bool following = form.Timer1->Enabled();
+    // A document that does not read leaves the empty day chart of today, not following.
+    ASSERT_TRUE(form.LoadFromStream(Settings("Auto=\"-1\" DefaultMode=\"2\"")));
+    ASSERT_TRUE(form.Timer1->Enabled());
     EXPECT_FALSE(form.LoadFromStream("<nonsense"));
-    EXPECT_EQ(form.fItemList.size(), items);
-    EXPECT_EQ(form.Timer1->Enabled(), following);
+    EXPECT_TRUE(form.fItemList.empty());
+    EXPECT_FALSE(form.Timer1->Enabled());
+    EXPECT_FALSE(form.btnUpdate->Down());
+    EXPECT_EQ(form.btnUpdate->GroupIndex(), 0);
     EXPECT_EQ(form.fMode, mdDay);
-    EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
+    EXPECT_EQ(form.cmbMode->ItemIndex(), mdDay);
+    EXPECT_EQ(form.fDate, Date());
+    EXPECT_EQ(form.fCol.size(), 24u);
+    EXPECT_EQ(form.Layout().RowHeights.size(), 2u);
 }

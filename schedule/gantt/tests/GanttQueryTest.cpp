@@ -181,3 +181,21 @@ TEST_F(GanttQuery, NoDataSourceOrNoConnectionMeansNoQuery) {
     empty.RefreshData();
     EXPECT_TRUE(Statements.empty());
 }
+
+TEST_F(GanttQuery, ARowWithoutATimeEndsTheRefreshKeepingTheTablesBefore) {
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"),
+                          "create table T2(DT TEXT, V); insert into T2 values('2024-05-01 09:00:00', 1);"
+                          "insert into T2 values('2024-05-01 10:00:xx', 1);"}),
+              0);
+    TGanttChart g;
+    ASSERT_TRUE(g.LoadFromText(
+        "<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items>"
+        "<Item Group=\"A\" Name=\"run\" Table=\"T1\" DateTime=\"DT\" Column=\"RUN\" Filter=\"LINE = 2\"/>"
+        "<Item Group=\"B\" Name=\"v\" Table=\"T2\" DateTime=\"DT\" Column=\"V\"/></Items></KorvaneGanttChart>"));
+    g.fDate = EncodeDate(2024, 5, 1);
+    g.RefreshData();
+    EXPECT_NE(g.fRefreshError.find("no readable time: 2024-05-01 10:00:xx"), std::string::npos) << g.fRefreshError;
+    EXPECT_EQ(g.fGanttList.size(), 3u); // the bars of T1 stay
+    for (const TGantt1 &b : g.fGanttList)
+        EXPECT_EQ(b.fMac, 0);
+}

@@ -339,9 +339,13 @@ void TOpenXmlWriter::WriteRawXml(std::u16string_view xml) {
         // A fragment that declares the writer's own prefix for the namespace already in scope
         // (in either variant) would declare it twice on the way back.
         const std::u16string pattern = u" xmlns:" + FDefaultPrefix + u"=";
-        std::size_t at = text.find(pattern, 1);
-        std::size_t quote = at == std::u16string::npos ? at : at + pattern.size();
-        if (quote < text.size() && (text[quote] == u'"' || text[quote] == u'\'')) {
+        std::size_t at = text.find(pattern, 1), quote = std::u16string::npos;
+        for (; at != std::u16string::npos; at = text.find(pattern, at + 1)) {
+            quote = at + pattern.size();
+            if (quote < text.size() && (text[quote] == u'"' || text[quote] == u'\''))
+                break;
+        }
+        if (at != std::u16string::npos) {
             std::size_t close = text.find(text[quote], quote + 1);
             if (close != std::u16string::npos) {
                 const std::u16string uri = text.substr(quote + 1, close - quote - 1);

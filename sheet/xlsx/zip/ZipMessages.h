@@ -15,6 +15,7 @@ inline constexpr char16_t CannotSeekCompressionStream[] = u"Can't seek in a comp
 // Entry data that does not match its directory record; {0} is the entry name.
 inline constexpr char16_t DamagedEntry[] = u"The zip entry \"{0}\" is damaged.";
 inline constexpr char16_t CrcMismatch[] = u"The zip entry \"{0}\" is damaged (CRC mismatch).";
+inline constexpr char16_t ArchiveTooLarge[] = u"The zip file is too large (2 GB or more).";
 inline constexpr char16_t CompressionError[] = u"Compression error in the zip file.";
 
 } // namespace sheet::ZipMessages

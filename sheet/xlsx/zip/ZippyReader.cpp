@@ -120,6 +120,8 @@ std::int64_t TZippyReader::FindEndRecord(std::int64_t size) {
 
 void TZippyReader::ReadDirectory() {
     const std::int64_t size = FStream->Size();
+    if (size >= (std::int64_t(1) << 31))
+        throw Exception(ZipMessages::ArchiveTooLarge);
     const std::int64_t end = FindEndRecord(size);
     std::uint8_t record[Zip64EndSize];
     if (!ReadRange(*FStream, end, record, EndSize, size))

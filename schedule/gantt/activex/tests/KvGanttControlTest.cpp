@@ -63,7 +63,8 @@ TEST(KvGanttControl, LoadsAfterTheHostsBurstOfCalls) {
     EXPECT_FALSE(g->GanttForm()->fbInWeb);
     EXPECT_EQ(g->Get("SRC").AsText(), temp.File("b.xml"));
 
-    // A file that cannot be read or is not a Gantt document leaves the chart as it was.
+    // A file that cannot be read leaves the chart as it was; one that is not a Gantt
+    // document leaves the empty default chart.
     QPointer<TfrmGanttForm> form = g->GanttForm();
     g->Put("SRC", TVariant(temp.File("missing.xml")));
     Settle();
@@ -72,7 +73,8 @@ TEST(KvGanttControl, LoadsAfterTheHostsBurstOfCalls) {
     g->Put("SRC", TVariant(temp.File("bad.xml")));
     Settle();
     ASSERT_EQ(g->GanttForm(), form.data());
-    EXPECT_EQ(FirstItem(*g), "second");
+    EXPECT_TRUE(g->GanttForm()->fItemList.empty());
+    EXPECT_EQ(g->GanttForm()->fCol.size(), 24u);
     EXPECT_EQ(g->GanttForm()->fHttpServer, "http://web:8080");
 
     // An empty SRC frees the chart form; the next one makes a new one.

@@ -111,11 +111,14 @@ TEST(FutureStorage, RawXmlDropsTheDefaultPrefixDeclaration) {
         w.SetDefaultPrefix(u"c");
         w.WriteRawXml(u"<c:ext xmlns:c=\"" + chart + u"\" xmlns:o=\"urn:o\"><c:v/></c:ext>");
         w.WriteRawXml(u"<c:ext xmlns:c=\"urn:other\"/>");
+        // Text that looks like the declaration but has no quotation mark is not it.
+        w.WriteRawXml(u"<c:ext a=\" xmlns:c=x\" xmlns:c='" + chart + u"'/>");
         w.WriteEndRoot();
         w.Flush();
         std::string all(stream.Data().begin(), stream.Data().end());
         EXPECT_EQ(all.substr(all.find("<c:ext")),
-                  "<c:ext xmlns:o=\"urn:o\"><c:v/></c:ext><c:ext xmlns:c=\"urn:other\"/></c:chartSpace>");
+                  "<c:ext xmlns:o=\"urn:o\"><c:v/></c:ext><c:ext xmlns:c=\"urn:other\"/>"
+                  "<c:ext a=\" xmlns:c=x\"/></c:chartSpace>");
     }
 }
 

@@ -98,6 +98,37 @@ TEST(ZipFormat, EndRecordSearch) {
     EXPECT_EQ(ReadArchive(longComment)[0].second, "data");
 }
 
+// A stream that only claims its size: nothing of it is read before the size check.
+class TClaimedSizeStream : public TStream {
+public:
+    explicit TClaimedSizeStream(std::int64_t size) : FSize(size) {}
+    std::int64_t Read(void *, std::int64_t) override { return 0; }
+    std::int64_t Write(const void *, std::int64_t) override { return 0; }
+    std::int64_t Seek(std::int64_t offset, int origin) override {
+        return FPos = origin == 0 ? offset : origin == 1 ? FPos + offset : FSize + offset;
+    }
+
+private:
+    std::int64_t FSize, FPos = 0;
+};
+
+TEST(ZipFormat, ArchivesOf2GBOrMoreAreRefused) {
+    struct {
+        std::int64_t size;
+        const char16_t *error;
+    } cases[] = {
+        {(std::int64_t(1) << 31) - 1, ZipMessages::InvalidZipFile}, // read, and found to hold no end record
+        {std::int64_t(1) << 31, ZipMessages::ArchiveTooLarge},
+        {std::int64_t(5) << 30, ZipMessages::ArchiveTooLarge},
+    };
+    for (const auto &c : cases) {
+        TClaimedSizeStream stream(c.size);
+        TZippyReader reader(true);
+        EXPECT_EQ(ErrorOf([&] { reader.Open(&stream, false); }), c.error) << c.size;
+        EXPECT_EQ(reader.Files().Count(), 0);
+    }
+}
+
 TEST(ZipFormat, UnknownMethodAndLongNames) {
     std::string zip = WriteArchive({{"a.xml", "data"}});
     Put16At(zip, FindRecord(zip, 0x02014B50) + 10, 12);
