@@ -11,6 +11,7 @@
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/Arguments.h"
+#include "sheet/formula/workbook/CellNumberForCalc.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
@@ -284,26 +285,7 @@ double TMemoryWorkbook::ReadCellNumberForCalc(int sheet, int row, int col, std::
         return cell.View->Number;
     }
     TCellValue v = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, hint);
-    errCode = NoError;
-    switch (v.Kind) {
-    case cvNumber:
-    case cvDateTime:
-        kind = 1;
-        return v.Number;
-    case cvString:
-        kind = 3;
-        return v.RichText.Text.empty() ? 0 : 1;
-    case cvBoolean:
-        kind = 4;
-        return v.Number;
-    case cvError:
-        kind = 5;
-        errCode = static_cast<int>(v.Number);
-        return 0;
-    default:
-        kind = 0;
-        return 0;
-    }
+    return CellNumberForCalc(v, errCode, kind);
 }
 
 TCellValue TMemoryWorkbook::ReadCellOnSheet(int sheet, int row, int col, int &formatIndex) {

@@ -6,6 +6,7 @@
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/formula/workbook/CellNumberForCalc.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -138,26 +139,7 @@ TCellValue TXlsFile::ReadCellValueForCalc(int sheet, int row, int col, std::uint
 double TXlsFile::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
                                        int hint, int &errCode, int &kind) {
     const TCellValue value = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, hint);
-    errCode = NoError;
-    switch (value.Kind) {
-    case cvNumber:
-    case cvDateTime:
-        kind = 1;
-        return value.Number;
-    case cvString:
-        kind = 3;
-        return value.RichText.Text.empty() ? 0 : 1;
-    case cvBoolean:
-        kind = 4;
-        return value.Number;
-    case cvError:
-        kind = 5;
-        errCode = static_cast<int>(value.Number);
-        return 0;
-    default:
-        kind = 0;
-        return 0;
-    }
+    return CellNumberForCalc(value, errCode, kind);
 }
 
 const TParsedTokenList *TXlsFile::CellFormulaTokens(int sheet, int row, int col) {
