@@ -22,7 +22,7 @@ void SupBook(std::string_view body, std::size_t cut) {
     TReferences refs;
     refs.AddSupBook(Chain<TSupBookRecord>(SupBookRecordId, body, cut));
     TSupBookRecord &book = *refs.SupBooks()[0];
-    const TLocalSheets sheets{2, [](int) { return std::u16string(u"S"); }};
+    const TLocalSheets sheets{2, [](int) { return std::u16string(u"S"); }, 0, {}, {}};
     try {
         (void)book.BookFileName();
         (void)book.LinkTarget();

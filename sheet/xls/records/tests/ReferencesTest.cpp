@@ -67,7 +67,8 @@ TEST(SupBooks, KindsLinksAndPaths) {
     EXPECT_EQ(book->FindOrAddSheetName(u"a/b"), 1);
     EXPECT_EQ(book->SheetName(1, {}), u"a_b");
     EXPECT_EQ(book->FindOrAddSheetName(u""), NoSheetRef);
-    const TLocalSheets local{2, [](int n) { return n == 0 ? std::u16string(u"One") : std::u16string(u"Two"); }};
+    const TLocalSheets local{
+        2, [](int n) { return n == 0 ? std::u16string(u"One") : std::u16string(u"Two"); }, 0, {}, {}};
     EXPECT_EQ(TSupBookRecord::CreateLocal(2)->SheetName(1, local), u"Two");
     EXPECT_EQ(TSupBookRecord::CreateLocal(2)->SheetName(2, local), u"#REF!");
 }
@@ -281,8 +282,8 @@ TEST(References, BooksKnownByIndexTakeTheirSheets) {
 
 TEST(References, CopiesFromAnotherWorkbookMapSheetsByNameAndCarryBooksOver) {
     static const std::u16string sourceNames[] = {u"A", u"B", u"C"}, destNames[] = {u"X", u"B", u"C", u"A"};
-    const TLocalSheets sourceSheets{3, [](int n) { return sourceNames[n]; }};
-    const TLocalSheets destSheets{4, [](int n) { return destNames[n]; }};
+    const TLocalSheets sourceSheets{3, [](int n) { return sourceNames[n]; }, 0, {}, {}};
+    const TLocalSheets destSheets{4, [](int n) { return destNames[n]; }, 0, {}, {}};
     TReferences source, dest;
     const int copied = source.LocalSheetRef(3, 0), bc = source.LocalSheetRangeRef(3, 1, 2),
               ab = source.LocalSheetRangeRef(3, 0, 1), external = source.ExternalBookRef(u"o.xls", u"S", u"S");
