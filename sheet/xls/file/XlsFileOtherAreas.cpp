@@ -834,37 +834,13 @@ void TXlsFile::StoreColOptions(int, int) {
     NotCarried(u"StoreColOptions");
 }
 
-int TXlsFile::ColWidth(int) {
-    NotCarried(u"ColWidth");
-}
 
-int TXlsFile::ColWidthWithHidden(int, bool) {
-    NotCarried(u"ColWidthWithHidden");
-}
 
-int TXlsFile::ColWidthOnSheet(int, int) {
-    NotCarried(u"ColWidthOnSheet");
-}
 
-void TXlsFile::StoreColWidth(int, int) {
-    NotCarried(u"StoreColWidth");
-}
 
-void TXlsFile::StoreColWidthRange(int, int, int) {
-    NotCarried(u"StoreColWidthRange");
-}
 
-bool TXlsFile::ColHidden(int) {
-    NotCarried(u"ColHidden");
-}
 
-void TXlsFile::StoreColHidden(int, bool) {
-    NotCarried(u"StoreColHidden");
-}
 
-void TXlsFile::StoreColHiddenRange(int, int, bool) {
-    NotCarried(u"StoreColHiddenRange");
-}
 
 int TXlsFile::RowHeightOptions(int) {
     NotCarried(u"RowHeightOptions");

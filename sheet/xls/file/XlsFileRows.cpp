@@ -1,5 +1,5 @@
-// Rows of the active sheet (heights, formats, options, hidden rows), the used area, and the
-// keep-together levels of rows.
+// Rows of the active sheet (heights, formats, options, hidden rows), column widths and hidden
+// columns, the used area, and the keep-together levels of rows.
 #include "sheet/xls/file/XlsFile.h"
 
 #include <algorithm>
@@ -166,6 +166,57 @@ void TXlsFile::WriteRowKeepLevelsToColumn(int col, int formatIndex) {
     const int rows = RowCount();
     for (int row = 1; row <= rows; ++row)
         WriteCellInteger(row, col, formatIndex, RowKeepTogetherLevel(row));
+}
+
+// Columns: widths in 1/256 of a character, from the sheet's column list.
+
+int TXlsFile::ColWidthOnSheet(int sheet, int col) {
+    const TSheet &model = SheetModel(sheet);
+    CheckRowCol(1, col);
+    return model.GetColWidth(col - 1, false);
+}
+
+int TXlsFile::ColWidth(int col) {
+    RequireActiveSheet();
+    return ColWidthOnSheet(FActiveSheet, col);
+}
+
+int TXlsFile::ColWidthWithHidden(int col, bool hiddenIsZero) {
+    RequireActiveSheet();
+    CheckRowCol(1, col);
+    return ActiveModel().GetColWidth(col - 1, hiddenIsZero);
+}
+
+void TXlsFile::StoreColWidth(int col, int width) {
+    RequireActiveSheet();
+    CheckRowCol(1, col);
+    ActiveModel().SetColWidth(col - 1, width);
+}
+
+void TXlsFile::StoreColWidthRange(int firstCol, int lastCol, int width) {
+    RequireActiveSheet();
+    CheckRowCol(1, firstCol);
+    CheckRowCol(1, lastCol);
+    ActiveModel().SetColWidthRange(firstCol - 1, lastCol - 1, width);
+}
+
+bool TXlsFile::ColHidden(int col) {
+    RequireActiveSheet();
+    CheckRowCol(1, col);
+    return ActiveModel().GetColHidden(col - 1);
+}
+
+void TXlsFile::StoreColHidden(int col, bool hidden) {
+    RequireActiveSheet();
+    CheckRowCol(1, col);
+    ActiveModel().SetColHidden(col - 1, hidden);
+}
+
+void TXlsFile::StoreColHiddenRange(int firstCol, int lastCol, bool hidden) {
+    RequireActiveSheet();
+    CheckRowCol(1, firstCol);
+    CheckRowCol(1, lastCol);
+    ActiveModel().SetColHiddenRange(firstCol - 1, lastCol - 1, hidden);
 }
 
 } // namespace sheet

@@ -1,7 +1,7 @@
 // Files of the workbook object read by the peers: python3-xlrd, LibreOffice and gnumeric's
 // ssconvert see the values, dates, formats and formula results we wrote; an .xls LibreOffice
-// wrote is opened, changed and saved back for LibreOffice; three copies of a report band push its
-// total down, as LibreOffice reads them.
+// wrote is opened, changed and saved back for LibreOffice; column widths and hidden columns reach
+// xlrd; three copies of a report band push its total down, as LibreOffice reads them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -132,6 +132,42 @@ TEST(XlsFilePeers, ReportBandCopiesPushTheTotalDownAndLibreOfficeReadsThem) {
 
     const std::string csv = ReadText(ConvertWithLibreOffice(folder, folder.File("band.xls"), "csv", "lo"));
     EXPECT_NE(csv.find("Item,\nband,5\nband,6\nband,7\nband,8\nTotal,99\n"), std::string::npos) << csv;
+}
+
+// Column widths and hidden columns reach the file: our reopened file and python3-xlrd see them.
+TEST(XlsFilePeers, ColumnWidthsAndHiddenColumnsAreSaved) {
+    TTempFolder folder;
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.WriteCellText(1, 1, -1, u"x");
+        book.StoreColWidth(2, 5000);
+        book.StoreColWidthRange(4, 5, 3000);
+        book.StoreColHidden(3, true);
+        EXPECT_EQ(book.ColWidthWithHidden(3, true), 0);
+        EXPECT_THROW(book.StoreColWidth(0, 100), std::exception);
+        book.WriteWorkbookFile(U(folder.File("cols.xls")), ffAutomatic);
+    }
+    TXlsFile again(U(folder.File("cols.xls")));
+    EXPECT_EQ(again.ColWidth(2), 5000);
+    EXPECT_EQ(again.ColWidth(4), 3000);
+    EXPECT_EQ(again.ColWidth(5), 3000);
+    EXPECT_TRUE(again.ColHidden(3));
+    EXPECT_FALSE(again.ColHidden(2));
+    EXPECT_EQ(again.ColWidth(6), again.ColWidthOnSheet(1, 7));
+
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\n"
+                          "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+                          "for c in (1, 2, 3, 4):\n"
+                          "    i = s.colinfo_map.get(c)\n"
+                          "    print(c, i.width if i else '-', i.hidden if i else '-')\n",
+                          folder.File("cols.xls")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "1 5000 0\n2 " + std::to_string(again.ColWidthOnSheet(1, 3)) + " 1\n3 3000 0\n4 3000 0\n");
 }
 
 } // namespace
