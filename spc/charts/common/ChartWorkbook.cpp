@@ -1,7 +1,7 @@
 // The chart workbook through the suite's own XLSX writer.
 #include "spc/charts/common/ChartWorkbook.h"
 
-#include "platform/office/XlsxWorkbook.h"
+#include "platform/system/NumberText.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QBuffer>
@@ -9,16 +9,39 @@
 #include <QGuiApplication>
 #include <QUrl>
 
+#include <optional>
+
 namespace {
 
-void FillBook(TXlsxWorkbook &book, const TCellBlock &cells, const QImage &picture, int row, int col, double top) {
-    const int sheet = book.AddSheet("Sheet1");
-    book.EditCells(sheet).SetBlock(1, 1, cells);
+void AddChartPicture(TXlsxWorkbook &book, int sheet, const QImage &picture, int row, int col, double top, int width,
+                     int height) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
-    book.AddPicture(sheet, {png.toStdString(), row, col, top, picture.width(), picture.height()});
+    book.AddPicture(sheet, {png.toStdString(), row, col, top, width, height});
+}
+
+void FillBook(TXlsxWorkbook &book, const TCellBlock &cells, const QImage &picture, int row, int col, double top) {
+    const int sheet = book.AddSheet("Sheet1");
+    book.EditCells(sheet).SetBlock(1, 1, cells);
+    AddChartPicture(book, sheet, picture, row, col, top, picture.width(), picture.height());
+}
+
+// The file the user names for the workbook; none when the user cancels.
+std::optional<std::string> AskWorkbookFile(QWidget *owner) {
+    TSaveDialog dialog(owner);
+    dialog.Filter = "Excel files (*.xlsx)|*.xlsx";
+    dialog.DefaultExt = "xlsx";
+    if (!dialog.Execute())
+        return std::nullopt;
+    return dialog.FileName;
+}
+
+void ShowWorkbook(const std::string &path) {
+    // A headless run has no desktop to show the workbook on.
+    if (QGuiApplication::platformName() != "offscreen")
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
 }
 
 } // namespace
@@ -31,15 +54,54 @@ std::string ChartWorkbookBytes(const TCellBlock &cells, const QImage &picture, i
 
 void PasteChartIntoWorkbook(const TCellBlock &cells, const QImage &picture, int row, int col, double top,
                             QWidget *owner) {
-    TSaveDialog dialog(owner);
-    dialog.Filter = "Excel files (*.xlsx)|*.xlsx";
-    dialog.DefaultExt = "xlsx";
-    if (!dialog.Execute())
+    const std::optional<std::string> path = AskWorkbookFile(owner);
+    if (!path)
         return;
     TXlsxWorkbook book;
     FillBook(book, cells, picture, row, col, top);
-    book.SaveToFile(dialog.FileName);
-    // A headless run has no desktop to show the workbook on.
-    if (QGuiApplication::platformName() != "offscreen")
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(dialog.FileName)));
+    book.SaveToFile(*path);
+    ShowWorkbook(*path);
+}
+
+TChartWorkbookSink::TChartWorkbookSink(QWidget *owner) : FOwner(owner), FSheet(FBook.AddSheet("Sheet1")) {}
+
+TChartWorkbookSink::TChartWorkbookSink(std::string path) : FPath(std::move(path)), FSheet(FBook.AddSheet("Sheet1")) {}
+
+void TChartWorkbookSink::SelectCell(int row, int col) {
+    FRow = row;
+    FCol = col;
+}
+
+void TChartWorkbookSink::PasteText(const std::string &text) {
+    TSheetCells &cells = FBook.EditCells(FSheet);
+    int row = FRow;
+    for (size_t start = 0;; ++row) {
+        const size_t end = text.find("\r\n", start);
+        const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        double number = 0;
+        if (TryTextToFloat(line, number))
+            cells.Set(row, FCol, TCell(number));
+        else if (!line.empty())
+            cells.Set(row, FCol, TCell(line));
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+}
+
+void TChartWorkbookSink::PastePicture(const QImage &picture, double scaleWidth, double scaleHeight, int top) {
+    AddChartPicture(FBook, FSheet, picture, FRow, FCol, top, static_cast<int>(picture.width() * scaleWidth),
+                    static_cast<int>(picture.height() * scaleHeight));
+}
+
+void TChartWorkbookSink::Finish() {
+    if (FPath.empty()) {
+        const std::optional<std::string> path = AskWorkbookFile(FOwner);
+        if (!path)
+            return;
+        FBook.SaveToFile(*path);
+        ShowWorkbook(*path);
+        return;
+    }
+    FBook.SaveToFile(FPath);
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "platform/office/Worksheet.h"
+#include "platform/office/XlsxWorkbook.h"
+#include "spc/charts/common/SpreadsheetSink.h"
 
 #include <QImage>
 
@@ -18,3 +20,25 @@ std::string ChartWorkbookBytes(const TCellBlock &cells, const QImage &picture, i
 // file layer's error when it cannot be written.
 void PasteChartIntoWorkbook(const TCellBlock &cells, const QImage &picture, int row, int col, double top,
                             QWidget *owner = nullptr);
+
+// The export's spreadsheet as such a workbook: pasted texts one line a cell (numbers as
+// numbers), the picture at the cell it was pasted at. Finish writes it to the file given, or
+// to the one the user names in a save dialog (nothing when the user cancels).
+class TChartWorkbookSink : public TSpreadsheetSink {
+public:
+    explicit TChartWorkbookSink(QWidget *owner);
+    explicit TChartWorkbookSink(std::string path);
+
+    void EnsureWorkbook() override {}
+    void SelectCell(int row, int col) override;
+    void PasteText(const std::string &text) override;
+    void PastePicture(const QImage &picture, double scaleWidth, double scaleHeight, int top) override;
+    void Finish() override;
+
+private:
+    QWidget *FOwner = nullptr;
+    std::string FPath;
+    TXlsxWorkbook FBook;
+    int FSheet;
+    int FRow = 1, FCol = 1;
+};

@@ -1,5 +1,5 @@
 // The spreadsheet that the chart's data columns and picture are pasted into: the calls the
-// export makes of a running spreadsheet application.
+// export makes of it.
 #pragma once
 
 #include <QImage>
@@ -21,10 +21,6 @@ public:
     // The export is complete.
     virtual void Finish() {}
 };
-
-// The running spreadsheet application ("Excel.Application") reached by automation; raises
-// when there is none.
-std::unique_ptr<TSpreadsheetSink> OpenAutomationSpreadsheet();
 
 // The spreadsheet's A1-style name of a 1-based column: A..Z, AA..AZ, BA, ...
 std::string SpreadsheetColumnName(int col);

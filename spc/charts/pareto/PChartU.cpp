@@ -2,14 +2,13 @@
 // of settings or period ends in Refresh, which reloads the current source.
 #include "spc/charts/pareto/PChartU.h"
 
-#include "platform/com/ObjectLoader.h"
 #include "platform/print/Printer.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
-#include "platform/ui/Clipboard.h"
 #include "spc/charts/common/ChartButtonBar.h"
+#include "spc/charts/common/ChartWorkbook.h"
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 #include "spc/charts/pareto/ParetoDocument.h"
 #include "spc/charts/pareto/ParetoStyleDialogs.h"
@@ -221,21 +220,7 @@ void TPChart1::HardCopy() {
 }
 
 void TPChart1::BitmapCopy() {
-    TAutoPtr<TAutoObject> excel;
-    std::string error;
-    if (!Succeeded(TryCreateObject("Excel.Application", excel, error)))
-        throw std::runtime_error("Excel.Application: " + error);
-    TBitmap bitmap(FView->width(), FView->height());
-    PaintParetoChart(bitmap.Canvas(), {0, 0, bitmap.Width(), bitmap.Height()}, FPlot, Settings);
-    Clipboard().Assign(bitmap);
-    excel->Put("Visible", TVariant(true));
-    TVariant books = excel->Get("WorkBooks");
-    books.AsObject()->Call("Add");
-    excel->Get("ActiveSheet").AsObject()->Call("Paste");
-    TAutoPtr<TAutoObject> shape = excel->Get("Selection").AsObject()->Get("ShapeRange").AsObject();
-    shape->Call("ScaleWidth", TVariant(1), TVariant(0));
-    shape->Call("ScaleHeight", TVariant(1), TVariant(0));
-    shape->Put("Top", TVariant(10));
+    PasteChartIntoWorkbook({}, RenderChart(), 1, 1, 10, this);
 }
 
 void TPChart1::About() {

@@ -3,6 +3,7 @@
 #include "spc/controlchart/panel/ControlChart.h"
 
 #include "spc/charts/common/ChartPrint.h"
+#include "spc/charts/common/ChartWorkbook.h"
 
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
@@ -86,7 +87,7 @@ void TControlChart::SaveToBitmap2(const std::string &path) {
 
 void TControlChart::BitmapCopy() {
     std::unique_ptr<TSpreadsheetSink> sheet =
-        SpreadsheetSink ? SpreadsheetSink() : OpenAutomationSpreadsheet();
+        SpreadsheetSink ? SpreadsheetSink() : std::make_unique<TChartWorkbookSink>(this);
     sheet->EnsureWorkbook();
     std::vector<std::string> columns;
     auto column = [&](std::string header, auto value) {

@@ -383,7 +383,7 @@ public:
     void SaveToBitmap(const std::string &path);
     void SaveToBitmap2(const std::string &path);
     void BitmapCopy();
-    // The spreadsheet that BitmapCopy fills; the running application "Excel.Application" when null.
+    // The spreadsheet that BitmapCopy fills; a workbook file the user names when null.
     std::function<std::unique_ptr<TSpreadsheetSink>()> SpreadsheetSink;
 
 protected:

@@ -108,7 +108,7 @@ public:
     void OutData();
 
     // Output: the page on the printer; the shown item's records and the page's picture into a
-    // spreadsheet (the running application's when SpreadsheetSink is not set).
+    // spreadsheet (a workbook file the user names when SpreadsheetSink is not set).
     void BitmapHardCopy();
     void BitmapCopy();
     std::function<std::unique_ptr<TSpreadsheetSink>()> SpreadsheetSink;

@@ -4,13 +4,14 @@
 
 #include "shared/remote/sql/SqlText.h"
 #include "spc/charts/common/ChartPrint.h"
+#include "spc/charts/common/ChartWorkbook.h"
 
 void TMControlChartPaint::BitmapHardCopy() {
     PrintChartPage(FBitmap.Image(), FTitleText.empty() ? "SPC" : FTitleText);
 }
 
 void TMControlChartPaint::BitmapCopy() {
-    std::unique_ptr<TSpreadsheetSink> sheet = SpreadsheetSink ? SpreadsheetSink() : OpenAutomationSpreadsheet();
+    std::unique_ptr<TSpreadsheetSink> sheet = SpreadsheetSink ? SpreadsheetSink() : std::make_unique<TChartWorkbookSink>(nullptr);
     sheet->EnsureWorkbook();
     const PParamRec *p = SelectedItem();
     if (!p)

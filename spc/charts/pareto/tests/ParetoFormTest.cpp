@@ -186,8 +186,18 @@ TEST_F(ParetoForm, BitmapPrintAndSpreadsheet) {
     EXPECT_NE(text.find("Pages:           1"), std::string::npos) << text;
     EXPECT_NE(text.find("842 x 595"), std::string::npos) << text; // landscape
 
-    // Without the spreadsheet program the paste fails to the caller.
-    EXPECT_THROW(Form.BitmapCopy(), std::exception);
+    // The paste: a new workbook with the chart's picture at A1, 10 points down.
+    const std::string book = Folder.File("paste.xlsx");
+    TDialogDriver::ChooseFile(book);
+    Form.BitmapCopy();
+    const std::string script = "import openpyxl,sys\n"
+                               "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                               "img = ws._images[0]\n"
+                               "a = img.anchor._from\n"
+                               "print(len(ws._images), a.col, a.row, a.rowOff, img.width, img.height)\n";
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, book}, &text), 0) << text;
+    EXPECT_EQ(text, "1 0 0 127000 " + std::to_string(Form.View()->width()) + " " +
+                        std::to_string(Form.View()->height()) + "\n");
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Clipboard.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
-#include "spc/controlchart/panel/XlsxSpreadsheet.h"
+#include "platform/ui/DialogDriver.h"
+#include "spc/charts/common/ChartWorkbook.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -207,18 +208,21 @@ TEST_F(ChartOutput, SpreadsheetColumnsAndPicture) {
     EXPECT_EQ(log[3], "select B1");
     EXPECT_EQ(log[4].substr(0, 10), "text Data1");
 
-    // Without a spreadsheet application the automation's error reaches the caller.
+    // Without a sink of the host's the export becomes a workbook file the user names; a
+    // cancelled file dialog is no failure.
     Chart().SpreadsheetSink = nullptr;
-    TInvokeResult none = chart->Invoke("BitmapCopy", DISPATCH_METHOD);
-    EXPECT_FALSE(none.Ok());
-    EXPECT_NE(none.Description.find("Excel.Application"), std::string::npos);
+    const std::string named = folder.File("named.xlsx");
+    TDialogDriver::ChooseFile(named);
+    ASSERT_TRUE(chart->Invoke("BitmapCopy", DISPATCH_METHOD).Ok());
+    EXPECT_TRUE(std::ifstream(named).good());
+    EXPECT_TRUE(chart->Invoke("BitmapCopy", DISPATCH_METHOD).Ok());
 }
 
 // The export saved as a workbook by the suite's own package writer, read by the real peers.
 TEST_F(ChartOutput, SpreadsheetWorkbookReadByOpenpyxlAndLibreOffice) {
     const std::string book = folder.File("chart.xlsx");
     Chart().FaccCnt = 0;
-    Chart().SpreadsheetSink = [&] { return std::make_unique<TXlsxSpreadsheet>(book); };
+    Chart().SpreadsheetSink = [&] { return std::make_unique<TChartWorkbookSink>(book); };
     Run("BitmapCopy", {});
     const std::string py = "import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\nws = wb.active\n"
                            "for row in ws.iter_rows(values_only=True):\n    print(row)\n"
