@@ -192,8 +192,9 @@ bool TChartTableSet::Execute() {
 // --- TChartDBConnect
 
 TChartDBConnect::TChartDBConnect(TChartDBSet &set, std::vector<TChartColumnRole> roles, TChartQueryBlock block,
-                                 int remotePort, QWidget *owner)
-    : TForm(owner), FSet(set), FRoles(std::move(roles)), FBlock(std::move(block)), FRemotePort(remotePort) {
+                                 int remotePort, QWidget *owner, std::vector<std::string> names)
+    : TForm(owner), FSet(set), FRoles(std::move(roles)), FBlock(std::move(block)), FRemotePort(remotePort),
+      FNames(std::move(names)) {
     setObjectName("DBConnect");
     SetCaption("データベース接続設定画面");
     resize(520, 400);
@@ -223,7 +224,6 @@ TChartDBConnect::TChartDBConnect(TChartDBSet &set, std::vector<TChartColumnRole>
     AddOkButton(this, 330, 360, [this] { return Confirm(); });
     AddCancelButton(this, 425, 360);
 
-    FNames = ChartDataSourceNames();
     FDataSource->SetItems(FNames);
     FMemo->SetText(set.SQL);
     FDataSource->SetText(set.DataSource);
@@ -286,7 +286,8 @@ bool TChartDBConnect::Execute() {
 
 // --- TChartWebDBConnect
 
-TChartWebDBConnect::TChartWebDBConnect(std::string messageCaption, QWidget *owner)
+TChartWebDBConnect::TChartWebDBConnect(std::string messageCaption, QWidget *owner,
+                                       const std::vector<std::string> &names)
     : TForm(owner), FMessageCaption(std::move(messageCaption)) {
     setObjectName("WebDBConnect");
     SetCaption("データベース設定確認");
@@ -299,7 +300,7 @@ TChartWebDBConnect::TChartWebDBConnect(std::string messageCaption, QWidget *owne
     }
     FDataSource = new TComboBox(this, "DataSource", csDropDown);
     FDataSource->setGeometry(8, 30, 360, 24);
-    FDataSource->SetItems(ChartDataSourceNames());
+    FDataSource->SetItems(names);
     FDataSource->SetText({});
     FLogin = new TEdit(this, "Login");
     FLogin->setGeometry(8, 90, 360, 24);

@@ -93,9 +93,10 @@ private:
 class TChartDBConnect : public TForm {
     Q_OBJECT
 public:
-    // roles and block: what the picker offers and the statement it builds.
+    // roles and block: what the picker offers and the statement it builds; names: the data
+    // sources listed.
     TChartDBConnect(TChartDBSet &set, std::vector<TChartColumnRole> roles, TChartQueryBlock block, int remotePort,
-                    QWidget *owner = nullptr);
+                    QWidget *owner = nullptr, std::vector<std::string> names = ChartDataSourceNames());
     // The message for an empty query text, when the chart needs one.
     std::string EmptySQLText;
     bool Execute();
@@ -123,7 +124,8 @@ class TChartWebDBConnect : public TForm {
     Q_OBJECT
 public:
     // messageCaption: the caption of the box that refuses an empty data source.
-    explicit TChartWebDBConnect(std::string messageCaption, QWidget *owner = nullptr);
+    explicit TChartWebDBConnect(std::string messageCaption, QWidget *owner = nullptr,
+                                const std::vector<std::string> &names = ChartDataSourceNames());
     // True and the three texts on OK.
     bool Execute(std::string &dataSource, std::string &login, std::string &password);
 

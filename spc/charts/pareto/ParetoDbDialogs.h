@@ -1,13 +1,11 @@
 // The Pareto chart's database dialogs: the connection dialog TPDBConnect, the table and
 // column dialog TPDBTableSet that builds a query, and TDBWebUse, which asks for a data source
-// when a document meant for a browser page is opened elsewhere. Each returns true on OK.
+// when a document meant for a browser page is opened elsewhere. Each returns true on OK. They
+// are the charts' common database dialogs over the Pareto chart's own records, data-source
+// names and query.
 #pragma once
 
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Form.h"
-#include "platform/ui/StdCtrls.h"
-
-#include <QTableWidget>
+#include "spc/charts/common/ChartDbDialogs.h"
 
 #include <string>
 #include <vector>
@@ -32,66 +30,42 @@ struct TTParam {
     std::string TimeColumn;
 };
 
-// The machine's ODBC data source names, each cut to 31 characters.
+// The machine's system ODBC data source names, sorted, each cut to 31 characters.
 std::vector<std::string> ParetoDataSourceNames();
 // The query block TPDBTableSet's choice adds to the memo; names are quoted identifiers.
 std::string ParetoQueryBlock(const TTParam &p);
 
-class TPDBConnect : public TForm {
-    Q_OBJECT
+// The copy the common dialog edits, made before the dialog is.
+struct TParetoDBSetCopy {
+    TChartDBSet Copy;
+};
+
+class TPDBConnect : private TParetoDBSetCopy, public TChartDBConnect {
 public:
     // remotePort: the remote SQLite server's port for the table dialog.
     TPDBConnect(TDBSet &set, int remotePort, QWidget *owner = nullptr);
     bool Execute();
 
 private:
-    void UpdateTableButton();
-    void TableSet();
-    bool Confirm();
-
     TDBSet &FSet;
-    int FRemotePort;
-    std::vector<std::string> FNames;
-    TMemo *FMemo;
-    TComboBox *FDataSource;
-    TEdit *FLogin;
-    TEdit *FPassword;
-    TCheckBox *FWeb;
-    TButton *FTableButton;
 };
 
-class TPDBTableSet : public TForm {
-    Q_OBJECT
+struct TParetoChoiceCopy {
+    TChartTableChoice Copy;
+};
+
+class TPDBTableSet : private TParetoChoiceCopy, public TChartTableSet {
 public:
     TPDBTableSet(TTParam &param, int remotePort, QWidget *owner = nullptr);
     bool Execute();
-    QTableWidget *Grid() const { return FGrid; }
     // Marks the check cell of a column (1 Key, 2 Cnt, 3 Where) in a row, as a click does.
-    void ClickCheck(int column, int row);
+    void ClickCheck(int column, int row) { TChartTableSet::ClickCheck(column - 1, row); }
 
 private:
-    void ListTables();
-    void TableChosen();
-    bool Confirm();
-    std::vector<std::string> Columns(const std::string &table);
-
     TTParam &FParam;
-    int FRemotePort;
-    std::vector<std::string> FTables;
-    TComboBox *FTable;
-    TComboBox *FTimeColumn;
-    QTableWidget *FGrid;
 };
 
-class TDBWebUse : public TForm {
-    Q_OBJECT
+class TDBWebUse : public TChartWebDBConnect {
 public:
     explicit TDBWebUse(QWidget *owner = nullptr);
-    // True and the three texts on OK.
-    bool Execute(std::string &dataSource, std::string &login, std::string &password);
-
-private:
-    TComboBox *FDataSource;
-    TEdit *FLogin;
-    TEdit *FPassword;
 };

@@ -7,6 +7,7 @@
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 #include "spc/charts/pareto/ParetoStyleDialogs.h"
 #include "spc/charts/pareto/ParetoTimeDialogs.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -204,19 +206,15 @@ class ParetoDbDialogs : public ParetoDialogs {
 protected:
     void SetUp() override {
         ParetoDialogs::SetUp();
+        const TTempFolder &odbc = OdbcSystemFolder();
+        const std::string db = odbc.File("p.db");
+        std::remove(db.c_str());
         std::string out;
-        const std::string db = Folder.File("p.db");
         ASSERT_EQ(
             RunProgram({"sqlite3", db, "create table T (PTIME timestamp, CODE text, NUM real, LINE text);"}, &out), 0)
             << out;
-        Folder.Write("odbc.ini", "[PCHART]\nDriver=SQLite3\nDatabase=" + db + "\n");
-        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        odbc.Write("odbc.ini", SqliteOdbcSource("PCHART", db));
     }
-    void TearDown() override {
-        unsetenv("ODBCINI");
-        ParetoDialogs::TearDown();
-    }
-    TTempFolder Folder;
 };
 
 TEST_F(ParetoDbDialogs, ConnectionTakesTheListedSpelling) {

@@ -5,9 +5,9 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sql/SqlText.h"
-#include "shared/services/xml/Encoding.h"
 #include "spc/charts/common/ChartDbDialogs.h"
 #include "spc/charts/pnp/PnPChartU.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -161,16 +161,8 @@ TEST_F(PnPDialogs, TablePickerBuildsTheQuery) {
     ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, KEYCOL text, NCOL int, NPCOL int)"},
                          &out),
               0);
-    // The system files of the driver manager: the machine's drivers and a data source of ours.
-    folder.Write("odbcinst.ini", ReadFileBytes("/etc/odbcinst.ini"));
-    folder.Write("odbc.ini", "[KvPnPPick]\nDriver=SQLite3\nDatabase=" + folder.File("t.db") + "\n");
-    setenv("ODBCSYSINI", folder.Path().c_str(), 1);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvPnPPick", folder.File("t.db")));
     setenv("ODBCINI", folder.File("none.ini").c_str(), 1);
-    if (ChartDataSourceNames().empty()) {
-        // The system data sources live in ODBCSYSINI's odbc.ini.
-        unsetenv("ODBCSYSINI");
-        GTEST_SKIP() << "no system data source list";
-    }
     TPnPChartForm form;
     form.Props.DBSQL = "";
     TDialogDriver::OnNextModal([](QDialog &d) {
@@ -191,7 +183,6 @@ TEST_F(PnPDialogs, TablePickerBuildsTheQuery) {
         TDialogDriver::Click(d, "OK");
     });
     form.DBConnect();
-    unsetenv("ODBCSYSINI");
     unsetenv("ODBCINI");
     EXPECT_EQ(form.Props.DBDataSource, "KvPnPPick");
     EXPECT_EQ(form.Props.DBSQL, "select \"KEYCOL\", \"NCOL\", \"NPCOL\"\r\nfrom \"T\"\r\nwhere \"TM\" >= :tfrom\r\n"

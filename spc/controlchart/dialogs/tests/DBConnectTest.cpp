@@ -8,48 +8,22 @@
 #include "platform/ui/Snapshot.h"
 #include "shared/services/widgets/Grids.h"
 #include "shared/services/db/SqlStatement.h"
-#include "testing/TempFolder.h"
+#include "testing/OdbcFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace {
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// unixODBC reads its configuration folder once per process, so the folder is set before any
-// test of the executable runs and outlasts them all.
-const TTempFolder &OdbcFolder() {
-    static const TTempFolder folder;
-    return folder;
-}
-
-class TOdbcFolderEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        const TTempFolder &odbc = OdbcFolder();
-        odbc.Write("odbcinst.ini", ReadFile("/etc/odbcinst.ini"));
-        odbc.Write("odbc.ini", "");
-        setenv("ODBCSYSINI", odbc.Path().c_str(), 1);
-    }
-};
-
-::testing::Environment *const gOdbcFolder = ::testing::AddGlobalTestEnvironment(new TOdbcFolderEnvironment);
 
 class DBConnectDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearRecordedMessages();
         TDialogDriver::Clear();
-        const TTempFolder &odbc = OdbcFolder();
+        const TTempFolder &odbc = OdbcSystemFolder();
         std::remove(odbc.File("spc.db").c_str());
-        odbc.Write("odbc.ini", "[SpcLine]\nDriver=SQLite3\nDatabase=" + odbc.File("spc.db") + "\n");
+        odbc.Write("odbc.ini", SqliteOdbcSource("SpcLine", odbc.File("spc.db")));
         auto db = OpenSqlConnection("SpcLine", "", "", 0);
         ASSERT_TRUE(db && db->Connected());
         db->Exec("create table WELD (TS timestamp, LOT varchar(20), D1 double, D2 double, OPER varchar(20))", -1);
