@@ -1,20 +1,7 @@
 // The alarm list panel: hosts the form and loads SRC.
 #include "spc/charts/alarmlist/activex/KorSPCAlarmList.h"
 
-#include "platform/ui/Align.h"
-
-TKorSPCAlarmList::TKorSPCAlarmList(QWidget *parent) : TPanel(parent, "KorSPCAlarmList") {
-    SetBevelOuter(bvNone);
-    FHost = new TFormPanel(this, "FormPanel1");
-    SetAlign(FHost, alClient);
-    FForm = new TKSAlarmListForm();
-    FHost->Dock(FForm);
-}
-
-TKorSPCAlarmList::~TKorSPCAlarmList() {
-    FClientSite.reset();
-    delete FForm;
-}
+TKorSPCAlarmList::TKorSPCAlarmList(QWidget *parent) : TChartFormPanel(parent, "KorSPCAlarmList") {}
 
 void TKorSPCAlarmList::SetSRC(const std::string &text) {
     FSRC = text;

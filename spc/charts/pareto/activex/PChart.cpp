@@ -2,21 +2,10 @@
 // through a private temporary file, deleted once read.
 #include "spc/charts/pareto/activex/PChart.h"
 
-#include "platform/ui/Align.h"
 #include "spc/charts/common/ChartDocumentFile.h"
 
-TPChart::TPChart(QWidget *parent) : TPanel(parent, "PChart") {
-    SetBevelOuter(bvNone);
-    FHost = new TFormPanel(this, "FormPanel1");
-    SetAlign(FHost, alClient);
-    FForm = new TPChart1();
+TPChart::TPChart(QWidget *parent) : TChartFormPanel(parent, "PChart") {
     FForm->FHostPanel = FHost;
-    FHost->Dock(FForm);
-}
-
-TPChart::~TPChart() {
-    FClientSite.reset();
-    delete FForm;
 }
 
 void TPChart::SetSRC(const std::string &text) {

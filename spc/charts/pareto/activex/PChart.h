@@ -3,27 +3,19 @@
 // SRC into a loaded document, fetched through the browser when the host is a web page.
 #pragma once
 
-#include "platform/com/ClientSite.h"
-#include "platform/ui/FormPanel.h"
+#include "spc/charts/common/ChartFormPanel.h"
 #include "spc/charts/pareto/PChartU.h"
 
-#include <memory>
 #include <string>
 
-class TPChart : public TPanel {
+class TPChart : public TChartFormPanel<TPChart1> {
     Q_OBJECT
 public:
     explicit TPChart(QWidget *parent = nullptr);
-    ~TPChart() override;
 
     std::string FWebServer;
-    std::string SRC() const { return FSRC; }
     // Loads the document SRC names (nothing for an empty text).
     void SetSRC(const std::string &text);
-    void SetClientSite(std::shared_ptr<TClientSite> site) { FClientSite = std::move(site); }
-    const std::shared_ptr<TClientSite> &ClientSite() const { return FClientSite; }
-
-    TPChart1 &Form() const { return *FForm; }
 
     void LoadParam(const std::string &path) { FForm->LoadParam(path); }
     void SaveParam(const std::string &path) { FForm->SaveParam(path); }
@@ -36,10 +28,4 @@ public:
     void Init() { FForm->Init(); }
     void HardCopy() { FForm->HardCopy(); }
     void BitmapCopy() { FForm->BitmapCopy(); }
-
-private:
-    std::string FSRC;
-    TFormPanel *FHost = nullptr;
-    TPChart1 *FForm = nullptr;
-    std::shared_ptr<TClientSite> FClientSite;
 };
