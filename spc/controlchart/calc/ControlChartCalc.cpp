@@ -17,6 +17,14 @@ double Quot(double a, double b) {
     return b > 0 ? a / b : 0.0;
 }
 
+// A subgroup's lines: the computed ones, or the manual lines of the style.
+void TakeLines(const TGrapViewStyles &style, double cl, double ucl, double lcl, double &toCl, double &toUcl,
+               double &toLcl) {
+    toCl = style.At ? cl : style.vCL;
+    toUcl = style.At ? ucl : style.vUCL;
+    toLcl = style.At ? lcl : style.vLCL;
+}
+
 } // namespace
 
 void TControlChartCalc::SPCDataCalc() {
@@ -180,47 +188,15 @@ void TControlChartCalc::CalcLines(int count, int included, double dsum, double s
                 const double rbar = FMaxRow == 1 ? Quot(dsum, M - 1) * SpcD2(n) : Quot(dsum, M) * SpcD2(n);
                 double xu, xl, ru, rl;
                 TruncControl(FXAvl, xu, xl, rbar, ru, rl, n);
-                if (FXVStyle.At) {
-                    r.xcl = FXAvl;
-                    r.xucl = xu;
-                    r.xlcl = xl;
-                } else {
-                    r.xcl = FXVStyle.vCL;
-                    r.xucl = FXVStyle.vUCL;
-                    r.xlcl = FXVStyle.vLCL;
-                }
-                if (FRVStyle.At) {
-                    r.rcl = rbar;
-                    r.rucl = ru;
-                    r.rlcl = rl;
-                } else {
-                    r.rcl = FRVStyle.vCL;
-                    r.rucl = FRVStyle.vUCL;
-                    r.rlcl = FRVStyle.vLCL;
-                }
+                TakeLines(FXVStyle, FXAvl, xu, xl, r.xcl, r.xucl, r.xlcl);
+                TakeLines(FRVStyle, rbar, ru, rl, r.rcl, r.rucl, r.rlcl);
             }
             if (FMaxRow > 1) {
                 const double sbar = FMaxRow < 26 ? Quot(sSum, M) * SpcC4(n) : Quot(sSum, validVals) * SpcC4(n);
                 double xu, xl, su, sl;
                 TruncControl2(FXAvl, xu, xl, sbar, su, sl, n);
-                if (FXVStyle.At) {
-                    r.xcl = FXAvl;
-                    r.xucl = xu;
-                    r.xlcl = xl;
-                } else {
-                    r.xcl = FXVStyle.vCL;
-                    r.xucl = FXVStyle.vUCL;
-                    r.xlcl = FXVStyle.vLCL;
-                }
-                if (FSVStyle.At) {
-                    r.scl = sbar;
-                    r.sucl = su;
-                    r.slcl = sl;
-                } else {
-                    r.scl = FSVStyle.vCL;
-                    r.sucl = FSVStyle.vUCL;
-                    r.slcl = FSVStyle.vLCL;
-                }
+                TakeLines(FXVStyle, FXAvl, xu, xl, r.xcl, r.xucl, r.xlcl);
+                TakeLines(FSVStyle, sbar, su, sl, r.scl, r.sucl, r.slcl);
             }
             UX = r.xucl, LX = r.xlcl, UR = r.rucl, LR = r.rlcl, US = r.sucl, LS = r.slcl;
         }
