@@ -206,10 +206,10 @@ void TXlsFile::TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book) {
 
 bool TXlsFile::OpenPocketExcelStream(TStream &stream, bool testMode) {
     const std::int64_t start = stream.Position();
-    // The column widths of the first version are pixels of the default font.
-    TMemoryStream empty(EmptyTemplateFile(TExcelFileFormat::v2003));
-    OpenXlsStream(empty, false, true);
-    const double pixelToWidth = ColMult(*this);
+    // The column widths of the first version are pixels of the default font of a new file.
+    TXlsFile fresh;
+    fresh.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const double pixelToWidth = ColMult(fresh);
     auto book = std::make_shared<TWorkbook>();
     TExcelFileReadEvents events(*this);
     std::unique_ptr<TVirtualReader> reader;

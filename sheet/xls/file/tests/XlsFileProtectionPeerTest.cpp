@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "platform/system/CodePage.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/workbook/Sheet.h"
@@ -75,7 +76,7 @@ TEST(XlsFileProtectionPeer, LibreOfficeReadsTheSheetProtectionWeWrite) {
         }
         char hex[8] = "";
         if (verifier)
-            std::snprintf(hex, sizeof hex, "%04X", verifier);
+            std::snprintf(hex, sizeof hex, "%04x", verifier);
         EXPECT_EQ(peer.at("password"), hex);
 
         TXlsFile again;
