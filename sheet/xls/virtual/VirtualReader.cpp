@@ -52,11 +52,13 @@ void TVirtualReader::AddVirtualCell(const TCell &source, int row, bool maybeShar
     }
     if (entry.IsHole())
         return;
+    // A package cell brings its array formula or data table with it (asked before the cell may go).
+    const TFormulaRecord *formula = entry.FormulaRecord();
+    const bool keep = formula && (formula->ArrayRecord() || formula->TableRecord());
     // A sheet joins the workbook before its records are read, so the count is its number.
     AcceptCell(FWorkbook.Sheets().Count(), row + 1, entry);
-    // A package cell brings its array formula or data table with it.
-    if (const TFormulaRecord *formula = entry.FormulaRecord(); formula && !StopSheet)
-        FKeepPending = FKeepPending || formula->ArrayRecord() || formula->TableRecord();
+    if (keep && !StopSheet)
+        FKeepPending = true;
 }
 
 void TVirtualReader::AcceptCell(int sheet, int row, const TCell &cell) {
