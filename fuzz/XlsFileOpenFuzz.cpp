@@ -1,26 +1,59 @@
 // Whole files opened through the workbook object, every format detected as a user's open would,
-// and saved again as .xls and as delimited text when the open succeeds: a damaged file is refused
-// with an exception that names the cause, never a crash.
+// and saved again as .xls and as delimited text when the open succeeds; then opened once more in
+// virtual mode, the handler leaving a sheet or stopping where the input's last byte says: a damaged
+// file is refused with an exception that names the cause, never a crash.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+namespace {
+
+void OpenVirtually(const std::uint8_t *data, std::size_t size) {
     TXlsFile book;
+    book.VirtualMode = true;
+    const int choice = size ? data[size - 1] : 0;
+    int cells = 0;
+    book.VirtualCellStartReadingHandler = [choice](TExcelFile &, TVirtualCellStartReadingEventArgs &args) {
+        if (choice & 1 && args.SheetNames.size() > 1)
+            args.NextSheet = args.SheetNames.back();
+    };
+    book.VirtualCellReadHandler = [choice, &cells](TExcelFile &, TVirtualCellReadEventArgs &args) {
+        FUZZ_CHECK(args.Cell.Sheet >= 1 && args.Cell.Sheet <= static_cast<int>(args.SheetNames.size()));
+        FUZZ_CHECK(args.Cell.Row >= 1 && args.Cell.Column >= 1);
+        if (++cells % 7 == 0 && choice & 2)
+            args.LeaveSheet = true;
+        if (choice & 4)
+            args.NextSheet.clear();
+    };
     try {
         TMemoryStream input(TBytes(data, data + size));
         book.ReadWorkbookStream(input);
     } catch (const Exception &) {
-        return 0;
     }
-    try {
-        TMemoryStream xls;
-        book.WriteWorkbookStream(xls, ffXls);
-        TMemoryStream text;
-        book.WriteWorkbookStream(text, ffText);
-    } catch (const Exception &) {
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    {
+        TXlsFile book;
+        try {
+            TMemoryStream input(TBytes(data, data + size));
+            book.ReadWorkbookStream(input);
+        } catch (const Exception &) {
+            OpenVirtually(data, size);
+            return 0;
+        }
+        try {
+            TMemoryStream xls;
+            book.WriteWorkbookStream(xls, ffXls);
+            TMemoryStream text;
+            book.WriteWorkbookStream(text, ffText);
+        } catch (const Exception &) {
+        }
     }
+    OpenVirtually(data, size);
     return 0;
 }

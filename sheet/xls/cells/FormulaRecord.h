@@ -128,6 +128,8 @@ public:
     bool HasAggregate() const { return FFlags & AggregateFlag; }
     bool BxFlag() const { return FFlags & BxFlagBit; }
     std::uint16_t OptionFlags() const { return FOptionFlags; }
+    // The workbook's defined names the formula writes its newer functions through (not owned).
+    const IFormulaNameList *Names() const { return FNames; }
 
     // The stamps of the what-if evaluation while there is one, else the formula's own.
     std::uint16_t EvalStamp() const;

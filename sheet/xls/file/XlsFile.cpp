@@ -12,10 +12,15 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/file/EmptyTemplates.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/oldformats/OldFormatOpen.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/text/DelimitedText.h"
+#include "sheet/xls/virtual/VirtualLoad.h"
+#include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -139,33 +144,56 @@ void TXlsFile::CheckStreamHasData(TStream &stream) {
 
 bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
     const std::int64_t start = stream.Position();
-    if (!HasCompoundSignature(stream)) {
-        if (testMode)
-            return false;
-        throw Exception(std::u16string(XlsAdapterMessageText(7)));
-    }
     auto book = std::make_shared<TWorkbook>();
-    TOle2File file(stream);
-    if (!file.SelectStream(u"Workbook", true)) {
-        // A "Book" stream holds an older binary form this object does not load.
-        if (testMode) {
+    TExcelFileReadEvents events(*this);
+    std::unique_ptr<TVirtualReader> reader;
+    if (VirtualMode && !newFile)
+        reader = std::make_unique<TVirtualReader>(events, *book);
+    TOldFormatContent content;
+    bool keepContainer = false;
+    if (!HasCompoundSignature(stream)) {
+        if (!testMode)
+            throw Exception(std::u16string(XlsAdapterMessageText(7)));
+        if (!LoadBiff2To4Worksheet(stream, *book, FOpeningFileName, nullptr, &content, reader.get()))
+            return false;
+    } else {
+        TOle2File file(stream);
+        keepContainer = file.SelectStream(u"Workbook", true);
+        if (!keepContainer && !file.SelectStream(u"Book", true)) {
+            if (!testMode)
+                RaiseXlsAdapterError(7);
             stream.Seek(start, 0);
             return false;
         }
-        RaiseXlsAdapterError(7);
+        if (keepContainer || !IsBiff5BookStream(file)) {
+            TEncryptionData encryption(&Protection());
+            book->Globals().CreateXFMap();
+            TXlsRecordLoader loader(file, encryption, book->Globals());
+            if (reader)
+                LoadBiffVirtually(*book, loader, *reader, &Protection());
+            else
+                book->LoadBiff(loader, &Protection());
+        } else {
+            LoadBiff5Workbook(file, *book, nullptr, &content, reader.get());
+        }
+        if (keepContainer && !newFile) {
+            TMemoryStream copy;
+            file.PrepareForWrite(copy, u"Workbook", {});
+            file.FinishWrite();
+            FContainer = copy.Data();
+        }
     }
-    TEncryptionData encryption(&Protection());
-    book->Globals().CreateXFMap();
-    TXlsRecordLoader loader(file, encryption, book->Globals());
-    book->LoadBiff(loader, &Protection());
-    if (!newFile) {
-        TMemoryStream copy;
-        file.PrepareForWrite(copy, u"Workbook", {});
-        file.FinishWrite();
-        FContainer = copy.Data();
-    } else {
+    if (!keepContainer || newFile)
         FContainer = FreshContainerTemplate();
-    }
+    TakeLoadedWorkbook(std::move(book));
+    FOpenedFormat = ffXls;
+    FSheetTemplateLevel = 0;
+    if (newFile)
+        FWorkbook->Sheets().Item(0).DropPrinterData();
+    return true;
+}
+
+void TXlsFile::TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book) {
     FWorkbook = std::move(book);
     const int stored = FWorkbook->ActiveSheet();
     int active = stored;
@@ -174,10 +202,29 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
         FWorkbook->Globals().SetActiveSheet(0);
     }
     FActiveSheet = active + 1;
-    FOpenedFormat = ffXls;
+}
+
+bool TXlsFile::OpenPocketExcelStream(TStream &stream, bool testMode) {
+    const std::int64_t start = stream.Position();
+    // The column widths of the first version are pixels of the default font of a new file.
+    TXlsFile fresh;
+    fresh.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const double pixelToWidth = ColMult(fresh);
+    auto book = std::make_shared<TWorkbook>();
+    TExcelFileReadEvents events(*this);
+    std::unique_ptr<TVirtualReader> reader;
+    if (VirtualMode)
+        reader = std::make_unique<TVirtualReader>(events, *book);
+    if (!LoadPocketExcelWorkbook(stream, *book, pixelToWidth, reader.get())) {
+        if (!testMode)
+            RaiseXlsAdapterError(65);
+        stream.Seek(start, 0);
+        return false;
+    }
+    FContainer = FreshContainerTemplate();
+    TakeLoadedWorkbook(std::move(book));
+    FOpenedFormat = ffPxl;
     FSheetTemplateLevel = 0;
-    if (newFile)
-        FWorkbook->Sheets().Item(0).DropPrinterData();
     return true;
 }
 
@@ -218,8 +265,16 @@ void TXlsFile::ReadWorkbookFile(const std::u16string &fileName, int fileFormat, 
                                 const TEncoding *encoding, bool detectByteOrderMarks) {
     FFileName.clear();
     TFileStream stream(Utf16ToUtf8(fileName), false);
-    ReadWorkbookStream(stream, fileFormat, delimiter, firstRow, firstCol, columnFormats, textImportOption, encoding,
-                       detectByteOrderMarks);
+    // A bare BIFF2-4 worksheet takes its sheet name from the file.
+    FOpeningFileName = fileName;
+    try {
+        ReadWorkbookStream(stream, fileFormat, delimiter, firstRow, firstCol, columnFormats, textImportOption,
+                           encoding, detectByteOrderMarks);
+    } catch (...) {
+        FOpeningFileName.clear();
+        throw;
+    }
+    FOpeningFileName.clear();
     FFileName = fileName;
 }
 
@@ -232,7 +287,7 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
     switch (fileFormat) {
     case ffAutomatic:
         CheckStreamHasData(stream);
-        if (!OpenXlsStream(stream, true, false))
+        if (!OpenXlsStream(stream, true, false) && !OpenPocketExcelStream(stream, true))
             RaiseXlsAdapterError(65);
         break;
     case ffXls:
@@ -242,8 +297,12 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
     case ffText:
         ImportTextOnOpen(stream, delimiter, firstRow, firstCol, columnFormats, encoding, detectByteOrderMarks);
         break;
+    case ffPxl:
+        CheckStreamHasData(stream);
+        OpenPocketExcelStream(stream, false);
+        break;
     default:
-        // Pocket Excel and the XML packages have readers of their own, not part of this object.
+        // The XML packages have a reader of their own, not part of this object.
         CheckStreamHasData(stream);
         RaiseXlsAdapterError(65);
     }
@@ -345,6 +404,9 @@ void TXlsFile::WriteXls(TStream &stream) {
     TMemoryStream container(FContainer);
     TOle2File file(container);
     file.PrepareForWrite(stream, u"Workbook", {});
+    // A workbook opened with its password is saved encrypted with it again, not in the clear.
+    if (const std::u16string_view password = Protection().GetOpenPassword(); !password.empty())
+        file.EncryptionData().Engine = EngineForSave(Protection().EncryptionType, password);
     TSaveData saveData;
     saveData.Init(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0);
     FWorkbook->WriteBiff(file, saveData);

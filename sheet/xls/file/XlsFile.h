@@ -886,8 +886,15 @@ private:
 
     // Files.
     static void CheckStreamHasData(TStream &stream);
-    // Whether the stream was taken; strict mode raises instead of answering false.
+    // Whether the stream was taken; strict mode raises instead of answering false. A compound file
+    // holds BIFF8 ("Workbook", or "Book" starting with a BIFF8 BOF) or Excel 5.0/95 ("Book"); in test
+    // mode a stream that is none is tried as a bare BIFF2-4 worksheet. Only BIFF8 containers are
+    // kept for saving. In virtual mode the cells go to the read event instead of the sheets.
     bool OpenXlsStream(TStream &stream, bool testMode, bool newFile);
+    // A Pocket Excel workbook: strict mode raises adapter error 65 for a stream that is none.
+    bool OpenPocketExcelStream(TStream &stream, bool testMode);
+    // The workbook just read becomes the model; the active sheet is the one its window names.
+    void TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book);
     void ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRow, int firstCol,
                           const std::vector<int> *columnFormats, const TEncoding *encoding, bool detectBom);
     void AfterOpen();
@@ -904,6 +911,8 @@ private:
     TBytes FContainer;
     int FActiveSheet = 0;
     std::u16string FFileName;
+    // The name of the file being opened, while it is read.
+    std::u16string FOpeningFileName;
     int FRecalcMode = rmWhenChanged;
     bool FNeedsRecalc = false;
     bool FRecalculating = false;

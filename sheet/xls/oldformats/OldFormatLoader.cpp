@@ -85,9 +85,17 @@ std::u16string TOldFormatLoader::RecordLabel(int id) const {
     return FormatMessageTextInvariant(u"0x{0:X4}", {id});
 }
 
-void TOldFormatLoader::SeekToSheet(int, const TWorkbookGlobals &) {
-    // Sheets are read in stream order; their stored positions are not needed.
-    RaiseXlsAdapterError(0);
+void TOldFormatLoader::SeekToSheet(int sheetIndex, const TWorkbookGlobals &globals) {
+    if (sheetIndex < 0 || sheetIndex >= globals.SheetCount())
+        RaiseXlsAdapterError(4);
+    const std::int64_t position = globals.BoundSheets.Sheets[sheetIndex]->StreamPosition;
+    if (position == FHeaderPosition)
+        return;
+    if (position < FHeaderPosition || position + 4 > static_cast<std::int64_t>(FStream.size()))
+        RaiseInvalidFile(FormatMessageTextInvariant(u"sheet {0} begins at stream offset {1}, outside the records left",
+                                                    {sheetIndex + 1, position}));
+    FPosition = static_cast<std::size_t>(position);
+    ReadRecordHeader();
 }
 
 void TOldFormatLoader::ReadBytes(std::uint8_t *target, std::size_t count) {

@@ -63,7 +63,12 @@ public:
     std::int64_t NextRecordPosition() override { return FHeaderPosition; }
     std::u16string RecordLabel(int id) const override;
     bool AtStreamEnd() override { return FPosition + 4 > FStream.size(); }
+    // Forward to the stream position of a bound sheet's BOF (a virtual load picks its sheets).
+    // Adapter error 4 for a sheet that does not exist or a position past the stream.
     void SeekToSheet(int sheetIndex, const TWorkbookGlobals &globals) override;
+    // Steps over the record in hand unread.
+    void SkipRecordBody() { SkipRecord(); }
+    RecordDispatcher &Dispatcher() { return FDispatcher; }
     int XFCount() const override { return FXFCount; }
     std::uint32_t XFChecksum() const override { return 0; }
 

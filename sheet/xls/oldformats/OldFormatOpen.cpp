@@ -8,6 +8,7 @@
 #include "sheet/xls/oldformats/Xls2_4RecordLoader.h"
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 #include "sheet/xls/records/BoundSheets.h"
+#include "sheet/xls/virtual/VirtualLoad.h"
 #include "sheet/xls/workbook/Sections.h"
 #include "sheet/xls/workbook/Workbook.h"
 
@@ -50,36 +51,45 @@ bool IsBiff5BookStream(TOle2File &file) {
     return !(word(0) == BofRecordIdBiff8 && word(4) == Biff8Version && word(6) == GlobalsSubstream);
 }
 
-void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatContent *content) {
+void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatContent *content,
+                       TVirtualReader *reader) {
     TXls95RecordLoader loader(ReadSelectedStream(file), book.Globals(), encoding);
-    book.LoadBiff(loader);
+    if (reader)
+        LoadBiffVirtually(book, loader, &loader.Dispatcher(), [&loader] { loader.SkipRecordBody(); }, *reader);
+    else
+        book.LoadBiff(loader);
     loader.FinishWorkbookLoad(book.Globals());
     if (content)
         *content = loader.Content();
 }
 
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
-                           const TEncoding *encoding, TOldFormatContent *content) {
+                           const TEncoding *encoding, TOldFormatContent *content, TVirtualReader *reader) {
     const std::int64_t start = stream.Position();
     TXls2_4RecordLoader loader(ReadRest(stream), book.Globals(), encoding);
     if (!loader.DetectFormat()) {
         stream.Seek(start, 0);
         return false;
     }
-    loader.LoadWorksheet(book, SheetNameOfFile(fileName));
+    loader.LoadWorksheet(book, SheetNameOfFile(fileName), reader);
     if (content)
         *content = loader.Content();
     return true;
 }
 
-bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth) {
+bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth, TVirtualReader *reader) {
     const std::int64_t start = stream.Position();
     TPxlRecordLoader loader(ReadRest(stream), book.Globals(), pixelToWidth);
     if (!loader.CheckSignature()) {
         stream.Seek(start, 0);
         return false;
     }
-    book.LoadBiff(loader);
+    // Records say nothing of their length: one is stepped over by reading it.
+    if (reader)
+        LoadBiffVirtually(book, loader, &loader.Dispatcher(), [&loader] { loader.LoadRecord(false); }, *reader,
+                          nullptr, false);
+    else
+        book.LoadBiff(loader);
     loader.FinishWorkbookLoad(book.Globals());
     return true;
 }

@@ -11,20 +11,26 @@
 namespace sheet {
 
 class TOle2File;
+class TProtection;
+class TVirtualReader;
 class TWorkbook;
 
 // True when the "Book" stream selected in file is BIFF5/BIFF7 rather than BIFF8 under the old name.
 bool IsBiff5BookStream(TOle2File &file);
 // Reads the selected "Book" stream into book. encoding: the caller's code page of 8-bit strings.
+// With a reader the cells go to it instead of the sheets, which it picks (a virtual load).
 void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding = nullptr,
-                       TOldFormatContent *content = nullptr);
+                       TOldFormatContent *content = nullptr, TVirtualReader *reader = nullptr);
 // Reads a BIFF2-4 worksheet into book as its one sheet, named after fileName (no folder or
 // extension; "Sheet" when empty). False, with the stream position restored, when the stream is not
-// such a worksheet.
+// such a worksheet. With a reader its cells go to the reader when the handler picks the sheet.
 bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16string &fileName,
-                           const TEncoding *encoding = nullptr, TOldFormatContent *content = nullptr);
+                           const TEncoding *encoding = nullptr, TOldFormatContent *content = nullptr,
+                           TVirtualReader *reader = nullptr);
 // Reads a Pocket Excel workbook into book; pixelToWidth gives the column width units of a pixel.
-// False, with the stream position restored, when the stream is no Pocket Excel workbook.
-bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth);
+// False, with the stream position restored, when the stream is no Pocket Excel workbook. With a
+// reader the cells go to it, the sheets it skips being read in stream order without their cells.
+bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWidth,
+                             TVirtualReader *reader = nullptr);
 
 } // namespace sheet

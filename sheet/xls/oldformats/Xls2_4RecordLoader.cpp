@@ -6,6 +6,7 @@
 #include "sheet/xls/records/BoundSheets.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Sections.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -125,17 +126,29 @@ void TXls2_4RecordLoader::ReadRecordHeader() {
     FFirstRecord = false;
 }
 
-void TXls2_4RecordLoader::LoadWorksheet(TWorkbook &book, const std::u16string &sheetName) {
+void TXls2_4RecordLoader::LoadWorksheet(TWorkbook &book, const std::u16string &sheetName, TVirtualReader *reader) {
     TWorkbookGlobals &globals = book.Globals();
     globals.Fills.EnsureDefaults();
     if (!globals.XFMap())
         globals.CreateXFMap();
     globals.BoundSheets.AddLoadedSheet(TBoundSheetRecord::Create(0, sheetName, 0));
+    if (reader) {
+        reader->StartReading();
+        // A sheet the handler does not pick is read without handing on its cells.
+        reader->StopSheet = reader->Finished || globals.BoundSheets.Names.PositionOf(reader->NextSheetName) != 0;
+        FDispatcher.SetVirtualSink(reader);
+    }
+    struct TSinkReset {
+        RecordDispatcher &Dispatcher;
+        ~TSinkReset() { Dispatcher.SetVirtualSink(nullptr); }
+    } sinkReset{FDispatcher};
     ReadRecordHeader();
     std::unique_ptr<TBOFRecord> bof = ReadBof();
     CurrentSheetIndex = 0;
     const int index = book.Sheets().Add(CreateSheetForSubstream(WorksheetSubstream, &globals));
     book.Sheets().Item(index).LoadSubstream(*this, std::move(bof), sheetName);
+    if (reader && !reader->StopRequested())
+        reader->FlushPending(1);
     globals.CompleteAfterLoad(true);
     globals.MakeAllXFsUnique();
     FinishWorkbookLoad(globals);

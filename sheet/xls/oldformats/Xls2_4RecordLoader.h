@@ -7,6 +7,8 @@
 
 namespace sheet {
 
+class TVirtualReader;
+
 class TXls2_4RecordLoader : public TOldFormatLoader {
 public:
     using TOldFormatLoader::TOldFormatLoader;
@@ -15,8 +17,10 @@ public:
     // chart and macro-sheet BOFs are not recognised.
     bool DetectFormat();
     int BiffVersion() const { return FBiffVersion; }
-    // Reads the worksheet into book as its one sheet, named sheetName.
-    void LoadWorksheet(TWorkbook &book, const std::u16string &sheetName);
+    // Reads the worksheet into book as its one sheet, named sheetName. With a reader the cells go to
+    // it, once its start-reading handler has picked the sheet (core error 9 for a name that is no
+    // sheet); the formats are read all the same, since they stand among the cells.
+    void LoadWorksheet(TWorkbook &book, const std::u16string &sheetName, TVirtualReader *reader = nullptr);
 
     void ReadRecordHeader() override;
     // Adapter error 4 for a CONTINUE where a record starts, 54 for an encrypted file.

@@ -10,8 +10,10 @@ namespace sheet {
 namespace {
 
 TTableRecord *TableOf(const TCellRecord *formula) {
-    auto *kept = dynamic_cast<const TKeptFormulaRecord *>(formula);
-    return kept ? kept->Table() : nullptr;
+    if (auto *kept = dynamic_cast<const TKeptFormulaRecord *>(formula))
+        return kept->Table();
+    auto *plain = dynamic_cast<const TFormulaRecord *>(formula);
+    return plain ? plain->TableRecord() : nullptr;
 }
 
 } // namespace

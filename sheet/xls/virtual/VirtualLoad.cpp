@@ -16,7 +16,9 @@ namespace {
 // records are skipped unread up to its own EOF, which ends the sheet.
 class TVirtualRecordLoader : public TBaseRecordLoader {
 public:
-    TVirtualRecordLoader(TXlsRecordLoader &loader, const TVirtualReader &reader) : FLoader(loader), FReader(reader) {}
+    TVirtualRecordLoader(TBaseRecordLoader &loader, const std::function<void()> &skipRecord,
+                         const TVirtualReader &reader)
+        : FLoader(loader), FSkipRecord(skipRecord), FReader(reader) {}
 
     bool HasBiff8Tokens() const override { return FLoader.HasBiff8Tokens(); }
     TEncryptionData &EncryptionData() override { return FLoader.EncryptionData(); }
@@ -33,7 +35,7 @@ public:
                 return;
             }
             nesting += id == BofRecordId ? 1 : id == EofRecordId ? -1 : 0;
-            FLoader.SkipRecordBody();
+            FSkipRecord();
         }
     }
     void CopyRawRecord(TMiscRecordList &list, int &nesting) override { FLoader.CopyRawRecord(list, nesting); }
@@ -55,7 +57,8 @@ public:
     int LoaderOption() const override { return FLoader.LoaderOption(); }
 
 private:
-    TXlsRecordLoader &FLoader;
+    TBaseRecordLoader &FLoader;
+    const std::function<void()> &FSkipRecord;
     const TVirtualReader &FReader;
 };
 
@@ -71,7 +74,7 @@ private:
     RecordDispatcher &FDispatcher;
 };
 
-void ReadSheet(TWorkbook &workbook, TVirtualRecordLoader &loader, TXlsRecordLoader &records, int index) {
+void ReadSheet(TWorkbook &workbook, TVirtualRecordLoader &loader, TBaseRecordLoader &records, int index) {
     TWorkbookGlobals &globals = workbook.Globals();
     const std::int64_t position = records.NextRecordPosition();
     const int id = records.NextRecordId();
@@ -88,10 +91,17 @@ void ReadSheet(TWorkbook &workbook, TVirtualRecordLoader &loader, TXlsRecordLoad
 
 void LoadBiffVirtually(TWorkbook &workbook, TXlsRecordLoader &loader, TVirtualReader &reader,
                        TProtection *protection) {
-    if (!loader.Dispatcher())
+    LoadBiffVirtually(workbook, loader, loader.Dispatcher(), [&loader] { loader.SkipRecordBody(); }, reader,
+                      protection);
+}
+
+void LoadBiffVirtually(TWorkbook &workbook, TBaseRecordLoader &loader, RecordDispatcher *dispatcher,
+                       const std::function<void()> &skipRecord, TVirtualReader &reader,
+                       TProtection *protection, bool bySeeking) {
+    if (!dispatcher)
         RaiseXlsAdapterError(0);
-    TSinkGuard guard(*loader.Dispatcher(), reader);
-    TVirtualRecordLoader sheetLoader(loader, reader);
+    TSinkGuard guard(*dispatcher, reader);
+    TVirtualRecordLoader sheetLoader(loader, skipRecord, reader);
     TWorkbookGlobals &globals = workbook.Globals();
     workbook.MarkUnloaded();
     globals.Fills.EnsureDefaults();
@@ -109,12 +119,18 @@ void LoadBiffVirtually(TWorkbook &workbook, TXlsRecordLoader &loader, TVirtualRe
         const int index = globals.BoundSheets.Names.PositionOf(name);
         if (index < workbook.Sheets().Count())
             RaiseXlsAdapterError(90, {name});
-        workbook.FillWithEmptySheets(index);
-        const std::int64_t position = globals.BoundSheets.Sheets[index]->StreamPosition;
-        if (position < loader.NextRecordPosition())
-            RaiseInvalidFile(u"sheet \"" + name + u"\" begins at stream offset " + IntToString(position) +
-                             u", among the records already read");
-        loader.SeekToSheet(index, globals);
+        if (bySeeking) {
+            workbook.FillWithEmptySheets(index);
+            const std::int64_t position = globals.BoundSheets.Sheets[index]->StreamPosition;
+            if (position < loader.NextRecordPosition())
+                RaiseInvalidFile(u"sheet \"" + name + u"\" begins at stream offset " + IntToString(position) +
+                                 u", among the records already read");
+            loader.SeekToSheet(index, globals);
+        } else {
+            reader.StopSheet = true;
+            while (workbook.Sheets().Count() < index)
+                ReadSheet(workbook, sheetLoader, loader, workbook.Sheets().Count());
+        }
         reader.StopSheet = false;
         reader.ClearSheetLists();
         ReadSheet(workbook, sheetLoader, loader, index);

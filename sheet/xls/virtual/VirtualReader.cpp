@@ -1,5 +1,6 @@
 #include "sheet/xls/virtual/VirtualReader.h"
 
+#include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/workbook/Workbook.h"
 
@@ -32,11 +33,32 @@ void TVirtualReader::StartReading() {
     NextSheetName = first;
 }
 
-void TVirtualReader::AddVirtualCell(const TCell &entry, int row) {
+std::unique_ptr<TFormulaRecord> TVirtualReader::SharedFormulaAt(int row, int col) const {
+    const TFormulaRecord *shared = FSharedRanges.FormulaAt(row, col);
+    if (!shared)
+        return nullptr;
+    return std::make_unique<TFormulaRecord>(row, col, shared->TokensCopy(nullptr), TSingleFormulaValue(),
+                                            shared->OptionFlags(), shared->BxFlag(), shared->Names());
+}
+
+void TVirtualReader::AddVirtualCell(const TCell &source, int row, bool maybeShared) {
+    TCell entry = source;
+    if (maybeShared && !entry.IsHole()) {
+        if (std::unique_ptr<TFormulaRecord> formula = SharedFormulaAt(row, entry.Column())) {
+            formula->SetCachedValue(CellValueToSingleFormulaValue(entry.GetValue()));
+            entry.ReleaseRecord();
+            entry = TCell::FromRecord(source.Column(), source.FormatIndex(), formula.release());
+        }
+    }
     if (entry.IsHole())
         return;
+    // A package cell brings its array formula or data table with it (asked before the cell may go).
+    const TFormulaRecord *formula = entry.FormulaRecord();
+    const bool keep = formula && (formula->ArrayRecord() || formula->TableRecord());
     // A sheet joins the workbook before its records are read, so the count is its number.
     AcceptCell(FWorkbook.Sheets().Count(), row + 1, entry);
+    if (keep && !StopSheet)
+        FKeepPending = true;
 }
 
 void TVirtualReader::AcceptCell(int sheet, int row, const TCell &cell) {
@@ -74,9 +96,13 @@ void TVirtualReader::FlushPending(int index) {
         Finished = true;
     // Formulas of the sheet's later cells may still look up an array formula or a data table.
     if (FKeepPending) {
-        if (auto *formula = dynamic_cast<TKeptFormulaRecord *>(PendingCell.EntryRecord())) {
+        if (auto *kept = dynamic_cast<TKeptFormulaRecord *>(PendingCell.EntryRecord())) {
+            VirtualCells.AddArrayOrTable(PendingRow - 1, col, kept);
+            if (kept->Table())
+                VirtualCells.AddTable(PendingRow - 1, col, kept);
+        } else if (TFormulaRecord *formula = PendingCell.FormulaRecord()) {
             VirtualCells.AddArrayOrTable(PendingRow - 1, col, formula);
-            if (formula->Table())
+            if (formula->TableRecord())
                 VirtualCells.AddTable(PendingRow - 1, col, formula);
         }
     }

@@ -9,11 +9,13 @@
 
 #include "sheet/xls/virtual/VirtualReadEvents.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
+#include "sheet/xls/virtual/SharedRangeList.h"
 #include "sheet/xls/virtual/VirtualCellList.h"
 #include "sheet/xls/virtual/VirtualCellSink.h"
 
 namespace sheet {
 
+class TFormulaRecord;
 class TWorkbook;
 
 class TVirtualReader : public TZoduVerObject, public IVirtualCellSink {
@@ -34,13 +36,24 @@ public:
     void FlushPending(int index);
     bool StopRequested() const override { return Finished || StopSheet; }
     // A new sheet begins.
-    void ClearSheetLists() { VirtualCells.Clear(); }
+    void ClearSheetLists() {
+        VirtualCells.Clear();
+        FSharedRanges.Clear();
+    }
+    // The shared formula of a package sheet (not owned) for the 0-based range but its first cell.
+    void AddSharedRange(const TXlsCellRange &range, TFormulaRecord *formula) { FSharedRanges.AddRange(range, formula); }
+    // A new formula of the cell with the tokens and options of the shared formula covering it and
+    // no result, or none outside every shared range.
+    std::unique_ptr<TFormulaRecord> SharedFormulaAt(int row, int col) const;
     // False while the pending cell's formula is held by the virtual cell list.
     bool PendingMayBeFreed() const;
     void EnsureSheetNames();
 
     // The cell list's virtual add: an empty entry is dropped, the others wait for their report.
-    void AddVirtualCell(const TCell &entry, int row) override;
+    void AddVirtualCell(const TCell &entry, int row) override { AddVirtualCell(entry, row, false); }
+    // The same for a package sheet's cell, which with maybeShared takes the shared formula covering
+    // it, keeping its column and XF and with its value as the formula's result.
+    void AddVirtualCell(const TCell &entry, int row, bool maybeShared);
     void KeepLastFormula() override { FKeepPending = true; }
 
     int PendingSheet = 0;
@@ -57,6 +70,7 @@ private:
     IVirtualReadEvents &FEvents;
     TWorkbook &FWorkbook;
     bool FSheetNamesRead = false;
+    T2dCellList FSharedRanges;
     // The pending formula carries an array formula or a data table.
     bool FKeepPending = false;
 };

@@ -8,6 +8,7 @@
 #include "sheet/xls/oldformats/OldFormatOpen.h"
 #include "sheet/xls/oldformats/Xls2_4RecordLoader.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/xls/oldformats/tests/OldFormatStreams.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/xml/CodePageEncoding.h"
@@ -15,125 +16,7 @@
 namespace sheet {
 namespace {
 
-using B = TStreamBuilder;
-
-const std::string HelloCp1251 = "\xCF\xF0\xE8\xE2\xE5\xF2"; // "Привет"
-
-TBytes Bytes(std::initializer_list<int> bytes) {
-    TBytes b;
-    for (int v : bytes)
-        b.push_back(static_cast<std::uint8_t>(v));
-    return b;
-}
-
-// ptgRef of a relative cell in the old 3-byte form (row with its relative bits, column byte).
-TBytes Ref(int row, int col) {
-    TBytes b{0x44};
-    B::Word(b, row | 0xC000);
-    b.push_back(static_cast<std::uint8_t>(col));
-    return b;
-}
-
-// =A1+B1
-TBytes SumTokens() {
-    TBytes t = Ref(0, 0);
-    B::Append(t, Ref(0, 1));
-    t.push_back(0x03);
-    return t;
-}
-
-// Cell head of version: BIFF2 row, column and attributes with the XF; later row, column, XF.
-TBytes Head(int version, int row, int col, int xf) {
-    TBytes b = B::Words({row, col});
-    if (version == 2)
-        B::Append(b, Bytes({xf, 0, 0}));
-    else
-        B::Word(b, xf);
-    return b;
-}
-
-// One worksheet of the given BIFF version: fonts, two formats, XFs (the second with the "0.00"
-// format), then A1 1000, B1 2.5 in "0.00", C1 a Cyrillic text, D1 TRUE, E1 =A1+B1 and A2 the text
-// "end"; a name "Two" for the number 2.
-TBytes OldWorksheet(int version) {
-    B s;
-    const int v = version == 2 ? 0x0000 : version == 3 ? 0x0200 : 0x0400;
-    s.Record(0x0009 | v, version == 2 ? B::Words({2, 0x10}) : B::Words({0, 0x10, 0}));
-    s.Record(0x0042, B::Words({1251}));
-    const auto font = [&](int options) {
-        TBytes f = B::Words({200, options});
-        if (version != 2)
-            B::Word(f, 0x7FFF);
-        B::Append(f, B::Text("Arial", 1));
-        s.Record(version == 2 ? 0x0031 : 0x0231, f);
-    };
-    font(0);
-    font(1);
-    const auto format = [&](const std::string &text) {
-        // BIFF4 formats take their position as index, whatever the index word says.
-        TBytes f = version == 4 ? B::Words({99}) : TBytes{};
-        B::Append(f, B::Text(text, 1));
-        s.Record(version == 4 ? 0x041E : 0x001E, f);
-    };
-    format("General");
-    format("0.00");
-    int cellXF = 0, numberXF = 1;
-    if (version == 2) {
-        s.Record(0x0043, Bytes({0, 0, 0, 0}));
-        s.Record(0x0043, Bytes({1, 0, 1, 0}));
-    } else {
-        // A style XF, a cell XF, a cell XF with format 1 and the bold font.
-        const int id = version == 3 ? 0x0243 : 0x0443;
-        if (version == 3) {
-            s.Record(id, Bytes({0, 0, 0x05, 0, 0xF0, 0xFF, 0, 0, 0, 0, 0, 0}));
-            s.Record(id, Bytes({0, 0, 0x01, 0, 0x00, 0x00, 0, 0, 0, 0, 0, 0}));
-            s.Record(id, Bytes({1, 1, 0x01, 0x0C, 0x00, 0x00, 0, 0, 0, 0, 0, 0}));
-        } else {
-            s.Record(id, Bytes({0, 0, 0xF5, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0}));
-            s.Record(id, Bytes({0, 0, 0x01, 0x00, 0, 0, 0, 0, 0, 0, 0, 0}));
-            s.Record(id, Bytes({1, 1, 0x01, 0x00, 0, 0x0C, 0, 0, 0, 0, 0, 0}));
-        }
-        cellXF = 1;
-        numberXF = 2;
-    }
-    if (version == 2) {
-        TBytes a1 = Head(2, 0, 0, cellXF);
-        B::Word(a1, 1000);
-        s.Record(0x0002, a1);
-    } else {
-        TBytes a1 = Head(version, 0, 0, cellXF);
-        B::Append(a1, Bytes({0, 0x40, 0x8F, 0x40})); // RK of 1000
-        s.Record(0x027E, a1);
-    }
-    TBytes b1 = Head(version, 0, 1, numberXF);
-    B::Double(b1, 2.5);
-    s.Record(version == 2 ? 0x0003 : 0x0203, b1);
-    TBytes c1 = Head(version, 0, 2, cellXF);
-    B::Append(c1, B::Text(HelloCp1251, version == 2 ? 1 : 2));
-    s.Record(version == 2 ? 0x0004 : 0x0204, c1);
-    TBytes d1 = Head(version, 0, 3, cellXF);
-    B::Append(d1, Bytes({1, 0}));
-    s.Record(version == 2 ? 0x0005 : 0x0205, d1);
-    TBytes e1 = Head(version, 0, 4, cellXF);
-    B::Double(e1, 1002.5);
-    const TBytes tokens = SumTokens();
-    if (version == 2) {
-        B::Append(e1, Bytes({0, static_cast<int>(tokens.size())}));
-    } else {
-        B::Word(e1, 0);
-        B::Word(e1, static_cast<int>(tokens.size()));
-    }
-    B::Append(e1, tokens);
-    s.Record(version == 2 ? 0x0006 : version == 3 ? 0x0206 : 0x0406, e1);
-    TBytes a2 = Head(version, 1, 0, cellXF);
-    B::Append(a2, B::Text("end", version == 2 ? 1 : 2));
-    s.Record(version == 2 ? 0x0004 : 0x0204, a2);
-    TBytes name = version == 2 ? Bytes({0, 0, 0, 3, 3}) : Bytes({0, 0, 0, 3, 3, 0});
-    B::Append(name, Bytes({'T', 'w', 'o', 0x1E, 2, 0}));
-    s.Record(version == 2 ? 0x0018 : 0x0218, name);
-    s.Record(0x000A, {});
-    return s.Bytes;
-}
+using namespace oldstreams;
 
 std::unique_ptr<TWorkbook> LoadOld(const TBytes &bytes, const TEncoding *encoding = nullptr,
                                    const std::u16string &name = u"old.xls") {

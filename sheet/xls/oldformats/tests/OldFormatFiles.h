@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,11 +77,9 @@ inline void SaveAsBiff8(TWorkbook &book, const std::string &target) {
     file.FinishWrite();
 }
 
-// A cell as LibreOffice's CSV of raw values shows it: numbers in their shortest form, Booleans as
+// A value as LibreOffice's CSV of raw values shows it: numbers in their shortest form, Booleans as
 // 1 and 0, formulas as their last value.
-inline std::string CellText(const TWorkbook &book, int sheet, int row, int col) {
-    int xf;
-    TCellValue value = book.Sheets().Item(sheet).Cells().GetCellValue(row, col, -1, xf);
+inline std::string CsvText(TCellValue value) {
     if (value.IsFormula())
         value = SingleFormulaValueToCellValue(value.FormulaResult);
     if (value.IsNumber() || value.IsDateTime() || value.IsBoolean()) {
@@ -91,6 +90,11 @@ inline std::string CellText(const TWorkbook &book, int sheet, int row, int col) 
     if (value.IsString())
         return Utf16ToUtf8(value.AsText());
     return "";
+}
+
+inline std::string CellText(const TWorkbook &book, int sheet, int row, int col) {
+    int xf;
+    return CsvText(book.Sheets().Item(sheet).Cells().GetCellValue(row, col, -1, xf));
 }
 
 // The CSV LibreOffice makes of every sheet of path, in folder/name: rows of fields by sheet name.
@@ -120,11 +124,13 @@ inline std::vector<std::vector<std::string>> LibreOfficeCsv(const TTempFolder &f
     return rows;
 }
 
-// Every CSV field equals our cell, numbers compared to 12 digits.
-inline void ExpectCellsMatchCsv(const TWorkbook &book, int sheet, const std::vector<std::vector<std::string>> &csv) {
+// Every CSV field equals our cell (cell gives the text of a 0-based row and column), numbers
+// compared to 12 digits.
+inline void ExpectCellsMatchCsv(const std::function<std::string(int, int)> &cell, int sheet,
+                                const std::vector<std::vector<std::string>> &csv) {
     for (std::size_t r = 0; r < csv.size(); ++r)
         for (std::size_t c = 0; c < csv[r].size(); ++c) {
-            const std::string ours = CellText(book, sheet, static_cast<int>(r), static_cast<int>(c));
+            const std::string ours = cell(static_cast<int>(r), static_cast<int>(c));
             const std::string &theirs = csv[r][c];
             char *end = nullptr;
             const double number = std::strtod(theirs.c_str(), &end);
@@ -134,6 +140,10 @@ inline void ExpectCellsMatchCsv(const TWorkbook &book, int sheet, const std::vec
             else
                 EXPECT_EQ(ours, theirs) << "sheet " << sheet << " row " << r << " col " << c;
         }
+}
+
+inline void ExpectCellsMatchCsv(const TWorkbook &book, int sheet, const std::vector<std::vector<std::string>> &csv) {
+    ExpectCellsMatchCsv([&](int row, int col) { return CellText(book, sheet, row, col); }, sheet, csv);
 }
 
 inline std::string XlrdView(const std::string &path) {

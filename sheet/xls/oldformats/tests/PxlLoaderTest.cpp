@@ -6,6 +6,7 @@
 #include "sheet/xls/oldformats/OldFormatOpen.h"
 #include "sheet/xls/oldformats/PxlRecordLoader.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/xls/oldformats/tests/OldFormatStreams.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -13,98 +14,8 @@
 namespace sheet {
 namespace {
 
-using B = TStreamBuilder;
+using namespace oldstreams;
 constexpr double PixelToWidth = 256.0 / 7;
-
-// Records of a Pocket Excel stream: a one-byte id, the fixed part, then what follows it.
-struct TPxlBuilder {
-    int Version; // 1 or 2
-    TBytes Bytes;
-    TPxlBuilder &Record(int id, const TBytes &fixed, const TBytes &tail = {}) {
-        Bytes.push_back(static_cast<std::uint8_t>(id));
-        B::Append(Bytes, fixed);
-        B::Append(Bytes, tail);
-        return *this;
-    }
-    TBytes Chars(const std::u16string &text) const {
-        TBytes b;
-        for (char16_t c : text)
-            if (Version == 2)
-                B::Word(b, c);
-            else
-                b.push_back(static_cast<std::uint8_t>(c));
-        return b;
-    }
-    // Row 16 bits, column 8 bits, XF 16 bits.
-    static TBytes Cell(int row, int col, int xf) {
-        TBytes b = B::Words({row});
-        b.push_back(static_cast<std::uint8_t>(col));
-        B::Word(b, xf);
-        return b;
-    }
-};
-
-TBytes Xf(int version, int format, int border, int fill) {
-    TBytes xf(22);
-    const std::size_t a = version == 1 ? 2 : 0;
-    xf[a + 2] = static_cast<std::uint8_t>(format);
-    xf[a + 3] = static_cast<std::uint8_t>(format >> 8);
-    xf[a + 10] = 0x20; // vertical alignment bottom
-    xf[a + 11] = static_cast<std::uint8_t>(border);
-    xf[14] = static_cast<std::uint8_t>(fill);
-    if (version == 2)
-        xf[16] = xf[17] = xf[18] = xf[19] = 0x02;
-    return xf;
-}
-
-// A workbook of one sheet "Data": A1 2.5 in the format "0.00", B1 a text, C1 TRUE, D1 =A1*2,
-// row 1 of 20 pixels (300 twips), column B of 70 pixels (2560 units), and the name "Seven".
-TBytes PocketBook(int version, const std::u16string &text, const std::u16string &name) {
-    TPxlBuilder p{version, {}};
-    const int bofVersion = version == 1 ? 9 : 0x010F;
-    p.Record(9, B::Words({bofVersion, 5}));
-    TBytes font = B::Words({200, 0});
-    B::Append(font, {0x80, 0});
-    B::Append(font, B::Words({400, 0}));
-    B::Append(font, {0, 0, 0, 0, 5});
-    p.Record(49, font, p.Chars(u"Arial"));
-    for (const std::u16string f : {u"0.00", u"0%", u"yyyy"})
-        p.Record(30, {static_cast<std::uint8_t>(f.size())}, p.Chars(f));
-    p.Record(224, Xf(version, 0, 0, 0xFF));
-    p.Record(224, Xf(version, 233, 0x0F, 0x00));
-    p.Record(133, {0, 4}, p.Chars(u"Data"));
-    p.Record(61, B::Words({0, 0}));
-    TBytes head = version == 2 ? TBytes{0, 0} : TBytes{};
-    head.push_back(static_cast<std::uint8_t>(name.size()));
-    B::Append(head, B::Words({3, 0xFFFF}));
-    TBytes tail = p.Chars(name);
-    B::Append(tail, {0x1E, 7, 0});
-    p.Record(24, head, tail);
-    p.Record(10, {});
-
-    p.Record(9, B::Words({bofVersion, 0x10}));
-    TBytes row = B::Words({0, version == 1 ? 20 : 300});
-    B::Append(row, {0, 0, 0, 0});
-    p.Record(8, row);
-    TBytes number = TPxlBuilder::Cell(0, 0, 1);
-    B::Double(number, 2.5);
-    p.Record(3, number);
-    TBytes label = TPxlBuilder::Cell(0, 1, 0);
-    B::Word(label, static_cast<int>(text.size()));
-    p.Record(4, label, p.Chars(text));
-    TBytes boolean = TPxlBuilder::Cell(0, 2, 0);
-    B::Append(boolean, {1, 0});
-    p.Record(5, boolean);
-    TBytes formula = TPxlBuilder::Cell(0, 3, 0);
-    B::Double(formula, 5);
-    formula.push_back(0);
-    B::Word(formula, 8);
-    p.Record(6, formula, {0x44, 0x00, 0xC0, 0x00, 0x1E, 2, 0, 0x05});
-    p.Record(125, version == 1 ? B::Words({1, 70, 0}) : TBytes{1, 0, 1, 0, 0x00, 0x0A, 0, 0, 0});
-    p.Record(62, version == 1 ? TBytes{0, 0, 0} : TBytes{0, 0, 0, 0x08, 0});
-    p.Record(10, {});
-    return p.Bytes;
-}
 
 std::unique_ptr<TWorkbook> LoadPxl(const TBytes &bytes) {
     auto book = std::make_unique<TWorkbook>();
