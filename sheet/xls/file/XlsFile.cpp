@@ -155,6 +155,10 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
         RaiseXlsAdapterError(7);
     }
     TEncryptionData encryption(&Protection());
+    FunctionCache();
+    book->Globals().FunctionCache = FFunctionCache;
+    book->Globals().RecoverFormulas = ReaderOption;
+    book->SetFile(this);
     book->Globals().CreateXFMap();
     TXlsRecordLoader loader(file, encryption, book->Globals());
     book->LoadBiff(loader, &Protection());

@@ -13,6 +13,8 @@
 namespace sheet {
 
 class TCellList;
+class TNameRecordList;
+struct TXlsNamedRange;
 class TSheet;
 class TWorkbook;
 
@@ -898,6 +900,10 @@ private:
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
 
+    // Names.
+    TNameRecordList &NameList() const;
+    TXlsNamedRange NamedRangeOf(int index);
+
     // The function data the formulas of the model point at: it outlives the model.
     std::shared_ptr<TFunctionCache> FFunctionCache;
     std::shared_ptr<TWorkbook> FWorkbook;
@@ -924,6 +930,7 @@ private:
     bool FOptionFlagD = false;
     bool FOptionFlagE = false;
     std::vector<TCalcState *> FCalcStates;
+    std::unique_ptr<INameResolver> FNameResolver;
 };
 
 } // namespace sheet
