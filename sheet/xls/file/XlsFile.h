@@ -900,6 +900,9 @@ private:
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
 
+    // A formula value's text with the sheets and names of this workbook (0-based row and column).
+    void NameFormulaText(const TCellList &cells, int sheet, int row, int col, TCellValue &value);
+
     // Names.
     TNameRecordList &NameList() const;
     TXlsNamedRange NamedRangeOf(int index);

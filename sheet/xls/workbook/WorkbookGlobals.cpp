@@ -295,20 +295,25 @@ TLocalSheets TWorkbookGlobals::LocalSheets() const {
     return sheets;
 }
 
-void TWorkbookGlobals::InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount,
-                                          const TTokenSheetInfo &info) {
-    Names.InsertRange(range.ToOneBased(), rowCount, colCount, info);
+TTokenSheetInfo TWorkbookGlobals::ChangeOnSheet(int sheet) {
+    TTokenSheetInfo info;
+    info.InsSheet = sheet;
+    info.SourceGlobals = info.DestGlobals = &FAdjust;
+    return info;
 }
 
-void TWorkbookGlobals::DeleteRange(const TXlsCellRange &range, int rowCount, int colCount,
-                                   const TTokenSheetInfo &info) {
+void TWorkbookGlobals::InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet) {
+    Names.InsertRange(range.ToOneBased(), rowCount, colCount, ChangeOnSheet(sheet));
+}
+
+void TWorkbookGlobals::DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet) {
     if (rowCount == std::numeric_limits<int>::min() || colCount == std::numeric_limits<int>::min())
         throw EIntOverflow();
-    Names.InsertRange(range.ToOneBased(), -rowCount, -colCount, info);
+    Names.InsertRange(range.ToOneBased(), -rowCount, -colCount, ChangeOnSheet(sheet));
 }
 
-void TWorkbookGlobals::MoveRange(const TXlsCellRange &range, int newRow, int newCol, const TTokenSheetInfo &info) {
-    Names.MoveRange(range.ToOneBased(), newRow + 1, newCol + 1, info);
+void TWorkbookGlobals::MoveRange(const TXlsCellRange &range, int newRow, int newCol, int sheet) {
+    Names.MoveRange(range.ToOneBased(), newRow + 1, newCol + 1, ChangeOnSheet(sheet));
 }
 
 void TWorkbookGlobals::RenameSheet(int index, const std::u16string &name) {

@@ -162,9 +162,9 @@ public:
 
     // Range changes of a sheet (0-based: the block where cells are inserted or deleted, and the
     // counts of its height or width) passed on to the defined names.
-    void InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, const TTokenSheetInfo &info);
-    void DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, const TTokenSheetInfo &info);
-    void MoveRange(const TXlsCellRange &range, int newRow, int newCol, const TTokenSheetInfo &info);
+    void InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet);
+    void DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet);
+    void MoveRange(const TXlsCellRange &range, int newRow, int newCol, int sheet);
 
     // The sheets' drawing group, read from its records on first use; with create, completed for new
     // objects and made when the workbook has none (else nil).
@@ -198,6 +198,9 @@ public:
     bool InInterfaceBlock = false;
 
 private:
+    // The 3-D references of names into sheet follow; their other references belong to the
+    // formula that uses the name.
+    TTokenSheetInfo ChangeOnSheet(int sheet);
     // Adapter error 4 for a name local to a sheet the workbook does not have.
     void CheckNameScopes() const;
 

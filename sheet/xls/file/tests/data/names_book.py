@@ -9,9 +9,9 @@ def write(path):
     from openpyxl import Workbook
     from openpyxl.workbook.defined_name import DefinedName
     wb = Workbook()
-    d = wb.active
-    d.title = "Data"
-    c = wb.create_sheet("Calc")
+    c = wb.active
+    c.title = "Calc"
+    d = wb.create_sheet("Data")
     d["A1"] = "Item"
     d["B1"] = "Value"
     for r, v in enumerate([3, 5, 7, 11], start=2):
@@ -25,7 +25,7 @@ def write(path):
     wb.defined_names.append(DefinedName("Rate", attr_text="Data!$B$2"))
     wb.defined_names.append(DefinedName("Values", attr_text="Data!$B$2:$B$5", comment="the measured values"))
     wb.defined_names.append(DefinedName("Scaled", attr_text="Data!$B$3*10"))
-    wb.defined_names.append(DefinedName("LocalBase", localSheetId=1, attr_text="Calc!$A$1"))
+    wb.defined_names.append(DefinedName("LocalBase", localSheetId=0, attr_text="Calc!$A$1"))
     d.print_area = "A1:B5"
     d.print_title_rows = "1:1"
     wb.save(path)
