@@ -13,6 +13,7 @@ template <> struct TContractWorkbook<TMemoryWorkbook> {
     static std::unique_ptr<TExcelFile> New(bool allowOverwrite) {
         return std::make_unique<TMemoryWorkbook>(0, allowOverwrite);
     }
+    static const char *SkipReason(const char *) { return nullptr; }
 };
 
 INSTANTIATE_TYPED_TEST_SUITE_P(Memory, WorkbookContractTest, ::testing::Types<TMemoryWorkbook>);

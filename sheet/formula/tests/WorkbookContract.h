@@ -1,6 +1,7 @@
 // The contract every workbook of the workbook API keeps, as a typed test suite. A test executable
 // includes this header once, says how to make its workbook (TContractWorkbook<T>::New, a workbook
-// object without a file, taking the allow-overwrite flag) and instantiates the suite:
+// object without a file, taking the allow-overwrite flag; SkipReason for the cases of areas it does
+// not carry yet) and instantiates the suite:
 //   INSTANTIATE_TYPED_TEST_SUITE_P(Name, WorkbookContractTest, ::testing::Types<T>);
 #pragma once
 
@@ -25,6 +26,8 @@ namespace sheet {
 
 template <class T> struct TContractWorkbook {
     static std::unique_ptr<TExcelFile> New(bool allowOverwrite) { return std::make_unique<T>(allowOverwrite); }
+    // Why the workbook cannot keep the case yet (the area it does not carry), null when it can.
+    static const char *SkipReason(const char * /*testName*/) { return nullptr; }
 };
 
 // The core message number an action raises; -1 when it raises none.
@@ -40,6 +43,9 @@ template <class F> int CoreErrorOf(F &&action) {
 template <class T> class WorkbookContractTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        if (const char *reason = TContractWorkbook<T>::SkipReason(
+                ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+            GTEST_SKIP() << reason;
         Book = TContractWorkbook<T>::New(false);
         Book->CreateEmptyWorkbook();
     }

@@ -129,7 +129,6 @@ int KeptGlobalsSlot(Op op) {
     case Op::AddTableStyles: case Op::AddTableStyle: case Op::AddTableStyleElement: return gsTableStyles;
     case Op::SetTheme: return gsTheme;
     case Op::SetWorkbookClrtClient: return gsClrtClient;
-    case Op::AddName: case Op::AddNameComment: return gsNames;
     case Op::AddDrawingGroup: return gsDrawingGroup;
     case Op::AddHeaderImageGroup: return gsHeaderImageGroup;
     case Op::SetCountry: return gsCountry;
@@ -619,6 +618,13 @@ void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRec
         return;
     case Op::AddExternSheet:
         FGlobals.References.LoadExternSheet(*record);
+        return;
+    case Op::AddName:
+        FGlobals.Names.AddRecord(TNameRecord::LoadFromBytes(&FGlobals.Names, FGlobals.FunctionCache.get(),
+                                                            RecordBody(*record), record->Id));
+        return;
+    case Op::AddNameComment:
+        FGlobals.Names.AddComment(RecordBody(*record));
         return;
     case Op::SetTemplate:
         FGlobals.IsTemplate = true;

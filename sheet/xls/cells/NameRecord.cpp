@@ -1,6 +1,9 @@
 #include "sheet/xls/cells/NameRecord.h"
 
 #include "sheet/formula/adjust/TokenManipulator.h"
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/core/CoreMessages.h"
@@ -239,6 +242,33 @@ void TNameRecord::ShiftSheet(int at, int count) {
     if (shifted > 65531)
         RaiseXlsAdapterError(51, {shifted, 65531});
     Sheet = static_cast<int>(shifted);
+}
+
+bool TNameRecord::EvaluateRange(TExcelFile &file, int &sheet, int &firstRow, int &firstCol, int &lastRow,
+                                int &lastCol) const {
+    sheet = firstRow = firstCol = lastRow = lastCol = -1;
+    if (!HasFormula())
+        return false;
+    TWorkbookInfo info(&file, Sheet >= 0 ? Sheet + 1 : 1, 0, 0, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue result;
+    Formula->EvalFormulaRef(&info, &state, result, 0);
+    std::vector<TAddress> cells;
+    if (ValueToRefList(result, cells, ErrRef) != NoError || cells.empty() || cells.size() > 2)
+        return false;
+    const TAddress &last = cells.back();
+    sheet = cells.front().Sheet == last.Sheet ? last.Sheet - 1 : -1;
+    firstRow = cells.front().Row - 1;
+    firstCol = cells.front().Col - 1;
+    lastRow = last.Row - 1;
+    lastCol = last.Col - 1;
+    return true;
+}
+
+int TNameRecord::RangeSheet(TExcelFile &file) const {
+    int sheet, firstRow, firstCol, lastRow, lastCol;
+    EvaluateRange(file, sheet, firstRow, firstCol, lastRow, lastCol);
+    return sheet;
 }
 
 bool TNameRecord::RefersToOtherBook(IExternSheetReferences *references) const {

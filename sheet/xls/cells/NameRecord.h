@@ -79,6 +79,11 @@ public:
     void SetNameText(const std::u16string &text);
     // Sheets inserted (count > 0) or deleted at a position; adapter error 51 past 65531.
     void ShiftSheet(int at, int count);
+    // The block the formula points at, evaluated in file (0-based; the sheet -1 when the two
+    // corners lie on different sheets); false, and -1 everywhere, when it is not one or two cells.
+    bool EvaluateRange(TExcelFile &file, int &sheet, int &firstRow, int &firstCol, int &lastRow, int &lastCol) const;
+    // The sheet of that block, -1 for none.
+    int RangeSheet(TExcelFile &file) const;
     // Whether a 3-D reference or external name of the formula points into another workbook.
     bool RefersToOtherBook(IExternSheetReferences *references) const;
 

@@ -145,6 +145,10 @@ void TXlsFile::CheckStreamHasData(TStream &stream) {
 bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
     const std::int64_t start = stream.Position();
     auto book = std::make_shared<TWorkbook>();
+    FunctionCache();
+    book->Globals().FunctionCache = FFunctionCache;
+    book->Globals().RecoverFormulas = ReaderOption;
+    book->SetFile(this);
     TExcelFileReadEvents events(*this);
     std::unique_ptr<TVirtualReader> reader;
     if (VirtualMode && !newFile)
@@ -211,6 +215,10 @@ bool TXlsFile::OpenPocketExcelStream(TStream &stream, bool testMode) {
     fresh.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
     const double pixelToWidth = ColMult(fresh);
     auto book = std::make_shared<TWorkbook>();
+    FunctionCache();
+    book->Globals().FunctionCache = FFunctionCache;
+    book->Globals().RecoverFormulas = ReaderOption;
+    book->SetFile(this);
     TExcelFileReadEvents events(*this);
     std::unique_ptr<TVirtualReader> reader;
     if (VirtualMode)

@@ -13,6 +13,8 @@
 namespace sheet {
 
 class TCellList;
+class TNameRecordList;
+struct TXlsNamedRange;
 class TSheet;
 class TWorkbook;
 
@@ -905,6 +907,13 @@ private:
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
 
+    // A formula value's text with the sheets and names of this workbook (0-based row and column).
+    void NameFormulaText(const TCellList &cells, int sheet, int row, int col, TCellValue &value);
+
+    // Names.
+    TNameRecordList &NameList() const;
+    TXlsNamedRange NamedRangeOf(int index);
+
     // The function data the formulas of the model point at: it outlives the model.
     std::shared_ptr<TFunctionCache> FFunctionCache;
     std::shared_ptr<TWorkbook> FWorkbook;
@@ -933,6 +942,7 @@ private:
     bool FOptionFlagD = false;
     bool FOptionFlagE = false;
     std::vector<TCalcState *> FCalcStates;
+    std::unique_ptr<INameResolver> FNameResolver;
 };
 
 } // namespace sheet

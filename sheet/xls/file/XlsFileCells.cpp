@@ -5,6 +5,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/CellNumberForCalc.h"
 #include "sheet/model/core/CoreMessages.h"
@@ -24,7 +25,28 @@ TCellValue TXlsFile::ReadCell(int row, int col, int &formatIndex) {
 TCellValue TXlsFile::ReadCellOnSheet(int sheet, int row, int col, int &formatIndex) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
-    return cells.GetCellValue(row - 1, col - 1, -1, formatIndex);
+    TCellValue value = cells.GetCellValue(row - 1, col - 1, -1, formatIndex);
+    NameFormulaText(cells, sheet, row - 1, col - 1, value);
+    return value;
+}
+
+void TXlsFile::NameFormulaText(const TCellList &cells, int sheet, int row, int col, TCellValue &value) {
+    if (value.Kind != cvFormula)
+        return;
+    const TParsedTokenList *tokens = cells.GetCellFormulaTokens(row, col);
+    if (!tokens)
+        return;
+    // The cell list alone cannot name the sheets and defined names of the formula.
+    TFormulaTextOptions options;
+    options.Sheet = sheet;
+    options.CellRow = row;
+    options.CellCol = col;
+    options.Workbook = this;
+    try {
+        value.RichText.Text = FormulaToText(*tokens, options);
+    } catch (const EZoduVerException &) {
+        // The cell list's text stands.
+    }
 }
 
 TCellValue TXlsFile::ReadCellByPosition(int sheet, int row, int position, int &formatIndex) {
@@ -34,7 +56,10 @@ TCellValue TXlsFile::ReadCellByPosition(int sheet, int row, int position, int &f
     formatIndex = -1;
     if (!list || position < 1 || position > list->Count())
         return {};
-    return cells.GetCellValue(row - 1, list->ItemAt(position - 1).Column(), position - 1, formatIndex);
+    const int col = list->ItemAt(position - 1).Column();
+    TCellValue value = cells.GetCellValue(row - 1, col, position - 1, formatIndex);
+    NameFormulaText(cells, sheet, row - 1, col, value);
+    return value;
 }
 
 void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatIndex, const TCellValue &value) {

@@ -1,9 +1,8 @@
 // The areas of the workbook API that the binary file object does not carry yet (drawing objects,
-// comments, hyperlinks, validations, outlines, protection, properties, names, search, sorting, the
+// comments, hyperlinks, validations, outlines, protection, properties, search, sorting, the
 // XML packages and the rest): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
-#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -134,9 +133,6 @@ void TXlsFile::UsedPaletteEntries(std::vector<bool> &) {
     NotCarried(u"UsedPaletteEntries");
 }
 
-int TXlsFile::NamedRangeCount() {
-    NotCarried(u"NamedRangeCount");
-}
 
 std::u16string TXlsFile::PageHeader() {
     NotCarried(u"PageHeader");
@@ -494,25 +490,10 @@ void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
     NotCarried(u"SetRowOutlineCollapsedFlag");
 }
 
-TParsedTokenList *TXlsFile::NamedRangeTokens(int) {
-    NotCarried(u"NamedRangeTokens");
-}
 
-TParsedTokenList *TXlsFile::ExternalNamedRangeTokens(int, int, bool &) {
-    NotCarried(u"ExternalNamedRangeTokens");
-}
 
-INameResolver *TXlsFile::NameResolverInterface() {
-    NotCarried(u"NameResolverInterface");
-}
 
-TFormulaValue TXlsFile::EvaluateNamedRange(int, int, int, int, TCalcState *) {
-    NotCarried(u"EvaluateNamedRange");
-}
 
-int TXlsFile::FindNamedRangeIndex(std::u16string_view, int, bool) {
-    NotCarried(u"FindNamedRangeIndex");
-}
 
 int TXlsFile::PlaceImage(const TBytes &, int, const TImageProperties &, std::u16string_view, std::u16string_view) {
     NotCarried(u"PlaceImage");
@@ -590,9 +571,6 @@ void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
     NotCarried(u"RecalcAndReport");
 }
 
-int TXlsFile::FindNameIndexForSheet(std::u16string_view, int) {
-    NotCarried(u"FindNameIndexForSheet");
-}
 
 int TXlsFile::AddExternalReference(std::u16string_view, std::u16string_view, std::u16string_view) {
     NotCarried(u"AddExternalReference");
@@ -962,33 +940,12 @@ TThemePtr TXlsFile::ThemeForChange() {
     NotCarried(u"ThemeForChange");
 }
 
-TXlsNamedRange TXlsFile::NamedRangeAt(int) {
-    NotCarried(u"NamedRangeAt");
-}
 
-void TXlsFile::SetNamedRangeAt(int, const TXlsNamedRange &) {
-    NotCarried(u"SetNamedRangeAt");
-}
 
-int TXlsFile::NamedRangeIndexByName(std::u16string_view, int) {
-    NotCarried(u"NamedRangeIndexByName");
-}
 
-int TXlsFile::AddNamedRange(const TXlsNamedRange &) {
-    NotCarried(u"AddNamedRange");
-}
 
-void TXlsFile::SetNamedRangeByIndex(int, const TXlsNamedRange &, bool) {
-    NotCarried(u"SetNamedRangeByIndex");
-}
 
-void TXlsFile::DeleteNamedRange(int) {
-    NotCarried(u"DeleteNamedRange");
-}
 
-void TXlsFile::DeleteUnusedNamedRanges() {
-    NotCarried(u"DeleteUnusedNamedRanges");
-}
 
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
@@ -1605,21 +1562,9 @@ bool TXlsFile::ColHiddenOnSheet(int, int) {
     NotCarried(u"ColHiddenOnSheet");
 }
 
-int TXlsFile::AddDefinedName(std::u16string_view) {
-    NotCarried(u"AddDefinedName");
-}
 
-std::u16string TXlsFile::NamedRangeName(int) {
-    NotCarried(u"NamedRangeName");
-}
 
-bool TXlsFile::GetNamedRange(std::u16string_view, int, TXls3DRange &) {
-    NotCarried(u"GetNamedRange");
-}
 
-int TXlsFile::FindOrAddFunctionName(std::u16string_view, int) {
-    NotCarried(u"FindOrAddFunctionName");
-}
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {
     NotCarried(u"TableByName");

@@ -87,6 +87,7 @@ void TXlsFile::InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int
     sheet.Cells().InsertAndCopyCells(model, insertMode, &info, copyMode, colCopies, rowCopies,
                                      insertMode == imInsertRowsDown ? 0 : modelDest.Left,
                                      insertMode == imInsertColumnsRight ? 0 : modelDest.Top);
+    FWorkbook->Globals().InsertAndCopyRange(model.OffsetForInsertMode(modelDest.Top, modelDest.Left, insertMode), rowCopies, colCopies, FActiveSheet - 1);
     // Formulas of the other sheets that point into the shifted cells follow them.
     for (int i = 0; i < FWorkbook->Sheets().Count(); ++i) {
         if (i == FActiveSheet - 1)
@@ -120,6 +121,7 @@ void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCell
         const int cols = down ? 0 : 1;
         TSheetInfo info(s - 1, s - 1, s - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &sheet, &sheet, false);
         sheet.Cells().RemoveRange(model, rows, &info, cols);
+        FWorkbook->Globals().DeleteRange(model, rows, cols, s - 1);
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i) {
             if (i == s - 1)
                 continue;

@@ -366,7 +366,7 @@ void TCellList::SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList>
     bool stored = true;
     if (tokens) {
         entry = TCell::FromRecord(col, chosen,
-                                  new TFormulaRecord(row, col, std::move(tokens), {}, 0, false, nullptr));
+                                  new TFormulaRecord(row, col, std::move(tokens), {}, 0, false, FGlobals ? &FGlobals->Names : nullptr));
     } else {
         const bool emptyText = value.IsString() && value.RichText.Text.empty();
         if (value.IsEmpty() || emptyText || value.Kind > cvError) {

@@ -50,6 +50,9 @@ public:
     void AddRowRecord(int row, std::unique_ptr<TRowRecord> record);
     // Appends every row of other; other keeps empty slots.
     void TakeAllRows(TCellList &other);
+    // The formulas kept as read become the model's formulas, once the workbook's names are read.
+    // Adapter error 4 naming the cell for a formula that cannot be read.
+    void ParseKeptFormulas();
     // A copy of every row for another sheet; texts go to the destination's string table.
     void CopyFrom(const TCellList &other, const TSheetInfo *sheetInfo);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sheet/xls/crypto/EncryptionData.h"
+#include "sheet/xls/workbook/DeletedRanges.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/SheetKinds.h"
@@ -64,6 +65,14 @@ void TWorkbook::FillWithEmptySheets(int count) {
 }
 
 void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *protection) {
+    for (int i = 0; i < FSheets->Count(); ++i) {
+        try {
+            FSheets->Item(i).Cells().ParseKeptFormulas();
+        } catch (const EZoduVerXlsAdapterException &e) {
+            const std::u16string name = i < FGlobals->SheetCount() ? FGlobals->SheetName(i) : u"#" + IntToString(i + 1);
+            throw EZoduVerXlsAdapterException(e.Message() + u" (sheet \"" + name + u"\")", e.ErrorCode());
+        }
+    }
     FGlobals->SST.EndLoading();
     FGlobals->FreeXFMap();
     FLoaded = true;
@@ -76,13 +85,21 @@ void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *prote
 }
 
 void TWorkbook::PrepareForSave() {
+    PrepareNamesForSave();
     FGlobals->Styles.EnsureSorted();
     CheckVisibleSheets();
 }
 
-bool TWorkbook::SheetPositionsReferenced() const {
-    // Names and references are kept as read and point at sheets by position.
-    return FGlobals->Slot(gsNames).Count() || FGlobals->References.SupBooks().Count();
+void TWorkbook::PrepareNamesForSave() {
+    TNameRecordList &names = FGlobals->Names;
+    bool anyEmpty = false;
+    for (int i = 0; i < names.Count() && !anyEmpty; ++i)
+        anyEmpty = !names.ItemAt(i)->HasFormula();
+    // Only then is the walk over every formula worth it.
+    if (!anyEmpty)
+        return;
+    TDeletedRanges usage(*this);
+    names.DeleteUnusedEmptyNames(usage);
 }
 
 void TWorkbook::CheckSheetCounts() const {
@@ -111,6 +128,7 @@ void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
 }
 
 void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
+    PrepareNamesForSave();
     FGlobals->Styles.EnsureSorted();
     FGlobals->SST.RemoveUnusedStrings();
     CheckSheetCounts();
@@ -160,14 +178,16 @@ void TWorkbook::RemoveSheets(int first, int count) {
         RaiseXlsAdapterError(34, {first, 0, FSheets->Count()});
     if (FGlobals->HasMacros())
         RaiseXlsAdapterError(47);
-    if (SheetPositionsReferenced() && first + count < FSheets->Count())
-        RaiseXlsAdapterError(34, {first, FSheets->Count() - count, FSheets->Count() - 1});
     const int deleted = std::min(count, FSheets->Count() - first);
     for (int i = 0; i < count && first < FGlobals->SheetCount(); ++i)
         FGlobals->BoundSheets.DeleteSheet(first);
     FSheets->DeleteSheets(first, count);
-    if (deleted > 0)
-        FGlobals->References.ShiftSheets(first, -deleted);
+    if (deleted <= 0)
+        return;
+    FGlobals->References.ShiftSheets(first, -deleted);
+    // The deleted sheets' formulas are gone: only the others can keep a name of theirs.
+    TDeletedRanges usage(*this, first, deleted);
+    FGlobals->Names.DeleteSheets(first, deleted, usage);
 }
 
 void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int formatCode) {
@@ -176,8 +196,6 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
         RaiseXlsAdapterError(34, {sourceIndex, -1, sheetCount - 1});
     if (position < 0 || position > sheetCount)
         RaiseXlsAdapterError(34, {position, 0, sheetCount});
-    if (SheetPositionsReferenced() && position < sheetCount)
-        RaiseXlsAdapterError(34, {position, sheetCount, sheetCount});
     const int options = sourceIndex >= 0 ? FGlobals->SheetOptions(sourceIndex) : 0;
     // The copies are made before any is inserted, so the source stays where it was.
     std::vector<std::unique_ptr<TSheet>> copies;
@@ -188,8 +206,16 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
         FGlobals->BoundSheets.InsertSheet(position + i, options, u"Sheet");
         FSheets->Insert(position + i, std::move(copies[i]));
     }
-    if (count > 0)
-        FGlobals->References.ShiftSheets(position, count);
+    if (count <= 0)
+        return;
+    FGlobals->References.ShiftSheets(position, count);
+    // The source has moved up when the copies went in before it.
+    const int source = sourceIndex >= position ? sourceIndex + count : sourceIndex;
+    TTokenSheetInfo info;
+    info.SourceFormulaSheet = source;
+    info.SourceGlobals = info.DestGlobals = FGlobals->Adjust();
+    FGlobals->Names.InsertSheets(source, position, true, &FGlobals->Names, info, count, nullptr,
+                                 [this](const TNameRecord &name) { return FFile ? name.RangeSheet(*FFile) : -1; });
 }
 
 } // namespace sheet

@@ -11,6 +11,7 @@
 namespace sheet {
 
 class TBaseRecordLoader;
+class TExcelFile;
 class TProtection;
 class TSaveData;
 
@@ -29,10 +30,14 @@ public:
     void LoadBiff(TBaseRecordLoader &loader, TProtection *protection = nullptr);
     void ReadBiffStream(TBaseRecordLoader &loader);
     void FillWithEmptySheets(int count);
-    // A file read without decryption leaves the protection without an open password.
+    // The formulas kept as read become the model's formulas; a formula that cannot be read is
+    // adapter error 4 naming its sheet and cell. A file read without decryption leaves the
+    // protection without an open password.
     void FinishLoad(const TEncryptionData &encryption, TProtection *protection);
 
     void PrepareForSave();
+    // Names without a formula that no formula uses go.
+    void PrepareNamesForSave();
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     // encryption: that of the stream the workbook is written to.
     void PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption = nullptr);
@@ -47,12 +52,12 @@ public:
     bool FindSheet(const std::u16string &name, int &index) const;
     int ActiveSheet() const { return FGlobals->ActiveSheet(); }
     void SelectActiveSheet(int index);
-    // Adapter error 34 for a first index above the count, or for sheets before others while names
-    // or references may point at sheets by position; adapter error 47 with macros.
+    // Adapter error 34 for a first index above the count; adapter error 47 with macros. The names
+    // local to the sheets go unless a formula uses them: then they become the workbook's.
     void RemoveSheets(int first, int count);
     // count copies of sheet sourceIndex (a new empty worksheet of the template for formatCode when
-    // -1) at position. Adapter error 34 for an index outside the sheets; sheets that formulas or
-    // names may refer to by position are only appended after the others (adapter error 34 else).
+    // -1) at position; each copy gets its own copies of the source sheet's names. Adapter error 34
+    // for an index outside the sheets.
     void InsertSheetCopies(int sourceIndex, int count, int position, int formatCode);
 
     bool IsTemplate() const { return FGlobals->IsTemplate; }
@@ -61,15 +66,18 @@ public:
     void SetR1C1(bool value) { FGlobals->CalcOptions.A1 = !value; }
 
     TWorkbookGlobals &Globals() const { return *FGlobals; }
+    // The file object over this workbook (not owned; may be null): names are evaluated in it.
+    TExcelFile *File() const { return FFile; }
+    void SetFile(TExcelFile *file) { FFile = file; }
     TSheetList &Sheets() const { return *FSheets; }
 
 private:
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     void CheckSheetCounts() const;
-    bool SheetPositionsReferenced() const;
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     std::unique_ptr<TSheetList> FSheets;
+    TExcelFile *FFile = nullptr;
     bool FLoaded = false;
 };
 

@@ -1,7 +1,9 @@
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 
 #include <cstring>
+#include <limits>
 
+#include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/crypto/EncryptionData.h"
@@ -53,7 +55,7 @@ bool IsSingleRecordGlobalsSlot(TGlobalsSlot slot) {
     }
 }
 
-TWorkbookGlobals::TWorkbookGlobals() {
+TWorkbookGlobals::TWorkbookGlobals() : FunctionCache(std::make_shared<TFunctionCache>()) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
 }
@@ -113,8 +115,19 @@ void TWorkbookGlobals::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<
     FXFExts.clear();
     if (bof)
         SetBof(std::move(bof));
+    CheckNameScopes();
     CompleteAfterLoad(addBof);
     MakeAllXFsUnique();
+}
+
+void TWorkbookGlobals::CheckNameScopes() const {
+    for (int i = 0; i < Names.Count(); ++i) {
+        const TNameRecord &name = *Names.ItemAt(i);
+        if (name.Sheet >= SheetCount())
+            RaiseInvalidFile(u"the name \"" + name.Text + u"\" (workbook globals, record NAME number " +
+                             IntToString(i + 1) + u") is local to sheet " + IntToString(name.Sheet + 1) +
+                             u", but the workbook has " + IntToString(SheetCount()) + u" sheets");
+    }
 }
 
 void TWorkbookGlobals::CompleteAfterLoad(bool addBof) {
@@ -252,7 +265,8 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
         stream.WriteUInt16(1);
     }
     References.WriteRecords(stream);
-    for (TGlobalsSlot slot : {gsNames, gsRtd, gsRecalcId})
+    Names.WriteBiff(stream, &saveData, 0);
+    for (TGlobalsSlot slot : {gsRtd, gsRecalcId})
         WriteSlot(stream, saveData, slot);
     if (whole) {
         WriteSlot(stream, saveData, gsHeaderImageGroup);
@@ -269,6 +283,37 @@ std::int64_t TWorkbookGlobals::RecordsSize(TSaveData &saveData, int sheetIndex, 
     TByteCounter counter(0, encryption);
     WriteRecords(counter, saveData, sheetIndex);
     return counter.Count();
+}
+
+TLocalSheets TWorkbookGlobals::LocalSheets() const {
+    TLocalSheets sheets;
+    sheets.Count = SheetCount();
+    sheets.Name = [this](int i) { return SheetName(i); };
+    sheets.NameCount = Names.Count();
+    sheets.DefinedName = [this](int i) { return Names.ItemAt(i)->Text; };
+    sheets.DefinedNameSheet = [this](int i) { return Names.ItemAt(i)->Sheet; };
+    return sheets;
+}
+
+TTokenSheetInfo TWorkbookGlobals::ChangeOnSheet(int sheet) {
+    TTokenSheetInfo info;
+    info.InsSheet = sheet;
+    info.SourceGlobals = info.DestGlobals = &FAdjust;
+    return info;
+}
+
+void TWorkbookGlobals::InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet) {
+    Names.InsertRange(range.ToOneBased(), rowCount, colCount, ChangeOnSheet(sheet));
+}
+
+void TWorkbookGlobals::DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet) {
+    if (rowCount == std::numeric_limits<int>::min() || colCount == std::numeric_limits<int>::min())
+        throw EIntOverflow();
+    Names.InsertRange(range.ToOneBased(), -rowCount, -colCount, ChangeOnSheet(sheet));
+}
+
+void TWorkbookGlobals::MoveRange(const TXlsCellRange &range, int newRow, int newCol, int sheet) {
+    Names.MoveRange(range.ToOneBased(), newRow + 1, newCol + 1, ChangeOnSheet(sheet));
 }
 
 void TWorkbookGlobals::RenameSheet(int index, const std::u16string &name) {

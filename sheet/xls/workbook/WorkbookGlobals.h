@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/xls/biff8/SharedStrings.h"
+#include "sheet/xls/cells/NameRecordList.h"
 #include "sheet/xls/formats/BorderFillLists.h"
 #include "sheet/xls/formats/FontRecord.h"
 #include "sheet/xls/formats/FormatRecord.h"
@@ -16,11 +17,13 @@
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/records/BoundSheets.h"
 #include "sheet/xls/records/References.h"
+#include "sheet/xls/workbook/GlobalsAdjust.h"
 #include "sheet/xls/workbook/Sections.h"
 
 namespace sheet {
 
 class TDrawingGroup;
+class TFunctionCache;
 
 class TBaseRecordLoader;
 class TEncryptionData;
@@ -31,7 +34,7 @@ enum TGlobalsSlot : int {
     gsWriteProt, gsInterface, gsWriteAccess, gsFileSharing, gsCodePage, gsLel, gsExcel9File, gsObProj,
     gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize, gsWinProtect, gsProtect, gsPassword, gsProt4Rev,
     gsProt4RevPass, gsWindow1, gsBookBool, gsDxfs, gsTableStyles, gsClrtClient, gsPivot, gsRouting, gsUserViews,
-    gsMetaData, gsMtrSettings, gsForceFullCalc, gsCountry, gsNames, gsRtd, gsRecalcId,
+    gsMetaData, gsMtrSettings, gsForceFullCalc, gsCountry, gsRtd, gsRecalcId,
     gsHeaderImageGroup, gsDrawingGroup, gsWebPub, gsWOpt, gsBookExt, gsFeatHdr, gsDConn, gsTheme,
     gsCompressPictures, gsCompat12, gsGuidTypeLib, gsOther,
     GlobalsSlotCount
@@ -54,7 +57,7 @@ struct TCalcOptions {
     bool SaveRecalc = true;
 };
 
-class TWorkbookGlobals : public TBaseSection {
+class TWorkbookGlobals : public TBaseSection, public INameListOwner {
 public:
     TWorkbookGlobals();
     ~TWorkbookGlobals() override;
@@ -147,7 +150,22 @@ public:
     // COMPAT12 stores the opposite: that checking is off.
     bool CheckCompatibility() const { return !FutureFlag(gsCompat12, false); }
     void SetCheckCompatibility(bool value) { SetFutureFlag(gsCompat12, 0x088C, !value, false); }
-    void ClearCountry() { FSlots[gsCountry]->ClearRecords(); }
+    void ClearCountry() override { FSlots[gsCountry]->ClearRecords(); }
+    // Tables have no place in a binary workbook.
+    bool IsTableName(const std::u16string &) override { return false; }
+    bool RecoverInvalidFormulas() const override { return RecoverFormulas; }
+    std::u16string WorkbookFileName() const override { return FileName; }
+    // What formulas being adjusted ask of this workbook.
+    IAdjustGlobals *Adjust() { return &FAdjust; }
+    // The sheet names and defined names as the reference texts read them.
+    TLocalSheets LocalSheets() const;
+
+    // Range changes of a sheet (0-based: the block where cells are inserted or deleted, and the
+    // counts of its height or width) passed on to the defined names.
+    void InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet);
+    void DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet);
+    void MoveRange(const TXlsCellRange &range, int newRow, int newCol, int sheet);
+
     // The sheets' drawing group, read from its records on first use; with create, completed for new
     // objects and made when the workbook has none (else nil).
     TDrawingGroup *SheetDrawingGroup(bool create);
@@ -162,6 +180,12 @@ public:
     TBoundSheetList BoundSheets;
     TSST SST;
     TReferences References;
+    // What the tokens of the names and of every formula point at; it outlives them.
+    std::shared_ptr<TFunctionCache> FunctionCache;
+    TNameRecordList Names{this};
+    // A formula of a token the reader does not know loads empty instead of failing the load.
+    bool RecoverFormulas = false;
+    std::u16string FileName;
     TCalcOptions CalcOptions;
     bool IsTemplate = false;
     bool Backup = false;
@@ -174,6 +198,13 @@ public:
     bool InInterfaceBlock = false;
 
 private:
+    // The 3-D references of names into sheet follow; their other references belong to the
+    // formula that uses the name.
+    TTokenSheetInfo ChangeOnSheet(int sheet);
+    // Adapter error 4 for a name local to a sheet the workbook does not have.
+    void CheckNameScopes() const;
+
+    TGlobalsAdjust FAdjust{*this};
     std::unique_ptr<TDrawingGroup> FDrawingGroup;
     int BookBool() const;
     void SetBookBoolBits(std::uint16_t bits, bool set);

@@ -2,12 +2,33 @@
 // file LibreOffice wrote record by record.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 
 namespace sheet {
+
+// The records with every BOUNDSHEET pointing at the new place of its sheet's BOF, once records
+// were added or removed before it.
+inline void Relink(std::vector<TRawRecord> &records) {
+    constexpr std::uint16_t BofId = 0x0809, BoundSheetId = 0x0085;
+    std::map<std::size_t, std::uint32_t> moved;
+    std::uint32_t at = 0;
+    for (const TRawRecord &r : records) {
+        if (r.Id == BofId)
+            moved[r.Offset] = at;
+        at += static_cast<std::uint32_t>(4 + r.Body.size());
+    }
+    for (TRawRecord &r : records)
+        if (r.Id == BoundSheetId) {
+            const std::uint32_t old = r.Body[0] | r.Body[1] << 8 | r.Body[2] << 16 | static_cast<std::uint32_t>(r.Body[3]) << 24;
+            const std::uint32_t now = moved.at(old);
+            for (int i = 0; i < 4; ++i)
+                r.Body[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(now >> (8 * i));
+        }
+}
 
 inline void WriteWithRecords(const std::vector<TRawRecord> &records, const std::string &container,
                              const std::string &path) {

@@ -5,7 +5,6 @@
 // LibreOffice wrote.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <sstream>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
@@ -23,25 +22,7 @@
 namespace sheet {
 namespace {
 
-constexpr std::uint16_t BofId = 0x0809, EofId = 0x000A, BoundSheetId = 0x0085, ShrFmlaId = 0x04BC;
-
-// The records with every BOUNDSHEET pointing at the new place of its sheet's BOF.
-void Relink(std::vector<TRawRecord> &records) {
-    std::map<std::size_t, std::uint32_t> moved;
-    std::uint32_t at = 0;
-    for (const TRawRecord &r : records) {
-        if (r.Id == BofId)
-            moved[r.Offset] = at;
-        at += static_cast<std::uint32_t>(4 + r.Body.size());
-    }
-    for (TRawRecord &r : records)
-        if (r.Id == BoundSheetId) {
-            const std::uint32_t old = r.Body[0] | r.Body[1] << 8 | r.Body[2] << 16 | static_cast<std::uint32_t>(r.Body[3]) << 24;
-            const std::uint32_t now = moved.at(old);
-            for (int i = 0; i < 4; ++i)
-                r.Body[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(now >> (8 * i));
-        }
-}
+constexpr std::uint16_t BofId = 0x0809, EofId = 0x000A, ShrFmlaId = 0x04BC;
 
 // Records written by our code, with a made-up offset that no BOUNDSHEET points at.
 std::vector<TRawRecord> Parsed(const TBytes &bytes) {

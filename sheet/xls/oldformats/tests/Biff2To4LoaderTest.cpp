@@ -124,12 +124,11 @@ TEST(Biff2To4Conversions, Biff2BuiltInNamesAreMatchedOnTheirExactText) {
             s.Record(0x0018, body);
         });
         auto book = LoadOld(stream);
-        const TMiscRecordList &names = book->Globals().Slot(gsNames);
+        const TNameRecordList &names = book->Globals().Names;
         ASSERT_EQ(names.Count(), 1) << c.Name;
-        const TBytes &body = dynamic_cast<const TxBaseRecord &>(*names[0]).Data;
-        EXPECT_EQ((ReadUInt16LE(body, 0) & 0x20) != 0, c.BuiltIn) << c.Name;
-        EXPECT_EQ(ReadUInt16LE(body, 8), c.BuiltIn ? 1 : 0) << c.Name;
-        EXPECT_EQ(body[3], c.BuiltIn ? 1 : name.size()) << c.Name;
+        EXPECT_EQ((names[0]->Options & TNameRecord::BuiltInOption) != 0, c.BuiltIn) << c.Name;
+        EXPECT_EQ(names[0]->Sheet, c.BuiltIn ? 0 : -1) << c.Name;
+        EXPECT_EQ(names[0]->Text.size(), c.BuiltIn ? 1 : name.size()) << c.Name;
     }
 }
 

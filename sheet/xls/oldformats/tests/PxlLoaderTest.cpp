@@ -1,6 +1,8 @@
 // Pocket Excel workbooks of both file versions, made from the record list: the values, fonts,
 // formats, rows, columns and names they load with, saved as BIFF8 and read back by python3-xlrd;
 // then the XF and colour conversions and the streams refused.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "sheet/xls/oldformats/OldFormatOpen.h"
@@ -51,9 +53,11 @@ TEST(PxlLoader, BothVersionsLoadAndSaveAsXlrdReadsThem) {
         EXPECT_EQ(CellText(*book, 0, 0, 3), "5");
         EXPECT_EQ(book->Sheets().Item(0).Cells().GetRowHeight(0, false), 300) << c.Version;
         EXPECT_EQ(ColumnWidth(*book, 1), c.Width) << c.Version;
-        const TMiscRecordList &names = book->Globals().Slot(gsNames);
+        const TNameRecordList &names = book->Globals().Names;
         ASSERT_EQ(names.Count(), 1);
-        EXPECT_EQ(dynamic_cast<const TxBaseRecord &>(*names[0]).Data[14], c.WideName ? 1 : 0);
+        EXPECT_EQ(names[0]->Text, c.Name);
+        const bool wide = std::any_of(names[0]->Text.begin(), names[0]->Text.end(), [](char16_t ch) { return ch > 0xFF; });
+        EXPECT_EQ(wide, c.WideName);
 
         TTempFolder folder;
         SaveAsBiff8(*book, folder.File("saved.xls"));

@@ -82,7 +82,10 @@ TEST_F(CellListPeer, TheCellsReadBackThroughTheList) {
     };
     for (const TCase &c : cases) {
         int xf;
-        EXPECT_EQ(Cells().GetCellValue(c.Row, c.Col, -1, xf), c.Value) << c.Row << "," << c.Col;
+        const TCellValue value = Cells().GetCellValue(c.Row, c.Col, -1, xf);
+        // A formula shows its last result.
+        EXPECT_EQ(value.Kind == cvFormula ? SingleFormulaValueToCellValue(value.FormulaResult) : value, c.Value)
+            << c.Row << "," << c.Col;
         EXPECT_GE(xf, 0) << c.Row << "," << c.Col;
     }
     EXPECT_TRUE(Cells().GetEntry(0, 0).IsInlineRk());

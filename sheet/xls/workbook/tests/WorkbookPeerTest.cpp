@@ -142,15 +142,17 @@ TEST_F(WorkbookPeer, SheetsKeepTheirKindsNamesAndTexts) {
     EXPECT_GT(book->Globals().CellXFs.Count(), 5);
 }
 
-TEST_F(WorkbookPeer, TheLastSheetsCanBeRemoved) {
+TEST_F(WorkbookPeer, SheetsAnywhereCanBeRemoved) {
     auto book = LoadWorkbookFile(Source());
-    EXPECT_THROW(book->RemoveSheets(0, 1), EZoduVerXlsAdapterException);
     EXPECT_THROW(book->RemoveSheets(5, 1), EZoduVerXlsAdapterException);
-    book->RemoveSheets(3, 1);
-    ASSERT_EQ(book->Sheets().Count(), 3);
+    // The first sheet, before the others: names and references follow the sheets behind it.
+    book->RemoveSheets(0, 1);
+    book->RemoveSheets(2, 1);
+    ASSERT_EQ(book->Sheets().Count(), 2);
     SaveWorkbookFile(*book, Source(), Folder->File("removed.xls"));
     const std::string view = XlrdView(Folder->File("removed.xls"));
     EXPECT_EQ(view.find("sheet Chart"), std::string::npos) << view;
+    EXPECT_EQ(view.find("sheet Numbers"), std::string::npos) << view;
     EXPECT_NE(view.find("sheet Hidden visibility 1"), std::string::npos) << view;
 }
 
@@ -191,8 +193,6 @@ TEST_F(WorkbookPeer, NewAndCopiedSheetsOpenInXlrdAndLibreOffice) {
     book->InsertSheetCopies(-1, 2, 4, 0);
     book->InsertSheetCopies(-1, 1, 6, 3);
     book->InsertSheetCopies(1, 1, 7, 0);
-    // Formulas point at sheets by position, so sheets may only go after the others.
-    EXPECT_THROW(book->InsertSheetCopies(-1, 1, 0, 0), EZoduVerXlsAdapterException);
     ASSERT_EQ(book->Sheets().Count(), 8);
     EXPECT_FALSE(book->Sheets().Item(7).IsSelected());
     SaveWorkbookFile(*book, Source(), Folder->File("new_sheets.xls"));
@@ -209,6 +209,16 @@ TEST_F(WorkbookPeer, NewAndCopiedSheetsOpenInXlrdAndLibreOffice) {
     const std::string converted = LibreOfficeView(Folder->File("new_sheets.xls"), "from_new");
     EXPECT_NE(converted.find("sheet Sheet7 visible"), std::string::npos) << converted;
     EXPECT_NE(converted.find("cell Sheet8 A1 'alpha'"), std::string::npos) << converted;
+
+    // A sheet may also go before the others: the references of the formulas follow.
+    book->InsertSheetCopies(-1, 1, 0, 0);
+    ASSERT_EQ(book->Sheets().Count(), 9);
+    SaveWorkbookFile(*book, Source(), Folder->File("first_sheet.xls"));
+    const std::string first = LibreOfficeView(Folder->File("first_sheet.xls"), "from_first");
+    const std::size_t added = first.find("sheet Sheet9 visible");
+    ASSERT_NE(added, std::string::npos) << first;
+    EXPECT_LT(added, first.find("sheet Numbers")) << first;
+    EXPECT_NE(first.find("cell Sheet8 A1 'alpha'"), std::string::npos) << first;
 }
 
 } // namespace
