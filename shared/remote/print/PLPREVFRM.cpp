@@ -311,7 +311,21 @@ int TplPrevForm::ShowModal() {
     return TForm::ShowModal();
 }
 
+void TplPrevForm::AdoptOwnComponent() {
+    TCustomplPrev *prev = TCustomplPrev::FirstOwnedBy(this);
+    if (!prev)
+        return;
+    prev->SetFormName(objectName().toStdString());
+    FPrev = prev;
+    prev->SetForm(this);
+    prev->MakePages();
+    if (!isVisible())
+        ApplyLooks();
+}
+
 void TplPrevForm::PrepareFirstPage() {
+    if (!FPrev)
+        AdoptOwnComponent();
     if (!FPrev || fgView)
         return;
     if (FPrev->FormParent() && parentWidget() != FPrev->FormParent()) {

@@ -81,6 +81,9 @@ protected:
 
 private:
     void ApplyLooks();
+    // A window made with its component on it (owned by the window) shows that component; Qt
+    // builds a window's own components after the window, so the search runs before it first shows.
+    void AdoptOwnComponent();
     void LayoutButtons();
     void EnableButton(QToolButton *button, bool enabled);
     void ShowFirstPage();

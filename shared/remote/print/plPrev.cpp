@@ -36,7 +36,25 @@ int TCustomplPrev::Roundoff(double x) {
     return int(x >= 0 ? x + 0.5 : x - 0.5);
 }
 
+namespace {
+
+// Live components in creation order, for the preview window's search of its own.
+std::vector<TCustomplPrev *> &LiveComponents() {
+    static std::vector<TCustomplPrev *> live;
+    return live;
+}
+
+} // namespace
+
+TCustomplPrev *TCustomplPrev::FirstOwnedBy(const QWidget *owner) {
+    for (TCustomplPrev *prev : LiveComponents())
+        if (owner && prev->FOwner == owner)
+            return prev;
+    return nullptr;
+}
+
 TCustomplPrev::TCustomplPrev(QWidget *owner) : FOwner(owner) {
+    LiveComponents().push_back(this);
     FTempSetPrinter = std::make_unique<TplSetPrinter>();
     FTempSetPrinter->Name = "Default";
     FNoPrinter = FTempSetPrinter->PrintersCount() == 0;
@@ -55,6 +73,7 @@ TCustomplPrev::TCustomplPrev(QWidget *owner) : FOwner(owner) {
 }
 
 TCustomplPrev::~TCustomplPrev() {
+    std::erase(LiveComponents(), this);
     CloseCanvas();
     if (auto *form = qobject_cast<TplPrevForm *>(FForm))
         form->Unlink();

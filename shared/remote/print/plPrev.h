@@ -125,6 +125,8 @@ public:
     TCanvas *Canvas() const { return FCanvas.get(); }
     QPainter *PagePainter() const { return FPainter.get(); }
     QWidget *Owner() const { return FOwner; }
+    // The first live component (in creation order) that the widget owns; null when none.
+    static TCustomplPrev *FirstOwnedBy(const QWidget *owner);
     QWidget *Form() const { return FForm; }
     QWidget *FormParent() const { return FFormParent; }
     const std::string &FormName() const { return FFormName; }

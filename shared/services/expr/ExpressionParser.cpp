@@ -155,11 +155,10 @@ double TExpressionParser::GetResults(int AIndex) {
 }
 
 bool TExpressionParser::GetAsBoolean(int AIndex) {
-    // No expression (an empty text added) has no value: false, as its text form says.
-    if (AIndex < 0)
-        return false;
     double result = GetResults(AIndex);
-    if (FExpressions.at(static_cast<size_t>(AIndex))->Last->ExprWord->VarType() != vtBoolean)
+    // No expression (an empty text added) has no chain to check: its no-value number reads as
+    // any result beyond the 0.1 band does.
+    if (AIndex >= 0 && FExpressions.at(static_cast<size_t>(AIndex))->Last->ExprWord->VarType() != vtBoolean)
         throw EParserException("Expression is not boolean");
     return result >= 0.1 || result <= -0.1;
 }

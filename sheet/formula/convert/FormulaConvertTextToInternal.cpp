@@ -6,6 +6,7 @@
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/Ref3dNTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
@@ -23,6 +24,20 @@ namespace {
 // Most formulas hold fewer tokens than half their characters.
 int TokenCapacityFor(int textLength) {
     return textLength / 2 + 4;
+}
+
+// 0-based index of a name of the linked book behind a reference entry (local to the entry's sheet
+// first); -1 when the entry is not of another book, the book is not loaded or has no such name.
+int FindExternalName(TExcelFile &workbook, int referenceIndex, const std::u16string &name) {
+    bool external = false;
+    std::u16string file, first, last;
+    if (!workbook.ExternalBookInfo(referenceIndex, external, file, first, last) || !external)
+        return -1;
+    TExcelFile *book = workbook.LinkedWorkbookByName(file);
+    if (!book)
+        return -1;
+    int sheet = first.empty() ? 0 : book->SheetIndexByName(first, false);
+    return sheet < 0 ? -1 : book->FindNameIndexForSheet(name, sheet);
 }
 
 } // namespace
@@ -134,30 +149,72 @@ void TFormulaConvertTextToInternal::AddErrorConstant(int code) {
 }
 
 void TFormulaConvertTextToInternal::AddName(int nameIndex) {
+    if (FNamesAsExternal && FWorkbook)
+        return AddExternName(FWorkbook->AddLocalSheetReference(0xFFFF), nameIndex);
     EmitPendingWhitespace();
     AddToken(new TNameToken(tkName, nameIndex + 1));
 }
 
-void TFormulaConvertTextToInternal::AddExternName(int, int) {
+void TFormulaConvertTextToInternal::AddExternName(int referenceIndex, int nameIndex) {
     EmitPendingWhitespace();
-    Unsupported(0, tkNameX);
+    AddToken(new TNameXToken(tkNameX, referenceIndex, nameIndex + 1));
+}
+
+std::u16string TFormulaConvertTextToInternal::BookQualifier(const std::u16string &qualifier) const {
+    if (!FStoredFormulaMode || FBookNamesInFileMode || qualifier.size() < 3 || qualifier[0] != u'[')
+        return qualifier;
+    std::size_t close = qualifier.find(u']');
+    if (close == std::u16string::npos || close == 1)
+        return qualifier;
+    int link = 0;
+    for (std::size_t i = 1; i < close; ++i) {
+        if (!CharIsDigit(qualifier[i]) || link > 100000)
+            return qualifier;
+        link = link * 10 + (qualifier[i] - u'0');
+    }
+    if (link < 1 || link > FWorkbook->ExternalBookCount())
+        RaiseCoreError(26, {qualifier});
+    return u"[" + FWorkbook->ExternalBookName(link) + u"]" + qualifier.substr(close + 1);
 }
 
 void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &qualifier, const std::u16string &name) {
+    const std::u16string shown = qualifier.empty() ? name : qualifier + u"!" + name;
     if (!FWorkbook)
-        RaiseCoreError(27, {qualifier + u"!" + name});
-    int sheet = qualifier.empty() ? FSheet : FWorkbook->SheetIndexByName(qualifier, false);
+        RaiseCoreError(27, {shown});
+    std::u16string prefix = BookQualifier(qualifier);
+    std::u16string book, sheetText = prefix;
+    if (!prefix.empty() && prefix[0] == u'[') {
+        std::size_t close = prefix.find(u']');
+        if (close == std::u16string::npos)
+            RaiseCoreError(27, {shown});
+        book = prefix.substr(1, close - 1);
+        sheetText = prefix.substr(close + 1);
+        if (StrEqualsByMode(book, FWorkbook->CurrentFileName(), 5))
+            book.clear();
+    } else if (FAllowBareBookNames && !prefix.empty() && FWorkbook->SheetIndexByName(prefix, false) <= 0 &&
+               FWorkbook->LinkedWorkbookByName(prefix)) {
+        book = prefix;
+        sheetText.clear();
+    }
+    if (!book.empty()) {
+        int reference = FWorkbook->ResolveQualifier(u"[" + book + u"]" + sheetText);
+        int index = FindExternalName(*FWorkbook, reference, name);
+        if (index < 0)
+            RaiseCoreError(27, {shown});
+        return AddExternName(reference, index);
+    }
+    int sheet = sheetText.empty() ? FSheet : FWorkbook->SheetIndexByName(sheetText, false);
     int index = -1;
     if (sheet > 0)
         index = FWorkbook->FindNameIndexForSheet(name, sheet);
     // A file's formula may use a name the workbook has not defined yet, but only one it could define,
     // and only on a sheet it has: the qualifier of a missing sheet would be lost.
     bool builtIn = false;
-    if (index < 0 && FStoredFormulaMode && (qualifier.empty() || sheet > 0) &&
+    if (index < 0 && FStoredFormulaMode && (sheetText.empty() || sheet > 0) &&
         IsValidNewName(StrToUpperInvariant(name), builtIn) && !builtIn)
         index = FWorkbook->AddDefinedName(name);
     if (index < 0)
-        RaiseCoreError(27, {qualifier.empty() ? name : qualifier + u"!" + name});
+        RaiseCoreError(27, {shown});
     AddName(index);
 }
 
@@ -201,7 +258,10 @@ void TFormulaConvertTextToInternal::AddAreaRef(int firstRow, int lastRow, int fi
 int TFormulaConvertTextToInternal::SheetReference(const std::u16string &qualifier) {
     if (!FWorkbook)
         RaiseCoreError(26, {qualifier});
-    return FWorkbook->ResolveQualifier(qualifier);
+    // "!A1" of file text: the formula's own sheet.
+    if (qualifier.empty() && FBookNamesInFileMode)
+        return FWorkbook->ResolveQualifier(FWorkbook->SheetNameAt(FSheet));
+    return FWorkbook->ResolveQualifier(BookQualifier(qualifier));
 }
 
 void TFormulaConvertTextToInternal::AddQualifiedCellRef(const std::u16string &qualifier, int row, int col,

@@ -35,6 +35,12 @@ public:
     // is none); a stale structured reference becomes #REF! and is recorded as unsupported.
     void UseFileTextMode(TPendingStructRefList *pending);
     void SetAcceptUndefinedNames(bool value) { FAcceptUndefinedNames = value; }
+    // Plain names become external names on the book's own reference entry.
+    void ResolveNamesAsExternal() { FNamesAsExternal = true; }
+    // "Book.xlsx!Name": a prefix that names a linked workbook of the workspace means that book.
+    void AllowBareBookNames() { FAllowBareBookNames = true; }
+    // With file text: "[Book.xlsx]" names a file rather than a link index, and "!A1" is the current sheet.
+    void UseBookNamesInFileMode() { FBookNamesInFileMode = true; }
     // String constants over 255 characters raise core error 167 (for the binary file formats).
     void SetCheckStringLength(bool value) { FCheckStringLength = value; }
 
@@ -86,6 +92,7 @@ private:
     std::u16string FDefaultSheetName;
     bool FHadUnsupported = false;
     bool FCheckStringLength = false;
+    bool FNamesAsExternal = false;
     int FLastOperand = -1;
     int FNewArrays = 0; // array constants this parse made
     TFunctionCache *FCache;
@@ -97,6 +104,8 @@ private:
     // The builder's token at index when it is an array constant of this parse no cache owns yet.
     TArrayDataToken *NewArrayAt(int index) const;
     int SheetReference(const std::u16string &qualifier);
+    // The qualifier with a file text's link index ("[1]Sheet1") turned into the book's file name.
+    std::u16string BookQualifier(const std::u16string &qualifier) const;
     void Unsupported(int argCount, int id);
 };
 

@@ -7,6 +7,7 @@
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
@@ -115,6 +116,25 @@ private:
         if (isExternal)
             sheets = S(ftkOpenBracket) + file + S(ftkCloseBracket) + sheets;
         return QuoteSheetName(sheets) + S(ftkExternalRef);
+    }
+
+    // A name of another book, or of this one reached through its own reference entry.
+    std::u16string NameXText(const TNameXToken &x) {
+        bool isExternal = false;
+        std::u16string file, first, last;
+        if (!O.Workbook || !O.Workbook->ExternalBookInfo(x.ExternSheet, isExternal, file, first, last))
+            return u" <Name> ";
+        TExcelFile *book = isExternal ? O.Workbook->LinkedWorkbookByName(file) : O.Workbook;
+        const int index = x.NameIndex - 1;
+        if (!book || index < 0 || index >= book->NamedRangeCount())
+            return u" <Name> ";
+        std::u16string prefix;
+        if (isExternal)
+            prefix = first.empty() ? S(ftkOpenBracket) + file + S(ftkCloseBracket)
+                                   : QuoteSheetName(S(ftkOpenBracket) + file + S(ftkCloseBracket) + first);
+        else if (!first.empty())
+            prefix = QuoteSheetName(first);
+        return (prefix.empty() ? prefix : prefix + S(ftkExternalRef)) + book->NamedRangeName(index);
     }
 
     void WriteFunction(TBaseFunctionToken *f) {
@@ -289,6 +309,9 @@ private:
                 Stack.PushText(sp + O.Workbook->NamedRangeName(index));
             return;
         }
+        case tkNameX:
+            Stack.PushText(sp + NameXText(*static_cast<TNameXToken *>(token)));
+            return;
         case tkRef:
         case tkRefN: {
             auto *r = static_cast<TRefToken *>(token);

@@ -417,7 +417,7 @@ bool TBaseFormulaParser::ParsePrimary(const TParseContext &context) {
         return true;
     }
     if (IsLetter(c) || c == u'_' || c == u'\\' || IsDigit(c) || c == u'.' || c >= 0x80 ||
-        (c == u'!' && FStoredFormulaMode && FPassThroughB)) {
+        (c == u'!' && FStoredFormulaMode && FBookNamesInFileMode)) {
         ParseIdentifier(context);
         return true;
     }
@@ -824,8 +824,10 @@ void TBaseFormulaParser::ParseIdentifier(const TParseContext &context) {
         previousExponent = wasExponent && number.StillNumber;
         ++end;
     }
-    if (start == end && FFormulaText[start] == u'!') // the current-sheet form of stored text
-        end = start + 1;
+    if (start == end && FFormulaText[start] == u'!') { // the current-sheet form of stored text
+        ParseQualifiedReference(u"", context);
+        return;
+    }
     const std::u16string_view token(FFormulaText.data() + start, static_cast<std::size_t>(end - start));
     char16_t next = end < FFormulaLength ? FFormulaText[end] : char16_t(0);
     auto moveTo = [&](int p) {

@@ -87,8 +87,10 @@ protected:
     bool FMayRegisterNames = true;
     bool FForceAbsolute = false;
     bool FAcceptUndefinedNames = false;
-    bool FPassThroughA = false;
-    bool FPassThroughB = false;
+    // A sheet prefix without brackets may name a linked workbook as a whole.
+    bool FAllowBareBookNames = false;
+    // File text names books by file name (not link index) and may start a reference with "!".
+    bool FBookNamesInFileMode = false;
     bool FR1C1Mode = false;
     int FFormulaRow = 0, FFormulaCol = 0; // 0-based
     bool FArrayFormula = false;

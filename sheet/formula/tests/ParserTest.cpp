@@ -303,4 +303,74 @@ TEST_F(ParserTest, ForcedSheetReferencesAndRelativeThreeDReferences) {
     EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=Sheet2!C7+SUM(Sheet2!$A2:B3)");
 }
 
+TEST_F(ParserTest, NamesOfLinkedBooksAndBookPrefixes) {
+    TMemoryWorkbook rates{1};
+    rates.AddNamedFormula(u"Rate", 0, u"=Sheet1!$A$1");
+    rates.AddNamedFormula(u"Local", 1, u"=Sheet1!$B$1");
+    Book.LinkWorkbook(u"Rates.xlsx", &rates);
+    const std::string book = std::to_string(Book.ResolveQualifier(u"[Rates.xlsx]"));
+    const std::string sheet = std::to_string(Book.ResolveQualifier(u"[Rates.xlsx]Sheet1"));
+    const std::string own = std::to_string(Book.ResolveQualifier(u"Sheet1"));
+    const std::string self = std::to_string(Book.AddLocalSheetReference(0xFFFF));
+    enum { plain = 0, fileText = 1, bookNames = 2, bare = 4, asExternal = 8 };
+    struct TCase {
+        int Options;
+        const char16_t *Text;
+        std::string Tokens; // or the core error's number
+        const char16_t *Back;
+    };
+    const TCase cases[] = {
+        {plain, u"=[Rates.xlsx]!Rate", "x" + book + "!name1", u"=[Rates.xlsx]!Rate"},
+        {plain, u"=[Rates.xlsx]Sheet1!Local", "x" + sheet + "!name2", u"=[Rates.xlsx]Sheet1!Local"},
+        {plain, u"=[Rates.xlsx]Sheet1!Rate", "x" + sheet + "!name1", u"=[Rates.xlsx]Sheet1!Rate"},
+        {plain, u"=[Rates.xlsx]!Missing", "27", nullptr},
+        {plain, u"=[Other.xlsx]!Rate", "27", nullptr},
+        {plain, u"=Rates.xlsx!Rate", "27", nullptr},
+        {bare, u"=Rates.xlsx!Rate*2", "x" + book + "!name1 2 *", u"=[Rates.xlsx]!Rate*2"},
+        // A sheet of this book wins over a linked book of the same name.
+        {bare, u"=Sheet1!Name1", "name1", u"=Name1"},
+        {asExternal, u"=Name2+1", "x" + self + "!name2 1 +", u"=Name2+1"},
+        {asExternal | bare, u"=Rates.xlsx!Rate", "x" + book + "!name1", u"=[Rates.xlsx]!Rate"},
+        // File text names linked books by their index in brackets, unless it names them by file.
+        {fileText, u"=[1]Sheet1!B2", "x" + sheet + "!B2", u"=[Rates.xlsx]Sheet1!B2"},
+        {fileText, u"=[1]!Rate", "x" + book + "!name1", u"=[Rates.xlsx]!Rate"},
+        {fileText, u"=[9]Sheet1!B2", "26", nullptr},
+        {fileText | bookNames, u"=[Rates.xlsx]Sheet1!B2", "x" + sheet + "!B2", u"=[Rates.xlsx]Sheet1!B2"},
+        {fileText | bookNames, u"=!B2+1", "x" + own + "!B2 1 +", u"=Sheet1!B2+1"},
+        {fileText, u"=!B2", "14", nullptr},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(Utf8(c.Text));
+        TFormulaConvertTextToInternal converter(&Book, 1, c.Text);
+        if (c.Options & fileText)
+            converter.UseFileTextMode(nullptr);
+        if (c.Options & bookNames)
+            converter.UseBookNamesInFileMode();
+        if (c.Options & bare)
+            converter.AllowBareBookNames();
+        if (c.Options & asExternal)
+            converter.ResolveNamesAsExternal();
+        if (!c.Back) {
+            try {
+                converter.Parse();
+                ADD_FAILURE() << "parsed as " << DumpTokens(*converter.DetachResult());
+            } catch (const EZoduVerCoreException &e) {
+                EXPECT_EQ(std::to_string(e.ErrorCode()), c.Tokens);
+            }
+            continue;
+        }
+        converter.Parse();
+        auto tokens = converter.DetachResult();
+        EXPECT_EQ(DumpTokens(*tokens), c.Tokens);
+        TFormulaTextOptions o;
+        o.Workbook = &Book;
+        EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), Utf8(c.Back));
+    }
+    // A name of another book is kept to be written back; the engine cannot follow the link.
+    TFormulaConvertTextToInternal converter(&Book, 1, u"=[Rates.xlsx]!Rate");
+    converter.Parse();
+    EXPECT_FALSE(converter.HadUnsupported());
+    EXPECT_EQ(BaseIdOf(converter.DetachResult()->GetItem(0)->GetId()), tkNameX);
+}
+
 } // namespace

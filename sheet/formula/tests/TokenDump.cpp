@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/values/CellAddress.h"
 
@@ -68,6 +69,8 @@ std::string DumpTokens(const TParsedTokenList &list) {
             out << "miss";
         else if (auto *nm = dynamic_cast<TNameToken *>(t))
             out << "name" << nm->NameIndex;
+        else if (auto *nx = dynamic_cast<TNameXToken *>(t))
+            out << "x" << nx->ExternSheet << "!name" << nx->NameIndex;
         else if (auto *a3 = dynamic_cast<TArea3dToken *>(t))
             out << "x" << a3->ExternSheet << "!" << CellText(a3->Row1, a3->Col1, a3->Row1Absolute, a3->Col1Absolute)
                 << ":" << CellText(a3->Row2, a3->Col2, a3->Row2Absolute, a3->Col2Absolute);

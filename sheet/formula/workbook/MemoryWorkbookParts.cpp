@@ -546,8 +546,17 @@ int TMemoryWorkbook::AddSheetReference(int, int) {
     FileLayerMissing();
 }
 
-int TMemoryWorkbook::AddLocalSheetReference(int) {
-    FileLayerMissing();
+int TMemoryWorkbook::AddLocalSheetReference(int sheet) {
+    if (sheet != 0xFFFF)
+        return ResolveQualifier(SheetNameAt(sheet));
+    // The book's own entry, naming no sheet: workbook-wide names reached as external ones.
+    for (std::size_t i = 0; i < FModel->ExternSheets.size(); ++i) {
+        const TExternSheet &e = FModel->ExternSheets[i];
+        if (!e.IsExternal && e.File.empty() && e.First.empty())
+            return static_cast<int>(i);
+    }
+    FModel->ExternSheets.push_back({false, u"", u"", u""});
+    return static_cast<int>(FModel->ExternSheets.size()) - 1;
 }
 
 int TMemoryWorkbook::AddSheetReferenceByName(std::u16string_view, std::u16string_view, std::u16string_view) {

@@ -578,7 +578,11 @@ bool TKvTrend::Connected() {
 }
 bool TKvTrend::LoadFromFile(const std::string &filename) {
     TKvDefLinks links = DefinitionLinks(Chart());
-    return ::LoadFromFile(Chart(), links, filename).Ok;
+    TKvDefLoadResult result = ::LoadFromFile(Chart(), links, filename);
+    // The host learns only false; the user is told what was wrong with the file.
+    if (!result.Ok)
+        KvMessageBox(result.Error, "ERROR", MB_OK | MB_ICONERROR);
+    return result.Ok;
 }
 bool TKvTrend::LoadFromText(const std::string &str) {
     TKvDefLinks links = DefinitionLinks(Chart());

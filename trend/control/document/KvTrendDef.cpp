@@ -4,6 +4,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DocumentError.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDefEncoding.h"
@@ -575,6 +576,7 @@ std::string SaveDefinitionText(TKvChart &chart, const TKvDefLinks &links) {
 }
 
 TKvDefLoadResult LoadFromFile(TKvChart &chart, const TKvDefLinks &links, const std::string &filename) {
+    TWaitCursor wait;
     return LoadDefinition(chart, links, false, filename);
 }
 

@@ -4,6 +4,7 @@
 #include "web/server/gate/DataService.h"
 
 #include "web/server/gate/DataStatement.h"
+#include "web/server/gate/GateStrings.h"
 #include "web/server/gate/GateRoutines.h"
 #include "web/server/gate/RowSetProducers.h"
 #include "web/server/gate/SpcProducers.h"
@@ -32,12 +33,12 @@ template <typename T> T Field(const std::string &body, size_t at) {
 std::string ActivityText(int32_t kind) {
     switch (kind) {
     case dkKeySums:
-        return Utf8ToAnsi("SPCデータ取得 (KF) ");
+        return GateString(TGateString::SpcKeySums);
     case dkKeyPairSums:
     case dkKeyPairs:
-        return Utf8ToAnsi("SPCデータ取得 (KFF)");
+        return GateString(TGateString::SpcKeyPairSums);
     case dkTimeGroups:
-        return Utf8ToAnsi("SPCデータ取得 (DFn) ");
+        return GateString(TGateString::SpcTimeGroups);
     default:
         return std::string();
     }

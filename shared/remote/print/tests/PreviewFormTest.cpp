@@ -173,6 +173,39 @@ TEST_F(PrintTest, ButtonsCloseUpWithoutThePrintButton) {
     form->close();
 }
 
+TEST_F(PrintTest, AWindowShowsTheComponentItOwns) {
+    // A window placed by the program with its component on it: the window finds the component
+    // itself, names itself in it and opens on its pages.
+    struct TCountingPrev : TCustomplPrev {
+        using TCustomplPrev::TCustomplPrev;
+        int Made = 0;
+        bool MakePages() override { return ++Made > 0; }
+    };
+    TplPrevForm form;
+    form.setObjectName("ReportPreview");
+    TCustomplPrev other; // owned by no window
+    TCountingPrev prev(&form);
+    prev.Title = "月報";
+    prev.FormWidth = 700;
+    DrawPages(prev, 2);
+    form.Show();
+    EXPECT_EQ(form.plPrev(), &prev);
+    EXPECT_EQ(prev.Form(), &form);
+    EXPECT_EQ(prev.FormName(), "ReportPreview");
+    EXPECT_EQ(prev.Made, 1);
+    EXPECT_EQ(form.windowTitle().toStdString(), "月報");
+    EXPECT_EQ(form.width(), 700);
+    EXPECT_EQ(form.StatusText(0).toStdString(), " Page  1/2  A4");
+    EXPECT_TRUE(Enabled(form, "NextPageBtn"));
+    form.close();
+
+    // A window without a component of its own shows nothing and stays unlinked.
+    TplPrevForm bare;
+    bare.Show();
+    EXPECT_EQ(bare.plPrev(), nullptr);
+    bare.close();
+}
+
 TEST_F(PrintTest, PrintButtonPrintsTheDialogsRangeAndShowsTheSamePageAgain) {
     std::string file = Pdf("form-range.pdf");
     TCustomplPrev prev;

@@ -326,7 +326,7 @@ TEST_F(ExpressionParserTest, ResultForms) {
     EXPECT_EQ(P.GetAsHexadecimal(P.AddExpression("2.5")), "$2");
     EXPECT_TRUE(P.GetAsBoolean(P.AddExpression("x > 1")));
     EXPECT_FALSE(P.GetAsBoolean(P.AddExpression("x > 5")));
-    EXPECT_FALSE(P.GetAsBoolean(P.AddExpression("  "))); // no expression: no value
+    EXPECT_TRUE(P.GetAsBoolean(P.AddExpression("  "))); // no expression: the no-value 1e300
     EXPECT_EQ(P.GetAsString(-1), "1e+300");
     try {
         P.GetAsBoolean(P.AddExpression("x + 1"));

@@ -4,12 +4,15 @@
 #include "TrendTestEnvironment.h"
 
 #include "platform/com/ClientSite.h"
+#include "platform/system/MessageBox.h"
 #include "trend/control/activex/KvTrend.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 
 #include <QApplication>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -220,6 +223,29 @@ TEST_F(TrendMembers, RendersTheChart) {
     ASSERT_EQ(image.size(), QSize(900, 500));
     // Kept beside the programs for a look at the picture.
     EXPECT_TRUE(image.save(KV_BIN_DIR "/../KvTrend-render.png"));
+}
+
+TEST_F(TrendMembers, AFileThatDoesNotLoadAnswersFalseAndSaysWhy) {
+    const std::string dir = testing::TempDir();
+    const std::string damaged = dir + "/damaged.kdt", other = dir + "/other.kdt";
+    std::ofstream(damaged) << "<?xml version=\"1.0\"?><KorvaneTrendDef><Title>cut";
+    std::ofstream(other) << "<?xml version=\"1.0\"?><Other/>";
+    const struct {
+        std::string File, Cause;
+    } cases[] = {{damaged, "damaged.kdt"}, {other, "KorvaneTrendDef"}, {dir + "/missing.kdt", "missing.kdt"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.File);
+        ClearRecordedMessages();
+        std::vector<TVariant> args{TVariant(c.File)};
+        TInvokeResult result = trend->Invoke("LoadFromFile", DISPATCH_METHOD, args);
+        ASSERT_TRUE(result.Ok()) << result.Description;
+        EXPECT_EQ(result.Value, TVariant(false));
+        auto shown = RecordedMessages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].Text.find(c.Cause), std::string::npos) << shown[0].Text;
+        EXPECT_TRUE(shown[0].Flags & MB_ICONERROR);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the wait cursor stays after the load";
+    }
 }
 
 TEST_F(TrendMembers, AFailedSaveAnswersFalse) {

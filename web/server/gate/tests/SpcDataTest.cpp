@@ -94,6 +94,17 @@ TEST_F(SpcDataTest, KeySumsMergeRowsByKeyInOrderOfFirstAppearance) {
     EXPECT_EQ(Render(Keys(3, "select key, a, b from k"), true), "A|1.5|10\nB|2|20\nA|3|30\n");
 }
 
+TEST_F(SpcDataTest, EachKindLogsItsActivityLineInTheUisLanguage) {
+    // English here, as the test environment's UI is; kinds 1 and 3 share their line.
+    for (int32_t kind = 0; kind <= 3; ++kind)
+        EXPECT_EQ(Ask(kind, kind == 2 ? "select t, x from g" : "select key, a, b from k").Status, 200) << kind;
+    std::map<std::string, int> seen;
+    for (const TLogLine &line : Gate.Logs())
+        if (line.Text.compare(0, 9, "SPC Data ") == 0)
+            ++seen[line.Text];
+    EXPECT_EQ(seen, (std::map<std::string, int>{{"SPC Data (KF) ", 1}, {"SPC Data (KFF)", 2}, {"SPC Data (DFn) ", 1}}));
+}
+
 TEST_F(SpcDataTest, TwoColumnsOfAPairKindSumUnderTheEmptyKey) {
     TDataReply reply = Ask(1, "select a, b from k");
     ASSERT_EQ(reply.Status, 200);
