@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Aggregates.h"
@@ -123,6 +124,167 @@ bool VisitBlock(TWorkbookInfo *info, const TAddressOrError &range, int firstRow,
 
 bool Stopped(TCalcState *calcState) {
     return calcState && (calcState->Aborted || calcState->ShouldStop());
+}
+
+// The values of a whole range argument from the recalculation's cache, made on the range's second
+// request; null before, with the cache off or without room for them.
+TBlockValues *CachedBlockValues(TWorkbookInfo *info, const TAddressOrError &range, std::uint8_t calcFlag,
+                                TCalcState *calcState) {
+    TExcelFile *book = BookOf(range.First, info);
+    TAggregateCache &cache = book->AggregateCache();
+    const int sheet = range.First.Sheet;
+    // The qualifier keeps these apart from the sorted numbers of the same block.
+    TBlockValues *values = cache.BlockValues(MakeCacheRange(sheet, sheet, range.First.Row, range.Last.Row,
+                                                            range.First.Col, range.Last.Col, 2.0, calcState));
+    if (!values || values->Made)
+        return values;
+    if (++values->Requests < 2)
+        return nullptr;
+    const int cols = range.Cols();
+    const int used = std::clamp(book->RowCountOnSheet(sheet) - range.First.Row + 1, 0, range.Rows());
+    const std::size_t n = static_cast<std::size_t>(used) * cols;
+    // A kind and a number per position, and room for the order of the numbers.
+    const std::size_t kept = n + n / 2;
+    if (!cache.KeptNumbersLeft(kept))
+        return nullptr;
+    values->Kinds.assign(n, TBlockValues::Empty);
+    values->Numbers.assign(n, 0);
+    const bool complete =
+        used == 0 || VisitBlock(info, range, 0, used - 1, cols, calcFlag, calcState,
+                                [&](std::size_t pos, const TCellView *view, const TFormulaValue *full) {
+                                    const bool number = view ? view->Kind == cvNumber : full->IsNumber();
+                                    if (number) {
+                                        values->Kinds[pos] = TBlockValues::Number;
+                                        values->Numbers[pos] = view ? view->Number : full->ToSingle().Number;
+                                    } else if (!view || view->Kind != cvEmpty) {
+                                        values->Kinds[pos] = TBlockValues::Other;
+                                        values->OnlyNumbers = false;
+                                    }
+                                });
+    if (!complete || (calcState && calcState->Aborted)) {
+        const int requests = values->Requests;
+        *values = TBlockValues();
+        values->Requests = requests;
+        return nullptr;
+    }
+    cache.CountKeptNumbers(kept);
+    values->Made = true;
+    return values;
+}
+
+// A criteria pair over the cached values of its range.
+struct TPairValues {
+    TBlockValues *Values;
+    const IValueCriteria *Criterion;
+    TCellCriteriaMatcher Matcher;
+    bool EmptyMatches;
+
+    bool Matches(std::size_t pos) const {
+        if (pos >= Values->Kinds.size() || Values->Kinds[pos] == TBlockValues::Empty)
+            return EmptyMatches;
+        TCellView v;
+        v.Kind = cvNumber;
+        v.Number = Values->Numbers[pos];
+        return Matcher.Matches(v);
+    }
+
+    // Where an ordered number criterion matches no empty cell, its matches are one run of the
+    // numbers' order; false for any other criterion.
+    bool OrderedRun(const int *&first, const int *&last) const {
+        const auto *number = dynamic_cast<const TDoubleCriteria *>(Criterion);
+        if (EmptyMatches || !number || number->Operator == TCriteriaType::Equal ||
+            number->Operator == TCriteriaType::NotEqual)
+            return false;
+        std::vector<int> &order = Values->Order;
+        if (!Values->OrderMade) {
+            for (std::size_t pos = 0; pos < Values->Kinds.size(); ++pos)
+                if (Values->Kinds[pos] == TBlockValues::Number)
+                    order.push_back(static_cast<int>(pos));
+            std::stable_sort(order.begin(), order.end(),
+                             [&](int a, int b) { return Values->Numbers[a] < Values->Numbers[b]; });
+            Values->OrderMade = true;
+        }
+        // A number matches from some place in the order on, or up to some place (as for COUNTIF).
+        auto matches = [&](int pos) { return Matches(static_cast<std::size_t>(pos)); };
+        const bool upward =
+            number->Operator == TCriteriaType::Greater || number->Operator == TCriteriaType::GreaterOrEqual;
+        first = order.data();
+        last = order.data() + order.size();
+        if (upward)
+            first += std::partition_point(order.begin(), order.end(), [&](int pos) { return !matches(pos); }) -
+                     order.begin();
+        else
+            last = first + (std::partition_point(order.begin(), order.end(), matches) - order.begin());
+        return true;
+    }
+};
+
+struct TPairAt {
+    TAddressOrError Range;
+    const IValueCriteria *Criterion;
+};
+
+// The matching positions of the ranges' used rows (span rows of cols cells) folded in position
+// order from the cached values of every range: fold(isNumber, number) for each. With an ordered
+// number criterion only the run of its matches is tested, else every position. False, with nothing
+// folded, where a range's values are not cached or a criteria range holds more than numbers.
+template <class Fold>
+bool FoldCachedValues(TWorkbookInfo *info, const TAddressOrError *value, const std::vector<TPairAt> &at, int span,
+                      int cols, std::uint8_t calcFlag, TCalcState *calcState, Fold fold) {
+    std::vector<TPairValues> pairs;
+    pairs.reserve(at.size());
+    bool cached = true;
+    for (const TPairAt &p : at) {
+        // Every range is asked, so that all of them are cached from the same request on.
+        TBlockValues *values = CachedBlockValues(info, p.Range, calcFlag, calcState);
+        cached = cached && values && values->OnlyNumbers;
+        if (cached)
+            pairs.push_back({values, p.Criterion, TCellCriteriaMatcher(*p.Criterion),
+                             p.Criterion->Matches(TFormulaValue())});
+    }
+    TBlockValues *values = value ? CachedBlockValues(info, *value, calcFlag, calcState) : nullptr;
+    if (!cached || (value && !values))
+        return false;
+    auto foldAt = [&](std::size_t pos) {
+        if (!values)
+            fold(false, 0.0);
+        else if (pos < values->Kinds.size() && values->Kinds[pos] == TBlockValues::Number)
+            fold(true, values->Numbers[pos]);
+        else
+            fold(false, 0.0);
+    };
+    // The criterion with the shortest run of matches, if any, picks the positions to test.
+    const int *first = nullptr, *last = nullptr;
+    std::size_t driver = pairs.size();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const int *f = nullptr, *l = nullptr;
+        if (pairs[i].OrderedRun(f, l) && (driver == pairs.size() || l - f < last - first)) {
+            driver = i;
+            first = f;
+            last = l;
+        }
+    }
+    const std::size_t positions = static_cast<std::size_t>(span) * cols;
+    auto matchesAll = [&](std::size_t pos) {
+        for (std::size_t i = 0; i < pairs.size(); ++i)
+            if (i != driver && !pairs[i].Matches(pos))
+                return false;
+        return true;
+    };
+    if (driver == pairs.size()) {
+        for (std::size_t pos = 0; pos < positions; ++pos)
+            if (matchesAll(pos))
+                foldAt(pos);
+        return true;
+    }
+    std::vector<int> matched;
+    for (const int *p = first; p != last; ++p)
+        if (static_cast<std::size_t>(*p) < positions && matchesAll(static_cast<std::size_t>(*p)))
+            matched.push_back(*p);
+    std::sort(matched.begin(), matched.end());
+    for (int pos : matched)
+        foldAt(static_cast<std::size_t>(pos));
+    return true;
 }
 
 } // namespace
@@ -277,10 +439,6 @@ TFormulaValue TRangeIfsToken::ComputeOne(TWorkbookInfo *info, const TAddressOrEr
     if (value.Error != NoError)
         return Err(value.Error);
     const int rows = value.Rows(), cols = value.Cols();
-    struct TPairAt {
-        TAddressOrError Range;
-        const IValueCriteria *Criterion;
-    };
     std::vector<TPairAt> at;
     for (const TCriteriaAndAddress &pair : pairs) {
         TPairAt p{pair.Range.At(resultRow, resultCol), pair.CriterionAt(resultRow, resultCol)};
@@ -301,6 +459,12 @@ TFormulaValue TRangeIfsToken::ComputeOne(TWorkbookInfo *info, const TAddressOrEr
         usedSpan(value);
     span = std::clamp(span, 0, rows);
 
+    const std::int64_t positions = static_cast<std::int64_t>(rows) * cols;
+    if (FoldCachedValues(info, ValueRangeCount == 1 ? &value : nullptr, at, span, cols, calcFlag, calcState,
+                         [&](bool isNumber, double x) { AccumulateMatch(isNumber, acc, x); })) {
+        AddUnvisitedCells(acc, resultRow, pairs, resultCol, positions, static_cast<std::int64_t>(span) * cols);
+        return MakeResult(acc);
+    }
     std::int64_t visited = 0;
     const int blockRows = std::max(1, 65536 / cols);
     std::vector<std::uint8_t> bits;
@@ -346,7 +510,7 @@ TFormulaValue TRangeIfsToken::ComputeOne(TWorkbookInfo *info, const TAddressOrEr
                 AccumulateMatch(false, acc, 0);
         visited += static_cast<std::int64_t>(n);
     }
-    AddUnvisitedCells(acc, resultRow, pairs, resultCol, static_cast<std::int64_t>(rows) * cols, visited);
+    AddUnvisitedCells(acc, resultRow, pairs, resultCol, positions, visited);
     return MakeResult(acc);
 }
 

@@ -50,6 +50,7 @@ TCacheRange MakeBlockCacheRange(int sheet1, int sheet2, int row1, int row2, int 
 void TAggregateCache::ClearAggregateCache() {
     FRunning.reset();
     FSorted.reset();
+    FBlockValues.reset();
     FKeptNumbers = 0;
     FResults.clear();
     for (int i = acAverageSlots - 1; i >= 0; --i)
@@ -125,20 +126,36 @@ TRunningSum *TAggregateCache::RunningSum(TCacheRange key) {
     return running.get();
 }
 
+namespace {
+
+// The entry of key in a slot made on first use; null when the slot is full or no numbers are left.
+template <class T>
+T *SlotEntry(std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<T>>> &slot, const TCacheRange &key,
+             bool numbersLeft) {
+    if (!slot)
+        slot = std::make_unique<TFDictionary<TCacheRange, std::shared_ptr<T>>>(std::make_shared<TCacheRangeComparer>());
+    std::shared_ptr<T> entry;
+    if (slot->TryGetValue(key, entry))
+        return entry.get();
+    if (slot->Count() >= TAggregateCache::MaxEntriesPerSlot || !numbersLeft)
+        return nullptr;
+    entry = std::make_shared<T>();
+    slot->SetItem(key, entry);
+    return entry.get();
+}
+
+} // namespace
+
 TSortedNumbers *TAggregateCache::SortedNumbers(const TCacheRange &key) {
     if (!FEnabled || key.NotCacheable)
         return nullptr;
-    if (!FSorted)
-        FSorted = std::make_unique<TFDictionary<TCacheRange, std::shared_ptr<TSortedNumbers>>>(
-            std::make_shared<TCacheRangeComparer>());
-    std::shared_ptr<TSortedNumbers> sorted;
-    if (FSorted->TryGetValue(key, sorted))
-        return sorted.get();
-    if (FSorted->Count() >= MaxEntriesPerSlot || !KeptNumbersLeft(1))
+    return SlotEntry(FSorted, key, KeptNumbersLeft(1));
+}
+
+TBlockValues *TAggregateCache::BlockValues(const TCacheRange &key) {
+    if (!FEnabled || key.NotCacheable)
         return nullptr;
-    sorted = std::make_shared<TSortedNumbers>();
-    FSorted->SetItem(key, sorted);
-    return sorted.get();
+    return SlotEntry(FBlockValues, key, KeptNumbersLeft(1));
 }
 
 } // namespace sheet

@@ -78,6 +78,22 @@ struct TSortedNumbers {
     std::vector<int> Positions;
 };
 
+// The cells of a one-sheet block as COUNTIFS, SUMIFS, AVERAGEIFS, MINIFS and MAXIFS test and fold
+// them, position by position (row-major) over the block's used rows, made once the block's criteria
+// repeat within a recalculation: COUNTIFS(A:A,">"&C1,B:B,"<="&B1) down a column reads A and B
+// once, and an ordered number criterion finds its matches by binary search in the order.
+struct TBlockValues {
+    enum TKind : std::uint8_t { Empty = 0, Number = 1, Other = 2 };
+    int Requests = 0;
+    bool Made = false;
+    bool OnlyNumbers = true;         // numbers and empty cells alone: no text, logical or error
+    std::vector<std::uint8_t> Kinds; // per position
+    std::vector<double> Numbers;     // per position, 0 where no number
+    // The positions of the numbers ordered by number, then position; made on first use.
+    bool OrderMade = false;
+    std::vector<int> Order;
+};
+
 class TAggregateCache {
 public:
     static constexpr int MaxEntriesPerSlot = 2000;
@@ -99,7 +115,9 @@ public:
     TRunningSum *RunningSum(TCacheRange key);
     // The sorted numbers of the block of key; null as for RunningSum.
     TSortedNumbers *SortedNumbers(const TCacheRange &key);
-    // Numbers held by all running sums and sorted blocks together (8 bytes each).
+    // The values of the block of key; null as for RunningSum.
+    TBlockValues *BlockValues(const TCacheRange &key);
+    // Numbers held by all running sums, sorted blocks and block values together (8 bytes each).
     static constexpr std::size_t MaxKeptNumbers = 8 * 1024 * 1024;
     void CountKeptNumbers(std::size_t count) { FKeptNumbers += count; }
     bool KeptNumbersLeft(std::size_t count) const { return FKeptNumbers + count <= MaxKeptNumbers; }
@@ -112,6 +130,7 @@ private:
     std::array<std::unique_ptr<TAverageSlot>, acAverageSlots> FAverages;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TRunningSum>>> FRunning;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TSortedNumbers>>> FSorted;
+    std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TBlockValues>>> FBlockValues;
     std::size_t FKeptNumbers = 0;
     std::unordered_map<std::string, TFormulaValue> FResults;
 };

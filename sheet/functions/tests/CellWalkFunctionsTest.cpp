@@ -179,6 +179,67 @@ TEST(CellWalkFunctionsTest, RepeatedOrderedCountsAgreeWithTheWalk) {
     }
 }
 
+// COUNTIFS, SUMIFS, AVERAGEIFS, MINIFS and MAXIFS repeated in a recalculation fold the cached values
+// of their ranges (an ordered number criterion through the numbers' order): the same results as
+// the walk, bit for bit, at the edges of equality, for empty cells that match and ranges holding
+// more than numbers.
+TEST(CellWalkFunctionsTest, RepeatedMultiCriteriaFoldsAgreeWithTheWalk) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook b(1);
+    const double a[] = {1, 2, 2, 3, 1e-13, 0, -0.0, -5, 1e15, 7, 7 * (1 + 4e-13), 7 * (1 - 4e-13), 0.1, 0.7};
+    int r = 1;
+    for (double v : a) {
+        b.SetNumber(1, r, 1, v);
+        b.SetNumber(1, r, 2, r % 4 == 0 ? 0.3 : r * 1.1);
+        b.SetText(1, r, 5, r % 3 == 0 ? u"x" : u"y");
+        ++r;
+    }
+    b.SetCell(1, r, 1, TCellValue::FromDateTime(45000.5));
+    b.SetFormula(1, r + 1, 1, u"=3+4");
+    b.SetFormula(1, r + 1, 2, u"=B1*3");
+    b.SetNumber(1, r + 3, 2, 9); // A empty beside it
+    b.SetNumber(1, r + 4, 1, 4); // B empty beside it
+    b.SetText(1, 2, 4, u"text among numbers");
+    for (int i = 1; i <= 6; ++i)
+        b.SetNumber(1, i, 4, i);
+    const double criteria[] = {7, 2, 0, 1e-13, -5, 45000.5, 100, 7 * (1 + 1e-13), 0.3};
+    const char *const formulas[] = {
+        "=COUNTIFS(A:A,\">\"&Z#,B:B,\"<=\"&Z#)",
+        "=COUNTIFS(A:A,\"<\"&Z#,B:B,\">=\"&Z#)",
+        "=COUNTIFS(A:A,\">=\"&Z#,B:B,\"<>\"&Z#)",
+        "=COUNTIFS(A:A,\"<>\"&Z#,B:B,\"<>\"&Z#)",
+        "=COUNTIFS(A:A,Z#)",
+        "=COUNTIFS(A:A,\"=\",B:B,\">\"&Z#)",
+        "=COUNTIFS(A1:B20,\"<=\"&Z#,A1:B20,\"<>0\")",
+        "=COUNTIFS(A:A,\">\"&Z#,E:E,\"x\")",
+        "=COUNTIFS(D:D,\">\"&Z#)",
+        "=SUMIFS(B:B,A:A,\">\"&Z#,B:B,\"<\"&Z#*10)",
+        "=SUMIFS(A:A,B:B,\"<=\"&Z#)",
+        "=SUMIFS(B:B,A:A,\"<>\"&Z#)",
+        "=SUMIFS(D:D,A:A,\">\"&Z#)",
+        "=AVERAGEIFS(B:B,A:A,\"<\"&Z#)",
+        "=MINIFS(B:B,A:A,\">=\"&Z#)",
+        "=MAXIFS(A:A,B:B,\"<\"&Z#,A:A,\"<>7\")",
+    };
+    std::vector<std::pair<int, std::u16string>> cells;
+    int row = 1;
+    for (const char *formula : formulas)
+        for (double c : criteria) {
+            b.SetNumber(1, row, 26, c);
+            std::string f = formula;
+            for (std::size_t at; (at = f.find('#')) != std::string::npos;)
+                f.replace(at, 1, std::to_string(row));
+            b.SetFormula(1, row, 27, Utf16(f));
+            cells.push_back({row, Utf16(f)});
+            ++row;
+        }
+    b.Recalc();
+    for (const auto &[at, f] : cells) {
+        TFormulaValue walked = b.Evaluate(f, 1, at, 27); // outside a recalculation: the walk
+        EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 27).FormulaResult)), Exact(walked)) << Utf8(f);
+    }
+}
+
 // Exact MATCHes of numbers in one column, repeated in a recalculation, search the column's sorted
 // numbers: the first position among the numbers equal within the lookup tolerance, as the walk finds.
 TEST(CellWalkFunctionsTest, RepeatedExactMatchesAgreeWithTheWalk) {

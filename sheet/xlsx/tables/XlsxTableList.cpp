@@ -172,4 +172,12 @@ void TXlsxTableList::UpdateDeletedRanges(IDeletedRanges &deletedRanges) {
         });
 }
 
+void TXlsxTableList::GetCellTableFormat(const ITableStyleWorkbook &workbook, const TZvFormat &cellFormat,
+                                        TZvFormat &result, int col, int row) const {
+    if (const TXlsxTable *table = TableAt(row, col))
+        ApplyTableStyleToCell(*table, workbook, row, result, cellFormat, col);
+    else
+        result.InitNull();
+}
+
 } // namespace sheet

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/xlsx/tables/TableStyleFormat.h"
 #include "sheet/xlsx/tables/XlsxTable.h"
 #include "sheet/xlsx/tables/XlsxTableCache.h"
 
@@ -50,6 +51,10 @@ public:
     void DeleteRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount,
                      TXlsxTableCache &cache);
     void UpdateDeletedRanges(IDeletedRanges &deletedRanges);
+    // The cell's format as the style of the table holding it shows it; null when no table holds
+    // the cell or its style changes nothing there. 0-based cell.
+    void GetCellTableFormat(const ITableStyleWorkbook &workbook, const TZvFormat &cellFormat, TZvFormat &result,
+                            int col, int row) const;
 
 private:
     std::unique_ptr<TXlsxTable> CopyOf(TXlsxTable &table, const TSheetInfo *sheetInfo, int rowOffset, int colOffset,
