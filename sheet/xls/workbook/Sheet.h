@@ -21,6 +21,7 @@
 #include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
+#include "sheet/xls/workbook/CustomViewList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
 
@@ -234,6 +235,13 @@ public:
     void RefreshAutoFilter(int sheetIndex, bool columnsChanged, const TXlsCellRange &changed);
     // The (first, last) columns of the header row's drop-downs between the two columns.
     std::vector<std::pair<int, int>> AutoFilterColumnGroups(int row, int firstCol, int lastCol) const;
+
+    // The custom views, found by their GUIDs.
+    TCustomViewList CustomViews() const;
+    // For the empty GUID the sheet's own page setup or AutoFilter, else that of the custom view
+    // with the GUID; none without such a view. Read from the records: changing them changes nothing.
+    std::unique_ptr<TPageSetup> PageSetupForView(const TViewGuid &guid) const;
+    std::unique_ptr<TAutoFilter> AutoFilterForView(const TViewGuid &guid) const;
 
     // The cell's format as shown (0-based; sheetIndex 1-based): its conditional formats over its
     // own format, their formulas evaluated through file.

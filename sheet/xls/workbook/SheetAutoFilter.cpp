@@ -9,13 +9,13 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/FilterDatabaseName.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SortAndFilterRecords.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 
 namespace sheet {
 
 namespace {
 
-constexpr int SortDataRecordId = 0x1096, FilterModeRecordId = 0x009B;
 constexpr int HostControlShapeType = 201;
 
 bool IsAutoFilterRecord(const TxBaseRecord &record) {
@@ -24,7 +24,7 @@ bool IsAutoFilterRecord(const TxBaseRecord &record) {
         return true;
     case SortDataRecordId:
         // Scope 2: the sort state of the AutoFilter.
-        return record.DataLength() >= 14 && ((record.UInt16At(12) >> 3) & 7) == 2;
+        return SortDataScope(record) == 2;
     default:
         return false;
     }

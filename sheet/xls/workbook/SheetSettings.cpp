@@ -65,8 +65,8 @@ int ViewZoomOrDefault(int zoom, int viewType) {
 // colour, then (in the long form) the options word and the full colour.
 constexpr int SheetExtRecordId = 0x0862;
 constexpr int SheetExtShortSize = 20, SheetExtFullSize = 40;
-constexpr std::size_t SheetExtSizeAt = 12, SheetExtIndexAt = 16, SheetExtColorAt = 24;
-constexpr std::uint32_t SheetExtAutomaticIndex = 0x7F;
+constexpr std::size_t SheetExtSizeAt = 12, SheetExtIndexAt = 16, SheetExtOptionsAt = 20, SheetExtColorAt = 24;
+constexpr std::uint32_t SheetExtAutomaticIndex = 0x7F, SheetExtCondFmtCalc = 0x80;
 
 // BRAI: a series' link; its formula may point into other workbooks through 3-D references.
 constexpr int BraiRecordId = 0x1051;
@@ -704,7 +704,12 @@ void TSheet::SetTabColor(const TExcelColor &color) {
     w.U32(indexed ? SheetExtShortSize : SheetExtFullSize);
     w.U32(index);
     if (!indexed) {
-        w.U32(index);
+        // The options of the long form are kept; a new one has its conditional formats calculated.
+        std::uint32_t options = SheetExtCondFmtCalc;
+        const auto *old = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSheetExt));
+        if (old && old->DataLength() >= SheetExtFullSize)
+            options = old->UInt32At(SheetExtOptionsAt);
+        w.U32((options & ~0x7Fu) | index);
         WriteCfColor(color, w);
     }
     Place(ssSheetExt, std::make_unique<TxBaseRecord>(SheetExtRecordId, std::move(w.Data)));
