@@ -7,7 +7,6 @@
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/formula/workbook/CellNumberForCalc.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -143,28 +142,15 @@ TRichString TXlsFile::ReadCellAsDisplayText(int sheet, int row, int col, TUIColo
 
 // --- Reads of the formula engine.
 
-TCellValue TXlsFile::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t, TCalcState *calcState, int) {
-    TCalcTraceEntry traced(*this, sheet, row, col);
-    if (calcState && calcState->TableRow > 0) {
-        if (SameCellRef(calcState->RowInputCell, sheet, row, col))
-            return calcState->RowInputValue;
-        if (SameCellRef(calcState->ColInputCell, sheet, row, col))
-            return calcState->ColInputValue;
-    }
+TCellValue TXlsFile::ReadCellValueForCalc(int sheet, int row, int col, std::uint8_t, TCalcState *calcState, int hint) {
     TCellList &cells = FWorkbook->Sheets().Item(sheet - 1).Cells();
-    const TCell entry = cells.GetEntry(row - 1, col - 1);
-    TFormulaRecord *formula = entry.FormulaRecord();
-    if (!formula)
-        return entry.GetValue();
-    TCalcState local;
-    formula->Compute(this, cells.FormulaCache().CalcStamp(), sheet, calcState ? *calcState : local);
-    return SingleFormulaValueToCellValue(formula->CachedValue());
+    return cells.GetCalcCellValue(sheet, row - 1, col - 1, this, calcState, hint);
 }
 
-double TXlsFile::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t calcFlag, TCalcState *calcState,
-                                       int hint, int &errCode, int &kind) {
-    const TCellValue value = ReadCellValueForCalc(sheet, row, col, calcFlag, calcState, hint);
-    return CellNumberForCalc(value, errCode, kind);
+double TXlsFile::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t, TCalcState *calcState, int hint,
+                                       int &errCode, int &kind) {
+    TCellList &cells = FWorkbook->Sheets().Item(sheet - 1).Cells();
+    return cells.GetCalcCellNumber(sheet, row - 1, col - 1, this, calcState, hint, errCode, kind);
 }
 
 const TParsedTokenList *TXlsFile::CellFormulaTokens(int sheet, int row, int col) {

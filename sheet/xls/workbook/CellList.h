@@ -9,11 +9,13 @@
 
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/model/values/CellAddressWithFileName.h"
+#include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/xls/cells/CellListInterface.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {
 
+class TCalcState;
 class TColInfoList;
 class TExcelFile;
 class TFormulaRecord;
@@ -134,6 +136,25 @@ public:
         FFormulaCache.RenameTable(oldName, newName);
     }
 
+    // Reads of a calculation (sheet 1-based, row and column 0-based; adapter errors 37 and 38):
+    // while a data table calculates, its input cells give their substitutes; a formula is
+    // calculated against file before its result is used. hint > 0 is the entry's 1-based index in
+    // its row, tried before the search by column.
+    TCellValue GetCalcCellValue(int sheet, int row, int col, TExcelFile *file, TCalcState *state, int hint);
+    // The number of that value with the kind it came from and the error code; a missing cell gives
+    // 0 with the codes of an empty one.
+    double GetCalcCellNumber(int sheet, int row, int col, TExcelFile *file, TCalcState *state, int hint,
+                             int &errCode, int &kind);
+    // Formula text evaluated (or rendered back) as if it stood in the 1-based cell of the sheet;
+    // an empty text gives an empty value or text.
+    static TCellValue EvaluateFormulaText(TExcelFile *file, int sheet, const std::u16string &text, int col, int row);
+    static std::u16string RenderFormulaText(TExcelFile *file, int sheet, const std::u16string &text, int row,
+                                            int col);
+    // The ranges a reference text stands for from the 1-based cell, their corners 1-based and
+    // carrying the sheet names; none when the text is empty or not a reference.
+    static std::vector<TCellAddressRange> ResolveRangeText(TExcelFile *file, int sheet, const std::u16string &text,
+                                                           int row, int col);
+
     // Statistics over 1-based ranges; a range without value is skipped. numbers receives every
     // number; duplicates receives the cells (0-based) whose value occurs more than once, each once,
     // formulas taken by their result and texts compared ignoring ASCII case.
@@ -187,6 +208,9 @@ private:
     TBaseRowColRecord *RecordForValue(const TCellValue &value, bool &inlineRk, std::uint32_t &rk);
     // visit(row, entry) for every entry inside the 1-based ranges, row by row.
     template <class F> void ForEachInRanges(const std::vector<TXlsCellRange> &ranges, F visit) const;
+    // The entry at the position, tried first at the 1-based hint; null without one.
+    const TCell *CalcEntry(int row, int col, int hint) const;
+    TCellValue CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state);
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
 
     TWorkbookGlobals *FGlobals;

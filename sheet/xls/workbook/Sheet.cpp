@@ -14,6 +14,7 @@
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
+#include "sheet/xls/workbook/SortAndFilterRecords.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -26,14 +27,7 @@ constexpr std::uint16_t SetupNoPrinterData = 0x0004;
 constexpr std::size_t SetupOptionsOffset = 10;
 constexpr std::uint16_t WsBoolDialog = 0x0010;
 constexpr int ScenManRecordId = 0x00AE;
-constexpr int SortRecordId = 0x0090, SortDataRecordId = 0x1096, FilterModeRecordId = 0x009B,
-              DropDownObjIdsRecordId = 0x0874;
 constexpr int DConRecordId = 0x0050;
-
-// Bits 3 to 5 of the word at 12: 0 for the sheet's own sort, 2 for the AutoFilter's.
-int SortDataScope(const TxBaseRecord &record) {
-    return record.DataLength() >= 14 ? (record.UInt16At(12) >> 3) & 7 : 0;
-}
 
 TBytes DefaultWindow2Body() {
     // Grid lines, headers, zeros, outline symbols and automatic grid colour shown; 18 bytes.

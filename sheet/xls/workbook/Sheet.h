@@ -6,9 +6,11 @@
 #include <array>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/Protection.h"
+#include "sheet/model/values/ExcelColor.h"
 #include "sheet/model/values/PageSetup.h"
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/xls/condfmt/CondFmtContext.h"
@@ -19,6 +21,7 @@
 #include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
+#include "sheet/xls/workbook/CustomViewList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
 
@@ -29,6 +32,7 @@ class TBaseRecordLoader;
 class TSaveData;
 class TDrawing;
 class TDrawingGroup;
+class TExcelFile;
 class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
@@ -216,6 +220,40 @@ public:
     // The merged range holding the cell, or the cell itself; 0-based.
     TXlsCellRange GetMergedBounds(int row, int col) const;
 
+    // The AutoFilter: a sheet has one while its sort-and-filter block holds an AUTOFILTERINFO. Its
+    // range is the sheet's built-in filter-database name (sheetIndex is the sheet's position);
+    // empty without either. Rows and columns 0-based.
+    bool HasAutoFilter() const;
+    TXlsCellRange GetAutoFilterRange(int sheetIndex) const;
+    bool HasAutoFilterAt(int sheetIndex, int row, int col) const;
+    // One drop-down per header cell, or per merged range starting in the header; no header cell
+    // at all removes the AutoFilter.
+    void SetAutoFilter(int sheetIndex, int row, int firstCol, int lastCol);
+    void RemoveAutoFilter();
+    // After rows or columns of changed were inserted or deleted: a filter whose range went is
+    // removed; one whose header columns changed is set again on its header.
+    void RefreshAutoFilter(int sheetIndex, bool columnsChanged, const TXlsCellRange &changed);
+    // The (first, last) columns of the header row's drop-downs between the two columns.
+    std::vector<std::pair<int, int>> AutoFilterColumnGroups(int row, int firstCol, int lastCol) const;
+
+    // The custom views, found by their GUIDs.
+    TCustomViewList CustomViews() const;
+    // For the empty GUID the sheet's own page setup or AutoFilter, else that of the custom view
+    // with the GUID; none without such a view. Read from the records: changing them changes nothing.
+    std::unique_ptr<TPageSetup> PageSetupForView(const TViewGuid &guid) const;
+    std::unique_ptr<TAutoFilter> AutoFilterForView(const TViewGuid &guid) const;
+
+    // The cell's format as shown (0-based; sheetIndex 1-based): its conditional formats over its
+    // own format, their formulas evaluated through file.
+    TCellConditionalFormat ApplyConditionalFormats(TExcelFile &file, int sheetIndex, const TZvFormat &cellFormat,
+                                                   int row, int col);
+
+    // The SHEETEXT colour, automatic without one; the automatic colour removes SHEETEXT.
+    TExcelColor GetTabColor() const;
+    void SetTabColor(const TExcelColor &color);
+    // Whether the drawing or the chart's series refer to another workbook.
+    bool HasExternalReferences() const;
+
     TSheetProtectionOptions GetProtectionOptions() const;
     void SetProtectionOptions(const TSheetProtectionOptions &options);
 
@@ -260,6 +298,7 @@ private:
     TxBaseRecord &EnsuredSetup();
     static void SetDefaultPrinterValues(TxBaseRecord &setup);
     const TxBaseRecord *SheetProtectionHeader() const;
+    TxBaseRecord *AutoFilterInfo() const;
 
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;
     TCellList FCells;

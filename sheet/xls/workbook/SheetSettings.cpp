@@ -3,8 +3,12 @@
 // records consistent: it creates the record it needs and drops the ones a setting makes empty.
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/condfmt/CfBytes.h"
+#include "sheet/xls/condfmt/CondFmtRecords.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
@@ -55,6 +59,52 @@ int ViewZoomOrDefault(int zoom, int viewType) {
     if (zoom != 0)
         return zoom;
     return viewType == svtPageBreakPreview ? 60 : 100;
+}
+
+// SHEETEXT: the future-record header, the size of what follows it, the palette index of the tab
+// colour, then (in the long form) the options word and the full colour.
+constexpr int SheetExtRecordId = 0x0862;
+constexpr int SheetExtShortSize = 20, SheetExtFullSize = 40;
+constexpr std::size_t SheetExtSizeAt = 12, SheetExtIndexAt = 16, SheetExtOptionsAt = 20, SheetExtColorAt = 24;
+constexpr std::uint32_t SheetExtAutomaticIndex = 0x7F, SheetExtCondFmtCalc = 0x80;
+
+// BRAI: a series' link; its formula may point into other workbooks through 3-D references.
+constexpr int BraiRecordId = 0x1051;
+constexpr std::size_t BraiFormulaSizeAt = 6, BraiFormulaAt = 8;
+
+bool SeriesFormulaRefersOutside(const TxBaseRecord &record, const TReferences &references) {
+    if (record.DataLength() < static_cast<int>(BraiFormulaAt))
+        return false;
+    const std::size_t end = std::min<std::size_t>(record.Data.size(), BraiFormulaAt + record.UInt16At(BraiFormulaSizeAt));
+    for (std::size_t at = BraiFormulaAt; at < end;) {
+        const int ptg = record.Data[at] & 0x1F;
+        std::size_t size;
+        switch (record.Data[at]) {
+        case 0x10: case 0x15: size = 1; break; // union, parentheses
+        default:
+            if ((record.Data[at] & 0x60) == 0 || (ptg != 0x1A && ptg != 0x1B && ptg != 0x1C && ptg != 0x1D))
+                return false;
+            size = ptg == 0x1A || ptg == 0x1C ? 7 : 11; // 3-D reference or area, valid or not
+            if (at + 3 > end)
+                return false;
+            if (const int ixti = record.Data[at + 1] | record.Data[at + 2] << 8;
+                ixti < references.RefCount() && !references.IsLocalRef(ixti))
+                return true;
+        }
+        at += size;
+    }
+    return false;
+}
+
+std::optional<TExcelColor> TabColorOfSheetExt(const TxBaseRecord &record) {
+    // The full colour follows the palette index when the record says it has one.
+    if (record.DataLength() >= SheetExtFullSize && record.UInt32At(SheetExtSizeAt) >= SheetExtFullSize) {
+        TCfReader reader(record.Data, SheetExtColorAt, u"SHEETEXT");
+        return ReadCfColor(reader);
+    }
+    if (record.DataLength() >= SheetExtShortSize)
+        return ExcelColorFromBiffIndex(record.UInt32At(SheetExtIndexAt) & 0x7F);
+    return std::nullopt;
 }
 
 } // namespace
@@ -626,6 +676,55 @@ void TSheet::SetBackgroundPicture(std::unique_ptr<TBaseRecord> record) {
     FSlots[ssBackgroundPicture]->ClearRecords();
     if (record)
         Place(ssBackgroundPicture, std::move(record));
+}
+
+TExcelColor TSheet::GetTabColor() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSheetExt));
+    if (!record)
+        return TExcelColor::Automatic();
+    return TabColorOfSheetExt(*record).value_or(TExcelColor::Automatic());
+}
+
+void TSheet::SetTabColor(const TExcelColor &color) {
+    if (color.IsAutomatic()) {
+        FSlots[ssSheetExt]->ClearRecords();
+        return;
+    }
+    // Readers that know only the palette index get the nearest palette colour.
+    const bool indexed = color.ColorType == ctIndexed;
+    std::uint32_t index = SheetExtAutomaticIndex;
+    if (indexed)
+        index = static_cast<std::uint32_t>(std::clamp<int>(static_cast<int>(color.Value) + 7, 8, 63));
+    else if (color.ColorType == ctRGB)
+        index = static_cast<std::uint32_t>(Globals->NearestPaletteEntry(TUIColor::FromArgb(0xFF000000 | color.Value)) + 8);
+    TCfWriter w;
+    w.U16(SheetExtRecordId);
+    for (int i = 0; i < 10; ++i)
+        w.U8(0);
+    w.U32(indexed ? SheetExtShortSize : SheetExtFullSize);
+    w.U32(index);
+    if (!indexed) {
+        // The options of the long form are kept; a new one has its conditional formats calculated.
+        std::uint32_t options = SheetExtCondFmtCalc;
+        const auto *old = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSheetExt));
+        if (old && old->DataLength() >= SheetExtFullSize)
+            options = old->UInt32At(SheetExtOptionsAt);
+        w.U32((options & ~0x7Fu) | index);
+        WriteCfColor(color, w);
+    }
+    Place(ssSheetExt, std::make_unique<TxBaseRecord>(SheetExtRecordId, std::move(w.Data)));
+}
+
+bool TSheet::HasExternalReferences() const {
+    if (FDrawing && FDrawing->HasExternalRefs())
+        return true;
+    const TMiscRecordList &chart = *FSlots[ssChartDef];
+    for (int i = 0; i < chart.Count(); ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(chart[i]);
+        if (record && record->Id == BraiRecordId && SeriesFormulaRefersOutside(*record, Globals->References))
+            return true;
+    }
+    return false;
 }
 
 // Merged cells

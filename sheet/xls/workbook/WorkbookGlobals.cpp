@@ -373,6 +373,10 @@ TUIColor TWorkbookGlobals::PaletteColorInfo(int index) const {
     return (FPalette ? *FPalette : DefaultPalette()).PaletteUIColor(index);
 }
 
+int TWorkbookGlobals::NearestPaletteEntry(TUIColor color) const {
+    return (FPalette ? *FPalette : DefaultPalette()).NearestColorIndex(color);
+}
+
 bool TWorkbookGlobals::PaletteHasColor(std::uint32_t color) const {
     return (FPalette ? *FPalette : DefaultPalette()).PaletteHasColor(color);
 }

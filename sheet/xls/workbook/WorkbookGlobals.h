@@ -85,6 +85,7 @@ public:
     // Record placement by the dispatcher: list members append, single members replace.
     void Place(TGlobalsSlot slot, std::unique_ptr<TBaseRecord> record);
     const TMiscRecordList &Slot(TGlobalsSlot slot) const { return *FSlots[slot]; }
+    TMiscRecordList &EditSlot(TGlobalsSlot slot) { return *FSlots[slot]; }
     TBaseRecord *SingleRecord(TGlobalsSlot slot) const;
     void AddXF(std::span<const std::uint8_t> body);
     void AddXFExt(std::unique_ptr<TXFExtRecord> record) { FXFExts.push_back(std::move(record)); }
@@ -121,6 +122,8 @@ public:
     TUIColor PaletteColorInfo(int index) const;
     bool PaletteHasColor(std::uint32_t color) const;
     std::uint32_t PaletteRgbOrDefault(int index, std::uint32_t fallback) const;
+    // The 0-based palette entry nearest to the colour.
+    int NearestPaletteEntry(TUIColor color) const;
     // The font of the "Normal" style's XF (XF 0 without one, font 0 without style XFs).
     TZvFont DefaultFont() const;
 

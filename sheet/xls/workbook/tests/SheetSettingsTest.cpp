@@ -354,7 +354,7 @@ TBytes SortDataBody(int scope) {
     return body;
 }
 
-constexpr int Sort = 0x0090, SortData = 0x1096, FilterMode = 0x009B, DropDown = 0x0874, FilterInfo = 0x009D,
+constexpr int Sort = 0x0090, SortData = 0x0895, FilterMode = 0x009B, DropDown = 0x0874, FilterInfo = 0x009D,
                   ScenMan = 0x00AE, DefColWidth = 0x0055, ColInfo = 0x007D, Scenario = 0x00AF, DCon = 0x0050, DConName = 0x0052;
 
 TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) {
@@ -393,6 +393,47 @@ TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) 
     fill(macro);
     EXPECT_EQ(Among(WrittenIds(macro, globals), {Sort, SortData, FilterMode, DropDown}),
               (std::vector<int>{Sort, SortData, DropDown, SortData}));
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST_F(SheetSettings, SeriesLinksIntoOtherWorkbooksAreExternalReferences) {
+    const int local = Globals.References.LocalSheetRef(1, 0);
+    const int outside = Globals.References.ExternalBookRef(u"Other.xls", u"Data", u"Data");
+    // BRAI: id, type, options, number format, formula size, then an area or reference on a sheet.
+    auto link = [](int ptg, int ixti) {
+        const int size = (ptg & 0x1F) == 0x1B ? 11 : 7;
+        TBytes body = {1, 2, 0, 0, 0, 0, static_cast<std::uint8_t>(size), 0, static_cast<std::uint8_t>(ptg),
+                       static_cast<std::uint8_t>(ixti), 0};
+        body.resize(8 + size, 0);
+        return std::make_unique<TxBaseRecord>(0x1051, body);
+    };
+    const struct {
+        int ptg, ixti;
+        bool outside;
+    } cases[] = {{0x3B, local, false}, {0x3B, outside, true}, {0x3A, outside, true}, {0x5A, local, false}};
+    for (const auto &c : cases) {
+        TZvChart chart(&Globals, NewSheetGuid(), false);
+        EXPECT_FALSE(chart.HasExternalReferences());
+        chart.Place(ssChartDef, link(c.ptg, c.ixti));
+        EXPECT_EQ(chart.HasExternalReferences(), c.outside) << c.ptg << " " << c.ixti;
+    }
+}
+
+TEST_F(SheetSettings, TabColoursKeepTheirKindAndTheAutomaticColourRemovesTheRecord) {
+    EXPECT_TRUE(Sheet.GetTabColor().IsAutomatic());
+    for (const TExcelColor &color : {ExcelColorFromIndex(12), ExcelColorFromRgb(0x80C040), ExcelColorFromTheme(4, 0.4)}) {
+        Sheet.SetTabColor(color);
+        ASSERT_EQ(Sheet.Slot(ssSheetExt).Count(), 1);
+        EXPECT_EQ(Sheet.GetTabColor(), color);
+    }
+    Sheet.SetTabColor(TExcelColor::Automatic());
+    EXPECT_EQ(Sheet.Slot(ssSheetExt).Count(), 0);
+    EXPECT_TRUE(Sheet.GetTabColor().IsAutomatic());
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 // substream order and count are checked, and unsupported and macro sheets keep their records.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <tuple>
+
 #include <functional>
 
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
@@ -314,6 +317,80 @@ TEST_F(WorkbookStream, CustomViewRecordsStayTogetherInTheirView) {
     const std::vector<int> ids = Ids(Folder->File("view_saved.xls"));
     const std::vector<int> view = {0x01AA, 0x0026, 0x01AB};
     EXPECT_NE(std::search(ids.begin(), ids.end(), view.begin(), view.end()), ids.end());
+}
+
+TEST_F(WorkbookStream, CustomViewsAreFoundByGuidWithTheirPageSetupAndAutoFilter) {
+    auto view = [](std::uint8_t guid) {
+        TBytes begin(64, 0);
+        begin[0] = guid;
+        return begin;
+    };
+    auto margin = [](double inches) {
+        TBytes body(8);
+        std::memcpy(body.data(), &inches, 8);
+        return body;
+    };
+    TRecords records = *Original;
+    std::size_t at = BofAt(records, 1) + 1;
+    // Views 7, 9 and 7 again; a HEADERFOOTER of view 9 stands outside its block.
+    for (const auto &[guid, left, dropDowns] : {std::tuple{7, 0.5, 0}, std::tuple{9, 1.25, 2}, std::tuple{7, 2.0, 0}}) {
+        Insert(records, at++, 0x01AA, view(static_cast<std::uint8_t>(guid)));
+        Insert(records, at++, 0x0026, margin(left));
+        if (dropDowns)
+            Insert(records, at++, 0x009D, {static_cast<std::uint8_t>(dropDowns), 0});
+        Insert(records, at++, 0x01AB, {1, 0});
+    }
+    TBytes headerFooter(38, 0);
+    headerFooter[12] = 9;
+    headerFooter[28] = 0x01; // different odd and even pages
+    Insert(records, at++, 0x089C, headerFooter);
+    auto book = LoadWorkbookFile(WithRecords(records, "views.xls"));
+    const TSheet &sheet = book->Sheets().Item(0);
+    const TCustomViewList views = sheet.CustomViews();
+    ASSERT_EQ(views.Count(), 3);
+    TViewGuid seven{}, nine{}, none{}, unknown{};
+    seven[0] = 7;
+    nine[0] = 9;
+    unknown[0] = 5;
+    // The later of two views with one GUID is found.
+    EXPECT_EQ(views.FindByGuid(seven), &views.View(2));
+    EXPECT_EQ(sheet.PageSetupForView(seven)->LeftMargin, 2.0);
+    const auto nineSetup = sheet.PageSetupForView(nine);
+    EXPECT_EQ(nineSetup->LeftMargin, 1.25);
+    EXPECT_TRUE(nineSetup->HeaderAndFooter.DifferentOddEven);
+    EXPECT_EQ(sheet.AutoFilterForView(nine)->DropDownCount, 2);
+    EXPECT_FALSE(sheet.AutoFilterForView(seven)->Exists());
+    EXPECT_EQ(sheet.PageSetupForView(unknown), nullptr);
+    EXPECT_EQ(sheet.AutoFilterForView(unknown), nullptr);
+    // The empty GUID is the sheet itself.
+    EXPECT_FALSE(sheet.PageSetupForView(none)->HeaderAndFooter.DifferentOddEven);
+    EXPECT_EQ(sheet.AutoFilterForView(none)->Exists(), sheet.HasAutoFilter());
+
+    // A copy has the same views, each found by its GUID; a save writes all three.
+    const auto copy = sheet.CloneSheet(nullptr, nullptr);
+    EXPECT_EQ(copy->CustomViews().Count(), 3);
+    EXPECT_EQ(copy->PageSetupForView(nine)->LeftMargin, 1.25);
+    SaveWorkbookFile(*book, Source(), Folder->File("views_saved.xls"));
+    const std::vector<int> ids = Ids(Folder->File("views_saved.xls"));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 0x01AA), 3);
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("views_saved.xls"))->Sheets().Item(0).CustomViews().Count(), 3);
+}
+
+TEST_F(WorkbookStream, TheSortAndFilterBlockIsWrittenInItsOrder) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    TBytes sheetSort(20, 0), filterSort(20, 0);
+    filterSort[12] = 2 << 3;
+    // In the file: the AutoFilter's sort state, DROPDOWNOBJIDS, the sheet's sort state, SORT.
+    Insert(records, bof + 1, 0x0895, filterSort);
+    Insert(records, bof + 2, 0x0874, TBytes(10, 0));
+    Insert(records, bof + 3, 0x0895, sheetSort);
+    Insert(records, bof + 4, 0x0090, TBytes(5, 0));
+    auto book = LoadWorkbookFile(WithRecords(records, "sort_order.xls"));
+    SaveWorkbookFile(*book, Source(), Folder->File("sort_order_saved.xls"));
+    const std::vector<int> ids = Ids(Folder->File("sort_order_saved.xls"));
+    const std::vector<int> order = {0x0090, 0x0895, 0x0874, 0x0895};
+    EXPECT_NE(std::search(ids.begin(), ids.end(), order.begin(), order.end()), ids.end());
 }
 
 TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
