@@ -75,6 +75,8 @@ public:
     bool IsMacroFunction() const { return (Options & (FunctionOption | MacroOption)) == (FunctionOption | MacroOption); }
     bool IsBuiltIn() const { return Text.size() == 1 && Text[0] <= 13; }
     bool HasFormula() const { return Formula && Formula->Count() > 0; }
+    // The formula's tokens as the record stores them.
+    TBytes EncodedFormula() const;
     // Keeps the old text when the new one only differs in case.
     void SetNameText(const std::u16string &text);
     // Sheets inserted (count > 0) or deleted at a position; adapter error 51 past 65531.
@@ -105,7 +107,6 @@ public:
 
 private:
     template <class F> void Adapt(F &&change);
-    TBytes EncodedFormula() const;
     std::int64_t CommentRecordSize() const;
 
     const IFormulaNameList *FNames = nullptr;

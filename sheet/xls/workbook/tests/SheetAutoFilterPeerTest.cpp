@@ -150,7 +150,7 @@ TEST_F(SheetAutoFilterPeer, RefreshingAfterColumnsChangedSetsTheFilterAgain) {
     // A sheet whose filter lost its range loses the filter.
     TSheet &red = book->Sheets().Item(Red);
     red.SetAutoFilter(Red, 0, 0, 3);
-    book->Globals().EditSlot(gsNames).ClearRecords();
+    book->Globals().Names.ClearRecords();
     red.RefreshAutoFilter(Red, true, TXlsCellRange::Create(0, 0, 0, 0));
     EXPECT_FALSE(red.HasAutoFilter());
 }
