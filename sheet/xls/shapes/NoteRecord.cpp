@@ -79,7 +79,10 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawin
 }
 
 TNoteRecord::~TNoteRecord() {
-    // The drawing owns the box; a note without a drawing around its box leaves it alone.
+    // The drawing owns the box; a note without a drawing around its box leaves it alone, and so
+    // does one whose whole drawing goes.
+    if (!Shape || !Maintained(Shape->DwgCache))
+        return;
     TEscherContainerRecord *top = TopContainer(Shape);
     if (top && top->Parent())
         top->Parent()->Children.Remove(top);
@@ -91,6 +94,7 @@ std::unique_ptr<TBaseRecord> TNoteRecord::ShallowCopy() const {
     copy->Author = Author;
     copy->BoxOffsets = BoxOffsets;
     copy->BoxRect = BoxRect;
+    copy->SourceShape = Shape;
     return copy;
 }
 
@@ -189,11 +193,14 @@ TClientAnchor TNoteRecord::GetBoxAnchor(int row, int column) {
     return anchor ? ReadClientAnchor(*anchor) : TClientAnchor::Null();
 }
 
-void TNoteRecord::RelinkShape(TDrawing &drawing, int row, int column, bool byId) {
-    if (byId) {
-        Shape = drawing.FindObject(ObjId);
-    } else if (Shape) {
-        Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
+void TNoteRecord::RelinkShape(TDrawing *drawing, int row, int column, const TChangeStamp *copyPass) {
+    if (!copyPass) {
+        Shape = drawing ? drawing->FindObject(ObjId) : nullptr;
+    } else {
+        Shape = SourceShape && SourceShape->CopiedTo && SourceShape->CopyPass.Equals(*copyPass)
+                    ? static_cast<TEscherClientDataRecord *>(SourceShape->CopiedTo)
+                    : nullptr;
+        SourceShape = nullptr;
         ObjId = static_cast<std::uint16_t>(Shape ? Shape->ObjId() : 0);
     }
     // The note places its box itself: cell ranges no longer move, copy or delete it.
@@ -202,22 +209,15 @@ void TNoteRecord::RelinkShape(TDrawing &drawing, int row, int column, bool byId)
     MeasureBox(row, column);
 }
 
-std::unique_ptr<TNoteRecord> TNoteRecord::CopyWithRange(int rowOffset, int colOffset, TSheetInfo *sheetInfo) const {
-    std::unique_ptr<TNoteRecord> copy(static_cast<TNoteRecord *>(ShallowCopy().release()));
-    if (!Shape)
-        return copy;
-    TEscherContainerRecord *top = TopContainer(Shape);
-    if (!top)
-        RaiseXlsAdapterError(20);
-    TEscherContainerRecord *patriarch = top->Parent();
-    TEscherRecordPtr box = top->CopyForSheet(rowOffset, colOffset, sheetInfo, top->DwgGroupCache, top->DwgCache);
-    box->SetParent(patriarch);
-    patriarch->Children.Add(std::move(box));
-    copy->Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
-    if (sheetInfo)
-        sheetInfo->EndCopyPass();
-    copy->ObjId = static_cast<std::uint16_t>(copy->Shape->ObjId());
-    return copy;
+void TNoteRecord::TakeBoxCopy(int rowOffset, int colOffset, TSheetInfo *sheetInfo) {
+    TEscherClientDataRecord *source = SourceShape;
+    SourceShape = nullptr;
+    if (!source)
+        return;
+    Shape = static_cast<TEscherClientDataRecord *>(source->CopyTopShape(rowOffset, colOffset, sheetInfo));
+    ObjId = static_cast<std::uint16_t>(Shape ? Shape->ObjId() : 0);
+    if (auto *anchor = dynamic_cast<TEscherImageAnchorRecord *>(BoxAnchor()))
+        anchor->IsNoteAnchor = true;
 }
 
 } // namespace sheet

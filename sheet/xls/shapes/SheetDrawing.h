@@ -107,6 +107,8 @@ public:
     // store keeps one copy of equal pictures. Empty bytes store the blank image. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
 
+    // From now on records leaving the drawing skip their index upkeep: all of it goes.
+    void BeginDestroy() { FCache.Destroying = true; }
     // Frees every object; the object ids start again from 0.
     void MakeEmpty();
     // This drawing becomes a copy of source, moved by the offsets (a copied sheet): new drawing
