@@ -14,7 +14,6 @@ namespace sheet {
 namespace {
 
 constexpr int MaxBiff8Column = 255;
-constexpr std::uint32_t NoteShapeFlags = SpHasAnchor | SpHasShapeType;
 
 // The shape's ancestor that sits in the drawing's top group (the patriarch), nil when none.
 TEscherContainerRecord *TopContainer(const TEscherRecord *shape) {
@@ -42,33 +41,7 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawin
                                                     const std::u16string &text, bool autoFlags) {
     if (column < 0 || column > MaxBiff8Column)
         RaiseXlsAdapterError(31, {column, u"Column", 0, MaxBiff8Column});
-    TEscherDwgCache &cache = drawing.Cache();
-    TEscherContainerRecord *patriarch = nullptr;
-    if (TEscherContainerRecord *root = drawing.Root())
-        for (int i = 0; i < root->Children.ItemCount() && !patriarch; ++i)
-            if (root->Children.ItemAt(i)->Id == EscherSpgrContainerId)
-                patriarch = static_cast<TEscherContainerRecord *>(root->Children.ItemAt(i));
-    if (!patriarch || !cache.Dg)
-        RaiseXlsAdapterError(20);
-    TEscherDwgGroupCache *group = patriarch->DwgGroupCache;
-    TEscherRecordHeader h;
-    h.Pre = EscherContainerVersion;
-    h.Id = EscherSpContainerId;
-    auto box = std::make_unique<TEscherSpContainerRecord>(h, group, &cache, patriarch);
-    TEscherSpContainerRecord *c = box.get();
-    c->Children.Add(TEscherSpRecord::CreateNew(NoteShapeType, NoteShapeFlags, c, &cache, group,
-                                               static_cast<std::uint32_t>(cache.Dg->NextShapeId())));
-    c->Children.Add(CreateNoteOPT(group, &cache, c));
-    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, group, false, false, nullptr, c, &cache));
-    auto data = TEscherClientDataRecord::CreateNew(group, c, &cache);
-    data->AttachClientData(TMsObj::CreateNote(cache.HighestObjId, nullptr, autoFlags));
-    TEscherClientDataRecord *atom = data.get();
-    c->Children.Add(std::move(data));
-    auto textBox = TEscherClientTextBoxRecord::CreateEmpty(group, c, &cache);
-    textBox->AttachClientData(std::make_unique<TTXO>());
-    c->Children.Add(std::move(textBox));
-    patriarch->Children.Add(std::move(box));
-
+    TEscherClientDataRecord *atom = drawing.AddCommentShape(anchor, autoFlags);
     std::unique_ptr<TNoteRecord> note(new TNoteRecord());
     note->Shape = atom;
     note->ObjId = static_cast<std::uint16_t>(atom->ObjId());

@@ -29,7 +29,7 @@ public:
     // Flags, object id and author from the body; adapter error 4 naming NOTE when it is short.
     static std::unique_ptr<TNoteRecord> CreateLoaded(std::span<const std::uint8_t> body);
     // A hidden note whose comment box is added to the drawing at anchor; adapter error 31 for a
-    // column outside the sheet, error 20 for a drawing without its top group.
+    // column outside the sheet; the drawing gets its skeleton when it has none.
     static std::unique_ptr<TNoteRecord> CreateNew(int row, int column, TDrawing &drawing,
                                                   const TClientAnchor &anchor, const std::u16string &author,
                                                   const std::u16string &text, bool autoFlags);
