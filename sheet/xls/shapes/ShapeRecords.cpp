@@ -9,6 +9,7 @@
 #include "sheet/xls/drawing/EscherReader.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
+#include "sheet/xls/shapes/XlsxShapeRecord.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -331,6 +332,8 @@ TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &h, TEscherDwgGroup
                                                           groupCache);
     case EscherClientTextboxId:
         return std::make_unique<TEscherClientTextBoxRecord>(h, groupCache, dwgCache, parent);
+    case EscherXlsxShapeId:
+        return std::make_unique<TEscherXlsxShapeRecord>(h, groupCache, dwgCache, parent);
     case EscherConnectorRuleId:
     case ArcRuleId:
     case CalloutRuleId:
