@@ -234,6 +234,19 @@ TEscherRuleRecord *TEscherSolverContainerRecord::FindConnectorRule(std::int64_t 
     return nullptr;
 }
 
+TEscherClientDataRecord *FindByObjId(TEscherDwgCache &cache, std::int32_t objId) {
+    {
+        std::lock_guard<std::mutex> lock(cache.ObjectsLock);
+        // From the last one down, so that of equal ids met in one pass the earliest wins.
+        for (std::size_t i = cache.Objects.size(); i > cache.IndexedObjects; --i)
+            if (TEscherClientDataRecord *atom = cache.Objects[i - 1]; atom->NeedsClientData() == ckObject)
+                cache.ObjectsById[atom->ObjId()] = atom;
+        cache.IndexedObjects = cache.Objects.size();
+    }
+    const auto found = cache.ObjectsById.find(objId);
+    return found == cache.ObjectsById.end() ? nullptr : found->second;
+}
+
 TEscherClientDataRecord::TEscherClientDataRecord(const TEscherRecordHeader &header, TEscherDwgGroupCache *groupCache,
                                                  TEscherDwgCache *dwgCache, TEscherContainerRecord *parent)
     : TEscherDataRecord(header, groupCache, dwgCache, parent) {
@@ -244,6 +257,12 @@ TEscherClientDataRecord::TEscherClientDataRecord(const TEscherRecordHeader &head
 TEscherClientDataRecord::~TEscherClientDataRecord() {
     if (Maintained(DwgCache)) {
         Unlist(DwgCache->Objects, this);
+        // Another atom with the same id keeps its entry.
+        const auto found = DwgCache->ObjectsById.find(ObjId());
+        if (found != DwgCache->ObjectsById.end() && found->second == this)
+            DwgCache->ObjectsById.erase(found);
+        if (DwgCache->IndexedObjects > 0)
+            --DwgCache->IndexedObjects;
         if (DwgCache->Watcher)
             DwgCache->Watcher->ClientDataRemoved(this);
     }

@@ -159,6 +159,10 @@ TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &header, TEscherDwg
                                    TEscherDwgCache *dwgCache, TEscherContainerRecord *parent,
                                    std::int64_t streamOffset);
 
+// The OBJ atom with the object id, nil when none. The index is built on the first lookup and takes
+// in the atoms added since at each later one.
+TEscherClientDataRecord *FindByObjId(TEscherDwgCache &cache, std::int32_t objId);
+
 // The shape container around a record (itself included), nil when none.
 TEscherSpContainerRecord *ShapeContainerOf(const TEscherRecord *record);
 

@@ -43,7 +43,7 @@ public:
     bool Empty() const { return !Root(); }
     TEscherContainerRecord *Root() const { return FCache.Root; }
     TEscherDwgCache &Cache() { return FCache; }
-    TEscherClientDataRecord *FindObject(int objId) const;
+    TEscherClientDataRecord *FindObject(int objId);
 
     std::int64_t ByteSize(TSaveData *saveData);
     void Write(IDataStream &stream, TSaveData *saveData);

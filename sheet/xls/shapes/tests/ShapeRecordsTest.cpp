@@ -379,3 +379,36 @@ TEST(SheetDrawing, AtomFollowedByTheWrongRecordIsRefused) {
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(ShapeRecords, ObjectIdIndexTakesInLaterAtomsAndKeepsTheEarliestOfEqualIds) {
+    TEscherDwgCache cache;
+    std::vector<std::unique_ptr<TEscherClientDataRecord>> atoms;
+    const auto add = [&](int id) {
+        atoms.push_back(TEscherClientDataRecord::CreateNew(nullptr, nullptr, &cache));
+        std::int32_t counter = id - 1;
+        atoms.back()->AttachClientData(TMsObj::CreatePicture(counter, nullptr));
+        return atoms.back().get();
+    };
+    TEscherClientDataRecord *first = add(3);
+    TEscherClientDataRecord *twin = add(3);
+    TEscherClientDataRecord *other = add(5);
+    EXPECT_EQ(FindByObjId(cache, 3), first);
+    EXPECT_EQ(FindByObjId(cache, 5), other);
+    EXPECT_EQ(FindByObjId(cache, 4), nullptr);
+    // Atoms added after the index was built are found at the next lookup.
+    TEscherClientDataRecord *later = add(9);
+    EXPECT_EQ(FindByObjId(cache, 9), later);
+    // An atom that goes takes its own entry, not that of another atom with the same id.
+    atoms.erase(atoms.begin() + 1);
+    EXPECT_EQ(FindByObjId(cache, 3), first);
+    atoms.erase(atoms.begin());
+    EXPECT_EQ(FindByObjId(cache, 3), nullptr);
+    EXPECT_EQ(FindByObjId(cache, 5), other);
+    (void)twin;
+}
+
+} // namespace
+} // namespace sheet
