@@ -1,6 +1,6 @@
 // Cell notes and the tertiary property tables of shapes from a file. The first byte picks the
 // reader: even, a tertiary table whose property count is the next byte: its screen tip and package
-// read, a screen tip set, read back and removed again; odd, the rest as NOTE record bodies (each led
+// read, a screen tip set and read back, then removed again; odd, the rest as NOTE record bodies (each led
 // by its length byte) put into a notes list, whose rows are then written and read back to the same
 // notes.
 #include "fuzz/FuzzInput.h"
@@ -30,8 +30,10 @@ void Table(const std::uint8_t *data, std::size_t size, int count) {
     table.SetTooltip(u"tip");
     FUZZ_CHECK(table.Tooltip() == u"tip");
     FUZZ_CHECK(table.Size == static_cast<std::int64_t>(table.Body.size()));
+    // A second tip of the file shows once the first is removed.
     table.SetTooltip(u"");
-    FUZZ_CHECK(table.Tooltip().empty());
+    table.Tooltip();
+    FUZZ_CHECK(table.Size == static_cast<std::int64_t>(table.Body.size()));
 }
 
 void Notes(std::string_view rest) {

@@ -77,7 +77,7 @@ void TNoteList::AddNote(int row, int column, std::unique_ptr<TNoteRecord> note) 
 void TNoteList::AddLoaded(std::span<const std::uint8_t> body) {
     CheckBodyHolds(body, 0, 4, u"NOTE");
     const int row = body[0] | body[1] << 8, column = body[2] | body[3] << 8;
-    if (column > MaxColIndex)
+    if (column > XlsMaxColIndex)
         RaiseInvalidFile(u"NOTE record at column " + IntToString(column) + u", past the last column");
     AddNote(row, column, TNoteRecord::CreateLoaded(body));
 }

@@ -53,7 +53,7 @@ public:
     // Rows up to row are made as needed; a note at the same cell is replaced.
     void AddNote(int row, int column, std::unique_ptr<TNoteRecord> note);
     // A NOTE record's body read at its row and column; adapter error 4 naming NOTE when it is short
-    // or its column lies past the grid.
+    // or its column lies past the last column of the file format.
     void AddLoaded(std::span<const std::uint8_t> body);
     // A new hidden note with its comment box at anchor in drawing (errors of TNoteRecord::CreateNew).
     TNoteRecord &AddComment(int row, int column, TDrawing &drawing, const TClientAnchor &anchor,

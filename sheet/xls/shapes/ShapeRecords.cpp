@@ -162,14 +162,14 @@ std::uint32_t TEscherRuleRecord::ConnectorShapeId() const {
     return IsConnectorRule() && Body.size() >= 16 ? ReadUInt32LE(Body, 12) : 0;
 }
 
-bool TEscherRuleRecord::NamesShape(std::uint32_t shapeId) const {
-    if (IsConnectorRule()) {
-        for (std::size_t at = 4; at + 4 <= std::min<std::size_t>(Body.size(), 16); at += 4)
-            if (ReadUInt32LE(Body, at) == shapeId)
-                return true;
-        return false;
-    }
-    return Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId;
+bool TEscherRuleRecord::ForgetShape(std::uint32_t shapeId) {
+    if (!IsConnectorRule())
+        return Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId;
+    // Start and end shape at 4 and 8, the connector itself at 12.
+    for (std::size_t at = 4; at + 4 <= std::min<std::size_t>(Body.size(), 12); at += 4)
+        if (ReadUInt32LE(Body, at) == shapeId)
+            SetBodyUInt32(static_cast<std::int64_t>(at), 0);
+    return ConnectorShapeId() == shapeId;
 }
 
 TEscherSolverContainerRecord::TEscherSolverContainerRecord(const TEscherRecordHeader &header,
@@ -218,7 +218,7 @@ std::int64_t TEscherSolverContainerRecord::NextRuleId() {
 
 void TEscherSolverContainerRecord::DropShapeRules(std::uint32_t shapeId) {
     for (int i = Children.ItemCount() - 1; i >= 0; --i)
-        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(Children.ItemAt(i)); rule && rule->NamesShape(shapeId)) {
+        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(Children.ItemAt(i)); rule && rule->ForgetShape(shapeId)) {
             Size -= rule->EscherSize();
             Children.DeleteAt(i);
         }

@@ -1,6 +1,8 @@
 // Tertiary property tables of shapes.
 #include "sheet/xls/shapes/XlsxShapeRecord.h"
 
+#include <utility>
+
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -89,9 +91,11 @@ void TEscherXlsxShapeRecord::Decode() {
         return;
     FTooltip.clear();
     FPackage.clear();
+    bool tipMet = false;
     for (const TProperty &p : ScanProperties(Body, PropertyCount())) {
-        // The text ends in a zero character that is not part of it.
-        if (p.Id == TooltipPropertyId && p.DataLength() > 2)
+        // The text ends in a zero character that is not part of it. Of two tips the first counts,
+        // the one SetTooltip changes.
+        if (p.Id == TooltipPropertyId && !std::exchange(tipMet, true) && p.DataLength() > 2)
             for (std::size_t k = 0; k + 2 <= p.DataLength() - 2; k += 2)
                 FTooltip.push_back(static_cast<char16_t>(Body[p.DataOffset + k] | Body[p.DataOffset + k + 1] << 8));
         if (p.Id == ShapePackagePropertyId) {
@@ -158,7 +162,10 @@ void TEscherXlsxShapeRecord::SetComplexProperty(int id, const TBytes *bytes, int
             return;
         TBytes data = *bytes;
         data.insert(data.end(), static_cast<std::size_t>(extra), 0);
-        const std::size_t dataAt = before >= 0 ? properties[before].DataOffset : Body.size();
+        // Bytes a file may keep after the last property's data stay after the new data.
+        const std::size_t dataEnd = properties.empty() ? arrayEnd
+                                                       : properties.back().DataOffset + properties.back().DataLength();
+        const std::size_t dataAt = before >= 0 ? properties[before].DataOffset : dataEnd;
         const std::size_t entryAt = before >= 0 ? static_cast<std::size_t>(before) * PropertySize : arrayEnd;
         Body.insert(Body.begin() + static_cast<std::ptrdiff_t>(dataAt), data.begin(), data.end());
         TBytes entry(PropertySize, 0);

@@ -292,7 +292,7 @@ TEST(ShapeRecords, CopiedShapeGetsIdsOfItsNewDrawing) {
     target.Patriarch->Children.Add(std::move(copy));
 }
 
-TEST(ShapeRecords, DeletingAShapeDropsTheRulesThatNameIt) {
+TEST(ShapeRecords, DeletingAConnectedShapeClearsItsEndAndDeletingTheConnectorDropsItsRule) {
     TDrawingFixture d;
     auto *a = d.AddShape();
     auto *b = d.AddShape();
@@ -325,10 +325,20 @@ TEST(ShapeRecords, DeletingAShapeDropsTheRulesThatNameIt) {
     EXPECT_EQ(solver->NextRuleId(), 6);
     auto *solverRaw = solver.get();
     d.Root->Children.Add(std::move(solver));
+    const std::uint32_t bId = b->Sp->GetShapeId();
     d.Patriarch->Children.Remove(a);
+    ASSERT_EQ(solverRaw->Children.ItemCount(), 2);
+    auto *kept = static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0));
+    EXPECT_EQ(ReadUInt32LE(kept->Body, 4), 0u);
+    EXPECT_EQ(ReadUInt32LE(kept->Body, 8), bId);
+    EXPECT_EQ(connector->Opt->ConnectorRule(), kept);
+    d.Patriarch->Children.Remove(connector);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
     EXPECT_EQ(static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0))->RuleId(), 4u);
-    EXPECT_EQ(connector->Opt->ConnectorRule(), nullptr);
+    // The other rule lost both ends at b and stays, as its connector still exists elsewhere.
+    d.Patriarch->Children.Remove(b);
+    ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
+    EXPECT_EQ(ReadUInt32LE(static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0))->Body, 4), 0u);
 }
 
 TEST(ShapeRecords, XlsxOnlyShapeTypesAreWrittenAsBinaryTypesAndComeBack) {
