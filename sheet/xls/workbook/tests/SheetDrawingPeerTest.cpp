@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/workbook/tests/WorkbookFileIo.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -43,11 +44,7 @@ protected:
                              &out),
                   0)
             << out;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return OutputLines(out);
     }
     static std::string Resaved(const std::string &source, const std::string &name,
                                const std::function<void(TSheet &)> &change = {}) {
@@ -184,11 +181,7 @@ std::vector<std::string> XlrdNotes(const std::string &path) {
     EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../shapes/tests/data/read_notes.py", path}, &out),
               0)
         << out;
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return OutputLines(out);
 }
 
 TEST_F(SheetDrawingPeer, NotesPicturesTextBoxesAndGroupsMoveTogetherWithAddedOnesAmongThem) {

@@ -30,11 +30,7 @@ protected:
                              &out),
                   0)
             << out;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return OutputLines(out);
     }
     static std::string Resaved(const std::string &source, const std::string &name,
                                const std::function<void(TSheet &)> &change) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sheet/xls/workbook/Workbook.h"
 #include "testing/TempFolder.h"
@@ -12,6 +13,8 @@ namespace sheet {
 
 std::unique_ptr<TWorkbook> OpenXlsFile(const std::string &path);
 void SaveXlsFile(TWorkbook &book, const std::string &container, const std::string &target);
+// A program's output split into its lines.
+std::vector<std::string> OutputLines(const std::string &out);
 // LibreOffice's conversion of path into format, in the subfolder name of folder.
 std::string ConvertXlsWithLibreOffice(const TTempFolder &folder, const std::string &path, const std::string &format,
                                       const std::string &name);
