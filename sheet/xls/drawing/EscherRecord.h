@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,15 @@ public:
     TEscherSolverContainerRecord *Solver = nullptr;
     std::vector<TEscherSpRecord *> Shapes;
     std::vector<TEscherClientDataRecord *> Objects;
+    // The OBJ atoms of Objects by object id, for the first IndexedObjects of them (FindByObjId).
+    std::unordered_map<std::int32_t, TEscherClientDataRecord *> ObjectsById;
+    std::size_t IndexedObjects = 0;
+    std::mutex ObjectsLock;
+    void ClearObjects() {
+        Objects.clear();
+        ObjectsById.clear();
+        IndexedObjects = 0;
+    }
     // Property tables that reference pictures, in the order they got their first one.
     std::vector<TEscherOPTRecord *> Blips;
     // Anchored objects in z-order, the bottom-most first.

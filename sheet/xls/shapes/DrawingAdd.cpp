@@ -11,8 +11,6 @@ namespace sheet {
 
 namespace {
 
-constexpr int PictureFrameShapeType = 75;
-
 TEscherRecordHeader ContainerHeader(int id) {
     TEscherRecordHeader h;
     h.Pre = EscherContainerVersion;
@@ -65,22 +63,13 @@ void TDrawing::EnsureRoot() {
 
 int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
                          const std::u16string &name) {
-    EnsureRoot();
     const bool blank = image.empty();
-    TEscherContainerRecord *patriarch = RequirePatriarch();
-    auto shape = std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), FGroupCache,
-                                                            &FCache, patriarch);
-    TEscherSpContainerRecord *c = shape.get();
-    c->Children.Add(TEscherSpRecord::CreateNew(PictureFrameShapeType, SpHasAnchor | SpHasShapeType, c, &FCache,
-                                               FGroupCache, static_cast<std::uint32_t>(FCache.Dg->NextShapeId())));
-    c->Children.Add(CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, nullptr, c,
-                                     &FCache, FGroupCache, name));
-    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, FGroupCache, FCache.ChartCoords, true,
-                                                                     FCache.Sheet, c, &FCache));
-    auto data = TEscherClientDataRecord::CreateNew(FGroupCache, c, &FCache);
-    data->AttachClientData(TMsObj::CreatePicture(FCache.HighestObjId, nullptr));
-    c->Children.Add(std::move(data));
-    patriarch->Children.Add(std::move(shape));
+    auto container = NewSpContainer(nullptr);
+    TEscherSpContainerRecord &c = *container;
+    auto opt = CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, nullptr, &c, &FCache,
+                                FGroupCache, name);
+    CreateShape(std::move(container), 0, PictureFrameShapeType, std::move(opt), anchor, {},
+                TMsObj::CreatePicture(FCache.HighestObjId, nullptr));
     return ObjectCount() - 1;
 }
 

@@ -1,10 +1,21 @@
 // Notes by row and column, and their authors.
 #include "sheet/xls/shapes/NoteList.h"
 
-#include <algorithm>
 #include <stdexcept>
 
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
 namespace sheet {
+
+namespace {
+
+constexpr int NoteFormatIndex = 0xFFFF;
+
+} // namespace
 
 void TNoteAuthorList::Add(const std::u16string &author) {
     if (FByName.emplace(author, Count()).second)
@@ -14,45 +25,61 @@ void TNoteAuthorList::Add(const std::u16string &author) {
 int TNoteAuthorList::IndexOf(const std::u16string &author) const { return FByName.at(author); }
 
 void TNoteRecordList::Put(int column, std::unique_ptr<TNoteRecord> note) {
-    auto it = std::lower_bound(FEntries.begin(), FEntries.end(), column,
-                               [](const TEntry &e, int c) { return e.Column < c; });
-    if (it != FEntries.end() && it->Column == column)
-        it->Note = std::move(note);
-    else
-        FEntries.insert(it, TEntry{column, std::move(note)});
+    PutCell(TCell::FromRecord(column, NoteFormatIndex, note.release()));
 }
 
-void TNoteRecordList::RelinkRow(TDrawing &drawing, int row, bool byObjectId) {
-    for (TEntry &e : FEntries)
-        e.Note->RelinkShape(drawing, row, e.Column, byObjectId);
+void TNoteRecordList::RelinkRow(TDrawing *drawing, int row, const TChangeStamp *copyPass) {
+    for (int i = 0; i < Count(); ++i)
+        NoteAt(i)->RelinkShape(drawing, row, ColumnAt(i), copyPass);
 }
 
 void TNoteRecordList::PlaceRow(int row) {
-    for (TEntry &e : FEntries)
-        e.Note->FollowCell(row, e.Column);
+    for (int i = 0; i < Count(); ++i)
+        NoteAt(i)->FollowCell(row, ColumnAt(i));
 }
 
 void TNoteRecordList::CollectAuthors(TNoteAuthorList &authors) const {
-    for (const TEntry &e : FEntries)
-        authors.Add(e.Note->SavedAuthor());
+    for (int i = 0; i < Count(); ++i)
+        authors.Add(NoteAt(i)->SavedAuthor());
+}
+
+std::unique_ptr<TBaseRowColRecordList> TNoteList::NewRowList(int capacity) const {
+    return std::make_unique<TNoteRecordList>(capacity);
 }
 
 TNoteRecordList &TNoteList::RowNotes(int row) const {
-    if (row < 0 || row >= RowCount())
+    if (row < 0 || row >= RowCount() || !FRows[row])
         throw std::out_of_range("Index out of range");
-    return *FRows[row];
+    return static_cast<TNoteRecordList &>(*FRows[row]);
 }
 
 bool TNoteList::HasNotesInRow(int row) const {
     return row >= 0 && row < RowCount() && FRows[row] && FRows[row]->Count() > 0;
 }
 
+TNoteRecord *TNoteList::NoteAt(int row, int column) const {
+    if (!HasNotesInRow(row))
+        return nullptr;
+    const TNoteRecordList &notes = RowNotes(row);
+    int index;
+    return notes.FindCol(column, index) ? notes.NoteAt(index) : nullptr;
+}
+
 void TNoteList::AddNote(int row, int column, std::unique_ptr<TNoteRecord> note) {
     if (row < 0)
         throw std::out_of_range("Index out of range");
-    while (RowCount() <= row)
-        FRows.push_back(std::make_unique<TNoteRecordList>());
-    FRows[row]->Put(column, std::move(note));
+    PadRowsTo(row + 1);
+    if (!FRows[row])
+        FRows[row] = NewRowList(1);
+    static_cast<TNoteRecordList &>(*FRows[row]).Put(column, std::move(note));
+}
+
+void TNoteList::AddLoaded(std::span<const std::uint8_t> body) {
+    CheckBodyHolds(body, 0, 4, u"NOTE");
+    const int row = body[0] | body[1] << 8, column = body[2] | body[3] << 8;
+    if (column > XlsMaxColIndex)
+        RaiseInvalidFile(u"NOTE record at column " + IntToString(column) + u", past the last column");
+    AddNote(row, column, TNoteRecord::CreateLoaded(body));
 }
 
 TNoteRecord &TNoteList::AddComment(int row, int column, TDrawing &drawing, const TClientAnchor &anchor,
@@ -63,21 +90,53 @@ TNoteRecord &TNoteList::AddComment(int row, int column, TDrawing &drawing, const
     return added;
 }
 
+bool TNoteList::DeleteNote(int row, int column) {
+    if (!HasNotesInRow(row))
+        return false;
+    TNoteRecordList &notes = RowNotes(row);
+    int index;
+    if (!notes.FindCol(column, index))
+        return false;
+    notes.DeleteCellAt(index);
+    return true;
+}
+
+int TNoteList::NoteCount() const {
+    int count = 0;
+    for (int r = 0; r < RowCount(); ++r)
+        count += RowCellCount(r);
+    return count;
+}
+
 std::unique_ptr<TNoteAuthorList> TNoteList::BuildAuthorList() const {
     auto authors = std::make_unique<TNoteAuthorList>();
-    for (const auto &row : FRows)
-        row->CollectAuthors(*authors);
+    for (int r = 0; r < RowCount(); ++r)
+        if (HasNotesInRow(r))
+            RowNotes(r).CollectAuthors(*authors);
     return authors;
 }
 
-void TNoteList::RelinkAll(TDrawing &drawing, bool byObjectId) {
+void TNoteList::RelinkAll(TDrawing *drawing, const TChangeStamp *copyPass) {
     for (int r = 0; r < RowCount(); ++r)
-        FRows[r]->RelinkRow(drawing, r, byObjectId);
+        if (HasNotesInRow(r))
+            RowNotes(r).RelinkRow(drawing, r, copyPass);
 }
 
 void TNoteList::PlaceAll() {
     for (int r = 0; r < RowCount(); ++r)
-        FRows[r]->PlaceRow(r);
+        if (HasNotesInRow(r))
+            RowNotes(r).PlaceRow(r);
+}
+
+void TNoteList::AdjustCopiedEntry(const TCell &entry, const TXlsCellRange &, int, const TSheetInfo *sheetInfo,
+                                  int colOffset, int rowOffset) {
+    auto *note = dynamic_cast<TNoteRecord *>(entry.EntryRecord());
+    if (!note)
+        return;
+    // Each box is copied in a pass of its own.
+    TSheetInfo pass = sheetInfo ? *sheetInfo : TSheetInfo(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    pass.EndCopyPass();
+    note->TakeBoxCopy(rowOffset, colOffset, &pass);
 }
 
 } // namespace sheet

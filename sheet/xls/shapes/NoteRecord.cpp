@@ -14,7 +14,6 @@ namespace sheet {
 namespace {
 
 constexpr int MaxBiff8Column = 255;
-constexpr std::uint32_t NoteShapeFlags = SpHasAnchor | SpHasShapeType;
 
 // The shape's ancestor that sits in the drawing's top group (the patriarch), nil when none.
 TEscherContainerRecord *TopContainer(const TEscherRecord *shape) {
@@ -42,33 +41,7 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawin
                                                     const std::u16string &text, bool autoFlags) {
     if (column < 0 || column > MaxBiff8Column)
         RaiseXlsAdapterError(31, {column, u"Column", 0, MaxBiff8Column});
-    TEscherDwgCache &cache = drawing.Cache();
-    TEscherContainerRecord *patriarch = nullptr;
-    if (TEscherContainerRecord *root = drawing.Root())
-        for (int i = 0; i < root->Children.ItemCount() && !patriarch; ++i)
-            if (root->Children.ItemAt(i)->Id == EscherSpgrContainerId)
-                patriarch = static_cast<TEscherContainerRecord *>(root->Children.ItemAt(i));
-    if (!patriarch || !cache.Dg)
-        RaiseXlsAdapterError(20);
-    TEscherDwgGroupCache *group = patriarch->DwgGroupCache;
-    TEscherRecordHeader h;
-    h.Pre = EscherContainerVersion;
-    h.Id = EscherSpContainerId;
-    auto box = std::make_unique<TEscherSpContainerRecord>(h, group, &cache, patriarch);
-    TEscherSpContainerRecord *c = box.get();
-    c->Children.Add(TEscherSpRecord::CreateNew(NoteShapeType, NoteShapeFlags, c, &cache, group,
-                                               static_cast<std::uint32_t>(cache.Dg->NextShapeId())));
-    c->Children.Add(CreateNoteOPT(group, &cache, c));
-    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, group, false, false, nullptr, c, &cache));
-    auto data = TEscherClientDataRecord::CreateNew(group, c, &cache);
-    data->AttachClientData(TMsObj::CreateNote(cache.HighestObjId, nullptr, autoFlags));
-    TEscherClientDataRecord *atom = data.get();
-    c->Children.Add(std::move(data));
-    auto textBox = TEscherClientTextBoxRecord::CreateEmpty(group, c, &cache);
-    textBox->AttachClientData(std::make_unique<TTXO>());
-    c->Children.Add(std::move(textBox));
-    patriarch->Children.Add(std::move(box));
-
+    TEscherClientDataRecord *atom = drawing.AddCommentShape(anchor, autoFlags);
     std::unique_ptr<TNoteRecord> note(new TNoteRecord());
     note->Shape = atom;
     note->ObjId = static_cast<std::uint16_t>(atom->ObjId());
@@ -79,7 +52,10 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawin
 }
 
 TNoteRecord::~TNoteRecord() {
-    // The drawing owns the box; a note without a drawing around its box leaves it alone.
+    // The drawing owns the box; a note without a drawing around its box leaves it alone, and so
+    // does one whose whole drawing goes.
+    if (!Shape || !Maintained(Shape->DwgCache))
+        return;
     TEscherContainerRecord *top = TopContainer(Shape);
     if (top && top->Parent())
         top->Parent()->Children.Remove(top);
@@ -91,6 +67,7 @@ std::unique_ptr<TBaseRecord> TNoteRecord::ShallowCopy() const {
     copy->Author = Author;
     copy->BoxOffsets = BoxOffsets;
     copy->BoxRect = BoxRect;
+    copy->SourceShape = Shape;
     return copy;
 }
 
@@ -189,11 +166,14 @@ TClientAnchor TNoteRecord::GetBoxAnchor(int row, int column) {
     return anchor ? ReadClientAnchor(*anchor) : TClientAnchor::Null();
 }
 
-void TNoteRecord::RelinkShape(TDrawing &drawing, int row, int column, bool byId) {
-    if (byId) {
-        Shape = drawing.FindObject(ObjId);
-    } else if (Shape) {
-        Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
+void TNoteRecord::RelinkShape(TDrawing *drawing, int row, int column, const TChangeStamp *copyPass) {
+    if (!copyPass) {
+        Shape = drawing ? drawing->FindObject(ObjId) : nullptr;
+    } else {
+        Shape = SourceShape && SourceShape->CopiedTo && SourceShape->CopyPass.Equals(*copyPass)
+                    ? static_cast<TEscherClientDataRecord *>(SourceShape->CopiedTo)
+                    : nullptr;
+        SourceShape = nullptr;
         ObjId = static_cast<std::uint16_t>(Shape ? Shape->ObjId() : 0);
     }
     // The note places its box itself: cell ranges no longer move, copy or delete it.
@@ -202,22 +182,15 @@ void TNoteRecord::RelinkShape(TDrawing &drawing, int row, int column, bool byId)
     MeasureBox(row, column);
 }
 
-std::unique_ptr<TNoteRecord> TNoteRecord::CopyWithRange(int rowOffset, int colOffset, TSheetInfo *sheetInfo) const {
-    std::unique_ptr<TNoteRecord> copy(static_cast<TNoteRecord *>(ShallowCopy().release()));
-    if (!Shape)
-        return copy;
-    TEscherContainerRecord *top = TopContainer(Shape);
-    if (!top)
-        RaiseXlsAdapterError(20);
-    TEscherContainerRecord *patriarch = top->Parent();
-    TEscherRecordPtr box = top->CopyForSheet(rowOffset, colOffset, sheetInfo, top->DwgGroupCache, top->DwgCache);
-    box->SetParent(patriarch);
-    patriarch->Children.Add(std::move(box));
-    copy->Shape = static_cast<TEscherClientDataRecord *>(Shape->CopiedTo);
-    if (sheetInfo)
-        sheetInfo->EndCopyPass();
-    copy->ObjId = static_cast<std::uint16_t>(copy->Shape->ObjId());
-    return copy;
+void TNoteRecord::TakeBoxCopy(int rowOffset, int colOffset, TSheetInfo *sheetInfo) {
+    TEscherClientDataRecord *source = SourceShape;
+    SourceShape = nullptr;
+    if (!source)
+        return;
+    Shape = static_cast<TEscherClientDataRecord *>(source->CopyTopShape(rowOffset, colOffset, sheetInfo));
+    ObjId = static_cast<std::uint16_t>(Shape ? Shape->ObjId() : 0);
+    if (auto *anchor = dynamic_cast<TEscherImageAnchorRecord *>(BoxAnchor()))
+        anchor->IsNoteAnchor = true;
 }
 
 } // namespace sheet

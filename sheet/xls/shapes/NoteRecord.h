@@ -29,13 +29,13 @@ public:
     // Flags, object id and author from the body; adapter error 4 naming NOTE when it is short.
     static std::unique_ptr<TNoteRecord> CreateLoaded(std::span<const std::uint8_t> body);
     // A hidden note whose comment box is added to the drawing at anchor; adapter error 31 for a
-    // column outside the sheet, error 20 for a drawing without its top group.
+    // column outside the sheet; the drawing gets its skeleton when it has none.
     static std::unique_ptr<TNoteRecord> CreateNew(int row, int column, TDrawing &drawing,
                                                   const TClientAnchor &anchor, const std::u16string &author,
                                                   const std::u16string &text, bool autoFlags);
     ~TNoteRecord() override;
     std::u16string ClassName() const override { return u"TNoteRecord"; }
-    // The copy keeps the shape of this note until it is given its own; its object id is 0.
+    // The copy has no box until it is given its own (TakeBoxCopy, RelinkShape); its object id is 0.
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;
     int RecordId() const override { return NoteRecordId; }
     int PocketId() const override { return 0; }
@@ -51,19 +51,22 @@ public:
     TEscherClientTextBoxRecord *TextBoxRecord() const;
     TEscherOPTRecord *PropertyTable() const;
     TEscherDataRecord *BoxAnchor() const;
-    // After a load (byId) the shape is the drawing's object with ObjId; after a sheet copy it is
-    // the copy of the old shape made in the same pass, and ObjId follows it.
-    void RelinkShape(TDrawing &drawing, int row, int column, bool byId);
+    // Without a copy pass (after a load) the shape is the drawing's object with ObjId; after a
+    // sheet copy it is the copy of the source's shape made in copyPass, and ObjId follows it.
+    void RelinkShape(TDrawing *drawing, int row, int column, const TChangeStamp *copyPass);
+    // A copy made with cells of the same sheet: a copy of the source's box, moved by the offsets,
+    // on top of the drawing.
+    void TakeBoxCopy(int rowOffset, int colOffset, TSheetInfo *sheetInfo);
     // The box is put at its offsets from the cell.
     void FollowCell(int row, int column);
     TClientAnchor GetBoxAnchor(int row, int column);
-    // A copy of the comment box in the same drawing, moved by the offsets; the copy's note takes it.
-    std::unique_ptr<TNoteRecord> CopyWithRange(int rowOffset, int colOffset, TSheetInfo *sheetInfo) const;
 
     std::uint16_t Flags = 0;
     std::uint16_t ObjId = 0;
     std::u16string Author;
     TEscherClientDataRecord *Shape = nullptr; // not owned: the drawing owns the box
+    // The box of the note this one was copied from, until the copy has its own.
+    TEscherClientDataRecord *SourceShape = nullptr;
     std::optional<TBoxOffsets> BoxOffsets;
     // The box measured from the cell right of the note's cell, when the sheet measures it.
     std::optional<TAbsoluteAnchorRect> BoxRect;

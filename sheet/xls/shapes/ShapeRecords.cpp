@@ -9,6 +9,7 @@
 #include "sheet/xls/drawing/EscherReader.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
+#include "sheet/xls/shapes/XlsxShapeRecord.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -161,14 +162,14 @@ std::uint32_t TEscherRuleRecord::ConnectorShapeId() const {
     return IsConnectorRule() && Body.size() >= 16 ? ReadUInt32LE(Body, 12) : 0;
 }
 
-bool TEscherRuleRecord::NamesShape(std::uint32_t shapeId) const {
-    if (IsConnectorRule()) {
-        for (std::size_t at = 4; at + 4 <= std::min<std::size_t>(Body.size(), 16); at += 4)
-            if (ReadUInt32LE(Body, at) == shapeId)
-                return true;
-        return false;
-    }
-    return Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId;
+bool TEscherRuleRecord::ForgetShape(std::uint32_t shapeId) {
+    if (!IsConnectorRule())
+        return Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId;
+    // Start and end shape at 4 and 8, the connector itself at 12.
+    for (std::size_t at = 4; at + 4 <= std::min<std::size_t>(Body.size(), 12); at += 4)
+        if (ReadUInt32LE(Body, at) == shapeId)
+            SetBodyUInt32(static_cast<std::int64_t>(at), 0);
+    return ConnectorShapeId() == shapeId;
 }
 
 TEscherSolverContainerRecord::TEscherSolverContainerRecord(const TEscherRecordHeader &header,
@@ -217,7 +218,7 @@ std::int64_t TEscherSolverContainerRecord::NextRuleId() {
 
 void TEscherSolverContainerRecord::DropShapeRules(std::uint32_t shapeId) {
     for (int i = Children.ItemCount() - 1; i >= 0; --i)
-        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(Children.ItemAt(i)); rule && rule->NamesShape(shapeId)) {
+        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(Children.ItemAt(i)); rule && rule->ForgetShape(shapeId)) {
             Size -= rule->EscherSize();
             Children.DeleteAt(i);
         }
@@ -233,6 +234,19 @@ TEscherRuleRecord *TEscherSolverContainerRecord::FindConnectorRule(std::int64_t 
     return nullptr;
 }
 
+TEscherClientDataRecord *FindByObjId(TEscherDwgCache &cache, std::int32_t objId) {
+    {
+        std::lock_guard<std::mutex> lock(cache.ObjectsLock);
+        // From the last one down, so that of equal ids met in one pass the earliest wins.
+        for (std::size_t i = cache.Objects.size(); i > cache.IndexedObjects; --i)
+            if (TEscherClientDataRecord *atom = cache.Objects[i - 1]; atom->NeedsClientData() == ckObject)
+                cache.ObjectsById[atom->ObjId()] = atom;
+        cache.IndexedObjects = cache.Objects.size();
+    }
+    const auto found = cache.ObjectsById.find(objId);
+    return found == cache.ObjectsById.end() ? nullptr : found->second;
+}
+
 TEscherClientDataRecord::TEscherClientDataRecord(const TEscherRecordHeader &header, TEscherDwgGroupCache *groupCache,
                                                  TEscherDwgCache *dwgCache, TEscherContainerRecord *parent)
     : TEscherDataRecord(header, groupCache, dwgCache, parent) {
@@ -243,6 +257,12 @@ TEscherClientDataRecord::TEscherClientDataRecord(const TEscherRecordHeader &head
 TEscherClientDataRecord::~TEscherClientDataRecord() {
     if (Maintained(DwgCache)) {
         Unlist(DwgCache->Objects, this);
+        // Another atom with the same id keeps its entry.
+        const auto found = DwgCache->ObjectsById.find(ObjId());
+        if (found != DwgCache->ObjectsById.end() && found->second == this)
+            DwgCache->ObjectsById.erase(found);
+        if (DwgCache->IndexedObjects > 0)
+            --DwgCache->IndexedObjects;
         if (DwgCache->Watcher)
             DwgCache->Watcher->ClientDataRemoved(this);
     }
@@ -331,6 +351,8 @@ TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &h, TEscherDwgGroup
                                                           groupCache);
     case EscherClientTextboxId:
         return std::make_unique<TEscherClientTextBoxRecord>(h, groupCache, dwgCache, parent);
+    case EscherXlsxShapeId:
+        return std::make_unique<TEscherXlsxShapeRecord>(h, groupCache, dwgCache, parent);
     case EscherConnectorRuleId:
     case ArcRuleId:
     case CalloutRuleId:

@@ -92,8 +92,9 @@ public:
     bool IsConnectorRule() const { return Id == EscherConnectorRuleId; }
     // The connector rule's connector shape; 0 for other rules.
     std::uint32_t ConnectorShapeId() const;
-    // Whether the rule names the shape and so goes with it.
-    bool NamesShape(std::uint32_t shapeId) const;
+    // Every end at the freed shape is set to 0; true when the rule's own shape (the connector,
+    // the arc or the callout) is the one freed, so that the rule goes too.
+    bool ForgetShape(std::uint32_t shapeId);
 
 private:
     TEscherRuleRecord(const TEscherRuleRecord &other) = default;
@@ -112,7 +113,7 @@ public:
                                   TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache) const override;
     std::int64_t NextRuleId();
     void NoteRuleId(std::int64_t id) { LastRuleId = std::max(LastRuleId, id); }
-    // Rules that name the shape go with it, from the last to the first.
+    // A freed shape: rules of that shape go, rules that end at it forget it.
     void DropShapeRules(std::uint32_t shapeId);
     TEscherRuleRecord *FindConnectorRule(std::int64_t shapeId) const;
 
@@ -158,6 +159,10 @@ protected:
 TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &header, TEscherDwgGroupCache *groupCache,
                                    TEscherDwgCache *dwgCache, TEscherContainerRecord *parent,
                                    std::int64_t streamOffset);
+
+// The OBJ atom with the object id, nil when none. The index is built on the first lookup and takes
+// in the atoms added since at each later one.
+TEscherClientDataRecord *FindByObjId(TEscherDwgCache &cache, std::int32_t objId);
 
 // The shape container around a record (itself included), nil when none.
 TEscherSpContainerRecord *ShapeContainerOf(const TEscherRecord *record);

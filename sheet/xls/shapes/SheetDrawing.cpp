@@ -72,11 +72,8 @@ void TDrawing::FinishLoad() {
                 FCache.Solver->NoteRuleId(rule->RuleId());
 }
 
-TEscherClientDataRecord *TDrawing::FindObject(int objId) const {
-    for (TEscherClientDataRecord *o : FCache.Objects)
-        if (o->ObjId() == objId && o->NeedsClientData() == ckObject)
-            return o;
-    return nullptr;
+TEscherClientDataRecord *TDrawing::FindObject(int objId) {
+    return FindByObjId(FCache, objId);
 }
 
 std::int64_t TDrawing::ByteSize(TSaveData *saveData) {
@@ -103,7 +100,7 @@ void TDrawing::MakeEmpty() {
     FCache.Solver = nullptr;
     FCache.HighestObjId = 0;
     FCache.Shapes.clear();
-    FCache.Objects.clear();
+    FCache.ClearObjects();
     FCache.Blips.clear();
     FCache.Anchors.clear();
     FRadios = TRadioButtonCache();

@@ -18,6 +18,12 @@
 namespace sheet {
 
 constexpr int BlankImageType = 4; // a bitmap
+constexpr int PictureFrameShapeType = 75, HostControlShapeType = 201, TextBoxShapeType = 202;
+
+// A rectangle in the coordinates of the group around a shape.
+struct TChildRect {
+    std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
 
 // The picture stored for a picture without data: one white pixel.
 const TBytes &BlankImage();
@@ -37,7 +43,7 @@ public:
     bool Empty() const { return !Root(); }
     TEscherContainerRecord *Root() const { return FCache.Root; }
     TEscherDwgCache &Cache() { return FCache; }
-    TEscherClientDataRecord *FindObject(int objId) const;
+    TEscherClientDataRecord *FindObject(int objId);
 
     std::int64_t ByteSize(TSaveData *saveData);
     void Write(IDataStream &stream, TSaveData *saveData);
@@ -106,6 +112,38 @@ public:
     // A picture on top of the others at anchor, taking the next shape and object ids; the picture
     // store keeps one copy of equal pictures. Empty bytes store the blank image. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
+
+    // From now on records leaving the drawing skip their index upkeep: all of it goes.
+    void BeginDestroy() { FCache.Destroying = true; }
+    // A new empty shape container under parent (nil: the top group), not yet attached; builds the
+    // workbook's drawing group defaults and the skeleton first.
+    std::unique_ptr<TEscherSpContainerRecord> NewSpContainer(TEscherContainerRecord *parent);
+    // Fills the container with its shape atom (a new shape id; the child flag inside a group), the
+    // option table, a child anchor inside a group or the cell anchor at the top, and the client
+    // data when there is one, and puts it on top of its parent. The client-data atom or nil.
+    TEscherClientDataRecord *CreateShape(std::unique_ptr<TEscherSpContainerRecord> container, std::uint32_t flags,
+                                         int shapeType, std::unique_ptr<TEscherOPTRecord> opt,
+                                         const TClientAnchor &anchor, const TChildRect &child,
+                                         std::unique_ptr<TMsObj> obj);
+    // An autoshape of the shape type (a text box is type 202) with its text; inside a group made
+    // by AddGroup it sits at child in the group's coordinates. The top-level object's index.
+    int AddAutoShape(int shapeType, const TClientAnchor &anchor, const std::u16string &name,
+                     const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+    // An empty group whose members take coordinates inside space; add them with group = the result.
+    TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space);
+    // A form control of the OBJ type (button, check box, option button, label, spin control,
+    // scroll bar, list box, group box, drop-down list) with its text; option buttons join the
+    // group of the group box around them. Adapter error 31 for another type. The object's index.
+    int AddFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
+                       const TRichString &text, TEscherContainerRecord *group = nullptr,
+                       const TChildRect &child = {});
+    // The hidden box of a cell comment; its client-data atom.
+    TEscherClientDataRecord *AddCommentShape(const TClientAnchor &anchor, bool autoFlags);
+    // One drop-down arrow per (first column, last column), over row.
+    void AddAutoFilterDropDowns(int row, const std::vector<std::pair<int, int>> &columns);
+    // The shape's text box is updated, made or, for an empty text, removed with the text options.
+    // Check boxes, option buttons and group boxes show text without runs in 8-point Tahoma.
+    void SetShapeText(TEscherSpContainerRecord &container, const TRichString &text);
 
     // Frees every object; the object ids start again from 0.
     void MakeEmpty();

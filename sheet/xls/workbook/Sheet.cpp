@@ -11,6 +11,7 @@
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/shapes/KeptDrawingRecords.h"
+#include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
@@ -78,13 +79,16 @@ TGuid NewSheetGuid() {
 
 TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode)
     : Guid(guid), Globals(globals), Columns(standardWidthMode), FCells(globals, this, macroCells),
-      FDrawingFonts(globals->Fonts) {
+      FDrawingFonts(globals->Fonts), FNotes(std::make_unique<TNoteList>()) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
     FCells.SetColumns(&Columns);
 }
 
-TSheet::~TSheet() = default;
+TSheet::~TSheet() {
+    if (FDrawing)
+        FDrawing->BeginDestroy();
+}
 
 std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
     const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
@@ -163,6 +167,7 @@ void TSheet::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord
     CompleteAfterLoad();
     loader.LeaveSheet();
     LoadDrawing();
+    LoadNotes();
 }
 
 void TSheet::LoadDrawing() {
@@ -174,6 +179,14 @@ void TSheet::LoadDrawing() {
     FSlots[ssDrawing]->ClearRecords();
     FDrawing = std::move(drawing);
     FDrawing->RememberPlacements();
+}
+
+void TSheet::LoadNotes() {
+    TMiscRecordList &records = *FSlots[ssNotes];
+    for (int i = 0; i < records.Count(); ++i)
+        FNotes->AddLoaded(BiffRecordOf(*records[i]).Body);
+    records.ClearRecords();
+    FNotes->RelinkAll(FDrawing.get(), nullptr);
 }
 
 std::unique_ptr<TDrawing> TSheet::NewDrawing(TDrawingGroup &group) {
@@ -194,21 +207,36 @@ int TSheet::RowHeightForAnchor(int row) const {
 void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
                                 int colCopies, int rowCopies, int destCol, int destRow) {
     FCells.InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    FNotes->InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     if (FDrawing)
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
 }
 
-int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
-                       const std::u16string &name) {
+TDrawing &TSheet::EnsuredDrawing() {
     TDrawingGroup &group = *Globals->SheetDrawingGroup(true);
     if (!FDrawing)
         FDrawing = NewDrawing(group);
-    return FDrawing->AddPicture(image, imageType, anchor, name);
+    return *FDrawing;
 }
+
+int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
+                       const std::u16string &name) {
+    return EnsuredDrawing().AddPicture(image, imageType, anchor, name);
+}
+
+TNoteRecord &TSheet::AddComment(int row, int column, const TClientAnchor &anchor, const std::u16string &author,
+                                const std::u16string &text) {
+    TDrawing &drawing = EnsuredDrawing();
+    drawing.EnsureRoot();
+    return FNotes->AddComment(row, column, drawing, anchor, author, text, false);
+}
+
+bool TSheet::DeleteComment(int row, int column) { return FNotes->DeleteNote(row, column); }
 
 void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
     FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
+    FNotes->RemoveRange(range, rowCount, sheetInfo, colCount);
     if (FDrawing)
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
 }
@@ -230,6 +258,8 @@ void TSheet::CompleteAfterLoad() {
 
 void TSheet::WriteRecords(IDataStream &stream, TSaveData &saveData) {
     CheckLoaded();
+    // Comment boxes keep their distance from their cells, however rows and columns changed.
+    FNotes->PlaceAll();
     for (int item : WriteOrder())
         WriteItem(stream, saveData, item);
 }
@@ -286,6 +316,9 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
             FDrawing->Write(stream, &saveData);
         else
             FSlots[item]->WriteBiff(stream, &saveData, 0);
+        break;
+    case ssNotes:
+        FNotes->WriteRows(stream, TCellSaveState{&saveData, nullptr}, TXlsCellRange());
         break;
     case ssScenarios:
         WriteRecordsInOrder(stream, saveData, ssScenarios, {ScenManRecordId}, -1);
@@ -411,14 +444,17 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
     if (full) {
         target.FCells.CopyFrom(FCells, sheetInfo);
         CopyRulesTo(target, sheetInfo);
+        target.FNotes = std::make_unique<TNoteList>();
         target.FDrawing.reset();
+        target.FNotes->CopyRowsFrom(*FNotes, sheetInfo);
+        // The copy marks its pass in a sheet info of its own.
+        TSheetInfo pass = sheetInfo ? *sheetInfo
+                                    : TSheetInfo(0, 0, 0, Globals, target.Globals, nullptr, &target, false);
         if (FDrawing && !FDrawing->Empty()) {
             target.FDrawing = target.NewDrawing(*target.Globals->SheetDrawingGroup(true));
-            // The copy marks its pass in a sheet info of its own.
-            TSheetInfo pass = sheetInfo ? *sheetInfo
-                                        : TSheetInfo(0, 0, 0, Globals, target.Globals, nullptr, &target, false);
             target.FDrawing->CopyAll(0, 0, &pass, *FDrawing);
         }
+        target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
     }
     target.SetHasIntlRecord(HasIntlRecord());
 }

@@ -33,6 +33,8 @@ class TSaveData;
 class TDrawing;
 class TDrawingGroup;
 class TExcelFile;
+class TNoteList;
+class TNoteRecord;
 class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
@@ -137,6 +139,15 @@ public:
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
+    // The cell notes, each tied to its comment box in the drawing.
+    TNoteList &Notes() { return *FNotes; }
+    const TNoteList &Notes() const { return *FNotes; }
+    // A hidden note at the cell with its box at anchor, replacing the cell's note (adapter error 31
+    // for a column outside the sheet).
+    TNoteRecord &AddComment(int row, int column, const TClientAnchor &anchor, const std::u16string &author,
+                            const std::u16string &text);
+    // The cell's note and its box go; false when the cell has none.
+    bool DeleteComment(int row, int column);
     // Rows and columns (0-based). Row options are the ROW record's option byte plus 256, 0 without
     // a record; column options the COLINFO option word, 0 without an entry.
     int GetRowOptions(int row) const;
@@ -280,7 +291,10 @@ protected:
 
 private:
     void LoadDrawing();
+    // NOTE records read into the notes, tied to their boxes.
+    void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);
+    TDrawing &EnsuredDrawing();
     // Records kept as bytes that the settings read and change in their own form.
     static std::unique_ptr<TBaseRecord> TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
     const TxBaseRecord *FindRecord(TSheetSlot slot, int id) const;
@@ -304,6 +318,8 @@ private:
     TCellList FCells;
     TFontListFonts FDrawingFonts;
     std::unique_ptr<TDrawing> FDrawing;
+    // After the drawing: notes go first, and leave their boxes alone while the drawing goes too.
+    std::unique_ptr<TNoteList> FNotes;
 };
 
 } // namespace sheet

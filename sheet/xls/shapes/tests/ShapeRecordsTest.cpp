@@ -292,7 +292,7 @@ TEST(ShapeRecords, CopiedShapeGetsIdsOfItsNewDrawing) {
     target.Patriarch->Children.Add(std::move(copy));
 }
 
-TEST(ShapeRecords, DeletingAShapeDropsTheRulesThatNameIt) {
+TEST(ShapeRecords, DeletingAConnectedShapeClearsItsEndAndDeletingTheConnectorDropsItsRule) {
     TDrawingFixture d;
     auto *a = d.AddShape();
     auto *b = d.AddShape();
@@ -325,10 +325,20 @@ TEST(ShapeRecords, DeletingAShapeDropsTheRulesThatNameIt) {
     EXPECT_EQ(solver->NextRuleId(), 6);
     auto *solverRaw = solver.get();
     d.Root->Children.Add(std::move(solver));
+    const std::uint32_t bId = b->Sp->GetShapeId();
     d.Patriarch->Children.Remove(a);
+    ASSERT_EQ(solverRaw->Children.ItemCount(), 2);
+    auto *kept = static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0));
+    EXPECT_EQ(ReadUInt32LE(kept->Body, 4), 0u);
+    EXPECT_EQ(ReadUInt32LE(kept->Body, 8), bId);
+    EXPECT_EQ(connector->Opt->ConnectorRule(), kept);
+    d.Patriarch->Children.Remove(connector);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
     EXPECT_EQ(static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0))->RuleId(), 4u);
-    EXPECT_EQ(connector->Opt->ConnectorRule(), nullptr);
+    // The other rule lost both ends at b and stays, as its connector still exists elsewhere.
+    d.Patriarch->Children.Remove(b);
+    ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
+    EXPECT_EQ(ReadUInt32LE(static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0))->Body, 4), 0u);
 }
 
 TEST(ShapeRecords, XlsxOnlyShapeTypesAreWrittenAsBinaryTypesAndComeBack) {
@@ -375,6 +385,39 @@ TEST(SheetDrawing, AtomFollowedByTheWrongRecordIsRefused) {
     TDrawing sheet(&group, nullptr);
     TListSource wrong({{TxoRecordId, TBytes(18, 0), -1, {}}});
     EXPECT_EQ(AdapterError([&] { sheet.LoadRecord(drawing, wrong); }), 30);
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+TEST(ShapeRecords, ObjectIdIndexTakesInLaterAtomsAndKeepsTheEarliestOfEqualIds) {
+    TEscherDwgCache cache;
+    std::vector<std::unique_ptr<TEscherClientDataRecord>> atoms;
+    const auto add = [&](int id) {
+        atoms.push_back(TEscherClientDataRecord::CreateNew(nullptr, nullptr, &cache));
+        std::int32_t counter = id - 1;
+        atoms.back()->AttachClientData(TMsObj::CreatePicture(counter, nullptr));
+        return atoms.back().get();
+    };
+    TEscherClientDataRecord *first = add(3);
+    TEscherClientDataRecord *twin = add(3);
+    TEscherClientDataRecord *other = add(5);
+    EXPECT_EQ(FindByObjId(cache, 3), first);
+    EXPECT_EQ(FindByObjId(cache, 5), other);
+    EXPECT_EQ(FindByObjId(cache, 4), nullptr);
+    // Atoms added after the index was built are found at the next lookup.
+    TEscherClientDataRecord *later = add(9);
+    EXPECT_EQ(FindByObjId(cache, 9), later);
+    // An atom that goes takes its own entry, not that of another atom with the same id.
+    atoms.erase(atoms.begin() + 1);
+    EXPECT_EQ(FindByObjId(cache, 3), first);
+    atoms.erase(atoms.begin());
+    EXPECT_EQ(FindByObjId(cache, 3), nullptr);
+    EXPECT_EQ(FindByObjId(cache, 5), other);
+    (void)twin;
 }
 
 } // namespace

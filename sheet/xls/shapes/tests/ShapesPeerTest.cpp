@@ -235,7 +235,7 @@ TEST_F(ShapesPeer, LoadedNotesWriteBackAndFindTheirBoxes) {
         auto note = TNoteRecord::CreateLoaded(body);
         const int row = ReadUInt16LE(body, 0), column = ReadUInt16LE(body, 2);
         EXPECT_EQ(NoteBody(row, column, *note), body);
-        note->RelinkShape(*d.Drawing, row, column, true);
+        note->RelinkShape(&*d.Drawing, row, column, nullptr);
         ASSERT_NE(note->Shape, nullptr);
         EXPECT_FALSE(note->GetText().empty());
         ASSERT_TRUE(note->BoxOffsets);
@@ -250,7 +250,7 @@ TEST_F(ShapesPeer, LoadedNotesWriteBackAndFindTheirBoxes) {
     }
     auto lost = TNoteRecord::CreateLoaded(d.Notes[0]);
     lost->ObjId = 999;
-    lost->RelinkShape(*d.Drawing, 1, 1, true);
+    lost->RelinkShape(&*d.Drawing, 1, 1, nullptr);
     EXPECT_EQ(lost->Shape, nullptr);
     EXPECT_EQ(lost->GetText(), u"");
 }
@@ -276,7 +276,9 @@ TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
     EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
 
     TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
-    auto copy = note->CopyWithRange(5, 0, &info);
+    std::unique_ptr<TNoteRecord> copy(static_cast<TNoteRecord *>(note->ShallowCopy().release()));
+    EXPECT_EQ(copy->Shape, nullptr);
+    copy->TakeBoxCopy(5, 0, &info);
     ASSERT_NE(copy->Shape, nullptr);
     EXPECT_NE(copy->Shape, note->Shape);
     EXPECT_EQ(copy->ObjId, highest + 2);
@@ -498,7 +500,7 @@ TEST_F(ShapesPeer, NoteBoxesFollowTheirNotesDownTheSheetAndLibreOfficeReadsThem)
         cells.emplace_back(ReadUInt16LE(body, 0), ReadUInt16LE(body, 2));
         notes.AddNote(cells.back().first, cells.back().second, TNoteRecord::CreateLoaded(body));
     }
-    notes.RelinkAll(*d.Drawing, true);
+    notes.RelinkAll(&*d.Drawing, nullptr);
     std::vector<TClientAnchor> boxes;
     for (auto [row, column] : cells) {
         TNoteRecord *note = notes.RowNotes(row).NoteAt(0);

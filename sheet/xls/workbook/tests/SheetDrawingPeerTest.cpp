@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/workbook/tests/WorkbookFileIo.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -27,9 +28,10 @@ protected:
         ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/anchored_book.py", Folder->File("plain.xlsx"),
                               "--plain"}),
                   0);
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/mixed_book.py", Folder->File("mixed.fods")}), 0);
         ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
                               "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("anchored.xlsx"),
-                              Folder->File("plain.xlsx")}),
+                              Folder->File("plain.xlsx"), Folder->File("mixed.fods")}),
                   0);
     }
     static void TearDownTestSuite() { delete Folder; }
@@ -42,11 +44,7 @@ protected:
                              &out),
                   0)
             << out;
-        std::vector<std::string> lines;
-        std::istringstream in(out);
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
+        return OutputLines(out);
     }
     static std::string Resaved(const std::string &source, const std::string &name,
                                const std::function<void(TSheet &)> &change = {}) {
@@ -82,23 +80,41 @@ TEST_F(SheetDrawingPeer, SavedDrawingsHoldTheSameObjectsTextsPicturesAndComments
     EXPECT_NE(std::find(shapes.begin(), shapes.end(), "media|1"), shapes.end());
 }
 
-// Every anchor line with its rows and columns moved by the offsets; comments, whose notes stay
-// with the sheet's records, are left out.
+// The A1-style cell moved by the offsets.
+std::string MovedCell(const std::string &cell, int rows, int columns) {
+    std::size_t digits = cell.find_first_of("0123456789");
+    int column = 0;
+    for (std::size_t i = 0; i < digits; ++i)
+        column = column * 26 + (cell[i] - 'A' + 1);
+    column += columns;
+    std::string letters;
+    for (; column > 0; column = (column - 1) / 26)
+        letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+    return letters + std::to_string(std::stoi(cell.substr(digits)) + rows);
+}
+
+// Every anchor, box and comment line with its rows and columns moved by the offsets; corners stop
+// at the sheet's first row and column.
 std::vector<std::string> Moved(const std::vector<std::string> &lines, int rows, int columns) {
     std::vector<std::string> out;
     for (const std::string &line : lines) {
-        if (line.rfind("comment|", 0) == 0)
+        if (line.rfind("comment|", 0) == 0) {
+            const std::size_t bar = line.find('|', 8);
+            out.push_back("comment|" + MovedCell(line.substr(8, bar - 8), rows, columns) + line.substr(bar));
             continue;
-        if (line.rfind("anchor|", 0) != 0) {
+        }
+        const bool anchor = line.rfind("anchor|", 0) == 0;
+        if (!anchor && line.rfind("box|", 0) != 0) {
             out.push_back(line);
             continue;
         }
-        std::string moved = line.substr(0, line.find('|', 7) + 1);
+        // An anchor line names its object before the corners; a box line starts with its cell.
+        std::string moved = line.substr(0, anchor ? line.find('|', 7) + 1 : 4);
         std::istringstream corners(line.substr(moved.size()));
         for (std::string corner; std::getline(corners, corner, '|');) {
             const std::size_t comma = corner.find(',');
-            moved += std::to_string(std::stoi(corner.substr(0, comma)) + rows) + "," +
-                     std::to_string(std::stoi(corner.substr(comma + 1)) + columns) + "|";
+            moved += std::to_string(std::max(0, std::stoi(corner.substr(0, comma)) + rows)) + "," +
+                     std::to_string(std::max(0, std::stoi(corner.substr(comma + 1)) + columns)) + "|";
         }
         moved.pop_back();
         out.push_back(moved);
@@ -149,14 +165,59 @@ TEST_F(SheetDrawingPeer, InsertedAndDeletedRowsAndColumnsMoveTheAnchors) {
     }
 }
 
-TEST_F(SheetDrawingPeer, AddedPicturesOpenInLibreOffice) {
+TBytes TestPng() {
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sys; sys.path.insert(0, '" KV_TEST_DATA "/../../../drawing/tests/data'); "
                           "from test_png import png; sys.stdout.buffer.write(png(30, 20))"},
                          &out),
               0);
-    const TBytes png(out.begin(), out.end());
+    return TBytes(out.begin(), out.end());
+}
+
+// xlrd's reading of the first sheet's notes: "row,column|author|text" lines.
+std::vector<std::string> XlrdNotes(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../shapes/tests/data/read_notes.py", path}, &out),
+              0)
+        << out;
+    return OutputLines(out);
+}
+
+TEST_F(SheetDrawingPeer, NotesPicturesTextBoxesAndGroupsMoveTogetherWithAddedOnesAmongThem) {
+    const std::vector<std::string> original = View(Folder->File("mixed.xls"), "mixed_original");
+    ASSERT_NE(std::find(original.begin(), original.end(), "comment|G6|Note on G6"), original.end());
+    ASSERT_NE(std::find(original.begin(), original.end(), "text|Boxed text"), original.end());
+    const TBytes png = TestPng();
+    const std::string saved = Resaved("mixed.xls", "mixed_moved", [&](TSheet &s) {
+        s.AddComment(9, 3, TClientAnchor::Create(atMoveAndResize, 8, 40, 4, 100, 11, 60, 6, 200), u"Tester",
+                     u"Added note");
+        s.AddPicture(png, 3, TClientAnchor::Create(atMoveAndResize, 17, 0, 1, 0, 19, 100, 3, 500), u"Added picture");
+        s.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 2, MaxColIndex), 2, nullptr, rcmNone, 0, 1, 0, 0);
+    });
+    std::vector<std::string> expected = Moved(original, 3, 0);
+    std::replace(expected.begin(), expected.end(), std::string("media|1"), std::string("media|2"));
+    expected.insert(std::find(expected.begin(), expected.end(), "media|2"), "anchor|Added picture|20,1|22,3");
+    expected.insert(std::find(expected.begin(), expected.end(), "comment|G9|Note on G6") + 1,
+                    "comment|D13|Added note");
+    // A new box sits where it was put, one row above its cell and one column to its right.
+    expected.push_back("box|12,3|11,4|14,6");
+    std::sort(expected.end() - 3, expected.end());
+    EXPECT_EQ(View(saved, "mixed_moved"), expected);
+    EXPECT_EQ(XlrdNotes(saved), (std::vector<std::string>{"4,0|Korvane|Note on A2", "8,6|Korvane|Note on G6",
+                                                            "12,3|Tester|Added note"}));
+
+    // Deleting a noted cell's row takes the note and its box; the others close up.
+    const std::string deleted = Resaved("mixed_moved.xls", "mixed_deleted", [](TSheet &s) {
+        EXPECT_TRUE(s.DeleteComment(12, 3));
+        EXPECT_FALSE(s.DeleteComment(12, 3));
+        s.DeleteRange(TXlsCellRange::Create(4, 0, 4, MaxColIndex), 1, nullptr, 0);
+    });
+    EXPECT_EQ(XlrdNotes(deleted), (std::vector<std::string>{"7,6|Korvane|Note on G6"}));
+}
+
+TEST_F(SheetDrawingPeer, AddedPicturesOpenInLibreOffice) {
+    const TBytes png = TestPng();
     struct TCase {
         const char *Source;
         std::size_t MediaBefore;

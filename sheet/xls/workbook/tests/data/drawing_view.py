@@ -1,6 +1,8 @@
 # Prints what the first sheet of an .xlsx holds in its drawing, as LibreOffice exported it: one
 # "anchor|name|from row,col|to row,col" line per object in z-order, "text|..." for each object
-# text, "media|n" for the number of pictures and "comment|cell|text" for each cell comment.
+# text, "media|n" for the number of pictures, "comment|cell|text" for each cell comment and
+# "box|row,col|from row,col|to row,col" for the box of the comment at that cell.
+import re
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
@@ -14,6 +16,15 @@ with zipfile.ZipFile(sys.argv[1]) as z:
     names = sorted(n for n in z.namelist() if n.startswith("xl/drawings/drawing") and n.endswith(".xml"))
     media = [n for n in z.namelist() if n.startswith("xl/media/")]
     drawing = ET.fromstring(z.read(names[0])) if names else None
+    vml = sorted(n for n in z.namelist() if re.match(r"xl/drawings/vmlDrawing\d+\.vml$", n))
+    boxes = []
+    for part in vml[:1]:
+        text = z.read(part).decode("utf-8")
+        for data in re.findall(r'<x:ClientData ObjectType="Note">(.*?)</x:ClientData>', text, re.S):
+            a = [int(v) for v in re.search(r"<x:Anchor>(.*?)</x:Anchor>", data, re.S).group(1).split(",")]
+            row = re.search(r"<x:Row>(\d+)</x:Row>", data).group(1)
+            col = re.search(r"<x:Column>(\d+)</x:Column>", data).group(1)
+            boxes.append(f"box|{row},{col}|{a[2]},{a[0]}|{a[6]},{a[4]}")
 for anchor in drawing if drawing is not None else []:
     if anchor.tag not in (XDR + "twoCellAnchor", XDR + "oneCellAnchor"):
         continue
@@ -31,3 +42,5 @@ for row in sheet.iter_rows():
     for cell in row:
         if cell.comment:
             print(f"comment|{cell.coordinate}|{cell.comment.text}")
+for box in sorted(boxes):
+    print(box)
