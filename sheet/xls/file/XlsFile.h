@@ -14,6 +14,7 @@ namespace sheet {
 
 class TCellList;
 class TSheet;
+class TXFRecord;
 class TWorkbook;
 
 class TXlsFile : public TExcelFile {
@@ -897,6 +898,8 @@ private:
     // The compound file of the 2007 template with its workbook stream left empty.
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
+    // Style format index takes xf; the cell formats based on it follow.
+    void ReplaceStyleFormat(int index, std::unique_ptr<TXFRecord> xf);
 
     // The function data the formulas of the model point at: it outlives the model.
     std::shared_ptr<TFunctionCache> FFunctionCache;
