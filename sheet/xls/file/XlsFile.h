@@ -16,6 +16,7 @@ class TCellList;
 class TNameRecordList;
 struct TXlsNamedRange;
 class TSheet;
+class TXFRecord;
 class TWorkbook;
 
 class TXlsFile : public TExcelFile {
@@ -906,6 +907,8 @@ private:
     // The compound file of the 2007 template with its workbook stream left empty.
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
+    // Style format index takes xf; the cell formats based on it follow.
+    void ReplaceStyleFormat(int index, std::unique_ptr<TXFRecord> xf);
 
     // A formula value's text with the sheets and names of this workbook (0-based row and column).
     void NameFormulaText(const TCellList &cells, int sheet, int row, int col, TCellValue &value);

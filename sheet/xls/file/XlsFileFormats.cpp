@@ -17,6 +17,9 @@ TZvFormat TXlsFile::FormatAt(int formatIndex) {
 }
 
 int TXlsFile::AddFormat(const TZvFormat &format) {
+    RequireWorkbook();
+    if (format.IsStyle)
+        RaiseCoreError(162);
     TWorkbookGlobals &globals = FWorkbook->Globals();
     std::unique_ptr<TXFRecord> xf =
         TXFRecord::CreateFromFormat(format, globals.XFContext(), globals.Styles, globals.StyleXFs, true, false);
@@ -27,11 +30,18 @@ int TXlsFile::AddFormat(const TZvFormat &format) {
 }
 
 void TXlsFile::SetFormatAt(int formatIndex, const TZvFormat &format) {
+    RequireWorkbook();
     TWorkbookGlobals &globals = FWorkbook->Globals();
-    EnsureInRange(formatIndex, 0, globals.CellXFs.Count() - 1, zpFormatIndex);
+    TXFRecordList &list = format.IsStyle ? globals.StyleXFs : globals.CellXFs;
+    EnsureInRange(formatIndex, 0, list.Count() - 1, zpFormatIndex);
+    if (list[formatIndex]->IsStyle != format.IsStyle)
+        RaiseCoreError(163);
     std::unique_ptr<TXFRecord> xf = TXFRecord::CreateFromFormat(format, globals.XFContext(), globals.Styles,
                                                                 globals.StyleXFs, true, formatIndex == 0);
-    globals.CellXFs.ModifyInPlace(formatIndex, [&](TXFRecord &target) { target = *xf; });
+    if (format.IsStyle)
+        ReplaceStyleFormat(formatIndex, std::move(xf));
+    else
+        globals.CellXFs.ModifyInPlace(formatIndex, [&](TXFRecord &target) { target = *xf; });
 }
 
 std::u16string TXlsFile::FormatStringOfFormat(int formatIndex) {

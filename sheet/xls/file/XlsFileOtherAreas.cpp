@@ -81,26 +81,6 @@ void TXlsFile::SetGridLineColor(TExcelColor) {
     NotCarried(u"SetGridLineColor");
 }
 
-int TXlsFile::HorizontalPageBreakCount() {
-    NotCarried(u"HorizontalPageBreakCount");
-}
-
-int TXlsFile::VerticalPageBreakCount() {
-    NotCarried(u"VerticalPageBreakCount");
-}
-
-int TXlsFile::ConditionalFormatCount() {
-    NotCarried(u"ConditionalFormatCount");
-}
-
-int TXlsFile::StyleCount() {
-    NotCarried(u"StyleCount");
-}
-
-int TXlsFile::MergedCellCount() {
-    NotCarried(u"MergedCellCount");
-}
-
 void TXlsFile::SetDefaultRowHeight(int) {
     NotCarried(u"SetDefaultRowHeight");
 }
@@ -119,10 +99,6 @@ bool TXlsFile::DefaultRowHidden() {
 
 void TXlsFile::SetDefaultRowHidden(bool) {
     NotCarried(u"SetDefaultRowHidden");
-}
-
-int TXlsFile::DefaultColWidth() {
-    NotCarried(u"DefaultColWidth");
 }
 
 void TXlsFile::SetDefaultColWidth(int) {
@@ -624,58 +600,6 @@ void TXlsFile::CopySheetsFromFiles(const std::vector<TExcelFile *> &, int) {
     NotCarried(u"CopySheetsFromFiles");
 }
 
-bool TXlsFile::HasRowPageBreak(int) {
-    NotCarried(u"HasRowPageBreak");
-}
-
-bool TXlsFile::HasColPageBreak(int) {
-    NotCarried(u"HasColPageBreak");
-}
-
-void TXlsFile::InsertRowPageBreak(int, int) {
-    NotCarried(u"InsertRowPageBreak");
-}
-
-void TXlsFile::InsertColPageBreak(int, int) {
-    NotCarried(u"InsertColPageBreak");
-}
-
-void TXlsFile::DeleteRowPageBreak(int) {
-    NotCarried(u"DeleteRowPageBreak");
-}
-
-void TXlsFile::DeleteColPageBreak(int) {
-    NotCarried(u"DeleteColPageBreak");
-}
-
-void TXlsFile::ClearPageBreaks() {
-    NotCarried(u"ClearPageBreaks");
-}
-
-void TXlsFile::KeepColsTogether(int, int, bool, int) {
-    NotCarried(u"KeepColsTogether");
-}
-
-int TXlsFile::ColKeepTogetherLevel(int) {
-    NotCarried(u"ColKeepTogetherLevel");
-}
-
-bool TXlsFile::HasColsKeptTogether() {
-    NotCarried(u"HasColsKeptTogether");
-}
-
-void TXlsFile::WriteColKeepLevelsToRow(int, int) {
-    NotCarried(u"WriteColKeepLevelsToRow");
-}
-
-int TXlsFile::InsertAutoPageBreaks(int, int) {
-    NotCarried(u"InsertAutoPageBreaks");
-}
-
-int TXlsFile::InsertAutoPageBreaksForPage(int, const TPaperDimensions &) {
-    NotCarried(u"InsertAutoPageBreaksForPage");
-}
-
 void TXlsFile::WriteCellFromHtml(int, int, int, std::u16string_view) {
     NotCarried(u"WriteCellFromHtml");
 }
@@ -686,14 +610,6 @@ std::u16string TXlsFile::ReadCellAsHtml(int, int, int) {
 
 void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
     NotCarried(u"CopyCellsFromFile");
-}
-
-TXlsCellRange TXlsFile::CellMergedBounds(int, int) {
-    NotCarried(u"CellMergedBounds");
-}
-
-TXlsCellRange TXlsFile::CellMergedBoundsOnSheet(int, int, int) {
-    NotCarried(u"CellMergedBoundsOnSheet");
 }
 
 TZvFormat TXlsFile::EffectiveCellFormat(const TZvFormat &, int, int, bool) {
@@ -712,104 +628,12 @@ TConditionalFormat TXlsFile::ConditionalFormatAt(int) {
     NotCarried(u"ConditionalFormatAt");
 }
 
-void TXlsFile::DeleteConditionalFormat(int) {
-    NotCarried(u"DeleteConditionalFormat");
-}
-
 int TXlsFile::ConditionalFormatStyleCount() {
     NotCarried(u"ConditionalFormatStyleCount");
 }
 
-std::u16string TXlsFile::StyleNameAt(int) {
-    NotCarried(u"StyleNameAt");
-}
-
-TZvFormat TXlsFile::StyleFormatAt(int) {
-    NotCarried(u"StyleFormatAt");
-}
-
-TZvFormat TXlsFile::StyleFormatByName(std::u16string_view, int) {
-    NotCarried(u"StyleFormatByName");
-}
-
-void TXlsFile::RenameStyle(std::u16string_view, std::u16string) {
-    NotCarried(u"RenameStyle");
-}
-
-void TXlsFile::StoreNamedStyle(std::u16string, const TZvFormat &) {
-    NotCarried(u"StoreNamedStyle");
-}
-
-void TXlsFile::DeleteStyle(std::u16string_view) {
-    NotCarried(u"DeleteStyle");
-}
-
-std::u16string TXlsFile::BuiltInStyleName(int, int) {
-    NotCarried(u"BuiltInStyleName");
-}
-
-bool TXlsFile::TryParseBuiltInStyleName(std::u16string_view, int &, int &) {
-    NotCarried(u"TryParseBuiltInStyleName");
-}
-
-TXlsCellRange TXlsFile::MergedRangeOfCell(int, int) {
-    NotCarried(u"MergedRangeOfCell");
-}
-
-void TXlsFile::MergeCells(int, int, int, int) {
-    NotCarried(u"MergeCells");
-}
-
-void TXlsFile::UnmergeCells(int, int, int, int) {
-    NotCarried(u"UnmergeCells");
-}
-
-void TXlsFile::UnmergeAllInRange(int, int, int, int, bool) {
-    NotCarried(u"UnmergeAllInRange");
-}
-
-TXlsCellRange TXlsFile::MergedRangeAt(int) {
-    NotCarried(u"MergedRangeAt");
-}
-
-std::vector<TXlsCellRange> TXlsFile::MergedRangesInRange(const TXlsCellRange &) {
-    NotCarried(u"MergedRangesInRange");
-}
-
-bool TXlsFile::ColIsEmpty(int) {
-    NotCarried(u"ColIsEmpty");
-}
-
 void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
     NotCarried(u"ApplyRowFormatRecord");
-}
-
-int TXlsFile::ColFormat(int) {
-    NotCarried(u"ColFormat");
-}
-
-int TXlsFile::ColFormatOnSheet(int, int) {
-    NotCarried(u"ColFormatOnSheet");
-}
-
-void TXlsFile::ApplyColFormat(int, int, bool) {
-    NotCarried(u"ApplyColFormat");
-}
-
-void TXlsFile::ApplyColFormatRange(int, int, int, bool) {
-    NotCarried(u"ApplyColFormatRange");
-}
-
-void TXlsFile::ApplyColFormatRecord(int, int, int, int, int) {
-    NotCarried(u"ApplyColFormatRecord");
-}
-
-int TXlsFile::ColOptions(int) {
-    NotCarried(u"ColOptions");
-}
-
-void TXlsFile::StoreColOptions(int, int) {
-    NotCarried(u"StoreColOptions");
 }
 
 
@@ -862,14 +686,6 @@ void TXlsFile::AutofitMarkedRowsAndCols(bool, bool, bool, double) {
 
 int TXlsFile::MeasureRowHeights(const TRichString &, int, int) {
     NotCarried(u"MeasureRowHeights");
-}
-
-void TXlsFile::CopyColumnBlocksFrom(TExcelFile &, int, int, int, int) {
-    NotCarried(u"CopyColumnBlocksFrom");
-}
-
-std::vector<TColumnBlock> TXlsFile::ColumnBlocks(int, int, int) {
-    NotCarried(u"ColumnBlocks");
 }
 
 void TXlsFile::SetPaletteColor(int, TUIColor) {

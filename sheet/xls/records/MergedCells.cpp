@@ -164,6 +164,30 @@ void TMergedCellList::ExtendBounds(TSheetBounds &bounds) const {
     }
 }
 
+void TMergedCellList::InsertAndCopyRange(const TXlsCellRange &source, int insertMode, const TSheetInfo *info,
+                                         int copyMode, int colCount, int rowCount, int destCol, int destRow) {
+    constexpr int NoCopies = 2; // the cell lists' copy mode that copies nothing
+    const int height = source.RowCount(), width = source.ColCount();
+    if (insertMode == 0 || insertMode == 1) {
+        if (copyMode == NoCopies)
+            return;
+        for (int k = 0; k < std::max(rowCount, colCount); ++k)
+            MergeRange(*this, *this, source, destCol + (rowCount > 0 ? 0 : k * width),
+                       destRow + (rowCount > 0 ? k * height : 0));
+        return;
+    }
+    // Whole rows (mode 2) or whole columns (mode 3) are inserted across the sheet.
+    const int blockRow = insertMode == 3 ? 0 : destRow, blockCol = insertMode == 2 ? 0 : destCol;
+    ShiftForInsert(TXlsCellRange::Create(blockRow, blockCol, blockRow + height - 1, blockCol + width - 1), rowCount,
+                   colCount, info);
+    if (copyMode != NoCopies)
+        CopyContainedRanges(source, destRow, destCol, rowCount, colCount);
+}
+
+void TMergedCellList::DeleteRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *info, int colCount) {
+    ShiftForInsert(range, -rowCount, -colCount, info);
+}
+
 void TMergedCellList::ShiftForInsert(const TXlsCellRange &area, int rowCount, int colCount, const TSheetInfo *info) {
     FRanges.ShiftForInsert(area, rowCount, colCount, info);
     FIndexDirty = true;
@@ -220,8 +244,8 @@ std::int64_t TMergedCellList::StoredSize(const TXlsCellRange *range) {
     return n == 0 ? 0 : FRanges.StoredSize(n, 0);
 }
 
-void TCellMergingRecord::AddRangesTo(TMergedCellList &list) const {
-    TRecordChainReader reader(*this, 0, u"MERGEDCELLS");
+void TCellMergingRecord::AddRecordRanges(const TxBaseRecord &record, TMergedCellList &list) {
+    TRecordChainReader reader(record, 0, u"MERGEDCELLS");
     const int count = reader.ReadUInt16();
     std::uint8_t b[8];
     for (int i = 0; i < count; ++i) {

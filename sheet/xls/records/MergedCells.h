@@ -53,6 +53,13 @@ public:
     void CopyFrom(const TMergedCellList &other); // adapter error 0 for the list itself
     void ExtendBounds(TSheetBounds &bounds) const;
 
+    // Cells inserted at (destRow, destCol) and filled with copies of source, the way the sheet
+    // hands it out: the areas move with the inserted cells and those wholly inside the source are
+    // merged in every copy too; the overwriting modes (0 and 1) only copy the source's areas.
+    void InsertAndCopyRange(const TXlsCellRange &source, int insertMode, const TSheetInfo *info, int copyMode,
+                            int colCount, int rowCount, int destCol, int destRow);
+    // rowCount (colCount) heights (widths) of the range deleted and the gap closed.
+    void DeleteRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *info, int colCount);
     void ShiftForInsert(const TXlsCellRange &area, int rowCount, int colCount, const TSheetInfo *info);
     void ShiftForMove(const TXlsCellRange &area, int destRow, int destCol, const TSheetInfo *info);
     // After copies of the area were inserted: its merged areas merged in every copy too.
@@ -88,7 +95,9 @@ public:
     using TRangeRecord::TRangeRecord;
     std::u16string ClassName() const override { return u"TCellMergingRecord"; }
     // The ranges as read, unchecked; adapter error 4 when the record is shorter than its count says.
-    void AddRangesTo(TMergedCellList &list) const;
+    void AddRangesTo(TMergedCellList &list) const { AddRecordRanges(*this, list); }
+    // The same for a MERGEDCELLS record kept as bytes.
+    static void AddRecordRanges(const TxBaseRecord &record, TMergedCellList &list);
 
 protected:
     std::unique_ptr<TxBaseRecord> NewOfSameClass() const override;

@@ -75,6 +75,10 @@ public:
     void AddBreak(int id, bool pinned);
     void AppendBreak(int id, int first, bool pinned, int last);
     void DeleteBreak(int id);
+    void Clear() {
+        FBreaks.clear();
+        FSorted = true;
+    }
     // Adapter error 0 onto itself.
     void CopyBreaksFrom(const TPageBreakList &other);
     // Adapter error 49 (rows) or 50 (columns) past the last row or column.

@@ -10,6 +10,7 @@
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
+#include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/shapes/KeptDrawingRecords.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
@@ -126,6 +127,17 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         if (kept && kept->DataLength() >= 2)
             Columns.StandardWidth = kept->UInt16At(0);
         return;
+    case ssMergedCells:
+        if (kept)
+            TCellMergingRecord::AddRecordRanges(*kept, MergedCells);
+        return;
+    case ssHPageBreaks:
+    case ssVPageBreaks:
+        if (kept) {
+            TPageBreakList &breaks = slot == ssHPageBreaks ? static_cast<TPageBreakList &>(HPageBreaks) : VPageBreaks;
+            breaks.LoadFromBiff8(TPageBreakRecord(kept->Id, kept->Data));
+        }
+        return;
     case ssWsBool:
         // Dialog sheets measure their columns in their own units.
         if (kept && kept->DataLength() >= 2 && (kept->UInt16At(0) & WsBoolDialog)) {
@@ -208,9 +220,11 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                 int colCopies, int rowCopies, int destCol, int destRow) {
     FCells.InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     FNotes->InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    MergedCells.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     if (FDrawing)
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
+    ShiftPageBreaks(range, rowCopies * range.RowCount(), destRow, colCopies * range.ColCount(), destCol);
 }
 
 TDrawing &TSheet::EnsuredDrawing() {
@@ -239,6 +253,23 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
     FNotes->RemoveRange(range, rowCount, sheetInfo, colCount);
     if (FDrawing)
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
+    MergedCells.DeleteRange(range, rowCount, sheetInfo, colCount);
+    ShiftPageBreaks(range, -rowCount * range.RowCount(), range.Top, -colCount * range.ColCount(), range.Left);
+}
+
+void TSheet::ShiftPageBreaks(const TXlsCellRange &range, int rows, int atRow, int cols, int atCol) {
+    if (rows != 0 && TBaseRowColList::SpansFullRows(range)) {
+        if (rows > 0)
+            HPageBreaks.InsertRows(atRow, rows);
+        else
+            HPageBreaks.DeleteRows(atRow, -rows);
+    }
+    if (cols != 0 && TBaseRowColList::SpansFullColumns(range)) {
+        if (cols > 0)
+            VPageBreaks.InsertColumns(atCol, cols);
+        else
+            VPageBreaks.DeleteColumns(atCol, -cols);
+    }
 }
 
 void TSheet::CompleteAfterLoad() {
@@ -310,6 +341,15 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         break;
     case ssDataValidations:
         DataValidations.Write(stream);
+        break;
+    case ssMergedCells:
+        MergedCells.WriteRecords(stream, nullptr);
+        break;
+    case ssHPageBreaks:
+        HPageBreaks.WriteBiff(stream, {saveData.ErrorOnTooManyPageBreaks(), {}}, TXlsCellRange());
+        break;
+    case ssVPageBreaks:
+        VPageBreaks.WriteBiff(stream, {saveData.ErrorOnTooManyPageBreaks(), {}}, TXlsCellRange());
         break;
     case ssDrawing:
         if (FDrawing)
@@ -432,6 +472,13 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (i != ssCodeName && (full || !IsContentSlot(static_cast<TSheetSlot>(i))))
             target.FSlots[i]->CopyRecordsFrom(FSlots[i].get(), sheetInfo);
     }
+    target.HPageBreaks.Clear();
+    target.HPageBreaks.CopyBreaksFrom(HPageBreaks);
+    target.VPageBreaks.Clear();
+    target.VPageBreaks.CopyBreaksFrom(VPageBreaks);
+    target.MergedCells.Clear();
+    if (full)
+        target.MergedCells.CopyFrom(MergedCells);
     if (full) {
         target.Columns.CopyFrom(Columns);
     } else {

@@ -18,6 +18,8 @@
 #include "sheet/xls/condfmt/DXFRecord.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
+#include "sheet/xls/records/MergedCells.h"
+#include "sheet/xls/records/PageBreaks.h"
 #include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
@@ -228,8 +230,18 @@ public:
     // Replaces the BGPIC record; none removes it.
     void SetBackgroundPicture(std::unique_ptr<TBaseRecord> record);
 
-    // The merged range holding the cell, or the cell itself; 0-based.
-    TXlsCellRange GetMergedBounds(int row, int col) const;
+    // Merged cells, 0-based. The corners may come in any order; areas the new one meets are
+    // absorbed into it.
+    TXlsCellRange GetMergedBounds(int row, int col) const; // the cell itself when not merged
+    int MergedCellCount() const { return MergedCells.Count(); }
+    TXlsCellRange GetMergedCell(int index) const { return MergedCells.MergedRangeAt(index); } // 1-based result
+    // The area at position, moving it on; the null range after the last.
+    TXlsCellRange NextMergedCell(int &position) const { return MergedCells.NextMergedRange(position); }
+    void MergeCells(int row1, int col1, int row2, int col2);
+    // Every area meeting the range, or with inside only those lying wholly in it.
+    void UnmergeInRange(int row1, int col1, int row2, int col2, bool inside);
+    // The areas exactly equal to the range.
+    void UnmergeCells(int row1, int col1, int row2, int col2);
 
     // The AutoFilter: a sheet has one while its sort-and-filter block holds an AUTOFILTERINFO. Its
     // range is the sheet's built-in filter-database name (sheetIndex is the sheet's position);
@@ -280,6 +292,10 @@ public:
     TDataValidationList DataValidations;
     // Widths, formats and options of the columns, and the default column width.
     TColInfoList Columns;
+    TMergedCellList MergedCells;
+    // Manual page breaks: a new page starts at the row or column of each.
+    THPageBreakList HPageBreaks;
+    TVPageBreakList VPageBreaks;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.
@@ -303,6 +319,9 @@ private:
     void WriteRecordsInOrder(IDataStream &stream, TSaveData &saveData, TSheetSlot slot,
                              std::initializer_list<int> leadingIds, int leftOutId);
     void MarkGutsForRecompute();
+    // Breaks after rows (columns) inserted or deleted across the whole width (height) of the sheet;
+    // negative counts delete.
+    void ShiftPageBreaks(const TXlsCellRange &range, int rows, int atRow, int cols, int atCol);
     TxBaseRecord &EnsuredDefaultRowHeight();
     // Adapter error 29 for a sheet without WINDOW2.
     TWindow2Record &Window2() const;

@@ -730,21 +730,22 @@ bool TSheet::HasExternalReferences() const {
 // Merged cells
 
 TXlsCellRange TSheet::GetMergedBounds(int row, int col) const {
-    const TMiscRecordList &records = *FSlots[ssMergedCells];
-    for (int i = 0; i < records.Count(); ++i) {
-        const auto *record = dynamic_cast<const TxBaseRecord *>(records[i]);
-        if (!record || record->DataLength() < 2)
-            continue;
-        const int count = std::min<int>(record->UInt16At(0), (record->DataLength() - 2) / 8);
-        for (int k = 0; k < count; ++k) {
-            const int at = 2 + 8 * k;
-            const TXlsCellRange range = TXlsCellRange::Create(record->UInt16At(at), record->UInt16At(at + 4),
-                                                              record->UInt16At(at + 2), record->UInt16At(at + 6));
-            if (range.Contains(row, col))
-                return range;
-        }
-    }
-    return TXlsCellRange::Create(row, col, row, col);
+    // The list's search tree is a cache it rebuilds on demand.
+    return const_cast<TMergedCellList &>(MergedCells).CellMergedBounds(row, col);
+}
+
+void TSheet::MergeCells(int row1, int col1, int row2, int col2) {
+    MergedCells.MergeCells(std::min(row1, row2), std::min(col1, col2), true, std::max(col1, col2),
+                           std::max(row1, row2));
+}
+
+void TSheet::UnmergeInRange(int row1, int col1, int row2, int col2, bool inside) {
+    MergedCells.UnmergeAllInRange(std::min(row1, row2), std::min(col1, col2), inside, std::max(col1, col2),
+                                  std::max(row1, row2));
+}
+
+void TSheet::UnmergeCells(int row1, int col1, int row2, int col2) {
+    MergedCells.UnmergeExact(std::min(row1, row2), std::min(col1, col2), std::max(col1, col2), std::max(row1, row2));
 }
 
 // Protection

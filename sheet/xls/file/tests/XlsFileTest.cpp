@@ -7,30 +7,13 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/file/tests/ErrorCodes.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
-
-template <class F> int AdapterErrorOf(F &&action) {
-    try {
-        action();
-    } catch (const EZoduVerXlsAdapterException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
-
-template <class F> int CoreErrorOf(F &&action) {
-    try {
-        action();
-    } catch (const EZoduVerCoreException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
 
 TEST(XlsFileNewFiles, EveryTemplateGivesTheSheetsAsked) {
     for (int level = 0; level <= 5; ++level) {

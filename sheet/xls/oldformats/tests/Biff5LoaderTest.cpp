@@ -98,9 +98,13 @@ TEST(Biff5Loader, PageBreaksNotesAndLaterRecords) {
     TOldFormatContent content;
     auto book = LoadBook(Biff5Book(0), nullptr, &content);
     const auto &notes = content.Notes;
-    const TMiscRecordList &breaks = book->Sheets().Item(0).Slot(ssVPageBreaks);
-    ASSERT_EQ(breaks.Count(), 1);
-    EXPECT_EQ(dynamic_cast<const TxBaseRecord &>(*breaks[0]).Data, B::Words({2, 3, 0, 255, 7, 0, 255}));
+    // Breaks at columns 3 and 7 over rows 0..255.
+    const TVPageBreakList &breaks = book->Sheets().Item(0).VPageBreaks;
+    ASSERT_EQ(breaks.Count(), 2);
+    EXPECT_EQ(breaks.BreakAt(0).Id, 3);
+    EXPECT_EQ(breaks.BreakAt(1).Id, 7);
+    EXPECT_EQ(breaks.BreakAt(1).First, 0);
+    EXPECT_EQ(breaks.BreakAt(1).Last, 255);
     ASSERT_EQ(notes.size(), 1u);
     ASSERT_EQ(notes.at(0).size(), 1u);
     EXPECT_EQ(notes.at(0)[0].Row, 5);

@@ -400,20 +400,21 @@ TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
     Insert(records, bof + 2, 0x0012, {1, 0});
     auto book = LoadWorkbookFile(WithRecords(records, "settings.xls"));
     const TSheet &source = book->Sheets().Item(0);
-    ASSERT_GT(source.Slot(ssMergedCells).Count(), 0);
+    ASSERT_GT(source.MergedCellCount(), 0);
     ASSERT_GT(source.Cells().RowCount(), 0);
 
     const auto settings = source.CloneSettingsOnly(nullptr);
     EXPECT_FALSE(GuidEquals(settings->Guid, source.Guid));
     for (TSheetSlot slot : {ssSetup, ssProtect, ssWindow2, ssDefColWidth, ssDefaultRowHeight})
         EXPECT_EQ(settings->Slot(slot).Count(), source.Slot(slot).Count()) << slot;
-    for (TSheetSlot slot : {ssMergedCells, ssColInfo, ssCodeName, ssDrawing, ssNotes})
+    for (TSheetSlot slot : {ssColInfo, ssCodeName, ssDrawing, ssNotes})
         EXPECT_EQ(settings->Slot(slot).Count(), 0) << slot;
+    EXPECT_EQ(settings->MergedCellCount(), 0);
     EXPECT_EQ(settings->Cells().RowCount(), 0);
 
     const auto full = source.CloneSheet(nullptr, nullptr);
     EXPECT_EQ(full->Cells().RowCount(), source.Cells().RowCount());
-    EXPECT_EQ(full->Slot(ssMergedCells).Count(), source.Slot(ssMergedCells).Count());
+    EXPECT_EQ(full->MergedCellCount(), source.MergedCellCount());
     EXPECT_EQ(full->Slot(ssCodeName).Count(), 0);
 
     const auto cleared = source.ClearSheet();
