@@ -167,6 +167,9 @@ public:
     void AdjustForMove(const TXlsCellRange &range, int newTop, const TSheetInfo *sheetInfo, int newLeft) override;
     void AdjustForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
                          int colCount) override;
+    // A copied formula's relative references (and its array and data table) follow the copy.
+    void AdjustCopiedEntry(const TCell &entry, const TXlsCellRange &source, int row, const TSheetInfo *sheetInfo,
+                           int colOffset, int rowOffset) override;
     // The format a new cell of the position takes: the row's when it has one of its own, else the
     // column's, else 0.
     virtual int DefaultXF(int row, int col) const;
@@ -185,6 +188,8 @@ private:
     // visit(row, entry) for every entry inside the 1-based ranges, row by row.
     template <class F> void ForEachInRanges(const std::vector<TXlsCellRange> &ranges, F visit) const;
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
+    // visit(formula) for every formula record of the sheet.
+    template <class F> void ForEachFormula(F visit);
 
     TWorkbookGlobals *FGlobals;
     const TSheet *FSheet;
