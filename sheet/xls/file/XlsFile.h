@@ -912,7 +912,9 @@ private:
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
 
-    // Ranges: the model's sheet information for an edit of sheet (1-based).
+    // Ranges: formulas of every sheet kept as read are parsed before cells move under them.
+    void PrepareFormulasForEdit();
+    // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;
     // One block of source's sheet copied into the active sheet at (destRow, destCol).
     void CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCol, int insertMode, int copyMode,

@@ -103,6 +103,11 @@ std::vector<TXlsCellRange> SplitForDownShift(const TXlsCellRange &r, int row, in
 
 } // namespace
 
+void TXlsFile::PrepareFormulasForEdit() {
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).Cells().ParseKeptFormulas(FFunctionCache.get());
+}
+
 TSheetInfo TXlsFile::RangeEditInfo(int sheet) const {
     TSheet &model = SheetModel(sheet);
     return TSheetInfo(sheet - 1, sheet - 1, sheet - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &model, &model,
@@ -134,6 +139,9 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
     const TXlsCellRange ordered = Ordered(range);
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight || copyCount < 1)
         return;
+    PrepareFormulasForEdit();
+    if (source && source != this)
+        source->PrepareFormulasForEdit();
     const bool down = IsDownward(insertMode);
     const int rows = Rows(ordered), cols = Cols(ordered);
     if (!IsShifting(insertMode)) {
@@ -267,6 +275,7 @@ void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCell
     const TXlsCellRange ordered = Ordered(range);
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight)
         return;
+    PrepareFormulasForEdit();
     const TXlsCellRange model = Widened(ordered, insertMode).ToZeroBased();
     for (int s = firstSheet; s <= lastSheet; ++s) {
         TSheet &sheet = SheetModel(s);
@@ -300,6 +309,7 @@ void TXlsFile::RelocateRange(const TXlsCellRange &range, int newRow, int newCol,
         static_cast<long long>(newCol) + Cols(ordered) - 1 > MaxColIndex + 1)
         RaiseXlsAdapterError(72);
     Changed();
+    PrepareFormulasForEdit();
     ordered = Widened(ordered, insertMode);
     std::vector<TXlsCellRange> pieces{ordered};
     const bool down = IsDownward(insertMode);

@@ -8,6 +8,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/cells/SharedFormulas.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
@@ -870,6 +871,29 @@ void TCellList::AdjustCopiedEntry(const TCell &entry, const TXlsCellRange &sourc
     const TRangeEditTokens tokens(sheetInfo);
     formula->OffsetForCopy(TExcelRange(source.Top, source.Left, source.Bottom, source.Right), tokens.Info(),
                            rowOffset, colOffset);
+}
+
+void TCellList::ParseKeptFormulas(TFunctionCache *cache) {
+    // Rows top down and columns left to right meet a shared formula's anchor before its members.
+    TShrFmlaRecordList shared;
+    for (int row = 0; row < RowCount(); ++row) {
+        TCellAndRowRecordList *list = CellRow(row);
+        if (!list)
+            continue;
+        for (int i = 0; i < list->Count(); ++i) {
+            const TCell entry = list->ItemAt(i);
+            auto *kept = dynamic_cast<TKeptFormulaRecord *>(entry.EntryRecord());
+            if (!kept)
+                continue;
+            std::unique_ptr<TFormulaRecord> parsed;
+            try {
+                parsed = kept->Parse(nullptr, cache, shared);
+            } catch (const std::exception &) {
+                continue;
+            }
+            list->ReplaceCellAt(i, TCell::FromRecord(entry.Column(), entry.FormatIndex(), parsed.release()));
+        }
+    }
 }
 
 } // namespace sheet

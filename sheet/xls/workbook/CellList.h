@@ -17,6 +17,7 @@ namespace sheet {
 class TColInfoList;
 class TExcelFile;
 class TFormulaRecord;
+class TFunctionCache;
 struct TFormula;
 class TGutsRecord;
 class TMultipleValueRecord;
@@ -167,6 +168,9 @@ public:
     void AdjustForMove(const TXlsCellRange &range, int newTop, const TSheetInfo *sheetInfo, int newLeft) override;
     void AdjustForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
                          int colCount) override;
+    // Formulas kept as read become parsed formula records, so that range edits reach them; one
+    // whose tokens the reader does not know stays as read.
+    void ParseKeptFormulas(TFunctionCache *cache);
     // A copied formula's relative references (and its array and data table) follow the copy.
     void AdjustCopiedEntry(const TCell &entry, const TXlsCellRange &source, int row, const TSheetInfo *sheetInfo,
                            int colOffset, int rowOffset) override;

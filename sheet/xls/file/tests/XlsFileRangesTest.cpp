@@ -10,6 +10,7 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -194,6 +195,49 @@ TEST(XlsFileRanges, FormulasOfEverySheetFollowInsertsDeletesAndMoves) {
             EXPECT_EQ(cell, expected.str()) << sheet << " row " << row << " col " << col << "\n" << lo;
         }
     }
+}
+
+std::string RangeText(const TXlsCellRange &r) {
+    return std::to_string(r.Top) + "," + std::to_string(r.Left) + ":" + std::to_string(r.Bottom) + "," +
+           std::to_string(r.Right);
+}
+
+// Where the validation and the conditional format of the sheet stand (1-based).
+std::string RuleRanges(TXlsFile &book) {
+    TSheet &sheet = book.Workbook().Sheets().Item(0);
+    std::string text = "validation";
+    for (const TXlsCellRange &r : sheet.DataValidations.RangesAt(0))
+        text += " " + RangeText(r);
+    text += " format";
+    const TRangeValuesList &ranges = *sheet.ConditionalFormats.Items(0).Ranges;
+    for (int i = 0; i < ranges.Count(); ++i) {
+        const TExcelRange &r = ranges.Items(i);
+        text += " " + RangeText(TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1));
+    }
+    return text;
+}
+
+// A LibreOffice file with formulas filled down (kept as a shared formula), an array formula, a
+// validation and a conditional format: two rows inserted in the middle are followed by all of them.
+TEST(XlsFileRanges, SharedAndArrayFormulasValidationsAndFormatsFollowInsertedRows) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_rules_book.py", folder.File("rules.xlsx")}), 0);
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("rules.xlsx"), "xls", "lo");
+    {
+        TXlsFile book(U(source));
+        EXPECT_EQ(RuleRanges(book), "validation 1,1:5,1 format 1,2:5,2");
+        book.InsertRangeCopies(TXlsCellRange::Create(3, 1, 4, 1), 3, 1, 1, 2, 2, nullptr, 0);
+        for (const auto &[row, text] : std::vector<std::pair<int, std::string>>{
+                 {1, "=A1*2+$A$1"}, {2, "=A2*2+$A$1"}, {5, "=A5*2+$A$1"}, {7, "=A7*2+$A$1"}})
+            EXPECT_EQ(FormulaText(book, 1, row, 2), text) << row;
+        EXPECT_TRUE(book.ReadCell(3, 2).IsEmpty());
+        EXPECT_EQ(RuleRanges(book), "validation 1,1:7,1 format 1,2:7,2");
+        book.WriteWorkbookFile(U(folder.File("inserted.xls")), ffAutomatic);
+    }
+    TXlsFile again(U(folder.File("inserted.xls")));
+    EXPECT_EQ(RuleRanges(again), "validation 1,1:7,1 format 1,2:7,2");
+    const std::string lo = SheetRows(LibreOfficeRecalculated(folder, folder.File("inserted.xls")), "Rules");
+    EXPECT_EQ(lo, "1,3,,125\n2,5,,\n,,,\n,,,\n3,7,,\n4,9,,\n5,11,,\n") << lo;
 }
 
 TEST(XlsFileRanges, AMoveWithoutReferenceUpdatesShiftsOnlyTheMovedFormulas) {
