@@ -209,6 +209,9 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
     if (FDrawing)
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
+    if (TPaneRecord *pane = Pane())
+        pane->AdjustForInsert(range.OffsetForInsertMode(destRow, destCol, insertMode), rowCopies, Window2().Frozen(),
+                              colCopies);
 }
 
 void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol) {
@@ -264,6 +267,8 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
+    if (TPaneRecord *pane = Pane())
+        pane->AdjustForInsert(range, -rowCount, Window2().Frozen(), -colCount);
 }
 
 void TSheet::CompleteAfterLoad() {

@@ -240,6 +240,19 @@ TEST(XlsFileRanges, SharedAndArrayFormulasValidationsAndFormatsFollowInsertedRow
     EXPECT_EQ(lo, "1,3,,125\n2,5,,\n,,,\n,,,\n3,7,,\n4,9,,\n5,11,,\n") << lo;
 }
 
+TEST(XlsFileRanges, FrozenRowsGrowWithRowsInsertedAboveTheSplitAndShrinkWhenTheyGo) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    TSheet &sheet = book.Workbook().Sheets().Item(0);
+    sheet.FreezePanes(2, 0);
+    book.InsertRangeCopies(TXlsCellRange::Create(1, 1, 2, 1), 2, 1, 1, 2, 2, nullptr, 0);
+    EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(4, 0));
+    book.RemoveRangeShifting(1, 1, TXlsCellRange::Create(1, 1, 1, 1), 2);
+    EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(3, 0));
+    book.InsertRangeCopies(TXlsCellRange::Create(6, 1, 6, 1), 6, 1, 1, 2, 2, nullptr, 0);
+    EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(3, 0));
+}
+
 TEST(XlsFileRanges, AMoveWithoutReferenceUpdatesShiftsOnlyTheMovedFormulas) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
