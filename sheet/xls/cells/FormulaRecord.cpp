@@ -507,6 +507,17 @@ void TFormulaRecord::AdjustForInsert(const TExcelRange &range, const TTokenSheet
                                                  sheetInfo, true, BoundsForUpdate());
     if (TTableRecord *table = TableRecord(); table && sameSheet)
         table->AdjustForInsert(range, rowShift, colShift);
+    if (TArrayRecord *array = ArrayRecord()) {
+        array->AdaptToInsertedRange(oldRow, oldCol, OneBased(range), sheetInfo, rowCopies, colCopies);
+        MoveArrayRange(*array, FRow - oldRow, FColumn - oldCol);
+    }
+}
+
+void TFormulaRecord::MoveArrayRange(TArrayRecord &array, int rows, int cols) {
+    array.FirstRow += rows;
+    array.LastRow += rows;
+    array.FirstCol += cols;
+    array.LastCol += cols;
 }
 
 void TFormulaRecord::AdjustForMove(const TExcelRange &range, int newTop, int newLeft, const TTokenSheetInfo &sheetInfo) {
@@ -526,6 +537,10 @@ void TFormulaRecord::AdjustForMove(const TExcelRange &range, int newTop, int new
                                                sheetInfo, BoundsForUpdate());
     if (TTableRecord *table = TableRecord(); table && sameSheet)
         table->AdjustForMove(range, newTop, newLeft);
+    if (TArrayRecord *array = ArrayRecord()) {
+        array->AdaptToMovedRange(oldRow, oldCol, sheetInfo, newTop + 1, newLeft + 1, OneBased(range));
+        MoveArrayRange(*array, FRow - oldRow, FColumn - oldCol);
+    }
 }
 
 void TFormulaRecord::OffsetForCopy(const TExcelRange &range, const TTokenSheetInfo &sheetInfo, int rowOffset,
@@ -535,6 +550,10 @@ void TFormulaRecord::OffsetForCopy(const TExcelRange &range, const TTokenSheetIn
     FBounds.reset();
     if (TTableRecord *table = TableRecord())
         table->OffsetForCopy(rowOffset, colOffset);
+    if (TArrayRecord *array = ArrayRecord()) {
+        array->AdaptToCopiedRange(FRow, FColumn, OneBased(range), sheetInfo, rowOffset, colOffset);
+        MoveArrayRange(*array, rowOffset, colOffset);
+    }
     OffsetIndexChecked(FRow, rowOffset, ActiveMaxRowIndex(), 49);
     OffsetIndexChecked(FColumn, colOffset, ActiveMaxColIndex(), 50);
 }

@@ -158,6 +158,7 @@ public:
 private:
     TFormulaRecord(const TFormulaRecord &other); // the shallow copy
     void ScanFunctionFlags();
+    static void MoveArrayRange(TArrayRecord &array, int rows, int cols);
     TExtraFormula &Extra();
     void DropEmptyExtra();
     TFormulaBounds *BoundsForUpdate();

@@ -16,6 +16,7 @@ class TCellList;
 class TNameRecordList;
 struct TXlsNamedRange;
 class TSheet;
+class TSheetInfo;
 class TXFRecord;
 class TWorkbook;
 
@@ -869,6 +870,19 @@ public:
 
     // --- What the number formats, cell formats and drawings ask, answered through the operations.
 
+    // --- Ranges with every option. Copies from another sheet or workbook are made after the
+    // room is inserted; copy modes as TRangeCopyMode.
+    void InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
+                           int copyMode, TExcelFile *sourceWorkbook, int sourceSheet);
+    // clearAll with the non-shifting modes also removes the range's objects, not only its cells.
+    void RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int insertMode,
+                             bool clearAll);
+    // With updateReferences the references anywhere that point into the block follow it (cut and
+    // paste); else only the moved formulas shift, as copied ones do.
+    void RelocateRange(const TXlsCellRange &range, int newRow, int newCol, int insertMode, bool updateReferences);
+    // Copies of sheets of another workbook, inserted before insertBefore (1-based).
+    void InsertSheetsFromWorkbook(const std::vector<int> &sourceSheets, int insertBefore, TExcelFile *sourceWorkbook);
+
 protected:
     std::unique_ptr<TExcelFile> NewWorkbookObject() override;
     void ShareModelWith(TExcelFile &clone) override;
@@ -916,6 +930,20 @@ private:
     // Names.
     TNameRecordList &NameList() const;
     TXlsNamedRange NamedRangeOf(int index);
+
+    // Ranges: formulas of every sheet kept as read are parsed before cells move under them.
+    void PrepareFormulasForEdit();
+    // The model's sheet information for an edit of sheet (1-based).
+    TSheetInfo RangeEditInfo(int sheet) const;
+    // One block of source's sheet copied into the active sheet at (destRow, destCol).
+    void CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCol, int insertMode, int copyMode,
+                       TXlsFile &source, int sourceSheet);
+    // The format of this workbook equal to the source's, cached by source index (-2 not yet known).
+    int TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXlsFile &source);
+    // A new sheet at 0-based position made a copy of source's sheet (1-based), cells and all.
+    void CopySheetFrom(int position, TXlsFile &source, int sourceSheet);
+    // count sheets inserted before insertBefore: blank for sheet 0, else copies of source's sheet.
+    void InsertSheetCopiesFrom(TExcelFile &source, int sourceSheet, int insertBefore, int count);
 
     // The function data the formulas of the model point at: it outlives the model.
     std::shared_ptr<TFunctionCache> FFunctionCache;

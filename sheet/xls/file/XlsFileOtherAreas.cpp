@@ -1124,10 +1124,6 @@ void TXlsFile::SetCommentPropertiesAtCell(int, int, const TCommentProperties &) 
     NotCarried(u"SetCommentPropertiesAtCell");
 }
 
-void TXlsFile::MoveCellRange(const TXlsCellRange &, int, int, int) {
-    NotCarried(u"MoveCellRange");
-}
-
 bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
     NotCarried(u"DataValidationList");
 }

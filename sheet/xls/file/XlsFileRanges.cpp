@@ -1,10 +1,15 @@
-// Room made in the active sheet and filled with copies of a block, blocks deleted with the gap
-// closed, and blocks moved; formulas of every sheet follow the cells they point at.
+// Room made in the active sheet and filled with copies of a block (of this sheet, another sheet or
+// another workbook), blocks deleted with the gap closed, and blocks moved; formulas, rules and
+// objects of every sheet follow the cells they point at.
 #include "sheet/xls/file/XlsFile.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -27,6 +32,24 @@ bool IsDownward(int mode) {
     return mode == imNoneDown || mode == imInsertRowsDown || mode == imInsertCellsDown;
 }
 
+bool IsShifting(int mode) {
+    return mode >= imInsertRowsDown && mode <= imInsertCellsRight;
+}
+
+int CheckedMul(int a, int b) {
+    int result;
+    if (__builtin_mul_overflow(a, b, &result))
+        throw EIntOverflow();
+    return result;
+}
+
+int CheckedAdd(int a, int b) {
+    int result;
+    if (__builtin_add_overflow(a, b, &result))
+        throw EIntOverflow();
+    return result;
+}
+
 // Rows and columns in order, top-left first.
 TXlsCellRange Ordered(const TXlsCellRange &range) {
     TXlsCellRange r = range;
@@ -37,103 +60,289 @@ TXlsCellRange Ordered(const TXlsCellRange &range) {
     return r;
 }
 
-// The range in the model's coordinates, widened to whole rows or columns by the mode.
-TXlsCellRange ModelRange(const TXlsCellRange &range, int mode) {
-    TXlsCellRange r = range.ToZeroBased();
+// The 1-based range widened to whole rows or columns by the mode.
+TXlsCellRange Widened(const TXlsCellRange &range, int mode) {
+    TXlsCellRange r = range;
     if (mode == imInsertRowsDown) {
-        r.Left = 0;
-        r.Right = MaxColIndex;
+        r.Left = 1;
+        r.Right = MaxColIndex + 1;
     } else if (mode == imInsertColumnsRight) {
-        r.Top = 0;
-        r.Bottom = MaxRowIndex;
+        r.Top = 1;
+        r.Bottom = MaxRowIndex + 1;
     }
     return r;
 }
 
+int Rows(const TXlsCellRange &r) { return r.Bottom - r.Top + 1; }
+int Cols(const TXlsCellRange &r) { return r.Right - r.Left + 1; }
+
+bool SpansAllRows(const TXlsCellRange &r) { return r.Top <= 1 && r.Bottom >= MaxRowIndex + 1; }
+bool SpansAllCols(const TXlsCellRange &r) { return r.Left <= 1 && r.Right >= MaxColIndex + 1; }
+
+// The pieces a block falls into after room is made at (row, col) by a rightward shift (rows and
+// columns exchanged for the downward one), 1-based.
+std::vector<TXlsCellRange> SplitForRightShift(const TXlsCellRange &r, int row, int col) {
+    const int n = Rows(r), m = Cols(r);
+    if (r.Left < col || r.Bottom < row || row + n - 1 < r.Top)
+        return {r};
+    if (row < r.Top)
+        return {TXlsCellRange::Create(r.Top, r.Right + 1, row + n - 1, r.Right + m),
+                TXlsCellRange::Create(row + n, r.Left, r.Bottom, r.Right)};
+    if (row == r.Top)
+        return {TXlsCellRange::Create(r.Top, r.Right + 1, r.Bottom, r.Right + m)};
+    return {TXlsCellRange::Create(r.Top, r.Left, row - 1, r.Right),
+            TXlsCellRange::Create(row, r.Right + 1, r.Bottom, r.Right + m)};
+}
+
+std::vector<TXlsCellRange> SplitForDownShift(const TXlsCellRange &r, int row, int col) {
+    std::vector<TXlsCellRange> pieces = SplitForRightShift(r.Transpose(), col, row);
+    for (TXlsCellRange &piece : pieces)
+        piece = piece.Transpose();
+    return pieces;
+}
+
 } // namespace
+
+void TXlsFile::PrepareFormulasForEdit() {
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).Cells().ParseKeptFormulas();
+}
+
+TSheetInfo TXlsFile::RangeEditInfo(int sheet) const {
+    TSheet &model = SheetModel(sheet);
+    return TSheetInfo(sheet - 1, sheet - 1, sheet - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &model, &model,
+                      false);
+}
 
 void TXlsFile::InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
                                    TExcelFile *sourceFile, int options) {
+    InsertRangeCopies(source, destRow, destCol, count, insertMode, options, sourceFile,
+                      sourceFile ? sourceFile->ActiveSheet() : 0);
+}
+
+void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
+                                 int copyMode, TExcelFile *sourceWorkbook, int sourceSheet) {
     RequireActiveSheet();
-    CheckRowCol(source.Top, source.Right);
-    CheckRowCol(source.Bottom, source.Left);
+    CheckRowCol(range.Top, range.Right);
+    CheckRowCol(range.Bottom, range.Left);
     CheckRowCol(destRow, destCol);
-    if (sourceFile && sourceFile != this)
-        RaiseXlsAdapterError(29); // blocks of another workbook come through the sheet copy
-    if (insertMode < imNoneDown || insertMode > imInsertCellsRight || count < 1)
-        return;
+    TXlsFile *source = nullptr;
+    if (sourceWorkbook) {
+        EnsureInRange(sourceSheet, 1, sourceWorkbook->SheetCount(), zpSourceSheet);
+        source = sourceWorkbook->AsXlsFile();
+        if (!source)
+            RaiseXlsAdapterError(29); // cells of other workbook objects come through their own copy
+        if (source == this && sourceSheet == FActiveSheet)
+            source = nullptr;
+    }
     Changed();
-    const TXlsCellRange range = Ordered(source);
-    const int copyMode = options;
-    TSheet &sheet = ActiveModel();
-    TSheetInfo info(FActiveSheet - 1, FActiveSheet - 1, FActiveSheet - 1, &FWorkbook->Globals(), &FWorkbook->Globals(),
-                    &sheet, &sheet, false);
-    const TXlsCellRange model = ModelRange(range, insertMode);
+    const TXlsCellRange ordered = Ordered(range);
+    if (insertMode < imNoneDown || insertMode > imInsertCellsRight || copyCount < 1)
+        return;
+    PrepareFormulasForEdit();
+    if (source && source != this)
+        source->PrepareFormulasForEdit();
     const bool down = IsDownward(insertMode);
-    const int rowCopies = down ? count : 0, colCopies = down ? 0 : count;
-    if (insertMode == imNoneDown || insertMode == imNoneRight) {
-        // The copies overwrite what stands below or beside the destination.
-        for (int k = 0; k < count; ++k) {
-            const int toRow = destRow - 1 + (down ? k * (range.Bottom - range.Top + 1) : 0);
-            const int toCol = destCol - 1 + (down ? 0 : k * (range.Right - range.Left + 1));
-            for (int r = model.Top; r <= model.Bottom; ++r)
-                for (int c = model.Left; c <= model.Right; ++c)
-                    sheet.Cells().CopyCell(sheet.Cells(), r, c, toRow + r - model.Top, toCol + c - model.Left, copyMode,
-                                           &info);
+    const int rows = Rows(ordered), cols = Cols(ordered);
+    if (!IsShifting(insertMode)) {
+        const int lastRow = down ? CheckedAdd(destRow, CheckedMul(rows, copyCount)) - 1 : destRow + rows - 1;
+        const int lastCol = down ? destCol + cols - 1 : CheckedAdd(destCol, CheckedMul(cols, copyCount)) - 1;
+        const TXlsCellRange dest = TXlsCellRange::Create(destRow - 1, destCol - 1, std::min(lastRow, MaxRowIndex + 1) - 1,
+                                                         std::min(lastCol, MaxColIndex + 1) - 1);
+        TSheet &sheet = ActiveModel();
+        if (copyMode == rcmFormats) {
+            sheet.Cells().ClearFormats(dest);
+        } else {
+            sheet.ClearRange(dest);
         }
+        if (!source)
+            source = this, sourceSheet = FActiveSheet;
+    } else {
+        const TXlsCellRange widened = Widened(ordered, insertMode);
+        if (down && CheckedMul(rows, copyCount) > MaxRowIndex + 1)
+            RaiseXlsAdapterError(43, {MaxRowIndex + 1});
+        if (!down && CheckedMul(cols, copyCount) > MaxColIndex + 1)
+            RaiseXlsAdapterError(44, {MaxColIndex + 1});
+        const TXlsCellRange model = widened.ToZeroBased();
+        const int modelRow = insertMode == imInsertColumnsRight ? 0 : destRow - 1;
+        const int modelCol = insertMode == imInsertRowsDown ? 0 : destCol - 1;
+        FWorkbook->Sheets().InsertAndCopyRange(model, modelRow, RangeEditInfo(FActiveSheet), insertMode,
+                                               source ? rcmNone : copyMode, down ? 0 : copyCount,
+                                               down ? copyCount : 0, modelCol);
+        FWorkbook->Globals().InsertAndCopyRange(model.OffsetForInsertMode(modelRow, modelCol, insertMode),
+                                                down ? copyCount : 0, down ? 0 : copyCount, FActiveSheet - 1);
+    }
+    if (!source || copyMode == rcmNone)
+        return;
+    for (int k = 0; k < copyCount; ++k)
+        CopyBlockFrom(ordered, down ? destRow + k * rows : destRow, down ? destCol : destCol + k * cols, insertMode,
+                      copyMode, *source, sourceSheet);
+}
+
+int TXlsFile::TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXlsFile &source) {
+    if (sourceIndex < 0)
+        return sourceIndex;
+    if (sourceIndex < static_cast<int>(cache.size()) && cache[sourceIndex] != -2)
+        return cache[sourceIndex];
+    // Equal formats are shared by the format list, so repeated copies add nothing.
+    const int index = AddFormat(source.FormatAt(sourceIndex));
+    if (sourceIndex >= static_cast<int>(cache.size()))
+        cache.resize(sourceIndex + 1, -2);
+    cache[sourceIndex] = index;
+    return index;
+}
+
+void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCol, int insertMode, int copyMode,
+                             TXlsFile &source, int sourceSheet) {
+    TSheet &from = source.SheetModel(sourceSheet);
+    TSheet &to = ActiveModel();
+    const bool otherBook = source.FWorkbook.get() != FWorkbook.get();
+    const bool wholeSheet = destRow == 1 && destCol == 1 && SpansAllRows(range) && SpansAllCols(range);
+    if (wholeSheet) {
+        to.Columns.DefaultColWidth = from.Columns.DefaultColWidth;
+        to.Columns.StandardWidth = from.Columns.StandardWidth;
+        to.SetDefaultRowHeightValue(from.DefaultRowHeightValue());
+        to.SetDefaultRowHeightFlags(from.DefaultRowHeightFlags());
+    }
+    std::vector<int> formats(static_cast<std::size_t>(source.FormatCount()) + 5, -2);
+    auto translate = [&](int xf) { return otherBook ? TranslateFormatIndex(formats, xf, source) : xf; };
+    const int rowOffset = destRow - range.Top, colOffset = destCol - range.Left;
+
+    if (insertMode == imInsertColumnsRight || SpansAllRows(range)) {
+        const int count = std::min(Cols(range), MaxColIndex + 2 - destCol);
+        std::function<int(int)> mapFormat;
+        if (otherBook)
+            mapFormat = translate;
+        to.Columns.CopyColsFrom(from.Columns, count, destCol - 1, range.Left - 1, mapFormat);
+    }
+
+    TSheetInfo info(sourceSheet - 1, sourceSheet - 1, FActiveSheet - 1, &source.FWorkbook->Globals(),
+                    &FWorkbook->Globals(), &from, &to, false);
+    const bool rowData = insertMode == imInsertRowsDown || SpansAllCols(range);
+    const int lastRow = std::min(range.Bottom, from.Cells().RowCount());
+    for (int r = range.Top; r <= lastRow; ++r) {
+        const int row = r - 1, target = r + rowOffset - 1;
+        if (target > MaxRowIndex)
+            break;
+        if (rowData && from.GetRowOptions(row) != 0) {
+            to.SetRowHeight(target, from.GetRowHeight(row, false));
+            to.SetRowOptions(target, from.GetRowOptions(row));
+            const int xf = from.GetRowFormat(row);
+            if (xf >= 0)
+                to.SetRowFormat(target, translate(xf), false);
+            const int level = from.Cells().GetKeepRowsTogether(row);
+            to.Cells().KeepRowsTogether(target, target, true, level);
+        }
+        const TBaseRowColRecordList *cells = row < from.Cells().RowCount() ? from.Cells().RowAt(row) : nullptr;
+        if (!cells)
+            continue;
+        std::vector<int> columns;
+        for (int i = 0; i < cells->Count(); ++i) {
+            const int col = cells->ItemAt(i).Column();
+            if (col + 1 > range.Right)
+                break;
+            if (col + 1 >= range.Left && col + 1 + colOffset <= MaxColIndex + 1)
+                columns.push_back(col);
+        }
+        for (int col : columns) {
+            to.Cells().CopyCell(from.Cells(), row, col, target, col + colOffset, copyMode, &info);
+            if (otherBook) {
+                const int xf = to.Cells().GetCellXF(target, col + colOffset, -1);
+                if (xf >= 0)
+                    to.Cells().SetCellFormat(target, col + colOffset, translate(xf));
+            }
+        }
+    }
+    if (wholeSheet && &from != &to) {
+        to.ReplaceRulesWith(from, &info);
         return;
     }
-    const TXlsCellRange modelDest = ModelRange(TXlsCellRange::Create(destRow, destCol, destRow, destCol), insertMode);
-    sheet.Cells().InsertAndCopyCells(model, insertMode, &info, copyMode, colCopies, rowCopies,
-                                     insertMode == imInsertRowsDown ? 0 : modelDest.Left,
-                                     insertMode == imInsertColumnsRight ? 0 : modelDest.Top);
-    FWorkbook->Globals().InsertAndCopyRange(model.OffsetForInsertMode(modelDest.Top, modelDest.Left, insertMode), rowCopies, colCopies, FActiveSheet - 1);
-    // Formulas of the other sheets that point into the shifted cells follow them.
-    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i) {
-        if (i == FActiveSheet - 1)
-            continue;
-        TSheet &other = FWorkbook->Sheets().Item(i);
-        TSheetInfo otherInfo(FActiveSheet - 1, i, FActiveSheet - 1, &FWorkbook->Globals(), &FWorkbook->Globals(),
-                             &sheet, &other, false);
-        const TXlsCellRange dest = model.OffsetForInsertMode(modelDest.Top, modelDest.Left, insertMode);
-        other.Cells().AdjustForInsert(dest, rowCopies, &otherInfo, colCopies);
-    }
+    if (&from == &to)
+        to.CopyRulesInRange(range.ToZeroBased(), destRow - 1, destCol - 1, IsDownward(insertMode), copyMode, &info);
+}
+
+void TXlsFile::RemoveRangeShifting(int firstSheet, int sheetCount, const TXlsCellRange &range, int shiftMode) {
+    RemoveRangeOnSheets(firstSheet, firstSheet + sheetCount - 1, range, shiftMode, true);
 }
 
 void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int shiftMode) {
+    RemoveRangeOnSheets(firstSheet, lastSheet, range, shiftMode, true);
+}
+
+void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int insertMode,
+                                   bool clearAll) {
     RequireActiveSheet();
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
     Changed();
     const TXlsCellRange ordered = Ordered(range);
+    if (insertMode < imNoneDown || insertMode > imInsertCellsRight)
+        return;
+    PrepareFormulasForEdit();
+    const TXlsCellRange model = Widened(ordered, insertMode).ToZeroBased();
     for (int s = firstSheet; s <= lastSheet; ++s) {
         TSheet &sheet = SheetModel(s);
-        if (shiftMode < imNoneDown || shiftMode > imInsertCellsRight)
-            continue;
-        const TXlsCellRange model = ModelRange(ordered, shiftMode);
-        if (shiftMode == imNoneDown || shiftMode == imNoneRight) {
-            sheet.Cells().ClearRange(model);
+        if (!IsShifting(insertMode)) {
+            if (clearAll) {
+                sheet.ClearRange(model);
+            } else {
+                sheet.Cells().ClearRangeValues(model);
+            }
             continue;
         }
-        const bool down = IsDownward(shiftMode);
-        // One copy of the range's height (or width) goes.
-        const int rows = down ? 1 : 0;
-        const int cols = down ? 0 : 1;
-        TSheetInfo info(s - 1, s - 1, s - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &sheet, &sheet, false);
-        sheet.Cells().RemoveRange(model, rows, &info, cols);
-        FWorkbook->Globals().DeleteRange(model, rows, cols, s - 1);
-        for (int i = 0; i < FWorkbook->Sheets().Count(); ++i) {
-            if (i == s - 1)
-                continue;
-            TSheet &other = FWorkbook->Sheets().Item(i);
-            TSheetInfo otherInfo(s - 1, i, s - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &sheet, &other, false);
-            other.Cells().AdjustForInsert(model, -rows, &otherInfo, -cols);
-        }
+        const bool down = insertMode == imInsertRowsDown || insertMode == imInsertCellsDown;
+        FWorkbook->Sheets().DeleteRange(model, down ? 1 : 0, RangeEditInfo(s), down ? 0 : 1);
+        FWorkbook->Globals().DeleteRange(model, down ? 1 : 0, down ? 0 : 1, s - 1);
     }
 }
 
-void TXlsFile::RemoveRangeShifting(int firstSheet, int sheetCount, const TXlsCellRange &range, int shiftMode) {
-    RemoveRangeOnSheets(firstSheet, firstSheet + sheetCount - 1, range, shiftMode);
+void TXlsFile::MoveCellRange(const TXlsCellRange &source, int destRow, int destCol, int mode) {
+    RelocateRange(source, destRow, destCol, mode, true);
+}
+
+void TXlsFile::RelocateRange(const TXlsCellRange &range, int newRow, int newCol, int insertMode,
+                             bool updateReferences) {
+    RequireActiveSheet();
+    CheckRowCol(range.Top, range.Right);
+    CheckRowCol(range.Bottom, range.Left);
+    CheckRowCol(newRow, newCol);
+    TXlsCellRange ordered = Ordered(range);
+    if (newRow == ordered.Top && newCol == ordered.Left)
+        return;
+    if (static_cast<long long>(newRow) + Rows(ordered) - 1 > MaxRowIndex + 1 ||
+        static_cast<long long>(newCol) + Cols(ordered) - 1 > MaxColIndex + 1)
+        RaiseXlsAdapterError(72);
+    Changed();
+    PrepareFormulasForEdit();
+    ordered = Widened(ordered, insertMode);
+    std::vector<TXlsCellRange> pieces{ordered};
+    const bool down = IsDownward(insertMode);
+    if (IsShifting(insertMode)) {
+        if (ordered.HasRow(newRow) && ordered.HasCol(newCol))
+            RaiseXlsAdapterError(69);
+        pieces = down ? SplitForDownShift(ordered, newRow, newCol) : SplitForRightShift(ordered, newRow, newCol);
+        InsertRangeCopies(ordered, newRow, newCol, 1, insertMode, rcmNone, nullptr, 0);
+    }
+    const TXlsCellRange &first = pieces.front();
+    std::vector<std::pair<TXlsCellRange, TCellAddress>> moves{{first, TCellAddress(newRow, newCol)}};
+    if (pieces.size() > 1)
+        moves.push_back({pieces[1], down ? TCellAddress(newRow, newCol + Cols(first))
+                                         : TCellAddress(newRow + Rows(first), newCol)});
+    const TSheetInfo info = RangeEditInfo(FActiveSheet);
+    for (const auto &[piece, to] : moves) {
+        if (to.Row + Rows(piece) - 1 > MaxRowIndex + 1 || to.Col + Cols(piece) - 1 > MaxColIndex + 1 ||
+            piece.Top < 1 || piece.Left < 1)
+            RaiseXlsAdapterError(45);
+        if (to.Row == piece.Top && to.Col == piece.Left)
+            continue;
+        FWorkbook->Sheets().MoveRange(piece.ToZeroBased(), to.Row - 1, updateReferences, info, to.Col - 1);
+        if (updateReferences)
+            FWorkbook->Globals().MoveRange(piece.ToZeroBased(), to.Row - 1, to.Col - 1, FActiveSheet - 1);
+    }
+    if (IsShifting(insertMode))
+        for (const TXlsCellRange &piece : pieces)
+            RemoveRangeOnSheets(FActiveSheet, FActiveSheet, piece, insertMode, true);
+    ActiveModel().ReapplyObjectPlacements();
 }
 
 } // namespace sheet

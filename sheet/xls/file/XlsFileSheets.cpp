@@ -124,10 +124,11 @@ void TXlsFile::InsertSheetCopies(int sourceSheet, int insertBefore, int count, T
     EnsureInRange(sourceSheet, 0, source ? source->SheetCount() : own, zpSheetFrom);
     EnsureInRange(insertBefore, 1, own + 1, zpSheetDest);
     EnsureInRange(count, 1, MaxSheetCount - own, zpSheetCount);
-    // Copies of another workbook's sheets take its records and their references along.
-    if (source)
-        RaiseXlsAdapterError(29);
     Changed();
+    if (source) {
+        InsertSheetCopiesFrom(*source, sourceSheet, insertBefore, count);
+        return;
+    }
     FWorkbook->InsertSheetCopies(sourceSheet - 1, count, insertBefore - 1, sourceSheet == 0 ? FSheetTemplateLevel : -1);
 }
 

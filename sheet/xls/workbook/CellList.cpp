@@ -8,6 +8,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
+#include "sheet/xls/cells/SharedFormulas.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
@@ -16,6 +17,7 @@
 #include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SheetReferenceAdjust.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -460,7 +462,8 @@ void TCellList::CopyCell(const TCellList &source, int sourceRow, int sourceCol, 
         copy = TCell::FromRecord(targetCol, from.FormatIndex(), FGlobals->SST.AddCellValueString(*text));
     else
         copy = TCell::CloneAtColumn(from, sheetInfo, targetCol);
-    copy.AdjustCopyRange(targetRow - sourceRow, targetCol - sourceCol);
+    AdjustCopiedEntry(copy, TXlsCellRange::Create(sourceRow, sourceCol, sourceRow, sourceCol), sourceRow, sheetInfo,
+                      targetCol - sourceCol, targetRow - sourceRow);
     EnsureRowRecord(targetRow);
     RowForWrite(targetRow).PutCell(copy);
 }
@@ -830,8 +833,17 @@ void TCellList::MoveCells(const TXlsCellRange &range, int newTop, bool updateRef
     EnsureRowRecordsFrom(newTop);
 }
 
+template <class F> void TCellList::ForEachFormula(F visit) {
+    for (TFormulaChainRecord *item = FFormulaCache.First(); item; item = item->Next)
+        if (auto *formula = dynamic_cast<TFormulaRecord *>(item))
+            visit(*formula);
+}
+
 void TCellList::AdjustForMove(const TXlsCellRange &range, int newTop, const TSheetInfo *sheetInfo, int newLeft) {
     TBaseRowColList::AdjustForMove(range, newTop, sheetInfo, newLeft);
+    const TRangeEditTokens tokens(sheetInfo);
+    const TExcelRange moved(range.Top, range.Left, range.Bottom, range.Right);
+    ForEachFormula([&](TFormulaRecord &formula) { formula.AdjustForMove(moved, newTop, newLeft, tokens.Info()); });
     if (FColumns && SpansFullColumns(range))
         FColumns->ShiftForMove(range, newLeft, sheetInfo);
 }
@@ -839,8 +851,26 @@ void TCellList::AdjustForMove(const TXlsCellRange &range, int newTop, const TShe
 void TCellList::AdjustForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
                                 int colCount) {
     TBaseRowColList::AdjustForInsert(range, rowCount, sheetInfo, colCount);
+    if (rowCount != 0 || colCount != 0) {
+        const TRangeEditTokens tokens(sheetInfo);
+        const TExcelRange inserted(range.Top, range.Left, range.Bottom, range.Right);
+        ForEachFormula(
+            [&](TFormulaRecord &formula) { formula.AdjustForInsert(inserted, tokens.Info(), colCount, rowCount); });
+    }
     if (FColumns && colCount != 0 && SpansFullColumns(range))
         FColumns->ShiftForInsert(range, colCount, sheetInfo);
+}
+
+void TCellList::AdjustCopiedEntry(const TCell &entry, const TXlsCellRange &source, int row,
+                                  const TSheetInfo *sheetInfo, int colOffset, int rowOffset) {
+    TFormulaRecord *formula = entry.FormulaRecord();
+    if (!formula) {
+        TBaseRowColList::AdjustCopiedEntry(entry, source, row, sheetInfo, colOffset, rowOffset);
+        return;
+    }
+    const TRangeEditTokens tokens(sheetInfo);
+    formula->OffsetForCopy(TExcelRange(source.Top, source.Left, source.Bottom, source.Right), tokens.Info(),
+                           rowOffset, colOffset);
 }
 
 } // namespace sheet

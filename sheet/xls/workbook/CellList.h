@@ -19,6 +19,7 @@ class TCalcState;
 class TColInfoList;
 class TExcelFile;
 class TFormulaRecord;
+class TFunctionCache;
 struct TFormula;
 class TGutsRecord;
 class TMultipleValueRecord;
@@ -191,6 +192,9 @@ public:
     void AdjustForMove(const TXlsCellRange &range, int newTop, const TSheetInfo *sheetInfo, int newLeft) override;
     void AdjustForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
                          int colCount) override;
+    // A copied formula's relative references (and its array and data table) follow the copy.
+    void AdjustCopiedEntry(const TCell &entry, const TXlsCellRange &source, int row, const TSheetInfo *sheetInfo,
+                           int colOffset, int rowOffset) override;
     // The format a new cell of the position takes: the row's when it has one of its own, else the
     // column's, else 0.
     virtual int DefaultXF(int row, int col) const;
@@ -212,6 +216,8 @@ private:
     const TCell *CalcEntry(int row, int col, int hint) const;
     TCellValue CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state);
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
+    // visit(formula) for every formula record of the sheet.
+    template <class F> void ForEachFormula(F visit);
 
     TWorkbookGlobals *FGlobals;
     const TSheet *FSheet;

@@ -16,6 +16,7 @@
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
+#include "sheet/xls/workbook/SheetReferenceAdjust.h"
 #include "sheet/xls/workbook/SortAndFilterRecords.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -218,12 +219,20 @@ int TSheet::RowHeightForAnchor(int row) const {
 
 void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
                                 int colCopies, int rowCopies, int destCol, int destRow) {
+    const TRangeEditTokens tokens(sheetInfo);
     FCells.InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     FNotes->InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     MergedCells.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    ConditionalFormats.InsertAndCopyRange(range, destRow, destCol, rowCopies, colCopies, insertMode, copyMode,
+                                          tokens.Info(), sheetInfo);
+    DataValidations.InsertAndCopyRange(range, destRow, destCol, rowCopies, colCopies, copyMode, insertMode,
+                                       tokens.Info(), sheetInfo);
     if (FDrawing)
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
+    if (TPaneRecord *pane = Pane())
+        pane->AdjustForInsert(range.OffsetForInsertMode(destRow, destCol, insertMode), rowCopies, Window2().Frozen(),
+                              colCopies);
     ShiftPageBreaks(range, rowCopies * range.RowCount(), destRow, colCopies * range.ColCount(), destCol);
 }
 
@@ -232,6 +241,44 @@ TDrawing &TSheet::EnsuredDrawing() {
     if (!FDrawing)
         FDrawing = NewDrawing(group);
     return *FDrawing;
+}
+
+void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol) {
+    const TRangeEditTokens tokens(sheetInfo);
+    FCells.MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
+    if (FDrawing)
+        FDrawing->MoveCells(range, newRow, sheetInfo, newCol);
+    ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
+    DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
+}
+
+void TSheet::ClearRange(const TXlsCellRange &range) {
+    FCells.ClearRange(range);
+    if (FDrawing)
+        FDrawing->ClearCells(range);
+}
+
+void TSheet::ReapplyObjectPlacements() {
+    if (FDrawing)
+        FDrawing->ReapplyPlacements();
+}
+
+void TSheet::CopyRulesInRange(const TXlsCellRange &range, int destRow, int destCol, bool down, int copyMode,
+                              TSheetInfo *sheetInfo) {
+    const TRangeEditTokens tokens(sheetInfo);
+    const int insertMode = down ? 0 : 1;
+    ConditionalFormats.InsertAndCopyRange(range, destRow, destCol, down ? 1 : 0, down ? 0 : 1, insertMode, copyMode,
+                                          tokens.Info(), sheetInfo);
+    DataValidations.InsertAndCopyRange(range, destRow, destCol, down ? 1 : 0, down ? 0 : 1, copyMode, insertMode,
+                                       tokens.Info(), sheetInfo);
+}
+
+void TSheet::AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
+    FCells.AdjustForInsert(range, rowCount, sheetInfo, colCount);
+}
+
+void TSheet::AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol) {
+    FCells.AdjustForMove(range, newRow, sheetInfo, newCol);
 }
 
 int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
@@ -249,10 +296,15 @@ TNoteRecord &TSheet::AddComment(int row, int column, const TClientAnchor &anchor
 bool TSheet::DeleteComment(int row, int column) { return FNotes->DeleteNote(row, column); }
 
 void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
+    const TRangeEditTokens tokens(sheetInfo);
     FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
     FNotes->RemoveRange(range, rowCount, sheetInfo, colCount);
     if (FDrawing)
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
+    ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
+    DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
+    if (TPaneRecord *pane = Pane())
+        pane->AdjustForInsert(range, -rowCount, Window2().Frozen(), -colCount);
     MergedCells.DeleteRange(range, rowCount, sheetInfo, colCount);
     ShiftPageBreaks(range, -rowCount * range.RowCount(), range.Top, -colCount * range.ColCount(), range.Left);
 }

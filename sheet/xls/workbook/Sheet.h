@@ -138,6 +138,22 @@ public:
     void InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
                             int colCopies, int rowCopies, int destCol, int destRow);
     void DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
+    // The block moves to (newRow, newCol) with its objects and rules; adjustOthers has every formula
+    // of the sheet follow the moved cells, else only the moved formulas shift as copies do.
+    void MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol);
+    // The cells of the range (0-based) and the objects inside it go.
+    void ClearRange(const TXlsCellRange &range);
+    // Objects not placed on the grid yet are placed again.
+    void ReapplyObjectPlacements();
+    // The conditional formats and validations become copies of the source sheet's.
+    void ReplaceRulesWith(const TSheet &source, const TSheetInfo *sheetInfo) { source.CopyRulesTo(*this, sheetInfo); }
+    // The conditional formats and validations of a block (0-based) also cover its copy at
+    // (destRow, destCol), placed below it (down) or beside it.
+    void CopyRulesInRange(const TXlsCellRange &range, int destRow, int destCol, bool down, int copyMode,
+                          TSheetInfo *sheetInfo);
+    // The same changes made on another sheet, for this sheet's references to it.
+    void AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
+    void AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol);
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);

@@ -2,6 +2,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/records/SheetInfo.h"
 
 namespace sheet {
 
@@ -37,6 +38,46 @@ int TSheetList::IndexOfGuid(const TGuid &guid) const {
 void TSheetList::DeleteSheets(int first, int count) {
     while (first < Count() && count-- > 0)
         FSheets.erase(FSheets.begin() + first);
+}
+
+template <class F> void TSheetList::ForOtherSheets(const TSheetInfo &sheetInfo, F visit) const {
+    for (int i = 0; i < Count(); ++i) {
+        if (i == sheetInfo.SourceIndex)
+            continue;
+        TSheetInfo other = sheetInfo;
+        other.SourceFormulaSheet = other.DestIndex = i;
+        other.DestSheet = FSheets[i].get();
+        visit(*FSheets[i], other);
+    }
+}
+
+void TSheetList::InsertAndCopyRange(const TXlsCellRange &range, int destRow, const TSheetInfo &sheetInfo,
+                                    int insertMode, int copyMode, int colCount, int rowCount, int destCol) {
+    TSheetInfo own = sheetInfo;
+    Item(sheetInfo.SourceIndex).InsertAndCopyRange(range, insertMode, &own, copyMode, colCount, rowCount, destCol, destRow);
+    const TXlsCellRange dest = range.OffsetForInsertMode(destRow, destCol, insertMode);
+    ForOtherSheets(sheetInfo, [&](TSheet &sheet, TSheetInfo &info) {
+        sheet.AdjustForInsertedRange(dest, rowCount, &info, colCount);
+    });
+}
+
+void TSheetList::DeleteRange(const TXlsCellRange &range, int rowCount, const TSheetInfo &sheetInfo, int colCount) {
+    TSheetInfo own = sheetInfo;
+    Item(sheetInfo.SourceIndex).DeleteRange(range, rowCount, &own, colCount);
+    ForOtherSheets(sheetInfo, [&](TSheet &sheet, TSheetInfo &info) {
+        sheet.AdjustForInsertedRange(range, -rowCount, &info, -colCount);
+    });
+}
+
+void TSheetList::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, const TSheetInfo &sheetInfo,
+                           int newCol) {
+    TSheetInfo own = sheetInfo;
+    Item(sheetInfo.SourceIndex).MoveRange(range, newRow, adjustOthers, &own, newCol);
+    if (!adjustOthers)
+        return;
+    ForOtherSheets(sheetInfo, [&](TSheet &sheet, TSheetInfo &info) {
+        sheet.AdjustForMovedRange(range, newRow, &info, newCol);
+    });
 }
 
 void TSheetList::WriteSheets(IDataStream &stream, TSaveData &saveData) {

@@ -1,0 +1,95 @@
+// Sheets copied out of another open workbook: a blank sheet is made in place, replaced by a clone
+// of the source sheet, and its cells are copied again so that formats, strings and references are
+// this workbook's.
+#include "sheet/xls/file/XlsFile.h"
+
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+// Blank sheets carry it until they get their real names, so that no name is met twice.
+constexpr char16_t PlaceholderSheetName[] = u"#&#&__#$$$$$_";
+
+// The active sheet of a file object, put back on every exit.
+class TActiveSheetKeeper {
+public:
+    explicit TActiveSheetKeeper(int &active) : FActive(active), FKept(active) {}
+    ~TActiveSheetKeeper() { FActive = FKept; }
+    TActiveSheetKeeper(const TActiveSheetKeeper &) = delete;
+    TActiveSheetKeeper &operator=(const TActiveSheetKeeper &) = delete;
+
+private:
+    int &FActive;
+    int FKept;
+};
+
+} // namespace
+
+void TXlsFile::CopySheetFrom(int position, TXlsFile &source, int sourceSheet) {
+    FActiveSheet = position + 1;
+    source.PrepareFormulasForEdit();
+    TSheet &from = source.SheetModel(sourceSheet);
+    TSheetInfo info(sourceSheet - 1, sourceSheet - 1, FActiveSheet - 1, &source.FWorkbook->Globals(),
+                    &FWorkbook->Globals(), &from, &ActiveModel(), false);
+    FWorkbook->Sheets().SetItem(position, from.CloneSheet(&info, &FWorkbook->Globals()));
+    // The clone's cells still hold the source's formats and strings: they are copied again. Its
+    // drawing objects are the clone's own.
+    const TXlsCellRange all = TXlsCellRange::Create(1, 1, MaxRowIndex + 1, MaxColIndex + 1);
+    ActiveModel().Cells().ClearRange(all.ToZeroBased());
+    CopyBlockFrom(all, 1, 1, 0, 4, source, sourceSheet);
+}
+
+void TXlsFile::InsertSheetCopiesFrom(TExcelFile &sourceFile, int sourceSheet, int insertBefore, int count) {
+    TXlsFile *source = sourceFile.AsXlsFile();
+    if (!source)
+        RaiseXlsAdapterError(29); // sheets of other workbook objects come through their cells
+    for (int k = 0; k < count; ++k) {
+        const int position = insertBefore + k - 1;
+        FWorkbook->InsertSheetCopies(-1, 1, position, FSheetTemplateLevel);
+        if (sourceSheet == 0)
+            continue;
+        const TActiveSheetKeeper keep(FActiveSheet);
+        CopySheetFrom(position, *source, sourceSheet);
+    }
+}
+
+void TXlsFile::InsertSheetsFromWorkbook(const std::vector<int> &sourceSheets, int insertBefore,
+                                        TExcelFile *sourceWorkbook) {
+    RequireActiveSheet();
+    if (!sourceWorkbook || sourceWorkbook == this)
+        RaiseCoreError(60);
+    if (sourceSheets.empty())
+        return;
+    TXlsFile *source = sourceWorkbook->AsXlsFile();
+    const int own = FWorkbook->Sheets().Count();
+    for (int sheet : sourceSheets)
+        EnsureInRange(sheet, 1, sourceWorkbook->SheetCount(), zpSheetFrom);
+    EnsureInRange(insertBefore, 1, own + 1, zpSheetDest);
+    EnsureInRange(own + static_cast<int>(sourceSheets.size()), 1, MaxColIndex + 1, zpSheetCount);
+    if (!source)
+        RaiseXlsAdapterError(29);
+    Changed();
+    const TActiveSheetKeeper keep(FActiveSheet);
+    const TActiveSheetKeeper keepSource(source->FActiveSheet);
+    const int count = static_cast<int>(sourceSheets.size());
+    for (int k = 0; k < count; ++k) {
+        const int position = insertBefore + k - 1;
+        FWorkbook->InsertSheetCopies(-1, 1, position, FSheetTemplateLevel);
+        FWorkbook->Globals().RenameSheet(position, PlaceholderSheetName + IntToString(k));
+    }
+    for (int k = 0; k < count; ++k)
+        FWorkbook->Globals().RenameSheet(insertBefore + k - 1, source->SheetNameAt(sourceSheets[k]));
+    for (int k = 0; k < count; ++k)
+        CopySheetFrom(insertBefore + k - 1, *source, sourceSheets[k]);
+}
+
+} // namespace sheet
