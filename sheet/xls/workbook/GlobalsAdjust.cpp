@@ -37,12 +37,17 @@ TWorkbookGlobals &TGlobalsAdjust::SourceOf(const TTokenSheetInfo &info) const {
 
 int TGlobalsAdjust::TranslateExternSheet(int sourceIndex, const TTokenSheetInfo &info) {
     TWorkbookGlobals &source = SourceOf(info);
+    if (sourceIndex < 0 || sourceIndex >= source.References.RefCount())
+        return -1;
     return FGlobals.References.CopyRefFrom(sourceIndex, source.References, source.LocalSheets(),
-                                           FGlobals.LocalSheets(), info.SourceFormulaSheet, info.InsSheet);
+                                           FGlobals.LocalSheets(), info.SourceFormulaSheet, info.DestFormulaSheet);
 }
 
 int TGlobalsAdjust::TranslateExternName(int sourceIndex, int &nameIndex, const TTokenSheetInfo &info) {
-    return FGlobals.References.CopyExternNameRefFrom(sourceIndex, nameIndex, SourceOf(info).References);
+    TWorkbookGlobals &source = SourceOf(info);
+    if (sourceIndex < 0 || sourceIndex >= source.References.RefCount())
+        return sourceIndex;
+    return FGlobals.References.CopyExternNameRefFrom(sourceIndex, nameIndex, source.References);
 }
 
 } // namespace sheet
