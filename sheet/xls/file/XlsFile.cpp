@@ -142,13 +142,18 @@ void TXlsFile::CheckStreamHasData(TStream &stream) {
         RaiseXlsAdapterError(85);
 }
 
-bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
-    const std::int64_t start = stream.Position();
+std::shared_ptr<TWorkbook> TXlsFile::NewLoadingWorkbook() {
     auto book = std::make_shared<TWorkbook>();
     FunctionCache();
     book->Globals().FunctionCache = FFunctionCache;
     book->Globals().RecoverFormulas = ReaderOption;
     book->SetFile(this);
+    return book;
+}
+
+bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
+    const std::int64_t start = stream.Position();
+    std::shared_ptr<TWorkbook> book = NewLoadingWorkbook();
     TExcelFileReadEvents events(*this);
     std::unique_ptr<TVirtualReader> reader;
     if (VirtualMode && !newFile)
@@ -214,11 +219,7 @@ bool TXlsFile::OpenPocketExcelStream(TStream &stream, bool testMode) {
     TXlsFile fresh;
     fresh.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
     const double pixelToWidth = ColMult(fresh);
-    auto book = std::make_shared<TWorkbook>();
-    FunctionCache();
-    book->Globals().FunctionCache = FFunctionCache;
-    book->Globals().RecoverFormulas = ReaderOption;
-    book->SetFile(this);
+    std::shared_ptr<TWorkbook> book = NewLoadingWorkbook();
     TExcelFileReadEvents events(*this);
     std::unique_ptr<TVirtualReader> reader;
     if (VirtualMode)

@@ -907,6 +907,8 @@ private:
     // holds BIFF8 ("Workbook", or "Book" starting with a BIFF8 BOF) or Excel 5.0/95 ("Book"); in test
     // mode a stream that is none is tried as a bare BIFF2-4 worksheet. Only BIFF8 containers are
     // kept for saving. In virtual mode the cells go to the read event instead of the sheets.
+    // An empty workbook that a load fills: it shares this file's function cache and reader option.
+    std::shared_ptr<TWorkbook> NewLoadingWorkbook();
     bool OpenXlsStream(TStream &stream, bool testMode, bool newFile);
     // A Pocket Excel workbook: strict mode raises adapter error 65 for a stream that is none.
     bool OpenPocketExcelStream(TStream &stream, bool testMode);
