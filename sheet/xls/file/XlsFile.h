@@ -933,8 +933,6 @@ private:
     TNameRecordList &NameList() const;
     TXlsNamedRange NamedRangeOf(int index);
 
-    // Ranges: formulas of every sheet kept as read are parsed before cells move under them.
-    void PrepareFormulasForEdit();
     // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;
     // One block of source's sheet copied into the active sheet at (destRow, destCol).

@@ -103,11 +103,6 @@ std::vector<TXlsCellRange> SplitForDownShift(const TXlsCellRange &r, int row, in
 
 } // namespace
 
-void TXlsFile::PrepareFormulasForEdit() {
-    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
-        FWorkbook->Sheets().Item(i).Cells().ParseKeptFormulas();
-}
-
 TSheetInfo TXlsFile::RangeEditInfo(int sheet) const {
     TSheet &model = SheetModel(sheet);
     return TSheetInfo(sheet - 1, sheet - 1, sheet - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &model, &model,
@@ -139,9 +134,6 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
     const TXlsCellRange ordered = Ordered(range);
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight || copyCount < 1)
         return;
-    PrepareFormulasForEdit();
-    if (source && source != this)
-        source->PrepareFormulasForEdit();
     const bool down = IsDownward(insertMode);
     const int rows = Rows(ordered), cols = Cols(ordered);
     if (!IsShifting(insertMode)) {
@@ -278,7 +270,6 @@ void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCell
     const TXlsCellRange ordered = Ordered(range);
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight)
         return;
-    PrepareFormulasForEdit();
     const TXlsCellRange model = Widened(ordered, insertMode).ToZeroBased();
     for (int s = firstSheet; s <= lastSheet; ++s) {
         TSheet &sheet = SheetModel(s);
@@ -313,7 +304,6 @@ void TXlsFile::RelocateRange(const TXlsCellRange &range, int newRow, int newCol,
         static_cast<long long>(newCol) + Cols(ordered) - 1 > MaxColIndex + 1)
         RaiseXlsAdapterError(72);
     Changed();
-    PrepareFormulasForEdit();
     ordered = Widened(ordered, insertMode);
     std::vector<TXlsCellRange> pieces{ordered};
     const bool down = IsDownward(insertMode);

@@ -36,7 +36,6 @@ private:
 
 void TXlsFile::CopySheetFrom(int position, TXlsFile &source, int sourceSheet) {
     FActiveSheet = position + 1;
-    source.PrepareFormulasForEdit();
     TSheet &from = source.SheetModel(sourceSheet);
     TSheetInfo info(sourceSheet - 1, sourceSheet - 1, FActiveSheet - 1, &source.FWorkbook->Globals(),
                     &FWorkbook->Globals(), &from, &ActiveModel(), false);
