@@ -969,7 +969,6 @@ private:
     // of the sheets whose precedents are known from their tokens and end in cells calculated
     // before; what remains is left to CalculateFormulasOf.
     void CalculateIndependentCells(int firstSheet, int lastSheet);
-    class TCalcLevels;
     void CountCellReads(long long count) {
         TThreadCalcCaches *own = CurrentThreadCalcCaches;
         if (own && own->File == this)

@@ -2,7 +2,8 @@
 // down a 100,000-row column, exact and approximate VLOOKUPs, INDEX-MATCH and XLOOKUP into it,
 // COUNTIF, COUNTIFS and SUMIFS with two criteria and SUMPRODUCT over whole columns. Each family is its own workbook;
 // LibreOffice's load time is measured on the same cells without the formulas and taken off its time.
-// Our recalculation runs once on one thread and once on --threads (default: one per hardware thread);
+// Our recalculation runs once on one thread and once on --threads (default: one per hardware thread),
+// on the in-memory workbook and on the file object (whose sheets hold at most 1,048,576 rows);
 // LibreOffice runs with its own threaded calculation.
 //
 // Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N] [--no-peer]
@@ -11,15 +12,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/wait.h>
 
 #include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -90,6 +96,51 @@ TOurTimes RunOurs(int rows, const std::vector<int> &keys, const TFamily &family,
     return t;
 }
 
+TOurTimes RunOursFile(int rows, const std::vector<int> &keys, const TFamily &family, int threads) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.SetRecalcThreadCount(threads);
+    for (int r = 1; r <= rows; ++r) {
+        book.WriteCellValueOnSheet(1, r, 1, -1, TCellValue::FromNumber(2 * r));
+        book.WriteCellValueOnSheet(1, r, 2, -1, TCellValue::FromNumber(r));
+        book.WriteCellValueOnSheet(1, r, 3, -1, TCellValue::FromNumber(keys[r - 1]));
+    }
+    TOurTimes t;
+    auto start = std::chrono::steady_clock::now();
+    for (int r = 1; r <= family.Count; ++r)
+        book.WriteCellValueOnSheet(1, r, 4, -1, TCellValue::FromFormula(TFormula::Create(Utf16(family.Formula(r)))));
+    t.Parse = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    book.Recalc(true);
+    t.Recalc = Seconds(start);
+    int format = 0;
+    TFormulaValue v;
+    CellValueToFormulaValue(book.ReadCellOnSheet(1, 1, 4, format), v);
+    const std::u16string s = v.ToString();
+    t.Sample = std::string(s.begin(), s.end());
+    return t;
+}
+
+// Runs the program and hands on each line of its standard output as it arrives; the exit code,
+// -1 when it could not run.
+int RunLines(const std::vector<std::string> &argv, const std::function<void(const std::string &)> &onLine) {
+    std::string command;
+    for (const std::string &a : argv) {
+        command += " '";
+        for (char c : a)
+            command += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        command += "'";
+    }
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char line[4096];
+    while (std::fgets(line, sizeof line, pipe))
+        onLine(line);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int Option(int argc, char **argv, const std::string &name, int fallback) {
     for (int i = 1; i + 1 < argc; ++i)
         if (argv[i] == name)
@@ -151,48 +202,52 @@ int main(int argc, char **argv) {
             WriteCells(work.File(name), rows, keys, &families[i]);
             list += name + " ";
         }
-        std::string output;
         std::vector<std::string> args = {"/usr/bin/python3", std::string(KV_BENCH_DIR) + "/RecalcPeer.py", work.Path(),
                                          "base.tsv"};
         for (std::size_t i = 0; i < families.size(); ++i)
             args.push_back("family" + std::to_string(i) + ".tsv");
-        int code = RunProgram(args, &output);
-        if (code != 0) {
-            std::fprintf(stderr, "LibreOffice run failed (exit %d); run with --no-peer for our figures only\n", code);
-            return 1;
-        }
-        std::istringstream lines(output);
-        std::string name;
-        double seconds = 0;
-        while (lines >> name >> seconds) {
+        int code = RunLines(args, [&](const std::string &line) {
+            std::istringstream fields(line);
+            std::string name;
+            double seconds = 0;
+            if (!(fields >> name >> seconds))
+                return;
             std::printf("LibreOffice converted %s in %.2f s\n", name.c_str(), seconds);
             if (name == "base.tsv")
                 peerLoad = seconds;
             else
                 peerSeconds[name] = seconds;
+        });
+        if (code != 0) {
+            std::fprintf(stderr, "LibreOffice run failed (exit %d); run with --no-peer for our figures only\n", code);
+            return 1;
         }
     }
 
     std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted); our threads 1 and %d\n", rows,
                 peerLoad, threads);
     // The ratios are LibreOffice's recalculation time over ours: above 1 we are faster.
-    std::printf("%-22s %8s %10s %10s %10s %12s %8s %8s  %s\n", "family", "formulas", "our parse", "1 thread",
-                "threads", "LibreOffice", "ratio 1", "ratio N", "first result");
+    std::printf("%-22s %-7s %8s %10s %10s %10s %12s %8s %8s  %s\n", "family", "book", "formulas", "our parse",
+                "1 thread", "threads", "LibreOffice", "ratio 1", "ratio N", "first result");
+    using TRun = TOurTimes (*)(int, const std::vector<int> &, const TFamily &, int);
+    const std::pair<const char *, TRun> books[] = {{"memory", RunOurs}, {"file", RunOursFile}};
     for (std::size_t i = 0; i < families.size(); ++i) {
         const TFamily &f = families[i];
-        TOurTimes single = RunOurs(rows, keys, f, 1);
-        TOurTimes multi = RunOurs(rows, keys, f, threads);
-        if (multi.Sample != single.Sample)
-            std::printf("%s: %d threads give %s, one thread %s\n", f.Name.c_str(), threads, multi.Sample.c_str(),
-                        single.Sample.c_str());
-        if (peer) {
-            double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
-            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), f.Count,
-                        single.Parse, single.Recalc, multi.Recalc, theirs, theirs / single.Recalc,
-                        theirs / multi.Recalc, single.Sample.c_str());
-        } else
-            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %12s %8s %8s  %s\n", f.Name.c_str(), f.Count, single.Parse,
-                        single.Recalc, multi.Recalc, "-", "-", "-", single.Sample.c_str());
+        for (const auto &[book, run] : books) {
+            TOurTimes single = run(rows, keys, f, 1);
+            TOurTimes multi = run(rows, keys, f, threads);
+            if (multi.Sample != single.Sample)
+                std::printf("%s (%s): %d threads give %s, one thread %s\n", f.Name.c_str(), book, threads,
+                            multi.Sample.c_str(), single.Sample.c_str());
+            if (peer) {
+                double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
+                std::printf("%-22s %-7s %8d %9.3fs %9.3fs %9.3fs %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), book,
+                            f.Count, single.Parse, single.Recalc, multi.Recalc, theirs, theirs / single.Recalc,
+                            theirs / multi.Recalc, single.Sample.c_str());
+            } else
+                std::printf("%-22s %-7s %8d %9.3fs %9.3fs %9.3fs %12s %8s %8s  %s\n", f.Name.c_str(), book, f.Count,
+                            single.Parse, single.Recalc, multi.Recalc, "-", "-", "-", single.Sample.c_str());
+        }
     }
     return 0;
 }

@@ -510,6 +510,7 @@ void TXlsFile::Recalc(bool force) {
     try {
         TRecalcCacheScope caches(*this);
         PrepareSheetsForRecalc();
+        CalculateIndependentCells(1, FWorkbook->Sheets().Count());
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().RecalculateFormulas(this, i + 1);
     } catch (...) {
@@ -524,6 +525,7 @@ void TXlsFile::RecalcSheet(int sheet) {
     TCellList &cells = CellsOf(sheet);
     TRecalcCacheScope caches(*this);
     cells.NextCalcStamp();
+    CalculateIndependentCells(sheet, sheet);
     cells.RecalculateFormulas(this, sheet);
 }
 

@@ -847,6 +847,10 @@ public:
     void SetExternalBookName(int index, std::u16string fileName) override;
     void RecalcSheet(int sheet) override;
     void RecalcAllSheets() override;
+    // The threads a recalculation uses: 0 (the default) one per hardware thread, 1 reading order
+    // alone. A setting of the program, not stored in the file.
+    void SetRecalcThreadCount(int threads) { FRecalcThreads = threads < 0 ? 0 : threads; }
+    int RecalcThreadCount() const;
 
     // --- Rows and columns.
     TCachedFontWidth CachedFontWidth() override;
@@ -944,6 +948,10 @@ private:
     void CopySheetFrom(int position, TXlsFile &source, int sourceSheet);
     // count sheets inserted before insertBefore: blank for sheet 0, else copies of source's sheet.
     void InsertSheetCopiesFrom(TExcelFile &source, int sourceSheet, int insertBefore, int count);
+    // Calculates, level by level over the recalculation threads, the formulas of sheets
+    // firstSheet..lastSheet (after their stamps moved on) whose precedents are known from their
+    // tokens; the reading-order pass that follows does the rest.
+    void CalculateIndependentCells(int firstSheet, int lastSheet);
 
     // The function data the formulas of the model point at: it outlives the model.
     std::shared_ptr<TFunctionCache> FFunctionCache;
@@ -956,6 +964,7 @@ private:
     int FRecalcMode = rmWhenChanged;
     bool FNeedsRecalc = false;
     bool FRecalculating = false;
+    int FRecalcThreads = 0;
     int FOpenedFormat = ffXls;
     // The file-format level whose template blank sheets are made from.
     int FSheetTemplateLevel = 0;

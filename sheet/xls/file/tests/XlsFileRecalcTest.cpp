@@ -1,0 +1,142 @@
+// The file object's recalculation over several threads gives the results of one in reading order,
+// bit for bit, on a workbook of mixed formulas (chains, running totals, cached range functions,
+// lookups, texts, errors, another sheet, INDIRECT, a circular pair), before and after a save.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::u16string U(const std::string &s) {
+    return std::u16string(s.begin(), s.end());
+}
+
+constexpr int Rows = 300;
+
+void Formula(TXlsFile &book, int sheet, int row, int col, const std::string &text) {
+    book.WriteCellValueOnSheet(sheet, row, col, -1, TCellValue::FromFormula(TFormula::Create(U(text))));
+}
+
+// About 5,000 formulas over two sheets.
+void FillMixed(TXlsFile &book) {
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2003);
+    for (int r = 1; r <= Rows; ++r) {
+        book.WriteCellValueOnSheet(1, r, 1, -1, TCellValue::FromNumber((r * 37 % 101) - 20 + (r % 3) * 0.1));
+        book.WriteCellValueOnSheet(1, r, 2, -1, TCellValue::FromString(U("key" + std::to_string(r % 37))));
+        book.WriteCellValueOnSheet(1, r, 3, -1, TCellValue::FromNumber((r * 53) % 307));
+        book.WriteCellValueOnSheet(1, r, 24, -1, TCellValue::FromNumber(r % 5));
+    }
+    const std::vector<std::function<std::string(const std::string &, int)>> columns = {
+        [](auto &n, int) { return "=A" + n + "*2+C" + n; },
+        [](auto &n, int) { return "=SUM(A$1:A" + n + ")"; },
+        [](auto &n, int) { return "=IF(D" + n + ">50,E" + n + "/D" + n + ",\"small\")"; },
+        [](auto &n, int) { return "=COUNTIF(A:A,\">\"&A" + n + ")"; },
+        [](auto &n, int) { return "=VLOOKUP(C" + n + ",C$1:D$300,2,FALSE)"; },
+        [](auto &n, int r) { return "=IFERROR(F" + n + "*1,0)" + (r > 1 ? "+I" + std::to_string(r - 1) : ""); },
+        [](auto &n, int) { return "=SUMPRODUCT(A$1:A$300,C$1:C$300)-D" + n; },
+        [](auto &n, int) { return "=LEFT(B" + n + ",2)&LEN(B" + n + ")&UPPER(B" + n + ")"; },
+        [](auto &n, int) { return "=INDEX(D$1:D$300,MATCH(C" + n + ",C$1:C$300,0))"; },
+        [](auto &n, int) { return "=Sheet2!A" + n + "+MAX(A$1:A" + n + ")"; },
+        [](auto &n, int) { return "=INDIRECT(\"D\"&" + n + ")+1"; },
+        [](auto &n, int) { return "=N" + n + "*2"; },
+        [](auto &n, int) { return "=AVERAGE(D$1:D" + n + ")"; },
+        [](auto &n, int) { return "=ROUND(E" + n + "/7,3)+SUMIF(A$1:A$300,\"<\"&A" + n + ",C$1:C$300)"; },
+        [](auto &n, int) { return "=1/(A" + n + "-A" + n + ")"; },
+        [](auto &n, int) { return "=MEDIAN(A$1:A" + n + ")+STDEV(C$1:C" + n + ")"; },
+        [](auto &n, int) { return "=TEXT(E" + n + ",\"0.00\")&MIN(D:D)"; },
+        [](auto &n, int r) { return "=D" + std::to_string(Rows + 1 - r) + "-X" + n; }, // reads up
+    };
+    for (int r = 1; r <= Rows; ++r) {
+        std::string n = std::to_string(r);
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            Formula(book, 1, r, 4 + static_cast<int>(c), columns[c](n, r));
+        Formula(book, 2, r, 1, "=Sheet1!D" + n + "*3+" + n);
+        Formula(book, 2, r, 2, "=SUM(Sheet1!A:A)+A" + n);
+    }
+    // A circular pair and a cell that reads it.
+    Formula(book, 1, Rows + 1, 1, "=A302+1");
+    Formula(book, 1, Rows + 2, 1, "=A301+1");
+    Formula(book, 1, Rows + 3, 1, "=A301*10");
+}
+
+// Every formula result of the book, with numbers as their bits.
+std::vector<std::string> Results(TXlsFile &book) {
+    std::vector<std::string> out;
+    for (int s = 1; s <= 2; ++s)
+        for (int r = 1; r <= Rows + 3; ++r)
+            for (int c = 1; c <= 24; ++c) {
+                int format = 0;
+                TCellValue v = book.ReadCellOnSheet(s, r, c, format);
+                if (v.Kind != cvFormula)
+                    continue;
+                const TSingleFormulaValue &f = v.FormulaResult;
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &f.Number, sizeof bits);
+                std::string text(f.Text.begin(), f.Text.end());
+                out.push_back(std::to_string(s) + "!" + std::to_string(r) + "," + std::to_string(c) + " " +
+                              std::to_string(f.Kind) + " " + std::to_string(bits) + " " + text);
+            }
+    return out;
+}
+
+std::vector<std::string> Differences(const std::vector<std::string> &got, const std::vector<std::string> &expected) {
+    std::vector<std::string> out;
+    if (got.size() != expected.size())
+        out.push_back(std::to_string(got.size()) + " results | " + std::to_string(expected.size()));
+    for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
+        if (got[i] != expected[i])
+            out.push_back(got[i] + " | " + expected[i]);
+    return out;
+}
+
+class XlsFileRecalcTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterWorksheetFunctions(); }
+};
+
+TEST_F(XlsFileRecalcTest, ThreadsGiveTheReadingOrderResults) {
+    TXlsFile single, parallel;
+    FillMixed(single);
+    FillMixed(parallel);
+    single.SetRecalcThreadCount(1);
+    parallel.SetRecalcThreadCount(8);
+    single.Recalc(true);
+    parallel.Recalc(true);
+    std::vector<std::string> expected = Results(single);
+    ASSERT_GT(expected.size(), 5000u);
+    EXPECT_EQ(Differences(Results(parallel), expected), std::vector<std::string>());
+
+    // Loaded back from a file, whose formulas were parsed on load, and on one sheet alone.
+    TTempFolder folder;
+    std::u16string path = U(folder.File("mixed.xls"));
+    single.WriteWorkbookFile(path, ffXls, nullptr, u'\t');
+    TXlsFile reloaded;
+    reloaded.ReadWorkbookFile(path);
+    reloaded.SetRecalcThreadCount(8);
+    reloaded.Recalc(true);
+    std::vector<std::string> again = Results(reloaded);
+    single.Recalc(true);
+    EXPECT_EQ(Differences(again, Results(single)), std::vector<std::string>());
+    reloaded.RecalcSheet(2);
+    EXPECT_EQ(Differences(Results(reloaded), again), std::vector<std::string>());
+}
+
+TEST_F(XlsFileRecalcTest, DefaultIsOneThreadPerHardwareThread) {
+    TXlsFile book;
+    EXPECT_EQ(book.RecalcThreadCount(), MachineThreadCount());
+    book.SetRecalcThreadCount(1);
+    EXPECT_EQ(book.RecalcThreadCount(), 1);
+    book.SetRecalcThreadCount(-3);
+    EXPECT_EQ(book.RecalcThreadCount(), MachineThreadCount());
+}
+
+} // namespace
+} // namespace sheet
