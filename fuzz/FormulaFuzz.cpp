@@ -1,9 +1,12 @@
 // The formula text parser and writer: a text in A1 or R1C1 form, typed or as a file stores it,
 // is parsed into tokens or refused with its core error; what is accepted is written back as text
-// that parses again, and from the second rewrite on the text stays the same.
+// that parses again, and from the second rewrite on the text stays the same. With the options of
+// name definitions and linked books (plain references forced onto a sheet, names made external,
+// book names) the texts need only parse or be refused, and be written without fault.
 // Input: an option byte (1 R1C1 workbook, 2 relative references, 4 unknown names accepted,
-// 8 file text, 16 all references absolute), a byte for the formula's cell (row, column mod 16),
-// then the formula in UTF-8.
+// 8 file text, 16 all references absolute, 32 references forced onto Sheet2, 64 names external,
+// 128 bare book names and book names in file text), a byte for the formula's cell (row, column
+// mod 16), then the formula in UTF-8.
 #include "fuzz/FuzzInput.h"
 #include "platform/system/CodePage.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
@@ -16,14 +19,21 @@ using namespace sheet;
 namespace {
 
 struct TMode {
-    bool R1C1, Relative, AcceptNames, FileText, Absolute;
+    bool R1C1, Relative, AcceptNames, FileText, Absolute, ForceSheet, NamesExternal, BookNames;
     int Row, Col;
 };
 
 std::unique_ptr<TParsedTokenList> Parse(TMemoryWorkbook &book, const TMode &mode, const std::u16string &text) {
-    TFormulaConvertTextToInternal converter(&book, 1, text, true, mode.Relative, 0, mode.Absolute);
+    TFormulaConvertTextToInternal converter(&book, 1, text, true, mode.Relative, 0, mode.ForceSheet,
+                                            mode.ForceSheet ? u"Sheet2" : u"", mode.Absolute);
     converter.SetBaseCell(mode.Row, mode.Col);
     converter.SetAcceptUndefinedNames(mode.AcceptNames);
+    if (mode.NamesExternal)
+        converter.ResolveNamesAsExternal();
+    if (mode.BookNames) {
+        converter.AllowBareBookNames();
+        converter.UseBookNamesInFileMode();
+    }
     TPendingStructRefList pending;
     if (mode.FileText)
         converter.UseFileTextMode(&pending);
@@ -48,20 +58,35 @@ std::u16string Write(TMemoryWorkbook &book, const TMode &mode, const TParsedToke
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TFuzzInput input(data, size);
     const std::uint8_t options = input.Byte(), cell = input.Byte();
-    const TMode mode{(options & 1) != 0, (options & 2) != 0, (options & 4) != 0, (options & 8) != 0,
-                     (options & 16) != 0, cell, cell & 15};
+    const TMode mode{(options & 1) != 0,
+                     (options & 2) != 0,
+                     (options & 4) != 0,
+                     (options & 8) != 0,
+                     (options & 16) != 0,
+                     (options & 32) != 0,
+                     (options & 64) != 0,
+                     (options & 128) != 0,
+                     cell,
+                     cell & 15};
     const std::u16string text = Utf8ToUtf16(input.Rest());
 
     TMemoryWorkbook book(2);
     book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
-    book.AddTable(1, std::make_shared<TFormulaTable>(
-                         u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                         std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
+    book.AddTable(1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
+                                                     std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
     book.SetR1C1(mode.R1C1);
     std::unique_ptr<TParsedTokenList> tokens;
     try {
         tokens = Parse(book, mode, text);
     } catch (const Exception &) {
+        return 0;
+    }
+    if (mode.ForceSheet || mode.NamesExternal || mode.BookNames) {
+        const std::u16string written = Write(book, mode, *tokens);
+        try {
+            Parse(book, mode, written);
+        } catch (const Exception &) {
+        }
         return 0;
     }
     // The first rewrite may still shorten: in R1C1 a whole row is written "R", so "R:R:R" (a range
