@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
@@ -37,17 +38,6 @@ std::vector<std::string> Results(TMemoryWorkbook &book, int sheets, int rows, in
                 out.push_back(std::to_string(s) + "!" + std::to_string(r) + "," + std::to_string(c) + " " +
                               std::to_string(f.Kind) + " " + std::to_string(bits) + " " + Utf8(f.Text));
             }
-    return out;
-}
-
-// The cells whose results differ, as "got | expected".
-std::vector<std::string> Differences(const std::vector<std::string> &got, const std::vector<std::string> &expected) {
-    std::vector<std::string> out;
-    if (got.size() != expected.size())
-        out.push_back(std::to_string(got.size()) + " results | " + std::to_string(expected.size()));
-    for (std::size_t i = 0; i < got.size() && i < expected.size(); ++i)
-        if (got[i] != expected[i])
-            out.push_back(got[i] + " | " + expected[i]);
     return out;
 }
 
