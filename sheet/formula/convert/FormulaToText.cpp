@@ -192,6 +192,21 @@ private:
         return text + S(ftkCloseArray);
     }
 
+    // The array formula a cell of its block points at, in braces, written as at its anchor.
+    std::u16string ArrayText(TExp_Token *exp) {
+        int rows = 0, cols = 0;
+        const TParsedTokenList *tokens =
+            O.Workbook && !O.FileText ? O.Workbook->ArrayFormulaAt(O.Sheet, exp->MasterRow + 1, exp->MasterCol + 1, rows, cols)
+                       : nullptr;
+        if (!tokens)
+            return u" <Ref> ";
+        TFormulaTextOptions options = O;
+        options.CellRow = exp->MasterRow;
+        options.CellCol = exp->MasterCol;
+        options.NoEqualsPrefix = false;
+        return S(ftkOpenArray) + FormulaToText(*tokens, options) + S(ftkCloseArray);
+    }
+
     std::u16string TableText(TBaseParsedToken *token) {
         auto *table = dynamic_cast<TTableToken *>(token);
         TXlsCellRange range;
@@ -230,7 +245,7 @@ private:
         }
         switch (base) {
         case tkExp:
-            Stack.PushText(u" <Ref> ");
+            Stack.PushText(ArrayText(static_cast<TExp_Token *>(token)));
             dropPrefix = true;
             return;
         case tkTable:

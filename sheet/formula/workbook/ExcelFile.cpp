@@ -320,6 +320,15 @@ bool TExcelFile::DataTableAt(int, int, int, TXlsCellRange &range, TCellAddress &
     return false;
 }
 
+const TParsedTokenList *TExcelFile::ArrayFormulaAt(int, int, int, int &rowCount, int &colCount) {
+    rowCount = colCount = 0;
+    return nullptr;
+}
+
+bool TExcelFile::ArrayFormulaValue(int, int, int, TCalcState *, TFormulaValue &) {
+    return false;
+}
+
 bool TExcelFile::FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName,
                                               int &location) {
     TUserFunctionEntry entry = FindUserFunctionByStoredName(name);

@@ -1068,6 +1068,10 @@ public:
     // (a null address when the input is absent). False when there is none.
     virtual bool DataTableAt(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
                              TCellAddress &colInput);
+    // The array formula anchored at the cell (1-based): its tokens and block size; null when none.
+    virtual const TParsedTokenList *ArrayFormulaAt(int sheet, int row, int col, int &rowCount, int &colCount);
+    // Its value, evaluated once per recalculation; false when no array formula is anchored there.
+    virtual bool ArrayFormulaValue(int sheet, int row, int col, TCalcState *calcState, TFormulaValue &value);
     // As CELL reads them: the cell's format index (0, the Normal style, when it has none: unlike
     // CellFormatIndexOnSheet, which gives -1) and a
     // column's width in 1/256 of a character, padding included (8.43 characters show as 2340).

@@ -644,10 +644,19 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
     SetEvalStamp(pass);
     TSingleFormulaValue result;
     try {
-        TWorkbookInfo info(workbook, sheet, FRow, FColumn, 1, 1, 0, 0, false);
-        TFormulaValue value;
-        FTokens->EvalFormula(&info, &state, value, 0);
-        result = FirstOfArrayValue(value);
+        int top = 0, left = 0;
+        TFormulaValue whole;
+        if (ArrayRecord()) {
+            result = ArrayElementAt(ArrayValue(workbook, pass, sheet, state), 0, 0);
+        } else if (ExpTarget(top, left) && workbook &&
+                   workbook->ArrayFormulaValue(sheet, top + 1, left + 1, &state, whole)) {
+            result = ArrayElementAt(whole, FRow - top, FColumn - left);
+        } else {
+            TWorkbookInfo info(workbook, sheet, FRow, FColumn, 1, 1, 0, 0, false);
+            TFormulaValue value;
+            FTokens->EvalFormula(&info, &state, value, 0);
+            result = FirstOfArrayValue(value);
+        }
     } catch (const std::exception &) {
         result = TSingleFormulaValue::FromError(ErrNA);
     }
@@ -656,6 +665,12 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
     if (CalcStamp() != pass)
         StoreResult(result, workbook, sheet);
     finish();
+}
+
+TFormulaValue TFormulaRecord::ArrayValue(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state) {
+    TArrayRecord *array = ArrayRecord();
+    TWorkbookInfo info(workbook, sheet, FRow, FColumn, array->RowCount(), array->ColCount(), 0, 0, true);
+    return array->Evaluate(info, state, pass, 0);
 }
 
 void EvaluateFormulaTokens(TParsedTokenList &tokens, TWorkbookInfo &info, TFormulaValue &result,

@@ -99,6 +99,8 @@ public:
     void FreeBounds() override { ForgetBounds(); }
     void ResetStamps() override;
     void Compute(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state) override;
+    // The array formula anchored here (ArrayRecord() set) evaluated over its block, once per pass.
+    TFormulaValue ArrayValue(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state);
 
     const TParsedTokenList &TokenList() const { return *FTokens; }
     std::unique_ptr<TParsedTokenList> TokensCopy(TFunctionCache *cache) const;

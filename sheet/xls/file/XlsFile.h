@@ -847,6 +847,8 @@ public:
     void SetExternalBookName(int index, std::u16string fileName) override;
     void RecalcSheet(int sheet) override;
     void RecalcAllSheets() override;
+    const TParsedTokenList *ArrayFormulaAt(int sheet, int row, int col, int &rowCount, int &colCount) override;
+    bool ArrayFormulaValue(int sheet, int row, int col, TCalcState *calcState, TFormulaValue &value) override;
     // The threads a recalculation uses: 0 (the default) one per hardware thread, 1 reading order
     // alone. A setting of the program, not stored in the file.
     void SetRecalcThreadCount(int threads) { FRecalcThreads = threads < 0 ? 0 : threads; }

@@ -153,6 +153,25 @@ double TXlsFile::ReadCellNumberForCalc(int sheet, int row, int col, std::uint8_t
     return cells.GetCalcCellNumber(sheet, row - 1, col - 1, this, calcState, hint, errCode, kind);
 }
 
+const TParsedTokenList *TXlsFile::ArrayFormulaAt(int sheet, int row, int col, int &rowCount, int &colCount) {
+    rowCount = colCount = 0;
+    if (sheet < 1 || sheet > FWorkbook->Sheets().Count())
+        return nullptr;
+    TArrayRecord *array = nullptr;
+    if (!FWorkbook->Sheets().Item(sheet - 1).Cells().TryGetArrayRecord(row - 1, col - 1, array))
+        return nullptr;
+    rowCount = array->RowCount();
+    colCount = array->ColCount();
+    return array->Formula.get();
+}
+
+bool TXlsFile::ArrayFormulaValue(int sheet, int row, int col, TCalcState *calcState, TFormulaValue &value) {
+    if (sheet < 1 || sheet > FWorkbook->Sheets().Count())
+        return false;
+    return FWorkbook->Sheets().Item(sheet - 1).Cells().ArrayFormulaValue(sheet, row - 1, col - 1, this, calcState,
+                                                                         value);
+}
+
 const TParsedTokenList *TXlsFile::CellFormulaTokens(int sheet, int row, int col) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);

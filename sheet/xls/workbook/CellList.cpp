@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/model/core/CoreMessages.h"
@@ -507,7 +508,22 @@ TCellValue TCellList::GetCellValue(int row, int col, int index, int &xf) const {
     }
     const TCell &entry = list->ItemAt(index);
     xf = entry.FormatIndex();
-    return entry.GetValue();
+    TCellValue value = entry.GetValue();
+    DescribeArrayCell(entry, value);
+    return value;
+}
+
+void TCellList::DescribeArrayCell(const TCell &entry, TCellValue &value) const {
+    TFormulaRecord *formula = entry.FormulaRecord();
+    int top = 0, left = 0;
+    TArrayRecord *array = nullptr;
+    if (!formula || !formula->ExpTarget(top, left) || !TryGetArrayRecord(top, left, array))
+        return;
+    value.Span = TFormulaSpan::Create(array->RowCount(), array->ColCount(), formula->ArrayRecord() != nullptr);
+    TFormulaTextOptions options;
+    options.CellRow = top;
+    options.CellCol = left;
+    value.RichText = TRichString::Create(u"{" + FormulaToText(*array->Formula, options) + u"}");
 }
 
 int TCellList::GetCellXF(int row, int col, int index) const {

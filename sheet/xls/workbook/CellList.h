@@ -146,6 +146,9 @@ public:
     // 0 with the codes of an empty one.
     double GetCalcCellNumber(int sheet, int row, int col, TExcelFile *file, TCalcState *state, int hint,
                              int &errCode, int &kind);
+    // The value of the array formula anchored at the cell, evaluated once per recalculation; false
+    // when none is anchored there.
+    bool ArrayFormulaValue(int sheet, int row, int col, TExcelFile *file, TCalcState *state, TFormulaValue &value);
     // Formula text evaluated (or rendered back) as if it stood in the 1-based cell of the sheet;
     // an empty text gives an empty value or text.
     static TCellValue EvaluateFormulaText(TExcelFile *file, int sheet, const std::u16string &text, int col, int row);
@@ -215,6 +218,9 @@ private:
     // The entry at the position, tried first at the 1-based hint; null without one.
     const TCell *CalcEntry(int row, int col, int hint) const;
     TCellValue CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state);
+    // A cell of an array formula's block reads as the array formula in braces, with the block's size
+    // and whether it is the anchor.
+    void DescribeArrayCell(const TCell &entry, TCellValue &value) const;
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
     // visit(formula) for every formula record of the sheet.
     template <class F> void ForEachFormula(F visit);

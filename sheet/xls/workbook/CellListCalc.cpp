@@ -53,6 +53,17 @@ double TCellList::GetCalcCellNumber(int sheet, int row, int col, TExcelFile *fil
     return CellNumberForCalc(GetCalcCellValue(sheet, row, col, file, state, hint), errCode, kind);
 }
 
+bool TCellList::ArrayFormulaValue(int sheet, int row, int col, TExcelFile *file, TCalcState *state,
+                                  TFormulaValue &value) {
+    TArrayRecord *array = nullptr;
+    if (!TryGetArrayRecord(row, col, array))
+        return false;
+    TCalcState local;
+    value = GetEntry(row, col).FormulaRecord()->ArrayValue(file, FFormulaCache.CalcStamp(), sheet,
+                                                           state ? *state : local);
+    return true;
+}
+
 TCellValue TCellList::EvaluateFormulaText(TExcelFile *file, int sheet, const std::u16string &text, int col,
                                           int row) {
     if (text.empty())

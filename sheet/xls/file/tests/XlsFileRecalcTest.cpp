@@ -1,6 +1,7 @@
-// The file object's recalculation over several threads gives the results of one in reading order,
-// bit for bit, on a workbook of mixed formulas (chains, running totals, cached range functions,
-// lookups, texts, errors, another sheet, INDIRECT, a circular pair), before and after a save.
+// The file object's recalculation: over several threads it gives the results of one in reading
+// order, bit for bit, on a workbook of mixed formulas (chains, running totals, cached range
+// functions, lookups, texts, errors, another sheet, INDIRECT, a circular pair), before and after a
+// save; array formulas of a LibreOffice file are calculated as arrays, as LibreOffice does.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -127,6 +129,47 @@ TEST_F(XlsFileRecalcTest, DefaultIsOneThreadPerHardwareThread) {
     EXPECT_EQ(book.RecalcThreadCount(), 1);
     book.SetRecalcThreadCount(-3);
     EXPECT_EQ(book.RecalcThreadCount(), MachineThreadCount());
+}
+
+TEST_F(XlsFileRecalcTest, ArrayFormulasCalculateAsArraysAndReadInBraces) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_array_book.py", folder.File("arrays.xlsx")}), 0);
+    TXlsFile book(U(ConvertWithLibreOffice(folder, folder.File("arrays.xlsx"), "xls", "lo")));
+    // Values LibreOffice stored for B1:B5 are 3, 5, 7, 9, 11.
+    struct TCase {
+        int Row, Col;
+        double Value;
+        const char16_t *Text;
+        int Rows;
+        bool Anchor;
+    } cases[] = {
+        {1, 4, 125, u"{=SUM(A1:A5*B1:B5)}", 1, true},
+        {1, 5, 13, u"{=A1:A3*10+B1:B3}", 3, true},
+        {2, 5, 25, u"{=A1:A3*10+B1:B3}", 3, false},
+        {3, 5, 37, u"{=A1:A3*10+B1:B3}", 3, false},
+    };
+    for (bool recalculated : {false, true}) {
+        if (recalculated) {
+            book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(2));
+            book.Recalc(true);
+        }
+        for (const TCase &c : cases) {
+            int format = 0;
+            TCellValue v = book.ReadCellOnSheet(1, c.Row, c.Col, format);
+            ASSERT_EQ(v.Kind, cvFormula) << c.Row << "," << c.Col;
+            EXPECT_EQ(v.RichText.Text, c.Text) << c.Row << "," << c.Col;
+            EXPECT_EQ(v.Span.RowCount(), c.Rows) << c.Row << "," << c.Col;
+            EXPECT_EQ(v.Span.IsMaster(), c.Anchor) << c.Row << "," << c.Col;
+            if (!recalculated)
+                EXPECT_EQ(v.FormulaResult.Number, c.Value) << c.Row << "," << c.Col;
+        }
+    }
+    // A1 = 2 makes A 2, 2, 3, 4, 5 and B 6, 6, 8, 10, 12.
+    const double expected[] = {2 * 6 + 2 * 6 + 3 * 8 + 4 * 10 + 5 * 12, 26, 26, 38};
+    for (std::size_t i = 0; i < 4; ++i) {
+        int format = 0;
+        EXPECT_EQ(book.ReadCellOnSheet(1, cases[i].Row, cases[i].Col, format).FormulaResult.Number, expected[i]) << i;
+    }
 }
 
 } // namespace
