@@ -8,6 +8,7 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
@@ -15,6 +16,16 @@
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
+
+namespace {
+
+// "{=...}": an array formula; a what-if table's "{=TABLE(...)}" is not one.
+bool IsArrayFormulaText(const std::u16string &text) {
+    return text.size() > 1 && text[0] == u'{' &&
+           !StrStartsWith(StrToUpperInvariant(std::u16string_view(text).substr(0, 8)), u"{=TABLE(");
+}
+
+} // namespace
 
 TCellValue TXlsFile::ReadCell(int row, int col, int &formatIndex) {
     RequireActiveSheet();
@@ -65,14 +76,34 @@ void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatInde
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
     Changed();
-    if (value.Kind == cvFormula) {
-        std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, value.RichText.Text, row - 1, col - 1);
+    const std::u16string &text = value.RichText.Text;
+    if (value.Kind == cvFormula && IsArrayFormulaText(text)) {
+        // The block is written through its anchor; its other cells only take the format.
+        if (value.Span.IsMaster()) {
+            const std::u16string inner = text.substr(1, text.size() - (text.back() == u'}' ? 2 : 1));
+            cells.SetArrayFormula(row - 1, col - 1, formatIndex, TFormula::Create(text, value.FormulaResult, value.Span),
+                                  ParseFormulaText(this, sheet, inner, row - 1, col - 1));
+        } else {
+            cells.SetCellFormat(row - 1, col - 1, formatIndex);
+        }
+    } else if (value.Kind == cvFormula) {
+        std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, text, row - 1, col - 1);
         cells.SetCellValue(row - 1, col - 1, std::move(tokens), formatIndex, value);
     } else if (value.Kind == cvDateTime) {
         cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, TCellValue::FromNumber(value.Number));
     } else {
         cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value);
     }
+}
+
+void TXlsFile::SetArrayFormula(const TXlsCellRange &range, const std::u16string &text) {
+    RequireActiveSheet();
+    CheckRowCol(range.Top, range.Left);
+    CheckRowCol(range.Bottom, range.Right);
+    const std::u16string braced = IsArrayFormulaText(text) ? text : u"{" + text + u"}";
+    TFormulaSpan span = TFormulaSpan::Create(range.Bottom - range.Top + 1, range.Right - range.Left + 1, true);
+    WriteCellValueOnSheet(FActiveSheet, range.Top, range.Left, -1,
+                          TCellValue::FromFormula(TFormula::Create(braced, TSingleFormulaValue(), span)));
 }
 
 void TXlsFile::WriteCellValue(int row, int col, int formatIndex, const TCellValue &value) {

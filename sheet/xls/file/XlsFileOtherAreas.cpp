@@ -1350,10 +1350,6 @@ void TXlsFile::DataTableFormulaCells(std::vector<TCellAddress> &) {
     NotCarried(u"DataTableFormulaCells");
 }
 
-void TXlsFile::SetArrayFormula(const TXlsCellRange &, const std::u16string &) {
-    NotCarried(u"SetArrayFormula");
-}
-
 std::u16string TXlsFile::ExternalBookName(int) {
     NotCarried(u"ExternalBookName");
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -160,8 +162,9 @@ TEST_F(XlsFileRecalcTest, ArrayFormulasCalculateAsArraysAndReadInBraces) {
             EXPECT_EQ(v.RichText.Text, c.Text) << c.Row << "," << c.Col;
             EXPECT_EQ(v.Span.RowCount(), c.Rows) << c.Row << "," << c.Col;
             EXPECT_EQ(v.Span.IsMaster(), c.Anchor) << c.Row << "," << c.Col;
-            if (!recalculated)
+            if (!recalculated) {
                 EXPECT_EQ(v.FormulaResult.Number, c.Value) << c.Row << "," << c.Col;
+            }
         }
     }
     // A1 = 2 makes A 2, 2, 3, 4, 5 and B 6, 6, 8, 10, 12.
@@ -170,6 +173,44 @@ TEST_F(XlsFileRecalcTest, ArrayFormulasCalculateAsArraysAndReadInBraces) {
         int format = 0;
         EXPECT_EQ(book.ReadCellOnSheet(1, cases[i].Row, cases[i].Col, format).FormulaResult.Number, expected[i]) << i;
     }
+}
+
+// Array formulas written through the file object calculate as blocks, survive a save and open in
+// LibreOffice with the same results.
+TEST_F(XlsFileRecalcTest, ArrayFormulasWrittenCalculateAndSurviveASave) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    for (int r = 1; r <= 3; ++r) {
+        book.WriteCellValue(r, 1, -1, TCellValue::FromNumber(r));
+        book.WriteCellValue(r, 2, -1, TCellValue::FromNumber(10 * r));
+    }
+    book.SetArrayFormula(TXlsCellRange::Create(1, 3, 3, 3), u"=A1:A3*B1:B3");
+    book.WriteCellValue(1, 4, -1,
+                        TCellValue::FromFormula(TFormula::Create(u"{=SUM(A1:A3*B1:B3)}", {}, TFormulaSpan::Default())));
+    book.Recalc(true);
+    TTempFolder folder;
+    const std::string path = folder.File("written.xls");
+    book.WriteWorkbookFile(U(path), ffXls, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(U(path));
+    for (TXlsFile *file : {&book, &again}) {
+        int format = 0;
+        for (int r = 1; r <= 3; ++r) {
+            TCellValue v = file->ReadCellOnSheet(1, r, 3, format);
+            EXPECT_EQ(v.FormulaResult.Number, 10 * r * r) << r;
+            EXPECT_EQ(v.RichText.Text, u"{=A1:A3*B1:B3}") << r;
+            EXPECT_EQ(v.Span.IsMaster(), r == 1) << r;
+        }
+        EXPECT_EQ(file->ReadCellOnSheet(1, 1, 4, format).FormulaResult.Number, 140);
+    }
+    std::string csv;
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                          "--convert-to", "csv", "--outdir", folder.Path(), path}),
+              0);
+    std::ifstream in(folder.File("written.csv"));
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "1,10,10,140\n2,20,40,\n3,30,90,\n");
 }
 
 } // namespace
