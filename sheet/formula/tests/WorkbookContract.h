@@ -16,6 +16,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/drawing/BlipStore.h"
@@ -930,13 +931,16 @@ TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
 
 TYPED_TEST_P(WorkbookContractTest, ConditionalFormatsByIndex) {
     TExcelFile &b = this->B();
+    auto blanks = [](int priority) {
+        return std::vector<IConditionalFormatRule>{TConditionalContainsBlanksRule::CreateRule(priority, false)};
+    };
     EXPECT_EQ(b.ConditionalFormatCount(), 0);
-    b.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(0, 0, 4, 0)}, {}, false));
-    b.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(0, 1, 4, 1)}, {}, true));
+    b.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(1, 1, 5, 1)}, blanks(1), false));
+    b.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(1, 2, 5, 2)}, blanks(2), true));
     EXPECT_EQ(b.ConditionalFormatCount(), 2);
     EXPECT_TRUE(b.ConditionalFormatAt(2).Pivot);
-    b.SetConditionalFormat(1, TConditionalFormat::Create({TXlsCellRange::Create(2, 2, 3, 3)}, {}, false));
-    EXPECT_EQ(b.ConditionalFormatAt(1).Ranges[0].Top, 2);
+    b.SetConditionalFormat(1, TConditionalFormat::Create({TXlsCellRange::Create(3, 3, 4, 4)}, blanks(1), false));
+    EXPECT_EQ(b.ConditionalFormatAt(1).Ranges[0].Top, 3);
     b.DeleteConditionalFormat(1);
     EXPECT_EQ(b.ConditionalFormatCount(), 1);
     EXPECT_TRUE(b.ConditionalFormatAt(1).Pivot);

@@ -651,7 +651,8 @@ bool TDXFRecord::Equals(const TZoduVerObject *other) const {
     if (colors) {
         if (ApplyFill.FgColor && !(Fill.FgColor == o->Fill.FgColor))
             return false;
-        if (ApplyFill.BgColor && !(ApplyFill.Pattern && Fill.Pattern == psSolid) && !(Fill.BgColor == o->Fill.BgColor))
+        // A solid cell shows the background of a differential format, so it counts here too.
+        if (ApplyFill.BgColor && !(Fill.BgColor == o->Fill.BgColor))
             return false;
     }
     return EqualsBeyondFill(*o);
@@ -708,9 +709,7 @@ int TDXFRecord::GetHashCode() const {
         const IExcelGradient g = Fill.GetGradient();
         fill = HashIntegers({ApplyFill.Pattern ? Fill.Pattern : 0, gradient && g ? g->GetHashCode() : 0,
                              !noColors && ApplyFill.FgColor ? ExcelColorHash(Fill.FgColor) : 0,
-                             !noColors && ApplyFill.BgColor && !(ApplyFill.Pattern && Fill.Pattern == psSolid)
-                                 ? ExcelColorHash(Fill.BgColor)
-                                 : 0});
+                             !noColors && ApplyFill.BgColor ? ExcelColorHash(Fill.BgColor) : 0});
     }
     const int applyFill = HashIntegers({ApplyFill.Pattern, ApplyFill.FgColor, ApplyFill.BgColor});
     const int alignment =

@@ -119,6 +119,9 @@ TCellList &TXlsFile::CellsOf(int sheet) const {
 
 void TXlsFile::Changed() {
     MarkNeedsRecalc(true);
+    // What conditional formats gathered from the cells (averages, ranks, duplicates) is stale.
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).ConditionalFormats.MarkValuesChanged();
 }
 
 // --- New files and opening.
@@ -416,6 +419,8 @@ void TXlsFile::WriteXls(TStream &stream) {
     // A workbook opened with its password is saved encrypted with it again, not in the clear.
     if (const std::u16string_view password = Protection().GetOpenPassword(); !password.empty())
         file.EncryptionData().Engine = EngineForSave(Protection().EncryptionType, password);
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).ConditionalFormats.NormalizePriorities();
     TSaveData saveData;
     saveData.Init(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0);
     FWorkbook->WriteBiff(file, saveData);

@@ -14,6 +14,7 @@ namespace sheet {
 
 class TCellList;
 class TNameRecordList;
+struct TCondFmtPublicContext;
 struct TXlsNamedRange;
 class TSheet;
 class TSheetInfo;
@@ -901,6 +902,8 @@ private:
     static void CheckRowColAllowZero(int row, int col);
     // Adapter error 34 outside 1..count; the count.
     int CheckSheetIndex(int sheet) const;
+    // Core error 28 ("nil") for a null range, else 3 or 4 for a corner outside the sheet.
+    void CheckRangeList(const std::vector<TXlsCellRange> &ranges) const;
     TSheet &SheetModel(int sheet) const;
     TSheet &ActiveModel() const { return SheetModel(FActiveSheet); }
     TCellList &CellsOf(int sheet) const;
@@ -938,6 +941,9 @@ private:
     // Names.
     TNameRecordList &NameList() const;
     TXlsNamedRange NamedRangeOf(int index);
+
+    // What the conversion of conditional formats needs of sheet (1-based) and this workbook.
+    TCondFmtPublicContext ConditionalFormatContext(int sheet);
 
     // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;

@@ -3,10 +3,53 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/formats/XFRecord.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
+
+namespace {
+
+// Each place of a format shows the automatic colour of its own kind; another automatic kind there
+// becomes that one.
+void UseAutomaticKind(TExcelColor &color, int kind) {
+    if (color.IsAutomatic() && static_cast<int>(color.Value) != kind)
+        color = TExcelColor::FromAutomatic(kind);
+}
+
+// Gradient colours are backgrounds; a theme colour keeps its tint with its theme index made valid.
+void NormalizeGradientColor(TExcelColor &color) {
+    if (color.ColorType == ctTheme)
+        color.Value = static_cast<std::uint32_t>(ExcelColorThemeIndexNormalized(color));
+    else
+        UseAutomaticKind(color, ackDefaultBackground);
+}
+
+TZvFormat WithNormalizedColors(const TZvFormat &format) {
+    TZvFormat out;
+    TZvFormat::DeepCopy(format, out);
+    UseAutomaticKind(out.Font.Color, ackFont);
+    for (TZvOneBorder *side : {&out.Borders.Left, &out.Borders.Right, &out.Borders.Top, &out.Borders.Bottom,
+                               &out.Borders.Diagonal})
+        UseAutomaticKind(side->Color, ackDefaultForeground);
+    TZvFillPattern &fill = out.FillPattern;
+    const bool solidKinds = fill.Pattern == psSolid || fill.Pattern == psGradient;
+    UseAutomaticKind(fill.FgColor, solidKinds ? ackDefaultForeground : ackDefaultBackground);
+    UseAutomaticKind(fill.BgColor, solidKinds ? ackDefaultBackground : ackDefaultForeground);
+    if (fill.Pattern == psGradient) {
+        fill.FgColor = TExcelColor::FromAutomatic(ackDefaultForeground);
+        if (fill.Gradient && fill.Gradient->StopCount() > 0) {
+            NormalizeGradientColor(fill.BgColor);
+            // The deep copy gave the gradient its own stops, so the caller's stay as they are.
+            for (TGradientStop &stop : *fill.Gradient->GetStops())
+                NormalizeGradientColor(stop.Color);
+        }
+    }
+    return out;
+}
+
+} // namespace
 
 int TXlsFile::FormatCount() {
     return FWorkbook->Globals().CellXFs.Count();
@@ -21,8 +64,8 @@ int TXlsFile::AddFormat(const TZvFormat &format) {
     if (format.IsStyle)
         RaiseCoreError(162);
     TWorkbookGlobals &globals = FWorkbook->Globals();
-    std::unique_ptr<TXFRecord> xf =
-        TXFRecord::CreateFromFormat(format, globals.XFContext(), globals.Styles, globals.StyleXFs, true, false);
+    std::unique_ptr<TXFRecord> xf = TXFRecord::CreateFromFormat(WithNormalizedColors(format), globals.XFContext(),
+                                                                globals.Styles, globals.StyleXFs, true, false);
     int index;
     if (globals.CellXFs.FindXF(*xf, index))
         return index;

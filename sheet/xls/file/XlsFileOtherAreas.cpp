@@ -612,26 +612,6 @@ void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, 
     NotCarried(u"CopyCellsFromFile");
 }
 
-TZvFormat TXlsFile::EffectiveCellFormat(const TZvFormat &, int, int, bool) {
-    NotCarried(u"EffectiveCellFormat");
-}
-
-void TXlsFile::AddConditionalFormat(const TConditionalFormat &) {
-    NotCarried(u"AddConditionalFormat");
-}
-
-void TXlsFile::SetConditionalFormat(int, const TConditionalFormat &) {
-    NotCarried(u"SetConditionalFormat");
-}
-
-TConditionalFormat TXlsFile::ConditionalFormatAt(int) {
-    NotCarried(u"ConditionalFormatAt");
-}
-
-int TXlsFile::ConditionalFormatStyleCount() {
-    NotCarried(u"ConditionalFormatStyleCount");
-}
-
 void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
     NotCarried(u"ApplyRowFormatRecord");
 }

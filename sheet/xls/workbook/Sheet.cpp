@@ -480,6 +480,9 @@ TCondFmtContext TSheet::ConditionalFormatContext() const {
     TCondFmtContext context;
     context.Palette = Globals->Palette();
     context.Formats = &Globals->Formats;
+    context.Names = &Globals->Names;
+    context.FunctionCache = Globals->FunctionCache.get();
+    context.ExternalRefs = &Globals->References;
     return context;
 }
 

@@ -258,6 +258,31 @@ TEST(DXFRecordList, FindsEqualValuesAndKeepsItsCacheThroughChanges) {
     EXPECT_EQ(dup.FindOrAdd(probe, present), 1);
 }
 
+// A solid fill shows its background colour, so formats that differ there are two formats.
+TEST(DXFRecordList, SolidFillsOfOtherBackgroundsStayApart) {
+    auto solid = [](int red, int blue) {
+        auto r = std::make_unique<TDXFRecord>();
+        TZvFillPattern fill;
+        fill.Pattern = psSolid;
+        fill.BgColor = ExcelColorFromRgbBytes(red, 0, blue);
+        r->SetFill(fill, TZvApplyFillPattern{true, false, true, false});
+        return r;
+    };
+    TDXFRecordList list;
+    bool present = false;
+    auto red = solid(255, 0), blue = solid(0, 255), again = solid(255, 0);
+    EXPECT_FALSE(red->Equals(blue.get()));
+    EXPECT_EQ(list.FindOrAdd(red, present), 0);
+    EXPECT_EQ(list.FindOrAdd(blue, present), 1);
+    EXPECT_FALSE(present);
+    EXPECT_EQ(list.FindOrAdd(again, present), 0);
+    EXPECT_TRUE(present);
+    TZvFillPattern cell;
+    cell.Pattern = psNone;
+    list[1]->ApplyFillTo(cell);
+    EXPECT_EQ(cell.FgColor, ExcelColorFromRgbBytes(0, 0, 255));
+}
+
 TEST(DXFRecord, LaysItsAppliedPartsOverACellFormat) {
     TDXFRecord r;
     r.Fill.BgColor = ExcelColorFromRgbBytes(0, 255, 0);

@@ -43,7 +43,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"CommentsByRowPositionAndCell", "comments (WriteCommentAtCell)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
-            {"ConditionalFormatsByIndex", "conditional formats (ConditionalFormatCount)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
             {"AutofitMarksAndSubtotalNames", "autofit marks (SetRowAutofitMark)"},
             {"ShortFormsAnswerAsTheOperationsTheyComplete", "drawing objects (ObjectCount)"},
