@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/sheetdata/RowRecord.h"
@@ -147,15 +148,24 @@ TEST(SheetDataRows, EmptyRowsKeepTheirRecordAndUnknownChildrenAreKept) {
 TEST(SheetDataFormulas, SharedFormulasMoveWithEachCell) {
     TSheetDataBook book;
     book.Read("<sheetData>"
-              "<row r=\"1\"><c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" si=\"0\">A1+$B$1+SUM(A1:B1)</f><v>1</v></c>"
+              "<row r=\"1\"><c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" "
+              "si=\"0\">A1+$B$1+SUM(A1:B1)+Sheet2!A1+SUM(Sheet2!A1:B$2)</f><v>1</v></c>"
               "<c r=\"D1\"><f t=\"shared\" ref=\"D1:E1\" si=\"1\">A1*2</f><v>0</v></c>"
               "<c r=\"E1\"><f t=\"shared\" si=\"1\"/><v>0</v></c></row>"
               "<row r=\"2\"><c r=\"C2\"><f t=\"shared\" si=\"0\"/><v>2</v></c></row>"
               "<row r=\"3\"><c r=\"C3\"><f t=\"shared\" si=\"0\">ignored</f><v>3</v></c>"
               "<c r=\"D3\"><f t=\"shared\" si=\"7\"/><v>9</v></c></row></sheetData>");
-    EXPECT_EQ(book.Describe(0, 2), "formula =A1+$B$1+SUM(A1:B1) -> 1");
-    EXPECT_EQ(book.Describe(1, 2), "formula =A2+$B$1+SUM(A2:B2) -> 2");
-    EXPECT_EQ(book.Describe(2, 2), "formula =A3+$B$1+SUM(A3:B3) -> 3");
+    EXPECT_EQ(book.Describe(0, 2), "formula =A1+$B$1+SUM(A1:B1)+Sheet2!A1+SUM(Sheet2!A1:B$2) -> 1");
+    EXPECT_EQ(book.Describe(1, 2), "formula =A2+$B$1+SUM(A2:B2)+Sheet2!A2+SUM(Sheet2!A2:B$2) -> 2");
+    EXPECT_EQ(book.Describe(2, 2), "formula =A3+$B$1+SUM(A3:B3)+Sheet2!A3+SUM(Sheet2!A3:B$2) -> 3");
+    // Each cell's formula is an ordinary one: no reference is left relative to the cell.
+    for (int row = 0; row < 3; ++row) {
+        const TParsedTokenList &tokens = book.Sheet().Cells().GetEntry(row, 2).FormulaRecord()->TokenList();
+        for (int i = 0; i < tokens.Count(); ++i)
+            if (auto *ref = dynamic_cast<const TBaseRefToken *>(tokens.GetItem(i))) {
+                EXPECT_FALSE(ref->IsRelativeForm()) << "row " << row << " token " << i;
+            }
+    }
     EXPECT_EQ(book.Describe(0, 3), "formula =A1*2 -> 0");
     EXPECT_EQ(book.Describe(0, 4), "formula =B1*2 -> 0");
     EXPECT_EQ(book.Describe(2, 3), "rk 9") << "a shared index never defined, without text, is a value";
