@@ -210,7 +210,7 @@ protected:
     TTempFolder Folder;
 };
 
-TEST_F(SheetDataPeers, OpenpyxlAndLibreOfficeFilesReadAsOpenpyxlReadsThem) {
+TEST_F(SheetDataPeers, OpenpyxlAndLibreOfficeFilesReadAsOpenpyxlReadsThemWithTheirResults) {
     ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("profile"), "--headless",
                           "--convert-to", "xlsx", "--outdir", Folder.File("lo"), Folder.File("book.xlsx")}),
               0);
@@ -222,13 +222,7 @@ TEST_F(SheetDataPeers, OpenpyxlAndLibreOfficeFilesReadAsOpenpyxlReadsThem) {
         // The runs openpyxl does not read: the bold part of I1.
         EXPECT_EQ(book.Describe(0, 8).rfind("text bold plain runs=", 0), 0u) << path;
     }
-}
-
-TEST_F(SheetDataPeers, FormulaResultsOfLibreOfficeMatchItsSheet) {
     // What LibreOffice computed and cached is what the model holds as results.
-    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("profile"), "--headless",
-                          "--convert-to", "xlsx", "--outdir", Folder.File("lo"), Folder.File("book.xlsx")}),
-              0);
     TSheetDataBook book;
     ReadPackage(book, Folder.File("lo/book.xlsx"));
     const struct {
@@ -238,6 +232,8 @@ TEST_F(SheetDataPeers, FormulaResultsOfLibreOfficeMatchItsSheet) {
         {1, 0, "formula =A1*2 -> 3"},
         {1, 2, "formula =SUM(A1:A2)+Sheet2!A1 -> 14.5"},
         {1, 3, "formula =1/0 -> #DIV/0!"},
+        {1, 4, "formula {=A1:A2*2} -> 3 array 2x1"},
+        {2, 4, "formula {=A1:A2*2} -> 6"},
         {2, 7, "formula =A3+$G$1+Sheet2!A3 -> -123456789.25"},
     };
     for (const auto &c : cells)
