@@ -13,6 +13,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/biff8/SharedStrings.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/sheetdata/RowRecord.h"
@@ -70,7 +71,7 @@ def text(v):
     if isinstance(v, (int, float)): return 'n %.15g' % v
     return None
 
-def dump(path, values):
+def dump(path, values, rows=True):
     ws = openpyxl.load_workbook(path, data_only=values)['Sheet1']
     for row in ws.iter_rows():
         for c in row:
@@ -80,7 +81,7 @@ def dump(path, values):
             elif c.data_type == 'f': print(c.coordinate, 'f', v)
             elif text(v): print(c.coordinate, text(v))
             else: print(c.coordinate, 's', v)
-    if not values:
+    if not values and rows:
         for r, d in sorted(ws.row_dimensions.items()):
             # 15 points is the default height both writers give every row.
             custom = d.ht is not None and d.ht != 15
@@ -89,7 +90,7 @@ def dump(path, values):
                       (' ht=%g' % d.ht if custom else ''))
 
 if sys.argv[1] == 'make': make(sys.argv[2])
-else: dump(sys.argv[2], sys.argv[1] == 'values')
+else: dump(sys.argv[2], sys.argv[1] == 'values', sys.argv[1] != 'cells')
 )";
 
 std::string Number(double value) {
@@ -162,7 +163,7 @@ std::set<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-// The package's shared strings as the loader gives them to the table, then its first sheet's data.
+// The package's shared strings as the loader gives them to the table, then the data of its two sheets.
 void ReadPackage(TSheetDataBook &book, const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     ASSERT_TRUE(file) << path;
@@ -186,12 +187,16 @@ void ReadPackage(TSheetDataBook &book, const std::string &path) {
             book.Globals().SST.AddLoadedString(item.Text, runs);
         });
     }
-    reader->SelectPart(u"/xl/worksheets/sheet1.xml", reader->Namespaces().MainNamespace());
-    reader->ReadNextElement();
-    reader->ReadNextElement();
-    while (reader->LocalName() != u"sheetData")
-        reader->SkipElement();
-    book.Read(*reader);
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        reader->SelectPart(u"/xl/worksheets/sheet" + IntToString(sheet + 1) + u".xml",
+                           reader->Namespaces().MainNamespace());
+        ASSERT_TRUE(reader->HasCurrentPart()) << path << " sheet " << sheet + 1;
+        reader->ReadNextElement();
+        reader->ReadNextElement();
+        while (!reader->AtEndOfPart() && reader->LocalName() != u"sheetData")
+            reader->SkipElement();
+        book.Read(*reader, sheet);
+    }
 }
 
 class SheetDataPeers : public ::testing::Test {
@@ -229,15 +234,35 @@ TEST_F(SheetDataPeers, OpenpyxlAndLibreOfficeFilesReadAsOpenpyxlReadsThemWithThe
         int Row, Col;
         const char *Stored;
     } cells[] = {
-        {1, 0, "formula =A1*2 -> 3"},
-        {1, 2, "formula =SUM(A1:A2)+Sheet2!A1 -> 14.5"},
-        {1, 3, "formula =1/0 -> #DIV/0!"},
-        {1, 4, "formula {=A1:A2*2} -> 3 array 2x1"},
-        {2, 4, "formula {=A1:A2*2} -> 6"},
-        {2, 7, "formula =A3+$G$1+Sheet2!A3 -> -123456789.25"},
+        {1, 0, "formula =A1*2 -> 3"},      {1, 2, "formula =SUM(A1:A2)+Sheet2!A1 -> 14.5"},
+        {1, 3, "formula =1/0 -> #DIV/0!"}, {1, 4, "formula {=A1:A2*2} -> 3 array 2x1"},
+        {2, 4, "formula {=A1:A2*2} -> 6"}, {2, 7, "formula =A3+$G$1+Sheet2!A3 -> -123456789.25"},
     };
     for (const auto &c : cells)
         EXPECT_EQ(book.Describe(c.Row, c.Col), c.Stored) << c.Row << "," << c.Col;
+}
+
+TEST_F(SheetDataPeers, WhatIsReadSavesAsXlsWithTheSameFormulasAndResults) {
+    // Saved as .xls and brought back to a package by LibreOffice, the cells are those of the file
+    // LibreOffice made from the original, shared formulas and their references to Sheet2 included.
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("profile"), "--headless",
+                          "--convert-to", "xlsx", "--outdir", Folder.File("lo"), Folder.File("book.xlsx")}),
+              0);
+    TSheetDataBook book;
+    ReadPackage(book, Folder.File("lo/book.xlsx"));
+    book.File.WriteWorkbookFile(Utf16(Folder.File("ours.xls")), ffAutomatic);
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("profile"), "--headless",
+                          "--convert-to", "xlsx", "--outdir", Folder.File("back"), Folder.File("ours.xls")}),
+              0);
+    // LibreOffice itself brings a formula of a lone error constant (E1) back from .xls as NA().
+    auto withoutE1 = [](std::set<std::string> lines) {
+        std::erase_if(lines, [](const std::string &line) { return line.rfind("E1 ", 0) == 0; });
+        return lines;
+    };
+    for (const char *mode : {"cells", "values"})
+        EXPECT_EQ(withoutE1(Lines(Python(mode, Folder.File("back/ours.xlsx")))),
+                  withoutE1(Lines(Python(mode, Folder.File("lo/book.xlsx")))))
+            << mode;
 }
 
 TEST_F(SheetDataPeers, ADamagedSheetPartIsNamedWithItsCell) {

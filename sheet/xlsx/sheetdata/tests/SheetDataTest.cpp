@@ -171,6 +171,17 @@ TEST(SheetDataFormulas, SharedFormulasMoveWithEachCell) {
     EXPECT_EQ(book.Describe(2, 3), "rk 9") << "a shared index never defined, without text, is a value";
 }
 
+TEST(SheetDataFormulas, SharedReferencesToOtherSheetsFollowTheirCells) {
+    TSheetDataBook book;
+    book.Read("<sheetData><row r=\"1\"><c r=\"B1\"><f t=\"shared\" ref=\"B1:B2\" si=\"0\">Sheet2!A1*2</f></c></row>"
+              "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" si=\"0\"/></c></row></sheetData>");
+    // A row inserted on Sheet2 above the cells they refer to.
+    book.File.SetActiveSheet(2);
+    book.File.InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 2);
+    EXPECT_EQ(Utf8(book.FormulaText(0, 1)), "=Sheet2!A2*2");
+    EXPECT_EQ(Utf8(book.FormulaText(1, 1)), "=Sheet2!A3*2");
+}
+
 TEST(SheetDataFormulas, ArrayFormulasFillTheirRange) {
     TSheetDataBook book;
     book.Read("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><f t=\"array\" ref=\"A1:B2\" aca=\"1\">C1:D2*2</f>"
