@@ -7,6 +7,7 @@
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/tokens/NameXToken.h"
+#include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -110,8 +111,10 @@ bool TTokenManipulator::HasExternalBookReferences(const TParsedTokenList &list, 
 
 void TTokenManipulator::FixRelativeTokens(TParsedTokenList &list, int row, int col, int fileFormat) {
     for (int i = list.Count() - 1; i >= 0; --i) {
-        const int base = list.GetItem(i)->GetBaseId();
-        if (base != tkRefN && base != tkAreaN)
+        // 3-D references of a shared formula are relative too: left so, a cell formula would be
+        // written with offsets where its format wants rows and columns.
+        const auto *ref = dynamic_cast<const TBaseRefToken *>(list.GetItem(i));
+        if (!ref || !ref->IsRelativeForm())
             continue;
         list.SetPosition(i);
         list.MakeCurrentAbsolute(row, col, fileFormat);

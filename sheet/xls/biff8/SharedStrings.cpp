@@ -5,6 +5,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
+#include "sheet/xls/formats/FontRecord.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -319,6 +320,15 @@ void TSST::AddLoadedString(const std::u16string &text, const std::vector<TSSTRun
 
 TSSTEntry *TSST::AddString(const std::u16string &text, const std::vector<TSSTRun> &runs) {
     return Insert(NewEntry(text, runs))->AddRef();
+}
+
+TSSTEntry *TSST::AddRichString(const TRichString &text, TFontRecordList &fonts) {
+    std::vector<TSSTRun> runs;
+    runs.reserve(text.Runs.size());
+    for (const TRTFRun &run : text.Runs)
+        runs.push_back(
+            {static_cast<std::uint16_t>(run.FirstChar), static_cast<std::uint16_t>(fonts.AddOrFindFont(run.Font))});
+    return AddString(text.Text, runs);
 }
 
 TSSTEntry *TSST::AddCellValueString(const TSSTEntry &other) {

@@ -11,10 +11,13 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/model/values/RichString.h"
 #include "sheet/xls/cells/CellRecords.h"
 #include "sheet/xls/records/DataStream.h"
 
 namespace sheet {
+
+class TFontRecordList;
 
 constexpr int SSTRecordId = 252;
 constexpr int ExtSSTRecordId = 255;
@@ -84,6 +87,8 @@ public:
     void EndLoading() { FLoadIndex.clear(); }
     // The entry for a text (new or equal to one present), with one more reference.
     TSSTEntry *AddString(const std::u16string &text, const std::vector<TSSTRun> &runs);
+    // The same for a text with runs, their fonts found or added in fonts.
+    TSSTEntry *AddRichString(const TRichString &text, TFontRecordList &fonts);
     // The entry equal to one of another table (text, runs and phonetic part), with one more reference.
     TSSTEntry *AddCellValueString(const TSSTEntry &other);
     void RemoveUnusedStrings();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/expressions/TokensToExpression.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/model/core/CoreMessages.h"
@@ -337,13 +338,8 @@ TBaseRowColRecord *TCellList::RecordForValue(const TCellValue &value, bool &inli
         }
         return new TNumberRecord(number);
     }
-    case cvString: {
-        std::vector<TSSTRun> runs;
-        for (const TRTFRun &run : value.RichText.Runs)
-            runs.push_back({static_cast<std::uint16_t>(run.FirstChar),
-                            static_cast<std::uint16_t>(FGlobals->Fonts.AddOrFindFont(run.Font))});
-        return FGlobals->SST.AddString(value.RichText.Text, runs);
-    }
+    case cvString:
+        return FGlobals->SST.AddRichString(value.RichText, FGlobals->Fonts);
     case cvBoolean:
         return TBoolErrRecord::FromBoolean(value.Number != 0).release();
     case cvError:
@@ -534,6 +530,14 @@ int TCellList::GetCellXF(int row, int col, int index) const {
 
 TParsedTokenList *TCellList::GetCellFormulaTokens(int row, int col) const {
     return GetEntry(row, col).FormulaTokens();
+}
+
+std::shared_ptr<ITokenList> TCellList::GetFormulaTokenObjects(TExcelFile *file, int row, int col) const {
+    if (row < 0 || row > MaxRowIndex)
+        RaiseXlsAdapterError(37, {row});
+    if (TParsedTokenList *tokens = GetCellFormulaTokens(row, col))
+        return TokensToExpression(file, *tokens);
+    return std::make_shared<TTokenList>(0);
 }
 
 int TCellList::UsedColCount() const {

@@ -9,6 +9,7 @@
 
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/model/values/CellAddressWithFileName.h"
+#include "sheet/model/values/TokenList.h"
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/xls/cells/CellListInterface.h"
 #include "sheet/xls/sheetdata/RowColList.h"
@@ -109,6 +110,9 @@ public:
     int GetCellXF(int row, int col, int index) const;
     TCell GetEntry(int row, int col) const;
     TParsedTokenList *GetCellFormulaTokens(int row, int col) const;
+    // The formula of the cell as presentation tokens (rows and columns 1-based), an empty list for a
+    // cell without formula; adapter error 37 for a row outside the grid.
+    std::shared_ptr<ITokenList> GetFormulaTokenObjects(TExcelFile *file, int row, int col) const;
     int UsedColCount() const;
     // The rows from the first ROW record to the last row and the columns used; every row's block
     // span is refreshed.

@@ -11,6 +11,7 @@
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/MemTokens.h"
+#include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -366,6 +367,13 @@ TEST_F(ReferenceAdjust, SheetReferenceTestsAndRelativeFixes) {
     TTokenManipulator::FixRelativeTokens(*list, 5, 5, 2);
     EXPECT_EQ(list->GetItem(0)->GetBaseId(), tkRef);
     EXPECT_EQ(Utf8(Text(Book, *list)), "=F6+SUM(G7:H8)");
+    list = ParseCell(Book, u"=Sheet2!B2+SUM(Sheet2!C3:D$4)", 1, 1, true);
+    TTokenManipulator::FixRelativeTokens(*list, 5, 5, 2);
+    for (int i = 0; i < list->Count(); ++i)
+        if (auto *ref = dynamic_cast<const TBaseRefToken *>(list->GetItem(i))) {
+            EXPECT_FALSE(ref->IsRelativeForm()) << i;
+        }
+    EXPECT_EQ(Utf8(Text(Book, *list)), "=Sheet2!F6+SUM(Sheet2!G7:H$4)");
     list = ParseCell(Book, u"=B2", 1, 1, true);
     TTokenManipulator::ShiftRelativeTokens(*list, 2, 1, 2);
     EXPECT_EQ(Utf8(Text(Book, *list, 1, 1)), "=C4");

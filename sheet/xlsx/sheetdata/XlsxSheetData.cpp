@@ -1,0 +1,300 @@
+// Package sheet rows and cells into the cell list, with the cached results of their formulas;
+// failures name the part and the row or cell.
+#include "sheet/xlsx/sheetdata/XlsxSheetData.h"
+
+#include <cmath>
+
+#include "sheet/formula/core/Limits.h"
+#include "sheet/formula/tokens/Wildcards.h"
+#include "sheet/model/core/FormatSettings.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/NumberText.h"
+#include "sheet/xls/biff8/SharedStrings.h"
+#include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xls/sheetdata/RowRecord.h"
+#include "sheet/xls/virtual/VirtualReader.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/xlsx/reader/XlsxRichText.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int MaxRowHeightTwips = 8190;
+constexpr int MaxOutlineLevel = 7;
+
+std::u16string Quoted(const std::u16string &text) {
+    return u"\"" + text + u"\"";
+}
+
+double ValueNumber(const std::u16string &text) {
+    double value;
+    if (!TryTextToFloat(StrTrim(text), value, InvariantFormatSettings().Settings()))
+        RaiseDamagedSheetData(Quoted(text) + u" is not a number");
+    return value;
+}
+
+// An integer attribute within [low, high]; absent or empty gives the default.
+int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int defaultValue, int low, int high) {
+    const std::u16string text = StrTrim(reader.GetAttrText(name));
+    if (text.empty())
+        return defaultValue;
+    int value;
+    if (!TryTextToInt(text, value) || value < low || value > high)
+        RaiseDamagedSheetData(u"attribute " + name + u" is " + Quoted(text));
+    return value;
+}
+
+int FormatAttribute(const TOpenXmlReader &reader) {
+    return IntAttribute(reader, u"s", 0, 0, 0xFFFF);
+}
+
+TCell NumberEntry(double value, int column, int xf) {
+    std::uint32_t rk;
+    if (TryEncodeRk(value, rk))
+        return TCell::MakeInlineRk(column, xf, rk);
+    return TCell::FromRecord(column, xf, new TNumberRecord(value));
+}
+
+TSSTEntry *SharedStringAt(TSST &sst, const std::u16string &text) {
+    int index;
+    if (!TryTextToInt(StrTrim(text), index) || index < 0)
+        RaiseDamagedSheetData(Quoted(text) + u" is not a shared string index");
+    try {
+        return sst.EntryAtLoadIndex(static_cast<std::uint32_t>(index));
+    } catch (const EZoduVerXlsAdapterException &) {
+        RaiseDamagedSheetData(u"there is no shared string " + IntToString(index));
+    }
+}
+
+std::u16string CellPosition(int row, int col) {
+    return u"cell " + ColumnLetters(col + 1) + IntToString(row + 1);
+}
+
+// The message of a failure with the part and the row or cell where it happened.
+std::u16string WithPosition(const std::u16string &message, const std::u16string &part, const std::u16string &position) {
+    std::u16string where = part.empty() ? position : u"sheet part " + Quoted(part) + u", " + position;
+    return where.empty() ? message : message + u" (" + where + u")";
+}
+
+std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TSheet &sheet) {
+    const int xf = FormatAttribute(reader);
+    const bool customFormat = reader.GetAttrBool(u"customFormat", false);
+    double height = DefaultRowHeightPoints(sheet);
+    if (const std::u16string ht = reader.GetAttrText(u"ht"); !StrTrim(ht).empty()) {
+        height = ValueNumber(ht);
+        if (!std::isfinite(height) || height < 0)
+            RaiseDamagedSheetData(u"attribute ht is " + Quoted(ht));
+    }
+    const double twips = height * 20;
+    const int heightTwips = twips >= MaxRowHeightTwips ? MaxRowHeightTwips : static_cast<int>(RoundDigits0(twips));
+    return TRowRecord::CreateFromXlsx(xf, reader.GetAttrBool(u"thickBot", false),
+                                      reader.GetAttrBool(u"thickTop", false), reader.GetAttrBool(u"ph", false),
+                                      IntAttribute(reader, u"outlineLevel", 0, 0, MaxOutlineLevel),
+                                      reader.GetAttrBool(u"hidden", false), reader.GetAttrBool(u"collapsed", false),
+                                      reader.GetAttrBool(u"customHeight", false), heightTwips, customFormat);
+}
+
+} // namespace
+
+TSheetDataState::TSheetDataState(TExcelFile &file, TWorkbookGlobals &globals)
+    : File(file), Globals(globals), Dates1904(globals.Date1904) {}
+
+double DefaultRowHeightPoints(const TSheet &sheet) {
+    return sheet.Cells().DefaultRowHeight() / 20.0;
+}
+
+TCell CreateCellValueRecord(const std::u16string &valueText, bool hasValue, const TRichString *inlineString,
+                            bool dates1904, TWorkbookGlobals &globals, const std::u16string &type, int column, int xf) {
+    if (!hasValue && type != u"inlineStr")
+        return TCell::MakeBlank(column, xf);
+    if (type.size() == 1) {
+        switch (type[0]) {
+        case u'b':
+            return TCell::FromRecord(column, xf, TBoolErrRecord::FromBoolean(ParseBooleanWord(valueText)).release());
+        case u'd':
+            return NumberEntry(TextToSerial(valueText, dates1904), column, xf);
+        case u'e':
+            return TCell::FromRecord(column, xf,
+                                     TBoolErrRecord::FromError(TextToFormulaError(valueText, false)).release());
+        case u's':
+            return TCell::FromRecord(column, xf, SharedStringAt(globals.SST, valueText));
+        default:
+            return NumberEntry(ValueNumber(valueText), column, xf);
+        }
+    }
+    if (type == u"inlineStr")
+        return TCell::FromRecord(column, xf,
+                                 inlineString ? globals.SST.AddRichString(*inlineString, globals.Fonts)
+                                              : globals.SST.AddString(u"", {}));
+    // Label records are never kept by the cell list: a plain text is a shared string too.
+    if (type == u"str")
+        return TCell::FromRecord(column, xf, globals.SST.AddString(valueText, {}));
+    return NumberEntry(ValueNumber(valueText), column, xf);
+}
+
+void SetFormulaCachedValue(TFormulaRecord &formula, const std::u16string &valueText, bool hasValue, bool dates1904,
+                           const std::u16string &type) {
+    if (!hasValue) {
+        formula.ClearCachedValue();
+        return;
+    }
+    if (type == u"b")
+        formula.SetCachedValue(TSingleFormulaValue::FromBoolean(ParseBooleanWord(valueText)));
+    else if (type == u"d")
+        formula.SetCachedValue(TSingleFormulaValue::FromNumber(TextToSerial(valueText, dates1904)));
+    else if (type == u"e")
+        formula.SetCachedValue(TSingleFormulaValue::FromError(TextToFormulaError(valueText, false)));
+    else if (type == u"str")
+        formula.SetCachedString(valueText);
+    else if (type == u"s" || type == u"inlineStr")
+        RaiseXlsAdapterError(4);
+    else
+        formula.SetCachedValue(TSingleFormulaValue::FromNumber(valueText.empty() ? 0 : ValueNumber(valueText)));
+}
+
+TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int sheetIndex, TCellRanges &ranges,
+                            int &currentColumn, int row) {
+    ranges.Clear();
+    int col = currentColumn + 1;
+    if (const std::u16string r = reader.GetAttrText(u"r"); !StrTrim(r).empty()) {
+        TCellAddress cell;
+        if (cell.TryParse(StrTrim(r)) && cell.Sheet.empty())
+            col = cell.Col - 1;
+    }
+    state.Position = CellPosition(row, col);
+    if (col > ActiveMaxColIndex())
+        RaiseXlsAdapterError(38, {col + 1});
+    currentColumn = col;
+    const int xf = FormatAttribute(reader);
+    const std::u16string type = reader.GetAttrText(u"t");
+    if (reader.IsEmptyElement()) {
+        reader.ReadNextElement();
+        return {col, xf, TCell::MakeBlank(col, xf)};
+    }
+
+    std::unique_ptr<TFormulaRecord> formula;
+    std::u16string value;
+    bool hasValue = false;
+    std::unique_ptr<TRichString> inlineString;
+    const std::u16string name = reader.ElementName();
+    reader.ReadNextElement();
+    while (!reader.AtEndOfElement(name)) {
+        const std::u16string child = reader.QualifiedName();
+        if (child == u"f")
+            formula = ReadCellFormulaElement(state.File, &state.Globals.Names, sheetIndex, row, state.ExternalLinks,
+                                             ranges, state.SharedFormulas, reader, col);
+        else if (child == u"v") {
+            value = reader.ReadElementText();
+            hasValue = !value.empty();
+        } else if (child == u"is")
+            inlineString = std::make_unique<TRichString>(ReadXlsxRichString(reader));
+        else
+            reader.SkipElement();
+    }
+    if (formula) {
+        SetFormulaCachedValue(*formula, value, hasValue, state.Dates1904, type);
+        return {col, xf, TCell::FromRecord(col, xf, formula.release())};
+    }
+    return {col, xf,
+            CreateCellValueRecord(value, hasValue, inlineString.get(), state.Dates1904, state.Globals, type, col, xf)};
+}
+
+bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenXmlReader &reader) {
+    int row = state.CurrentRow + 1;
+    if (const std::u16string r = StrTrim(reader.GetAttrText(u"r")); !r.empty()) {
+        state.Position = u"row " + r;
+        int number;
+        if (!TryTextToInt(r, number))
+            RaiseDamagedSheetData(u"row number " + Quoted(r));
+        row = number - 1;
+    }
+    state.Position = u"row " + IntToString(row + 1);
+    if (row < 0 || row > ActiveMaxRowIndex())
+        RaiseXlsAdapterError(37, {row + 1});
+    state.CurrentRow = row;
+    std::unique_ptr<TRowRecord> record = ReadRowRecord(reader, sheet);
+    TCellList &cells = sheet.Cells();
+    auto store = [&] {
+        if (!state.VirtualReader)
+            cells.AddRowRecord(row, std::move(record));
+    };
+    if (reader.IsEmptyElement()) {
+        reader.ReadNextElement();
+        store();
+        return true;
+    }
+
+    int currentColumn = -1;
+    const std::u16string name = reader.ElementName();
+    reader.ReadNextElement();
+    while (!reader.AtEndOfElement(name)) {
+        if (reader.QualifiedName() != u"c") {
+            TFutureStorage::AppendRecord(record->UnknownXml,
+                                         std::make_unique<TFutureStorageRecord>(reader.ReadElementXml()));
+            continue;
+        }
+        TCellRanges ranges;
+        const TCellData cell = ReadSheetDataCell(state, reader, sheetIndex, ranges, currentColumn, row);
+        // A cell with a formula of its own is never merged away: its array or table is still needed.
+        const bool merge = state.RangeSeen && !cell.Entry.FormulaRecord();
+        if (state.VirtualReader) {
+            state.VirtualReader->AddVirtualCell(cell.Entry, row, merge);
+            if (state.VirtualReader->StopRequested())
+                return false;
+        } else
+            cells.StoreLoadedCell(cell.Entry, row, merge);
+        if (!ranges.Array.IsNull())
+            ExpandRangeFormula(sheet, state.RangeSeen, ranges.Array, state.VirtualReader, cell);
+        else if (!ranges.DataTable.IsNull())
+            ExpandRangeFormula(sheet, state.RangeSeen, ranges.DataTable, state.VirtualReader, cell);
+        state.Position = u"row " + IntToString(row + 1);
+    }
+    store();
+    return true;
+}
+
+void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenXmlReader &reader) {
+    const std::u16string part = reader.CurrentPartName();
+    state.CurrentRow = -1;
+    state.RangeSeen = false;
+    state.SharedFormulas.Clear();
+    state.Position.clear();
+    try {
+        if (reader.IsEmptyElement()) {
+            reader.ReadNextElement();
+            return;
+        }
+        const std::u16string name = reader.ElementName();
+        reader.ReadNextElement();
+        while (!reader.AtEndOfElement(name)) {
+            if (reader.QualifiedName() != u"row") {
+                reader.SkipElement();
+                continue;
+            }
+            if (!ReadSheetDataRow(state, sheetIndex, sheet, reader))
+                break;
+            if (state.VirtualReader && state.VirtualReader->StopRequested())
+                break;
+            state.Position.clear();
+        }
+    } catch (const EZoduVerXlsAdapterException &e) {
+        state.SharedFormulas.Clear();
+        throw EZoduVerXlsAdapterException(WithPosition(e.Message(), part, state.Position), e.ErrorCode());
+    } catch (const EZoduVerCoreException &e) {
+        state.SharedFormulas.Clear();
+        throw EZoduVerCoreException(WithPosition(e.Message(), part, state.Position), e.ErrorCode());
+    } catch (const Exception &e) {
+        state.SharedFormulas.Clear();
+        throw EZoduVerXlsAdapterException(
+            WithPosition(FormatXlsAdapterMessage(4) + u": " + e.Message(), part, state.Position), 4);
+    }
+    state.SharedFormulas.Clear();
+}
+
+} // namespace sheet
