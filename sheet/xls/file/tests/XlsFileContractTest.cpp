@@ -41,7 +41,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"WritingAFileThatExistsNeedsAllowOverwrite", "opening text files by content (format detection)"},
             {"PaletteEntriesAndTheColoursThatUseThem", "palette (PaletteColor)"},
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
-            {"CommentsByRowPositionAndCell", "comments (WriteCommentAtCell)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"ConditionalFormatsByIndex", "conditional formats (ConditionalFormatCount)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
