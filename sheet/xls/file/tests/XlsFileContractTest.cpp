@@ -45,7 +45,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"ConditionalFormatsByIndex", "conditional formats (ConditionalFormatCount)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
             {"AutofitMarksAndSubtotalNames", "autofit marks (SetRowAutofitMark)"},
-            {"ShortFormsAnswerAsTheOperationsTheyComplete", "drawing objects (ObjectCount)"},
         };
         for (const auto &n : notCarried)
             if (std::strcmp(n.Test, testName) == 0)
