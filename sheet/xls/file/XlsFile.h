@@ -960,6 +960,10 @@ private:
     std::vector<int> PictureObjects() const;
     // The option table of a picture (core errors 5 and 6 for "ImageIndex"), and its object index.
     TEscherOPTRecord &PictureOpt(int imageIndex, int *objectIndex);
+    // The pictures of a block (1-based) of source's worksheet that go with its cells in the copy
+    // mode, placed again in the active worksheet moved by the offsets.
+    void CopyPicturesFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
+                          int colOffset, int copyMode);
 
     // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;

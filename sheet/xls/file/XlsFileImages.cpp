@@ -4,9 +4,11 @@
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/xls/drawing/EscherIds.h"
+#include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -41,6 +43,28 @@ TBytes StorablePicture(const TBytes &data, int &imageType) {
     }
     imageType = type;
     return bytes;
+}
+
+// The settings of a picture as its option table and anchor hold them, the anchor 1-based.
+std::shared_ptr<TImageProperties> PicturePropertiesOf(const TDrawing &drawing, int object) {
+    const TEscherOPTRecord &opt = *drawing.OPTOfObject(object);
+    auto properties = std::make_shared<TImageProperties>();
+    const TClientAnchor anchor = drawing.GetObjectAnchor(object, u"");
+    properties->Anchor = anchor.IsNull() ? anchor : anchor.ToOneBased();
+    properties->ShapeName = opt.ShapeName();
+    properties->AltText = opt.AltText();
+    properties->FileName = opt.ImageName();
+    properties->TransparentColor = opt.TransparentColor();
+    properties->Contrast = opt.Contrast();
+    properties->Brightness = opt.Brightness();
+    properties->Gamma = opt.Gamma();
+    properties->Grayscale = opt.IsGrayscale();
+    properties->BiLevel = opt.IsBiLevel();
+    properties->LockAspectRatio = opt.LockAspectRatio();
+    properties->PreferRelativeSize = opt.PreferRelativeResize();
+    const TCropRect crop = opt.GetCropping();
+    properties->SetCropArea({crop.Top, crop.Bottom, crop.Left, crop.Right});
+    return properties;
 }
 
 } // namespace
@@ -115,24 +139,8 @@ void TXlsFile::SetImageData(int objectIndex, std::u16string_view objectPath, con
 
 std::shared_ptr<TImageProperties> TXlsFile::ImagePropertiesAt(int imageIndex) {
     int object = 0;
-    const TEscherOPTRecord &opt = PictureOpt(imageIndex, &object);
-    auto properties = std::make_shared<TImageProperties>();
-    const TClientAnchor anchor = ActiveDrawing().GetObjectAnchor(object, u"");
-    properties->Anchor = anchor.IsNull() ? anchor : anchor.ToOneBased();
-    properties->ShapeName = opt.ShapeName();
-    properties->AltText = opt.AltText();
-    properties->FileName = opt.ImageName();
-    properties->TransparentColor = opt.TransparentColor();
-    properties->Contrast = opt.Contrast();
-    properties->Brightness = opt.Brightness();
-    properties->Gamma = opt.Gamma();
-    properties->Grayscale = opt.IsGrayscale();
-    properties->BiLevel = opt.IsBiLevel();
-    properties->LockAspectRatio = opt.LockAspectRatio();
-    properties->PreferRelativeSize = opt.PreferRelativeResize();
-    const TCropRect crop = opt.GetCropping();
-    properties->SetCropArea({crop.Top, crop.Bottom, crop.Left, crop.Right});
-    return properties;
+    PictureOpt(imageIndex, &object);
+    return PicturePropertiesOf(ActiveDrawing(), object);
 }
 
 std::u16string TXlsFile::ImageNameAt(int imageIndex) {
@@ -185,6 +193,49 @@ void TXlsFile::SetObjectAnchorByPath(int objectIndex, std::u16string_view object
     RequireActiveSheet();
     EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
     ActiveDrawing().SetObjectAnchor(objectIndex - 1, std::u16string(objectPath), anchor.ToZeroBased());
+}
+
+void TXlsFile::CopyPicturesFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
+                                int colOffset, int copyMode) {
+    const TSheet &from = source.SheetModel(sourceSheet);
+    const TDrawing *drawing = from.Drawing();
+    if (!drawing || copyMode == rcmFormulasOnly || from.SheetKind() != 0 || ActiveModel().SheetKind() != 0)
+        return;
+    struct TCopied {
+        TBytes Data;
+        int Type;
+        std::shared_ptr<TImageProperties> Properties;
+    };
+    // Read first: the source may be the active sheet itself.
+    std::vector<TCopied> copied;
+    for (int i = 0; i < drawing->ObjectCount(); ++i) {
+        const TEscherOPTRecord *opt = drawing->OPTOfObject(i);
+        if (!opt || !opt->HasPictureBlip())
+            continue;
+        std::shared_ptr<TImageProperties> properties = PicturePropertiesOf(*drawing, i);
+        const TClientAnchor &a = properties->Anchor;
+        const int placement = a.AnchorType & 3;
+        const bool moves = placement == atMoveAndResize || placement == atMoveDontResize ||
+                           (placement == atDontMoveDontResize && copyMode == rcmAllCells);
+        if (a.IsNull() || a.ChartAnchor || !moves || a.Row1 < range.Top || a.Row2 > range.Bottom ||
+            a.Col1 < range.Left || a.Col2 > range.Right)
+            continue;
+        TCopied c{{}, xitUnknown, properties};
+        TMemoryStream picture;
+        opt->SaveImage(picture, c.Type, PictureProperty);
+        c.Data = picture.Data();
+        copied.push_back(std::move(c));
+    }
+    for (TCopied &c : copied) {
+        TClientAnchor &a = c.Properties->Anchor;
+        a.Row1 += rowOffset;
+        a.Row2 += rowOffset;
+        a.Col1 += colOffset;
+        a.Col2 += colOffset;
+        if (a.Row2 > ActiveMaxRowCount() || a.Col2 > ActiveMaxColCount())
+            continue;
+        PlaceImage(c.Data, c.Type, *c.Properties, u"", c.Properties->ShapeName);
+    }
 }
 
 } // namespace sheet

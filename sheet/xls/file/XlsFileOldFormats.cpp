@@ -4,6 +4,7 @@
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/formula/core/Limits.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/oldformats/OldFormatLoader.h"
 #include "sheet/xls/workbook/Workbook.h"
 
@@ -12,20 +13,25 @@ namespace sheet {
 void TXlsFile::AddOldFormatContent(const TOldFormatContent &content) {
     const int sheets = FWorkbook->Sheets().Count();
     const int active = FActiveSheet;
-    for (const auto &[sheet, notes] : content.Notes) {
-        if (sheet < 0 || sheet >= sheets)
-            continue;
-        FActiveSheet = sheet + 1;
-        for (const TBiff5NoteRecord &note : notes)
-            if (note.Row <= ActiveMaxRowCount() && note.Column <= ActiveMaxColCount())
-                SetCellComment(note.Row, note.Column, TRichString::Create(note.Text), u"", nullptr, false, false);
-    }
-    for (const TOldPicture &picture : content.Pictures) {
-        if (picture.Sheet < 0 || picture.Sheet >= sheets)
-            continue;
-        FWorkbook->Sheets().Item(picture.Sheet).AddPicture(picture.Data, picture.Type, picture.Anchor, u"");
+    try {
+        for (const auto &[sheet, notes] : content.Notes) {
+            if (sheet < 0 || sheet >= sheets)
+                continue;
+            FActiveSheet = sheet + 1;
+            // A note past the last column a saved file can hold is left out rather than the file.
+            for (const TBiff5NoteRecord &note : notes)
+                if (note.Row <= ActiveMaxRowCount() && note.Column <= XlsMaxColIndex + 1)
+                    SetCellComment(note.Row, note.Column, TRichString::Create(note.Text), u"", nullptr, false,
+                                   false);
+        }
+    } catch (...) {
+        FActiveSheet = active;
+        throw;
     }
     FActiveSheet = active;
+    for (const TOldPicture &picture : content.Pictures)
+        if (picture.Sheet >= 0 && picture.Sheet < sheets)
+            FWorkbook->Sheets().Item(picture.Sheet).AddPicture(picture.Data, picture.Type, picture.Anchor, u"");
 }
 
 } // namespace sheet

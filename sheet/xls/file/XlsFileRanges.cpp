@@ -245,8 +245,10 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
             }
         }
     }
-    if (!cloned)
+    if (!cloned) {
         CopyCommentsFrom(source, sourceSheet, range, rowOffset, colOffset);
+        CopyPicturesFrom(source, sourceSheet, range, rowOffset, colOffset, copyMode);
+    }
     if (wholeSheet && &from != &to) {
         to.ReplaceRulesWith(from, &info);
         return;

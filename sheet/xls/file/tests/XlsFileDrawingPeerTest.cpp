@@ -1,6 +1,7 @@
 // Comments and pictures between the workbook object and the peers: what we add to a new .xls is
-// what LibreOffice shows (its re-saved .xlsx read by openpyxl), and an .xls of LibreOffice with
-// notes and a picture, changed and saved by us, keeps all it had.
+// what LibreOffice shows (its re-saved .xlsx read by openpyxl) and xlrd reads; an .xls of
+// LibreOffice with notes and a picture, changed and saved by us, keeps all it had; the notes of
+// gnumeric's Excel 95 workbook become comments that reach LibreOffice.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -123,6 +124,23 @@ TEST(XlsFileDrawingPeers, ALibreOfficeBookChangedAndSavedKeepsItsNotesAndPicture
     std::string notes;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/xls_notes.py", ours}, &notes), 0) << notes;
     EXPECT_NE(notes.find("Plant 5,0|Kato|added by us"), std::string::npos) << notes;
+}
+
+TEST(XlsFileDrawingPeers, NotesOfAnExcel95WorkbookBecomeCommentsThatLibreOfficeReads) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/notes_book.py", folder.File("notes.xlsx")}), 0);
+    ASSERT_EQ(RunProgram({"ssconvert", "--export-type=Gnumeric_Excel:excel_biff7", folder.File("notes.xlsx"),
+                          folder.File("notes5.xls")}),
+              0);
+    TXlsFile book;
+    book.ReadWorkbookFile(U(folder.File("notes5.xls")));
+    EXPECT_EQ(book.CommentAtCell(2, 2).Text, u"Seal checked");
+    EXPECT_EQ(book.CommentAtCell(5, 4).Text, u"Second note");
+    EXPECT_EQ(book.CommentRowCount(), 5);
+    const std::string ours = folder.File("ours.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    EXPECT_EQ(LibreOfficeDrawing(folder, ours, "lo"), "Plant comment B2|Seal checked\n"
+                                                      "Plant comment D5|Second note\n");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "sheet/xls/file/tests/ErrorCodes.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
 #include "sheet/xls/oldformats/tests/OldFormatStreams.h"
+#include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {
@@ -322,6 +323,55 @@ TEST(XlsFilePictures, PicturesAndCommentsGoWithCopiedSheets) {
         again->SetActiveSheet(2);
         EXPECT_EQ(again->ImageCount(), 1);
         EXPECT_EQ(again->CommentCountInRow(2), 1);
+    }
+}
+
+TEST(XlsFilePictures, PicturesOfACopiedBlockGoWithItAsTheCopyModeSays) {
+    const TBytes png = Picture(6, 4, "PNG");
+    auto fill = [&](TXlsFile &book) {
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.PlaceImage(png, xitPng, At(2, 2, 3, 3, u"Moves"));
+        TImageProperties fixed = At(2, 4, 3, 4, u"Fixed");
+        fixed.Anchor.AnchorType = atDontMoveDontResize;
+        book.PlaceImage(png, xitPng, fixed);
+        book.PlaceImage(png, xitPng, At(2, 5, 9, 5, u"Taller than the block"));
+    };
+    const struct {
+        const char *Name;
+        bool OtherBook;
+        int CopyMode;
+        std::set<std::u16string> Copied;
+    } cases[] = {
+        {"within the sheet", false, rcmAll, {u"Moves"}},
+        {"within the sheet, fixed objects too", false, rcmAllCells, {u"Moves", u"Fixed"}},
+        {"within the sheet, no objects", false, rcmFormulasOnly, {}},
+        {"from another workbook", true, rcmAll, {u"Moves"}},
+        {"from another workbook, rows inserted", true, -1, {u"Moves"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile source, book;
+        fill(source);
+        TXlsFile &target = c.OtherBook ? book : source;
+        if (c.OtherBook)
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        const TXlsCellRange block = TXlsCellRange::Create(2, 1, 3, 6);
+        if (c.CopyMode < 0)
+            target.InsertCopiesOfRange(block, 10, 1, 1, 2, &source, rcmAll);
+        else
+            target.InsertCopiesOfRange(block, 10, 1, 1, 0, c.OtherBook ? &source : nullptr, c.CopyMode);
+        std::unique_ptr<TXlsFile> again = Reloaded(target);
+        std::set<std::u16string> copied;
+        for (int i = 1; i <= again->ImageCount(); ++i) {
+            const auto props = again->ImagePropertiesAt(i);
+            if (props->Anchor.Row1 < 10)
+                continue;
+            copied.insert(props->ShapeName);
+            EXPECT_EQ(props->Anchor.Row1, 10);
+            int type = -1;
+            EXPECT_EQ(again->ImageDataAt(i, type), png);
+        }
+        EXPECT_EQ(copied, c.Copied);
     }
 }
 
