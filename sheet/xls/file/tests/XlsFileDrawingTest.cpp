@@ -150,42 +150,61 @@ TEST(XlsFileComments, ChangingTextOrBoxKeepsTheOtherAndTheAuthor) {
     EXPECT_EQ(AdapterErrorOf([&] { book.WriteCommentAtCell(1, 300, TRichString::Create(u"past the columns")); }), 31);
 }
 
-TEST(XlsFileComments, CommentsFollowTheCellsTheyBelongTo) {
+using TPlaces = std::set<std::pair<int, int>>;
+
+// The top-left cells of the active sheet's pictures.
+TPlaces PicturePlaces(TXlsFile &book) {
+    TPlaces places;
+    for (int i = 1; i <= book.ImageCount(); ++i) {
+        const auto props = book.ImagePropertiesAt(i);
+        places.insert({props->Anchor.Row1, props->Anchor.Col1});
+    }
+    return places;
+}
+
+TEST(XlsFileComments, CommentsAndPicturesFollowTheCellsTheyBelongTo) {
     const TXlsCellRange rows3to4 = TXlsCellRange::Create(3, 1, 4, 1);
     const struct {
         const char *Name;
         std::function<void(TXlsFile &)> Edit;
         TComments After;
+        TPlaces Pictures;
     } cases[] = {
         {"rows inserted above", [&](TXlsFile &b) { b.InsertCopiesOfRange(rows3to4, 3, 1, 1, 2, nullptr, 2); },
-         {{1, 1, u"top"}, {7, 3, u"five"}}},
+         {{1, 1, u"top"}, {7, 3, u"five"}}, {{7, 3}}},
         {"rows deleted above", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, rows3to4, 2); },
-         {{1, 1, u"top"}, {3, 3, u"five"}}},
+         {{1, 1, u"top"}, {3, 3, u"five"}}, {{3, 3}}},
         {"its row deleted", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(5, 1, 5, 1), 2); },
-         {{1, 1, u"top"}}},
+         {{1, 1, u"top"}}, {}},
         {"cells moved", [&](TXlsFile &b) { b.MoveCellRange(TXlsCellRange::Create(4, 2, 6, 4), 10, 6, 0); },
-         {{1, 1, u"top"}, {11, 7, u"five"}}},
+         {{1, 1, u"top"}, {11, 7, u"five"}}, {{11, 7}}},
         {"cells cleared", [&](TXlsFile &b) { b.RemoveRangeOnSheets(1, 1, TXlsCellRange::Create(5, 3, 5, 3), 0); },
-         {{1, 1, u"top"}}},
+         {{1, 1, u"top"}}, {{5, 3}}},
         {"rows copied down", [&](TXlsFile &b) {
              b.InsertCopiesOfRange(TXlsCellRange::Create(5, 1, 5, 1), 6, 1, 2, 2, nullptr, 0);
          },
-         {{1, 1, u"top"}, {5, 3, u"five"}, {6, 3, u"five"}, {7, 3, u"five"}}},
+         {{1, 1, u"top"}, {5, 3, u"five"}, {6, 3, u"five"}, {7, 3, u"five"}}, {{5, 3}, {6, 3}, {7, 3}}},
         {"block copied over cells", [&](TXlsFile &b) {
              b.InsertCopiesOfRange(TXlsCellRange::Create(5, 2, 5, 3), 8, 4, 1, 0, nullptr, 0);
          },
-         {{1, 1, u"top"}, {5, 3, u"five"}, {8, 5, u"five"}}},
+         {{1, 1, u"top"}, {5, 3, u"five"}, {8, 5, u"five"}}, {{5, 3}}},
     };
+    const TBytes png = Picture(5, 5, "PNG");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TXlsFile book;
         book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
         book.WriteCommentAtCell(1, 1, TRichString::Create(u"top"));
         book.WriteCommentAtCell(5, 3, TRichString::Create(u"five"));
+        TImageProperties inRow5;
+        inRow5.Anchor = TClientAnchor::Create(atMoveAndResize, 5, 0, 3, 0, 5, 100, 4, 0);
+        book.PlaceImage(png, xitPng, inRow5);
         c.Edit(book);
         EXPECT_EQ(Comments(book), c.After);
+        EXPECT_EQ(PicturePlaces(book), c.Pictures);
         std::unique_ptr<TXlsFile> again = Reloaded(book);
         EXPECT_EQ(Comments(*again), c.After);
+        EXPECT_EQ(PicturePlaces(*again), c.Pictures);
         // Each box sits beside its own cell.
         for (const auto &[row, col, text] : c.After) {
             const auto props = again->CommentPropertiesAtCell(row, col);
