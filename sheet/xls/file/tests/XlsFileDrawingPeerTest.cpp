@@ -88,6 +88,11 @@ TEST(XlsFileDrawingPeers, ALibreOfficeBookChangedAndSavedKeepsItsNotesAndPicture
     ASSERT_EQ(book.ImageCount(), 1);
     EXPECT_EQ(book.CommentAtCell(1, 2).Text, u"Checked by Ito");
     EXPECT_EQ(book.CommentAtCell(3, 3).Text, u"Replace in May");
+    // LibreOffice's boxes read as properties: beside their cells, hidden.
+    const auto box = book.CommentPropertiesAtCell(1, 2);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->Hidden);
+    EXPECT_GE(box->Anchor.Col1, 3);
     int type = -1;
     const TBytes picture = book.ImageDataAt(1, type);
     const auto placed = book.ImagePropertiesAt(1);
