@@ -3,8 +3,8 @@
 // 1-based here and 0-based in the model.
 #include "sheet/xls/file/XlsFile.h"
 
-#include "sheet/model/core/CoreMessages.h"
 #include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/xls/drawing/EscherIds.h"
