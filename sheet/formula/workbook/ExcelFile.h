@@ -801,7 +801,7 @@ public:
     virtual void SetSheetBackground(const TBytes *data, int imageType) = 0;
     virtual TBytes SheetBackground(int &imageType) = 0;
     virtual int ImageObjectIndex(int imageIndex) = 0;
-    virtual int ObjectImageIndex(int objectIndex) = 0; // -1 when not an image
+    virtual int ObjectImageIndex(int objectIndex) = 0; // 0 when not a top-level picture
     virtual std::u16string ObjectNameAt(int objectIndex) = 0;
     virtual std::int64_t ObjectShapeIdAt(int objectIndex) = 0;
     virtual std::u16string FindObjectPath(std::u16string_view objectName) = 0;

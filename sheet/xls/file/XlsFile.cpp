@@ -198,6 +198,7 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
     if (!keepContainer || newFile)
         FContainer = FreshContainerTemplate();
     TakeLoadedWorkbook(std::move(book));
+    AddOldFormatContent(content);
     FOpenedFormat = ffXls;
     FSheetTemplateLevel = 0;
     if (newFile)

@@ -13,8 +13,12 @@
 namespace sheet {
 
 class TCellList;
+class TDrawing;
+class TEscherOPTRecord;
 class TNameRecordList;
 struct TCondFmtPublicContext;
+class TNoteRecord;
+struct TOldFormatContent;
 struct TXlsNamedRange;
 class TSheet;
 class TSheetInfo;
@@ -944,12 +948,40 @@ private:
 
     // What the conversion of conditional formats needs of sheet (1-based) and this workbook.
     TCondFmtPublicContext ConditionalFormatContext(int sheet);
+    // Comments: the note at a 1-based position of a row (core errors 3, 5 and 6).
+    TNoteRecord &CommentNoteInRow(int row, int position);
+    // Setting a cell's comment: keepText takes the text of the comment the cell has.
+    void SetCellComment(int row, int col, TRichString text, std::u16string author,
+                        const TCommentProperties *properties, bool keepText, bool deleteWhenEmpty);
+    // The cell's comment made anew with the box of properties (their anchor 1-based; a null
+    // anchor puts it where a new comment's box goes).
+    void PutComment(int row, int col, const TRichString &text, const std::u16string &author,
+                    const TCommentProperties &properties);
+    std::shared_ptr<TCommentProperties> PropertiesOfNote(TNoteRecord &note, int row, int col);
+    // The comments of a block (1-based) of source's sheet made again in the active sheet, cells and
+    // boxes moved by the offsets.
+    void CopyCommentsFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
+                          int colOffset);
+    // The notes and pictures an old-format loader kept, added to their sheets.
+    void AddOldFormatContent(const TOldFormatContent &content);
+
+    // Pictures: adapter error 20 when the active sheet has no drawing.
+    TDrawing &ActiveDrawing() const;
+    // 0-based object indexes of the active sheet's pictures, in drawing order.
+    std::vector<int> PictureObjects() const;
+    // The option table of a picture (core errors 5 and 6 for "ImageIndex"), and its object index.
+    TEscherOPTRecord &PictureOpt(int imageIndex, int *objectIndex);
+    // The pictures of a block (1-based) of source's worksheet that go with its cells in the copy
+    // mode, placed again in the active worksheet moved by the offsets.
+    void CopyPicturesFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
+                          int colOffset, int copyMode);
 
     // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;
-    // One block of source's sheet copied into the active sheet at (destRow, destCol).
+    // One block of source's sheet copied into the active sheet at (destRow, destCol); a sheet
+    // cloned from the source has its comments already.
     void CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCol, int insertMode, int copyMode,
-                       TXlsFile &source, int sourceSheet);
+                       TXlsFile &source, int sourceSheet, bool cloned);
     // The format of this workbook equal to the source's, cached by source index (-2 not yet known).
     int TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXlsFile &source);
     // A new sheet at 0-based position made a copy of source's sheet (1-based), cells and all.

@@ -1,6 +1,6 @@
-// The areas of the workbook API that the binary file object does not carry yet (drawing objects,
-// comments, hyperlinks, validations, outlines, protection, properties, search, sorting, the
-// XML packages and the rest): each says so with adapter error 29 and changes nothing.
+// The areas of the workbook API that the binary file object does not carry yet (drawing objects
+// other than pictures, hyperlinks, validations, outlines, protection, properties, search, sorting,
+// the XML packages and the rest): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -250,13 +250,7 @@ TPaperDimensions TXlsFile::PrintPaperDimensions() {
     NotCarried(u"PrintPaperDimensions");
 }
 
-int TXlsFile::ImageCount() {
-    NotCarried(u"ImageCount");
-}
 
-int TXlsFile::ObjectCount() {
-    NotCarried(u"ObjectCount");
-}
 
 int TXlsFile::DataValidationCount() {
     NotCarried(u"DataValidationCount");
@@ -471,9 +465,6 @@ void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
 
 
 
-int TXlsFile::PlaceImage(const TBytes &, int, const TImageProperties &, std::u16string_view, std::u16string_view) {
-    NotCarried(u"PlaceImage");
-}
 
 void TXlsFile::SetOpenPassword(std::u16string_view, bool, std::u16string) {
     NotCarried(u"SetOpenPassword");
@@ -799,33 +790,12 @@ void TXlsFile::SetPrinterDriverSettings(const TPrinterDriverSettings &) {
     NotCarried(u"SetPrinterDriverSettings");
 }
 
-void TXlsFile::SetImageData(int, std::u16string_view, const TBytes *, int) {
-    NotCarried(u"SetImageData");
-}
 
-std::shared_ptr<TImageProperties> TXlsFile::ImagePropertiesAt(int) {
-    NotCarried(u"ImagePropertiesAt");
-}
 
-std::u16string TXlsFile::ImageNameAt(int) {
-    NotCarried(u"ImageNameAt");
-}
 
-void TXlsFile::SetImageNameAt(int, std::u16string) {
-    NotCarried(u"SetImageNameAt");
-}
 
-TBytes TXlsFile::ImageDataAt(int, int &) {
-    NotCarried(u"ImageDataAt");
-}
 
-void TXlsFile::DeleteImage(int) {
-    NotCarried(u"DeleteImage");
-}
 
-void TXlsFile::ClearImage(int) {
-    NotCarried(u"ClearImage");
-}
 
 void TXlsFile::SetSheetBackground(const TBytes *, int) {
     NotCarried(u"SetSheetBackground");
@@ -835,13 +805,7 @@ TBytes TXlsFile::SheetBackground(int &) {
     NotCarried(u"SheetBackground");
 }
 
-int TXlsFile::ImageObjectIndex(int) {
-    NotCarried(u"ImageObjectIndex");
-}
 
-int TXlsFile::ObjectImageIndex(int) {
-    NotCarried(u"ObjectImageIndex");
-}
 
 std::u16string TXlsFile::ObjectNameAt(int) {
     NotCarried(u"ObjectNameAt");
@@ -859,13 +823,7 @@ int TXlsFile::ObjectIndexByShapeId(std::int64_t) {
     NotCarried(u"ObjectIndexByShapeId");
 }
 
-void TXlsFile::SetObjectAnchor(int, const TClientAnchor &) {
-    NotCarried(u"SetObjectAnchor");
-}
 
-void TXlsFile::SetObjectAnchorByPath(int, std::u16string_view, const TClientAnchor &) {
-    NotCarried(u"SetObjectAnchorByPath");
-}
 
 std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
     NotCarried(u"ObjectPropertiesAt");
@@ -1060,49 +1018,16 @@ void TXlsFile::SendObjectBackward(int) {
     NotCarried(u"SendObjectBackward");
 }
 
-int TXlsFile::CommentRowCount() {
-    NotCarried(u"CommentRowCount");
-}
 
-int TXlsFile::CommentCountInRow(int) {
-    NotCarried(u"CommentCountInRow");
-}
 
-TRichString TXlsFile::CommentInRow(int, int) {
-    NotCarried(u"CommentInRow");
-}
 
-int TXlsFile::CommentColInRow(int, int) {
-    NotCarried(u"CommentColInRow");
-}
 
-TRichString TXlsFile::CommentAtCell(int, int) {
-    NotCarried(u"CommentAtCell");
-}
 
-void TXlsFile::WriteCommentInRow(int, int, const TRichString &) {
-    NotCarried(u"WriteCommentInRow");
-}
 
-void TXlsFile::WriteCommentAtCell(int, int, bool, const TCommentProperties *, std::u16string, const TRichString &) {
-    NotCarried(u"WriteCommentAtCell");
-}
 
-std::shared_ptr<TCommentProperties> TXlsFile::CommentPropertiesInRow(int, int) {
-    NotCarried(u"CommentPropertiesInRow");
-}
 
-std::shared_ptr<TCommentProperties> TXlsFile::CommentPropertiesAtCell(int, int) {
-    NotCarried(u"CommentPropertiesAtCell");
-}
 
-void TXlsFile::SetCommentPropertiesInRow(int, int, const TCommentProperties &) {
-    NotCarried(u"SetCommentPropertiesInRow");
-}
 
-void TXlsFile::SetCommentPropertiesAtCell(int, int, const TCommentProperties &) {
-    NotCarried(u"SetCommentPropertiesAtCell");
-}
 
 bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
     NotCarried(u"DataValidationList");

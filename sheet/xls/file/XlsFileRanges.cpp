@@ -168,7 +168,7 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
         return;
     for (int k = 0; k < copyCount; ++k)
         CopyBlockFrom(ordered, down ? destRow + k * rows : destRow, down ? destCol : destCol + k * cols, insertMode,
-                      copyMode, *source, sourceSheet);
+                      copyMode, *source, sourceSheet, false);
 }
 
 int TXlsFile::TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXlsFile &source) {
@@ -185,7 +185,7 @@ int TXlsFile::TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXl
 }
 
 void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCol, int insertMode, int copyMode,
-                             TXlsFile &source, int sourceSheet) {
+                             TXlsFile &source, int sourceSheet, bool cloned) {
     TSheet &from = source.SheetModel(sourceSheet);
     TSheet &to = ActiveModel();
     const bool otherBook = source.FWorkbook.get() != FWorkbook.get();
@@ -244,6 +244,10 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
                     to.Cells().SetCellFormat(target, col + colOffset, translate(xf));
             }
         }
+    }
+    if (!cloned) {
+        CopyCommentsFrom(source, sourceSheet, range, rowOffset, colOffset);
+        CopyPicturesFrom(source, sourceSheet, range, rowOffset, colOffset, copyMode);
     }
     if (wholeSheet && &from != &to) {
         to.ReplaceRulesWith(from, &info);

@@ -41,10 +41,10 @@ void TXlsFile::CopySheetFrom(int position, TXlsFile &source, int sourceSheet) {
                     &FWorkbook->Globals(), &from, &ActiveModel(), false);
     FWorkbook->Sheets().SetItem(position, from.CloneSheet(&info, &FWorkbook->Globals()));
     // The clone's cells still hold the source's formats and strings: they are copied again. Its
-    // drawing objects are the clone's own.
+    // comments and drawing objects, pictures and all, are the clone's own.
     const TXlsCellRange all = TXlsCellRange::Create(1, 1, MaxRowIndex + 1, MaxColIndex + 1);
     ActiveModel().Cells().ClearRange(all.ToZeroBased());
-    CopyBlockFrom(all, 1, 1, 0, 4, source, sourceSheet);
+    CopyBlockFrom(all, 1, 1, 0, 4, source, sourceSheet, true);
 }
 
 void TXlsFile::InsertSheetCopiesFrom(TExcelFile &sourceFile, int sourceSheet, int insertBefore, int count) {

@@ -62,11 +62,11 @@ void TDrawing::EnsureRoot() {
 }
 
 int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
-                         const std::u16string &name) {
+                         const std::u16string &name, const TBaseImageProperties *props) {
     const bool blank = image.empty();
     auto container = NewSpContainer(nullptr);
     TEscherSpContainerRecord &c = *container;
-    auto opt = CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, nullptr, &c, &FCache,
+    auto opt = CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, props, &c, &FCache,
                                 FGroupCache, name);
     CreateShape(std::move(container), 0, PictureFrameShapeType, std::move(opt), anchor, {},
                 TMsObj::CreatePicture(FCache.HighestObjId, nullptr));

@@ -396,7 +396,7 @@ TSpinProperties TMsObj::GetSpinProperties() const {
         p.Increment = s->WordAt(14);
         p.Page = s->WordAt(16);
         p.Horizontal = s->WordAt(18) != 0;
-        p.Width = s->WordAt(20);
+        p.Dx = s->WordAt(20);
     }
     return p;
 }
@@ -405,12 +405,12 @@ void TMsObj::SetSpinProperties(const TSpinProperties &p) {
     TxObjSubrecord *s = Raw(ftSbs);
     if (!s || s->Bytes.size() < 22)
         return;
-    if (p.Min == 0 && p.Max == 0 && p.Increment == 0 && p.Page == 0 && p.Width == 0)
+    if (p.IsEmpty())
         return;
     s->SetWordAt(14, p.Increment);
     s->SetWordAt(16, p.Page);
     s->SetWordAt(18, p.Horizontal ? 1 : 0);
-    s->SetWordAt(20, p.Width);
+    s->SetWordAt(20, p.Dx);
     if (ObjType() == otSpinner || ObjType() == otScrollBar) {
         s->SetWordAt(10, p.Min);
         s->SetWordAt(12, p.Max);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "sheet/model/shapes/ObjectValues.h"
 #include "sheet/xls/drawing/ObjRecord.h"
 
 namespace sheet {
@@ -84,11 +85,6 @@ public:
 
     // What followed the record in the stream: the rest of the sheet's drawing.
     std::vector<TBytes> PendingContinuation;
-};
-
-struct TSpinProperties {
-    int Min = 0, Max = 0, Increment = 0, Page = 0, Width = 0;
-    bool Horizontal = false;
 };
 
 // The settings of a new object that reach its OBJ: protection, print and size flags.

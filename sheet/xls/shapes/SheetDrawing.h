@@ -17,6 +17,8 @@
 
 namespace sheet {
 
+class TBaseImageProperties;
+
 constexpr int BlankImageType = 4; // a bitmap
 constexpr int PictureFrameShapeType = 75, HostControlShapeType = 201, TextBoxShapeType = 202;
 
@@ -110,8 +112,10 @@ public:
     // needs the workbook's drawing group.
     void EnsureRoot();
     // A picture on top of the others at anchor, taking the next shape and object ids; the picture
-    // store keeps one copy of equal pictures. Empty bytes store the blank image. The object's index.
-    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
+    // store keeps one copy of equal pictures. Empty bytes store the blank image. The settings of
+    // props (none: a plain picture) go into its option table. The object's index.
+    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
+                   const TBaseImageProperties *props = nullptr);
 
     // From now on records leaving the drawing skip their index upkeep: all of it goes.
     void BeginDestroy() { FCache.Destroying = true; }

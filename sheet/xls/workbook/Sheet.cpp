@@ -246,6 +246,7 @@ TDrawing &TSheet::EnsuredDrawing() {
 void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol) {
     const TRangeEditTokens tokens(sheetInfo);
     FCells.MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
+    FNotes->MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
     if (FDrawing)
         FDrawing->MoveCells(range, newRow, sheetInfo, newCol);
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
@@ -254,6 +255,7 @@ void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers
 
 void TSheet::ClearRange(const TXlsCellRange &range) {
     FCells.ClearRange(range);
+    FNotes->ClearRange(range);
     if (FDrawing)
         FDrawing->ClearCells(range);
 }
@@ -282,8 +284,8 @@ void TSheet::AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetI
 }
 
 int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
-                       const std::u16string &name) {
-    return EnsuredDrawing().AddPicture(image, imageType, anchor, name);
+                       const std::u16string &name, const TBaseImageProperties *props) {
+    return EnsuredDrawing().AddPicture(image, imageType, anchor, name, props);
 }
 
 TNoteRecord &TSheet::AddComment(int row, int column, const TClientAnchor &anchor, const std::u16string &author,

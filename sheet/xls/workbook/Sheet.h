@@ -30,6 +30,7 @@
 namespace sheet {
 
 class TWorkbookGlobals;
+class TBaseImageProperties;
 class TBaseRecordLoader;
 class TSaveData;
 class TDrawing;
@@ -138,10 +139,10 @@ public:
     void InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
                             int colCopies, int rowCopies, int destCol, int destRow);
     void DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
-    // The block moves to (newRow, newCol) with its objects and rules; adjustOthers has every formula
-    // of the sheet follow the moved cells, else only the moved formulas shift as copies do.
+    // The block moves to (newRow, newCol) with its notes, objects and rules; adjustOthers has every
+    // formula of the sheet follow the moved cells, else only the moved formulas shift as copies do.
     void MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol);
-    // The cells of the range (0-based) and the objects inside it go.
+    // The cells of the range (0-based), their notes and the objects inside it go.
     void ClearRange(const TXlsCellRange &range);
     // Objects not placed on the grid yet are placed again.
     void ReapplyObjectPlacements();
@@ -156,7 +157,8 @@ public:
     void AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol);
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
-    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
+    int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
+                   const TBaseImageProperties *props = nullptr);
     // The cell notes, each tied to its comment box in the drawing.
     TNoteList &Notes() { return *FNotes; }
     const TNoteList &Notes() const { return *FNotes; }

@@ -41,11 +41,9 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"WritingAFileThatExistsNeedsAllowOverwrite", "opening text files by content (format detection)"},
             {"PaletteEntriesAndTheColoursThatUseThem", "palette (PaletteColor)"},
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
-            {"CommentsByRowPositionAndCell", "comments (WriteCommentAtCell)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
             {"AutofitMarksAndSubtotalNames", "autofit marks (SetRowAutofitMark)"},
-            {"ShortFormsAnswerAsTheOperationsTheyComplete", "drawing objects (ObjectCount)"},
         };
         for (const auto &n : notCarried)
             if (std::strcmp(n.Test, testName) == 0)

@@ -112,16 +112,16 @@ TEST(MsObj, ControlSettings) {
     EXPECT_TRUE(check->IsFormControl());
 
     auto spin = TMsObj::CreateSpinner(counter, nullptr);
-    spin->SetSpinProperties({0, 0, 0, 0, 0, true});
+    spin->SetSpinProperties(TSpinProperties::CreateWithOrientation(0, 0, 0, 0, 0, true));
     EXPECT_FALSE(spin->GetSpinProperties().Horizontal);
-    spin->SetSpinProperties({-5, 50, 2, 10, 20, true});
+    spin->SetSpinProperties(TSpinProperties::CreateWithOrientation(-5, 50, 2, 10, 20, true));
     const TSpinProperties p = spin->GetSpinProperties();
     EXPECT_EQ(p.Min, -5);
     EXPECT_EQ(p.Max, 50);
     EXPECT_EQ(p.Increment, 2);
     EXPECT_TRUE(p.Horizontal);
     auto list = TMsObj::CreateListBox(counter, nullptr);
-    list->SetSpinProperties({-5, 50, 2, 10, 20, false});
+    list->SetSpinProperties(TSpinProperties::Create(-5, 50, 2, 10, 20));
     EXPECT_EQ(list->GetSpinProperties().Max, 0); // min and max only for spinners and scroll bars
     const TBytes area{0x25, 0, 0, 9, 0, 0, 0xC0, 0, 0xC0};
     list->SetInputRangeTokens(area, false);
