@@ -143,8 +143,12 @@ const TEncoding &TExcelFile::EncodingOrUtf8(const TEncoding *encoding) {
 
 void TExcelFile::KeepAllRowsAndColsTogether() {
     int rows = RowCount();
-    if (rows >= 1)
+    if (rows >= 1) {
         KeepRowsTogether(1, rows, false, 1);
+        // Workbooks whose second row bound is not included leave the last row out: it is kept too.
+        if (rows <= ActiveMaxRowIndex() && RowKeepTogetherLevel(rows) < 1)
+            KeepRowsTogether(rows, rows + 1, false, 1);
+    }
     int cols = ColCountCells();
     if (cols > 0)
         KeepColsTogether(1, cols, false, 1);

@@ -64,7 +64,6 @@ TCellValue TXlsFile::ReadCellByPosition(int sheet, int row, int position, int &f
 void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatIndex, const TCellValue &value) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
-    Changed();
     if (value.Kind == cvFormula) {
         std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, value.RichText.Text, row - 1, col - 1);
         cells.SetCellValue(row - 1, col - 1, std::move(tokens), formatIndex, value);
@@ -73,6 +72,8 @@ void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatInde
     } else {
         cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value);
     }
+    // After the change: a workbook that recalculates on every change sees the new cell.
+    Changed();
 }
 
 void TXlsFile::WriteCellValue(int row, int col, int formatIndex, const TCellValue &value) {
@@ -167,8 +168,8 @@ std::unique_ptr<TParsedTokenList> TXlsFile::ConvertFormulaText(int sheet, const 
 void TXlsFile::SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
-    Changed();
     cells.SetCellValue(row - 1, col - 1, std::move(tokens), -1, TCellValue());
+    Changed();
 }
 
 TFormulaValue TXlsFile::EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) {

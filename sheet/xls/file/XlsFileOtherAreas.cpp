@@ -33,52 +33,12 @@ int TXlsFile::ActiveSheetOutlineSettings() {
     NotCarried(u"ActiveSheetOutlineSettings");
 }
 
-int TXlsFile::ActiveSheetZoom() {
-    NotCarried(u"ActiveSheetZoom");
-}
-
-void TXlsFile::SetActiveSheetZoom(int) {
-    NotCarried(u"SetActiveSheetZoom");
-}
-
 TExcelColor TXlsFile::ActiveSheetTabColor() {
     NotCarried(u"ActiveSheetTabColor");
 }
 
 void TXlsFile::SetActiveSheetTabColor(TExcelColor) {
     NotCarried(u"SetActiveSheetTabColor");
-}
-
-TSheetView TXlsFile::ActiveSheetViewSettings() {
-    NotCarried(u"ActiveSheetViewSettings");
-}
-
-void TXlsFile::SetActiveSheetViewSettings(const TSheetView &) {
-    NotCarried(u"SetActiveSheetViewSettings");
-}
-
-bool TXlsFile::RightToLeftSheet() {
-    NotCarried(u"RightToLeftSheet");
-}
-
-void TXlsFile::SetRightToLeftSheet(bool) {
-    NotCarried(u"SetRightToLeftSheet");
-}
-
-bool TXlsFile::ShowRowAndColumnHeaders() {
-    NotCarried(u"ShowRowAndColumnHeaders");
-}
-
-void TXlsFile::SetShowRowAndColumnHeaders(bool) {
-    NotCarried(u"SetShowRowAndColumnHeaders");
-}
-
-TExcelColor TXlsFile::GridLineColor() {
-    NotCarried(u"GridLineColor");
-}
-
-void TXlsFile::SetGridLineColor(TExcelColor) {
-    NotCarried(u"SetGridLineColor");
 }
 
 void TXlsFile::SetDefaultRowHeight(int) {
@@ -104,11 +64,6 @@ void TXlsFile::SetDefaultRowHidden(bool) {
 void TXlsFile::SetDefaultColWidth(int) {
     NotCarried(u"SetDefaultColWidth");
 }
-
-void TXlsFile::UsedPaletteEntries(std::vector<bool> &) {
-    NotCarried(u"UsedPaletteEntries");
-}
-
 
 std::u16string TXlsFile::PageHeader() {
     NotCarried(u"PageHeader");
@@ -394,46 +349,6 @@ int TXlsFile::ExternalBookCount() {
     NotCarried(u"ExternalBookCount");
 }
 
-int TXlsFile::LayoutValueC() {
-    NotCarried(u"LayoutValueC");
-}
-
-void TXlsFile::SetLayoutValueC(int) {
-    NotCarried(u"SetLayoutValueC");
-}
-
-int TXlsFile::LayoutValueD() {
-    NotCarried(u"LayoutValueD");
-}
-
-void TXlsFile::SetLayoutValueD(int) {
-    NotCarried(u"SetLayoutValueD");
-}
-
-bool TXlsFile::LayoutOptionE() {
-    NotCarried(u"LayoutOptionE");
-}
-
-void TXlsFile::SetLayoutOptionE(bool) {
-    NotCarried(u"SetLayoutOptionE");
-}
-
-int TXlsFile::RowHeadingWidth() {
-    NotCarried(u"RowHeadingWidth");
-}
-
-void TXlsFile::SetRowHeadingWidth(int) {
-    NotCarried(u"SetRowHeadingWidth");
-}
-
-int TXlsFile::ColHeadingHeight() {
-    NotCarried(u"ColHeadingHeight");
-}
-
-void TXlsFile::SetColHeadingHeight(int) {
-    NotCarried(u"SetColHeadingHeight");
-}
-
 int TXlsFile::TableStyleCount() {
     NotCarried(u"TableStyleCount");
 }
@@ -465,11 +380,6 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
 void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
     NotCarried(u"SetRowOutlineCollapsedFlag");
 }
-
-
-
-
-
 
 int TXlsFile::PlaceImage(const TBytes &, int, const TImageProperties &, std::u16string_view, std::u16string_view) {
     NotCarried(u"PlaceImage");
@@ -547,7 +457,6 @@ void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
     NotCarried(u"RecalcAndReport");
 }
 
-
 int TXlsFile::AddExternalReference(std::u16string_view, std::u16string_view, std::u16string_view) {
     NotCarried(u"AddExternalReference");
 }
@@ -596,10 +505,6 @@ int TXlsFile::SheetIndexById(int) {
     NotCarried(u"SheetIndexById");
 }
 
-void TXlsFile::CopySheetsFromFiles(const std::vector<TExcelFile *> &, int) {
-    NotCarried(u"CopySheetsFromFiles");
-}
-
 void TXlsFile::WriteCellFromHtml(int, int, int, std::u16string_view) {
     NotCarried(u"WriteCellFromHtml");
 }
@@ -635,14 +540,6 @@ int TXlsFile::ConditionalFormatStyleCount() {
 void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
     NotCarried(u"ApplyRowFormatRecord");
 }
-
-
-
-
-
-
-
-
 
 int TXlsFile::RowHeightOptions(int) {
     NotCarried(u"RowHeightOptions");
@@ -688,34 +585,6 @@ int TXlsFile::MeasureRowHeights(const TRichString &, int, int) {
     NotCarried(u"MeasureRowHeights");
 }
 
-void TXlsFile::SetPaletteColor(int, TUIColor) {
-    NotCarried(u"SetPaletteColor");
-}
-
-TUIColor TXlsFile::PaletteColor(int) {
-    NotCarried(u"PaletteColor");
-}
-
-int TXlsFile::NearestPaletteIndex(TUIColor) {
-    NotCarried(u"NearestPaletteIndex");
-}
-
-int TXlsFile::NearestPaletteIndexUsing(TUIColor, std::vector<bool> *) {
-    NotCarried(u"NearestPaletteIndexUsing");
-}
-
-bool TXlsFile::PaletteContainsColor(TUIColor) {
-    NotCarried(u"PaletteContainsColor");
-}
-
-void TXlsFile::ResetUnusedPaletteColors() {
-    NotCarried(u"ResetUnusedPaletteColors");
-}
-
-int TXlsFile::PaletteVersion() {
-    NotCarried(u"PaletteVersion");
-}
-
 void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
     NotCarried(u"SetThemeColorDefinition");
 }
@@ -755,13 +624,6 @@ TThemePtr TXlsFile::ThemeForReading() {
 TThemePtr TXlsFile::ThemeForChange() {
     NotCarried(u"ThemeForChange");
 }
-
-
-
-
-
-
-
 
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
@@ -1257,30 +1119,6 @@ std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {
     NotCarried(u"SelectedRanges");
 }
 
-void TXlsFile::ScrollPane(int, int, int) {
-    NotCarried(u"ScrollPane");
-}
-
-TCellAddress TXlsFile::PaneScrollPosition(int) {
-    NotCarried(u"PaneScrollPosition");
-}
-
-void TXlsFile::FreezePanes(const TCellAddress &) {
-    NotCarried(u"FreezePanes");
-}
-
-TCellAddress TXlsFile::FrozenPanesCell() {
-    NotCarried(u"FrozenPanesCell");
-}
-
-void TXlsFile::SplitWindow(int, int) {
-    NotCarried(u"SplitWindow");
-}
-
-void TXlsFile::SplitWindowPosition(int &, int &) {
-    NotCarried(u"SplitWindowPosition");
-}
-
 std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
     NotCarried(u"LoadDataConnections");
 }
@@ -1330,18 +1168,6 @@ TXlsCellRange TXlsFile::AutoFilterRange() {
     NotCarried(u"AutoFilterRange");
 }
 
-void TXlsFile::RecalcCell(int, int, int, TCellValue &, bool) {
-    NotCarried(u"RecalcCell");
-}
-
-void TXlsFile::BeginCellRecalcSeries() {
-    NotCarried(u"BeginCellRecalcSeries");
-}
-
-void TXlsFile::EndCellRecalcSeries() {
-    NotCarried(u"EndCellRecalcSeries");
-}
-
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
     NotCarried(u"UnsupportedFormulasList");
 }
@@ -1373,10 +1199,6 @@ void TXlsFile::SetCachedFontWidth(const TCachedFontWidth &) {
 bool TXlsFile::ColHiddenOnSheet(int, int) {
     NotCarried(u"ColHiddenOnSheet");
 }
-
-
-
-
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {
     NotCarried(u"TableByName");
