@@ -689,12 +689,18 @@ TYPED_TEST_P(WorkbookContractTest, HeaderFooterSections) {
     EXPECT_EQ(left, u"左");
     EXPECT_EQ(center, u"&P / &N");
     EXPECT_EQ(right, u"&D");
-    b.SplitHeaderFooter(u"Page &P && more&lL", left, center, right);
+    b.SplitHeaderFooter(u"Page &P && more&LL", left, center, right);
     EXPECT_EQ(center, u"Page &P && more");
     EXPECT_EQ(left, u"L");
     EXPECT_TRUE(right.empty());
     b.SplitHeaderFooter(u"", left, center, right);
     EXPECT_TRUE(left.empty() && center.empty() && right.empty());
+    b.SplitHeaderFooter(u"&Rright&Lleft", left, center, right); // each runs to the next code
+    EXPECT_EQ(right, u"right");
+    EXPECT_EQ(left, u"left");
+    b.SplitHeaderFooter(u"&lno code", left, center, right); // codes are upper case
+    EXPECT_EQ(center, u"&lno code");
+    EXPECT_TRUE(left.empty());
 }
 
 TYPED_TEST_P(WorkbookContractTest, SplitAndFrozenWindowsReplaceEachOther) {

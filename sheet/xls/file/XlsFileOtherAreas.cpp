@@ -645,10 +645,6 @@ void TXlsFile::SetPageHeaderAndFooter(const THeaderAndFooter &) {
     NotCarried(u"SetPageHeaderAndFooter");
 }
 
-void TXlsFile::SplitHeaderFooter(std::u16string_view, std::u16string &, std::u16string &, std::u16string &) {
-    NotCarried(u"SplitHeaderFooter");
-}
-
 std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
     NotCarried(u"HeaderFooterToHtml");
 }
@@ -663,22 +659,6 @@ std::shared_ptr<THeaderOrFooterImageProperties> TXlsFile::HeaderFooterImagePrope
 
 void TXlsFile::SetHeaderFooterImage(int, int, std::shared_ptr<THeaderOrFooterImageProperties>, int, const TBytes *) {
     NotCarried(u"SetHeaderFooterImage");
-}
-
-TXlsMargins TXlsFile::PrintMargins() {
-    NotCarried(u"PrintMargins");
-}
-
-void TXlsFile::SetPrintMargins(const TXlsMargins &) {
-    NotCarried(u"SetPrintMargins");
-}
-
-TPrinterDriverSettings TXlsFile::PrinterDriverSettings() {
-    NotCarried(u"PrinterDriverSettings");
-}
-
-void TXlsFile::SetPrinterDriverSettings(const TPrinterDriverSettings &) {
-    NotCarried(u"SetPrinterDriverSettings");
 }
 
 void TXlsFile::SetImageData(int, std::u16string_view, const TBytes *, int) {

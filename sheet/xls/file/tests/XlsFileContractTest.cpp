@@ -22,7 +22,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"SelectionPanesAndAutofilter", "selection and autofilter (SelectRanges)"},
             {"ProtectionAndPropertySettings", "protection (HasOpenPassword)"},
             {"DocumentProperties", "document properties (SetStandardDocumentProperty)"},
-            {"HeaderFooterSections", "header and footer texts (SplitHeaderFooter)"},
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"CommentsByRowPositionAndCell", "comments (WriteCommentAtCell)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
