@@ -1,5 +1,5 @@
 // Sheets and their windows as the peers read them: zoom, window options, the gridline colour,
-// frozen panes and typed error values through python3-xlrd; sheets copied from other workbook
+// frozen panes, typed error values and the palette through python3-xlrd; sheets copied from other workbook
 // files with their formats, names and formulas, read by xlrd and recalculated by LibreOffice.
 #include <gtest/gtest.h>
 
@@ -60,7 +60,8 @@ TEST(XlsFileSheetPeers, WindowSettingsAndTypedErrorsReachXlrd) {
     book.SetRightToLeftSheet(true);
     book.SetShowGridLines(false);
     book.SetHideZeroValues(true);
-    book.SetGridLineColor(TExcelColor::FromArgb(0xFFFF0000)); // palette entry 3, file index 10
+    book.SetPaletteColor(10, TUIColor::FromRgb(0x12, 0x34, 0x56));
+    book.SetGridLineColor(TExcelColor::FromArgb(0xFF123456)); // palette entry 10, file index 17
     book.FreezePanes(TCellAddress(3, 2));
     book.WriteCellFromText(1, 1, u"#N/A");
     book.WriteCellFromText(1, 2, u"#DIV/0!");
@@ -72,8 +73,8 @@ TEST(XlsFileSheetPeers, WindowSettingsAndTypedErrorsReachXlrd) {
 
     const std::string xlrd = XlrdSheets(path);
     ExpectLines(xlrd, {"sheet Sheet1 selected 0 zoom 100 rtl 0 grid 1 zeros 1",
-                       "sheet Sheet2 selected 1 zoom 85 rtl 1 grid 0 zeros 0 gridcolour 10 frozen 1 rows 2 cols 1",
-                       "error Sheet2 1 1 42", "error Sheet2 1 2 7"});
+                       "sheet Sheet2 selected 1 zoom 85 rtl 1 grid 0 zeros 0 gridcolour 17 frozen 1 rows 2 cols 1",
+                       "error Sheet2 1 1 42", "error Sheet2 1 2 7", "colour 17 123456", "colour 10 FF0000"});
     EXPECT_EQ(xlrd.find("error Sheet2 1 3"), std::string::npos) << xlrd;
 
     TXlsFile again(U(path));
@@ -83,6 +84,8 @@ TEST(XlsFileSheetPeers, WindowSettingsAndTypedErrorsReachXlrd) {
     EXPECT_EQ(again.FrozenPanesCell().Row, 3);
     EXPECT_EQ(again.FrozenPanesCell().Col, 2);
     EXPECT_EQ(again.ReadCell(1, 1).AsError(), 42);
+    EXPECT_EQ(again.PaletteColor(10), TUIColor::FromRgb(0x12, 0x34, 0x56));
+    EXPECT_EQ(again.NearestPaletteIndex(TUIColor::FromRgb(0x12, 0x34, 0x57)), 10);
 }
 
 // Two sheets whose formulas and names refer to each other, and one more file of one sheet.

@@ -1,7 +1,7 @@
 # How python3-xlrd reads the sheets of an .xls: per sheet its window (selected, zoom, right to
 # left, gridlines, zero values, gridline colour index, frozen rows and columns), then its error
 # cells, one line each; then the defined names with their scope and the sheet and cells they
-# point at.
+# point at, and the palette's colours by file index.
 import sys
 import xlrd
 
@@ -21,3 +21,7 @@ for n in book.name_obj_list:
         value = " ".join("%d:%d-%d:%d-%d" % (r.shtxlo, r.rowxlo, r.rowxhi, r.colxlo, r.colxhi)
                          for r in n.result.value)
     print("name %s scope %d %s" % (n.name, n.scope, value))
+for index in range(8, 64):
+    rgb = book.colour_map.get(index)
+    if rgb:
+        print("colour %d %02X%02X%02X" % (index, rgb[0], rgb[1], rgb[2]))
