@@ -503,17 +503,17 @@ TYPED_TEST_P(WorkbookContractTest, HyperlinksLoopedByRange) {
 TYPED_TEST_P(WorkbookContractTest, OutlineNodesFollowTheSummarySide) {
     TExcelFile &b = this->B();
     EXPECT_EQ(CoreErrorOf([&] { b.StoreRowOutlineLevel(1, 8); }), 5);
-    b.StoreRowOutlineLevel(2, 4, 1);
+    b.StoreRowOutlineLevel(3, 5, 1);
     EXPECT_TRUE(b.RowSummaryBelowDetail());
-    EXPECT_TRUE(b.RowIsOutlineNode(5));
-    EXPECT_FALSE(b.RowIsOutlineNode(1));
-    EXPECT_FALSE(b.RowOutlineNodeCollapsed(5));
-    for (int r = 2; r <= 4; ++r)
+    EXPECT_TRUE(b.RowIsOutlineNode(6));
+    EXPECT_FALSE(b.RowIsOutlineNode(2));
+    EXPECT_FALSE(b.RowOutlineNodeCollapsed(6));
+    for (int r = 3; r <= 5; ++r)
         b.StoreRowHidden(r, true);
-    EXPECT_TRUE(b.RowOutlineNodeCollapsed(5));
+    EXPECT_TRUE(b.RowOutlineNodeCollapsed(6));
     b.SetRowSummaryBelowDetail(false);
-    EXPECT_TRUE(b.RowIsOutlineNode(1));
-    EXPECT_FALSE(b.RowIsOutlineNode(5));
+    EXPECT_TRUE(b.RowIsOutlineNode(2));
+    EXPECT_FALSE(b.RowIsOutlineNode(6));
 }
 
 TYPED_TEST_P(WorkbookContractTest, SelectionPanesAndAutofilter) {

@@ -18,7 +18,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"RowHeightsHiddenRowsAndDefaults", "row options (RowCustomHeightFlag)"},
             {"PageBreaksAndPageSetup", "page setup (PrintXResolution)"},
             {"HyperlinksLoopedByRange", "hyperlinks (AddHyperlink)"},
-            {"OutlineNodesFollowTheSummarySide", "outlines (StoreRowOutlineLevel)"},
             {"SelectionPanesAndAutofilter", "selection and autofilter (SelectRanges)"},
             {"ProtectionAndPropertySettings", "protection (HasOpenPassword)"},
             {"DocumentProperties", "document properties (SetStandardDocumentProperty)"},
