@@ -1,5 +1,5 @@
 // The areas of the workbook API that the binary file object does not carry yet (drawing objects,
-// comments, hyperlinks, validations, outlines, protection, properties, search, sorting, the
+// comments, hyperlinks, validations, protection, properties, search, sorting, the
 // XML packages and the rest): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
