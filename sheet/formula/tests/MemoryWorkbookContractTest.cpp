@@ -204,6 +204,30 @@ TEST(MemoryWorkbookFiles, UnicodeTextWithByteOrderMarkReads) {
     EXPECT_TRUE(book.CurrentFileName().empty()); // a stream read names no file
 }
 
+// What the in-memory workbook does beyond the contract: no sheets is no file, typed text keeps a
+// leading apostrophe's text and a text-formatted cell's text, and a file of unknown kind is text.
+TEST(MemoryWorkbookFiles, OwnRulesForNewFilesTypedTextAndReading) {
+    TMemoryWorkbook book(1);
+    book.CreateEmptyWorkbook(0);
+    EXPECT_EQ(book.ActiveSheet(), 0);
+    book.CreateEmptyWorkbook(1);
+    book.WriteCellFromText(1, 1, u"'0123");
+    EXPECT_EQ(book.ReadCell(1, 1).AsText(), u"0123");
+    TZvFormat text = book.FormatAt(0);
+    text.Format = u"@";
+    book.WriteCellFromText(2, 1, book.AddFormat(text), u"12.5");
+    EXPECT_EQ(book.ReadCell(2, 1).AsText(), u"12.5");
+    int format;
+    book.WriteCellNumber(3, 1, -1, 1);
+    book.ReadCell(3, 1, format);
+    EXPECT_EQ(format, -1);
+
+    TTempFolder folder;
+    folder.Write("table.dat", "name\tvalue\nx\t2\n");
+    book.ReadWorkbookFile(Utf8ToUtf16(folder.File("table.dat")));
+    EXPECT_EQ(book.ReadCell(2, 2).AsNumber(), 2);
+}
+
 TEST(MemoryWorkbookFiles, ColumnFormatsApplyByColumn) {
     TMemoryWorkbook book(1);
     TZvFormat percent = book.FormatAt(0);

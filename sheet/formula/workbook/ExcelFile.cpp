@@ -54,25 +54,21 @@ bool IsTemplateExtension(std::u16string_view fileName) {
 
 void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::u16string &center,
                            std::u16string &right) {
-    left.clear();
-    center.clear();
-    right.clear();
-    std::u16string *section = &center;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&' && i + 1 < text.size()) {
-            char16_t code = text[i + 1];
-            if (code == u'L' || code == u'l' || code == u'C' || code == u'c' || code == u'R' || code == u'r') {
-                section = code == u'L' || code == u'l' ? &left : code == u'R' || code == u'r' ? &right : &center;
-                ++i;
-                continue;
-            }
-            if (code == u'&') {
-                *section += u"&&";
-                ++i;
-                continue;
-            }
-        }
-        *section += text[i];
+    std::u16string all(text);
+    const std::u16string_view head = std::u16string_view(all).substr(0, 2);
+    if (head != u"&L" && head != u"&C" && head != u"&R")
+        all = u"&C" + all;
+    const std::size_t codes[3] = {all.find(u"&L"), all.find(u"&C"), all.find(u"&R")};
+    std::u16string *sections[3] = {&left, &center, &right};
+    for (int i = 0; i < 3; ++i) {
+        sections[i]->clear();
+        if (codes[i] == std::u16string::npos)
+            continue;
+        std::size_t end = all.size();
+        for (std::size_t other : codes)
+            if (other != std::u16string::npos && other > codes[i] && other + 1 < end)
+                end = other;
+        *sections[i] = all.substr(codes[i] + 2, end - codes[i] - 2);
     }
 }
 
@@ -143,8 +139,12 @@ const TEncoding &TExcelFile::EncodingOrUtf8(const TEncoding *encoding) {
 
 void TExcelFile::KeepAllRowsAndColsTogether() {
     int rows = RowCount();
-    if (rows >= 1)
+    if (rows >= 1) {
         KeepRowsTogether(1, rows, false, 1);
+        // Workbooks whose second row bound is not included leave the last row out: it is kept too.
+        if (rows <= ActiveMaxRowIndex() && RowKeepTogetherLevel(rows) < 1)
+            KeepRowsTogether(rows, rows + 1, false, 1);
+    }
     int cols = ColCountCells();
     if (cols > 0)
         KeepColsTogether(1, cols, false, 1);

@@ -73,8 +73,8 @@ int FileFormatFromExtension(std::u16string_view fileName);
 // True for the template extensions (xlt, xltx, xltm).
 bool IsTemplateExtension(std::u16string_view fileName);
 
-// The left, centre and right sections of a header or footer text: each starts at its "&L", "&C" or
-// "&R" code (upper or lower case); text before any code is the centre's, and "&&" stays as written.
+// The left, centre and right sections of a header or footer text: each runs from its "&L", "&C" or
+// "&R" code (upper case only) to the next code; text before any code is the centre's.
 void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::u16string &center,
                            std::u16string &right);
 

@@ -992,7 +992,9 @@ TZvFormat TMemoryWorkbook::StyleFormatByName(std::u16string_view name, int) {
 
 void TMemoryWorkbook::RenameStyle(std::u16string_view name, std::u16string newName) {
     int index = StyleIndexByName(name);
-    if (index < 2 || newName.empty() || StyleIndexByName(newName) > 0)
+    if (StyleIndexByName(newName) > 0)
+        RaiseCoreError(159, {newName});
+    if (index < 2 || newName.empty())
         RaiseCoreError(7, {u"name", newName});
     std::u16string old = FModel->Styles[index - 2].first;
     FModel->Styles[index - 2].first = newName;
@@ -1016,6 +1018,8 @@ void TMemoryWorkbook::StoreNamedStyle(std::u16string name, const TZvFormat &form
 
 void TMemoryWorkbook::DeleteStyle(std::u16string_view name) {
     int index = StyleIndexByName(name);
+    if (index == 1)
+        RaiseCoreError(161, {std::u16string(name)}); // Normal is built in
     if (index < 2)
         return;
     std::u16string old = FModel->Styles[index - 2].first;

@@ -98,6 +98,15 @@ int TMemoryWorkbook::NamedRangeIndexByName(std::u16string_view name, int scopeSh
 
 // --- Palette and theme.
 
+namespace {
+
+void CheckPaletteIndex(int index) {
+    if (index < 1 || index > 56)
+        RaiseXlsAdapterError(31, {index, u"Palette Color Index", 1, 56});
+}
+
+} // namespace
+
 void TMemoryWorkbook::UsedPaletteEntries(std::vector<bool> &used) {
     used.assign(57, false);
     auto mark = [&](const TExcelColor &c) {
@@ -115,7 +124,7 @@ void TMemoryWorkbook::UsedPaletteEntries(std::vector<bool> &used) {
 }
 
 void TMemoryWorkbook::SetPaletteColor(int index, TUIColor color) {
-    EnsureInRange(index, 1, 56, zpIndex);
+    CheckPaletteIndex(index);
     const TUIColor opaque = TUIColor::FromArgb(color.Argb | 0xFF000000u);
     if (FModel->Palette[index] == opaque)
         return;
@@ -124,7 +133,7 @@ void TMemoryWorkbook::SetPaletteColor(int index, TUIColor color) {
 }
 
 TUIColor TMemoryWorkbook::PaletteColor(int index) {
-    EnsureInRange(index, 1, 56, zpIndex);
+    CheckPaletteIndex(index);
     return FModel->Palette[index];
 }
 

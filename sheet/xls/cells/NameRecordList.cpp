@@ -331,9 +331,15 @@ void TNameRecordList::InsertSheets(int sourceSheet, int position, bool sameWorkb
         ShiftNameSheet(i, position, count);
     if (sourceSheet < 0 || !sourceNames)
         return;
-    const int sourceCount = sourceNames->Count(); // the copies of this workbook's own names are not copied again
+    CopySheetNames(sourceSheet, position, sameWorkbook, *sourceNames, info, count, cache, rangeSheet);
+}
+
+void TNameRecordList::CopySheetNames(int sourceSheet, int position, bool sameWorkbook,
+                                     const TNameRecordList &sourceNames, TTokenSheetInfo info, int count,
+                                     TFunctionCache *cache, const std::function<int(const TNameRecord &)> &rangeSheet) {
+    const int sourceCount = sourceNames.Count(); // the copies of this workbook's own names are not copied again
     for (int n = 0; n < sourceCount; ++n) {
-        const TNameRecord &source = *sourceNames->ItemAt(n);
+        const TNameRecord &source = *sourceNames.ItemAt(n);
         if (!sameWorkbook && source.Text == std::u16string(1, FilterDatabaseCode))
             continue;
         for (int j = 0; j < count; ++j) {

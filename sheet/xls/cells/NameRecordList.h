@@ -98,6 +98,10 @@ public:
     void InsertSheets(int sourceSheet, int position, bool sameWorkbook, TNameRecordList *sourceNames,
                       TTokenSheetInfo info, int count, TFunctionCache *cache,
                       const std::function<int(const TNameRecord &)> &rangeSheet);
+    // The copies of InsertSheets alone, for sheets already in place at position.. position+count-1.
+    void CopySheetNames(int sourceSheet, int position, bool sameWorkbook, const TNameRecordList &sourceNames,
+                        TTokenSheetInfo info, int count, TFunctionCache *cache,
+                        const std::function<int(const TNameRecord &)> &rangeSheet);
     void InsertRange(const TXlsCellRange &block, int rowCount, int colCount, const TTokenSheetInfo &info);
     void MoveRange(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info);
     void RenameTable(const std::u16string &oldName, const std::u16string &newName);

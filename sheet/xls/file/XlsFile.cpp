@@ -10,6 +10,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
@@ -402,11 +403,16 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
         WriteXls(stream);
         break;
     case ffText: {
-        TStreamTextWriter writer(stream, EncodingOrUtf8(encoding), encoding != nullptr);
+        // UTF-8 text starts with its byte-order mark, as with an encoding given.
+        TStreamTextWriter writer(stream, EncodingOrUtf8(encoding), true);
         ExportDelimitedText(writer, *this, delimiter, true, TXlsCellRange());
         writer.Flush();
         break;
     }
+    case ffXlsm:
+        if (FStrictXml)
+            RaiseCoreError(204);
+        [[fallthrough]];
     default:
         // Pocket Excel and the XML packages have writers of their own, not part of this object.
         RaiseXlsAdapterError(65);
@@ -424,6 +430,9 @@ void TXlsFile::WriteXls(TStream &stream) {
         FWorkbook->Sheets().Item(i).ConditionalFormats.NormalizePriorities();
     TSaveData saveData;
     saveData.Init(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0);
+    saveData.PaletteIndex = [this](const TExcelColor &color) {
+        return ExcelColorToBiffIndex(color, this, ackDefaultForeground);
+    };
     FWorkbook->WriteBiff(file, saveData);
     file.FinishWrite();
 }
@@ -508,9 +517,7 @@ bool TXlsFile::MarkNeedsRecalc(bool value) {
 void TXlsFile::Recalc(bool force) {
     if (FActiveSheet < 1 || FRecalculating)
         return;
-    const bool due =
-        FRecalcMode == rmAlways || FRecalcMode == rmOnEveryChange || (FRecalcMode == rmWhenChanged && FNeedsRecalc);
-    if (!force && !due)
+    if (!force && !NeedsRecalcNow())
         return;
     FRecalculating = true;
     try {
@@ -525,6 +532,34 @@ void TXlsFile::Recalc(bool force) {
     }
     FRecalculating = false;
     FNeedsRecalc = false;
+}
+
+bool TXlsFile::NeedsRecalcNow() const {
+    return FRecalcMode == rmAlways || FRecalcMode == rmOnEveryChange || (FRecalcMode == rmWhenChanged && FNeedsRecalc);
+}
+
+void TXlsFile::RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) {
+    CheckRowCol(row, col);
+    TCellList &cells = CellsOf(sheet);
+    if (force || NeedsRecalcNow()) {
+        TRecalcCacheScope caches(*this);
+        if (!FInCellRecalcSeries)
+            PrepareSheetsForRecalc();
+        TCalcState state;
+        cells.GetCalcCellValue(sheet, row - 1, col - 1, this, &state, -1);
+    }
+    int format;
+    TCellValue stored = ReadCellOnSheet(sheet, row, col, format);
+    value = stored.Kind == cvFormula ? stored : TCellValue();
+}
+
+void TXlsFile::BeginCellRecalcSeries() {
+    PrepareSheetsForRecalc();
+    FInCellRecalcSeries = true;
+}
+
+void TXlsFile::EndCellRecalcSeries() {
+    FInCellRecalcSeries = false;
 }
 
 void TXlsFile::RecalcSheet(int sheet) {
@@ -573,6 +608,46 @@ double TXlsFile::RowHeightScale() {
 void TXlsFile::SetRowHeightScale(double value) {
     if (value > 0 && value < 2)
         FRowHeightScale = value;
+}
+
+int TXlsFile::LayoutValueC() {
+    return FLayoutValueC;
+}
+
+void TXlsFile::SetLayoutValueC(int value) {
+    FLayoutValueC = value;
+}
+
+int TXlsFile::LayoutValueD() {
+    return FLayoutValueD;
+}
+
+void TXlsFile::SetLayoutValueD(int value) {
+    FLayoutValueD = value;
+}
+
+bool TXlsFile::LayoutOptionE() {
+    return FLayoutOptionE;
+}
+
+void TXlsFile::SetLayoutOptionE(bool value) {
+    FLayoutOptionE = value;
+}
+
+int TXlsFile::RowHeadingWidth() {
+    return FRowHeadingWidth;
+}
+
+void TXlsFile::SetRowHeadingWidth(int value) {
+    FRowHeadingWidth = value;
+}
+
+int TXlsFile::ColHeadingHeight() {
+    return FColHeadingHeight;
+}
+
+void TXlsFile::SetColHeadingHeight(int value) {
+    FColHeadingHeight = value;
 }
 
 int TXlsFile::ScreenScaling() {

@@ -913,6 +913,10 @@ private:
     TCellList &CellsOf(int sheet) const;
     // Sets the needs-recalculation flag through its setter.
     void Changed();
+    // Mode 0 with the flag set, or modes 1 and 3.
+    bool NeedsRecalcNow() const;
+    // One bit of the active sheet's window options.
+    void SetSheetWindowOption(int bit, bool value);
 
     // Files.
     static void CheckStreamHasData(TStream &stream);
@@ -986,6 +990,8 @@ private:
     int TranslateFormatIndex(std::vector<int> &cache, int sourceIndex, TXlsFile &source);
     // A new sheet at 0-based position made a copy of source's sheet (1-based), cells and all.
     void CopySheetFrom(int position, TXlsFile &source, int sourceSheet);
+    // Adapter error 35 for a name that a sheet has or that comes twice.
+    void CheckNewSheetNames(const std::vector<std::u16string> &names);
     // count sheets inserted before insertBefore: blank for sheet 0, else copies of source's sheet.
     void InsertSheetCopiesFrom(TExcelFile &source, int sourceSheet, int insertBefore, int count);
     // Calculates, level by level over the recalculation threads, the formulas of sheets
@@ -1005,6 +1011,9 @@ private:
     bool FNeedsRecalc = false;
     bool FRecalculating = false;
     int FRecalcThreads = 0;
+    // Between BeginCellRecalcSeries and EndCellRecalcSeries single-cell recalculations share one
+    // reset of the calculated marks.
+    bool FInCellRecalcSeries = false;
     int FOpenedFormat = ffXls;
     // The file-format level whose template blank sheets are made from.
     int FSheetTemplateLevel = 0;

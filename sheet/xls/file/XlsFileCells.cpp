@@ -75,7 +75,6 @@ TCellValue TXlsFile::ReadCellByPosition(int sheet, int row, int position, int &f
 void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatIndex, const TCellValue &value) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
-    Changed();
     const std::u16string &text = value.RichText.Text;
     if (value.Kind == cvFormula && IsArrayFormulaText(text)) {
         // The block is written through its anchor; its other cells only take the format.
@@ -94,6 +93,8 @@ void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatInde
     } else {
         cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value);
     }
+    // After the change: a workbook that recalculates on every change sees the new cell.
+    Changed();
 }
 
 void TXlsFile::SetArrayFormula(const TXlsCellRange &range, const std::u16string &text) {
@@ -217,8 +218,8 @@ std::unique_ptr<TParsedTokenList> TXlsFile::ConvertFormulaText(int sheet, const 
 void TXlsFile::SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
-    Changed();
     cells.SetCellValue(row - 1, col - 1, std::move(tokens), -1, TCellValue());
+    Changed();
 }
 
 TFormulaValue TXlsFile::EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) {

@@ -1,6 +1,6 @@
 // The areas of the workbook API that the binary file object does not carry yet (drawing objects
-// other than pictures, hyperlinks, validations, outlines, protection, properties, search, sorting,
-// the XML packages and the rest): each says so with adapter error 29 and changes nothing.
+// other than pictures, hyperlinks, validations, protection, properties, search, sorting, the XML
+// packages and the rest): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -33,52 +33,12 @@ int TXlsFile::ActiveSheetOutlineSettings() {
     NotCarried(u"ActiveSheetOutlineSettings");
 }
 
-int TXlsFile::ActiveSheetZoom() {
-    NotCarried(u"ActiveSheetZoom");
-}
-
-void TXlsFile::SetActiveSheetZoom(int) {
-    NotCarried(u"SetActiveSheetZoom");
-}
-
 TExcelColor TXlsFile::ActiveSheetTabColor() {
     NotCarried(u"ActiveSheetTabColor");
 }
 
 void TXlsFile::SetActiveSheetTabColor(TExcelColor) {
     NotCarried(u"SetActiveSheetTabColor");
-}
-
-TSheetView TXlsFile::ActiveSheetViewSettings() {
-    NotCarried(u"ActiveSheetViewSettings");
-}
-
-void TXlsFile::SetActiveSheetViewSettings(const TSheetView &) {
-    NotCarried(u"SetActiveSheetViewSettings");
-}
-
-bool TXlsFile::RightToLeftSheet() {
-    NotCarried(u"RightToLeftSheet");
-}
-
-void TXlsFile::SetRightToLeftSheet(bool) {
-    NotCarried(u"SetRightToLeftSheet");
-}
-
-bool TXlsFile::ShowRowAndColumnHeaders() {
-    NotCarried(u"ShowRowAndColumnHeaders");
-}
-
-void TXlsFile::SetShowRowAndColumnHeaders(bool) {
-    NotCarried(u"SetShowRowAndColumnHeaders");
-}
-
-TExcelColor TXlsFile::GridLineColor() {
-    NotCarried(u"GridLineColor");
-}
-
-void TXlsFile::SetGridLineColor(TExcelColor) {
-    NotCarried(u"SetGridLineColor");
 }
 
 void TXlsFile::SetDefaultRowHeight(int) {
@@ -104,11 +64,6 @@ void TXlsFile::SetDefaultRowHidden(bool) {
 void TXlsFile::SetDefaultColWidth(int) {
     NotCarried(u"SetDefaultColWidth");
 }
-
-void TXlsFile::UsedPaletteEntries(std::vector<bool> &) {
-    NotCarried(u"UsedPaletteEntries");
-}
-
 
 std::u16string TXlsFile::PageHeader() {
     NotCarried(u"PageHeader");
@@ -260,30 +215,6 @@ int TXlsFile::HyperlinkCount() {
     NotCarried(u"HyperlinkCount");
 }
 
-bool TXlsFile::RowSummaryBelowDetail() {
-    NotCarried(u"RowSummaryBelowDetail");
-}
-
-void TXlsFile::SetRowSummaryBelowDetail(bool) {
-    NotCarried(u"SetRowSummaryBelowDetail");
-}
-
-bool TXlsFile::ColSummaryRightOfDetail() {
-    NotCarried(u"ColSummaryRightOfDetail");
-}
-
-void TXlsFile::SetColSummaryRightOfDetail(bool) {
-    NotCarried(u"SetColSummaryRightOfDetail");
-}
-
-bool TXlsFile::ApplyOutlineStyles() {
-    NotCarried(u"ApplyOutlineStyles");
-}
-
-void TXlsFile::SetApplyOutlineStyles(bool) {
-    NotCarried(u"SetApplyOutlineStyles");
-}
-
 bool TXlsFile::HasOpenPassword() {
     NotCarried(u"HasOpenPassword");
 }
@@ -388,46 +319,6 @@ int TXlsFile::ExternalBookCount() {
     NotCarried(u"ExternalBookCount");
 }
 
-int TXlsFile::LayoutValueC() {
-    NotCarried(u"LayoutValueC");
-}
-
-void TXlsFile::SetLayoutValueC(int) {
-    NotCarried(u"SetLayoutValueC");
-}
-
-int TXlsFile::LayoutValueD() {
-    NotCarried(u"LayoutValueD");
-}
-
-void TXlsFile::SetLayoutValueD(int) {
-    NotCarried(u"SetLayoutValueD");
-}
-
-bool TXlsFile::LayoutOptionE() {
-    NotCarried(u"LayoutOptionE");
-}
-
-void TXlsFile::SetLayoutOptionE(bool) {
-    NotCarried(u"SetLayoutOptionE");
-}
-
-int TXlsFile::RowHeadingWidth() {
-    NotCarried(u"RowHeadingWidth");
-}
-
-void TXlsFile::SetRowHeadingWidth(int) {
-    NotCarried(u"SetRowHeadingWidth");
-}
-
-int TXlsFile::ColHeadingHeight() {
-    NotCarried(u"ColHeadingHeight");
-}
-
-void TXlsFile::SetColHeadingHeight(int) {
-    NotCarried(u"SetColHeadingHeight");
-}
-
 int TXlsFile::TableStyleCount() {
     NotCarried(u"TableStyleCount");
 }
@@ -459,11 +350,6 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
 void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
     NotCarried(u"SetRowOutlineCollapsedFlag");
 }
-
-
-
-
-
 
 
 void TXlsFile::SetOpenPassword(std::u16string_view, bool, std::u16string) {
@@ -538,7 +424,6 @@ void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
     NotCarried(u"RecalcAndReport");
 }
 
-
 int TXlsFile::AddExternalReference(std::u16string_view, std::u16string_view, std::u16string_view) {
     NotCarried(u"AddExternalReference");
 }
@@ -587,10 +472,6 @@ int TXlsFile::SheetIndexById(int) {
     NotCarried(u"SheetIndexById");
 }
 
-void TXlsFile::CopySheetsFromFiles(const std::vector<TExcelFile *> &, int) {
-    NotCarried(u"CopySheetsFromFiles");
-}
-
 void TXlsFile::WriteCellFromHtml(int, int, int, std::u16string_view) {
     NotCarried(u"WriteCellFromHtml");
 }
@@ -606,14 +487,6 @@ void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, 
 void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
     NotCarried(u"ApplyRowFormatRecord");
 }
-
-
-
-
-
-
-
-
 
 int TXlsFile::RowHeightOptions(int) {
     NotCarried(u"RowHeightOptions");
@@ -659,34 +532,6 @@ int TXlsFile::MeasureRowHeights(const TRichString &, int, int) {
     NotCarried(u"MeasureRowHeights");
 }
 
-void TXlsFile::SetPaletteColor(int, TUIColor) {
-    NotCarried(u"SetPaletteColor");
-}
-
-TUIColor TXlsFile::PaletteColor(int) {
-    NotCarried(u"PaletteColor");
-}
-
-int TXlsFile::NearestPaletteIndex(TUIColor) {
-    NotCarried(u"NearestPaletteIndex");
-}
-
-int TXlsFile::NearestPaletteIndexUsing(TUIColor, std::vector<bool> *) {
-    NotCarried(u"NearestPaletteIndexUsing");
-}
-
-bool TXlsFile::PaletteContainsColor(TUIColor) {
-    NotCarried(u"PaletteContainsColor");
-}
-
-void TXlsFile::ResetUnusedPaletteColors() {
-    NotCarried(u"ResetUnusedPaletteColors");
-}
-
-int TXlsFile::PaletteVersion() {
-    NotCarried(u"PaletteVersion");
-}
-
 void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
     NotCarried(u"SetThemeColorDefinition");
 }
@@ -727,13 +572,6 @@ TThemePtr TXlsFile::ThemeForChange() {
     NotCarried(u"ThemeForChange");
 }
 
-
-
-
-
-
-
-
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
 }
@@ -754,10 +592,6 @@ void TXlsFile::SetPageHeaderAndFooter(const THeaderAndFooter &) {
     NotCarried(u"SetPageHeaderAndFooter");
 }
 
-void TXlsFile::SplitHeaderFooter(std::u16string_view, std::u16string &, std::u16string &, std::u16string &) {
-    NotCarried(u"SplitHeaderFooter");
-}
-
 std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
     NotCarried(u"HeaderFooterToHtml");
 }
@@ -772,22 +606,6 @@ std::shared_ptr<THeaderOrFooterImageProperties> TXlsFile::HeaderFooterImagePrope
 
 void TXlsFile::SetHeaderFooterImage(int, int, std::shared_ptr<THeaderOrFooterImageProperties>, int, const TBytes *) {
     NotCarried(u"SetHeaderFooterImage");
-}
-
-TXlsMargins TXlsFile::PrintMargins() {
-    NotCarried(u"PrintMargins");
-}
-
-void TXlsFile::SetPrintMargins(const TXlsMargins &) {
-    NotCarried(u"SetPrintMargins");
-}
-
-TPrinterDriverSettings TXlsFile::PrinterDriverSettings() {
-    NotCarried(u"PrinterDriverSettings");
-}
-
-void TXlsFile::SetPrinterDriverSettings(const TPrinterDriverSettings &) {
-    NotCarried(u"SetPrinterDriverSettings");
 }
 
 
@@ -1098,54 +916,6 @@ void TXlsFile::LoopHyperLinks(const TXlsCellRange &, bool,
     NotCarried(u"LoopHyperLinks");
 }
 
-int TXlsFile::RowOutlineLevel(int) {
-    NotCarried(u"RowOutlineLevel");
-}
-
-void TXlsFile::StoreRowOutlineLevel(int, int, int) {
-    NotCarried(u"StoreRowOutlineLevel");
-}
-
-int TXlsFile::ColOutlineLevel(int) {
-    NotCarried(u"ColOutlineLevel");
-}
-
-void TXlsFile::StoreColOutlineLevel(int, int, int) {
-    NotCarried(u"StoreColOutlineLevel");
-}
-
-int TXlsFile::CollapseRowOutlineToLevel(int, int, int, int) {
-    NotCarried(u"CollapseRowOutlineToLevel");
-}
-
-int TXlsFile::CollapseColOutlineToLevel(int, int, int, int) {
-    NotCarried(u"CollapseColOutlineToLevel");
-}
-
-bool TXlsFile::RowIsOutlineNode(int) {
-    NotCarried(u"RowIsOutlineNode");
-}
-
-bool TXlsFile::ColIsOutlineNode(int) {
-    NotCarried(u"ColIsOutlineNode");
-}
-
-bool TXlsFile::RowOutlineNodeCollapsed(int) {
-    NotCarried(u"RowOutlineNodeCollapsed");
-}
-
-bool TXlsFile::ColOutlineNodeCollapsed(int) {
-    NotCarried(u"ColOutlineNodeCollapsed");
-}
-
-void TXlsFile::CollapseRowOutlineNode(int, bool) {
-    NotCarried(u"CollapseRowOutlineNode");
-}
-
-void TXlsFile::CollapseColOutlineNode(int, bool) {
-    NotCarried(u"CollapseColOutlineNode");
-}
-
 bool TXlsFile::SubtotalFunctionName(int, std::u16string &) {
     NotCarried(u"SubtotalFunctionName");
 }
@@ -1160,30 +930,6 @@ void TXlsFile::SelectRanges(const std::vector<TXlsCellRange> &) {
 
 std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {
     NotCarried(u"SelectedRanges");
-}
-
-void TXlsFile::ScrollPane(int, int, int) {
-    NotCarried(u"ScrollPane");
-}
-
-TCellAddress TXlsFile::PaneScrollPosition(int) {
-    NotCarried(u"PaneScrollPosition");
-}
-
-void TXlsFile::FreezePanes(const TCellAddress &) {
-    NotCarried(u"FreezePanes");
-}
-
-TCellAddress TXlsFile::FrozenPanesCell() {
-    NotCarried(u"FrozenPanesCell");
-}
-
-void TXlsFile::SplitWindow(int, int) {
-    NotCarried(u"SplitWindow");
-}
-
-void TXlsFile::SplitWindowPosition(int &, int &) {
-    NotCarried(u"SplitWindowPosition");
 }
 
 std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
@@ -1235,18 +981,6 @@ TXlsCellRange TXlsFile::AutoFilterRange() {
     NotCarried(u"AutoFilterRange");
 }
 
-void TXlsFile::RecalcCell(int, int, int, TCellValue &, bool) {
-    NotCarried(u"RecalcCell");
-}
-
-void TXlsFile::BeginCellRecalcSeries() {
-    NotCarried(u"BeginCellRecalcSeries");
-}
-
-void TXlsFile::EndCellRecalcSeries() {
-    NotCarried(u"EndCellRecalcSeries");
-}
-
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
     NotCarried(u"UnsupportedFormulasList");
 }
@@ -1274,10 +1008,6 @@ void TXlsFile::SetCachedFontWidth(const TCachedFontWidth &) {
 bool TXlsFile::ColHiddenOnSheet(int, int) {
     NotCarried(u"ColHiddenOnSheet");
 }
-
-
-
-
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {
     NotCarried(u"TableByName");

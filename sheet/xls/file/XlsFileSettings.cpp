@@ -1,17 +1,20 @@
 // Workbook and sheet settings the formula engine and the text writers read: reference style,
-// iteration, calculation flags, and the window options of the active sheet.
+// iteration, calculation flags, and the window, zoom, views and panes of the active sheet.
 #include "sheet/xls/file/XlsFile.h"
+
+#include <tuple>
 
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/xls/records/Window.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
 
 namespace {
 
-TxBaseRecord *Window2Of(const TSheet &sheet) {
-    return dynamic_cast<TxBaseRecord *>(sheet.SingleRecord(ssWindow2));
+TWindow2Record *Window2Of(const TSheet &sheet) {
+    return dynamic_cast<TWindow2Record *>(sheet.SingleRecord(ssWindow2));
 }
 
 } // namespace
@@ -126,18 +129,19 @@ void TXlsFile::SetBackupFile(bool value) {
 
 int TXlsFile::SheetWindowOptions() {
     RequireActiveSheet();
-    const TxBaseRecord *window = Window2Of(ActiveModel());
-    return window && window->DataLength() >= 2 ? window->UInt16At(0) & SheetWindowOptionsMask : 0;
+    const TWindow2Record *window = Window2Of(ActiveModel());
+    return window ? window->SheetOptions() : 0;
 }
 
 void TXlsFile::SetSheetWindowOptions(int bits) {
     RequireActiveSheet();
-    TxBaseRecord *window = Window2Of(ActiveModel());
-    if (!window || window->DataLength() < 2)
-        return;
-    const int options = window->UInt16At(0);
-    window->SetUInt16At(
-        0, static_cast<std::uint16_t>((options & ~SheetWindowOptionsMask) | (bits & SheetWindowOptionsMask)));
+    if (TWindow2Record *window = Window2Of(ActiveModel()))
+        window->SetSheetOptions(bits);
+}
+
+void TXlsFile::SetSheetWindowOption(int bit, bool value) {
+    const int options = SheetWindowOptions();
+    SetSheetWindowOptions(value ? options | bit : options & ~bit);
 }
 
 bool TXlsFile::HideZeroValues() {
@@ -145,8 +149,7 @@ bool TXlsFile::HideZeroValues() {
 }
 
 void TXlsFile::SetHideZeroValues(bool value) {
-    const int options = SheetWindowOptions();
-    SetSheetWindowOptions(value ? options & ~swoShowZeros : options | swoShowZeros);
+    SetSheetWindowOption(swoShowZeros, !value);
 }
 
 bool TXlsFile::ShowFormulaText() {
@@ -154,8 +157,7 @@ bool TXlsFile::ShowFormulaText() {
 }
 
 void TXlsFile::SetShowFormulaText(bool value) {
-    const int options = SheetWindowOptions();
-    SetSheetWindowOptions(value ? options | swoShowFormulas : options & ~swoShowFormulas);
+    SetSheetWindowOption(swoShowFormulas, value);
 }
 
 bool TXlsFile::ShowGridLines() {
@@ -163,8 +165,98 @@ bool TXlsFile::ShowGridLines() {
 }
 
 void TXlsFile::SetShowGridLines(bool value) {
-    const int options = SheetWindowOptions();
-    SetSheetWindowOptions(value ? options | swoShowGridLines : options & ~swoShowGridLines);
+    SetSheetWindowOption(swoShowGridLines, value);
+}
+
+bool TXlsFile::ShowRowAndColumnHeaders() {
+    return (SheetWindowOptions() & swoShowHeaders) != 0;
+}
+
+void TXlsFile::SetShowRowAndColumnHeaders(bool value) {
+    SetSheetWindowOption(swoShowHeaders, value);
+}
+
+bool TXlsFile::RightToLeftSheet() {
+    return (SheetWindowOptions() & swoRightToLeft) != 0;
+}
+
+void TXlsFile::SetRightToLeftSheet(bool value) {
+    SetSheetWindowOption(swoRightToLeft, value);
+}
+
+TExcelColor TXlsFile::GridLineColor() {
+    RequireActiveSheet();
+    const TWindow2Record *window = Window2Of(ActiveModel());
+    return window ? window->HeaderColor() : TExcelColor::Automatic();
+}
+
+void TXlsFile::SetGridLineColor(TExcelColor color) {
+    RequireActiveSheet();
+    if (TWindow2Record *window = Window2Of(ActiveModel()))
+        window->SetHeaderColor(color);
+}
+
+int TXlsFile::ActiveSheetZoom() {
+    RequireActiveSheet();
+    return ActiveModel().GetZoom();
+}
+
+void TXlsFile::SetActiveSheetZoom(int percent) {
+    RequireActiveSheet();
+    ActiveModel().SetZoom(percent);
+}
+
+TSheetView TXlsFile::ActiveSheetViewSettings() {
+    RequireActiveSheet();
+    return ActiveModel().GetSheetView();
+}
+
+void TXlsFile::SetActiveSheetViewSettings(const TSheetView &view) {
+    RequireActiveSheet();
+    ActiveModel().SetSheetView(view);
+}
+
+// --- Panes of the active sheet: 0 lower right, 1 upper right, 2 lower left, 3 upper left.
+
+void TXlsFile::ScrollPane(int pane, int row, int col) {
+    RequireActiveSheet();
+    CheckRowCol(row, col);
+    ActiveModel().SetPaneScroll(pane, row - 1, col - 1);
+}
+
+TCellAddress TXlsFile::PaneScrollPosition(int pane) {
+    RequireActiveSheet();
+    const auto [row, col] = ActiveModel().GetPaneScroll(pane);
+    return TCellAddress(row + 1, col + 1);
+}
+
+void TXlsFile::FreezePanes(const TCellAddress &cell) {
+    RequireActiveSheet();
+    if (cell.Row == 0 && cell.Col == 0) {
+        ActiveModel().FreezePanes(0, 0);
+        return;
+    }
+    CheckRowCol(cell.Row, cell.Col);
+    ActiveModel().FreezePanes(cell.Row - 1, cell.Col - 1);
+}
+
+TCellAddress TXlsFile::FrozenPanesCell() {
+    RequireActiveSheet();
+    const auto [rows, cols] = ActiveModel().GetFrozenPanes();
+    // The API answers row and column 0 for a window that is not frozen.
+    if (rows == 0 && cols == 0)
+        return TCellAddress(0, 0);
+    return TCellAddress(rows + 1, cols + 1);
+}
+
+void TXlsFile::SplitWindow(int x, int y) {
+    RequireActiveSheet();
+    ActiveModel().SplitWindow(x, y);
+}
+
+void TXlsFile::SplitWindowPosition(int &x, int &y) {
+    RequireActiveSheet();
+    std::tie(x, y) = ActiveModel().GetSplitWindow();
 }
 
 int TXlsFile::WorkbookWindowOptions() {

@@ -1,12 +1,16 @@
-// Sheets copied out of another open workbook: a blank sheet is made in place, replaced by a clone
-// of the source sheet, and its cells are copied again so that formats, strings and references are
-// this workbook's.
+// Sheets copied out of other open workbooks: a blank sheet is made in place, gets the source
+// sheet's names, is replaced by a clone of the source sheet, and its cells are copied again so that
+// formats, strings, names and references are this workbook's.
 #include "sheet/xls/file/XlsFile.h"
+
+#include <numeric>
+#include <set>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/cells/NameRecord.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -37,6 +41,15 @@ private:
 void TXlsFile::CopySheetFrom(int position, TXlsFile &source, int sourceSheet) {
     FActiveSheet = position + 1;
     TSheet &from = source.SheetModel(sourceSheet);
+    // The source sheet's own names, and the workbook names whose range lies on it, before the
+    // cells that may use them.
+    TTokenSheetInfo names;
+    names.SourceFormulaSheet = sourceSheet - 1;
+    names.SourceGlobals = source.FWorkbook->Globals().Adjust();
+    names.DestGlobals = FWorkbook->Globals().Adjust();
+    FWorkbook->Globals().Names.CopySheetNames(sourceSheet - 1, position, false, source.FWorkbook->Globals().Names,
+                                              names, 1, FunctionCache(),
+                                              [&source](const TNameRecord &name) { return name.RangeSheet(source); });
     TSheetInfo info(sourceSheet - 1, sourceSheet - 1, FActiveSheet - 1, &source.FWorkbook->Globals(),
                     &FWorkbook->Globals(), &from, &ActiveModel(), false);
     FWorkbook->Sheets().SetItem(position, from.CloneSheet(&info, &FWorkbook->Globals()));
@@ -76,6 +89,10 @@ void TXlsFile::InsertSheetsFromWorkbook(const std::vector<int> &sourceSheets, in
     EnsureInRange(own + static_cast<int>(sourceSheets.size()), 1, MaxColIndex + 1, zpSheetCount);
     if (!source)
         RaiseXlsAdapterError(29);
+    std::vector<std::u16string> names;
+    for (int sheet : sourceSheets)
+        names.push_back(source->SheetNameAt(sheet));
+    CheckNewSheetNames(names);
     Changed();
     const TActiveSheetKeeper keep(FActiveSheet);
     const TActiveSheetKeeper keepSource(source->FActiveSheet);
@@ -89,6 +106,37 @@ void TXlsFile::InsertSheetsFromWorkbook(const std::vector<int> &sourceSheets, in
         FWorkbook->Globals().RenameSheet(insertBefore + k - 1, source->SheetNameAt(sourceSheets[k]));
     for (int k = 0; k < count; ++k)
         CopySheetFrom(insertBefore + k - 1, *source, sourceSheets[k]);
+}
+
+void TXlsFile::CheckNewSheetNames(const std::vector<std::u16string> &names) {
+    // A name met twice would stop the copy half done, with placeholder sheets left behind.
+    std::set<std::u16string> seen;
+    for (const std::u16string &name : names)
+        if (SheetIndexByName(name, false) > 0 || !seen.insert(StrToUpperInvariant(name)).second)
+            RaiseXlsAdapterError(35, {name});
+}
+
+void TXlsFile::CopySheetsFromFiles(const std::vector<TExcelFile *> &sources, int insertBefore) {
+    RequireActiveSheet();
+    std::vector<std::u16string> names;
+    for (TExcelFile *source : sources) {
+        if (!source || source == this)
+            RaiseCoreError(60);
+        if (!source->AsXlsFile())
+            RaiseXlsAdapterError(29);
+        for (int sheet = 1; sheet <= source->SheetCount(); ++sheet)
+            names.push_back(source->SheetNameAt(sheet));
+    }
+    EnsureInRange(insertBefore, 1, FWorkbook->Sheets().Count() + 1, zpSheetDest);
+    EnsureInRange(FWorkbook->Sheets().Count() + static_cast<int>(names.size()), 1, MaxColIndex + 1, zpSheetCount);
+    CheckNewSheetNames(names);
+    // Each file's sheets go in together, so that their references to each other find the copies.
+    for (TExcelFile *source : sources) {
+        std::vector<int> sheets(source->SheetCount());
+        std::iota(sheets.begin(), sheets.end(), 1);
+        InsertSheetsFromWorkbook(sheets, insertBefore, source);
+        insertBefore += static_cast<int>(sheets.size());
+    }
 }
 
 } // namespace sheet

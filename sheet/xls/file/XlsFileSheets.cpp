@@ -31,6 +31,9 @@ int TXlsFile::ActiveSheet() {
 void TXlsFile::SetActiveSheet(int sheet) {
     RequireActiveSheet();
     EnsureInRange(sheet, 1, FWorkbook->Sheets().Count(), zpActiveSheet);
+    // A second object over the same workbook leaves the sheet selection to the first one.
+    if (!SharesModel())
+        FWorkbook->SelectActiveSheet(sheet - 1);
     FActiveSheet = sheet;
 }
 

@@ -1,5 +1,6 @@
 // Typed text into a cell value and the number format the text implies: formulas, numbers with a
-// percent sign, a currency symbol or an exponent, the Boolean words, dates and times, else text.
+// percent sign, a currency symbol or an exponent, the Boolean words, error values, dates and times,
+// else text.
 #include "sheet/xls/file/XlsFile.h"
 
 #include <algorithm>
@@ -179,6 +180,14 @@ void TXlsFile::ParseTextToCellValue(const TRichString &text, int &formatIndex, T
     if (StrEqualsByMode(t, GetFormulaSymbolText(1), 3) || StrEqualsByMode(t, GetFormulaSymbolText(2), 3)) {
         value = TCellValue::FromBoolean(StrEqualsByMode(t, GetFormulaSymbolText(1), 3));
         return;
+    }
+    // An error written as the cell shows it is that error.
+    if (t[0] == u'#') {
+        const int code = TextToFormulaError(t, false);
+        if (FormulaErrorToText(code) == t) {
+            value = TCellValue::FromError(code);
+            return;
+        }
     }
     double dateTime;
     const bool isDate = dateFormats && !dateFormats->empty()

@@ -72,7 +72,7 @@ TEST(XlsFilePeers, NewFileValuesFormulasAndFormatsReadTheSameEverywhere) {
         EXPECT_NE(xlrd.find(line), std::string::npos) << line << "\n" << xlrd;
 
     const std::string ours = ReadText(folder.File("report.csv"));
-    EXPECT_EQ(ours, "Tag,Value\r\nPump 1,12.50\r\nPump 2,7.25\r\nTotal,19.75\r\n,39.5\r\n2023-03-15,TRUE\r\n");
+    EXPECT_EQ(ours, "\xEF\xBB\xBFTag,Value\r\nPump 1,12.50\r\nPump 2,7.25\r\nTotal,19.75\r\n,39.5\r\n2023-03-15,TRUE\r\n");
     const std::string theirs = ReadText(ConvertWithLibreOffice(folder, folder.File("report.xls"), "csv", "lo"));
     for (const char *line : {"Tag,Value", "Pump 2,7.25", "Total,19.75", ",39.5", "2023-03-15,"})
         EXPECT_NE(theirs.find(line), std::string::npos) << line << "\n" << theirs;
