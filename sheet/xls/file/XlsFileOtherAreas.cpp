@@ -81,34 +81,9 @@ void TXlsFile::SetGridLineColor(TExcelColor) {
     NotCarried(u"SetGridLineColor");
 }
 
-void TXlsFile::SetDefaultRowHeight(int) {
-    NotCarried(u"SetDefaultRowHeight");
-}
-
-bool TXlsFile::DefaultRowHeightAutomatic() {
-    NotCarried(u"DefaultRowHeightAutomatic");
-}
-
-void TXlsFile::SetDefaultRowHeightAutomatic(bool) {
-    NotCarried(u"SetDefaultRowHeightAutomatic");
-}
-
-bool TXlsFile::DefaultRowHidden() {
-    NotCarried(u"DefaultRowHidden");
-}
-
-void TXlsFile::SetDefaultRowHidden(bool) {
-    NotCarried(u"SetDefaultRowHidden");
-}
-
-void TXlsFile::SetDefaultColWidth(int) {
-    NotCarried(u"SetDefaultColWidth");
-}
-
 void TXlsFile::UsedPaletteEntries(std::vector<bool> &) {
     NotCarried(u"UsedPaletteEntries");
 }
-
 
 std::u16string TXlsFile::PageHeader() {
     NotCarried(u"PageHeader");
@@ -462,15 +437,6 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
 }
 
-void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
-    NotCarried(u"SetRowOutlineCollapsedFlag");
-}
-
-
-
-
-
-
 int TXlsFile::PlaceImage(const TBytes &, int, const TImageProperties &, std::u16string_view, std::u16string_view) {
     NotCarried(u"PlaceImage");
 }
@@ -546,7 +512,6 @@ void TXlsFile::ReloadDocumentProperties() {
 void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
     NotCarried(u"RecalcAndReport");
 }
-
 
 int TXlsFile::AddExternalReference(std::u16string_view, std::u16string_view, std::u16string_view) {
     NotCarried(u"AddExternalReference");
@@ -632,62 +597,6 @@ int TXlsFile::ConditionalFormatStyleCount() {
     NotCarried(u"ConditionalFormatStyleCount");
 }
 
-void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
-    NotCarried(u"ApplyRowFormatRecord");
-}
-
-
-
-
-
-
-
-
-
-int TXlsFile::RowHeightOptions(int) {
-    NotCarried(u"RowHeightOptions");
-}
-
-bool TXlsFile::RowCustomHeightFlag(int, bool) {
-    NotCarried(u"RowCustomHeightFlag");
-}
-
-void TXlsFile::AutofitRowHeights(int, int, bool, bool, double, int, int, int, int, int) {
-    NotCarried(u"AutofitRowHeights");
-}
-
-void TXlsFile::AutofitColWidths(int, int, bool, double, int, int, int, int) {
-    NotCarried(u"AutofitColWidths");
-}
-
-void TXlsFile::AutofitAllSheets(bool, double) {
-    NotCarried(u"AutofitAllSheets");
-}
-
-void TXlsFile::SetRowAutofitMark(int, bool) {
-    NotCarried(u"SetRowAutofitMark");
-}
-
-void TXlsFile::SetColAutofitMark(int, bool) {
-    NotCarried(u"SetColAutofitMark");
-}
-
-bool TXlsFile::RowHasAutofitMark(int) {
-    NotCarried(u"RowHasAutofitMark");
-}
-
-bool TXlsFile::ColAutofitMark(int) {
-    NotCarried(u"ColAutofitMark");
-}
-
-void TXlsFile::AutofitMarkedRowsAndCols(bool, bool, bool, double) {
-    NotCarried(u"AutofitMarkedRowsAndCols");
-}
-
-int TXlsFile::MeasureRowHeights(const TRichString &, int, int) {
-    NotCarried(u"MeasureRowHeights");
-}
-
 void TXlsFile::SetPaletteColor(int, TUIColor) {
     NotCarried(u"SetPaletteColor");
 }
@@ -755,13 +664,6 @@ TThemePtr TXlsFile::ThemeForReading() {
 TThemePtr TXlsFile::ThemeForChange() {
     NotCarried(u"ThemeForChange");
 }
-
-
-
-
-
-
-
 
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
@@ -1361,22 +1263,6 @@ std::u16string TXlsFile::ExternalBookName(int) {
 void TXlsFile::SetExternalBookName(int, std::u16string) {
     NotCarried(u"SetExternalBookName");
 }
-
-TCachedFontWidth TXlsFile::CachedFontWidth() {
-    NotCarried(u"CachedFontWidth");
-}
-
-void TXlsFile::SetCachedFontWidth(const TCachedFontWidth &) {
-    NotCarried(u"SetCachedFontWidth");
-}
-
-bool TXlsFile::ColHiddenOnSheet(int, int) {
-    NotCarried(u"ColHiddenOnSheet");
-}
-
-
-
-
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {
     NotCarried(u"TableByName");
