@@ -156,10 +156,7 @@ void TXlsFile::AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAuto
         FitRows(FActiveSheet, 0, CellsOf(FActiveSheet).RowCount() - 1, rowLimits, keepSizesAutomatic, true);
     }
     if (cols) {
-        const TColInfoList &columns = ActiveModel().Columns;
-        const int lastCol = std::max(ColCountOnSheet(FActiveSheet, false),
-                                     columns.ItemCount() > 0 ? columns.LastInfoCol() + 1 : 0);
-        FitCols(FActiveSheet, 0, std::min(lastCol, MaxColIndex + 1) - 1, limits, false);
+        FitCols(FActiveSheet, 0, ColCountOnSheet(FActiveSheet, true) - 1, limits, false);
     }
 }
 

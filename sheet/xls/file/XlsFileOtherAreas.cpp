@@ -1,5 +1,5 @@
 // The areas of the workbook API that the binary file object does not carry yet (drawing objects,
-// comments, hyperlinks, validations, outlines, protection, properties, search, sorting, the
+// comments, hyperlinks, validations, protection, properties, search, sorting, the
 // XML packages and the rest): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
@@ -239,30 +239,6 @@ int TXlsFile::DataValidationCount() {
 
 int TXlsFile::HyperlinkCount() {
     NotCarried(u"HyperlinkCount");
-}
-
-bool TXlsFile::RowSummaryBelowDetail() {
-    NotCarried(u"RowSummaryBelowDetail");
-}
-
-void TXlsFile::SetRowSummaryBelowDetail(bool) {
-    NotCarried(u"SetRowSummaryBelowDetail");
-}
-
-bool TXlsFile::ColSummaryRightOfDetail() {
-    NotCarried(u"ColSummaryRightOfDetail");
-}
-
-void TXlsFile::SetColSummaryRightOfDetail(bool) {
-    NotCarried(u"SetColSummaryRightOfDetail");
-}
-
-bool TXlsFile::ApplyOutlineStyles() {
-    NotCarried(u"ApplyOutlineStyles");
-}
-
-void TXlsFile::SetApplyOutlineStyles(bool) {
-    NotCarried(u"SetApplyOutlineStyles");
 }
 
 bool TXlsFile::HasOpenPassword() {
@@ -1093,54 +1069,6 @@ void TXlsFile::DeleteHyperlink(int) {
 void TXlsFile::LoopHyperLinks(const TXlsCellRange &, bool,
                               const std::function<void(const THyperLink &, const TXlsCellRange &)> &) {
     NotCarried(u"LoopHyperLinks");
-}
-
-int TXlsFile::RowOutlineLevel(int) {
-    NotCarried(u"RowOutlineLevel");
-}
-
-void TXlsFile::StoreRowOutlineLevel(int, int, int) {
-    NotCarried(u"StoreRowOutlineLevel");
-}
-
-int TXlsFile::ColOutlineLevel(int) {
-    NotCarried(u"ColOutlineLevel");
-}
-
-void TXlsFile::StoreColOutlineLevel(int, int, int) {
-    NotCarried(u"StoreColOutlineLevel");
-}
-
-int TXlsFile::CollapseRowOutlineToLevel(int, int, int, int) {
-    NotCarried(u"CollapseRowOutlineToLevel");
-}
-
-int TXlsFile::CollapseColOutlineToLevel(int, int, int, int) {
-    NotCarried(u"CollapseColOutlineToLevel");
-}
-
-bool TXlsFile::RowIsOutlineNode(int) {
-    NotCarried(u"RowIsOutlineNode");
-}
-
-bool TXlsFile::ColIsOutlineNode(int) {
-    NotCarried(u"ColIsOutlineNode");
-}
-
-bool TXlsFile::RowOutlineNodeCollapsed(int) {
-    NotCarried(u"RowOutlineNodeCollapsed");
-}
-
-bool TXlsFile::ColOutlineNodeCollapsed(int) {
-    NotCarried(u"ColOutlineNodeCollapsed");
-}
-
-void TXlsFile::CollapseRowOutlineNode(int, bool) {
-    NotCarried(u"CollapseRowOutlineNode");
-}
-
-void TXlsFile::CollapseColOutlineNode(int, bool) {
-    NotCarried(u"CollapseColOutlineNode");
 }
 
 bool TXlsFile::SubtotalFunctionName(int, std::u16string &) {

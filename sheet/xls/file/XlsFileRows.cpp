@@ -41,8 +41,10 @@ int TXlsFile::ColCountOnSheet(int sheet, bool countFormatted) {
     for (int row = 0; row < cells.RowCount(); ++row)
         if (const TCellAndRowRecordList *list = cells.CellRow(row); list && list->Count() > 0)
             last = std::max(last, list->ItemAt(list->Count() - 1).Column() + 1);
-    if (countFormatted && model.Columns.ItemCount() > 0)
-        last = std::max(last, model.Columns.LastInfoCol() + 1);
+    // A last entry running to the sheet's end (how files give the rest of the columns a format)
+    // does not count.
+    if (countFormatted)
+        last = std::max(last, model.Columns.UsedColCount());
     return last;
 }
 

@@ -24,12 +24,12 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"VisibleFormatPrefersCellThenRowThenColumn", "column formats (ApplyColFormat)"},
             {"NamedStyles", "named styles (StyleCount)"},
             {"MergedRangesAbsorbWhatTheyMeet", "merged cells (MergeCells)"},
-            {"RowHeightsHiddenRowsAndDefaults", "row options (RowCustomHeightFlag)"},
+            {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column inside a run is a block of its own"},
             {"ScalesAndScreenScalingKeepTheirRanges", "headings (RowHeadingWidth)"},
             {"KeepTogetherLevelsOnlyRiseUnlessForced", "column keep-together levels (HasColsKeptTogether)"},
             {"PageBreaksAndPageSetup", "page breaks (InsertRowPageBreak)"},
             {"HyperlinksLoopedByRange", "hyperlinks (AddHyperlink)"},
-            {"OutlineNodesFollowTheSummarySide", "outlines (StoreRowOutlineLevel)"},
+            {"OutlineNodesFollowTheSummarySide", "outlines: the first row is never a node, also with summaries above"},
             {"SelectionPanesAndAutofilter", "selection, panes and autofilter (SelectRanges)"},
             {"RecalcModeIsSetBeforeAnyFile", "file object: a workbook of no sheets (adapter error 5 for SheetCount 0)"},
             {"FormulasRecalculateOnRequest", "recalculation of single cells (RecalcCell)"},
@@ -45,7 +45,7 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"ConditionalFormatsByIndex", "conditional formats (ConditionalFormatCount)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
-            {"AutofitMarksAndSubtotalNames", "autofit marks (SetRowAutofitMark)"},
+            {"AutofitMarksAndSubtotalNames", "subtotals (SubtotalFunctionName)"},
             {"ShortFormsAnswerAsTheOperationsTheyComplete", "drawing objects (ObjectCount)"},
         };
         for (const auto &n : notCarried)

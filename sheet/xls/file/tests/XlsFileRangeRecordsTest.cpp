@@ -16,7 +16,9 @@
 namespace sheet {
 namespace {
 
-std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
 
 enum TEditMode : int { emNoneDown = 0, emRowsDown = 2, emColumnsRight = 3, emCellsDown = 4 };
 
@@ -89,7 +91,9 @@ TEST_F(RangeRecords, LinksAndBreaksFollowRangeEdits) {
     };
     const TCase cases[] = {
         {"two rows inserted at row 3",
-         [](TXlsFile &b) { b.InsertRangeCopies(TXlsCellRange::Create(3, 1, 4, 1), 3, 1, 1, emRowsDown, rcmNone, nullptr, 0); },
+         [](TXlsFile &b) {
+             b.InsertRangeCopies(TXlsCellRange::Create(3, 1, 4, 1), 3, 1, 1, emRowsDown, rcmNone, nullptr, 0);
+         },
          "link 1 1 1 1 https://example.org/pump None\n"
          "link 4 5 5 6 https://example.org/fan tip\n"
          "link 6 6 3 3 Links!A1 None\n"
@@ -134,7 +138,9 @@ TEST_F(RangeRecords, LinksAndBreaksFollowRangeEdits) {
          "link 9 9 1 1 https://example.org/valve None\n"
          "rows [4, 10]\ncols [2]\n"},
         {"row 2 copied into two rows inserted at row 3",
-         [](TXlsFile &b) { b.InsertRangeCopies(TXlsCellRange::Create(2, 1, 2, 1), 3, 1, 2, emRowsDown, rcmAll, nullptr, 0); },
+         [](TXlsFile &b) {
+             b.InsertRangeCopies(TXlsCellRange::Create(2, 1, 2, 1), 3, 1, 2, emRowsDown, rcmAll, nullptr, 0);
+         },
          "link 1 1 1 1 https://example.org/pump None\n"
          "link 2 2 1 1 https://example.org/pump None\n"
          "link 3 3 1 1 https://example.org/pump None\n"
@@ -142,6 +148,28 @@ TEST_F(RangeRecords, LinksAndBreaksFollowRangeEdits) {
          "link 6 6 3 3 Links!A1 None\n"
          "link 9 9 1 1 https://example.org/valve None\n"
          "rows [6, 12]\ncols [2]\n"},
+        {"B2 copied over D10",
+         [](TXlsFile &b) {
+             b.InsertRangeCopies(TXlsCellRange::Create(2, 2, 2, 2), 10, 4, 1, emNoneDown, rcmAll, nullptr, 0);
+         },
+         "link 1 1 1 1 https://example.org/pump None\n"
+         "link 2 3 5 6 https://example.org/fan tip\n"
+         "link 4 4 3 3 Links!A1 None\n"
+         "link 7 7 1 1 https://example.org/valve None\n"
+         "link 9 9 3 3 https://example.org/pump None\n"
+         "rows [4, 10]\ncols [2]\n"},
+        {"B2:D5 of another workbook copied over A20",
+         [](TXlsFile &b) {
+             TXlsFile source(U(Folder->File("links.xls")));
+             b.InsertRangeCopies(TXlsCellRange::Create(2, 2, 5, 4), 20, 1, 1, emNoneDown, rcmAll, &source, 1);
+         },
+         "link 1 1 1 1 https://example.org/pump None\n"
+         "link 2 3 5 6 https://example.org/fan tip\n"
+         "link 4 4 3 3 Links!A1 None\n"
+         "link 7 7 1 1 https://example.org/valve None\n"
+         "link 19 19 0 0 https://example.org/pump None\n"
+         "link 22 22 2 2 Links!A1 None\n"
+         "rows [4, 10]\ncols [2]\n"},
         {"B2:D5 cleared",
          [](TXlsFile &b) { b.RemoveRangeOnSheets(1, 1, TXlsCellRange::Create(2, 2, 5, 4), emNoneDown, true); },
          "link 2 3 5 6 https://example.org/fan tip\n"

@@ -22,7 +22,9 @@
 namespace sheet {
 namespace {
 
-std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
 
 void GuiApp() {
     static int argc = 1;
@@ -201,9 +203,9 @@ TEST(XlsFileRows, ObjectsThatKeepTheirPlaceFollowNewSizes) {
 std::map<std::string, double> LibreOfficeAutofit(const TTempFolder &folder, const std::string &path,
                                                  const std::string &rows, const std::string &cols) {
     std::string out;
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_autofit.py", path, folder.File("profile"), rows, cols},
-                         &out),
-              0)
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_autofit.py", path, folder.File("profile"), rows, cols}, &out),
+        0)
         << out;
     std::map<std::string, double> sizes;
     std::istringstream in(out);
