@@ -213,5 +213,16 @@ print("rows", sorted(b.id for b in ws.row_breaks.brk))
     EXPECT_NE(out.find("rows [6, 12]\n"), std::string::npos) << out;
 }
 
+TEST(RangeRecordsMerges, MergedCellsMoveWithTheBlockAndAMergeInTheTargetGoes) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.MergeCells(2, 2, 3, 3);
+    book.MergeCells(10, 8, 10, 9);
+    book.RelocateRange(TXlsCellRange::Create(2, 2, 5, 4), 10, 8, emNoneDown, true);
+    EXPECT_EQ(book.MergedCellCount(), 1);
+    EXPECT_EQ(book.CellMergedBounds(10, 8), TXlsCellRange::Create(10, 8, 11, 9));
+    EXPECT_TRUE(book.MergedRangeOfCell(2, 2).IsNull());
+}
+
 } // namespace
 } // namespace sheet
