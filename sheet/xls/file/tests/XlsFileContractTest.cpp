@@ -24,7 +24,7 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"VisibleFormatPrefersCellThenRowThenColumn", "column formats (ApplyColFormat)"},
             {"NamedStyles", "named styles (StyleCount)"},
             {"MergedRangesAbsorbWhatTheyMeet", "merged cells (MergeCells)"},
-            {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column inside a run is a block of its own"},
+            {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column splits a run, and gaps are no blocks"},
             {"ScalesAndScreenScalingKeepTheirRanges", "headings (RowHeadingWidth)"},
             {"KeepTogetherLevelsOnlyRiseUnlessForced", "column keep-together levels (HasColsKeptTogether)"},
             {"PageBreaksAndPageSetup", "page breaks (InsertRowPageBreak)"},
