@@ -10,6 +10,7 @@
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/formats/ColInfoRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/TableRecord.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
@@ -25,7 +26,6 @@ namespace {
 
 using Op = TDispatchOp;
 
-constexpr int HLinkRecordId = 0x01B8;
 constexpr int ObjId = 0x005D;
 constexpr int BeginId = 0x1033, EndId = 0x1034;
 constexpr int FeatProtectionKind = 2;

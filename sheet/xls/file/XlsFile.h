@@ -12,6 +12,7 @@
 
 namespace sheet {
 
+struct TAutofitLimits;
 class TCellList;
 class TDrawing;
 class TEscherOPTRecord;
@@ -917,6 +918,15 @@ private:
     bool NeedsRecalcNow() const;
     // One bit of the active sheet's window options.
     void SetSheetWindowOption(int bit, bool value);
+    // The drawing objects that keep their place or size are placed again after rows or columns
+    // changed size.
+    void RefreshActiveSheetObjects();
+
+    // Autofit: sheet -1 is the active one, any other is checked. Rows and columns 0-based here.
+    int AutofitSheetIndex(int sheet) const;
+    void FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimits &limits, bool keepAutomatic,
+                 bool includeCustom);
+    void FitCols(int sheet, int firstCol, int lastCol, const TAutofitLimits &limits, bool ignoreStrings);
 
     // Files.
     static void CheckStreamHasData(TStream &stream);
@@ -1028,6 +1038,7 @@ private:
     int FRowHeadingWidth = 0;
     int FColHeadingHeight = 0;
     int FScreenScaling = 100;
+    TCachedFontWidth FCachedFontWidth;
     bool FOptionFlagD = false;
     bool FOptionFlagE = false;
     std::vector<TCalcState *> FCalcStates;

@@ -1,5 +1,6 @@
-// Column formats, options and whole column entries of the active sheet, and the columns read and
-// copied as blocks: runs of adjacent columns with one width, format and option word.
+// Column formats, options and whole column entries of the active sheet, the default column width
+// and the character width cached for it, and the columns read and copied as blocks: runs of
+// adjacent columns with one width, format and option word.
 #include "sheet/xls/file/XlsFile.h"
 
 #include <algorithm>
@@ -14,6 +15,20 @@ namespace sheet {
 int TXlsFile::DefaultColWidth() {
     RequireActiveSheet();
     return ActiveModel().Columns.DefaultWidth();
+}
+
+void TXlsFile::SetDefaultColWidth(int value) {
+    RequireActiveSheet();
+    ActiveModel().Columns.SetDefaultWidth(value);
+    RefreshActiveSheetObjects();
+}
+
+TCachedFontWidth TXlsFile::CachedFontWidth() {
+    return FCachedFontWidth;
+}
+
+void TXlsFile::SetCachedFontWidth(const TCachedFontWidth &record) {
+    FCachedFontWidth = record;
 }
 
 bool TXlsFile::ColIsEmpty(int col) {

@@ -41,28 +41,6 @@ void TXlsFile::SetActiveSheetTabColor(TExcelColor) {
     NotCarried(u"SetActiveSheetTabColor");
 }
 
-void TXlsFile::SetDefaultRowHeight(int) {
-    NotCarried(u"SetDefaultRowHeight");
-}
-
-bool TXlsFile::DefaultRowHeightAutomatic() {
-    NotCarried(u"DefaultRowHeightAutomatic");
-}
-
-void TXlsFile::SetDefaultRowHeightAutomatic(bool) {
-    NotCarried(u"SetDefaultRowHeightAutomatic");
-}
-
-bool TXlsFile::DefaultRowHidden() {
-    NotCarried(u"DefaultRowHidden");
-}
-
-void TXlsFile::SetDefaultRowHidden(bool) {
-    NotCarried(u"SetDefaultRowHidden");
-}
-
-void TXlsFile::SetDefaultColWidth(int) {
-    NotCarried(u"SetDefaultColWidth");
 }
 
 std::u16string TXlsFile::PageHeader() {
@@ -347,11 +325,6 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
 }
 
-void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
-    NotCarried(u"SetRowOutlineCollapsedFlag");
-}
-
-
 void TXlsFile::SetOpenPassword(std::u16string_view, bool, std::u16string) {
     NotCarried(u"SetOpenPassword");
 }
@@ -484,52 +457,6 @@ void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, 
     NotCarried(u"CopyCellsFromFile");
 }
 
-void TXlsFile::ApplyRowFormatRecord(int, int, int, int) {
-    NotCarried(u"ApplyRowFormatRecord");
-}
-
-int TXlsFile::RowHeightOptions(int) {
-    NotCarried(u"RowHeightOptions");
-}
-
-bool TXlsFile::RowCustomHeightFlag(int, bool) {
-    NotCarried(u"RowCustomHeightFlag");
-}
-
-void TXlsFile::AutofitRowHeights(int, int, bool, bool, double, int, int, int, int, int) {
-    NotCarried(u"AutofitRowHeights");
-}
-
-void TXlsFile::AutofitColWidths(int, int, bool, double, int, int, int, int) {
-    NotCarried(u"AutofitColWidths");
-}
-
-void TXlsFile::AutofitAllSheets(bool, double) {
-    NotCarried(u"AutofitAllSheets");
-}
-
-void TXlsFile::SetRowAutofitMark(int, bool) {
-    NotCarried(u"SetRowAutofitMark");
-}
-
-void TXlsFile::SetColAutofitMark(int, bool) {
-    NotCarried(u"SetColAutofitMark");
-}
-
-bool TXlsFile::RowHasAutofitMark(int) {
-    NotCarried(u"RowHasAutofitMark");
-}
-
-bool TXlsFile::ColAutofitMark(int) {
-    NotCarried(u"ColAutofitMark");
-}
-
-void TXlsFile::AutofitMarkedRowsAndCols(bool, bool, bool, double) {
-    NotCarried(u"AutofitMarkedRowsAndCols");
-}
-
-int TXlsFile::MeasureRowHeights(const TRichString &, int, int) {
-    NotCarried(u"MeasureRowHeights");
 }
 
 void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
@@ -995,18 +922,6 @@ std::u16string TXlsFile::ExternalBookName(int) {
 
 void TXlsFile::SetExternalBookName(int, std::u16string) {
     NotCarried(u"SetExternalBookName");
-}
-
-TCachedFontWidth TXlsFile::CachedFontWidth() {
-    NotCarried(u"CachedFontWidth");
-}
-
-void TXlsFile::SetCachedFontWidth(const TCachedFontWidth &) {
-    NotCarried(u"SetCachedFontWidth");
-}
-
-bool TXlsFile::ColHiddenOnSheet(int, int) {
-    NotCarried(u"ColHiddenOnSheet");
 }
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {

@@ -10,6 +10,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -249,6 +250,8 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
         CopyCommentsFrom(source, sourceSheet, range, rowOffset, colOffset);
         CopyPicturesFrom(source, sourceSheet, range, rowOffset, colOffset, copyMode);
     }
+    if (from.SheetKind() == skWorksheet && to.SheetKind() == skWorksheet)
+        THLinkList::CopyObjectsFrom(to.Hyperlinks, &from.Hyperlinks, range.ToZeroBased(), &info, rowOffset, colOffset);
     if (wholeSheet && &from != &to) {
         to.ReplaceRulesWith(from, &info);
         return;

@@ -218,22 +218,36 @@ double TQtAutofitMeasurer::ZeroWidth() {
     return FZeroWidth;
 }
 
-int TQtAutofitMeasurer::RowHeight(int row, int col, int xf, const std::u16string &text,
-                                  std::vector<TMergedNeed> &merged) {
-    const TZvFormat format = FGlobals.CellXFFormat(xf);
+int TQtAutofitMeasurer::HeightInPixels(const TZvFormat &format, const TRichString &text, double widthPx) {
     const QFontMetricsF metrics(CreateScreenFont(format.Font.Name, format.Font.Style & 3, format.Font.Size20 / 20.0));
-    const QString shown = QString::fromStdU16String(text);
-    const TXlsCellRange area = col < 0 ? TXlsCellRange::Create(row, col, row, col) : FSheet.GetMergedBounds(row, col);
+    double lineSpacing = metrics.lineSpacing();
+    for (const TRTFRun &run : text.Runs)
+        lineSpacing = std::max(lineSpacing, QFontMetricsF(CreateScreenFont(run.Font.Name, run.Font.Style & 3,
+                                                                           run.Font.Size20 / 20.0))
+                                                .lineSpacing());
+    const QString shown = QString::fromStdU16String(text.Text);
     double lines = std::max<qsizetype>(1, shown.count(QLatin1Char('\n')) + 1);
     if (format.WrapsText() && !shown.isEmpty()) {
-        double widthPx = 0;
-        for (int c = area.Left; c <= area.Right; ++c)
-            widthPx += FSheet.GetColWidth(c, true) * ZeroWidth() / 256;
         const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(1.0, widthPx - ColumnPaddingPx), 1e6),
                                                 Qt::TextWordWrap, shown);
         lines = std::max(lines, std::round(box.height() / metrics.lineSpacing()));
     }
-    const int need = static_cast<int>(std::ceil(metrics.lineSpacing() * lines + RowPaddingPx)) * TwipsPerPixel;
+    return static_cast<int>(std::ceil(lineSpacing * lines + RowPaddingPx));
+}
+
+int TQtAutofitMeasurer::TextHeight(int xf, const TRichString &text, int width) {
+    return std::min(MaxRowHeight,
+                    HeightInPixels(FGlobals.CellXFFormat(xf), text, std::max(width, 0) * ZeroWidth() / 256) *
+                        TwipsPerPixel);
+}
+
+int TQtAutofitMeasurer::RowHeight(int row, int col, int xf, const std::u16string &text,
+                                  std::vector<TMergedNeed> &merged) {
+    const TXlsCellRange area = col < 0 ? TXlsCellRange::Create(row, col, row, col) : FSheet.GetMergedBounds(row, col);
+    double widthPx = 0;
+    for (int c = std::max(area.Left, 0); c <= area.Right; ++c)
+        widthPx += FSheet.GetColWidth(c, true) * ZeroWidth() / 256;
+    const int need = HeightInPixels(FGlobals.CellXFFormat(xf), TRichString::Create(text), widthPx) * TwipsPerPixel;
     if (area.Top != area.Bottom) {
         merged.push_back({area, need});
         return 0;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "sheet/model/values/CellAddress.h"
+#include "sheet/model/values/RichString.h"
 
 namespace sheet {
 
 class TSheet;
 class TWorkbookGlobals;
+struct TZvFormat;
 
 // A merged range whose text needs more room than its rows (columns) give: twips for rows, 1/256
 // of a character for columns.
@@ -67,9 +69,13 @@ public:
     TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals);
     int RowHeight(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) override;
     int ColWidth(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) override;
+    // Twips the text needs in a cell of format xf that is width (1/256 of a character) wide; the
+    // lines take the height of the tallest font the runs use.
+    int TextHeight(int xf, const TRichString &text, int width);
 
 private:
     double ZeroWidth();
+    int HeightInPixels(const TZvFormat &format, const TRichString &text, double widthPx);
     TSheet &FSheet;
     TWorkbookGlobals &FGlobals;
     double FZeroWidth = 0;

@@ -132,6 +132,10 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         if (kept)
             TCellMergingRecord::AddRecordRanges(*kept, MergedCells);
         return;
+    case ssHyperlinks:
+        if (kept)
+            PlaceHyperlinkRecord(*kept);
+        return;
     case ssHPageBreaks:
     case ssVPageBreaks:
         if (kept) {
@@ -150,6 +154,16 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         break;
     }
     PlaceRecord(*FSlots[slot], IsSingleRecordSlot(slot), std::move(record));
+}
+
+void TSheet::PlaceHyperlinkRecord(const TxBaseRecord &record) {
+    if (record.Id == HLinkRecordId) {
+        Hyperlinks.AppendLink(THLinkRecord::FromData(record.Data));
+        return;
+    }
+    // The dispatcher hands a tooltip on only right after its hyperlink.
+    if (record.Id == ScreenTipRecordId && Hyperlinks.Count() > 0)
+        Hyperlinks.LinkAt(Hyperlinks.Count() - 1).ScreenTip = TScreenTipRecord::FromData(record.Data);
 }
 
 TBaseRecord *TSheet::SingleRecord(TSheetSlot slot) const { return LastRecord(*FSlots[slot]); }
@@ -230,6 +244,7 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
     if (FDrawing)
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
+    Hyperlinks.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     if (TPaneRecord *pane = Pane())
         pane->AdjustForInsert(range.OffsetForInsertMode(destRow, destCol, insertMode), rowCopies, Window2().Frozen(),
                               colCopies);
@@ -249,8 +264,10 @@ void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers
     FNotes->MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
     if (FDrawing)
         FDrawing->MoveCells(range, newRow, sheetInfo, newCol);
+    MergedCells.ShiftForMove(range, newRow, newCol, sheetInfo);
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
+    Hyperlinks.MoveRange(range, newRow, sheetInfo, newCol);
 }
 
 void TSheet::ClearRange(const TXlsCellRange &range) {
@@ -258,6 +275,7 @@ void TSheet::ClearRange(const TXlsCellRange &range) {
     FNotes->ClearRange(range);
     if (FDrawing)
         FDrawing->ClearCells(range);
+    Hyperlinks.DeleteLinksInRange(range);
 }
 
 void TSheet::ReapplyObjectPlacements() {
@@ -305,6 +323,7 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
+    Hyperlinks.DeleteRange(range, rowCount, sheetInfo, colCount);
     if (TPaneRecord *pane = Pane())
         pane->AdjustForInsert(range, -rowCount, Window2().Frozen(), -colCount);
     MergedCells.DeleteRange(range, rowCount, sheetInfo, colCount);
@@ -398,6 +417,9 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         break;
     case ssMergedCells:
         MergedCells.WriteRecords(stream, nullptr);
+        break;
+    case ssHyperlinks:
+        Hyperlinks.WriteRecords(stream, &saveData, nullptr);
         break;
     case ssHPageBreaks:
         HPageBreaks.WriteBiff(stream, {saveData.ErrorOnTooManyPageBreaks(), {}}, TXlsCellRange());
@@ -536,6 +558,9 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
     target.MergedCells.Clear();
     if (full)
         target.MergedCells.CopyFrom(MergedCells);
+    target.Hyperlinks = THLinkList();
+    if (full)
+        target.Hyperlinks.CopyLinksFrom(Hyperlinks, sheetInfo);
     if (full) {
         target.Columns.CopyFrom(Columns);
     } else {

@@ -18,6 +18,7 @@
 #include "sheet/xls/condfmt/DXFRecord.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
+#include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/records/MergedCells.h"
 #include "sheet/xls/records/PageBreaks.h"
 #include "sheet/xls/sheetdata/ColInfoList.h"
@@ -314,6 +315,8 @@ public:
     // Manual page breaks: a new page starts at the row or column of each.
     THPageBreakList HPageBreaks;
     TVPageBreakList VPageBreaks;
+    // The cell hyperlinks, each with its screen tip; they follow the cells they sit on.
+    THLinkList Hyperlinks;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.
@@ -325,6 +328,8 @@ protected:
 
 private:
     void LoadDrawing();
+    // An HLINK read into the hyperlinks, or its HLINKTOOLTIP onto the link read before it.
+    void PlaceHyperlinkRecord(const TxBaseRecord &record);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);

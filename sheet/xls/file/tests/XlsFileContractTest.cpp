@@ -15,7 +15,7 @@ template <> struct TContractWorkbook<TXlsFile> {
         static const struct {
             const char *Test, *Area;
         } notCarried[] = {
-            {"RowHeightsHiddenRowsAndDefaults", "row options (RowCustomHeightFlag)"},
+            {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column splits a run, and gaps are no blocks"},
             {"PageBreaksAndPageSetup", "page setup (PrintXResolution)"},
             {"HyperlinksLoopedByRange", "hyperlinks (AddHyperlink)"},
             {"SelectionPanesAndAutofilter", "selection and autofilter (SelectRanges)"},
@@ -24,7 +24,7 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
-            {"AutofitMarksAndSubtotalNames", "autofit marks (SetRowAutofitMark)"},
+            {"AutofitMarksAndSubtotalNames", "subtotals (SubtotalFunctionName)"},
         };
         for (const auto &n : notCarried)
             if (std::strcmp(n.Test, testName) == 0)

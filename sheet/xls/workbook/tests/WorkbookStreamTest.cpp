@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -141,14 +142,21 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
 TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
     TRecords records = *Original;
     const std::size_t bof = BofAt(records, 1);
-    Insert(records, bof + 1, 0x01B8, TBytes(32, 1));
-    Insert(records, bof + 2, 0x0800, TBytes(12, 2));
+    THyperLink address;
+    address.Text = u"https://example.org/";
+    TBytes link(8, 0);
+    const TBytes linkData = THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 0, 0), address)->ToBytes();
+    link.insert(link.end(), linkData.begin(), linkData.end());
+    Insert(records, bof + 1, 0x01B8, link);
+    Insert(records, bof + 2, 0x0800, {0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 0, 'i', 0, 0, 0});
     // A format over A1 with one rule: the cell equals 1.
     Insert(records, bof + 3, 0x01B0, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Insert(records, bof + 4, 0x01B1, {1, 3, 3, 0, 0, 0, 0xFF, 0xFF, 0x3F, 0x80, 0, 0, 0x1E, 1, 0});
     auto book = LoadWorkbookFile(WithRecords(records, "followers.xls"));
     const TSheet &sheet = book->Sheets().Item(0);
-    EXPECT_EQ(sheet.Slot(ssHyperlinks).Count(), 2);
+    ASSERT_EQ(sheet.Hyperlinks.Count(), 1);
+    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).GetProperties().Text, u"https://example.org/");
+    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).GetProperties().Hint, u"hi");
     ASSERT_EQ(sheet.ConditionalFormats.Count(), 1);
     EXPECT_EQ(sheet.ConditionalFormats.Items(0).Rules.size(), 1u);
     SaveWorkbookFile(*book, Source(), Folder->File("followers_saved.xls"));
