@@ -41,8 +41,6 @@ void TXlsFile::SetActiveSheetTabColor(TExcelColor) {
     NotCarried(u"SetActiveSheetTabColor");
 }
 
-}
-
 std::u16string TXlsFile::PageHeader() {
     NotCarried(u"PageHeader");
 }
@@ -455,8 +453,6 @@ std::u16string TXlsFile::ReadCellAsHtml(int, int, int) {
 
 void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
     NotCarried(u"CopyCellsFromFile");
-}
-
 }
 
 void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
