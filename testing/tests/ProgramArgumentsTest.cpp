@@ -37,9 +37,11 @@ protected:
         setenv("XDG_DATA_HOME", Temp.File("data").c_str(), 1);
         setenv("KV_ERR", Temp.File("stderr.txt").c_str(), 1);
         std::filesystem::create_directories(Temp.File("clips"));
-        Temp.Write("damaged.kdt", std::string("\x00\x01\x02\xff\xfe not xml", 16));
+        static const char damaged[] = "\x00\x01\x02\xff\xfe not xml";
+        Temp.Write("damaged.kdt", std::string(damaged, sizeof damaged - 1));
         Temp.Write("other.kdt", "<?xml version=\"1.0\"?>\r\n<SomethingElse/>\r\n");
-        Temp.Write("damaged.kvw", std::string("\x89PNG\r\n\x1a\n\x00\x00", 10));
+        static const char png[] = "\x89PNG\r\n\x1a\n\x00\x00";
+        Temp.Write("damaged.kvw", std::string(png, sizeof png - 1));
         Temp.Write("tags.csv", "name,type,value\nA,double,1\n");
     }
     void TearDown() override {

@@ -263,8 +263,8 @@ TEST_F(UserFunctionsTest, RangeWalksStopAtTheLastUsedRowAndHandZeroForEmptyCells
 }
 
 TEST(WorkbookSet, MembersAreUniqueAndFoundWithOrWithoutFolder) {
+    TMemoryWorkbook a, b; // members outlive the set, which does not own them
     TWorkbookSet set;
-    TMemoryWorkbook a, b;
     set.AddWorkbook(u"a.xlsx", &a);
     EXPECT_EQ(a.Workspace(), &set);
     std::u16string message = Message([&] { set.AddWorkbook(u"a.xlsx", &b); });
@@ -278,8 +278,8 @@ TEST(WorkbookSet, MembersAreUniqueAndFoundWithOrWithoutFolder) {
 }
 
 TEST(WorkbookSet, NothingIsLoadedWithoutTheCallersHandler) {
+    TMemoryWorkbook a, supplied;
     TWorkbookSet set;
-    TMemoryWorkbook a;
     set.AddWorkbook(u"a.xlsx", &a);
     TExcelFile &file = a;
     EXPECT_EQ(file.LinkedWorkbookByName(u"/etc/passwd"), nullptr);
@@ -291,7 +291,6 @@ TEST(WorkbookSet, NothingIsLoadedWithoutTheCallersHandler) {
     EXPECT_EQ(asked, (std::vector<std::u16string>{u"c:\\x\\missing.xls"}));
     EXPECT_EQ(set.Members().size(), 1u);
 
-    TMemoryWorkbook supplied;
     set.OnLoadLinkedFile = [&](TLoadLinkedFileEventArgs &e) { e.Workbook = &supplied; };
     EXPECT_EQ(file.LinkedWorkbookByName(u"prices.xlsx"), &supplied);
     EXPECT_EQ(set.FindWorkbook(u"prices.xlsx"), &supplied);
@@ -299,8 +298,8 @@ TEST(WorkbookSet, NothingIsLoadedWithoutTheCallersHandler) {
 }
 
 TEST(WorkbookSet, RecalculationCollectsUnsupportedFormulasOnceAndClearsTheFlags) {
-    TWorkbookSet set;
     TMemoryWorkbook a, b;
+    TWorkbookSet set;
     a.SetFileName(u"a.xlsx");
     b.SetFileName(u"b.xlsx");
     set.AddWorkbook(u"a.xlsx", &a);
@@ -320,8 +319,8 @@ TEST(WorkbookSet, RecalculationCollectsUnsupportedFormulasOnceAndClearsTheFlags)
 }
 
 TEST(WorkbookSet, CircularReferencesCarryTheChainOfCellsBeingRead) {
-    TWorkbookSet set;
     TMemoryWorkbook a;
+    TWorkbookSet set;
     a.SetFileName(u"a.xlsx");
     set.AddWorkbook(u"a.xlsx", &a);
     a.AddNamedFormula(u"Loop", 0, u"=Loop+1");

@@ -18,12 +18,15 @@ TBaseFunctionToken::TBaseFunctionToken(int argCount, int id, const TFunctionToke
 }
 
 TBaseParsedToken *TBaseFunctionToken::CopyWithCache(TFunctionCache *cache) {
+    // Lists share function tokens and only a cache owns them: without one the copy shares this
+    // token, which stays with the cache it came from.
+    if (!cache)
+        return this;
     TBaseFunctionToken *found = nullptr;
-    if (cache && cache->FindFunctionToken(FunctionData->FunctionId, Id, found, ArgCount))
+    if (cache->FindFunctionToken(FunctionData->FunctionId, Id, found, ArgCount))
         return found;
     TBaseFunctionToken *copy = CloneFunction();
-    if (cache)
-        cache->AddFunctionToken(FunctionData->FunctionId, Id, copy, ArgCount);
+    cache->AddFunctionToken(FunctionData->FunctionId, Id, copy, ArgCount);
     return copy;
 }
 

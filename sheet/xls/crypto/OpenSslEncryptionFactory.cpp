@@ -1,6 +1,7 @@
 // OpenSSL behind the abstract cryptographic services.
 #include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -89,7 +90,7 @@ public:
         if (static_cast<int>(key.size()) != EVP_CIPHER_get_key_length(cipher))
             throw Exception(u"AES key has the wrong length");
         TBytes fullIv(16, 0);
-        std::memcpy(fullIv.data(), iv.data(), std::min<std::size_t>(iv.size(), 16));
+        std::copy_n(iv.begin(), std::min<std::size_t>(iv.size(), 16), fullIv.begin());
         if (!EVP_CipherInit_ex(FContext, cipher, nullptr, key.data(), fullIv.data(), encrypt ? 1 : 0))
             RaiseOpenSsl(u"AES setup failed");
         EVP_CIPHER_CTX_set_padding(FContext, 0);

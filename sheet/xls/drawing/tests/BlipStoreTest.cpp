@@ -14,9 +14,9 @@
 namespace sheet {
 namespace {
 
-void Put(TBytes &out, std::uint32_t value, int bytes) {
+void Put(TBytes &out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        out.push_back(i < 8 ? static_cast<std::uint8_t>(value >> (8 * i)) : 0);
 }
 
 TBytes Append(TBytes a, const TBytes &b) {

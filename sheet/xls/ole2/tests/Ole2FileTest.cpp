@@ -150,10 +150,10 @@ TEST(Ole2File, ReplacingAStreamKeepsTheOthersAndPadsSmallStreams) {
 
 TEST(Ole2File, WriteGuardsAndOperationsOutOfTurn) {
     TMemoryStream input(Sample().File);
+    TMemoryStream output; // outlives the file, which finishes writing into it when it goes
     TOle2File file(input);
     file.FindStream(u"Workbook");
     EXPECT_EQ(AdapterCode([&] { file.WriteUInt16(1); }), 12);
-    TMemoryStream output;
     EXPECT_EQ(AdapterCode([&] { file.PrepareForWrite(output, u"Module", {}); }), 12); // not at the root
     file.PrepareForWrite(output, u"Workbook", {});
     EXPECT_EQ(AdapterCode([&] { file.PrepareForWrite(output, u"Workbook", {}); }), 12);

@@ -1,5 +1,6 @@
 // Row lists: search, replacement, structural edits and writing with joined runs.
 #include <map>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -93,10 +94,13 @@ TEST(RowList, PutCellReplacesAndReleasesTheOldRecordOnce) {
     ASSERT_EQ(row.Count(), 2);
     EXPECT_EQ(row.ItemAt(0).Column(), 2);
     EXPECT_EQ(row.ItemAt(1).GetNumber().Value, 3.5);
+    std::unique_ptr<TBaseRowColRecord> detached(row.ItemAt(0).EntryRecord());
     row.DetachCellAt(0); // the caller owns it now
     EXPECT_EQ(freed, 1);
-    row.ClearCells();
+    detached.reset();
     EXPECT_EQ(freed, 2);
+    row.ClearCells();
+    EXPECT_EQ(freed, 3);
     EXPECT_EQ(row.Capacity(), 0);
     EXPECT_THROW(row.ItemAt(0), Exception);
     EXPECT_THROW(row.InsertCellAt(1, TCell::MakeBlank(0, 0)), Exception);
