@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
@@ -31,12 +32,22 @@ std::string PrivateHome() {
     return home;
 }
 
+// The programs a test starts (built with the checker too) take the same suppressions, and the
+// unwinder that reaches the frames in libodbc.
+void PassSuppressionsToPrograms(const std::string &home) {
+    const std::string file = home + "/lsan.supp";
+    std::ofstream(file) << __lsan_default_suppressions();
+    setenv("LSAN_OPTIONS", ("suppressions=" + file).c_str(), 0);
+    setenv("ASAN_OPTIONS", "fast_unwind_on_malloc=0", 0);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     if (const std::string home = PrivateHome(); !home.empty()) {
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        PassSuppressionsToPrograms(home);
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
