@@ -10,13 +10,21 @@ using TInit = intptr_t (*)(const char *, uint16_t);
 using TCheck = int32_t (*)(void *, intptr_t *, int32_t, int32_t, int32_t, uint8_t, const char *, int32_t, int32_t,
                            const char *, const char *, const char *, char *, char *);
 using TUserName = void (*)(intptr_t *, char *);
+using TClose = void (*)(intptr_t *);
 
 struct TGuard {
     TDynamicLibrary Library;
     TInit Init = nullptr;
     TCheck Check = nullptr;
     TUserName UserName = nullptr;
+    TClose Close = nullptr;
     intptr_t Session = 0;
+
+    // The session ends with this library, while the user-security library is still loaded.
+    ~TGuard() {
+        if (Close && Session)
+            Close(&Session);
+    }
 };
 
 TGuard *Guard() {
@@ -28,6 +36,7 @@ TGuard *Guard() {
         guard.Init = guard.Library.Bind<TInit>("KvSecInitServer");
         guard.Check = guard.Library.Bind<TCheck>("KvSecCheckUser");
         guard.UserName = guard.Library.Bind<TUserName>("KvSecUserName");
+        guard.Close = guard.Library.Bind<TClose>("KvSecClose");
         if (guard.Init)
             guard.Session = guard.Init(nullptr, 0);
     });

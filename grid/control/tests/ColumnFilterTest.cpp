@@ -31,6 +31,7 @@ TEST(ColumnFilter, WildcardsBecomeRegularExpressions) {
 }
 
 TEST(ColumnFilter, CellsPassOrFail) {
+    const std::string parentheses(200, '(');
     const struct {
         TColumnDef1 column;
         const char *text;
@@ -65,7 +66,7 @@ TEST(ColumnFilter, CellsPassOrFail) {
         {Condition("a", tyStart, tyNotContain, "", true), "ab", true},
         {Condition("*", tyEqual, tyNotContain, "", true), "", false},
         {Condition("a", tyStart, tyLast, "z", true), "abc", false},
-        {Condition("(*)(*)(*)(*)(*)(*)x", tyContain), std::string(200, '(').c_str(), false},
+        {Condition("(*)(*)(*)(*)(*)(*)x", tyContain), parentheses.c_str(), false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CellPassesFilter(c.column, c.text), c.passes)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -95,7 +96,21 @@ public:
         for (auto &a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        int rc = posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        // Under the address checker freed blocks wait in its quarantine and count in the resident
+        // peak; the server gets none, so the peak is what the server itself keeps alive.
+        std::vector<std::string> env;
+        std::string checker = "ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
+        for (char **e = environ; *e; ++e)
+            if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+                checker += std::string(":") + (*e + 13);
+            else
+                env.emplace_back(*e);
+        env.push_back(checker);
+        std::vector<char *> envp;
+        for (auto &e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        int rc = posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         std::string line;

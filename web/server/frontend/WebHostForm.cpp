@@ -536,8 +536,11 @@ void TForm1::Start() {
                      ansi(a.MessageTable).c_str(), ansi(a.SetTable1).c_str(), ansi(a.SetTable2).c_str(),
                      ansi(a.SetTable3).c_str(), ansi(a.ColourTable).c_str());
         FRunning = started == 1;
-        if (!FRunning)
+        if (!FRunning) {
+            // What the failed start left running (its timer, its core connection) ends here.
+            StopWeb();
             FStartError = ListenProblem(a.Port);
+        }
     }
     StartButton->setEnabled(!FRunning);
     StopButton->setEnabled(FRunning);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <list>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -14,8 +16,12 @@ std::atomic<int> Outstanding{0};
 
 struct TStream {
     std::atomic<bool> Live{true};
-    std::thread Worker;
 };
+
+// The library keeps every stream it started until it is unloaded: a view may still ask whether a
+// stream it stopped is live.
+std::mutex StreamsLock;
+std::list<TStream> Streams;
 
 void *NewFrame() {
     constexpr int32_t w = 64, h = 48;
@@ -35,16 +41,19 @@ void *NewFrame() {
 extern "C" {
 
 void *RtspStart(const char *, volatile int *stopFlag, void *volatile *pendingSlot, void *, unsigned, int *, int *) {
-    auto *stream = new TStream;
-    stream->Worker = std::thread([stream, stopFlag, pendingSlot] {
+    TStream *stream = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(StreamsLock);
+        stream = &Streams.emplace_back();
+    }
+    std::thread([stream, stopFlag, pendingSlot] {
         while (!*stopFlag) {
             if (!*pendingSlot)
                 *pendingSlot = NewFrame();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         stream->Live = false;
-    });
-    stream->Worker.detach();
+    }).detach();
     return stream;
 }
 

@@ -254,7 +254,13 @@ struct TSecuritySite {
     TDynamicLibrary Guard;
     int32_t (*Login)(int32_t, intptr_t *, const char *, const char *, int32_t, int32_t) = nullptr;
     void (*Logout)(intptr_t *) = nullptr;
+    void (*Close)(intptr_t *) = nullptr;
     intptr_t Session = 0;
+
+    ~TSecuritySite() {
+        if (Close && Session)
+            Close(&Session);
+    }
 
     bool Start() {
         Store.Open(Folder.File("security.db"));
@@ -274,7 +280,8 @@ struct TSecuritySite {
         auto init = Guard.Bind<intptr_t (*)(const char *, uint16_t)>("KvSecInitServer");
         Login = Guard.Bind<decltype(Login)>("KvSecLogin");
         Logout = Guard.Bind<decltype(Logout)>("KvSecLogout");
-        Session = init && Login && Logout ? init(nullptr, 0) : 0;
+        Close = Guard.Bind<decltype(Close)>("KvSecClose");
+        Session = init && Login && Logout && Close ? init(nullptr, 0) : 0;
         return Session != 0;
     }
 };

@@ -7,6 +7,7 @@
 #include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
+#include "web/viewer/model/shapes/PolygonRegion.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include <QPainter>
@@ -156,7 +157,7 @@ bool CPicture::SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QReg
         const int n = GetLevelPolygon(polygon);
         std::vector<TPoint> display(static_cast<size_t>(n));
         MapToDevice(n, polygon.data(), display.data(), true);
-        level = QRegion(ToPolygon(display.data(), n), Qt::OddEvenFill);
+        level = PolygonRegion(ToPolygon(display.data(), n));
     }
     if (!shape && !level)
         return false;
@@ -174,7 +175,7 @@ void CPicture::FillShape(TCanvas &dc, const TPoint *points, int count) {
 }
 
 QRegion CPicture::FillRegion(const TPoint *points, int count) {
-    return QRegion(ToPolygon(points, count), Qt::OddEvenFill);
+    return PolygonRegion(ToPolygon(points, count));
 }
 
 void CPicture::DrawGradientFill(TCanvas &dc, const TFillBlock &fill) {

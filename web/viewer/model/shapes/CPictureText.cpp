@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/QtText.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
+#include "web/viewer/model/shapes/PolygonRegion.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -143,7 +144,7 @@ void CPicture::DrawObjectText(TCanvas &dc, const TPictureDrawArgs &args) {
         QPolygon shape;
         for (int i = 0; i < n; ++i)
             shape << QPoint(FDeviceOutline[i].X, FDeviceOutline[i].Y);
-        p->setClipRegion(QRegion(shape, Qt::OddEvenFill), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        p->setClipRegion(PolygonRegion(shape), p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
 
     std::string caption;

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/shapes/PointList.h"
+#include "web/viewer/model/shapes/PolygonRegion.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include <QPainter>
@@ -160,7 +161,7 @@ void CPolySplinegon::FillShape(TCanvas &dc, const TPoint *points, int count) {
 QRegion CPolySplinegon::FillRegion(const TPoint *points, int count) {
     QPainterPath path = BezierPath(points, count);
     path.closeSubpath();
-    return QRegion(path.toFillPolygon().toPolygon(), Qt::OddEvenFill);
+    return PolygonRegion(path.toFillPolygon().toPolygon());
 }
 
 void CPolySplinegon::StrokeCurve(const TLineLook &look, TCanvas &dc, const QPainterPath &curve, int phase) {
