@@ -11,6 +11,7 @@
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/shapes/KeptDrawingRecords.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
@@ -90,6 +91,8 @@ TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bo
 TSheet::~TSheet() {
     if (FDrawing)
         FDrawing->BeginDestroy();
+    if (FHeaderDrawing)
+        FHeaderDrawing->BeginDestroy();
 }
 
 std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
@@ -184,14 +187,19 @@ void TSheet::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord
 }
 
 void TSheet::LoadDrawing() {
-    TDrawingGroup *group = FSlots[ssDrawing]->Count() > 0 ? Globals->SheetDrawingGroup(false) : nullptr;
-    if (!group)
-        return;
-    std::unique_ptr<TDrawing> drawing = NewDrawing(*group);
-    LoadDrawingFromRecords(*drawing, *FSlots[ssDrawing]);
-    FSlots[ssDrawing]->ClearRecords();
-    FDrawing = std::move(drawing);
-    FDrawing->RememberPlacements();
+    if (TDrawingGroup *group = FSlots[ssDrawing]->Count() > 0 ? Globals->SheetDrawingGroup(false) : nullptr) {
+        std::unique_ptr<TDrawing> drawing = NewDrawing(*group);
+        LoadDrawingFromRecords(*drawing, *FSlots[ssDrawing]);
+        FSlots[ssDrawing]->ClearRecords();
+        FDrawing = std::move(drawing);
+        FDrawing->RememberPlacements();
+    }
+    if (TDrawingGroup *group = FSlots[ssHeaderImages]->Count() > 0 ? Globals->HeaderDrawingGroup(false) : nullptr) {
+        std::unique_ptr<TDrawing> drawing = NewHeaderDrawing(*group);
+        LoadDrawingFromRecords(*drawing, *FSlots[ssHeaderImages]);
+        FSlots[ssHeaderImages]->ClearRecords();
+        FHeaderDrawing = std::move(drawing);
+    }
 }
 
 void TSheet::LoadNotes() {
@@ -208,6 +216,20 @@ std::unique_ptr<TDrawing> TSheet::NewDrawing(TDrawingGroup &group) {
     drawing->SetFonts(&FDrawingFonts);
     drawing->Cache().ChartCoords = IsChartKind();
     return drawing;
+}
+
+std::unique_ptr<TDrawing> TSheet::NewHeaderDrawing(TDrawingGroup &group) {
+    auto drawing = std::make_unique<TDrawing>(&group.GroupCache(), nullptr, HeaderPicturePrefixLength,
+                                              HeaderFooterPictureId);
+    drawing->SetFonts(&FDrawingFonts);
+    return drawing;
+}
+
+TDrawing &TSheet::EnsuredHeaderDrawing() {
+    TDrawingGroup &group = *Globals->HeaderDrawingGroup(true);
+    if (!FHeaderDrawing)
+        FHeaderDrawing = NewHeaderDrawing(group);
+    return *FHeaderDrawing;
 }
 
 int TSheet::ColumnWidthForAnchor(int column) const { return GetColWidth(column, true); }
@@ -404,8 +426,9 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         VPageBreaks.WriteBiff(stream, {saveData.ErrorOnTooManyPageBreaks(), {}}, TXlsCellRange());
         break;
     case ssDrawing:
-        if (FDrawing)
-            FDrawing->Write(stream, &saveData);
+    case ssHeaderImages:
+        if (TDrawing *drawing = item == ssDrawing ? FDrawing.get() : FHeaderDrawing.get())
+            drawing->Write(stream, &saveData);
         else
             FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;
@@ -545,6 +568,7 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         CopyRulesTo(target, sheetInfo);
         target.FNotes = std::make_unique<TNoteList>();
         target.FDrawing.reset();
+        target.FHeaderDrawing.reset();
         target.FNotes->CopyRowsFrom(*FNotes, sheetInfo);
         // The copy marks its pass in a sheet info of its own.
         TSheetInfo pass = sheetInfo ? *sheetInfo
@@ -552,6 +576,10 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (FDrawing && !FDrawing->Empty()) {
             target.FDrawing = target.NewDrawing(*target.Globals->SheetDrawingGroup(true));
             target.FDrawing->CopyAll(0, 0, &pass, *FDrawing);
+        }
+        if (FHeaderDrawing && !FHeaderDrawing->Empty()) {
+            target.FHeaderDrawing = target.NewHeaderDrawing(*target.Globals->HeaderDrawingGroup(true));
+            target.FHeaderDrawing->CopyAll(0, 0, &pass, *FHeaderDrawing);
         }
         target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
     }
