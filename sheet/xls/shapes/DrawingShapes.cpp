@@ -124,24 +124,31 @@ int TDrawing::AddAutoShape(int shapeType, const TClientAnchor &anchor, const std
 
 TEscherContainerRecord *TDrawing::AddGroup(const TClientAnchor &anchor, const std::u16string &name,
                                            const TChildRect &space) {
+    return AddGroup(anchor, name, space, nullptr, {});
+}
+
+TEscherContainerRecord *TDrawing::AddGroup(const TClientAnchor &anchor, const std::u16string &name,
+                                           const TChildRect &space, TEscherContainerRecord *parent,
+                                           const TChildRect &child) {
     EnsureRoot();
-    TEscherContainerRecord *patriarch = RequirePatriarch();
+    TEscherContainerRecord *outer = parent ? parent : RequirePatriarch();
     auto group = std::make_unique<TEscherContainerRecord>(ContainerHeader(EscherSpgrContainerId), FGroupCache,
-                                                          &FCache, patriarch);
+                                                          &FCache, outer);
     TEscherContainerRecord *g = group.get();
-    patriarch->Children.Add(std::move(group));
+    outer->Children.Add(std::move(group));
     auto first = std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), FGroupCache,
-                                                            &FCache, patriarch);
+                                                            &FCache, outer);
     TEscherSpContainerRecord &c = *first;
     c.Children.Add(TEscherSpgrRecord::CreateNew(FGroupCache, &FCache, &c, space.Left, space.Top, space.Right,
                                                  space.Bottom));
     auto opt = CreateGroupOPT(FGroupCache, &FCache, &c);
     if (!name.empty())
         opt->SetShapeName(name);
-    // The group's own shape hangs at the top while it is made, then moves into the group.
-    TEscherClientDataRecord *atom = CreateShape(std::move(first), SpGroup, 0, std::move(opt), anchor, {},
+    // The group's own shape is placed where the group goes (a cell anchor at the top, a child
+    // anchor inside another group), then moves into the group.
+    TEscherClientDataRecord *atom = CreateShape(std::move(first), SpGroup, 0, std::move(opt), anchor, child,
                                                 TMsObj::CreateGroup(FCache.HighestObjId, nullptr, true));
-    TEscherRecordPtr own = patriarch->Children.Remove(ShapeContainerOf(atom));
+    TEscherRecordPtr own = outer->Children.Remove(ShapeContainerOf(atom));
     own->SetParent(g);
     g->Children.Add(std::move(own));
     return g;

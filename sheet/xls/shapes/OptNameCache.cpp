@@ -53,10 +53,13 @@ void TEscherOptByNameCache::AddByName(TEscherOPTRecord *properties) {
 void TEscherOptByNameCache::FlushPending() {
     std::vector<TEscherOPTRecord *> pending;
     pending.swap(FPending);
-    // A table of a damaged file may sit beside no shape atom: it cannot be found by id.
-    for (TEscherOPTRecord *p : pending)
+    // A table whose shape atom is not there yet (or, in a damaged file, never comes) waits on.
+    for (TEscherOPTRecord *p : pending) {
         if (const std::int64_t id = p->ShapeId(); id >= 0)
             Register(p, id);
+        else
+            FPending.push_back(p);
+    }
 }
 
 void TEscherOptByNameCache::RemoveById(std::int64_t id) {

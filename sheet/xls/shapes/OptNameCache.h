@@ -29,7 +29,7 @@ public:
     void Remove(TEscherOPTRecord *properties);
     void RemoveById(std::int64_t id);
     void RemoveByName(TEscherOPTRecord *properties, const std::u16string &name);
-    // Waiting tables whose shapes now have ids go by id; one beside no shape atom is dropped.
+    // Waiting tables whose shapes now have ids go by id; the others wait on.
     void FlushPending();
     // The only table with the name; nil when none or several have it.
     TEscherOPTRecord *FindByName(const std::u16string &name) const;

@@ -99,6 +99,7 @@ TEscherOPTRecord::TEscherOPTRecord(const TEscherRecordHeader &header, TEscherDwg
     : TEscherDataRecord(header, groupCache, dwgCache, parent) {
     if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(parent))
         c->Opt = this;
+    RegisterNames();
 }
 
 TEscherOPTRecord::TEscherOPTRecord(const TEscherOPTRecord &other)
@@ -152,9 +153,7 @@ std::unique_ptr<TEscherOPTRecord> TEscherOPTRecord::CreateEmpty(TEscherDwgGroupC
     TEscherRecordHeader h;
     h.Pre = OptVersion;
     h.Id = EscherOptId;
-    auto opt = std::make_unique<TEscherOPTRecord>(h, groupCache, dwgCache, parent);
-    opt->RegisterNames();
-    return opt;
+    return std::make_unique<TEscherOPTRecord>(h, groupCache, dwgCache, parent);
 }
 
 void TEscherOPTRecord::LoadFromBody(const TBytes &body) {

@@ -155,6 +155,21 @@ TEscherSolverContainerRecord &TDrawing::EnsureSolver() {
     return made;
 }
 
+TEscherConnectorRuleRecord &TDrawing::AddConnectorRule(TEscherSpContainerRecord &connector, std::uint32_t startId,
+                                                       std::uint32_t startSite, std::uint32_t endId,
+                                                       std::uint32_t endSite) {
+    TEscherSolverContainerRecord &solver = EnsureSolver();
+    if (!connector.Sp)
+        RaiseXlsAdapterError(20);
+    connector.Sp->SetShapeFlags(connector.Sp->GetShapeFlags() | SpConnector);
+    auto rule = TEscherConnectorRuleRecord::CreateNew(&solver, &FCache, FGroupCache, false, endSite, startSite,
+                                                      connector.Sp->GetShapeId(), endId, startId);
+    TEscherConnectorRuleRecord &made = *rule;
+    solver.AddRule(std::move(rule));
+    made.ResolveShapes();
+    return made;
+}
+
 void TDrawing::CopyObjectsFrom(bool copyAbsolute, std::int64_t rowOffset, TSheetInfo *sheetInfo,
                                const TXlsCellRange &range, const TDrawing &source, std::int64_t colOffset) {
     if (!source.Root() || source.FCache.Anchors.empty())

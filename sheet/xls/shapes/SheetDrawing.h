@@ -180,8 +180,15 @@ public:
     // by AddGroup it sits at child in the group's coordinates. The top-level object's index.
     int AddAutoShape(int shapeType, const TClientAnchor &anchor, const std::u16string &name,
                      const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+    // The rule that joins a connector's ends to the shapes with those ids at those connection
+    // sites; the drawing gets its solver of rules when it has none. Sets the connector flag.
+    TEscherConnectorRuleRecord &AddConnectorRule(TEscherSpContainerRecord &connector, std::uint32_t startId,
+                                                 std::uint32_t startSite, std::uint32_t endId, std::uint32_t endSite);
     // An empty group whose members take coordinates inside space; add them with group = the result.
     TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space);
+    // A group inside parent at child in the parent's coordinates (parent nil: at anchor on top).
+    TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space,
+                                     TEscherContainerRecord *parent, const TChildRect &child);
     // A form control of the OBJ type (button, check box, option button, label, spin control,
     // scroll bar, list box, group box, drop-down list) with its text; option buttons join the
     // group of the group box around them. Adapter error 31 for another type. The object's index.
