@@ -199,6 +199,22 @@ int TDrawing::AddFormControl(int objType, const TClientAnchor &anchor, const std
     return ObjectCount() - 1;
 }
 
+int TDrawing::AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAnchor &anchor, const std::u16string &name,
+                       const TRichString &text, TEscherContainerRecord *group, const TChildRect &child) {
+    if (!chart || chart->Records.empty() || chart->Records.front().Id != BofRecordId)
+        RaiseXlsAdapterError(4);
+    auto container = NewSpContainer(group);
+    TEscherSpContainerRecord &c = *container;
+    auto opt = CreateChartOPT(FGroupCache, &FCache, &c);
+    if (!name.empty())
+        opt->SetShapeName(name);
+    CreateShape(std::move(container), 0, HostControlShapeType, std::move(opt), anchor, child,
+                TMsObj::CreateChart(FCache.HighestObjId, nullptr, true, std::move(chart)));
+    if (!text.Text.empty())
+        SetShapeText(c, text);
+    return ObjectCount() - 1;
+}
+
 TEscherClientDataRecord *TDrawing::AddCommentShape(const TClientAnchor &anchor, bool autoFlags) {
     auto container = NewSpContainer(nullptr);
     TEscherSpContainerRecord &c = *container;

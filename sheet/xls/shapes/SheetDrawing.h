@@ -195,6 +195,10 @@ public:
     int AddFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
                        const TRichString &text, TEscherContainerRecord *group = nullptr,
                        const TChildRect &child = {});
+    // An embedded chart: its substream's records from BOF to EOF travel with its OBJ. Adapter
+    // error 4 for records that do not start with a BOF. The object's index.
+    int AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAnchor &anchor, const std::u16string &name,
+                 const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
     // The hidden box of a cell comment; its client-data atom.
     TEscherClientDataRecord *AddCommentShape(const TClientAnchor &anchor, bool autoFlags);
     // One drop-down arrow per (first column, last column), over row.

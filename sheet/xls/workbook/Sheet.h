@@ -132,6 +132,8 @@ public:
     // The pictures, shapes, comment boxes and controls of the sheet, read after loading; nil when it
     // has none or the workbook keeps no drawing group for them.
     TDrawing *Drawing() const { return FDrawing.get(); }
+    // The drawing, made with the workbook's drawing group when missing.
+    TDrawing &EnsuredDrawing();
     // The pictures of the page headers and footers; nil when the sheet has none.
     TDrawing *HeaderDrawing() const { return FHeaderDrawing.get(); }
     // The header drawing, made with the workbook's header picture group when missing.
@@ -331,7 +333,6 @@ private:
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);
     std::unique_ptr<TDrawing> NewHeaderDrawing(TDrawingGroup &group);
-    TDrawing &EnsuredDrawing();
     // Records kept as bytes that the settings read and change in their own form.
     static std::unique_ptr<TBaseRecord> TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
     const TxBaseRecord *FindRecord(TSheetSlot slot, int id) const;

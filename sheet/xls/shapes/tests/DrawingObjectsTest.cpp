@@ -3,6 +3,7 @@
 // pictures and header pictures, control formulas and the refusal of damaged drawing records.
 #include <gtest/gtest.h>
 
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/drawing/EscherIds.h"
@@ -191,6 +192,24 @@ TEST(DrawingObjects, ObjectsCopiedFromAnotherDrawingTakeNewIdsAndTheirConnectorR
     EXPECT_EQ(t.ObjectCount(), 3);
 }
 
+TEST(DrawingObjects, CopiesOfObjectsThatKeepTheirPlaceGoWhereTheCellsGo) {
+    TBook book;
+    TSheetDrawing sheet(book);
+    TDrawing &d = sheet.Drawing;
+    d.AddPicture({1, 2, 3}, 3, TClientAnchor::Create(atDontMoveDontResize, 1, 0, 1, 0, 2, 0, 2, 0), u"Fixed");
+    d.RememberPlacements();
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    // Two copies of rows 0-3 inserted at row 4, the objects that keep their place included.
+    d.InsertCellsWithCopies(true, TXlsCellRange::Create(0, 0, 3, 5), &info, 4, 0, 2, 0, 4, 0);
+    ASSERT_EQ(d.ObjectCount(), 3);
+    EXPECT_EQ(d.GetObjectAnchor(0, u"").Row1, 1) << "the original stays";
+    EXPECT_EQ(d.GetObjectAnchor(1, u"").Row1, 5);
+    EXPECT_EQ(d.GetObjectAnchor(2, u"").Row1, 9);
+    // Rows inserted above later leave them all where they are.
+    d.ShiftForInsertedCells(TXlsCellRange::Create(0, 0, 0, MaxColIndex), 1, &info, 0);
+    EXPECT_EQ(d.GetObjectAnchor(2, u"").Row1, 9);
+}
+
 TEST(DrawingObjects, PicturesAreReadReplacedAndDeletedByPictureIndex) {
     TBook book;
     TSheetDrawing sheet(book);
@@ -327,6 +346,37 @@ TEST(DrawingObjects, ControlFormulasAreTextsOnTheSheet) {
     TBiffBytesStream out;
     d.Write(out, nullptr);
     EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), d.ByteSize(nullptr));
+}
+
+TEST(DrawingObjects, AnEmbeddedChartTravelsWithItsObject) {
+    TBook book;
+    TSheetDrawing sheet(book);
+    TDrawing &d = sheet.Drawing;
+    auto chart = std::make_unique<TEmbeddedChart>();
+    TBiffRecordRead bof;
+    bof.Id = BofRecordId;
+    bof.Body = {0x00, 0x06, 0x20, 0x00};
+    bof.Body.resize(16, 0);
+    TBiffRecordRead eof;
+    eof.Id = EofRecordId;
+    chart->Records = {bof, eof};
+    const int index = d.AddChart(std::move(chart), Cells(1, 1, 10, 6), u"Sales", {});
+    EXPECT_EQ(d.ObjectName(index), u"Sales");
+    const TMsObj *obj = d.ClientDataOfObject(index)->MsObj();
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->ObjType(), otChart);
+    ASSERT_NE(obj->Chart, nullptr);
+    TBiffBytesStream out;
+    d.Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), d.ByteSize(nullptr));
+    // MSODRAWING, then the OBJ, then the chart's BOF and EOF.
+    std::vector<int> ids;
+    for (std::size_t at = 0; at + 4 <= out.Bytes.size(); at += 4 + ReadUInt16LE(out.Bytes, at + 2))
+        ids.push_back(ReadUInt16LE(out.Bytes, at));
+    EXPECT_EQ(ids, (std::vector<int>{MsoDrawingId, ObjRecordId, BofRecordId, EofRecordId}));
+    auto headless = std::make_unique<TEmbeddedChart>();
+    headless->Records = {eof};
+    EXPECT_EQ(AdapterError([&] { d.AddChart(std::move(headless), Cells(1, 1, 2, 2), u"", {}); }), 4);
 }
 
 TEST(DrawingObjects, OptionButtonsShareTheLinkOfTheirGroup) {

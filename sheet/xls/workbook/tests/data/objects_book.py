@@ -1,6 +1,7 @@
 # Writes a flat ODF sheet that LibreOffice turns into .xls for the drawing-object tests: a group
 # holding a rectangle and a nested group of two ellipses, two rectangles joined by a connector, a
-# picture, and a check box linked to cell B2 beside a list box filled from A1:A3.
+# picture, and a check box linked to cell B2 beside a list box filled from A1:A3; a second sheet
+# holds no objects.
 import base64
 import os
 import sys
@@ -59,6 +60,9 @@ doc = f"""<?xml version="1.0" encoding="UTF-8"?>
   <table:table-row><table:table-cell office:value-type="string"><text:p>beta</text:p></table:table-cell>
    <table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>TRUE</text:p></table:table-cell></table:table-row>
   <table:table-row><table:table-cell office:value-type="string"><text:p>gamma</text:p></table:table-cell></table:table-row>
+ </table:table>
+ <table:table table:name="Copy">
+  <table:table-row><table:table-cell office:value-type="float" office:value="1"><text:p>1</text:p></table:table-cell></table:table-row>
  </table:table>
 </office:spreadsheet></office:body></office:document>
 """
