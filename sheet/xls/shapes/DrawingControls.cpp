@@ -4,7 +4,9 @@
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 
 namespace sheet {
@@ -34,6 +36,9 @@ TBytes ControlFormulaTokens(TExcelFile *workbook, int sheet, const std::u16strin
     TBytes bytes;
     int tokenLength = 0;
     TFormulaConvertInternalToBiff8::Convert(nullptr, *list, TFormulaType::Cell, bytes, tokenLength);
+    // An object keeps the tokens alone: links, ranges and macros are references and names, which
+    // carry no extra data.
+    bytes.resize(static_cast<std::size_t>(tokenLength));
     return bytes;
 }
 
@@ -49,6 +54,63 @@ std::u16string ControlFormulaText(TExcelFile *workbook, int sheet, const TBytes 
     options.Workbook = workbook;
     options.NoEqualsPrefix = true;
     return list ? FormulaToText(*list, options) : std::u16string();
+}
+
+namespace {
+
+// The tokens after change, or as they were when they do not read as a formula.
+TBytes ChangedFormula(const TBytes &tokens, const std::function<void(TParsedTokenList &)> &change) {
+    if (tokens.empty())
+        return tokens;
+    TFormulaConvertBiff8ToInternal reader;
+    std::unique_ptr<TParsedTokenList> list;
+    try {
+        list = reader.ConvertPlain(nullptr, -1, -1, std::span<const std::uint8_t>(tokens.data(), tokens.size()), 0,
+                                   static_cast<int>(tokens.size()), false, nullptr);
+    } catch (const Exception &) {
+        return tokens;
+    }
+    if (!list)
+        return tokens;
+    change(*list);
+    TBytes bytes;
+    int tokenLength = 0;
+    TFormulaConvertInternalToBiff8::Convert(nullptr, *list, TFormulaType::Cell, bytes, tokenLength);
+    bytes.resize(static_cast<std::size_t>(tokenLength));
+    return bytes;
+}
+
+} // namespace
+
+void TDrawing::AdjustClientFormulas(const std::function<void(TParsedTokenList &)> &change) {
+    for (TEscherClientDataRecord *atom : FCache.Objects) {
+        TMsObj *obj = atom->MsObj();
+        if (!obj)
+            continue;
+        if (TBytes link = obj->GetLinkedCellTokens(); !link.empty())
+            obj->SetLinkedCellTokens(ChangedFormula(link, change));
+        if (TBytes range = obj->GetInputRangeTokens(); !range.empty())
+            obj->SetInputRangeTokens(ChangedFormula(range, change), obj->IsControlFlag());
+    }
+}
+
+void TDrawing::AdjustFormulasForInsert(const TXlsCellRange &block, int rowCount, int colCount,
+                                       const TTokenSheetInfo &tokens) {
+    const TXlsCellRange oneBased = TXlsCellRange::Create(block.Top + 1, block.Left + 1, block.Bottom + 1,
+                                                         block.Right + 1);
+    AdjustClientFormulas([&](TParsedTokenList &list) {
+        TTokenManipulator::UpdateTokensForInsert(list, oneBased, -1, -1, rowCount, colCount, 0, 0, tokens, false,
+                                                 nullptr);
+    });
+}
+
+void TDrawing::AdjustFormulasForMove(const TXlsCellRange &area, int destRow, int destCol,
+                                     const TTokenSheetInfo &tokens) {
+    const TXlsCellRange oneBased = TXlsCellRange::Create(area.Top + 1, area.Left + 1, area.Bottom + 1,
+                                                         area.Right + 1);
+    AdjustClientFormulas([&](TParsedTokenList &list) {
+        TTokenManipulator::UpdateTokensForMove(list, oneBased, -1, -1, destRow + 1, destCol + 1, tokens, nullptr);
+    });
 }
 
 TMsObj *TDrawing::ObjectObj(int index, const std::u16string &path) const {

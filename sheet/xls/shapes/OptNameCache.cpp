@@ -27,11 +27,15 @@ void TEscherOptByNameCache::Register(TEscherOPTRecord *properties, std::int64_t 
 void TEscherOptByNameCache::AddById(TEscherOPTRecord *properties) {
     const std::int64_t id = properties->ShapeId();
     if (id < 0) {
-        if (std::find(FPending.begin(), FPending.end(), properties) == FPending.end())
-            FPending.push_back(properties);
+        AddPending(properties);
         return;
     }
     Register(properties, id);
+}
+
+void TEscherOptByNameCache::AddPending(TEscherOPTRecord *properties) {
+    if (std::find(FPending.begin(), FPending.end(), properties) == FPending.end())
+        FPending.push_back(properties);
 }
 
 void TEscherOptByNameCache::AddByName(TEscherOPTRecord *properties) {

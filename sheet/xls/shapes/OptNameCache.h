@@ -24,6 +24,8 @@ public:
     // By the table's shape id; a table whose shape has no id yet waits in Pending.
     void AddById(TEscherOPTRecord *properties);
     void AddByName(TEscherOPTRecord *properties);
+    // By shape id at the next lookup, whatever its shape says now.
+    void AddPending(TEscherOPTRecord *properties);
     // The table leaves every index it is in, under the id and name it registered with; nothing
     // waiting is registered on the way, so a table can leave while its drawing is half gone.
     void Remove(TEscherOPTRecord *properties);

@@ -132,6 +132,14 @@ void TEscherOPTRecord::RegisterNames() {
     DwgCache->NameCache->AddByName(this);
 }
 
+void TEscherOPTRecord::RegisterCopyNames() {
+    if (!Maintained(DwgCache) || !DwgCache->NameCache)
+        return;
+    // A copy may still name the original's container: its shape id is taken at the next lookup.
+    DwgCache->NameCache->AddPending(this);
+    DwgCache->NameCache->AddByName(this);
+}
+
 void TEscherOPTRecord::NameChanged() {
     if (FParsing || !Maintained(DwgCache) || !DwgCache->NameCache)
         return;
@@ -699,7 +707,7 @@ TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int
     }
     if (!copy->BlipProperties.empty())
         copy->RegisterBlipRecord();
-    copy->RegisterNames();
+    copy->RegisterCopyNames();
     return base;
 }
 

@@ -225,6 +225,7 @@ private:
     void RegisterBlipRecord();
     // Into the drawing's name cache by shape id and name, again after a load or copy.
     void RegisterNames();
+    void RegisterCopyNames();
     void NameChanged();
     void ReleaseBlips();
     void Unhook();

@@ -53,6 +53,7 @@ TEscherRecordPtr TEscherSpContainerRecord::CopyForSheet(std::int64_t rowOffset, 
     TEscherRecordPtr copy = TEscherContainerRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *container = static_cast<TEscherSpContainerRecord *>(copy.get());
     container->Opt = dynamic_cast<TEscherOPTRecord *>(container->FindChild(EscherOptId));
+    container->Sp = dynamic_cast<TEscherSpRecord *>(container->FindChild(EscherSpId));
     return copy;
 }
 
@@ -78,13 +79,13 @@ TEscherSpRecord::TEscherSpRecord(const TEscherRecordHeader &header, TEscherDwgGr
                                  TEscherDwgCache *dwgCache, TEscherContainerRecord *parent)
     : TEscherDataRecord(header, groupCache, dwgCache, parent) {
     Register();
+    if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(parent))
+        c->Sp = this;
 }
 
 void TEscherSpRecord::Register() {
     if (DwgCache)
         DwgCache->Shapes.push_back(this);
-    if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(Parent()))
-        c->Sp = this;
 }
 
 TEscherSpRecord::~TEscherSpRecord() {
@@ -126,6 +127,8 @@ TEscherRecordPtr TEscherSpRecord::CopyForSheet(std::int64_t rowOffset, std::int6
                                                TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache) const {
     TEscherRecordPtr copy = TEscherDataRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *sp = static_cast<TEscherSpRecord *>(copy.get());
+    // The copy's container links it once the copy is its child (the copy may still name the
+    // original's container here).
     sp->Register();
     if (dwgCache && dwgCache->Dg && sp->Body.size() >= 8)
         sp->SetShapeId(static_cast<std::uint32_t>(dwgCache->Dg->NextShapeId()));

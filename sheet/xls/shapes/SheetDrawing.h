@@ -5,6 +5,7 @@
 // 0-based cell ranges and follow inserted, deleted, moved and copied cells.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
@@ -28,6 +29,8 @@ struct TChildRect {
 };
 
 class TExcelFile;
+class TParsedTokenList;
+struct TTokenSheetInfo;
 
 // A control's formula text (with or without its "=") parsed on sheet (1-based) of workbook into
 // the tokens its OBJ keeps; the parser's error for bad text. Empty text gives no tokens.
@@ -151,6 +154,12 @@ public:
     TSpinProperties GetScrollProperties(int index, const std::u16string &path) const;
     void SetScrollProperties(int index, const std::u16string &path, const TSpinProperties &properties);
 
+    // The linked cells and list fill ranges of the controls follow cells of block (0-based)
+    // inserted rowCount / colCount times (negative: deleted), or a moved area.
+    void AdjustFormulasForInsert(const TXlsCellRange &block, int rowCount, int colCount,
+                                 const TTokenSheetInfo &tokens);
+    void AdjustFormulasForMove(const TXlsCellRange &area, int destRow, int destCol, const TTokenSheetInfo &tokens);
+
     TRadioButtonCache &RadioButtons() { return FRadios; }
     // The option button's 1-based place in its group, 0 when the object is no option button.
     int GetOptionButtonIndex(int index, const std::u16string &path);
@@ -258,6 +267,7 @@ public:
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    void AdjustClientFormulas(const std::function<void(TParsedTokenList &)> &change);
     // The OBJ of the addressed object (a group's own), nil when none.
     TMsObj *ObjectObj(int index, const std::u16string &path) const;
     // The OBJ of the addressed object when it is of the type, else nil.

@@ -249,9 +249,17 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                           tokens.Info(), sheetInfo);
     DataValidations.InsertAndCopyRange(range, destRow, destCol, rowCopies, colCopies, copyMode, insertMode,
                                        tokens.Info(), sheetInfo);
-    if (FDrawing)
+    if (FDrawing) {
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
+        if (insertMode != 0 && insertMode != 1) {
+            const int row = insertMode == 3 ? 0 : destRow, col = insertMode == 2 ? 0 : destCol;
+            FDrawing->AdjustFormulasForInsert(TXlsCellRange::Create(row, col, row + range.Bottom - range.Top,
+                                                                    col + range.Right - range.Left),
+                                              insertMode == 3 ? 0 : rowCopies, insertMode == 2 ? 0 : colCopies,
+                                              tokens.Info());
+        }
+    }
     if (TPaneRecord *pane = Pane())
         pane->AdjustForInsert(range.OffsetForInsertMode(destRow, destCol, insertMode), rowCopies, Window2().Frozen(),
                               colCopies);
@@ -268,8 +276,10 @@ TDrawing &TSheet::EnsuredDrawing() {
 void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol) {
     const TRangeEditTokens tokens(sheetInfo);
     FCells.MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
-    if (FDrawing)
+    if (FDrawing) {
         FDrawing->MoveCells(range, newRow, sheetInfo, newCol);
+        FDrawing->AdjustFormulasForMove(range, newRow, newCol, tokens.Info());
+    }
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
 }
@@ -321,8 +331,10 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
     const TRangeEditTokens tokens(sheetInfo);
     FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
     FNotes->RemoveRange(range, rowCount, sheetInfo, colCount);
-    if (FDrawing)
+    if (FDrawing) {
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
+        FDrawing->AdjustFormulasForInsert(range, -rowCount, -colCount, tokens.Info());
+    }
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     if (TPaneRecord *pane = Pane())

@@ -3,6 +3,7 @@
 // pictures and header pictures, control formulas and the refusal of damaged drawing records.
 #include <gtest/gtest.h>
 
+#include "sheet/formula/adjust/AdjustContext.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
@@ -210,6 +211,24 @@ TEST(DrawingObjects, CopiesOfObjectsThatKeepTheirPlaceGoWhereTheCellsGo) {
     EXPECT_EQ(d.GetObjectAnchor(2, u"").Row1, 9);
 }
 
+TEST(DrawingObjects, ACopyMadeWithoutACopyPassLinksOnlyItsOwnShapeAtom) {
+    TBook book;
+    TSheetDrawing sheet(book);
+    TDrawing &d = sheet.Drawing;
+    d.AddAutoShape(1, Cells(0, 0, 1, 1), u"Box", {});
+    d.InsertCellsWithCopies(false, TXlsCellRange::Create(0, 0, 1, 1), nullptr, 0, 0, 1, 0, 2, 0);
+    ASSERT_EQ(d.ObjectCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        auto *c = static_cast<TEscherSpContainerRecord *>(d.TopContainer(i));
+        EXPECT_EQ(c->Sp, c->FindChild(EscherSpId)) << "object " << i;
+    }
+    d.DeleteObject(1);
+    EXPECT_EQ(static_cast<TEscherSpContainerRecord *>(d.TopContainer(0))->Sp,
+              static_cast<TEscherSpContainerRecord *>(d.TopContainer(0))->FindChild(EscherSpId));
+    EXPECT_EQ(d.ShapePropertiesOf(0, u"", nullptr)->Name, u"Box");
+    EXPECT_EQ(d.FindObjectByPath(0, u"|" + IntToString(d.ObjectShapeId(0))), d.TopContainer(0));
+}
+
 TEST(DrawingObjects, PicturesAreReadReplacedAndDeletedByPictureIndex) {
     TBook book;
     TSheetDrawing sheet(book);
@@ -377,6 +396,24 @@ TEST(DrawingObjects, AnEmbeddedChartTravelsWithItsObject) {
     auto headless = std::make_unique<TEmbeddedChart>();
     headless->Records = {eof};
     EXPECT_EQ(AdapterError([&] { d.AddChart(std::move(headless), Cells(1, 1, 2, 2), u"", {}); }), 4);
+}
+
+TEST(DrawingObjects, ControlLinksFollowInsertedDeletedAndMovedCells) {
+    TBook book;
+    TSheetDrawing sheet(book);
+    TDrawing &d = sheet.Drawing;
+    const int list = d.AddFormControl(otListBox, Cells(2, 4, 6, 6), u"List", {});
+    d.SetLinkedCell(nullptr, 1, list, u"", u"$B$2");
+    d.SetInputRange(nullptr, 1, list, u"", u"$A$1:$A$3");
+    const TTokenSheetInfo tokens;
+    // Two whole rows inserted at row 1 (0-based): the link and the range's end go down.
+    d.AdjustFormulasForInsert(TXlsCellRange::Create(1, 0, 1, MaxColIndex), 2, 0, tokens);
+    EXPECT_EQ(d.GetLinkedCell(nullptr, 1, list, u""), u"$B$4");
+    EXPECT_EQ(d.GetInputRange(nullptr, 1, list, u""), u"$A$1:$A$5");
+    d.AdjustFormulasForInsert(TXlsCellRange::Create(1, 0, 1, MaxColIndex), -1, 0, tokens);
+    EXPECT_EQ(d.GetLinkedCell(nullptr, 1, list, u""), u"$B$3");
+    d.AdjustFormulasForMove(TXlsCellRange::Create(2, 1, 2, 1), 9, 3, tokens);
+    EXPECT_EQ(d.GetLinkedCell(nullptr, 1, list, u""), u"$D$10");
 }
 
 TEST(DrawingObjects, OptionButtonsShareTheLinkOfTheirGroup) {
