@@ -83,8 +83,8 @@ TClientAnchor TDrawing::GetAbsoluteAnchor(const TEscherOPTRecord *opt) const {
     const auto c2 = top->LocateColumn(sheet, 0, units(left + width), false);
     const auto r1 = top->LocateRow(sheet, 0, units(topEdge), false);
     const auto r2 = top->LocateRow(sheet, 0, units(topEdge + height), false);
-    return TClientAnchor::Create(static_cast<int>(top->Flags), r1.Cell, r1.Offset, c1.Cell, c1.Offset, r2.Cell, r2.Offset,
-                                 c2.Cell, c2.Offset);
+    return TClientAnchor::Create(static_cast<int>(top->Flags), r1.Cell, r1.Offset, c1.Cell, c1.Offset, r2.Cell,
+                                 r2.Offset, c2.Cell, c2.Offset);
 }
 
 TClientAnchor TDrawing::GetAbsoluteAnchor(int index, const std::u16string &path) const {

@@ -1,10 +1,10 @@
 // The values and formulas of the form controls of a sheet drawing: linked cells, list fill
 // ranges, macros and picture links as formula texts on the drawing's sheet, list selections and
 // the values and limits of spin controls and scroll bars.
+#include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -15,7 +15,12 @@ namespace {
 
 bool LinksCells(int objType) {
     switch (objType) {
-    case otCheckBox: case otRadioButton: case otSpinner: case otScrollBar: case otListBox: case otComboBox:
+    case otCheckBox:
+    case otRadioButton:
+    case otSpinner:
+    case otScrollBar:
+    case otListBox:
+    case otComboBox:
         return true;
     default:
         return false;
@@ -46,9 +51,9 @@ std::u16string ControlFormulaText(TExcelFile *workbook, int sheet, const TBytes 
     if (tokens.empty())
         return {};
     TFormulaConvertBiff8ToInternal reader;
-    std::unique_ptr<TParsedTokenList> list = reader.ConvertPlain(
-        nullptr, 0, 0, std::span<const std::uint8_t>(tokens.data(), tokens.size()), 0,
-        static_cast<int>(tokens.size()), false, nullptr);
+    std::unique_ptr<TParsedTokenList> list =
+        reader.ConvertPlain(nullptr, 0, 0, std::span<const std::uint8_t>(tokens.data(), tokens.size()), 0,
+                            static_cast<int>(tokens.size()), false, nullptr);
     TFormulaTextOptions options;
     options.Sheet = sheet;
     options.Workbook = workbook;
@@ -96,8 +101,8 @@ void TDrawing::AdjustClientFormulas(const std::function<void(TParsedTokenList &)
 
 void TDrawing::AdjustFormulasForInsert(const TXlsCellRange &block, int rowCount, int colCount,
                                        const TTokenSheetInfo &tokens) {
-    const TXlsCellRange oneBased = TXlsCellRange::Create(block.Top + 1, block.Left + 1, block.Bottom + 1,
-                                                         block.Right + 1);
+    const TXlsCellRange oneBased =
+        TXlsCellRange::Create(block.Top + 1, block.Left + 1, block.Bottom + 1, block.Right + 1);
     AdjustClientFormulas([&](TParsedTokenList &list) {
         TTokenManipulator::UpdateTokensForInsert(list, oneBased, -1, -1, rowCount, colCount, 0, 0, tokens, false,
                                                  nullptr);
@@ -106,8 +111,7 @@ void TDrawing::AdjustFormulasForInsert(const TXlsCellRange &block, int rowCount,
 
 void TDrawing::AdjustFormulasForMove(const TXlsCellRange &area, int destRow, int destCol,
                                      const TTokenSheetInfo &tokens) {
-    const TXlsCellRange oneBased = TXlsCellRange::Create(area.Top + 1, area.Left + 1, area.Bottom + 1,
-                                                         area.Right + 1);
+    const TXlsCellRange oneBased = TXlsCellRange::Create(area.Top + 1, area.Left + 1, area.Bottom + 1, area.Right + 1);
     AdjustClientFormulas([&](TParsedTokenList &list) {
         TTokenManipulator::UpdateTokensForMove(list, oneBased, -1, -1, destRow + 1, destCol + 1, tokens, nullptr);
     });

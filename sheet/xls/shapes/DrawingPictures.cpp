@@ -41,7 +41,9 @@ TEscherOPTRecord *TDrawing::PictureAt(int pictureIndex) const {
     return pictures[static_cast<std::size_t>(pictureIndex)];
 }
 
-int TDrawing::BlipCount() const { return static_cast<int>(Pictures().size()); }
+int TDrawing::BlipCount() const {
+    return static_cast<int>(Pictures().size());
+}
 
 int TDrawing::ObjectIndexToPictureIndex(int objectIndex) const {
     const TEscherContainerRecord *top = TopContainer(objectIndex);
@@ -79,7 +81,9 @@ void TDrawing::DeletePicture(int pictureIndex) {
     DeleteTop(const_cast<TEscherContainerRecord *>(TopOf(PictureAt(pictureIndex))));
 }
 
-std::u16string TDrawing::GetPictureName(int pictureIndex) const { return PictureAt(pictureIndex)->ShapeName(); }
+std::u16string TDrawing::GetPictureName(int pictureIndex) const {
+    return PictureAt(pictureIndex)->ShapeName();
+}
 
 IImageProperties TDrawing::GetPictureProperties(int pictureIndex) const {
     const TEscherOPTRecord &opt = *PictureAt(pictureIndex);
@@ -168,9 +172,8 @@ void TDrawing::SetHeaderImage(int kind, int section, const THeaderOrFooterAnchor
     auto container = NewSpContainer(nullptr);
     TEscherSpContainerRecord &c = *container;
     auto opt = CreatePictureOPT(bytes, type, nullptr, &c, &FCache, FGroupCache, name);
-    auto anchor = TEscherHeaderAnchorRecord::CreateWithSize(static_cast<std::uint64_t>(size.Width),
-                                                            static_cast<std::uint64_t>(size.Height), &c, &FCache,
-                                                            FGroupCache);
+    auto anchor = TEscherHeaderAnchorRecord::CreateWithSize(
+        static_cast<std::uint64_t>(size.Width), static_cast<std::uint64_t>(size.Height), &c, &FCache, FGroupCache);
     AttachShape(std::move(container), 0, PictureFrameShapeType, std::move(opt), std::move(anchor), nullptr);
 }
 

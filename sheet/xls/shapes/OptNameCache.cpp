@@ -11,7 +11,9 @@ namespace sheet {
 
 namespace {
 
-std::int32_t ClusterOf(std::int64_t id) { return static_cast<std::int32_t>(id / ShapeIdsPerCluster); }
+std::int32_t ClusterOf(std::int64_t id) {
+    return static_cast<std::int32_t>(id / ShapeIdsPerCluster);
+}
 
 } // namespace
 

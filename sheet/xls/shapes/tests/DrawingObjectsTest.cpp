@@ -65,13 +65,18 @@ TEST(DrawingObjects, ObjectsInsideNestedGroupsAreFoundInSheetCells) {
     };
     const std::vector<TCase> cases = {
         {"inner fills the outer group", {0, 0, 1000, 1000}, {0, 0, 100, 100}, {0, 0, 50, 50}, "0,0,0,0|5,0,2,0"},
-        {"inner in the lower right quarter", {500, 500, 1000, 1000}, {0, 0, 100, 100}, {0, 0, 50, 50},
+        {"inner in the lower right quarter",
+         {500, 500, 1000, 1000},
+         {0, 0, 100, 100},
+         {0, 0, 50, 50},
          "5,0,2,0|7,128,3,0"},
-        {"inner space with an origin", {0, 0, 1000, 1000}, {100, 100, 300, 300}, {200, 100, 300, 200},
+        {"inner space with an origin",
+         {0, 0, 1000, 1000},
+         {100, 100, 300, 300},
+         {200, 100, 300, 200},
          "0,0,2,0|5,0,4,0"},
         {"inner space without extent", {250, 0, 500, 1000}, {10, 10, 10, 10}, {10, 10, 20, 20}, "0,0,1,0|0,0,1,0"},
-        {"shape past the inner space", {0, 0, 500, 500}, {0, 0, 100, 100}, {100, 100, 200, 200},
-         "5,0,2,0|10,0,4,0"},
+        {"shape past the inner space", {0, 0, 500, 500}, {0, 0, 100, 100}, {100, 100, 200, 200}, "5,0,2,0|10,0,4,0"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -436,7 +441,9 @@ TBytes Atom(int id, int version, const TBytes &body) {
     return b;
 }
 
-TBytes Container(int id, const TBytes &children) { return Atom(id, 0xF, children); }
+TBytes Container(int id, const TBytes &children) {
+    return Atom(id, 0xF, children);
+}
 
 TBytes operator+(TBytes a, const TBytes &b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -479,8 +486,7 @@ TEST(DrawingObjects, DamagedRecordsAreRefusedNamingThem) {
         {"shape atom of 6 bytes", shapeIn(Atom(EscherSpId, 2, TBytes(6, 0))), u"0xF00A"},
         {"child anchor of 8 bytes", shapeIn(Atom(EscherChildAnchorId, 0, TBytes(8, 0))), u"0xF00F"},
         {"atom longer than its container", Lengthened(shapeIn(Atom(EscherOptId, 3, TBytes(6, 0))), 100), u"0xF00B"},
-        {"drawing that ends inside an atom", Cut(shapeIn(Atom(EscherClientAnchorId, 0, TBytes(18, 0))), 5),
-         u"0xF010"},
+        {"drawing that ends inside an atom", Cut(shapeIn(Atom(EscherClientAnchorId, 0, TBytes(18, 0))), 5), u"0xF010"},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

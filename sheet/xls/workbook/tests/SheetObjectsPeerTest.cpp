@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -116,7 +117,8 @@ TEST_F(SheetObjectsPeer, GroupsConnectorPictureAndControlsSurviveASaveAndLibreOf
     const std::vector<std::string> theirs = View(Source(), "original");
     EXPECT_EQ(View(saved, "saved"), theirs);
     for (const char *line : {"anchor|Outer|2,0|7,2", "media|1", "control|CheckBox|Checked|Objects!$B$2|"})
-        EXPECT_NE(std::find(theirs.begin(), theirs.end(), line), theirs.end()) << line << testing::PrintToString(theirs);
+        EXPECT_NE(std::find(theirs.begin(), theirs.end(), line), theirs.end())
+            << line << testing::PrintToString(theirs);
 }
 
 TEST_F(SheetObjectsPeer, GroupedShapesLieInTheCellsLibreOfficeGivesThem) {
@@ -131,9 +133,8 @@ TEST_F(SheetObjectsPeer, GroupedShapesLieInTheCellsLibreOfficeGivesThem) {
         SCOPED_TRACE(line);
         const std::string name = line.substr(6, line.find('|', 6) - 6);
         int expected[8];
-        ASSERT_EQ(std::sscanf(line.c_str() + 6 + name.size() + 1, "%d,%d,%d,%d|%d,%d,%d,%d", &expected[0],
-                              &expected[1], &expected[2], &expected[3], &expected[4], &expected[5], &expected[6],
-                              &expected[7]),
+        ASSERT_EQ(std::sscanf(line.c_str() + 6 + name.size() + 1, "%d,%d,%d,%d|%d,%d,%d,%d", &expected[0], &expected[1],
+                              &expected[2], &expected[3], &expected[4], &expected[5], &expected[6], &expected[7]),
                   8);
         const TClientAnchor a = d.GetAbsoluteAnchor(Named(d, Utf8ToUtf16(name)));
         const int ours[8] = {a.Row1, a.Dy1(), a.Col1, a.Dx1(), a.Row2, a.Dy2(), a.Col2, a.Dx2()};
@@ -177,6 +178,20 @@ TEST_F(SheetObjectsPeer, ObjectsCopiedToAnotherSheetKeepTheirConnector) {
     ASSERT_NE(copySheet, view.end());
     for (const char *line : {"anchor|From|12,3|14,3", "anchor|To|16,4|18,5", "anchor|Link|13,3|17,4"})
         EXPECT_NE(std::find(copySheet, view.end(), line), view.end()) << line << testing::PrintToString(view);
+}
+
+TEST_F(SheetObjectsPeer, ControlLinksFollowRowsInsertedAbove) {
+    auto book = OpenXlsFile(Source());
+    TSheet &s = book->Sheets().Item(0);
+    s.InsertAndCopyRange(TXlsCellRange::Create(0, 0, 1, MaxColIndex), 2, nullptr, rcmNone, 0, 1, 0, 0);
+    TDrawing &d = *s.Drawing();
+    const std::string range = Utf16ToUtf8(d.GetInputRange(nullptr, 1, ObjectNamed(d, u"Choices"), u""));
+    EXPECT_EQ(range.substr(range.size() - 9), "$A$3:$A$5") << range;
+    const std::string saved = Folder->File("objects_rows.xls");
+    SaveXlsFile(*book, Source(), saved);
+    const std::vector<std::string> view = View(saved, "rows");
+    for (const char *line : {"control|CheckBox|Checked|Objects!$B$4|", "cell|B4|=TRUE()"})
+        EXPECT_NE(std::find(view.begin(), view.end(), line), view.end()) << line << testing::PrintToString(view);
 }
 
 } // namespace
