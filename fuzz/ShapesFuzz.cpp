@@ -5,13 +5,18 @@
 // same text object; odd, the rest as the MSODRAWING body of a sheet drawing, each
 // client-data atom taking an OBJ or TXO from a fixed set, written back to the same Escher bytes.
 // With bit 1 set the drawing belongs to a chart sheet; with bit 2 set the second byte drives range
-// operations, z-order changes and object paths before the drawing is written again.
+// operations, z-order changes and object paths before the drawing is written again; with bit 4 set
+// the body is a header and footer picture record (its 14-byte prefix first); with bit 5 set every
+// object is also asked where it lies through its groups, described, its controls and pictures read,
+// and copied onto a second drawing, which is written too.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/shapes/DrawingGroup.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/shapes/TextObject.h"
@@ -138,15 +143,45 @@ void Operate(TDrawing &drawing, int steps) {
         drawing.DeleteObject(at % (n + 1));
 }
 
+void Inspect(TDrawing &drawing, TDrawingGroup &group) {
+    for (int i = 0; i < drawing.ObjectCount(); ++i) {
+        (void)drawing.GetAbsoluteAnchor(drawing.OPTOfObject(i));
+        (void)drawing.ShapePropertiesOf(i, u"", nullptr);
+        (void)drawing.GetLinkedCell(nullptr, 1, i, u"");
+        (void)drawing.GetInputRange(nullptr, 1, i, u"");
+        (void)drawing.GetScrollProperties(i, u"");
+        (void)drawing.ObjectIndexToPictureIndex(i);
+        (void)drawing.FindObjectPathByName(drawing.ObjectName(i));
+    }
+    (void)drawing.GetShapeIdBlocks();
+    for (int p = 0; p < drawing.BlipCount(); ++p) {
+        (void)drawing.GetPictureProperties(p);
+        (void)drawing.PictureIndexToObjectIndex(p);
+    }
+    TDrawing copy(&group.GroupCache(), nullptr);
+    TSheetInfo info(0, 0, 1, nullptr, nullptr, nullptr, nullptr, false);
+    copy.CopyObjectsFrom(true, 3, &info, TXlsCellRange::Create(0, 0, MaxRowIndex, MaxColIndex), drawing, 2);
+    TBiffBytesStream out;
+    const std::int64_t expected = copy.ByteSize(nullptr);
+    copy.Write(out, nullptr);
+    FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) == expected);
+}
+
 void Drawing(const std::uint8_t *data, std::size_t size, int mode, int steps) {
-    TEscherDwgGroupCache group;
-    TDrawing drawing(&group, nullptr);
+    // Copies need the picture store and the shape ids of a drawing group.
+    TDrawingGroup groups(MsoDrawingGroupId, 0);
+    if (mode & 0x20)
+        groups.EnsureDefaults();
+    TEscherDwgGroupCache &group = groups.GroupCache();
+    const bool header = mode & 0x10;
+    TDrawing drawing(&group, nullptr, header ? HeaderPicturePrefixLength : 0,
+                     header ? HeaderFooterPictureId : MsoDrawingId);
     TGrid grid;
     drawing.SetSheet(&grid);
     drawing.Cache().ChartCoords = mode & 2;
     TFixedSource source;
     try {
-        drawing.LoadRecord({MsoDrawingId, TBytes(data, data + size), 0, {}}, source);
+        drawing.LoadRecord({drawing.RecordId(), TBytes(data, data + size), 0, {}}, source);
         drawing.FinishLoad();
     } catch (const Exception &) {
         return;
@@ -154,6 +189,13 @@ void Drawing(const std::uint8_t *data, std::size_t size, int mode, int steps) {
     if (mode & 4) {
         try {
             Operate(drawing, steps);
+        } catch (const Exception &) {
+            return;
+        }
+    }
+    if (mode & 0x20) {
+        try {
+            Inspect(drawing, groups);
         } catch (const Exception &) {
             return;
         }

@@ -101,6 +101,20 @@ TEscherChildAnchorRecord::NewChildAnchor(TEscherDwgGroupCache *groupCache, TEsch
     return anchor;
 }
 
+std::unique_ptr<TEscherSpgrRecord> TEscherSpgrRecord::CreateNew(TEscherDwgGroupCache *groupCache,
+                                                              TEscherDwgCache *dwgCache, TEscherContainerRecord *parent,
+                                                              std::int64_t left, std::int64_t top, std::int64_t right,
+                                                              std::int64_t bottom) {
+    auto spgr = std::make_unique<TEscherSpgrRecord>(TEscherRecordHeader{1, EscherSpgrRecordId, ChildAnchorBodySize},
+                                                    groupCache, dwgCache, parent);
+    spgr->LoadedSize = ChildAnchorBodySize;
+    spgr->Left = left;
+    spgr->Top = top;
+    spgr->Right = right;
+    spgr->Bottom = bottom;
+    return spgr;
+}
+
 TEscherSubRecordValue TEscherSubRecordValue::Number(std::uint32_t value) {
     TEscherSubRecordValue v;
     v.FKind = evkNumber;

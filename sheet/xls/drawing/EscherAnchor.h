@@ -9,6 +9,7 @@
 namespace sheet {
 
 constexpr int EscherChildAnchorId = 0xF00F;
+constexpr int EscherSpgrRecordId = 0xF009;
 constexpr int ChildAnchorBodySize = 16;
 
 class TEscherBaseChildAnchorRecord : public TEscherRecord {
@@ -51,6 +52,21 @@ public:
 
 private:
     TEscherChildAnchorRecord(const TEscherChildAnchorRecord &other) = default;
+};
+
+// The coordinate space of a group: the rectangle its members' child anchors are given in.
+class TEscherSpgrRecord : public TEscherBaseChildAnchorRecord {
+public:
+    using TEscherBaseChildAnchorRecord::TEscherBaseChildAnchorRecord;
+    std::u16string ClassName() const override { return u"TEscherSpgrRecord"; }
+    TEscherRecordPtr ShallowCopy() const override { return TEscherRecordPtr(new TEscherSpgrRecord(*this)); }
+    // A complete group atom (version 1) with the rectangle.
+    static std::unique_ptr<TEscherSpgrRecord> CreateNew(TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache,
+                                                        TEscherContainerRecord *parent, std::int64_t left,
+                                                        std::int64_t top, std::int64_t right, std::int64_t bottom);
+
+private:
+    TEscherSpgrRecord(const TEscherSpgrRecord &other) = default;
 };
 
 // Property table values: empty, a number, a blip reference (not owned), complex bytes, or a blip

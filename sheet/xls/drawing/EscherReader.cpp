@@ -32,6 +32,10 @@ TEscherRecordPtr CreateEscherRecord(const TEscherRecordHeader &h, TEscherDwgGrou
         if (h.Size != ChildAnchorBodySize)
             RaiseDamagedEscher(h.Id, streamOffset, u"anchor of " + IntToString(h.Size) + u" bytes, not 16");
         return std::make_unique<TEscherChildAnchorRecord>(h, groupCache, dwgCache, parent);
+    case EscherSpgrRecordId:
+        if (h.Size != ChildAnchorBodySize)
+            RaiseDamagedEscher(h.Id, streamOffset, u"group space of " + IntToString(h.Size) + u" bytes, not 16");
+        return std::make_unique<TEscherSpgrRecord>(h, groupCache, dwgCache, parent);
     default:
         return std::make_unique<TEscherDataRecord>(h, groupCache, dwgCache, parent);
     }

@@ -34,6 +34,7 @@ class IFormatsWorkbook;
 class IAnchorSheet;
 class IWorkbookFonts;
 class TEscherBaseClientAnchorRecord;
+class TEscherOptByNameCache;
 
 constexpr int EscherHeaderSize = 8;
 constexpr int EscherDgContainerId = 0xF002;
@@ -101,8 +102,12 @@ public:
         ObjectsById.clear();
         IndexedObjects = 0;
     }
-    // Property tables that reference pictures, in the order they got their first one.
+    // Property tables that reference pictures, in the order they got their first one; changed
+    // when one was added since they were last numbered.
     std::vector<TEscherOPTRecord *> Blips;
+    bool BlipsChanged = false;
+    // The drawing's property tables by shape name and id; not owned, nil for a drawing group.
+    TEscherOptByNameCache *NameCache = nullptr;
     // Anchored objects in z-order, the bottom-most first.
     std::vector<TEscherBaseClientAnchorRecord *> Anchors;
     // Measures rows and columns for the anchors; without it objects keep their cells as they are.

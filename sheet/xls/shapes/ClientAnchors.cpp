@@ -187,9 +187,15 @@ TEscherRecordPtr TEscherImageAnchorRecord::CopyForSheet(std::int64_t rowOffset, 
         a->Col1 = To32(Add(Col1, colOffset));
         a->Col2 = To32(Add(Col2, colOffset));
     }
-    // The box of a note is placed by its note; the copy has no client data yet to tell.
-    if (!BelongsToNote())
-        a->ReapplyPlacement(dwgCache ? dwgCache->Sheet : nullptr);
+    // The box of a note is placed by its note; the copy has no client data yet to tell. An object
+    // that keeps its place on the sheet is copied to where the cells go: its placement is taken
+    // there anew, not put back where the original is.
+    const IAnchorSheet *sheet = dwgCache ? dwgCache->Sheet : nullptr;
+    if (!BelongsToNote() && !ChartCoords && AnchorBehaviour() == atDontMoveDontResize &&
+        (rowOffset != 0 || colOffset != 0))
+        a->RememberPlacement(sheet);
+    else if (!BelongsToNote())
+        a->ReapplyPlacement(sheet);
     a->StoreBody();
     return copy;
 }

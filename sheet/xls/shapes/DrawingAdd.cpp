@@ -1,6 +1,7 @@
 // New objects of a sheet drawing: the skeleton of a sheet's first object, and pictures.
 #include <stdexcept>
 
+#include "sheet/xls/drawing/EscherAnchor.h"
 #include "sheet/xls/drawing/EscherIds.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptTemplates.h"
@@ -49,13 +50,7 @@ void TDrawing::EnsureRoot() {
     auto first = std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), FGroupCache,
                                                             &FCache, p);
     TEscherSpContainerRecord *c = first.get();
-    TEscherRecordHeader spgr;
-    spgr.Pre = 1;
-    spgr.Id = EscherSpgrId;
-    spgr.Size = 16;
-    auto group = std::make_unique<TEscherDataRecord>(spgr, FGroupCache, &FCache, c);
-    group->ReadBody(TBytes(16, 0).data(), 16);
-    c->Children.Add(std::move(group));
+    c->Children.Add(TEscherSpgrRecord::CreateNew(FGroupCache, &FCache, c, 0, 0, 0, 0));
     c->Children.Add(TEscherSpRecord::CreateNew(0, SpGroup | SpPatriarch, c, &FCache, FGroupCache,
                                                static_cast<std::uint32_t>(FCache.Dg->NextShapeId())));
     p->Children.Add(std::move(first));

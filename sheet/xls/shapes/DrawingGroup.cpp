@@ -1,6 +1,8 @@
 // Drawing groups from and to their BIFF records.
 #include "sheet/xls/shapes/DrawingGroup.h"
 
+#include "sheet/model/core/StrUtils.h"
+
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/drawing/EscherIds.h"
@@ -28,17 +30,6 @@ bool HasChild(const TEscherContainerRecord &c, int id) {
 
 } // namespace
 
-TEscherRecordPtr CreateDefaultSplitMenu(TEscherDwgGroupCache *groupCache, TEscherContainerRecord *parent) {
-    TEscherRecordHeader h;
-    h.Pre = 4 << 4;
-    h.Id = EscherSplitMenuId;
-    h.Size = 16;
-    auto menu = std::make_unique<TEscherDataRecord>(h, groupCache, nullptr, parent);
-    const TBytes colours = {0x0D, 0, 0, 0x08, 0x0C, 0, 0, 0x08, 0x17, 0, 0, 0x08, 0xF7, 0, 0, 0x10};
-    menu->ReadBody(colours.data(), static_cast<int>(colours.size()));
-    return menu;
-}
-
 TDrawingGroup::TDrawingGroup(int recordId, int prefixLength)
     : FRecordId(recordId), FPrefix(static_cast<std::size_t>(prefixLength), 0) {
     if (prefixLength > 12) {
@@ -59,7 +50,12 @@ void TDrawingGroup::LoadRecord(const TBiffRecordRead &record) {
     if (!FReader)
         FReader = std::make_unique<TEscherReader>(&FGroupCache, nullptr, CreateShapeRecord);
     FOffset = record.Offset;
-    const std::size_t skip = std::min(FPrefix.size(), record.Body.size());
+    const std::size_t skip = FPrefix.size();
+    if (record.Body.size() < skip)
+        RaiseDamagedEscher(record.Id, record.Offset,
+                           u"drawing group record of " + IntToString(static_cast<std::int64_t>(record.Body.size())) +
+                               u" bytes, shorter than its " + IntToString(static_cast<std::int64_t>(skip)) +
+                               u"-byte prefix");
     FReader->Feed(record.Body.data() + skip, record.Body.size() - skip,
                   record.Offset < 0 ? -1 : record.Offset + 4 + static_cast<std::int64_t>(skip));
     for (const TBytes &c : record.Continues)
@@ -92,7 +88,15 @@ void TDrawingGroup::EnsureDefaults() {
     if (!HasChild(*root, EscherOptId))
         root->Children.Insert(std::min(2, root->Children.ItemCount()), CreateDefaultOPT(&FGroupCache, nullptr, root));
     if (!HasChild(*root, EscherSplitMenuId))
-        root->Children.Add(CreateDefaultSplitMenu(&FGroupCache, root));
+        root->Children.Add(TEscherSplitMenuRecord::CreateDefault(&FGroupCache, root, nullptr));
+}
+
+TEscherSplitMenuRecord *TDrawingGroup::FindSplitMenu() const {
+    if (TEscherContainerRecord *root = Root())
+        for (int i = 0; i < root->Children.ItemCount(); ++i)
+            if (auto *menu = dynamic_cast<TEscherSplitMenuRecord *>(root->Children.ItemAt(i)))
+                return menu;
+    return nullptr;
 }
 
 void TDrawingGroup::NumberBlips() {

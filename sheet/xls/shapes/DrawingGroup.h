@@ -6,12 +6,11 @@
 #include <memory>
 
 #include "sheet/xls/drawing/EscherReader.h"
-#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
 
 namespace sheet {
 
 constexpr int EscherDggContainerId = 0xF000;
-constexpr int EscherSplitMenuId = 0xF11E;
 constexpr int HeaderPicturePrefixLength = 14;
 
 class TEscherBStoreRecord;
@@ -36,6 +35,7 @@ public:
     TEscherDwgGroupCache &GroupCache() { return FGroupCache; }
     TEscherBStoreRecord *BStore() const { return FGroupCache.BStore; }
     TEscherDggRecord *FindDgg() const { return FGroupCache.Dgg; }
+    TEscherSplitMenuRecord *FindSplitMenu() const;
 
     // Before the first picture or shape of the workbook: root, Dgg, picture store, default
     // properties and split-menu colours, each when missing.
@@ -56,8 +56,5 @@ private:
     TEscherRecordPtr FRoot;
     std::int64_t FOffset = -1;
 };
-
-// The split-menu colours a new drawing group carries.
-TEscherRecordPtr CreateDefaultSplitMenu(TEscherDwgGroupCache *groupCache, TEscherContainerRecord *parent);
 
 } // namespace sheet

@@ -118,24 +118,11 @@ TEscherContainerRecord *TDrawing::FindObjectByPath(int index, const std::u16stri
         index = TryTextToInt(rest.substr(0, cut), n) ? n - 1 : -2;
         rest = cut == std::u16string_view::npos ? std::u16string_view() : rest.substr(cut + 1);
     } else if (!rest.empty() && (rest[0] == u'@' || rest[0] == u'|')) {
-        const bool byName = rest[0] == u'@';
         const std::u16string key(rest.substr(1));
-        std::int64_t id = -1;
-        if (!byName && !TryTextToInt64(key, id))
-            RaisePathNotFound(path);
-        TEscherContainerRecord *found = nullptr;
-        int matches = 0;
-        for (const TEscherSpRecord *sp : FCache.Shapes) {
-            auto *c = dynamic_cast<TEscherSpContainerRecord *>(sp->Parent());
-            if (!c || !c->Opt)
-                continue;
-            if (byName ? c->Opt->ShapeName() == key : static_cast<std::int64_t>(sp->GetShapeId()) == id) {
-                found = c;
-                ++matches;
-            }
-        }
         // A name that several shapes share names none of them.
-        if (!found || (byName && matches != 1))
+        TEscherOPTRecord *opt = rest[0] == u'@' ? FNames.FindByName(key) : FNames.FindByIdText(key);
+        TEscherContainerRecord *found = opt ? opt->Parent() : nullptr;
+        if (!found)
             RaisePathNotFound(path);
         return found;
     }
@@ -146,6 +133,12 @@ TEscherContainerRecord *TDrawing::FindObjectByPath(int index, const std::u16stri
         return nullptr;
     return ResolvePath(top, rest, path);
 }
+
+std::u16string TDrawing::FindObjectPathByName(const std::u16string &name) {
+    return FNames.ObjectPathForName(name);
+}
+
+std::vector<std::int32_t> TDrawing::GetShapeIdBlocks() { return FNames.CopyClusters(); }
 
 TClientAnchor TDrawing::GetObjectAnchor(int index, const std::u16string &path) const {
     const TEscherSpContainerRecord *c = LeadShape(FindObjectByPath(index, path));
@@ -324,6 +317,9 @@ void TDrawing::CopyObjects(const std::vector<TEscherContainerRecord *> &objects,
         copy->SetParent(patriarch);
         patriarch->Children.Add(std::move(copy));
     }
+    // Rules follow only copies told apart by their pass.
+    if (FCache.Solver && sheetInfo)
+        FCache.Solver->CopyRulesWithShapes(sheetInfo);
 }
 
 void TDrawing::InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &source, TSheetInfo *sheetInfo,

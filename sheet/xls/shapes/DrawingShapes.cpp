@@ -49,18 +49,29 @@ TEscherClientDataRecord *TDrawing::CreateShape(std::unique_ptr<TEscherSpContaine
                                                const TChildRect &child, std::unique_ptr<TMsObj> obj) {
     TEscherContainerRecord *parent = container->Parent();
     // The shape container's parent is a group's container; a group's own first shape sits in it.
+    TEscherSpContainerRecord *c = container.get();
+    TEscherRecordPtr where;
+    if (parent != RequirePatriarch())
+        where = TEscherChildAnchorRecord::NewChildAnchor(FGroupCache, &FCache, c, 0, child.Right - child.Left,
+                                                         child.Bottom - child.Top, child.Left, child.Top);
+    else
+        where = TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, FGroupCache, FCache.ChartCoords, true,
+                                                                 FCache.Sheet, c, &FCache);
+    return AttachShape(std::move(container), flags, shapeType, std::move(opt), std::move(where), std::move(obj));
+}
+
+TEscherClientDataRecord *TDrawing::AttachShape(std::unique_ptr<TEscherSpContainerRecord> container,
+                                               std::uint32_t flags, int shapeType,
+                                               std::unique_ptr<TEscherOPTRecord> opt, TEscherRecordPtr anchor,
+                                               std::unique_ptr<TMsObj> obj) {
+    TEscherContainerRecord *parent = container->Parent();
     const bool inGroup = parent != RequirePatriarch();
     TEscherSpContainerRecord *c = container.get();
     flags |= SpHasAnchor | (shapeType != 0 ? SpHasShapeType : 0) | (inGroup ? SpChild : 0);
     c->Children.Add(TEscherSpRecord::CreateNew(shapeType, flags, c, &FCache, FGroupCache,
                                                static_cast<std::uint32_t>(FCache.Dg->NextShapeId())));
     c->Children.Add(std::move(opt));
-    if (inGroup)
-        c->Children.Add(TEscherChildAnchorRecord::NewChildAnchor(FGroupCache, &FCache, c, 0, child.Right - child.Left,
-                                                                 child.Bottom - child.Top, child.Left, child.Top));
-    else
-        c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, FGroupCache, FCache.ChartCoords,
-                                                                         true, FCache.Sheet, c, &FCache));
+    c->Children.Add(std::move(anchor));
     TEscherClientDataRecord *atom = nullptr;
     if (obj) {
         auto data = TEscherClientDataRecord::CreateNew(FGroupCache, c, &FCache);
@@ -113,34 +124,31 @@ int TDrawing::AddAutoShape(int shapeType, const TClientAnchor &anchor, const std
 
 TEscherContainerRecord *TDrawing::AddGroup(const TClientAnchor &anchor, const std::u16string &name,
                                            const TChildRect &space) {
+    return AddGroup(anchor, name, space, nullptr, {});
+}
+
+TEscherContainerRecord *TDrawing::AddGroup(const TClientAnchor &anchor, const std::u16string &name,
+                                           const TChildRect &space, TEscherContainerRecord *parent,
+                                           const TChildRect &child) {
     EnsureRoot();
-    TEscherContainerRecord *patriarch = RequirePatriarch();
+    TEscherContainerRecord *outer = parent ? parent : RequirePatriarch();
     auto group = std::make_unique<TEscherContainerRecord>(ContainerHeader(EscherSpgrContainerId), FGroupCache,
-                                                          &FCache, patriarch);
+                                                          &FCache, outer);
     TEscherContainerRecord *g = group.get();
-    patriarch->Children.Add(std::move(group));
+    outer->Children.Add(std::move(group));
     auto first = std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), FGroupCache,
-                                                            &FCache, patriarch);
+                                                            &FCache, outer);
     TEscherSpContainerRecord &c = *first;
-    TEscherRecordHeader h;
-    h.Pre = 1;
-    h.Id = EscherSpgrId;
-    h.Size = ChildAnchorBodySize;
-    auto spgr = std::make_unique<TEscherDataRecord>(h, FGroupCache, &FCache, &c);
-    TBytes rect;
-    for (std::int64_t corner : {space.Left, space.Top, space.Right, space.Bottom}) {
-        const TBytes bytes = Int32ToBytes(static_cast<std::int32_t>(corner));
-        rect.insert(rect.end(), bytes.begin(), bytes.end());
-    }
-    spgr->ReadBody(rect.data(), ChildAnchorBodySize);
-    c.Children.Add(std::move(spgr));
+    c.Children.Add(TEscherSpgrRecord::CreateNew(FGroupCache, &FCache, &c, space.Left, space.Top, space.Right,
+                                                 space.Bottom));
     auto opt = CreateGroupOPT(FGroupCache, &FCache, &c);
     if (!name.empty())
         opt->SetShapeName(name);
-    // The group's own shape hangs at the top while it is made, then moves into the group.
-    TEscherClientDataRecord *atom = CreateShape(std::move(first), SpGroup, 0, std::move(opt), anchor, {},
+    // The group's own shape is placed where the group goes (a cell anchor at the top, a child
+    // anchor inside another group), then moves into the group.
+    TEscherClientDataRecord *atom = CreateShape(std::move(first), SpGroup, 0, std::move(opt), anchor, child,
                                                 TMsObj::CreateGroup(FCache.HighestObjId, nullptr, true));
-    TEscherRecordPtr own = patriarch->Children.Remove(ShapeContainerOf(atom));
+    TEscherRecordPtr own = outer->Children.Remove(ShapeContainerOf(atom));
     own->SetParent(g);
     g->Children.Add(std::move(own));
     return g;
@@ -187,6 +195,22 @@ int TDrawing::AddFormControl(int objType, const TClientAnchor &anchor, const std
         opt->SetShapeName(name);
     CreateShape(std::move(container), 0, HostControlShapeType, std::move(opt), anchor, child, std::move(obj));
     if (HasText(objType))
+        SetShapeText(c, text);
+    return ObjectCount() - 1;
+}
+
+int TDrawing::AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAnchor &anchor, const std::u16string &name,
+                       const TRichString &text, TEscherContainerRecord *group, const TChildRect &child) {
+    if (!chart || chart->Records.empty() || chart->Records.front().Id != BofRecordId)
+        RaiseXlsAdapterError(4);
+    auto container = NewSpContainer(group);
+    TEscherSpContainerRecord &c = *container;
+    auto opt = CreateChartOPT(FGroupCache, &FCache, &c);
+    if (!name.empty())
+        opt->SetShapeName(name);
+    CreateShape(std::move(container), 0, HostControlShapeType, std::move(opt), anchor, child,
+                TMsObj::CreateChart(FCache.HighestObjId, nullptr, true, std::move(chart)));
+    if (!text.Text.empty())
         SetShapeText(c, text);
     return ObjectCount() - 1;
 }

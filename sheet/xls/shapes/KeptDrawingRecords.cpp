@@ -38,7 +38,7 @@ void LoadDrawingFromRecords(TDrawing &drawing, const TMiscRecordList &records) {
     TKeptSource source(records);
     while (source.NextRecordId() >= 0) {
         const int id = source.NextRecordId();
-        if (id != MsoDrawingId)
+        if (id != drawing.RecordId())
             RaiseXlsAdapterError(4);
         drawing.LoadRecord(source.ReadRecord(), source);
     }

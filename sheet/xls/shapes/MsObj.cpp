@@ -516,6 +516,11 @@ void TMsObj::SetMacroFormula(TBytes tokens) {
         Obj->SetFormula(ftMacro, std::move(tokens));
 }
 
+TBytes TMsObj::GetMacroTokens() const {
+    const TFmlaObjSubrecord *f = Obj ? Obj->FormulaSubrecordOf(ftMacro) : nullptr;
+    return f ? f->Formula.Tokens : TBytes{};
+}
+
 void TMsObj::RemoveSubrecordFormula(int type, TMsObj *other) {
     if (!Obj)
         return;

@@ -194,6 +194,7 @@ public:
     void SetInputRangeTokens(TBytes tokens, bool forControl);
     TBytes GetInputRangeTokens() const;
     void SetMacroFormula(TBytes tokens);
+    TBytes GetMacroTokens() const;
     // The formula of type is set from the other object first when one is given.
     void RemoveSubrecordFormula(int type, TMsObj *other);
 

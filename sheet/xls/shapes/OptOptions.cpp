@@ -44,15 +44,14 @@ void TEscherOPTRecord::ApplyTransforms(const IFormatsWorkbook *, const TBlipTran
 
 TShapeOptionListPtr TEscherOPTRecord::GetShapeOptions() const {
     if (DwgCache)
-        for (std::size_t i = 0; i < DwgCache->Blips.size(); ++i)
-            DwgCache->Blips[i]->BlipKey = static_cast<std::int64_t>(i) + 1;
+        RenumberBlips(*DwgCache);
     TShapeOptionListPtr list = NewShapeOptionList();
     list->SetExtraShadeData(StopAlphas);
     for (int id : SortedPropertyIds()) {
         const TEscherSubRecordValue &v = *Find(id);
         switch (v.Kind()) {
         case evkBSE:
-            list->SetValue(id, TShapeOptionValue::FromBlipNumber(true, BlipKey));
+            list->SetValue(id, TShapeOptionValue::FromBlipNumber(true, Ordinal));
             break;
         case evkEmptyBlip:
             list->SetValue(id, TShapeOptionValue::FromNumber(0));

@@ -1,6 +1,8 @@
 // The shape property table: parsing, rebuilding, generic and named access, pictures, copies.
 #include "sheet/xls/shapes/OptRecord.h"
 
+#include "sheet/xls/shapes/OptNameCache.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -97,11 +99,12 @@ TEscherOPTRecord::TEscherOPTRecord(const TEscherRecordHeader &header, TEscherDwg
     : TEscherDataRecord(header, groupCache, dwgCache, parent) {
     if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(parent))
         c->Opt = this;
+    RegisterNames();
 }
 
 TEscherOPTRecord::TEscherOPTRecord(const TEscherOPTRecord &other)
     : TEscherDataRecord(other), SortKey(other.SortKey), PictureDefaults(other.PictureDefaults), Title(other.Title),
-      BlipKey(other.BlipKey), StopAlphas(other.StopAlphas), Fill(other.Fill ? other.Fill->Copy() : nullptr),
+      Ordinal(other.Ordinal), StopAlphas(other.StopAlphas), Fill(other.Fill ? other.Fill->Copy() : nullptr),
       Line(other.Line ? other.Line->Copy() : nullptr), FProperties(other.FProperties) {}
 
 TEscherOPTRecord::~TEscherOPTRecord() {
@@ -113,9 +116,36 @@ TEscherOPTRecord::~TEscherOPTRecord() {
 void TEscherOPTRecord::Unhook() {
     if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(Parent()); c && c->Opt == this)
         c->Opt = nullptr;
-    if (DwgCache && !DwgCache->Destroying)
+    if (DwgCache && !DwgCache->Destroying) {
         DwgCache->Blips.erase(std::remove(DwgCache->Blips.begin(), DwgCache->Blips.end(), this),
                               DwgCache->Blips.end());
+        if (DwgCache->NameCache)
+            DwgCache->NameCache->Remove(this);
+    }
+}
+
+void TEscherOPTRecord::RegisterNames() {
+    if (!Maintained(DwgCache) || !DwgCache->NameCache)
+        return;
+    DwgCache->NameCache->Remove(this);
+    DwgCache->NameCache->AddById(this);
+    DwgCache->NameCache->AddByName(this);
+}
+
+void TEscherOPTRecord::RegisterCopyNames() {
+    if (!Maintained(DwgCache) || !DwgCache->NameCache)
+        return;
+    // A copy may still name the original's container: its shape id is taken at the next lookup.
+    DwgCache->NameCache->AddPending(this);
+    DwgCache->NameCache->AddByName(this);
+}
+
+void TEscherOPTRecord::NameChanged() {
+    if (FParsing || !Maintained(DwgCache) || !DwgCache->NameCache)
+        return;
+    DwgCache->NameCache->RemoveByName(this, RegisteredName);
+    RegisteredName.clear();
+    DwgCache->NameCache->AddByName(this);
 }
 
 void TEscherOPTRecord::ReleaseBlips() {
@@ -143,8 +173,10 @@ void TEscherOPTRecord::LoadFromBody(const TBytes &body) {
 
 void TEscherOPTRecord::ReadBody(const std::uint8_t *data, int count) {
     TEscherDataRecord::ReadBody(data, count);
-    if (IsComplete())
+    if (IsComplete()) {
         ParseProperties();
+        RegisterNames();
+    }
 }
 
 void TEscherOPTRecord::Store(int id, TEscherSubRecordValue value) {
@@ -233,8 +265,18 @@ void TEscherOPTRecord::ParseProperties() {
 }
 
 void TEscherOPTRecord::RegisterBlipRecord() {
-    if (DwgCache && std::find(DwgCache->Blips.begin(), DwgCache->Blips.end(), this) == DwgCache->Blips.end())
+    if (DwgCache && std::find(DwgCache->Blips.begin(), DwgCache->Blips.end(), this) == DwgCache->Blips.end()) {
         DwgCache->Blips.push_back(this);
+        DwgCache->BlipsChanged = true;
+    }
+}
+
+void RenumberBlips(TEscherDwgCache &cache) {
+    if (!cache.BlipsChanged)
+        return;
+    for (std::size_t i = 0; i < cache.Blips.size(); ++i)
+        cache.Blips[i]->Ordinal = static_cast<std::int64_t>(i) + 1;
+    cache.BlipsChanged = false;
 }
 
 std::vector<int> TEscherOPTRecord::SortedPropertyIds() const {
@@ -433,6 +475,8 @@ void TEscherOPTRecord::SetString(int id, const std::u16string &text) {
         b.insert(b.end(), {0, 0});
     }
     SetComplex(id, &b);
+    if (id == ShapeNameOption)
+        NameChanged();
 }
 
 void TEscherOPTRecord::SetComplex(int id, const TBytes *bytes) {
@@ -458,6 +502,8 @@ void TEscherOPTRecord::RemoveProperty(int id) {
     }
     Grow(-1, -(6 + ComplexLength(it->second)));
     FProperties.erase(it);
+    if (id == ShapeNameOption)
+        NameChanged();
 }
 
 void TEscherOPTRecord::RemovePropertyRange(int first, int last) {
@@ -624,6 +670,8 @@ TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int
                                                 TEscherDwgCache *dwgCache) const {
     TEscherRecordPtr base = TEscherDataRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *copy = static_cast<TEscherOPTRecord *>(base.get());
+    copy->RegisteredId = -1;
+    copy->RegisteredName.clear();
     copy->FProperties.clear();
     copy->BlipProperties.clear();
     const IFormatsWorkbook *from = DwgCache ? DwgCache->Workbook : nullptr;
@@ -659,6 +707,7 @@ TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int
     }
     if (!copy->BlipProperties.empty())
         copy->RegisterBlipRecord();
+    copy->RegisterCopyNames();
     return base;
 }
 

@@ -22,7 +22,7 @@ class TEscherBSERecord;
 class TBlipTransformList;
 class TEscherSpContainerRecord;
 class TEscherSpRecord;
-class TEscherRuleRecord;
+class TEscherConnectorRuleRecord;
 class TMsObj;
 class TTXO;
 class IFormatsWorkbook;
@@ -31,6 +31,7 @@ constexpr int MissingShapeType = 4095;
 constexpr int OptionIdMask = 0x3FFF;
 constexpr int OptionBlipFlag = 0x4000;
 constexpr int OptionComplexFlag = 0x8000;
+constexpr int ShapeNameOption = 0x0380;
 
 struct TCropRect {
     std::int32_t Top = 0, Bottom = 0, Left = 0, Right = 0;
@@ -94,8 +95,8 @@ public:
     void RemoveProperty(int id);
     void RemovePropertyRange(int first, int last);
 
-    std::u16string ShapeName() const { return GetString(0x0380); }
-    void SetShapeName(const std::u16string &name) { SetString(0x0380, name); }
+    std::u16string ShapeName() const { return GetString(ShapeNameOption); }
+    void SetShapeName(const std::u16string &name) { SetString(ShapeNameOption, name); }
     std::u16string AltText() const;
     std::u16string ImageName() const { return GetString(0x0105); }
     void SetImageName(const std::u16string &name) { SetString(0x0105, name); }
@@ -147,7 +148,7 @@ public:
     bool IsConnector() const;
     TMsObj *OwnerObject() const;
     TTXO *TextObject() const;
-    TEscherRuleRecord *ConnectorRule() const;
+    TEscherConnectorRuleRecord *ConnectorRule() const;
     bool IsIcon() const;
     bool IsDde() const;
     bool IsAutoLoad() const;
@@ -189,7 +190,7 @@ public:
     std::unique_ptr<TBlipTransformList> TransformsFromProperties() const;
     void ApplyTransforms(const IFormatsWorkbook *workbook, const TBlipTransformList &transforms);
 
-    // The table as the model's option list, pictures named by BlipKey; and the options of a shape
+    // The table as the model's option list, pictures named by Ordinal; and the options of a shape
     // that comes from the model stored back (numbers and strings; other kinds are the model's).
     TShapeOptionListPtr GetShapeOptions() const;
     void AssignShapeOptions(const TShapeOptionList &options);
@@ -206,7 +207,11 @@ public:
     bool PictureDefaults = false;
     std::vector<int> BlipProperties;
     std::u16string Title;
-    std::int64_t BlipKey = 0;
+    // The 1-based place among the drawing's tables with pictures (RenumberBlips).
+    std::int64_t Ordinal = 0;
+    // The shape id and name the table is registered under in its drawing's name cache.
+    std::int64_t RegisteredId = -1;
+    std::u16string RegisteredName;
     TBytes StopAlphas;
     // Model objects kept beside the table so that what the table cannot say is not lost.
     IShapeFill Fill;
@@ -218,6 +223,10 @@ private:
     void Grow(int count, std::int64_t bytes);
     int BlipPosition(const TEscherBSERecord *bse) const;
     void RegisterBlipRecord();
+    // Into the drawing's name cache by shape id and name, again after a load or copy.
+    void RegisterNames();
+    void RegisterCopyNames();
+    void NameChanged();
     void ReleaseBlips();
     void Unhook();
     TEscherBSERecord *InsertEntry(std::unique_ptr<TEscherBSERecord> entry);
@@ -225,6 +234,9 @@ private:
     std::unordered_map<int, TEscherSubRecordValue> FProperties;
     bool FParsing = false;
 };
+
+// Every table with pictures gets its 1-based place, when one was added since the last numbering.
+void RenumberBlips(TEscherDwgCache &cache);
 
 // The record with its header: DrawingSortKey, the shape's explicit order or its anchor's first row.
 std::int64_t DrawingSortKey(const TEscherOPTRecord &record);

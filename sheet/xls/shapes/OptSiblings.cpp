@@ -44,7 +44,7 @@ TTXO *TEscherOPTRecord::TextObject() const {
     return box ? box->Txo() : nullptr;
 }
 
-TEscherRuleRecord *TEscherOPTRecord::ConnectorRule() const {
+TEscherConnectorRuleRecord *TEscherOPTRecord::ConnectorRule() const {
     return DwgCache && DwgCache->Solver ? DwgCache->Solver->FindConnectorRule(ShapeId()) : nullptr;
 }
 
@@ -81,7 +81,7 @@ void SetWord(TBytes &b, std::size_t at, int v) {
 
 bool ChildAnchorOf(const TEscherSpContainerRecord *c, std::array<std::int64_t, 4> &out) {
     for (int i = 0; i < c->Children.ItemCount(); ++i)
-        if (auto *child = dynamic_cast<const TEscherBaseChildAnchorRecord *>(c->Children.ItemAt(i))) {
+        if (auto *child = dynamic_cast<const TEscherChildAnchorRecord *>(c->Children.ItemAt(i))) {
             out = {child->Left, child->Top, child->Right, child->Bottom};
             return true;
         }
@@ -149,10 +149,8 @@ TClientAnchor TEscherOPTRecord::GetAnchor(std::vector<std::int64_t> &groupRect) 
     if (hasChild)
         anchor = ChildForm(child, groupRect);
     if (group->Children.ItemAt(0) == c)
-        if (const TEscherDataRecord *spgr = c->FindChild(EscherSpgrId); spgr && spgr->Body.size() >= 16) {
-            groupRect.clear();
-            for (int i = 0; i < 4; ++i)
-                groupRect.push_back(static_cast<std::int32_t>(ReadUInt32LE(spgr->Body, 4 * i)));
+        if (const TEscherSpgrRecord *spgr = SpgrOf(*c)) {
+            groupRect = {spgr->Left, spgr->Top, spgr->Right, spgr->Bottom};
         }
     return anchor;
 }

@@ -16,16 +16,30 @@
 
 namespace sheet {
 
-namespace {
-
-constexpr int ArcRuleId = 0xF014, CalloutRuleId = 0xF017;
-
-} // namespace
-
 TEscherSpContainerRecord *ShapeContainerOf(const TEscherRecord *record) {
     for (const TEscherRecord *r = record; r; r = r->Parent())
         if (r->Id == EscherSpContainerId)
             return const_cast<TEscherSpContainerRecord *>(dynamic_cast<const TEscherSpContainerRecord *>(r));
+    return nullptr;
+}
+
+std::unique_ptr<TEscherSplitMenuRecord> TEscherSplitMenuRecord::CreateDefault(TEscherDwgGroupCache *groupCache,
+                                                                              TEscherContainerRecord *parent,
+                                                                              TEscherDwgCache *dwgCache) {
+    TEscherRecordHeader h;
+    h.Pre = 4 << 4;
+    h.Id = EscherSplitMenuId;
+    h.Size = 16;
+    auto menu = std::make_unique<TEscherSplitMenuRecord>(h, groupCache, dwgCache, parent);
+    const TBytes colours = {0x0D, 0, 0, 0x08, 0x0C, 0, 0, 0x08, 0x17, 0, 0, 0x08, 0xF7, 0, 0, 0x10};
+    menu->ReadBody(colours.data(), static_cast<int>(colours.size()));
+    return menu;
+}
+
+TEscherSpgrRecord *SpgrOf(const TEscherContainerRecord &container) {
+    for (int i = 0; i < container.Children.ItemCount(); ++i)
+        if (auto *spgr = dynamic_cast<TEscherSpgrRecord *>(container.Children.ItemAt(i)))
+            return spgr;
     return nullptr;
 }
 
@@ -39,6 +53,7 @@ TEscherRecordPtr TEscherSpContainerRecord::CopyForSheet(std::int64_t rowOffset, 
     TEscherRecordPtr copy = TEscherContainerRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *container = static_cast<TEscherSpContainerRecord *>(copy.get());
     container->Opt = dynamic_cast<TEscherOPTRecord *>(container->FindChild(EscherOptId));
+    container->Sp = dynamic_cast<TEscherSpRecord *>(container->FindChild(EscherSpId));
     return copy;
 }
 
@@ -64,13 +79,13 @@ TEscherSpRecord::TEscherSpRecord(const TEscherRecordHeader &header, TEscherDwgGr
                                  TEscherDwgCache *dwgCache, TEscherContainerRecord *parent)
     : TEscherDataRecord(header, groupCache, dwgCache, parent) {
     Register();
+    if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(parent))
+        c->Sp = this;
 }
 
 void TEscherSpRecord::Register() {
     if (DwgCache)
         DwgCache->Shapes.push_back(this);
-    if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(Parent()))
-        c->Sp = this;
 }
 
 TEscherSpRecord::~TEscherSpRecord() {
@@ -87,7 +102,7 @@ TEscherSpRecord::~TEscherSpRecord() {
     if (DwgCache->Dg && DwgCache->Dg->Body.size() >= 8 && groupSound)
         DwgCache->Dg->ShapeDeleted();
     if (DwgCache->Solver)
-        DwgCache->Solver->DropShapeRules(GetShapeId());
+        DwgCache->Solver->DropShapeRules(this, GetShapeId());
 }
 
 std::unique_ptr<TEscherSpRecord> TEscherSpRecord::CreateNew(int shapeType, std::uint32_t flags,
@@ -112,6 +127,8 @@ TEscherRecordPtr TEscherSpRecord::CopyForSheet(std::int64_t rowOffset, std::int6
                                                TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache) const {
     TEscherRecordPtr copy = TEscherDataRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *sp = static_cast<TEscherSpRecord *>(copy.get());
+    // The copy's container links it once the copy is its child (the copy may still name the
+    // original's container here).
     sp->Register();
     if (dwgCache && dwgCache->Dg && sp->Body.size() >= 8)
         sp->SetShapeId(static_cast<std::uint32_t>(dwgCache->Dg->NextShapeId()));
@@ -152,24 +169,162 @@ void TEscherSpRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, TBreak
     TEscherDataRecord::WriteBiff(stream, saveData, breaks);
 }
 
-void TEscherRuleRecord::SetRuleId(std::uint32_t id) {
+void TRuleRecord::SetRuleId(std::uint32_t id) {
     if (Body.size() >= 4)
-        for (int i = 0; i < 4; ++i)
-            Body[i] = static_cast<std::uint8_t>(id >> (8 * i));
+        SetBodyUInt32(0, id);
 }
 
-std::uint32_t TEscherRuleRecord::ConnectorShapeId() const {
+std::uint32_t TRuleRecord::ConnectorShapeId() const {
     return IsConnectorRule() && Body.size() >= 16 ? ReadUInt32LE(Body, 12) : 0;
 }
 
-bool TEscherRuleRecord::ForgetShape(std::uint32_t shapeId) {
-    if (!IsConnectorRule())
-        return Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId;
-    // Start and end shape at 4 and 8, the connector itself at 12.
-    for (std::size_t at = 4; at + 4 <= std::min<std::size_t>(Body.size(), 12); at += 4)
-        if (ReadUInt32LE(Body, at) == shapeId)
-            SetBodyUInt32(static_cast<std::int64_t>(at), 0);
-    return ConnectorShapeId() == shapeId;
+bool TRuleRecord::ForgetShape(const TEscherSpRecord *, std::uint32_t shapeId) {
+    return Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId;
+}
+
+void TRuleRecord::CopyWithShapes(TSheetInfo *sheetInfo) {
+    const TEscherSpRecord *own = OwnShape();
+    TEscherSpRecord *copy = CopyInPass(own, sheetInfo);
+    if (!copy || !copy->DwgCache || !copy->DwgCache->Solver)
+        return;
+    TEscherSolverContainerRecord *solver = copy->DwgCache->Solver;
+    solver->AddRule(CopyForSheet(0, 0, sheetInfo, copy->DwgGroupCache, copy->DwgCache));
+}
+
+TEscherSpRecord *TRuleRecord::ShapeWithId(std::uint32_t id) const {
+    if (!DwgCache || id == 0)
+        return nullptr;
+    for (TEscherSpRecord *sp : DwgCache->Shapes)
+        if (sp->Body.size() >= 8 && sp->GetShapeId() == id)
+            return sp;
+    return nullptr;
+}
+
+TEscherSpRecord *TRuleRecord::CopyInPass(const TEscherSpRecord *shape, const TSheetInfo *sheetInfo) {
+    if (!shape || !shape->CopiedTo || (sheetInfo && shape->CopyPass.Differs(sheetInfo->CopyPass)))
+        return nullptr;
+    return static_cast<TEscherSpRecord *>(shape->CopiedTo);
+}
+
+std::unique_ptr<TEscherConnectorRuleRecord>
+TEscherConnectorRuleRecord::CreateNew(TEscherContainerRecord *parent, TEscherDwgCache *dwgCache,
+                                      TEscherDwgGroupCache *groupCache, bool xlsxIds, std::uint32_t endSite,
+                                      std::uint32_t startSite, std::uint32_t connectorId, std::uint32_t endId,
+                                      std::uint32_t startId) {
+    TEscherRecordHeader h;
+    h.Pre = 1;
+    h.Id = EscherConnectorRuleId;
+    h.Size = 24;
+    auto rule = std::make_unique<TEscherConnectorRuleRecord>(h, groupCache, dwgCache, parent);
+    rule->Body.assign(24, 0);
+    rule->LoadedSize = 24;
+    if (dwgCache && dwgCache->Solver)
+        rule->SetRuleId(static_cast<std::uint32_t>(dwgCache->Solver->NextRuleId()));
+    if (xlsxIds) {
+        rule->XlsxStartId = startId;
+        rule->XlsxEndId = endId;
+    } else {
+        rule->SetShapeIdAt(0, startId);
+        rule->SetShapeIdAt(1, endId);
+    }
+    rule->SetShapeIdAt(2, connectorId);
+    rule->SetStartSite(startSite);
+    rule->SetEndSite(endSite);
+    return rule;
+}
+
+std::uint32_t TEscherConnectorRuleRecord::ShapeIdAt(int index) const {
+    const std::size_t at = 4 + 4 * static_cast<std::size_t>(index);
+    return index >= 0 && index < 3 && Body.size() >= at + 4 ? ReadUInt32LE(Body, at) : 0;
+}
+
+void TEscherConnectorRuleRecord::SetShapeIdAt(int index, std::uint32_t id) {
+    if (index >= 0 && index < 3)
+        SetBodyUInt32(4 + 4 * index, id);
+}
+
+void TEscherConnectorRuleRecord::ResolveShapes() {
+    if (DwgCache && DwgCache->Solver)
+        DwgCache->Solver->NoteRuleId(RuleId());
+    for (int i = 0; i < 3; ++i)
+        Shapes[i] = ShapeWithId(ShapeIdAt(i));
+}
+
+void TEscherConnectorRuleRecord::ResolveXlsxShapes(
+    const std::function<TEscherContainerRecord *(std::uint32_t)> &idMap) {
+    if (DwgCache && DwgCache->Solver)
+        DwgCache->Solver->NoteRuleId(RuleId());
+    const std::uint32_t ids[2] = {XlsxStartId, XlsxEndId};
+    for (int i = 0; i < 2; ++i) {
+        TEscherContainerRecord *c = ids[i] > 0 && idMap ? idMap(ids[i]) : nullptr;
+        if (!c) {
+            Shapes[i] = nullptr;
+            continue;
+        }
+        // A container without a shape atom leaves the end as it was.
+        if (auto *sc = dynamic_cast<TEscherSpContainerRecord *>(c); sc && sc->Sp) {
+            Shapes[i] = sc->Sp;
+            SetShapeIdAt(i, sc->Sp->GetShapeId());
+        }
+    }
+    XlsxStartId = XlsxEndId = 0;
+    Shapes[2] = ShapeWithId(ShapeIdAt(2));
+}
+
+bool TEscherConnectorRuleRecord::ForgetShape(const TEscherSpRecord *shape, std::uint32_t shapeId) {
+    for (int i = 0; i < 3; ++i)
+        if ((shape && Shapes[i] == shape) || (ShapeIdAt(i) == shapeId && Body.size() >= 16)) {
+            Shapes[i] = nullptr;
+            SetShapeIdAt(i, 0);
+        }
+    return ShapeIdAt(2) == 0;
+}
+
+TEscherRecordPtr TEscherConnectorRuleRecord::CopyForSheet(std::int64_t rowOffset, std::int64_t colOffset,
+                                                          TSheetInfo *sheetInfo, TEscherDwgGroupCache *groupCache,
+                                                          TEscherDwgCache *dwgCache) const {
+    TEscherRecordPtr copy = TRuleRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
+    auto *rule = static_cast<TEscherConnectorRuleRecord *>(copy.get());
+    for (int i = 0; i < 3; ++i) {
+        if (!Shapes[i])
+            continue;
+        TEscherSpRecord *made = CopyInPass(Shapes[i], sheetInfo);
+        rule->Shapes[i] = made;
+        rule->SetShapeIdAt(i, made ? made->GetShapeId() : 0);
+    }
+    if (dwgCache && dwgCache->Solver)
+        rule->SetRuleId(static_cast<std::uint32_t>(dwgCache->Solver->NextRuleId()));
+    return copy;
+}
+
+void TEscherShapeRuleRecord::ResolveShapes() {
+    if (DwgCache && DwgCache->Solver)
+        DwgCache->Solver->NoteRuleId(RuleId());
+    Shape = ShapeWithId(Body.size() >= 8 ? ReadUInt32LE(Body, 4) : 0);
+}
+
+bool TEscherShapeRuleRecord::ForgetShape(const TEscherSpRecord *shape, std::uint32_t shapeId) {
+    const bool mine = (shape && Shape == shape) || (Body.size() >= 8 && ReadUInt32LE(Body, 4) == shapeId);
+    if (mine) {
+        Shape = nullptr;
+        SetBodyUInt32(4, 0);
+    }
+    return mine;
+}
+
+TEscherRecordPtr TEscherShapeRuleRecord::CopyForSheet(std::int64_t rowOffset, std::int64_t colOffset,
+                                                      TSheetInfo *sheetInfo, TEscherDwgGroupCache *groupCache,
+                                                      TEscherDwgCache *dwgCache) const {
+    TEscherRecordPtr copy = TRuleRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
+    auto *rule = static_cast<TEscherShapeRuleRecord *>(copy.get());
+    if (Shape) {
+        rule->Shape = CopyInPass(Shape, sheetInfo);
+        if (rule->Body.size() >= 8)
+            rule->SetBodyUInt32(4, rule->Shape ? rule->Shape->GetShapeId() : 0);
+    }
+    if (dwgCache && dwgCache->Solver)
+        rule->SetRuleId(static_cast<std::uint32_t>(dwgCache->Solver->NextRuleId()));
+    return copy;
 }
 
 TEscherSolverContainerRecord::TEscherSolverContainerRecord(const TEscherRecordHeader &header,
@@ -200,14 +355,13 @@ TEscherRecordPtr TEscherSolverContainerRecord::CopyForSheet(std::int64_t rowOffs
                                                             TEscherDwgCache *dwgCache) const {
     if (dwgCache && dwgCache->Solver)
         RaiseXlsAdapterError(24);
-    TEscherRecordPtr copy =
-        TEscherContainerRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
+    // The copy is the destination's solver before its rules are copied, so they take its ids.
+    TEscherRecordPtr copy = TEscherRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *solver = static_cast<TEscherSolverContainerRecord *>(copy.get());
+    solver->LastRuleId = 0;
     if (dwgCache)
         dwgCache->Solver = solver;
-    for (int i = 0; i < solver->Children.ItemCount(); ++i)
-        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(solver->Children.ItemAt(i)))
-            rule->SetRuleId(static_cast<std::uint32_t>(solver->NextRuleId()));
+    solver->Children.CopyFrom(Children, rowOffset, colOffset, sheetInfo, groupCache, dwgCache, solver);
     return copy;
 }
 
@@ -216,22 +370,44 @@ std::int64_t TEscherSolverContainerRecord::NextRuleId() {
     return LastRuleId;
 }
 
-void TEscherSolverContainerRecord::DropShapeRules(std::uint32_t shapeId) {
+void TEscherSolverContainerRecord::DropShapeRules(const TEscherSpRecord *shape, std::uint32_t shapeId) {
     for (int i = Children.ItemCount() - 1; i >= 0; --i)
-        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(Children.ItemAt(i)); rule && rule->ForgetShape(shapeId)) {
+        if (auto *rule = dynamic_cast<TRuleRecord *>(Children.ItemAt(i)); rule && rule->ForgetShape(shape, shapeId)) {
             Size -= rule->EscherSize();
+            LoadedSize = Size;
             Children.DeleteAt(i);
         }
 }
 
-TEscherRuleRecord *TEscherSolverContainerRecord::FindConnectorRule(std::int64_t shapeId) const {
-    if (shapeId < 0)
+TEscherConnectorRuleRecord *TEscherSolverContainerRecord::FindConnectorRule(std::int64_t shapeId) const {
+    if (shapeId <= 0)
         return nullptr;
     for (int i = 0; i < Children.ItemCount(); ++i)
-        if (auto *rule = dynamic_cast<TEscherRuleRecord *>(Children.ItemAt(i));
-            rule && rule->IsConnectorRule() && rule->ConnectorShapeId() == static_cast<std::uint32_t>(shapeId))
+        if (auto *rule = dynamic_cast<TEscherConnectorRuleRecord *>(Children.ItemAt(i));
+            rule && rule->ConnectorShapeId() == static_cast<std::uint32_t>(shapeId))
             return rule;
     return nullptr;
+}
+
+void TEscherSolverContainerRecord::ResolveShapes() {
+    for (int i = 0; i < Children.ItemCount(); ++i)
+        if (auto *rule = dynamic_cast<TRuleRecord *>(Children.ItemAt(i)))
+            rule->ResolveShapes();
+}
+
+void TEscherSolverContainerRecord::CopyRulesWithShapes(TSheetInfo *sheetInfo) {
+    // Rules added by the pass come after the ones it looks at.
+    const int count = Children.ItemCount();
+    for (int i = 0; i < count; ++i)
+        if (auto *rule = dynamic_cast<TRuleRecord *>(Children.ItemAt(i)))
+            rule->CopyWithShapes(sheetInfo);
+}
+
+void TEscherSolverContainerRecord::AddRule(TEscherRecordPtr rule) {
+    rule->SetParent(this);
+    Size += rule->EscherSize();
+    LoadedSize = Size;
+    Children.Add(std::move(rule));
 }
 
 TEscherClientDataRecord *FindByObjId(TEscherDwgCache &cache, std::int32_t objId) {
@@ -354,14 +530,20 @@ TEscherRecordPtr CreateShapeRecord(const TEscherRecordHeader &h, TEscherDwgGroup
     case EscherXlsxShapeId:
         return std::make_unique<TEscherXlsxShapeRecord>(h, groupCache, dwgCache, parent);
     case EscherConnectorRuleId:
-    case ArcRuleId:
-    case CalloutRuleId:
-        if (auto *solver = dynamic_cast<TEscherSolverContainerRecord *>(parent)) {
-            auto rule = std::make_unique<TEscherRuleRecord>(h, groupCache, dwgCache, parent);
-            (void)solver;
-            return rule;
-        }
-        return CreateEscherRecord(h, groupCache, dwgCache, parent, streamOffset);
+        if (h.Size != 24)
+            RaiseDamagedEscher(h.Id, streamOffset, u"connector rule of " + IntToString(h.Size) + u" bytes, not 24");
+        return std::make_unique<TEscherConnectorRuleRecord>(h, groupCache, dwgCache, parent);
+    case EscherArcRuleId:
+    case EscherCallOutRuleId:
+        if (h.Size != 8)
+            RaiseDamagedEscher(h.Id, streamOffset, u"rule of " + IntToString(h.Size) + u" bytes, not 8");
+        if (h.Id == EscherArcRuleId)
+            return std::make_unique<TEscherArcRuleRecord>(h, groupCache, dwgCache, parent);
+        return std::make_unique<TEscherCallOutRuleRecord>(h, groupCache, dwgCache, parent);
+    case EscherSplitMenuId:
+        return std::make_unique<TEscherSplitMenuRecord>(h, groupCache, dwgCache, parent);
+    case EscherAlignRuleId:
+        return std::make_unique<TEscherAlignRuleRecord>(h, groupCache, dwgCache, parent);
     default:
         return CreateEscherRecord(h, groupCache, dwgCache, parent, streamOffset);
     }

@@ -1,16 +1,31 @@
 // Sheet drawings from and to their BIFF records.
 #include "sheet/xls/shapes/SheetDrawing.h"
 
+#include <algorithm>
+
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
 TDrawing::TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook)
-    : FGroupCache(groupCache) {
+    : TDrawing(groupCache, workbook, 0, MsoDrawingId) {}
+
+TDrawing::TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook, int prefixLength, int recordId)
+    : FGroupCache(groupCache), FPrefix(static_cast<std::size_t>(prefixLength), 0), FRecordId(recordId) {
     FCache.Workbook = workbook;
     FCache.Watcher = &FRadios;
+    FCache.NameCache = &FNames;
+    FCache.HeaderPictures = prefixLength > 0;
+    // The future-record header of a picture record that carries a drawing, not a drawing group.
+    if (prefixLength > 12) {
+        FPrefix[0] = 0x66;
+        FPrefix[1] = 0x08;
+        FPrefix[12] = 0x01;
+    }
 }
 
 TDrawing::~TDrawing() {
@@ -46,7 +61,14 @@ void TDrawing::LoadRecord(const TBiffRecordRead &record, IClientDataSource &sour
     if (!FReader)
         FReader = std::make_unique<TEscherReader>(FGroupCache, &FCache, CreateShapeRecord);
     FOffset = record.Offset;
-    FReader->Feed(record.Body.data(), record.Body.size(), record.Offset < 0 ? -1 : record.Offset + 4);
+    const std::size_t skip = FPrefix.size();
+    if (record.Body.size() < skip)
+        RaiseDamagedEscher(record.Id, record.Offset,
+                           u"drawing record of " + IntToString(static_cast<std::int64_t>(record.Body.size())) +
+                               u" bytes, shorter than its " +
+                               IntToString(static_cast<std::int64_t>(skip)) + u"-byte prefix");
+    FReader->Feed(record.Body.data() + skip, record.Body.size() - skip,
+                  record.Offset < 0 ? -1 : record.Offset + 4 + static_cast<std::int64_t>(skip));
     for (const TBytes &c : record.Continues)
         FReader->Feed(c.data(), c.size(), -1);
     while (TEscherRecord *last = FReader->LastRecord()) {
@@ -67,9 +89,7 @@ void TDrawing::FinishLoad() {
     if (FRoots.size() > 1)
         RaiseDamagedEscher(FRoots[1]->Id, FOffset, u"a second drawing in one sheet");
     if (FCache.Solver)
-        for (int i = 0; i < FCache.Solver->Children.ItemCount(); ++i)
-            if (auto *rule = dynamic_cast<TEscherRuleRecord *>(FCache.Solver->Children.ItemAt(i)))
-                FCache.Solver->NoteRuleId(rule->RuleId());
+        FCache.Solver->ResolveShapes();
 }
 
 TEscherClientDataRecord *TDrawing::FindObject(int objId) {
@@ -80,14 +100,14 @@ std::int64_t TDrawing::ByteSize(TSaveData *saveData) {
     if (!Root())
         return 0;
     std::int64_t total = 0;
-    PlanEscherBreaks(*Root(), saveData, MsoDrawingId, 0, {}, &total);
+    PlanEscherBreaks(*Root(), saveData, FRecordId, 0, FPrefix, &total);
     return total;
 }
 
 void TDrawing::Write(IDataStream &stream, TSaveData *saveData) {
     if (!Root())
         return;
-    TBreakList breaks = PlanEscherBreaks(*Root(), saveData, MsoDrawingId, stream.CurrentPosition());
+    TBreakList breaks = PlanEscherBreaks(*Root(), saveData, FRecordId, stream.CurrentPosition(), FPrefix);
     Root()->WriteBiff(stream, saveData, breaks);
 }
 
@@ -104,6 +124,7 @@ void TDrawing::MakeEmpty() {
     FCache.Blips.clear();
     FCache.Anchors.clear();
     FRadios = TRadioButtonCache();
+    FNames = TEscherOptByNameCache();
 }
 
 void TDrawing::CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo,
@@ -118,6 +139,64 @@ void TDrawing::CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInf
     FRoots.push_back(std::move(copy));
     if (FCache.Solver && source.FCache.Solver)
         FCache.Solver->NoteRuleId(source.FCache.Solver->LastRuleId);
+    FPrefix = source.FPrefix;
+}
+
+TEscherSolverContainerRecord &TDrawing::EnsureSolver() {
+    if (FCache.Solver)
+        return *FCache.Solver;
+    EnsureRoot();
+    TEscherRecordHeader h;
+    h.Pre = EscherContainerVersion;
+    h.Id = EscherSolverContainerId;
+    auto solver = std::make_unique<TEscherSolverContainerRecord>(h, FGroupCache, &FCache, Root());
+    TEscherSolverContainerRecord &made = *solver;
+    Root()->Children.Add(std::move(solver));
+    return made;
+}
+
+TEscherConnectorRuleRecord &TDrawing::AddConnectorRule(TEscherSpContainerRecord &connector, std::uint32_t startId,
+                                                       std::uint32_t startSite, std::uint32_t endId,
+                                                       std::uint32_t endSite) {
+    TEscherSolverContainerRecord &solver = EnsureSolver();
+    if (!connector.Sp)
+        RaiseXlsAdapterError(20);
+    connector.Sp->SetShapeFlags(connector.Sp->GetShapeFlags() | SpConnector);
+    auto rule = TEscherConnectorRuleRecord::CreateNew(&solver, &FCache, FGroupCache, false, endSite, startSite,
+                                                      connector.Sp->GetShapeId(), endId, startId);
+    TEscherConnectorRuleRecord &made = *rule;
+    solver.AddRule(std::move(rule));
+    made.ResolveShapes();
+    return made;
+}
+
+void TDrawing::CopyObjectsFrom(bool copyAbsolute, std::int64_t rowOffset, TSheetInfo *sheetInfo,
+                               const TXlsCellRange &range, const TDrawing &source, std::int64_t colOffset) {
+    if (!source.Root() || source.FCache.Anchors.empty())
+        return;
+    EnsureRoot();
+    TEscherContainerRecord *patriarch = RequirePatriarch();
+    if (sheetInfo)
+        sheetInfo->EndCopyPass();
+    std::vector<TEscherContainerRecord *> tops;
+    for (int i = 0; i < source.ObjectCount(); ++i) {
+        bool inside = false;
+        if (!source.FCache.Anchors[i]->GoesWithCopiedCells(copyAbsolute, range.Top, range.Left, range.Bottom,
+                                                           range.Right, inside))
+            continue;
+        TEscherContainerRecord *top = source.TopContainer(i);
+        if (top && std::find(tops.begin(), tops.end(), top) == tops.end())
+            tops.push_back(top);
+    }
+    for (TEscherContainerRecord *top : tops) {
+        TEscherRecordPtr copy = top->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
+        copy->SetParent(patriarch);
+        patriarch->Children.Add(std::move(copy));
+    }
+    if (!tops.empty() && source.FCache.Solver && source.FCache.Solver->Children.ItemCount() > 0) {
+        EnsureSolver();
+        source.FCache.Solver->CopyRulesWithShapes(sheetInfo);
+    }
 }
 
 } // namespace sheet

@@ -5,12 +5,15 @@
 // 0-based cell ranges and follow inserted, deleted, moved and copied cells.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
 #include "sheet/xls/drawing/EscherReader.h"
+#include "sheet/xls/shapes/OptNameCache.h"
 #include "sheet/xls/shapes/RadioButtons.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/TextObject.h"
@@ -27,12 +30,30 @@ struct TChildRect {
     std::int64_t Left = 0, Top = 0, Right = 0, Bottom = 0;
 };
 
+class TExcelFile;
+class TParsedTokenList;
+struct TTokenSheetInfo;
+
+// A control's formula text (with or without its "=") parsed on sheet (1-based) of workbook into
+// the tokens its OBJ keeps; the parser's error for bad text. Empty text gives no tokens.
+TBytes ControlFormulaTokens(TExcelFile *workbook, int sheet, const std::u16string &text);
+// The tokens as formula text without "=", names and sheets shown through workbook when given.
+std::u16string ControlFormulaText(TExcelFile *workbook, int sheet, const TBytes &tokens);
+
 // The picture stored for a picture without data: one white pixel.
 const TBytes &BlankImage();
+
+// The name a header or footer picture goes by: "LH", "CH", "RH", "LF", "CF" or "RF" for sections
+// 0 to 5, followed by "FIRST" for first-page (kind 1) or "EVEN" for even-page (kind 2) headers;
+// empty for other sections.
+std::u16string HeaderImageName(int kind, int section);
 
 class TDrawing {
 public:
     TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook);
+    // The header and footer pictures of a sheet: records of recordId (0x0866) that carry the
+    // prefixLength bytes of their future-record header before the drawing data.
+    TDrawing(TEscherDwgGroupCache *groupCache, const IFormatsWorkbook *workbook, int prefixLength, int recordId);
     ~TDrawing();
     TDrawing(const TDrawing &) = delete;
     TDrawing &operator=(const TDrawing &) = delete;
@@ -43,6 +64,8 @@ public:
     // Adapter error 4 naming the record a damaged drawing leaves open.
     void FinishLoad();
     bool Empty() const { return !Root(); }
+    int RecordId() const { return FRecordId; }
+    const TBytes &RecordPrefix() const { return FPrefix; }
     TEscherContainerRecord *Root() const { return FCache.Root; }
     TEscherDwgCache &Cache() { return FCache; }
     TEscherClientDataRecord *FindObject(int objId);
@@ -69,6 +92,10 @@ public:
     // then children of groups), "@name" by a shape name only one shape has, "|id" by shape id, or
     // a plain path of child positions below the object at index. Adapter error 58 naming the path.
     TEscherContainerRecord *FindObjectByPath(int index, const std::u16string &path) const;
+    // "@name" when exactly one shape has the name (a path naming that shape), else empty.
+    std::u16string FindObjectPathByName(const std::u16string &name);
+    // The shape-id clusters (id div 1024) the drawing's shapes use, ascending.
+    std::vector<std::int32_t> GetShapeIdBlocks();
     TClientAnchor GetObjectAnchor(int index, const std::u16string &path) const;
     void SetObjectAnchor(int index, const std::u16string &path, const TClientAnchor &anchor);
 
@@ -102,6 +129,39 @@ public:
     // Removes the drop-down buttons an autofilter puts on its header cells.
     void DeleteAutoFilterDropDowns();
 
+    // Formulas of controls as texts on sheet (1-based) of workbook. An option button's linked cell
+    // is its group's, kept on the group's first button. Objects of other kinds keep nothing.
+    std::u16string GetLinkedCell(TExcelFile *workbook, int sheet, int index, const std::u16string &path);
+    // Only for check boxes, option buttons, spin controls, scroll bars, list boxes, drop-down lists
+    // and objects that have a linked cell already.
+    void SetLinkedCell(TExcelFile *workbook, int sheet, int index, const std::u16string &path,
+                       const std::u16string &formula);
+    // The list fill range of list boxes, drop-down lists and embedded controls.
+    std::u16string GetInputRange(TExcelFile *workbook, int sheet, int index, const std::u16string &path) const;
+    void SetInputRange(TExcelFile *workbook, int sheet, int index, const std::u16string &path,
+                       const std::u16string &formula);
+    std::u16string GetMacro(TExcelFile *workbook, int sheet, int index, const std::u16string &path) const;
+    void SetMacro(TExcelFile *workbook, int sheet, int index, const std::u16string &path,
+                  const std::u16string &formula);
+    // The cells a linked picture shows; empty for other objects.
+    std::u16string GetPictureLinkFormula(TExcelFile *workbook, int sheet, int index,
+                                         const std::u16string &path) const;
+    // The selected item of a list box or drop-down list; 0 for other objects.
+    int GetSelection(int index, const std::u16string &path) const;
+    void SetSelection(int index, const std::u16string &path, int item);
+    // Value and limits of spin controls, scroll bars, list boxes and drop-down lists; defaults
+    // for other objects.
+    int GetControlValue(int index, const std::u16string &path) const;
+    void SetControlValue(int index, const std::u16string &path, int value);
+    TSpinProperties GetScrollProperties(int index, const std::u16string &path) const;
+    void SetScrollProperties(int index, const std::u16string &path, const TSpinProperties &properties);
+
+    // The linked cells and list fill ranges of the controls follow cells of block (0-based)
+    // inserted rowCount / colCount times (negative: deleted), or a moved area.
+    void AdjustFormulasForInsert(const TXlsCellRange &block, int rowCount, int colCount,
+                                 const TTokenSheetInfo &tokens);
+    void AdjustFormulasForMove(const TXlsCellRange &area, int destRow, int destCol, const TTokenSheetInfo &tokens);
+
     TRadioButtonCache &RadioButtons() { return FRadios; }
     // The option button's 1-based place in its group, 0 when the object is no option button.
     int GetOptionButtonIndex(int index, const std::u16string &path);
@@ -133,14 +193,25 @@ public:
     // by AddGroup it sits at child in the group's coordinates. The top-level object's index.
     int AddAutoShape(int shapeType, const TClientAnchor &anchor, const std::u16string &name,
                      const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+    // The rule that joins a connector's ends to the shapes with those ids at those connection
+    // sites; the drawing gets its solver of rules when it has none. Sets the connector flag.
+    TEscherConnectorRuleRecord &AddConnectorRule(TEscherSpContainerRecord &connector, std::uint32_t startId,
+                                                 std::uint32_t startSite, std::uint32_t endId, std::uint32_t endSite);
     // An empty group whose members take coordinates inside space; add them with group = the result.
     TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space);
+    // A group inside parent at child in the parent's coordinates (parent nil: at anchor on top).
+    TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space,
+                                     TEscherContainerRecord *parent, const TChildRect &child);
     // A form control of the OBJ type (button, check box, option button, label, spin control,
     // scroll bar, list box, group box, drop-down list) with its text; option buttons join the
     // group of the group box around them. Adapter error 31 for another type. The object's index.
     int AddFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
                        const TRichString &text, TEscherContainerRecord *group = nullptr,
                        const TChildRect &child = {});
+    // An embedded chart: its substream's records from BOF to EOF travel with its OBJ. Adapter
+    // error 4 for records that do not start with a BOF. The object's index.
+    int AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAnchor &anchor, const std::u16string &name,
+                 const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
     // The hidden box of a cell comment; its client-data atom.
     TEscherClientDataRecord *AddCommentShape(const TClientAnchor &anchor, bool autoFlags);
     // One drop-down arrow per (first column, last column), over row.
@@ -149,29 +220,88 @@ public:
     // Check boxes, option buttons and group boxes show text without runs in 8-point Tahoma.
     void SetShapeText(TEscherSpContainerRecord &container, const TRichString &text);
 
+    // Pictures by picture index: the objects that show a picture, in drawing order. An index past
+    // the pictures is out of range.
+    int BlipCount() const;
+    int ObjectIndexToPictureIndex(int objectIndex) const; // -1 when the object shows no picture
+    int PictureIndexToObjectIndex(int pictureIndex) const; // -1 when none
+    // Writes the picture's bytes and gives their type (8 when unknown).
+    void GetPictureData(int pictureIndex, TStream &stream, int &imageType) const;
+    // Every picture option of the object shows the new picture; empty bytes store the blank image.
+    void SetPictureData(int pictureIndex, const TBytes &image, int imageType);
+    void DeletePicture(int pictureIndex);
+    std::u16string GetPictureName(int pictureIndex) const;
+    // Anchor, names, crop, colour settings and the OBJ's protection and print flags.
+    IImageProperties GetPictureProperties(int pictureIndex) const;
+    // The anchor (when set), shape name and alternative text.
+    void SetPictureProperties(int pictureIndex, const TImageProperties &properties);
+
+    // Header and footer pictures (on the header drawing), by kind (0 default, 1 first page, 2 even
+    // pages) and section; names compare without regard to case. Setting an existing one replaces
+    // its picture and size.
+    void SetHeaderImage(int kind, int section, const THeaderOrFooterAnchor &size, int imageType, const TBytes &image);
+    // false when the section has no picture.
+    bool GetHeaderImage(int kind, int section, TStream &stream, int &imageType) const;
+    IHeaderOrFooterImageProperties GetHeaderImageProperties(int kind, int section) const; // nil when none
+    void DeleteHeaderImage(int kind, int section);
+
     // Frees every object; the object ids start again from 0.
     void MakeEmpty();
     // This drawing becomes a copy of source, moved by the offsets (a copied sheet): new drawing
     // and shape ids, new object ids, one more reference to every picture.
     void CopyAll(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo, const TDrawing &source);
+    // Copies of the objects of source (another sheet, maybe of another workbook) whose anchors lie
+    // inside range (0-based) and move with their cells, or, with copyAbsolute, any that lie inside,
+    // moved by the offsets and put on top of this drawing in their order: new shape and object ids,
+    // their pictures found or stored in this workbook's picture store, and the connector rules of
+    // copied connectors carried along to the copies of their shapes.
+    void CopyObjectsFrom(bool copyAbsolute, std::int64_t rowOffset, TSheetInfo *sheetInfo, const TXlsCellRange &range,
+                         const TDrawing &source, std::int64_t colOffset);
+    // The object's place in sheet cells (0-based) through every group around it; the object's own
+    // anchor when it lies in no group, the null anchor without one.
+    TClientAnchor GetAbsoluteAnchor(const TEscherOPTRecord *opt) const;
+    TClientAnchor GetAbsoluteAnchor(int index, const std::u16string &path) const;
+    // The public description of the addressed object, of a container, or of the shape with the
+    // id; a group's members are its children, each with its object path. Nil for a shape id no
+    // shape has. Texts take their fonts through workbook, which may be nil.
+    IShapeProperties ShapePropertiesOf(int index, const std::u16string &path, const IRichTextWorkbook *workbook) const;
+    IShapeProperties ShapePropertiesOf(const TEscherContainerRecord *container, const std::u16string &path,
+                                       const IRichTextWorkbook *workbook) const;
+    IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook) const;
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    void AdjustClientFormulas(const std::function<void(TParsedTokenList &)> &change);
+    // The OBJ of the addressed object (a group's own), nil when none.
+    TMsObj *ObjectObj(int index, const std::u16string &path) const;
     // The OBJ of the addressed object when it is of the type, else nil.
     TMsObj *ControlOf(int index, const std::u16string &path, int objType) const;
     TEscherContainerRecord *ResolvePath(TEscherContainerRecord *start, std::u16string_view path,
                                         const std::u16string &whole) const;
     void DeleteTop(TEscherContainerRecord *top);
+    // The shape atom, option table, the anchor record and the client data into container, which
+    // goes on top of its parent; the client-data atom or nil.
+    TEscherClientDataRecord *AttachShape(std::unique_ptr<TEscherSpContainerRecord> container, std::uint32_t flags,
+                                         int shapeType, std::unique_ptr<TEscherOPTRecord> opt,
+                                         TEscherRecordPtr anchor, std::unique_ptr<TMsObj> obj);
+    std::vector<TEscherOPTRecord *> Pictures() const;
+    TEscherOPTRecord *PictureAt(int pictureIndex) const;
+    TEscherOPTRecord *FindHeaderImage(int kind, int section) const;
     // Copies the object's top container k times on top of the z-order.
     void CopyObjects(const std::vector<TEscherContainerRecord *> &objects, std::int64_t rowOffset,
                      std::int64_t colOffset, TSheetInfo *sheetInfo);
     void AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source);
+    // The solver of connector rules under the root, made when missing.
+    TEscherSolverContainerRecord &EnsureSolver();
     TEscherDwgGroupCache *FGroupCache;
+    mutable TEscherOptByNameCache FNames;
     TEscherDwgCache FCache;
     TRadioButtonCache FRadios;
     std::unique_ptr<TEscherReader> FReader;
     std::vector<TEscherRecordPtr> FRoots;
     std::int64_t FOffset = -1;
+    TBytes FPrefix;
+    int FRecordId;
 };
 
 } // namespace sheet

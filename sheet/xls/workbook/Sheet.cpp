@@ -11,6 +11,7 @@
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/shapes/KeptDrawingRecords.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
@@ -90,6 +91,8 @@ TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bo
 TSheet::~TSheet() {
     if (FDrawing)
         FDrawing->BeginDestroy();
+    if (FHeaderDrawing)
+        FHeaderDrawing->BeginDestroy();
 }
 
 std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
@@ -198,14 +201,19 @@ void TSheet::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord
 }
 
 void TSheet::LoadDrawing() {
-    TDrawingGroup *group = FSlots[ssDrawing]->Count() > 0 ? Globals->SheetDrawingGroup(false) : nullptr;
-    if (!group)
-        return;
-    std::unique_ptr<TDrawing> drawing = NewDrawing(*group);
-    LoadDrawingFromRecords(*drawing, *FSlots[ssDrawing]);
-    FSlots[ssDrawing]->ClearRecords();
-    FDrawing = std::move(drawing);
-    FDrawing->RememberPlacements();
+    if (TDrawingGroup *group = FSlots[ssDrawing]->Count() > 0 ? Globals->SheetDrawingGroup(false) : nullptr) {
+        std::unique_ptr<TDrawing> drawing = NewDrawing(*group);
+        LoadDrawingFromRecords(*drawing, *FSlots[ssDrawing]);
+        FSlots[ssDrawing]->ClearRecords();
+        FDrawing = std::move(drawing);
+        FDrawing->RememberPlacements();
+    }
+    if (TDrawingGroup *group = FSlots[ssHeaderImages]->Count() > 0 ? Globals->HeaderDrawingGroup(false) : nullptr) {
+        std::unique_ptr<TDrawing> drawing = NewHeaderDrawing(*group);
+        LoadDrawingFromRecords(*drawing, *FSlots[ssHeaderImages]);
+        FSlots[ssHeaderImages]->ClearRecords();
+        FHeaderDrawing = std::move(drawing);
+    }
 }
 
 void TSheet::LoadNotes() {
@@ -222,6 +230,20 @@ std::unique_ptr<TDrawing> TSheet::NewDrawing(TDrawingGroup &group) {
     drawing->SetFonts(&FDrawingFonts);
     drawing->Cache().ChartCoords = IsChartKind();
     return drawing;
+}
+
+std::unique_ptr<TDrawing> TSheet::NewHeaderDrawing(TDrawingGroup &group) {
+    auto drawing = std::make_unique<TDrawing>(&group.GroupCache(), nullptr, HeaderPicturePrefixLength,
+                                              HeaderFooterPictureId);
+    drawing->SetFonts(&FDrawingFonts);
+    return drawing;
+}
+
+TDrawing &TSheet::EnsuredHeaderDrawing() {
+    TDrawingGroup &group = *Globals->HeaderDrawingGroup(true);
+    if (!FHeaderDrawing)
+        FHeaderDrawing = NewHeaderDrawing(group);
+    return *FHeaderDrawing;
 }
 
 int TSheet::ColumnWidthForAnchor(int column) const { return GetColWidth(column, true); }
@@ -241,9 +263,17 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                           tokens.Info(), sheetInfo);
     DataValidations.InsertAndCopyRange(range, destRow, destCol, rowCopies, colCopies, copyMode, insertMode,
                                        tokens.Info(), sheetInfo);
-    if (FDrawing)
+    if (FDrawing) {
         FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
                                         destRow, insertMode);
+        if (insertMode != 0 && insertMode != 1) {
+            const int row = insertMode == 3 ? 0 : destRow, col = insertMode == 2 ? 0 : destCol;
+            FDrawing->AdjustFormulasForInsert(TXlsCellRange::Create(row, col, row + range.Bottom - range.Top,
+                                                                    col + range.Right - range.Left),
+                                              insertMode == 3 ? 0 : rowCopies, insertMode == 2 ? 0 : colCopies,
+                                              tokens.Info());
+        }
+    }
     Hyperlinks.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     if (TPaneRecord *pane = Pane())
         pane->AdjustForInsert(range.OffsetForInsertMode(destRow, destCol, insertMode), rowCopies, Window2().Frozen(),
@@ -262,8 +292,10 @@ void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers
     const TRangeEditTokens tokens(sheetInfo);
     FCells.MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
     FNotes->MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
-    if (FDrawing)
+    if (FDrawing) {
         FDrawing->MoveCells(range, newRow, sheetInfo, newCol);
+        FDrawing->AdjustFormulasForMove(range, newRow, newCol, tokens.Info());
+    }
     MergedCells.ShiftForMove(range, newRow, newCol, sheetInfo);
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
@@ -319,8 +351,10 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
     const TRangeEditTokens tokens(sheetInfo);
     FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
     FNotes->RemoveRange(range, rowCount, sheetInfo, colCount);
-    if (FDrawing)
+    if (FDrawing) {
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
+        FDrawing->AdjustFormulasForInsert(range, -rowCount, -colCount, tokens.Info());
+    }
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     Hyperlinks.DeleteRange(range, rowCount, sheetInfo, colCount);
@@ -428,8 +462,9 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         VPageBreaks.WriteBiff(stream, {saveData.ErrorOnTooManyPageBreaks(), {}}, TXlsCellRange());
         break;
     case ssDrawing:
-        if (FDrawing)
-            FDrawing->Write(stream, &saveData);
+    case ssHeaderImages:
+        if (TDrawing *drawing = item == ssDrawing ? FDrawing.get() : FHeaderDrawing.get())
+            drawing->Write(stream, &saveData);
         else
             FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;
@@ -575,6 +610,7 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         CopyRulesTo(target, sheetInfo);
         target.FNotes = std::make_unique<TNoteList>();
         target.FDrawing.reset();
+        target.FHeaderDrawing.reset();
         target.FNotes->CopyRowsFrom(*FNotes, sheetInfo);
         // The copy marks its pass in a sheet info of its own.
         TSheetInfo pass = sheetInfo ? *sheetInfo
@@ -582,6 +618,10 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (FDrawing && !FDrawing->Empty()) {
             target.FDrawing = target.NewDrawing(*target.Globals->SheetDrawingGroup(true));
             target.FDrawing->CopyAll(0, 0, &pass, *FDrawing);
+        }
+        if (FHeaderDrawing && !FHeaderDrawing->Empty()) {
+            target.FHeaderDrawing = target.NewHeaderDrawing(*target.Globals->HeaderDrawingGroup(true));
+            target.FHeaderDrawing->CopyAll(0, 0, &pass, *FHeaderDrawing);
         }
         target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
     }

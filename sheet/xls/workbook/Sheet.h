@@ -134,6 +134,12 @@ public:
     // The pictures, shapes, comment boxes and controls of the sheet, read after loading; nil when it
     // has none or the workbook keeps no drawing group for them.
     TDrawing *Drawing() const { return FDrawing.get(); }
+    // The drawing, made with the workbook's drawing group when missing.
+    TDrawing &EnsuredDrawing();
+    // The pictures of the page headers and footers; nil when the sheet has none.
+    TDrawing *HeaderDrawing() const { return FHeaderDrawing.get(); }
+    // The header drawing, made with the workbook's header picture group when missing.
+    TDrawing &EnsuredHeaderDrawing();
     int ColumnWidthForAnchor(int column) const override;
     int RowHeightForAnchor(int row) const override;
     // Cells inserted (and filled with copies) or removed; the sheet's objects follow them.
@@ -333,7 +339,7 @@ private:
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);
-    TDrawing &EnsuredDrawing();
+    std::unique_ptr<TDrawing> NewHeaderDrawing(TDrawingGroup &group);
     // Records kept as bytes that the settings read and change in their own form.
     static std::unique_ptr<TBaseRecord> TypedRecord(TSheetSlot slot, std::unique_ptr<TBaseRecord> record);
     const TxBaseRecord *FindRecord(TSheetSlot slot, int id) const;
@@ -360,6 +366,7 @@ private:
     TCellList FCells;
     TFontListFonts FDrawingFonts;
     std::unique_ptr<TDrawing> FDrawing;
+    std::unique_ptr<TDrawing> FHeaderDrawing;
     // After the drawing: notes go first, and leave their boxes alone while the drawing goes too.
     std::unique_ptr<TNoteList> FNotes;
 };

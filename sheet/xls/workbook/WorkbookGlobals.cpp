@@ -161,25 +161,38 @@ void TWorkbookGlobals::MakeAllXFsUnique() {
 }
 
 void TWorkbookGlobals::WriteSlot(IDataStream &stream, TSaveData &saveData, TGlobalsSlot slot) {
-    if (slot == gsDrawingGroup && FDrawingGroup) {
-        FDrawingGroup->NumberBlips();
-        FDrawingGroup->Write(stream, &saveData);
+    TDrawingGroup *group = slot == gsDrawingGroup        ? FDrawingGroup.get()
+                           : slot == gsHeaderImageGroup ? FHeaderDrawingGroup.get()
+                                                        : nullptr;
+    if (group) {
+        group->NumberBlips();
+        group->Write(stream, &saveData);
         return;
     }
     FSlots[slot]->WriteBiff(stream, &saveData, 0);
 }
 
-TDrawingGroup *TWorkbookGlobals::SheetDrawingGroup(bool create) {
-    if (!FDrawingGroup && (create || FSlots[gsDrawingGroup]->Count() > 0)) {
-        auto group = std::make_unique<TDrawingGroup>(MsoDrawingGroupId, 0);
-        LoadDrawingGroupFromRecords(*group, *FSlots[gsDrawingGroup]);
-        FSlots[gsDrawingGroup]->ClearRecords();
-        FDrawingGroup = std::move(group);
+TDrawingGroup *TWorkbookGlobals::KeptDrawingGroup(std::unique_ptr<TDrawingGroup> &group, TGlobalsSlot slot,
+                                                  int recordId, int prefixLength, bool create) {
+    if (!group && (create || FSlots[slot]->Count() > 0)) {
+        auto made = std::make_unique<TDrawingGroup>(recordId, prefixLength);
+        LoadDrawingGroupFromRecords(*made, *FSlots[slot]);
+        FSlots[slot]->ClearRecords();
+        group = std::move(made);
     }
     // New objects need the picture store and the rest of a drawing group, whatever the file held.
     if (create)
-        FDrawingGroup->EnsureDefaults();
-    return FDrawingGroup.get();
+        group->EnsureDefaults();
+    return group.get();
+}
+
+TDrawingGroup *TWorkbookGlobals::SheetDrawingGroup(bool create) {
+    return KeptDrawingGroup(FDrawingGroup, gsDrawingGroup, MsoDrawingGroupId, 0, create);
+}
+
+TDrawingGroup *TWorkbookGlobals::HeaderDrawingGroup(bool create) {
+    return KeptDrawingGroup(FHeaderDrawingGroup, gsHeaderImageGroup, HeaderFooterPictureId,
+                            HeaderPicturePrefixLength, create);
 }
 
 void TWorkbookGlobals::WriteFilePass(IDataStream &stream) {

@@ -172,6 +172,8 @@ public:
     // The sheets' drawing group, read from its records on first use; with create, completed for new
     // objects and made when the workbook has none (else nil).
     TDrawingGroup *SheetDrawingGroup(bool create);
+    // The same for the drawing group of the header and footer pictures.
+    TDrawingGroup *HeaderDrawingGroup(bool create);
 
     TFontRecordList Fonts;
     TFormatRecordList Formats;
@@ -209,6 +211,10 @@ private:
 
     TGlobalsAdjust FAdjust{*this};
     std::unique_ptr<TDrawingGroup> FDrawingGroup;
+    std::unique_ptr<TDrawingGroup> FHeaderDrawingGroup;
+    // The group of slot, read from its records on first use.
+    TDrawingGroup *KeptDrawingGroup(std::unique_ptr<TDrawingGroup> &group, TGlobalsSlot slot, int recordId,
+                                    int prefixLength, bool create);
     int BookBool() const;
     void SetBookBoolBits(std::uint16_t bits, bool set);
     bool FutureFlag(TGlobalsSlot slot, bool absent) const;

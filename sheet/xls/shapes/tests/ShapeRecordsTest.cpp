@@ -308,7 +308,7 @@ TEST(ShapeRecords, DeletingAConnectedShapeClearsItsEndAndDeletingTheConnectorDro
         r.Pre = 1;
         r.Id = EscherConnectorRuleId;
         r.Size = 24;
-        auto rec = std::make_unique<TEscherRuleRecord>(r, &d.Group, &d.Cache, solver.get());
+        auto rec = std::make_unique<TEscherConnectorRuleRecord>(r, &d.Group, &d.Cache, solver.get());
         TBytes body(24, 0);
         for (int i = 0; i < 4; ++i) {
             const std::uint32_t v[4] = {ruleId, sa, sb, sc};
@@ -328,17 +328,17 @@ TEST(ShapeRecords, DeletingAConnectedShapeClearsItsEndAndDeletingTheConnectorDro
     const std::uint32_t bId = b->Sp->GetShapeId();
     d.Patriarch->Children.Remove(a);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 2);
-    auto *kept = static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0));
+    auto *kept = static_cast<TRuleRecord *>(solverRaw->Children.ItemAt(0));
     EXPECT_EQ(ReadUInt32LE(kept->Body, 4), 0u);
     EXPECT_EQ(ReadUInt32LE(kept->Body, 8), bId);
     EXPECT_EQ(connector->Opt->ConnectorRule(), kept);
     d.Patriarch->Children.Remove(connector);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
-    EXPECT_EQ(static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0))->RuleId(), 4u);
+    EXPECT_EQ(static_cast<TRuleRecord *>(solverRaw->Children.ItemAt(0))->RuleId(), 4u);
     // The other rule lost both ends at b and stays, as its connector still exists elsewhere.
     d.Patriarch->Children.Remove(b);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
-    EXPECT_EQ(ReadUInt32LE(static_cast<TEscherRuleRecord *>(solverRaw->Children.ItemAt(0))->Body, 4), 0u);
+    EXPECT_EQ(ReadUInt32LE(static_cast<TRuleRecord *>(solverRaw->Children.ItemAt(0))->Body, 4), 0u);
 }
 
 TEST(ShapeRecords, XlsxOnlyShapeTypesAreWrittenAsBinaryTypesAndComeBack) {
