@@ -159,6 +159,10 @@ int ColWidthToChars(int width) {
     return RoundInt(width / 256.0 / 1.09 - 0.43);
 }
 
+bool CanMeasureScreenFonts() {
+    return CanMeasure();
+}
+
 int DefaultRowHeightOf(const TZvFont &font) {
     static constexpr int small[] = {105, 105, 105, 120, 135, 165, 165, 180, 180};
     if (font.Size20 < 160)

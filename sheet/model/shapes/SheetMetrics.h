@@ -60,6 +60,8 @@ double ColWidthDisplay(IRowColSize &rcs, int col);
 int CharsToColWidth(int characters);
 int ColWidthToChars(int width);
 int DefaultRowHeightOf(const TZvFont &font); // twips
+// Whether fonts can be measured here: a program without a GUI application cannot.
+bool CanMeasureScreenFonts();
 
 // Underline and strike-out of a screen font.
 struct TScreenFontDecoration {

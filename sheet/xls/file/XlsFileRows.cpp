@@ -207,7 +207,8 @@ int TXlsFile::EffectiveDefaultRowHeight(bool useFontWhenAutomatic) {
     const int flags = sheet.DefaultRowHeightFlags();
     if (flags & DefaultRowHiddenBit)
         return 0;
-    if (!useFontWhenAutomatic || (flags & DefaultRowCustomHeight))
+    // Without font measuring (a program with no GUI application) the stored height stands.
+    if (!useFontWhenAutomatic || (flags & DefaultRowCustomHeight) || !CanMeasureScreenFonts())
         return sheet.DefaultRowHeightValue();
     return DefaultRowHeightOf(NormalStyleFont());
 }

@@ -4,7 +4,6 @@
 // file and as python3-xlrd reads the saved heights and widths.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -24,13 +23,6 @@ namespace {
 
 std::u16string U(const std::string &text) {
     return Utf8ToUtf16(text);
-}
-
-void GuiApp() {
-    static int argc = 1;
-    static char name[] = "sheet_xls_file_tests";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
 }
 
 // "row N height hidden weight" of the rows that have an entry (the weight of the row format's font,
@@ -177,7 +169,6 @@ TEST(XlsFileRows, TheDefaultRow) {
 }
 
 TEST(XlsFileRows, ObjectsThatKeepTheirPlaceFollowNewSizes) {
-    GuiApp();
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
     TSheet &sheet = book.Workbook().Sheets().Item(0);
@@ -221,8 +212,7 @@ std::map<std::string, double> LibreOfficeAutofit(const TTempFolder &folder, cons
 class XlsFileAutofit : public ::testing::Test {
 protected:
     void SetUp() override {
-        GuiApp();
-        Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+            Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
         Wrap = NewFormat(Book, [](TZvFormat &f) { f.WrapText = true; });
         Large = NewFormat(Book, [](TZvFormat &f) { f.Font.Size20 = 480; });
         Book.StoreColWidth(1, 12 * 256);
