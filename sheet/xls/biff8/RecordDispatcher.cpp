@@ -25,7 +25,6 @@ namespace {
 
 using Op = TDispatchOp;
 
-constexpr int HLinkRecordId = 0x01B8;
 constexpr int ObjId = 0x005D;
 constexpr int BeginId = 0x1033, EndId = 0x1034;
 constexpr int FeatProtectionKind = 2;

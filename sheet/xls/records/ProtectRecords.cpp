@@ -4,6 +4,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/GlobalsRecords.h"
 
 namespace sheet {
 
@@ -135,6 +136,44 @@ std::unique_ptr<TSheetProtection> TSheetProtection::Duplicate(const TSheetInfo *
     return copy;
 }
 
+void TSheetProtection::Place(std::unique_ptr<TBaseRecord> record) {
+    if (auto *password = dynamic_cast<TPasswordRecord *>(record.get())) {
+        record.release();
+        Password.reset(password);
+        return;
+    }
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept) {
+        ProtectedRanges.AddRecord(std::move(record));
+        return;
+    }
+    switch (kept->Id) {
+    case ProtectRecordId:
+        Protect = std::make_unique<TProtectRecord>(kept->Id, kept->Data);
+        return;
+    case ScenProtectRecordId:
+        ScenProtect = std::make_unique<TScenProtectRecord>(kept->Id, kept->Data);
+        return;
+    case ObjProtectRecordId:
+        ObjProtect = std::make_unique<TObjProtectRecord>(kept->Id, kept->Data);
+        return;
+    case PasswordRecordId:
+        Password = std::make_unique<TPasswordRecord>(kept->Id, kept->Data);
+        return;
+    case FeatHdrRecordId:
+        if (std::unique_ptr<TFeatHdrRecord> header = MakeFeatHdrRecord(kept->Id, kept->Data);
+            dynamic_cast<TSheetProtectRecord *>(header.get())) {
+            SheetProtect.reset(static_cast<TSheetProtectRecord *>(header.release()));
+        } else {
+            ProtectedRanges.AddRecord(std::move(header));
+        }
+        return;
+    default:
+        ProtectedRanges.AddRecord(std::move(record));
+        return;
+    }
+}
+
 void TSheetProtection::WriteRecords(IDataStream &stream, TSaveData *saveData) {
     WriteIf(Protect, Protect && Protect->IsSet(), stream, saveData);
     WriteIf(ScenProtect, true, stream, saveData);
@@ -198,6 +237,31 @@ void TSheetProtection::SetPassword(std::u16string_view password) {
     Ensure(Password, PasswordRecordId).SetPassword(password);
 }
 
+void TWorkbookProtection::Place(std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept)
+        return;
+    switch (kept->Id) {
+    case WindowProtectRecordId:
+        WindowProtect = std::make_unique<TWindowProtectRecord>(kept->Id, kept->Data);
+        break;
+    case ProtectRecordId:
+        Protect = std::make_unique<TProtectRecord>(kept->Id, kept->Data);
+        break;
+    case PasswordRecordId:
+        Password = std::make_unique<TPasswordRecord>(kept->Id, kept->Data);
+        break;
+    case Prot4RevRecordId:
+        Prot4Rev = std::make_unique<TProt4RevRecord>(kept->Id, kept->Data);
+        break;
+    case Prot4RevPassRecordId:
+        Prot4RevPass = std::make_unique<TProt4RevPassRecord>(kept->Id, kept->Data);
+        break;
+    default:
+        break;
+    }
+}
+
 void TWorkbookProtection::WriteRecords(IDataStream &stream, TSaveData *saveData) {
     WriteIf(WindowProtect, true, stream, saveData);
     WriteIf(Protect, true, stream, saveData);
@@ -230,12 +294,49 @@ void TWorkbookProtection::SetSharedPassword(std::u16string_view password, bool s
     if (!Prot4RevPass)
         Prot4RevPass = std::make_unique<TProt4RevPassRecord>();
     Prot4RevPass->SetPassword(password);
-    Ensure(Prot4Rev, Prot4RevRecordId).SetFlag(sharingWithTrackChanges);
+    SetSharingWithTrackChanges(sharingWithTrackChanges);
+}
+
+void TWorkbookProtection::SetSharingWithTrackChanges(bool value) {
+    Ensure(Prot4Rev, Prot4RevRecordId).SetFlag(value);
+}
+
+bool TWorkbookProtection::SharedProtectedWithPassword() const {
+    return Prot4RevPass && Prot4RevPass->Verifier() != 0 && SharingWithTrackChanges();
 }
 
 bool TWorkbookProtection::ProtectedWithPassword() const {
     return Password && Password->HasVerifier() &&
            ((Protect && Protect->IsSet()) || (WindowProtect && WindowProtect->IsSet()));
+}
+
+void TFileEncryption::Place(std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept)
+        return;
+    switch (kept->Id) {
+    case WriteProtRecordId:
+        WriteProt = std::make_unique<TWriteProtRecord>(kept->Id, kept->Data);
+        break;
+    case FileSharingRecordId:
+        FileSharing = std::make_unique<TFileSharingRecord>(kept->Id, kept->Data);
+        break;
+    case WriteAccessRecordId:
+        WriteAccess = std::make_unique<TWriteAccessRecord>(kept->Id, kept->Data);
+        break;
+    default:
+        break;
+    }
+}
+
+std::u16string TFileEncryption::WriteAccessUser() const {
+    const auto *record = dynamic_cast<const TWriteAccessRecord *>(WriteAccess.get());
+    return record ? record->UserName() : std::u16string();
+}
+
+void TFileEncryption::SetWriteAccessUser(std::u16string_view name) {
+    if (auto *record = dynamic_cast<TWriteAccessRecord *>(WriteAccess.get()))
+        record->SetUserName(name);
 }
 
 void TFileEncryption::SetWriteReservation(std::u16string_view password, bool readOnlyRecommended,

@@ -141,6 +141,10 @@ public:
     static constexpr int DialogSheetKind = 2;
     std::u16string ClassName() const override { return u"TSheetProtection"; }
     std::unique_ptr<TSheetProtection> Duplicate(const TSheetInfo *sheetInfo) const;
+    // A record the loader read takes its place by id: the flag records, PASSWORD, the
+    // sheet-protection FEATHDR; any other protection feature record is kept with the ranges.
+    // Adapter error 4 naming the record for a flag or password body shorter than 2 bytes.
+    void Place(std::unique_ptr<TBaseRecord> record);
     // PROTECT if set, SCENPROTECT if present, OBJPROTECT if set, PASSWORD with a verifier.
     void WriteRecords(IDataStream &stream, TSaveData *saveData);
     void WriteDialogRecords(IDataStream &stream, TSaveData *saveData);
@@ -167,6 +171,9 @@ public:
 class TWorkbookProtection : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TWorkbookProtection"; }
+    // A record the loader read takes its place by id (WINDOWPROTECT, PROTECT, PASSWORD, PROT4REV,
+    // PROT4REVPASS). Adapter error 4 naming the record for a body shorter than 2 bytes.
+    void Place(std::unique_ptr<TBaseRecord> record);
     // Every present record: WINDOWPROTECT, PROTECT, PASSWORD, PROT4REV, PROT4REVPASS.
     void WriteRecords(IDataStream &stream, TSaveData *saveData);
     std::int64_t StoredSize() const;
@@ -177,6 +184,11 @@ public:
     void SetSharedPassword(std::u16string_view password, bool sharingWithTrackChanges);
     // A verifier that is not 0 with PROTECT or WINDOWPROTECT set.
     bool ProtectedWithPassword() const;
+    // PROT4REV set.
+    bool SharingWithTrackChanges() const { return Prot4Rev && Prot4Rev->IsSet(); }
+    void SetSharingWithTrackChanges(bool value);
+    // A PROT4REVPASS verifier that is not 0 with PROT4REV set.
+    bool SharedProtectedWithPassword() const;
 
     std::unique_ptr<TWindowProtectRecord> WindowProtect;
     std::unique_ptr<TProtectRecord> Protect;
@@ -189,6 +201,15 @@ public:
 class TFileEncryption : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TFileEncryption"; }
+    // WRITEPROT, FILESHARING or WRITEACCESS as the loader read it; adapter error 4 naming the
+    // record for a FILESHARING too short for its user name.
+    void Place(std::unique_ptr<TBaseRecord> record);
+    // Both WRITEPROT and FILESHARING.
+    bool HasWriteReservation() const { return WriteProt && FileSharing; }
+    // The WRITEACCESS user name, empty without the record; setting without one does nothing, and
+    // keeps the first 31 characters.
+    std::u16string WriteAccessUser() const;
+    void SetWriteAccessUser(std::u16string_view name);
     void SetFileSharing(std::unique_ptr<TFileSharingRecord> record) { FileSharing = std::move(record); }
     void SetWriteProt(std::unique_ptr<TWriteProtRecord> record) { WriteProt = std::move(record); }
     // With a password: new WRITEPROT and FILESHARING records; without: both go.
