@@ -1,5 +1,5 @@
 // Workbook and sheet settings the formula engine and the text writers read: reference style,
-// iteration, calculation flags, and the window options of the active sheet.
+// iteration, calculation flags, and the window options and tab colour of the active sheet.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/formula/tokens/FunctionTokens.h"
@@ -165,6 +165,16 @@ bool TXlsFile::ShowGridLines() {
 void TXlsFile::SetShowGridLines(bool value) {
     const int options = SheetWindowOptions();
     SetSheetWindowOptions(value ? options | swoShowGridLines : options & ~swoShowGridLines);
+}
+
+TExcelColor TXlsFile::ActiveSheetTabColor() {
+    RequireActiveSheet();
+    return ActiveModel().GetTabColor();
+}
+
+void TXlsFile::SetActiveSheetTabColor(TExcelColor color) {
+    RequireActiveSheet();
+    ActiveModel().SetTabColor(color);
 }
 
 int TXlsFile::WorkbookWindowOptions() {

@@ -28,7 +28,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"ScalesAndScreenScalingKeepTheirRanges", "headings (RowHeadingWidth)"},
             {"KeepTogetherLevelsOnlyRiseUnlessForced", "column keep-together levels (HasColsKeptTogether)"},
             {"PageBreaksAndPageSetup", "page breaks (InsertRowPageBreak)"},
-            {"HyperlinksLoopedByRange", "hyperlinks (AddHyperlink)"},
             {"OutlineNodesFollowTheSummarySide", "outlines (StoreRowOutlineLevel)"},
             {"SelectionPanesAndAutofilter", "selection, panes and autofilter (SelectRanges)"},
             {"RecalcModeIsSetBeforeAnyFile", "file object: a workbook of no sheets (adapter error 5 for SheetCount 0)"},
