@@ -1,6 +1,6 @@
 // The areas of the workbook API that the binary file object does not carry yet (drawing objects,
-// comments, validations, outlines, protected ranges, properties, search, sorting, the XML
-// packages and the rest): each says so with adapter error 29 and changes nothing.
+// comments, validations, outlines, properties, search, sorting, the XML packages and the rest):
+// each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -405,26 +405,6 @@ void TXlsFile::SetRowOutlineCollapsedFlag(int, bool) {
 
 int TXlsFile::PlaceImage(const TBytes &, int, const TImageProperties &, std::u16string_view, std::u16string_view) {
     NotCarried(u"PlaceImage");
-}
-
-int TXlsFile::ProtectedRangeCount() {
-    NotCarried(u"ProtectedRangeCount");
-}
-
-TProtectedRange TXlsFile::ProtectedRange(int) {
-    NotCarried(u"ProtectedRange");
-}
-
-void TXlsFile::AddProtectedRange(const TProtectedRange &) {
-    NotCarried(u"AddProtectedRange");
-}
-
-void TXlsFile::DeleteProtectedRange(int) {
-    NotCarried(u"DeleteProtectedRange");
-}
-
-void TXlsFile::ClearProtectedRanges() {
-    NotCarried(u"ClearProtectedRanges");
 }
 
 std::u16string TXlsFile::DocumentPropertyById(int) {

@@ -1,10 +1,12 @@
 // The protection features of the file format: write reservation with its read-only
-// recommendation, workbook structure and window protection, shared-workbook revision protection
-// and the protection of the active sheet. A password is never kept: the records hold its 16-bit
-// verifier, and an empty password stores none.
+// recommendation, workbook structure and window protection, shared-workbook revision protection,
+// the protection of the active sheet and the ranges it lets users edit (1-based here, 0-based in
+// the sheet). A password is never kept: the records hold its 16-bit verifier, and an empty
+// password stores none.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
@@ -101,6 +103,43 @@ void TXlsFile::ProtectActiveSheet(std::u16string_view password, const TSheetProt
     RequireActiveSheet();
     ActiveModel().Protection().SetPassword(password);
     SetActiveSheetProtectionOptions(options);
+}
+
+int TXlsFile::ProtectedRangeCount() {
+    RequireActiveSheet();
+    return ActiveModel().Protection().ProtectedRanges.Count();
+}
+
+TProtectedRange TXlsFile::ProtectedRange(int index) {
+    RequireActiveSheet();
+    EnsureInRange(index, 1, ProtectedRangeCount(), zpIndex);
+    TProtectedRange range = ActiveModel().Protection().ProtectedRanges.Item(index - 1);
+    for (TXlsCellRange &cells : range.Ranges)
+        cells = cells.ToOneBased();
+    return range;
+}
+
+void TXlsFile::AddProtectedRange(const TProtectedRange &range) {
+    RequireActiveSheet();
+    TProtectedRange copy = range;
+    copy.SetRanges(&range.Ranges);
+    for (TXlsCellRange &cells : copy.Ranges) {
+        CheckRowCol(cells.Top, cells.Left);
+        CheckRowCol(cells.Bottom, cells.Right);
+        cells = cells.ToZeroBased();
+    }
+    ActiveModel().Protection().ProtectedRanges.Add(copy);
+}
+
+void TXlsFile::DeleteProtectedRange(int index) {
+    RequireActiveSheet();
+    EnsureInRange(index, 1, ProtectedRangeCount(), zpIndex);
+    ActiveModel().Protection().ProtectedRanges.Delete(index - 1);
+}
+
+void TXlsFile::ClearProtectedRanges() {
+    RequireActiveSheet();
+    ActiveModel().Protection().ProtectedRanges.Clear();
 }
 
 } // namespace sheet

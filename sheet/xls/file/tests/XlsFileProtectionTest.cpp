@@ -1,6 +1,7 @@
-// Protection through the file object: sheet options and passwords, workbook structure and window
-// protection, shared-workbook protection, write reservation and the write-access user, each saved
-// and opened again; passwords kept only as the file format's verifier, never in the clear.
+// Protection through the file object: sheet options and passwords, the ranges users may still
+// edit, workbook structure and window protection, shared-workbook protection, write reservation
+// and the write-access user, each saved and opened again; passwords kept only as the file
+// format's verifier, never in the clear.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -145,6 +146,49 @@ TEST_F(XlsFileProtection, PasswordsAreCheckedAndNeverWrittenInTheClear) {
         EXPECT_EQ(bytes.find(password), std::string::npos) << password;
         EXPECT_EQ(bytes.find(wide), std::string::npos) << password;
     }
+}
+
+TEST_F(XlsFileProtection, RangesUsersMayEditSurviveASave) {
+    EXPECT_EQ(Book.ProtectedRangeCount(), 0);
+    EXPECT_EQ(CoreErrorOf([&] { Book.ProtectedRange(1); }), 6);
+    TProtectedRange inputs;
+    inputs.Name = u"Inputs";
+    inputs.Ranges = {TXlsCellRange::Create(1, 1, 3, 2), TXlsCellRange::Create(10, 4, 10, 4)};
+    Book.AddProtectedRange(inputs);
+    TProtectedRange setpoints;
+    setpoints.Name = u"Setpoints";
+    setpoints.Ranges = {TXlsCellRange::Create(5, 5, 6, 6)};
+    setpoints.SetPasswordHash(u"CB13");
+    Book.AddProtectedRange(setpoints);
+    EXPECT_EQ(Book.Workbook().Sheets().Item(0).Protection().ProtectedRanges.Item(0).Ranges[0],
+              TXlsCellRange::Create(0, 0, 2, 1))
+        << "the sheet keeps them 0-based";
+    EXPECT_EQ(CoreErrorOf([&] { Book.AddProtectedRange(inputs); }), 172);
+    TProtectedRange bad = inputs;
+    bad.Name = u"Row";
+    bad.Ranges = {TXlsCellRange::Create(0, 1, 1, 1)};
+    EXPECT_EQ(CoreErrorOf([&] { Book.AddProtectedRange(bad); }), 3);
+    bad.Ranges = {TXlsCellRange()};
+    EXPECT_EQ(CoreErrorOf([&] { Book.AddProtectedRange(bad); }), 170);
+    Book.ProtectActiveSheet(u"", Options({&TSheetProtectionOptions::Contents}));
+
+    auto again = SavedAndOpened();
+    ASSERT_EQ(again->ProtectedRangeCount(), 2);
+    const TProtectedRange read = again->ProtectedRange(1);
+    EXPECT_EQ(read.Name, u"Inputs");
+    EXPECT_EQ(read.Ranges, inputs.Ranges);
+    EXPECT_TRUE(read.PasswordHash.empty());
+    EXPECT_EQ(again->ProtectedRange(2).PasswordHash, u"CB13");
+    EXPECT_EQ(CoreErrorOf([&] { again->ProtectedRange(3); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { again->DeleteProtectedRange(0); }), 5);
+    again->DeleteProtectedRange(1);
+    EXPECT_EQ(again->ProtectedRange(1).Name, u"Setpoints");
+    again->ClearProtectedRanges();
+    EXPECT_EQ(again->ProtectedRangeCount(), 0);
+
+    Book.InsertSheetCopies(1, 3, 1);
+    Book.SetActiveSheet(3);
+    EXPECT_EQ(Book.ProtectedRangeCount(), 2) << "a sheet copy keeps its ranges";
 }
 
 TEST_F(XlsFileProtection, LoadedFlagRecordsProtectOnlyWithOne) {

@@ -1,6 +1,7 @@
-// Hyperlinks, tab colours, AutoFilters and protection as LibreOffice reads the .xls we write
-// (converted to .xlsx and read by openpyxl), and a LibreOffice .xls holding all four opened,
-// changed, saved and read again by us and by LibreOffice.
+// Hyperlinks, tab colours, AutoFilters and protection (with the ranges users may still edit) as
+// LibreOffice reads the .xls we write (converted to .xlsx and read by openpyxl, and to .ods for
+// the workbook's protection), and a LibreOffice .xls holding all four opened, changed, saved and
+// read again by us and by LibreOffice.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -96,6 +97,10 @@ TEST_F(XlsFileSheetFeaturesPeer, LibreOfficeReadsWhatWeWrite) {
     options.Contents = options.Objects = options.Scenarios = true;
     options.FormatCells = options.Sort = options.SelectUnlockedCells = true;
     book.ProtectActiveSheet(u"pump", options);
+    TProtectedRange editable;
+    editable.Name = u"Readings";
+    editable.Ranges = {TXlsCellRange::Create(2, 2, 4, 2)};
+    book.AddProtectedRange(editable);
     book.ProtectWorkbook(u"valve", 0x0100);
     book.SetActiveSheet(2);
     book.RenameActiveSheet(u"Report");
@@ -121,6 +126,7 @@ TEST_F(XlsFileSheetFeaturesPeer, LibreOfficeReadsWhatWeWrite) {
     EXPECT_EQ(At(peer, "Plant.insertRows"), "True");
     EXPECT_EQ(At(peer, "Plant.selectLockedCells"), "True");
     EXPECT_EQ(At(peer, "Plant.password"), "cb13");
+    EXPECT_EQ(At(peer, "Plant.editable.Readings"), "B2:B4");
     EXPECT_EQ(At(peer, "Report.protected"), "False");
     EXPECT_EQ(At(peer, "book.structureProtected"), "True");
 

@@ -27,6 +27,11 @@ def dump(path):
                      "selectLockedCells", "selectUnlockedCells"):
             print(name + "." + flag, bool(getattr(sheet.protection, flag)))
         print(name + ".password", sheet.protection.password or "")
+        # openpyxl drops the ranges users may edit when it reads; LibreOffice numbers its sheet parts.
+        part = zipfile.ZipFile(path).read("xl/worksheets/sheet%d.xml" % (book.worksheets.index(sheet) + 1))
+        for editable in re.findall(rb"<protectedRange [^>]*>", part):
+            fields = dict(re.findall(rb'(\w+)="([^"]*)"', editable))
+            print(name + ".editable." + fields[b"name"].decode(), fields[b"sqref"].decode())
         for row in sheet.iter_rows():
             for cell in row:
                 link = cell.hyperlink
