@@ -1,6 +1,6 @@
 // Protection record bodies from a file: PROTECT and the other flags, PASSWORD, PROT4REVPASS,
-// FILESHARING, FEATHDR and the FEAT of a protected range. Each reads or refuses with an exception of the file layers; what reads
-// gives its options and writes as much as it measures.
+// FILESHARING, FEATHDR and the FEAT of a protected range. Each reads or refuses with an exception
+// of the file layers; what reads gives its options and writes as much as it measures.
 // Input: a selector byte, then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"

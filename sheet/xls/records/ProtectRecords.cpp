@@ -209,7 +209,9 @@ void WriteProtectedRangeFeat(IDataStream &stream, const TProtectedRange &range) 
     ProtectedRangeFeat(range).WriteBiff(stream, nullptr, 0);
 }
 
-std::int64_t ProtectedRangeFeatSize(const TProtectedRange &range) { return ProtectedRangeFeat(range).FullSize(); }
+std::int64_t ProtectedRangeFeatSize(const TProtectedRange &range) {
+    return ProtectedRangeFeat(range).FullSize();
+}
 
 std::unique_ptr<TFeatHdrRecord> MakeFeatHdrRecord(int id, TBytes data) {
     if (data.size() > 13 && data[12] == 2)

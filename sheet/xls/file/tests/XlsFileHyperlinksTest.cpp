@@ -124,17 +124,18 @@ TEST_F(XlsFileHyperlinks, LoopVisitsLinksInsideOrOverlappingTheRange) {
     Book.AddHyperlink(TXlsCellRange::Create(10, 1, 10, 1), Link(hlURL, u"outside"));
     auto visit = [&](const TXlsCellRange &range, bool inside) {
         std::vector<std::pair<std::u16string, TXlsCellRange>> seen;
-        Book.LoopHyperLinks(range, inside, [&](const THyperLink &l, const TXlsCellRange &r) { seen.emplace_back(l.Text, r); });
+        Book.LoopHyperLinks(range, inside,
+                            [&](const THyperLink &l, const TXlsCellRange &r) { seen.emplace_back(l.Text, r); });
         return seen;
     };
     using Seen = std::vector<std::pair<std::u16string, TXlsCellRange>>;
     EXPECT_EQ(visit(TXlsCellRange::Create(1, 1, 4, 4), true), (Seen{{u"inside", TXlsCellRange::Create(1, 1, 1, 1)}}));
-    EXPECT_EQ(visit(TXlsCellRange::Create(4, 4, 1, 1), false),
-              (Seen{{u"inside", TXlsCellRange::Create(1, 1, 1, 1)}, {u"overlapping", TXlsCellRange::Create(3, 3, 5, 5)}}));
+    EXPECT_EQ(
+        visit(TXlsCellRange::Create(4, 4, 1, 1), false),
+        (Seen{{u"inside", TXlsCellRange::Create(1, 1, 1, 1)}, {u"overlapping", TXlsCellRange::Create(3, 3, 5, 5)}}));
     // The callback may change the links it is shown.
-    Book.LoopHyperLinks(TXlsCellRange::Create(1, 1, 20, 20), false, [&](const THyperLink &, const TXlsCellRange &) {
-        Book.DeleteHyperlink(1);
-    });
+    Book.LoopHyperLinks(TXlsCellRange::Create(1, 1, 20, 20), false,
+                        [&](const THyperLink &, const TXlsCellRange &) { Book.DeleteHyperlink(1); });
     EXPECT_EQ(Book.HyperlinkCount(), 0);
 }
 

@@ -178,7 +178,8 @@ TEST_F(XlsFileSheetFeaturesPeer, LibreOfficeFileChangedAndSavedBack) {
     entry.Value = 5;
     book.SetActiveSheetTabColor(entry);
     char entryRgb[16];
-    std::snprintf(entryRgb, sizeof entryRgb, "FF%06X", book.Workbook().Globals().PaletteColorInfo(4).ToArgb() & 0xFFFFFF);
+    std::snprintf(entryRgb, sizeof entryRgb, "FF%06X",
+                  book.Workbook().Globals().PaletteColorInfo(4).ToArgb() & 0xFFFFFF);
     book.SetActiveSheet(1);
     book.SetHyperlinkAt(1, Link(hlURL, u"https://example.com/plant/v2", u"", u"", u"Version two"));
     book.WriteCellText(3, 4, -1, u"shift");
