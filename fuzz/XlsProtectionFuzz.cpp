@@ -1,6 +1,6 @@
 // Protection record bodies from a file: PROTECT and the other flags, PASSWORD, PROT4REVPASS,
-// FILESHARING and FEATHDR. Each reads or refuses with an exception of the file layers; what reads
-// gives its options and writes as much as it measures.
+// FILESHARING, FEATHDR and the FEAT of a protected range. Each reads or refuses with an exception
+// of the file layers; what reads gives its options and writes as much as it measures.
 // Input: a selector byte, then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         TSheetProtection sheet;
         TFileEncryption file;
-        switch (selector % 5) {
+        switch (selector % 6) {
         case 0:
             sheet.Protect = std::make_unique<TProtectRecord>(ProtectRecordId, body);
             sheet.ObjProtect = std::make_unique<TObjProtectRecord>(ObjProtectRecordId, body);
@@ -34,6 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         case 3:
             file.FileSharing = std::make_unique<TFileSharingRecord>(FileSharingRecordId, body);
             (void)file.FileSharing->UserName();
+            break;
+        case 5:
+            // What the loader takes for a protected range.
+            sheet.Place(std::make_unique<TxBaseRecord>(FeatRecordId, body));
             break;
         default: {
             auto header = MakeFeatHdrRecord(FeatHdrRecordId, body);

@@ -1,6 +1,6 @@
 // The areas of the workbook API that the binary file object does not carry yet (drawing objects
-// other than pictures, hyperlinks, validations, protection, properties, search, sorting, the XML
-// packages and the rest): each says so with adapter error 29 and changes nothing.
+// other than pictures, validations, properties, search, sorting, the XML packages and the rest):
+// each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -31,14 +31,6 @@ void TXlsFile::SetActiveSheetCodeName(std::u16string) {
 
 int TXlsFile::ActiveSheetOutlineSettings() {
     NotCarried(u"ActiveSheetOutlineSettings");
-}
-
-TExcelColor TXlsFile::ActiveSheetTabColor() {
-    NotCarried(u"ActiveSheetTabColor");
-}
-
-void TXlsFile::SetActiveSheetTabColor(TExcelColor) {
-    NotCarried(u"SetActiveSheetTabColor");
 }
 
 std::u16string TXlsFile::PageHeader() {
@@ -187,66 +179,6 @@ int TXlsFile::DataValidationCount() {
     NotCarried(u"DataValidationCount");
 }
 
-int TXlsFile::HyperlinkCount() {
-    NotCarried(u"HyperlinkCount");
-}
-
-bool TXlsFile::HasOpenPassword() {
-    NotCarried(u"HasOpenPassword");
-}
-
-bool TXlsFile::IsRecommendedReadOnly() {
-    NotCarried(u"IsRecommendedReadOnly");
-}
-
-void TXlsFile::SetRecommendedReadOnly(bool) {
-    NotCarried(u"SetRecommendedReadOnly");
-}
-
-bool TXlsFile::WorkbookProtectedWithPassword() {
-    NotCarried(u"WorkbookProtectedWithPassword");
-}
-
-int TXlsFile::WorkbookProtectionOptions() {
-    NotCarried(u"WorkbookProtectionOptions");
-}
-
-void TXlsFile::SetWorkbookProtectionOptions(int) {
-    NotCarried(u"SetWorkbookProtectionOptions");
-}
-
-bool TXlsFile::SharedWorkbookProtectedWithPassword() {
-    NotCarried(u"SharedWorkbookProtectedWithPassword");
-}
-
-TSharedWorkbookProtectionOptions TXlsFile::SharedWorkbookProtectionOptions() {
-    NotCarried(u"SharedWorkbookProtectionOptions");
-}
-
-void TXlsFile::SetSharedWorkbookProtectionOptions(TSharedWorkbookProtectionOptions) {
-    NotCarried(u"SetSharedWorkbookProtectionOptions");
-}
-
-bool TXlsFile::ActiveSheetHasPassword() {
-    NotCarried(u"ActiveSheetHasPassword");
-}
-
-void TXlsFile::ActiveSheetProtectionOptions(TSheetProtectionOptions &) {
-    NotCarried(u"ActiveSheetProtectionOptions");
-}
-
-void TXlsFile::SetActiveSheetProtectionOptions(const TSheetProtectionOptions &) {
-    NotCarried(u"SetActiveSheetProtectionOptions");
-}
-
-std::u16string TXlsFile::WriteAccessUser() {
-    NotCarried(u"WriteAccessUser");
-}
-
-void TXlsFile::SetWriteAccessUser(std::u16string) {
-    NotCarried(u"SetWriteAccessUser");
-}
-
 bool TXlsFile::CreationDateIsSet() {
     NotCarried(u"CreationDateIsSet");
 }
@@ -321,42 +253,6 @@ int TXlsFile::CellFormatKind(int, int) {
 
 bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
-}
-
-void TXlsFile::SetOpenPassword(std::u16string_view, bool, std::u16string) {
-    NotCarried(u"SetOpenPassword");
-}
-
-void TXlsFile::ProtectWorkbook(std::u16string_view, int) {
-    NotCarried(u"ProtectWorkbook");
-}
-
-void TXlsFile::ProtectSharedWorkbook(std::u16string_view, TSharedWorkbookProtectionOptions) {
-    NotCarried(u"ProtectSharedWorkbook");
-}
-
-void TXlsFile::ProtectActiveSheet(std::u16string_view, const TSheetProtectionOptions &) {
-    NotCarried(u"ProtectActiveSheet");
-}
-
-int TXlsFile::ProtectedRangeCount() {
-    NotCarried(u"ProtectedRangeCount");
-}
-
-TProtectedRange TXlsFile::ProtectedRange(int) {
-    NotCarried(u"ProtectedRange");
-}
-
-void TXlsFile::AddProtectedRange(const TProtectedRange &) {
-    NotCarried(u"AddProtectedRange");
-}
-
-void TXlsFile::DeleteProtectedRange(int) {
-    NotCarried(u"DeleteProtectedRange");
-}
-
-void TXlsFile::ClearProtectedRanges() {
-    NotCarried(u"ClearProtectedRanges");
 }
 
 std::u16string TXlsFile::DocumentPropertyById(int) {
@@ -810,35 +706,6 @@ std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
     NotCarried(u"CellsWithDataValidationOnActive");
 }
 
-THyperLink TXlsFile::HyperlinkAt(int) {
-    NotCarried(u"HyperlinkAt");
-}
-
-void TXlsFile::SetHyperlinkAt(int, const THyperLink &) {
-    NotCarried(u"SetHyperlinkAt");
-}
-
-TXlsCellRange TXlsFile::HyperlinkRangeAt(int) {
-    NotCarried(u"HyperlinkRangeAt");
-}
-
-void TXlsFile::SetHyperlinkRangeAt(int, const TXlsCellRange &) {
-    NotCarried(u"SetHyperlinkRangeAt");
-}
-
-void TXlsFile::AddHyperlink(const TXlsCellRange &, const THyperLink &) {
-    NotCarried(u"AddHyperlink");
-}
-
-void TXlsFile::DeleteHyperlink(int) {
-    NotCarried(u"DeleteHyperlink");
-}
-
-void TXlsFile::LoopHyperLinks(const TXlsCellRange &, bool,
-                              const std::function<void(const THyperLink &, const TXlsCellRange &)> &) {
-    NotCarried(u"LoopHyperLinks");
-}
-
 bool TXlsFile::SubtotalFunctionName(int, std::u16string &) {
     NotCarried(u"SubtotalFunctionName");
 }
@@ -882,26 +749,6 @@ int TXlsFile::ReplaceMatches(const TCellValue &, const TCellValue &, const TXlsC
 
 void TXlsFile::Sort(const TXlsCellRange &, bool, const std::vector<int> &, const std::vector<bool> &) {
     NotCarried(u"Sort");
-}
-
-void TXlsFile::SetAutoFilter(int, int, int) {
-    NotCarried(u"SetAutoFilter");
-}
-
-void TXlsFile::RemoveAutoFilter() {
-    NotCarried(u"RemoveAutoFilter");
-}
-
-bool TXlsFile::HasAutoFilter() {
-    NotCarried(u"HasAutoFilter");
-}
-
-bool TXlsFile::CellHasAutoFilter(int, int) {
-    NotCarried(u"CellHasAutoFilter");
-}
-
-TXlsCellRange TXlsFile::AutoFilterRange() {
-    NotCarried(u"AutoFilterRange");
 }
 
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {

@@ -1,5 +1,5 @@
 // Workbook and sheet settings the formula engine and the text writers read: reference style,
-// iteration, calculation flags, and the window, zoom, views and panes of the active sheet.
+// iteration, calculation flags, and the window, zoom, views, panes and tab colour of the active sheet.
 #include "sheet/xls/file/XlsFile.h"
 
 #include <tuple>
@@ -257,6 +257,16 @@ void TXlsFile::SplitWindow(int x, int y) {
 void TXlsFile::SplitWindowPosition(int &x, int &y) {
     RequireActiveSheet();
     std::tie(x, y) = ActiveModel().GetSplitWindow();
+}
+
+TExcelColor TXlsFile::ActiveSheetTabColor() {
+    RequireActiveSheet();
+    return ActiveModel().GetTabColor();
+}
+
+void TXlsFile::SetActiveSheetTabColor(TExcelColor color) {
+    RequireActiveSheet();
+    ActiveModel().SetTabColor(color);
 }
 
 int TXlsFile::WorkbookWindowOptions() {

@@ -13,6 +13,7 @@
 #include "sheet/xls/cells/NameRecord.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xls/workbook/FilterDatabaseName.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -53,6 +54,9 @@ void TXlsFile::CopySheetFrom(int position, TXlsFile &source, int sourceSheet) {
     TSheetInfo info(sourceSheet - 1, sourceSheet - 1, FActiveSheet - 1, &source.FWorkbook->Globals(),
                     &FWorkbook->Globals(), &from, &ActiveModel(), false);
     FWorkbook->Sheets().SetItem(position, from.CloneSheet(&info, &FWorkbook->Globals()));
+    // The AutoFilter's range lives in a name of the source workbook.
+    if (const TXlsCellRange filter = from.GetAutoFilterRange(sourceSheet - 1); filter.HasValue)
+        DefineFilterDatabase(FWorkbook->Globals(), position, filter);
     // The clone's cells still hold the source's formats and strings: they are copied again. Its
     // comments and drawing objects, pictures and all, are the clone's own.
     const TXlsCellRange all = TXlsCellRange::Create(1, 1, MaxRowIndex + 1, MaxColIndex + 1);

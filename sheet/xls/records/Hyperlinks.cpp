@@ -430,6 +430,11 @@ std::vector<THLinkRecord *> THLinkList::LinksAt(int row, int col) {
     return found;
 }
 
+void THLinkList::Clear() {
+    FLinks.clear();
+    FChanged = true;
+}
+
 void THLinkList::CopyLinksFrom(const THLinkList &source, const TSheetInfo *sheetInfo) {
     if (&source == this)
         RaiseXlsAdapterError(0);
@@ -548,9 +553,12 @@ void THLinkList::MoveRange(const TXlsCellRange &range, int destRow, const TSheet
     FChanged = true;
 }
 
-void THLinkList::WriteRecords(IDataStream &stream, TSaveData *saveData, const TXlsCellRange *range) {
-    SortLinks();
-    for (const auto &link : FLinks) {
+void THLinkList::WriteRecords(IDataStream &stream, TSaveData *saveData, const TXlsCellRange *range) const {
+    std::vector<const THLinkRecord *> sorted;
+    for (const auto &link : FLinks)
+        sorted.push_back(link.get());
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto *a, const auto *b) { return a->CompareWith(*b) < 0; });
+    for (const THLinkRecord *link : sorted) {
         if (range)
             link->WriteIfInRange(stream, saveData, *range);
         else

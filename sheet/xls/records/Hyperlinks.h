@@ -90,6 +90,7 @@ public:
     // Adapter error 0 onto itself.
     void CopyLinksFrom(const THLinkList &source, const TSheetInfo *sheetInfo);
     int Count() const { return static_cast<int>(FLinks.size()); }
+    void Clear();
     // "Index out of bounds" outside the list.
     THLinkRecord &LinkAt(int index) const;
     void SetLinkRange(int index, const TXlsCellRange &range);
@@ -105,7 +106,8 @@ public:
                             int colCount, int rowCount, int destCol, int destRow);
     void DeleteRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
     void MoveRange(const TXlsCellRange &range, int destRow, const TSheetInfo *sheetInfo, int destCol);
-    void WriteRecords(IDataStream &stream, TSaveData *saveData, const TXlsCellRange *range);
+    // In the link order; the list keeps its own order, which the workbook API counts by.
+    void WriteRecords(IDataStream &stream, TSaveData *saveData, const TXlsCellRange *range) const;
     std::int64_t StoredSize(const TXlsCellRange *range) const;
 
 private:

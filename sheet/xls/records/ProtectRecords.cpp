@@ -1,9 +1,15 @@
 // Protection records, their containers and write reservation.
 #include "sheet/xls/records/ProtectRecords.h"
 
+#include <cstdio>
+#include <cstring>
+
+#include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/GlobalsRecords.h"
+#include "sheet/xls/records/RangeGuards.h"
 
 namespace sheet {
 
@@ -118,6 +124,95 @@ void TSheetProtectRecord::SetOption(int bit, bool value) {
     SetUInt16At(19, static_cast<std::uint16_t>(value ? flags | (1u << bit) : flags & ~(1u << bit)));
 }
 
+namespace {
+
+constexpr std::size_t FeatRangeCountAt = 19, FeatRangesAt = 27;
+constexpr std::uint16_t FeatProtectionKind = 2;
+
+std::u16string PasswordHashText(std::uint32_t hash) {
+    if (hash == 0)
+        return {};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", hash);
+    return std::u16string(text, text + std::strlen(text));
+}
+
+// The conversion error for a text that is no hexadecimal number.
+std::uint32_t PasswordHashValue(const std::u16string &text) {
+    return text.empty() ? 0 : static_cast<std::uint32_t>(HexToInt(text));
+}
+
+TxBaseRecord ProtectedRangeFeat(const TProtectedRange &range) {
+    TBytes body(FeatRangesAt, 0);
+    body[0] = FeatRecordId & 0xFF;
+    body[1] = FeatRecordId >> 8;
+    body[12] = FeatProtectionKind;
+    body[FeatRangeCountAt] = static_cast<std::uint8_t>(range.Ranges.size());
+    body[FeatRangeCountAt + 1] = static_cast<std::uint8_t>(range.Ranges.size() >> 8);
+    auto put16 = [&body](int value) {
+        body.push_back(static_cast<std::uint8_t>(value));
+        body.push_back(static_cast<std::uint8_t>(value >> 8));
+    };
+    auto put32 = [&put16](std::uint32_t value) {
+        put16(static_cast<int>(value & 0xFFFF));
+        put16(static_cast<int>(value >> 16));
+    };
+    for (const TXlsCellRange &r : range.Ranges) {
+        const int lastRow = !OldLimits() && r.Bottom == MaxRowIndex ? 65535 : r.Bottom;
+        const int lastCol = !OldLimits() && r.Right == MaxColIndex ? 255 : r.Right;
+        for (int row : {r.Top, lastRow})
+            CheckRange0To65535(row);
+        for (int col : {r.Left, lastCol})
+            CheckRange0To255(col);
+        put16(r.Top);
+        put16(lastRow);
+        put16(r.Left);
+        put16(lastCol);
+    }
+    put32(range.SecurityDescriptor.empty() ? 0 : 1);
+    put32(PasswordHashValue(range.PasswordHash));
+    TExcelString title;
+    title.Init(range.Name, 2);
+    const std::size_t at = body.size();
+    body.resize(at + static_cast<std::size_t>(title.TotalSize()));
+    title.WriteTo(body, at);
+    body.insert(body.end(), range.SecurityDescriptor.begin(), range.SecurityDescriptor.end());
+    return TxBaseRecord(FeatRecordId, std::move(body));
+}
+
+} // namespace
+
+TProtectedRange ProtectedRangeFromFeat(std::span<const std::uint8_t> body) {
+    CheckBodyHolds(body, 0, FeatRangesAt, u"FEAT");
+    const std::size_t count = ReadUInt16LE(body, FeatRangeCountAt);
+    CheckBodyHolds(body, FeatRangesAt, 8 * count + 8, u"FEAT");
+    TProtectedRange range;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = FeatRangesAt + 8 * i;
+        int lastRow = ReadUInt16LE(body, at + 2), lastCol = ReadUInt16LE(body, at + 6);
+        if (lastRow == 65535)
+            lastRow = ActiveMaxRowIndex();
+        if (lastCol == 255)
+            lastCol = ActiveMaxColIndex();
+        range.Ranges.push_back(
+            TXlsCellRange::Create(ReadUInt16LE(body, at), ReadUInt16LE(body, at + 4), lastRow, lastCol));
+    }
+    const std::size_t after = FeatRangesAt + 8 * count;
+    range.SetPasswordHash(PasswordHashText(ReadUInt32LE(body, after + 4)));
+    const std::size_t title = after + 8;
+    const std::size_t end = title + TExcelString::ReadFrom(body, title, 2, u"FEAT", range.Name);
+    range.SecurityDescriptor.assign(body.begin() + static_cast<std::ptrdiff_t>(end), body.end());
+    return range;
+}
+
+void WriteProtectedRangeFeat(IDataStream &stream, const TProtectedRange &range) {
+    ProtectedRangeFeat(range).WriteBiff(stream, nullptr, 0);
+}
+
+std::int64_t ProtectedRangeFeatSize(const TProtectedRange &range) {
+    return ProtectedRangeFeat(range).FullSize();
+}
+
 std::unique_ptr<TFeatHdrRecord> MakeFeatHdrRecord(int id, TBytes data) {
     if (data.size() > 13 && data[12] == 2)
         return std::make_unique<TSheetProtectRecord>(id, std::move(data));
@@ -131,8 +226,55 @@ std::unique_ptr<TSheetProtection> TSheetProtection::Duplicate(const TSheetInfo *
     copy->ObjProtect = CopyOf(ObjProtect);
     copy->Password = CopyOf(Password);
     copy->SheetProtect = CopyOf(SheetProtect);
-    copy->ProtectedRanges.CopyRecordsFrom(&ProtectedRanges, sheetInfo);
+    for (int i = 0; i < ProtectedRanges.Count(); ++i)
+        copy->ProtectedRanges.Add(ProtectedRanges.Item(i));
+    copy->KeptFeatures.CopyRecordsFrom(&KeptFeatures, sheetInfo);
     return copy;
+}
+
+void TSheetProtection::Place(std::unique_ptr<TBaseRecord> record) {
+    if (auto *password = dynamic_cast<TPasswordRecord *>(record.get())) {
+        record.release();
+        Password.reset(password);
+        return;
+    }
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept) {
+        KeptFeatures.AddRecord(std::move(record));
+        return;
+    }
+    switch (kept->Id) {
+    case ProtectRecordId:
+        Protect = std::make_unique<TProtectRecord>(kept->Id, kept->Data);
+        return;
+    case ScenProtectRecordId:
+        ScenProtect = std::make_unique<TScenProtectRecord>(kept->Id, kept->Data);
+        return;
+    case ObjProtectRecordId:
+        ObjProtect = std::make_unique<TObjProtectRecord>(kept->Id, kept->Data);
+        return;
+    case PasswordRecordId:
+        Password = std::make_unique<TPasswordRecord>(kept->Id, kept->Data);
+        return;
+    case FeatHdrRecordId:
+        if (std::unique_ptr<TFeatHdrRecord> header = MakeFeatHdrRecord(kept->Id, kept->Data);
+            dynamic_cast<TSheetProtectRecord *>(header.get())) {
+            SheetProtect.reset(static_cast<TSheetProtectRecord *>(header.release()));
+        } else {
+            KeptFeatures.AddRecord(std::move(header));
+        }
+        return;
+    case FeatRecordId:
+        if (kept->DataLength() >= 14 && kept->UInt16At(0) == FeatRecordId && kept->UInt16At(12) == 2) {
+            ProtectedRanges.Add(ProtectedRangeFromFeat(kept->Data));
+            return;
+        }
+        KeptFeatures.AddRecord(std::move(record));
+        return;
+    default:
+        KeptFeatures.AddRecord(std::move(record));
+        return;
+    }
 }
 
 void TSheetProtection::WriteRecords(IDataStream &stream, TSaveData *saveData) {
@@ -149,7 +291,9 @@ void TSheetProtection::WriteDialogRecords(IDataStream &stream, TSaveData *saveDa
 
 void TSheetProtection::WriteFeatureRecords(IDataStream &stream, TSaveData *saveData) {
     WriteIf(SheetProtect, true, stream, saveData);
-    ProtectedRanges.WriteBiff(stream, saveData, 0);
+    for (int i = 0; i < ProtectedRanges.Count(); ++i)
+        WriteProtectedRangeFeat(stream, ProtectedRanges.Item(i));
+    KeptFeatures.WriteBiff(stream, saveData, 0);
 }
 
 std::int64_t TSheetProtection::StoredSize() const {
@@ -162,7 +306,10 @@ std::int64_t TSheetProtection::DialogStoredSize() const {
 }
 
 std::int64_t TSheetProtection::FeaturesStoredSize() const {
-    return SizeIf(SheetProtect, true) + ProtectedRanges.FullSize();
+    std::int64_t size = SizeIf(SheetProtect, true) + KeptFeatures.FullSize();
+    for (int i = 0; i < ProtectedRanges.Count(); ++i)
+        size += ProtectedRangeFeatSize(ProtectedRanges.Item(i));
+    return size;
 }
 
 TSheetProtectionOptions TSheetProtection::Options() const {
@@ -198,6 +345,31 @@ void TSheetProtection::SetPassword(std::u16string_view password) {
     Ensure(Password, PasswordRecordId).SetPassword(password);
 }
 
+void TWorkbookProtection::Place(std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept)
+        return;
+    switch (kept->Id) {
+    case WindowProtectRecordId:
+        WindowProtect = std::make_unique<TWindowProtectRecord>(kept->Id, kept->Data);
+        break;
+    case ProtectRecordId:
+        Protect = std::make_unique<TProtectRecord>(kept->Id, kept->Data);
+        break;
+    case PasswordRecordId:
+        Password = std::make_unique<TPasswordRecord>(kept->Id, kept->Data);
+        break;
+    case Prot4RevRecordId:
+        Prot4Rev = std::make_unique<TProt4RevRecord>(kept->Id, kept->Data);
+        break;
+    case Prot4RevPassRecordId:
+        Prot4RevPass = std::make_unique<TProt4RevPassRecord>(kept->Id, kept->Data);
+        break;
+    default:
+        break;
+    }
+}
+
 void TWorkbookProtection::WriteRecords(IDataStream &stream, TSaveData *saveData) {
     WriteIf(WindowProtect, true, stream, saveData);
     WriteIf(Protect, true, stream, saveData);
@@ -230,12 +402,49 @@ void TWorkbookProtection::SetSharedPassword(std::u16string_view password, bool s
     if (!Prot4RevPass)
         Prot4RevPass = std::make_unique<TProt4RevPassRecord>();
     Prot4RevPass->SetPassword(password);
-    Ensure(Prot4Rev, Prot4RevRecordId).SetFlag(sharingWithTrackChanges);
+    SetSharingWithTrackChanges(sharingWithTrackChanges);
+}
+
+void TWorkbookProtection::SetSharingWithTrackChanges(bool value) {
+    Ensure(Prot4Rev, Prot4RevRecordId).SetFlag(value);
+}
+
+bool TWorkbookProtection::SharedProtectedWithPassword() const {
+    return Prot4RevPass && Prot4RevPass->Verifier() != 0 && SharingWithTrackChanges();
 }
 
 bool TWorkbookProtection::ProtectedWithPassword() const {
     return Password && Password->HasVerifier() &&
            ((Protect && Protect->IsSet()) || (WindowProtect && WindowProtect->IsSet()));
+}
+
+void TFileEncryption::Place(std::unique_ptr<TBaseRecord> record) {
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(record.get());
+    if (!kept)
+        return;
+    switch (kept->Id) {
+    case WriteProtRecordId:
+        WriteProt = std::make_unique<TWriteProtRecord>(kept->Id, kept->Data);
+        break;
+    case FileSharingRecordId:
+        FileSharing = std::make_unique<TFileSharingRecord>(kept->Id, kept->Data);
+        break;
+    case WriteAccessRecordId:
+        WriteAccess = std::make_unique<TWriteAccessRecord>(kept->Id, kept->Data);
+        break;
+    default:
+        break;
+    }
+}
+
+std::u16string TFileEncryption::WriteAccessUser() const {
+    const auto *record = dynamic_cast<const TWriteAccessRecord *>(WriteAccess.get());
+    return record ? record->UserName() : std::u16string();
+}
+
+void TFileEncryption::SetWriteAccessUser(std::u16string_view name) {
+    if (auto *record = dynamic_cast<TWriteAccessRecord *>(WriteAccess.get()))
+        record->SetUserName(name);
 }
 
 void TFileEncryption::SetWriteReservation(std::u16string_view password, bool readOnlyRecommended,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/xls/records/BaseRecordList.h"
@@ -22,6 +23,7 @@ constexpr int Prot4RevPassRecordId = 0x01BC;
 constexpr int WriteProtRecordId = 0x0086;
 constexpr int FileSharingRecordId = 0x005B;
 constexpr int FeatHdrRecordId = 0x0867;
+constexpr int FeatRecordId = 0x0868;
 
 class TBaseProtectRecord : public TxBaseRecord {
 public:
@@ -136,11 +138,24 @@ private:
 // The loader's choice: bodies of more than 13 bytes with isf 2 are sheet protection.
 std::unique_ptr<TFeatHdrRecord> MakeFeatHdrRecord(int id, TBytes data);
 
+// A protected range as its FEAT record holds it, 0-based: a last row of 65535 and a last column of
+// 255 stand for the last ones of the sheet. Adapter error 4 naming the record when a field runs
+// past the body.
+TProtectedRange ProtectedRangeFromFeat(std::span<const std::uint8_t> body);
+// Adapter errors 49 and 50 for ranges the format cannot hold.
+void WriteProtectedRangeFeat(IDataStream &stream, const TProtectedRange &range);
+std::int64_t ProtectedRangeFeatSize(const TProtectedRange &range);
+
 class TSheetProtection : public TZoduVerObject {
 public:
     static constexpr int DialogSheetKind = 2;
     std::u16string ClassName() const override { return u"TSheetProtection"; }
     std::unique_ptr<TSheetProtection> Duplicate(const TSheetInfo *sheetInfo) const;
+    // A record the loader read takes its place by id: the flag records, PASSWORD, the
+    // sheet-protection FEATHDR, the FEAT of a protected range; any other protection feature record
+    // is kept as read. Adapter error 4 naming the record for a body too short for its fields, core
+    // errors 172 and 173 for a range name the list cannot take.
+    void Place(std::unique_ptr<TBaseRecord> record);
     // PROTECT if set, SCENPROTECT if present, OBJPROTECT if set, PASSWORD with a verifier.
     void WriteRecords(IDataStream &stream, TSaveData *saveData);
     void WriteDialogRecords(IDataStream &stream, TSaveData *saveData);
@@ -160,13 +175,18 @@ public:
     std::unique_ptr<TObjProtectRecord> ObjProtect;
     std::unique_ptr<TPasswordRecord> Password;
     std::unique_ptr<TSheetProtectRecord> SheetProtect;
-    // The FEAT records of protected ranges, kept as read.
-    TMiscRecordList ProtectedRanges;
+    // The ranges users may still edit, 0-based.
+    TProtectedRangeList ProtectedRanges;
+    // Protection feature records of no known form, written back after the ranges.
+    TMiscRecordList KeptFeatures;
 };
 
 class TWorkbookProtection : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TWorkbookProtection"; }
+    // A record the loader read takes its place by id (WINDOWPROTECT, PROTECT, PASSWORD, PROT4REV,
+    // PROT4REVPASS). Adapter error 4 naming the record for a body shorter than 2 bytes.
+    void Place(std::unique_ptr<TBaseRecord> record);
     // Every present record: WINDOWPROTECT, PROTECT, PASSWORD, PROT4REV, PROT4REVPASS.
     void WriteRecords(IDataStream &stream, TSaveData *saveData);
     std::int64_t StoredSize() const;
@@ -177,6 +197,11 @@ public:
     void SetSharedPassword(std::u16string_view password, bool sharingWithTrackChanges);
     // A verifier that is not 0 with PROTECT or WINDOWPROTECT set.
     bool ProtectedWithPassword() const;
+    // PROT4REV set.
+    bool SharingWithTrackChanges() const { return Prot4Rev && Prot4Rev->IsSet(); }
+    void SetSharingWithTrackChanges(bool value);
+    // A PROT4REVPASS verifier that is not 0 with PROT4REV set.
+    bool SharedProtectedWithPassword() const;
 
     std::unique_ptr<TWindowProtectRecord> WindowProtect;
     std::unique_ptr<TProtectRecord> Protect;
@@ -189,6 +214,15 @@ public:
 class TFileEncryption : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TFileEncryption"; }
+    // WRITEPROT, FILESHARING or WRITEACCESS as the loader read it; adapter error 4 naming the
+    // record for a FILESHARING too short for its user name.
+    void Place(std::unique_ptr<TBaseRecord> record);
+    // Both WRITEPROT and FILESHARING.
+    bool HasWriteReservation() const { return WriteProt && FileSharing; }
+    // The WRITEACCESS user name, empty without the record; setting without one does nothing, and
+    // keeps the first 31 characters.
+    std::u16string WriteAccessUser() const;
+    void SetWriteAccessUser(std::u16string_view name);
     void SetFileSharing(std::unique_ptr<TFileSharingRecord> record) { FileSharing = std::move(record); }
     void SetWriteProt(std::unique_ptr<TWriteProtRecord> record) { WriteProt = std::move(record); }
     // With a password: new WRITEPROT and FILESHARING records; without: both go.

@@ -82,7 +82,8 @@ TGuid NewSheetGuid() {
 
 TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode)
     : Guid(guid), Globals(globals), Columns(standardWidthMode), FCells(globals, this, macroCells),
-      FDrawingFonts(globals->Fonts), FNotes(std::make_unique<TNoteList>()) {
+      FDrawingFonts(globals->Fonts), FNotes(std::make_unique<TNoteList>()),
+      FProtection(std::make_unique<TSheetProtection>()) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
     FCells.SetColumns(&Columns);
@@ -146,6 +147,20 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
             breaks.LoadFromBiff8(TPageBreakRecord(kept->Id, kept->Data));
         }
         return;
+    case ssProtect: case ssScenProtect: case ssObjProtect: case ssPassword: case ssProtectionFeatures:
+        FProtection->Place(std::move(record));
+        return;
+    case ssHyperlinks:
+        if (kept && kept->Id == HLinkRecordId) {
+            Hyperlinks.AppendLink(THLinkRecord::FromData(kept->Data));
+            return;
+        }
+        // The loader lets a tooltip in only right behind its link.
+        if (kept && kept->Id == ScreenTipRecordId && Hyperlinks.Count() > 0) {
+            Hyperlinks.LinkAt(Hyperlinks.Count() - 1).ScreenTip = TScreenTipRecord::FromData(kept->Data);
+            return;
+        }
+        break;
     case ssWsBool:
         // Dialog sheets measure their columns in their own units.
         if (kept && kept->DataLength() >= 2 && (kept->UInt16At(0) & WsBoolDialog)) {
@@ -449,6 +464,21 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
     case ssDataValidations:
         DataValidations.Write(stream);
         break;
+    case ssHyperlinks:
+        Hyperlinks.WriteRecords(stream, &saveData, nullptr);
+        FSlots[item]->WriteBiff(stream, &saveData, 0);
+        break;
+    case ssProtect:
+        if (SheetKind() == skDialog)
+            FProtection->WriteDialogRecords(stream, &saveData);
+        else
+            FProtection->WriteRecords(stream, &saveData);
+        break;
+    case ssScenProtect: case ssObjProtect: case ssPassword:
+        break; // written with PROTECT
+    case ssProtectionFeatures:
+        FProtection->WriteFeatureRecords(stream, &saveData);
+        break;
     case ssMergedCells:
         MergedCells.WriteRecords(stream, nullptr);
         break;
@@ -593,7 +623,8 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
     target.MergedCells.Clear();
     if (full)
         target.MergedCells.CopyFrom(MergedCells);
-    target.Hyperlinks = THLinkList();
+    target.FProtection = FProtection->Duplicate(sheetInfo);
+    target.Hyperlinks.Clear();
     if (full)
         target.Hyperlinks.CopyLinksFrom(Hyperlinks, sheetInfo);
     if (full) {

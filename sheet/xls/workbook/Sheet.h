@@ -21,6 +21,7 @@
 #include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/records/MergedCells.h"
 #include "sheet/xls/records/PageBreaks.h"
+#include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/validation/DataValidationList.h"
 #include "sheet/xls/workbook/CellList.h"
@@ -302,8 +303,12 @@ public:
     // Whether the drawing or the chart's series refer to another workbook.
     bool HasExternalReferences() const;
 
-    TSheetProtectionOptions GetProtectionOptions() const;
-    void SetProtectionOptions(const TSheetProtectionOptions &options);
+    // PROTECT, SCENPROTECT, OBJPROTECT, PASSWORD, the sheet-protection feature header and the
+    // protected ranges.
+    TSheetProtection &Protection() { return *FProtection; }
+    const TSheetProtection &Protection() const { return *FProtection; }
+    TSheetProtectionOptions GetProtectionOptions() const { return FProtection->Options(); }
+    void SetProtectionOptions(const TSheetProtectionOptions &options) { FProtection->SetOptions(options); }
 
     // What conditional-format and validation formulas are read and written with.
     TCondFmtContext ConditionalFormatContext() const;
@@ -318,6 +323,7 @@ public:
     // Widths, formats and options of the columns, and the default column width.
     TColInfoList Columns;
     TMergedCellList MergedCells;
+    THLinkList Hyperlinks;
     // Manual page breaks: a new page starts at the row or column of each.
     THPageBreakList HPageBreaks;
     TVPageBreakList VPageBreaks;
@@ -359,7 +365,6 @@ private:
     void MoveSelectionForPanes(bool fourPanes);
     TxBaseRecord &EnsuredSetup();
     static void SetDefaultPrinterValues(TxBaseRecord &setup);
-    const TxBaseRecord *SheetProtectionHeader() const;
     TxBaseRecord *AutoFilterInfo() const;
 
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;
@@ -369,6 +374,7 @@ private:
     std::unique_ptr<TDrawing> FHeaderDrawing;
     // After the drawing: notes go first, and leave their boxes alone while the drawing goes too.
     std::unique_ptr<TNoteList> FNotes;
+    std::unique_ptr<TSheetProtection> FProtection;
 };
 
 } // namespace sheet

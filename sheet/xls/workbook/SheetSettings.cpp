@@ -1,6 +1,6 @@
 // The settings of a sheet as the workbook API reads and changes them: rows, columns and outlines,
-// the window and its panes, the page setup and the protection options. Each operation keeps the
-// records consistent: it creates the record it needs and drops the ones a setting makes empty.
+// the window and its panes and the page setup. Each operation keeps the records consistent: it
+// creates the record it needs and drops the ones a setting makes empty.
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -10,7 +10,6 @@
 #include "sheet/xls/condfmt/CondFmtRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/records/PageSetup.h"
-#include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/sheetdata/RowRecord.h"
@@ -30,7 +29,6 @@ constexpr std::size_t SetupPaperSize = 0, SetupScale = 2, SetupOptions = 10, Set
 constexpr int SetupPortrait = 0x0002, SetupNoPrinterData = 0x0004;
 // 19 mm and 25 mm, the margins of a sheet that never had them set.
 constexpr double DefaultSideMargin = 19 / 25.4, DefaultTopMargin = 25 / 25.4;
-constexpr int ProtectionOptionsAt = 19;
 constexpr int DefaultRowHeightTwips = 255;
 
 double DoubleAt(const TxBaseRecord &record, std::size_t offset) {
@@ -49,8 +47,6 @@ TBytes DoubleBody(double value) {
     std::memcpy(body.data(), &value, 8);
     return body;
 }
-
-TBytes FlagBody(bool on) { return {static_cast<std::uint8_t>(on ? 1 : 0), 0}; }
 
 bool UpperPane(int pane) { return pane == 1 || pane == 3; }
 bool LeftPane(int pane) { return pane == 2 || pane == 3; }
@@ -746,66 +742,6 @@ void TSheet::UnmergeInRange(int row1, int col1, int row2, int col2, bool inside)
 
 void TSheet::UnmergeCells(int row1, int col1, int row2, int col2) {
     MergedCells.UnmergeExact(std::min(row1, row2), std::min(col1, col2), std::max(col1, col2), std::max(row1, row2));
-}
-
-// Protection
-
-const TxBaseRecord *TSheet::SheetProtectionHeader() const {
-    const TMiscRecordList &features = *FSlots[ssProtectionFeatures];
-    for (int i = 0; i < features.Count(); ++i) {
-        const auto *record = dynamic_cast<const TxBaseRecord *>(features[i]);
-        if (record && record->Id == FeatHdrRecordId && record->DataLength() >= ProtectionOptionsAt + 2)
-            return record;
-    }
-    return nullptr;
-}
-
-TSheetProtectionOptions TSheet::GetProtectionOptions() const {
-    auto flag = [this](TSheetSlot slot, bool absent) {
-        const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(slot));
-        return record ? record->DataLength() >= 2 && record->UInt16At(0) != 0 : absent;
-    };
-    TSheetProtectionOptions options;
-    options.Contents = flag(ssProtect, false);
-    options.Objects = flag(ssObjProtect, true);
-    options.Scenarios = flag(ssScenProtect, true);
-    bool *permissions[] = {&options.FormatCells, &options.FormatColumns, &options.FormatRows,
-                           &options.InsertColumns, &options.InsertRows, &options.InsertHyperlinks,
-                           &options.DeleteColumns, &options.DeleteRows, &options.SelectLockedCells,
-                           &options.Sort, &options.AutoFilter, &options.PivotTables,
-                           &options.SelectUnlockedCells};
-    if (const TxBaseRecord *header = SheetProtectionHeader()) {
-        const int bits = header->UInt16At(ProtectionOptionsAt);
-        options.Objects = !(bits & 1);
-        options.Scenarios = !(bits & 2);
-        for (int i = 0; i < 13; ++i)
-            *permissions[i] = (bits >> (i + 2)) & 1;
-    } else {
-        options.SelectLockedCells = true;
-        options.SelectUnlockedCells = true;
-    }
-    return options;
-}
-
-void TSheet::SetProtectionOptions(const TSheetProtectionOptions &options) {
-    Place(ssProtect, std::make_unique<TxBaseRecord>(ProtectRecordId, FlagBody(options.Contents)));
-    Place(ssScenProtect, std::make_unique<TxBaseRecord>(ScenProtectRecordId, FlagBody(options.Scenarios)));
-    Place(ssObjProtect, std::make_unique<TxBaseRecord>(ObjProtectRecordId, FlagBody(options.Objects)));
-    auto *header = const_cast<TxBaseRecord *>(SheetProtectionHeader());
-    if (!header) {
-        Place(ssProtectionFeatures, std::make_unique<TSheetProtectRecord>());
-        header = const_cast<TxBaseRecord *>(SheetProtectionHeader());
-    }
-    const bool permissions[] = {options.FormatCells,       options.FormatColumns, options.FormatRows,
-                                options.InsertColumns,     options.InsertRows,    options.InsertHyperlinks,
-                                options.DeleteColumns,     options.DeleteRows,    options.SelectLockedCells,
-                                options.Sort,              options.AutoFilter,    options.PivotTables,
-                                options.SelectUnlockedCells};
-    int bits = header->UInt16At(ProtectionOptionsAt) & ~0x7FFF;
-    bits |= (options.Objects ? 0 : 1) | (options.Scenarios ? 0 : 2);
-    for (int i = 0; i < 13; ++i)
-        bits |= permissions[i] ? 1 << (i + 2) : 0;
-    header->SetUInt16At(ProtectionOptionsAt, static_cast<std::uint16_t>(bits));
 }
 
 } // namespace sheet

@@ -55,7 +55,9 @@ bool IsSingleRecordGlobalsSlot(TGlobalsSlot slot) {
     }
 }
 
-TWorkbookGlobals::TWorkbookGlobals() : FunctionCache(std::make_shared<TFunctionCache>()) {
+TWorkbookGlobals::TWorkbookGlobals()
+    : FunctionCache(std::make_shared<TFunctionCache>()), FProtection(std::make_unique<TWorkbookProtection>()),
+      FFileEncryption(std::make_unique<TFileEncryption>()) {
     for (auto &slot : FSlots)
         slot = std::make_unique<TMiscRecordList>();
 }
@@ -63,6 +65,16 @@ TWorkbookGlobals::TWorkbookGlobals() : FunctionCache(std::make_shared<TFunctionC
 TWorkbookGlobals::~TWorkbookGlobals() = default;
 
 void TWorkbookGlobals::Place(TGlobalsSlot slot, std::unique_ptr<TBaseRecord> record) {
+    switch (slot) {
+    case gsWinProtect: case gsProtect: case gsPassword: case gsProt4Rev: case gsProt4RevPass:
+        FProtection->Place(std::move(record));
+        return;
+    case gsWriteProt: case gsFileSharing: case gsWriteAccess:
+        FFileEncryption->Place(std::move(record));
+        return;
+    default:
+        break;
+    }
     PlaceRecord(*FSlots[slot], IsSingleRecordGlobalsSlot(slot), std::move(record));
 }
 
@@ -204,7 +216,7 @@ void TWorkbookGlobals::WriteFilePass(IDataStream &stream) {
 }
 
 void TWorkbookGlobals::WriteWriteProtect(IDataStream &stream, TSaveData &saveData) {
-    WriteSlot(stream, saveData, gsWriteProt);
+    FFileEncryption->WriteWriteProt(stream, &saveData);
 }
 
 void TWorkbookGlobals::WriteCalcBlock(IDataStream &stream) const {
@@ -220,19 +232,22 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     CheckLoaded();
     const bool whole = sheetIndex < 0;
     Bof->WriteBiff(stream, &saveData, 0);
-    WriteSlot(stream, saveData, gsWriteProt);
+    WriteWriteProtect(stream, saveData);
     WriteFilePass(stream);
     if (IsTemplate)
         stream.WriteRecordHeader(TemplateRecordId, 0);
-    for (TGlobalsSlot slot : {gsInterface, gsWriteAccess, gsFileSharing, gsCodePage, gsLel})
+    WriteSlot(stream, saveData, gsInterface);
+    // WRITEACCESS, then FILESHARING.
+    FFileEncryption->WriteRecords(stream, &saveData);
+    for (TGlobalsSlot slot : {gsCodePage, gsLel})
         WriteSlot(stream, saveData, slot);
     WriteWordRecord(stream, DsfRecordId, 0);
     WriteSlot(stream, saveData, gsExcel9File);
     if (whole)
         BoundSheets.WriteTabIds(stream);
-    for (TGlobalsSlot slot : {gsObProj, gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize, gsWinProtect, gsProtect,
-                              gsPassword, gsProt4Rev, gsProt4RevPass})
+    for (TGlobalsSlot slot : {gsObProj, gsObNoMacros, gsCodeName, gsFnGroups, gsOleSize})
         WriteSlot(stream, saveData, slot);
+    FProtection->WriteRecords(stream, &saveData);
     if (whole)
         WriteSlot(stream, saveData, gsWindow1);
     else

@@ -16,6 +16,7 @@
 #include "sheet/xls/formats/StyleRecord.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/records/BoundSheets.h"
+#include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/records/References.h"
 #include "sheet/xls/workbook/GlobalsAdjust.h"
 #include "sheet/xls/workbook/Sections.h"
@@ -127,6 +128,13 @@ public:
     // The font of the "Normal" style's XF (XF 0 without one, font 0 without style XFs).
     TZvFont DefaultFont() const;
 
+    // Workbook structure, window and revision protection.
+    TWorkbookProtection &Protection() { return *FProtection; }
+    const TWorkbookProtection &Protection() const { return *FProtection; }
+    // Write reservation, read-only recommendation and the WRITEACCESS user.
+    TFileEncryption &FileEncryption() { return *FFileEncryption; }
+    const TFileEncryption &FileEncryption() const { return *FFileEncryption; }
+
     // Workbook settings kept in single records: a getter answers the default when its record is
     // missing, a setter creates the record when needed and removes it for the default.
     bool HasMacros() const { return SingleRecord(gsObProj) != nullptr; }
@@ -228,6 +236,8 @@ private:
     static void WriteFilePass(IDataStream &stream);
 
     std::array<std::unique_ptr<TMiscRecordList>, GlobalsSlotCount> FSlots;
+    std::unique_ptr<TWorkbookProtection> FProtection;
+    std::unique_ptr<TFileEncryption> FFileEncryption;
     std::unique_ptr<TPaletteRecord> FPalette;
     std::unique_ptr<TBiff8XFMap> FXFMap;
     std::vector<std::unique_ptr<TXFExtRecord>> FXFExts;

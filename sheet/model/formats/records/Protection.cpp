@@ -1,6 +1,8 @@
 // Protection queries, protected ranges and custom document properties.
 #include "sheet/model/formats/records/Protection.h"
 
+#include <QChar>
+
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/StrUtils.h"
@@ -66,6 +68,54 @@ int TProtectedRange::GetHashCode() const {
     for (const TXlsCellRange &r : Ranges)
         h = HashCombine(h, r.GetHashCode());
     return h;
+}
+
+TProtectedRange TProtectedRangeList::Item(int index) const {
+    if (index < 0 || index >= Count())
+        RaiseIndexOutOfBounds();
+    return FRanges[static_cast<std::size_t>(index)];
+}
+
+int TProtectedRangeList::IndexOfName(std::u16string_view name) const {
+    for (int i = 0; i < Count(); ++i)
+        if (StrEqualsByMode(FRanges[static_cast<std::size_t>(i)].Name, name, 5))
+            return i;
+    return -1;
+}
+
+bool TProtectedRangeList::IsValidName(std::u16string_view name) {
+    if (name.empty() || !QChar::isLetter(name[0]))
+        return false;
+    for (char16_t c : name)
+        if (!QChar::isLetterOrNumber(c) && c != u' ' && c != u'.' && c != u'_' && c != u'\u3000' && c != u'\u30FB')
+            return false;
+    return true;
+}
+
+void TProtectedRangeList::Validate(const TProtectedRange &range, int index) const {
+    if (range.Name.empty())
+        RaiseCoreError(170, {u"range.Name"});
+    if (!IsValidName(range.Name))
+        RaiseCoreError(173, {range.Name});
+    if (const int found = IndexOfName(range.Name); found >= 0 && found != index)
+        RaiseCoreError(172, {range.Name});
+}
+
+void TProtectedRangeList::Add(const TProtectedRange &range) {
+    Validate(range, -1);
+    FRanges.push_back(range);
+}
+
+void TProtectedRangeList::Delete(int index) {
+    Item(index);
+    FRanges.erase(FRanges.begin() + index);
+}
+
+std::unique_ptr<TProtectedRangeList> TProtectedRangeList::Clone() const {
+    auto copy = std::make_unique<TProtectedRangeList>();
+    for (const TProtectedRange &range : FRanges)
+        copy->Add(range);
+    return copy;
 }
 
 TDocumentCustomProperty TDocumentCustomProperty::Create(std::u16string name, std::u16string formatId, int propertyId,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,31 @@ struct TProtectedRange {
     static bool RangesEqual(const std::vector<TXlsCellRange> &a, const std::vector<TXlsCellRange> &b) { return a == b; }
     static bool Equal(const TProtectedRange &a, const TProtectedRange &b);
     int GetHashCode() const;
+};
+
+// The ranges a protected sheet still lets users edit, in the order added, each found by its name
+// ignoring case.
+class TProtectedRangeList : public TZoduVerObject {
+public:
+    std::u16string ClassName() const override { return u"TProtectedRangeList"; }
+    void Clear() { FRanges.clear(); }
+    int Count() const { return static_cast<int>(FRanges.size()); }
+    // "Index out of bounds" outside 0..Count - 1.
+    TProtectedRange Item(int index) const;
+    // Core error 170 for an empty name, 173 for one that is not a range name, 172 for a name the
+    // list holds; the list is left as it was.
+    void Add(const TProtectedRange &range);
+    void Delete(int index);
+    std::unique_ptr<TProtectedRangeList> Clone() const;
+    // A letter first, then letters, digits, spaces, ".", "_", the ideographic space and the
+    // katakana middle dot.
+    static bool IsValidName(std::u16string_view name);
+
+private:
+    // index < 0 when adding, else the entry being replaced.
+    void Validate(const TProtectedRange &range, int index) const;
+    int IndexOfName(std::u16string_view name) const;
+    std::vector<TProtectedRange> FRanges;
 };
 
 enum TDocumentPropertyType : int {

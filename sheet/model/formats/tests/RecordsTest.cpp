@@ -455,6 +455,41 @@ TEST(Protection, SettingsRangesAndProperties) {
     EXPECT_FALSE(IsSettingOne(2));
 }
 
+TEST(Protection, ProtectedRangeNames) {
+    auto named = [](std::u16string name) {
+        TProtectedRange range;
+        range.Name = std::move(name);
+        return range;
+    };
+    TProtectedRangeList list;
+    for (const char16_t *name : {u"Range 1", u"A.b_c", u"売上・計画", u"Edit"})
+        list.Add(named(name));
+    EXPECT_EQ(list.Count(), 4);
+    struct Refused {
+        const char16_t *Name;
+        const char16_t *Message;
+    };
+    const Refused refused[] = {
+        {u"", u"The parameter \"range.Name\" cannot be null."},
+        {u"1Range", u"The range name \"1Range\" contains invalid characters."},
+        {u"a-b", u"The range name \"a-b\" contains invalid characters."},
+        {u"EDIT", u"The range name \"EDIT\" already exists."},
+    };
+    for (const Refused &r : refused) {
+        const std::u16string message = MessageOf([&] { list.Add(named(r.Name)); });
+        EXPECT_EQ(message.substr(0, std::u16string_view(r.Message).size()), r.Message);
+    }
+    EXPECT_EQ(list.Count(), 4) << "a refused range leaves the list as it was";
+    list.Delete(0);
+    EXPECT_EQ(list.Item(0).Name, u"A.b_c");
+    EXPECT_THROW(list.Delete(3), Exception);
+    const auto copy = list.Clone();
+    list.Clear();
+    EXPECT_EQ(copy->Count(), 3);
+    list.Add(named(u"edit")); // free again once cleared
+    EXPECT_EQ(list.Count(), 1);
+}
+
 TEST(Protection, SecretsAreWipedCopies) {
     TSecretText s(u"hunter2");
     TSecretText copy = s;

@@ -17,9 +17,8 @@ template <> struct TContractWorkbook<TXlsFile> {
         } notCarried[] = {
             {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column splits a run, and gaps are no blocks"},
             {"PageBreaksAndPageSetup", "page setup (PrintXResolution)"},
-            {"HyperlinksLoopedByRange", "hyperlinks (AddHyperlink)"},
-            {"SelectionPanesAndAutofilter", "selection and autofilter (SelectRanges)"},
-            {"ProtectionAndPropertySettings", "protection (HasOpenPassword)"},
+            {"SelectionPanesAndAutofilter", "selection and panes (SelectRanges)"},
+            {"ProtectionAndPropertySettings", "write-access user of new files, dates (SetCreationDateIsSet)"},
             {"DocumentProperties", "document properties (SetStandardDocumentProperty)"},
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},

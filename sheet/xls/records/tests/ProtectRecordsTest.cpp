@@ -2,6 +2,7 @@
 // they stand for and what the containers write.
 #include <gtest/gtest.h>
 
+#include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/ProtectRecords.h"
@@ -116,11 +117,15 @@ TEST(SheetProtection, OptionsMapToTheRecords) {
     sheet.WriteDialogRecords(dialog, nullptr);
     EXPECT_EQ(dialog.Headers, (std::vector<std::pair<int, int>>{{0x12, 2}, {0x13, 2}}));
     EXPECT_EQ(sheet.DialogStoredSize(), 12);
-    sheet.ProtectedRanges.AddRecord(std::make_unique<TxBaseRecord>(0x0868, TBytes(30, 0)));
+    TProtectedRange inputs;
+    inputs.Name = u"Inputs";
+    inputs.Ranges = {TXlsCellRange::Create(0, 0, 2, 1)};
+    sheet.ProtectedRanges.Add(inputs);
     THeaderRecordingStream features;
     sheet.WriteFeatureRecords(features, nullptr);
-    EXPECT_EQ(features.Headers, (std::vector<std::pair<int, int>>{{0x867, 23}, {0x868, 30}}));
-    EXPECT_EQ(sheet.FeaturesStoredSize(), 27 + 34);
+    // 35 bytes, the range and the 9-byte title.
+    EXPECT_EQ(features.Headers, (std::vector<std::pair<int, int>>{{0x867, 23}, {0x868, 52}}));
+    EXPECT_EQ(sheet.FeaturesStoredSize(), 27 + 56);
 
     auto copy = sheet.Duplicate(nullptr);
     EXPECT_EQ(copy->Options(), options);
@@ -131,6 +136,38 @@ TEST(SheetProtection, OptionsMapToTheRecords) {
     hashed.Password->HashValue = u"abc";
     EXPECT_TRUE(hashed.Password->HasPassword());
     EXPECT_TRUE(Headers(hashed).empty()) << "a package hash has no verifier to write";
+}
+
+TEST(SheetProtection, ProtectedRangesAsFeatRecords) {
+    TProtectedRange inputs;
+    inputs.Name = u"Zählerstände";
+    inputs.Ranges = {TXlsCellRange::Create(0, 1, 2, 3), TXlsCellRange::Create(5, 0, MaxRowIndex, MaxColIndex)};
+    inputs.SetPasswordHash(u"83AF");
+    inputs.SecurityDescriptor = {1, 2, 3};
+    MemOle2 out;
+    WriteProtectedRangeFeat(out, inputs);
+    EXPECT_EQ(ProtectedRangeFeatSize(inputs), out.Size());
+    const TBytes bytes = out.GetBytes();
+    const std::span<const std::uint8_t> body(bytes.data() + 4, bytes.size() - 4);
+    EXPECT_EQ(ReadUInt16LE(body, 27 + 8 + 2), 65535) << "the last row of the sheet";
+    EXPECT_EQ(ReadUInt16LE(body, 27 + 8 + 6), 255);
+    EXPECT_TRUE(TProtectedRange::Equal(ProtectedRangeFromFeat(body), inputs));
+
+    inputs.PasswordHash.clear();
+    inputs.SecurityDescriptor.clear();
+    MemOle2 plain;
+    WriteProtectedRangeFeat(plain, inputs);
+    const TBytes plainBytes = plain.GetBytes();
+    const std::span<const std::uint8_t> plainBody(plainBytes.data() + 4, plainBytes.size() - 4);
+    EXPECT_TRUE(ProtectedRangeFromFeat(plainBody).PasswordHash.empty()) << "a zero hash is none";
+    EXPECT_EQ(AdapterCode([&] { ProtectedRangeFromFeat(plainBody.first(40)); }), 4);
+
+    TSheetProtection sheet;
+    sheet.Place(std::make_unique<TxBaseRecord>(0x0868, TBytes(plainBody.begin(), plainBody.end())));
+    ASSERT_EQ(sheet.ProtectedRanges.Count(), 1);
+    EXPECT_EQ(sheet.ProtectedRanges.Item(0).Name, u"Zählerstände");
+    inputs.Ranges = {TXlsCellRange::Create(70000, 0, 70000, 0)};
+    EXPECT_EQ(AdapterCode([&] { WriteProtectedRangeFeat(plain, inputs); }), 49);
 }
 
 TEST(WorkbookProtection, WritesEveryPresentRecordInOrder) {

@@ -4,6 +4,7 @@
 
 #include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
@@ -317,7 +318,24 @@ TEST_F(SheetSettings, ProtectionOptionsRoundTrip) {
     options.PivotTables = true;
     Sheet.SetProtectionOptions(options);
     EXPECT_EQ(Sheet.GetProtectionOptions(), options);
-    EXPECT_EQ(Sheet.Slot(ssProtectionFeatures).Count(), 1);
+    EXPECT_TRUE(Sheet.Protection().SheetProtect);
+}
+
+TEST_F(SheetSettings, ProtectionRecordsAsTheLoaderPlacesThem) {
+    // Only a flag of exactly 1 protects; a missing OBJPROTECT leaves objects protected.
+    Sheet.Place(ssProtect, std::make_unique<TxBaseRecord>(ProtectRecordId, TBytes{2, 0}));
+    Sheet.Place(ssScenProtect, std::make_unique<TxBaseRecord>(ScenProtectRecordId, TBytes{0, 0}));
+    TSheetProtectionOptions read = Sheet.GetProtectionOptions();
+    EXPECT_FALSE(read.Contents);
+    EXPECT_TRUE(read.Objects);
+    EXPECT_FALSE(read.Scenarios);
+    Sheet.Place(ssProtect, std::make_unique<TxBaseRecord>(ProtectRecordId, TBytes{1, 0}));
+    EXPECT_TRUE(Sheet.GetProtectionOptions().Contents);
+    EXPECT_EQ(AdapterCode([&] { Sheet.Place(ssPassword, std::make_unique<TxBaseRecord>(PasswordRecordId, TBytes{1})); }),
+              4);
+    Sheet.Place(ssPassword, std::make_unique<TxBaseRecord>(PasswordRecordId, TBytes{0x2B, 0x1A}));
+    ASSERT_TRUE(Sheet.Protection().Password);
+    EXPECT_EQ(Sheet.Protection().Password->Verifier(), 0x1A2B);
 }
 
 } // namespace

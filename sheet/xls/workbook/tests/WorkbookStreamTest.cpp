@@ -112,6 +112,9 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
         {"shared formula", 1, 0x04BC, TBytes(16), 4, u"sheet \"Numbers\"", u"SHRFMLA (0x04BC)"},
         {"string", 2, 0x0207, {1, 0, 0, 0x41}, 4, u"sheet \"Texts\"", u"STRING (0x0207)"},
         {"tooltip", 1, 0x0800, TBytes(12), 4, u"sheet \"Numbers\"", u"HLINKTOOLTIP (0x0800)"},
+        {"link past its body", 1, 0x01B8, TBytes(32, 1), 4, u"sheet \"Numbers\"", u"HLINK (0x01B8)"},
+        {"sheet protection cut", 2, 0x0012, {1}, 4, u"sheet \"Texts\"", u"PROTECT (0x0012)"},
+        {"sharing cut", 0, 0x005B, {1, 0}, 4, u"workbook globals", u"FILESHARING (0x005B)"},
         {"rule without format", 1, 0x01B1, TBytes(12), 33, u"sheet \"Numbers\"", u"CF (0x01B1)"},
         {"object", 2, 0x005D, TBytes(8), 4, u"sheet \"Texts\"", u"OBJ (0x005D)"},
         {"string index", 1, 0x00FD, {0, 0, 0, 0, 15, 0, 0x3F, 0x42, 0x0F, 0}, 4, u"sheet \"Numbers\"",
@@ -142,21 +145,21 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
 TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
     TRecords records = *Original;
     const std::size_t bof = BofAt(records, 1);
-    THyperLink address;
-    address.Text = u"https://example.org/";
-    TBytes link(8, 0);
-    const TBytes linkData = THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 0, 0), address)->ToBytes();
-    link.insert(link.end(), linkData.begin(), linkData.end());
+    // A link on A1 to the place B2 of this workbook, and its tooltip "t".
+    TBytes link = {0, 0, 0, 0, 0, 0, 0, 0, 0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                   0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B, 2, 0, 0, 0, 0x08, 0, 0, 0,
+                   3, 0, 0, 0, 'B', 0, '2', 0, 0, 0};
     Insert(records, bof + 1, 0x01B8, link);
-    Insert(records, bof + 2, 0x0800, {0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 'h', 0, 'i', 0, 0, 0});
+    Insert(records, bof + 2, 0x0800, {0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 't', 0, 0, 0});
     // A format over A1 with one rule: the cell equals 1.
     Insert(records, bof + 3, 0x01B0, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     Insert(records, bof + 4, 0x01B1, {1, 3, 3, 0, 0, 0, 0xFF, 0xFF, 0x3F, 0x80, 0, 0, 0x1E, 1, 0});
     auto book = LoadWorkbookFile(WithRecords(records, "followers.xls"));
     const TSheet &sheet = book->Sheets().Item(0);
     ASSERT_EQ(sheet.Hyperlinks.Count(), 1);
-    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).GetProperties().Text, u"https://example.org/");
-    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).GetProperties().Hint, u"hi");
+    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).Location, u"B2");
+    ASSERT_TRUE(sheet.Hyperlinks.LinkAt(0).ScreenTip);
+    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).ScreenTip->Text, u"t");
     ASSERT_EQ(sheet.ConditionalFormats.Count(), 1);
     EXPECT_EQ(sheet.ConditionalFormats.Items(0).Rules.size(), 1u);
     SaveWorkbookFile(*book, Source(), Folder->File("followers_saved.xls"));
@@ -413,8 +416,10 @@ TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
 
     const auto settings = source.CloneSettingsOnly(nullptr);
     EXPECT_FALSE(GuidEquals(settings->Guid, source.Guid));
-    for (TSheetSlot slot : {ssSetup, ssProtect, ssWindow2, ssDefColWidth, ssDefaultRowHeight})
+    for (TSheetSlot slot : {ssSetup, ssWindow2, ssDefColWidth, ssDefaultRowHeight})
         EXPECT_EQ(settings->Slot(slot).Count(), source.Slot(slot).Count()) << slot;
+    ASSERT_TRUE(settings->Protection().Protect);
+    EXPECT_TRUE(settings->Protection().Protect->IsSet());
     for (TSheetSlot slot : {ssColInfo, ssCodeName, ssDrawing, ssNotes})
         EXPECT_EQ(settings->Slot(slot).Count(), 0) << slot;
     EXPECT_EQ(settings->MergedCellCount(), 0);
@@ -428,7 +433,7 @@ TEST_F(WorkbookStream, CopiesOfSettingsAndClearedSheets) {
     const auto cleared = source.ClearSheet();
     EXPECT_TRUE(GuidEquals(cleared->Guid, source.Guid));
     EXPECT_EQ(cleared->Cells().RowCount(), 0);
-    EXPECT_EQ(cleared->Slot(ssProtect).Count(), 0);
+    EXPECT_FALSE(cleared->Protection().Protect);
     ASSERT_EQ(cleared->Slot(ssCodeName).Count(), 1);
     EXPECT_EQ(static_cast<const TxBaseRecord *>(cleared->SingleRecord(ssCodeName))->Data,
               (TBytes{2, 0, 0, 'N', 'b'}));
