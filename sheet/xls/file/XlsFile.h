@@ -993,7 +993,7 @@ private:
     // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;
     // One block of source's sheet copied into the active sheet at (destRow, destCol); a sheet
-    // cloned from the source has its comments already.
+    // cloned from the source has its comments, pictures and hyperlinks already.
     void CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCol, int insertMode, int copyMode,
                        TXlsFile &source, int sourceSheet, bool cloned);
     // The format of this workbook equal to the source's, cached by source index (-2 not yet known).

@@ -249,9 +249,10 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
     if (!cloned) {
         CopyCommentsFrom(source, sourceSheet, range, rowOffset, colOffset);
         CopyPicturesFrom(source, sourceSheet, range, rowOffset, colOffset, copyMode);
+        if (from.SheetKind() == skWorksheet && to.SheetKind() == skWorksheet)
+            THLinkList::CopyObjectsFrom(to.Hyperlinks, &from.Hyperlinks, range.ToZeroBased(), &info, rowOffset,
+                                        colOffset);
     }
-    if (from.SheetKind() == skWorksheet && to.SheetKind() == skWorksheet)
-        THLinkList::CopyObjectsFrom(to.Hyperlinks, &from.Hyperlinks, range.ToZeroBased(), &info, rowOffset, colOffset);
     if (wholeSheet && &from != &to) {
         to.ReplaceRulesWith(from, &info);
         return;

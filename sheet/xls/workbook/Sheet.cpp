@@ -136,10 +136,6 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         if (kept)
             TCellMergingRecord::AddRecordRanges(*kept, MergedCells);
         return;
-    case ssHyperlinks:
-        if (kept)
-            PlaceHyperlinkRecord(*kept);
-        return;
     case ssHPageBreaks:
     case ssVPageBreaks:
         if (kept) {
@@ -172,16 +168,6 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         break;
     }
     PlaceRecord(*FSlots[slot], IsSingleRecordSlot(slot), std::move(record));
-}
-
-void TSheet::PlaceHyperlinkRecord(const TxBaseRecord &record) {
-    if (record.Id == HLinkRecordId) {
-        Hyperlinks.AppendLink(THLinkRecord::FromData(record.Data));
-        return;
-    }
-    // The dispatcher hands a tooltip on only right after its hyperlink.
-    if (record.Id == ScreenTipRecordId && Hyperlinks.Count() > 0)
-        Hyperlinks.LinkAt(Hyperlinks.Count() - 1).ScreenTip = TScreenTipRecord::FromData(record.Data);
 }
 
 TBaseRecord *TSheet::SingleRecord(TSheetSlot slot) const { return LastRecord(*FSlots[slot]); }
@@ -481,9 +467,6 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         break;
     case ssMergedCells:
         MergedCells.WriteRecords(stream, nullptr);
-        break;
-    case ssHyperlinks:
-        Hyperlinks.WriteRecords(stream, &saveData, nullptr);
         break;
     case ssHPageBreaks:
         HPageBreaks.WriteBiff(stream, {saveData.ErrorOnTooManyPageBreaks(), {}}, TXlsCellRange());

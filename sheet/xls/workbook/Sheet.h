@@ -323,7 +323,6 @@ public:
     // Widths, formats and options of the columns, and the default column width.
     TColInfoList Columns;
     TMergedCellList MergedCells;
-    THLinkList Hyperlinks;
     // Manual page breaks: a new page starts at the row or column of each.
     THPageBreakList HPageBreaks;
     TVPageBreakList VPageBreaks;
@@ -340,8 +339,6 @@ protected:
 
 private:
     void LoadDrawing();
-    // An HLINK read into the hyperlinks, or its HLINKTOOLTIP onto the link read before it.
-    void PlaceHyperlinkRecord(const TxBaseRecord &record);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);
