@@ -40,6 +40,7 @@ class TNoteRecord;
 class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
+class IDeletedRanges;
 
 // The members of a sheet, each one record kind or one family of records. The order is that of
 // the worksheet write.
@@ -154,6 +155,11 @@ public:
     // The same changes made on another sheet, for this sheet's references to it.
     void AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
     void AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol);
+    // This sheet is a copy, at copySheet, of sourceSheet: its charts' references to the source
+    // point at the copy.
+    void AdjustChartsForSheetCopy(int sourceSheet, int copySheet);
+    // The names the charts' series use are marked, or renumbered once unused names went.
+    void MarkChartDeletedRanges(IDeletedRanges &ranges);
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
@@ -323,6 +329,12 @@ protected:
 
 private:
     void LoadDrawing();
+    // The charts' series references follow cells inserted or deleted (negative counts) or moved
+    // on the sheet of sheetInfo (0-based range).
+    void AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    void AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol);
+    // update(reference) for every series reference that holds a formula.
+    template <class F> void UpdateChartReferences(F &&update);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);

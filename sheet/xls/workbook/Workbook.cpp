@@ -211,6 +211,9 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
     FGlobals->References.ShiftSheets(position, count);
     // The source has moved up when the copies went in before it.
     const int source = sourceIndex >= position ? sourceIndex + count : sourceIndex;
+    if (sourceIndex >= 0)
+        for (int i = 0; i < count; ++i)
+            FSheets->Item(position + i).AdjustChartsForSheetCopy(source, position + i);
     TTokenSheetInfo info;
     info.SourceFormulaSheet = source;
     info.SourceGlobals = info.DestGlobals = FGlobals->Adjust();
