@@ -344,11 +344,6 @@ bool TChartCache::RefersToOtherSheets() const {
     return std::any_of(FReferences.begin(), FReferences.end(), [](auto *ai) { return ai->RefersToOtherSheets(); });
 }
 
-void TChartCache::ClearBounds() {
-    for (auto *ai : FReferences)
-        ai->ClearBounds();
-}
-
 void TChartCache::RegroupLinkedSeries() {
     for (int i = SeriesCount() - 1; i >= 0; --i) {
         TChartSeriesRecord *series = FSeries[static_cast<std::size_t>(i)];

@@ -79,7 +79,6 @@ public:
     void MarkDeletedRanges(IDeletedRanges &ranges, const IFormulaNameList *names);
     // 3-D references or external names.
     bool RefersToOtherSheets() const;
-    void ClearBounds() { FBounds.reset(); }
 
     // The reference kept as the bytes of an AI record, parsed with context, changed by update and
     // written back; bytes without a formula stay as they are.
@@ -165,7 +164,6 @@ public:
     void AdjustSheetIndexes(const TTokenSheetInfo &info, const IFormulaNameList *names);
     void MarkDeletedRanges(IDeletedRanges &ranges, const IFormulaNameList *names);
     bool RefersToOtherSheets() const;
-    void ClearBounds();
 
 private:
     std::vector<TChartAIRecord *> FReferences;

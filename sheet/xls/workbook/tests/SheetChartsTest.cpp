@@ -1,0 +1,66 @@
+// A chart sheet's series references following the edits of the sheet they show, as the charts
+// embedded in a worksheet do.
+#include <gtest/gtest.h>
+
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/charts/ChartRecords.h"
+#include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/tests/WorkbookFileIo.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+// The data of every AI record of the first chart embedded in the sheet.
+std::vector<TBytes> EmbeddedReferences(TSheet &sheet) {
+    std::vector<TBytes> references;
+    for (TEscherClientDataRecord *object : sheet.Drawing()->Cache().Objects)
+        if (TMsObj *obj = object->MsObj(); obj && obj->Chart) {
+            for (const TBiffRecordRead &record : obj->Chart->Records)
+                if (record.Id == ChartAIId)
+                    references.push_back(record.Body);
+            break;
+        }
+    return references;
+}
+
+// LibreOffice writes no chart sheets: one is made of the bar chart's references, and it must
+// follow the edits of the data sheet as the embedded chart does.
+TEST(SheetCharts, AChartSheetFollowsAsTheEmbeddedChartsDo) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_refs_book.py", "write", folder.File("charts.xlsx")}),
+              0);
+    std::unique_ptr<TWorkbook> book =
+        OpenXlsFile(ConvertXlsWithLibreOffice(folder, folder.File("charts.xlsx"), "xls", "xls"));
+    TSheet &data = book->Sheets().Item(0);
+    const std::vector<TBytes> before = EmbeddedReferences(data);
+    ASSERT_EQ(before.size(), 8u) << "name, values, categories and bubbles of two series";
+    auto chart = CreateSheetForSubstream(0x20, &book->Globals());
+    ASSERT_TRUE(chart->IsChartKind());
+    chart->Place(ssChartDef, std::make_unique<TxBaseRecord>(ChartRecordId, TBytes(16, 0)));
+    chart->Place(ssChartDef, std::make_unique<TxBaseRecord>(ChartBeginId, TBytes()));
+    for (const TBytes &reference : before)
+        chart->Place(ssChartDef, std::make_unique<TxBaseRecord>(ChartAIId, reference));
+    chart->Place(ssChartDef, std::make_unique<TxBaseRecord>(ChartEndId, TBytes()));
+    TSheet &chartSheet = *chart;
+    book->Sheets().Add(std::move(chart));
+
+    const TSheetInfo info(0, 0, 0, &book->Globals(), &book->Globals(), &data, &data, false);
+    const TXlsCellRange rows = TXlsCellRange::Create(0, 0, 1, MaxColIndex);
+    book->Sheets().InsertAndCopyRange(rows, 0, info, 2, 0, 0, 1, 0);
+    book->Sheets().DeleteRange(TXlsCellRange::Create(0, 1, MaxRowIndex, 1), 0, info, 1);
+    const std::vector<TBytes> after = EmbeddedReferences(data);
+    EXPECT_NE(after, before);
+    const TMiscRecordList &records = chartSheet.Slot(ssChartDef);
+    std::vector<TBytes> sheetReferences;
+    for (int i = 0; i < records.Count(); ++i)
+        if (const auto *r = dynamic_cast<const TxBaseRecord *>(records[i]); r && r->Id == ChartAIId)
+            sheetReferences.push_back(r->Data);
+    EXPECT_EQ(sheetReferences, after);
+}
+
+} // namespace
+} // namespace sheet
