@@ -28,7 +28,11 @@ TChartAIRecord::TChartAIRecord(TBytes data, const TChartFormulaContext &context)
     if (length > 0 && context.Names) {
         TFormulaConvertBiff8ToInternal decoder;
         decoder.SetLocalReferences(context.ExternalRefs);
-        FTokens = decoder.ConvertPlain(context.Names, -1, -1, Data, 8, length, false, context.FunctionCache);
+        try {
+            FTokens = decoder.ConvertPlain(context.Names, -1, -1, Data, 8, length, false, context.FunctionCache);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            throw EZoduVerXlsAdapterException(e.Message() + u" (the series formula of an AI record)", e.ErrorCode());
+        }
     }
 }
 

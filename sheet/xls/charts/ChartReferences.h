@@ -39,7 +39,8 @@ enum TChartReferenceType : int { crtNone = 0, crtText = 1, crtFormula = 2 };
 
 class TChartAIRecord : public TChartBaseRecord {
 public:
-    // Adapter error 4 naming the record when the data is short or the formula does not fit it.
+    // Adapter error 4 naming the record when the data is short or the formula does not fit it; the
+    // formula reader's error, naming the record, when the formula does not read.
     TChartAIRecord(TBytes data, const TChartFormulaContext &context);
     TChartAIRecord(const TChartAIRecord &other);
     // A new reference of a kind: nothing for an empty text, a formula for a text that starts with

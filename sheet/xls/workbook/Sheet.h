@@ -160,6 +160,9 @@ public:
     void AdjustChartsForSheetCopy(int sourceSheet, int copySheet);
     // The names the charts' series use are marked, or renumbered once unused names went.
     void MarkChartDeletedRanges(IDeletedRanges &ranges);
+    // Adapter error 4 naming the record for a series reference whose formula does not read, so
+    // that a chart that cannot follow range edits is refused when the file is opened.
+    void CheckChartReferences();
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name);
@@ -333,6 +336,8 @@ private:
     // on the sheet of sheetInfo (0-based range).
     void AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
     void AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol);
+    // visit(data) for the bytes of every series reference of the charts.
+    template <class F> void ForEachChartReference(F &&visit);
     // update(reference) for every series reference that holds a formula.
     template <class F> void UpdateChartReferences(F &&update);
     // NOTE records read into the notes, tied to their boxes.

@@ -11,14 +11,22 @@
 
 namespace sheet {
 
-template <class F> void TSheet::UpdateChartReferences(F &&update) {
+namespace {
+
+TChartFormulaContext ChartContext(TWorkbookGlobals &globals) {
     TChartFormulaContext context;
-    context.Names = &Globals->Names;
-    context.FunctionCache = Globals->FunctionCache.get();
+    context.Names = &globals.Names;
+    context.FunctionCache = globals.FunctionCache.get();
+    return context;
+}
+
+} // namespace
+
+template <class F> void TSheet::ForEachChartReference(F &&visit) {
     TMiscRecordList &chart = *FSlots[ssChartDef];
     for (int i = 0; i < chart.Count(); ++i)
         if (auto *record = dynamic_cast<TxBaseRecord *>(chart[i]); record && record->Id == ChartAIId)
-            TChartAIRecord::UpdateKept(record->Data, context, update);
+            visit(record->Data);
     if (!FDrawing)
         return;
     for (TEscherClientDataRecord *object : FDrawing->Cache().Objects) {
@@ -27,8 +35,18 @@ template <class F> void TSheet::UpdateChartReferences(F &&update) {
             continue;
         for (TBiffRecordRead &record : obj->Chart->Records)
             if (record.Id == ChartAIId)
-                TChartAIRecord::UpdateKept(record.Body, context, update);
+                visit(record.Body);
     }
+}
+
+template <class F> void TSheet::UpdateChartReferences(F &&update) {
+    const TChartFormulaContext context = ChartContext(*Globals);
+    ForEachChartReference([&](TBytes &data) { TChartAIRecord::UpdateKept(data, context, update); });
+}
+
+void TSheet::CheckChartReferences() {
+    const TChartFormulaContext context = ChartContext(*Globals);
+    ForEachChartReference([&](TBytes &data) { TChartAIRecord(data, context); });
 }
 
 void TSheet::AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,

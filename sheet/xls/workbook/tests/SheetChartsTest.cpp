@@ -1,14 +1,17 @@
 // A chart sheet's series references following the edits of the sheet they show, as the charts
-// embedded in a worksheet do.
+// embedded in a worksheet do, and a chart whose series formula does not read refused on opening.
 #include <gtest/gtest.h>
 
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/condfmt/tests/RecordSplice.h"
+#include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/charts/ChartRecords.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/tests/WorkbookFileIo.h"
+#include "platform/system/CodePage.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -29,12 +32,28 @@ std::vector<TBytes> EmbeddedReferences(TSheet &sheet) {
 
 // LibreOffice writes no chart sheets: one is made of the bar chart's references, and it must
 // follow the edits of the data sheet as the embedded chart does.
-TEST(SheetCharts, AChartSheetFollowsAsTheEmbeddedChartsDo) {
-    TTempFolder folder;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_refs_book.py", "write", folder.File("charts.xlsx")}),
-              0);
-    std::unique_ptr<TWorkbook> book =
-        OpenXlsFile(ConvertXlsWithLibreOffice(folder, folder.File("charts.xlsx"), "xls", "xls"));
+class SheetCharts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder();
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chart_refs_book.py", "write",
+                              Folder->File("charts.xlsx")}),
+                  0);
+        Xls = new std::string(ConvertXlsWithLibreOffice(*Folder, Folder->File("charts.xlsx"), "xls", "xls"));
+    }
+    static void TearDownTestSuite() {
+        delete Xls;
+        delete Folder;
+    }
+    static TTempFolder *Folder;
+    static std::string *Xls;
+};
+
+TTempFolder *SheetCharts::Folder = nullptr;
+std::string *SheetCharts::Xls = nullptr;
+
+TEST_F(SheetCharts, AChartSheetFollowsAsTheEmbeddedChartsDo) {
+    std::unique_ptr<TWorkbook> book = OpenXlsFile(*Xls);
     TSheet &data = book->Sheets().Item(0);
     const std::vector<TBytes> before = EmbeddedReferences(data);
     ASSERT_EQ(before.size(), 8u) << "name, values, categories and bubbles of two series";
@@ -60,6 +79,28 @@ TEST(SheetCharts, AChartSheetFollowsAsTheEmbeddedChartsDo) {
         if (const auto *r = dynamic_cast<const TxBaseRecord *>(records[i]); r && r->Id == ChartAIId)
             sheetReferences.push_back(r->Data);
     EXPECT_EQ(sheetReferences, after);
+}
+
+TEST_F(SheetCharts, ASeriesFormulaThatDoesNotReadIsRefusedOnOpening) {
+    const TBytes stream = ReadWorkbook(*Xls);
+    for (const TRawRecord &r : Records(stream)) {
+        if (r.Id != ChartAIId || r.Body.size() <= 8 || r.Body[1] != 2)
+            continue;
+        TBytes record(stream.begin() + static_cast<std::ptrdiff_t>(r.Offset),
+                      stream.begin() + static_cast<std::ptrdiff_t>(r.Offset + 4 + r.Body.size()));
+        record[4 + 8] = 0xFF; // no token has this id
+        const std::string damaged = Folder->File("damaged.xls");
+        SaveWithRecords(*Xls, damaged, stream, r.Offset, r.Offset + record.size(), record);
+        try {
+            OpenXlsFile(damaged);
+            ADD_FAILURE() << "opened";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_NE(e.Message().find(u"Data"), std::u16string::npos) << "names the sheet";
+            EXPECT_NE(e.Message().find(u"AI"), std::u16string::npos) << Utf16ToUtf8(e.Message());
+        }
+        return;
+    }
+    FAIL() << "no series formula in LibreOffice's file";
 }
 
 } // namespace
