@@ -69,6 +69,11 @@ TEST_F(SheetChartsPeer, SeriesFollowTheirCellsAndSheets) {
          [](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(3, 1, 3, 1), RowsDown); },
          {"Data | Data!B1 Data!$B$2:$B$4 Data!$A$2:$A$4 | Data!C1 Data!$C$2:$C$4 Data!$A$2:$A$4",
           "Summary | Data!B1 Data!$B$2:$B$4 Data!$A$2:$A$4"}},
+        // The titles' cells went: LibreOffice writes what is left of such a reference so.
+        {"the header row above the series deleted",
+         [](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(1, 1, 1, 1), RowsDown); },
+         {"Data | $data.#ref!#ref! Data!$B$1:$B$4 Data!$A$1:$A$4 | $data.#ref!#ref! Data!$C$1:$C$4 Data!$A$1:$A$4",
+          "Summary | $data.#ref!#ref! Data!$B$1:$B$4 Data!$A$1:$A$4"}},
         {"a column inserted before the values",
          [](TXlsFile &b) { b.InsertCopiesOfRange(TXlsCellRange::Create(1, 2, 1, 2), 1, 2, 1, ColumnsRight); },
          {"Data | Data!C1 Data!$C$2:$C$5 Data!$A$2:$A$5 | Data!D1 Data!$D$2:$D$5 Data!$A$2:$A$5",
