@@ -560,6 +560,8 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
             target.FDrawing->CopyAll(0, 0, &pass, *FDrawing);
         }
         target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
+        if (sheetInfo && sheetInfo->CrossesWorkbooks())
+            target.AdjustChartsForCopyFromOtherBook(*sheetInfo);
     }
     target.SetHasIntlRecord(HasIntlRecord());
 }

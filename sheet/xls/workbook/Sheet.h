@@ -340,6 +340,9 @@ private:
     template <class F> void ForEachChartReference(F &&visit);
     // update(reference) for every series reference that holds a formula.
     template <class F> void UpdateChartReferences(F &&update);
+    // This sheet is a copy of sheetInfo's source sheet in another workbook: its charts' references
+    // take this workbook's sheets of the same names, the source sheet becoming this one.
+    void AdjustChartsForCopyFromOtherBook(const TSheetInfo &sheetInfo);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);

@@ -76,6 +76,12 @@ void TSheet::AdjustChartsForSheetCopy(int sourceSheet, int copySheet) {
         [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(info, &Globals->Names); });
 }
 
+void TSheet::AdjustChartsForCopyFromOtherBook(const TSheetInfo &sheetInfo) {
+    const TRangeEditTokens tokens(&sheetInfo);
+    UpdateChartReferences(
+        [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(tokens.Info(), &Globals->Names); });
+}
+
 void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {
     UpdateChartReferences([&](TChartAIRecord &reference) { reference.MarkDeletedRanges(ranges, &Globals->Names); });
 }

@@ -105,6 +105,13 @@ TEST_F(SheetChartsPeer, SeriesFollowTheirCellsAndSheets) {
              b.RenameActiveSheet(u"Copy");
          },
          {bar, line, "Copy | Copy!B1 Copy!$B$2:$B$5 Copy!$A$2:$A$5 | Copy!C1 Copy!$C$2:$C$5 Copy!$A$2:$A$5"}},
+        {"the data sheet copied into a new workbook",
+         [](TXlsFile &b) {
+             TXlsFile source(Utf8ToUtf16(*Xls));
+             b.CreateEmptyWorkbook(1);
+             b.InsertSheetCopies(1, 1, 1, &source);
+         },
+         {"Sheet2 | Sheet2!B1 Sheet2!$B$2:$B$5 Sheet2!$A$2:$A$5 | Sheet2!C1 Sheet2!$C$2:$C$5 Sheet2!$A$2:$A$5"}},
     };
     std::vector<std::string> saved;
     for (const auto &c : cases) {
