@@ -1,14 +1,17 @@
 // Whole .xls files into the workbook record model: the globals and every sheet substream are loaded
 // through the record dispatcher (files encrypted with the default password decrypted on the way),
-// every cell loaded is read back through its sheet's cell list, then every section is sized as for
-// a save; a damaged file is refused with an exception of the file layers.
+// every cell loaded is read back through its sheet's cell list, rows are inserted and a column
+// deleted on the first sheet (every sheet's formulas and charts following), then every section is
+// sized as for a save; a damaged file is refused with an exception of the file layers.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 using namespace sheet;
@@ -39,6 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 cells.GetCellValue(row, cells.CellRow(row)->ItemAt(index).Column(), index, xf);
                 FUZZ_CHECK(xf >= 0);
             }
+    }
+    if (book.Sheets().Count() > 0) {
+        TSheet &first = book.Sheets().Item(0);
+        const TSheetInfo info(0, 0, 0, &book.Globals(), &book.Globals(), &first, &first, false);
+        try {
+            book.Sheets().InsertAndCopyRange(TXlsCellRange::Create(0, 0, 1, MaxColIndex), 0, info, 2, 0, 0, 1, 0);
+            book.Sheets().DeleteRange(TXlsCellRange::Create(0, 1, MaxRowIndex, 1), 0, info, 1);
+        } catch (const Exception &) {
+        }
     }
     try {
         TSaveData saveData;

@@ -108,12 +108,14 @@ class IDeletedRanges {
 public:
     virtual ~IDeletedRanges() = default;
     virtual bool Updating() = 0;
-    virtual int NameCount() = 0;
+    // The number of names the map holds.
+    virtual int MapCount() = 0;
     virtual bool IsReferenced(int index) = 0;
     virtual void MarkReferenced(int index) = 0;
-    virtual int ShiftAt(int index) = 0;
-    virtual IExternSheetReferences *References() = 0;
-    virtual IAdjustNameList *Names() = 0;
+    // How many places the name at index moves down.
+    virtual int ShiftOf(int index) const = 0;
+    virtual IExternSheetReferences *ExternReferences() = 0;
+    virtual IAdjustNameList *NameList() = 0;
     // Walks the formula of the name at index the same way, so that names used by names count.
     virtual void MarkUsedNames(int index) = 0;
     virtual bool TableExists(const std::u16string &name) = 0;

@@ -37,14 +37,14 @@ void TTokenManipulator::UpdateTokensForSheetChange(TParsedTokenList &list, const
 }
 
 void TTokenManipulator::UpdateTokensForDeletedRanges(TParsedTokenList &list, IDeletedRanges &ranges) {
-    IExternSheetReferences *references = ranges.References();
+    IExternSheetReferences *references = ranges.ExternReferences();
     for (int i = list.Count() - 1; i >= 0; --i) {
         TBaseParsedToken *token = list.GetItem(i);
         const int base = token->GetBaseId();
         if (base == tkFunc || base == tkFuncVar) {
             auto *f = dynamic_cast<TBaseFunctionToken *>(token);
-            if (f && f->FunctionData->FutureInXls && ranges.Names()) {
-                const int index = ranges.Names()->FindName(-1, FutureFunctionName(*f->FunctionData));
+            if (f && f->FunctionData->FutureInXls && ranges.NameList()) {
+                const int index = ranges.NameList()->FindName(-1, FutureFunctionName(*f->FunctionData));
                 if (index >= 0)
                     ranges.MarkReferenced(index);
             }
@@ -58,7 +58,7 @@ void TTokenManipulator::UpdateTokensForDeletedRanges(TParsedTokenList &list, IDe
             nameIndex = &x->NameIndex;
         if (nameIndex) {
             const int index = *nameIndex - 1;
-            if (index < 0 || index >= ranges.NameCount())
+            if (index < 0 || index >= ranges.MapCount())
                 continue;
             if (!ranges.Updating()) {
                 if (!ranges.IsReferenced(index)) {
@@ -70,7 +70,7 @@ void TTokenManipulator::UpdateTokensForDeletedRanges(TParsedTokenList &list, IDe
             if (!ranges.IsReferenced(index))
                 throw EZoduVerCoreException(u"Can't delete ranges that have references. Excel does not do it, and "
                                             u"doesn't provide a way to create invalid references for ranges.");
-            *nameIndex -= ranges.ShiftAt(index);
+            *nameIndex -= ranges.ShiftOf(index);
             if (*nameIndex < 1)
                 RaiseCoreError(0);
             continue;

@@ -239,21 +239,21 @@ void TNameRecordList::ClearNameFormula(int index) {
 void TNameRecordList::DeleteName(int index, INameUsage &usage) {
     if (index < 0 || index >= Count())
         RaiseXlsAdapterError(31, {index, u"Index", 0, Count() - 1});
-    if (usage.IsUsed(index)) {
+    if (usage.IsReferenced(index)) {
         ClearNameFormula(index);
         return;
     }
     DeleteRecord(index);
-    usage.Deleted(index);
+    usage.NameDeleted(index);
     usage.RenumberFormulas();
 }
 
 void TNameRecordList::DeleteUnusedEmptyNames(INameUsage &usage) {
     bool removed = false;
     for (int i = Count() - 1; i >= 0; --i)
-        if (!ItemAt(i)->HasFormula() && !usage.IsUsed(i)) {
+        if (!ItemAt(i)->HasFormula() && !usage.IsReferenced(i)) {
             DeleteRecord(i);
-            usage.Deleted(i);
+            usage.NameDeleted(i);
             removed = true;
         }
     if (removed)
@@ -291,9 +291,9 @@ void TNameRecordList::DeleteSheets(int first, int count, INameUsage &usage) {
     for (int i = Count() - 1; i >= 0; --i) {
         TNameRecord *name = ItemAt(i);
         if (name->Sheet >= first && name->Sheet < first + count) {
-            if (!usage.IsUsed(i)) {
+            if (!usage.IsReferenced(i)) {
                 DeleteRecord(i);
-                usage.Deleted(i);
+                usage.NameDeleted(i);
                 removed = true;
             } else {
                 name->Sheet = -1;

@@ -45,8 +45,8 @@ public:
 class INameUsage {
 public:
     virtual ~INameUsage() = default;
-    virtual bool IsUsed(int index) = 0;
-    virtual void Deleted(int index) = 0;
+    virtual bool IsReferenced(int index) = 0;
+    virtual void NameDeleted(int index) = 0;
     virtual void RenumberFormulas() = 0;
 };
 

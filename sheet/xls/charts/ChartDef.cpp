@@ -87,6 +87,7 @@ void TChartDef::LoadChartBlock(IChartRecordSource &source, const TChartFormulaCo
             current->AddRecord(std::move(record));
         }
     } while (!parents.empty());
+    CheckGelFrames(*FRecords);
     FCache->RegroupLinkedSeries();
 }
 

@@ -53,7 +53,8 @@ public:
 
     // Reads from the CHART record (the source's next record) to the END that closes its block:
     // adapter error 68 for a BEGIN after a record that cannot own a block, 4 for an END without a
-    // BEGIN, a chart that ends before its block does or nests too deep, or a damaged record.
+    // BEGIN, a chart that ends before its block does or nests too deep, or a damaged record; 20
+    // for a GELFRAME property table that does not complete within its block.
     void LoadChartBlock(IChartRecordSource &source, const TChartFormulaContext &context);
     void WriteRecords(IDataStream &stream, TSaveData *saveData) const;
     std::int64_t RecordsSize() const;

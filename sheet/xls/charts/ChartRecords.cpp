@@ -314,12 +314,6 @@ int TChartShapePropsStreamRecord::ContextKind() const {
     return c >= 0 && c <= 3 ? c + 1 : 0;
 }
 
-std::string TChartShapePropsStreamRecord::Xml() const {
-    if (DataLength() < 25)
-        return {};
-    const std::size_t length = std::min<std::size_t>(Data.size() - 24, UInt16At(20));
-    return std::string(Data.begin() + 24, Data.begin() + 24 + static_cast<std::ptrdiff_t>(length));
-}
 
 TChartTextPosition TChartTextRecord::Position() const {
     if (const auto *pos = Last<TChartPosRecord>())

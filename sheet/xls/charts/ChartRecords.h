@@ -10,12 +10,15 @@
 
 #include "sheet/model/charts/ChartLayout.h"
 #include "sheet/model/charts/DataLabels.h"
+#include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xls/records/BaseRecordList.h"
 
 namespace sheet {
 
 class TChartCache;
 class TChartAIRecord;
+class TEscherOPTRecord;
+class IFormatsWorkbook;
 class TChartSeriesRecord;
 
 constexpr int ChartRecordId = 0x1002;
@@ -421,10 +424,31 @@ public:
     bool AutoSize() const { return (UInt16At(2) & 1) != 0; }
     bool AutoPosition() const { return (UInt16At(2) & 2) != 0; }
 };
+// A drawing property table of a chart element (an OfficeArt OPT record with its header) that may
+// run on into the records after it in its block.
 class TChartGelFrameRecord : public TChartRecordOf<TChartGelFrameRecord> {
 public:
     using TChartRecordOf::TChartRecordOf;
+    // The table that starts here, at index of block, fed with the whole data of the records after
+    // it while it is incomplete; last is the index of the last record it took. Adapter error 20
+    // when the block ends first or a record that is not a plain data record comes.
+    std::unique_ptr<TEscherOPTRecord> PropertyTable(const TChartRecordList &block, int index, int &last) const;
 };
+
+// Refuses (adapter error 20) a chart element whose GELFRAME property table does not complete
+// within the element's block, in every block of the tree under list.
+void CheckGelFrames(const TChartRecordList &list);
+
+// The fill of a property table, pictures included; nil when the table names none.
+IShapeFill GelFrameFill(const TEscherOPTRecord &table, const IFormatsWorkbook *workbook);
+
+class TChartLineFormatRecord;
+class TChartAreaFormatRecord;
+
+// The checksum Office keeps in a SHAPEPROPSSTREAM of the line and area formats it stands beside:
+// the area counts when it is not automatic and no GELFRAME came.
+std::uint32_t ShapePropsChecksum(const TChartLineFormatRecord &line, const TChartAreaFormatRecord *area,
+                                 bool gelFrameMet);
 
 class TChartShapePropsStreamRecord : public TChartRecordOf<TChartShapePropsStreamRecord> {
 public:
@@ -435,8 +459,23 @@ public:
     int SeriesContextKind() const;
     int ContextKind() const;
     std::uint32_t Checksum() const { return DataLength() >= 20 ? UInt32At(16) : 0; }
-    // The DrawingML text; the length field is read as 16 bits.
+    // The DrawingML text: the 32-bit length, bounded by the data the record holds.
     std::string Xml() const;
+    // Whether the properties give no fill, and no line; both true without properties. Read once
+    // and kept (shared by shallow copies); the XML reader's error when the text is no XML.
+    bool NoFill() const { return Parsed().NoFill; }
+    bool NoLine() const { return Parsed().NoLine; }
+    // The stream's properties apply to the line and area formats whose checksum it keeps.
+    bool Matches(const TChartLineFormatRecord &line, const TChartAreaFormatRecord *area, bool gelFrameMet) const {
+        return Checksum() == ShapePropsChecksum(line, area, gelFrameMet);
+    }
+
+private:
+    struct TParsedProperties {
+        bool NoFill = true, NoLine = true;
+    };
+    const TParsedProperties &Parsed() const;
+    mutable std::shared_ptr<TParsedProperties> FParsed;
 };
 
 class TChartTextRecord : public TChartRecordOf<TChartTextRecord> {

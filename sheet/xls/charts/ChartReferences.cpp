@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
@@ -27,16 +28,20 @@ TChartAIRecord::TChartAIRecord(TBytes data, const TChartFormulaContext &context)
     if (length > 0 && context.Names) {
         TFormulaConvertBiff8ToInternal decoder;
         decoder.SetLocalReferences(context.ExternalRefs);
-        FTokens = decoder.ConvertPlain(context.Names, -1, -1, Data, 8, length, false, context.FunctionCache);
+        try {
+            FTokens = decoder.ConvertPlain(context.Names, -1, -1, Data, 8, length, false, context.FunctionCache);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            throw EZoduVerXlsAdapterException(e.Message() + u" (the series formula of an AI record)", e.ErrorCode());
+        }
     }
 }
 
-TChartAIRecord::TChartAIRecord(const TChartAIRecord &other) : TChartBaseRecord(other), FTokens(other.FTokens) {}
+TChartAIRecord::TChartAIRecord(const TChartAIRecord &other)
+    : TChartBaseRecord(other), FTokens(other.FTokens), FBounds(other.FBounds) {}
 
 std::unique_ptr<TChartAIRecord> TChartAIRecord::NewReference(int kind, const std::u16string &text,
                                                              const TChartFormulaContext &context,
                                                              TChartCache *cache) {
-    constexpr int MaxFormulaBytes = 1024;
     TBytes data(8, 0);
     data[0] = static_cast<std::uint8_t>(kind);
     std::shared_ptr<TParsedTokenList> tokens = std::make_shared<TParsedTokenList>();
@@ -47,19 +52,13 @@ std::unique_ptr<TChartAIRecord> TChartAIRecord::NewReference(int kind, const std
         TFormulaConvertTextToInternal parser(context.Workbook, context.Workbook->ActiveSheet(), text);
         parser.Parse();
         tokens = parser.DetachResult();
-        TBytes formula;
-        int tokenPart = 0;
-        TFormulaConvertInternalToBiff8::Convert(context.Names, *tokens, TFormulaType::Chart, formula, tokenPart);
-        if (formula.size() > MaxFormulaBytes)
-            RaiseCoreError(10, {text});
-        data[6] = static_cast<std::uint8_t>(tokenPart);
-        data[7] = static_cast<std::uint8_t>(tokenPart >> 8);
-        data.insert(data.end(), formula.begin(), formula.end());
     } else if (!text.empty()) {
         data[1] = crtText;
     }
     auto record = std::make_unique<TChartAIRecord>(std::move(data), TChartFormulaContext());
     record->FTokens = std::move(tokens);
+    if (record->ReferenceType() == crtFormula)
+        record->Encode(context.Names, text);
     if (!text.empty() && text[0] != u'=') {
         TExcelString literal;
         literal.Init(text, 1, false);
@@ -87,6 +86,77 @@ void TChartAIRecord::SetReference(const std::u16string &text, const TChartFormul
             SetChildren(std::make_unique<TChartRecordList>(cache));
         Children()->AddRecord(literal->DetachRecord(0));
     }
+}
+
+void TChartAIRecord::Encode(const IFormulaNameList *names, std::u16string text) {
+    constexpr std::size_t MaxFormulaBytes = 1024;
+    TBytes formula;
+    int tokenPart = 0;
+    TFormulaConvertInternalToBiff8::Convert(names, *FTokens, TFormulaType::Chart, formula, tokenPart);
+    if (formula.size() > MaxFormulaBytes) {
+        if (text.empty()) {
+            TFormulaTextOptions options;
+            options.NoEqualsPrefix = true;
+            text = FormulaToText(*FTokens, options);
+        }
+        RaiseCoreError(10, {text});
+    }
+    Data.resize(8);
+    SetUInt16At(6, static_cast<std::uint16_t>(tokenPart));
+    Data.insert(Data.end(), formula.begin(), formula.end());
+}
+
+template <class F> void TChartAIRecord::Update(const IFormulaNameList *names, F &&change) {
+    if (FTokens->Count() == 0)
+        return;
+    if (FTokens.use_count() > 1) // a shallow copy keeps its own formula
+        FTokens.reset(FTokens->CopyList(false, nullptr));
+    try {
+        change(*FTokens);
+    } catch (const ERangeError &) {
+        const TBaseParsedToken *token = FTokens->GetItem(FTokens->GetPosition());
+        RaiseXlsAdapterError(28, {token ? token->GetId() : 0});
+    }
+    Encode(names);
+}
+
+void TChartAIRecord::InsertRowsOrColumns(const TXlsCellRange &block, int rowCount, int colCount,
+                                         const TTokenSheetInfo &info, const IFormulaNameList *names) {
+    const TXlsCellRange zeroBased = block.ToZeroBased();
+    if (FBounds && FBounds->OutBounds(zeroBased.Top, zeroBased.Left, zeroBased.Bottom, zeroBased.Right, info.InsSheet,
+                                      info.SourceFormulaSheet, colCount, rowCount))
+        return;
+    FBounds = std::make_shared<TFormulaBounds>();
+    Update(names, [&](TParsedTokenList &tokens) {
+        TTokenManipulator::UpdateTokensForInsert(tokens, block, -1, -1, rowCount, colCount, 0, 0, info, false,
+                                                 FBounds.get());
+    });
+}
+
+void TChartAIRecord::MoveCells(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info,
+                               const IFormulaNameList *names) {
+    FBounds.reset();
+    Update(names, [&](TParsedTokenList &tokens) {
+        TTokenManipulator::UpdateTokensForMove(tokens, block, -1, -1, newRow, newCol, info, nullptr);
+    });
+}
+
+void TChartAIRecord::AdjustSheetIndexes(const TTokenSheetInfo &info, const IFormulaNameList *names) {
+    FBounds.reset();
+    Update(names, [&](TParsedTokenList &tokens) { TTokenManipulator::UpdateTokensForSheetChange(tokens, info); });
+}
+
+void TChartAIRecord::MarkDeletedRanges(IDeletedRanges &ranges, const IFormulaNameList *names) {
+    if (!ranges.Updating()) {
+        if (FTokens->Count() > 0)
+            TTokenManipulator::UpdateTokensForDeletedRanges(*FTokens, ranges);
+        return;
+    }
+    Update(names, [&](TParsedTokenList &tokens) { TTokenManipulator::UpdateTokensForDeletedRanges(tokens, ranges); });
+}
+
+bool TChartAIRecord::RefersToOtherSheets() const {
+    return FTokens->Count() > 0 && TTokenManipulator::HasSheetReferences(*FTokens, false);
 }
 
 std::unique_ptr<TxBaseRecord> TChartAIRecord::NewOfSameClass() const {
@@ -250,6 +320,32 @@ TChartSeriesRecord *TChartCache::SeriesAt(int index) const {
 int TChartCache::IndexOfSeries(const TChartSeriesRecord *series) const {
     auto it = std::find(FSeries.begin(), FSeries.end(), series);
     return it == FSeries.end() ? -1 : static_cast<int>(it - FSeries.begin());
+}
+
+void TChartCache::InsertRowsOrColumns(const TXlsCellRange &block, int rowCount, int colCount,
+                                      const TTokenSheetInfo &info, const IFormulaNameList *names) {
+    for (auto *ai : FReferences)
+        ai->InsertRowsOrColumns(block, rowCount, colCount, info, names);
+}
+
+void TChartCache::MoveCells(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info,
+                            const IFormulaNameList *names) {
+    for (auto *ai : FReferences)
+        ai->MoveCells(block, newRow, newCol, info, names);
+}
+
+void TChartCache::AdjustSheetIndexes(const TTokenSheetInfo &info, const IFormulaNameList *names) {
+    for (auto *ai : FReferences)
+        ai->AdjustSheetIndexes(info, names);
+}
+
+void TChartCache::MarkDeletedRanges(IDeletedRanges &ranges, const IFormulaNameList *names) {
+    for (auto *ai : FReferences)
+        ai->MarkDeletedRanges(ranges, names);
+}
+
+bool TChartCache::RefersToOtherSheets() const {
+    return std::any_of(FReferences.begin(), FReferences.end(), [](auto *ai) { return ai->RefersToOtherSheets(); });
 }
 
 void TChartCache::RegroupLinkedSeries() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/formula/adjust/AdjustContext.h"
 #include "sheet/formula/biff8/FormulaNames.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/values/CellValue.h"
@@ -38,7 +39,8 @@ enum TChartReferenceType : int { crtNone = 0, crtText = 1, crtFormula = 2 };
 
 class TChartAIRecord : public TChartBaseRecord {
 public:
-    // Adapter error 4 naming the record when the data is short or the formula does not fit it.
+    // Adapter error 4 naming the record when the data is short or the formula does not fit it; the
+    // formula reader's error, naming the record, when the formula does not read.
     TChartAIRecord(TBytes data, const TChartFormulaContext &context);
     TChartAIRecord(const TChartAIRecord &other);
     // A new reference of a kind: nothing for an empty text, a formula for a text that starts with
@@ -65,11 +67,42 @@ public:
     // type 2: the formula as text; else empty.
     std::u16string ReferenceText(const TChartBaseRecord *textBlock, const TChartFormulaContext &context) const;
 
+    // The formula follows cells of a sheet that are inserted (counts of copies of block, 1-based),
+    // deleted (negative counts) or moved, and sheets that are inserted, deleted or copied; its bytes
+    // are written again with the names. A reference that cannot follow is adapter error 28 naming
+    // its token; a formula grown past 1024 bytes is core error 10. Nothing for an empty formula.
+    void InsertRowsOrColumns(const TXlsCellRange &block, int rowCount, int colCount, const TTokenSheetInfo &info,
+                             const IFormulaNameList *names);
+    void MoveCells(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info,
+                   const IFormulaNameList *names);
+    void AdjustSheetIndexes(const TTokenSheetInfo &info, const IFormulaNameList *names);
+    // Marks the names the formula uses, or renumbers them once unused names went.
+    void MarkDeletedRanges(IDeletedRanges &ranges, const IFormulaNameList *names);
+    // 3-D references or external names.
+    bool RefersToOtherSheets() const;
+
+    // The reference kept as the bytes of an AI record, parsed with context, changed by update and
+    // written back; bytes without a formula stay as they are.
+    template <class F> static void UpdateKept(TBytes &data, const TChartFormulaContext &context, F &&update) {
+        if (data.size() < 8 || (data[6] | data[7]) == 0)
+            return;
+        TChartAIRecord record(std::move(data), context);
+        update(record);
+        data = std::move(record.Data);
+    }
+
 protected:
     std::unique_ptr<TxBaseRecord> NewOfSameClass() const override;
 
 private:
+    template <class F> void Update(const IFormulaNameList *names, F &&change);
+    // The formula of FTokens into Data after the 8-byte head; text names it in core error 10
+    // (empty: the formula's own text).
+    void Encode(const IFormulaNameList *names, std::u16string text = {});
+
     std::shared_ptr<TParsedTokenList> FTokens; // shared by shallow copies
+    // The cells the formula touches, filled by the last insert; none until then.
+    std::shared_ptr<TFormulaBounds> FBounds;
 };
 
 class TChartSeriesTextRecord : public TChartRecordOf<TChartSeriesTextRecord> {
@@ -123,6 +156,15 @@ public:
     // Moves every series with a parent inside the cache into its parent's linked series: what is
     // left are the chart's top-level series in file order.
     void RegroupLinkedSeries();
+
+    // The updates of TChartAIRecord on every reference, in the order they were added.
+    void InsertRowsOrColumns(const TXlsCellRange &block, int rowCount, int colCount, const TTokenSheetInfo &info,
+                             const IFormulaNameList *names);
+    void MoveCells(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info,
+                   const IFormulaNameList *names);
+    void AdjustSheetIndexes(const TTokenSheetInfo &info, const IFormulaNameList *names);
+    void MarkDeletedRanges(IDeletedRanges &ranges, const IFormulaNameList *names);
+    bool RefersToOtherSheets() const;
 
 private:
     std::vector<TChartAIRecord *> FReferences;

@@ -201,27 +201,4 @@ TBytes TBgPicRecord::GetPicture(int &pictureType) const {
     return TBytes(png.begin(), png.end());
 }
 
-bool TDeletedRanges::ByteAt(int index) const {
-    if (index < 0 || index >= static_cast<int>(Referenced.size()))
-        throw ERangeError();
-    return Referenced[static_cast<std::size_t>(index)];
-}
-
-void TDeletedRanges::MarkReferenced(int index) {
-    if (index < 0 || index >= static_cast<int>(Referenced.size()))
-        throw ERangeError();
-    Referenced[static_cast<std::size_t>(index)] = true;
-}
-
-void TDeletedRanges::NameDeleted(int index) {
-    for (std::size_t i = static_cast<std::size_t>(std::max(index, 0)); i < Shift.size() && index >= 0; ++i)
-        ++Shift[i];
-}
-
-int TDeletedRanges::ShiftOf(int index) const {
-    if (index < 0 || index >= static_cast<int>(Shift.size()))
-        throw ERangeError();
-    return Shift[static_cast<std::size_t>(index)];
-}
-
 } // namespace sheet

@@ -1,5 +1,4 @@
-// The background picture of a worksheet (BITMAP, with CONTINUE records for its tail) and the map
-// of deleted defined names by which name references are renumbered.
+// The background picture of a worksheet: the BITMAP record, with CONTINUE records for its tail.
 #pragma once
 
 #include <memory>
@@ -44,23 +43,6 @@ private:
 public:
     TBgPicRecord() = default;
     TBgPicRecord(const TBgPicRecord &other);
-};
-
-class TDeletedRanges {
-public:
-    explicit TDeletedRanges(int nameCount)
-        : Referenced(static_cast<std::size_t>(std::max(nameCount, 0))), Shift(Referenced.size()), NameCount(nameCount) {}
-    // ERangeError outside the map.
-    bool ByteAt(int index) const;
-    void MarkReferenced(int index);
-    void NameDeleted(int index);
-    int ShiftOf(int index) const;
-    bool AnyDeleted() const { return NameCount >= 1 && Shift.back() != 0; }
-
-    std::vector<bool> Referenced;
-    std::vector<int> Shift;
-    int NameCount;
-    bool UpdateMode = false;
 };
 
 } // namespace sheet

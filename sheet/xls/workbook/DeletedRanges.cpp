@@ -1,54 +1,65 @@
 #include "sheet/xls/workbook/DeletedRanges.h"
 
 #include "sheet/formula/adjust/TokenManipulator.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
 
+TDeletedRanges::TDeletedRanges(int nameCount, TNameRecordList *names, IExternSheetReferences *references)
+    : Referenced(static_cast<std::size_t>(std::max(nameCount, 0))), Shift(Referenced.size()),
+      NameCount(static_cast<int>(Referenced.size())), References(references), Names(names) {}
+
 TDeletedRanges::TDeletedRanges(TWorkbook &workbook, int firstSheet, int sheetCount)
-    : FWorkbook(workbook), FFirstSheet(firstSheet), FSheetCount(sheetCount) {
-    const int count = workbook.Globals().Names.Count();
-    FUsed.assign(static_cast<std::size_t>(count), false);
-    FShift.assign(static_cast<std::size_t>(count), 0);
+    : TDeletedRanges(workbook.Globals().Names.Count(), &workbook.Globals().Names,
+                     workbook.Globals().Adjust()->References()) {
+    FWorkbook = &workbook;
+    FFirstSheet = firstSheet;
+    FSheetCount = sheetCount;
     WalkFormulas();
 }
 
+bool TDeletedRanges::ByteAt(int index) const {
+    if (index < 0 || index >= NameCount)
+        throw ERangeError();
+    return Referenced[static_cast<std::size_t>(index)];
+}
+
 void TDeletedRanges::MarkReferenced(int index) {
-    if (index >= 0 && index < NameCount())
-        FUsed[index] = true;
+    if (index >= 0 && index < NameCount)
+        Referenced[static_cast<std::size_t>(index)] = true;
 }
 
-int TDeletedRanges::ShiftAt(int index) {
-    return index >= 0 && index < NameCount() ? FShift[index] : 0;
+void TDeletedRanges::NameDeleted(int index) {
+    for (int i = std::max(index, 0); i < NameCount && index >= 0; ++i)
+        ++Shift[static_cast<std::size_t>(i)];
 }
 
-IExternSheetReferences *TDeletedRanges::References() { return FWorkbook.Globals().Adjust()->References(); }
-
-IAdjustNameList *TDeletedRanges::Names() { return &FWorkbook.Globals().Names; }
+int TDeletedRanges::ShiftOf(int index) const {
+    if (index < 0 || index >= NameCount)
+        throw ERangeError();
+    return Shift[static_cast<std::size_t>(index)];
+}
 
 void TDeletedRanges::MarkUsedNames(int index) {
-    TNameRecordList &names = FWorkbook.Globals().Names;
-    if (index >= 0 && index < names.Count() && names.ItemAt(index)->Formula)
-        TTokenManipulator::UpdateTokensForDeletedRanges(*names.ItemAt(index)->Formula, *this);
-}
-
-void TDeletedRanges::Deleted(int index) {
-    for (int i = index; i < NameCount(); ++i)
-        ++FShift[i];
+    if (Names && index >= 0 && index < Names->Count() && Names->ItemAt(index)->Formula)
+        TTokenManipulator::UpdateTokensForDeletedRanges(*Names->ItemAt(index)->Formula, *this);
 }
 
 void TDeletedRanges::RenumberFormulas() {
-    FUpdating = true;
+    UpdateMode = true;
     // The names kept from deleted sheets are the workbook's now, and the later sheets moved down.
     FFirstSheet = FSheetCount = 0;
     WalkFormulas();
 }
 
 void TDeletedRanges::WalkFormulas() {
-    FWorkbook.Globals().Names.UpdateForDeletedRanges(FFirstSheet, FSheetCount, *this);
-    TSheetList &sheets = FWorkbook.Sheets();
+    if (!FWorkbook)
+        return;
+    FWorkbook->Globals().Names.UpdateForDeletedRanges(FFirstSheet, FSheetCount, *this);
+    TSheetList &sheets = FWorkbook->Sheets();
     for (int i = 0; i < sheets.Count(); ++i) {
         TSheet &sheet = sheets.Item(i);
         for (TFormulaChainRecord *f = sheet.Cells().FormulaCache().First(); f; f = f->Next) {
@@ -61,6 +72,7 @@ void TDeletedRanges::WalkFormulas() {
         }
         sheet.DataValidations.MarkDeletedRanges(*this);
         sheet.ConditionalFormats.ArrangeDeletedRanges(*this);
+        sheet.MarkChartDeletedRanges(*this);
     }
 }
 

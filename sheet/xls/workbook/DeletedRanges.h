@@ -1,5 +1,6 @@
-// Which defined names the formulas of a workbook use, and the renumbering of their name tokens
-// once unused names are deleted: one pass over every formula marks, a second one renumbers.
+// The map built while defined names are deleted: which names the formulas still use, and how far
+// every remaining name index moves down. One pass over every formula of the workbook marks, a
+// second one renumbers the name tokens once the unused names are gone.
 #pragma once
 
 #include <vector>
@@ -13,36 +14,45 @@ class TWorkbook;
 
 class TDeletedRanges : public IDeletedRanges, public INameUsage {
 public:
-    // Marks the names used by the formulas of every sheet and every name, except the names local
-    // to sheets first..first + count - 1 (those sheets are gone already).
+    // An empty map of nameCount names: none referenced, none moved. Neither list is owned.
+    TDeletedRanges(int nameCount, TNameRecordList *names, IExternSheetReferences *references);
+    // The map of the workbook's names with the names marked that the formulas of every sheet and
+    // every name use, except the names local to sheets first..first + count - 1 (those sheets are
+    // gone already).
     explicit TDeletedRanges(TWorkbook &workbook, int firstSheet = 0, int sheetCount = 0);
 
-    bool Updating() override { return FUpdating; }
-    int NameCount() override { return static_cast<int>(FUsed.size()); }
-    bool IsReferenced(int index) override { return index >= 0 && index < NameCount() && FUsed[index]; }
+    // ERangeError outside the map.
+    bool ByteAt(int index) const;
+    // Nothing outside the map.
     void MarkReferenced(int index) override;
-    int ShiftAt(int index) override;
-    IExternSheetReferences *References() override;
-    IAdjustNameList *Names() override;
+    // The name at index (of the list as it was marked) is gone: it and the later ones move down.
+    void NameDeleted(int index) override;
+    // ERangeError outside the map.
+    int ShiftOf(int index) const override;
+    bool AnyDeleted() const { return NameCount >= 1 && Shift.back() != 0; }
+
+    bool Updating() override { return UpdateMode; }
+    int MapCount() override { return NameCount; }
+    bool IsReferenced(int index) override { return index >= 0 && index < NameCount && Referenced[index]; }
+    IExternSheetReferences *ExternReferences() override { return References; }
+    IAdjustNameList *NameList() override { return Names; }
     void MarkUsedNames(int index) override;
     bool TableExists(const std::u16string &) override { return false; }
-
-    bool IsUsed(int index) override { return IsReferenced(index); }
-    // The name at index (of the list as it was marked) is gone: the later ones move down.
-    void Deleted(int index) override;
+    // Update mode; the workbook's formulas (when the map was made for one) are walked again.
     void RenumberFormulas() override;
 
-    // One mark per name, in list order.
-    const std::vector<bool> &Used() const { return FUsed; }
+    std::vector<bool> Referenced;
+    std::vector<int> Shift;
+    int NameCount;
+    IExternSheetReferences *References;
+    TNameRecordList *Names;
+    bool UpdateMode = false;
 
 private:
     void WalkFormulas();
 
-    TWorkbook &FWorkbook;
-    int FFirstSheet, FSheetCount;
-    bool FUpdating = false;
-    std::vector<bool> FUsed;
-    std::vector<int> FShift;
+    TWorkbook *FWorkbook = nullptr;
+    int FFirstSheet = 0, FSheetCount = 0;
 };
 
 } // namespace sheet

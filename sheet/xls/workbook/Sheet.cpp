@@ -276,10 +276,11 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
         }
     }
     Hyperlinks.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    const TXlsCellRange dest = range.OffsetForInsertMode(destRow, destCol, insertMode);
     if (TPaneRecord *pane = Pane())
-        pane->AdjustForInsert(range.OffsetForInsertMode(destRow, destCol, insertMode), rowCopies, Window2().Frozen(),
-                              colCopies);
+        pane->AdjustForInsert(dest, rowCopies, Window2().Frozen(), colCopies);
     ShiftPageBreaks(range, rowCopies * range.RowCount(), destRow, colCopies * range.ColCount(), destCol);
+    AdjustChartsForInsert(dest, rowCopies, sheetInfo, colCopies);
 }
 
 TDrawing &TSheet::EnsuredDrawing() {
@@ -301,6 +302,8 @@ void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     Hyperlinks.MoveRange(range, newRow, sheetInfo, newCol);
+    if (adjustOthers)
+        AdjustChartsForMove(range, newRow, sheetInfo, newCol);
 }
 
 void TSheet::ClearRange(const TXlsCellRange &range) {
@@ -328,10 +331,12 @@ void TSheet::CopyRulesInRange(const TXlsCellRange &range, int destRow, int destC
 
 void TSheet::AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
     FCells.AdjustForInsert(range, rowCount, sheetInfo, colCount);
+    AdjustChartsForInsert(range, rowCount, sheetInfo, colCount);
 }
 
 void TSheet::AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol) {
     FCells.AdjustForMove(range, newRow, sheetInfo, newCol);
+    AdjustChartsForMove(range, newRow, sheetInfo, newCol);
 }
 
 int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
@@ -363,6 +368,7 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
         pane->AdjustForInsert(range, -rowCount, Window2().Frozen(), -colCount);
     MergedCells.DeleteRange(range, rowCount, sheetInfo, colCount);
     ShiftPageBreaks(range, -rowCount * range.RowCount(), range.Top, -colCount * range.ColCount(), range.Left);
+    AdjustChartsForInsert(range, -rowCount, sheetInfo, -colCount);
 }
 
 void TSheet::ShiftPageBreaks(const TXlsCellRange &range, int rows, int atRow, int cols, int atCol) {
@@ -638,6 +644,8 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
             target.FHeaderDrawing->CopyAll(0, 0, &pass, *FHeaderDrawing);
         }
         target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
+        if (sheetInfo && sheetInfo->CrossesWorkbooks())
+            target.AdjustChartsForCopyFromOtherBook(*sheetInfo);
     }
     target.SetHasIntlRecord(HasIntlRecord());
 }

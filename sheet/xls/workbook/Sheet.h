@@ -43,6 +43,7 @@ class TNoteRecord;
 class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
+class IDeletedRanges;
 
 // The members of a sheet, each one record kind or one family of records. The order is that of
 // the worksheet write.
@@ -163,6 +164,14 @@ public:
     // The same changes made on another sheet, for this sheet's references to it.
     void AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
     void AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol);
+    // This sheet is a copy, at copySheet, of sourceSheet: its charts' references to the source
+    // point at the copy.
+    void AdjustChartsForSheetCopy(int sourceSheet, int copySheet);
+    // The names the charts' series use are marked, or renumbered once unused names went.
+    void MarkChartDeletedRanges(IDeletedRanges &ranges);
+    // Adapter error 4 naming the record for a series reference whose formula does not read, so
+    // that a chart that cannot follow range edits is refused when the file is opened.
+    void CheckChartReferences();
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
@@ -339,6 +348,17 @@ protected:
 
 private:
     void LoadDrawing();
+    // The charts' series references follow cells inserted or deleted (negative counts) or moved
+    // on the sheet of sheetInfo (0-based range).
+    void AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    void AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol);
+    // visit(data) for the bytes of every series reference of the charts.
+    template <class F> void ForEachChartReference(F &&visit);
+    // update(reference) for every series reference that holds a formula.
+    template <class F> void UpdateChartReferences(F &&update);
+    // This sheet is a copy of sheetInfo's source sheet in another workbook: its charts' references
+    // take this workbook's sheets of the same names, the source sheet becoming this one.
+    void AdjustChartsForCopyFromOtherBook(const TSheetInfo &sheetInfo);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);

@@ -68,6 +68,7 @@ void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *prote
     for (int i = 0; i < FSheets->Count(); ++i) {
         try {
             FSheets->Item(i).Cells().ParseKeptFormulas();
+            FSheets->Item(i).CheckChartReferences();
         } catch (const EZoduVerXlsAdapterException &e) {
             const std::u16string name = i < FGlobals->SheetCount() ? FGlobals->SheetName(i) : u"#" + IntToString(i + 1);
             throw EZoduVerXlsAdapterException(e.Message() + u" (sheet \"" + name + u"\")", e.ErrorCode());
@@ -211,6 +212,9 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
     FGlobals->References.ShiftSheets(position, count);
     // The source has moved up when the copies went in before it.
     const int source = sourceIndex >= position ? sourceIndex + count : sourceIndex;
+    if (sourceIndex >= 0)
+        for (int i = 0; i < count; ++i)
+            FSheets->Item(position + i).AdjustChartsForSheetCopy(source, position + i);
     TTokenSheetInfo info;
     info.SourceFormulaSheet = source;
     info.SourceGlobals = info.DestGlobals = FGlobals->Adjust();

@@ -6,12 +6,12 @@
 
 namespace sheet {
 
-void TXlsxDrawingWriter::WriteChartRef(const TDrawingObjectContext &context, const TXlsxDrawingChart &chart) {
+void TXlsxDrawingWriter::WriteChartRef(const TSheetAndNumber &context, const TXlsxChartSpace &chart) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElementNs(u"chart", u"c", w.Namespaces().Uri(TOfficeNamespace::Chart), false);
     const std::u16string partName = ResolvePartName(
         w.CurrentPartName(), u"../charts/chart" + IntToString(static_cast<int>(FCharts.size()) + 1) + u".xml");
-    FCharts.push_back({partName, &chart, context});
+    FCharts.push_back(TXlsxChartAndUri::Create(partName, &chart, context));
     const int number = NextRelationship();
     w.AddRelationshipFromCurrent(MakeRelativePath(w.CurrentPartName(), partName), 0, w.RelationshipId(number),
                                  w.Namespaces().Uri(TOfficeNamespace::ChartRel));
@@ -25,7 +25,7 @@ void TXlsxDrawingWriter::WriteWebExtensionRef(const TPartsAndRelationships *part
     const int number = NextRelationship();
     w.WriteAttrRelId(u"id", number);
     if (parts)
-        FWebExtensions.push_back({w.RelationshipId(number), w.CurrentPartName(), parts});
+        FWebExtensions.push_back(TXlsxWebExtAndUri::Create(w.RelationshipId(number), w.CurrentPartName(), parts));
     w.CloseElement();
 }
 
@@ -34,22 +34,22 @@ void TXlsxDrawingWriter::WriteChartParts(IXlsxChartPartWriter &chartWriter) {
     for (std::size_t i = 0; i < FCharts.size(); ++i) {
         const TXlsxChartAndUri entry = FCharts[i];
         ResetWrittenTargets();
-        w.CreateXmlPart(entry.PartName, u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
+        w.CreateXmlPart(entry.Uri, u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
         const int n = NextRelationship();
-        chartWriter.WriteChartSpace(*this, *entry.Chart, n);
-        if (!entry.Chart->UserShapes.empty())
-            WriteChartUserShapesPart(entry.Context, n, entry.Chart->UserShapes);
+        chartWriter.WriteChartSpace(*this, *entry.ChartSpace, n);
+        if (!entry.ChartSpace->UserShapes.empty())
+            WriteChartUserShapesPart(entry.SheetAndNumber, n, entry.ChartSpace->UserShapes);
     }
 }
 
 void TXlsxDrawingWriter::WriteWebExtensionParts() {
     for (const TXlsxWebExtAndUri &entry : FWebExtensions) {
-        FWriter.WritePartTree(entry.RelationshipId, entry.SourcePartName, *entry.Parts);
+        FWriter.WritePartTree(entry.RelationshipId, entry.SourceUri, *entry.Parts);
         NextRelationship();
     }
 }
 
-void TXlsxDrawingWriter::WriteChartUserShapesPart(const TDrawingObjectContext &context, int n,
+void TXlsxDrawingWriter::WriteChartUserShapesPart(const TSheetAndNumber &context, int n,
                                                   const std::vector<TChartUserShape> &shapes) {
     TOpenXmlWriter &w = FWriter;
     const TOpenXmlNamespaces &ns = w.Namespaces();

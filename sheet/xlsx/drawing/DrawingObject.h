@@ -54,7 +54,7 @@ struct TDrawingConnection {
     std::int64_t Site = 0;
 };
 
-struct TXlsxDrawingChart;
+struct TXlsxChartSpace;
 struct TXlsxDrawingObject;
 using TXlsxDrawingObjectPtr = std::shared_ptr<TXlsxDrawingObject>;
 
@@ -69,7 +69,7 @@ struct TXlsxDrawingObject {
     std::u16string Macro;                         // formula text
     std::shared_ptr<TXlsxObjectExtension> Extension; // may be absent
     const TPartsAndRelationships *WebExtensionParts = nullptr;
-    std::shared_ptr<TXlsxDrawingChart> Chart;     // an XLSX chart held by the client data
+    std::shared_ptr<TXlsxChartSpace> Chart;     // an XLSX chart held by the client data
     std::u16string NvExtensionXml;                // kept extension XML of the non-visual properties
 
     // Anchor, 1-based rows and columns.
@@ -131,8 +131,8 @@ struct TChartUserShape {
 
 // A chart as the drawing writer sees it: its user shapes. The chart side derives from it to keep
 // the chart records that its part writer writes.
-struct TXlsxDrawingChart {
-    virtual ~TXlsxDrawingChart() = default;
+struct TXlsxChartSpace {
+    virtual ~TXlsxChartSpace() = default;
     std::vector<TChartUserShape> UserShapes;
 };
 
@@ -147,9 +147,13 @@ struct TXlsxDrawingSheet {
     std::function<double(int)> RowHeightPx;
 };
 
-struct TDrawingObjectContext {
+// The sheet whose drawing is being written, with its 1-based position in the workbook: the N of
+// its drawing part "/xl/drawings/drawingN.xml". The sheet is not owned.
+struct TSheetAndNumber {
     const TXlsxDrawingSheet *Sheet = nullptr;
     int SheetNumber = 0;
+    static TSheetAndNumber Create(const TXlsxDrawingSheet *sheet, int number) { return {sheet, number}; }
+    void Clear() { *this = TSheetAndNumber(); }
 };
 
 bool ShouldWriteDrawingObject(int sheetKind, const TXlsxDrawingObject &object, bool strict);

@@ -56,13 +56,13 @@ void TXlsxDrawingWriter::WriteDrawingPart(int relationshipNumber, const TXlsxDra
     w.WriteAttrPrefixed(u"xmlns", u"a", DrawingNs(), u"");
     {
         TPrefixScope prefix(w, u"xdr");
-        WriteObjects({&sheet, sheetNumber});
+        WriteObjects(TSheetAndNumber::Create(&sheet, sheetNumber));
     }
     w.WriteEndRoot();
     w.SetDefaultPrefix(u"");
 }
 
-void TXlsxDrawingWriter::WriteObjects(const TDrawingObjectContext &context) {
+void TXlsxDrawingWriter::WriteObjects(const TSheetAndNumber &context) {
     const TXlsxDrawingSheet &sheet = *context.Sheet;
     if (sheet.Kind == 1) {
         WriteChartSheet(context);
@@ -87,7 +87,7 @@ void TXlsxDrawingWriter::CloseCompatibilityWrapper() {
     FWriter.CloseElement();
 }
 
-void TXlsxDrawingWriter::WriteAnchoredObject(const TDrawingObjectContext &context, const TXlsxDrawingObject &object,
+void TXlsxDrawingWriter::WriteAnchoredObject(const TSheetAndNumber &context, const TXlsxDrawingObject &object,
                                              const TClientAnchor &anchor) {
     if (!object.HasClientData)
         return;
@@ -100,7 +100,7 @@ void TXlsxDrawingWriter::WriteAnchoredObject(const TDrawingObjectContext &contex
         CloseCompatibilityWrapper();
 }
 
-void TXlsxDrawingWriter::WriteAnchor(const TDrawingObjectContext &context, const TXlsxDrawingObject &object,
+void TXlsxDrawingWriter::WriteAnchor(const TSheetAndNumber &context, const TXlsxDrawingObject &object,
                                      const TClientAnchor &anchor) {
     const TXlsxDrawingSheet &sheet = *context.Sheet;
     if (!ShouldWriteDrawingObject(sheet.Kind, object, FWriter.Namespaces().IsStrict()))
@@ -169,7 +169,7 @@ void TXlsxDrawingWriter::WriteAnchorMarker(const std::u16string &name, const std
     w.CloseElement();
 }
 
-void TXlsxDrawingWriter::WriteObjectContent(const TDrawingObjectContext &context, const TXlsxDrawingObject &object) {
+void TXlsxDrawingWriter::WriteObjectContent(const TSheetAndNumber &context, const TXlsxDrawingObject &object) {
     if (!ShouldWriteDrawingObject(context.Sheet->Kind, object, FWriter.Namespaces().IsStrict()))
         return;
     switch (object.ObjectType) {
@@ -203,7 +203,7 @@ void TXlsxDrawingWriter::WriteObjectContent(const TDrawingObjectContext &context
     }
 }
 
-void TXlsxDrawingWriter::WriteShapeOrExtension(const TDrawingObjectContext &context,
+void TXlsxDrawingWriter::WriteShapeOrExtension(const TSheetAndNumber &context,
                                                const TXlsxDrawingObject &object) {
     TOpenXmlWriter &w = FWriter;
     const int kind = object.ExtensionKind();
@@ -246,7 +246,7 @@ void TXlsxDrawingWriter::WriteShapeOrExtension(const TDrawingObjectContext &cont
     }
 }
 
-void TXlsxDrawingWriter::WriteShape(const TDrawingObjectContext &, const TXlsxDrawingObject &object,
+void TXlsxDrawingWriter::WriteShape(const TSheetAndNumber &, const TXlsxDrawingObject &object,
                                     bool keptAllowed) {
     TOpenXmlWriter &w = FWriter;
     const bool connector = object.ShapeFlags & DrawingConnector;
@@ -284,7 +284,7 @@ void TXlsxDrawingWriter::WriteShape(const TDrawingObjectContext &, const TXlsxDr
     w.CloseElement();
 }
 
-void TXlsxDrawingWriter::WriteGraphicFrame(const TDrawingObjectContext &context, const TXlsxDrawingObject &object) {
+void TXlsxDrawingWriter::WriteGraphicFrame(const TSheetAndNumber &context, const TXlsxDrawingObject &object) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(u"graphicFrame");
     w.WriteAttrText(u"macro", object.Macro);
@@ -389,7 +389,7 @@ void TXlsxDrawingWriter::WriteStyle(const TDrawingStyleRefs &refs) {
     w.CloseElement();
 }
 
-void TXlsxDrawingWriter::WriteGroup(const TDrawingObjectContext &context, const TXlsxDrawingObject &group) {
+void TXlsxDrawingWriter::WriteGroup(const TSheetAndNumber &context, const TXlsxDrawingObject &group) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(u"grpSp");
     w.OpenElementEx(u"nvGrpSpPr", false);
@@ -426,7 +426,7 @@ void TXlsxDrawingWriter::WriteClientData(const TXlsxDrawingObject &object) {
     w.CloseElement();
 }
 
-void TXlsxDrawingWriter::WriteChartSheet(const TDrawingObjectContext &context) {
+void TXlsxDrawingWriter::WriteChartSheet(const TSheetAndNumber &context) {
     const TXlsxDrawingObject *chart = context.Sheet->ChartSheetObject.get();
     if (!chart)
         return;

@@ -40,7 +40,7 @@ IBlipFill BlipFillFromShapeOptions(const TXlsxDrawingObject &object) {
                           std::make_unique<TBlipFillStretch>());
 }
 
-void TXlsxDrawingWriter::WritePicture(const TDrawingObjectContext &, const TXlsxDrawingObject &object) {
+void TXlsxDrawingWriter::WritePicture(const TSheetAndNumber &, const TXlsxDrawingObject &object) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(u"pic");
     w.WriteAttrText(u"macro", object.Macro);

@@ -41,7 +41,7 @@ private:
 class IXlsxChartPartWriter {
 public:
     virtual ~IXlsxChartPartWriter() = default;
-    virtual void WriteChartSpace(TXlsxDrawingWriter &drawing, const TXlsxDrawingChart &chart, int n) = 0;
+    virtual void WriteChartSpace(TXlsxDrawingWriter &drawing, const TXlsxChartSpace &chart, int n) = 0;
 };
 
 // The theme XML the model does not represent, each written back at its place.
@@ -54,16 +54,30 @@ struct TThemeKeptXml {
     const TFutureStorage *Theme = nullptr;         // after the theme elements
 };
 
+// A chart a drawing part refers to, written once all sheets are done: the chart part's absolute
+// name, the chart (owned by its drawing object) and the drawing's sheet.
 struct TXlsxChartAndUri {
-    std::u16string PartName;
-    const TXlsxDrawingChart *Chart = nullptr;
-    TDrawingObjectContext Context;
+    std::u16string Uri;
+    const TXlsxChartSpace *ChartSpace = nullptr;
+    TSheetAndNumber SheetAndNumber;
+    static TXlsxChartAndUri Create(std::u16string uri, const TXlsxChartSpace *chartSpace,
+                                   const TSheetAndNumber &sheetAndNumber) {
+        return {std::move(uri), chartSpace, sheetAndNumber};
+    }
+    void Clear() { *this = TXlsxChartAndUri(); }
 };
 
+// A web extension a drawing part refers to: the relationship id of the reference, the drawing
+// part that holds it and the extension's saved part tree (owned by the extension).
 struct TXlsxWebExtAndUri {
     std::u16string RelationshipId;
-    std::u16string SourcePartName;
+    std::u16string SourceUri;
     const TPartsAndRelationships *Parts = nullptr;
+    static TXlsxWebExtAndUri Create(std::u16string relationshipId, std::u16string sourceUri,
+                                    const TPartsAndRelationships *parts) {
+        return {std::move(relationshipId), std::move(sourceUri), parts};
+    }
+    void Clear() { *this = TXlsxWebExtAndUri(); }
 };
 
 class TXlsxDrawingWriter {
@@ -80,10 +94,10 @@ public:
                           int sheetNumber);
     void WriteAnchorMarker(const std::u16string &name, const std::u16string &prefix, std::int64_t colOffset,
                            std::int64_t rowOffset, int column, int row);
-    void WriteObjectContent(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
+    void WriteObjectContent(const TSheetAndNumber &context, const TXlsxDrawingObject &object);
 
     // Pictures and image parts.
-    void WritePicture(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
+    void WritePicture(const TSheetAndNumber &context, const TXlsxDrawingObject &object);
     void WriteBlipFillContent(const TBlipFill &fill);
     void WriteBlip(const TBlip &blip);
     // Answers the relationship number used.
@@ -118,29 +132,29 @@ public:
     void WriteThemeManagerPart();
 
     // Charts and web extensions.
-    void WriteChartRef(const TDrawingObjectContext &context, const TXlsxDrawingChart &chart);
+    void WriteChartRef(const TSheetAndNumber &context, const TXlsxChartSpace &chart);
     void WriteWebExtensionRef(const TPartsAndRelationships *parts);
     void WriteChartParts(IXlsxChartPartWriter &chartWriter);
     void WriteWebExtensionParts();
-    void WriteChartUserShapesPart(const TDrawingObjectContext &context, int n,
+    void WriteChartUserShapesPart(const TSheetAndNumber &context, int n,
                                   const std::vector<TChartUserShape> &shapes);
 
 private:
-    void WriteObjects(const TDrawingObjectContext &context);
-    void WriteAnchoredObject(const TDrawingObjectContext &context, const TXlsxDrawingObject &object,
+    void WriteObjects(const TSheetAndNumber &context);
+    void WriteAnchoredObject(const TSheetAndNumber &context, const TXlsxDrawingObject &object,
                              const TClientAnchor &anchor);
-    void WriteAnchor(const TDrawingObjectContext &context, const TXlsxDrawingObject &object,
+    void WriteAnchor(const TSheetAndNumber &context, const TXlsxDrawingObject &object,
                      const TClientAnchor &anchor);
     void OpenCompatibilityWrapper();
     void CloseCompatibilityWrapper();
-    void WriteShapeOrExtension(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
-    void WriteShape(const TDrawingObjectContext &context, const TXlsxDrawingObject &object, bool keptAllowed);
-    void WriteGraphicFrame(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
-    void WriteGroup(const TDrawingObjectContext &context, const TXlsxDrawingObject &object);
+    void WriteShapeOrExtension(const TSheetAndNumber &context, const TXlsxDrawingObject &object);
+    void WriteShape(const TSheetAndNumber &context, const TXlsxDrawingObject &object, bool keptAllowed);
+    void WriteGraphicFrame(const TSheetAndNumber &context, const TXlsxDrawingObject &object);
+    void WriteGroup(const TSheetAndNumber &context, const TXlsxDrawingObject &object);
     void WriteNonVisualProperties(const TXlsxDrawingObject &object, bool compatibility);
     void WriteStyle(const TDrawingStyleRefs &refs);
     void WriteClientData(const TXlsxDrawingObject &object);
-    void WriteChartSheet(const TDrawingObjectContext &context);
+    void WriteChartSheet(const TSheetAndNumber &context);
     void WriteShapeExtensions(bool shadowObscured, const TFillStyle *fill, bool fillVisible, const TLineStyle *line,
                               bool lineVisible);
     void WriteColorTransforms(const std::vector<TColorTransform> &transforms);

@@ -408,12 +408,12 @@ public:
     TParsedTokenList FormulaOfA{{new TNameToken(0x23, 2)}};
 
     bool Updating() override { return Update; }
-    int NameCount() override { return 5; }
+    int MapCount() override { return 5; }
     bool IsReferenced(int i) override { return Referenced.at(i); }
     void MarkReferenced(int i) override { Referenced.at(i) = true; }
-    int ShiftAt(int i) override { return Shift.at(i); }
-    IExternSheetReferences *References() override { return &FRefs; }
-    IAdjustNameList *Names() override { return &FNames; }
+    int ShiftOf(int i) const override { return Shift.at(i); }
+    IExternSheetReferences *ExternReferences() override { return &FRefs; }
+    IAdjustNameList *NameList() override { return &FNames; }
     void MarkUsedNames(int i) override {
         if (i == 0)
             TTokenManipulator::UpdateTokensForDeletedRanges(FormulaOfA, *this);

@@ -31,8 +31,8 @@ public:
     std::vector<int> Used;
     std::vector<int> DeletedNames;
     int Renumbered = 0;
-    bool IsUsed(int index) override { return std::find(Used.begin(), Used.end(), index) != Used.end(); }
-    void Deleted(int index) override { DeletedNames.push_back(index); }
+    bool IsReferenced(int index) override { return std::find(Used.begin(), Used.end(), index) != Used.end(); }
+    void NameDeleted(int index) override { DeletedNames.push_back(index); }
     void RenumberFormulas() override { ++Renumbered; }
 };
 

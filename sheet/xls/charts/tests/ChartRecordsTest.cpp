@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/xls/charts/ChartSubstream.h"
 #include "sheet/xls/charts/XlsChart.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/MemOle2.h"
+#include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -17,7 +20,8 @@ namespace {
 constexpr int Begin = ChartBeginId, End = ChartEndId;
 constexpr int AxisParent = 0x1041, ChartFormat = 0x1014, Legend = 0x1015, Frame = 0x1032, Bar = 0x1017,
               Pie = 0x1019, LineFormat = 0x1007, CrtLayout12 = 0x089D, StartBlock = 0x0852, EndBlock = 0x0853,
-              SerParent = 0x104A, ShtProps = 0x1044, Area = 0x101A, Line = 0x1018, CrtMlFrt = 0x089E;
+              SerParent = 0x104A, ShtProps = 0x1044, Area = 0x101A, Line = 0x1018, CrtMlFrt = 0x089E,
+              GelFrame = 0x1066, ShapeProps = 0x08A4, AreaFormat = 0x100A;
 
 TBytes Zeros(std::size_t n) {
     return TBytes(n, 0);
@@ -430,6 +434,208 @@ TBytes Number(int row, int col, int xf, double value) {
     TBytes data = With16(With16(With16(Zeros(14), 0, row), 2, col), 4, xf);
     std::memcpy(data.data() + 6, &value, 8);
     return data;
+}
+
+// Sheets of one workbook whose external-sheet entry i is sheet i.
+class TSheetPerEntry : public IAdjustGlobals, public IExternSheetReferences {
+public:
+    IExternSheetReferences *References() override { return this; }
+    IAdjustNameList *Names() override { return nullptr; }
+    int GetLocalSheet(int index) override { return index; }
+    void GetSheetRange(int index, int &first, int &last) override { first = last = index; }
+    int AddLocalSheet(int sheet) override { return sheet; }
+    bool IsLocalBook(int) override { return true; }
+    int TranslateExternSheet(int index, const TTokenSheetInfo &) override { return index; }
+    int TranslateExternName(int index, int &, const TTokenSheetInfo &) override { return index; }
+};
+
+TEST(ChartTree, SeriesReferencesFollowTheirSheet) {
+    TMemoryWorkbook book(3);
+    TBookNames names(book);
+    TChartFormulaContext context;
+    context.Names = &names;
+    context.FunctionCache = book.FunctionCache();
+    // Values from $B$2:$B$5 of the first sheet; a literal name.
+    const TBytes values = {1, 2, 0, 0, 0, 0, 11, 0, 0x3B, 0, 0, 1, 0, 4, 0, 1, 0, 1, 0};
+    auto def = std::make_unique<TChartDef>();
+    TChartRecordVector source(Chart({Series(), R(Begin), R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
+                                     R(ChartSeriesTextId, {0, 0, 1, 0, 'N'}), R(ChartAIId, values), R(End)}));
+    def->LoadChartBlock(source, context);
+    EXPECT_EQ(Written(*def)[6].Data, values) << "written back with the same tokens";
+    EXPECT_TRUE(def->Cache().RefersToOtherSheets());
+
+    TSheetPerEntry sheets;
+    TTokenSheetInfo info;
+    info.SourceFormulaSheet = 2; // the chart's own sheet
+    info.SourceGlobals = info.DestGlobals = &sheets;
+    const auto rowsAt = [](int row) { return TXlsCellRange::Create(row, 1, row, MaxColIndex + 1); };
+    struct Case {
+        const char *What;
+        std::function<void(TChartCache &)> Change;
+        TBytes Area; // sheet, rows and columns after the change
+    };
+    const Case cases[] = {
+        {"a row inserted above row 2 of the first sheet",
+         [&](TChartCache &c) {
+             info.InsSheet = 0;
+             c.InsertRowsOrColumns(rowsAt(2), 1, 0, info, &names);
+         },
+         {0, 0, 2, 0, 5, 0, 1, 0, 1, 0}},
+        {"rows inserted on another sheet",
+         [&](TChartCache &c) {
+             info.InsSheet = 1;
+             c.InsertRowsOrColumns(rowsAt(1), 3, 0, info, &names);
+         },
+         {0, 0, 2, 0, 5, 0, 1, 0, 1, 0}},
+        {"two rows below the series deleted",
+         [&](TChartCache &c) {
+             info.InsSheet = 0;
+             c.InsertRowsOrColumns(TXlsCellRange::Create(9, 1, 10, MaxColIndex + 1), -1, 0, info, &names);
+         },
+         {0, 0, 2, 0, 5, 0, 1, 0, 1, 0}},
+        {"the values moved to column D",
+         [&](TChartCache &c) {
+             info.InsSheet = 0;
+             c.MoveCells(TXlsCellRange::Create(3, 2, 6, 2), 3, 4, info, &names);
+         },
+         {0, 0, 2, 0, 5, 0, 3, 0, 3, 0}},
+        {"the first sheet copied to the fourth place",
+         [&](TChartCache &c) {
+             TTokenSheetInfo copy = info;
+             copy.SourceFormulaSheet = 0;
+             copy.InsSheet = 3;
+             c.AdjustSheetIndexes(copy, &names);
+         },
+         {3, 0, 2, 0, 5, 0, 3, 0, 3, 0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        c.Change(def->Cache());
+        const TBytes written = Written(*def)[6].Data;
+        ASSERT_EQ(written.size(), values.size());
+        EXPECT_EQ(TBytes(written.begin() + 9, written.end()), c.Area);
+        EXPECT_EQ(Written(*def)[4].Data, (TBytes{0, 1, 0, 0, 0, 0, 0, 0})) << "the literal stays";
+    }
+}
+
+// A property table of a solid red fill: fill type 0x0180 = 0, fill colour 0x0181 = 0x0000FF.
+TBytes RedFillTable() {
+    return {0x23, 0x00, 0x0B, 0xF0, 12, 0, 0, 0,        // version 3, two properties, OPT, 12 bytes
+            0x80, 0x01, 0, 0, 0, 0, 0x81, 0x01, 0xFF, 0, 0, 0};
+}
+
+TEST(ChartShapeRecords, GelFrameTableRunsOnIntoTheRecordsAfterIt) {
+    const TBytes table = RedFillTable();
+    const TBytes first(table.begin(), table.begin() + 13), rest(table.begin() + 13, table.end());
+    const auto records = Chart({R(Frame, Zeros(4)), R(Begin), R(GelFrame, first), R(GelFrame, rest), R(End)});
+    auto def = LoadDef(records);
+    auto out = Written(*def);
+    ASSERT_EQ(out.size(), records.size());
+    for (std::size_t i = 0; i < out.size(); ++i)
+        EXPECT_EQ(out[i].Data, records[i].Data) << i;
+    const TChartRecordList &block = *def->ChartRecord()->Last<TChartFrameRecord>()->Children();
+    int last = -1;
+    auto opt = static_cast<const TChartGelFrameRecord *>(block.ItemAt(1))->PropertyTable(block, 1, last);
+    EXPECT_EQ(last, 2) << "the second GELFRAME is part of the table";
+    EXPECT_EQ(opt->GetUInt(0x0181, 0), 0xFFu);
+    EXPECT_TRUE(GelFrameFill(*opt, nullptr));
+
+    struct Case {
+        const char *What;
+        std::vector<TRawChartRecord> Inside;
+    };
+    const Case refused[] = {
+        {"the block ends first", {R(GelFrame, first), R(End)}},
+        {"a record with a block comes", {R(GelFrame, first), R(Frame, Zeros(4)), R(Begin), R(End), R(End)}},
+        {"no table header", {R(GelFrame, {0x23, 0x00}), R(End)}},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.What);
+        std::vector<TRawChartRecord> inside = {R(Frame, Zeros(4)), R(Begin)};
+        inside.insert(inside.end(), c.Inside.begin(), c.Inside.end());
+        try {
+            LoadDef(Chart(inside));
+            ADD_FAILURE() << "loaded";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 20);
+            EXPECT_NE(Utf8(e.Message()).find("GELFRAME"), std::string::npos) << Utf8(e.Message());
+        }
+    }
+}
+
+TBytes ShapePropsData(int context, const std::string &xml, std::uint32_t length) {
+    TBytes data = With16(Zeros(24), 12, context);
+    for (int i = 0; i < 4; ++i)
+        data[20 + i] = static_cast<std::uint8_t>(length >> (8 * i));
+    for (char c : xml)
+        data.push_back(static_cast<std::uint8_t>(c));
+    return data;
+}
+
+TEST(ChartShapeRecords, ShapePropertiesStreamsAreReadAndWrittenBack) {
+    const std::string ns = R"( xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart")"
+                           R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")";
+    const std::string fill = R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)";
+    const std::string line = R"(<a:ln w="12700"><a:noFill/></a:ln>)";
+    struct Case {
+        const char *What;
+        TBytes Data;
+        int Context, SeriesKind, OtherKind;
+        bool NoFill, NoLine;
+        std::string Xml;
+    };
+    const std::string both = "<c:spPr" + ns + ">" + fill + line + "</c:spPr>";
+    const Case cases[] = {
+        {"no properties", ShapePropsData(1, "", 0), 1, 2, 2, true, true, ""},
+        {"a fill", ShapePropsData(0, "<c:spPr" + ns + ">" + fill + "</c:spPr>", 200), 0, 1, 1, false, true,
+         "<c:spPr" + ns + ">" + fill + "</c:spPr>"},
+        {"a line without fill", ShapePropsData(3, "<c:spPr" + ns + ">" + line + "</c:spPr>", 1000), 3, 0, 4, true,
+         false, "<c:spPr" + ns + ">" + line + "</c:spPr>"},
+        {"both, the length past the data", ShapePropsData(2, both, 0x00010000u + 10), 2, 0, 3, false, false, both},
+        {"an empty element", ShapePropsData(4, "<c:spPr" + ns + "/>", 300), 4, 0, 0, true, true,
+         "<c:spPr" + ns + "/>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        auto def = LoadDef(Chart({R(Frame, Zeros(4)), R(Begin), R(ShapeProps, c.Data), R(End)}));
+        const auto *stream = def->ChartRecord()->Last<TChartFrameRecord>()->Last<TChartShapePropsStreamRecord>();
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(stream->Context(), c.Context);
+        EXPECT_EQ(stream->SeriesContextKind(), c.SeriesKind);
+        EXPECT_EQ(stream->ContextKind(), c.OtherKind);
+        EXPECT_EQ(stream->Xml(), c.Xml);
+        EXPECT_EQ(stream->NoFill(), c.NoFill);
+        EXPECT_EQ(stream->NoLine(), c.NoLine);
+        EXPECT_EQ(Written(*def)[4].Data, c.Data);
+    }
+    auto broken = LoadDef(Chart({R(Frame, Zeros(4)), R(Begin), R(ShapeProps, ShapePropsData(0, "<a:ln", 5)), R(End)}));
+    EXPECT_THROW(broken->ChartRecord()->Last<TChartFrameRecord>()->Last<TChartShapePropsStreamRecord>()->NoFill(),
+                 Exception)
+        << "XML that does not read fails at first use, not at load";
+}
+
+TEST(ChartShapeRecords, ShapePropertiesApplyToTheFormatsOfTheirChecksum) {
+    TBytes lineData = Zeros(12);
+    lineData[0] = 0x40;
+    lineData = With16(With16(lineData, 6, 1), 10, 9);
+    const TChartLineFormatRecord line(LineFormat, lineData);
+    const TChartLineFormatRecord other(LineFormat, With16(lineData, 4, 2));
+    TBytes areaData = Zeros(16);
+    areaData[0] = 0x80;
+    const TChartAreaFormatRecord area(AreaFormat, areaData);
+    const TChartAreaFormatRecord automatic(AreaFormat, With16(areaData, 10, 1));
+
+    const std::uint32_t lineOnly = ShapePropsChecksum(line, nullptr, false);
+    EXPECT_NE(lineOnly, ShapePropsChecksum(other, nullptr, false));
+    EXPECT_NE(lineOnly, ShapePropsChecksum(line, &area, false)) << "a set area counts";
+    EXPECT_EQ(lineOnly, ShapePropsChecksum(line, &automatic, false)) << "an automatic one does not";
+    EXPECT_EQ(lineOnly, ShapePropsChecksum(line, &area, true)) << "nor one beside a GELFRAME";
+    TBytes data = ShapePropsData(0, "", 0);
+    for (int i = 0; i < 4; ++i)
+        data[16 + i] = static_cast<std::uint8_t>(lineOnly >> (8 * i));
+    const TChartShapePropsStreamRecord stream(ShapeProps, data);
+    EXPECT_TRUE(stream.Matches(line, nullptr, false));
+    EXPECT_FALSE(stream.Matches(other, nullptr, false));
 }
 
 TEST(SeriesDataCache, CompletedCellsAndColumns) {

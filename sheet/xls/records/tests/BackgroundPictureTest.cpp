@@ -164,19 +164,3 @@ TEST(BgPicRecord, ConvertsPicturesToTheFormatsBitmapAndReadsThemBackAsPng) {
     EXPECT_EQ(copy->FullSize(), plain->FullSize());
 }
 
-TEST(DeletedRanges, ShiftsTheNamesAfterEachDeletedOne) {
-    TDeletedRanges map(8);
-    EXPECT_FALSE(map.AnyDeleted());
-    map.MarkReferenced(7);
-    EXPECT_TRUE(map.ByteAt(7));
-    EXPECT_FALSE(map.ByteAt(0));
-    map.NameDeleted(5);
-    map.NameDeleted(2);
-    map.NameDeleted(9);
-    EXPECT_TRUE(map.AnyDeleted());
-    EXPECT_EQ(8 - map.ShiftOf(8 - 1), 6) << "name 8 of a formula becomes name 6";
-    EXPECT_EQ(map.ShiftOf(1), 0);
-    EXPECT_EQ(map.ShiftOf(3), 1);
-    EXPECT_THROW(map.ByteAt(8), ERangeError);
-    EXPECT_FALSE(TDeletedRanges(0).AnyDeleted());
-}

@@ -52,7 +52,7 @@ TClientAnchor Cells(int col1, int row1, int col2, int row2, int behaviour = atMo
 // Writes "c:chartSpace" with the user-shapes relationship as the chart-part writer does.
 class TTestChartWriter : public IXlsxChartPartWriter {
 public:
-    void WriteChartSpace(TXlsxDrawingWriter &drawing, const TXlsxDrawingChart &chart, int n) override {
+    void WriteChartSpace(TXlsxDrawingWriter &drawing, const TXlsxChartSpace &chart, int n) override {
         TOpenXmlWriter &w = drawing.Writer();
         w.WriteStartRootNs(u"chartSpace", u"c", w.Namespaces().Uri(TOfficeNamespace::Chart));
         w.OpenElementNs(u"chart", u"c", u"", false);
@@ -150,6 +150,26 @@ TXlsxDrawingObjectPtr Picture(std::int64_t id, const TByteArray &bytes, int stor
     pic->StoreNumber = store;
     pic->LockAspectRatio = true;
     return pic;
+}
+
+TEST(DrawingReferenceRecords, ClearedRecordsHoldNothing) {
+    TXlsxDrawingSheet sheet;
+    TXlsxChartSpace chart;
+    TPartsAndRelationships parts;
+    TXlsxChartAndUri reference = TXlsxChartAndUri::Create(u"/xl/charts/chart1.xml", &chart,
+                                                          TSheetAndNumber::Create(&sheet, 2));
+    EXPECT_EQ(reference.SheetAndNumber.SheetNumber, 2);
+    reference.Clear();
+    EXPECT_EQ(reference.Uri, u"");
+    EXPECT_EQ(reference.ChartSpace, nullptr);
+    EXPECT_EQ(reference.SheetAndNumber.Sheet, nullptr);
+    EXPECT_EQ(reference.SheetAndNumber.SheetNumber, 0);
+    TXlsxWebExtAndUri extension = TXlsxWebExtAndUri::Create(u"rId3", u"/xl/drawings/drawing1.xml", &parts);
+    EXPECT_EQ(extension.SourceUri, u"/xl/drawings/drawing1.xml");
+    extension.Clear();
+    EXPECT_EQ(extension.RelationshipId, u"");
+    EXPECT_EQ(extension.SourceUri, u"");
+    EXPECT_EQ(extension.Parts, nullptr);
 }
 
 } // namespace
@@ -332,13 +352,13 @@ TEST(DrawingParts, ShapeStyleHyperlinksAndKeptParagraphs) {
 }
 
 TEST(DrawingCharts, ChartPartsFollowTheSaveCounter) {
-    auto chartWith = std::make_shared<TXlsxDrawingChart>();
+    auto chartWith = std::make_shared<TXlsxChartSpace>();
     auto userShape = NewObject(6, 2, 202);
     userShape->TextObject = TDrawingTextObject{TDrawingRichString::FromText(u"label"), 1, 0, u""};
     auto relative = NewObject(2, 3, 1);
     chartWith->UserShapes = {{userShape, true, 0.1, 0.2, 0, 0, 914400, 457200}, {relative, false, 0.5, 0.5, 0.75, 1}};
     auto first = NewObject(5, 2, 0);
-    first->Chart = std::make_shared<TXlsxDrawingChart>();
+    first->Chart = std::make_shared<TXlsxChartSpace>();
     first->Anchor = Cells(1, 1, 5, 10);
     auto second = NewObject(5, 2, 0);
     second->Chart = chartWith;
@@ -371,7 +391,7 @@ TEST(DrawingCharts, ChartPartsFollowTheSaveCounter) {
 
 TEST(DrawingCharts, ChartSheetsAndSlicersAreGraphicFrames) {
     auto chart = NewObject(5, 1, 0);
-    chart->Chart = std::make_shared<TXlsxDrawingChart>();
+    chart->Chart = std::make_shared<TXlsxChartSpace>();
     chart->Anchor = Cells(1, 1, 3, 6);
     chart->Anchor.SetDx2(512);
     chart->LockAspectRatio = true;

@@ -1,0 +1,89 @@
+// The series references of a sheet's charts (the chart of a chart sheet, the charts embedded in
+// its drawing) following the range edits and sheet copies of the workbook. The charts keep their
+// records as read; a reference is parsed when it has to change and written back at once.
+#include "sheet/xls/workbook/Sheet.h"
+
+#include "sheet/xls/charts/ChartReferences.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/SheetReferenceAdjust.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+
+namespace sheet {
+
+namespace {
+
+TChartFormulaContext ChartContext(TWorkbookGlobals &globals) {
+    TChartFormulaContext context;
+    context.Names = &globals.Names;
+    context.FunctionCache = globals.FunctionCache.get();
+    return context;
+}
+
+} // namespace
+
+template <class F> void TSheet::ForEachChartReference(F &&visit) {
+    TMiscRecordList &chart = *FSlots[ssChartDef];
+    for (int i = 0; i < chart.Count(); ++i)
+        if (auto *record = dynamic_cast<TxBaseRecord *>(chart[i]); record && record->Id == ChartAIId)
+            visit(record->Data);
+    if (!FDrawing)
+        return;
+    for (TEscherClientDataRecord *object : FDrawing->Cache().Objects) {
+        TMsObj *obj = object ? object->MsObj() : nullptr;
+        if (!obj || !obj->Chart)
+            continue;
+        for (TBiffRecordRead &record : obj->Chart->Records)
+            if (record.Id == ChartAIId)
+                visit(record.Body);
+    }
+}
+
+template <class F> void TSheet::UpdateChartReferences(F &&update) {
+    const TChartFormulaContext context = ChartContext(*Globals);
+    ForEachChartReference([&](TBytes &data) { TChartAIRecord::UpdateKept(data, context, update); });
+}
+
+void TSheet::CheckChartReferences() {
+    const TChartFormulaContext context = ChartContext(*Globals);
+    ForEachChartReference([&](TBytes &data) { TChartAIRecord(data, context); });
+}
+
+void TSheet::AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,
+                                   int colCount) {
+    const TRangeEditTokens tokens(sheetInfo);
+    const TXlsCellRange block = range.ToOneBased();
+    UpdateChartReferences([&](TChartAIRecord &reference) {
+        reference.InsertRowsOrColumns(block, rowCount, colCount, tokens.Info(), &Globals->Names);
+    });
+}
+
+void TSheet::AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol) {
+    const TRangeEditTokens tokens(sheetInfo);
+    const TXlsCellRange block = range.ToOneBased();
+    UpdateChartReferences([&](TChartAIRecord &reference) {
+        reference.MoveCells(block, newRow + 1, newCol + 1, tokens.Info(), &Globals->Names);
+    });
+}
+
+void TSheet::AdjustChartsForSheetCopy(int sourceSheet, int copySheet) {
+    TTokenSheetInfo info;
+    info.InsSheet = copySheet;
+    info.SourceFormulaSheet = sourceSheet;
+    info.DestFormulaSheet = copySheet;
+    info.SourceGlobals = info.DestGlobals = Globals->Adjust();
+    UpdateChartReferences(
+        [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(info, &Globals->Names); });
+}
+
+void TSheet::AdjustChartsForCopyFromOtherBook(const TSheetInfo &sheetInfo) {
+    const TRangeEditTokens tokens(&sheetInfo);
+    UpdateChartReferences(
+        [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(tokens.Info(), &Globals->Names); });
+}
+
+void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {
+    UpdateChartReferences([&](TChartAIRecord &reference) { reference.MarkDeletedRanges(ranges, &Globals->Names); });
+}
+
+} // namespace sheet
