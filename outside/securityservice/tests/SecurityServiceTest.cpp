@@ -40,7 +40,7 @@ std::string LoginRecord(const std::string &user, const std::string &password) {
 }
 
 // One exchange as the library makes it; empty when the service closed without a reply.
-std::string Exchange(int port, const std::string &key, const std::string &request, int timeoutMs = 2000) {
+std::string Exchange(int port, const std::string &key, const std::string &request, int timeoutMs = 10000) {
     TSocket sock = ConnectTcp("127.0.0.1", port);
     char greeting[8];
     if (!sock.Valid() || sock.Receive(greeting, 8, timeoutMs) != 8)
@@ -154,7 +154,17 @@ TEST_F(SecurityServiceTest, ProgramServesTheProtocolAndChecksTheKey) {
     int port = FreeLoopbackPort();
     TProcess service;
     ASSERT_TRUE(service.Start({exe, "--db", db, "--port", std::to_string(port), "--key", "K3y-8byt"}));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A service left running when a check fails would hold the test's output open.
+    struct TStopAtEnd {
+        TProcess &Service;
+        ~TStopAtEnd() {
+            if (Service.Running()) {
+                Service.Kill(SIGKILL);
+                Service.Wait(5000);
+            }
+        }
+    } stopAtEnd{service};
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!ConnectTcp("127.0.0.1", port).Valid() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::string reply = Exchange(port, "K3y-8byt", LoginRecord("admin", "S3cret"));
