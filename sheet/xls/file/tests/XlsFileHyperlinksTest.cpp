@@ -7,6 +7,7 @@
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
+#include "sheet/xls/file/tests/SavedBookTest.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -24,21 +25,9 @@ THyperLink Link(int kind, std::u16string address, std::u16string mark = u"", std
     return link;
 }
 
-class XlsFileHyperlinks : public ::testing::Test {
+class XlsFileHyperlinks : public TSavedBookTest {
 protected:
-    XlsFileHyperlinks() { Book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010); }
-
-    std::unique_ptr<TXlsFile> SavedAndOpened() {
-        const std::string path = Folder.File("links" + std::to_string(++Saves) + ".xls");
-        Book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
-        auto again = std::make_unique<TXlsFile>();
-        again->ReadWorkbookFile(Utf8ToUtf16(path));
-        return again;
-    }
-
-    TTempFolder Folder;
-    TXlsFile Book;
-    int Saves = 0;
+    XlsFileHyperlinks() : TSavedBookTest(2) {}
 };
 
 // Links of every kind, as added and as a saved file gives them back.

@@ -11,30 +11,16 @@
 #include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
+#include "sheet/xls/file/tests/SavedBookTest.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
 
-class XlsFileProtection : public ::testing::Test {
+class XlsFileProtection : public TSavedBookTest {
 protected:
-    XlsFileProtection() { Book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010); }
-
-    std::string Saved() {
-        const std::string path = Folder.File("protected" + std::to_string(++Saves) + ".xls");
-        Book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
-        return path;
-    }
-    std::unique_ptr<TXlsFile> SavedAndOpened() {
-        auto again = std::make_unique<TXlsFile>();
-        again->ReadWorkbookFile(Utf8ToUtf16(Saved()));
-        return again;
-    }
-
-    TTempFolder Folder;
-    TXlsFile Book;
-    int Saves = 0;
+    XlsFileProtection() : TSavedBookTest(2) {}
 };
 
 TSheetProtectionOptions Options(std::initializer_list<bool TSheetProtectionOptions::*> on) {

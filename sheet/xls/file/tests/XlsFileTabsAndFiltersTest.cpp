@@ -5,26 +5,15 @@
 #include "platform/system/CodePage.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
+#include "sheet/xls/file/tests/SavedBookTest.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
 
-class XlsFileTabsAndFilters : public ::testing::Test {
+class XlsFileTabsAndFilters : public TSavedBookTest {
 protected:
-    XlsFileTabsAndFilters() { Book.CreateEmptyWorkbook(3, TExcelFileFormat::v2010); }
-
-    std::unique_ptr<TXlsFile> SavedAndOpened() {
-        const std::string path = Folder.File("tabs" + std::to_string(++Saves) + ".xls");
-        Book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
-        auto again = std::make_unique<TXlsFile>();
-        again->ReadWorkbookFile(Utf8ToUtf16(path));
-        return again;
-    }
-
-    TTempFolder Folder;
-    TXlsFile Book;
-    int Saves = 0;
+    XlsFileTabsAndFilters() : TSavedBookTest(3) {}
 };
 
 TEST_F(XlsFileTabsAndFilters, TabColoursByKind) {
