@@ -184,7 +184,7 @@ TDialogDM::TDialogDM(QWidget *owner) : TForm(owner) {
         std::vector<std::string> times{""};
         for (int h = 0; h < 24; ++h)
             for (const char *m : {":00", ":30"}) {
-                char text[8];
+                char text[16];
                 std::snprintf(text, sizeof text, "%.02d%s", h, m);
                 times.push_back(text);
             }

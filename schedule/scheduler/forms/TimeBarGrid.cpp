@@ -298,7 +298,7 @@ void TKGanttGrid::paintEvent(QPaintEvent *) {
                 bool major = h % 4 == 0;
                 p.setPen(ToQColor(major ? Disp4hLineColor : Disp1hLineColor));
                 p.drawLine(x, base, x, base - (major ? 10 : 5));
-                char label[8];
+                char label[16];
                 std::snprintf(label, sizeof label, "%.02d", h);
                 p.setPen(font);
                 p.drawText(x, bar.top() + 8 + p.fontMetrics().ascent(), label);
