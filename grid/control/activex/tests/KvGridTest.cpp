@@ -91,7 +91,7 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     control->Widget()->resize(420, 200);
     control->Put("SRC", TVariant(Temp.File("grid.xml")));
     EXPECT_EQ(control->Grid(), nullptr) << "the load waits for the posted message";
-    Settle();
+    WaitFor([&] { return control->Grid() != nullptr || !control->LoadError().empty(); });
     kvgrid::TFormGrid *grid = control->Grid();
     ASSERT_NE(grid, nullptr) << control->LoadError();
     ASSERT_TRUE(KorCoreApiD::KvWrite) << "the core API stand-in was not loaded";
