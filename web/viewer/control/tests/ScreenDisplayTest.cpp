@@ -260,6 +260,29 @@ TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
     Ctrl->Widget()->setParent(nullptr);
 }
 
+TEST_F(ScreenDisplay, EnterOnTheOnlyWindowKeepsTheFocusAndTheEntry) {
+    QWidget container;
+    auto *layout = new QHBoxLayout(&container);
+    layout->addWidget(Ctrl->Widget());
+    auto *after = new QLineEdit(&container);
+    layout->addWidget(after);
+    container.show();
+    QApplication::setActiveWindow(&container);
+    Show("screen 320 240\n", [](TScreenDocument &d) { d.Root->InsertMember(Edit(10, 10, "{$E0}"), 0); });
+    auto *edit = static_cast<QLineEdit *>(static_cast<CKvCtlEdit *>(Object(0))->Window());
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setText("tank 1");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    const TagValueEntry *entry = Ctrl->UserTags()->Find("$E0");
+    EXPECT_TRUE(entry == nullptr || entry->FSecondText != "tank 1") << "Enter alone writes nothing";
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(User("$E0").FSecondText, "tank 1") << "leaving the window writes the entry";
+    Ctrl->Widget()->setParent(nullptr);
+}
+
 TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     UseClock();
     // period, condition, target, value: once; every second round; every round while {Go}.
