@@ -316,6 +316,29 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
 }
 
+TEST_F(ScreenDisplay, LoadFromTheCurrentFolderRunsTheTimedActionsWhenNoValuesArePending) {
+    TScreenDocument document = BuildScreenDocument("screen 320 240\nvalue 10 10 80 20 {Once}\n");
+    document.TimedActionText = "0\t1\t{Once}\t{Once}+1\n";
+    WriteScreenDocument(Gate.Root() + "/here.kda", document);
+    // No server answers, so no values are pending after the load.
+    struct TCase {
+        const char *CurrentDir;
+        std::string Src;
+        int Round;
+    } cases[] = {{"", Gate.Root() + "/here.kda", -1}, {"set", "here.kda", 1}};
+    for (const TCase &c : cases) {
+        Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        Ctrl->Put("KvWebServer", TVariant(std::string("127.0.0.1:1")));
+        if (*c.CurrentDir)
+            Ctrl->Put("CurrentDir", TVariant(Gate.Root()));
+        Ctrl->Put("SRC", TVariant(c.Src));
+        ASSERT_NE(Ctrl->RootGroup(), nullptr) << Ctrl->LoadError();
+        EXPECT_EQ(Ctrl->StatusState(), StatusCannotConnect);
+        EXPECT_EQ(Ctrl->TimedRound(), c.Round) << "CurrentDir " << c.CurrentDir;
+        EXPECT_EQ(User("Once").FCurrentNumber, c.Round == 1 ? 1 : 0) << "CurrentDir " << c.CurrentDir;
+    }
+}
+
 TEST_F(ScreenDisplay, TimedActionsSkipMissingValues) {
     UseClock();
     Show("screen 320 240\nvalue 10 10 80 20 {Out}\n",
