@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,19 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
         EXPECT_EQ(Ctrl->LastToolTip(), c.Tip) << c.X << "," << c.Y;
         EXPECT_EQ(Ctrl->ShownCursor().shape(), c.Shape) << c.X << "," << c.Y;
     }
+    // A new tip shows after a pause, not at the move itself.
+    Ctrl->OnMouseMove(50, 30);
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(WaitUntil([] {
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible();
+    }));
+    EXPECT_EQ(QToolTip::text(), "Pump 1\nrunning");
+    Ctrl->OnMouseMove(300, 220);
+    EXPECT_TRUE(WaitUntil([] {
+        QCoreApplication::processEvents();
+        return !QToolTip::isVisible();
+    })) << "no tip here";
     // A cursor file replaces cursor 10; one that cannot be read gives the default back.
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::red);
