@@ -221,6 +221,23 @@ TEST_F(ScreenDisplay, CrosshairInvertsItsLinesAndGoesAway) {
     EXPECT_EQ(View().Render(), plain);
 }
 
+TEST_F(ScreenDisplay, HitTestFindsObjectsAnywhereOnAWideScreen) {
+    Show("screen 10000 100\n"
+         "rect 10 10 100 50 fill #3a7bd5 click write {Run} 1\n"
+         "rect 9000 10 100 50 fill #c0c0c0 click write {Run} 2\n");
+    struct TCase {
+        int X, Y;
+        CData *Owner;
+    } cases[] = {
+        {50, 30, Object(0)}, {9050, 30, Object(1)}, {9050, 80, nullptr}, {5000, 30, nullptr}, {-5, -5, nullptr},
+    };
+    for (const TCase &c : cases) {
+        CData *hit = nullptr;
+        EXPECT_EQ(Ctrl->HitTest(c.X, c.Y, &hit), c.Owner) << c.X << "," << c.Y;
+        EXPECT_EQ(hit, c.Owner) << c.X << "," << c.Y;
+    }
+}
+
 TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
     QWidget container;
     auto *layout = new QHBoxLayout(&container);
