@@ -62,6 +62,9 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
     FSessionTimer = std::make_unique<QTimer>();
     QObject::connect(FSessionTimer.get(), &QTimer::timeout, FLinkTarget.get(), [this] { OnSessionTimer(); });
     FSessionTimer->start(SessionTickMs);
+    FToolTipTimer = std::make_unique<QTimer>();
+    FToolTipTimer->setSingleShot(true);
+    QObject::connect(FToolTipTimer.get(), &QTimer::timeout, FLinkTarget.get(), [this] { ShowToolTip(); });
 }
 
 CKorvaneCtrl::~CKorvaneCtrl() {
@@ -76,6 +79,7 @@ CKorvaneCtrl::~CKorvaneCtrl() {
     FLineStreamTimer.reset();
     FBaTimer.reset();
     FSessionTimer.reset();
+    FToolTipTimer.reset();
     FLinkTarget.reset();
 }
 

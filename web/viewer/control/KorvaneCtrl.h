@@ -327,6 +327,7 @@ private:
     void OnControlTab(int id);
     void OnControlEnter(int id);
     void UpdatePointer(int x, int y);
+    void ShowToolTip();
     void SetCursorShape(const QCursor &cursor);
     void StartScreenTimers();
     void ApplyScale();
@@ -463,6 +464,8 @@ private:
     bool FCrosshairCursor = false;
     TPoint FCrosshair{-1, -1};
     std::string FLastToolTip;
+    TPoint FToolTipPoint{0, 0};
+    std::unique_ptr<QTimer> FToolTipTimer; // the pause before a new tip shows
     std::map<int, CData *> FControlsById;
     int FLastFocusedId = 0;
     std::array<int, 2> FPasswordOptions{0, 1};

@@ -61,16 +61,9 @@ void CKorvaneCtrl::OnControlTab(int id) {
 }
 
 void CKorvaneCtrl::OnControlEnter(int id) {
-    QWidget *next = NextTabItem(id, false, true);
-    CData *control = ControlById(id);
-    QWidget *own = control ? static_cast<CKvCtl *>(control)->Window() : nullptr;
-    if (next && next != own) {
-        // Leaving the window commits its entry.
+    // Leaving the window commits its entry; the only window keeps the focus and its entry.
+    if (QWidget *next = NextTabItem(id, false, true))
         next->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    // The only window keeps the focus; its entry is written now.
-    ControlMessage(WM_CTL_COMMIT, id, 0);
 }
 
 void CKorvaneCtrl::OnFocusIn(bool backward) {

@@ -139,6 +139,8 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
         FStatusState = StatusShown;
     Invalidate();
     FPageUrl = FSRC;
+    if (!FCurrentDir.empty() && FValuesPending == 0)
+        RunTimedActions();
     return loaded;
 }
 
@@ -153,6 +155,8 @@ void CKorvaneCtrl::ReleaseDocument() {
     FServerTags.reset();
     FUserTags.reset();
     FEventList.clear();
+    // The timed items point into the tag tables just dropped.
+    FTimedActions.clear();
     FLineStreamTime = 10000;
     if (!FTemporaryDocument.empty()) {
         std::error_code ignored;

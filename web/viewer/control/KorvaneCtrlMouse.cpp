@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr int MaxHitBitmap = 8192;
+constexpr int HitBitmapSize = 5;
 constexpr int PressShift = 32; // sixteenths: 2 pixels
 constexpr int LocalTextLimit = 128;
 constexpr int32_t OutsideCheckLevel = 1000;
@@ -143,12 +143,12 @@ CData *CKorvaneCtrl::HitTest(int x, int y, CData **hitObject) {
     if (!root)
         return nullptr;
     const int dx = x + FScrollOrigin[0], dy = y + FScrollOrigin[1];
-    const int w = std::clamp(std::max(FDesignSize[0] * FScale[0] / 100, dx + 3), 8, MaxHitBitmap);
-    const int h = std::clamp(std::max(FDesignSize[1] * FScale[1] / 100, dy + 3), 8, MaxHitBitmap);
-    if (dx < 0 || dy < 0 || dx >= w || dy >= h)
-        return nullptr;
-    TBitmap test(w, h);
-    test.Canvas().Painter()->fillRect(0, 0, w, h, Qt::white);
+    // Only the pixels around the point matter: a 5 x 5 bitmap whose origin is one pixel up and
+    // left of it.
+    TBitmap test(HitBitmapSize, HitBitmapSize);
+    QPainter *painter = test.Canvas().Painter();
+    painter->fillRect(0, 0, HitBitmapSize, HitBitmapSize, Qt::white);
+    painter->translate(-(dx - 1), -(dy - 1));
     CData *owner = nullptr;
     CData *hit = root->HitTest(test.Canvas(), dx, dy, &owner, true);
     if (hitObject)

@@ -9,12 +9,14 @@
 #include "web/viewer/model/shapes/CGroup.h"
 
 #include <QCursor>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
 namespace {
 
 constexpr int ToolTipShowMs = 5000;
+constexpr int ToolTipDelayMs = 100; // before the first tip and between tips
 
 bool HasLeftAction(CData *object) {
     return object && object->FTouchAction.FData && object->FTouchAction.FData->FEnabled;
@@ -86,13 +88,12 @@ void CKorvaneCtrl::UpdatePointer(int x, int y) {
         tip.erase(0, 3);
     if (tip != FLastToolTip) {
         FLastToolTip = tip;
-        if (FStatusState == StatusShown) {
-            if (tip.empty())
-                QToolTip::hideText();
-            else
-                QToolTip::showText(Widget()->mapToGlobal(QPoint(x, y)), QString::fromStdString(tip), Widget(),
-                                   QRect(), ToolTipShowMs);
-        }
+        FToolTipPoint = {x, y};
+        QToolTip::hideText();
+        if (tip.empty() || FStatusState != StatusShown)
+            FToolTipTimer->stop();
+        else
+            FToolTipTimer->start(ToolTipDelayMs);
     }
     int cursor = 0;
     if (HasLeftAction(FHotObject)) {
@@ -101,4 +102,11 @@ void CKorvaneCtrl::UpdatePointer(int x, int y) {
             cursor = 0;
     }
     SetCursorShape(FCursors[static_cast<size_t>(cursor)]);
+}
+
+void CKorvaneCtrl::ShowToolTip() {
+    if (!HasWidget() || FLastToolTip.empty() || FStatusState != StatusShown)
+        return;
+    QToolTip::showText(Widget()->mapToGlobal(QPoint(FToolTipPoint.X, FToolTipPoint.Y)),
+                       QString::fromStdString(FLastToolTip), Widget(), QRect(), ToolTipShowMs);
 }

@@ -28,11 +28,11 @@ Qt::Alignment ControlAlignment(int alignment) {
     return alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-TValueEditWindow::TValueEditWindow(QWidget *parent, int inputMode) : TNumericKeyEdit(parent), FInputMode(inputMode) {
+CValueEditWnd::CValueEditWnd(QWidget *parent, int inputMode) : TNumericKeyEdit(parent), FInputMode(inputMode) {
     setFocusPolicy(Qt::StrongFocus);
 }
 
-bool TValueEditWindow::event(QEvent *e) {
+bool CValueEditWnd::event(QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
@@ -43,7 +43,7 @@ bool TValueEditWindow::event(QEvent *e) {
     return TNumericKeyEdit::event(e);
 }
 
-void TValueEditWindow::keyPressEvent(QKeyEvent *e) {
+void CValueEditWnd::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         NotifyParent(this, WM_CTL_ENTER);
         return;
@@ -63,12 +63,12 @@ void TValueEditWindow::keyPressEvent(QKeyEvent *e) {
     QLineEdit::keyPressEvent(e);
 }
 
-void TValueEditWindow::focusInEvent(QFocusEvent *e) {
+void CValueEditWnd::focusInEvent(QFocusEvent *e) {
     TNumericKeyEdit::focusInEvent(e);
     NotifyParent(this, WM_CTL_FOCUSED);
 }
 
-void TValueEditWindow::focusOutEvent(QFocusEvent *e) {
+void CValueEditWnd::focusOutEvent(QFocusEvent *e) {
     TNumericKeyEdit::focusOutEvent(e);
     if (!isReadOnly())
         NotifyParent(this, WM_CTL_COMMIT);
@@ -147,7 +147,7 @@ void CKvCtlEdit::Serialize(CScreenArchive &ar) {
 }
 
 namespace {
-void StyleEditWindow(TValueEditWindow *w, uint8_t readOnly, uint8_t alignment, uint8_t borderStyle) {
+void StyleEditWindow(CValueEditWnd *w, uint8_t readOnly, uint8_t alignment, uint8_t borderStyle) {
     w->setFrame(borderStyle != 0);
     w->setReadOnly(readOnly != 0);
     w->setAlignment(ControlAlignment(alignment) | Qt::AlignVCenter);
@@ -156,7 +156,7 @@ void StyleEditWindow(TValueEditWindow *w, uint8_t readOnly, uint8_t alignment, u
 
 int CKvCtlEdit::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) {
     CKvCtl::CreateControlWindow(parent, scrollX, scrollY, createHidden);
-    auto *w = new TValueEditWindow(parent, 0);
+    auto *w = new CValueEditWnd(parent, 0);
     StyleEditWindow(w, FReadOnly, FAlignment, FBorderStyle);
     w->SetLetterCase(FLetterCase);
     if (FPassword)
@@ -268,7 +268,7 @@ int CKvCtlEditNum::CreateControlWindow(QWidget *parent, int scrollX, int scrollY
     const int mode = FDecimalMode == 1 ? 2 : 1;
     if (mode == 1)
         FDecimals = 0;
-    auto *w = new TValueEditWindow(parent, mode);
+    auto *w = new CValueEditWnd(parent, mode);
     StyleEditWindow(w, FReadOnly, FAlignment, FBorderStyle);
     w->setText(QString::fromStdString(DisplayText()));
     w->SetCharacterLimit(FMaxLength);

@@ -9,9 +9,9 @@
 // The edit window of both controls: Enter, Tab, focus gain and loss go to the viewer window (a
 // read-only window reports no commit). Input mode 0 takes any text, 1 and 2 numbers through the
 // numeric key filter.
-class TValueEditWindow : public TNumericKeyEdit {
+class CValueEditWnd : public TNumericKeyEdit {
 public:
-    TValueEditWindow(QWidget *parent, int inputMode);
+    CValueEditWnd(QWidget *parent, int inputMode);
     int InputMode() const { return FInputMode; }
     // Letter case of typed text: 0 as typed, 1 lower, 2 upper.
     void SetLetterCase(int letterCase) { FLetterCase = letterCase; }

@@ -247,12 +247,12 @@ void CData::ChildChanged() {
         FParent->ChildChanged();
 }
 
-void CData::DrawHandles(TCanvas &dc) {
+void CData::DrawHandles(TCanvas &dc, int) {
     for (const TPoint &h : FHandles)
         dc.Rectangle(h.X - 4, h.Y - 4, h.X + 4, h.Y + 4);
 }
 
-void CData::DrawSelection(TCanvas &dc, int kind) {
+void CData::DrawSelection(TCanvas &dc, int shape, int kind) {
     const TPen pen = dc.Pen;
     const TBrush brush = dc.Brush;
     dc.Pen.Color = clBlack;
@@ -260,7 +260,7 @@ void CData::DrawSelection(TCanvas &dc, int kind) {
     dc.Pen.Width = 1;
     dc.Brush.Style = bsSolid;
     dc.Brush.Color = kind == 1 ? clAqua : kind == 2 ? clRed : clWhite;
-    DrawHandles(dc);
+    DrawHandles(dc, shape);
     dc.Pen = pen;
     dc.Brush = brush;
 }

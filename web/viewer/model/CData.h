@@ -52,7 +52,8 @@ public:
     // of the hooks whose meaning the subclasses give).
     // After a document is read: groups take their box from their members.
     virtual void FinishLoad() {}
-    virtual void DrawHandles(TCanvas &dc);
+    // Shape 1 asks for round handles where a class draws them; the frame's eight stay squares.
+    virtual void DrawHandles(TCanvas &dc, int shape);
     virtual void ResetExpressions();
     virtual int GetMargin() { return 1; }
     // Tag renaming. Modes: 0 four-part names (newParts holds up to four new parts, empty keeps
@@ -120,7 +121,7 @@ public:
     virtual void CollectExpressionTexts(std::vector<std::string> &texts);
     virtual int ApplyMatrix(const std::array<double, 4> &m, TPoint pivot);
     virtual void RotateOrFlip(int kind);
-    virtual void DrawSelection(TCanvas &dc, int kind);
+    virtual void DrawSelection(TCanvas &dc, int shape, int kind);
     virtual void SetParent(int groupFlag, CData *parent);
     virtual void RecalcGeometry() {}
     virtual void Draw(TCanvas &, int /*mode*/) {}

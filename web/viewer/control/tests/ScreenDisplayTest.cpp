@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,19 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
         EXPECT_EQ(Ctrl->LastToolTip(), c.Tip) << c.X << "," << c.Y;
         EXPECT_EQ(Ctrl->ShownCursor().shape(), c.Shape) << c.X << "," << c.Y;
     }
+    // A new tip shows after a pause, not at the move itself.
+    Ctrl->OnMouseMove(50, 30);
+    EXPECT_FALSE(QToolTip::isVisible());
+    EXPECT_TRUE(WaitUntil([] {
+        QCoreApplication::processEvents();
+        return QToolTip::isVisible();
+    }));
+    EXPECT_EQ(QToolTip::text(), "Pump 1\nrunning");
+    Ctrl->OnMouseMove(300, 220);
+    EXPECT_TRUE(WaitUntil([] {
+        QCoreApplication::processEvents();
+        return !QToolTip::isVisible();
+    })) << "no tip here";
     // A cursor file replaces cursor 10; one that cannot be read gives the default back.
     QImage picture(16, 16, QImage::Format_ARGB32);
     picture.fill(Qt::red);
@@ -205,6 +219,23 @@ TEST_F(ScreenDisplay, CrosshairInvertsItsLinesAndGoesAway) {
     Save(crossed, "screen-crosshair.png");
     PutIndexed("MouseCursor", {TVariant(int16_t{-1}), TVariant(std::string("0"))});
     EXPECT_EQ(View().Render(), plain);
+}
+
+TEST_F(ScreenDisplay, HitTestFindsObjectsAnywhereOnAWideScreen) {
+    Show("screen 10000 100\n"
+         "rect 10 10 100 50 fill #3a7bd5 click write {Run} 1\n"
+         "rect 9000 10 100 50 fill #c0c0c0 click write {Run} 2\n");
+    struct TCase {
+        int X, Y;
+        CData *Owner;
+    } cases[] = {
+        {50, 30, Object(0)}, {9050, 30, Object(1)}, {9050, 80, nullptr}, {5000, 30, nullptr}, {-5, -5, nullptr},
+    };
+    for (const TCase &c : cases) {
+        CData *hit = nullptr;
+        EXPECT_EQ(Ctrl->HitTest(c.X, c.Y, &hit), c.Owner) << c.X << "," << c.Y;
+        EXPECT_EQ(hit, c.Owner) << c.X << "," << c.Y;
+    }
 }
 
 TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
@@ -260,6 +291,29 @@ TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
     Ctrl->Widget()->setParent(nullptr);
 }
 
+TEST_F(ScreenDisplay, EnterOnTheOnlyWindowKeepsTheFocusAndTheEntry) {
+    QWidget container;
+    auto *layout = new QHBoxLayout(&container);
+    layout->addWidget(Ctrl->Widget());
+    auto *after = new QLineEdit(&container);
+    layout->addWidget(after);
+    container.show();
+    QApplication::setActiveWindow(&container);
+    Show("screen 320 240\n", [](TScreenDocument &d) { d.Root->InsertMember(Edit(10, 10, "{$E0}"), 0); });
+    auto *edit = static_cast<QLineEdit *>(static_cast<CKvCtlEdit *>(Object(0))->Window());
+    ASSERT_NE(edit, nullptr);
+    edit->setFocus();
+    edit->setText("tank 1");
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    const TagValueEntry *entry = Ctrl->UserTags()->Find("$E0");
+    EXPECT_TRUE(entry == nullptr || entry->FSecondText != "tank 1") << "Enter alone writes nothing";
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(User("$E0").FSecondText, "tank 1") << "leaving the window writes the entry";
+    Ctrl->Widget()->setParent(nullptr);
+}
+
 TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     UseClock();
     // period, condition, target, value: once; every second round; every round while {Go}.
@@ -291,6 +345,29 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     PutIndexed("UserTagNum", {Call("UserTagToID", {TVariant(std::string("Go"))}), TVariant(1.0)});
     step(3);
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
+}
+
+TEST_F(ScreenDisplay, LoadFromTheCurrentFolderRunsTheTimedActionsWhenNoValuesArePending) {
+    TScreenDocument document = BuildScreenDocument("screen 320 240\nvalue 10 10 80 20 {Once}\n");
+    document.TimedActionText = "0\t1\t{Once}\t{Once}+1\n";
+    WriteScreenDocument(Gate.Root() + "/here.kda", document);
+    // No server answers, so no values are pending after the load.
+    struct TCase {
+        const char *CurrentDir;
+        std::string Src;
+        int Round;
+    } cases[] = {{"", Gate.Root() + "/here.kda", -1}, {"set", "here.kda", 1}};
+    for (const TCase &c : cases) {
+        Ctrl = TAutoPtr<CKorvaneCtrl>(new CKorvaneCtrl());
+        Ctrl->Put("KvWebServer", TVariant(std::string("127.0.0.1:1")));
+        if (*c.CurrentDir)
+            Ctrl->Put("CurrentDir", TVariant(Gate.Root()));
+        Ctrl->Put("SRC", TVariant(c.Src));
+        ASSERT_NE(Ctrl->RootGroup(), nullptr) << Ctrl->LoadError();
+        EXPECT_EQ(Ctrl->StatusState(), StatusCannotConnect);
+        EXPECT_EQ(Ctrl->TimedRound(), c.Round) << "CurrentDir " << c.CurrentDir;
+        EXPECT_EQ(User("Once").FCurrentNumber, c.Round == 1 ? 1 : 0) << "CurrentDir " << c.CurrentDir;
+    }
 }
 
 TEST_F(ScreenDisplay, TimedActionsSkipMissingValues) {

@@ -244,7 +244,7 @@ TEST_F(ControlWindows, EditFollowsTextsAndCommits) {
         e.FBinding->FExpression = "[Name]";
         e.FBinding->FEnabled = 1;
     });
-    auto *w = static_cast<TValueEditWindow *>(edit->Window());
+    auto *w = static_cast<CValueEditWnd *>(edit->Window());
     EXPECT_EQ(w->text(), "Text");
     EXPECT_EQ(w->CharacterLimit(), 14);
     TBoundTags tags;
@@ -275,7 +275,7 @@ TEST_F(ControlWindows, EditFollowsTextsAndCommits) {
         e.FLetterCase = 2;
         e.FText = "";
     });
-    static_cast<TValueEditWindow *>(upper->Window())->SetCharacterLimit(3);
+    static_cast<CValueEditWnd *>(upper->Window())->SetCharacterLimit(3);
     Type(upper->Window(), "abcd");
     EXPECT_EQ(static_cast<QLineEdit *>(upper->Window())->text(), "ABC") << "typing stops at the limit";
 }

@@ -368,7 +368,7 @@ void CGroup::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             m->Draw(dc, args.Pass);
     }
     if (args.Pass != PassFront && FMarkerState == 1)
-        DrawSelection(dc, 0);
+        DrawSelection(dc, 0, 0);
 }
 
 void CGroup::DrawAll(TCanvas &dc, CPixmaps *pictures, int options, int pass) {

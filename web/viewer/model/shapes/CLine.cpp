@@ -30,7 +30,14 @@ void CLine::Serialize(CScreenArchive &ar) {
     FDeviceOutline[1] = ar.ReadPoint();
 }
 
-void CLine::DrawHandles(TCanvas &dc) {
-    for (const TPoint &p : {FDeviceOutline[0], FDeviceOutline[1]})
-        dc.Rectangle(p.X - 4, p.Y - 4, p.X + 4, p.Y + 4);
+void CLine::DrawHandles(TCanvas &dc, int shape) {
+    // The ends stand in the frame's first and third handle points.
+    FHandles[0] = FDeviceOutline[0];
+    FHandles[2] = FDeviceOutline[1];
+    for (const TPoint &p : {FHandles[0], FHandles[2]}) {
+        if (shape == 1)
+            dc.Ellipse(p.X - 4, p.Y - 4, p.X + 4, p.Y + 4);
+        else
+            dc.Rectangle(p.X - 4, p.Y - 4, p.X + 4, p.Y + 4);
+    }
 }

@@ -12,8 +12,8 @@ public:
     const CRuntimeClass *GetRuntimeClass() const override { return &classCLine; }
     // The picture base's fields, then the start and end in document units and in pixels.
     void Serialize(CScreenArchive &ar) override;
-    // A handle around each end instead of the eight of the frame.
-    void DrawHandles(TCanvas &dc) override;
+    // A handle around each end instead of the eight of the frame, round for shape 1.
+    void DrawHandles(TCanvas &dc, int shape) override;
     bool IsOpenLine() override { return true; }
     bool SupportsArrows() override { return true; }
 

@@ -357,7 +357,7 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         AfterLine();
         AfterLineRestore(dc);
         if (args.Pass != PassFront && FMarkerState == 1)
-            DrawSelection(dc, 0);
+            DrawSelection(dc, 0, 0);
     }
     FDrawTime = DrawClock() - start;
 }

@@ -164,8 +164,30 @@ TEST(Line, LengthZeroBelowFullLevelDrawsNothing) {
     line.RecalcGeometry();
     TBitmap h(160, 120);
     Paper(h);
-    line.DrawSelection(h.Canvas(), 0);
+    line.DrawSelection(h.Canvas(), 0, 0);
     EXPECT_EQ(PixelAt(h, 6, 6), clBlack);
     EXPECT_EQ(PixelAt(h, 96, 6), clBlack);
     EXPECT_EQ(PixelAt(h, 55, 6), clWhite) << "no handle halfway";
+}
+
+TEST(Line, HandlesRoundForShapeOneAndOnTheFramePoints) {
+    CLine line;
+    line.Start() = {160, 160};
+    line.End() = {1600, 960};
+    line.RecalcGeometry();
+    struct Case {
+        int shape;
+        TColor corner;
+    } cases[] = {{0, clBlack}, {1, clWhite}, {2, clBlack}};
+    for (const Case &c : cases) {
+        TBitmap h(160, 120);
+        Paper(h);
+        line.DrawSelection(h.Canvas(), c.shape, 1);
+        EXPECT_EQ(PixelAt(h, 6, 6), c.corner) << "shape " << c.shape;
+        EXPECT_EQ(PixelAt(h, 96, 56), c.corner) << "shape " << c.shape;
+        EXPECT_EQ(PixelAt(h, 10, 6), clBlack) << "top of the handle, shape " << c.shape;
+        EXPECT_EQ(PixelAt(h, 10, 10), clAqua) << "kind 1 fills aqua, shape " << c.shape;
+    }
+    EXPECT_EQ(line.FHandles[0], (TPoint{10, 10}));
+    EXPECT_EQ(line.FHandles[2], (TPoint{100, 60}));
 }
