@@ -15,7 +15,6 @@ template <> struct TContractWorkbook<TXlsFile> {
         static const struct {
             const char *Test, *Area;
         } notCarried[] = {
-            {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column splits a run, and gaps are no blocks"},
             {"PageBreaksAndPageSetup", "page setup (PrintXResolution)"},
             {"SelectionPanesAndAutofilter", "selection and panes (SelectRanges)"},
             {"ProtectionAndPropertySettings", "write-access user of new files, dates (SetCreationDateIsSet)"},
