@@ -802,6 +802,8 @@ public:
     void CollapseColOutlineNode(int col, bool collapse) override;
 
     // --- Tables.
+    // The caption word of a subtotal row for a SUBTOTAL function code (101..111 as 1..11).
+    static std::u16string SubtotalCaption(int functionCode);
     bool SubtotalFunctionName(int kind, std::u16string &name) override;
     void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function, const std::vector<int> &totalCols,
                       std::u16string_view totalText) override;

@@ -706,10 +706,6 @@ std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
     NotCarried(u"CellsWithDataValidationOnActive");
 }
 
-bool TXlsFile::SubtotalFunctionName(int, std::u16string &) {
-    NotCarried(u"SubtotalFunctionName");
-}
-
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
     NotCarried(u"AddSubtotals");
 }

@@ -22,7 +22,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
-            {"AutofitMarksAndSubtotalNames", "subtotals (SubtotalFunctionName)"},
         };
         for (const auto &n : notCarried)
             if (std::strcmp(n.Test, testName) == 0)
