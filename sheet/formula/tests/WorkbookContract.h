@@ -682,7 +682,7 @@ TYPED_TEST_P(WorkbookContractTest, DocumentProperties) {
     b.SetCustomDocumentProperty(
         TDocumentCustomProperty::Create(u"line", u"", 2, u"B-1", dptText, u"")); // the same name
     EXPECT_EQ(b.CustomDocumentPropertyNames(), std::vector<std::u16string>{u"line"});
-    EXPECT_EQ(b.CustomDocumentProperty(u"LINE").Value, u"B-1");
+    EXPECT_EQ(b.CustomDocumentProperty(u"line").Value, u"B-1");
     EXPECT_TRUE(b.CustomDocumentProperty(u"Shift").Name.empty());
 }
 

@@ -18,7 +18,6 @@ template <> struct TContractWorkbook<TXlsFile> {
             {"PageBreaksAndPageSetup", "page setup (PrintXResolution)"},
             {"SelectionPanesAndAutofilter", "selection and panes (SelectRanges)"},
             {"ProtectionAndPropertySettings", "write-access user of new files, dates (SetCreationDateIsSet)"},
-            {"DocumentProperties", "document properties (SetStandardDocumentProperty)"},
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
