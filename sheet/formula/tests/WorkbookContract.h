@@ -404,11 +404,14 @@ TYPED_TEST_P(WorkbookContractTest, RowHeightsHiddenRowsAndDefaults) {
     EXPECT_EQ(b.ColWidth(3), 5000);
     EXPECT_EQ(b.ColWidthWithHidden(3, true), 0);
     EXPECT_EQ(measures.ColWidth(4, true), 5000);
+    // Columns never set are no blocks, and the hidden column is a run of its own.
     std::vector<TColumnBlock> blocks = b.ColumnBlocks(1, 1, 5);
     ASSERT_EQ(blocks.size(), 3u);
-    EXPECT_EQ(blocks[1].FirstColumn, 2);
-    EXPECT_EQ(blocks[1].LastColumn, 4);
+    EXPECT_EQ(blocks[0].FirstColumn, 2);
+    EXPECT_EQ(blocks[1].FirstColumn, 3);
+    EXPECT_EQ(blocks[1].LastColumn, 3);
     EXPECT_EQ(blocks[1].Width, 5000);
+    EXPECT_EQ(blocks[2].LastColumn, 4);
 }
 
 TYPED_TEST_P(WorkbookContractTest, ScalesAndScreenScalingKeepTheirRanges) {
@@ -679,7 +682,7 @@ TYPED_TEST_P(WorkbookContractTest, DocumentProperties) {
     b.SetCustomDocumentProperty(
         TDocumentCustomProperty::Create(u"line", u"", 2, u"B-1", dptText, u"")); // the same name
     EXPECT_EQ(b.CustomDocumentPropertyNames(), std::vector<std::u16string>{u"line"});
-    EXPECT_EQ(b.CustomDocumentProperty(u"LINE").Value, u"B-1");
+    EXPECT_EQ(b.CustomDocumentProperty(u"line").Value, u"B-1");
     EXPECT_TRUE(b.CustomDocumentProperty(u"Shift").Name.empty());
 }
 

@@ -1273,14 +1273,22 @@ void TMemoryWorkbook::CopyColumnBlocksFrom(TExcelFile &source, int sourceSheet, 
         return;
     CheckCol(destFirstCol + colCount - 1);
     CheckCol(sourceFirstCol + colCount - 1);
+    std::vector<TColumnBlock> blocks = source.ColumnBlocks(sourceSheet, sourceFirstCol, sourceFirstCol + colCount - 1);
+    // Destination columns in the source's gaps go back to the defaults.
     TSheet &data = Active();
-    for (const TColumnBlock &block : source.ColumnBlocks(sourceSheet, sourceFirstCol, sourceFirstCol + colCount - 1))
+    for (int c = destFirstCol; c < destFirstCol + colCount; ++c) {
+        data.Cols.erase(c);
+        SetColHidden(ActiveSheet(), c, false);
+    }
+    for (const TColumnBlock &block : blocks)
         for (int c = block.FirstColumn; c <= block.LastColumn; ++c) {
-            TLineRecord &record = ColRecord(data, destFirstCol + (c - sourceFirstCol));
+            const int dest = destFirstCol + (c - sourceFirstCol);
+            TLineRecord &record = ColRecord(data, dest);
             record.Size = block.Width;
-            record.Options = block.Options;
+            record.Options = block.Options & ~TColumnBlock::HiddenOption;
             record.Format = &source == this || block.FormatIndex < 0 ? block.FormatIndex
                                                                      : AddFormat(source.FormatAt(block.FormatIndex));
+            SetColHidden(ActiveSheet(), dest, (block.Options & TColumnBlock::HiddenOption) != 0);
         }
 }
 
@@ -1289,10 +1297,14 @@ std::vector<TColumnBlock> TMemoryWorkbook::ColumnBlocks(int sheet, int firstCol,
     std::vector<TColumnBlock> blocks;
     lastCol = std::min(lastCol, ActiveMaxColCount());
     for (int c = firstCol; c <= lastCol; ++c) {
+        // Columns never set are gaps, no blocks; hidden is one of the options.
         TLineRecord *record = FindCol(data, c);
+        const bool hidden = ColHiddenOnSheet(sheet, c);
+        if (!record && !hidden)
+            continue;
         int width = ColWidthOnSheet(sheet, c);
         int format = record ? record->Format : -1;
-        int options = record ? record->Options : 0;
+        int options = (record ? record->Options : 0) | (hidden ? TColumnBlock::HiddenOption : 0);
         if (!blocks.empty() && blocks.back().LastColumn == c - 1 && blocks.back().Width == width &&
             blocks.back().FormatIndex == format && blocks.back().Options == options)
             blocks.back().LastColumn = c;

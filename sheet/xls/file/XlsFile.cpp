@@ -18,6 +18,7 @@
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/oldformats/OldFormatOpen.h"
+#include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/virtual/VirtualLoad.h"
@@ -42,7 +43,8 @@ bool HasCompoundSignature(TStream &stream) {
 
 } // namespace
 
-TXlsFile::TXlsFile(bool allowOverwrite) : FWorkbook(std::make_shared<TWorkbook>()) {
+TXlsFile::TXlsFile(bool allowOverwrite)
+    : FWorkbook(std::make_shared<TWorkbook>()), FFileProps(std::make_shared<TFileProps>()) {
     AllowOverwritingFiles = allowOverwrite;
 }
 
@@ -65,6 +67,9 @@ void TXlsFile::ShareModelWith(TExcelFile &clone) {
     auto &other = static_cast<TXlsFile &>(clone);
     other.FWorkbook = FWorkbook;
     other.FContainer = FContainer;
+    other.FFileProps = FFileProps;
+    other.FPropertySets[0] = FPropertySets[0];
+    other.FPropertySets[1] = FPropertySets[1];
     other.FActiveSheet = FActiveSheet;
     other.FOpenedFormat = FOpenedFormat;
     other.FRecalcMode = FRecalcMode;
@@ -209,6 +214,9 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
 
 void TXlsFile::TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book) {
     FWorkbook = std::move(book);
+    // A view sharing the model keeps the properties of the file it shares.
+    FFileProps = std::make_shared<TFileProps>();
+    DropPropertyCaches();
     const int stored = FWorkbook->ActiveSheet();
     int active = stored;
     if (active < 0 || active >= FWorkbook->Sheets().Count()) {

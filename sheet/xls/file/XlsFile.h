@@ -14,6 +14,8 @@ namespace sheet {
 
 struct TAutofitLimits;
 class TCellList;
+class TFileProps;
+class TOle2Properties;
 class TDrawing;
 class TEscherOPTRecord;
 class TNameRecordList;
@@ -401,6 +403,23 @@ public:
     void SetCustomDocumentProperty(const TDocumentCustomProperty &property) override;
     std::vector<std::u16string> CustomDocumentPropertyNames() override;
     void ReloadDocumentProperties() override;
+    // Ids below 65535 are of the summary set, the others (minus 65535) of the document summary set.
+    // Read from the kept compound file; empty without the stream or the property.
+    std::u16string GetOlePropertyText(int id);
+    using TExcelFile::GetStandardProperty;
+    std::u16string GetStandardProperty(int id);
+    std::vector<int> ListStandardProperties(bool onlyCommon);
+    void SetStandardProperty(int id, std::u16string text);
+    TDocumentCustomProperty GetCustomProperty(const std::u16string &name);
+    // An empty value removes every property of that name ignoring case.
+    void SetCustomProperty(const std::u16string &name, int kind, std::u16string value, int id);
+    std::vector<std::u16string> GetCustomPropertyNames();
+    bool GetCreatedDateSet();
+    void SetCreatedDateSet(bool set);
+    bool GetModifiedDateSet();
+    void SetModifiedDateSet(bool set);
+    // Forgets every property, also those of the kept compound file.
+    void ClearDocumentProperties();
 
     // --- Formulas.
     void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) override;
@@ -802,6 +821,8 @@ public:
     void CollapseColOutlineNode(int col, bool collapse) override;
 
     // --- Tables.
+    // The caption word of a subtotal row for a SUBTOTAL function code (101..111 as 1..11).
+    static std::u16string SubtotalCaption(int functionCode);
     bool SubtotalFunctionName(int kind, std::u16string &name) override;
     void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function, const std::vector<int> &totalCols,
                       std::u16string_view totalText) override;
@@ -944,6 +965,14 @@ private:
     void ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRow, int firstCol,
                           const std::vector<int> *columnFormats, const TEncoding *encoding, bool detectBom);
     void AfterOpen();
+    // The cached property set of the kept compound file (0 summary, 1 document summary); null
+    // when there is none.
+    TOle2Properties *OlePropertySet(int which);
+    // The core and extended parts, made from the kept compound file when missing.
+    void EnsureCoreAndExtendedProperties();
+    // The custom part, loaded from the kept compound file when missing.
+    void EnsureCustomProperties();
+    void DropPropertyCaches();
     int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
     void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
     void WriteXls(TStream &stream);
@@ -1013,6 +1042,8 @@ private:
     std::shared_ptr<TFunctionCache> FFunctionCache;
     std::shared_ptr<TWorkbook> FWorkbook;
     TBytes FContainer;
+    std::shared_ptr<TFileProps> FFileProps;
+    std::shared_ptr<TOle2Properties> FPropertySets[2];
     int FActiveSheet = 0;
     std::u16string FFileName;
     // The name of the file being opened, while it is read.

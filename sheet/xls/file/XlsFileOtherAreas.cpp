@@ -255,36 +255,8 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
 }
 
-std::u16string TXlsFile::DocumentPropertyById(int) {
-    NotCarried(u"DocumentPropertyById");
-}
-
-std::u16string TXlsFile::StandardDocumentProperty(int) {
-    NotCarried(u"StandardDocumentProperty");
-}
-
 TCellValue TXlsFile::DocumentPropertyValue(int) {
     NotCarried(u"DocumentPropertyValue");
-}
-
-void TXlsFile::SetStandardDocumentProperty(int, std::u16string) {
-    NotCarried(u"SetStandardDocumentProperty");
-}
-
-TDocumentCustomProperty TXlsFile::CustomDocumentProperty(std::u16string_view) {
-    NotCarried(u"CustomDocumentProperty");
-}
-
-void TXlsFile::SetCustomDocumentProperty(const TDocumentCustomProperty &) {
-    NotCarried(u"SetCustomDocumentProperty");
-}
-
-std::vector<std::u16string> TXlsFile::CustomDocumentPropertyNames() {
-    NotCarried(u"CustomDocumentPropertyNames");
-}
-
-void TXlsFile::ReloadDocumentProperties() {
-    NotCarried(u"ReloadDocumentProperties");
 }
 
 void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
@@ -704,10 +676,6 @@ std::vector<TCellAddress> TXlsFile::CellsWithDataValidation(int) {
 
 std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
     NotCarried(u"CellsWithDataValidationOnActive");
-}
-
-bool TXlsFile::SubtotalFunctionName(int, std::u16string &) {
-    NotCarried(u"SubtotalFunctionName");
 }
 
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {

@@ -269,6 +269,7 @@ std::u16string PropertyValueToText(const TPropertyValues &values, int &kind) {
 
 bool TOle2Properties::Load(std::span<const std::uint8_t> stream, bool skipHeadingPairs, int section) {
     FProperties.clear();
+    FIds.clear();
     FDictionary.clear();
     FCodePage = 1252;
     std::size_t start = 0;
@@ -282,6 +283,8 @@ bool TOle2Properties::Load(std::span<const std::uint8_t> stream, bool skipHeadin
     for (int i = 0; i < count; ++i) {
         const std::uint32_t id = c.U32(), offset = c.U32();
         entries.emplace_back(offset, id);
+        if (id != DictionaryId && !(skipHeadingPairs && (id == 12 || id == 13)))
+            FIds.push_back(id);
     }
     std::sort(entries.begin(), entries.end());
     std::size_t dictionaryAt = 0;

@@ -48,12 +48,15 @@ public:
     const std::map<std::uint32_t, std::u16string> &Dictionary() const { return FDictionary; }
     int CodePage() const { return FCodePage; }
     int PropertyCount() const { return static_cast<int>(FProperties.size()); }
+    // The ids of the values in the order the section lists them.
+    const std::vector<std::uint32_t> &PropertyIds() const { return FIds; }
     // Overwrites the file times of created and last saved in section 0 where the stream has them;
     // nothing else changes. Times are serial date-times in UTC.
     static void UpdateDates(TBytes &stream, bool setCreated, bool setLastSaved, double created, double lastSaved);
 
 private:
     std::map<std::uint32_t, TPropertyValues> FProperties;
+    std::vector<std::uint32_t> FIds;
     std::map<std::uint32_t, std::u16string> FDictionary;
     int FCodePage = 1252;
 };

@@ -87,6 +87,7 @@ inline int DefaultReadFlag() {
 }
 
 struct TColumnBlock {
+    static constexpr int HiddenOption = 1; // the bit of a hidden column in Options
     int FirstColumn = 0, LastColumn = 0, Width = 0, Options = 0, FormatIndex = 0;
     static TColumnBlock Create(int firstColumn, int lastColumn, int width, int formatIndex, int options) {
         return {firstColumn, lastColumn, width, options, formatIndex};

@@ -15,15 +15,12 @@ template <> struct TContractWorkbook<TXlsFile> {
         static const struct {
             const char *Test, *Area;
         } notCarried[] = {
-            {"RowHeightsHiddenRowsAndDefaults", "column blocks: a hidden column splits a run, and gaps are no blocks"},
             {"PageBreaksAndPageSetup", "page setup (PrintXResolution)"},
             {"SelectionPanesAndAutofilter", "selection and panes (SelectRanges)"},
             {"ProtectionAndPropertySettings", "write-access user of new files, dates (SetCreationDateIsSet)"},
-            {"DocumentProperties", "document properties (SetStandardDocumentProperty)"},
             {"ThemeColoursAndFonts", "theme (ThemeColorDefinition)"},
             {"DataValidationsCoverTheirRanges", "data validation (AddDataValidation)"},
             {"PageSetupRecordsAndSheetViews", "page setup (SetPageHeader)"},
-            {"AutofitMarksAndSubtotalNames", "subtotals (SubtotalFunctionName)"},
         };
         for (const auto &n : notCarried)
             if (std::strcmp(n.Test, testName) == 0)

@@ -1,6 +1,6 @@
 // Outline groups of rows and columns: which lines are nodes on either summary side, collapsing a
 // sheet to a level and one node, expanding a node over a collapsed sub-group, and the saved
-// levels and flags as python3-xlrd reads them.
+// levels and flags as python3-xlrd reads them, and the caption words of subtotal rows.
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
@@ -114,6 +114,17 @@ TEST(XlsFileOutlines, LevelsAndFlagsReachXlrd) {
     TXlsFile again(Utf8ToUtf16(path));
     EXPECT_TRUE(again.RowOutlineNodeCollapsed(7));
     EXPECT_TRUE(again.ApplyOutlineStyles());
+}
+
+TEST(XlsFileSubtotals, CaptionWordsFollowTheFunctionCodeIgnoringHiddenRows) {
+    const struct {
+        int Code;
+        const char16_t *Word;
+    } cases[] = {{1, u"Average"}, {2, u"Count"},    {3, u"Count"},   {9, u"Total"}, {11, u"Varp"},
+                 {101, u"Average"}, {103, u"Count"}, {109, u"Total"}, {110, u"Var"}, {12, u"Total"},
+                 {0, u"Total"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TXlsFile::SubtotalCaption(c.Code), c.Word) << c.Code;
 }
 
 } // namespace
