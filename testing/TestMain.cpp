@@ -8,10 +8,6 @@
 #include <fstream>
 #include <string>
 
-#ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
-#endif
-
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
 // of the process; they are theirs, not ours (tests over ODBC also link testing_slow_unwind).
 extern "C" const char *__lsan_default_suppressions() {
@@ -56,11 +52,5 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
     ::testing::InitGoogleMock(&argc, argv);
-    const int result = RUN_ALL_TESTS();
-#ifdef __SANITIZE_ADDRESS__
-    // The leak check runs here, while only this thread runs: at exit, Qt's and GLib's cleanup can
-    // still be ending threads, and the checker's tracer then crashes now and again.
-    __lsan_do_leak_check();
-#endif
-    return result;
+    return RUN_ALL_TESTS();
 }
