@@ -143,7 +143,7 @@ void Operate(TDrawing &drawing, int steps) {
         drawing.DeleteObject(at % (n + 1));
 }
 
-void Inspect(TDrawing &drawing, TDrawingGroup &group) {
+void QueryAndCopy(TDrawing &drawing, TDrawingGroup &group) {
     for (int i = 0; i < drawing.ObjectCount(); ++i) {
         (void)drawing.GetAbsoluteAnchor(drawing.OPTOfObject(i));
         (void)drawing.ShapePropertiesOf(i, u"", nullptr);
@@ -195,7 +195,7 @@ void Drawing(const std::uint8_t *data, std::size_t size, int mode, int steps) {
     }
     if (mode & 0x20) {
         try {
-            Inspect(drawing, groups);
+            QueryAndCopy(drawing, groups);
         } catch (const Exception &) {
             return;
         }
