@@ -3,10 +3,14 @@
 // the process's own, so no test sees what another run (or the user) left there.
 #include <gmock/gmock.h>
 
+#include <QThreadPool>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
 // of the process; they are theirs, not ours (tests over ODBC also link testing_slow_unwind).
@@ -41,6 +45,28 @@ void PassSuppressionsToPrograms(const std::string &home) {
     setenv("ASAN_OPTIONS", "fast_unwind_on_malloc=0", 0);
 }
 
+// Qt's pool threads are detached: when the pool lets them go they are still ending after the
+// pool says it is done, and the leak checker's thread tracer crashes if it meets a thread in that
+// state at exit. So the tests end only once those threads are gone from the process. (The
+// application's end already let the pool go and left no global pool.)
+void EndPooledThreads() {
+    if (QThreadPool *pool = QThreadPool::globalInstance())
+        pool->waitForDone();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto pooledLeft = [] {
+        std::error_code ignored;
+        for (const auto &task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            if (name == "Thread (pooled)")
+                return true;
+        }
+        return false;
+    };
+    while (pooledLeft() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -52,5 +78,7 @@ int main(int argc, char **argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    EndPooledThreads();
+    return result;
 }
