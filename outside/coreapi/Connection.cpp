@@ -19,8 +19,20 @@ struct TConnection {
     std::shared_ptr<TCoreSession> Session;
 };
 
+// The connection itself is never destroyed: a library that closes it from its own exit cleanup
+// (the web gate stopping a server its host left running) may run after this library's. The
+// session still ends at exit, in the place the connection's destruction had, so its threads do
+// not run on into the rest of the exit; a close after that finds nothing open.
 TConnection &Connection() {
-    static TConnection connection;
+    static TConnection &connection = *new TConnection;
+    static struct TEndAtExit {
+        ~TEndAtExit() {
+            std::shared_ptr<TCoreSession> closing;
+            std::lock_guard lock(connection.Mutex);
+            connection.Count = 0;
+            closing = std::move(connection.Session);
+        }
+    } endAtExit;
     return connection;
 }
 

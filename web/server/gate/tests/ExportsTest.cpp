@@ -67,6 +67,28 @@ TEST(Exports, StartServeAndStopThroughTheLibrary) {
     gate.Stop();
 }
 
+// A host that ends without StopWeb: the library stops its server while the process still has
+// everything the server's threads use.
+TEST(Exports, AProgramEndingWhileTheServerServesExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TTempFolder folder;
+    folder.Write("a.htm", "hello");
+    const std::string root = folder.Path() + "/";
+    EXPECT_EXIT(
+        {
+            TExports &gate = Exports();
+            int port = FreeLoopbackPort();
+            static int closed = 0;
+            if (gate.Start(port, &CountLog, &closed, root.c_str(), "index.htm", "", "r", "w", 1, "", "", "", "", "",
+                           "", "", "", "", "") != 1)
+                std::_Exit(3);
+            std::string out;
+            RunProgram({"curl", "-s", "--max-time", "5", "http://127.0.0.1:" + std::to_string(port) + "/a.htm"}, &out);
+            std::exit(out == "hello" ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Exports, TestOdbcConnectionWritesBackTheParts) {
     TExports &gate = Exports();
     ASSERT_TRUE(gate.TestOdbc);
