@@ -116,7 +116,7 @@ void TControlChart::Init() {
     m_Lot.clear();
     FxSoundrule_id = FxSoundDelay = FrsSoundrule_id = FrsSoundDelay = 0;
     FSound.reset();
-    FEventData.clear();
+    FEventData.Clear();
     FeCmtList.clear();
     FsubCmtList.clear();
     FEventPos = 0;

@@ -306,7 +306,7 @@ public:
     void SetCalcType(int Value) { FCalcType = Value; }
     void SetOutCatVal(int Flag, bool bUse, double Value);
     void GetOutCatVal(int Flag, bool &bUse, double &Value) const;
-    int GetEventCount() const { return static_cast<int>(FEventData.size()); }
+    int GetEventCount() const { return FEventData.Count(); }
     int GetChartDataCount() const { return FChartData.Count(); }
     int GetAlarmCount(int GCode) const;
     void GetChartData(int GCode, int Index, std::string &Name, double &Data) const;

@@ -418,7 +418,7 @@ TEST_F(ChartMembers, RecordsRulesAndEvents) {
     Run("GetAlarmRule", rule);
     EXPECT_EQ(rule[3].AsInt32(), -1);
 
-    c.FEventData.push_back({EncodeDate(2026, 12, 19) + EncodeTime(8, 2, 30), "LOT-7", 1, 0, 1, 0, 240000001});
+    *c.FEventData.AddRec() = {EncodeDate(2026, 12, 19) + EncodeTime(8, 2, 30), "LOT-7", 1, 0, 1, 0, 240000001};
     c.FeCmtList = {"温度異常"};
     c.FsubCmtList = {"", "ヒーター交換"};
     Run("GetEventCount", count);
