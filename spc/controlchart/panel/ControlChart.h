@@ -26,6 +26,7 @@ class QSplitter;
 class TStringGrid;
 struct TEventDataRec;
 class TKWavePlayer;
+class TLineParamsDlg;
 class TPaintBox;
 class TSpeedButton;
 class TSpinEdit;
@@ -336,6 +337,8 @@ public:
     // The settings dialogs: the chart's records are edited in place; true when confirmed. Until a
     // dialog is set here the user is told that it cannot be shown yet.
     std::function<bool(TChartDialog)> SettingsDialog;
+    // The line settings dialog lives with the chart (its child) and is reused by every call.
+    TLineParamsDlg *fLineParamsDlg = nullptr;
     bool RunSettingsDialog(TChartDialog which);
     // The lot choice: the lot shown at the right end (where 2) or the left end (1) of the lot
     // axis, or the latest lots (0). An unknown lot changes nothing.
