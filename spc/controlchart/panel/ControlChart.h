@@ -31,6 +31,7 @@ class TPaintBox;
 class TSpeedButton;
 class TSpinEdit;
 class TButton;
+class TGroupBox;
 class TWaveOut;
 class TPanel;
 class TFormPanel;
@@ -217,7 +218,8 @@ public:
     void GraphNum(int Num);
     // The page of a view without the subgroup-size checks.
     void SelectView(int Num);
-    std::string FSecondGroup = "R管理図"; // caption of the second chart's group: s, R or Rs
+    // The view buttons' groups; the second chart's caption (R, s or Rs) says which one is kept.
+    TGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
     // The time window: dt at the right edge (Flg) or at the left edge; its edges as text.
     void DateTimeSet(TDateTime dt, bool Flg);
     std::string DateTimeGet() const;
