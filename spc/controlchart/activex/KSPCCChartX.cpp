@@ -4,6 +4,7 @@
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
 #include "spc/controlchart/dialogs/ChartDialogsSite.h"
 #include "spc/controlchart/panel/CChart.h"
+#include "spc/charts/common/ChartLanguage.h"
 
 #include <QWidget>
 
@@ -148,6 +149,10 @@ const TMemberTable &TKSPCCChartX::Members() const {
 const TEventTable *TKSPCCChartX::EventInterface() const {
     static const TEventTable events("IKSPCCChartXEvents");
     return &events;
+}
+
+TKSPCCChartX::TKSPCCChartX() {
+    SwitchChartLanguageOnce();
 }
 
 QWidget *TKSPCCChartX::CreateControlWidget() {
