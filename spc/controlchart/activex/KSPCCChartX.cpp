@@ -1,10 +1,10 @@
 // The control chart control's members: each calls the host panel or its chart form.
 #include "spc/controlchart/activex/KSPCCChartX.h"
 
+#include "spc/charts/common/ChartLanguage.h"
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
 #include "spc/controlchart/dialogs/ChartDialogsSite.h"
 #include "spc/controlchart/panel/CChart.h"
-#include "spc/charts/common/ChartLanguage.h"
 
 #include <QWidget>
 
