@@ -101,7 +101,7 @@ TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettin
                                    ", not KorvaneDemand");
     TDemandSettings s = DemandDefaults(previous, true);
 
-    const TDomElement *common = FindChild(root, "Common");
+    const TDomElement *common = XMLFindChild(root, "Common");
     Required(AttrText(common, "Name"), s.Name, "Common", "Name");
     Required(AttrText(common, "Comment"), s.Comment, "Common", "Comment");
     Required(AttrText(common, "User"), s.User, "Common", "User");
@@ -114,9 +114,9 @@ TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettin
     TakeAttr(AttrInt(common, "LineColorE"), s.LineColorE);
     TakeAttr(AttrInt(common, "LineColorB"), s.LineColorB);
 
-    const TDomElement *security = FindChild(root, "Security");
+    const TDomElement *security = XMLFindChild(root, "Security");
     for (int i = 0; i < 3; ++i) {
-        const TDomElement *e = FindChild(security, CheckNames[i]);
+        const TDomElement *e = XMLFindChild(security, CheckNames[i]);
         TDemandUserCheck &c = Check(s, i);
         c = {};
         TakeAttr(AttrBool(e, "Enable", true), c.Enable);
@@ -129,12 +129,13 @@ TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettin
         TakeAttr(AttrInt(e, "UserInt"), c.UserInt);
     }
 
-    const TDomElement *velnor = FindChild(root, "VELNOR");
+    const TDomElement *velnor = XMLFindChild(root, "VELNOR");
     TakeAttr(AttrBool(velnor, "VelnorMode", true), s.VelnorMode) && TakeAttr(AttrInt(velnor, "DrawSec"), s.DrawSec) &&
-        TakeAttr(AttrBool(velnor, "ShowPower", true), s.ShowPower) && TakeAttr(AttrBool(velnor, "DeltaT", true), s.DeltaT) &&
-        TakeAttr(AttrInt(velnor, "DeltaSec"), s.DeltaSec) && TakeAttr(AttrInt(velnor, "Restration"), s.Restration);
+        TakeAttr(AttrBool(velnor, "ShowPower", true), s.ShowPower) &&
+        TakeAttr(AttrBool(velnor, "DeltaT", true), s.DeltaT) && TakeAttr(AttrInt(velnor, "DeltaSec"), s.DeltaSec) &&
+        TakeAttr(AttrInt(velnor, "Restration"), s.Restration);
 
-    const TDomElement *basic = FindChild(root, "BASIC");
+    const TDomElement *basic = XMLFindChild(root, "BASIC");
     Required(AttrFloat(basic, "DemandValue"), s.DemandValue, "BASIC", "DemandValue");
     s.YUnit = AttrText(basic, "YUnit").value_or("");
     TakeAttr(AttrInt(basic, "AveCount"), s.AveCount);
@@ -164,17 +165,18 @@ TDemandSettings ReadDemandDocument(const std::string &bytes, const TDemandSettin
             s.Pattern.push_back(value);
     }
 
-    const TDomElement *alarms = FindChild(root, "Alarms");
+    const TDomElement *alarms = XMLFindChild(root, "Alarms");
     for (int n = 1; n <= AlarmCount; ++n) {
-        const TDomElement *e = FindChild(alarms, "Alarm" + std::to_string(n));
+        const TDomElement *e = XMLFindChild(alarms, "Alarm" + std::to_string(n));
         TDemandAlarm &a = s.Alarms[n - 1];
-        TakeAttr(AttrBool(e, "Enable", true), a.Enable) && TakeAttr(AttrText(e, "Caption"), a.Caption) && TakeAttr(AttrFloat(e, "Start"), a.Start) &&
-            TakeAttr(AttrFloat(e, "Finish"), a.Finish) && TakeAttr(AttrInt(e, "PosStart"), a.PosStart) &&
-            TakeAttr(AttrInt(e, "PosFinish"), a.PosFinish) && TakeAttr(AttrInt(e, "Color"), a.Color);
+        TakeAttr(AttrBool(e, "Enable", true), a.Enable) && TakeAttr(AttrText(e, "Caption"), a.Caption) &&
+            TakeAttr(AttrFloat(e, "Start"), a.Start) && TakeAttr(AttrFloat(e, "Finish"), a.Finish) &&
+            TakeAttr(AttrInt(e, "PosStart"), a.PosStart) && TakeAttr(AttrInt(e, "PosFinish"), a.PosFinish) &&
+            TakeAttr(AttrInt(e, "Color"), a.Color);
     }
 
     if (full) {
-        const TDomElement *tags = FindChild(root, "TagList");
+        const TDomElement *tags = XMLFindChild(root, "TagList");
         for (int k = 0; k < SlotCount; ++k)
             s.Tags[k] = AttrText(tags, ("TAG" + std::to_string(k)).c_str()).value_or("");
     }

@@ -40,7 +40,7 @@ TEnergySettings ReadEnergyDocument(const std::string &bytes) {
         throw EEnergyDocumentError("the root element is " + (root ? root->NodeName() : std::string("missing")) +
                                    ", not KvEMS");
     TEnergySettings s;
-    const TDomElement *db = FindChild(root, "DB");
+    const TDomElement *db = XMLFindChild(root, "DB");
     if (!db)
         throw EEnergyDocumentError("the document has no DB element");
     s.fstrDBDSN = Required(db, "DSN");
@@ -61,7 +61,7 @@ TEnergySettings ReadEnergyDocument(const std::string &bytes) {
         s.fbAutoRefresh = false;
     }
 
-    for (const TDomElement *meter : ChildElements(FindChild(root, "Items"))) {
+    for (const TDomElement *meter : ChildElements(XMLFindChild(root, "Items"))) {
         if (s.fMeterL.size() >= MaxMeters)
             break;
         std::optional<std::string> data = AttrText(meter, "DATA");
@@ -70,14 +70,14 @@ TEnergySettings ReadEnergyDocument(const std::string &bytes) {
         s.fMeterL.push_back(*data);
     }
 
-    const TDomElement *look = FindChild(root, "Look");
+    const TDomElement *look = XMLFindChild(root, "Look");
     Group([&] { return TakeAttr(AttrInt(look, "BackMode"), s.fBackMode); },
           [&] { return TakeAttr(AttrInt(look, "ColorMode"), s.fColorMode); },
           [&] { return TakeAttr(AttrInt(look, "ControlMode"), s.fControlMode); },
           [&] { return TakeAttr(AttrInt(look, "FontSize"), s.fiFont); });
 
     int index = 0;
-    for (const TDomElement *item : ChildElements(FindChild(root, "Compare"))) {
+    for (const TDomElement *item : ChildElements(XMLFindChild(root, "Compare"))) {
         ++index;
         std::optional<int> type = AttrInt(item, "ReportType"), row = AttrInt(item, "Row"), diff = AttrInt(item, "Diff");
         std::optional<bool> enable = AttrBool(item, "Enable");
@@ -89,13 +89,13 @@ TEnergySettings ReadEnergyDocument(const std::string &bytes) {
         s.fDateComp[*type * CompareRows + *row] = {*enable, *diff};
     }
 
-    const TDomElement *options = FindChild(root, "OPTIONS");
+    const TDomElement *options = XMLFindChild(root, "OPTIONS");
     Group([&] { return TakeAttr(AttrInt(options, "Hour1"), s.fiHour1); },
           [&] { return TakeAttr(AttrInt(options, "Hour2"), s.fiHour2); },
           [&] { return TakeAttr(AttrInt(options, "DayStart"), s.fiDay); },
           [&] { return TakeAttr(AttrBool(options, "Integrate"), s.fbIntegrate); });
 
-    const TDomElement *stacked = FindChild(root, "STACKED");
+    const TDomElement *stacked = XMLFindChild(root, "STACKED");
     Group([&] { return TakeAttr(AttrText(stacked, "CAOTION"), s.fstrCaption0); },
           [&] { return TakeAttr(AttrText(stacked, "UNIT"), s.fstrUnit0); },
           [&] { return TakeAttr(AttrFloat(stacked, "MAX_D"), s.fMaxs[0]); },

@@ -129,7 +129,7 @@ std::string WriteFilterList(const std::vector<std::string> &values) {
 }
 
 const TDomElement *Section(const TDomElement *root, const char *name) {
-    return root ? FindChild(root, name) : nullptr;
+    return root ? XMLFindChild(root, name) : nullptr;
 }
 
 std::vector<const TDomElement *> Items(const TDomElement *section) {
@@ -164,8 +164,8 @@ TGridSheet::TGridSheet() {
         },
         nullptr, false, false);
     FFormula.AddUserFunction(
-        u"IIF", 3, [](TFormulaCalc &c, TCalcItem &r) { r = c.ItemN(2) != 0 ? c.Item(1) : c.Item(0); }, nullptr,
-        false, false);
+        u"IIF", 3, [](TFormulaCalc &c, TCalcItem &r) { r = c.ItemN(2) != 0 ? c.Item(1) : c.Item(0); }, nullptr, false,
+        false);
 }
 
 void TGridSheet::Clear() {
@@ -315,7 +315,8 @@ std::vector<std::string> TGridSheet::Tabs() const {
 
 void TGridSheet::PrepareSources() {
     for (auto &dyna : DynaList) {
-        if (dyna->fType0 == ty0Tag && (size_t(dyna->fID) >= TagCache.size() || TagCache[size_t(dyna->fID)].second.fId == -1)) {
+        if (dyna->fType0 == ty0Tag &&
+            (size_t(dyna->fID) >= TagCache.size() || TagCache[size_t(dyna->fID)].second.fId == -1)) {
             dyna->fType0 = ty0NULL;
             dyna->fType = tyNULL;
         } else if (dyna->fType0 == ty0Exp) {
@@ -504,7 +505,7 @@ void TGridSheet::StoreViewState(int tab) {
     TDomElement *root = FDoc ? FDoc->DocumentElement() : nullptr;
     if (!root)
         return;
-    TDomElement *group = const_cast<TDomElement *>(FindChild(root, "Group"));
+    TDomElement *group = const_cast<TDomElement *>(XMLFindChild(root, "Group"));
     if (!group)
         group = AddChild(root, "Group");
     group->SetAttribute("TabIndex", std::to_string(tab));

@@ -14,7 +14,7 @@ namespace {
 struct ENotText {};
 
 const TDomElement *Child(const TDomElement *parent, const std::string &name) {
-    return parent ? FindChild(parent, name) : nullptr;
+    return parent ? XMLFindChild(parent, name) : nullptr;
 }
 
 bool Text(const TDomElement *parent, const std::string &name, std::string &value) {
@@ -23,7 +23,7 @@ bool Text(const TDomElement *parent, const std::string &name, std::string &value
         return false;
     if (!ChildElements(e).empty())
         throw ENotText();
-    std::string text = OwnText(e);
+    std::string text = XMLNodeText(e);
     if (text.empty())
         return false;
     value = text;

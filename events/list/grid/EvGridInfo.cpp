@@ -157,7 +157,7 @@ void ReadDB(const TDomElement *element, TEvGridParam &p) {
 
 void ReadSecurity(const TDomElement *element, TEvGridParam &p) {
     for (size_t i = 0; i < 4; ++i) {
-        const TDomElement *row = FindChild(element, SecurityRows[i]);
+        const TDomElement *row = XMLFindChild(element, SecurityRows[i]);
         if (!row)
             continue;
         const TKgrAttrs a(row, std::string("Security/") + SecurityRows[i]);
@@ -175,7 +175,7 @@ void ReadSecurity(const TDomElement *element, TEvGridParam &p) {
 
 void ReadServer(const TDomElement *element, TEvGridParam &p) {
     p.fServerType = TKgrAttrs(element, "Server").RequiredInt("ServerType");
-    if (const TDomElement *e = FindChild(element, "ALARM_LOG")) {
+    if (const TDomElement *e = XMLFindChild(element, "ALARM_LOG")) {
         const TKgrAttrs a(e, "Server/ALARM_LOG");
         p.fAlarmLog = a.Required("LOG");
         for (size_t i = 0; i < 4; ++i)
@@ -184,7 +184,7 @@ void ReadServer(const TDomElement *element, TEvGridParam &p) {
         std::string current;
         p.fbAlarmCurrentOnly = a.Read("CurrentOnly", current) && current == "1";
     }
-    if (const TDomElement *e = FindChild(element, "EVLOG1")) {
+    if (const TDomElement *e = XMLFindChild(element, "EVLOG1")) {
         const TKgrAttrs a(e, "Server/EVLOG1");
         p.fEvLog1 = a.Required("LOG");
         p.fiEvLog1DataType = 0;
@@ -199,7 +199,7 @@ void ReadServer(const TDomElement *element, TEvGridParam &p) {
                 {"PXEvent", &TEvGridParam::fPXEventLog},
                 {"KvLOG", &TEvGridParam::fKvLogTable}};
     for (const auto &log : Logs)
-        if (const TDomElement *e = FindChild(element, log.Name))
+        if (const TDomElement *e = XMLFindChild(element, log.Name))
             p.*log.Field = TKgrAttrs(e, std::string("Server/") + log.Name).Required("LOG");
 }
 
@@ -227,7 +227,7 @@ void ReadColumn(const TKgrAttrs &a, TColDef1 &d) {
 void ReadColumns(const TDomElement *element, TColDefList &definitions) {
     for (int n = 0; n < 1000; ++n) {
         const std::string name = "COL" + std::to_string(n);
-        const TDomElement *col = FindChild(element, name);
+        const TDomElement *col = XMLFindChild(element, name);
         if (!col || !col->GetAttributeNode("DBPos"))
             return;
         definitions.push_back(std::make_unique<TColDef1>());
@@ -278,7 +278,7 @@ bool Read(TEvGridParam &p, TColDefList &definitions, const std::string &stream) 
     p.fbWebUnicode = p.fbShowLineNo = p.fb1LineD = p.fb1LineH = false;
     p.fbLowTitle = p.fbColorPrint = p.fbAckCancel = p.fbDisableHint = false;
     const std::unique_ptr<TDomDocument> doc = Parse(stream);
-    const TDomElement *root = FindChild(doc.get(), "EvGridInfo");
+    const TDomElement *root = XMLFindChild(doc.get(), "EvGridInfo");
     definitions.clear();
     if (!root)
         return false;

@@ -260,7 +260,7 @@ void LoadSecurityDef(TSecurityDef &security, const TDomNode *element) {
     security.Clear();
     for (int op = 1; op <= TSecurityDef::Count; ++op) {
         // A missing entry reads as an empty one.
-        const TKevAttrs a(FindChild(element, SecurityNames[op - 1]), SecurityNames[op - 1]);
+        const TKevAttrs a(XMLFindChild(element, SecurityNames[op - 1]), SecurityNames[op - 1]);
         TSecurityEntry &entry = security.Entry(op);
         entry.Enable = a.BoolOr("Enable", false);
         entry.SaveLog = a.BoolOr("SaveLog", false);

@@ -4,6 +4,7 @@
 #include "shared/services/xml/XmlEscape.h"
 
 #include <charconv>
+#include <utility>
 
 namespace {
 
@@ -19,12 +20,33 @@ bool IsText(const TDomNode *n) {
 
 } // namespace
 
-TDomElement *AddElement(TDomDocument &doc, TDomNode *parent, const std::string &name, const std::string &text) {
+TDomElement *XMLAddElement(TDomDocument &doc, TDomNode *parent, const std::string &name, const std::string &text) {
     TDomElement *e = doc.CreateElement(name);
     parent->AppendChild(e);
     if (!text.empty())
         e->AppendChild(doc.CreateTextNode(text));
     return e;
+}
+
+TDomElement *XMLAddIntElement(TDomDocument &doc, TDomNode *parent, const std::string &name, int value) {
+    return XMLAddElement(doc, parent, name, std::to_string(value));
+}
+
+TDomElement *XMLAddFloatElement(TDomDocument &doc, TDomNode *parent, const std::string &name, double value) {
+    return XMLAddElement(doc, parent, name, XMLFloatText(value));
+}
+
+std::string XMLFloatText(double value) {
+    char buf[40];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    std::string text(buf, ec == std::errc() ? end : buf);
+    const size_t e = text.find('e');
+    if (e == std::string::npos)
+        return text;
+    std::string exponent = text.substr(e + 1);
+    const bool negative = exponent[0] == '-';
+    exponent.erase(0, exponent.find_first_not_of("+-0"));
+    return text.substr(0, e) + "E" + (negative ? "-" : "") + exponent;
 }
 
 TDomElement *AddChild(TDomElement *parent, const std::string &name) {
@@ -49,7 +71,7 @@ const TDomElement *AsElement(const TDomNode *node) {
     return node && node->NodeType() == ELEMENT_NODE ? static_cast<const TDomElement *>(node) : nullptr;
 }
 
-const TDomElement *FindChild(const TDomNode *node, const std::string &name) {
+const TDomElement *XMLFindChild(const TDomNode *node, const std::string &name) {
     for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
         if (AsElement(n) && n->NodeName() == name)
             return AsElement(n);
@@ -71,27 +93,24 @@ const TDomElement *RootOf(const TDomNode *doc) {
     return nullptr;
 }
 
-std::string OwnText(const TDomNode *node) {
-    std::string text;
+std::string XMLNodeText(const TDomNode *node) {
+    std::string s;
     for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
-        if (IsText(n))
-            text += n->NodeValue();
-    return text;
+        if (IsText(n)) {
+            s = n->NodeValue();
+            break;
+        }
+    for (auto [from, to] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
+        for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += 1)
+            s.replace(p, std::string(from).size(), to);
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
+        s.pop_back();
+    return s;
 }
 
-std::string OwnPlainText(const TDomNode *node) {
-    std::string text = OwnText(node);
-    for (size_t p = text.find('&'); p != std::string::npos; p = text.find('&', p + 1))
-        if (text.compare(p, 4, "&lt;") == 0 || text.compare(p, 4, "&gt;") == 0)
-            text.replace(p, 4, text[p + 1] == 'l' ? "<" : ">");
-    return text;
-}
-
-std::string FirstText(const TDomNode *node) {
-    for (const TDomNode *n = node ? node->FirstChild() : nullptr; n; n = n->NextSibling())
-        if (IsText(n))
-            return n->NodeValue();
-    return {};
+int XMLNodeInt(const TDomNode *node) {
+    int value = 0;
+    return TryWholeInt(XMLNodeText(node), value) ? value : 0;
 }
 
 std::string CrlfToMark(const std::string &value) {

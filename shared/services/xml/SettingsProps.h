@@ -5,6 +5,7 @@
 //
 //   using P = TSettingsProps<TFormat1, EParetoDocument, ParetoNumber>;
 //   static const std::vector<P::TProp> props = {P::Int("Ver_No", &TFormat1::Ver_No), ...};
+//   P::XMLStreamObject(doc, root, settings, "Props", "TFormat1", props);
 //
 // A text that does not read raises the document's error E, naming the property and the text;
 // so does a document that does not parse.
@@ -28,21 +29,24 @@ template <class S, class E, std::string (*FloatText)(double)> struct TSettingsPr
         std::function<void(S &, const std::string &)> Set;
     };
 
-    // The "Props" element under root, typed as the document's record, one element a property.
-    static void WriteProps(TDomDocument &doc, TDomElement *root, const char *typeName, const std::vector<TProp> &props,
-                           const S &s) {
-        TDomElement *element = AddElement(doc, root, "Props", typeName);
+    // Writing: an element called name under node, whose text is the record's type name, with one
+    // child element a property in the table's order; answers the new element.
+    static TDomElement *XMLStreamObject(TDomDocument &doc, TDomNode *node, const S &obj, const char *name,
+                                        const char *typeName, const std::vector<TProp> &props) {
+        TDomElement *newNode = XMLAddElement(doc, node, name, typeName);
         for (const TProp &p : props)
-            AddElement(doc, element, p.Name, p.Get(s));
+            XMLAddElement(doc, newNode, p.Name, p.Get(obj));
+        return newNode;
     }
-    // Takes the element's text into the property it names; false when it names none.
-    static bool ReadProp(const std::vector<TProp> &props, const TDomNode *element, S &s) {
-        for (const TProp &p : props)
-            if (element->NodeName() == p.Name) {
-                p.Set(s, OwnPlainText(element));
-                return true;
-            }
-        return false;
+    // Reading: every child element of node that names a property sets it, in any order; other
+    // elements are passed over and properties without an element keep their value.
+    static void XMLStreamObject(const TDomNode *node, S &obj, const std::vector<TProp> &props) {
+        for (const TDomElement *element : ChildElements(node))
+            for (const TProp &p : props)
+                if (element->NodeName() == p.Name) {
+                    p.Set(obj, XMLNodeText(element));
+                    break;
+                }
     }
     // The document's bytes: Shift_JIS, the XML declaration, then the root indented by two.
     static std::string DocumentBytes(const TDomElement *root) {

@@ -94,7 +94,7 @@ std::string AlarmListDocumentBytes(const Todbc &settings) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(AlarmListRootName);
     doc.AppendChild(root);
-    P::WriteProps(doc, root, "TFormat", Props(), s);
+    P::XMLStreamObject(doc, root, s, "Props", "TFormat", Props());
     return P::DocumentBytes(root);
 }
 
@@ -104,12 +104,11 @@ void WriteAlarmListDocument(const Todbc &settings, const std::string &path) {
 
 Todbc AlarmListDocumentFromText(const std::string &text) {
     const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
-    const TDomElement *props = FindChild(RootOf(doc.get()), "Props");
+    const TDomElement *props = XMLFindChild(RootOf(doc.get()), "Props");
     if (!props)
         throw EAlarmListDocument("Props is missing");
     Todbc s = DefaultAlarmSettings();
-    for (const TDomElement *e : ChildElements(props))
-        P::ReadProp(Props(), e, s);
+    P::XMLStreamObject(props, s, Props());
     return s;
 }
 

@@ -70,13 +70,13 @@ std::string ParetoDocumentBytes(const TFormat1 &s) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(ParetoRootName);
     doc.AppendChild(root);
-    P::WriteProps(doc, root, "TFormat1", Props(), s);
-    TDomElement *lookUp = AddElement(doc, root, "LookUp", {});
+    P::XMLStreamObject(doc, root, s, "Props", "TFormat1", Props());
+    TDomElement *lookUp = XMLAddElement(doc, root, "LookUp", {});
     for (int k = 1; k <= ParetoCodeCount && !s.Codes[k - 1].Empty(); ++k) {
-        TDomElement *index = AddElement(doc, lookUp, "Index", std::to_string(k));
-        TDomElement *item = AddElement(doc, index, "Item", "TCodeName");
-        AddElement(doc, item, "Code", CrlfToMark(s.Codes[k - 1].Code));
-        AddElement(doc, item, "DisplayName", CrlfToMark(s.Codes[k - 1].DisplayName));
+        TDomElement *index = XMLAddIntElement(doc, lookUp, "Index", k);
+        TDomElement *item = XMLAddElement(doc, index, "Item", "TCodeName");
+        XMLAddElement(doc, item, "Code", CrlfToMark(s.Codes[k - 1].Code));
+        XMLAddElement(doc, item, "DisplayName", CrlfToMark(s.Codes[k - 1].DisplayName));
     }
     return P::DocumentBytes(root);
 }
@@ -87,27 +87,26 @@ void WriteParetoSettings(const TFormat1 &settings, const std::string &path) {
 
 TFormat1 ParetoSettingsFromText(const std::string &text) {
     const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
-    const TDomElement *root = FindChild(doc.get(), ParetoRootName);
-    const TDomElement *props = FindChild(root, "Props");
-    const TDomElement *lookUp = FindChild(root, "LookUp");
+    const TDomElement *root = XMLFindChild(doc.get(), ParetoRootName);
+    const TDomElement *props = XMLFindChild(root, "Props");
+    const TDomElement *lookUp = XMLFindChild(root, "LookUp");
     if (!props || !lookUp)
         throw EParetoDocument("Props or LookUp is missing");
     TFormat1 s;
-    for (const TDomElement *e : ChildElements(props))
-        P::ReadProp(Props(), e, s);
+    P::XMLStreamObject(props, s, Props());
     for (const TDomNode *n = lookUp->FirstChild(); n; n = n->NextSibling()) {
         if (!AsElement(n) || n->NodeName() != "Index")
             continue;
         int k = 0;
-        const std::string number = OwnText(n);
+        const std::string number = XMLNodeText(n);
         if (!TryWholeInt(number, k))
             throw EParetoDocument("bad entry number: " + number);
-        const TDomElement *item = FindChild(n, "Item");
+        const TDomElement *item = XMLFindChild(n, "Item");
         if (k < 1 || k > ParetoCodeCount || !item)
             continue;
-        const TDomElement *code = FindChild(item, "Code"), *name = FindChild(item, "DisplayName");
-        s.Codes[k - 1] = {code ? MarkToCrlf(OwnText(code)) : std::string(),
-                          name ? MarkToCrlf(OwnText(name)) : std::string()};
+        const TDomElement *code = XMLFindChild(item, "Code"), *name = XMLFindChild(item, "DisplayName");
+        s.Codes[k - 1] = {code ? MarkToCrlf(XMLNodeText(code)) : std::string(),
+                          name ? MarkToCrlf(XMLNodeText(name)) : std::string()};
     }
     return s;
 }

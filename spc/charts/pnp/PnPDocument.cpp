@@ -100,16 +100,16 @@ std::string PnPDocumentBytes(const TPnPDocument &document) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(PnPRootName);
     doc.AppendChild(root);
-    P::WriteProps(doc, root, "TProps", Props(), s);
-    TDomElement *ruleProp = AddElement(doc, root, "RuleProp", {});
+    P::XMLStreamObject(doc, root, s, "Props", "TProps", Props());
+    TDomElement *ruleProp = XMLAddElement(doc, root, "RuleProp", {});
     for (int k = 1; k <= PnPRuleCount && !EndOfList(document.Rules[k - 1]); ++k) {
         const TAlarmStruct &r = document.Rules[k - 1];
-        TDomElement *index = AddElement(doc, ruleProp, "Index", std::to_string(k));
-        TDomElement *rule = AddElement(doc, index, "Rule", "TAlarmStruct");
-        AddElement(doc, rule, "RuleNo", std::to_string(r.RuleNo));
-        AddElement(doc, rule, "RuleColor", CrlfToMark(r.RuleColor));
-        AddElement(doc, rule, "RuleSubCmt", CrlfToMark(r.RuleSubCmt));
-        AddElement(doc, rule, "RuleCmt", CrlfToMark(r.RuleCmt));
+        TDomElement *index = XMLAddIntElement(doc, ruleProp, "Index", k);
+        TDomElement *rule = XMLAddElement(doc, index, "Rule", "TAlarmStruct");
+        XMLAddIntElement(doc, rule, "RuleNo", r.RuleNo);
+        XMLAddElement(doc, rule, "RuleColor", CrlfToMark(r.RuleColor));
+        XMLAddElement(doc, rule, "RuleSubCmt", CrlfToMark(r.RuleSubCmt));
+        XMLAddElement(doc, rule, "RuleCmt", CrlfToMark(r.RuleCmt));
     }
     return P::DocumentBytes(root);
 }
@@ -121,34 +121,35 @@ void WritePnPDocument(const TPnPDocument &document, const std::string &path) {
 TPnPDocument PnPDocumentFromText(const std::string &text) {
     const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
     const TDomElement *root = RootOf(doc.get());
-    const TDomElement *props = FindChild(root, "Props");
-    const TDomElement *ruleProp = FindChild(root, "RuleProp");
+    const TDomElement *props = XMLFindChild(root, "Props");
+    const TDomElement *ruleProp = XMLFindChild(root, "RuleProp");
     if (!props || !ruleProp)
         throw EPnPDocument("Props or RuleProp is missing");
     TPnPDocument result;
     TProps &s = result.Props;
-    std::string formColor;
-    for (const TDomElement *e : ChildElements(props)) {
-        if (e->NodeName() == "FormColor")
-            formColor = OwnText(e);
-        else
-            P::ReadProp(Props(), e, s);
-    }
+    // The form colour counts only in newer versions, so it is read once the version is known.
+    static const std::vector<P::TProp> withoutFormColor = [] {
+        std::vector<P::TProp> list = Props();
+        std::erase_if(list, [](const P::TProp &p) { return std::string(p.Name) == "FormColor"; });
+        return list;
+    }();
+    P::XMLStreamObject(props, s, withoutFormColor);
+    const std::string formColor = XMLNodeText(XMLFindChild(props, "FormColor"));
     if (!formColor.empty() && s.Ver_No > PnPFormColorSince)
         s.FormColor = P::IntOf("FormColor", formColor);
     for (const TDomNode *n = ruleProp->FirstChild(); n; n = n->NextSibling()) {
         if (!AsElement(n) || n->NodeName() != "Index")
             continue;
-        const int k = P::IntOf("Index", FirstText(n));
-        const TDomElement *rule = FindChild(n, "Rule");
+        const int k = P::IntOf("Index", XMLNodeText(n));
+        const TDomElement *rule = XMLFindChild(n, "Rule");
         if (k < 1 || k > PnPRuleCount || !rule)
             continue;
         TAlarmStruct &r = result.Rules[k - 1];
-        if (const TDomElement *e = FindChild(rule, "RuleNo"))
-            r.RuleNo = P::IntOf("RuleNo", OwnText(e));
-        r.RuleColor = MarkToCrlf(OwnPlainText(FindChild(rule, "RuleColor")));
-        r.RuleSubCmt = MarkToCrlf(OwnPlainText(FindChild(rule, "RuleSubCmt")));
-        r.RuleCmt = MarkToCrlf(OwnPlainText(FindChild(rule, "RuleCmt")));
+        if (const TDomElement *e = XMLFindChild(rule, "RuleNo"))
+            r.RuleNo = P::IntOf("RuleNo", XMLNodeText(e));
+        r.RuleColor = MarkToCrlf(XMLNodeText(XMLFindChild(rule, "RuleColor")));
+        r.RuleSubCmt = MarkToCrlf(XMLNodeText(XMLFindChild(rule, "RuleSubCmt")));
+        r.RuleCmt = MarkToCrlf(XMLNodeText(XMLFindChild(rule, "RuleCmt")));
     }
     return result;
 }

@@ -119,7 +119,7 @@ std::string ScatterDocumentBytes(const TFormat &format) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(ScatterRootName);
     doc.AppendChild(root);
-    P::WriteProps(doc, root, "TFormat", Props(), f);
+    P::XMLStreamObject(doc, root, f, "Props", "TFormat", Props());
     return P::DocumentBytes(root);
 }
 
@@ -129,12 +129,11 @@ void WriteScatterDocument(const TFormat &format, const std::string &path) {
 
 TFormat ScatterDocumentFromText(const std::string &text) {
     const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
-    const TDomElement *props = FindChild(RootOf(doc.get()), "Props");
+    const TDomElement *props = XMLFindChild(RootOf(doc.get()), "Props");
     if (!props)
         throw EScatterDocument("Props is missing");
     TFormat read;
-    for (const TDomElement *e : ChildElements(props))
-        P::ReadProp(Props(), e, read);
+    P::XMLStreamObject(props, read, Props());
     // Older versions did not have some properties; their elements are not taken.
     TFormat f = read;
     const TFormat defaults;

@@ -1,6 +1,7 @@
 // The control chart control's members: each calls the host panel or its chart form.
 #include "spc/controlchart/activex/KSPCCChartX.h"
 
+#include "spc/charts/common/ChartLanguage.h"
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
 #include "spc/controlchart/dialogs/ChartDialogsSite.h"
 #include "spc/controlchart/panel/CChart.h"
@@ -148,6 +149,10 @@ const TMemberTable &TKSPCCChartX::Members() const {
 const TEventTable *TKSPCCChartX::EventInterface() const {
     static const TEventTable events("IKSPCCChartXEvents");
     return &events;
+}
+
+TKSPCCChartX::TKSPCCChartX() {
+    SwitchChartLanguageOnce();
 }
 
 QWidget *TKSPCCChartX::CreateControlWidget() {

@@ -14,6 +14,7 @@ inline constexpr const char *KSPCCChartXProgId = "KspcShewhartControl.KSPCCChart
 
 class TKSPCCChartX : public TFormControl {
 public:
+    TKSPCCChartX();
     const TMemberTable &Members() const override;
     const TEventTable *EventInterface() const override;
     QSize DefaultSize() const override { return QSize(800, 600); }

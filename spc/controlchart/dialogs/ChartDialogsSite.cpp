@@ -101,8 +101,7 @@ bool LineParams(TControlChart &c) {
                   c.FXLStyle,   c.FXSTCStyle, c.FXSTStyle, c.FRLStyle,   c.FRSTCStyle,  c.FRSTStyle,
                   c.FBackColor, c.FFormColor, c.FHistob,   c.FbHData,    c.FP,          c.FXrec,
                   c.FRrec,      c.FSrec,     c.FLotCnt,   c.FbUseMinMax, c.FbOpenDiff};
-    TLineParamsDlg dialog(&c);
-    if (!dialog.DoSet(c.FVisibleGrap, p, c.FLotType))
+    if (!c.fLineParamsDlg->DoSet(c.FVisibleGrap, p, c.FLotType))
         return false;
     c.FXVStyle = p.XVS, c.FRVStyle = p.RVS, c.FSVStyle = p.SVS;
     c.FXKikakuPen = p.XPens, c.FRKikakuPen = p.RPens, c.FSKikakuPen = p.SPens;
@@ -120,6 +119,11 @@ bool LineParams(TControlChart &c) {
 } // namespace
 
 void InstallChartDialogs(TControlChart &chart) {
+    // Realised once, out of sight, so that its first use shows it ready.
+    chart.fLineParamsDlg = new TLineParamsDlg(&chart);
+    chart.fLineParamsDlg->move(-9000, chart.fLineParamsDlg->y());
+    chart.fLineParamsDlg->show();
+    chart.fLineParamsDlg->hide();
     chart.SettingsDialog = [&chart](TChartDialog which) {
         switch (which) {
         case TChartDialog::AlarmHistory:

@@ -39,7 +39,7 @@ public:
     int FHLineCnt = 0;
 
     // Event marks; FEventColorList maps an event type (as text) to its colour.
-    std::vector<TEventRec> FEventData;
+    TEventManager FEventData;
     std::map<std::string, TColor> FEventColorList;
 
     // Pens.

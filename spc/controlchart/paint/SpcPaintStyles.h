@@ -1,11 +1,12 @@
 // Settings records that only the drawing of the control chart reads: pens with markers, fixed
 // decimals, the drawing half of the scale style (axis formats, lot labels, automatic scale
-// inputs), rule label placement, and the chart's event marks.
+// inputs), and rule label placement.
 #pragma once
 
 #include "platform/system/DateTime.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Graphics.h"
+#include "spc/controlchart/calc/KSPCEventData.h"
 
 #include <string>
 #include <vector>
@@ -57,13 +58,3 @@ struct TScaleDrawStyle {
     int XValueAlign = 0;
 };
 
-// One event mark; ex is written by the drawing.
-struct TEventRec {
-    TDateTime eTime = 0;
-    std::string eStr;
-    int eType = 0;
-    int eCmt = 0;
-    int subCmt = 0;
-    int ex = 0;
-    double id = -1;
-};

@@ -190,8 +190,8 @@ void TControlChartPaint::EventStrip() {
     TColor colour = clBlack; // an unknown first kind has no colour before it
     std::string lastText;
     int run = 0;
-    for (std::size_t e = 0; e < FEventData.size(); ++e) {
-        TEventRec &ev = FEventData[e];
+    for (int e = 0; e < FEventData.Count(); ++e) {
+        TEventRec &ev = *FEventData.Items(e);
         int x = 0;
         if (FLotType) {
             for (int i = first; i < count; ++i)

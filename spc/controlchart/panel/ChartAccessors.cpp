@@ -195,9 +195,9 @@ void TControlChart::GetChartData(int GCode, int Index, std::string &Name, double
 
 void TControlChart::GetEventData(int EvIndex, std::string &DateTime, int &etype, std::string &Cmt,
                                  std::string &SubCmt, std::string &str) const {
-    if (EvIndex < 0 || EvIndex >= static_cast<int>(FEventData.size()))
+    if (EvIndex < 0 || EvIndex >= FEventData.Count())
         return;
-    const TEventRec &e = FEventData[static_cast<size_t>(EvIndex)];
+    const TEventRec &e = *FEventData.Items(EvIndex);
     DateTime = FormatDateTimeLabel(KLabelTime, e.eTime);
     str = Cut256(e.eStr);
     etype = e.eType;

@@ -106,8 +106,10 @@ void TControlChart::LoadAlarm() {
     else if (FVisibleGrap == KGrapR)
         FSAlarm = AlarmHistory(*this, RRule);
     FAlarmEvents.clear();
-    for (auto e = FEventData.rbegin(); e != FEventData.rend() && FAlarmEvents.size() < KAlarmHistoryMax; ++e)
-        FAlarmEvents.push_back({e->eTime, e->eType, EventCmt(*e), EventSubCmt(*e), e->eStr});
+    for (int i = FEventData.Count() - 1; i >= 0 && FAlarmEvents.size() < KAlarmHistoryMax; --i) {
+        const TEventRec &e = *FEventData.Items(i);
+        FAlarmEvents.push_back({e.eTime, e.eType, EventCmt(e), EventSubCmt(e), e.eStr});
+    }
     RunSettingsDialog(TChartDialog::AlarmHistory);
 }
 
@@ -160,7 +162,7 @@ void TControlChart::AlarmRule() {
         return;
     FormColor = FFormColor;
     FEventColorList.clear();
-    FEventData.clear();
+    FEventData.Clear();
     FeCmtList.clear();
     FsubCmtList.clear();
     FbAlarmVisible = true;

@@ -92,7 +92,8 @@ void TControlChart::DatePos(int X, int Y) {
 }
 
 void TControlChart::EditEventAt(int X) {
-    for (TEventRec &e : FEventData) {
+    for (int i = 0; i < FEventData.Count(); ++i) {
+        TEventRec &e = *FEventData.Items(i);
         if (std::abs(e.ex - X) > 3)
             continue;
         TEventDataRec data;

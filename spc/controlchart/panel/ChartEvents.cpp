@@ -2,7 +2,6 @@
 // stores and the mark it adds.
 #include "spc/controlchart/panel/ControlChart.h"
 
-#include "spc/controlchart/paint/SpcEventList.h"
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
@@ -98,8 +97,8 @@ void TControlChart::InputEventExecute() {
                 e.ex = FChartData.Items(i).xx;
                 break;
             }
-    FEventData.push_back(e);
-    SortEvent(FEventData, FLotType, FEventData.size() - 1);
+    *FEventData.AddRec() = e;
+    FEventData.Sort(FLotType, FEventData.Count() - 1);
     FStyle();
 }
 
@@ -112,7 +111,7 @@ void TControlChart::InsertEventLog(TEventDataRec &Data, bool btime) {
 }
 
 void TControlChart::LoadEventLog() {
-    FEventData.clear();
+    FEventData.Clear();
     FeCmtList.clear();
     FsubCmtList.clear();
     if (mAlEvDB.DSN.empty() || mAlEvDB.elog_Table.empty())
@@ -141,10 +140,12 @@ void TControlChart::LoadEventLog() {
         ReadEventRows(*db, EventTableName(*db, mAlEvDB.elog_Table, FbInWeb), FLotType, FMaxTime, FTimeWidth,
                       [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
                           SetEventTexts(e, cmt, subCmt);
-                          FEventData.push_back(e);
-                          SortEvent(FEventData, FLotType, FEventData.size() - 1);
+                          *FEventData.AddRec() = e;
+                          FEventData.Sort(FLotType, FEventData.Count() - 1);
                       });
     } catch (const std::exception &) {
     }
+    // Only what the view can place stays: events of the window, or events that name a lot.
+    FEventData.UpDate(FMaxTime - FTimeWidth / 86400.0, FMaxTime, FLotType);
     db->DisConnect();
 }

@@ -15,16 +15,31 @@ void TControlChart::CreateToolbar() {
     auto *row = new QHBoxLayout(ButtonPanel);
     row->setContentsMargins(2, 1, 2, 1);
     row->setSpacing(2);
-    const std::pair<int, const char *> views[] = {{KButtonXbarR, "Xbar-R"}, {KButtonXbarS, "Xbar-s"},
-                                                  {KButtonHistogram, "Histogram"}, {KButtonXbar, "Xbar"},
-                                                  {KButtonR, "R"}, {KButtonS, "S"}};
-    for (auto [tag, caption] : views) {
-        auto *b = new TSpeedButton(ButtonPanel, std::string("View") + std::to_string(tag), caption);
+    // The view buttons in three groups: both charts or the histogram, the X chart alone, the
+    // second chart alone.
+    GroupBox3 = new TGroupBox(ButtonPanel, "GroupBox3", "グラフ選択");
+    GroupBox1 = new TGroupBox(ButtonPanel, "GroupBox1", "X管理図");
+    GroupBox2 = new TGroupBox(ButtonPanel, "GroupBox2", "R管理図");
+    const struct {
+        int Tag;
+        const char *Caption;
+        TGroupBox *Group;
+    } views[] = {{KButtonXbarR, "Xbar-R", GroupBox3}, {KButtonXbarS, "Xbar-s", GroupBox3},
+                 {KButtonHistogram, "Histogram", GroupBox3}, {KButtonXbar, "Xbar", GroupBox1},
+                 {KButtonR, "R", GroupBox2}, {KButtonS, "S", GroupBox2}};
+    for (TGroupBox *group : {GroupBox3, GroupBox1, GroupBox2}) {
+        auto *buttons = new QHBoxLayout(group);
+        buttons->setContentsMargins(2, 0, 2, 1);
+        buttons->setSpacing(2);
+        row->addWidget(group);
+    }
+    for (const auto &v : views) {
+        auto *b = new TSpeedButton(v.Group, std::string("View") + std::to_string(v.Tag), v.Caption);
         b->SetGroupIndex(1);
-        b->setProperty("tag", tag);
+        b->setProperty("tag", v.Tag);
         b->OnClick = [this] { Guarded([this] { GrapChange(); }); };
         FViewButtons.push_back(b);
-        row->addWidget(b);
+        v.Group->layout()->addWidget(b);
     }
     auto button = [&](const char *name, const std::string &caption, void (TControlChart::*handler)()) {
         auto *b = new TButton(ButtonPanel, name, caption);
@@ -60,6 +75,13 @@ void TControlChart::CreateToolbar() {
 void TControlChart::ShowToolbarState() {
     // With data, the captions follow the subgroup size: single values are X and their moving range.
     const bool single = FMaxRow == 1;
+    if (FChartData.VisibleCount() > 0) {
+        GroupBox1->SetCaption(single ? "X管理図" : "Xbar管理図");
+        if (single)
+            GroupBox2->SetCaption("Rs管理図");
+        else if (GroupBox2->Caption() == "Rs管理図")
+            GroupBox2->SetCaption("R管理図");
+    }
     for (TSpeedButton *b : FViewButtons) {
         const int tag = b->property("tag").toInt();
         b->SetDown(tag == FButtonNo);

@@ -41,7 +41,7 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ButtonPanel = new TPanel(this, "ButtonPanel");
-    ButtonPanel->setFixedHeight(28);
+    ButtonPanel->setFixedHeight(46);
     layout->addWidget(ButtonPanel);
     CreateToolbar();
     tsplitter21 = new QSplitter(Qt::Vertical, this);
@@ -116,7 +116,7 @@ void TControlChart::Init() {
     m_Lot.clear();
     FxSoundrule_id = FxSoundDelay = FrsSoundrule_id = FrsSoundDelay = 0;
     FSound.reset();
-    FEventData.clear();
+    FEventData.Clear();
     FeCmtList.clear();
     FsubCmtList.clear();
     FEventPos = 0;
@@ -226,6 +226,12 @@ void TControlChart::resizeEvent(QResizeEvent *event) {
 void TControlChart::SetFormColor(TColor color) {
     FormColor = color;
     ButtonPanel->SetColor(color);
+    for (QWidget *w : std::initializer_list<QWidget *>{GroupBox1, GroupBox2, GroupBox3}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, ToQColor(color));
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
     QPalette p = tsplitter21->palette();
     p.setColor(QPalette::Window, ToQColor(color));
     tsplitter21->setPalette(p);
@@ -421,7 +427,7 @@ void TControlChart::VisibleButtonList(bool visible) {
 void TControlChart::SelectView(int Num) {
     FButtonNo = Num;
     FVisibleGrap = Num == KButtonXbarS || Num == KButtonS ? KGrapS : Num == KButtonHistogram ? KGrapHisto : KGrapR;
-    FSecondGroup = FVisibleGrap == KGrapS ? "s管理図" : "R管理図";
+    GroupBox2->SetCaption(FVisibleGrap == KGrapS ? "s管理図" : "R管理図");
 }
 
 void TControlChart::GraphNum(int Num) {
@@ -435,13 +441,13 @@ void TControlChart::GraphNum(int Num) {
     };
     auto sChart = [&] {
         FVisibleGrap = KGrapS;
-        FSecondGroup = "s管理図";
+        GroupBox2->SetCaption("s管理図");
         FRGrapValHight = FScale.SS;
         FRGrapCenter = FScale.SS / 2;
     };
     auto rChart = [&] {
         FVisibleGrap = KGrapR;
-        FSecondGroup = FMaxRow == 1 ? "Rs管理図" : "R管理図";
+        GroupBox2->SetCaption(FMaxRow == 1 ? "Rs管理図" : "R管理図");
         FRGrapValHight = FScale.RS;
         FRGrapCenter = FScale.RS / 2;
     };
@@ -478,7 +484,7 @@ void TControlChart::GraphNum(int Num) {
             message("群内の数が１１個以上あります");
             charts(true, true);
             FVisibleGrap = KGrapS;
-            FSecondGroup = "s管理図";
+            GroupBox2->SetCaption("s管理図");
             FButtonNo = KButtonXbarS;
         }
         break;
@@ -490,7 +496,7 @@ void TControlChart::GraphNum(int Num) {
     case KButtonXbar:
         charts(true, false);
         FButtonNo = KButtonXbar;
-        FVisibleGrap = FSecondGroup == "s管理図" ? KGrapS : KGrapR;
+        FVisibleGrap = GroupBox2->Caption() == "s管理図" ? KGrapS : KGrapR;
         break;
     default:
         break;

@@ -26,10 +26,12 @@ class QSplitter;
 class TStringGrid;
 struct TEventDataRec;
 class TKWavePlayer;
+class TLineParamsDlg;
 class TPaintBox;
 class TSpeedButton;
 class TSpinEdit;
 class TButton;
+class TGroupBox;
 class TWaveOut;
 class TPanel;
 class TFormPanel;
@@ -216,7 +218,8 @@ public:
     void GraphNum(int Num);
     // The page of a view without the subgroup-size checks.
     void SelectView(int Num);
-    std::string FSecondGroup = "R管理図"; // caption of the second chart's group: s, R or Rs
+    // The view buttons' groups; the second chart's caption (R, s or Rs) says which one is kept.
+    TGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
     // The time window: dt at the right edge (Flg) or at the left edge; its edges as text.
     void DateTimeSet(TDateTime dt, bool Flg);
     std::string DateTimeGet() const;
@@ -306,7 +309,7 @@ public:
     void SetCalcType(int Value) { FCalcType = Value; }
     void SetOutCatVal(int Flag, bool bUse, double Value);
     void GetOutCatVal(int Flag, bool &bUse, double &Value) const;
-    int GetEventCount() const { return static_cast<int>(FEventData.size()); }
+    int GetEventCount() const { return FEventData.Count(); }
     int GetChartDataCount() const { return FChartData.Count(); }
     int GetAlarmCount(int GCode) const;
     void GetChartData(int GCode, int Index, std::string &Name, double &Data) const;
@@ -336,6 +339,8 @@ public:
     // The settings dialogs: the chart's records are edited in place; true when confirmed. Until a
     // dialog is set here the user is told that it cannot be shown yet.
     std::function<bool(TChartDialog)> SettingsDialog;
+    // The line settings dialog lives with the chart (its child) and is reused by every call.
+    TLineParamsDlg *fLineParamsDlg = nullptr;
     bool RunSettingsDialog(TChartDialog which);
     // The lot choice: the lot shown at the right end (where 2) or the left end (1) of the lot
     // axis, or the latest lots (0). An unknown lot changes nothing.

@@ -23,22 +23,7 @@ namespace {
 
 constexpr const char *KRoot = "DIZODODAREVER";
 
-std::string FloatText(double v);
-using TDocument = TSettingsProps<TPFormat, EPFormatError, FloatText>;
-
-// The general form that reads back to the same double ("0.5", "1E100", "1.25E-5").
-std::string FloatText(double v) {
-    char buf[40];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    std::string text(buf, ec == std::errc() ? end : buf);
-    const size_t e = text.find('e');
-    if (e == std::string::npos)
-        return text;
-    std::string exponent = text.substr(e + 1);
-    if (exponent[0] == '+')
-        exponent.erase(0, 1);
-    return text.substr(0, e) + "E" + exponent;
-}
+using TDocument = TSettingsProps<TPFormat, EPFormatError, XMLFloatText>;
 
 std::string RightTrimmed(std::string s) {
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ')
@@ -105,21 +90,12 @@ std::string DecodeText(const std::string &v) {
     }
 }
 
-std::string NodeText(const TDomNode *node) {
-    std::string s = FirstText(node);
-    // The DOM keeps '<' and '>' of text escaped.
-    for (auto [from, to] : {std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"}, std::pair{"&amp;", "&"}})
-        for (size_t p = 0; (p = s.find(from, p)) != std::string::npos; p += 1)
-            s.replace(p, std::string(from).size(), to);
-    return RightTrimmed(s);
-}
-
 // The fields of an entry record, by name.
 std::map<std::string, std::string> RecordFields(const TDomNode *node) {
     std::map<std::string, std::string> fields;
     for (TDomNode *c = node->FirstChild(); c; c = c->NextSibling())
         if (c->NodeType() == ELEMENT_NODE)
-            fields[c->NodeName()] = NodeText(c);
+            fields[c->NodeName()] = XMLNodeText(c);
     return fields;
 }
 
@@ -140,7 +116,7 @@ template <class F> void ForEntries(const TDomNode *section, const std::string &i
         if (c->NodeType() != ELEMENT_NODE || c->NodeName() != "Index")
             continue;
         const int number = IndexNumber(c);
-        const TDomNode *e = FindChild(c, item);
+        const TDomNode *e = XMLFindChild(c, item);
         if (!e) {
             const TDomNode *next = c->NextSibling();
             while (next && next->NodeType() != ELEMENT_NODE)
@@ -155,8 +131,8 @@ template <class F> void ForEntries(const TDomNode *section, const std::string &i
 
 // An entry of a section: "Index" with its number, holding the item typed by its class name.
 TDomElement *AddEntry(TDomDocument &doc, TDomElement *section, int number, const char *item, const char *type) {
-    TDomElement *index = AddElement(doc, section, "Index", std::to_string(number));
-    return AddElement(doc, index, item, type);
+    TDomElement *index = XMLAddIntElement(doc, section, "Index", number);
+    return XMLAddElement(doc, index, item, type);
 }
 
 } // namespace
@@ -176,7 +152,7 @@ void TPFormat::SetBool(const std::string &name, bool v) {
     Put(name, v ? "True" : "False");
 }
 void TPFormat::SetFloat(const std::string &name, double v) {
-    Put(name, FloatText(v));
+    Put(name, XMLFloatText(v));
 }
 void TPFormat::SetText(const std::string &name, const std::string &v) {
     Put(name, EncodeText(v));
@@ -213,66 +189,66 @@ void TPFormat::Save(const std::string &path) const {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement(KRoot);
     doc.AppendChild(root);
-    TDomElement *props = AddElement(doc, root, "Props", "TPFormat");
+    TDomElement *props = XMLAddElement(doc, root, "Props", "TPFormat");
     for (const std::string &name : FOrder)
-        AddElement(doc, props, name, FValues.at(name));
+        XMLAddElement(doc, props, name, FValues.at(name));
 
-    TDomElement *section = AddElement(doc, root, "DateName", {});
+    TDomElement *section = XMLAddElement(doc, root, "DateName", {});
     for (int i = 1; i <= KTimeScaleCount && !(DateNames[i].PName.empty() && DateNames[i].STime == 0); ++i) {
         TDomElement *e = AddEntry(doc, section, i, "Date", "TDateStruct");
-        AddElement(doc, e, "DateName", EncodeText(DateNames[i].PName));
-        AddElement(doc, e, "Date", std::to_string(DateNames[i].STime));
+        XMLAddElement(doc, e, "DateName", EncodeText(DateNames[i].PName));
+        XMLAddIntElement(doc, e, "Date", DateNames[i].STime);
     }
-    section = AddElement(doc, root, "DataName", {});
+    section = XMLAddElement(doc, root, "DataName", {});
     const int names = std::clamp(MaxRow + Int("accCnt"), 0, KDataNameCount);
     for (int i = 1; i <= names; ++i)
-        AddElement(doc, AddEntry(doc, section, i, "Data", "TDataStruct"), "DataName", EncodeText(DataNames[i]));
-    section = AddElement(doc, root, "DBTableNames", {});
+        XMLAddElement(doc, AddEntry(doc, section, i, "Data", "TDataStruct"), "DataName", EncodeText(DataNames[i]));
+    section = XMLAddElement(doc, root, "DBTableNames", {});
     for (size_t i = 0; i < TableNames.size(); ++i)
-        AddElement(doc, AddEntry(doc, section, static_cast<int>(i), "Table", "TTableStruct"), "TableName",
-                   EncodeText(TableNames[i]));
-    section = AddElement(doc, root, "HistoSectionVal", {});
+        XMLAddElement(doc, AddEntry(doc, section, static_cast<int>(i), "Table", "TTableStruct"), "TableName",
+                      EncodeText(TableNames[i]));
+    section = XMLAddElement(doc, root, "HistoSectionVal", {});
     const int borders = std::min(Int("HistoSectionCnt"), KHistoSectionMax);
     for (int i = 0; i <= borders; ++i)
-        AddElement(doc, AddEntry(doc, section, i, "BorderVal", "THistoStruct"), "BorderVal",
-                   FloatText(SectionVals[static_cast<size_t>(i)]));
-    section = AddElement(doc, root, "RuleProp", {});
+        XMLAddFloatElement(doc, AddEntry(doc, section, i, "BorderVal", "THistoStruct"), "BorderVal",
+                           SectionVals[static_cast<size_t>(i)]);
+    section = XMLAddElement(doc, root, "RuleProp", {});
     for (int i = 1; i <= KRuleCount && !(Rules[i].No == 0 && Rules[i].cl.empty()); ++i) {
         TDomElement *e = AddEntry(doc, section, i, "Rule", "TRuleStruct");
-        AddElement(doc, e, "RuleNo", std::to_string(Rules[i].No));
-        AddElement(doc, e, "RuleEnable", EncodeText(Rules[i].Ena));
-        AddElement(doc, e, "RuleColor", EncodeText(Rules[i].cl));
-        AddElement(doc, e, "RuleSubCmt", EncodeText(Rules[i].SubCm));
-        AddElement(doc, e, "RuleCmt", EncodeText(Rules[i].Cm));
+        XMLAddIntElement(doc, e, "RuleNo", Rules[i].No);
+        XMLAddElement(doc, e, "RuleEnable", EncodeText(Rules[i].Ena));
+        XMLAddElement(doc, e, "RuleColor", EncodeText(Rules[i].cl));
+        XMLAddElement(doc, e, "RuleSubCmt", EncodeText(Rules[i].SubCm));
+        XMLAddElement(doc, e, "RuleCmt", EncodeText(Rules[i].Cm));
     }
     for (auto [name, list] :
          {std::pair{"XbarControlValProp", &XbarControlVals}, std::pair{"RControlValProp", &RControlVals},
           std::pair{"SControlValProp", &SControlVals}}) {
-        section = AddElement(doc, root, name, {});
+        section = XMLAddElement(doc, root, name, {});
         // Every saved slot is written: the history dialog may fill a later slot before an earlier one.
         for (size_t i = 0; i < list->size() && i < KControlValEntries; ++i) {
             if ((*list)[i].time == 0)
                 continue;
             TDomElement *e = AddEntry(doc, section, static_cast<int>(i) + 1, "ControlVal", "TControlValStruct");
-            AddElement(doc, e, "cl", FloatText((*list)[i].cl));
-            AddElement(doc, e, "ucl", FloatText((*list)[i].ucl));
-            AddElement(doc, e, "lcl", FloatText((*list)[i].lcl));
-            AddElement(doc, e, "time", FloatText((*list)[i].time));
+            XMLAddFloatElement(doc, e, "cl", (*list)[i].cl);
+            XMLAddFloatElement(doc, e, "ucl", (*list)[i].ucl);
+            XMLAddFloatElement(doc, e, "lcl", (*list)[i].lcl);
+            XMLAddFloatElement(doc, e, "time", (*list)[i].time);
         }
     }
-    section = AddElement(doc, root, "KorvaneTagProp", {});
+    section = XMLAddElement(doc, root, "KorvaneTagProp", {});
     for (int i = 1; i <= KKvTagCount && !KvTags[i].Name.empty(); ++i) {
         TDomElement *e = AddEntry(doc, section, i, "KvTags", "TKvTagStruct");
-        AddElement(doc, e, "Name", EncodeText(KvTags[i].Name));
-        AddElement(doc, e, "ID", "0"); // resolved again when the chart connects
+        XMLAddElement(doc, e, "Name", EncodeText(KvTags[i].Name));
+        XMLAddElement(doc, e, "ID", "0"); // resolved again when the chart connects
     }
-    section = AddElement(doc, root, "AlarmSoundProp", {});
+    section = XMLAddElement(doc, root, "AlarmSoundProp", {});
     for (int i = 1; i <= KAlarmSoundCount && AlarmSounds[i].rule_id > 0; ++i) {
         TDomElement *e = AddEntry(doc, section, i, "AlarmSounds", "TAlarmSoundStruct");
-        AddElement(doc, e, "rule_id", std::to_string(AlarmSounds[i].rule_id));
-        AddElement(doc, e, "sound_Cnt", std::to_string(AlarmSounds[i].sound_Cnt));
-        AddElement(doc, e, "delay", std::to_string(AlarmSounds[i].delay));
-        AddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
+        XMLAddIntElement(doc, e, "rule_id", AlarmSounds[i].rule_id);
+        XMLAddIntElement(doc, e, "sound_Cnt", AlarmSounds[i].sound_Cnt);
+        XMLAddIntElement(doc, e, "delay", AlarmSounds[i].delay);
+        XMLAddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
     }
     const std::string bytes = TDocument::DocumentBytes(root);
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -296,14 +272,14 @@ void TPFormat::Load(const std::string &path, bool reportOptional) {
             throw EPFormatError("the document has no root element");
         auto section = [&](int number, const char *name) {
             step = number;
-            const TDomNode *s = FindChild(root, name);
+            const TDomNode *s = XMLFindChild(root, name);
             if (!s)
                 throw EPFormatError(std::string("section ") + name + " is missing");
             return s;
         };
         for (const TDomNode *c = section(1, "Props")->FirstChild(); c; c = c->NextSibling())
             if (c->NodeType() == ELEMENT_NODE)
-                Put(c->NodeName(), NodeText(c));
+                Put(c->NodeName(), XMLNodeText(c));
         ForEntries(section(2, "DateName"), "Date", [&](int i, auto f) {
             if (i >= 1 && i <= KTimeScaleCount)
                 DateNames[i] = {DecodeText(f["DateName"]), IntOf(f["Date"])};
@@ -345,8 +321,8 @@ void TPFormat::Load(const std::string &path, bool reportOptional) {
         throw EPFormatError("XML Read Error = " + std::to_string(step) + ": " + error.what());
     }
     // Older documents may lack the last sections: what was read stands, the user is told.
-    const TDomNode *tags = FindChild(root, "KorvaneTagProp");
-    const TDomNode *sounds = FindChild(root, "AlarmSoundProp");
+    const TDomNode *tags = XMLFindChild(root, "KorvaneTagProp");
+    const TDomNode *sounds = XMLFindChild(root, "AlarmSoundProp");
     if (!tags) {
         if (reportOptional)
             KvMessageBox("XML Read Error = 10", "Error", MB_OK | MB_ICONERROR);

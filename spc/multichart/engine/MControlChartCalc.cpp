@@ -338,7 +338,7 @@ void TMControlChartCalc::CalcData() {
     TStatiCalculat calc;
     FChartDataArray.Clear();
     // The shown item's events are read again below, when it keeps them.
-    FEventData.clear();
+    FEventData.Clear();
     FeCmtList.clear();
     FsubCmtList.clear();
     int newest = -1;

@@ -157,7 +157,7 @@ public:
 
     // Events of the shown item: marks along the X chart's bottom, their comment and remark
     // texts (indexed by eCmt and subCmt), and the event kinds' colours (read once).
-    std::vector<TEventRec> FEventData;
+    TEventManager FEventData;
     std::vector<std::string> FeCmtList, FsubCmtList;
     std::map<std::string, TColor> FEventColorList;
     bool FEventColorsRead = false;

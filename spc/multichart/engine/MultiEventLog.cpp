@@ -8,7 +8,6 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 #include "spc/charts/common/ChartEventColors.h"
-#include "spc/controlchart/paint/SpcEventList.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
 #include <algorithm>
@@ -31,7 +30,7 @@ void TMControlChartCalc::LoadEventLog(int item) {
     if (item != shown || item >= FParams.Count())
         return;
     const PParamRec &p = *FParams.Items(item);
-    FEventData.clear();
+    FEventData.Clear();
     FeCmtList.clear();
     FsubCmtList.clear();
     if (p.eDSN.empty() || p.eTable.empty())
@@ -66,8 +65,8 @@ void TMControlChartCalc::LoadEventLog(int item) {
                           e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
                           FsubCmtList.push_back(subCmt);
                           e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
-                          FEventData.push_back(e);
-                          SortEvent(FEventData, FLotType, FEventData.size() - 1);
+                          *FEventData.AddRec() = e;
+                          FEventData.Sort(FLotType, FEventData.Count() - 1);
                       });
     } catch (const std::exception &) {
         // The strip shows what was read.

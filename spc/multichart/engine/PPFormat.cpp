@@ -45,15 +45,15 @@ void TPPFormat::Save(const std::string &path) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement("KORSPCMCCHART");
     doc.AppendChild(root);
-    AddElement(doc, root, "UnderField", ButtonsHidden ? "FALSE" : "TRUE");
-    AddElement(doc, root, "LatestVisible", LatestVisible ? "TRUE" : "FALSE");
+    XMLAddElement(doc, root, "UnderField", ButtonsHidden ? "FALSE" : "TRUE");
+    XMLAddElement(doc, root, "LatestVisible", LatestVisible ? "TRUE" : "FALSE");
     for (int i = 1; i <= KMaxItems && !Files[i].empty(); ++i) {
-        TDomElement *entry = AddElement(doc, root, "ParamListIdx", std::to_string(i));
+        TDomElement *entry = XMLAddIntElement(doc, root, "ParamListIdx", i);
         ParamFileName = Files[i];
         ParamName = Names[i];
-        TDomElement *object = AddElement(doc, entry, "FileName", "TPPFormat");
-        AddElement(doc, object, "ParamFileName", CrlfToMark(ParamFileName));
-        AddElement(doc, object, "ParamName", CrlfToMark(ParamName));
+        TDomElement *object = XMLAddElement(doc, entry, "FileName", "TPPFormat");
+        XMLAddElement(doc, object, "ParamFileName", CrlfToMark(ParamFileName));
+        XMLAddElement(doc, object, "ParamName", CrlfToMark(ParamName));
     }
     const std::string bytes =
         EncodeText("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0), enShiftJIS);
@@ -74,17 +74,17 @@ void TPPFormat::Load(const std::string &path) {
         const TDomElement *root = doc->DocumentElement();
         if (!root)
             throw EChartListError("the document has no root element");
-        const TDomElement *under = FindChild(root, "UnderField");
+        const TDomElement *under = XMLFindChild(root, "UnderField");
         if (!under)
             throw EChartListError("UnderField is missing");
         ButtonsHidden = !BoolOf(FirstValue(under));
         try {
-            if (const TDomElement *latest = FindChild(root, "LatestVisible"))
+            if (const TDomElement *latest = XMLFindChild(root, "LatestVisible"))
                 LatestVisible = BoolOf(FirstValue(latest));
         } catch (const std::exception &) {
             // A flag that does not read keeps the current one.
         }
-        first = FindChild(root, "ParamListIdx");
+        first = XMLFindChild(root, "ParamListIdx");
     } catch (const std::exception &) {
         KvMessageBox("XML Read Error", "", MB_OK | MB_ICONERROR);
         throw;
@@ -95,15 +95,15 @@ void TPPFormat::Load(const std::string &path) {
         int index = 0;
         if (!TryWholeInt(FirstValue(n), index))
             throw EChartListError("'" + FirstValue(n) + "' is not a valid integer value");
-        const TDomElement *object = FindChild(n, "FileName");
+        const TDomElement *object = XMLFindChild(n, "FileName");
         if (!object)
             throw EChartListError("FileName is missing in entry " + std::to_string(index));
         // The scratch values are not cleared between entries: an entry without a name takes
         // the one read before it.
-        if (const TDomElement *file = FindChild(object, "ParamFileName"))
-            ParamFileName = EncodableText(MarkToCrlf(OwnText(file)), "ParamFileName", index);
-        if (const TDomElement *name = FindChild(object, "ParamName"))
-            ParamName = EncodableText(MarkToCrlf(OwnText(name)), "ParamName", index);
+        if (const TDomElement *file = XMLFindChild(object, "ParamFileName"))
+            ParamFileName = EncodableText(MarkToCrlf(XMLNodeText(file)), "ParamFileName", index);
+        if (const TDomElement *name = XMLFindChild(object, "ParamName"))
+            ParamName = EncodableText(MarkToCrlf(XMLNodeText(name)), "ParamName", index);
         // Positions outside the twelve places are dropped.
         if (index >= 1 && index <= KMaxItems) {
             Files[index] = ParamFileName;

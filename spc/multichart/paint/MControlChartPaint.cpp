@@ -296,9 +296,9 @@ void TMControlChartPaint::SPCGlaf() {
         }
     }
     // The marks' positions, for clicks on the event strip.
-    if (FPage.FEventData.size() == FEventData.size())
-        for (size_t i = 0; i < FEventData.size(); ++i)
-            FEventData[i].ex = FPage.FEventData[i].ex;
+    if (FPage.FEventData.Count() == FEventData.Count())
+        for (int i = 0; i < FEventData.Count(); ++i)
+            FEventData.Items(i)->ex = FPage.FEventData.Items(i)->ex;
     for (int k = 0; k < FParams.Count() && k < FChartDataArray.Count(); ++k)
         PaintSeries(k, xChart, second);
     PaintHeader(p, list);

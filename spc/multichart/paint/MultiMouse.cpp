@@ -3,7 +3,6 @@
 // event popup and event marks, the end of a drag zoom and the sampling range's bounds.
 #include "spc/multichart/paint/MControlChartPaint.h"
 
-#include "spc/controlchart/paint/SpcEventList.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
 
 #include <algorithm>
@@ -314,14 +313,15 @@ void TMControlChartPaint::InputEventExecute() {
                 break;
             }
     e.ex = x;
-    FEventData.push_back(e);
-    SortEvent(FEventData, p->LotType, FEventData.size() - 1);
+    *FEventData.AddRec() = e;
+    FEventData.Sort(p->LotType, FEventData.Count() - 1);
     ReSize();
 }
 
 void TMControlChartPaint::EditEventAt(int X) {
     const PParamRec *p = SelectedItem();
-    for (TEventRec &e : FEventData) {
+    for (int i = 0; i < FEventData.Count(); ++i) {
+        TEventRec &e = *FEventData.Items(i);
         if (!p || X < e.ex - 3 || X > e.ex + 3)
             continue;
         TEventDataRec data;

@@ -46,14 +46,14 @@ TEST(SettingsDom, ElementsChildrenAndAttributes) {
     TDomDocument doc;
     TDomElement *root = doc.CreateElement("Root");
     doc.AppendChild(root);
-    AddElement(doc, root, "Title", "Tank & Pump");
+    XMLAddElement(doc, root, "Title", "Tank & Pump");
     TDomElement *item = AddChild(root, "Item");
     WriteAttr(item, "Text", "a\tb\r\n<c>");
     AddChild(root, "Item");
     EXPECT_EQ(RootOf(&doc), root);
-    EXPECT_EQ(OwnText(FindChild(root, "Title")), "Tank & Pump");
-    EXPECT_EQ(FindChild(root, "None"), nullptr);
-    EXPECT_EQ(FindChild(nullptr, "Title"), nullptr);
+    EXPECT_EQ(XMLNodeText(XMLFindChild(root, "Title")), "Tank & Pump");
+    EXPECT_EQ(XMLFindChild(root, "None"), nullptr);
+    EXPECT_EQ(XMLFindChild(nullptr, "Title"), nullptr);
     EXPECT_EQ(ChildElements(root).size(), 3u);
     std::string text;
     ASSERT_TRUE(ReadAttr(item, "Text", text));
@@ -65,14 +65,13 @@ TEST(SettingsDom, ElementsChildrenAndAttributes) {
     parser.SetText("<?xml version=\"1.0\"?>\r\n" + root->GetText(0, 2));
     std::unique_ptr<TDomDocument> back = parser.CreateDocument();
     const TDomElement *readRoot = RootOf(back.get());
-    ASSERT_TRUE(ReadAttr(FindChild(readRoot, "Item"), "Text", text));
+    ASSERT_TRUE(ReadAttr(XMLFindChild(readRoot, "Item"), "Text", text));
     EXPECT_EQ(text, "a\tb\r\n<c>");
 }
 
 TEST(SettingsDom, PropertiesInTheSharedValueForms) {
     TReversingProtector protector;
-    const std::vector<P::TProp> props = {P::Str("Title", &TTestSettings::Title),
-                                         P::Int("Count", &TTestSettings::Count),
+    const std::vector<P::TProp> props = {P::Str("Title", &TTestSettings::Title), P::Int("Count", &TTestSettings::Count),
                                          P::Bool("Shown", &TTestSettings::Shown),
                                          P::Float("Offset", &TTestSettings::Offset),
                                          P::Protected("Password", &TTestSettings::Password, protector)};
@@ -121,11 +120,10 @@ TEST(SettingsDom, MarkupCharactersOfTextsRoundTrip) {
         TDomDocument doc;
         TDomElement *root = doc.CreateElement("R");
         doc.AppendChild(root);
-        P::WriteProps(doc, root, "T", props, TTestSettings{title, "", 0, false, 0});
+        P::XMLStreamObject(doc, root, TTestSettings{title, "", 0, false, 0}, "Props", "T", props);
         const std::unique_ptr<TDomDocument> back = P::ParseDocument(root->GetText(0, 0));
         TTestSettings r;
-        for (const TDomElement *e : ChildElements(FindChild(RootOf(back.get()), "Props")))
-            P::ReadProp(props, e, r);
+        P::XMLStreamObject(XMLFindChild(RootOf(back.get()), "Props"), r, props);
         EXPECT_EQ(r.Title, title);
     }
 }
@@ -142,3 +140,50 @@ TEST(SettingsDom, OneEscapingForEveryWriter) {
 }
 
 } // namespace
+
+TEST(SettingsDom, NodeTextIntsNumbersAndTheFirstOfTwoChildren) {
+    TXMLParser parser;
+    parser.SetText("<R><A>first</A><A>second</A><B><C/>text \t</B><N> 42 </N><M>4x</M><E/></R>");
+    const std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
+    const TDomElement *root = RootOf(doc.get());
+    EXPECT_EQ(XMLNodeText(XMLFindChild(root, "A")), "first");
+    EXPECT_EQ(XMLFindChild(root, "a"), nullptr) << "names match case and all";
+    EXPECT_EQ(XMLNodeText(XMLFindChild(root, "B")), "text") << "the text after a child element, trimmed";
+    EXPECT_EQ(XMLNodeText(XMLFindChild(root, "E")), "");
+    EXPECT_EQ(XMLNodeText(nullptr), "");
+    EXPECT_EQ(XMLNodeInt(XMLFindChild(root, "M")), 0) << "no error, no number";
+    EXPECT_EQ(XMLNodeInt(XMLFindChild(root, "E")), 0);
+
+    TDomDocument out;
+    TDomElement *r = out.CreateElement("R");
+    out.AppendChild(r);
+    EXPECT_EQ(XMLNodeText(XMLAddIntElement(out, r, "I", -17)), "-17");
+    const struct {
+        double Value;
+        const char *Text;
+    } numbers[] = {
+        {1e100, "1E100"}, {0.5, "0.5"}, {1.25e-5, "1.25E-5"}, {-3, "-3"}, {0.1 + 0.2, "0.30000000000000004"}};
+    for (const auto &n : numbers)
+        EXPECT_EQ(XMLNodeText(XMLAddFloatElement(out, r, "F", n.Value)), n.Text) << n.Value;
+    EXPECT_EQ(XMLNodeText(XMLAddElement(out, r, "Empty", "")), "");
+    EXPECT_EQ(XMLFindChild(r, "Empty")->FirstChild(), nullptr) << "an empty text adds no text node";
+}
+
+TEST(SettingsDom, StreamObjectWritesTheTableAndReadsAnyOrderPassingOverUnknownNames) {
+    const std::vector<P::TProp> props = {P::Str("Title", &TTestSettings::Title), P::Int("Count", &TTestSettings::Count),
+                                         P::Bool("Shown", &TTestSettings::Shown)};
+    TDomDocument doc;
+    TDomElement *root = doc.CreateElement("R");
+    doc.AppendChild(root);
+    TDomElement *written = P::XMLStreamObject(doc, root, TTestSettings{"a\r\nb", "", 3, true, 0}, "Props", "T", props);
+    EXPECT_EQ(written->GetText(0, 0), "<Props>T<Title>a#CRLF#b</Title><Count>3</Count><Shown>True</Shown></Props>");
+
+    TXMLParser parser;
+    parser.SetText("<R><Props>T<Shown>True</Shown><Other>9</Other><Title>x</Title></Props></R>");
+    const std::unique_ptr<TDomDocument> back = parser.CreateDocument();
+    TTestSettings r{"", "", 7, false, 0};
+    P::XMLStreamObject(XMLFindChild(RootOf(back.get()), "Props"), r, props);
+    EXPECT_EQ(r.Title, "x");
+    EXPECT_TRUE(r.Shown);
+    EXPECT_EQ(r.Count, 7) << "a property without an element keeps its value";
+}

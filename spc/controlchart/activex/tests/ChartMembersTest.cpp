@@ -6,6 +6,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
+#include "spc/controlchart/dialogs/LineParamsDlg.h"
 #include "shared/services/widgets/Grids.h"
 #include "testing/TempFolder.h"
 
@@ -418,7 +419,7 @@ TEST_F(ChartMembers, RecordsRulesAndEvents) {
     Run("GetAlarmRule", rule);
     EXPECT_EQ(rule[3].AsInt32(), -1);
 
-    c.FEventData.push_back({EncodeDate(2026, 12, 19) + EncodeTime(8, 2, 30), "LOT-7", 1, 0, 1, 0, 240000001});
+    *c.FEventData.AddRec() = {EncodeDate(2026, 12, 19) + EncodeTime(8, 2, 30), "LOT-7", 1, 0, 1, 0, 240000001};
     c.FeCmtList = {"温度異常"};
     c.FsubCmtList = {"", "ヒーター交換"};
     Run("GetEventCount", count);
@@ -548,6 +549,21 @@ TEST_F(ChartMembers, SettingsDialogsAndWhatTheyApply) {
         EXPECT_EQ(shown, ChartDialogTitle(view == KGrapHisto ? TChartDialog::HistoParam : TChartDialog::LineParams));
     }
     Chart().FVisibleGrap = KGrapR;
+    TDialogDriver::Clear();
+
+    // The line settings dialog is the chart's own, created once and reused.
+    std::vector<QDialog *> lineDialogs;
+    for (int i = 0; i < 2; ++i) {
+        TDialogDriver::OnNextModal([&](QDialog &dialog) {
+            lineDialogs.push_back(&dialog);
+            dialog.reject();
+        });
+        Chart().Button6Click();
+    }
+    ASSERT_EQ(lineDialogs.size(), 2u);
+    EXPECT_EQ(lineDialogs[0], lineDialogs[1]);
+    EXPECT_EQ(lineDialogs[0], static_cast<QDialog *>(Chart().fLineParamsDlg));
+    EXPECT_EQ(lineDialogs[0]->parent(), &Chart());
     TDialogDriver::Clear();
 
     AddSubgroups({"10,11,9", "10,12,8", "11,10,9"});

@@ -37,8 +37,8 @@ int ClearColumn(TTestChart &chart, const TRect &r) {
 TEST(SpcPaint, XbarRPointsLinesAndMarkers) {
     TTestChart chart;
     chart.ShowLines();
-    chart.FEventData.push_back({EncodeDate(2026, 12, 19) + EncodeTime(10, 10, 0), "", 1});
-    chart.FEventData.push_back({EncodeDate(2026, 12, 19) + EncodeTime(10, 20, 0), "", 99}); // keeps red
+    *chart.FEventData.AddRec() = {EncodeDate(2026, 12, 19) + EncodeTime(10, 10, 0), "", 1};
+    *chart.FEventData.AddRec() = {EncodeDate(2026, 12, 19) + EncodeTime(10, 20, 0), "", 99}; // keeps red
     chart.LoadSubgroups(25, 5);
     chart.SetXRule(7, 1);
     chart.SetXRule(18, 2);
@@ -87,7 +87,8 @@ TEST(SpcPaint, XbarRPointsLinesAndMarkers) {
         0);
 
     // Event marks in the strip: kind 1 red; an unknown kind keeps the colour before it.
-    for (const TEventRec &e : chart.FEventData) {
+    for (int i = 0; i < chart.FEventData.Count(); ++i) {
+        const TEventRec &e = *chart.FEventData.Items(i);
         EXPECT_EQ(e.ex, TimeToPixel(x, e.eTime, chart.FMaxTime, 1800));
         EXPECT_EQ(chart.Pixel(e.ex, x.Bottom - 6), clRed);
         EXPECT_EQ(chart.Pixel(e.ex + 8, x.Bottom - 6), kStripColour);
@@ -203,15 +204,15 @@ TEST(SpcPaint, LotAxisPointsAndThinnedLabels) {
 
 TEST(SpcPaint, EventMarksOnTheLotAxis) {
     TTestChart chart;
-    chart.FEventData.push_back({0, "L03", 2});
-    chart.FEventData.push_back({0, "L03", 4}); // the same lot: 6 pixels further right
-    chart.FEventData.push_back({0, "nowhere", 1});
+    *chart.FEventData.AddRec() = {0, "L03", 2};
+    *chart.FEventData.AddRec() = {0, "L03", 4}; // the same lot: 6 pixels further right
+    *chart.FEventData.AddRec() = {0, "nowhere", 1};
     chart.LoadLots(10, 5);
     const TRect &x = chart.FXRect;
     int at = LotToPixel(x, 3, 10, 10, 0);
-    EXPECT_EQ(chart.FEventData[0].ex, at);
-    EXPECT_EQ(chart.FEventData[1].ex, at + 6);
-    EXPECT_EQ(chart.FEventData[2].ex, 0); // not on the axis: not drawn
+    EXPECT_EQ(chart.FEventData.Items(0)->ex, at);
+    EXPECT_EQ(chart.FEventData.Items(1)->ex, at + 6);
+    EXPECT_EQ(chart.FEventData.Items(2)->ex, 0); // not on the axis: not drawn
     EXPECT_EQ(chart.Pixel(at - 2, x.Bottom - 6), clGreen);
     EXPECT_EQ(chart.Pixel(at + 8, x.Bottom - 6), clBlue);
     EXPECT_EQ(chart.Count({x.Left, x.Bottom - 12, x.Right, x.Bottom}, clRed), 0);

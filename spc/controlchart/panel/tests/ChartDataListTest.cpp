@@ -229,6 +229,20 @@ TEST_F(ChartDataList, ToolbarFollowsTheAxisTheSubgroupSizeAndTheFormColour) {
     Chart.ShowToolbarState();
     EXPECT_EQ(caption(KButtonXbarR), "Xbar-R");
     EXPECT_EQ(caption(KButtonR), "R");
+    EXPECT_EQ(Chart.GroupBox1->Caption(), "Xbar管理図");
+    EXPECT_EQ(Chart.GroupBox2->Caption(), "R管理図");
+    EXPECT_EQ(Chart.GroupBox3->Caption(), "グラフ選択");
+    for (auto [tag, group] : {std::pair{KButtonXbarS, Chart.GroupBox3}, {KButtonXbar, Chart.GroupBox1},
+                              {KButtonS, Chart.GroupBox2}})
+        for (TSpeedButton *b : Chart.FViewButtons) {
+            if (b->property("tag").toInt() == tag) {
+                EXPECT_EQ(b->parentWidget(), group) << tag;
+            }
+        }
+    Chart.GraphNum(KButtonXbarS);
+    EXPECT_EQ(Chart.GroupBox2->Caption(), "s管理図");
+    Chart.GraphNum(KButtonXbar); // the X chart alone keeps the s chart behind it
+    EXPECT_EQ(Chart.FVisibleGrap, KGrapS);
     EXPECT_EQ(Chart.Button7->Caption(), "時刻指定");
     Chart.FMaxRow = 1; // single values: X and the moving range
     Chart.FLotType = true;
@@ -237,6 +251,8 @@ TEST_F(ChartDataList, ToolbarFollowsTheAxisTheSubgroupSizeAndTheFormColour) {
     EXPECT_EQ(caption(KButtonXbarR), "X-Rs");
     EXPECT_EQ(caption(KButtonXbar), "X");
     EXPECT_EQ(caption(KButtonR), "Rs");
+    EXPECT_EQ(Chart.GroupBox1->Caption(), "X管理図");
+    EXPECT_EQ(Chart.GroupBox2->Caption(), "Rs管理図");
     EXPECT_EQ(Chart.Button7->Caption(), "ロット指定");
     EXPECT_EQ(Chart.SpEdLotCount->Value(), 25);
     EXPECT_EQ(Chart.FLotCnt, 25);
@@ -244,6 +260,8 @@ TEST_F(ChartDataList, ToolbarFollowsTheAxisTheSubgroupSizeAndTheFormColour) {
     Chart.ReSize();
     EXPECT_EQ(Chart.FormColor, clYellow);
     EXPECT_EQ(Chart.ButtonPanel->Color(), clYellow);
+    for (TGroupBox *group : {Chart.GroupBox1, Chart.GroupBox2, Chart.GroupBox3})
+        EXPECT_EQ(group->palette().color(QPalette::Window), QColor(255, 255, 0)) << group->title().toStdString();
 }
 
 TEST_F(ChartDataList, SpansAndPaging) {

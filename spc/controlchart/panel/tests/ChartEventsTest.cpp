@@ -67,15 +67,15 @@ TEST_F(ChartEvents, LotAtTheClickAndMarksInOrder) {
     EXPECT_EQ(shownKey, "L3");
     EXPECT_TRUE(timeChecked);
     EXPECT_EQ(Rows(), std::to_string(IdBase() + 1) + "|1|L3|1|valve closed|shift B\n");
-    ASSERT_EQ(Chart.FEventData.size(), 1u);
-    EXPECT_DOUBLE_EQ(Chart.FEventData[0].id, static_cast<double>(IdBase() + 1));
+    ASSERT_EQ(Chart.FEventData.Count(), 1);
+    EXPECT_DOUBLE_EQ(Chart.FEventData.Items(0)->id, static_cast<double>(IdBase() + 1));
 
     // A lot changed in the dialog takes that lot's position; the marks stay ordered by it. (The
     // repaint placed the subgroups and marks; place them again.)
     for (int i = 0; i < 4; ++i)
         Chart.FChartData.Items(i).xx = 100 * (i + 1);
     Chart.FXRect = {100, 0, 400, 100};
-    Chart.FEventData[0].ex = 300;
+    Chart.FEventData.Items(0)->ex = 300;
     Chart.FEventPos = 0.9;
     TDialogDriver::Expect<TEventDlg>([&](TEventDlg &d) {
         shownKey = d.ComboBox2->Text();
@@ -85,11 +85,11 @@ TEST_F(ChartEvents, LotAtTheClickAndMarksInOrder) {
     });
     Chart.InputEventExecute();
     EXPECT_EQ(shownKey, "L4");
-    ASSERT_EQ(Chart.FEventData.size(), 2u);
-    EXPECT_EQ(Chart.FEventData[0].eStr, "L1");
-    EXPECT_EQ(Chart.FEventData[1].eStr, "L3");
-    EXPECT_EQ(Chart.FeCmtList[Chart.FEventData[0].eCmt], "start-up");
-    EXPECT_EQ(Chart.FsubCmtList[Chart.FEventData[1].subCmt], "shift B");
+    ASSERT_EQ(Chart.FEventData.Count(), 2);
+    EXPECT_EQ(Chart.FEventData.Items(0)->eStr, "L1");
+    EXPECT_EQ(Chart.FEventData.Items(1)->eStr, "L3");
+    EXPECT_EQ(Chart.FeCmtList[Chart.FEventData.Items(0)->eCmt], "start-up");
+    EXPECT_EQ(Chart.FsubCmtList[Chart.FEventData.Items(1)->subCmt], "shift B");
     EXPECT_EQ(Source.Shell("select ESTR, ETIME is null from KP_Event_Log where ID = " +
                            std::to_string(IdBase() + 2) + ";"),
               "L1|0\n");
@@ -109,7 +109,7 @@ TEST_F(ChartEvents, TimeAtTheClickCancelAndNoEventTable) {
     Chart.InputEventExecute();
     EXPECT_EQ(shown, QTime(9, 15));
     EXPECT_EQ(Rows(), "");
-    EXPECT_TRUE(Chart.FEventData.empty());
+    EXPECT_TRUE(Chart.FEventData.Count() == 0);
 
     TDialogDriver::Expect<TEventDlg>([&](TEventDlg &d) {
         d.Edit1->SetText("pressure high");
@@ -117,14 +117,14 @@ TEST_F(ChartEvents, TimeAtTheClickCancelAndNoEventTable) {
     });
     Chart.InputEventExecute();
     EXPECT_EQ(Source.Shell("select substr(ETIME, 1, 16), CMT from KP_Event_Log;"), "2031-01-05 09:15|pressure high\n");
-    ASSERT_EQ(Chart.FEventData.size(), 1u);
-    EXPECT_DOUBLE_EQ(Chart.FEventData[0].eTime, At2031(9, 15));
+    ASSERT_EQ(Chart.FEventData.Count(), 1);
+    EXPECT_DOUBLE_EQ(Chart.FEventData.Items(0)->eTime, At2031(9, 15));
 
     // Without an event table there is no event entry.
     Chart.mAlEvDB.elog_Table.clear();
     Chart.InputEventExecute();
     EXPECT_EQ(TDialogDriver::Pending(), 0);
-    EXPECT_EQ(Chart.FEventData.size(), 1u);
+    EXPECT_EQ(Chart.FEventData.Count(), 1);
 }
 
 TEST_F(ChartEvents, TheYearsIdsUsedUp) {
@@ -140,6 +140,23 @@ TEST_F(ChartEvents, TheYearsIdsUsedUp) {
     EXPECT_EQ(RecordedMessages()[0].Text, "EventTable Over Frow : ");
     EXPECT_EQ(Source.Shell("select count(*) from KP_Event_Log;"), "1\n");
     // The mark is drawn, without a stored row.
-    ASSERT_EQ(Chart.FEventData.size(), 1u);
-    EXPECT_DOUBLE_EQ(Chart.FEventData[0].id, -1);
+    ASSERT_EQ(Chart.FEventData.Count(), 1);
+    EXPECT_DOUBLE_EQ(Chart.FEventData.Items(0)->id, -1);
+}
+
+TEST_F(ChartEvents, LoadedEventsAreCutToWhatTheViewCanPlace) {
+    Source.Shell("insert into KP_Event_Log values (1, '2031-01-05 09:10:00', 'L2', 1, 'a', ''), "
+                 "(2, '2031-01-05 09:20:00', '', 2, 'no lot', ''), (3, '2031-01-05 09:05:00', 'L1', 3, 'b', '');");
+    Chart.FLotType = true;
+    Chart.LoadEventLog();
+    ASSERT_EQ(Chart.FEventData.Count(), 2) << "an event without a lot has no place on a lot axis";
+    EXPECT_EQ(Chart.FEventData.Items(0)->eStr, "L2") << "no marks drawn yet: the table's order";
+    EXPECT_EQ(Chart.FEventData.Items(1)->eStr, "L1");
+    EXPECT_EQ(Chart.FeCmtList[Chart.FEventData.Items(1)->eCmt], "b");
+
+    Chart.FLotType = false;
+    Chart.FMaxTime = At2031(9, 30);
+    Chart.FTimeWidth = 1800;
+    Chart.LoadEventLog();
+    EXPECT_EQ(Chart.FEventData.Count(), 3) << "time axis: every event of the window";
 }

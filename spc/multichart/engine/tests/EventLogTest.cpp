@@ -68,8 +68,8 @@ TEST_F(EventLog, InsertsReadBackAndUpdates) {
     Chart.FMaxTime = At2031(12, 0);
     Chart.FTimeWidth = 3 * 3600;
     Chart.LoadEventLog(0);
-    ASSERT_EQ(Chart.FEventData.size(), 1u);
-    const TEventRec &e = Chart.FEventData[0];
+    ASSERT_EQ(Chart.FEventData.Count(), 1);
+    const TEventRec &e = *Chart.FEventData.Items(0);
     EXPECT_EQ(e.eStr, a.eStr);
     EXPECT_EQ(e.id, a.idx);
     EXPECT_EQ(e.eType, 2);
@@ -78,7 +78,7 @@ TEST_F(EventLog, InsertsReadBackAndUpdates) {
     // On the lot axis every event is loaded.
     Chart.FLotType = true;
     Chart.LoadEventLog(0);
-    EXPECT_EQ(Chart.FEventData.size(), 2u);
+    EXPECT_EQ(Chart.FEventData.Count(), 2);
     Chart.FLotType = false;
 
     // A rewrite keeps the time when it is not to be written.
@@ -125,7 +125,7 @@ TEST_F(EventLog, TableNamesAndMissingSettingsWriteNothing) {
     Chart.InsertEventLog(d, true);
     EXPECT_EQ(d.idx, -1);
     Chart.LoadEventLog(0);
-    EXPECT_TRUE(Chart.FEventData.empty());
+    EXPECT_TRUE(Chart.FEventData.Count() == 0);
     EXPECT_EQ(Source.Shell("select count(*) from KP_Alarm_Log;"), "0\n");
     Item->eTable.clear();
     Chart.InsertEventLog(d, true);

@@ -281,12 +281,14 @@ TEST_F(View, ClicksAroundTheXChart) {
     Chart.FbInWeb = false;
 
     // Event marks: 3 pixels from a mark edits it, 4 does not; only the first match.
-    Chart.FEventData = {TEventRec{}, TEventRec{}};
-    Chart.FEventData[0].ex = 200, Chart.FEventData[0].eStr = "first", Chart.FEventData[0].id = 5;
-    Chart.FEventData[1].ex = 202, Chart.FEventData[1].eStr = "second";
+    Chart.FEventData.Clear();
+    Chart.FEventData.AddRec();
+    Chart.FEventData.AddRec();
+    Chart.FEventData.Items(0)->ex = 200, Chart.FEventData.Items(0)->eStr = "first", Chart.FEventData.Items(0)->id = 5;
+    Chart.FEventData.Items(1)->ex = 202, Chart.FEventData.Items(1)->eStr = "second";
     Chart.FeCmtList = {"c0"};
     Chart.FsubCmtList = {"s0"};
-    Chart.FEventData[0].eCmt = Chart.FEventData[0].subCmt = 0;
+    Chart.FEventData.Items(0)->eCmt = Chart.FEventData.Items(0)->subCmt = 0;
     Chart.DatePos(204, 195);
     ASSERT_EQ(Chart.Dialogs.size(), 1u);
     EXPECT_EQ(Chart.Dialogs[0].eStr, "second");
@@ -326,7 +328,7 @@ TEST_F(View, NewEventOnTheLotAxisTakesTheLotAtTheClick) {
         EXPECT_EQ(Chart.Dialogs.back().elog_Table, "KP_Event_Log");
         EXPECT_EQ(Chart.Modes.back(), 0);
     }
-    EXPECT_TRUE(Chart.FEventData.empty()); // every dialog was cancelled
+    EXPECT_TRUE(Chart.FEventData.Count() == 0); // every dialog was cancelled
 }
 
 namespace {
