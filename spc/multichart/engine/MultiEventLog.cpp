@@ -1,6 +1,6 @@
 // The shown item's operator events: loaded from its event table for the window, written and
-// rewritten through the control chart's log writer (bound values, checked table names), and
-// the purge of old alarm and event rows.
+// rewritten through the control chart's log writer (bound values, checked table names; a failed
+// write shows its error box), and the purge of old alarm and event rows.
 #include "spc/multichart/engine/MControlChartCalc.h"
 
 #include "platform/system/NumberText.h"
@@ -81,7 +81,8 @@ void TMControlChartCalc::InsertEventLog(TEventDataRec &Data, bool btime) {
         return;
     const TAlarmEventDB db = EventDB(*p);
     const double id = TSpcAlarmLog(db, FRemotePort)
-                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
+                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now(),
+                                            "EventTable Insert error : ");
     if (id != 0)
         Data.idx = id;
 }
@@ -92,7 +93,7 @@ void TMControlChartCalc::UpdateEventLog(const TEventDataRec &Data, bool btime) {
         return;
     const TAlarmEventDB db = EventDB(*p);
     TSpcAlarmLog(db, FRemotePort).UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx,
-                                                btime);
+                                                btime, "EventTable UpDate error : ");
 }
 
 void TMControlChartCalc::DeleteDBLog(const PParamRec &item, const std::string &TableName, int ColFlag,

@@ -1,5 +1,5 @@
 // The multi chart's event log against SQLite over ODBC: IDs by year, texts read back as written,
-// rewrites, the window's load, the colour table read once, and the purge of old rows.
+// rewrites, the error boxes of failed writes, the window's load, the colour table read once, and the purge of old rows.
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
 #include "spc/multichart/engine/MControlChartCalc.h"
@@ -117,6 +117,42 @@ TEST_F(EventLog, IdsFollowTheYearBlock) {
             EXPECT_EQ(d.idx, c.Expected);
         }
     }
+}
+
+TEST_F(EventLog, FailedWritesShowTheirErrorBox) {
+    TEventDataRec d = Event("kept");
+    Chart.InsertEventLog(d, true);
+    ASSERT_EQ(d.idx, YearBase() + 1);
+    Source.Shell("create trigger no_insert before insert on KP_Event_Log begin select raise(abort, 'refused'); end;"
+                 "create trigger no_update before update on KP_Event_Log begin select raise(abort, 'refused'); end;");
+    struct TCase {
+        bool Update;
+        const char *Box;
+    } cases[] = {{false, "EventTable Insert error : "}, {true, "EventTable UpDate error : "}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Box);
+        ClearRecordedMessages();
+        TEventDataRec e = Event("changed");
+        if (c.Update) {
+            e.idx = d.idx;
+            Chart.UpdateEventLog(e, true);
+        } else {
+            Chart.InsertEventLog(e, true);
+            EXPECT_EQ(e.idx, -1);
+        }
+        const std::vector<TRecordedMessage> boxes = RecordedMessages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.Box);
+        EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONERROR);
+    }
+    EXPECT_EQ(Source.Shell("select ESTR from KP_Event_Log;"), "kept\n");
+    // A source that does not connect fails the same way.
+    ClearRecordedMessages();
+    Item->eDSN = "DRIVER=SQLite3;Database=" + Temp.File("missing/none.db");
+    TEventDataRec e = Event("lost");
+    Chart.InsertEventLog(e, true);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "EventTable Insert error : ");
 }
 
 TEST_F(EventLog, TableNamesAndMissingSettingsWriteNothing) {
