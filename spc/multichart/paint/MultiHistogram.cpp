@@ -18,6 +18,13 @@ long long UnixSeconds(TDateTime t) {
     return std::llround((t - 25569) * 86400);
 }
 
+bool HoldsSample(const TDataRec &r) {
+    for (int j = 1; j <= r.nCount && j <= KMaxSamples; ++j)
+        if (IsValidSample(r.rDat[j]))
+            return true;
+    return false;
+}
+
 } // namespace
 
 std::string TMControlChartPaint::Hfnc2(const PParamRec &p, int decimals, int width, double value) {
@@ -224,16 +231,31 @@ void TMControlChartPaint::SPCHGrap() {
     // Pass 3: counts per section and beyond the tolerance limits.
     FSSCnt.assign(static_cast<size_t>(n) + 1, 0);
     int above = 0, below = 0;
-    if (limited && !values.empty()) {
-        // The sampling range starts where the sample limit left off.
-        const int oldest = values.back().rec;
-        if (FLotType) {
-            FHistoStrPos = LotFraction(oldest, list.Count());
-            from = list.Items(oldest).mLot;
-        } else {
-            FHistoStrTime = list.Items(oldest).pTime;
-            from = DateTimeToText(FHistoStrTime);
+    if (limited && list.Count() > 0) {
+        // The range start goes back to the first record; once the limit is met, every older
+        // record's first value meets it again, so the start ends at the oldest record that
+        // holds values, and the caption names the whole range.
+        if (FLotType)
+            FHistoStrPos = 0;
+        else
+            FHistoStrTime = list.Items(0).pTime;
+        const std::vector<int> range = HistogramRecords(list);
+        if (FLotType && !range.empty())
+            from = list.Items(range.back()).mLot, to = list.Items(range.front()).mLot;
+        if (static_cast<int>(values.size()) >= p.HistoSampling.SCnt) {
+            for (auto n = range.rbegin(); n != range.rend(); ++n) {
+                const TDataRec &r = list.Items(*n);
+                if (!HoldsSample(r))
+                    continue;
+                if (FLotType)
+                    FHistoStrPos = LotFraction(*n, list.Count());
+                else
+                    FHistoStrTime = r.pTime;
+                break;
+            }
         }
+        if (!FLotType)
+            from = DateTimeToText(FHistoStrTime);
     }
     for (const TValue &x : values) {
         if (!x.kept)

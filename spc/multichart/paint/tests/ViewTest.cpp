@@ -500,6 +500,22 @@ TEST_F(View, HistogramEdgeCases) {
     Chart.SPCHGrap();
     EXPECT_EQ(Chart.FHistoListData[1], "4");
     EXPECT_EQ(Chart.FHistoListData[2], FormatFixed(0, 2, 6.0));
+    // Once the limit is met the range start goes back to the oldest record holding values.
+    EXPECT_DOUBLE_EQ(Chart.FHistoStrTime, list.Items(0).pTime);
+    // On the lot axis likewise, past a record without values; the caption names the whole range.
+    list.Clear();
+    AddRecord(list, 0, {}).mLot = "L0";
+    for (int i = 1; i < 10; ++i)
+        AddRecord(list, 0, {static_cast<double>(i)}).mLot = "L" + std::to_string(i);
+    Chart.FLotType = true;
+    Chart.FLotCnt = 10;
+    Chart.FXShift = 0;
+    Chart.FHistoStrPos = 0.5;
+    Chart.FHistoFinPos = 1;
+    Chart.SPCHGrap();
+    EXPECT_EQ(Chart.FHistoListData[1], "4");
+    EXPECT_DOUBLE_EQ(Chart.FHistoStrPos, 2 / 11.0);
+    Chart.FLotType = false;
 }
 
 TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
