@@ -6,6 +6,7 @@
 #include "spc/multichart/engine/DBInsert.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 
 namespace {
@@ -73,6 +74,12 @@ void CopyCarried(const TGrapViewStyles &from, TGrapViewStyles &to) {
 
 } // namespace
 
+std::string ResolveInFolder(const std::string &folder, const std::string &path) {
+    const std::filesystem::path given(path);
+    return !path.empty() && given.is_relative() && !folder.empty() ? (std::filesystem::path(folder) / given).string()
+                                                                   : path;
+}
+
 int ItemSpanSeconds(const PParamRec &p) {
     return p.TimeWidth >= 1 && p.TimeWidth <= KItemTimeWidths ? p.TimeWidths[p.TimeWidth].STime : 0;
 }
@@ -100,6 +107,7 @@ void TStatiCalculat::SPCDataCalc(TDataManager &list, PParamRec &p, const TItemCa
     c.FXGrapCenter = p.CurXCentre;
     c.FDBStati = p.DBStati;
     c.FCSVStati = p.CSVStati;
+    c.FCSVStati.CSVFile = ResolveInFolder(window.ListFolder, p.CSVStati.CSVFile);
     c.FCSVLotList = p.CSVLotList;
     // The history comes from the item's own control-line source, else the chart's database.
     const bool own = !p.DBStati.DSN.empty();
