@@ -43,6 +43,11 @@ void ReadEventRows(TAbstractSQL &db, const std::string &table, bool lotAxis, TDa
         values = {TSqlDateTime{maxTime - timeWidth / 86400.0}, TSqlDateTime{maxTime}};
     }
     ExecSqlStatement(db, TSqlStatement(sql, values));
+    TakeEventRows(db, take);
+}
+
+void TakeEventRows(TAbstractSQL &db,
+                   const std::function<void(TEventRec &, const std::string &, const std::string &)> &take) {
     while (db.FetchNext() == 0) {
         TEventRec e;
         double id = 0;

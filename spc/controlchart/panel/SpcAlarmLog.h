@@ -49,6 +49,9 @@ std::string EventTableName(TAbstractSQL &db, const std::string &name, bool inWeb
 // rows whose ID, time or type do not read are skipped. Throws on a failing statement.
 void ReadEventRows(TAbstractSQL &db, const std::string &table, bool lotAxis, TDateTime maxTime, double timeWidth,
                    const std::function<void(TEventRec &, const std::string &, const std::string &)> &take);
+// Hands each well-formed row of an event query already run on db to take, as ReadEventRows does.
+void TakeEventRows(TAbstractSQL &db,
+                   const std::function<void(TEventRec &, const std::string &, const std::string &)> &take);
 
 class TSpcAlarmLog {
 public:

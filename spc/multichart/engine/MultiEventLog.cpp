@@ -59,16 +59,25 @@ void TMControlChartCalc::LoadEventLog(int item) {
         } catch (const std::exception &) {
         }
     }
+    auto take = [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
+        FeCmtList.push_back(cmt);
+        e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+        FsubCmtList.push_back(subCmt);
+        e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+        FEventData.push_back(e);
+        SortEvent(FEventData, FLotType, FEventData.size() - 1);
+    };
     try {
-        ReadEventRows(*db, EventTableName(*db, p.eTable, FbInWeb), FLotType, FMaxTime, FTimeWidth,
-                      [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
-                          FeCmtList.push_back(cmt);
-                          e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-                          FsubCmtList.push_back(subCmt);
-                          e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
-                          FEventData.push_back(e);
-                          SortEvent(FEventData, FLotType, FEventData.size() - 1);
-                      });
+        const std::string table = EventTableName(*db, p.eTable, FbInWeb);
+        if (auto *web = dynamic_cast<TWebDB *>(db.get())) {
+            // The web service binds the window of its request to the query's tfrom and tto.
+            web->ExecInWindow("select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table +
+                                  (FLotType ? ";" : " where ETIME >= :tfrom and ETIME <= :tto"),
+                              FMaxTime - FTimeWidth / 86400.0, FMaxTime);
+            TakeEventRows(*web, take);
+        } else {
+            ReadEventRows(*db, table, FLotType, FMaxTime, FTimeWidth, take);
+        }
     } catch (const std::exception &) {
         // The strip shows what was read.
     }
