@@ -73,7 +73,7 @@ std::unique_ptr<TAbstractSQL> TControlChartCalc::OpenHistoryConnection() {
 }
 
 TControlLineList TControlChartCalc::LoadHistoryLines(TAbstractSQL &db, const TDBStatiParam &param, TDateTime tfrom,
-                                                    TDateTime tto) {
+                                                     TDateTime tto) {
     return LoadDBControlLines(db, ReplaceControlLineTimes(param.SQL, tto, tfrom), param);
 }
 

@@ -91,7 +91,7 @@ void TMControlChartCalc::InsertEventLog(TEventDataRec &Data, bool btime) {
     const TAlarmEventDB db = EventDB(*p);
     const double id = TSpcAlarmLog(db, FRemotePort)
                           .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now(),
-                                            "EventTable Insert error : ");
+                                          "EventTable Insert error : ");
     if (id != 0)
         Data.idx = id;
 }
@@ -101,8 +101,9 @@ void TMControlChartCalc::UpdateEventLog(const TEventDataRec &Data, bool btime) {
     if (!p || p->eDSN.empty() || p->eTable.empty())
         return;
     const TAlarmEventDB db = EventDB(*p);
-    TSpcAlarmLog(db, FRemotePort).UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx,
-                                                btime, "EventTable UpDate error : ");
+    TSpcAlarmLog(db, FRemotePort)
+        .UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx, btime,
+                        "EventTable UpDate error : ");
 }
 
 void TMControlChartCalc::DeleteDBLog(const PParamRec &item, const std::string &TableName, int ColFlag,

@@ -176,9 +176,9 @@ void TMControlChartPaint::SPCHGrap() {
         for (int n = list.Count() - 1; n >= 0; --n) {
             start[static_cast<size_t>(n)] = older.size();
             const TDataRec &rec = list.Items(n);
-            const bool inRange = FLotType ? LotFraction(n, list.Count()) >= FHistoStrPos &&
-                                                LotFraction(n, list.Count()) <= FHistoFinPos
-                                          : rec.pTime >= FHistoStrTime && rec.pTime <= FHistoFinTime;
+            const bool inRange =
+                FLotType ? LotFraction(n, list.Count()) >= FHistoStrPos && LotFraction(n, list.Count()) <= FHistoFinPos
+                         : rec.pTime >= FHistoStrTime && rec.pTime <= FHistoFinTime;
             if (!inRange)
                 continue;
             for (int j = 1; j <= rec.nCount && j <= KMaxSamples; ++j)

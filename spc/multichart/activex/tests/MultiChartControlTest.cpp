@@ -6,9 +6,9 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ControlModule.h"
 #include "platform/print/Printer.h"
-#include "platform/ui/DialogDriver.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "spc/multichart/activex/KSPCMCChartX.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Loading item samples into the item file: queries split at "---", rows of one key merged into
 // one record, missing values kept in their slots, the subgroup size and the chart type it sets.
+#include "spc/multichart/engine/DBInsert.h"
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
-#include "spc/controlchart/panel/tests/ChartTestSupport.h"
-#include "spc/multichart/engine/DBInsert.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
+#include "spc/controlchart/panel/tests/ChartTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The multi chart's event log against SQLite over ODBC: IDs by year, texts read back as written,
-// rewrites, the error boxes of failed writes, the web load's window, the window's load, the colour table read once, and the purge of old rows.
+// rewrites, the error boxes of failed writes, the web load's window, the window's load, the colour table read once, and
+// the purge of old rows.
 #include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
 #include "spc/multichart/engine/MControlChartCalc.h"
-#include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <gtest/gtest.h>
 
@@ -161,7 +162,9 @@ TEST_F(EventLog, FailedWritesShowTheirErrorBox) {
 // In a browser page the event query goes to the web service with the window in its request.
 TEST_F(EventLog, WebLoadSendsTheWindowInTheRequest) {
     auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
-    auto number = [](char type, double v) { return std::string(1, type) + std::string(reinterpret_cast<const char *>(&v), 8); };
+    auto number = [](char type, double v) {
+        return std::string(1, type) + std::string(reinterpret_cast<const char *>(&v), 8);
+    };
     auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
     const std::string reply = "DROP" + word(0) + word(6) + word(1) + number(0, 310000001) + number(1, At2031(11, 0)) +
                               text("web event") + number(0, 3) + text("c") + text("s");

@@ -2,10 +2,10 @@
 // item's lines and overview values; and the chart types applied over items of several sizes.
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
 #include "spc/multichart/engine/DBInsert.h"
 #include "spc/multichart/engine/StatiCalculat.h"
-#include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <gtest/gtest.h>
 
@@ -244,8 +244,8 @@ TEST(ItemStatistics, ControlLineHistoryBindsTheWindowOverOdbc) {
     p.TimeWidth = 1;
     p.TimeWidths[1] = {"3h", 3 * 3600};
     p.DBStati.DSN = source.Dsn();
-    p.DBStati.DBParamX = {"select PTIME, UCL, LCL, CL from LINES where PTIME >= :TFrom and PTIME <= :tTo", true,
-                          true, true};
+    p.DBStati.DBParamX = {"select PTIME, UCL, LCL, CL from LINES where PTIME >= :TFrom and PTIME <= :tTo", true, true,
+                          true};
     TBinaryVozoFeeder item;
     Fill(item, p, false, {{1, 2}, {2, 3}, {3, 4}}, {At2031(10, 0), At2031(10, 30), At2031(11, 0)});
     TItemCalcWindow window;
