@@ -4,6 +4,7 @@
 #include "shared/remote/sql/SqlText.h"
 
 #include <algorithm>
+#include <cstring>
 
 void TWebDB::Connect(const std::string &host) {
     fConnection = host;
@@ -11,11 +12,21 @@ void TWebDB::Connect(const std::string &host) {
 }
 
 int TWebDB::Exec(const std::string &s, int) {
+    // A statement without a time range sends both times as 0.
+    return ExecInWindow(s, 0, 0);
+}
+
+int TWebDB::ExecInWindow(const std::string &s, TDateTime from, TDateTime to) {
     fPan.reset();
     fCurRec = 0;
     fSQL = s;
+    // The end time fills the record's first two caller words, the start time the other two.
+    const double times[2] = {to, from};
+    int32_t words[4];
+    std::memcpy(words, times, sizeof words);
     std::string error;
-    fPan = WebDBExec(fbWebUnicode, fClientSite, fServiceName, error, 0, 0, 0, 0, s, fConnection);
+    fPan = WebDBExec(fbWebUnicode, fClientSite, fServiceName, error, words[0], words[1], words[2], words[3], s,
+                     fConnection);
     if (!fPan)
         throw ESQLerror(error + " " + s);
     return -1;

@@ -21,6 +21,9 @@ public:
     // reason, so that a failure never looks like an empty result.
     int Exec(const std::string &s, int max) override;
     int ExecWP(const std::string &s, const TSqlArgs &args) override;
+    // As Exec, with the statement as it stands and the end and start of its time range in the
+    // request's two time fields, which the service binds to the statement's :tto and :tfrom.
+    int ExecInWindow(const std::string &s, TDateTime from, TDateTime to);
     int FetchNext() override;
     void Final() override { fPan.reset(); }
     bool Eof() override { return !fPan || fPan->Eof(); }

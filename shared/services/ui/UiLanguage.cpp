@@ -54,8 +54,8 @@ void ReloadAllForms() {
     }
 }
 
-bool SwitchUiLanguage() {
-    if (IsJapaneseUi() || !LoadLanguageModule("ENU"))
+bool SwitchUiLanguage(const std::string &extension) {
+    if (IsJapaneseUi() || !LoadLanguageModule(extension))
         return false;
     ReloadAllForms();
     return true;

@@ -19,5 +19,6 @@ QTranslator *LoadLanguageModuleFor(const std::string &moduleFile, const std::str
 // each top-level widget and its children; forms rebuild their texts from the same code).
 void ReloadAllForms();
 
-// Start-up: English forms when IsJapaneseUi is false and the English module exists.
-bool SwitchUiLanguage();
+// Start-up: English forms when IsJapaneseUi is false and the English module (by default "ENU";
+// the SPC chart controls name theirs "EN0") exists.
+bool SwitchUiLanguage(const std::string &extension = "ENU");

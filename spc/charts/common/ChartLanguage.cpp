@@ -5,8 +5,7 @@
 
 void SwitchChartLanguageOnce() {
     static const bool switched = [] {
-        if (!IsJapaneseLocale() && LoadLanguageModule("EN0"))
-            ReloadAllForms();
+        SwitchUiLanguage("EN0");
         return true;
     }();
     (void)switched;

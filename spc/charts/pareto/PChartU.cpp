@@ -250,21 +250,15 @@ void TPChart1::QueryDatabase() {
         items = Loader.QueryDatabase(query, nullptr, webError);
     }
     if (!webError.empty()) {
-        // The panel shows why instead of the chart, until the next load succeeds.
+        // The panel shows why instead of the chart from now on.
         if (auto *panel = qobject_cast<TPanel *>(FHostPanel)) {
             hide();
             panel->SetCaption(webError);
         }
         return;
     }
-    if (items) {
-        if (InWeb && FHostPanel && isHidden()) {
-            show();
-            if (auto *panel = qobject_cast<TPanel *>(FHostPanel))
-                panel->SetCaption({});
-        }
+    if (items)
         DrawChart(*items);
-    }
 }
 
 void TPChart1::ReadCSVFile(const std::string &path) {

@@ -60,7 +60,7 @@ std::optional<TParetoItems> TParetoLoader::QueryWeb(const TParetoQuery &query, c
     db.fClientSite = web.Site;
     db.Connect(web.Server);
     try {
-        db.ExecWP(query.SQL, {std::string("tfrom"), query.Start, std::string("tto"), query.End});
+        db.ExecInWindow(query.SQL, query.Start, query.End);
     } catch (const ESQLerror &e) {
         error = e.what();
         return std::nullopt;

@@ -269,7 +269,7 @@ void TPnPChartForm::Redraw() {
 }
 
 void TPnPChartForm::ShowWebError(const std::string &text) {
-    // The panel shows why instead of the chart, until a load succeeds again.
+    // The panel shows why instead of the chart for the rest of the control's life.
     if (auto *panel = qobject_cast<TPanel *>(FHostPanel)) {
         hide();
         panel->SetCaption(text);
@@ -296,11 +296,6 @@ void TPnPChartForm::LoadDB() {
     }
     if (!samples)
         return;
-    if (InWeb && FHostPanel && isHidden()) {
-        show();
-        if (auto *panel = qobject_cast<TPanel *>(FHostPanel))
-            panel->SetCaption({});
-    }
     SetData(*samples);
 }
 

@@ -147,7 +147,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadWeb(const TProps &props, TDateTime fr
     db.fClientSite = web.Site;
     db.Connect(web.Server);
     try {
-        db.ExecWP(props.DBSQL, {std::string("tfrom"), from, std::string("tto"), to});
+        db.ExecInWindow(props.DBSQL, from, to);
     } catch (const ESQLerror &e) {
         error = e.what();
         return std::nullopt;

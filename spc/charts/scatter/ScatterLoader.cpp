@@ -70,7 +70,7 @@ TScatterPoints TScatterLoader::LoadDB(const TFormat &f, TDateTime start, TDateTi
         db.fClientSite = web->Site;
         db.Connect(web->Server);
         try {
-            db.ExecWP(f.DBSQL, {std::string("tfrom"), start, std::string("tto"), end});
+            db.ExecInWindow(f.DBSQL, start, end);
         } catch (const ESQLerror &e) {
             webError = e.what();
             return points;

@@ -105,6 +105,9 @@ protected:
     virtual bool ChooseMarkColor(TColor &) { return false; }
     // The data connection of the history query: web client, remote SQLite or ODBC; null for none.
     virtual std::unique_ptr<TAbstractSQL> OpenHistoryConnection();
+    // The rows of one chart's history query over that connection, the window written into the text.
+    virtual TControlLineList LoadHistoryLines(TAbstractSQL &db, const TDBStatiParam &param, TDateTime tfrom,
+                                              TDateTime tto);
 
 private:
     void CalcLines(int count, int included, double dsum, double sSum, int validVals);

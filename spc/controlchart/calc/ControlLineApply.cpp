@@ -72,6 +72,11 @@ std::unique_ptr<TAbstractSQL> TControlChartCalc::OpenHistoryConnection() {
     }
 }
 
+TControlLineList TControlChartCalc::LoadHistoryLines(TAbstractSQL &db, const TDBStatiParam &param, TDateTime tfrom,
+                                                     TDateTime tto) {
+    return LoadDBControlLines(db, ReplaceControlLineTimes(param.SQL, tto, tfrom), param);
+}
+
 void TControlChartCalc::ApplyControlLineHistory() {
     const TDateTime tfrom = FMaxTime - (FTimeWidth + FXWidth) / 86400.0;
     const TDateTime tto = FMaxTime;
@@ -96,7 +101,7 @@ void TControlChartCalc::ApplyControlLineHistory() {
             StartCarry(c);
             TControlLineList rows;
             if (std::unique_ptr<TAbstractSQL> db = OpenHistoryConnection(); db && db->Connected()) {
-                rows = LoadDBControlLines(*db, ReplaceControlLineTimes(c.DB.SQL, tto, tfrom), c.DB);
+                rows = LoadHistoryLines(*db, c.DB, tfrom, tto);
                 db->DisConnect();
             }
             for (int i = 0; i < count; ++i) {

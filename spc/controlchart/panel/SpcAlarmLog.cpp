@@ -43,6 +43,11 @@ void ReadEventRows(TAbstractSQL &db, const std::string &table, bool lotAxis, TDa
         values = {TSqlDateTime{maxTime - timeWidth / 86400.0}, TSqlDateTime{maxTime}};
     }
     ExecSqlStatement(db, TSqlStatement(sql, values));
+    TakeEventRows(db, take);
+}
+
+void TakeEventRows(TAbstractSQL &db,
+                   const std::function<void(TEventRec &, const std::string &, const std::string &)> &take) {
     while (db.FetchNext() == 0) {
         TEventRec e;
         double id = 0;
@@ -148,13 +153,14 @@ double TSpcAlarmLog::InsertAlarmLog(int ctype, int etype, const std::string &eCm
     return 0;
 }
 
-double TSpcAlarmLog::InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now) {
+double TSpcAlarmLog::InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now,
+                                    const char *failureBox) {
     if (FDB.DSN.empty() || FDB.elog_Table.empty())
         return 0;
     try {
         std::unique_ptr<TAbstractSQL> db = Open();
         if (!db || !db->Connected())
-            return 0;
+            throw ESQLerror("not connected to " + FDB.DSN);
         const std::string table = CheckedTableName(*db, FDB.elog_Table);
         const double id = NextID(*db, table, now, "EventTable Over Frow : ");
         if (id == 0)
@@ -170,18 +176,18 @@ double TSpcAlarmLog::InsertEventLog(const TEventRowValues &event, bool withTime,
         db->DisConnect();
         return id;
     } catch (const std::exception &e) {
-        DebugTrace(std::string("event log: no row written: ") + e.what());
+        ReportEventWriteFailure("event log: no row written: ", e, failureBox);
         return 0;
     }
 }
 
-void TSpcAlarmLog::UpdateEventLog(const TEventRowValues &event, double ID, bool withTime) {
+void TSpcAlarmLog::UpdateEventLog(const TEventRowValues &event, double ID, bool withTime, const char *failureBox) {
     if (FDB.DSN.empty() || FDB.elog_Table.empty())
         return;
     try {
         std::unique_ptr<TAbstractSQL> db = Open();
         if (!db || !db->Connected())
-            return;
+            throw ESQLerror("not connected to " + FDB.DSN);
         const std::string table = CheckedTableName(*db, FDB.elog_Table);
         std::vector<TSqlValue> values;
         if (withTime)
@@ -193,8 +199,17 @@ void TSpcAlarmLog::UpdateEventLog(const TEventRowValues &event, double ID, bool 
                                             values));
         db->DisConnect();
     } catch (const std::exception &e) {
-        DebugTrace(std::string("event log: row not updated: ") + e.what());
+        ReportEventWriteFailure("event log: row not updated: ", e, failureBox);
     }
+}
+
+void TSpcAlarmLog::ReportEventWriteFailure(const char *trace, const std::exception &e, const char *failureBox) {
+    DebugTrace(trace + std::string(e.what()));
+    if (!failureBox)
+        return;
+    // A remote server's error goes out as it came, the way an unhandled one would be shown.
+    const bool remote = !FDB.DSN.empty() && FDB.DSN[0] == '*';
+    KvMessageBox(remote ? std::string(e.what()) : std::string(failureBox), "Error", MB_OK | MB_ICONERROR);
 }
 
 void TSpcAlarmLog::UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now) {

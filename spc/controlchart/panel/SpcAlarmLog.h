@@ -8,6 +8,7 @@
 #include "platform/system/DateTime.h"
 #include "spc/controlchart/panel/ChartFormTypes.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,6 +49,9 @@ std::string EventTableName(TAbstractSQL &db, const std::string &name, bool inWeb
 // rows whose ID, time or type do not read are skipped. Throws on a failing statement.
 void ReadEventRows(TAbstractSQL &db, const std::string &table, bool lotAxis, TDateTime maxTime, double timeWidth,
                    const std::function<void(TEventRec &, const std::string &, const std::string &)> &take);
+// Hands each well-formed row of an event query already run on db to take, as ReadEventRows does.
+void TakeEventRows(TAbstractSQL &db,
+                   const std::function<void(TEventRec &, const std::string &, const std::string &)> &take);
 
 class TSpcAlarmLog {
 public:
@@ -58,10 +62,11 @@ public:
     double InsertAlarmLog(int ctype, int etype, const std::string &eCmt, const TAlarmRowContext &row, TDateTime now);
     // Writes one event row and answers its ID (IDs as for alarms); 0 when nothing was written
     // (no source or table, the year's IDs used up after a message, no connection or a failure).
-    // Without withTime the row has no ETIME.
-    double InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now);
-    // Rewrites event row ID (its time only with withTime). Failures are ignored.
-    void UpdateEventLog(const TEventRowValues &event, double ID, bool withTime);
+    // Without withTime the row has no ETIME. A failure goes to the debug log and, given a
+    // failureBox, to an error box: that text for ODBC, the server's error for a remote source.
+    double InsertEventLog(const TEventRowValues &event, bool withTime, TDateTime now, const char *failureBox = nullptr);
+    // Rewrites event row ID (its time only with withTime). Failures are reported as for inserts.
+    void UpdateEventLog(const TEventRowValues &event, double ID, bool withTime, const char *failureBox = nullptr);
     // Closes row ID: R_DATE now, R_STR str on lot-axis charts, e_type 2. Failures are ignored.
     void UpdateAlarmLog(const std::string &str, double ID, bool lotAxis, TDateTime now);
     // Deletes the rows older than DelTime: by E_DATE (ColFlag 0) or ETIME (1). Failures are ignored.
@@ -74,6 +79,7 @@ private:
     double MaxID(TAbstractSQL &db, const std::string &table);
     // The next free ID of table in the year of now; 0 after the overflow message.
     double NextID(TAbstractSQL &db, const std::string &table, TDateTime now, const char *overflowMessage);
+    void ReportEventWriteFailure(const char *trace, const std::exception &e, const char *failureBox);
 
     const TAlarmEventDB &FDB;
     int FRemotePort;

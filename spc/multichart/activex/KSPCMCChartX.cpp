@@ -1,15 +1,10 @@
 // The multi chart control's members, in the order of the interface's slots: each calls the
-// host panel or the chart form; the spreadsheet export and printing are not carried by this
-// build and fail with "not available".
+// host panel or the chart form.
 #include "spc/multichart/activex/KSPCMCChartX.h"
 
 namespace {
 
 using T = TKSPCMCChartX;
-
-[[noreturn]] void NotAvailable(const char *member) {
-    throw EAutomationError(E_NOTIMPL, std::string(member) + " is not available in this build of KSPCMCChartX");
-}
 
 } // namespace
 
@@ -76,12 +71,4 @@ void TKSPCMCChartX::SetSRC(const std::string &v) {
         return;
     Panel().SetClientSite(ClientSite());
     Panel().SetSRC(v);
-}
-
-void TKSPCMCChartX::BitmapCopy() {
-    NotAvailable("BitmapCopy");
-}
-
-void TKSPCMCChartX::BitmapHardCopy() {
-    NotAvailable("BitmapHardCopy");
 }

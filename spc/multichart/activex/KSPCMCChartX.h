@@ -44,8 +44,8 @@ public:
     void DateTimeSet(double dt, bool flg) { C().DateTimeSet(flg, dt); }
     void NowTimeSet() { C().NowTimeSet(); }
     void SelectParam(int32_t No) { C().SelectParam(No); }
-    void BitmapCopy();
-    void BitmapHardCopy();
+    void BitmapCopy() { Panel().BitmapCopy(); }
+    void BitmapHardCopy() { Panel().BitmapHardCopy(); }
     bool GetBtnVisible() { return Panel().GetBtnVisible(); }
     void PutBtnVisible(bool v) { Panel().SetBtnVisible(v); }
     void ControlLinesSet(bool Flag, double cl, double ucl, double lcl, int32_t GCode) {

@@ -6,7 +6,7 @@
 #include "spc/multichart/activex/KSPCMCChartX.h"
 
 namespace {
-const bool KLanguagePicked = SwitchUiLanguage();
+const bool KLanguagePicked = SwitchUiLanguage("EN0");
 }
 
 KV_CONTROL_MODULE(MakeClassFactory<TKSPCMCChartX>(

@@ -124,7 +124,11 @@ void TDBInsert::LoadDB(TBinaryVozoFeeder &item, const TItemLoadWindow &window, P
                 return;
             }
         } else if (window.bInWeb) {
-            db->ExecWP(query, {std::string("tfrom"), tfrom, std::string("tto"), tto});
+            try {
+                static_cast<TWebDB &>(*db).ExecInWindow(query, tfrom, tto);
+            } catch (const ESQLerror &) {
+                continue; // the service gave no result: nothing to read
+            }
         } else {
             db->Exec(ReplaceControlLineTimes(query, tto, tfrom), 0);
         }

@@ -107,7 +107,8 @@ void TMControlChartCalc::LoadPFile(const std::string &path) {
     }
     Init();
     ClearParamList();
-    // Relative item paths resolve against the list's folder; the process's folder stays.
+    // Relative paths of the list and its items resolve against the list's folder; the process's
+    // folder, which the host and its other controls share, stays.
     FListFolder = std::filesystem::absolute(path).parent_path().string();
     TPPFormat list;
     try {
@@ -162,10 +163,7 @@ void TMControlChartCalc::LoadParams() {
     FRecordSetCount = 0;
     FChartDataArray.Clear();
     for (size_t k = 0; k < FParamFileList.size() && k < KMaxItems; ++k) {
-        const std::filesystem::path given(FParamFileList[k]);
-        const std::string entry =
-            given.is_relative() && !FListFolder.empty() ? (std::filesystem::path(FListFolder) / given).string()
-                                                        : given.string();
+        const std::string entry = ResolveInFolder(FListFolder, FParamFileList[k]);
         if (!std::filesystem::is_regular_file(entry)) {
             NotFound(entry);
             FComboItems.clear();
@@ -292,7 +290,7 @@ void TMControlChartCalc::LoadData() {
         p.LotFontReverse = FLotFontReverse;
         if (p.CSVConnect && !p.CSVFileName.empty()) {
             anySource = true;
-            insert.LoadCSV(slot, p, p.CSVFileName);
+            insert.LoadCSV(slot, p, ResolveInFolder(FListFolder, p.CSVFileName));
             FCSVLatestTime = std::max(FCSVLatestTime, p.CSVLatestTime);
         }
         if (p.DBConnect) {
@@ -346,8 +344,8 @@ void TMControlChartCalc::CalcData() {
     for (int k = 0; k < FParams.Count() && k < KMaxItems; ++k) {
         PParamRec &p = *FParams.Items(k);
         TDataManager &list = FChartDataArray.Add();
-        TItemCalcWindow window{FbInWeb, FDataHttpServer, FClientSite, FXWidth, FXShift, FMaxTime, FRemotePort,
-                               p.DBDataSource, p.DBName, p.DBPW};
+        TItemCalcWindow window{FbInWeb,     FDataHttpServer, FClientSite, FXWidth, FXShift,    FMaxTime,
+                               FRemotePort, p.DBDataSource,  p.DBName,    p.DBPW,  FListFolder};
         TBinaryVozoFeeder *file = k < FRecordSetCount ? FRecordSets[static_cast<size_t>(k)].get() : nullptr;
         try {
             calc.SPCDataCalc(list, p, window, file);

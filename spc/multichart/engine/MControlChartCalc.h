@@ -68,7 +68,7 @@ public:
     bool LineDeficit = false, bXValueVisible = false;
     int32_t XValueHeight = 0;
     TDateTime FCSVLatestTime = 0; // newest CSV sample of the last load
-    std::string FListFolder;      // folder of the chart list, for relative item paths
+    std::string FListFolder;      // folder of the chart list, for the items' relative paths
     // Captions of the histogram's statistics table, positions 1..16.
     std::array<std::string, 17> HistoParam;
 

@@ -1,6 +1,6 @@
 // The shown item's operator events: loaded from its event table for the window, written and
-// rewritten through the control chart's log writer (bound values, checked table names), and
-// the purge of old alarm and event rows.
+// rewritten through the control chart's log writer (bound values, checked table names; a failed
+// write shows its error box), and the purge of old alarm and event rows.
 #include "spc/multichart/engine/MControlChartCalc.h"
 
 #include "platform/system/NumberText.h"
@@ -58,16 +58,25 @@ void TMControlChartCalc::LoadEventLog(int item) {
         } catch (const std::exception &) {
         }
     }
+    auto take = [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
+        FeCmtList.push_back(cmt);
+        e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
+        FsubCmtList.push_back(subCmt);
+        e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
+        *FEventData.AddRec() = e;
+        FEventData.Sort(FLotType, FEventData.Count() - 1);
+    };
     try {
-        ReadEventRows(*db, EventTableName(*db, p.eTable, FbInWeb), FLotType, FMaxTime, FTimeWidth,
-                      [this](TEventRec &e, const std::string &cmt, const std::string &subCmt) {
-                          FeCmtList.push_back(cmt);
-                          e.eCmt = static_cast<int>(FeCmtList.size()) - 1;
-                          FsubCmtList.push_back(subCmt);
-                          e.subCmt = static_cast<int>(FsubCmtList.size()) - 1;
-                          *FEventData.AddRec() = e;
-                          FEventData.Sort(FLotType, FEventData.Count() - 1);
-                      });
+        const std::string table = EventTableName(*db, p.eTable, FbInWeb);
+        if (auto *web = dynamic_cast<TWebDB *>(db.get())) {
+            // The web service binds the window of its request to the query's tfrom and tto.
+            web->ExecInWindow("select ID, ETIME, ESTR, ETYPE, CMT, SUBCMT from " + table +
+                                  (FLotType ? ";" : " where ETIME >= :tfrom and ETIME <= :tto"),
+                              FMaxTime - FTimeWidth / 86400.0, FMaxTime);
+            TakeEventRows(*web, take);
+        } else {
+            ReadEventRows(*db, table, FLotType, FMaxTime, FTimeWidth, take);
+        }
     } catch (const std::exception &) {
         // The strip shows what was read.
     }
@@ -80,7 +89,8 @@ void TMControlChartCalc::InsertEventLog(TEventDataRec &Data, bool btime) {
         return;
     const TAlarmEventDB db = EventDB(*p);
     const double id = TSpcAlarmLog(db, FRemotePort)
-                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now());
+                          .InsertEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, btime, Now(),
+                                          "EventTable Insert error : ");
     if (id != 0)
         Data.idx = id;
 }
@@ -90,8 +100,9 @@ void TMControlChartCalc::UpdateEventLog(const TEventDataRec &Data, bool btime) {
     if (!p || p->eDSN.empty() || p->eTable.empty())
         return;
     const TAlarmEventDB db = EventDB(*p);
-    TSpcAlarmLog(db, FRemotePort).UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx,
-                                                btime);
+    TSpcAlarmLog(db, FRemotePort)
+        .UpdateEventLog({Data.dt, Data.eStr, Data.cmttype, Data.cmt, Data.subcmt}, Data.idx, btime,
+                        "EventTable UpDate error : ");
 }
 
 void TMControlChartCalc::DeleteDBLog(const PParamRec &item, const std::string &TableName, int ColFlag,

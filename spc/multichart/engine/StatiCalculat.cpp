@@ -2,10 +2,18 @@
 // control chart's statistics pass on a calculator set up from the item, its results copied back.
 #include "spc/multichart/engine/StatiCalculat.h"
 
+#include "platform/system/NumberText.h"
+#include "shared/remote/sql/RemoteSL3.h"
+#include "shared/remote/sql/SqlText.h"
+#include "shared/remote/sql/WebDB.h"
+#include "shared/services/db/LocalODBC.h"
 #include "spc/controlchart/calc/ControlChartCalc.h"
 #include "spc/multichart/engine/DBInsert.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -71,7 +79,83 @@ void CopyCarried(const TGrapViewStyles &from, TGrapViewStyles &to) {
     to.KikakuArrayLastValue = from.KikakuArrayLastValue;
 }
 
+// One history row: the time, then the lines the query selects, in their order.
+TDB_Control1 HistoryRow(const TDBStatiParam &param, TDateTime time, const std::function<double(int)> &number) {
+    TDB_Control1 row;
+    row.PTIME = time;
+    int col = 1;
+    if (param.bUCL)
+        row.ucl = number(col++);
+    if (param.bLCL)
+        row.lcl = number(col++);
+    if (param.bCL)
+        row.cl = number(col++);
+    for (int k = 1; k <= KFreeLineCount; ++k)
+        if (param.bKikaku[k])
+            row.stdArray[k] = number(col++);
+    return row;
+}
+
+double TextNumber(const std::string &text) {
+    double v = 0;
+    if (!TryTextToFloat(text, v))
+        throw EConvertError("'" + text + "' is not a valid floating point value");
+    return v;
+}
+
+// The item's history: the web service gets the text as it stands with the window in its request
+// (a number that does not read raises); the remote server gets the window written into the text
+// and gives day numbers, cut to whole seconds; ODBC binds the window to the text's tto and tfrom
+// in any case. A failing remote or ODBC read keeps the rows read so far.
+class TItemChartCalc : public TControlChartCalc {
+public:
+    TControlLineList LoadHistoryLines(TAbstractSQL &db, const TDBStatiParam &param, TDateTime tfrom,
+                                      TDateTime tto) override {
+        TControlLineList rows;
+        if (auto *web = dynamic_cast<TWebDB *>(&db)) {
+            try {
+                web->ExecInWindow(param.SQL, tfrom, tto);
+            } catch (const ESQLerror &) {
+                return rows; // the service gave no result
+            }
+            while (web->FetchNext() == 0)
+                rows.push_back(HistoryRow(param, TextToDateTime(web->FieldString(0)),
+                                          [&](int col) { return TextNumber(web->FieldString(col)); }));
+        } else if (dynamic_cast<TRemoteSQLite3 *>(&db)) {
+            try {
+                db.Exec(ReplaceControlLineTimes(param.SQL, tto, tfrom), 0);
+                while (db.FetchNext() == 0) {
+                    const double day = TextNumber(db.FieldString(0));
+                    rows.push_back(HistoryRow(param, std::trunc(day * 86400) / 86400,
+                                              [&](int col) { return TextNumber(db.FieldString(col)); }));
+                }
+            } catch (const std::exception &) {
+            }
+        } else {
+            try {
+                db.ExecWP(param.SQL, {std::string("TTO"), tto, std::string("TFROM"), tfrom});
+                if (auto *odbc = dynamic_cast<TLocalODBC *>(&db); odbc && odbc->fbError)
+                    throw ESQLerror(odbc->fErrorInfo.ErrorMsg);
+                for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext())
+                    rows.push_back(HistoryRow(param, db.FieldDateTime(0),
+                                              [&](int col) { return TextNumber(db.FieldString(col)); }));
+            } catch (const std::exception &) {
+            }
+            db.Final();
+        }
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const TDB_Control1 &a, const TDB_Control1 &b) { return a.PTIME < b.PTIME; });
+        return rows;
+    }
+};
+
 } // namespace
+
+std::string ResolveInFolder(const std::string &folder, const std::string &path) {
+    const std::filesystem::path given(path);
+    return !path.empty() && given.is_relative() && !folder.empty() ? (std::filesystem::path(folder) / given).string()
+                                                                   : path;
+}
 
 int ItemSpanSeconds(const PParamRec &p) {
     return p.TimeWidth >= 1 && p.TimeWidth <= KItemTimeWidths ? p.TimeWidths[p.TimeWidth].STime : 0;
@@ -83,7 +167,7 @@ void TStatiCalculat::SPCDataCalc(TDataManager &list, PParamRec &p, const TItemCa
         return;
     const int span = ItemSpanSeconds(p);
 
-    TControlChartCalc c;
+    TItemChartCalc c;
     ReadRecords(c.FChartData, p, window, *file, span);
     c.FMaxRow = std::clamp(p.MaxRow, 0, KMaxSamples);
     c.FVisibleGrap = p.DrowGrap;
@@ -100,6 +184,7 @@ void TStatiCalculat::SPCDataCalc(TDataManager &list, PParamRec &p, const TItemCa
     c.FXGrapCenter = p.CurXCentre;
     c.FDBStati = p.DBStati;
     c.FCSVStati = p.CSVStati;
+    c.FCSVStati.CSVFile = ResolveInFolder(window.ListFolder, p.CSVStati.CSVFile);
     c.FCSVLotList = p.CSVLotList;
     // The history comes from the item's own control-line source, else the chart's database.
     const bool own = !p.DBStati.DSN.empty();

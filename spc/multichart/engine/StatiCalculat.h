@@ -20,7 +20,12 @@ struct TItemCalcWindow {
     int RemotePort = 3778;
     // The chart's main database, used for the history when the item names no ControlDSN.
     std::string MainDSN, MainUID, MainPWD;
+    // The chart list's folder, against which relative file names of the items resolve.
+    std::string ListFolder;
 };
+
+// path under folder when it is relative and a folder is given, else path as it stands.
+std::string ResolveInFolder(const std::string &folder, const std::string &path);
 
 class TStatiCalculat {
 public:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -16,6 +17,37 @@ constexpr double KNotComputed = 9999;
 
 long long UnixSeconds(TDateTime t) {
     return std::llround((t - 25569) * 86400);
+}
+
+// The smallest non-zero gap between a value and the values u[start ..] it is compared with (at
+// most limit of them when limit > 0). Each query is (start, value); the windows are walked from
+// the oldest record's to the newest's, so each u enters and leaves an ordered set once.
+double SmallestGap(const std::vector<double> &u, std::vector<std::pair<size_t, double>> queries, int limit) {
+    std::sort(queries.begin(), queries.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::multiset<double> window;
+    size_t cs = u.size(), ce = u.size();
+    double r = 1e100;
+    for (const auto &[start, v] : queries) {
+        const size_t s = std::min(start, u.size());
+        const size_t e = limit > 0 ? std::min(u.size(), s + static_cast<size_t>(limit)) : u.size();
+        for (size_t i = std::max(e, cs); i < ce; ++i)
+            window.erase(window.find(u[i]));
+        for (size_t i = s; i < std::min(cs, e); ++i)
+            window.insert(u[i]);
+        cs = s, ce = e;
+        if (auto above = window.upper_bound(v); above != window.end())
+            r = std::min(r, *above - v);
+        if (auto below = window.lower_bound(v); below != window.begin())
+            r = std::min(r, v - *std::prev(below));
+    }
+    return r;
+}
+
+bool HoldsSample(const TDataRec &r) {
+    for (int j = 1; j <= r.nCount && j <= KMaxSamples; ++j)
+        if (IsValidSample(r.rDat[j]))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -134,16 +166,29 @@ void TMControlChartPaint::SPCHGrap() {
         FHMinVal = std::min(FHMinVal, x.v);
     }
     FOutCnt = static_cast<int>(FOutData.size());
-    // The smallest gap between two samples is the resolution of the measurement.
+    // The resolution of the measurement: the smallest gap between a sample and the samples of its
+    // own and the older records of the range, outside the zoom band too, up to the sample limit
+    // of them; the range is taken on the plain times here.
     double r = 1e100;
     {
-        std::vector<double> sorted;
+        std::vector<double> older; // newest record first, each record's samples in order
+        std::vector<size_t> start(static_cast<size_t>(list.Count()) + 1);
+        for (int n = list.Count() - 1; n >= 0; --n) {
+            start[static_cast<size_t>(n)] = older.size();
+            const TDataRec &rec = list.Items(n);
+            const bool inRange =
+                FLotType ? LotFraction(n, list.Count()) >= FHistoStrPos && LotFraction(n, list.Count()) <= FHistoFinPos
+                         : rec.pTime >= FHistoStrTime && rec.pTime <= FHistoFinTime;
+            if (!inRange)
+                continue;
+            for (int j = 1; j <= rec.nCount && j <= KMaxSamples; ++j)
+                if (IsValidSample(rec.rDat[j]))
+                    older.push_back(rec.rDat[j]);
+        }
+        std::vector<std::pair<size_t, double>> queries;
         for (const TValue &x : values)
-            sorted.push_back(x.v);
-        std::sort(sorted.begin(), sorted.end());
-        for (size_t i = 1; i < sorted.size(); ++i)
-            if (sorted[i] != sorted[i - 1])
-                r = std::min(r, sorted[i] - sorted[i - 1]);
+            queries.emplace_back(start[static_cast<size_t>(x.rec)], x.v);
+        r = SmallestGap(older, std::move(queries), limited ? p.HistoSampling.SCnt : 0);
     }
     if (r == 1e100)
         r = FHMinVal / 2;
@@ -224,16 +269,31 @@ void TMControlChartPaint::SPCHGrap() {
     // Pass 3: counts per section and beyond the tolerance limits.
     FSSCnt.assign(static_cast<size_t>(n) + 1, 0);
     int above = 0, below = 0;
-    if (limited && !values.empty()) {
-        // The sampling range starts where the sample limit left off.
-        const int oldest = values.back().rec;
-        if (FLotType) {
-            FHistoStrPos = LotFraction(oldest, list.Count());
-            from = list.Items(oldest).mLot;
-        } else {
-            FHistoStrTime = list.Items(oldest).pTime;
-            from = DateTimeToText(FHistoStrTime);
+    if (limited && list.Count() > 0) {
+        // The range start goes back to the first record; once the limit is met, every older
+        // record's first value meets it again, so the start ends at the oldest record that
+        // holds values, and the caption names the whole range.
+        if (FLotType)
+            FHistoStrPos = 0;
+        else
+            FHistoStrTime = list.Items(0).pTime;
+        const std::vector<int> range = HistogramRecords(list);
+        if (FLotType && !range.empty())
+            from = list.Items(range.back()).mLot, to = list.Items(range.front()).mLot;
+        if (static_cast<int>(values.size()) >= p.HistoSampling.SCnt) {
+            for (auto n = range.rbegin(); n != range.rend(); ++n) {
+                const TDataRec &r = list.Items(*n);
+                if (!HoldsSample(r))
+                    continue;
+                if (FLotType)
+                    FHistoStrPos = LotFraction(*n, list.Count());
+                else
+                    FHistoStrTime = r.pTime;
+                break;
+            }
         }
+        if (!FLotType)
+            from = DateTimeToText(FHistoStrTime);
     }
     for (const TValue &x : values) {
         if (!x.kept)

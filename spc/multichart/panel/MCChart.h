@@ -29,6 +29,8 @@ public:
     void SavePFile(const std::string &path) { Chart().SavePFile(path); }
     void NewFile();
     void ParamList() { Chart().ParamList(); }
+    void BitmapCopy() { Chart().BitmapCopy(); }
+    void BitmapHardCopy() { Chart().BitmapHardCopy(); }
     // A query text gets " ---" after it; an empty one changes nothing.
     void SetSQL(const std::string &sql);
     std::string GetSQL() const { return Chart().SQLGet(); }

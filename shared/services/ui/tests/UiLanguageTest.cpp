@@ -143,6 +143,24 @@ TEST_F(UiLanguage, ModuleLookupReplacesTheOwnExtension) {
     EXPECT_EQ(other.windowTitle(), QStringLiteral("Pen settings"));
 }
 
+// The SPC chart controls name their English module "EN0"; the machine's English setting picks it
+// whatever the locale says.
+TEST_F(UiLanguage, StartUpLoadsTheNamedModule) {
+    const std::string module = std::filesystem::read_symlink("/proc/self/exe").string() + ".EN0";
+    MakeModule(module);
+    SetOverride("JPN");
+    SetEnu(0);
+    EXPECT_FALSE(SwitchUiLanguage("EN0"));
+    SetEnu(1);
+    EXPECT_FALSE(SwitchUiLanguage()); // no ENU file
+    EXPECT_TRUE(SwitchUiLanguage("EN0"));
+    TSampleForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pen settings"));
+    QCoreApplication::removeTranslator(LoadLanguageModuleFor(module.substr(0, module.size() - 4), "EN0"));
+    std::filesystem::remove(module);
+    SetEnu(0);
+}
+
 TEST_F(UiLanguage, StartUpStaysJapaneseWithoutModule) {
     SetEnu(1);
     EXPECT_FALSE(SwitchUiLanguage()); // no ENU file beside the test program

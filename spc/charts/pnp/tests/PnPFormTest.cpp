@@ -1,9 +1,12 @@
 // The p/np chart form as a user meets it: samples added one at a time, the window and its
 // drawing, the balloon over a marker, the alarm list with its CSV, the printout as a PDF, the
-// bitmap file, the workbook read back by openpyxl, and the settings document through the form.
+// bitmap file, the workbook read back by openpyxl, the settings document through the form, and a
+// failed web load that leaves its error in the panel.
 #include "platform/print/Printer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "platform/ui/ExtCtrls.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/pnp/PnPChartU.h"
 #include "spc/charts/pnp/PnPDialogs.h"
@@ -271,3 +274,30 @@ TEST(PnPAxis, Steps) {
 }
 
 } // namespace
+
+TEST_F(PnPForm, AFailedWebLoadKeepsItsErrorInThePanel) {
+    auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };
+    const std::string good =
+        "DROP" + word(0) + word(3) + word(1) + std::string(1, char(18)) + "L1" + '\0' + number(100) + number(3);
+    int calls = 0;
+    TLoopbackHttp http([&](const THttpSeen &) {
+        return ++calls == 1 ? TLoopbackHttp::Reply(500, "") : TLoopbackHttp::Reply(200, good);
+    });
+    TPanel panel(nullptr, "Panel");
+    Form.FHostPanel = &panel;
+    Form.InWeb = true;
+    Form.FWebServer = http.Base();
+    Form.Props.DBConnect = true;
+    Form.Props.DBSQL = "select LOT, N, NP from INSP\r\n---\r\n";
+    Form.LoadDB();
+    EXPECT_TRUE(Form.isHidden());
+    const std::string error = panel.Caption();
+    EXPECT_NE(error.find("500"), std::string::npos) << error;
+    // The server answers now; the panel keeps the error for the rest of the control's life.
+    Form.LoadDB();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(Form.isHidden());
+    EXPECT_EQ(panel.Caption(), error);
+    Form.FHostPanel = nullptr;
+}

@@ -121,6 +121,14 @@ TEST_F(PnPDb, EveryRoadGivesTheSamplesOfTheCsvFile) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].Path, "/VuRIZIRIZ");
     EXPECT_NE(seen[0].Body.find("---"), std::string::npos);
+    // The period travels in the request's time fields (end, then start); the text keeps its names.
+    double end = 0, start = 0;
+    ASSERT_GE(seen[0].Body.size(), 36u);
+    std::memcpy(&end, seen[0].Body.data() + 16, 8);
+    std::memcpy(&start, seen[0].Body.data() + 24, 8);
+    EXPECT_DOUBLE_EQ(end, To);
+    EXPECT_DOUBLE_EQ(start, From);
+    EXPECT_NE(seen[0].Body.find(":tfrom"), std::string::npos);
 }
 
 TEST_F(PnPDb, StatementsFailuresAndTheWebError) {

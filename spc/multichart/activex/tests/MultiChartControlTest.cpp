@@ -1,11 +1,14 @@
 // The multi chart control as containers see it: created through its module's class factory,
-// a chart list loaded through SRC, the members that forward to the shown item, and the control
+// a chart list loaded through SRC, the members that forward to the shown item, its export and
+// printout, and the control
 // opened in KvControlHost by its document type with a snapshot of the page.
 #include "EngineFixture.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ControlModule.h"
+#include "platform/print/Printer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "spc/multichart/activex/KSPCMCChartX.h"
 
 #include <QApplication>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 
@@ -160,7 +164,58 @@ TEST_F(MultiChartControl, MembersActOnTheShownItem) {
     std::vector<TVariant> pick{TVariant(int32_t(1))};
     ASSERT_TRUE(Control->Invoke("SelectParam", DISPATCH_METHOD, pick).Ok());
     EXPECT_EQ(chart.ComboText(), "Line B");
-    EXPECT_FALSE(Control->Invoke("BitmapCopy", DISPATCH_METHOD, {}).Ok());
+}
+
+// The spreadsheet export and the printout through the members, read back by openpyxl and poppler.
+TEST_F(MultiChartControl, BitmapCopyAndHardCopyGoOutOfTheControl) {
+    auto &control = *static_cast<TKSPCMCChartX *>(Control->AsControl());
+    Put("SRC", TVariant(ChartList("lines.kmc")));
+    std::vector<TVariant> pick{TVariant(int32_t(1))};
+    ASSERT_TRUE(Control->Invoke("SelectParam", DISPATCH_METHOD, pick).Ok());
+
+    const std::string book = Folder.File("export.xlsx");
+    TDialogDriver::ChooseFile(book);
+    TInvokeResult r = Control->Invoke("BitmapCopy", DISPATCH_METHOD, {});
+    ASSERT_TRUE(r.Ok()) << r.Description;
+    const std::string py = "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "rows = list(ws.iter_rows(values_only=True))\n"
+                           "print(rows[0][:3], len(rows), rows[1][0], len(ws._images))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", py, book}, &out), 0) << out;
+    // The shown item ("Line B") gives the rows: its first subgroup of 10:00 comes first.
+    EXPECT_EQ(out, "('Sampling Time', 'Xbar', 'R') 21 2031/01/05 10:00:00 1\n");
+    const TDataManager &shown = control.Panel().Chart().FChartDataArray.Items(1);
+    ASSERT_EQ(shown.Count(), 20);
+
+    TPrinter &printer = TPrinter::Instance();
+    TPrinterInfo writer;
+    writer.Name = "Korvane PDF";
+    writer.Papers = TPrinterInfo::StandardPapers();
+    printer.SetSystemPrintersVisible(false);
+    printer.AddPdfPrinter(writer);
+    printer.SetPrinterIndex(printer.IndexOf(writer.Name));
+    const std::string pdf = Folder.File("page.pdf");
+    printer.SetOutputFileName(pdf);
+    r = Control->Invoke("BitmapHardCopy", DISPATCH_METHOD, {});
+    printer.SetOutputFileName("");
+    ASSERT_TRUE(r.Ok()) << r.Description;
+    std::string info;
+    ASSERT_EQ(RunProgram({"pdfinfo", pdf}, &info), 0) << info;
+    EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+    double w = 0, h = 0;
+    const size_t size = info.find("Page size:");
+    ASSERT_NE(size, std::string::npos);
+    ASSERT_EQ(std::sscanf(info.c_str() + size, "Page size: %lf x %lf", &w, &h), 2);
+    EXPECT_GT(w, h);
+    // The page carries the chart: not all of it is white.
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "20", "-png", "-singlefile", pdf, Folder.File("page")}), 0);
+    const QImage page(QString::fromStdString(Folder.File("page.png")));
+    ASSERT_FALSE(page.isNull());
+    bool marked = false;
+    for (int y = 0; y < page.height() && !marked; ++y)
+        for (int x = 0; x < page.width() && !marked; ++x)
+            marked = page.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(marked);
 }
 
 TEST_F(MultiChartControl, KvControlHostOpensAChartList) {

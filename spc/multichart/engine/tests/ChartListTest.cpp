@@ -259,12 +259,21 @@ TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {
 
 TEST_F(ChartList, RelativeItemPathsResolveAgainstTheListsFolder) {
     std::filesystem::create_directories(Temp.File("lists/items"));
+    std::filesystem::create_directories(Temp.File("lists/data"));
     WriteItemDoc(Temp, "lists/items/one.xml", nullptr);
+    // An item's relative CSV file is found from the list's folder too.
+    Temp.Write("lists/data/two.csv", "2031/01/05 10:00:00,1,2\n2031/01/05 10:01:00,2,3\n");
+    WriteItemDoc(Temp, "lists/items/two.xml", [](TPFormat &pf) {
+        CsvItem(pf, "data/two.csv", 2);
+        pf.DateNames[1] = {"1h", 3600};
+    });
     const std::string before = std::filesystem::current_path().string();
     TMControlChartCalc chart;
     chart.Init();
-    chart.LoadPFile(WriteChartList(Temp, "lists/list.xml", {{"items/one.xml", "one"}}));
+    chart.LoadPFile(WriteChartList(Temp, "lists/list.xml", {{"items/one.xml", "one"}, {"items/two.xml", "two"}}));
     EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages()[0].Text;
-    EXPECT_EQ(chart.FParams.Count(), 1);
+    ASSERT_EQ(chart.FParams.Count(), 2);
+    ASSERT_GE(chart.FChartDataArray.Count(), 2);
+    EXPECT_EQ(chart.FChartDataArray.Items(1).Count(), 2);
     EXPECT_EQ(std::filesystem::current_path().string(), before);
 }

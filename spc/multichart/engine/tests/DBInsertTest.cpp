@@ -1,11 +1,14 @@
 // Loading item samples into the item file: queries split at "---", rows of one key merged into
 // one record, missing values kept in their slots, the subgroup size and the chart type it sets.
+#include "spc/multichart/engine/DBInsert.h"
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
-#include "spc/multichart/engine/DBInsert.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -140,6 +143,41 @@ TEST_F(DBInsert, LoadsQueriesInOrderAndSortsByTime) {
     p.DBDataSource = "NoSuchSource";
     TDBInsert().LoadDB(item, window, p);
     EXPECT_EQ(Rows(item).size(), before);
+}
+
+// In a browser page each query goes to the web service as it stands, the window in the request's
+// two time fields (end, then start); a query the service answers with nothing adds no rows.
+TEST_F(DBInsert, WebQueriesCarryTheWindowInTheRequest) {
+    auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
+    auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };
+    auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    const std::string reply = "DROP" + word(0) + word(2) + word(1) + text("2031/01/05 10:00:00") + number(4.5);
+    int calls = 0;
+    TLoopbackHttp http([&](const THttpSeen &) {
+        return ++calls == 1 ? TLoopbackHttp::Reply(200, reply) : TLoopbackHttp::Reply(500, "");
+    });
+    PParamRec p;
+    p.DBConnect = true;
+    const std::string first = "select PTIME, A from T where PTIME >= :tfrom and PTIME <= :tto";
+    p.DBSQL = first + "\r\n---\r\nselect PTIME, A from U\r\n---\r\n";
+    TItemLoadWindow window;
+    window.WidthSeconds = 3600;
+    window.EndTime = At2031(12, 0);
+    window.bInWeb = true;
+    window.DataHttpServer = http.Base();
+    window.ClientSite = [] { return std::string("http://127.0.0.1/page.html"); };
+    TBinaryVozoFeeder item;
+    TDBInsert().LoadDB(item, window, p);
+    EXPECT_EQ(Rows(item), (std::vector<std::string>{"2031/01/05 10:00:00 1:4.5"}));
+    const std::vector<THttpSeen> seen = http.Seen(2);
+    ASSERT_EQ(seen.size(), 2u);
+    double end = 0, start = 0;
+    ASSERT_GE(seen[0].Body.size(), 36u + first.size());
+    std::memcpy(&end, seen[0].Body.data() + 16, 8);
+    std::memcpy(&start, seen[0].Body.data() + 24, 8);
+    EXPECT_DOUBLE_EQ(end, At2031(12, 0));
+    EXPECT_DOUBLE_EQ(start, At2031(11, 0));
+    EXPECT_EQ(seen[0].Body.substr(36, first.size() + 2), first + "\r\n");
 }
 
 TEST_F(DBInsert, LoadsCsvWithKeyFilterAndReportsAMissingFile) {

@@ -1,10 +1,14 @@
 // The multi chart's event log against SQLite over ODBC: IDs by year, texts read back as written,
-// rewrites, the window's load, the colour table read once, and the purge of old rows.
+// rewrites, the error boxes of failed writes, the web load's window, the window's load, the colour table read once, and
+// the purge of old rows.
 #include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
 #include "spc/multichart/engine/MControlChartCalc.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -117,6 +121,76 @@ TEST_F(EventLog, IdsFollowTheYearBlock) {
             EXPECT_EQ(d.idx, c.Expected);
         }
     }
+}
+
+TEST_F(EventLog, FailedWritesShowTheirErrorBox) {
+    TEventDataRec d = Event("kept");
+    Chart.InsertEventLog(d, true);
+    ASSERT_EQ(d.idx, YearBase() + 1);
+    Source.Shell("create trigger no_insert before insert on KP_Event_Log begin select raise(abort, 'refused'); end;"
+                 "create trigger no_update before update on KP_Event_Log begin select raise(abort, 'refused'); end;");
+    struct TCase {
+        bool Update;
+        const char *Box;
+    } cases[] = {{false, "EventTable Insert error : "}, {true, "EventTable UpDate error : "}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Box);
+        ClearRecordedMessages();
+        TEventDataRec e = Event("changed");
+        if (c.Update) {
+            e.idx = d.idx;
+            Chart.UpdateEventLog(e, true);
+        } else {
+            Chart.InsertEventLog(e, true);
+            EXPECT_EQ(e.idx, -1);
+        }
+        const std::vector<TRecordedMessage> boxes = RecordedMessages();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].Text, c.Box);
+        EXPECT_EQ(boxes[0].Flags, MB_OK | MB_ICONERROR);
+    }
+    EXPECT_EQ(Source.Shell("select ESTR from KP_Event_Log;"), "kept\n");
+    // A source that does not connect fails the same way.
+    ClearRecordedMessages();
+    Item->eDSN = "DRIVER=SQLite3;Database=" + Temp.File("missing/none.db");
+    TEventDataRec e = Event("lost");
+    Chart.InsertEventLog(e, true);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "EventTable Insert error : ");
+}
+
+// In a browser page the event query goes to the web service with the window in its request.
+TEST_F(EventLog, WebLoadSendsTheWindowInTheRequest) {
+    auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    auto number = [](char type, double v) {
+        return std::string(1, type) + std::string(reinterpret_cast<const char *>(&v), 8);
+    };
+    auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
+    const std::string reply = "DROP" + word(0) + word(6) + word(1) + number(0, 310000001) + number(1, At2031(11, 0)) +
+                              text("web event") + number(0, 3) + text("c") + text("s");
+    TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
+    Item->ecolTable.clear();
+    Chart.FbInWeb = true;
+    Chart.FDataHttpServer = http.Base();
+    Chart.FClientSite = [] { return std::string("http://127.0.0.1/page.html"); };
+    Chart.FMaxTime = At2031(12, 0);
+    Chart.FTimeWidth = 3600;
+    Chart.LoadEventLog(0);
+    ASSERT_EQ(Chart.FEventData.size(), 1u);
+    EXPECT_EQ(Chart.FEventData[0].eStr, "web event");
+    EXPECT_EQ(Chart.FEventData[0].eType, 3);
+    EXPECT_DOUBLE_EQ(Chart.FEventData[0].eTime, At2031(11, 0));
+    const std::vector<THttpSeen> seen = http.Seen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    const std::string &body = seen[0].Body;
+    ASSERT_GE(body.size(), 36u);
+    double end = 0, start = 0;
+    std::memcpy(&end, body.data() + 16, 8);
+    std::memcpy(&start, body.data() + 24, 8);
+    EXPECT_DOUBLE_EQ(end, At2031(12, 0));
+    EXPECT_DOUBLE_EQ(start, At2031(11, 0));
+    EXPECT_NE(body.find("where ETIME >= :tfrom and ETIME <= :tto"), std::string::npos);
+    Chart.FbInWeb = false;
 }
 
 TEST_F(EventLog, TableNamesAndMissingSettingsWriteNothing) {

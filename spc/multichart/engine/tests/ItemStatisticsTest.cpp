@@ -2,6 +2,7 @@
 // item's lines and overview values; and the chart types applied over items of several sizes.
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
 #include "spc/multichart/engine/DBInsert.h"
 #include "spc/multichart/engine/StatiCalculat.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -226,4 +228,75 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         // The other item keeps its scale.
         EXPECT_EQ(chart.FParams.Items(1)->CurXSpan, 0);
     }
+}
+
+// The item's control-line history over ODBC: the window is bound to the query's tfrom and tto
+// whatever their case, and rows given out of order are put in time order. The lines follow the
+// time in the order UCL, LCL, CL.
+TEST(ItemStatistics, ControlLineHistoryBindsTheWindowOverOdbc) {
+    TTempFolder temp;
+    TSqliteDataSource source(temp);
+    source.Shell("create table LINES (PTIME timestamp, UCL real, CL real, LCL real);"
+                 "insert into LINES values ('2031-01-05 10:15:00', 30, 15, 5), ('2031-01-05 09:30:00', 20, 10, 0),"
+                 "('2031-01-05 08:00:00', 90, 90, 90);");
+    PParamRec p;
+    p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+    p.TimeWidth = 1;
+    p.TimeWidths[1] = {"3h", 3 * 3600};
+    p.DBStati.DSN = source.Dsn();
+    p.DBStati.DBParamX = {"select PTIME, UCL, LCL, CL from LINES where PTIME >= :TFrom and PTIME <= :tTo", true, true,
+                          true};
+    TBinaryVozoFeeder item;
+    Fill(item, p, false, {{1, 2}, {2, 3}, {3, 4}}, {At2031(10, 0), At2031(10, 30), At2031(11, 0)});
+    TItemCalcWindow window;
+    window.EndTime = At2031(12, 0);
+    TDataManager list;
+    TStatiCalculat().SPCDataCalc(list, p, window, &item);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_TRUE(p.RecLines);
+    const double ucl[] = {20, 30, 30}, lcl[] = {0, 5, 5};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(list.Items(i).xucl, ucl[i]);
+        EXPECT_EQ(list.Items(i).xlcl, lcl[i]);
+    }
+}
+
+// In a browser page the history query goes to the web service as it stands, with the window in
+// the request's two time fields (end, then start).
+TEST(ItemStatistics, ControlLineHistoryAsksTheWebServiceWithTheWindow) {
+    auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
+    auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };
+    auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+    const std::string reply = "DROP" + word(0) + word(2) + word(2) + text("2031/01/05 10:15:00") + number(30) +
+                              text("2031/01/05 09:30:00") + number(20);
+    TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
+    PParamRec p;
+    p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+    p.TimeWidth = 1;
+    p.TimeWidths[1] = {"3h", 3 * 3600};
+    const std::string sql = "select PTIME, UCL from LINES where PTIME >= :tfrom and PTIME <= :tto";
+    p.DBStati.DBParamX = {sql, true, false, false};
+    TBinaryVozoFeeder item;
+    Fill(item, p, false, {{1, 2}, {2, 3}}, {At2031(10, 0), At2031(10, 30)});
+    TItemCalcWindow window;
+    window.bInWeb = true;
+    window.DataHttpServer = http.Base();
+    window.ClientSite = [] { return std::string("http://127.0.0.1/page.html"); };
+    window.EndTime = At2031(12, 0);
+    TDataManager list;
+    TStatiCalculat().SPCDataCalc(list, p, window, &item);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Items(0).xucl, 20);
+    EXPECT_EQ(list.Items(1).xucl, 30);
+    const std::vector<THttpSeen> seen = http.Seen(1);
+    ASSERT_GE(seen.size(), 1u);
+    const std::string &body = seen[0].Body;
+    ASSERT_GE(body.size(), 36u);
+    double end = 0, start = 0;
+    std::memcpy(&end, body.data() + 16, 8);
+    std::memcpy(&start, body.data() + 24, 8);
+    EXPECT_DOUBLE_EQ(end, At2031(12, 0));
+    EXPECT_DOUBLE_EQ(start, At2031(9, 0));
+    EXPECT_EQ(body.substr(36, sql.size()), sql);
 }

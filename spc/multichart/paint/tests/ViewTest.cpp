@@ -502,6 +502,58 @@ TEST_F(View, HistogramEdgeCases) {
     Chart.SPCHGrap();
     EXPECT_EQ(Chart.FHistoListData[1], "4");
     EXPECT_EQ(Chart.FHistoListData[2], FormatFixed(0, 2, 6.0));
+    // Once the limit is met the range start goes back to the oldest record holding values.
+    EXPECT_DOUBLE_EQ(Chart.FHistoStrTime, list.Items(0).pTime);
+    // On the lot axis likewise, past a record without values; the caption names the whole range.
+    list.Clear();
+    AddRecord(list, 0, {}).mLot = "L0";
+    for (int i = 1; i < 10; ++i)
+        AddRecord(list, 0, {static_cast<double>(i)}).mLot = "L" + std::to_string(i);
+    Chart.FLotType = true;
+    Chart.FLotCnt = 10;
+    Chart.FXShift = 0;
+    Chart.FHistoStrPos = 0.5;
+    Chart.FHistoFinPos = 1;
+    Chart.SPCHGrap();
+    EXPECT_EQ(Chart.FHistoListData[1], "4");
+    EXPECT_DOUBLE_EQ(Chart.FHistoStrPos, 2 / 11.0);
+    Chart.FLotType = false;
+}
+
+// The resolution compares each sample with the samples of its own and the older records: those
+// outside the zoom band too, and with the sample limit as many as the limit from its record on.
+TEST_F(View, HistogramResolutionLooksAtOlderSamples) {
+    PParamRec &p = AddItem(Chart, "a");
+    Chart.FComboIndex = 0;
+    p.Histo.DispPtn = 4;
+    Chart.FButtonNo = KTypeHistogram;
+    Chart.FXglaf = true;
+    Chart.FHistoStrTime = 50000 - 1.0 / 24;
+    Chart.FHistoFinTime = 50000;
+    TDataManager &list = Chart.FChartDataArray.Items(0);
+    struct TCase {
+        const char *Name;
+        std::vector<std::vector<double>> Records; // oldest first
+        bool Zoom;
+        int Limit; // 0: none
+        double Resolution;
+    } cases[] = {
+        {"plain", {{3, 3.25}, {4, 3.5}}, false, 0, 0.25},
+        {"an older sample outside the band", {{2.05}, {1, 2}}, true, 0, 0.05},
+        {"the limit's window reaches past the last sample used", {{10.5}, {20}, {10}}, false, 2, 9.5},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        list.Clear();
+        for (size_t i = 0; i < c.Records.size(); ++i)
+            AddRecord(list, 50000 - (c.Records.size() - i) / 1440.0, c.Records[i]);
+        Chart.FDragZoomStatus = c.Zoom ? 2 : 0;
+        Chart.FDragZoomHMinVal = 0.5, Chart.FDragZoomHMaxVal = 2.02;
+        p.HistoSampling = {c.Limit, c.Limit > 0};
+        Chart.SPCHGrap();
+        EXPECT_NEAR(p.Histo.res, c.Resolution, 1e-12);
+    }
+    Chart.FDragZoomStatus = 0;
 }
 
 TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
