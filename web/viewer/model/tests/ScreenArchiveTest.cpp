@@ -109,6 +109,25 @@ TEST(ScreenArchive, TaggedObjectsNameTheirClassOnce) {
     EXPECT_EQ(static_cast<CData &>(*second).FLocal.X, 22);
 }
 
+TEST(ScreenArchive, AScreenObjectIsTakenByWhatItIsAndAStringListIsRefused) {
+    TTestShape shape;
+    CStrObject list;
+    list.FName = "Group1";
+    const std::string bytes = Stored([&](CScreenArchive &ar) {
+        ar.WriteObject(&shape);
+        ar.WriteObject(&list);
+    });
+    TMemoryStream in(bytes);
+    CScreenArchive ar(in, CScreenArchive::load);
+    EXPECT_NE(ReadScreenObject(ar), nullptr);
+    try {
+        ReadScreenObject(ar);
+        ADD_FAILURE() << "a string list read as a screen object";
+    } catch (const EScreenFormat &e) {
+        EXPECT_STREQ(e.what(), "an object of class \"CStrObject\" stands where a screen object was expected");
+    }
+}
+
 TEST(ScreenArchive, ForeignClassesAndSchemasAreRefused) {
     const auto classTag = [](uint16_t schema, const std::string &name) {
         std::string s("\xff\xff", 2);
