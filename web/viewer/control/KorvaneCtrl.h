@@ -438,7 +438,6 @@ private:
     int FLoadCount = 0;
     int FLoadLock = 0;
     std::string FLoadPath, FPreviousLoadPath, FLoadArgument;
-    std::string FScreenLocation; // where the shown screen came from: a path or an http address
     std::pair<std::string, std::string> FLastLoadRequest;
     std::string FPageUrl;
     std::string FFileNotFoundMessage;
