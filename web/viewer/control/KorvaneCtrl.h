@@ -349,6 +349,7 @@ private:
     void RunEventDialog(CData &object, const std::string &user, const std::string &comment);
     bool AskNumber(CData &object, double &value);
     bool AskText(CData &object, TagValueEntry *target, std::string &text);
+    void EvaluateConfirmation(ActionData &action);
     bool ConfirmWrite(CData &object);
     int EvaluateObjectExpression(const void *compiled, std::string &text, double &number);
     void ResetPressedVisual();
