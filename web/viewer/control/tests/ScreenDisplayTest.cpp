@@ -537,6 +537,33 @@ TEST_F(ScreenDisplay, AConfirmedWriteAsksWithTheActionsOwnMessage) {
     }
 }
 
+TEST_F(ScreenDisplay, AConfirmedDragAsksWithTheMessageAndCaptionOfItsExtraValues) {
+    Show("screen 320 240\nrect 10 10 40 40 fill #c0c0c0 click write {Pos} 0 confirm\n", [](TScreenDocument &d) {
+        CData &object = *d.Root->Member(0);
+        ActionData &a = *object.FTouchAction.FData;
+        a.FKind = 7; // its target stays, so that its extra values are bound as expressions
+        a.FExtra1 = "\"Move \" + \"valve?\"";
+        a.FExtra2 = "Valve 3";
+        a.FExtra2IsExpression = 0;
+        object.FMoveX.Ptr() = std::make_unique<MoveRecord>();
+        object.FMoveX->FEnabled = 1;
+        object.FMoveX->FExpression = "{Pos}";
+        object.FMoveX->FMinimum = 0;
+        object.FMoveX->FMaximum = 100;
+        object.FMoveX->FEndOffset = 160;
+    });
+    ClearRecordedMessages();
+    PushMessageBoxAnswer(IDOK);
+    Ctrl->OnLeftPress(30, 30);
+    Ctrl->OnMouseMove(110, 30);
+    Ctrl->OnLeftRelease(110, 30);
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Move valve?");
+    EXPECT_EQ(messages[0].Caption, "Valve 3");
+    EXPECT_EQ(User("Pos").FSecondNumber, 50);
+}
+
 TEST_F(ScreenDisplay, ClickToneIsFourHundredFortyHertz) {
     TWaveFormatEx format;
     const std::string samples = ToneSamples(440, 200, format);
