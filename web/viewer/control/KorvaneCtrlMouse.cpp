@@ -7,8 +7,9 @@
 // (label), the enable condition, the screen to open (text 1, with option 1), the command and its
 // parameter (text 2 and text 3 unless the action joins a group list), the confirmation
 // (option 0; its message and caption are the extra values a kind does not write: extra value 2
-// and the default caption for kinds 0 and 3, extra values 1 and 2 for the drags), the press look (option A: 1 hidden, 2 pressed) and the seconds after which a
-// direct write falls back to 0 (reserved value). The action extension is the right action
+// and the default caption for kinds 0 and 3, extra values 1 and 2 for the drags), the press
+// look (option A: 1 hidden, 2 pressed) and the seconds after which a direct write falls back to
+// 0 (reserved value). The action extension is the right action
 // (the screen of its text 1, with flag 1). The identity's link part is the security record:
 // enabled = check required, link values = level, number 1, number 3, number 4, link number =
 // number 2, link name = name, mode = write-log flag and check flag, and its three expressions.

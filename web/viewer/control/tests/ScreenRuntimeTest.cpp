@@ -8,8 +8,8 @@
 
 #include "GateTestSupport.h"
 #include "outside/securityservice/SecurityService.h"
-#include "platform/com/ClientSite.h"
 #include "outside/securityservice/SecurityStore.h"
+#include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
