@@ -552,15 +552,21 @@ TEST_F(ScreenDisplay, AConfirmedDragAsksWithTheMessageAndCaptionOfItsExtraValues
         object.FMoveX->FMaximum = 100;
         object.FMoveX->FEndOffset = 160;
     });
-    ClearRecordedMessages();
-    PushMessageBoxAnswer(IDOK);
+    std::vector<std::pair<std::string, std::string>> shown;
+    // A second release while the box is open is ignored.
+    SetMessageBoxHandler([&](const std::string &text, const std::string &caption, unsigned) {
+        shown.emplace_back(text, caption);
+        if (shown.size() == 1)
+            Ctrl->OnLeftRelease(110, 30);
+        return IDOK;
+    });
     Ctrl->OnLeftPress(30, 30);
     Ctrl->OnMouseMove(110, 30);
     Ctrl->OnLeftRelease(110, 30);
-    const auto messages = RecordedMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].Text, "Move valve?");
-    EXPECT_EQ(messages[0].Caption, "Valve 3");
+    SetMessageBoxHandler({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "Move valve?");
+    EXPECT_EQ(shown[0].second, "Valve 3");
     EXPECT_EQ(User("Pos").FSecondNumber, 50);
 }
 
