@@ -115,7 +115,7 @@ void CData::Serialize(CScreenArchive &ar) {
 
 std::unique_ptr<CData> ReadScreenObject(CScreenArchive &ar) {
     // The class records do not decide it: the scroll bar's names CObject as its base.
-    std::unique_ptr<CObject> object = ar.ReadObject(nullptr);
+    std::unique_ptr<CObject> object = ar.ReadObject();
     if (object && !dynamic_cast<CData *>(object.get()))
         throw EScreenFormat(std::string("an object of class \"") + object->GetRuntimeClass()->ClassName +
                             "\" stands where a screen object was expected");

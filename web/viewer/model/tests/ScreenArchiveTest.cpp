@@ -99,9 +99,9 @@ TEST(ScreenArchive, TaggedObjectsNameTheirClassOnce) {
 
     TMemoryStream in(bytes);
     CScreenArchive ar(in, CScreenArchive::load);
-    auto first = ar.ReadObject(&CData::classCData);
-    auto none = ar.ReadObject(&CData::classCData);
-    auto second = ar.ReadObject(&CData::classCData);
+    auto first = ar.ReadObject();
+    auto none = ar.ReadObject();
+    auto second = ar.ReadObject();
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(none);
     EXPECT_EQ(first->GetRuntimeClass(), &TTestShape::classTTestShape);
@@ -144,7 +144,6 @@ TEST(ScreenArchive, ForeignClassesAndSchemasAreRefused) {
     const TCase cases[] = {
         {classTag(100, "CNoSuchShape"), "unknown screen object class \"CNoSuchShape\""},
         {classTag(7, "TTestShape"), "screen object class \"TTestShape\" has schema 7, expected 100"},
-        {classTag(0, "CStrObject"), "screen object of class \"CStrObject\" where a \"CData\" was expected"},
         {std::string("\x05\x80", 2), "bad class reference 5 in the screen document"},
         {std::string("\x03\x00", 2), "shared object references are not used in screen documents"},
     };
@@ -152,7 +151,7 @@ TEST(ScreenArchive, ForeignClassesAndSchemasAreRefused) {
         TMemoryStream in(c.Bytes);
         CScreenArchive ar(in, CScreenArchive::load);
         try {
-            ar.ReadObject(&CData::classCData);
+            ar.ReadObject();
             ADD_FAILURE() << c.Message;
         } catch (const EScreenFormat &e) {
             EXPECT_STREQ(e.what(), c.Message);
