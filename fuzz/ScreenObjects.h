@@ -26,8 +26,8 @@ inline std::vector<std::unique_ptr<CData>> ReadScreenObjects(const std::string &
         std::memcpy(&version, header.data(), 4);
         ar.SetObjectSchema(version);
         for (std::int32_t n = ar.ReadInt32(); n > 0; --n)
-            if (std::unique_ptr<CObject> object = ar.ReadObject(&CData::classCData))
-                objects.emplace_back(static_cast<CData *>(object.release()));
+            if (std::unique_ptr<CData> object = ReadScreenObject(ar))
+                objects.emplace_back(std::move(object));
     } catch (const EScreenFormat &) {
     }
     return objects;

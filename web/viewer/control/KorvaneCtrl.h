@@ -349,6 +349,7 @@ private:
     void RunEventDialog(CData &object, const std::string &user, const std::string &comment);
     bool AskNumber(CData &object, double &value);
     bool AskText(CData &object, TagValueEntry *target, std::string &text);
+    void EvaluateConfirmation(ActionData &action);
     bool ConfirmWrite(CData &object);
     int EvaluateObjectExpression(const void *compiled, std::string &text, double &number);
     void ResetPressedVisual();
@@ -438,7 +439,6 @@ private:
     int FLoadCount = 0;
     int FLoadLock = 0;
     std::string FLoadPath, FPreviousLoadPath, FLoadArgument;
-    std::string FScreenLocation; // where the shown screen came from: a path or an http address
     std::pair<std::string, std::string> FLastLoadRequest;
     std::string FPageUrl;
     std::string FFileNotFoundMessage;

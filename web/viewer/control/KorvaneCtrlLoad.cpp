@@ -10,7 +10,6 @@
 #include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/PageServices.h"
-#include "web/viewer/control/ScreenClientSite.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
@@ -239,7 +238,6 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     ++FLoadCount;
     FTemporaryDocument = temporary;
     FDocument = std::make_unique<TScreenDocument>(std::move(document));
-    FScreenLocation = full;
     FEnteredPassword.clear();
     FLoadError.clear();
     FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
@@ -343,7 +341,8 @@ void CKorvaneCtrl::CreateControlWindows() {
     if (!root || !HasWidget())
         return;
     int last = 1000;
-    const auto site = std::make_shared<TScreenClientSite>(FScreenLocation, fClientSite);
+    // The hosted controls resolve their documents against the page, as the viewer's site gives it.
+    const std::shared_ptr<TClientSite> site = Site();
     ForEachObject(*root, [&](CData &object) {
         if (&object == root)
             return;

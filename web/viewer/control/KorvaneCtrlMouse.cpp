@@ -6,8 +6,10 @@
 // the value written by kinds 0 and 3 (extra value 1), the limits of kinds 1 and 4, the prompt
 // (label), the enable condition, the screen to open (text 1, with option 1), the command and its
 // parameter (text 2 and text 3 unless the action joins a group list), the confirmation
-// (option 0), the press look (option A: 1 hidden, 2 pressed) and the seconds after which a
-// direct write falls back to 0 (reserved value). The action extension is the right action
+// (option 0; its message and caption are the extra values a kind does not write: extra value 2
+// and the default caption for kinds 0 and 3, extra values 1 and 2 for the drags), the press
+// look (option A: 1 hidden, 2 pressed) and the seconds after which a direct write falls back to
+// 0 (reserved value). The action extension is the right action
 // (the screen of its text 1, with flag 1). The identity's link part is the security record:
 // enabled = check required, link values = level, number 1, number 3, number 4, link number =
 // number 2, link name = name, mode = write-log flag and check flag, and its three expressions.
@@ -449,15 +451,31 @@ int CKorvaneCtrl::EvaluateObjectExpression(const void *compiled, std::string &te
                               *FUserTags, FContext, FFilename);
 }
 
+void CKorvaneCtrl::EvaluateConfirmation(ActionData &action) {
+    const auto evaluate = [&](const CompiledSlot &compiled, const std::string &plain, int32_t isExpression) {
+        if (!isExpression)
+            return plain;
+        std::string text;
+        double number = 0;
+        const int result = EvaluateObjectExpression(compiled.get(), text, number);
+        return result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : std::string();
+    };
+    const bool drag = action.FKind >= 6 && action.FKind <= 9;
+    action.FConfirmMessage = drag ? evaluate(action.FCompiledExtra1, action.FExtra1, action.FExtra1IsExpression)
+                                  : evaluate(action.FCompiledExtra2, action.FExtra2, action.FExtra2IsExpression);
+    action.FConfirmCaption =
+        drag ? evaluate(action.FCompiledExtra2, action.FExtra2, action.FExtra2IsExpression) : std::string();
+}
+
 bool CKorvaneCtrl::ConfirmWrite(CData &object) {
     ActionData *action = LeftAction(&object);
-    if (!action || action->FOptions[0] == 0)
+    if (!action || !AsksConfirmation(*action))
         return true;
     FConfirmOpen = true;
     std::string message, caption;
-    TranslateText(message, ViewerString(StrConfirmMessage));
-    TranslateText(caption, ViewerString(StrConfirmCaption));
-    const bool ok = ShowMessageDialog(message, caption) == mrOk;
+    TranslateText(message, action->FConfirmMessage.empty() ? ViewerString(StrConfirmMessage) : action->FConfirmMessage);
+    TranslateText(caption, action->FConfirmCaption.empty() ? ViewerString(StrConfirmCaption) : action->FConfirmCaption);
+    const bool ok = ShowMessageDialog(ConfirmationText(message, ""), caption) == mrOk;
     FConfirmOpen = false;
     return ok;
 }
@@ -527,6 +545,8 @@ int CKorvaneCtrl::ExecuteClickAction(int value, CData *passed, const std::string
             number == 0 || std::isinf(number))
             return 0;
     }
+    if (AsksConfirmation(*action))
+        EvaluateConfirmation(*action);
     switch (action->FKind) {
     case 0:
     case 1:

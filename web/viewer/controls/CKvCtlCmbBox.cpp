@@ -56,9 +56,11 @@ int CKvCtlCmbBox::CreateControlWindow(QWidget *parent, int scrollX, int scrollY,
     CKvCtl::CreateControlWindow(parent, scrollX, scrollY, createHidden);
     auto *w = new TComboWindow(parent);
     // Simple and drop-down combos have an edit field; a drop-down list and the kinds without a
-    // style of their own have none.
+    // style of their own have none. A simple one shows its list at all times.
     w->setEditable(FComboType == 0 || FComboType == 1);
     w->AttachEditField();
+    if (FComboType == 0)
+        w->ShowListAlways();
     w->setInsertPolicy(QComboBox::NoInsert);
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);
     w->SetColors(FTextColor, FBackColor);

@@ -20,9 +20,9 @@ static CObject *CreateSlider() {
     return new CKvCtlSlider;
 }
 
-// The scroll bar is read as a live control like the others, so that a group reading screen
-// objects takes it.
-const CRuntimeClass CKvCtlScroll::classCKvCtlScroll = {"CKvCtlScroll", 100, &CKvCtl::classCKvCtl, CreateScroll};
+// The scroll bar's class record names CObject as its base although it is a live control; groups
+// take their members by what they are, not by their class records.
+const CRuntimeClass CKvCtlScroll::classCKvCtlScroll = {"CKvCtlScroll", 100, &CObject::classCObject, CreateScroll};
 const CRuntimeClass CKvCtlSlider::classCKvCtlSlider = {"CKvCtlSlider", 100, &CKvCtl::classCKvCtl, CreateSlider};
 
 CKvCtlScroll::CKvCtlScroll() {

@@ -2,11 +2,13 @@
 #include "web/viewer/controls/ControlWindows.h"
 
 #include "web/viewer/controls/ControlMessages.h"
+#include "web/viewer/controls/SystemMetrics.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +44,52 @@ TComboWindow::TComboWindow(QWidget *parent) : QComboBox(parent) {
 
 void TComboWindow::SetColors(TColor text, TColor back) {
     SetWindowColors(this, text, back);
+    if (FList) {
+        SetWindowColors(FList, text, back);
+        SetWindowColors(FList->viewport(), text, back);
+    }
+}
+
+void TComboWindow::ShowListAlways() {
+    // The edit field stands on its own, with its own sunken frame.
+    if (QLineEdit *edit = lineEdit())
+        edit->setFrame(true);
+    FList = new QListView(this);
+    FList->setModel(model());
+    FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A click picks an item without taking the focus from the edit field (losing it commits).
+    FList->setFocusPolicy(Qt::NoFocus);
+    connect(FList, &QListView::clicked, this, [this](const QModelIndex &index) { setCurrentIndex(index.row()); });
+    connect(this, &QComboBox::currentIndexChanged, FList, [this](int i) {
+        if (i >= 0)
+            FList->setCurrentIndex(model()->index(i, 0));
+        else
+            FList->clearSelection();
+    });
+    LayOutSimple();
+    FList->show();
+}
+
+void TComboWindow::LayOutSimple() {
+    const int editHeight = std::min(height(), fontMetrics().height() + 2 * SM_CYDLGFRAME);
+    const QRect edit(0, 0, width(), editHeight);
+    const QRect list(0, editHeight + SM_CYBORDER, width(), std::max(0, height() - editHeight - SM_CYBORDER));
+    if (lineEdit() && lineEdit()->geometry() != edit)
+        lineEdit()->setGeometry(edit);
+    if (FList->geometry() != list)
+        FList->setGeometry(list);
+}
+
+void TComboWindow::showPopup() {
+    if (!FList)
+        QComboBox::showPopup();
+}
+
+void TComboWindow::paintEvent(QPaintEvent *e) {
+    // A simple combo box is its edit field and list, on the window's back colour.
+    if (!FList)
+        QComboBox::paintEvent(e);
 }
 
 void TComboWindow::AttachEditField() {
@@ -63,7 +111,11 @@ bool TComboWindow::event(QEvent *e) {
     // Tab would move the focus before keyPressEvent: the combo box asks for it at all times.
     if (e->type() == QEvent::KeyPress && HandleKey(static_cast<QKeyEvent *>(e)))
         return true;
-    return QComboBox::event(e);
+    const bool handled = QComboBox::event(e);
+    // The combo box lays its edit field over the whole window again on several changes.
+    if (FList)
+        LayOutSimple();
+    return handled;
 }
 
 bool TComboWindow::eventFilter(QObject *watched, QEvent *e) {

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QScrollBar>
 
@@ -22,15 +23,22 @@ public:
     void SetColors(TColor text, TColor back);
     // The edit field of an editable combo box reports its keys as the combo box's.
     void AttachEditField();
+    // A simple combo box: under its edit field the list is shown at all times, never as a popup.
+    void ShowListAlways();
+    QListView *List() const { return FList; }
+    void showPopup() override;
 
 protected:
     bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
     bool HandleKey(QKeyEvent *key);
+    void LayOutSimple();
+    QListView *FList = nullptr;
 };
 
 class TListWindow : public QListWidget {

@@ -354,3 +354,7 @@ public:
 private:
     void ReportAreas(const TRect &oldBounds, TRect &oldArea, TRect &newArea);
 };
+
+// One screen object of a group or a document: any class the document names, refused when it is
+// no screen object (a string list or a picture table in a member's place).
+std::unique_ptr<CData> ReadScreenObject(CScreenArchive &ar);

@@ -4,6 +4,7 @@
 #include "web/viewer/model/CData.h"
 
 #include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/ScreenError.h"
 
 namespace {
 
@@ -110,4 +111,13 @@ void CData::Serialize(CScreenArchive &ar) {
     FIdentity.Serialize(ar, parameters ? &parameters->FPairs : nullptr);
     if (ar.VersionAtLeast(108))
         ReadRecord(ar, FMarker);
+}
+
+std::unique_ptr<CData> ReadScreenObject(CScreenArchive &ar) {
+    // The class records do not decide it: the scroll bar's names CObject as its base.
+    std::unique_ptr<CObject> object = ar.ReadObject();
+    if (object && !dynamic_cast<CData *>(object.get()))
+        throw EScreenFormat(std::string("an object of class \"") + object->GetRuntimeClass()->ClassName +
+                            "\" stands where a screen object was expected");
+    return std::unique_ptr<CData>(static_cast<CData *>(object.release()));
 }

@@ -47,12 +47,6 @@ bool DragsY(int kind) {
 }
 
 // Replaces the two characters backslash-n by a line break.
-std::string WithLineBreaks(std::string text) {
-    for (size_t i = text.find("\\n"); i != std::string::npos; i = text.find("\\n", i + 2))
-        text.replace(i, 2, "\r\n");
-    return text;
-}
-
 } // namespace
 
 void TObjectDrag::BeginDrag(int x, int y) {
@@ -228,8 +222,7 @@ void TObjectDrag::DragStep(int x, int y) {
     FHost.UpdateFromValues();
 }
 
-void TObjectDrag::EndDrag(const std::string &user, const std::string &comment, const std::string &message,
-                          const std::string &caption) {
+void TObjectDrag::EndDrag(const std::string &user, const std::string &comment) {
     CData *object = FHost.HotObject();
     FDragWriteObject = nullptr;
     FHost.ClearPendingClickObjects();
@@ -237,9 +230,9 @@ void TObjectDrag::EndDrag(const std::string &user, const std::string &comment, c
     if (!FHost.RootGroup() || !action)
         return;
     bool write = true;
-    if (action->FUsesExtraValues == 1)
-        write = KvMessageBox(WithLineBreaks(message.empty() ? DefaultConfirmation : message),
-                             caption.empty() ? DefaultCaption : caption, MB_OKCANCEL) == IDOK;
+    if (AsksConfirmation(*action))
+        write = KvMessageBox(ConfirmationText(action->FConfirmMessage, DefaultConfirmation),
+                             ConfirmationText(action->FConfirmCaption, DefaultCaption), MB_OKCANCEL) == IDOK;
     if (write) {
         std::vector<TDragWrite> writes;
         const int kind = action->FKind;

@@ -75,10 +75,9 @@ public:
     void BeginDrag(int x, int y);
     // Every mouse move while the drag runs.
     void DragStep(int x, int y);
-    // The left release: confirmation (message and caption as the action's confirmation texts
-    // gave them; empty ones take the defaults), then the write.
-    void EndDrag(const std::string &user, const std::string &comment, const std::string &message = {},
-                 const std::string &caption = {});
+    // The left release: confirmation (with the message and caption the click evaluated into the
+    // action; empty ones take the defaults), then the write.
+    void EndDrag(const std::string &user, const std::string &comment);
     // The capture was lost before the release.
     void CancelDrag(CData *object);
 

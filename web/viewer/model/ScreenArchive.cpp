@@ -251,7 +251,7 @@ void CScreenArchive::WriteObject(const CObject *object) {
     const_cast<CObject *>(object)->Serialize(*this);
 }
 
-std::unique_ptr<CObject> CScreenArchive::ReadObject(const CRuntimeClass *expected) {
+std::unique_ptr<CObject> CScreenArchive::ReadObject() {
     const uint16_t tag = ReadUInt16();
     const CRuntimeClass *cls = nullptr;
     if (tag == NullTag)
@@ -280,9 +280,6 @@ std::unique_ptr<CObject> CScreenArchive::ReadObject(const CRuntimeClass *expecte
             throw EScreenFormat("bad class reference " + std::to_string(index) + " in the screen document");
         cls = FLoadedTags[index];
     }
-    if (expected && !cls->IsDerivedFrom(expected))
-        throw EScreenFormat(std::string("screen object of class \"") + cls->ClassName + "\" where a \"" +
-                            expected->ClassName + "\" was expected");
     FLoadedTags.push_back(nullptr);
     std::unique_ptr<CObject> object(cls->CreateObject());
     object->Serialize(*this);

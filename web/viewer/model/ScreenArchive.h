@@ -68,9 +68,8 @@ public:
 
     // Tagged objects; none is stored as the null tag.
     void WriteObject(const CObject *object);
-    // Raises EScreenFormat for an unknown class, a foreign schema or a class that is not of kind
-    // expected.
-    std::unique_ptr<CObject> ReadObject(const CRuntimeClass *expected);
+    // Raises EScreenFormat for an unknown class, a foreign schema or a reference outside the table.
+    std::unique_ptr<CObject> ReadObject();
 
 private:
     void WriteCount(uint32_t count);

@@ -226,3 +226,11 @@ void TouchAction::Serialize(CScreenArchive &ar) {
     FExtension.Ptr() = x->FEnabled ? std::move(x) : nullptr;
     FData.Ptr() = d->FEnabled ? std::move(d) : nullptr;
 }
+
+std::string ConfirmationText(std::string text, const char *fallback) {
+    if (text.empty())
+        text = fallback;
+    for (size_t i = text.find("\\n"); i != std::string::npos; i = text.find("\\n", i + 2))
+        text.replace(i, 2, "\r\n");
+    return text;
+}

@@ -70,7 +70,17 @@ struct ActionData {
     std::vector<ActionEntry> FEntries;           // kinds 99 and 102
     std::vector<BoundActionEntry> FBoundEntries; // one per entry once bound
     std::vector<CommentedTarget> FCommentedTargets;
+    // The confirmation's message and caption as the click last evaluated them; not stored.
+    std::string FConfirmMessage;
+    std::string FConfirmCaption;
 };
+
+// Option 0 of a write or drag action: 1 asks before writing.
+inline bool AsksConfirmation(const ActionData &action) {
+    return action.FOptions[0] == 1;
+}
+// A confirmation text as shown: the fallback when empty, the two characters \n a line break.
+std::string ConfirmationText(std::string text, const char *fallback);
 
 struct ActionExtension {
     uint8_t FEnabled = 0;

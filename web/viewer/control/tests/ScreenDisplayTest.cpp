@@ -17,6 +17,7 @@
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenTransition.h"
 #include "web/viewer/control/ScreenView.h"
+#include "web/viewer/control/TextDialogs.h"
 #include "web/viewer/control/ViewerBeep.h"
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtlEdit.h"
@@ -508,6 +509,65 @@ TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
         EXPECT_EQ(User("$Said").FSecondText, c.Said) << c.Button;
     }
     EXPECT_EQ(LastEventTexts(), (std::array<std::string, 4>{"Open valve 3?", "Open", "Close", "Cancel"}));
+}
+
+TEST_F(ScreenDisplay, AConfirmedWriteAsksWithTheActionsOwnMessage) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7 confirm\n", [](TScreenDocument &d) {
+        ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
+        a.FExtra2 = "\"Start pump \" + \"?\\nNow\"";
+        a.FExtra2IsExpression = 1;
+    });
+    const TRect &r = Object(0)->FBounds;
+    for (const char *button : {"Cancel", "OK"}) {
+        SCOPED_TRACE(button);
+        std::string shown, title;
+        TDialogDriver::Expect<CMessageDialog>([&](CMessageDialog &d) {
+            shown = d.Text()->text().toStdString();
+            title = d.windowTitle().toStdString();
+            d.Press(button);
+        });
+        Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Ctrl->OnLeftRelease((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        EXPECT_EQ(shown.substr(0, 11), "Start pump ");
+        EXPECT_NE(shown.find("?"), std::string::npos);
+        EXPECT_NE(shown.find('\n'), std::string::npos) << "the two characters \\n break the line";
+        EXPECT_EQ(shown.substr(shown.size() - 3), "Now");
+        EXPECT_EQ(title, "Write ?");
+        EXPECT_EQ(User("Run").FSecondNumber, std::string(button) == "OK" ? 7 : 0);
+    }
+}
+
+TEST_F(ScreenDisplay, AConfirmedDragAsksWithTheMessageAndCaptionOfItsExtraValues) {
+    Show("screen 320 240\nrect 10 10 40 40 fill #c0c0c0 click write {Pos} 0 confirm\n", [](TScreenDocument &d) {
+        CData &object = *d.Root->Member(0);
+        ActionData &a = *object.FTouchAction.FData;
+        a.FKind = 7; // its target stays, so that its extra values are bound as expressions
+        a.FExtra1 = "\"Move \" + \"valve?\"";
+        a.FExtra2 = "Valve 3";
+        a.FExtra2IsExpression = 0;
+        object.FMoveX.Ptr() = std::make_unique<MoveRecord>();
+        object.FMoveX->FEnabled = 1;
+        object.FMoveX->FExpression = "{Pos}";
+        object.FMoveX->FMinimum = 0;
+        object.FMoveX->FMaximum = 100;
+        object.FMoveX->FEndOffset = 160;
+    });
+    std::vector<std::pair<std::string, std::string>> shown;
+    // A second release while the box is open is ignored.
+    SetMessageBoxHandler([&](const std::string &text, const std::string &caption, unsigned) {
+        shown.emplace_back(text, caption);
+        if (shown.size() == 1)
+            Ctrl->OnLeftRelease(110, 30);
+        return IDOK;
+    });
+    Ctrl->OnLeftPress(30, 30);
+    Ctrl->OnMouseMove(110, 30);
+    Ctrl->OnLeftRelease(110, 30);
+    SetMessageBoxHandler({});
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, "Move valve?");
+    EXPECT_EQ(shown[0].second, "Valve 3");
+    EXPECT_EQ(User("Pos").FSecondNumber, 50);
 }
 
 TEST_F(ScreenDisplay, ClickToneIsFourHundredFortyHertz) {

@@ -9,6 +9,7 @@
 #include "GateTestSupport.h"
 #include "outside/securityservice/SecurityService.h"
 #include "outside/securityservice/SecurityStore.h"
+#include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
@@ -151,20 +152,24 @@ TEST_F(ScreenRuntime, HttpScreenLoadsFromTheServer) {
     Save("screen-runtime-http.png");
 }
 
-TEST_F(ScreenRuntime, HostedControlsResolveTheirDocumentsBesideTheScreen) {
-    const std::string path = Gate.Root() + "/hosted.kda";
+TEST_F(ScreenRuntime, HostedControlsGetTheViewersSiteAndResolveAgainstThePage) {
+    std::filesystem::create_directories(Gate.Root() + "/more");
+    const std::string path = Gate.Root() + "/more/hosted.kda";
     WriteKda(path, "screen 320 240\ntrend 0 0 300 200 \"plant.kdt\"\n");
-    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/hosted.kda";
-    for (const std::string &screen : {path, url}) {
-        SCOPED_TRACE(screen);
-        ASSERT_TRUE(Ctrl->LoadKdaFile(screen, "", 1)) << Ctrl->LoadError();
+    const std::string http = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/";
+    for (const std::string &page : {Gate.Root() + "/plant.kda", http + "plant.kda"}) {
+        SCOPED_TRACE(page);
+        auto site = std::make_shared<TFixedClientSite>(page);
+        std::vector<TVariant> args{TVariant(TAutoPtr<TAutoObject>(new TClientSiteObject(site))), TVariant(true)};
+        ASSERT_TRUE(Ctrl->Invoke("SetClientSite", DISPATCH_PROPERTYPUT, args).Ok());
+        // A screen opened later from another folder: its hosted controls still sit in the page.
+        ASSERT_TRUE(Ctrl->LoadKdaFile(page == http + "plant.kda" ? http + "more/hosted.kda" : path, "", 1))
+            << Ctrl->LoadError();
         auto *trend = dynamic_cast<CKvCtl2 *>(Object(0));
         ASSERT_NE(trend, nullptr);
-        ASSERT_TRUE(trend->FClientSite);
-        EXPECT_EQ(trend->FClientSite->Location(), screen);
+        EXPECT_EQ(trend->FClientSite, site);
         EXPECT_EQ(ResolveLocation(trend->FClientSite->Location(), "plant.kdt"),
-                  screen.substr(0, screen.rfind('/') + 1) + "plant.kdt");
-        EXPECT_EQ(trend->FClientSite->IsWebBrowser(), screen == url) << "an http screen fetches through the server";
+                  page.substr(0, page.rfind('/') + 1) + "plant.kdt");
     }
 }
 

@@ -16,6 +16,7 @@
 #include "web/viewer/controls/CKvCtlScroll.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/ScreenError.h"
+#include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/expr/LoadParameters.h"
 
 #include <gtest/gtest.h>
@@ -332,6 +333,25 @@ TEST(ControlRecords, TheDocumentHostRenamesTagsInTheParametersItReads) {
     SetCurrentLoadParameters(previous);
     EXPECT_EQ(read->FEntries[3], "[A=[Plant2;");
     EXPECT_EQ(read->FEntries[0], "[Plant1.Run]=1") << "only the parameters are rewritten";
+}
+
+TEST(ControlRecords, AScrollBarWhoseClassRecordNamesCObjectIsReadAsAGroupMember) {
+    EXPECT_EQ(CKvCtlScroll::classCKvCtlScroll.BaseClass, &CObject::classCObject);
+    EXPECT_FALSE(CKvCtlScroll().IsKindOf(&CKvCtl::classCKvCtl));
+    EXPECT_TRUE(CKvCtlSlider().IsKindOf(&CKvCtl::classCKvCtl));
+    CGroup group;
+    for (const TRecordCase &c : RecordCases())
+        if (std::string(c.Name) == "CKvCtlScroll")
+            group.InsertMember(c.Make(), -1);
+    ASSERT_EQ(group.MemberCount(), 1);
+    const std::unique_ptr<CData> read = ThroughObjectTable(group, 106);
+    auto *g = dynamic_cast<CGroup *>(read.get());
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->MemberCount(), 1);
+    auto *scroll = dynamic_cast<CKvCtlScroll *>(g->Member(0));
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->FPosition, 33);
+    EXPECT_EQ(scroll->GetControlKind(), 3);
 }
 
 TEST(ControlRecords, ClassCodesOfTheControls) {

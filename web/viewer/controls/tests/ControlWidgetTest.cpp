@@ -118,6 +118,49 @@ TEST_F(ControlWindows, ComboTypesAndListWithoutWindow) {
     EXPECT_EQ(none.SetColor(2, 5), -1);
 }
 
+TEST_F(ControlWindows, ASimpleComboShowsItsListUnderItsEditField) {
+    auto c = Live<CKvCtlCmbBox>(Viewer, [](CKvCtlCmbBox &b) {
+        Frame(b, 10, 10, 130, 130);
+        b.FComboType = 0;
+        b.FSortItems = 0;
+        b.FItems = "A\r\nB\r\nC";
+    });
+    auto *w = static_cast<TComboWindow *>(c->Window());
+    ASSERT_NE(w->List(), nullptr);
+    EXPECT_TRUE(w->isEditable());
+    Viewer.show();
+    QApplication::processEvents();
+    QListView *list = w->List();
+    EXPECT_TRUE(list->isVisibleTo(w));
+    EXPECT_EQ(list->model()->rowCount(), 3);
+    EXPECT_GT(list->geometry().top(), w->lineEdit()->geometry().bottom());
+    EXPECT_EQ(list->geometry().bottom(), w->height() - 1);
+    EXPECT_GT(list->height(), 3 * list->sizeHintForRow(0)) << "the list has room for its items";
+    // A click in the list picks the item into the edit field and keeps the focus where it was.
+    const QRect row = list->visualRect(list->model()->index(1, 0));
+    ASSERT_TRUE(row.isValid());
+    Mouse(list->viewport(), QEvent::MouseButtonPress, row.center());
+    Mouse(list->viewport(), QEvent::MouseButtonRelease, row.center());
+    EXPECT_EQ(c->GetCurSel(), 1);
+    EXPECT_EQ(w->lineEdit()->text(), "B");
+    EXPECT_TRUE(Viewer.Sent.empty());
+    c->SetCurSel(2);
+    EXPECT_EQ(list->currentIndex().row(), 2);
+    // Drawn: the chosen row on the highlight band, the others on the back colour.
+    const QImage picture = WindowImage(w, "combo-simple");
+    const auto at = [&](int item) {
+        const QRect r = list->visualRect(list->model()->index(item, 0));
+        return picture.pixelColor(list->viewport()->mapTo(w, QPoint(r.right() - 3, r.center().y())));
+    };
+    EXPECT_EQ(at(0), QColor(Qt::white));
+    EXPECT_EQ(at(2), list->palette().color(QPalette::Active, QPalette::Highlight));
+    w->showPopup();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no popup: the list is always there";
+    // The drop-down kinds keep their popup list.
+    auto dropDown = Live<CKvCtlCmbBox>(Viewer, [](CKvCtlCmbBox &b) { b.FComboType = 1; });
+    EXPECT_EQ(static_cast<TComboWindow *>(dropDown->Window())->List(), nullptr);
+}
+
 TEST_F(ControlWindows, ComboFollowsItsBindingAsAHistory) {
     auto c = Live<CKvCtlCmbBox>(Viewer, [](CKvCtlCmbBox &b) {
         b.FBinding->FExpression = "[Flow]";

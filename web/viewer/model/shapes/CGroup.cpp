@@ -91,9 +91,9 @@ void CGroup::Serialize(CScreenArchive &ar) {
     const TNestingGuard nesting;
     const uint32_t count = ar.ReadItemCount();
     for (uint32_t i = 0; i < count; ++i) {
-        std::unique_ptr<CObject> object;
+        std::unique_ptr<CData> member;
         try {
-            object = ar.ReadObject(&CData::classCData);
+            member = ReadScreenObject(ar);
         } catch (const EMemberRead &) {
             throw;
         } catch (const EScreenFormat &e) {
@@ -101,7 +101,6 @@ void CGroup::Serialize(CScreenArchive &ar) {
             KvMessageBox("", "", MB_OK);
             throw EMemberRead(e.what());
         }
-        std::unique_ptr<CData> member(static_cast<CData *>(object.release()));
         if (!member)
             continue;
         const double g = Determinant(*member);

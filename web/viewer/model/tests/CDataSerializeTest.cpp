@@ -108,7 +108,7 @@ std::vector<std::unique_ptr<CData>> ReadDocument(const std::string &path) {
     ar.SetObjectSchema(version);
     std::vector<std::unique_ptr<CData>> objects;
     for (int32_t n = ar.ReadInt32(); n > 0; --n)
-        objects.emplace_back(static_cast<CData *>(ar.ReadObject(&CData::classCData).release()));
+        objects.emplace_back(ReadScreenObject(ar));
     f.Close();
     return objects;
 }

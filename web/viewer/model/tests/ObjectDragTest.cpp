@@ -59,7 +59,7 @@ protected:
         FObject.FTouchAction.FData.Ptr() = std::make_unique<ActionData>();
         FObject.FTouchAction.FData->FEnabled = 1;
         FObject.FTouchAction.FData->FKind = static_cast<uint8_t>(kind);
-        FObject.FTouchAction.FData->FUsesExtraValues = confirm ? 1 : 0;
+        FObject.FTouchAction.FData->FOptions[0] = confirm ? 1 : 0;
     }
     template <class R> R &Bind(TDeepPtr<R> &record, const std::string &expression, double lo, double hi) {
         record.Ptr() = std::make_unique<R>();
@@ -181,7 +181,7 @@ TEST_F(ObjectDrag, ConfirmationDecidesTheWrite) {
         FDrag.BeginDrag(0, 0);
         FDrag.DragStep(80, 0);
         PushMessageBoxAnswer(answer);
-        FDrag.EndDrag("op", "why", "", "");
+        FDrag.EndDrag("op", "why");
         const auto messages = RecordedMessages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].Text, "Write ?");
@@ -192,12 +192,20 @@ TEST_F(ObjectDrag, ConfirmationDecidesTheWrite) {
     }
     EXPECT_EQ(FHost.Written, (std::vector<std::string>{"[Level]"}));
     EXPECT_EQ(FHost.User, "op/why");
-    // The action's own texts, with its line breaks.
+    // The texts the click evaluated into the action, with their line breaks.
     ClearRecordedMessages();
+    FObject.FTouchAction.FData->FConfirmMessage = "Open\\nvalve?";
+    FObject.FTouchAction.FData->FConfirmCaption = "Valve";
     PushMessageBoxAnswer(IDOK);
-    FDrag.EndDrag("op", "", "Open\\nvalve?", "Valve");
+    FDrag.EndDrag("op", "");
     EXPECT_EQ(RecordedMessages().at(0).Text, "Open\r\nvalve?");
     EXPECT_EQ(RecordedMessages().at(0).Caption, "Valve");
+    // The extra-values byte is no confirm flag: with option 0 clear nothing is asked.
+    ClearRecordedMessages();
+    FObject.FTouchAction.FData->FOptions[0] = 0;
+    FObject.FTouchAction.FData->FUsesExtraValues = 1;
+    FDrag.EndDrag("op", "");
+    EXPECT_TRUE(RecordedMessages().empty());
 }
 
 TEST_F(ObjectDrag, LostCaptureGivesALocalRotationItsStartValue) {

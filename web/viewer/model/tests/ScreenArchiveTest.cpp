@@ -99,14 +99,33 @@ TEST(ScreenArchive, TaggedObjectsNameTheirClassOnce) {
 
     TMemoryStream in(bytes);
     CScreenArchive ar(in, CScreenArchive::load);
-    auto first = ar.ReadObject(&CData::classCData);
-    auto none = ar.ReadObject(&CData::classCData);
-    auto second = ar.ReadObject(&CData::classCData);
+    auto first = ar.ReadObject();
+    auto none = ar.ReadObject();
+    auto second = ar.ReadObject();
     ASSERT_TRUE(first && second);
     EXPECT_FALSE(none);
     EXPECT_EQ(first->GetRuntimeClass(), &TTestShape::classTTestShape);
     EXPECT_EQ(static_cast<CData &>(*first).FLocal.X, 11);
     EXPECT_EQ(static_cast<CData &>(*second).FLocal.X, 22);
+}
+
+TEST(ScreenArchive, AScreenObjectIsTakenByWhatItIsAndAStringListIsRefused) {
+    TTestShape shape;
+    CStrObject list;
+    list.FName = "Group1";
+    const std::string bytes = Stored([&](CScreenArchive &ar) {
+        ar.WriteObject(&shape);
+        ar.WriteObject(&list);
+    });
+    TMemoryStream in(bytes);
+    CScreenArchive ar(in, CScreenArchive::load);
+    EXPECT_NE(ReadScreenObject(ar), nullptr);
+    try {
+        ReadScreenObject(ar);
+        ADD_FAILURE() << "a string list read as a screen object";
+    } catch (const EScreenFormat &e) {
+        EXPECT_STREQ(e.what(), "an object of class \"CStrObject\" stands where a screen object was expected");
+    }
 }
 
 TEST(ScreenArchive, ForeignClassesAndSchemasAreRefused) {
@@ -125,7 +144,6 @@ TEST(ScreenArchive, ForeignClassesAndSchemasAreRefused) {
     const TCase cases[] = {
         {classTag(100, "CNoSuchShape"), "unknown screen object class \"CNoSuchShape\""},
         {classTag(7, "TTestShape"), "screen object class \"TTestShape\" has schema 7, expected 100"},
-        {classTag(0, "CStrObject"), "screen object of class \"CStrObject\" where a \"CData\" was expected"},
         {std::string("\x05\x80", 2), "bad class reference 5 in the screen document"},
         {std::string("\x03\x00", 2), "shared object references are not used in screen documents"},
     };
@@ -133,7 +151,7 @@ TEST(ScreenArchive, ForeignClassesAndSchemasAreRefused) {
         TMemoryStream in(c.Bytes);
         CScreenArchive ar(in, CScreenArchive::load);
         try {
-            ar.ReadObject(&CData::classCData);
+            ar.ReadObject();
             ADD_FAILURE() << c.Message;
         } catch (const EScreenFormat &e) {
             EXPECT_STREQ(e.what(), c.Message);

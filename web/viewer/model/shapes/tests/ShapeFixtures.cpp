@@ -67,7 +67,7 @@ std::vector<std::unique_ptr<CData>> ReadDocument(const std::string &path) {
     ar.SetObjectSchema(version);
     std::vector<std::unique_ptr<CData>> objects;
     for (int32_t n = ar.ReadInt32(); n > 0; --n)
-        objects.emplace_back(static_cast<CData *>(ar.ReadObject(&CData::classCData).release()));
+        objects.emplace_back(ReadScreenObject(ar));
     f.Close();
     return objects;
 }
@@ -226,7 +226,7 @@ std::unique_ptr<CData> ThroughObjectTable(const CData &object, int version, std:
     TBytesStream in(out.Bytes());
     CScreenArchive ar(in, CScreenArchive::load);
     ar.SetObjectSchema(version);
-    return std::unique_ptr<CData>(static_cast<CData *>(ar.ReadObject(&CData::classCData).release()));
+    return ReadScreenObject(ar);
 }
 
 void Paper(TBitmap &bitmap, TColor colour) {
