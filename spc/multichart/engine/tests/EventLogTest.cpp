@@ -176,10 +176,10 @@ TEST_F(EventLog, WebLoadSendsTheWindowInTheRequest) {
     Chart.FMaxTime = At2031(12, 0);
     Chart.FTimeWidth = 3600;
     Chart.LoadEventLog(0);
-    ASSERT_EQ(Chart.FEventData.size(), 1u);
-    EXPECT_EQ(Chart.FEventData[0].eStr, "web event");
-    EXPECT_EQ(Chart.FEventData[0].eType, 3);
-    EXPECT_DOUBLE_EQ(Chart.FEventData[0].eTime, At2031(11, 0));
+    ASSERT_EQ(Chart.FEventData.Count(), 1);
+    EXPECT_EQ(Chart.FEventData.Items(0)->eStr, "web event");
+    EXPECT_EQ(Chart.FEventData.Items(0)->eType, 3);
+    EXPECT_DOUBLE_EQ(Chart.FEventData.Items(0)->eTime, At2031(11, 0));
     const std::vector<THttpSeen> seen = http.Seen(1);
     ASSERT_EQ(seen.size(), 1u);
     const std::string &body = seen[0].Body;
