@@ -161,6 +161,15 @@ bool TFormulaRecord::ExpTarget(int &row, int &col) const {
     return true;
 }
 
+bool TFormulaRecord::TableTarget(int &row, int &col) const {
+    const auto *table = FTokens->Count() == 1 ? dynamic_cast<const TTableToken *>(FTokens->GetItem(0)) : nullptr;
+    if (!table)
+        return false;
+    row = table->Row;
+    col = table->Col;
+    return true;
+}
+
 void TFormulaRecord::SetSharedTokens(const TParsedTokenList &tokens, int offsetMode) {
     std::unique_ptr<TParsedTokenList> own;
     if (&tokens != FTokens.get())

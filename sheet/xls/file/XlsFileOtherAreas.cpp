@@ -723,10 +723,6 @@ std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
     NotCarried(u"UnsupportedFormulasList");
 }
 
-void TXlsFile::DataTableFormulaCells(std::vector<TCellAddress> &) {
-    NotCarried(u"DataTableFormulaCells");
-}
-
 std::u16string TXlsFile::ExternalBookName(int) {
     NotCarried(u"ExternalBookName");
 }
