@@ -986,6 +986,9 @@ private:
     // The custom part, loaded from the kept compound file when missing.
     void EnsureCustomProperties();
     void DropPropertyCaches();
+    // The kept compound file with its property sets written from the properties set here (kept
+    // as it is when none were); properties the parts do not name stay as the file had them.
+    TBytes ContainerWithProperties();
     int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
     void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
     void WriteXls(TStream &stream);

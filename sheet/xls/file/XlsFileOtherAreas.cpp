@@ -255,10 +255,6 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
 }
 
-TCellValue TXlsFile::DocumentPropertyValue(int) {
-    NotCarried(u"DocumentPropertyValue");
-}
-
 void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
     NotCarried(u"RecalcAndReport");
 }
