@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/xls/ole2/CompoundFileBuilder.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/NumberText.h"
@@ -105,6 +107,60 @@ bool ReplaceStream(TBytes &container, const char16_t *name, const TBytes &bytes)
     file.WritePlainBytes(bytes, static_cast<int>(bytes.size()));
     file.FinishWrite();
     container = copy.Data();
+    return true;
+}
+
+// A kept compound file without property sets (some writers leave them out) is built again with
+// empty ones to write into, when it holds nothing but small streams (a file built whole keeps
+// each below the mini-stream cutoff); false when that cannot be done.
+bool AddMissingStreams(TBytes &container) {
+    constexpr std::size_t SmallStream = 4096, SmallFile = 32768;
+    std::vector<TCompoundEntry> entries;
+    std::map<std::u16string, int> storages; // path -> entry index
+    bool missing[2] = {true, true};
+    std::size_t total = 0;
+    {
+        TMemoryStream source(container);
+        TOle2File file(source);
+        for (const std::u16string &path : file.StreamNames()) {
+            // "\0Root Entry\0Storage\0Stream": the parts after the root.
+            std::vector<std::u16string> parts;
+            for (std::size_t at = 1, next; at <= path.size(); at = next + 1) {
+                next = path.find(u'\0', at);
+                if (next == std::u16string::npos)
+                    next = path.size();
+                parts.push_back(path.substr(at, next - at));
+            }
+            if (parts.size() < 2)
+                continue;
+            int parent = -1;
+            std::u16string storagePath;
+            for (std::size_t i = 1; i + 1 < parts.size(); ++i) {
+                storagePath += u'/' + parts[i];
+                auto [it, added] = storages.emplace(storagePath, static_cast<int>(entries.size()));
+                if (added)
+                    entries.push_back({parts[i], 1, parent, {}});
+                parent = it->second;
+            }
+            // The workbook stream is written anew by the save.
+            file.SelectStream(path, false);
+            const bool workbook = parent < 0 && parts.back() == u"Workbook";
+            TBytes data(workbook ? 0 : static_cast<std::size_t>(file.StreamSize()));
+            if (data.size() >= SmallStream || (total += data.size()) > SmallFile)
+                return false;
+            file.ReadFromStream(data.data(), static_cast<std::int64_t>(data.size()));
+            for (int which = 0; which < 2; ++which)
+                if (parent < 0 && parts.back() == PropertySetStreams[which])
+                    missing[which] = false;
+            entries.push_back({parts.back(), 2, parent, std::move(data)});
+        }
+    }
+    if (!missing[0] && !missing[1])
+        return true;
+    for (int which = 0; which < 2; ++which)
+        if (missing[which])
+            entries.push_back({PropertySetStreams[which], 2, -1, {}});
+    container = BuildCompoundFile(entries);
     return true;
 }
 
@@ -393,6 +449,7 @@ TBytes TXlsFile::ContainerWithProperties() {
     }
 
     TBytes container = FContainer;
+    AddMissingStreams(container);
     ReplaceStream(container, PropertySetStreams[0], WritePropertySet({summary}));
     ReplaceStream(container, PropertySetStreams[1], WritePropertySet(documentSections));
     return container;

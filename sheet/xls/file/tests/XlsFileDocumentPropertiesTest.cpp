@@ -9,6 +9,8 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/ole2/CompoundFileBuilder.h"
+#include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -165,6 +167,50 @@ TEST(XlsFileNewDocumentProperties, ANewFileSavesTheOnesSetHere) {
     EXPECT_EQ(again.GetOlePropertyText(2), u"Report");
     EXPECT_EQ(again.GetCustomProperty(u"Line").Value, u"A-3");
     EXPECT_EQ(again.DocumentPropertyValue(1).Number, 1200); // the sets are written in UTF-16
+}
+
+// A file of a writer that left the property sets out gets them on a save with properties.
+TEST(XlsFileNewDocumentProperties, AFileWithoutPropertySetsGetsThem) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(7));
+    TMemoryStream saved;
+    book.WriteWorkbookStream(saved, ffXls, nullptr, u'\t');
+    TBytes workbook;
+    {
+        TMemoryStream source(saved.Data());
+        TOle2File file(source);
+        file.FindStream(u"Workbook");
+        workbook.resize(static_cast<std::size_t>(file.StreamSize()));
+        file.ReadFromStream(workbook.data(), static_cast<std::int64_t>(workbook.size()));
+    }
+    TMemoryStream skeleton(BuildCompoundFile({{u"Workbook", 2, -1, {}}}));
+    TMemoryStream bare;
+    {
+        TOle2File file(skeleton);
+        file.PrepareForWrite(bare, u"Workbook", {});
+        file.WritePlainBytes(workbook, static_cast<int>(workbook.size()));
+        file.FinishWrite();
+    }
+    TTempFolder folder;
+    folder.Write("bare.xls", std::string(bare.Data().begin(), bare.Data().end()));
+    TXlsFile opened(Utf8ToUtf16(folder.File("bare.xls")), true);
+    EXPECT_TRUE(opened.GetOlePropertyText(2).empty());
+    opened.SetStandardProperty(2, u"Report");
+    const std::u16string path = Utf8ToUtf16(folder.File("with.xls"));
+    opened.WriteWorkbookFile(path, ffXls);
+    TXlsFile again(path, true);
+    EXPECT_EQ(again.GetOlePropertyText(2), u"Report");
+    int format = 0;
+    EXPECT_EQ(again.ReadCellOnSheet(1, 1, 1, format).Number, 7);
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
+                          "print(f.getproperties('\\x05SummaryInformation')[2].decode())",
+                          folder.File("with.xls")},
+                         &output),
+              0);
+    EXPECT_EQ(output, "Report\n");
 }
 
 TEST(XlsFileNewDocumentProperties, CustomIdsBelowTwoAreRefusedOnSave) {
