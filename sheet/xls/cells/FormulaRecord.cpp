@@ -679,6 +679,16 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
 TFormulaValue TFormulaRecord::ArrayValue(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state) {
     TArrayRecord *array = ArrayRecord();
     TWorkbookInfo info(workbook, sheet, FRow, FColumn, array->RowCount(), array->ColCount(), 0, 0, true);
+    if (state.TableRow > 0) {
+        // Under a what-if table's inputs the block is calculated apart; its value of the pass stays.
+        TFormulaValue value;
+        try {
+            array->Formula->EvalFormula(&info, &state, value, 0);
+        } catch (const std::exception &) {
+            value = TFormulaValue::FromError(ErrNA);
+        }
+        return value;
+    }
     return array->Evaluate(info, state, pass, 0);
 }
 

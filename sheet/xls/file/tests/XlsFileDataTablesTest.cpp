@@ -150,7 +150,8 @@ TEST_F(XlsFileDataTables, LibreOfficeTablesRecalculateToItsResults) {
     ExpectResultsAsCsv(again, ours, 11, 2, 13, 4);
 }
 
-// A row-input table stored through the API and a two-input one written as text with its span.
+// A row-input table stored through the API (its formula reads an array formula) and a two-input
+// one written as text with its span.
 TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
@@ -158,7 +159,8 @@ TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
         book.WriteCellValue(row, col, -1, TCellValue::FromFormula(TFormula::Create(text)));
     };
     book.WriteCellValue(1, 10, -1, TCellValue::FromNumber(2)); // J1, the input
-    formula(2, 1, u"=J1^2");                                   // A2 reads it
+    book.SetArrayFormula(TXlsCellRange::Create(1, 11, 1, 11), u"=SUM(J1*{1,2})"); // K1 = 3 * J1
+    formula(2, 1, u"=J1^2+K1");                                // A2 reads both
     for (int c = 2; c <= 4; ++c)
         book.WriteCellValue(1, c, -1, TCellValue::FromNumber(c)); // B1:D1 the input values
     book.SetDataTable(TXlsCellRange::Create(2, 2, 2, 4), TCellAddress(1, 10), TCellAddress());
@@ -183,9 +185,10 @@ TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
     TXlsFile again(U(path));
     again.Recalc(true);
     for (TXlsFile *file : {&book, &again}) {
-        EXPECT_EQ(Result(*file, 2, 2), 4);
-        EXPECT_EQ(Result(*file, 2, 4), 16);
-        EXPECT_EQ(Result(*file, 2, 1), 4); // A2 with J1 = 2
+        EXPECT_EQ(Result(*file, 2, 2), 4 + 6);
+        EXPECT_EQ(Result(*file, 2, 4), 16 + 12);
+        EXPECT_EQ(Result(*file, 2, 1), 10); // A2 with J1 = 2
+        EXPECT_EQ(Result(*file, 1, 11), 6);
         EXPECT_EQ(Result(*file, 6, 2), 9);
         EXPECT_EQ(Result(*file, 6, 3), 19);
         EXPECT_EQ(Result(*file, 7, 2), 8);
