@@ -19,6 +19,7 @@ std::unique_ptr<TCalcState> TCalcState::CopyState(const TCalcState &state) {
     copy->ColInputCell = state.ColInputCell;
     copy->RowInputValue = state.RowInputValue;
     copy->ColInputValue = state.ColInputValue;
+    copy->WhatIfFormulas = state.WhatIfFormulas;
     copy->Depth = state.Depth;
     copy->CancelRequest = state.CancelRequest;
     return copy;

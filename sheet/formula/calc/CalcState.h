@@ -5,11 +5,14 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "sheet/model/values/CellValue.h"
 #include "sheet/model/core/ZoduVerObject.h"
 
 namespace sheet {
+
+class TFormulaChainRecord;
 
 // One cell on one sheet, 1-based; unset when any part is below 1.
 struct TOne3DCellRef {
@@ -42,6 +45,9 @@ public:
     int TableSheet = 0;
     TOne3DCellRef RowInputCell, ColInputCell;
     TCellValue RowInputValue, ColInputValue;
+    // The formulas calculated apart for the what-if table cell under way (their own results kept);
+    // the table drops those what-if results when the cell is done. Copies share it.
+    std::vector<TFormulaChainRecord *> *WhatIfFormulas = nullptr;
     bool CircularRefMet = false;
     bool AcceptRefArrays = false;
     bool RefArrayReturned = false;

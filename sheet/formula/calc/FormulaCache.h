@@ -35,6 +35,8 @@ public:
     // Calculates the record unless it was calculated with this stamp already; sets the state's
     // CircularRefMet when the record lies on a circular path.
     virtual void Compute(TExcelFile *workbook, std::uint16_t stamp, int sheet, TCalcState &state) = 0;
+    // Forgets the result it was given under a what-if table's substituted inputs.
+    virtual void DropWhatIf() {}
 };
 
 class TFormulaCache {

@@ -2,6 +2,7 @@
 #include "sheet/formula/functions/TableTokens.h"
 
 #include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -72,6 +73,17 @@ void TTableToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaVal
         result = TFormulaValue::FromError(ErrRef);
         return;
     }
+    // The formulas read under these inputs keep their what-if results only while this cell is
+    // calculated: each is calculated once for it, and afterwards reads as itself again.
+    std::vector<TFormulaChainRecord *> calculatedApart;
+    state->WhatIfFormulas = &calculatedApart;
+    struct TDropWhatIf {
+        std::vector<TFormulaChainRecord *> &Formulas;
+        ~TDropWhatIf() {
+            for (TFormulaChainRecord *formula : Formulas)
+                formula->DropWhatIf();
+        }
+    } drop{calculatedApart};
     CellValueToFormulaValue(file->ReadCellValueForCalc(info->Sheet, formulaRow, formulaCol, calcFlag, state.get(), -1),
                             result);
 }

@@ -161,6 +161,15 @@ bool TFormulaRecord::ExpTarget(int &row, int &col) const {
     return true;
 }
 
+bool TFormulaRecord::TableTarget(int &row, int &col) const {
+    const auto *table = FTokens->Count() == 1 ? dynamic_cast<const TTableToken *>(FTokens->GetItem(0)) : nullptr;
+    if (!table)
+        return false;
+    row = table->Row;
+    col = table->Col;
+    return true;
+}
+
 void TFormulaRecord::SetSharedTokens(const TParsedTokenList &tokens, int offsetMode) {
     std::unique_ptr<TParsedTokenList> own;
     if (&tokens != FTokens.get())
@@ -670,6 +679,16 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
 TFormulaValue TFormulaRecord::ArrayValue(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state) {
     TArrayRecord *array = ArrayRecord();
     TWorkbookInfo info(workbook, sheet, FRow, FColumn, array->RowCount(), array->ColCount(), 0, 0, true);
+    if (state.TableRow > 0) {
+        // Under a what-if table's inputs the block is calculated apart; its value of the pass stays.
+        TFormulaValue value;
+        try {
+            array->Formula->EvalFormula(&info, &state, value, 0);
+        } catch (const std::exception &) {
+            value = TFormulaValue::FromError(ErrNA);
+        }
+        return value;
+    }
     return array->Evaluate(info, state, pass, 0);
 }
 

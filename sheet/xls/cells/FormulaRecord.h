@@ -98,6 +98,7 @@ public:
     bool HasDataTable() const override { return TableRecord() != nullptr; }
     void FreeBounds() override { ForgetBounds(); }
     void ResetStamps() override;
+    void DropWhatIf() override { SetWhatIf(0, 0, 0); }
     void Compute(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state) override;
     // The array formula anchored here (ArrayRecord() set) evaluated over its block, once per pass.
     TFormulaValue ArrayValue(TExcelFile *workbook, std::uint16_t pass, int sheet, TCalcState &state);
@@ -106,6 +107,8 @@ public:
     std::unique_ptr<TParsedTokenList> TokensCopy(TFunctionCache *cache) const;
     // The anchor of a shared or array formula when the tokens are exactly one reference to it.
     bool ExpTarget(int &row, int &col) const;
+    // The top-left cell of the data table when the tokens are exactly a data-table member's.
+    bool TableTarget(int &row, int &col) const;
     // Takes a copy of the shared formula's tokens with its cell-relative references made this
     // cell's; adapter error 8 with the cell and token when one cannot be converted.
     void SetSharedTokens(const TParsedTokenList &tokens, int offsetMode);

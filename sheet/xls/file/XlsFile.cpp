@@ -428,7 +428,7 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
 }
 
 void TXlsFile::WriteXls(TStream &stream) {
-    TMemoryStream container(FContainer);
+    TMemoryStream container(ContainerWithProperties());
     TOle2File file(container);
     file.PrepareForWrite(stream, u"Workbook", {});
     // A workbook opened with its password is saved encrypted with it again, not in the clear.

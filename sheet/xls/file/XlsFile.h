@@ -876,6 +876,17 @@ public:
     void RecalcAllSheets() override;
     const TParsedTokenList *ArrayFormulaAt(int sheet, int row, int col, int &rowCount, int &colCount) override;
     bool ArrayFormulaValue(int sheet, int row, int col, TCalcState *calcState, TFormulaValue &value) override;
+    bool DataTableAt(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
+                     TCellAddress &colInput) override;
+    // For any cell of a data table: the table's range and inputs (1-based); a null range otherwise.
+    void GetDataTable(int sheet, int row, int col, TXlsCellRange &range, TCellAddress &rowInput,
+                      TCellAddress &colInput);
+    // A what-if table over range of the active sheet; a null input is one the table does not use.
+    void SetDataTable(const TXlsCellRange &range, const TCellAddress &rowInput, const TCellAddress &colInput);
+    // "{=TABLE(row input,column input)}" (any case) with its two inputs read in the file's reference
+    // style for the cell; a part that is empty or no cell gives a null input.
+    bool IsDataTableText(const std::u16string &text, int row, int col, TCellAddress &rowInput,
+                         TCellAddress &colInput);
     // The threads a recalculation uses: 0 (the default) one per hardware thread, 1 reading order
     // alone. A setting of the program, not stored in the file.
     void SetRecalcThreadCount(int threads) { FRecalcThreads = threads < 0 ? 0 : threads; }
@@ -925,6 +936,8 @@ private:
     void RequireActiveSheet() const;
     void RequireWorkbook() const;
     static void CheckRowCol(int row, int col);
+    void SetDataTableOnSheet(int sheet, const TXlsCellRange &range, const TCellAddress &rowInput,
+                             const TCellAddress &colInput, int formatIndex);
     static void CheckRowColAllowZero(int row, int col);
     // Adapter error 34 outside 1..count; the count.
     int CheckSheetIndex(int sheet) const;
@@ -973,6 +986,9 @@ private:
     // The custom part, loaded from the kept compound file when missing.
     void EnsureCustomProperties();
     void DropPropertyCaches();
+    // The kept compound file with its property sets written from the properties set here (kept
+    // as it is when none were); properties the parts do not name stay as the file had them.
+    TBytes ContainerWithProperties();
     int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
     void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
     void WriteXls(TStream &stream);

@@ -76,7 +76,18 @@ void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatInde
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
     const std::u16string &text = value.RichText.Text;
-    if (value.Kind == cvFormula && IsArrayFormulaText(text)) {
+    TCellAddress rowInput, colInput;
+    if (value.Kind == cvFormula && IsDataTableText(text, row, col, rowInput, colInput)) {
+        // As an array's block: the table's top-left cell stores it, its other cells only take the format.
+        if (value.Span.IsMaster()) {
+            SetDataTableOnSheet(sheet,
+                                TXlsCellRange::Create(row, col, row + value.Span.RowCount() - 1,
+                                                      col + value.Span.ColCount() - 1),
+                                rowInput, colInput, formatIndex);
+        } else {
+            cells.SetCellFormat(row - 1, col - 1, formatIndex);
+        }
+    } else if (value.Kind == cvFormula && IsArrayFormulaText(text)) {
         // The block is written through its anchor; its other cells only take the format.
         if (value.Span.IsMaster()) {
             const std::u16string inner = text.substr(1, text.size() - (text.back() == u'}' ? 2 : 1));

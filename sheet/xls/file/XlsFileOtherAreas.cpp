@@ -255,10 +255,6 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
 }
 
-TCellValue TXlsFile::DocumentPropertyValue(int) {
-    NotCarried(u"DocumentPropertyValue");
-}
-
 void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
     NotCarried(u"RecalcAndReport");
 }
@@ -721,10 +717,6 @@ void TXlsFile::Sort(const TXlsCellRange &, bool, const std::vector<int> &, const
 
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
     NotCarried(u"UnsupportedFormulasList");
-}
-
-void TXlsFile::DataTableFormulaCells(std::vector<TCellAddress> &) {
-    NotCarried(u"DataTableFormulaCells");
 }
 
 std::u16string TXlsFile::ExternalBookName(int) {

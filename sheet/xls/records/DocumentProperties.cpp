@@ -319,6 +319,9 @@ bool TOle2Properties::Load(std::span<const std::uint8_t> stream, bool skipHeadin
                 name = Decode(TBytes(bytes.begin(), bytes.end()), FCodePage);
                 c.Take(unit);
             }
+            // UTF-16 names are padded to 4 bytes.
+            if (FCodePage == 1200 && length % 2 && c.Left() >= 2)
+                c.Take(2);
             FDictionary[id] = name;
         }
     }

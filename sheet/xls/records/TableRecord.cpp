@@ -1,6 +1,8 @@
 // TABLE records: reading, writing and the shifts of inserts, moves and copies.
 #include "sheet/xls/records/TableRecord.h"
 
+#include <algorithm>
+
 #include "sheet/formula/core/Limits.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/ExcelString.h"
@@ -30,10 +32,21 @@ std::unique_ptr<TTableRecord> TTableRecord::CreateFromBiff(int recordId, std::sp
     r->FirstCol = body[4];
     r->LastCol = body[5];
     r->Flags = ReadUInt16LE(body, 6) & ~0x0002;
-    r->InputRow1 = ReadUInt16LE(body, 8);
-    r->InputCol1 = ReadUInt16LE(body, 10);
-    r->InputRow2 = ReadUInt16LE(body, 12);
-    r->InputCol2 = ReadUInt16LE(body, 14);
+    if (body.size() >= 18) {
+        // LibreOffice writes the input rows as 32-bit values: 18 bytes with only the first one
+        // wide, 20 with both.
+        const bool wideSecond = body.size() >= 20;
+        r->InputRow1 = static_cast<int>(std::min<std::uint32_t>(ReadUInt32LE(body, 8), 0xFFFF));
+        r->InputCol1 = ReadUInt16LE(body, 12);
+        r->InputRow2 = wideSecond ? static_cast<int>(std::min<std::uint32_t>(ReadUInt32LE(body, 14), 0xFFFF))
+                                  : ReadUInt16LE(body, 14);
+        r->InputCol2 = ReadUInt16LE(body, wideSecond ? 18 : 16);
+    } else {
+        r->InputRow1 = ReadUInt16LE(body, 8);
+        r->InputCol1 = ReadUInt16LE(body, 10);
+        r->InputRow2 = ReadUInt16LE(body, 12);
+        r->InputCol2 = ReadUInt16LE(body, 14);
+    }
     r->CheckInputs();
     return r;
 }

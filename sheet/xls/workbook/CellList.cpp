@@ -513,6 +513,13 @@ void TCellList::DescribeArrayCell(const TCell &entry, TCellValue &value) const {
     TFormulaRecord *formula = entry.FormulaRecord();
     int top = 0, left = 0;
     TArrayRecord *array = nullptr;
+    TTableRecord *table = nullptr;
+    if (formula && formula->TableTarget(top, left) && TryGetTableRecord(top, left, table)) {
+        // Every cell of a data table tells the block; the top-left one is its anchor.
+        value.Span = TFormulaSpan::Create(table->LastRow - table->FirstRow + 1, table->LastCol - table->FirstCol + 1,
+                                          formula->TableRecord() != nullptr);
+        return;
+    }
     if (!formula || !formula->ExpTarget(top, left) || !TryGetArrayRecord(top, left, array))
         return;
     value.Span = TFormulaSpan::Create(array->RowCount(), array->ColCount(), formula->ArrayRecord() != nullptr);

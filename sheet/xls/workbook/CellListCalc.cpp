@@ -30,6 +30,14 @@ TCellValue TCellList::CalcEntryValue(int sheet, int row, const TCell &entry, TEx
     std::optional<TCalcTraceEntry> traced;
     if (file)
         traced.emplace(*file, sheet, row + 1, entry.Column() + 1);
+    if (state && state->TableRow > 0) {
+        // Under a what-if table the formula is calculated apart with the substituted inputs, once
+        // for the table cell under way; its own result stays.
+        const TWhatIfData *before = formula->WhatIf();
+        formula->SetWhatIf(state->TableRow, state->TableCol, state->TableSheet);
+        if (formula->WhatIf() != before && state->WhatIfFormulas)
+            state->WhatIfFormulas->push_back(formula);
+    }
     TCalcState local;
     formula->Compute(file, FFormulaCache.CalcStamp(), sheet, state ? *state : local);
     return SingleFormulaValueToCellValue(formula->CurrentResult());

@@ -156,6 +156,25 @@ TEST(TableRecord, ReadsAndWritesInputsMarkedDeleted) {
     EXPECT_NE(message.find(u"TABLE"), std::u16string::npos);
 }
 
+// LibreOffice writes the rows of the inputs as 32-bit values: the body of a two-input table is 20
+// bytes, that of a one-input table 18 (bytes as LibreOffice 7.4 saves them).
+TEST(TableRecord, ReadsTheWiderInputsLibreOfficeWrites) {
+    struct Case {
+        std::vector<std::uint8_t> Body;
+        int Row1, Col1, Row2, Col2;
+    } cases[] = {
+        {{0x01, 0, 0x01, 0, 1, 1, 0x0b, 0, 0x05, 0, 0, 0, 0x09, 0, 0x0b, 0, 0, 0, 0x0c, 0}, 5, 9, 11, 12},
+        {{0x01, 0, 0x04, 0, 4, 4, 0x03, 0, 0, 0, 0, 0, 0x06, 0, 0, 0, 0, 0}, 0, 6, 0, 0},
+    };
+    for (const Case &c : cases) {
+        auto table = TTableRecord::CreateFromBiff(0x0236, TBytes(c.Body.begin(), c.Body.end()));
+        EXPECT_EQ(table->InputRow1, c.Row1);
+        EXPECT_EQ(table->InputCol1, c.Col1);
+        EXPECT_EQ(table->InputRow2, c.Row2);
+        EXPECT_EQ(table->InputCol2, c.Col2);
+    }
+}
+
 TEST(TableRecord, WritingChecksBoundsAndKeepsItsFlags) {
     auto table = TTableRecord::CreateFromValues(0x0236, 0x04, 70000, 70001, 1, 1, 2, 0, -1, -1);
     TCheckingStream out;

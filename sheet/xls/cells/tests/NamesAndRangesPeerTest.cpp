@@ -186,7 +186,12 @@ TEST_F(NamesAndRangesPeer, SharedArrayAndTableFormulasWriteBackAsThePeersReadThe
     for (const std::string line : {"Data B6 =A6*2+1", "Data C1 =A1:A3*10 {'aca': 'false', 't': 'array', 'ref': 'C1:C3'}",
                                    "Data validation D1:D5 list Lists!$A$1:$A$3"})
         EXPECT_NE(converted.find(line), std::string::npos) << converted;
-    EXPECT_EQ(ThroughLibreOffice(target, "ranges-ours"), converted);
+    // LibreOffice writes the input rows of its TABLE records 32 bits wide and reads them 16 bits
+    // wide, so it finds the input of its own table at A1; ours, written as the format has it, is F1.
+    std::string expected = converted;
+    for (std::size_t at; (at = expected.find("=TABLE(G$1,$A$1,")) != std::string::npos;)
+        expected.replace(at, 16, "=TABLE(G$1,$F$1,");
+    EXPECT_EQ(ThroughLibreOffice(target, "ranges-ours"), expected);
 }
 
 } // namespace

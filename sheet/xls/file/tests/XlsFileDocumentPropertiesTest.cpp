@@ -1,12 +1,17 @@
 // Document properties of the file object: those of a LibreOffice-written .xls read from its kept
 // property sets, kept through a save, changed on top of them and cleared; standard and custom
-// properties of a new file, with their listing order and the case rules of custom names.
+// properties of a new file, with their listing order and the case rules of custom names; properties
+// set here saved into the property sets, where python3-olefile and LibreOffice read them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "platform/system/CodePage.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/ole2/CompoundFileBuilder.h"
+#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -64,6 +69,7 @@ TEST_F(XlsFileDocumentProperties, AnOpenedFileAnswersFromItsPropertySetsAndKeeps
     book.WriteWorkbookFile(saved, ffXls);
     TXlsFile again(saved, true);
     EXPECT_EQ(again.GetStandardProperty(2), u"Plant report");
+    EXPECT_EQ(again.GetStandardProperty(3), u"Line 4");
     EXPECT_EQ(again.GetCustomProperty(u"Owner").Value, u"Shift A");
 }
 
@@ -87,6 +93,137 @@ TEST_F(XlsFileDocumentProperties, ClearingForgetsTheFilesPropertiesAlsoInTheSave
     EXPECT_TRUE(again.GetStandardProperty(2).empty());
     EXPECT_TRUE(again.GetCustomProperty(u"Owner").Name.empty());
     EXPECT_EQ(again.SheetCount(), 1);
+}
+
+// The lines "key=value" of the property reader.
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST_F(XlsFileDocumentProperties, PropertiesSetHereAreSavedIntoThePropertySets) {
+    TXlsFile book(LibreOfficeBook(), true);
+    const std::vector<std::pair<int, std::u16string>> standard = {
+        {2, u"Plant report"}, {3, u"Line 4"},      {4, u"Operator"},       {5, u"kv"},
+        {6, u"Gr\u00fc\u00dfe \u65e5\u672c"}, {12, u"2025-01-02T03:04:05"}, {65537, u"Energy"},
+        {65549, u"Shift lead"}, {65550, u"Korvane Plant"}};
+    for (const auto &[id, text] : standard)
+        book.SetStandardProperty(id, text);
+    book.SetCreatedDateSet(true);
+    book.GetCustomPropertyNames(); // the file's own custom properties stay beside the new ones
+    book.SetCustomProperty(u"Count", dptInteger, u"7", 4);
+    book.SetCustomProperty(u"Checked", dptBoolean, u"true", 5);
+    book.SetCustomProperty(u"Started", dptDateTime, u"2025-03-04T05:06:07", 6);
+    const std::string path = Folder.File("set.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls);
+
+    TXlsFile again(Utf8ToUtf16(path), true);
+    for (const auto &[id, text] : standard) {
+        if (id != 12) {
+            EXPECT_EQ(again.GetOlePropertyText(id), text) << id;
+        }
+    }
+    EXPECT_EQ(again.GetOlePropertyText(12), u"2025-01-02T03:04:05.000");
+    EXPECT_EQ(again.DocumentPropertyValue(12).Kind, cvDateTime);
+    EXPECT_EQ(again.DocumentPropertyValue(2).RichText.Text, u"Plant report");
+    EXPECT_FALSE(again.GetOlePropertyText(13).empty()); // the save's time
+    const std::vector<std::u16string> names = again.GetCustomPropertyNames();
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(again.GetCustomProperty(u"Owner").Value, u"Shift A");
+    EXPECT_EQ(again.GetCustomProperty(u"Batch").ValueType, dptNumber);
+    EXPECT_EQ(again.GetCustomProperty(u"Count").ValueType, dptInteger);
+    EXPECT_EQ(again.GetCustomProperty(u"Count").Value, u"7");
+    EXPECT_EQ(again.GetCustomProperty(u"Checked").Value, u"true");
+    EXPECT_EQ(again.GetCustomProperty(u"Started").ValueType, dptDateTime);
+    EXPECT_EQ(again.SheetCount(), 1);
+
+    const std::string xlsx = ConvertWithLibreOffice(Folder, path, "xlsx", "lo");
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_properties.py", path, xlsx}, &output), 0) << output;
+    const std::vector<std::string> lines = Lines(output);
+    for (const char *expected :
+         {"ole.2=Plant report", "ole.3=Line 4", "ole.4=Operator", "ole.5=kv", "ole.12=2025-01-02 03:04:05",
+          "oledoc.2=Energy", "oledoc.14=Shift lead", "oledoc.15=Korvane Plant", "core.title=Plant report",
+          "core.subject=Line 4", "core.creator=Operator", "core.keywords=kv",
+          "core.description=Gr\xc3\xbc\xc3\x9f" "e \xe6\x97\xa5\xe6\x9c\xac", "core.created=2025-01-02T03:04:05",
+          // LibreOffice keeps whole numbers as doubles and reads no category, company or manager.
+          "custom.Owner=lpwstr:Shift A", "custom.Batch=r8:42.5", "custom.Count=r8:7", "custom.Checked=bool:1",
+          "custom.Started=filetime:2025-03-04T05:06:07Z"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected << "\n" << output;
+}
+
+TEST(XlsFileNewDocumentProperties, ANewFileSavesTheOnesSetHere) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.SetStandardProperty(2, u"Report");
+    book.SetCustomProperty(u"Line", dptText, u"A-3", 2);
+    TTempFolder folder;
+    const std::u16string path = Utf8ToUtf16(folder.File("new.xls"));
+    book.WriteWorkbookFile(path, ffXls);
+    TXlsFile again(path, true);
+    EXPECT_EQ(again.GetOlePropertyText(2), u"Report");
+    EXPECT_EQ(again.GetCustomProperty(u"Line").Value, u"A-3");
+    EXPECT_EQ(again.DocumentPropertyValue(1).Number, 1200); // the sets are written in UTF-16
+}
+
+// A file of a writer that left the property sets out gets them on a save with properties.
+TEST(XlsFileNewDocumentProperties, AFileWithoutPropertySetsGetsThem) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(7));
+    TMemoryStream saved;
+    book.WriteWorkbookStream(saved, ffXls, nullptr, u'\t');
+    TBytes workbook;
+    {
+        TMemoryStream source(saved.Data());
+        TOle2File file(source);
+        file.FindStream(u"Workbook");
+        workbook.resize(static_cast<std::size_t>(file.StreamSize()));
+        file.ReadFromStream(workbook.data(), static_cast<std::int64_t>(workbook.size()));
+    }
+    TMemoryStream skeleton(BuildCompoundFile({{u"Workbook", 2, -1, {}}}));
+    TMemoryStream bare;
+    {
+        TOle2File file(skeleton);
+        file.PrepareForWrite(bare, u"Workbook", {});
+        file.WritePlainBytes(workbook, static_cast<int>(workbook.size()));
+        file.FinishWrite();
+    }
+    TTempFolder folder;
+    folder.Write("bare.xls", std::string(bare.Data().begin(), bare.Data().end()));
+    TXlsFile opened(Utf8ToUtf16(folder.File("bare.xls")), true);
+    EXPECT_TRUE(opened.GetOlePropertyText(2).empty());
+    opened.SetStandardProperty(2, u"Report");
+    const std::u16string path = Utf8ToUtf16(folder.File("with.xls"));
+    opened.WriteWorkbookFile(path, ffXls);
+    TXlsFile again(path, true);
+    EXPECT_EQ(again.GetOlePropertyText(2), u"Report");
+    int format = 0;
+    EXPECT_EQ(again.ReadCellOnSheet(1, 1, 1, format).Number, 7);
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import olefile,sys; f=olefile.OleFileIO(sys.argv[1]); "
+                          "print(f.getproperties('\\x05SummaryInformation')[2].decode())",
+                          folder.File("with.xls")},
+                         &output),
+              0);
+    EXPECT_EQ(output, "Report\n");
+}
+
+TEST(XlsFileNewDocumentProperties, CustomIdsBelowTwoAreRefusedOnSave) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.SetCustomProperty(u"Line", dptText, u"A-3", 1);
+    TTempFolder folder;
+    try {
+        book.WriteWorkbookFile(Utf8ToUtf16(folder.File("bad.xls")), ffXls);
+        FAIL() << "no error";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 95);
+    }
 }
 
 TEST(XlsFileNewDocumentProperties, StandardPropertiesListInTheirOrderAndCommonOnesOnly) {
