@@ -9,8 +9,6 @@ namespace sheet {
 
 namespace {
 
-constexpr std::uint32_t SpFlipH = 0x040;
-
 // The steps of the object path of a container: the place of each level among its parent's
 // children, from the patriarch down.
 std::u16string PathOf(const TEscherContainerRecord *c, const TEscherContainerRecord *patriarch) {
