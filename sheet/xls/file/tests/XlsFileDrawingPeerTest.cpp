@@ -171,6 +171,7 @@ TEST(XlsFileDrawingPeers, ControlsAndTextBoxesOfALibreOfficeBookGoWithCopiedBloc
     EXPECT_EQ(panel[0].substr(0, 15), "Speed|obj 16|ro") << panel[0];
     EXPECT_NE(panel[0].find("|spin 0..50 by 5 at 10"), std::string::npos) << panel[0];
     EXPECT_EQ(panel[1].substr(0, 12), "Run|obj 11|r") << panel[1];
+    EXPECT_NE(panel[1].find("|state 1"), std::string::npos) << "LibreOffice keeps the state in ftCbls: " << panel[1];
     EXPECT_NE(panel[2].find("|Keep the valve shut"), std::string::npos) << panel[2];
 
     // LibreOffice anchors form controls and text boxes to stay where they are when cells change,

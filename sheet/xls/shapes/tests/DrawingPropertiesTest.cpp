@@ -188,6 +188,8 @@ TEST(DrawingProperties, OptionTablesTakeNamesFlagsFillAndHiddenState) {
     p->LockAspectRatio = true;
     p->Hidden = true;
     p->TextProperties->Rotation = trVertical3;
+    p->TextProperties->HAlign = 2;
+    p->TextProperties->VAlign = 1;
     p->ShapeOptions->FlipVertical = true;
     p->ShapeOptions->Options->SetLong(0x0147, 10800, 0);
     d.AddFromProperties(nullptr, 1, nullptr, *p);
@@ -200,6 +202,10 @@ TEST(DrawingProperties, OptionTablesTakeNamesFlagsFillAndHiddenState) {
     EXPECT_FALSE(opt->Has(0x0147)) << "an adjust value at its default is dropped";
     EXPECT_FALSE(opt->IsVisible());
     EXPECT_TRUE(Top(d, 0)->Sp->GetShapeFlags() & SpFlipV);
+    // The text box centres its text both ways, and the description read back says so.
+    const IShapeProperties back = d.ShapePropertiesOf(0, u"", nullptr);
+    EXPECT_EQ(back->TextOptions, (2 << 1) | (2 << 4));
+    EXPECT_TRUE(back->FlipVertical);
 }
 
 TEST(DrawingProperties, OrientationCodesTurnAndFlipPictures) {
