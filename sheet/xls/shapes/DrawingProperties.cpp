@@ -2,7 +2,6 @@
 // type and contents say, its shape options and flips, its names, fill, line and text settings, its
 // control settings and formulas, and the placeholder text of slicers and timelines.
 #include <cmath>
-#include <stdexcept>
 
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/drawingml/PictureFills.h"
@@ -25,7 +24,6 @@ constexpr int DescriptionOption = 0x0381;
 constexpr int RotationOption = 0x0004;
 constexpr int ConnectorStyleOption = 0x0303, NoConnectorStyle = 3;
 constexpr int FillBooleansOption = 443;
-constexpr int FirstCropOption = 0x0100;
 
 const char16_t SlicerText[] =
     u"This shape represents a slicer. Slicers are supported in Excel 2010 or later. If the shape was modified in an "
@@ -105,14 +103,6 @@ TBytes PictureBytesOf(const TObjectProperties &p, int &imageType) {
                 imageType = type;
     }
     return blip->Data;
-}
-
-// A relative crop as the 16.16 value of its option; a range error outside 32 bits.
-std::int32_t CropValue(int relative) {
-    const double v = std::round(static_cast<double>(relative) * 65536.0);
-    if (v < INT32_MIN || v > INT32_MAX)
-        throw std::out_of_range("Range check error");
-    return static_cast<std::int32_t>(v);
 }
 
 } // namespace
@@ -276,21 +266,10 @@ int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor
 }
 
 int TDrawing::AddPictureFromProperties(TEscherContainerRecord *group, const TObjectProperties &p) {
+    // The picture's option table takes crop, file name and colour settings from the properties.
     int imageType = xitUnknown;
     const TBytes image = PictureBytesOf(p, imageType);
-    const TCropArea &crop = p.CropArea();
-    int index = AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group);
-    TEscherOPTRecord *opt = group ? nullptr : OPTOfObject(index);
-    if (!opt && group)
-        opt = static_cast<TEscherSpContainerRecord *>(group->Children.ItemAt(group->Children.ItemCount() - 1))->Opt;
-    if (opt && !crop.IsUnset()) {
-        const int values[] = {crop.CropFromTop, crop.CropFromBottom, crop.CropFromLeft, crop.CropFromRight};
-        for (int k = 0; k < 4; ++k)
-            opt->SetInt(FirstCropOption + k, CropValue(values[k]), 0);
-    }
-    if (opt && !p.FileName.empty())
-        opt->SetImageName(p.FileName);
-    return index;
+    return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group);
 }
 
 int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
@@ -367,6 +346,9 @@ void TDrawing::AddFromProperties(TExcelFile *workbook, int sheet, TEscherContain
     case otButton: case otCheckBox: case otRadioButton: case otLabel: case otSpinner: case otScrollBar:
     case otListBox: case otGroupBox: case otComboBox:
         AddFormControl(workbook, sheet, group, p);
+        return;
+    case otChart:
+        // A chart comes with its records through AddChartFromProperties.
         return;
     default:
         break;

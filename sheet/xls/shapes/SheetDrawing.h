@@ -177,18 +177,19 @@ public:
     // object ids; the picture store keeps one copy of equal pictures. Empty bytes store the blank
     // image. The settings of props (none: a plain picture) go into its option table; object
     // properties also bring its shape options, flags and place in a group. Orientation codes 1 to
-    // 7 turn and flip it as a camera's orientation tag says (0: as stored). The object's index.
+    // 7 turn and flip it as a photo's orientation tag says (0: as stored). The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
                    const TBaseImageProperties *props = nullptr, int orientation = 0,
                    TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
     // The picture of the properties' fill (its type from its bytes, else from its content type),
-    // with their crop and file name.
+    // with their crop, file name and colour settings.
     int AddPictureFromProperties(TEscherContainerRecord *group, const TObjectProperties &p);
 
     // An object as its description says, inside group (nil: on top of the sheet): a form control
-    // for the control OBJ types, an autoshape or a picture for the others (by whether a picture
-    // comes with it), and for no OBJ type a group with its members added in turn. Formulas (linked
-    // cell, input range, macro) are parsed on sheet (1-based) of workbook.
+    // for the control OBJ types, nothing for a chart, an autoshape or a picture for the others (by
+    // whether a picture comes with it), and for no OBJ type a group with its members added in
+    // turn. Formulas (linked cell, input range, macro) are parsed on sheet (1-based) of workbook
+    // before anything is added.
     void AddFromProperties(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                            const TObjectProperties &p);
     // An autoshape with the shape options, text, macro and connector ends of the description; nil
