@@ -434,17 +434,25 @@ bool TObjRecord::IsLinkedPicture() const {
 }
 
 int TObjRecord::CheckState() const {
+    // Some writers keep the state only in the first word of the otherwise unused ftCbls.
     const TxObjSubrecord *data = RawSubrecordOf(ftCblsData);
-    return data ? data->WordAt(4) : 2;
+    if (!data)
+        data = RawSubrecordOf(ftCbls);
+    return data && data->Bytes.size() >= 6 ? data->WordAt(4) : 2;
 }
 
 bool TObjRecord::SetCheckState(int state) {
     const int value = state == 0 || state == 1 ? state : 2;
-    TxObjSubrecord *data = RawSubrecordOf(ftCblsData);
-    if (!data || data->Bytes.size() < 6 || data->WordAt(4) == value)
+    if (CheckState() == value)
         return false;
-    data->SetWordAt(4, value);
-    return true;
+    // Readers that take the state from ftCbls see it there too.
+    bool set = false;
+    for (int type : {ftCblsData, ftCbls})
+        if (TxObjSubrecord *data = RawSubrecordOf(type); data && data->Bytes.size() >= 6) {
+            data->SetWordAt(4, value);
+            set = true;
+        }
+    return set;
 }
 
 namespace {

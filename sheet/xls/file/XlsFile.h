@@ -1030,10 +1030,11 @@ private:
     std::vector<int> PictureObjects() const;
     // The option table of a picture (core errors 5 and 6 for "ImageIndex"), and its object index.
     TEscherOPTRecord &PictureOpt(int imageIndex, int *objectIndex);
-    // The pictures of a block (1-based) of source's worksheet that go with its cells in the copy
-    // mode, placed again in the active worksheet moved by the offsets.
-    void CopyPicturesFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
-                          int colOffset, int copyMode);
+    // The drawing objects of a block (1-based) of source's worksheet that go with its cells in the
+    // copy mode (pictures, shapes, text boxes, controls, charts; comment boxes come with their
+    // comments), copied into the active worksheet moved by the offsets.
+    void CopyDrawingObjectsFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
+                                int colOffset, int copyMode, TSheetInfo &info);
 
     // The model's sheet information for an edit of sheet (1-based).
     TSheetInfo RangeEditInfo(int sheet) const;

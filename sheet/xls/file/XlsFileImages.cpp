@@ -195,47 +195,16 @@ void TXlsFile::SetObjectAnchorByPath(int objectIndex, std::u16string_view object
     ActiveDrawing().SetObjectAnchor(objectIndex - 1, std::u16string(objectPath), anchor.ToZeroBased());
 }
 
-void TXlsFile::CopyPicturesFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
-                                int colOffset, int copyMode) {
+void TXlsFile::CopyDrawingObjectsFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
+                                     int colOffset, int copyMode, TSheetInfo &info) {
     const TSheet &from = source.SheetModel(sourceSheet);
     const TDrawing *drawing = from.Drawing();
-    if (!drawing || copyMode == rcmFormulasOnly || from.SheetKind() != 0 || ActiveModel().SheetKind() != 0)
+    if (!drawing || drawing->ObjectCount() == 0 || copyMode == rcmFormulasOnly || from.SheetKind() != 0 ||
+        ActiveModel().SheetKind() != 0)
         return;
-    struct TCopied {
-        TBytes Data;
-        int Type;
-        std::shared_ptr<TImageProperties> Properties;
-    };
-    // Read first: the source may be the active sheet itself.
-    std::vector<TCopied> copied;
-    for (int i = 0; i < drawing->ObjectCount(); ++i) {
-        const TEscherOPTRecord *opt = drawing->OPTOfObject(i);
-        if (!opt || !opt->HasPictureBlip())
-            continue;
-        std::shared_ptr<TImageProperties> properties = PicturePropertiesOf(*drawing, i);
-        const TClientAnchor &a = properties->Anchor;
-        const int placement = a.AnchorType & 3;
-        const bool moves = placement == atMoveAndResize || placement == atMoveDontResize ||
-                           (placement == atDontMoveDontResize && copyMode == rcmAllCells);
-        if (a.IsNull() || a.ChartAnchor || !moves || a.Row1 < range.Top || a.Row2 > range.Bottom ||
-            a.Col1 < range.Left || a.Col2 > range.Right)
-            continue;
-        TCopied c{{}, xitUnknown, properties};
-        TMemoryStream picture;
-        opt->SaveImage(picture, c.Type, PictureProperty);
-        c.Data = picture.Data();
-        copied.push_back(std::move(c));
-    }
-    for (TCopied &c : copied) {
-        TClientAnchor &a = c.Properties->Anchor;
-        a.Row1 += rowOffset;
-        a.Row2 += rowOffset;
-        a.Col1 += colOffset;
-        a.Col2 += colOffset;
-        if (a.Row2 > ActiveMaxRowCount() || a.Col2 > ActiveMaxColCount())
-            continue;
-        PlaceImage(c.Data, c.Type, *c.Properties, u"", c.Properties->ShapeName);
-    }
+    // Copy mode 4 also takes the objects that neither move nor size with their cells.
+    ActiveModel().EnsuredDrawing().CopyObjectsFrom(copyMode == rcmAllCells, rowOffset, &info, range.ToZeroBased(),
+                                                   *drawing, colOffset);
 }
 
 } // namespace sheet

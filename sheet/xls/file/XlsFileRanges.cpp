@@ -248,7 +248,7 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
     }
     if (!cloned) {
         CopyCommentsFrom(source, sourceSheet, range, rowOffset, colOffset);
-        CopyPicturesFrom(source, sourceSheet, range, rowOffset, colOffset, copyMode);
+        CopyDrawingObjectsFrom(source, sourceSheet, range, rowOffset, colOffset, copyMode, info);
         if (from.SheetKind() == skWorksheet && to.SheetKind() == skWorksheet)
             THLinkList::CopyObjectsFrom(to.Hyperlinks, &from.Hyperlinks, range.ToZeroBased(), &info, rowOffset,
                                         colOffset);

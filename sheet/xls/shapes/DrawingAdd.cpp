@@ -1,4 +1,4 @@
-// New objects of a sheet drawing: the skeleton of a sheet's first object, and pictures.
+// The skeleton of a sheet's first object, and the picture stored for pictures without data.
 #include <stdexcept>
 
 #include "sheet/xls/drawing/EscherAnchor.h"
@@ -54,18 +54,6 @@ void TDrawing::EnsureRoot() {
     c->Children.Add(TEscherSpRecord::CreateNew(0, SpGroup | SpPatriarch, c, &FCache, FGroupCache,
                                                static_cast<std::uint32_t>(FCache.Dg->NextShapeId())));
     p->Children.Add(std::move(first));
-}
-
-int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
-                         const std::u16string &name, const TBaseImageProperties *props) {
-    const bool blank = image.empty();
-    auto container = NewSpContainer(nullptr);
-    TEscherSpContainerRecord &c = *container;
-    auto opt = CreatePictureOPT(blank ? BlankImage() : image, blank ? BlankImageType : imageType, props, &c, &FCache,
-                                FGroupCache, name);
-    CreateShape(std::move(container), 0, PictureFrameShapeType, std::move(opt), anchor, {},
-                TMsObj::CreatePicture(FCache.HighestObjId, nullptr));
-    return ObjectCount() - 1;
 }
 
 } // namespace sheet

@@ -1,15 +1,18 @@
 // The public description of a drawing object, built from its records: where it sits, its
 // options, fill and line, its shape atom's id, type and flips, the connector's ends, its text and
-// its OBJ's type and print flag; a group describes each member as a child with its own path.
+// its OBJ's type and print flag, its text box's alignment and its screen tip; a group describes
+// each member as a child with its own path.
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/XlsxShapeRecord.h"
 
 namespace sheet {
 
 namespace {
 
-constexpr std::uint32_t SpFlipH = 0x040;
+// The horizontal (bits 1-3) and vertical (bits 4-6) alignment of a text box.
+constexpr std::int32_t TextAlignmentBits = 0x007E;
 
 // The steps of the object path of a container: the place of each level among its parent's
 // children, from the patriarch down.
@@ -79,6 +82,14 @@ IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *conta
             if (box->Txo()) {
                 p->Text = FromRichString(box->Txo()->Text, workbook, 0);
                 p->TextRotation = box->TextRotation();
+                p->TextOptions = box->Txo()->Options & TextAlignmentBits;
+            }
+        // The screen tip goes with the shape's hyperlink.
+        if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId)); extra && p->Options)
+            if (const std::u16string tip = extra->Tooltip(); !tip.empty()) {
+                TDrawingHyperlink link = p->Options->GetHyperlink(sopihlShape, TDrawingHyperlink());
+                link.Tooltip = tip;
+                p->Options->SetHyperlink(link);
             }
     }
     for (int i = firstMember; i < container->Children.ItemCount(); ++i)

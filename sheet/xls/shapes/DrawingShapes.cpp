@@ -154,37 +154,39 @@ TEscherContainerRecord *TDrawing::AddGroup(const TClientAnchor &anchor, const st
     return g;
 }
 
-int TDrawing::AddFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
-                             const TRichString &text, TEscherContainerRecord *group, const TChildRect &child) {
+TEscherSpContainerRecord &TDrawing::NewFormControl(int objType, const TClientAnchor &anchor,
+                                                   const std::u16string &name, const TRichString &text,
+                                                   TEscherContainerRecord *group, const TChildRect &child,
+                                                   const TObjectFlags *flags) {
     auto container = NewSpContainer(group);
     TEscherSpContainerRecord &c = *container;
     std::int32_t &ids = FCache.HighestObjId;
     std::unique_ptr<TEscherOPTRecord> opt;
     std::unique_ptr<TMsObj> obj;
     switch (objType) {
-    case otButton: opt = CreateButtonOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateButton(ids, nullptr); break;
-    case otCheckBox: opt = CreateCheckBoxOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateCheckBox(ids, nullptr); break;
+    case otButton: opt = CreateButtonOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateButton(ids, flags); break;
+    case otCheckBox: opt = CreateCheckBoxOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateCheckBox(ids, flags); break;
     case otRadioButton:
         opt = CreateCheckBoxOPT(FGroupCache, &FCache, &c);
-        obj = TMsObj::CreateRadioButton(ids, nullptr);
+        obj = TMsObj::CreateRadioButton(ids, flags);
         break;
-    case otLabel: opt = CreateLabelOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateLabel(ids, nullptr); break;
+    case otLabel: opt = CreateLabelOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateLabel(ids, flags); break;
     case otSpinner:
         opt = CreateScrollControlOPT(FGroupCache, &FCache, &c);
-        obj = TMsObj::CreateSpinner(ids, nullptr);
+        obj = TMsObj::CreateSpinner(ids, flags);
         break;
     case otScrollBar:
         opt = CreateScrollControlOPT(FGroupCache, &FCache, &c);
-        obj = TMsObj::CreateScrollBar(ids, nullptr);
+        obj = TMsObj::CreateScrollBar(ids, flags);
         break;
-    case otListBox: opt = CreateListBoxOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateListBox(ids, nullptr); break;
+    case otListBox: opt = CreateListBoxOPT(FGroupCache, &FCache, &c); obj = TMsObj::CreateListBox(ids, flags); break;
     case otGroupBox:
         opt = CreateGroupBoxOPT(FGroupCache, &FCache, &c);
-        obj = TMsObj::CreateGroupBox(ids, nullptr);
+        obj = TMsObj::CreateGroupBox(ids, flags);
         break;
     case otComboBox:
         opt = CreateComboBoxOPT(FGroupCache, &FCache, &c);
-        obj = TMsObj::CreateComboBox(ids, nullptr);
+        obj = TMsObj::CreateComboBox(ids, flags);
         break;
     default:
         RaiseXlsAdapterError(31, {objType, u"ObjectType", otButton, otComboBox});
@@ -196,6 +198,12 @@ int TDrawing::AddFormControl(int objType, const TClientAnchor &anchor, const std
     CreateShape(std::move(container), 0, HostControlShapeType, std::move(opt), anchor, child, std::move(obj));
     if (HasText(objType))
         SetShapeText(c, text);
+    return c;
+}
+
+int TDrawing::AddFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
+                             const TRichString &text, TEscherContainerRecord *group, const TChildRect &child) {
+    NewFormControl(objType, anchor, name, text, group, child, nullptr);
     return ObjectCount() - 1;
 }
 

@@ -25,7 +25,7 @@ constexpr int EscherXlsxShapeId = 0xF122;
 constexpr int EscherSplitMenuId = 0xF11E;
 
 // Shape flags.
-constexpr std::uint32_t SpGroup = 0x001, SpChild = 0x002, SpPatriarch = 0x004, SpFlipV = 0x080,
+constexpr std::uint32_t SpGroup = 0x001, SpChild = 0x002, SpPatriarch = 0x004, SpFlipH = 0x040, SpFlipV = 0x080,
                         SpConnector = 0x100, SpHasAnchor = 0x200, SpHasShapeType = 0x800;
 
 class TEscherSpRecord;

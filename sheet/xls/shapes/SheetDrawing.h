@@ -21,6 +21,8 @@
 namespace sheet {
 
 class TBaseImageProperties;
+class TObjectProperties;
+struct TObjectFlags;
 
 constexpr int BlankImageType = 4; // a bitmap
 constexpr int PictureFrameShapeType = 75, HostControlShapeType = 201, TextBoxShapeType = 202;
@@ -171,11 +173,43 @@ public:
     // The root, its drawing record with a new drawing id, and the top group, when there are none;
     // needs the workbook's drawing group.
     void EnsureRoot();
-    // A picture on top of the others at anchor, taking the next shape and object ids; the picture
-    // store keeps one copy of equal pictures. Empty bytes store the blank image. The settings of
-    // props (none: a plain picture) go into its option table. The object's index.
+    // A picture on top of the others at anchor (inside group at child), taking the next shape and
+    // object ids; the picture store keeps one copy of equal pictures. Empty bytes store the blank
+    // image. The settings of props (none: a plain picture) go into its option table; object
+    // properties also bring its shape options, flags and place in a group. Orientation codes 1 to
+    // 7 turn and flip it as a photo's orientation tag says (0: as stored). The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
-                   const TBaseImageProperties *props = nullptr);
+                   const TBaseImageProperties *props = nullptr, int orientation = 0,
+                   TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+    // The picture of the properties' fill (its type from its bytes, else from its content type),
+    // with their crop, file name and colour settings.
+    int AddPictureFromProperties(TEscherContainerRecord *group, const TObjectProperties &p);
+
+    // An object as its description says, inside group (nil: on top of the sheet): a form control
+    // for the control OBJ types, nothing for a chart, an autoshape or a picture for the others (by
+    // whether a picture comes with it), and for no OBJ type a group with its members added in
+    // turn. Formulas (linked cell, input range, macro) are parsed on sheet (1-based) of workbook
+    // before anything is added.
+    void AddFromProperties(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
+                           const TObjectProperties &p);
+    // An autoshape with the shape options, text, macro and connector ends of the description; nil
+    // without shape options. Its client-data atom.
+    TEscherClientDataRecord *AddAutoShape(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
+                                          const TObjectProperties &p);
+    TEscherContainerRecord *AddGroup(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
+                                     const TObjectProperties &p);
+    // A form control of the description's OBJ type with its text, check state, list and scroll
+    // settings, linked cell, input range and macro. The object's index.
+    int AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p);
+    // An embedded chart placed, named and captioned as the description says.
+    int AddChartFromProperties(std::unique_ptr<TEmbeddedChart> chart, TEscherContainerRecord *group,
+                               const TObjectProperties &p);
+    // The flips and every option of the shape options into the shape; the connector style of the
+    // shape type unless the options give one.
+    void SetShapeOptions(const TShapeProperties *options, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
+    // Name, description, text fit, aspect lock, text direction, fill, line (withLine) and hidden
+    // flag of the description into the option table.
+    void ApplyObjectProperties(const TObjectProperties &p, bool withLine, TEscherOPTRecord &opt);
 
     // From now on records leaving the drawing skip their index upkeep: all of it goes.
     void BeginDestroy() { FCache.Destroying = true; }
@@ -279,6 +313,14 @@ private:
     TEscherContainerRecord *ResolvePath(TEscherContainerRecord *start, std::u16string_view path,
                                         const std::u16string &whole) const;
     void DeleteTop(TEscherContainerRecord *top);
+    TEscherSpContainerRecord &NewFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
+                                             const TRichString &text, TEscherContainerRecord *group,
+                                             const TChildRect &child, const TObjectFlags *flags);
+    // Slicer and timeline placeholders show why they are empty, on white.
+    void ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
+    // Text lock, alignments and rotation of the description into the shape's text box.
+    void ApplyTextProperties(const TObjectProperties &p, TEscherSpContainerRecord &container);
+
     // The shape atom, option table, the anchor record and the client data into container, which
     // goes on top of its parent; the client-data atom or nil.
     TEscherClientDataRecord *AttachShape(std::unique_ptr<TEscherSpContainerRecord> container, std::uint32_t flags,

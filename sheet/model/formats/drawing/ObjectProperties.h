@@ -45,6 +45,9 @@ public:
     void EnsureComboBox();
     bool IsWebExtension() const { return Extension && Extension->Kind == etWebExtension; }
 
+    // The OBJ type of the object's kind (8 picture, 7 to 20 the form controls, 30 an autoshape);
+    // -1 unknown, as for a group.
+    int ObjectType = -1;
     std::shared_ptr<TObjectTextProperties> TextProperties; // may be absent
     bool AutoSize = false;
     bool Hidden = false;

@@ -1,7 +1,8 @@
 // Comments and pictures between the workbook object and the peers: what we add to a new .xls is
 // what LibreOffice shows (its re-saved .xlsx read by openpyxl) and xlrd reads; an .xls of
 // LibreOffice with notes and a picture, changed and saved by us, keeps all it had; the notes of
-// gnumeric's Excel 95 workbook become comments that reach LibreOffice.
+// gnumeric's Excel 95 workbook become comments that reach LibreOffice; the spin button, check box
+// and text box of a LibreOffice .xls go with copied blocks and LibreOffice finds the copies.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/file/tests/SheetObjectAnchors.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -146,6 +148,72 @@ TEST(XlsFileDrawingPeers, NotesOfAnExcel95WorkbookBecomeCommentsThatLibreOfficeR
     book.WriteWorkbookFile(U(ours), ffAutomatic);
     EXPECT_EQ(LibreOfficeDrawing(folder, ours, "lo"), "Plant comment B2|Seal checked\n"
                                                       "Plant comment D5|Second note\n");
+}
+
+// The same lines for the copies: rows moved by the offset.
+std::vector<std::string> MovedBy(std::vector<std::string> lines, int rows) {
+    for (std::string &line : lines) {
+        const std::size_t at = line.find("|row ") + 5, end = line.find('|', at);
+        line.replace(at, end - at, std::to_string(std::stoi(line.substr(at, end - at)) + rows));
+    }
+    return lines;
+}
+
+TEST(XlsFileDrawingPeers, ControlsAndTextBoxesOfALibreOfficeBookGoWithCopiedBlocks) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/controls_book.py", folder.File("panel.fods")}), 0);
+    const std::string theirs = ConvertWithLibreOffice(folder, folder.File("panel.fods"), "xls", "xls");
+    TXlsFile book;
+    book.ReadWorkbookFile(U(theirs));
+    TWorkbook &model = book.Workbook();
+    const std::vector<std::string> panel = SheetObjectLines(model.Sheets().Item(0));
+    ASSERT_EQ(panel.size(), 3u) << testing::PrintToString(panel);
+    EXPECT_EQ(panel[0].substr(0, 15), "Speed|obj 16|ro") << panel[0];
+    EXPECT_NE(panel[0].find("|spin 0..50 by 5 at 10"), std::string::npos) << panel[0];
+    EXPECT_EQ(panel[1].substr(0, 12), "Run|obj 11|r") << panel[1];
+    EXPECT_NE(panel[1].find("|state 1"), std::string::npos) << "LibreOffice keeps the state in ftCbls: " << panel[1];
+    EXPECT_NE(panel[2].find("|Keep the valve shut"), std::string::npos) << panel[2];
+
+    // LibreOffice anchors form controls and text boxes to stay where they are when cells change,
+    // so only copy mode 4 takes them along. Rows 1 to 7 go onto the other sheet at row 11 and
+    // within the sheet to row 21; the other modes leave the objects behind.
+    const TXlsCellRange block = TXlsCellRange::Create(1, 1, 7, 6);
+    book.SetActiveSheet(2);
+    book.InsertRangeCopies(block, 11, 1, 1, 0, rcmAllCells, &book, 1);
+    book.InsertRangeCopies(block, 31, 1, 1, 0, rcmAll, &book, 1);
+    book.InsertRangeCopies(block, 31, 1, 1, 0, rcmFormulasOnly, &book, 1);
+    book.SetActiveSheet(1);
+    book.InsertRangeCopies(block, 21, 1, 1, 0, rcmAllCells, nullptr, 0);
+    std::vector<std::string> expected = panel;
+    for (const std::string &line : MovedBy(panel, 20))
+        expected.push_back(line);
+    EXPECT_EQ(SheetObjectLines(model.Sheets().Item(0)), expected);
+    EXPECT_EQ(SheetObjectLines(model.Sheets().Item(1)), MovedBy(panel, 10));
+
+    const std::string ours = folder.File("ours.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    EXPECT_EQ(SheetObjectLines(again.Workbook().Sheets().Item(0)), expected);
+    EXPECT_EQ(SheetObjectLines(again.Workbook().Sheets().Item(1)), MovedBy(panel, 10));
+
+    // LibreOffice finds every copy with its kind, link and text; a link without a sheet, as a
+    // copied formula's, names a cell of the sheet the control is on.
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(folder, ours, "fods", "fods")},
+                         &view),
+              0)
+        << view;
+    EXPECT_EQ(view, "Copy control Run|CheckBox|Copy.C2\n"
+                    "Copy control Speed|SpinButton|Copy.B2\n"
+                    "Copy shape Note|Keep the valve shut\n"
+                    "Panel control Run|CheckBox|Panel.C2\n"
+                    "Panel control Run|CheckBox|Panel.C2\n"
+                    "Panel control Speed|SpinButton|Panel.B2\n"
+                    "Panel control Speed|SpinButton|Panel.B2\n"
+                    "Panel shape Note|Keep the valve shut\n"
+                    "Panel shape Note|Keep the valve shut\n");
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // A LibreOffice-written sheet with a group holding a nested group, a connector between two
 // shapes, a picture, a check box and a list box: loaded, saved and loaded again with nothing lost,
 // read by LibreOffice the same before and after, its grouped shapes placed in the cells
-// LibreOffice gives them, and its objects copied onto another sheet with their connector.
+// LibreOffice gives them, and its objects copied onto another sheet with their connector; objects
+// added to it from their descriptions are read back after a save and shown by LibreOffice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/drawingml/PictureFills.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/OptRecord.h"
@@ -192,6 +196,81 @@ TEST_F(SheetObjectsPeer, ControlLinksFollowRowsInsertedAbove) {
     const std::vector<std::string> view = View(saved, "rows");
     for (const char *line : {"control|CheckBox|Checked|Objects!$B$4|", "cell|B4|=TRUE()"})
         EXPECT_NE(std::find(view.begin(), view.end(), line), view.end()) << line << testing::PrintToString(view);
+}
+
+// A 1 x 1 PNG.
+const TBytes OnePixel = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                         0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00,
+                         0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x44, 0x41, 0x54, 0x78,
+                         0xDA, 0x63, 0x64, 0x60, 0xF8, 0x5F, 0x0F, 0x00, 0x02, 0x87, 0x01, 0x80, 0xEB, 0x47,
+                         0xBA, 0x92, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+IObjectProperties Description(int objType, const std::u16string &name, int row1, int col1, int row2, int col2,
+                              const std::u16string &text = u"") {
+    IObjectProperties p = NewObjectProperties();
+    p->ObjectType = objType;
+    p->ShapeName = name;
+    // Corners inside their cells, where no rounding moves them to a neighbour.
+    p->Anchor = TClientAnchor::Create(atMoveAndResize, row1, 64, col1, 256, row2, 128, col2, 512);
+    p->TextBody.Text = TDrawingRichString::FromText(text);
+    return p;
+}
+
+IObjectProperties Member(const std::u16string &name, int shapeType, std::int64_t top, const std::u16string &text) {
+    IObjectProperties p = Description(otOfficeArt, name, 0, 0, 0, 0, text);
+    p->ShapeOptions = NewShapeProperties();
+    p->ShapeOptions->ShapeType = shapeType;
+    p->Offset = TDrawingPoint::Create(TDrawingCoordinate::Create(0), TDrawingCoordinate::Create(top));
+    p->Extent = {1000, 500};
+    p->Fill = NewShapeFill(true, std::make_shared<TSolidFill>(TDrawingColor::FromRgb(0xFF3070C0)));
+    return p;
+}
+
+TEST_F(SheetObjectsPeer, ObjectsAddedFromDescriptionsAreReadBackAndShownByLibreOffice) {
+    auto book = OpenXlsFile(Source());
+    IObjectProperties panel = Description(-1, u"Panel", 1, 0, 5, 3);
+    panel->ChildOffset = NullableTDrawingPoint(TDrawingPoint());
+    panel->ChildExtent = NullableTUISize(TUISize{1000, 1000});
+    panel->Children->push_back(Member(u"Frame", 1, 0, u""));
+    panel->Children->push_back(Member(u"Caption", 202, 500, u"Boiler"));
+    IObjectProperties pump = Description(otCheckBox, u"Pump", 7, 0, 8, 2, u"Pump on");
+    pump->CheckboxState = csChecked;
+    pump->LinkedCell = u"$C$8";
+    IObjectProperties rate = Description(otSpinner, u"Rate", 9, 0, 11, 1);
+    rate->Spin = TSpinProperties::Create(0, 100, 5, 10, 16);
+    rate->Spin.Value = 20;
+    rate->LinkedCell = u"$D$8";
+    IObjectProperties logo = Description(otPicture, u"Logo", 12, 1, 15, 3);
+    logo->TBaseImageProperties::Fill = std::make_shared<TBlipFill>(
+        0, false, CreateBlip(0, OnePixel, u"", u"image/png", nullptr), NullableTDrawingRelativeRect(), nullptr);
+    TDrawing &d = book->Sheets().Item(1).EnsuredDrawing();
+    for (const IObjectProperties &p : {panel, pump, rate, logo})
+        d.AddFromProperties(nullptr, 2, nullptr, *p);
+    const std::vector<std::string> added = Summary(d);
+    EXPECT_EQ(added, (std::vector<std::string>{"Panel|type 0|obj 0|members 2", "Pump|type 201|obj 11|members 0|link $C$8",
+                                               "Rate|type 201|obj 16|members 0|link $D$8",
+                                               "Logo|type 75|obj 8|members 0"}));
+
+    const std::string saved = Folder->File("objects_added.xls");
+    SaveXlsFile(*book, Source(), saved);
+    auto again = OpenXlsFile(saved);
+    TDrawing &back = *again->Sheets().Item(1).Drawing();
+    EXPECT_EQ(Summary(back), added);
+    EXPECT_EQ(back.ShapePropertiesOf(0, u"", nullptr)->GetChild(2)->GetText(nullptr).Text, u"Boiler");
+    EXPECT_EQ(back.ShapePropertiesOf(1, u"", nullptr)->GetText(nullptr).Text, u"Pump on");
+    EXPECT_EQ(back.GetCheckBoxState(1, u""), csChecked);
+    EXPECT_EQ(back.GetScrollProperties(2, u"").CopySettings(), rate->Spin.CopySettings());
+    EXPECT_EQ(back.GetControlValue(2, u""), 20);
+    EXPECT_EQ(PictureBytes(back), OnePixel);
+    EXPECT_EQ(Summary(*again->Sheets().Item(0).Drawing()), Summary(*book->Sheets().Item(0).Drawing()))
+        << "the other sheet keeps its objects";
+
+    const std::vector<std::string> view = View(saved, "added");
+    const auto copySheet = std::find(view.begin(), view.end(), "sheet|Copy");
+    ASSERT_NE(copySheet, view.end());
+    for (const char *line : {"anchor|Panel|1,0|5,3", "anchor|Logo|12,1|15,3", "media|1",
+                             "control|CheckBox|Checked|Copy!$C$8|"})
+        EXPECT_NE(std::find(copySheet, view.end(), line), view.end()) << line << testing::PrintToString(view);
 }
 
 } // namespace
