@@ -50,6 +50,8 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
             options->ShowPercent = (f >> 3) & 1;
             options->ShowBubbleSize = (f >> 4) & 1;
             options->Separator = ext->Separator();
+        } else if (const auto *frame = dynamic_cast<const TChartFrameRecord *>(r)) {
+            label->SetFrame(frame->FrameOptions(context.FormatsWorkbook(), false));
         } else if (const auto *link = dynamic_cast<const TChartObjectLinkRecord *>(r)) {
             label->SetLinkKind(link->LinkedObject());
             label->SetSeriesIndex(link->Series());
