@@ -295,11 +295,10 @@ int TXlsChart::AddSeries(const TChartSeries &definition) {
 
 void TXlsChart::DeleteSeries(int index) {
     CheckSeriesIndex(index);
-    const int column = FileSeriesIndex(*FChart.Cache().SeriesAt(index - 1));
-    FChart.DeleteSeries(column);
+    const std::vector<int> gone = FChart.DeleteSeries(FileSeriesIndex(*FChart.Cache().SeriesAt(index - 1)));
     // A series outside the chart's own block has no column of cached data.
-    if (FSeriesData && column >= 0)
-        FSeriesData->DeleteSeriesColumn(column + 1);
+    for (auto it = gone.rbegin(); FSeriesData && it != gone.rend(); ++it)
+        FSeriesData->DeleteSeriesColumn(*it + 1);
     RecordsChanged();
 }
 

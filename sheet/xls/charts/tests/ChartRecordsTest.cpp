@@ -302,6 +302,20 @@ TEST(ChartTree, SeriesAddedDeletedAndLinked) {
     EXPECT_EQ(first->LinkedSeries.size(), 1u);
     EXPECT_EQ(first->LinkedSeries[0]->ParentSeries(), 0);
 
+    // A series deleted with its own error bars, as LibreOffice writes them: each pair of bars
+    // right after its series. What follows goes down by all three records.
+    auto paired = LoadDef(Chart({Series(), R(Begin), DataFormat(0), R(End), Series(), R(Begin), DataFormat(1),
+                                 R(SerParent, {1, 0}), R(End), Series(), R(Begin), DataFormat(2), R(SerParent, {1, 0}),
+                                 R(End), Series(), R(Begin), DataFormat(3), R(End), Series(), R(Begin), DataFormat(4),
+                                 R(SerParent, {4, 0}), R(End), R(AxisParent, Zeros(18))}));
+    EXPECT_EQ(paired->DeleteSeries(0), (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(paired->Cache().SeriesCount(), 1);
+    const auto *kept = paired->Cache().SeriesAt(0);
+    EXPECT_EQ(kept->Last<TChartDataFormatRecord>()->SeriesIndex(), 0);
+    ASSERT_EQ(kept->LinkedSeries.size(), 1u);
+    EXPECT_EQ(kept->LinkedSeries[0]->ParentSeries(), 0);
+    EXPECT_EQ(kept->LinkedSeries[0]->Last<TChartDataFormatRecord>()->SeriesIndex(), 1);
+
     auto empty = LoadDef(Chart({R(AxisParent, Zeros(18))}));
     empty->InsertSeries(std::make_unique<TChartSeriesRecord>(ChartSeriesId, Zeros(12)));
     EXPECT_EQ(Ids(Written(*empty))[2], ChartSeriesId);
