@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/ChartLabels.h"
@@ -51,6 +52,7 @@ TXlsChart::TXlsChart(TChartDef &chart, TSeriesData *seriesData, TChartFormulaCon
                      const TMiscRecordList *trailing)
     : FChart(chart), FSeriesData(seriesData), FContext(std::move(context)) {
     ReadChart(trailing);
+    CompleteFonts();
 }
 
 TXlsChart::TXlsChart(std::unique_ptr<TChartSubstream> substream, TChartFormulaContext context,
@@ -58,6 +60,22 @@ TXlsChart::TXlsChart(std::unique_ptr<TChartSubstream> substream, TChartFormulaCo
     : FSubstream(std::move(substream)), FSheetIndex(std::move(sheetIndex)), FStore(std::move(store)),
       FChart(FSubstream->Chart()), FSeriesData(&FSubstream->SeriesData()), FContext(std::move(context)) {
     ReadChart(&FSubstream->Trailing());
+    CompleteFonts();
+}
+
+void TXlsChart::CompleteFonts() {
+    // A chart read from a file: the defaults of a chart that was not made here. The workbook's
+    // theme fonts are not reached through the file object, so the default text is 10-point Arial.
+    if (ChartFontIsEmpty(FDefaultFont))
+        FDefaultFont = ChartFontFrom(TZvFont::InitDefault());
+    if (ChartFontIsEmpty(FKind0Font))
+        FKind0Font = CopyChartFont(FDefaultFont);
+    if (ChartFontIsEmpty(FKind3Font))
+        FKind3Font = ChartFontFrom(FContext.Workbook ? FContext.Workbook->FontAt(0) : TZvFont::InitDefault());
+    if (ChartFontIsEmpty(FTitleFont))
+        FTitleFont = CopyChartFont(FDefaultFont);
+    if (ChartFontIsEmpty(FFourthFont))
+        FFourthFont = CopyChartFont(FKind3Font);
 }
 
 void TXlsChart::RecordsChanged() {
@@ -79,7 +97,19 @@ void TXlsChart::ReadChart(const TMiscRecordList *trailing) {
             FXYAutomatic = layout->XYAutomatic();
             FHasCrtLayout12A = true;
         } else if (auto *text = dynamic_cast<TChartTextRecord *>(r)) {
-            if (dynamic_cast<TChartDefaultTextRecord *>(block->At(i - 1)) || !SheetExists())
+            if (auto *defaults = dynamic_cast<TChartDefaultTextRecord *>(block->At(i - 1))) {
+                if (const auto *fontX = text->Last<TChartFontXRecord>()) {
+                    const TZvChartFont font = FontXChartFont(*fontX, FContext);
+                    if (defaults->TextKind() == 0)
+                        FKind0Font = font;
+                    else if (defaults->TextKind() == 2)
+                        FDefaultFont = font;
+                    else if (defaults->TextKind() == 3)
+                        FKind3Font = font;
+                }
+                continue;
+            }
+            if (!SheetExists())
                 continue;
             IDataLabel label = TextRecordLabel(*text, FContext, true, true);
             if (label->LinkKind() == loChartTitle) {
@@ -211,7 +241,7 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
             IChartTextOptions text;
             if (legend->HasOwnLabel())
                 if (const auto *t = legend->Last<TChartTextRecord>())
-                    text = TextRecordOptions(*t);
+                    text = TextRecordOptionsWithFont(*t, FContext);
             series->LegendEntries().Add(legend->EntryIndex(),
                                         std::make_unique<TLegendEntryOptions>(legend->Deleted(), text));
         }
@@ -391,8 +421,8 @@ IChartLegend TXlsChart::Legend() const {
         if (!legend)
             continue;
         IChartTextOptions text;
-        if (const auto *t = legend->Last<TChartTextRecord>())
-            text = TextRecordOptions(*t);
+        for (const auto *t : legend->All<TChartTextRecord>())
+            text = TextRecordOptionsWithFont(*t, FContext);
         IChartFrameOptions frame;
         for (const auto *f : legend->All<TChartFrameRecord>())
             frame = f->FrameOptions(FContext.FormatsWorkbook(), false);
@@ -520,6 +550,10 @@ void TXlsChart::SetShowHiddenData(bool show) {
     props.Data[0] = static_cast<std::uint8_t>(show ? props.Data[0] & ~2 : props.Data[0] | 2);
     FShowHiddenData = show;
     RecordsChanged();
+}
+
+void TXlsChart::SetDefaultFont(const TZvChartFont &) {
+    throw Exception(u"Setting the default font is not supported in xls files.");
 }
 
 void TXlsChart::SetBackground(const IChartFrameOptions &) {

@@ -62,6 +62,15 @@ public:
     void SetDataLabels(std::vector<IDataLabel> labels) { FDataLabels = std::move(labels); }
     bool AreaChartOnly() const;
 
+    // The chart's fonts: its default text, the default texts of kinds 0 and 3, the fourth font
+    // (bold labels) and the title's.
+    const TZvChartFont &DefaultFont() const { return FDefaultFont; }
+    const TZvChartFont &Kind0Font() const { return FKind0Font; }
+    const TZvChartFont &Kind3Font() const { return FKind3Font; }
+    const TZvChartFont &FourthFont() const { return FFourthFont; }
+    const TZvChartFont &TitleFont() const { return FTitleFont; }
+    [[noreturn]] void SetDefaultFont(const TZvChartFont &font);
+
     int ChartStyle() const { return FChartStyle; }
     void SetChartStyle(int style) { FChartStyle = style; }
     int PlotEmptyCells() const;
@@ -83,6 +92,7 @@ public:
 
 private:
     void ReadChart(const TMiscRecordList *trailing);
+    void CompleteFonts();
     bool SheetExists() const { return !FSheetIndex || FSheetIndex() > 0; }
     void RecordsChanged();
     IChartOptions GroupOptions(const TChartAxisParentRecord &parent, const TChartChartFormatRecord &format) const;
@@ -110,6 +120,8 @@ private:
     bool FXYAutomatic = false;
     bool FHasCrtLayout12A = false;
     IChartFrameOptions FBackground;
+    TZvChartFont FDefaultFont = EmptyChartFont(), FKind0Font = EmptyChartFont(), FKind3Font = EmptyChartFont(),
+                 FFourthFont = EmptyChartFont(), FTitleFont = EmptyChartFont();
     mutable IChartPlotArea FPlotArea;
     double FHorizontalGrowth = 1, FVerticalGrowth = 1;
 };

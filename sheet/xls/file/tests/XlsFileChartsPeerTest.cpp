@@ -122,6 +122,13 @@ TEST_F(XlsFileChartsPeer, FramesSeriesOptionsAndErrorBarsLoad) {
     ASSERT_TRUE(lineOptions->MiscOptions());
     EXPECT_TRUE(lineOptions->MiscOptions()->Smoothed);
     ASSERT_TRUE(trend->Legend());
+    // The legend's text has the workbook font its FONTX names; a chart without default texts has
+    // the default fonts.
+    ASSERT_TRUE(trend->Legend()->TextOptions());
+    EXPECT_FALSE(trend->Legend()->TextOptions()->Font().Font.Name.empty());
+    EXPECT_FALSE(ChartFontIsEmpty(trend->DefaultFont()));
+    EXPECT_GT(trend->DefaultFont().Font.Size20, 0);
+    EXPECT_EQ(trend->DefaultFont().Scale, 1.0);
 
     // Without options asked for, none are read.
     EXPECT_EQ(trend->GetSeries(1, true, false, false)->PointOptions().Count(), 0);
