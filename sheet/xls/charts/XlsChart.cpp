@@ -552,6 +552,18 @@ void TXlsChart::SetShowHiddenData(bool show) {
     RecordsChanged();
 }
 
+void TXlsChart::AddSubchart(const IChartOptions &) {
+    throw Exception(u"AddSubchart is not supported in xls files.");
+}
+
+IChartSeries TXlsChart::GetSubchartSeries(int, int, bool, bool, bool) const {
+    throw Exception(u"This method is not implemented in xls charts.");
+}
+
+void TXlsChart::SetSubchartSeries(int, int, const TChartSeries &) {
+    throw Exception(u"This method is not implemented in xls charts.");
+}
+
 void TXlsChart::SetDefaultFont(const TZvChartFont &) {
     throw Exception(u"Setting the default font is not supported in xls files.");
 }

@@ -36,7 +36,9 @@ public:
     std::u16string ClassName() const override { return u"TXlsChart"; }
 
     int FileKind() const { return 0; }
+    // An XLS chart is one subchart; its series are not counted per subchart.
     int SubchartCount() const { return 1; }
+    int SubchartSeriesCount(int) const { return 0; }
     int SeriesCount() const;
     // index is 1-based: core error 5 (SeriesIndex) outside 1..count.
     IChartSeries GetSeries(int index, bool withFormulas, bool withOptions, bool withValues) const;
@@ -89,6 +91,10 @@ public:
     [[noreturn]] void SetLegend(const IChartLegend &legend);
     [[noreturn]] void SetChartAxis(const IChartAxis &axis);
     [[noreturn]] void SetChartOptions(int index, const IChartOptions &options);
+    [[noreturn]] void AddSubchart(const IChartOptions &options);
+    [[noreturn]] IChartSeries GetSubchartSeries(int subchart, int index, bool withFormulas, bool withOptions,
+                                                bool withValues) const;
+    [[noreturn]] void SetSubchartSeries(int subchart, int index, const TChartSeries &definition);
 
 private:
     void ReadChart(const TMiscRecordList *trailing);

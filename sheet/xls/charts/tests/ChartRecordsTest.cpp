@@ -789,12 +789,33 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
     EXPECT_EQ(chart.DataLabels().size(), 1u) << "the text after DEFAULTTEXT is no label";
     ASSERT_TRUE(chart.Background());
     EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
-    try {
-        chart.SetBackground(nullptr);
-        ADD_FAILURE();
-    } catch (const Exception &e) {
-        EXPECT_EQ(e.Message(), u"Setting the background is not implemented for xls files.");
-    }
+    const IDataLabel title = chart.Title();
+    const struct {
+        std::function<void()> Call;
+        std::u16string Message;
+    } refused[] = {
+        {[&] { chart.SetBackground(nullptr); }, u"Setting the background is not implemented for xls files."},
+        {[&] { chart.SetDefaultFont(EmptyChartFont()); }, u"Setting the default font is not supported in xls files."},
+        {[&] { chart.SetPlotArea(nullptr); }, u"SetPlotArea is not implemented for xls files."},
+        {[&] { chart.SetTitle(nullptr); }, u"SetTitle is not implemented for xls files."},
+        {[&] { chart.SetLegend(nullptr); }, u"Setting the chart legend is not implemented for xls files."},
+        {[&] { chart.SetChartAxis(nullptr); }, u"SetChartAxis is not implemented for xls files."},
+        {[&] { chart.SetChartOptions(1, nullptr); }, u"SetChartOptions is not supported in xls charts."},
+        {[&] { chart.AddSubchart(nullptr); }, u"AddSubchart is not supported in xls files."},
+        {[&] { chart.GetSubchartSeries(1, 1, true, true, true); }, u"This method is not implemented in xls charts."},
+        {[&] { chart.SetSubchartSeries(1, 1, TChartSeries()); }, u"This method is not implemented in xls charts."},
+    };
+    for (const auto &c : refused)
+        try {
+            c.Call();
+            ADD_FAILURE() << "refusal " << &c - refused;
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    EXPECT_EQ(chart.Title(), title) << "the title read from the file stays";
+    EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
+    EXPECT_EQ(chart.SubchartCount(), 1);
+    EXPECT_EQ(chart.SubchartSeriesCount(7), 0);
 }
 
 TEST(XlsChartModel, SeriesOptionsOfTheDataFormatBlock) {
