@@ -76,6 +76,7 @@ void ReadModel(TChartSubstream &substream, const TChartFormulaContext &context) 
     (void)chart.Axes();
     (void)chart.Legend();
     (void)chart.Chart3DOptions();
+    (void)chart.PlotArea();
     (void)chart.PlotEmptyCells();
     ReadShapeRecords(substream.Chart().Records());
 }

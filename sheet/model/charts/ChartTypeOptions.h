@@ -218,6 +218,15 @@ private:
     bool FShadow;
 };
 
+// A chart group of a kind the model does not describe (radar, surface, or none at all); it sorts
+// before every group read from a file.
+class TUnknownChartOptions : public TChartOptions {
+public:
+    TUnknownChartOptions() : TChartOptions(ctUnknown, 0, false, -1, nullptr, nullptr) {}
+    std::u16string ClassName() const override { return u"TUnknownChartOptions"; }
+    bool IsStacked() const override { return false; }
+};
+
 std::shared_ptr<TBarChartOptions> NewBarChartOptions(int axisGroup, bool varyColors, int zOrder,
                                                      IDataLabel dataLabel, IChartLineOptions seriesLines,
                                                      std::unique_ptr<TChartSeriesOptions> seriesOptions, bool shadow,

@@ -1,5 +1,6 @@
 #include "sheet/xls/charts/ChartDef.h"
 
+#include <algorithm>
 #include <set>
 
 #include "sheet/model/core/StrUtils.h"
@@ -119,21 +120,29 @@ void TChartDef::InsertSeries(std::unique_ptr<TChartSeriesRecord> series) {
     block.InsertRecord(std::min(at, block.Count()), std::move(series));
 }
 
-void TChartDef::DeleteSeries(int n) {
+std::vector<int> TChartDef::DeleteSeries(int n) {
     if (!FChartRecord || !FChartRecord->Children())
-        return;
+        return {};
     TChartRecordList &block = *FChartRecord->Children();
     std::vector<TChartSeriesRecord *> series;
     for (int i = 0; i < block.Count(); ++i)
         if (auto *s = dynamic_cast<TChartSeriesRecord *>(block.ItemAt(i)))
             series.push_back(s);
     if (n < 0 || n >= static_cast<int>(series.size()))
-        return;
+        return {};
     // Error bars and trendlines of the deleted series go with it.
-    std::set<const TBaseRecord *> doomed = {series[static_cast<std::size_t>(n)]};
-    for (auto *s : series)
-        if (s->ParentSeries() == n)
-            doomed.insert(s);
+    std::vector<int> gone = {n};
+    for (int i = 0; i < static_cast<int>(series.size()); ++i)
+        if (series[static_cast<std::size_t>(i)]->ParentSeries() == n)
+            gone.push_back(i);
+    std::sort(gone.begin(), gone.end());
+    // Series indexes after the deleted ones go down by the number deleted before them.
+    auto renumbered = [&](int index) {
+        return index - static_cast<int>(std::lower_bound(gone.begin(), gone.end(), index) - gone.begin());
+    };
+    std::set<const TBaseRecord *> doomed;
+    for (int i : gone)
+        doomed.insert(series[static_cast<std::size_t>(i)]);
     for (auto *s : series) {
         if (doomed.count(s))
             continue;
@@ -142,24 +151,24 @@ void TChartDef::DeleteSeries(int n) {
                 format = f;
                 break;
             }
-            if (format->SeriesIndex() >= n && format->SeriesIndex() > 0)
-                format->SetSeriesIndex(format->SeriesIndex() - 1);
+            format->SetSeriesIndex(renumbered(format->SeriesIndex()));
         }
-        if (auto *parent = s->Last<TChartSerParentRecord>(); parent && parent->ParentSeries() > n + 1)
-            parent->SetUInt16At(0, static_cast<std::uint16_t>(parent->ParentSeries() - 1));
+        if (auto *parent = s->Last<TChartSerParentRecord>(); parent && parent->ParentSeries() > 0)
+            parent->SetUInt16At(0, static_cast<std::uint16_t>(renumbered(parent->ParentSeries() - 1) + 1));
     }
     for (int i = block.Count() - 1; i >= 0; --i) {
         TBaseRecord *r = block.ItemAt(i);
         if (auto *text = dynamic_cast<TChartTextRecord *>(r); text && text->LinkedObject() == loDataLabel) {
             auto *link = text->Last<TChartObjectLinkRecord>();
-            if (link->Series() == n)
+            if (std::binary_search(gone.begin(), gone.end(), link->Series()))
                 doomed.insert(text);
-            else if (link->Series() > n)
-                link->SetUInt16At(2, static_cast<std::uint16_t>(link->Series() - 1));
+            else
+                link->SetUInt16At(2, static_cast<std::uint16_t>(renumbered(link->Series())));
         }
         if (doomed.count(r))
             block.DeleteRecord(i);
     }
+    return gone;
 }
 
 std::vector<TChartAxisParentRecord *> TChartDef::AxisParents() const {

@@ -66,9 +66,11 @@ public:
 
     // After the last SERIES of the CHART block, or right after its BEGIN.
     void InsertSeries(std::unique_ptr<TChartSeriesRecord> series);
-    // Deletes series n (0-based, counted over the SERIES records of the CHART block): later
-    // data-format series indexes and object links go down by one, texts linked to it go.
-    void DeleteSeries(int n);
+    // Deletes series n (0-based, counted over the SERIES records of the CHART block) with its
+    // error-bar and trendline series: later data-format series indexes, parent series numbers and
+    // object links go down by the number deleted before them, texts linked to a deleted series go.
+    // The deleted places in ascending order.
+    std::vector<int> DeleteSeries(int n);
     // Deletes the legend of every chart group, with the future-record block ends it leaves open.
     void RemoveLegends();
 

@@ -1,6 +1,26 @@
 #include "sheet/xls/charts/ChartLabels.h"
 
+#include "sheet/formula/workbook/ExcelFile.h"
+
 namespace sheet {
+
+TZvChartFont FontXChartFont(const TChartFontXRecord &fontX, const TChartFormulaContext &context) {
+    if (!context.Workbook)
+        return ChartFontFrom(TZvFont::InitDefault());
+    int index = fontX.FontIndex();
+    // Font 4 is never stored; the indexes after it count it.
+    const int count = context.Workbook->FontCount();
+    if (index < 0 || index == 4 || index > (count > 4 ? count : count - 1))
+        index = 0;
+    return ChartFontFrom(context.Workbook->FontAt(index));
+}
+
+IChartTextOptions TextRecordOptionsWithFont(const TChartTextRecord &text, const TChartFormulaContext &context) {
+    IChartTextOptions options = TextRecordOptions(text);
+    for (const auto *fontX : text.All<TChartFontXRecord>())
+        options->SetFont(FontXChartFont(*fontX, context));
+    return options;
+}
 
 IChartTextOptions TextRecordOptions(const TChartTextRecord &text) {
     IChartTextOptions options = NewChartTextOptions();
@@ -50,6 +70,10 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
             options->ShowPercent = (f >> 3) & 1;
             options->ShowBubbleSize = (f >> 4) & 1;
             options->Separator = ext->Separator();
+        } else if (const auto *fontX = dynamic_cast<const TChartFontXRecord *>(r)) {
+            label->TextOptions()->SetFont(FontXChartFont(*fontX, context));
+        } else if (const auto *frame = dynamic_cast<const TChartFrameRecord *>(r)) {
+            label->SetFrame(frame->FrameOptions(context.FormatsWorkbook(), false));
         } else if (const auto *link = dynamic_cast<const TChartObjectLinkRecord *>(r)) {
             label->SetLinkKind(link->LinkedObject());
             label->SetSeriesIndex(link->Series());

@@ -8,6 +8,11 @@
 namespace sheet {
 
 IChartTextOptions TextRecordOptions(const TChartTextRecord &text);
+// The same, with the font of every FONTX of the text's block in turn.
+IChartTextOptions TextRecordOptionsWithFont(const TChartTextRecord &text, const TChartFormulaContext &context);
+// The workbook font a FONTX names (font 0 for an index outside the fonts), at scale 1; the
+// default font without a workbook.
+TZvChartFont FontXChartFont(const TChartFontXRecord &fontX, const TChartFormulaContext &context);
 
 // wantValues asks for the label's text values, wantReference for its reference text.
 IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaContext &context, bool wantValues,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/model/charts/ChartLayout.h"
+#include "sheet/model/charts/ChartSeriesOptions.h"
 #include "sheet/model/charts/DataLabels.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xls/records/BaseRecordList.h"
@@ -370,6 +371,8 @@ public:
     int SeriesIndex() const { return UInt16At(2); }
     void SetSeriesIndex(int index) { SetUInt16At(2, static_cast<std::uint16_t>(index)); }
     int SeriesOrder() const { return UInt16At(4); }
+    // The formatting its block gives the point or, for point -1, the whole series.
+    std::unique_ptr<TChartSeriesOptions> SeriesOptions(const IFormatsWorkbook *workbook) const;
 };
 
 class TChartLineFormatRecord : public TChartRecordOf<TChartLineFormatRecord> {
@@ -386,6 +389,10 @@ public:
     bool NoLine() const { return Pattern() == 5; }
     // The line width in EMU.
     int WidthEmu() const;
+    // A solid line of the colour, weight and dash; absent for the no-line pattern.
+    IChartLineOptions LineOptions() const;
+    // The same, automatic when the record says so.
+    IChartSeriesLineOptions LineOptionsWithAuto() const;
 };
 
 class TChartMarkerFormatRecord : public TChartRecordOf<TChartMarkerFormatRecord> {
@@ -396,6 +403,11 @@ public:
     int MarkerType() const { return UInt16At(8); }
     int Flags() const { return UInt16At(10); }
     int Size() const { return UInt16At(16); }
+    bool Automatic() const { return (Flags() & 1) != 0; }
+    bool NoFill() const { return (Flags() & 0x10) != 0; }
+    bool NoBorder() const { return (Flags() & 0x20) != 0; }
+    // A solid line of the foreground colour, 12700 EMU wide.
+    IChartLineOptions BorderLine() const;
 };
 
 class TChartAreaFormatRecord : public TChartRecordOf<TChartAreaFormatRecord> {
@@ -406,6 +418,8 @@ public:
     int Pattern() const { return UInt16At(8); }
     bool Automatic() const { return (UInt16At(10) & 1) != 0; }
     bool InvertIfNegative() const { return (UInt16At(10) & 2) != 0; }
+    // The foreground colour, filled unless the pattern is 0.
+    IChartSeriesFillOptions FillOptions() const;
 };
 
 class TChartPieFormatRecord : public TChartRecordOf<TChartPieFormatRecord> {
@@ -423,6 +437,14 @@ public:
     using TChartRecordOf::TChartRecordOf;
     bool AutoSize() const { return (UInt16At(2) & 1) != 0; }
     bool AutoPosition() const { return (UInt16At(2) & 2) != 0; }
+    // The frame its block describes; see BlockFrameOptions.
+    IChartFrameOptions FrameOptions(const IFormatsWorkbook *workbook, bool automaticLine) const {
+        return BlockFrameOptions(*this, workbook, automaticLine);
+    }
+    // The line and fill of owner's block (a FRAME or a DROPBAR), later records overriding earlier
+    // ones; automaticLine says whether drawing properties without a line leave the line shown.
+    static IChartFrameOptions BlockFrameOptions(const TChartBaseRecord &owner, const IFormatsWorkbook *workbook,
+                                                bool automaticLine);
 };
 // A drawing property table of a chart element (an OfficeArt OPT record with its header) that may
 // run on into the records after it in its block.
@@ -540,6 +562,8 @@ public:
     bool Caps() const { return Data[2] != 0; }
     double Value() const;
     bool IsXDirection() const { return Direction() == 1 || Direction() == 2; }
+    // ebbPlus, ebbMinus, or ebbNone for a direction the record does not name.
+    int PlusMinusKind() const;
 };
 
 class TChartDataLabExtContentsRecord : public TChartRecordOf<TChartDataLabExtContentsRecord> {

@@ -15,6 +15,10 @@
 
 namespace sheet {
 
+const IFormatsWorkbook *TChartFormulaContext::FormatsWorkbook() const {
+    return Workbook;
+}
+
 std::u16string TChartFormulaContext::FormatString(int index) const {
     std::u16string text = NumberFormat ? NumberFormat(index) : std::u16string();
     return text.empty() ? u"General" : text;

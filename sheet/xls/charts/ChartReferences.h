@@ -32,6 +32,8 @@ struct TChartFormulaContext {
     std::function<std::vector<TCellValue>(const TParsedTokenList &)> Evaluate;
 
     std::u16string FormatString(int index) const;
+    // The workbook as the drawing fills and lines see it; nil without one.
+    const IFormatsWorkbook *FormatsWorkbook() const;
 };
 
 enum TChartReferenceKind : int { crkName = 0, crkValues = 1, crkCategories = 2, crkBubbles = 3 };

@@ -15,7 +15,6 @@
 namespace sheet {
 
 constexpr int SIIndexRecordId = 0x1065;
-constexpr int DimensionsRecordId = 0x0200;
 
 enum TSeriesDataKind : int { sdkValues = 1, sdkCategories = 2, sdkBubbles = 3 };
 

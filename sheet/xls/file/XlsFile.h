@@ -27,6 +27,10 @@ class TSheet;
 class TSheetInfo;
 class TXFRecord;
 class TWorkbook;
+class TXlsChart;
+struct TChartFormulaContext;
+struct TGuid;
+using IExcelChart = std::shared_ptr<TXlsChart>;
 
 class TXlsFile : public TExcelFile {
 public:
@@ -263,6 +267,11 @@ public:
 
     // --- Charts.
     int ActiveSheetChartCount() override;
+    // The chart of the active chart sheet when no path is given, else the chart drawing object
+    // objectIndex (1-based; core error 5 or 6 outside the objects) or the object the path names
+    // inside it; none for an object that is not a chart. The chart object must not outlive this
+    // workbook.
+    IExcelChart GetChart(int objectIndex, std::u16string_view objectPath = {});
 
     // --- Misc.
     bool Dates1904() override;
@@ -941,6 +950,9 @@ private:
     static void CheckRowColAllowZero(int row, int col);
     // Adapter error 34 outside 1..count; the count.
     int CheckSheetIndex(int sheet) const;
+    // Charts: the 1-based index of a sheet, 0 when it is gone; how a chart on it reads formulas.
+    int SheetIndexOfGuid(const TGuid &guid) const;
+    TChartFormulaContext ChartContext(const TGuid &sheet);
     // Core error 28 ("nil") for a null range, else 3 or 4 for a corner outside the sheet.
     void CheckRangeList(const std::vector<TXlsCellRange> &ranges) const;
     TSheet &SheetModel(int sheet) const;

@@ -195,10 +195,6 @@ void TXlsFile::SetLastSaveDateIsSet(bool) {
     NotCarried(u"SetLastSaveDateIsSet");
 }
 
-int TXlsFile::ActiveSheetChartCount() {
-    NotCarried(u"ActiveSheetChartCount");
-}
-
 int TXlsFile::WorkbookIntegerSetting() {
     NotCarried(u"WorkbookIntegerSetting");
 }

@@ -18,6 +18,8 @@ class TPxlSaveData;
 
 constexpr int MaxRecordBody = 8224;    // the largest body the writers produce
 constexpr int MaxReadRecordBody = 8233; // the largest body a reader accepts
+// DIMENSIONS: the used range of a sheet's cells and of a chart's series data alike.
+constexpr int DimensionsRecordId = 0x0200;
 
 // Ids the loader attaches to the record before them as continuations.
 bool IsContinueRecordId(int id);

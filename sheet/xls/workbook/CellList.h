@@ -12,6 +12,7 @@
 #include "sheet/model/values/TokenList.h"
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/xls/cells/CellListInterface.h"
+#include "sheet/xls/records/BaseRecord.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {
@@ -28,8 +29,6 @@ class TPxlStream;
 class TSaveData;
 class TSheet;
 class TWorkbookGlobals;
-
-constexpr int DimensionsRecordId = 0x0200;
 
 class TCellList : public TBaseRowColList, public ICellList {
 public:

@@ -31,6 +31,8 @@
 
 namespace sheet {
 
+struct TRawChartRecord;
+
 class TWorkbookGlobals;
 class TBaseImageProperties;
 class TBaseRecordLoader;
@@ -172,6 +174,10 @@ public:
     // Adapter error 4 naming the record for a series reference whose formula does not read, so
     // that a chart that cannot follow range edits is refused when the file is opened.
     void CheckChartReferences();
+    // The records of a chart sheet's chart, its CHART block and then its series data, and their
+    // replacement by records of the same kinds.
+    std::vector<TRawChartRecord> ChartSheetRecords() const;
+    void SetChartSheetRecords(std::vector<TRawChartRecord> records);
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,

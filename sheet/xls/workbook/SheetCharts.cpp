@@ -3,6 +3,7 @@
 // records as read; a reference is parsed when it has to change and written back at once.
 #include "sheet/xls/workbook/Sheet.h"
 
+#include "sheet/xls/charts/ChartDef.h"
 #include "sheet/xls/charts/ChartReferences.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -47,6 +48,33 @@ template <class F> void TSheet::UpdateChartReferences(F &&update) {
 void TSheet::CheckChartReferences() {
     const TChartFormulaContext context = ChartContext(*Globals);
     ForEachChartReference([&](TBytes &data) { TChartAIRecord(data, context); });
+}
+
+std::vector<TRawChartRecord> TSheet::ChartSheetRecords() const {
+    std::vector<TRawChartRecord> records;
+    for (TSheetSlot slot : {ssChartDef, ssSeriesData}) {
+        const TMiscRecordList &list = *FSlots[slot];
+        for (int i = 0; i < list.Count(); ++i)
+            if (const auto *record = dynamic_cast<const TxBaseRecord *>(list[i]))
+                records.push_back({record->Id, record->Data});
+    }
+    return records;
+}
+
+void TSheet::SetChartSheetRecords(std::vector<TRawChartRecord> records) {
+    FSlots[ssChartDef]->ClearRecords();
+    FSlots[ssSeriesData]->ClearRecords();
+    // The CHART block ends with the END that closes its BEGIN; the series data follows.
+    int depth = 0;
+    bool seriesData = false;
+    for (TRawChartRecord &r : records) {
+        const int id = r.Id;
+        Place(seriesData ? ssSeriesData : ssChartDef, std::make_unique<TxBaseRecord>(id, std::move(r.Data)));
+        if (id == ChartBeginId)
+            ++depth;
+        else if (id == ChartEndId && --depth == 0)
+            seriesData = true;
+    }
 }
 
 void TSheet::AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo,

@@ -9,6 +9,8 @@
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/xls/charts/ChartSubstream.h"
 #include "sheet/xls/charts/XlsChart.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/shapes/OptRecord.h"
@@ -301,6 +303,20 @@ TEST(ChartTree, SeriesAddedDeletedAndLinked) {
     // The error bars follow their parent's new number.
     EXPECT_EQ(first->LinkedSeries.size(), 1u);
     EXPECT_EQ(first->LinkedSeries[0]->ParentSeries(), 0);
+
+    // A series deleted with its own error bars, as LibreOffice writes them: each pair of bars
+    // right after its series. What follows goes down by all three records.
+    auto paired = LoadDef(Chart({Series(), R(Begin), DataFormat(0), R(End), Series(), R(Begin), DataFormat(1),
+                                 R(SerParent, {1, 0}), R(End), Series(), R(Begin), DataFormat(2), R(SerParent, {1, 0}),
+                                 R(End), Series(), R(Begin), DataFormat(3), R(End), Series(), R(Begin), DataFormat(4),
+                                 R(SerParent, {4, 0}), R(End), R(AxisParent, Zeros(18))}));
+    EXPECT_EQ(paired->DeleteSeries(0), (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(paired->Cache().SeriesCount(), 1);
+    const auto *kept = paired->Cache().SeriesAt(0);
+    EXPECT_EQ(kept->Last<TChartDataFormatRecord>()->SeriesIndex(), 0);
+    ASSERT_EQ(kept->LinkedSeries.size(), 1u);
+    EXPECT_EQ(kept->LinkedSeries[0]->ParentSeries(), 0);
+    EXPECT_EQ(kept->LinkedSeries[0]->Last<TChartDataFormatRecord>()->SeriesIndex(), 1);
 
     auto empty = LoadDef(Chart({R(AxisParent, Zeros(18))}));
     empty->InsertSeries(std::make_unique<TChartSeriesRecord>(ChartSeriesId, Zeros(12)));
@@ -687,6 +703,183 @@ TEST(SeriesDataCache, CompletedCellsAndColumns) {
     EXPECT_EQ(values.Cells.Value(1, 1).AsNumber(), 5);
     EXPECT_TRUE(values.Cells.Value(1, 2).IsEmpty());
     EXPECT_EQ(values.FullSize(), 6 + 3 * 18);
+}
+
+} // namespace
+} // namespace sheet
+
+namespace sheet {
+namespace {
+
+constexpr int PlotArea = 0x1035, Pos = 0x104F, TextId = 0x1025, ObjectLink = 0x1027, DefaultText = 0x1024,
+              MarkerFormat = 0x1009, SerFmt = 0x105D, PieFormat = 0x100B, SerAuxErrBar = 0x105B;
+
+// A colour 0xRRGGBB as the format records keep it, red first.
+TBytes WithRgb(TBytes data, std::size_t at, std::uint32_t rgb) {
+    data[at] = static_cast<std::uint8_t>(rgb >> 16);
+    data[at + 1] = static_cast<std::uint8_t>(rgb >> 8);
+    data[at + 2] = static_cast<std::uint8_t>(rgb);
+    return data;
+}
+
+std::vector<TRawChartRecord> FilledFrame(std::uint32_t rgb) {
+    return {R(Frame, Zeros(4)), R(Begin), R(AreaFormat, With16(WithRgb(Zeros(16), 0, rgb), 8, 1)), R(End)};
+}
+
+std::uint32_t FillRgb(const IChartFillOptions &fill) {
+    const auto *solid = fill && fill->ShapeFill() ? dynamic_cast<const TSolidFill *>(fill->ShapeFill()->OwnFill().get())
+                                                  : nullptr;
+    return solid ? ResolveDrawingColor(solid->Color, nullptr).ToArgb() & 0xFFFFFF : 0xFF000000u;
+}
+
+std::vector<TRawChartRecord> Group(int type, int drawingOrder) {
+    return {R(ChartFormat, With16(Zeros(20), 18, drawingOrder)), R(Begin), R(type, Zeros(6)), R(End)};
+}
+
+TEST(XlsChartModel, GroupsInDrawingOrderAndThePlotAreaOfOrderZero) {
+    auto def = LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(PlotArea)}, FilledFrame(0x0000FF),
+                                   Group(Bar, 1), {R(End), R(AxisParent, With16(Zeros(18), 0, 1)), R(Begin), R(PlotArea)},
+                                   FilledFrame(0xFF0000), Group(Line, 0), {R(End)}})));
+    TXlsChart chart(*def, nullptr, {});
+    const auto groups = chart.ChartOptions();
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0]->ChartType(), ctLine);
+    EXPECT_EQ(groups[0]->AxisGroup(), 1);
+    EXPECT_EQ(groups[1]->ChartType(), ctBar);
+    EXPECT_EQ(FillRgb(chart.PlotArea()->Frame()->Fill()), 0xFF0000u) << "the frame beside the group of order 0";
+    EXPECT_FALSE(chart.PlotArea()->Position().Automatic);
+    EXPECT_EQ(chart.PlotArea(), chart.PlotArea()) << "computed once";
+
+    auto none = LoadDef(Chart({}));
+    TXlsChart empty(*none, nullptr, {});
+    ASSERT_EQ(empty.ChartOptions().size(), 1u);
+    EXPECT_EQ(empty.ChartOptions()[0]->ChartType(), ctUnknown);
+    EXPECT_FALSE(empty.PlotArea()->Frame()->Fill());
+    EXPECT_FALSE(empty.Background());
+}
+
+TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {
+    TBytes pos = Zeros(18);
+    pos = With16(With16(With16(With16(pos, 4, 400), 8, 800), 12, 2000), 16, 1000);
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        TBytes props = Zeros(4);
+        props[0] = automatic ? 0x10 : 0;
+        auto def = LoadDef(Chart(Join({{R(ShtProps, props), R(AxisParent, Zeros(18)), R(Begin), R(Pos, pos),
+                                        R(PlotArea)},
+                                       FilledFrame(0xFFFFFF), Group(Bar, 0), {R(End)}})));
+        TXlsChart chart(*def, nullptr, {});
+        const TChartPlotAreaPosition &position = chart.PlotArea()->Position();
+        EXPECT_EQ(position.Automatic, automatic);
+        EXPECT_EQ(position.Rectangle.X, 0.1);
+        EXPECT_EQ(position.Rectangle.Width, 0.5);
+    }
+}
+
+TEST(XlsChartModel, TitleLabelsAndBackground) {
+    auto text = [](int linked, int point) {
+        return std::vector<TRawChartRecord>{R(TextId, Zeros(32)), R(Begin),
+                                            R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point)), R(End)};
+    };
+    auto def = LoadDef(Chart(Join({FilledFrame(0x00FF00), {R(DefaultText, Zeros(2))}, text(4, -1), text(1, 0),
+                                   text(4, -1), {R(AxisParent, Zeros(18)), R(Begin)}, Group(Bar, 0), {R(End)}})));
+    TXlsChart chart(*def, nullptr, {});
+    ASSERT_TRUE(chart.Title());
+    EXPECT_EQ(chart.Title()->LinkKind(), loChartTitle);
+    EXPECT_EQ(chart.DataLabels().size(), 1u) << "the text after DEFAULTTEXT is no label";
+    ASSERT_TRUE(chart.Background());
+    EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
+    const IDataLabel title = chart.Title();
+    const struct {
+        std::function<void()> Call;
+        std::u16string Message;
+    } refused[] = {
+        {[&] { chart.SetBackground(nullptr); }, u"Setting the background is not implemented for xls files."},
+        {[&] { chart.SetDefaultFont(EmptyChartFont()); }, u"Setting the default font is not supported in xls files."},
+        {[&] { chart.SetPlotArea(nullptr); }, u"SetPlotArea is not implemented for xls files."},
+        {[&] { chart.SetTitle(nullptr); }, u"SetTitle is not implemented for xls files."},
+        {[&] { chart.SetLegend(nullptr); }, u"Setting the chart legend is not implemented for xls files."},
+        {[&] { chart.SetChartAxis(nullptr); }, u"SetChartAxis is not implemented for xls files."},
+        {[&] { chart.SetChartOptions(1, nullptr); }, u"SetChartOptions is not supported in xls charts."},
+        {[&] { chart.AddSubchart(nullptr); }, u"AddSubchart is not supported in xls files."},
+        {[&] { chart.GetSubchartSeries(1, 1, true, true, true); }, u"This method is not implemented in xls charts."},
+        {[&] { chart.SetSubchartSeries(1, 1, TChartSeries()); }, u"This method is not implemented in xls charts."},
+    };
+    for (const auto &c : refused)
+        try {
+            c.Call();
+            ADD_FAILURE() << "refusal " << &c - refused;
+        } catch (const Exception &e) {
+            EXPECT_EQ(e.Message(), c.Message);
+        }
+    EXPECT_EQ(chart.Title(), title) << "the title read from the file stays";
+    EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
+    EXPECT_EQ(chart.SubchartCount(), 1);
+    EXPECT_EQ(chart.SubchartSeriesCount(7), 0);
+}
+
+TEST(XlsChartModel, SeriesOptionsOfTheDataFormatBlock) {
+    TBytes marker = With16(With16(WithRgb(Zeros(20), 4, 0x123456), 8, cmtTriangle), 10, 0x30);
+    marker = With16(marker, 16, 140);
+    auto def = LoadDef(Chart(Join(
+        {{Series(), R(Begin), DataFormat(0), R(Begin),
+          R(LineFormat, With16(With16(WithRgb(Zeros(12), 0, 0x0000FF), 4, 1), 8, 0)),
+          R(AreaFormat, With16(With16(WithRgb(Zeros(16), 0, 0x00FFFF), 8, 1), 10, 2)), R(MarkerFormat, marker),
+          R(SerFmt, {5, 0}), R(PieFormat, {25, 0}), R(End), R(End), R(AxisParent, Zeros(18)), R(Begin)},
+         Group(Line, 0),
+         {R(End)}})));
+    TXlsChart chart(*def, nullptr, {});
+    const IChartSeries series = chart.GetSeries(1, false, true, false);
+    const TChartSeriesOptions *options = series->PointOptions().Find(-1);
+    ASSERT_TRUE(options);
+    ASSERT_TRUE(options->Line());
+    EXPECT_FALSE(options->Line()->AutomaticLine());
+    EXPECT_EQ(options->Line()->ShapeLine()->OwnLineStyle()->Dashing.Value(), ldLongDash);
+    ASSERT_TRUE(options->Fill());
+    EXPECT_EQ(FillRgb(options->Fill()), 0x00FFFFu);
+    EXPECT_TRUE(options->Fill()->InvertIfNegative());
+    ASSERT_TRUE(options->MarkerOptions());
+    EXPECT_EQ(options->MarkerOptions()->MarkerType, cmtTriangle);
+    EXPECT_EQ(options->MarkerOptions()->Size, 140);
+    EXPECT_EQ(options->MarkerOptions()->MarkerFill->FillType(), ftNoFill) << "bit 4: no fill";
+    EXPECT_FALSE(options->MarkerOptions()->BorderLine->ShapeLine()->HasLine()) << "bit 5: no border";
+    ASSERT_TRUE(options->MiscOptions());
+    EXPECT_TRUE(options->MiscOptions()->Smoothed);
+    EXPECT_TRUE(options->MiscOptions()->Shadow);
+    EXPECT_FALSE(options->MiscOptions()->Bubble3D);
+    ASSERT_TRUE(options->PieOptions());
+    EXPECT_EQ(options->PieOptions()->Explosion, 25);
+    // The group's own formatting is the data format of its block.
+    EXPECT_FALSE(chart.ChartOptions()[0]->SeriesOptions());
+}
+
+TEST(XlsChartModel, ErrorBarsFromTheLinkedSeries) {
+    auto bars = [](int direction, int source, double value) {
+        TBytes data = Zeros(14);
+        data[0] = static_cast<std::uint8_t>(direction);
+        data[1] = static_cast<std::uint8_t>(source);
+        data[2] = 1;
+        std::memcpy(data.data() + 4, &value, 8);
+        return std::vector<TRawChartRecord>{Series(), R(Begin), R(SerParent, {1, 0}), R(SerAuxErrBar, data), R(End)};
+    };
+    auto def = LoadDef(Chart(Join({{Series(), R(Begin), DataFormat(0), R(End)}, bars(1, 2, 1.5), bars(4, 1, 10),
+                                   bars(3, 1, 10), {R(AxisParent, Zeros(18)), R(Begin)}, Group(Line, 0), {R(End)}})));
+    TXlsChart chart(*def, nullptr, {});
+    ASSERT_EQ(chart.SeriesCount(), 1);
+    IChartSeries series = chart.GetSeries(1, true, false, true);
+    ASSERT_TRUE(series->XErrorBars());
+    EXPECT_EQ(series->XErrorBars()->Direction, ebdX);
+    EXPECT_EQ(series->XErrorBars()->BarType, ebbPlus);
+    EXPECT_EQ(series->XErrorBars()->ErrorType, ebeFixedValue);
+    EXPECT_EQ(series->XErrorBars()->ErrorValue, 1.5);
+    EXPECT_EQ(series->XErrorBars()->EndCaps, 1);
+    ASSERT_TRUE(series->YErrorBars());
+    EXPECT_EQ(series->YErrorBars()->BarType, ebbBoth) << "minus then plus";
+    EXPECT_EQ(series->YErrorBars()->ErrorType, ebePercentage);
+    // Deleting the series takes its three linked series with it.
+    chart.DeleteSeries(1);
+    EXPECT_EQ(chart.SeriesCount(), 0);
+    EXPECT_EQ(Written(*def).size(), Chart(Join({{R(AxisParent, Zeros(18)), R(Begin)}, Group(Line, 0), {R(End)}})).size());
 }
 
 } // namespace

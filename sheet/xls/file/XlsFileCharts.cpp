@@ -1,0 +1,186 @@
+// Charts of the active sheet: the chart of a chart sheet and the charts embedded in a drawing. A
+// chart object reads a copy of the chart's records and, after each change it makes, puts its
+// records back where the workbook keeps them, so that they are saved.
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
+#include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/records/MemOle2.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int BofId = 0x0809, EofId = 0x000A, ContinueId = 0x003C;
+constexpr int ChartSubstreamKind = 0x0020;
+
+// The embedded chart of a drawing object, nil for any other object.
+TEmbeddedChart *ChartOfObject(TEscherContainerRecord *container) {
+    auto *shape = dynamic_cast<TEscherSpContainerRecord *>(container);
+    TEscherClientDataRecord *data = shape ? shape->ClientData() : nullptr;
+    TMsObj *obj = data ? data->MsObj() : nullptr;
+    return obj ? obj->Chart.get() : nullptr;
+}
+
+std::vector<TRawChartRecord> EmbeddedRecords(const TEmbeddedChart &chart) {
+    std::vector<TRawChartRecord> records;
+    for (const TBiffRecordRead &r : chart.Records) {
+        TBytes body = r.Body;
+        for (const TBytes &part : r.Continues)
+            body.insert(body.end(), part.begin(), part.end());
+        records.push_back({r.Id, std::move(body)});
+    }
+    return records;
+}
+
+// The substream's records as the writer splits them, CONTINUE records with the record before.
+std::vector<TBiffRecordRead> WrittenRecords(TChartSubstream &substream) {
+    MemOle2 out;
+    substream.WriteRecords(out, nullptr);
+    const TBytes bytes = out.GetBytes();
+    std::vector<TBiffRecordRead> records;
+    for (TRawChartRecord &r : SplitChartRecords(bytes)) {
+        if (r.Id == ContinueId && !records.empty()) {
+            records.back().Continues.push_back(std::move(r.Data));
+            continue;
+        }
+        TBiffRecordRead read;
+        read.Id = r.Id;
+        read.Body = std::move(r.Data);
+        records.push_back(std::move(read));
+    }
+    return records;
+}
+
+std::vector<TCellValue> RangeValues(TXlsFile &book, const TFormulaValue &value) {
+    std::vector<TCellValue> values;
+    int format = 0;
+    if (value.IsArray()) {
+        for (const TSingleFormulaValueArray &row : *value.AsArray())
+            for (const TSingleFormulaValue &v : row)
+                values.push_back(SingleFormulaValueToCellValue(v));
+        return values;
+    }
+    const TSingleFormulaValue single = value.ToSingle();
+    if (single.IsCellAddress() || single.IsCellRange()) {
+        const std::vector<TAddress> &a = single.Addresses;
+        const TAddress &first = a.front(), &last = a.back();
+        for (int row = std::min(first.Row, last.Row); row <= std::max(first.Row, last.Row); ++row)
+            for (int col = std::min(first.Col, last.Col); col <= std::max(first.Col, last.Col); ++col)
+                values.push_back(book.ReadCellOnSheet(first.Sheet, row, col, format));
+        return values;
+    }
+    if (single.IsRange3D()) {
+        const TXls3DRange range = single.AsRange3D();
+        for (int sheet = range.Sheet1; sheet <= range.Sheet2; ++sheet)
+            for (int row = range.Top; row <= range.Bottom; ++row)
+                for (int col = range.Left; col <= range.Right; ++col)
+                    values.push_back(book.ReadCellOnSheet(sheet, row, col, format));
+        return values;
+    }
+    values.push_back(SingleFormulaValueToCellValue(single));
+    return values;
+}
+
+} // namespace
+
+int TXlsFile::SheetIndexOfGuid(const TGuid &guid) const {
+    return FWorkbook->Sheets().IndexOfGuid(guid) + 1;
+}
+
+TChartFormulaContext TXlsFile::ChartContext(const TGuid &sheet) {
+    TWorkbookGlobals &globals = FWorkbook->Globals();
+    TChartFormulaContext context;
+    context.Names = &globals.Names;
+    context.FunctionCache = globals.FunctionCache.get();
+    context.Workbook = this;
+    context.Evaluate = [this, sheet](const TParsedTokenList &tokens) {
+        const int index = SheetIndexOfGuid(sheet);
+        // Series formulas name cells: evaluated as references, not as their values.
+        TWorkbookInfo info(this, index > 0 ? index : 1, 0, 0, 1, 1, 0, 0, false);
+        TCalcState state;
+        TFormulaValue value;
+        try {
+            const_cast<TParsedTokenList &>(tokens).EvalFormulaRef(&info, &state, value, 0);
+        } catch (const std::exception &) {
+            value = TFormulaValue::FromError(ErrNA);
+        }
+        return RangeValues(*this, value);
+    };
+    return context;
+}
+
+IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) {
+    RequireActiveSheet();
+    TSheet &sheet = ActiveModel();
+    const TGuid guid = sheet.Guid;
+    auto sheetIndex = [this, guid] { return SheetIndexOfGuid(guid); };
+    auto substream = std::make_unique<TChartSubstream>();
+    if (objectPath.empty() && sheet.IsChartKind()) {
+        std::vector<TRawChartRecord> records{{BofId, TBytes{0, 6, ChartSubstreamKind, 0}}};
+        for (TRawChartRecord &r : sheet.ChartSheetRecords())
+            records.push_back(std::move(r));
+        records.push_back({EofId, {}});
+        TChartRecordVector source(std::move(records));
+        substream->Load(source, ChartContext(guid));
+        auto store = [this, guid](TChartSubstream &chart) {
+            const int index = SheetIndexOfGuid(guid);
+            if (index < 1)
+                RaiseXlsAdapterError(29);
+            std::vector<TRawChartRecord> records;
+            for (TBiffRecordRead &r : WrittenRecords(chart)) {
+                TBytes body = std::move(r.Body);
+                for (const TBytes &part : r.Continues)
+                    body.insert(body.end(), part.begin(), part.end());
+                records.push_back({r.Id, std::move(body)});
+            }
+            // The substream's own BOF and EOF belong to the sheet.
+            records.erase(records.begin());
+            records.pop_back();
+            SheetModel(index).SetChartSheetRecords(std::move(records));
+            Changed();
+        };
+        return std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex, store);
+    }
+    EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
+    TEscherContainerRecord *container =
+        ActiveDrawing().FindObjectByPath(objectIndex - 1, std::u16string(objectPath));
+    TEmbeddedChart *embedded = ChartOfObject(container);
+    if (!embedded)
+        return nullptr;
+    auto *shape = static_cast<TEscherSpContainerRecord *>(container);
+    const int objId = shape->ClientData()->ObjId();
+    TChartRecordVector source(EmbeddedRecords(*embedded));
+    substream->Load(source, ChartContext(guid));
+    auto store = [this, guid, objId](TChartSubstream &chart) {
+        const int index = SheetIndexOfGuid(guid);
+        TDrawing *drawing = index > 0 ? SheetModel(index).Drawing() : nullptr;
+        TEscherClientDataRecord *data = drawing ? FindByObjId(drawing->Cache(), objId) : nullptr;
+        TMsObj *obj = data ? data->MsObj() : nullptr;
+        // The chart's object went since the chart was handed out.
+        if (!obj || !obj->Chart)
+            RaiseXlsAdapterError(29);
+        obj->Chart->Records = WrittenRecords(chart);
+        Changed();
+    };
+    return std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex, store);
+}
+
+int TXlsFile::ActiveSheetChartCount() {
+    RequireActiveSheet();
+    TSheet &sheet = ActiveModel();
+    int count = sheet.IsChartKind() ? 1 : 0;
+    if (TDrawing *drawing = sheet.Drawing())
+        for (TEscherClientDataRecord *object : drawing->Cache().Objects)
+            if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->Chart)
+                ++count;
+    return count;
+}
+
+} // namespace sheet
