@@ -387,15 +387,6 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
     NotCarried(u"HeaderFooterToHtml");
 }
 
-
-
-
-
-
-
-
-
-
 std::u16string TXlsFile::ObjectNameAt(int) {
     NotCarried(u"ObjectNameAt");
 }

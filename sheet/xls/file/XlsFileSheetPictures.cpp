@@ -39,11 +39,12 @@ void TXlsFile::SetHeaderFooterImage(int pageKind, int section,
             drawing->DeleteHeaderImage(pageKind, section);
         return;
     }
+    const TBytes bytes = StorablePicture(*data, imageType);
     Changed();
     TDrawing &drawing = sheet.EnsuredHeaderDrawing();
     drawing.EnsureRoot();
     drawing.SetHeaderImage(pageKind, section, properties ? properties->Anchor : THeaderOrFooterAnchor(), imageType,
-                           *data, properties.get());
+                           bytes, properties.get());
 }
 
 void TXlsFile::SetSheetBackground(const TBytes *data, int) {

@@ -1,7 +1,7 @@
 // The values and formulas of the form controls of a sheet drawing: linked cells, list fill
 // ranges, macros and picture links as formula texts on the drawing's sheet, list selections and
 // the values and limits of spin controls and scroll bars; all of these and the cell links of text
-// boxes follow edits of cells, sheet copies, deleted names and renamed tables.
+// boxes follow edits of cells, sheet copies and deleted names.
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
@@ -135,11 +135,8 @@ void TDrawing::AdjustForSheetCopy(const TTokenSheetInfo &tokens) {
 }
 
 void TDrawing::AdjustForDeletedNames(IDeletedRanges &ranges) {
-    AdjustClientFormulas([&](TParsedTokenList &list) { TTokenManipulator::UpdateTokensForDeletedRanges(list, ranges); });
-}
-
-void TDrawing::RenameTable(const std::u16string &oldName, const std::u16string &newName) {
-    AdjustClientFormulas([&](TParsedTokenList &list) { list.ReplaceTableNames(oldName, newName); });
+    AdjustClientFormulas(
+        [&](TParsedTokenList &list) { TTokenManipulator::UpdateTokensForDeletedRanges(list, ranges); });
 }
 
 void TDrawing::ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet) {

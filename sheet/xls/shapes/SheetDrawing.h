@@ -168,7 +168,6 @@ public:
     void AdjustForSheetCopy(const TTokenSheetInfo &tokens);
     // The names the formulas use are marked, or renumbered once unused names went.
     void AdjustForDeletedNames(IDeletedRanges &ranges);
-    void RenameTable(const std::u16string &oldName, const std::u16string &newName);
     // Text boxes linked to a cell of the (1-based) sheet take the cell's text as workbook shows it.
     void ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet);
 

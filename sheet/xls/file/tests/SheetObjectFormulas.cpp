@@ -10,7 +10,9 @@ namespace sheet {
 
 namespace {
 
-TDrawing &DrawingOf(TXlsFile &book, int sheet) { return *book.Workbook().Sheets().Item(sheet - 1).Drawing(); }
+TDrawing &DrawingOf(TXlsFile &book, int sheet) {
+    return *book.Workbook().Sheets().Item(sheet - 1).Drawing();
+}
 
 int ObjectOfType(const TDrawing &drawing, int objType) {
     for (int i = 0; i < drawing.ObjectCount(); ++i)
@@ -46,6 +48,8 @@ void SetTextBoxLink(TXlsFile &book, int sheet, const std::u16string &formula) {
     TextBox(book, sheet).SetLinkFormula(ControlFormulaTokens(&book, sheet, formula));
 }
 
-std::u16string TextBoxText(TXlsFile &book, int sheet) { return TextBox(book, sheet).Text.Text; }
+std::u16string TextBoxText(TXlsFile &book, int sheet) {
+    return TextBox(book, sheet).Text.Text;
+}
 
 } // namespace sheet

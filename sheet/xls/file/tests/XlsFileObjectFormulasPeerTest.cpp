@@ -15,7 +15,9 @@
 namespace sheet {
 namespace {
 
-std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
 
 // The RGB of a solid colour; all ones for anything else.
 std::uint32_t Rgb(const IFillStyle &style) {
@@ -23,7 +25,9 @@ std::uint32_t Rgb(const IFillStyle &style) {
     return solid && solid->Color.Kind == dcRGB ? solid->Color.Rgb & 0xFFFFFF : 0xFFFFFFFF;
 }
 
-std::uint32_t FillRgb(const IShapeFill &fill) { return fill ? Rgb(fill->OwnFill()) : 0xFFFFFFFF; }
+std::uint32_t FillRgb(const IShapeFill &fill) {
+    return fill ? Rgb(fill->OwnFill()) : 0xFFFFFFFF;
+}
 
 std::uint32_t LineRgb(const IShapeLine &line) {
     return line && line->OwnLineStyle() ? Rgb(line->OwnLineStyle()->Fill) : 0xFFFFFFFF;

@@ -16,7 +16,9 @@
 namespace sheet {
 namespace {
 
-std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
 
 TBytes Picture(int width, int height, const char *format, QColor colour = Qt::darkCyan) {
     QImage image(width, height, QImage::Format_RGB888);
@@ -131,6 +133,16 @@ TEST(XlsFileSheetPictures, HeaderAndFooterPicturesKeepTheirSlotsThroughASave) {
     EXPECT_EQ(seen->Anchor.Width, 160);
     EXPECT_EQ(seen->Anchor.Height, 160);
     EXPECT_EQ(seen->FileName, u"seal.jpg");
+
+    // A GIF (one red pixel; Qt writes none) is stored as PNG, as pictures on the grid are.
+    const TBytes gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,
+                        0x00, 0x00, 0x00, 0x00, 0x21, 0xF9, 0x04, 0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00,
+                        0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    ASSERT_FALSE(Decoded(gif).isNull());
+    again.SetHeaderFooterImage(2, 2, HeaderPicture(80, 80, u"lamp.gif"), xitGif, &gif);
+    ASSERT_TRUE(again.HeaderFooterImage(2, 2, type, data));
+    EXPECT_EQ(type, xitPng);
+    EXPECT_EQ(Decoded(data), Decoded(gif));
 
     // A slot set again keeps its place and takes the new picture and size.
     again.SetHeaderFooterImage(0, 0, HeaderPicture(200, 80, u"logo.png"), xitJpeg, &seal);
