@@ -1,9 +1,11 @@
 // Whole files opened through the workbook object, every format detected as a user's open would,
-// and saved again as .xls and as delimited text when the open succeeds; then opened once more in
-// virtual mode, the handler leaving a sheet or stopping where the input's last byte says: a damaged
-// file is refused with an exception that names the cause, never a crash.
+// their background and header pictures read, and saved again as .xls and as delimited text when
+// the open succeeds; then opened once more in virtual mode, the handler leaving a sheet or stopping
+// where the input's last byte says: a damaged file is refused with an exception that names the
+// cause, never a crash.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
@@ -47,6 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             return 0;
         }
         try {
+            // The pictures a sheet keeps off its grid, as a user reads them back.
+            for (int sheet = 1; sheet <= book.SheetCount(); ++sheet) {
+                book.SetActiveSheet(sheet);
+                int type = 0;
+                TBytes picture = book.SheetBackground(type);
+                FUZZ_CHECK(picture.empty() == (type == xitUnknown));
+                for (int kind = 0; kind < 3; ++kind)
+                    for (int section = 0; section < 6; ++section)
+                        book.HeaderFooterImage(kind, section, type, picture);
+            }
             TMemoryStream xls;
             book.WriteWorkbookStream(xls, ffXls);
             TMemoryStream text;

@@ -108,7 +108,8 @@ private:
         bool isExternal = false;
         std::u16string file, first, last;
         if (externSheet < 0 || externSheet == 0xFFFF ||
-            !O.Workbook->ExternalBookInfo(externSheet, isExternal, file, first, last)) {
+            !O.Workbook->ExternalBookInfo(externSheet, isExternal, file, first, last) ||
+            (first.empty() && !isExternal)) {
             refError = true;
             return u"";
         }

@@ -10,6 +10,7 @@
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/formats/ColInfoRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
+#include "sheet/xls/records/BackgroundPicture.h"
 #include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/TableRecord.h"
@@ -108,7 +109,6 @@ int KeptSheetSlot(Op op) {
     case Op::SetDCon: case Op::AddSheetDConName: case Op::AddSheetDConBin: case Op::AddSheetDConRef:
         return ssDataConnection;
     case Op::AddSheetHeaderImage: return ssHeaderImages;
-    case Op::SetBackgroundPicture: return ssBackgroundPicture;
     case Op::SetSheetCodeName: return ssCodeName;
     case Op::SetSheetExt: return ssSheetExt;
     case Op::SetLRng: return ssLinkedRange;
@@ -406,6 +406,9 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
         return true;
     case Op::SetDefaultRowHeight:
         FSheet->Place(ssDefaultRowHeight, std::make_unique<TDefaultRowHeightRecord>(record->Id, record->Data));
+        return true;
+    case Op::SetBackgroundPicture:
+        FSheet->SetBackgroundPicture(TBgPicRecord::CreateFromFile(record->Data, record->Continue()));
         return true;
     case Op::SetWsBool:
         if (record->DataLength() < 2)

@@ -1038,6 +1038,9 @@ private:
 
     // Pictures: adapter error 20 when the active sheet has no drawing.
     TDrawing &ActiveDrawing() const;
+    // Types a drawing stores as they are; the others are made storable (core error 47 when they
+    // cannot be).
+    static TBytes StorablePicture(const TBytes &data, int &imageType);
     // 0-based object indexes of the active sheet's pictures, in drawing order.
     std::vector<int> PictureObjects() const;
     // The option table of a picture (core errors 5 and 6 for "ImageIndex"), and its object index.

@@ -179,6 +179,12 @@ void TXlsFile::PutComment(int row, int col, const TRichString &text, const std::
             opt->SetShapeName(properties.ShapeName);
         if (!properties.AltText.empty())
             opt->SetString(0x0381, properties.AltText);
+        // Without them the box keeps the tooltip colours of a new comment. The colours are
+        // written as they are given: the file object carries no theme to resolve them through.
+        if (properties.Fill)
+            opt->SetFill(nullptr, properties.Fill, true, sysInfoBk);
+        if (properties.Line)
+            opt->SetLine(nullptr, properties.Line, sysWindowText);
     }
 }
 

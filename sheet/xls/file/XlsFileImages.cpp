@@ -29,22 +29,6 @@ TEscherOPTRecord *OptOf(TEscherContainerRecord *c) {
     return shape ? shape->Opt : nullptr;
 }
 
-// Types a drawing stores as they are; the others are made storable (core error 47 when they
-// cannot be).
-TBytes StorablePicture(const TBytes &data, int &imageType) {
-    if (data.empty())
-        return data;
-    TBytes bytes = data;
-    auto type = static_cast<TXlsImgType>(imageType);
-    try {
-        NormalizeImageType(bytes, type, true);
-    } catch (const EConvertError &) {
-        RaiseCoreError(47);
-    }
-    imageType = type;
-    return bytes;
-}
-
 // The settings of a picture as its option table and anchor hold them, the anchor 1-based.
 std::shared_ptr<TImageProperties> PicturePropertiesOf(const TDrawing &drawing, int object) {
     const TEscherOPTRecord &opt = *drawing.OPTOfObject(object);
@@ -68,6 +52,20 @@ std::shared_ptr<TImageProperties> PicturePropertiesOf(const TDrawing &drawing, i
 }
 
 } // namespace
+
+TBytes TXlsFile::StorablePicture(const TBytes &data, int &imageType) {
+    if (data.empty())
+        return data;
+    TBytes bytes = data;
+    auto type = static_cast<TXlsImgType>(imageType);
+    try {
+        NormalizeImageType(bytes, type, true);
+    } catch (const EConvertError &) {
+        RaiseCoreError(47);
+    }
+    imageType = type;
+    return bytes;
+}
 
 TDrawing &TXlsFile::ActiveDrawing() const {
     TDrawing *drawing = ActiveModel().Drawing();

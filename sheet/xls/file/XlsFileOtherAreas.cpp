@@ -379,35 +379,6 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
     NotCarried(u"HeaderFooterToHtml");
 }
 
-bool TXlsFile::HeaderFooterImage(int, int, int &, TBytes &) {
-    NotCarried(u"HeaderFooterImage");
-}
-
-std::shared_ptr<THeaderOrFooterImageProperties> TXlsFile::HeaderFooterImageProperties(int, int) {
-    NotCarried(u"HeaderFooterImageProperties");
-}
-
-void TXlsFile::SetHeaderFooterImage(int, int, std::shared_ptr<THeaderOrFooterImageProperties>, int, const TBytes *) {
-    NotCarried(u"SetHeaderFooterImage");
-}
-
-
-
-
-
-
-
-
-void TXlsFile::SetSheetBackground(const TBytes *, int) {
-    NotCarried(u"SetSheetBackground");
-}
-
-TBytes TXlsFile::SheetBackground(int &) {
-    NotCarried(u"SheetBackground");
-}
-
-
-
 std::u16string TXlsFile::ObjectNameAt(int) {
     NotCarried(u"ObjectNameAt");
 }

@@ -40,6 +40,11 @@ bool TXlsFile::ExternalBookInfo(int index, bool &isExternal, std::u16string &fil
     isExternal = false;
     int first, last;
     references.LocalSheetRangeOfRef(index, first, last);
+    // The entry of the workbook itself, without sheets, through which macros and add-in
+    // functions name the workbook's own names.
+    constexpr int WorkbookLevel = 0xFFFE;
+    if (first == WorkbookLevel && last == WorkbookLevel)
+        return true;
     const int count = FWorkbook->Globals().SheetCount();
     if (first < 0 || first >= count || last < first || last >= count)
         return false;

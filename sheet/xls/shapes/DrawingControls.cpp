@@ -1,6 +1,7 @@
 // The values and formulas of the form controls of a sheet drawing: linked cells, list fill
 // ranges, macros and picture links as formula texts on the drawing's sheet, list selections and
-// the values and limits of spin controls and scroll bars.
+// the values and limits of spin controls and scroll bars; all of these and the cell links of text
+// boxes follow edits of cells, sheet copies and deleted names.
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
@@ -88,14 +89,26 @@ TBytes ChangedFormula(const TBytes &tokens, const std::function<void(TParsedToke
 } // namespace
 
 void TDrawing::AdjustClientFormulas(const std::function<void(TParsedTokenList &)> &change) {
+    auto follow = [&](const TBytes &tokens, const std::function<void(TBytes)> &store) {
+        if (tokens.empty())
+            return;
+        TBytes changed = ChangedFormula(tokens, change);
+        if (changed != tokens)
+            store(std::move(changed));
+    };
     for (TEscherClientDataRecord *atom : FCache.Objects) {
+        if (auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(atom)) {
+            if (TTXO *txo = box->Txo(); txo && txo->HasLinkFormula())
+                follow(txo->LinkTokens(), [&](TBytes t) { txo->LinkFormula->Tokens = std::move(t); });
+            continue;
+        }
         TMsObj *obj = atom->MsObj();
         if (!obj)
             continue;
-        if (TBytes link = obj->GetLinkedCellTokens(); !link.empty())
-            obj->SetLinkedCellTokens(ChangedFormula(link, change));
-        if (TBytes range = obj->GetInputRangeTokens(); !range.empty())
-            obj->SetInputRangeTokens(ChangedFormula(range, change), obj->IsControlFlag());
+        follow(obj->GetLinkedCellTokens(), [&](TBytes t) { obj->SetLinkedCellTokens(std::move(t)); });
+        follow(obj->GetInputRangeTokens(),
+               [&](TBytes t) { obj->SetInputRangeTokens(std::move(t), obj->IsControlFlag()); });
+        follow(obj->GetMacroTokens(), [&](TBytes t) { obj->SetMacroFormula(std::move(t)); });
     }
 }
 
@@ -115,6 +128,21 @@ void TDrawing::AdjustFormulasForMove(const TXlsCellRange &area, int destRow, int
     AdjustClientFormulas([&](TParsedTokenList &list) {
         TTokenManipulator::UpdateTokensForMove(list, oneBased, -1, -1, destRow + 1, destCol + 1, tokens, nullptr);
     });
+}
+
+void TDrawing::AdjustForSheetCopy(const TTokenSheetInfo &tokens) {
+    AdjustClientFormulas([&](TParsedTokenList &list) { TTokenManipulator::UpdateTokensForSheetChange(list, tokens); });
+}
+
+void TDrawing::AdjustForDeletedNames(IDeletedRanges &ranges) {
+    AdjustClientFormulas(
+        [&](TParsedTokenList &list) { TTokenManipulator::UpdateTokensForDeletedRanges(list, ranges); });
+}
+
+void TDrawing::ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet) {
+    for (TEscherClientDataRecord *atom : FCache.Objects)
+        if (auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(atom); box && box->Txo())
+            box->Txo()->DisplayText(workbook, sheet);
 }
 
 TMsObj *TDrawing::ObjectObj(int index, const std::u16string &path) const {

@@ -156,7 +156,7 @@ TEscherOPTRecord *TDrawing::FindHeaderImage(int kind, int section) const {
 }
 
 void TDrawing::SetHeaderImage(int kind, int section, const THeaderOrFooterAnchor &size, int imageType,
-                              const TBytes &image) {
+                              const TBytes &image, const TBaseImageProperties *props) {
     const bool blank = image.empty();
     const TBytes &bytes = blank ? BlankImage() : image;
     const int type = blank ? BlankImageType : imageType;
@@ -171,7 +171,7 @@ void TDrawing::SetHeaderImage(int kind, int section, const THeaderOrFooterAnchor
         return;
     auto container = NewSpContainer(nullptr);
     TEscherSpContainerRecord &c = *container;
-    auto opt = CreatePictureOPT(bytes, type, nullptr, &c, &FCache, FGroupCache, name);
+    auto opt = CreatePictureOPT(bytes, type, props, &c, &FCache, FGroupCache, name);
     auto anchor = TEscherHeaderAnchorRecord::CreateWithSize(
         static_cast<std::uint64_t>(size.Width), static_cast<std::uint64_t>(size.Height), &c, &FCache, FGroupCache);
     AttachShape(std::move(container), 0, PictureFrameShapeType, std::move(opt), std::move(anchor), nullptr);

@@ -22,6 +22,7 @@ constexpr int EofRecordId = 0x000A;
 enum TObjType : int {
     otGroup = 0,
     otChart = 5,
+    otTextBox = 6,
     otButton = 7,
     otPicture = 8,
     otCheckBox = 11,

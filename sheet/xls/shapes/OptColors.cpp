@@ -9,30 +9,6 @@ namespace sheet {
 
 namespace {
 
-// The model's system colours (alphabetical, the two 3-D names first).
-enum : int {
-    sys3dLight = 2,
-    sysActiveCaption = 4,
-    sysBtnFace = 7,
-    sysBtnHighlight = 8,
-    sysBtnShadow = 9,
-    sysBtnText = 10,
-    sysCaptionText = 11,
-    sysGrayText = 14,
-    sysHighlight = 15,
-    sysHighlightText = 16,
-    sysInactiveCaption = 19,
-    sysInactiveCaptionText = 20,
-    sysInfoBk = 21,
-    sysInfoText = 22,
-    sysMenu = 23,
-    sysMenuText = 26,
-    sysScrollBar = 27,
-    sysWindow = 28,
-    sysWindowFrame = 29,
-    sysWindowText = 30
-};
-
 constexpr int MaxColorDepth = 20;
 
 TDrawingColor Rgb(std::uint32_t op) {

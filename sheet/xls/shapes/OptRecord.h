@@ -246,6 +246,30 @@ TEscherDataRecord *FindClientAnchor(const TEscherContainerRecord *container);
 TClientAnchor ReadClientAnchor(const TEscherDataRecord &anchor);
 void WriteClientAnchor(TEscherDataRecord &anchor, const TClientAnchor &value);
 
+// The model's system colours (alphabetical, the two 3-D names first).
+enum TSystemColorId : int {
+    sys3dLight = 2,
+    sysActiveCaption = 4,
+    sysBtnFace = 7,
+    sysBtnHighlight = 8,
+    sysBtnShadow = 9,
+    sysBtnText = 10,
+    sysCaptionText = 11,
+    sysGrayText = 14,
+    sysHighlight = 15,
+    sysHighlightText = 16,
+    sysInactiveCaption = 19,
+    sysInactiveCaptionText = 20,
+    sysInfoBk = 21,
+    sysInfoText = 22,
+    sysMenu = 23,
+    sysMenuText = 26,
+    sysScrollBar = 27,
+    sysWindow = 28,
+    sysWindowFrame = 29,
+    sysWindowText = 30
+};
+
 // Office system colours by index (0 button face ... 19 3-D light; 20 and beyond: empty).
 TDrawingColor SystemColorByIndex(int index);
 // The operand of a model colour: system colours as index operands, everything else as RGB.

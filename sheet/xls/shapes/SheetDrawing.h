@@ -33,6 +33,7 @@ struct TChildRect {
 };
 
 class TExcelFile;
+class IDeletedRanges;
 class TParsedTokenList;
 struct TTokenSheetInfo;
 
@@ -158,11 +159,19 @@ public:
     TSpinProperties GetScrollProperties(int index, const std::u16string &path) const;
     void SetScrollProperties(int index, const std::u16string &path, const TSpinProperties &properties);
 
-    // The linked cells and list fill ranges of the controls follow cells of block (0-based)
-    // inserted rowCount / colCount times (negative: deleted), or a moved area.
+    // The formulas of the objects (linked cells, list fill ranges, macros, picture links, the cell
+    // links of text boxes) follow cells of block (0-based) inserted rowCount / colCount times
+    // (negative: deleted), or a moved area.
     void AdjustFormulasForInsert(const TXlsCellRange &block, int rowCount, int colCount,
                                  const TTokenSheetInfo &tokens);
     void AdjustFormulasForMove(const TXlsCellRange &area, int destRow, int destCol, const TTokenSheetInfo &tokens);
+    // This drawing is on a copied sheet: references to the source sheet point at the copy, and
+    // those of another workbook's copy go through this workbook's references.
+    void AdjustForSheetCopy(const TTokenSheetInfo &tokens);
+    // The names the formulas use are marked, or renumbered once unused names went.
+    void AdjustForDeletedNames(IDeletedRanges &ranges);
+    // Text boxes linked to a cell of the (1-based) sheet take the cell's text as workbook shows it.
+    void ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet);
 
     TRadioButtonCache &RadioButtons() { return FRadios; }
     // The option button's 1-based place in its group, 0 when the object is no option button.
@@ -272,8 +281,9 @@ public:
 
     // Header and footer pictures (on the header drawing), by kind (0 default, 1 first page, 2 even
     // pages) and section; names compare without regard to case. Setting an existing one replaces
-    // its picture and size.
-    void SetHeaderImage(int kind, int section, const THeaderOrFooterAnchor &size, int imageType, const TBytes &image);
+    // its picture and size; a new one takes the settings of props (none: a plain picture).
+    void SetHeaderImage(int kind, int section, const THeaderOrFooterAnchor &size, int imageType, const TBytes &image,
+                        const TBaseImageProperties *props = nullptr);
     // false when the section has no picture.
     bool GetHeaderImage(int kind, int section, TStream &stream, int &imageType) const;
     IHeaderOrFooterImageProperties GetHeaderImageProperties(int kind, int section) const; // nil when none

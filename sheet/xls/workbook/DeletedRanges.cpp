@@ -72,7 +72,7 @@ void TDeletedRanges::WalkFormulas() {
         }
         sheet.DataValidations.MarkDeletedRanges(*this);
         sheet.ConditionalFormats.ArrangeDeletedRanges(*this);
-        sheet.MarkChartDeletedRanges(*this);
+        sheet.AdjustForDeletedNames(*this);
     }
 }
 

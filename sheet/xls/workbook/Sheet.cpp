@@ -331,12 +331,33 @@ void TSheet::CopyRulesInRange(const TXlsCellRange &range, int destRow, int destC
 
 void TSheet::AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
     FCells.AdjustForInsert(range, rowCount, sheetInfo, colCount);
+    if (FDrawing && (rowCount != 0 || colCount != 0))
+        FDrawing->AdjustFormulasForInsert(range, rowCount, colCount, TRangeEditTokens(sheetInfo).Info());
     AdjustChartsForInsert(range, rowCount, sheetInfo, colCount);
 }
 
 void TSheet::AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol) {
     FCells.AdjustForMove(range, newRow, sheetInfo, newCol);
+    if (FDrawing)
+        FDrawing->AdjustFormulasForMove(range, newRow, newCol, TRangeEditTokens(sheetInfo).Info());
     AdjustChartsForMove(range, newRow, sheetInfo, newCol);
+}
+
+void TSheet::AdjustForCopiedSheet(int sourceSheet, int copySheet) {
+    TTokenSheetInfo info;
+    info.InsSheet = copySheet;
+    info.SourceFormulaSheet = sourceSheet;
+    info.DestFormulaSheet = copySheet;
+    info.SourceGlobals = info.DestGlobals = Globals->Adjust();
+    if (FDrawing)
+        FDrawing->AdjustForSheetCopy(info);
+    AdjustChartsForSheetCopy(info);
+}
+
+void TSheet::AdjustForDeletedNames(IDeletedRanges &ranges) {
+    if (FDrawing)
+        FDrawing->AdjustForDeletedNames(ranges);
+    MarkChartDeletedRanges(ranges);
 }
 
 int TSheet::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
@@ -644,8 +665,12 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
             target.FHeaderDrawing->CopyAll(0, 0, &pass, *FHeaderDrawing);
         }
         target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
-        if (sheetInfo && sheetInfo->CrossesWorkbooks())
-            target.AdjustChartsForCopyFromOtherBook(*sheetInfo);
+        if (sheetInfo && sheetInfo->CrossesWorkbooks()) {
+            const TRangeEditTokens tokens(sheetInfo);
+            if (target.FDrawing)
+                target.FDrawing->AdjustForSheetCopy(tokens.Info());
+            target.AdjustChartsForSheetCopy(tokens.Info());
+        }
     }
     target.SetHasIntlRecord(HasIntlRecord());
 }

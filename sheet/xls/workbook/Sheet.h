@@ -46,6 +46,7 @@ class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
 class IDeletedRanges;
+struct TTokenSheetInfo;
 
 // The members of a sheet, each one record kind or one family of records. The order is that of
 // the worksheet write.
@@ -166,11 +167,12 @@ public:
     // The same changes made on another sheet, for this sheet's references to it.
     void AdjustForInsertedRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount);
     void AdjustForMovedRange(const TXlsCellRange &range, int newRow, TSheetInfo *sheetInfo, int newCol);
-    // This sheet is a copy, at copySheet, of sourceSheet: its charts' references to the source
-    // point at the copy.
-    void AdjustChartsForSheetCopy(int sourceSheet, int copySheet);
-    // The names the charts' series use are marked, or renumbered once unused names went.
-    void MarkChartDeletedRanges(IDeletedRanges &ranges);
+    // This sheet is a copy, at copySheet, of sourceSheet: the references of its charts and drawing
+    // objects to the source point at the copy.
+    void AdjustForCopiedSheet(int sourceSheet, int copySheet);
+    // The names the charts' series and the drawing objects use are marked, or renumbered once
+    // unused names went.
+    void AdjustForDeletedNames(IDeletedRanges &ranges);
     // Adapter error 4 naming the record for a series reference whose formula does not read, so
     // that a chart that cannot follow range edits is refused when the file is opened.
     void CheckChartReferences();
@@ -362,9 +364,10 @@ private:
     template <class F> void ForEachChartReference(F &&visit);
     // update(reference) for every series reference that holds a formula.
     template <class F> void UpdateChartReferences(F &&update);
-    // This sheet is a copy of sheetInfo's source sheet in another workbook: its charts' references
-    // take this workbook's sheets of the same names, the source sheet becoming this one.
-    void AdjustChartsForCopyFromOtherBook(const TSheetInfo &sheetInfo);
+    // The charts' references follow a sheet copy: within the workbook the source sheet becomes
+    // this one; from another workbook they take this workbook's sheets of the same names.
+    void AdjustChartsForSheetCopy(const TTokenSheetInfo &info);
+    void MarkChartDeletedRanges(IDeletedRanges &ranges);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();
     std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group);

@@ -94,20 +94,9 @@ void TSheet::AdjustChartsForMove(const TXlsCellRange &range, int newRow, const T
     });
 }
 
-void TSheet::AdjustChartsForSheetCopy(int sourceSheet, int copySheet) {
-    TTokenSheetInfo info;
-    info.InsSheet = copySheet;
-    info.SourceFormulaSheet = sourceSheet;
-    info.DestFormulaSheet = copySheet;
-    info.SourceGlobals = info.DestGlobals = Globals->Adjust();
+void TSheet::AdjustChartsForSheetCopy(const TTokenSheetInfo &info) {
     UpdateChartReferences(
         [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(info, &Globals->Names); });
-}
-
-void TSheet::AdjustChartsForCopyFromOtherBook(const TSheetInfo &sheetInfo) {
-    const TRangeEditTokens tokens(&sheetInfo);
-    UpdateChartReferences(
-        [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(tokens.Info(), &Globals->Names); });
 }
 
 void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {

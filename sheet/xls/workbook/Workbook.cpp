@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/workbook/DeletedRanges.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetTemplates.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -87,6 +89,10 @@ void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *prote
 
 void TWorkbook::PrepareForSave() {
     PrepareNamesForSave();
+    if (FFile)
+        for (int i = 0; i < FSheets->Count(); ++i)
+            if (TDrawing *drawing = FSheets->Item(i).Drawing())
+                drawing->ShowLinkedTexts(FFile, i + 1);
     FGlobals->Styles.EnsureSorted();
     CheckVisibleSheets();
 }
@@ -214,7 +220,7 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
     const int source = sourceIndex >= position ? sourceIndex + count : sourceIndex;
     if (sourceIndex >= 0)
         for (int i = 0; i < count; ++i)
-            FSheets->Item(position + i).AdjustChartsForSheetCopy(source, position + i);
+            FSheets->Item(position + i).AdjustForCopiedSheet(source, position + i);
     TTokenSheetInfo info;
     info.SourceFormulaSheet = source;
     info.SourceGlobals = info.DestGlobals = FGlobals->Adjust();

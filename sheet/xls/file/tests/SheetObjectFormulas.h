@@ -1,0 +1,18 @@
+// The formulas of a sheet's drawing objects for the workbook object's tests: the macro of its
+// button and the cell link and text of its text box. Kept apart because the drawing records and
+// the loader's headers declare record ids of the same names.
+#pragma once
+
+#include <string>
+
+namespace sheet {
+
+class TXlsFile;
+
+// Formula texts without "=", on the (1-based) sheet; empty when the object has none.
+std::u16string ButtonMacro(TXlsFile &book, int sheet);
+std::u16string TextBoxLink(TXlsFile &book, int sheet);
+void SetTextBoxLink(TXlsFile &book, int sheet, const std::u16string &formula);
+std::u16string TextBoxText(TXlsFile &book, int sheet);
+
+} // namespace sheet
