@@ -7,6 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/core/Limits.h"
+#include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/StrUtils.h"
@@ -45,6 +46,8 @@ bool HasCompoundSignature(TStream &stream) {
 
 TXlsFile::TXlsFile(bool allowOverwrite)
     : FWorkbook(std::make_shared<TWorkbook>()), FFileProps(std::make_shared<TFileProps>()) {
+    // Formulas read or written through the file object find every worksheet function.
+    RegisterWorksheetFunctions();
     AllowOverwritingFiles = allowOverwrite;
 }
 

@@ -124,6 +124,22 @@ TEST_F(XlsFileRecalcTest, ThreadsGiveTheReadingOrderResults) {
     EXPECT_EQ(Differences(Results(reloaded), again), std::vector<std::string>());
 }
 
+// A program that only makes a file object (no setup of its own) calculates worksheet functions.
+TEST(XlsFileFunctions, AreThereWithoutAnySetup) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TXlsFile book;
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+            Formula(book, 1, 1, 1, "=LEN(\"abcd\")+ROUND(2.6,0)");
+            book.Recalc(true);
+            int format = 0;
+            TCellValue v = book.ReadCellOnSheet(1, 1, 1, format);
+            std::exit(v.Kind == cvFormula && v.FormulaResult.Number == 7 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(XlsFileRecalcTest, DefaultIsOneThreadPerHardwareThread) {
     TXlsFile book;
     EXPECT_EQ(book.RecalcThreadCount(), MachineThreadCount());
