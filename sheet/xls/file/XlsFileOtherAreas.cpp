@@ -33,148 +33,6 @@ int TXlsFile::ActiveSheetOutlineSettings() {
     NotCarried(u"ActiveSheetOutlineSettings");
 }
 
-std::u16string TXlsFile::PageHeader() {
-    NotCarried(u"PageHeader");
-}
-
-void TXlsFile::SetPageHeader(std::u16string) {
-    NotCarried(u"SetPageHeader");
-}
-
-std::u16string TXlsFile::PageFooter() {
-    NotCarried(u"PageFooter");
-}
-
-void TXlsFile::SetPageFooter(std::u16string) {
-    NotCarried(u"SetPageFooter");
-}
-
-bool TXlsFile::PrintGridLines() {
-    NotCarried(u"PrintGridLines");
-}
-
-void TXlsFile::SetPrintGridLines(bool) {
-    NotCarried(u"SetPrintGridLines");
-}
-
-bool TXlsFile::PrintRowColumnHeadings() {
-    NotCarried(u"PrintRowColumnHeadings");
-}
-
-void TXlsFile::SetPrintRowColumnHeadings(bool) {
-    NotCarried(u"SetPrintRowColumnHeadings");
-}
-
-bool TXlsFile::PrintCenterHorizontally() {
-    NotCarried(u"PrintCenterHorizontally");
-}
-
-void TXlsFile::SetPrintCenterHorizontally(bool) {
-    NotCarried(u"SetPrintCenterHorizontally");
-}
-
-bool TXlsFile::PrintCenterVertically() {
-    NotCarried(u"PrintCenterVertically");
-}
-
-void TXlsFile::SetPrintCenterVertically(bool) {
-    NotCarried(u"SetPrintCenterVertically");
-}
-
-bool TXlsFile::PrintFitToPages() {
-    NotCarried(u"PrintFitToPages");
-}
-
-void TXlsFile::SetPrintFitToPages(bool) {
-    NotCarried(u"SetPrintFitToPages");
-}
-
-int TXlsFile::PrintCopies() {
-    NotCarried(u"PrintCopies");
-}
-
-void TXlsFile::SetPrintCopies(int) {
-    NotCarried(u"SetPrintCopies");
-}
-
-int TXlsFile::PrintXResolution() {
-    NotCarried(u"PrintXResolution");
-}
-
-void TXlsFile::SetPrintXResolution(int) {
-    NotCarried(u"SetPrintXResolution");
-}
-
-int TXlsFile::PrintYResolution() {
-    NotCarried(u"PrintYResolution");
-}
-
-void TXlsFile::SetPrintYResolution(int) {
-    NotCarried(u"SetPrintYResolution");
-}
-
-int TXlsFile::PrintOptions() {
-    NotCarried(u"PrintOptions");
-}
-
-void TXlsFile::SetPrintOptions(int) {
-    NotCarried(u"SetPrintOptions");
-}
-
-int TXlsFile::PrintOrientation() {
-    NotCarried(u"PrintOrientation");
-}
-
-void TXlsFile::SetPrintOrientation(int) {
-    NotCarried(u"SetPrintOrientation");
-}
-
-int TXlsFile::PrintScale() {
-    NotCarried(u"PrintScale");
-}
-
-void TXlsFile::SetPrintScale(int) {
-    NotCarried(u"SetPrintScale");
-}
-
-void TXlsFile::PrintFirstPageNumber(NullableInt32 &) {
-    NotCarried(u"PrintFirstPageNumber");
-}
-
-void TXlsFile::SetPrintFirstPageNumber(NullableInt32) {
-    NotCarried(u"SetPrintFirstPageNumber");
-}
-
-int TXlsFile::PrintPagesWide() {
-    NotCarried(u"PrintPagesWide");
-}
-
-void TXlsFile::SetPrintPagesWide(int) {
-    NotCarried(u"SetPrintPagesWide");
-}
-
-int TXlsFile::PrintPagesTall() {
-    NotCarried(u"PrintPagesTall");
-}
-
-void TXlsFile::SetPrintPagesTall(int) {
-    NotCarried(u"SetPrintPagesTall");
-}
-
-int TXlsFile::PrintPaperSize() {
-    NotCarried(u"PrintPaperSize");
-}
-
-void TXlsFile::SetPrintPaperSize(int) {
-    NotCarried(u"SetPrintPaperSize");
-}
-
-TPaperDimensions TXlsFile::PrintPaperDimensions() {
-    NotCarried(u"PrintPaperDimensions");
-}
-
-
-
 int TXlsFile::DataValidationCount() {
     NotCarried(u"DataValidationCount");
 }
@@ -375,14 +233,6 @@ void TXlsFile::LoadRangeFromText(int, int, int, std::u16string_view, char16_t, i
     NotCarried(u"LoadRangeFromText");
 }
 
-THeaderAndFooter TXlsFile::PageHeaderAndFooter() {
-    NotCarried(u"PageHeaderAndFooter");
-}
-
-void TXlsFile::SetPageHeaderAndFooter(const THeaderAndFooter &) {
-    NotCarried(u"SetPageHeaderAndFooter");
-}
-
 std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
     NotCarried(u"HeaderFooterToHtml");
 }
@@ -399,13 +249,6 @@ void TXlsFile::SetHeaderFooterImage(int, int, std::shared_ptr<THeaderOrFooterIma
     NotCarried(u"SetHeaderFooterImage");
 }
 
-
-
-
-
-
-
-
 void TXlsFile::SetSheetBackground(const TBytes *, int) {
     NotCarried(u"SetSheetBackground");
 }
@@ -413,8 +256,6 @@ void TXlsFile::SetSheetBackground(const TBytes *, int) {
 TBytes TXlsFile::SheetBackground(int &) {
     NotCarried(u"SheetBackground");
 }
-
-
 
 std::u16string TXlsFile::ObjectNameAt(int) {
     NotCarried(u"ObjectNameAt");
@@ -431,8 +272,6 @@ std::u16string TXlsFile::FindObjectPath(std::u16string_view) {
 int TXlsFile::ObjectIndexByShapeId(std::int64_t) {
     NotCarried(u"ObjectIndexByShapeId");
 }
-
-
 
 std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
     NotCarried(u"ObjectPropertiesAt");
@@ -626,17 +465,6 @@ void TXlsFile::BringObjectForward(int) {
 void TXlsFile::SendObjectBackward(int) {
     NotCarried(u"SendObjectBackward");
 }
-
-
-
-
-
-
-
-
-
-
-
 
 bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
     NotCarried(u"DataValidationList");

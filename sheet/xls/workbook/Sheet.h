@@ -43,6 +43,7 @@ class TNoteRecord;
 class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
+class TSetupRecord;
 class IDeletedRanges;
 
 // The members of a sheet, each one record kind or one family of records. The order is that of
@@ -71,6 +72,10 @@ enum TSheetSlot : int {
     ssChartDef, ssSeriesData, ssChartRecords,
     SheetSlotCount
 };
+
+// WSBOOL option bits.
+constexpr int WsBoolApplyStyles = 0x0020, WsBoolSummaryBelow = 0x0040, WsBoolSummaryRight = 0x0080,
+              WsBoolFitToPage = 0x0100;
 
 // Members that hold one record: a later one replaces the one before.
 bool IsSingleRecordSlot(TSheetSlot slot);
@@ -257,6 +262,18 @@ public:
     bool GetLandscape() const;
     void SetLandscape(bool landscape);
     void ResetPrinterDefaults();
+    // The SETUP record, made with its printer fields unset when missing; Setup() is nil then.
+    TSetupRecord &EnsuredSetup();
+    const TSetupRecord *Setup() const;
+    // PRINTHEADERS, PRINTGRIDLINES, HCENTER and VCENTER; false without the record.
+    bool GetPageFlag(TSheetSlot slot) const;
+    void SetPageFlag(TSheetSlot slot, bool value);
+    // The WSBOOL option word; summary rows below and columns right without the record.
+    int GetWsBoolFlags() const;
+    void SetWsBoolFlag(int flag, bool value);
+    // HEADER, FOOTER and HEADERFOOTER; adapter error 64 for a text of more than 255 characters.
+    THeaderAndFooter GetHeaderAndFooter() const;
+    void SetHeaderAndFooter(const THeaderAndFooter &headerAndFooter);
 
     // Empty without CODENAME; setting an empty name removes it. Adapter errors 107 to 109 when a
     // validated name is not one; the old name stays then.
@@ -380,8 +397,6 @@ private:
     TPaneRecord *Pane() const;
     TSCLRecord &EnsuredScl();
     void MoveSelectionForPanes(bool fourPanes);
-    TxBaseRecord &EnsuredSetup();
-    static void SetDefaultPrinterValues(TxBaseRecord &setup);
     TxBaseRecord *AutoFilterInfo() const;
 
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;
