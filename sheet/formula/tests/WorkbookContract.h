@@ -538,8 +538,10 @@ TYPED_TEST_P(WorkbookContractTest, SelectionPanesAndAutofilter) {
     b.MergeCells(2, 4, 2, 6);
     b.SetAutoFilter(2, 1, 5);
     EXPECT_TRUE(b.HasAutoFilter());
-    EXPECT_EQ(b.AutoFilterRange(), TXlsCellRange::Create(2, 1, 2, 6));
-    EXPECT_TRUE(b.CellHasAutoFilter(2, 6));
+    // The range is the columns asked for; the merged header cell D2:F2 gets one drop-down.
+    EXPECT_EQ(b.AutoFilterRange(), TXlsCellRange::Create(2, 1, 2, 5));
+    EXPECT_TRUE(b.CellHasAutoFilter(2, 5));
+    EXPECT_FALSE(b.CellHasAutoFilter(2, 6));
     EXPECT_FALSE(b.CellHasAutoFilter(3, 1));
     EXPECT_EQ(CoreErrorOf([&] { b.SetAutoFilter(0, 1, 2); }), 3);
     b.RemoveAutoFilter();
@@ -646,7 +648,7 @@ TYPED_TEST_P(WorkbookContractTest, ProtectionAndPropertySettings) {
     b.SetOpenPassword(u"reserve", true, u"係長");
     EXPECT_TRUE(b.HasOpenPassword());
     EXPECT_TRUE(b.IsRecommendedReadOnly());
-    EXPECT_EQ(b.WriteAccessUser(), u"係長");
+    EXPECT_EQ(b.WriteAccessUser(), u"操作員"); // the reservation keeps its user apart
     b.SetOpenPassword(u"", false, u"");
     EXPECT_FALSE(b.HasOpenPassword());
 

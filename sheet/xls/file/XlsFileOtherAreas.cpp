@@ -37,22 +37,6 @@ int TXlsFile::DataValidationCount() {
     NotCarried(u"DataValidationCount");
 }
 
-bool TXlsFile::CreationDateIsSet() {
-    NotCarried(u"CreationDateIsSet");
-}
-
-void TXlsFile::SetCreationDateIsSet(bool) {
-    NotCarried(u"SetCreationDateIsSet");
-}
-
-bool TXlsFile::LastSaveDateIsSet() {
-    NotCarried(u"LastSaveDateIsSet");
-}
-
-void TXlsFile::SetLastSaveDateIsSet(bool) {
-    NotCarried(u"SetLastSaveDateIsSet");
-}
-
 int TXlsFile::ActiveSheetChartCount() {
     NotCarried(u"ActiveSheetChartCount");
 }
@@ -508,14 +492,6 @@ std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
 
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
     NotCarried(u"AddSubtotals");
-}
-
-void TXlsFile::SelectRanges(const std::vector<TXlsCellRange> &) {
-    NotCarried(u"SelectRanges");
-}
-
-std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {
-    NotCarried(u"SelectedRanges");
 }
 
 std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {

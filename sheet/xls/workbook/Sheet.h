@@ -249,6 +249,13 @@ public:
     void SetPaneScroll(int pane, int row, int col);
     // (row, column) the pane is scrolled to.
     std::pair<int, int> GetPaneScroll(int pane) const;
+    // The pane the selection is read and set on: the one the frozen area implies, else 3.
+    int SelectionPane() const;
+    // The pane's selected ranges, 0-based, empty when it has none.
+    std::vector<TXlsCellRange> GetSelection(int pane) const;
+    // The ranges (0-based, at least one) become the pane's selection, the first one's top-left
+    // cell active. Adapter errors 49 and 50 for rows and columns the format cannot hold.
+    void SetSelection(int pane, const std::vector<TXlsCellRange> &ranges);
 
     // Page setup. Unset margins read as 19 mm (left, right) and 25 mm (top, bottom).
     TXlsMargins GetMargins() const;

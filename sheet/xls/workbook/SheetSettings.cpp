@@ -9,6 +9,7 @@
 #include "sheet/xls/condfmt/CfBytes.h"
 #include "sheet/xls/condfmt/CondFmtRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
@@ -527,6 +528,48 @@ std::pair<int, int> TSheet::GetPaneScroll(int pane) const {
             col = record->LeftCol;
     }
     return {row, col};
+}
+
+int TSheet::SelectionPane() const {
+    const auto [rows, cols] = GetFrozenPanes();
+    if (rows > 0)
+        return cols > 0 ? 0 : 2;
+    return cols > 0 ? 1 : 3;
+}
+
+std::vector<TXlsCellRange> TSheet::GetSelection(int pane) const {
+    std::vector<TXlsCellRange> ranges;
+    const TMiscRecordList &selections = *FSlots[ssSelection];
+    for (int i = 0; i < selections.Count(); ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(selections[i]);
+        if (!record || record->DataLength() < 1 || record->Data[0] != pane)
+            continue;
+        const TBiff8SelectionRecord selection(record->Id, record->Data);
+        for (int r = 0; r < selection.RangeCount(); ++r)
+            ranges.push_back(selection.RangeAt(r));
+    }
+    return ranges;
+}
+
+void TSheet::SetSelection(int pane, const std::vector<TXlsCellRange> &ranges) {
+    TPaneSelection selection;
+    selection.SetSelection(ranges, ranges.front().Top, 0, ranges.front().Left);
+    MemOle2 written;
+    selection.WriteSelectionRecords(written, nullptr, pane);
+    const TBytes bytes = written.GetBytes();
+    TMiscRecordList &selections = *FSlots[ssSelection];
+    for (int i = selections.Count() - 1; i >= 0; --i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(selections[i]);
+        if (record && record->DataLength() >= 1 && record->Data[0] == pane)
+            selections.DeleteRecord(i);
+    }
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        const std::size_t size = ReadUInt16LE(bytes, at + 2);
+        TBytes body(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(at + 4 + size));
+        Place(ssSelection, std::make_unique<TBiff8SelectionRecord>(SelectionRecordId, std::move(body)));
+        at += 4 + size;
+    }
 }
 
 // Page setup
