@@ -907,16 +907,16 @@ TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
     whole.DataType = dvtWholeNumber;
     whole.FirstFormula = u"1";
     whole.SecondFormula = u"10";
-    b.AddDataValidation(TXlsCellRange::Create(0, 0, 9, 0), list);   // A1:A10
-    b.AddDataValidation(TXlsCellRange::Create(1, 2, 1, 3), whole);  // C2:D2
+    b.AddDataValidation(TXlsCellRange::Create(1, 1, 10, 1), list);  // A1:A10
+    b.AddDataValidation(TXlsCellRange::Create(2, 3, 2, 4), whole);  // C2:D2
     EXPECT_EQ(b.DataValidationCount(), 2);
     EXPECT_EQ(b.DataValidationIndexAt(5, 1), 1);
     EXPECT_EQ(b.DataValidationIndexAt(2, 4), 2);
     EXPECT_EQ(b.DataValidationIndexAt(3, 4), 0);
     TXlsCellRange range;
     EXPECT_EQ(b.DataValidationAtCell(2, 3, range), whole);
-    EXPECT_EQ(range.Left, 2);
-    EXPECT_EQ(range.Right, 3);
+    EXPECT_EQ(range.Left, 3);
+    EXPECT_EQ(range.Right, 4);
     EXPECT_TRUE(b.DataValidationAtCell(20, 20).IsEmpty());
     std::vector<std::u16string> values;
     ASSERT_TRUE(b.DataValidationList(4, 1, values));
@@ -927,7 +927,7 @@ TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
     b.SetDataValidationAt(2, whole);
     EXPECT_EQ(b.DataValidationAtCell(2, 4).SecondFormula, u"20");
     EXPECT_EQ(b.DataValidationRangesAt(1).size(), 1u);
-    EXPECT_EQ(b.DataValidationRangeAt(2).Top, 1);
+    EXPECT_EQ(b.DataValidationRangeAt(2).Top, 2);
     try {
         b.SetDataValidationAt(3, whole);
         FAIL();

@@ -25,6 +25,7 @@ struct TOldFormatContent;
 struct TXlsNamedRange;
 class TSheet;
 class TSheetInfo;
+class TThemeRecord;
 class TXFRecord;
 class TWorkbook;
 
@@ -924,6 +925,11 @@ private:
     // Guards of every operation.
     void RequireActiveSheet() const;
     void RequireWorkbook() const;
+    // The globals' THEME record, read from the kept record or made for a new workbook; core error
+    // 2 without a workbook.
+    TThemeRecord &ThemeRecord() const;
+    // A changed theme gets its package written before the globals are measured and written.
+    void PrepareThemeForSave();
     static void CheckRowCol(int row, int col);
     static void CheckRowColAllowZero(int row, int col);
     // Adapter error 34 outside 1..count; the count.

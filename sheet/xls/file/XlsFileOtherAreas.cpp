@@ -33,10 +33,6 @@ int TXlsFile::ActiveSheetOutlineSettings() {
     NotCarried(u"ActiveSheetOutlineSettings");
 }
 
-int TXlsFile::DataValidationCount() {
-    NotCarried(u"DataValidationCount");
-}
-
 int TXlsFile::ActiveSheetChartCount() {
     NotCarried(u"ActiveSheetChartCount");
 }
@@ -163,46 +159,6 @@ std::u16string TXlsFile::ReadCellAsHtml(int, int, int) {
 
 void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
     NotCarried(u"CopyCellsFromFile");
-}
-
-void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
-    NotCarried(u"SetThemeColorDefinition");
-}
-
-void TXlsFile::SetThemeColorDefinitionAt(int, const TDrawingColor &) {
-    NotCarried(u"SetThemeColorDefinitionAt");
-}
-
-TDrawingColor TXlsFile::ThemeColorDefinition(int) {
-    NotCarried(u"ThemeColorDefinition");
-}
-
-TDrawingColor TXlsFile::ThemeColorDefinitionAt(int) {
-    NotCarried(u"ThemeColorDefinitionAt");
-}
-
-TUIColor TXlsFile::ThemeColorToRgb(const TExcelColor &, double &) {
-    NotCarried(u"ThemeColorToRgb");
-}
-
-std::shared_ptr<TThemeFont> TXlsFile::ThemeFont(int) {
-    NotCarried(u"ThemeFont");
-}
-
-void TXlsFile::SetThemeFont(int, std::shared_ptr<TThemeFont>) {
-    NotCarried(u"SetThemeFont");
-}
-
-TThemePtr TXlsFile::ThemeCopy() {
-    NotCarried(u"ThemeCopy");
-}
-
-TThemePtr TXlsFile::ThemeForReading() {
-    NotCarried(u"ThemeForReading");
-}
-
-TThemePtr TXlsFile::ThemeForChange() {
-    NotCarried(u"ThemeForChange");
 }
 
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
@@ -448,46 +404,6 @@ void TXlsFile::BringObjectForward(int) {
 
 void TXlsFile::SendObjectBackward(int) {
     NotCarried(u"SendObjectBackward");
-}
-
-bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
-    NotCarried(u"DataValidationList");
-}
-
-int TXlsFile::DataValidationIndexAt(int, int) {
-    NotCarried(u"DataValidationIndexAt");
-}
-
-void TXlsFile::AddDataValidation(const TXlsCellRange &, const TDataValidationInfo &) {
-    NotCarried(u"AddDataValidation");
-}
-
-TDataValidationInfo TXlsFile::DataValidationAtCell(int, int, TXlsCellRange &) {
-    NotCarried(u"DataValidationAtCell");
-}
-
-void TXlsFile::SetDataValidationAt(int, const TDataValidationInfo &) {
-    NotCarried(u"SetDataValidationAt");
-}
-
-std::vector<TXlsCellRange> TXlsFile::DataValidationRangesAt(int) {
-    NotCarried(u"DataValidationRangesAt");
-}
-
-bool TXlsFile::ValidateCellValue(int, int, bool, std::u16string &) {
-    NotCarried(u"ValidateCellValue");
-}
-
-TXlsCellRange TXlsFile::DataValidationRangeAt(int) {
-    NotCarried(u"DataValidationRangeAt");
-}
-
-std::vector<TCellAddress> TXlsFile::CellsWithDataValidation(int) {
-    NotCarried(u"CellsWithDataValidation");
-}
-
-std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
-    NotCarried(u"CellsWithDataValidationOnActive");
 }
 
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {

@@ -566,7 +566,13 @@ TCondFmtContext TSheet::ConditionalFormatContext() const {
     return context;
 }
 
-TValidationContext TSheet::ValidationContext() const { return TValidationContext(); }
+TValidationContext TSheet::ValidationContext() const {
+    TValidationContext context;
+    context.Names = &Globals->Names;
+    context.FunctionCache = Globals->FunctionCache.get();
+    context.ExternalRefs = &Globals->References;
+    return context;
+}
 
 bool TSheet::IsSelected() const {
     const auto *window = dynamic_cast<const TWindow2Record *>(SingleRecord(ssWindow2));
