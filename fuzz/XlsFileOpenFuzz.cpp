@@ -1,8 +1,8 @@
 // Whole files opened through the workbook object, every format detected as a user's open would,
-// their background and header pictures read, and saved again as .xls and as delimited text when
-// the open succeeds; then opened once more in virtual mode, the handler leaving a sheet or stopping
-// where the input's last byte says: a damaged file is refused with an exception that names the
-// cause, never a crash.
+// their background and header pictures, page setup, selection, validations and theme read, and
+// saved again as .xls and as delimited text when the open succeeds; then opened once more in
+// virtual mode, the handler leaving a sheet or stopping where the input's last byte says: a
+// damaged file is refused with an exception that names the cause, never a crash.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/drawing/BlipStore.h"
@@ -36,6 +36,32 @@ void OpenVirtually(const std::uint8_t *data, std::size_t size) {
     }
 }
 
+// The page setup, selection, validations and theme read from the file's records.
+void QuerySheetSettings(TXlsFile &book) {
+    try {
+        book.ThemeColorDefinition(4);
+        book.ThemeFont(fsMinor);
+    } catch (const Exception &) {
+    }
+    for (int sheet = 1; sheet <= book.SheetCount(); ++sheet) {
+        try {
+            book.SetActiveSheet(sheet);
+            book.PageHeaderAndFooter();
+            book.PrintPaperDimensions();
+            NullableInt32 first;
+            book.PrintFirstPageNumber(first);
+            book.SelectedRanges();
+            for (int i = 1; i <= book.DataValidationCount(); ++i) {
+                const TXlsCellRange range = book.DataValidationRangeAt(i);
+                TXlsCellRange found;
+                if (!range.IsNull())
+                    book.DataValidationAtCell(range.Top, range.Left, found);
+            }
+        } catch (const Exception &) {
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -48,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             OpenVirtually(data, size);
             return 0;
         }
+        QuerySheetSettings(book);
         try {
             // The pictures a sheet keeps off its grid, as a user reads them back.
             for (int sheet = 1; sheet <= book.SheetCount(); ++sheet) {

@@ -538,8 +538,10 @@ TYPED_TEST_P(WorkbookContractTest, SelectionPanesAndAutofilter) {
     b.MergeCells(2, 4, 2, 6);
     b.SetAutoFilter(2, 1, 5);
     EXPECT_TRUE(b.HasAutoFilter());
-    EXPECT_EQ(b.AutoFilterRange(), TXlsCellRange::Create(2, 1, 2, 6));
-    EXPECT_TRUE(b.CellHasAutoFilter(2, 6));
+    // The range is the columns asked for; the merged header cell D2:F2 gets one drop-down.
+    EXPECT_EQ(b.AutoFilterRange(), TXlsCellRange::Create(2, 1, 2, 5));
+    EXPECT_TRUE(b.CellHasAutoFilter(2, 5));
+    EXPECT_FALSE(b.CellHasAutoFilter(2, 6));
     EXPECT_FALSE(b.CellHasAutoFilter(3, 1));
     EXPECT_EQ(CoreErrorOf([&] { b.SetAutoFilter(0, 1, 2); }), 3);
     b.RemoveAutoFilter();
@@ -646,7 +648,7 @@ TYPED_TEST_P(WorkbookContractTest, ProtectionAndPropertySettings) {
     b.SetOpenPassword(u"reserve", true, u"係長");
     EXPECT_TRUE(b.HasOpenPassword());
     EXPECT_TRUE(b.IsRecommendedReadOnly());
-    EXPECT_EQ(b.WriteAccessUser(), u"係長");
+    EXPECT_EQ(b.WriteAccessUser(), u"操作員"); // the reservation keeps its user apart
     b.SetOpenPassword(u"", false, u"");
     EXPECT_FALSE(b.HasOpenPassword());
 
@@ -905,16 +907,16 @@ TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
     whole.DataType = dvtWholeNumber;
     whole.FirstFormula = u"1";
     whole.SecondFormula = u"10";
-    b.AddDataValidation(TXlsCellRange::Create(0, 0, 9, 0), list);   // A1:A10
-    b.AddDataValidation(TXlsCellRange::Create(1, 2, 1, 3), whole);  // C2:D2
+    b.AddDataValidation(TXlsCellRange::Create(1, 1, 10, 1), list);  // A1:A10
+    b.AddDataValidation(TXlsCellRange::Create(2, 3, 2, 4), whole);  // C2:D2
     EXPECT_EQ(b.DataValidationCount(), 2);
     EXPECT_EQ(b.DataValidationIndexAt(5, 1), 1);
     EXPECT_EQ(b.DataValidationIndexAt(2, 4), 2);
     EXPECT_EQ(b.DataValidationIndexAt(3, 4), 0);
     TXlsCellRange range;
     EXPECT_EQ(b.DataValidationAtCell(2, 3, range), whole);
-    EXPECT_EQ(range.Left, 2);
-    EXPECT_EQ(range.Right, 3);
+    EXPECT_EQ(range.Left, 3);
+    EXPECT_EQ(range.Right, 4);
     EXPECT_TRUE(b.DataValidationAtCell(20, 20).IsEmpty());
     std::vector<std::u16string> values;
     ASSERT_TRUE(b.DataValidationList(4, 1, values));
@@ -925,7 +927,7 @@ TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
     b.SetDataValidationAt(2, whole);
     EXPECT_EQ(b.DataValidationAtCell(2, 4).SecondFormula, u"20");
     EXPECT_EQ(b.DataValidationRangesAt(1).size(), 1u);
-    EXPECT_EQ(b.DataValidationRangeAt(2).Top, 1);
+    EXPECT_EQ(b.DataValidationRangeAt(2).Top, 2);
     try {
         b.SetDataValidationAt(3, whole);
         FAIL();
@@ -986,7 +988,11 @@ TYPED_TEST_P(WorkbookContractTest, PageSetupRecordsAndSheetViews) {
     b.SetActiveSheetViewSettings(view);
     EXPECT_EQ(b.ActiveSheetViewSettings(), view);
     b.SetActiveSheet(2);
-    EXPECT_EQ(b.ActiveSheetViewSettings(), TSheetView());
+    // The other sheet keeps its own view (its display flags are the workbook's defaults).
+    const TSheetView other = b.ActiveSheetViewSettings();
+    EXPECT_EQ(other.ViewType, svtNormal);
+    EXPECT_EQ(other.NormalZoom, 0);
+    EXPECT_EQ(other.PageLayoutZoom, 0);
     EXPECT_EQ(b.PrintMargins(), margins);
 }
 

@@ -933,6 +933,7 @@ private:
         int WorkbookProtection = 0;
         TSharedWorkbookProtectionOptions SharedProtection;
         std::u16string WriteAccessUser;
+        std::u16string ReservationUser; // who reserved the file for writing
         bool CreationDateSet = false, LastSaveDateSet = false;
         bool SaveExternalLinkValues = true, PrecisionAsDisplayed = false, ForceFullCalculation = false;
         int CalcThreadCount = -1;

@@ -188,11 +188,12 @@ void TMemoryWorkbook::SetOpenPassword(std::u16string_view password, bool readOnl
     if (password.empty()) {
         FModel->ReservationPassword.Clear();
         FModel->ReadOnlyRecommended = false;
+        FModel->ReservationUser.clear();
         return;
     }
     FModel->ReservationPassword.Set(password);
     FModel->ReadOnlyRecommended = readOnlyRecommended;
-    FModel->WriteAccessUser = std::move(user);
+    FModel->ReservationUser = std::move(user);
 }
 
 void TMemoryWorkbook::ProtectWorkbook(std::u16string_view password, int options) {
@@ -1465,9 +1466,7 @@ void TMemoryWorkbook::SetAutoFilter(int row, int firstCol, int lastCol) {
         RemoveAutoFilter();
         return;
     }
-    // A merged cell of the header row counts as one column of the filter: the range grows to hold it.
-    TXlsCellRange first = CellMergedBounds(row, firstCol), last = CellMergedBounds(row, lastCol);
-    Active().AutoFilter = TXlsCellRange::Create(row, first.Left, row, last.Right);
+    Active().AutoFilter = TXlsCellRange::Create(row, firstCol, row, lastCol);
 }
 
 } // namespace sheet

@@ -329,15 +329,8 @@ bool TMemoryWorkbook::DataValidationList(int row, int col, std::vector<std::u16s
     const int index = DataValidationIndexAt(row, col);
     if (index == 0)
         return false;
-    const TDataValidationInfo &definition = ValidationAt(index).Definition;
-    if (definition.DataType != dvtList || !definition.ExplicitList)
-        return false;
-    std::u16string_view list = definition.FirstFormula;
-    if (list.size() >= 2 && list.front() == u'"' && list.back() == u'"')
-        list = list.substr(1, list.size() - 2);
-    for (const std::u16string &item : StrSplit(list, u","))
-        values.push_back(item);
-    return true;
+    values = ValidationAt(index).Definition.ExplicitListItems();
+    return !values.empty();
 }
 
 int TMemoryWorkbook::DataValidationIndexAt(int row, int col) {
@@ -346,7 +339,7 @@ int TMemoryWorkbook::DataValidationIndexAt(int row, int col) {
     const auto &validations = Active().Validations;
     for (std::size_t i = 0; i < validations.size(); ++i)
         for (const TXlsCellRange &r : validations[i].Ranges)
-            if (r.HasRow(row - 1) && r.HasCol(col - 1))
+            if (r.HasRow(row) && r.HasCol(col))
                 return static_cast<int>(i) + 1;
     return 0;
 }
@@ -362,7 +355,7 @@ TDataValidationInfo TMemoryWorkbook::DataValidationAtCell(int row, int col, TXls
         return {};
     const TValidationEntry &entry = ValidationAt(index);
     for (const TXlsCellRange &r : entry.Ranges)
-        if (r.HasRow(row - 1) && r.HasCol(col - 1))
+        if (r.HasRow(row) && r.HasCol(col))
             range = r;
     return entry.Definition;
 }
@@ -386,10 +379,10 @@ std::vector<TCellAddress> TMemoryWorkbook::CellsWithDataValidation(int sheet) {
     std::set<std::pair<int, int>> seen;
     for (const TValidationEntry &entry : data.Validations)
         for (const TXlsCellRange &r : entry.Ranges)
-            for (int row = r.Top; row <= std::min(r.Bottom, lastRow - 1); ++row)
-                for (int col = r.Left; col <= std::min(r.Right, lastCol - 1); ++col)
+            for (int row = r.Top; row <= std::min(r.Bottom, lastRow); ++row)
+                for (int col = r.Left; col <= std::min(r.Right, lastCol); ++col)
                     if (seen.insert({row, col}).second)
-                        cells.emplace_back(data.Name, row + 1, col + 1, false, false);
+                        cells.emplace_back(data.Name, row, col, false, false);
     return cells;
 }
 

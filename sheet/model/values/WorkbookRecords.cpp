@@ -1,6 +1,7 @@
 #include "sheet/model/values/WorkbookRecords.h"
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
 
@@ -13,6 +14,15 @@ TCellAddressRange TCellAddressRange::Create(const TCellAddress &topLeft, const T
         RaiseCoreError(170, {u"BottomRight"});
     r.BottomRight = bottomRight;
     return r;
+}
+
+std::vector<std::u16string> TDataValidationInfo::ExplicitListItems() const {
+    if (DataType != dvtList || !ExplicitList)
+        return {};
+    std::u16string_view list = FirstFormula;
+    if (list.size() >= 2 && list.front() == u'"' && list.back() == u'"')
+        list = list.substr(1, list.size() - 2);
+    return StrSplit(list, u",");
 }
 
 TDataValidationInfo TDataValidationInfo::Create(int dataType, int condition, std::u16string firstFormula,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sheet/model/values/CellAddress.h"
 
@@ -96,6 +97,8 @@ struct TDataValidationInfo {
                                       std::u16string inputMessage, int errorIcon);
     static TDataValidationInfo Default() { return {}; }
     bool IsEmpty() const { return FirstFormula.empty(); }
+    // The items of a list given as a quoted literal, separated by commas; none for other rules.
+    std::vector<std::u16string> ExplicitListItems() const;
     void Clear() { *this = {}; }
     bool operator==(const TDataValidationInfo &) const = default;
 };

@@ -107,6 +107,8 @@ TBytes BuildEmptyWorkbookFile(TExcelFileFormat version) {
     normal.Font = font;
     globals.CellXFs.AddRecord(
         TXFRecord::CreateFromFormat(normal, globals.XFContext(), globals.Styles, globals.StyleXFs, true, true));
+    // Files name the user who last wrote them; a new one starts with no name.
+    globals.FileEncryption().EnsureWriteAccess();
     globals.CompleteAfterLoad(true);
     // The default style was made with the built-in default font: every XF writes in font 0, the level's.
     for (TXFRecordList *list : {&globals.StyleXFs, &globals.CellXFs})

@@ -444,6 +444,7 @@ void TXlsFile::WriteXls(TStream &stream) {
     saveData.PaletteIndex = [this](const TExcelColor &color) {
         return ExcelColorToBiffIndex(color, this, ackDefaultForeground);
     };
+    PrepareThemeForSave();
     FWorkbook->WriteBiff(file, saveData);
     file.FinishWrite();
 }

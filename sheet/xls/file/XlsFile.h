@@ -25,6 +25,7 @@ struct TOldFormatContent;
 struct TXlsNamedRange;
 class TSheet;
 class TSheetInfo;
+class TThemeRecord;
 class TXFRecord;
 class TWorkbook;
 class TXlsChart;
@@ -944,6 +945,11 @@ private:
     // Guards of every operation.
     void RequireActiveSheet() const;
     void RequireWorkbook() const;
+    // The globals' THEME record, read from the kept record or made for a new workbook; core error
+    // 2 without a workbook.
+    TThemeRecord &ThemeRecord() const;
+    // A changed theme gets its package written before the globals are measured and written.
+    void PrepareThemeForSave();
     static void CheckRowCol(int row, int col);
     void SetDataTableOnSheet(int sheet, const TXlsCellRange &range, const TCellAddress &rowInput,
                              const TCellAddress &colInput, int formatIndex);

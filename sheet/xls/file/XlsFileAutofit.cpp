@@ -22,9 +22,13 @@ constexpr int DefaultRowMergedMode = 1;
 class TShownCells : public IAutofitCells {
 public:
     TShownCells(TXlsFile &file, int sheet) : FFile(file), FSheet(sheet) {}
-    std::u16string CellText(int row, int col) override {
+    TRichString CellText(int row, int col) override {
+        // A string keeps its runs; other values are shown through their number format.
+        const TCellValue value = FFile.ReadCellOnSheet(FSheet, row + 1, col + 1);
+        if (value.IsString() && !value.RichText.Runs.empty())
+            return value.RichText;
         TUIColor color;
-        return FFile.ReadCellAsDisplayText(FSheet, row + 1, col + 1, color, -1).Text;
+        return FFile.ReadCellAsDisplayText(FSheet, row + 1, col + 1, color, -1);
     }
     bool IsStringCell(int row, int col) override {
         const TCellValue value = FFile.ReadCellOnSheet(FSheet, row + 1, col + 1);

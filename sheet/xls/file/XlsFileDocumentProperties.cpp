@@ -385,6 +385,14 @@ void TXlsFile::SetModifiedDateSet(bool set) {
     FFileProps->Core->LastSavedSet = set;
 }
 
+bool TXlsFile::CreationDateIsSet() { return GetCreatedDateSet(); }
+
+void TXlsFile::SetCreationDateIsSet(bool value) { SetCreatedDateSet(value); }
+
+bool TXlsFile::LastSaveDateIsSet() { return GetModifiedDateSet(); }
+
+void TXlsFile::SetLastSaveDateIsSet(bool value) { SetModifiedDateSet(value); }
+
 void TXlsFile::ClearDocumentProperties() {
     RequireActiveSheet();
     FFileProps->Clear();

@@ -33,168 +33,6 @@ int TXlsFile::ActiveSheetOutlineSettings() {
     NotCarried(u"ActiveSheetOutlineSettings");
 }
 
-std::u16string TXlsFile::PageHeader() {
-    NotCarried(u"PageHeader");
-}
-
-void TXlsFile::SetPageHeader(std::u16string) {
-    NotCarried(u"SetPageHeader");
-}
-
-std::u16string TXlsFile::PageFooter() {
-    NotCarried(u"PageFooter");
-}
-
-void TXlsFile::SetPageFooter(std::u16string) {
-    NotCarried(u"SetPageFooter");
-}
-
-bool TXlsFile::PrintGridLines() {
-    NotCarried(u"PrintGridLines");
-}
-
-void TXlsFile::SetPrintGridLines(bool) {
-    NotCarried(u"SetPrintGridLines");
-}
-
-bool TXlsFile::PrintRowColumnHeadings() {
-    NotCarried(u"PrintRowColumnHeadings");
-}
-
-void TXlsFile::SetPrintRowColumnHeadings(bool) {
-    NotCarried(u"SetPrintRowColumnHeadings");
-}
-
-bool TXlsFile::PrintCenterHorizontally() {
-    NotCarried(u"PrintCenterHorizontally");
-}
-
-void TXlsFile::SetPrintCenterHorizontally(bool) {
-    NotCarried(u"SetPrintCenterHorizontally");
-}
-
-bool TXlsFile::PrintCenterVertically() {
-    NotCarried(u"PrintCenterVertically");
-}
-
-void TXlsFile::SetPrintCenterVertically(bool) {
-    NotCarried(u"SetPrintCenterVertically");
-}
-
-bool TXlsFile::PrintFitToPages() {
-    NotCarried(u"PrintFitToPages");
-}
-
-void TXlsFile::SetPrintFitToPages(bool) {
-    NotCarried(u"SetPrintFitToPages");
-}
-
-int TXlsFile::PrintCopies() {
-    NotCarried(u"PrintCopies");
-}
-
-void TXlsFile::SetPrintCopies(int) {
-    NotCarried(u"SetPrintCopies");
-}
-
-int TXlsFile::PrintXResolution() {
-    NotCarried(u"PrintXResolution");
-}
-
-void TXlsFile::SetPrintXResolution(int) {
-    NotCarried(u"SetPrintXResolution");
-}
-
-int TXlsFile::PrintYResolution() {
-    NotCarried(u"PrintYResolution");
-}
-
-void TXlsFile::SetPrintYResolution(int) {
-    NotCarried(u"SetPrintYResolution");
-}
-
-int TXlsFile::PrintOptions() {
-    NotCarried(u"PrintOptions");
-}
-
-void TXlsFile::SetPrintOptions(int) {
-    NotCarried(u"SetPrintOptions");
-}
-
-int TXlsFile::PrintOrientation() {
-    NotCarried(u"PrintOrientation");
-}
-
-void TXlsFile::SetPrintOrientation(int) {
-    NotCarried(u"SetPrintOrientation");
-}
-
-int TXlsFile::PrintScale() {
-    NotCarried(u"PrintScale");
-}
-
-void TXlsFile::SetPrintScale(int) {
-    NotCarried(u"SetPrintScale");
-}
-
-void TXlsFile::PrintFirstPageNumber(NullableInt32 &) {
-    NotCarried(u"PrintFirstPageNumber");
-}
-
-void TXlsFile::SetPrintFirstPageNumber(NullableInt32) {
-    NotCarried(u"SetPrintFirstPageNumber");
-}
-
-int TXlsFile::PrintPagesWide() {
-    NotCarried(u"PrintPagesWide");
-}
-
-void TXlsFile::SetPrintPagesWide(int) {
-    NotCarried(u"SetPrintPagesWide");
-}
-
-int TXlsFile::PrintPagesTall() {
-    NotCarried(u"PrintPagesTall");
-}
-
-void TXlsFile::SetPrintPagesTall(int) {
-    NotCarried(u"SetPrintPagesTall");
-}
-
-int TXlsFile::PrintPaperSize() {
-    NotCarried(u"PrintPaperSize");
-}
-
-void TXlsFile::SetPrintPaperSize(int) {
-    NotCarried(u"SetPrintPaperSize");
-}
-
-TPaperDimensions TXlsFile::PrintPaperDimensions() {
-    NotCarried(u"PrintPaperDimensions");
-}
-
-
-
-int TXlsFile::DataValidationCount() {
-    NotCarried(u"DataValidationCount");
-}
-
-bool TXlsFile::CreationDateIsSet() {
-    NotCarried(u"CreationDateIsSet");
-}
-
-void TXlsFile::SetCreationDateIsSet(bool) {
-    NotCarried(u"SetCreationDateIsSet");
-}
-
-bool TXlsFile::LastSaveDateIsSet() {
-    NotCarried(u"LastSaveDateIsSet");
-}
-
-void TXlsFile::SetLastSaveDateIsSet(bool) {
-    NotCarried(u"SetLastSaveDateIsSet");
-}
-
 int TXlsFile::WorkbookIntegerSetting() {
     NotCarried(u"WorkbookIntegerSetting");
 }
@@ -315,46 +153,6 @@ void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, 
     NotCarried(u"CopyCellsFromFile");
 }
 
-void TXlsFile::SetThemeColorDefinition(int, const TDrawingColor &) {
-    NotCarried(u"SetThemeColorDefinition");
-}
-
-void TXlsFile::SetThemeColorDefinitionAt(int, const TDrawingColor &) {
-    NotCarried(u"SetThemeColorDefinitionAt");
-}
-
-TDrawingColor TXlsFile::ThemeColorDefinition(int) {
-    NotCarried(u"ThemeColorDefinition");
-}
-
-TDrawingColor TXlsFile::ThemeColorDefinitionAt(int) {
-    NotCarried(u"ThemeColorDefinitionAt");
-}
-
-TUIColor TXlsFile::ThemeColorToRgb(const TExcelColor &, double &) {
-    NotCarried(u"ThemeColorToRgb");
-}
-
-std::shared_ptr<TThemeFont> TXlsFile::ThemeFont(int) {
-    NotCarried(u"ThemeFont");
-}
-
-void TXlsFile::SetThemeFont(int, std::shared_ptr<TThemeFont>) {
-    NotCarried(u"SetThemeFont");
-}
-
-TThemePtr TXlsFile::ThemeCopy() {
-    NotCarried(u"ThemeCopy");
-}
-
-TThemePtr TXlsFile::ThemeForReading() {
-    NotCarried(u"ThemeForReading");
-}
-
-TThemePtr TXlsFile::ThemeForChange() {
-    NotCarried(u"ThemeForChange");
-}
-
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
 }
@@ -365,14 +163,6 @@ void TXlsFile::LoadRangeFromStream(int, int, int, int, TStream &) {
 
 void TXlsFile::LoadRangeFromText(int, int, int, std::u16string_view, char16_t, int) {
     NotCarried(u"LoadRangeFromText");
-}
-
-THeaderAndFooter TXlsFile::PageHeaderAndFooter() {
-    NotCarried(u"PageHeaderAndFooter");
-}
-
-void TXlsFile::SetPageHeaderAndFooter(const THeaderAndFooter &) {
-    NotCarried(u"SetPageHeaderAndFooter");
 }
 
 std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
@@ -394,8 +184,6 @@ std::u16string TXlsFile::FindObjectPath(std::u16string_view) {
 int TXlsFile::ObjectIndexByShapeId(std::int64_t) {
     NotCarried(u"ObjectIndexByShapeId");
 }
-
-
 
 std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
     NotCarried(u"ObjectPropertiesAt");
@@ -590,67 +378,8 @@ void TXlsFile::SendObjectBackward(int) {
     NotCarried(u"SendObjectBackward");
 }
 
-
-
-
-
-
-
-
-
-
-
-
-bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
-    NotCarried(u"DataValidationList");
-}
-
-int TXlsFile::DataValidationIndexAt(int, int) {
-    NotCarried(u"DataValidationIndexAt");
-}
-
-void TXlsFile::AddDataValidation(const TXlsCellRange &, const TDataValidationInfo &) {
-    NotCarried(u"AddDataValidation");
-}
-
-TDataValidationInfo TXlsFile::DataValidationAtCell(int, int, TXlsCellRange &) {
-    NotCarried(u"DataValidationAtCell");
-}
-
-void TXlsFile::SetDataValidationAt(int, const TDataValidationInfo &) {
-    NotCarried(u"SetDataValidationAt");
-}
-
-std::vector<TXlsCellRange> TXlsFile::DataValidationRangesAt(int) {
-    NotCarried(u"DataValidationRangesAt");
-}
-
-bool TXlsFile::ValidateCellValue(int, int, bool, std::u16string &) {
-    NotCarried(u"ValidateCellValue");
-}
-
-TXlsCellRange TXlsFile::DataValidationRangeAt(int) {
-    NotCarried(u"DataValidationRangeAt");
-}
-
-std::vector<TCellAddress> TXlsFile::CellsWithDataValidation(int) {
-    NotCarried(u"CellsWithDataValidation");
-}
-
-std::vector<TCellAddress> TXlsFile::CellsWithDataValidationOnActive() {
-    NotCarried(u"CellsWithDataValidationOnActive");
-}
-
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
     NotCarried(u"AddSubtotals");
-}
-
-void TXlsFile::SelectRanges(const std::vector<TXlsCellRange> &) {
-    NotCarried(u"SelectRanges");
-}
-
-std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {
-    NotCarried(u"SelectedRanges");
 }
 
 std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {

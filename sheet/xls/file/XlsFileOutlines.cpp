@@ -12,26 +12,8 @@ namespace sheet {
 
 namespace {
 
-constexpr std::uint16_t WsBoolRecordId = 0x0081;
-constexpr int ApplyStylesFlag = 0x0020, RowSumsBelowFlag = 0x0040, ColSumsRightFlag = 0x0080;
 constexpr int RowCollapsedFlag = 0x10;
 constexpr int ColCollapsedFlag = 0x1000;
-
-int WsBoolFlags(const TSheet &sheet) {
-    const auto *record = dynamic_cast<const TxBaseRecord *>(sheet.SingleRecord(ssWsBool));
-    return record && record->DataLength() >= 2 ? record->UInt16At(0) : RowSumsBelowFlag | ColSumsRightFlag;
-}
-
-void SetWsBoolFlag(TSheet &sheet, int flag, bool value) {
-    const int flags = WsBoolFlags(sheet);
-    const int changed = value ? flags | flag : flags & ~flag;
-    auto *record = dynamic_cast<TxBaseRecord *>(sheet.SingleRecord(ssWsBool));
-    if (!record || record->DataLength() < 2) {
-        sheet.Place(ssWsBool, std::make_unique<TxBaseRecord>(WsBoolRecordId, TBytes(2, 0)));
-        record = dynamic_cast<TxBaseRecord *>(sheet.SingleRecord(ssWsBool));
-    }
-    record->SetUInt16At(0, static_cast<std::uint16_t>(changed));
-}
 
 // Rows or columns of one sheet, 1-based, as the outline walks see them.
 struct TOutlineLine {
@@ -122,7 +104,7 @@ TOutlineLine RowLine(TSheet &sheet, int lastUsed) {
         sheet.CollapseRow(row - 1, level, node, mode);
     };
     line.LastUsed = lastUsed;
-    line.SummaryAfter = (WsBoolFlags(sheet) & RowSumsBelowFlag) != 0;
+    line.SummaryAfter = (sheet.GetWsBoolFlags() & WsBoolSummaryBelow) != 0;
     return line;
 }
 
@@ -136,7 +118,7 @@ TOutlineLine ColLine(TSheet &sheet, int lastUsed) {
         sheet.CollapseCol(col - 1, level, node, mode);
     };
     line.LastUsed = lastUsed;
-    line.SummaryAfter = (WsBoolFlags(sheet) & ColSumsRightFlag) != 0;
+    line.SummaryAfter = (sheet.GetWsBoolFlags() & WsBoolSummaryRight) != 0;
     return line;
 }
 
@@ -144,32 +126,32 @@ TOutlineLine ColLine(TSheet &sheet, int lastUsed) {
 
 bool TXlsFile::RowSummaryBelowDetail() {
     RequireActiveSheet();
-    return (WsBoolFlags(ActiveModel()) & RowSumsBelowFlag) != 0;
+    return (ActiveModel().GetWsBoolFlags() & WsBoolSummaryBelow) != 0;
 }
 
 void TXlsFile::SetRowSummaryBelowDetail(bool value) {
     RequireActiveSheet();
-    SetWsBoolFlag(ActiveModel(), RowSumsBelowFlag, value);
+    ActiveModel().SetWsBoolFlag(WsBoolSummaryBelow, value);
 }
 
 bool TXlsFile::ColSummaryRightOfDetail() {
     RequireActiveSheet();
-    return (WsBoolFlags(ActiveModel()) & ColSumsRightFlag) != 0;
+    return (ActiveModel().GetWsBoolFlags() & WsBoolSummaryRight) != 0;
 }
 
 void TXlsFile::SetColSummaryRightOfDetail(bool value) {
     RequireActiveSheet();
-    SetWsBoolFlag(ActiveModel(), ColSumsRightFlag, value);
+    ActiveModel().SetWsBoolFlag(WsBoolSummaryRight, value);
 }
 
 bool TXlsFile::ApplyOutlineStyles() {
     RequireActiveSheet();
-    return (WsBoolFlags(ActiveModel()) & ApplyStylesFlag) != 0;
+    return (ActiveModel().GetWsBoolFlags() & WsBoolApplyStyles) != 0;
 }
 
 void TXlsFile::SetApplyOutlineStyles(bool value) {
     RequireActiveSheet();
-    SetWsBoolFlag(ActiveModel(), ApplyStylesFlag, value);
+    ActiveModel().SetWsBoolFlag(WsBoolApplyStyles, value);
 }
 
 int TXlsFile::RowOutlineLevel(int row) {

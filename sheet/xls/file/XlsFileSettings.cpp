@@ -230,6 +230,31 @@ TCellAddress TXlsFile::PaneScrollPosition(int pane) {
     return TCellAddress(row + 1, col + 1);
 }
 
+void TXlsFile::SelectRanges(const std::vector<TXlsCellRange> &ranges) {
+    CheckRangeList(ranges);
+    std::vector<TXlsCellRange> zeroBased;
+    for (const TXlsCellRange &r : ranges)
+        zeroBased.push_back(TXlsCellRange::Create(r.Top - 1, r.Left - 1, r.Bottom - 1, r.Right - 1));
+    if (zeroBased.empty())
+        zeroBased.push_back(TXlsCellRange::Create(0, 0, 0, 0));
+    TSheet &sheet = ActiveModel();
+    sheet.SetSelection(sheet.SelectionPane(), zeroBased);
+}
+
+std::vector<TXlsCellRange> TXlsFile::SelectedRanges() {
+    RequireActiveSheet();
+    const TSheet &sheet = ActiveModel();
+    std::vector<TXlsCellRange> ranges;
+    for (const TXlsCellRange &r : sheet.GetSelection(sheet.SelectionPane())) {
+        if (r.IsNull())
+            RaiseCoreError(28, {u"nil"});
+        ranges.push_back(TXlsCellRange::Create(r.Top + 1, r.Left + 1, r.Bottom + 1, r.Right + 1));
+    }
+    if (ranges.empty())
+        ranges.push_back(TXlsCellRange::Create(1, 1, 1, 1));
+    return ranges;
+}
+
 void TXlsFile::FreezePanes(const TCellAddress &cell) {
     RequireActiveSheet();
     if (cell.Row == 0 && cell.Col == 0) {

@@ -7,6 +7,7 @@
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/SaveData.h"
 
 namespace sheet {
 
@@ -148,8 +149,7 @@ std::unique_ptr<TBaseRecord> TFontRecord::CopyForSheet(const TSheetInfo *) const
     return r;
 }
 
-TBytes TFontRecord::BiffBody(const TPaletteRecord &palette) {
-    const TPaletteColors colors(palette);
+TBytes TFontRecord::BiffBody(const IFormatsWorkbook &colors) {
     TBytes body(static_cast<std::size_t>(BodySize()));
     TFontDat dat(body);
     dat.SetHeight(static_cast<std::uint16_t>(std::clamp(Size20, 20, 8180)));
@@ -182,8 +182,12 @@ TBytes TFontRecord::BiffBody(const TPaletteRecord &palette) {
     return body;
 }
 
-void TFontRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
-    TBytes body = BiffBody(FWritePalette ? *FWritePalette : DefaultPalette());
+void TFontRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int) {
+    // The file being saved resolves theme colours with its own theme; the palette alone knows
+    // only the default theme.
+    const TPaletteColors palette(FWritePalette ? *FWritePalette : DefaultPalette());
+    const auto *file = saveData ? dynamic_cast<const IFormatsWorkbook *>(saveData->File) : nullptr;
+    TBytes body = BiffBody(file ? *file : static_cast<const IFormatsWorkbook &>(palette));
     stream.WriteRecordHeader(static_cast<std::uint16_t>(FRecordId), static_cast<std::uint16_t>(body.size()));
     stream.WriteBytes(body, static_cast<int>(body.size()));
 }
@@ -191,8 +195,8 @@ void TFontRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
 void TFontRecord::WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) {
     TBaseRecord::WritePocket(stream, row, saveData);
     const TPaletteRecord &palette = FWritePalette ? *FWritePalette : DefaultPalette();
-    TBytes body = BiffBody(palette);
     const TPaletteColors colors(palette);
+    TBytes body = BiffBody(colors);
     const int pocket = ExcelColorToPaletteIndex(FColor, &colors);
     body[4] = static_cast<std::uint8_t>(pocket);
     body[5] = 0;

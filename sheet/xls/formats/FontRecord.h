@@ -78,7 +78,7 @@ public:
         return f;
     }
     // The 14 + name bytes that WriteBiff writes after the header.
-    TBytes BiffBody(const TPaletteRecord &palette);
+    TBytes BiffBody(const IFormatsWorkbook &colors);
 
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *sheetInfo) const override;
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;

@@ -138,7 +138,8 @@ void TScreenTipRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
 THLinkRecord::THLinkRecord(const THLinkRecord &other)
     : TExcelRange(other), Kind(other.Kind), Description(other.Description), TargetFrame(other.TargetFrame),
       Location(other.Location), Address(other.Address),
-      ScreenTip(other.ScreenTip ? std::make_unique<TScreenTipRecord>(*other.ScreenTip) : nullptr) {}
+      ScreenTip(other.ScreenTip ? std::make_unique<TScreenTipRecord>(*other.ScreenTip) : nullptr),
+      KeptData(other.KeptData) {}
 
 std::unique_ptr<THLinkRecord> THLinkRecord::FromData(std::span<const std::uint8_t> body) {
     TReader r(body);
@@ -182,7 +183,11 @@ std::unique_ptr<THLinkRecord> THLinkRecord::FromData(std::span<const std::uint8_
                 prefix += u"..\\";
             link->Address = prefix + path;
         } else {
+            // A moniker of another kind: its length is its own, so what follows it cannot be
+            // found. The link reads as one into the workbook and is written back as it came.
             link->Kind = hlCurrentWorkbook;
+            link->KeptData.assign(body.begin() + 8, body.end());
+            return link;
         }
     } else if ((flags & HasMoniker) && (flags & MonikerAsString)) {
         link->Kind = hlUNC;
@@ -218,6 +223,7 @@ THyperLink THLinkRecord::GetProperties() const {
 }
 
 void THLinkRecord::SetProperties(const THyperLink &link) {
+    KeptData.clear();
     const THyperLink &value = link;
     Kind = value.LinkType;
     Description = value.Description;
@@ -286,9 +292,13 @@ int THLinkRecord::Flags() const {
 }
 
 std::int64_t THLinkRecord::WriteLinkData(IDataStream *stream) const {
+    TLinkWriter w{stream};
+    if (!KeptData.empty()) {
+        w.Bytes(KeptData.data(), static_cast<int>(KeptData.size()));
+        return w.Size;
+    }
     if (Kind < hlURL || Kind > hlCurrentWorkbook)
         RaiseXlsAdapterError(80, {Kind});
-    TLinkWriter w{stream};
     for (std::uint32_t v : StdLinkClsid)
         w.U32(v);
     w.U32(2);

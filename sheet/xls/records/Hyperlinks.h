@@ -69,6 +69,9 @@ public:
     int Kind = hlURL;
     std::u16string Description, TargetFrame, Location, Address;
     std::unique_ptr<TScreenTipRecord> ScreenTip;
+    // The link's data from offset 8 as read, for a moniker this reader does not know; written
+    // back unchanged until the link is set anew.
+    TBytes KeptData;
 
 private:
     // The body from offset 8; with no stream only measured.

@@ -38,14 +38,10 @@ TExcelString HeaderText(const std::u16string &text) {
 }
 
 void WriteTextRecord(IDataStream &stream, int id, const std::u16string &text) {
-    const TExcelString s = HeaderText(text);
-    if (text.empty()) {
-        stream.WriteRecordHeader(static_cast<std::uint16_t>(id), 0);
-        return;
-    }
-    const TBytes bytes = s.ToBytes();
+    const TBytes bytes = HeaderOrFooterBody(text);
     stream.WriteRecordHeader(static_cast<std::uint16_t>(id), static_cast<std::uint16_t>(bytes.size()));
-    stream.WriteBytes(bytes, static_cast<int>(bytes.size()));
+    if (!bytes.empty())
+        stream.WriteBytes(bytes, static_cast<int>(bytes.size()));
 }
 
 void WriteFlagRecord(IDataStream &stream, int id, bool value) {
@@ -62,6 +58,11 @@ void WriteMarginRecord(IDataStream &stream, int id, double inches) {
 }
 
 } // namespace
+
+TBytes HeaderOrFooterBody(const std::u16string &text) {
+    const TExcelString s = HeaderText(text);
+    return text.empty() ? TBytes() : s.ToBytes();
+}
 
 TSetupRecord::TSetupRecord() : TxBaseRecord(SetupRecordId, TBytes(std::begin(NewSetup), std::end(NewSetup))) {}
 
@@ -231,6 +232,12 @@ void TPageSetup::WriteRecords(IDataStream &stream, TSaveData *saveData, const TV
     }
     if (!WritesHeaderFooterRecord())
         return;
+    const TBytes body = HeaderFooterBody(viewGuid);
+    stream.WriteRecordHeader(HeaderFooterRecordId, static_cast<std::uint16_t>(body.size()));
+    stream.WriteBytes(body, static_cast<int>(body.size()));
+}
+
+TBytes TPageSetup::HeaderFooterBody(const TViewGuid &viewGuid) const {
     const THeaderAndFooter &hf = HeaderAndFooter;
     const TExcelString texts[4] = {HeaderText(hf.EvenHeader), HeaderText(hf.EvenFooter), HeaderText(hf.FirstHeader),
                                    HeaderText(hf.FirstFooter)};
@@ -249,8 +256,7 @@ void TPageSetup::WriteRecords(IDataStream &stream, TSaveData *saveData, const TV
             body.insert(body.end(), bytes.begin(), bytes.end());
         }
     }
-    stream.WriteRecordHeader(HeaderFooterRecordId, static_cast<std::uint16_t>(body.size()));
-    stream.WriteBytes(body, static_cast<int>(body.size()));
+    return body;
 }
 
 std::int64_t TPageSetup::StoredSize() const {

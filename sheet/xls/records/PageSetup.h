@@ -103,6 +103,8 @@ public:
     void WriteRecords(IDataStream &stream, TSaveData *saveData, const TViewGuid &viewGuid) const;
     std::int64_t StoredSize() const;
     bool WritesHeaderFooterRecord() const;
+    // The HEADERFOOTER body of these settings for the view (all zero for the sheet itself).
+    TBytes HeaderFooterBody(const TViewGuid &viewGuid) const;
 
     // What the loader reads from HEADERFOOTER: the flags always, the even and first texts when
     // the flags ask for them. Bodies shorter than 30 bytes change nothing.
@@ -119,6 +121,9 @@ public:
     int PrintSize = -1; // chart sheets; -1 none
 };
 
+// The body of a HEADER or FOOTER record: empty for an empty text; adapter error 64 past 255
+// characters.
+TBytes HeaderOrFooterBody(const std::u16string &text);
 // The loader's readers of the page records. HEADER and FOOTER: empty data is an empty text.
 std::u16string ReadHeaderOrFooterText(std::span<const std::uint8_t> body, std::u16string_view recordName);
 // HCENTER, VCENTER and the other flag records: true for a first word of 1.

@@ -447,6 +447,11 @@ void TFileEncryption::SetWriteAccessUser(std::u16string_view name) {
         record->SetUserName(name);
 }
 
+void TFileEncryption::EnsureWriteAccess() {
+    if (!WriteAccess)
+        WriteAccess = std::make_unique<TWriteAccessRecord>();
+}
+
 void TFileEncryption::SetWriteReservation(std::u16string_view password, bool readOnlyRecommended,
                                           std::u16string_view userName) {
     if (password.empty()) {

@@ -223,6 +223,8 @@ public:
     // keeps the first 31 characters.
     std::u16string WriteAccessUser() const;
     void SetWriteAccessUser(std::u16string_view name);
+    // A WRITEACCESS record without a name when there is none.
+    void EnsureWriteAccess();
     void SetFileSharing(std::unique_ptr<TFileSharingRecord> record) { FileSharing = std::move(record); }
     void SetWriteProt(std::unique_ptr<TWriteProtRecord> record) { WriteProt = std::move(record); }
     // With a password: new WRITEPROT and FILESHARING records; without: both go.

@@ -112,7 +112,11 @@ std::unique_ptr<TDataValidation> TDataValidation::CreateFromInfo(TExcelFile &boo
         RaiseXlsAdapterError(75, {info.FirstFormula});
     if (info.SecondFormula.size() >= 256)
         RaiseXlsAdapterError(76, {info.SecondFormula});
-    dv->FirstFormula = Parse(book, sheet, info.FirstFormula, fromFile, anchor);
+    // The file separates the items of a literal list with NUL characters, the API with commas.
+    std::u16string first = info.FirstFormula;
+    if (info.ExplicitList)
+        std::replace(first.begin(), first.end(), u',', u'\0');
+    dv->FirstFormula = Parse(book, sheet, first, fromFile, anchor);
     dv->SecondFormula = Parse(book, sheet, info.SecondFormula, fromFile, anchor);
     if (!fromFile)
         dv->CheckFormulas();
@@ -148,6 +152,8 @@ TDataValidationInfo TDataValidation::GetInfo(TExcelFile &book, bool relative) co
         return !t.empty() && t[0] == u'=' ? t.substr(1) : t;
     };
     info.FirstFormula = text(FirstFormula.get());
+    if (ExplicitList)
+        std::replace(info.FirstFormula.begin(), info.FirstFormula.end(), u'\0', u',');
     info.SecondFormula = text(SecondFormula.get());
     return info;
 }

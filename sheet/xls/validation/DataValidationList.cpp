@@ -115,6 +115,24 @@ void TDataValidationList::AddValidation(TExcelFile &book, int sheet, const TXlsC
     FEntries.push_back(std::move(rule));
 }
 
+void TDataValidationList::ReplaceValidation(TExcelFile &book, int sheet, int index, const TDataValidationInfo &info,
+                                            const TValidationContext &file) {
+    const std::vector<TXlsCellRange> ranges = RangesAt(index);
+    std::unique_ptr<TDataValidation> rule = TDataValidation::CreateFromInfo(book, sheet, info, false, nullptr);
+    rule->SetWriteContext(file);
+    for (const TXlsCellRange &r : ranges)
+        rule->AddRange(TXlsCellRange::Create(r.Top - 1, r.Left - 1, r.Bottom - 1, r.Right - 1));
+    FEntries[static_cast<std::size_t>(index)] = std::move(rule);
+}
+
+int TDataValidationList::IndexAt(int row, int col) const {
+    TXlsCellRange range;
+    for (int i = 0; i < Count(); ++i)
+        if (FEntries[static_cast<std::size_t>(i)]->FindRangeAt(row, col, range))
+            return i;
+    return -1;
+}
+
 TDataValidationInfo TDataValidationList::ValidationAt(TExcelFile &book, int row, int col,
                                                       TXlsCellRange &range) const {
     for (const auto &e : FEntries)

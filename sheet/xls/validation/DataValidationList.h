@@ -27,6 +27,11 @@ public:
     // area 0-based. An equal rule takes the area; otherwise the new rule is appended.
     void AddValidation(TExcelFile &book, int sheet, const TXlsCellRange &area, const TDataValidationInfo &info,
                        bool fromFile, const TCellAddress *anchor, bool dropHead, const TValidationContext &file);
+    // The rule at index (0-based) gets the definition and keeps its ranges.
+    void ReplaceValidation(TExcelFile &book, int sheet, int index, const TDataValidationInfo &info,
+                           const TValidationContext &file);
+    // The index (0-based) of the first rule holding the 0-based cell; -1 when none.
+    int IndexAt(int row, int col) const;
     // The first rule holding the 0-based cell and its range (1-based); empty when none.
     TDataValidationInfo ValidationAt(TExcelFile &book, int row, int col, TXlsCellRange &range) const;
     int Count() const { return static_cast<int>(FEntries.size()); }

@@ -143,15 +143,15 @@ void AutofitRows(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
         const bool marked = record->HasFlag(TRowRecord::FirstAutofitMark) || record->HasFlag(TRowRecord::SecondAutofitMark);
         if ((!includeCustom && record->HasCustomHeight()) || (limits.UseStoredSettings && !marked))
             continue;
-        int need = measurer.RowHeight(row, -1, record->XF(), u"", merged);
+        int need = measurer.RowHeight(row, -1, record->XF(), TRichString(), merged);
         if (const TCellAndRowRecordList *entries = list.CellRow(row)) {
             for (int i = 0; i < entries->Count(); ++i) {
                 const TCell &entry = entries->ItemAt(i);
                 const int col = entry.Column();
                 if (col < firstCol || (lastCol >= 0 && col > lastCol))
                     continue;
-                const std::u16string text = cells.CellText(row, col);
-                if (!text.empty())
+                const TRichString text = cells.CellText(row, col);
+                if (!text.Text.empty())
                     need = std::max(need, measurer.RowHeight(row, col, entry.FormatIndex(), text, merged));
             }
         }
@@ -185,8 +185,8 @@ void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
             int index;
             if (!entries || !entries->FindCol(col, index))
                 continue;
-            const std::u16string text = cells.CellText(row, col);
-            if (text.empty() || (ignoreStrings && cells.IsStringCell(row, col)))
+            const TRichString text = cells.CellText(row, col);
+            if (text.Text.empty() || (ignoreStrings && cells.IsStringCell(row, col)))
                 continue;
             need = std::max(need, measurer.ColWidth(row, col, cells.VisibleFormat(row, col), text, merged));
         }
@@ -241,13 +241,13 @@ int TQtAutofitMeasurer::TextHeight(int xf, const TRichString &text, int width) {
                         TwipsPerPixel);
 }
 
-int TQtAutofitMeasurer::RowHeight(int row, int col, int xf, const std::u16string &text,
+int TQtAutofitMeasurer::RowHeight(int row, int col, int xf, const TRichString &text,
                                   std::vector<TMergedNeed> &merged) {
     const TXlsCellRange area = col < 0 ? TXlsCellRange::Create(row, col, row, col) : FSheet.GetMergedBounds(row, col);
     double widthPx = 0;
     for (int c = std::max(area.Left, 0); c <= area.Right; ++c)
         widthPx += FSheet.GetColWidth(c, true) * ZeroWidth() / 256;
-    const int need = HeightInPixels(FGlobals.CellXFFormat(xf), TRichString::Create(text), widthPx) * TwipsPerPixel;
+    const int need = HeightInPixels(FGlobals.CellXFFormat(xf), text, widthPx) * TwipsPerPixel;
     if (area.Top != area.Bottom) {
         merged.push_back({area, need});
         return 0;
@@ -255,12 +255,40 @@ int TQtAutofitMeasurer::RowHeight(int row, int col, int xf, const std::u16string
     return need;
 }
 
-int TQtAutofitMeasurer::ColWidth(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) {
+int TQtAutofitMeasurer::ColWidth(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) {
     const TZvFormat format = FGlobals.CellXFFormat(xf);
-    const QFontMetricsF metrics(CreateScreenFont(format.Font.Name, format.Font.Style & 3, format.Font.Size20 / 20.0));
-    double widest = 0;
-    for (const QString &line : QString::fromStdU16String(text).split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Each piece of a line is measured in the font of the run it lies in, the cell's own before the
+    // first run.
+    auto fontAt = [&](std::size_t at) {
+        const TZvFont *font = &format.Font;
+        for (const TRTFRun &run : text.Runs)
+            if (run.FirstChar <= static_cast<int>(at))
+                font = &run.Font;
+        return QFontMetricsF(CreateScreenFont(font->Name, font->Style & 3, font->Size20 / 20.0));
+    };
+    std::vector<std::size_t> starts;
+    for (const TRTFRun &run : text.Runs)
+        if (run.FirstChar > 0)
+            starts.push_back(static_cast<std::size_t>(run.FirstChar));
+    double widest = 0, line = 0;
+    const std::u16string &shown = text.Text;
+    for (std::size_t at = 0; at < shown.size();) {
+        std::size_t end = shown.size();
+        for (std::size_t start : starts)
+            if (start > at && start < end)
+                end = start;
+        const std::size_t newline = shown.find(u'\n', at);
+        const bool breaks = newline != std::u16string::npos && newline < end;
+        if (breaks)
+            end = newline;
+        line += fontAt(at).horizontalAdvance(QString::fromStdU16String(shown.substr(at, end - at)));
+        widest = std::max(widest, line);
+        if (breaks) {
+            line = 0;
+            ++end;
+        }
+        at = end;
+    }
     const int need = static_cast<int>(std::ceil((std::ceil(widest) + ColumnPaddingPx) * 256 / ZeroWidth()));
     const TXlsCellRange area = FSheet.GetMergedBounds(row, col);
     if (area.Left != area.Right) {

@@ -27,16 +27,18 @@ struct TMergedNeed {
 class IAutofitMeasurer {
 public:
     virtual ~IAutofitMeasurer() = default;
-    // col -1 with empty text: the height of an empty row in the row's format.
-    virtual int RowHeight(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) = 0;
-    virtual int ColWidth(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) = 0;
+    // col -1 with empty text: the height of an empty row in the row's format. The runs of a rich
+    // text are measured in their own fonts.
+    virtual int RowHeight(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) = 0;
+    virtual int ColWidth(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) = 0;
 };
 
-// What the file gives of its cells for measuring: the text as shown and the format it is shown in.
+// What the file gives of its cells for measuring: the text as shown (with the runs of a rich
+// text) and the format it is shown in.
 class IAutofitCells {
 public:
     virtual ~IAutofitCells() = default;
-    virtual std::u16string CellText(int row, int col) = 0;
+    virtual TRichString CellText(int row, int col) = 0;
     virtual bool IsStringCell(int row, int col) = 0;
     virtual int VisibleFormat(int row, int col) = 0;
 };
@@ -67,8 +69,8 @@ void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
 class TQtAutofitMeasurer : public IAutofitMeasurer {
 public:
     TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals);
-    int RowHeight(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) override;
-    int ColWidth(int row, int col, int xf, const std::u16string &text, std::vector<TMergedNeed> &merged) override;
+    int RowHeight(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) override;
+    int ColWidth(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) override;
     // Twips the text needs in a cell of format xf that is width (1/256 of a character) wide; the
     // lines take the height of the tallest font the runs use.
     int TextHeight(int xf, const TRichString &text, int width);

@@ -27,8 +27,6 @@ namespace sheet {
 namespace {
 
 constexpr int IntlRecordId = 0x0061;
-constexpr std::uint16_t SetupNoPrinterData = 0x0004;
-constexpr std::size_t SetupOptionsOffset = 10;
 constexpr std::uint16_t WsBoolDialog = 0x0010;
 constexpr int ScenManRecordId = 0x00AE;
 constexpr int DConRecordId = 0x0050;
@@ -111,6 +109,10 @@ std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_pt
         return std::make_unique<TPlvRecord>(kept->Id, kept->Data);
     case ssGuts:
         return std::make_unique<TGutsRecord>(kept->Id, kept->Data);
+    case ssSetup:
+        if (kept->DataLength() >= TSetupRecord::Size)
+            return std::make_unique<TSetupRecord>(kept->Id, kept->Data);
+        return record;
     default:
         return record;
     }
@@ -585,7 +587,13 @@ TCondFmtContext TSheet::ConditionalFormatContext() const {
     return context;
 }
 
-TValidationContext TSheet::ValidationContext() const { return TValidationContext(); }
+TValidationContext TSheet::ValidationContext() const {
+    TValidationContext context;
+    context.Names = &Globals->Names;
+    context.FunctionCache = Globals->FunctionCache.get();
+    context.ExternalRefs = &Globals->References;
+    return context;
+}
 
 bool TSheet::IsSelected() const {
     const auto *window = dynamic_cast<const TWindow2Record *>(SingleRecord(ssWindow2));
@@ -611,9 +619,8 @@ int TSheet::DefaultRowHeight() const {
 
 void TSheet::DropPrinterData() {
     FSlots[ssPls]->ClearRecords();
-    auto *setup = dynamic_cast<TxBaseRecord *>(SingleRecord(ssSetup));
-    if (setup && setup->DataLength() >= static_cast<int>(SetupOptionsOffset) + 2)
-        setup->SetUInt16At(SetupOptionsOffset, setup->UInt16At(SetupOptionsOffset) | SetupNoPrinterData);
+    if (SingleRecord(ssSetup))
+        EnsuredSetup().ResetPrinterFields();
 }
 
 void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool full) const {

@@ -45,6 +45,7 @@ class TNoteRecord;
 class TWindow2Record;
 class TPaneRecord;
 class TSCLRecord;
+class TSetupRecord;
 class IDeletedRanges;
 struct TTokenSheetInfo;
 
@@ -74,6 +75,10 @@ enum TSheetSlot : int {
     ssChartDef, ssSeriesData, ssChartRecords,
     SheetSlotCount
 };
+
+// WSBOOL option bits.
+constexpr int WsBoolApplyStyles = 0x0020, WsBoolSummaryBelow = 0x0040, WsBoolSummaryRight = 0x0080,
+              WsBoolFitToPage = 0x0100;
 
 // Members that hold one record: a later one replaces the one before.
 bool IsSingleRecordSlot(TSheetSlot slot);
@@ -252,6 +257,13 @@ public:
     void SetPaneScroll(int pane, int row, int col);
     // (row, column) the pane is scrolled to.
     std::pair<int, int> GetPaneScroll(int pane) const;
+    // The pane the selection is read and set on: the one the frozen area implies, else 3.
+    int SelectionPane() const;
+    // The pane's selected ranges, 0-based, empty when it has none.
+    std::vector<TXlsCellRange> GetSelection(int pane) const;
+    // The ranges (0-based, at least one) become the pane's selection, the first one's top-left
+    // cell active. Adapter errors 49 and 50 for rows and columns the format cannot hold.
+    void SetSelection(int pane, const std::vector<TXlsCellRange> &ranges);
 
     // Page setup. Unset margins read as 19 mm (left, right) and 25 mm (top, bottom).
     TXlsMargins GetMargins() const;
@@ -265,6 +277,18 @@ public:
     bool GetLandscape() const;
     void SetLandscape(bool landscape);
     void ResetPrinterDefaults();
+    // The SETUP record, made with its printer fields unset when missing; Setup() is nil then.
+    TSetupRecord &EnsuredSetup();
+    const TSetupRecord *Setup() const;
+    // PRINTHEADERS, PRINTGRIDLINES, HCENTER and VCENTER; false without the record.
+    bool GetPageFlag(TSheetSlot slot) const;
+    void SetPageFlag(TSheetSlot slot, bool value);
+    // The WSBOOL option word; summary rows below and columns right without the record.
+    int GetWsBoolFlags() const;
+    void SetWsBoolFlag(int flag, bool value);
+    // HEADER, FOOTER and HEADERFOOTER; adapter error 64 for a text of more than 255 characters.
+    THeaderAndFooter GetHeaderAndFooter() const;
+    void SetHeaderAndFooter(const THeaderAndFooter &headerAndFooter);
 
     // Empty without CODENAME; setting an empty name removes it. Adapter errors 107 to 109 when a
     // validated name is not one; the old name stays then.
@@ -389,8 +413,6 @@ private:
     TPaneRecord *Pane() const;
     TSCLRecord &EnsuredScl();
     void MoveSelectionForPanes(bool fourPanes);
-    TxBaseRecord &EnsuredSetup();
-    static void SetDefaultPrinterValues(TxBaseRecord &setup);
     TxBaseRecord *AutoFilterInfo() const;
 
     std::array<std::unique_ptr<TMiscRecordList>, SheetSlotCount> FSlots;

@@ -9,6 +9,7 @@
 #include "sheet/xls/condfmt/CfBytes.h"
 #include "sheet/xls/condfmt/CondFmtRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
@@ -22,11 +23,7 @@ namespace sheet {
 namespace {
 
 constexpr int ColOutlineShift = 8, ColLevelMask = 0x0700, ColCollapsedBit = 0x1000;
-constexpr int SetupBodySize = 34;
-// SETUP fields.
-constexpr std::size_t SetupPaperSize = 0, SetupScale = 2, SetupOptions = 10, SetupResolution = 12,
-                      SetupVerticalResolution = 14, SetupHeaderMargin = 16, SetupFooterMargin = 24, SetupCopies = 32;
-constexpr int SetupPortrait = 0x0002, SetupNoPrinterData = 0x0004;
+constexpr std::uint16_t WsBoolRecordId = 0x0081;
 // 19 mm and 25 mm, the margins of a sheet that never had them set.
 constexpr double DefaultSideMargin = 19 / 25.4, DefaultTopMargin = 25 / 25.4;
 constexpr int DefaultRowHeightTwips = 255;
@@ -36,10 +33,6 @@ double DoubleAt(const TxBaseRecord &record, std::size_t offset) {
     if (record.DataLength() >= static_cast<int>(offset + 8))
         std::memcpy(&value, record.Data.data() + offset, 8);
     return value;
-}
-
-void SetDoubleAt(TxBaseRecord &record, std::size_t offset, double value) {
-    std::memcpy(record.Data.data() + offset, &value, 8);
 }
 
 TBytes DoubleBody(double value) {
@@ -537,20 +530,66 @@ std::pair<int, int> TSheet::GetPaneScroll(int pane) const {
     return {row, col};
 }
 
+int TSheet::SelectionPane() const {
+    const auto [rows, cols] = GetFrozenPanes();
+    if (rows > 0)
+        return cols > 0 ? 0 : 2;
+    return cols > 0 ? 1 : 3;
+}
+
+std::vector<TXlsCellRange> TSheet::GetSelection(int pane) const {
+    std::vector<TXlsCellRange> ranges;
+    const TMiscRecordList &selections = *FSlots[ssSelection];
+    for (int i = 0; i < selections.Count(); ++i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(selections[i]);
+        if (!record || record->DataLength() < 1 || record->Data[0] != pane)
+            continue;
+        const TBiff8SelectionRecord selection(record->Id, record->Data);
+        for (int r = 0; r < selection.RangeCount(); ++r)
+            ranges.push_back(selection.RangeAt(r));
+    }
+    return ranges;
+}
+
+void TSheet::SetSelection(int pane, const std::vector<TXlsCellRange> &ranges) {
+    TPaneSelection selection;
+    selection.SetSelection(ranges, ranges.front().Top, 0, ranges.front().Left);
+    MemOle2 written;
+    selection.WriteSelectionRecords(written, nullptr, pane);
+    const TBytes bytes = written.GetBytes();
+    TMiscRecordList &selections = *FSlots[ssSelection];
+    for (int i = selections.Count() - 1; i >= 0; --i) {
+        const auto *record = dynamic_cast<const TxBaseRecord *>(selections[i]);
+        if (record && record->DataLength() >= 1 && record->Data[0] == pane)
+            selections.DeleteRecord(i);
+    }
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        const std::size_t size = ReadUInt16LE(bytes, at + 2);
+        TBytes body(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(at + 4 + size));
+        Place(ssSelection, std::make_unique<TBiff8SelectionRecord>(SelectionRecordId, std::move(body)));
+        at += 4 + size;
+    }
+}
+
 // Page setup
 
-TxBaseRecord &TSheet::EnsuredSetup() {
-    auto *setup = dynamic_cast<TxBaseRecord *>(SingleRecord(ssSetup));
-    if (!setup) {
-        auto record = std::make_unique<TxBaseRecord>(SetupRecordId, TBytes(SetupBodySize, 0));
-        record->SetUInt16At(SetupOptions, SetupNoPrinterData);
-        Place(ssSetup, std::move(record));
-        setup = dynamic_cast<TxBaseRecord *>(SingleRecord(ssSetup));
+TSetupRecord &TSheet::EnsuredSetup() {
+    if (auto *setup = dynamic_cast<TSetupRecord *>(SingleRecord(ssSetup)))
+        return *setup;
+    // A record shorter than its fields (or none) gets the missing fields as zeros.
+    const auto *kept = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup));
+    TBytes body = kept ? kept->Data : TBytes();
+    if (!kept) {
+        body.assign(TSetupRecord::Size, 0);
+        body[10] = TSetupRecord::NoPrinterFieldsOption;
     }
-    if (setup->DataLength() < SetupBodySize)
-        setup->Data.resize(SetupBodySize, 0);
-    return *setup;
+    body.resize(std::max<std::size_t>(body.size(), TSetupRecord::Size), 0);
+    Place(ssSetup, std::make_unique<TSetupRecord>(SetupRecordId, std::move(body)));
+    return *dynamic_cast<TSetupRecord *>(SingleRecord(ssSetup));
 }
+
+const TSetupRecord *TSheet::Setup() const { return dynamic_cast<const TSetupRecord *>(SingleRecord(ssSetup)); }
 
 TXlsMargins TSheet::GetMargins() const {
     auto margin = [this](TSheetSlot slot, double fallback) {
@@ -563,9 +602,9 @@ TXlsMargins TSheet::GetMargins() const {
     margins.Right = margin(ssRightMargin, DefaultSideMargin);
     margins.Top = margin(ssTopMargin, DefaultTopMargin);
     margins.Bottom = margin(ssBottomMargin, DefaultTopMargin);
-    if (const auto *setup = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup))) {
-        margins.Header = DoubleAt(*setup, SetupHeaderMargin);
-        margins.Footer = DoubleAt(*setup, SetupFooterMargin);
+    if (const TSetupRecord *setup = Setup()) {
+        margins.Header = setup->HeaderMargin();
+        margins.Footer = setup->FooterMargin();
     }
     return margins;
 }
@@ -575,9 +614,9 @@ void TSheet::SetMargins(const TXlsMargins &margins) {
     Place(ssRightMargin, std::make_unique<TxBaseRecord>(RightMarginRecordId, DoubleBody(margins.Right)));
     Place(ssTopMargin, std::make_unique<TxBaseRecord>(TopMarginRecordId, DoubleBody(margins.Top)));
     Place(ssBottomMargin, std::make_unique<TxBaseRecord>(BottomMarginRecordId, DoubleBody(margins.Bottom)));
-    TxBaseRecord &setup = EnsuredSetup();
-    SetDoubleAt(setup, SetupHeaderMargin, margins.Header);
-    SetDoubleAt(setup, SetupFooterMargin, margins.Footer);
+    TSetupRecord &setup = EnsuredSetup();
+    setup.SetHeaderMargin(margins.Header);
+    setup.SetFooterMargin(margins.Footer);
 }
 
 TPrinterDriverSettings TSheet::GetPrinterDriverSettings() const {
@@ -594,61 +633,67 @@ void TSheet::SetPrinterDriverSettings(const TPrinterDriverSettings &settings) {
     FSlots[ssPls]->ClearRecords();
     if (settings.IsEmpty())
         return;
-    Place(ssPls, std::make_unique<TxBaseRecord>(PlsRecordId, settings.Data()));
-    TxBaseRecord &setup = EnsuredSetup();
-    setup.SetUInt16At(SetupOptions, setup.UInt16At(SetupOptions) & ~SetupNoPrinterData);
+    Place(ssPls, TPlsRecord::FromBlock(settings.Data()));
+    TSetupRecord &setup = EnsuredSetup();
+    setup.SetPrintOptions(setup.UInt16At(10) & ~TSetupRecord::NoPrinterFieldsOption);
 }
 
-void TSheet::SetDefaultPrinterValues(TxBaseRecord &setup) {
-    setup.SetUInt16At(SetupPaperSize, 1);
-    setup.SetUInt16At(SetupScale, 100);
-    setup.SetUInt16At(SetupOptions, setup.UInt16At(SetupOptions) | SetupPortrait);
-    setup.SetUInt16At(SetupResolution, 600);
-    setup.SetUInt16At(SetupVerticalResolution, 600);
-    setup.SetUInt16At(SetupCopies, 1);
-}
-
-int TSheet::GetPrintOptions() {
-    TxBaseRecord &setup = EnsuredSetup();
-    int options = setup.UInt16At(SetupOptions);
-    if (options & SetupNoPrinterData) {
-        SetDefaultPrinterValues(setup);
-        options = setup.UInt16At(SetupOptions);
-        options = IsChartKind() ? options & ~SetupPortrait : options | SetupPortrait;
-    }
-    return options;
-}
+int TSheet::GetPrintOptions() { return EnsuredSetup().PrintOptions(!IsChartKind()); }
 
 void TSheet::SetPrintOptions(int options) {
     if (options < 0 || options > 65535)
         RaiseXlsAdapterError(31, {options, std::u16string_view(u"PrintOptions"), 0, 65535});
-    EnsuredSetup().SetUInt16At(SetupOptions, static_cast<std::uint16_t>(options));
+    EnsuredSetup().SetPrintOptions(options);
 }
 
 bool TSheet::GetLandscape() const {
-    const auto *setup = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup));
-    const int options = setup && setup->DataLength() >= 12 ? setup->UInt16At(SetupOptions) : SetupNoPrinterData;
-    if (options & SetupNoPrinterData)
-        return IsChartKind();
-    return !(options & SetupPortrait);
+    const TSetupRecord *setup = Setup();
+    return setup ? setup->Landscape(IsChartKind()) : IsChartKind();
 }
 
-void TSheet::SetLandscape(bool landscape) {
-    TxBaseRecord &setup = EnsuredSetup();
-    if (setup.UInt16At(SetupOptions) & SetupNoPrinterData) {
-        SetDefaultPrinterValues(setup);
-        setup.SetUInt16At(SetupOptions, setup.UInt16At(SetupOptions) & ~SetupNoPrinterData);
+void TSheet::SetLandscape(bool landscape) { EnsuredSetup().SetLandscape(landscape); }
+
+void TSheet::ResetPrinterDefaults() { EnsuredSetup().SetPrinterDefaults(); }
+
+bool TSheet::GetPageFlag(TSheetSlot slot) const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(slot));
+    return record && ReadPageFlag(record->Data);
+}
+
+void TSheet::SetPageFlag(TSheetSlot slot, bool value) {
+    static const std::pair<TSheetSlot, int> ids[] = {{ssPrintHeaders, 0x002A}, {ssPrintGridLines, 0x002B},
+                                                     {ssHCenter, HCenterRecordId}, {ssVCenter, VCenterRecordId}};
+    for (const auto &[s, id] : ids)
+        if (s == slot)
+            Place(slot, std::make_unique<TxBaseRecord>(id, TBytes{static_cast<std::uint8_t>(value ? 1 : 0), 0}));
+}
+
+int TSheet::GetWsBoolFlags() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssWsBool));
+    return record && record->DataLength() >= 2 ? record->UInt16At(0) : WsBoolSummaryBelow | WsBoolSummaryRight;
+}
+
+void TSheet::SetWsBoolFlag(int flag, bool value) {
+    const int flags = GetWsBoolFlags();
+    const int changed = value ? flags | flag : flags & ~flag;
+    auto *record = dynamic_cast<TxBaseRecord *>(SingleRecord(ssWsBool));
+    if (!record || record->DataLength() < 2) {
+        Place(ssWsBool, std::make_unique<TxBaseRecord>(WsBoolRecordId, TBytes(2, 0)));
+        record = dynamic_cast<TxBaseRecord *>(SingleRecord(ssWsBool));
     }
-    const int options = setup.UInt16At(SetupOptions);
-    setup.SetUInt16At(SetupOptions, static_cast<std::uint16_t>(landscape ? options & ~SetupPortrait
-                                                                          : options | SetupPortrait));
+    record->SetUInt16At(0, static_cast<std::uint16_t>(changed));
 }
 
-void TSheet::ResetPrinterDefaults() {
-    TxBaseRecord &setup = EnsuredSetup();
-    setup.SetUInt16At(SetupPaperSize, 1);
-    setup.SetUInt16At(SetupResolution, 600);
-    setup.SetUInt16At(SetupVerticalResolution, 600);
+THeaderAndFooter TSheet::GetHeaderAndFooter() const { return PageSetupForView(TViewGuid{})->HeaderAndFooter; }
+
+void TSheet::SetHeaderAndFooter(const THeaderAndFooter &headerAndFooter) {
+    std::unique_ptr<TPageSetup> setup = PageSetupForView(TViewGuid{});
+    setup->HeaderAndFooter = headerAndFooter;
+    Place(ssHeader, std::make_unique<TxBaseRecord>(HeaderRecordId, HeaderOrFooterBody(headerAndFooter.DefaultHeader)));
+    Place(ssFooter, std::make_unique<TxBaseRecord>(FooterRecordId, HeaderOrFooterBody(headerAndFooter.DefaultFooter)));
+    FSlots[ssHeaderFooter]->ClearRecords();
+    if (setup->WritesHeaderFooterRecord())
+        Place(ssHeaderFooter, std::make_unique<TxBaseRecord>(HeaderFooterRecordId, setup->HeaderFooterBody(TViewGuid{})));
 }
 
 // Names and looks

@@ -106,9 +106,13 @@ TEST_F(XlsFileProtection, WriteReservationAndItsUser) {
     EXPECT_FALSE(again->HasOpenPassword());
     EXPECT_TRUE(again->IsRecommendedReadOnly());
 
-    // A new file has no WRITEACCESS record to name a user in.
-    Book.SetWriteAccessUser(u"op");
+    // A new file names who wrote it, the first 31 characters of the name.
     EXPECT_EQ(Book.WriteAccessUser(), u"");
+    Book.SetWriteAccessUser(u"op");
+    EXPECT_EQ(Book.WriteAccessUser(), u"op");
+    Book.SetWriteAccessUser(std::u16string(40, u'w'));
+    EXPECT_EQ(Book.WriteAccessUser(), std::u16string(31, u'w'));
+    EXPECT_EQ(SavedAndOpened()->WriteAccessUser(), std::u16string(31, u'w'));
 }
 
 TEST_F(XlsFileProtection, PasswordsAreCheckedAndNeverWrittenInTheClear) {

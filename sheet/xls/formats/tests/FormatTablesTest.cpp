@@ -91,12 +91,12 @@ TEST(FontRecords, EdgeCasesOfWeightHeightAndUnderline) {
     } cases[] = {{10, 20}, {10000, 8180}, {200, 200}};
     for (const auto &c : cases) {
         auto r = TFontRecord::CreateFromFont(Font(u"Arial", c.Size20));
-        TBytes body = r->BiffBody(DefaultPalette());
+        TBytes body = r->BiffBody(TPaletteColors(DefaultPalette()));
         EXPECT_EQ(ReadUInt16LE(body, 0), c.Height) << c.Size20;
         EXPECT_EQ(ReadUInt16LE(body, 4), 0x7FFF);
     }
     auto underlined = TFontRecord::CreateFromFont(Font(u"Arial", 200, 0, ulSingle));
-    TBytes body = underlined->BiffBody(DefaultPalette());
+    TBytes body = underlined->BiffBody(TPaletteColors(DefaultPalette()));
     EXPECT_EQ(ReadUInt16LE(body, 2) & 4, 4);
     EXPECT_EQ(body[10], 1);
 }

@@ -152,6 +152,31 @@ TEST(HLinkRecord, ScreenTipsAndDamage) {
     EXPECT_EQ(AdapterCode([] { TScreenTipRecord::FromData(TBytes(11, 0)); }), 4);
 }
 
+TEST(HLinkRecord, AMonikerOfAnotherKindIsWrittenBackAsItCame) {
+    // A URL link at B3 with a location, its URL moniker's CLSID made that of an item moniker.
+    const TBytes url = Written(*THLinkRecord::FromRange(TXlsCellRange::Create(2, 1, 2, 1),
+                                                        Link(hlURL, u"https://x", u"", u"Sheet1!A1")));
+    TBytes body(url.begin() + 4, url.end());
+    constexpr std::size_t monikerAt = 32;
+    body[monikerAt] = 0x04;
+    body[monikerAt + 1] = 0x03;
+    body[monikerAt + 2] = 0x00;
+    body[monikerAt + 3] = 0x00;
+    std::unique_ptr<THLinkRecord> kept = THLinkRecord::FromData(body);
+    EXPECT_EQ(kept->Kind, hlCurrentWorkbook);
+    EXPECT_EQ(kept->Address, u"");
+    kept->Offset(1, 1);
+    const TBytes again = Written(*kept);
+    EXPECT_EQ(ReadUInt16LE(again, 4), 3) << "the link follows its cell";
+    EXPECT_EQ(TBytes(again.begin() + 12, again.end()), TBytes(body.begin() + 8, body.end()));
+    EXPECT_EQ(kept->StoredSize(), static_cast<std::int64_t>(again.size()));
+    EXPECT_EQ(THLinkRecord(*kept).ToBytes(), TBytes(body.begin() + 8, body.end()));
+
+    // Set anew, it is the link it was set to.
+    kept->SetProperties(Link(hlURL, u"https://y"));
+    EXPECT_EQ(ReadBack(Written(*kept))->Address, u"https://y");
+}
+
 TEST(HLinkList, SortsIndexesAndFollowsRangeOperations) {
     THLinkList list;
     list.AppendLink(THLinkRecord::FromRange(TXlsCellRange::Create(5, 2, 5, 2), Link(hlURL, u"a")));

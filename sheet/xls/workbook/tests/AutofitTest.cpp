@@ -22,12 +22,13 @@ namespace {
 // Every character is 100 units wide; every line 300 twips high, except cells in merged.
 class TFixedMeasurer : public IAutofitMeasurer {
 public:
-    int RowHeight(int row, int col, int, const std::u16string &text, std::vector<TMergedNeed> &merged) override {
+    int RowHeight(int row, int col, int, const TRichString &rich, std::vector<TMergedNeed> &merged) override {
+        const std::u16string &text = rich.Text;
         const int need = col < 0 ? 255 : (1 + static_cast<int>(std::count(text.begin(), text.end(), u'\n'))) * 300;
         return Route(row, col, need, merged);
     }
-    int ColWidth(int row, int col, int, const std::u16string &text, std::vector<TMergedNeed> &merged) override {
-        return Route(row, col, static_cast<int>(text.size()) * 100, merged);
+    int ColWidth(int row, int col, int, const TRichString &text, std::vector<TMergedNeed> &merged) override {
+        return Route(row, col, static_cast<int>(text.Text.size()) * 100, merged);
     }
     std::vector<TMergedNeed> Merged;
     int Need = -1; // when set, the need of every merged range
@@ -45,9 +46,9 @@ private:
 
 class TTextCells : public IAutofitCells {
 public:
-    std::u16string CellText(int row, int col) override {
+    TRichString CellText(int row, int col) override {
         auto it = Texts.find({row, col});
-        return it == Texts.end() ? u"" : it->second;
+        return TRichString::Create(it == Texts.end() ? u"" : it->second);
     }
     bool IsStringCell(int row, int col) override { return Strings.count({row, col}) > 0; }
     int VisibleFormat(int, int) override { return 15; }
@@ -183,9 +184,9 @@ TEST_F(Autofit, ColumnWidths) {
 class TSheetTexts : public IAutofitCells {
 public:
     explicit TSheetTexts(TSheet &sheet) : FSheet(sheet) {}
-    std::u16string CellText(int row, int col) override {
+    TRichString CellText(int row, int col) override {
         int xf;
-        return FSheet.Cells().GetCellValue(row, col, -1, xf).ToString();
+        return TRichString::Create(FSheet.Cells().GetCellValue(row, col, -1, xf).ToString());
     }
     bool IsStringCell(int row, int col) override {
         int xf;
@@ -219,25 +220,36 @@ TEST(AutofitQt, LibreOfficeSheetIsMeasuredWithItsFonts) {
     TQtAutofitMeasurer measurer(sheet, book->Globals());
     const int xf = sheet.Cells().GetCellXF(0, 0, -1);
     std::vector<TMergedNeed> merged;
-    const int narrow = measurer.ColWidth(0, 0, xf, u"iiiiiiiiii", merged);
-    const int digits = measurer.ColWidth(0, 0, xf, u"0000000000", merged);
-    const int wide = measurer.ColWidth(0, 0, xf, u"WWWWWWWWWW", merged);
+    const int narrow = measurer.ColWidth(0, 0, xf, TRichString::Create(u"iiiiiiiiii"), merged);
+    const int digits = measurer.ColWidth(0, 0, xf, TRichString::Create(u"0000000000"), merged);
+    const int wide = measurer.ColWidth(0, 0, xf, TRichString::Create(u"WWWWWWWWWW"), merged);
     EXPECT_LT(narrow, digits);
     EXPECT_LT(digits, wide);
     // Ten digits of the default font and the padding: a little over ten characters.
     EXPECT_GT(digits, 10 * 256);
     EXPECT_LT(digits, 12 * 256);
-    const int one = measurer.RowHeight(0, 0, xf, u"x", merged);
-    const int three = measurer.RowHeight(0, 0, xf, u"x\ny\nz", merged);
+    const int one = measurer.RowHeight(0, 0, xf, TRichString::Create(u"x"), merged);
+    const int three = measurer.RowHeight(0, 0, xf, TRichString::Create(u"x\ny\nz"), merged);
     // LibreOffice's own rows of this font are 255 twips high.
     EXPECT_GT(one, 200);
     EXPECT_LT(one, 330);
     EXPECT_GT(three, 2 * one);
+    // A run in a font three times as large: the line is taller and its part wider.
+    TZvFont big = book->Globals().CellXFFormat(xf).Font;
+    big.Size20 *= 3;
+    const TRichString rich = TRichString::CreateWithRuns(u"00000\n0000000000", {TRTFRun::Create(6, big)});
+    EXPECT_GT(measurer.RowHeight(0, 0, xf, rich, merged),
+              measurer.RowHeight(0, 0, xf, TRichString::Create(u"00000\n0000000000"), merged) + 200);
+    EXPECT_GT(measurer.ColWidth(0, 0, xf, rich, merged), 2 * digits);
+    // The short line large and the long one plain: the long one in the large font was wider.
+    const TRichString firstLineBig = TRichString::CreateWithRuns(
+        u"00000\n0000000000", {TRTFRun::Create(0, big), TRTFRun::Create(5, book->Globals().CellXFFormat(xf).Font)});
+    EXPECT_LT(measurer.ColWidth(0, 0, xf, firstLineBig, merged), measurer.ColWidth(0, 0, xf, rich, merged));
     EXPECT_TRUE(merged.empty());
 
     // Column A was 40 characters wide for texts of at most seven, narrower than digits.
     TSheetTexts texts(sheet);
-    ASSERT_EQ(texts.CellText(19, 0), u"text 20");
+    ASSERT_EQ(texts.CellText(19, 0).Text, u"text 20");
     AutofitCols(sheet, texts, measurer, 0, 0, 0, 0, {}, false);
     EXPECT_GT(sheet.GetColWidth(0, false), 5 * 256);
     EXPECT_LT(sheet.GetColWidth(0, false), 10 * 256);
