@@ -1,6 +1,8 @@
 // The main of every test executable: headless Qt, and the suite's libraries found in the build
 // folder, unless the caller's environment already says otherwise. Settings and data folders are
 // the process's own, so no test sees what another run (or the user) left there.
+#include "AsanOptions.h"
+
 #include <gmock/gmock.h>
 
 #include <QThreadPool>
@@ -20,6 +22,11 @@ extern "C" const char *__lsan_default_suppressions() {
            "leak:libodbcinst.so\n"
            "leak:libsqlite3odbc.so\n"
            "leak:psqlodbcw.so\n";
+}
+
+// Weak: the tests over ODBC link their own, with the slow unwinder added.
+extern "C" __attribute__((weak)) const char *__asan_default_options() {
+    return KV_TEST_ASAN_OPTIONS;
 }
 
 namespace {
@@ -42,7 +49,7 @@ void PassSuppressionsToPrograms(const std::string &home) {
     const std::string file = home + "/lsan.supp";
     std::ofstream(file) << __lsan_default_suppressions();
     setenv("LSAN_OPTIONS", ("suppressions=" + file).c_str(), 0);
-    setenv("ASAN_OPTIONS", "fast_unwind_on_malloc=0", 0);
+    setenv("ASAN_OPTIONS", "fast_unwind_on_malloc=0:" KV_TEST_ASAN_OPTIONS, 0);
 }
 
 // Qt's pool threads are detached: when the pool lets them go they are still ending after the
