@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -457,7 +456,7 @@ std::string TLocalODBC::FieldString(int id) {
 
 double TLocalODBC::FieldDouble(int id) {
     const TData1 *v = Value(id);
-    return v ? v->fDouble : std::nan("");
+    return v ? v->fDouble : -1;
 }
 
 int TLocalODBC::FieldType(int id) {

@@ -59,7 +59,7 @@ public:
     int FieldCount() override { return static_cast<int>(fcol.size()); }
     std::string FieldString(int id) override;
     std::string FieldString(const std::string &) override { return std::string(); }
-    // NaN for NULL.
+    // -1 for NULL: FieldType tells a NULL from a stored -1.
     double FieldDouble(int id) override;
     int FieldType(int id) override;
     void FieldBlob(int id, std::vector<uint8_t> &dat) override;

@@ -206,5 +206,17 @@ std::string ResolveAgainstPage(const std::string &url, const TSiteLocation &site
 }
 
 TDateTime StrToDateTimeYMD(const std::string &text) {
-    return TextToDateTime(Trim(text));
+    std::string t = Trim(text);
+    // The short form "YY/MM/DD": a year of one or two digits lies within 50 years before or
+    // after the current year, as the system's default century window places it.
+    size_t digits = t.find_first_not_of("0123456789");
+    if ((digits == 1 || digits == 2) && t[digits] == '/') {
+        int year = std::stoi(t.substr(0, digits));
+        int base = DecodeDateTime(Now()).Year - 50;
+        year += base / 100 * 100;
+        if (year < base)
+            year += 100;
+        t = std::to_string(year) + t.substr(digits);
+    }
+    return TextToDateTime(t);
 }

@@ -28,7 +28,10 @@ void AddRow(TParetoItems &items, const std::string &code, double value) {
 
 // A text column's value is read as a number; NaN (a skipped row) when it is none.
 double OdbcNumber(TLocalODBC &db, int column) {
-    if (db.FieldType(column) != fdtString)
+    const int kind = db.FieldType(column);
+    if (kind < 0)
+        return std::nan("");
+    if (kind != fdtString)
         return db.FieldDouble(column);
     double value = 0;
     return TryTextToFloat(db.FieldString(column), value) ? value : std::nan("");

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -81,7 +80,7 @@ TEST_F(SqliteOdbc, ReadsTypedRowsNullsAndLongTexts) {
     EXPECT_EQ(Odbc.FieldString(3), "温度");
     ASSERT_EQ(Odbc.FetchNext(), 0);
     EXPECT_EQ(Odbc.FieldType(1), -1); // NULL is NULL, not a number
-    EXPECT_TRUE(std::isnan(Odbc.FieldDouble(1)));
+    EXPECT_EQ(Odbc.FieldDouble(1), -1);
     EXPECT_EQ(Odbc.FieldString(1), "");
     EXPECT_EQ(Odbc.FieldString(3), LongText); // read whole, not cut at 255 characters
     ASSERT_EQ(Odbc.FetchNext(), 0);

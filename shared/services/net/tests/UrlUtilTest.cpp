@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 TEST(UrlUtil, SplitsEveryPartOfAUrl) {
     TSplitUrl p;
     SplitUrl("https://u:p@srv:8443/a/b?x=1", p);
@@ -94,4 +96,19 @@ TEST(UrlUtil, ResolvesRelativeUrlsAgainstTheHostingPage) {
 TEST(UrlUtil, ReadsYearFirstDateTimes) {
     EXPECT_DOUBLE_EQ(StrToDateTimeYMD("2021/12/24 13:05:00"), EncodeDate(2021, 12, 24) + EncodeTime(13, 5, 0));
     EXPECT_THROW(StrToDateTimeYMD("24.12.2021"), EConvertError);
+    EXPECT_THROW(StrToDateTimeYMD("/12/24"), EConvertError);
+}
+
+TEST(UrlUtil, PlacesTwoDigitYearsWithinFiftyYearsOfNow) {
+    const int now = DecodeDateTime(Now()).Year;
+    const int below = now - 49, above = now + 49;
+    auto shortForm = [](int year) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d/03/04 05:06:07", year % 100);
+        return std::string(text);
+    };
+    EXPECT_DOUBLE_EQ(StrToDateTimeYMD(shortForm(now)), EncodeDate(now, 3, 4) + EncodeTime(5, 6, 7));
+    EXPECT_DOUBLE_EQ(StrToDateTimeYMD(shortForm(below)), EncodeDate(below, 3, 4) + EncodeTime(5, 6, 7));
+    EXPECT_DOUBLE_EQ(StrToDateTimeYMD(shortForm(above)), EncodeDate(above, 3, 4) + EncodeTime(5, 6, 7));
+    EXPECT_DOUBLE_EQ(StrToDateTimeYMD("0021/12/24"), EncodeDate(21, 12, 24));
 }
