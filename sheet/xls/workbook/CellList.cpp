@@ -11,12 +11,14 @@
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/cells/SharedFormulas.h"
+#include "sheet/xls/cells/CellValueRecords.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
 #include "sheet/xls/sheetdata/ColInfoList.h"
 #include "sheet/xls/sheetdata/MultipleValueRecords.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
+#include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetReferenceAdjust.h"
@@ -506,7 +508,20 @@ TCellValue TCellList::GetCellValue(int row, int col, int index, int &xf) const {
     xf = entry.FormatIndex();
     TCellValue value = entry.GetValue();
     DescribeArrayCell(entry, value);
+    AddTextRuns(entry, value);
     return value;
+}
+
+// The records hold their runs as font indexes; the value carries the fonts themselves.
+void TCellList::AddTextRuns(const TCell &entry, TCellValue &value) const {
+    if (!value.IsString() || !FGlobals)
+        return;
+    TFontListFonts fonts(FGlobals->Fonts);
+    TBaseRowColRecord *record = entry.EntryRecord();
+    if (const auto *shared = dynamic_cast<const TSSTEntry *>(record); shared && !shared->Runs.empty())
+        value.RichText = TRichString::CreateFromFontIndexes(shared->Text, shared->Runs, fonts);
+    else if (const auto *rich = dynamic_cast<const TRStringRecord *>(record))
+        value.RichText = rich->RichText(fonts);
 }
 
 void TCellList::DescribeArrayCell(const TCell &entry, TCellValue &value) const {

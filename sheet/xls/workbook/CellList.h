@@ -223,6 +223,7 @@ private:
     TCellValue CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state);
     // A cell of an array formula's block reads as the array formula in braces, with the block's size
     // and whether it is the anchor; a cell of a data table with the table's size and the same mark.
+    void AddTextRuns(const TCell &entry, TCellValue &value) const;
     void DescribeArrayCell(const TCell &entry, TCellValue &value) const;
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
     // visit(formula) for every formula record of the sheet.

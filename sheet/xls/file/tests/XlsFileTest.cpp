@@ -115,6 +115,30 @@ TEST(XlsFileCells, ValuesOfEveryKindReadBack) {
     EXPECT_EQ(AdapterErrorOf([&] { book.ReadCellOnSheet(2, 1, 1); }), 34);
 }
 
+TEST(XlsFileCells, RichTextKeepsItsRunsThroughASave) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TZvFont big = TZvFont::InitDefault();
+    big.Size20 = 480;
+    big.Style = 1; // bold
+    const TRichString text = TRichString::CreateWithRuns(u"Pump 3 tripped", {TRTFRun::Create(5, big)});
+    book.WriteCellRichText(1, 1, -1, text);
+    const auto check = [&](TXlsFile &b) {
+        const TCellValue back = b.ReadCell(1, 1);
+        EXPECT_EQ(back.RichText.Text, text.Text);
+        ASSERT_EQ(back.RichText.RunCount(), 1);
+        EXPECT_EQ(back.RichText.Runs[0].FirstChar, 5);
+        EXPECT_EQ(back.RichText.Runs[0].Font.Size20, 480);
+        EXPECT_EQ(back.RichText.Runs[0].Font.Style & 1, 1);
+    };
+    check(book);
+    TMemoryStream saved;
+    book.WriteWorkbookStream(saved, ffXls);
+    saved.Seek(0, 0);
+    TXlsFile reopened(saved, false);
+    check(reopened);
+}
+
 TEST(XlsFileCells, DatesAreSerialsOfTheDateSystem) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
