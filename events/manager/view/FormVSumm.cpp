@@ -12,6 +12,7 @@
 #include "platform/ui/Align.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ScreenSaver.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timer.h"
 #include "shared/remote/sound/KWavePlayer.h"
@@ -424,6 +425,8 @@ std::vector<int> &TFormVSumm::Displayed() {
 void TFormVSumm::Refresh() {
     if (!fPointList)
         return;
+    if (fData->fbSSSV_V && ScreenSaverRunning())
+        WakeFromScreenSaver();
     // 2. Current values (the parser's compiled forms; Lua mode keeps them empty).
     for (int i = 0; i < fPointList->Count(); ++i) {
         TPointItem1 &P = (*fPointList)[i];
