@@ -369,6 +369,11 @@ void TFormVSumm::ReadSumm() {
         fAlarmList0.push_back(i);
     }
     Timer1->SetEnabled(true);
+    // 5, 6. Only a read of the table is a change of the summary; live values are not.
+    UpdateBar();
+    if (fData->fDbDef->fbEventV && fDoSummChange00)
+        fDoSummChange00();
+    MOStringGrid1->Invalidate();
 }
 
 void TFormVSumm::SetColumns() {
@@ -458,9 +463,6 @@ void TFormVSumm::Refresh() {
     MOStringGrid1->SetRowCount(std::max(2, static_cast<int>(list.size()) + 1));
     // 5.
     UpdateBar();
-    // 6.
-    if (fData->fDbDef->fbEventV && fDoSummChange00)
-        fDoSummChange00();
     MOStringGrid1->Invalidate();
 }
 

@@ -133,14 +133,20 @@ TEST_F(VSumm, HeaderClicksAndAcknowledgement) {
 TEST_F(VSumm, TheSummaryTagTriggersANewRead) {
     StartViewer();
     EXPECT_EQ(Window->fvChange, 4);
+    EXPECT_EQ(Changes, 1); // the read at start
     Shell(DbFile, "update EVSUM set EV_STATUS1 = '3', ev_rdate = '2026-12-19 09:00:00' where ev_id = 0;");
     Window->Timer1Timer();
     EXPECT_EQ(Window->fSummArray[0]->fStatus1, "1"); // the tag did not move
+    // A live value refreshes the rows but is no change of the summary.
+    Write("Flow", 20);
+    ASSERT_TRUE(WaitFor([&] { return Window->GetInternalText(10, 2) == "40.0"; }));
+    EXPECT_EQ(Changes, 1);
     Write("SumCount", 5);
     ASSERT_TRUE(WaitFor([&] { return Window->fpTagValues[Window->fiChange].val0 == 5; }));
     Window->Timer1Timer();
     EXPECT_EQ(Window->fvChange, 5);
     EXPECT_EQ(Window->fSummArray[0]->fStatus1, "3");
+    EXPECT_EQ(Changes, 2);
 }
 
 TEST_F(VSumm, WithoutADatabaseThePointsShowEmpty) {
