@@ -8,6 +8,7 @@
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/rules/RuleFunctions.h"
 #include "events/manager/view/EventTime.h"
+#include "events/manager/view/SortMarks.h"
 #include "platform/system/CodePage.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Canvas.h"
@@ -721,21 +722,17 @@ void TFormVSumm::DrawCell(int ACol, int ARow, const TRect &rect) {
     TCanvas &c = *MOStringGrid1->Canvas();
     if (fData && fData->fDbDef->fbFilterV && fAlarmList1.empty() && !Edit1->Text().empty())
         Edit1->SetText("");
+    if (ACol == 0 && ARow == 0) {
+        DrawSortResetImage(c, rect);
+        return;
+    }
     if (ARow == 0 && ACol > 0 && ACol <= static_cast<int>(fColIndex.size())) {
         const int id = fColIndex[static_cast<size_t>(ACol - 1)];
-        for (int32_t key : fSortList) {
-            if (std::abs(key) != id)
-                continue;
-            const int right = rect.Right - 5, left = right - 6;
-            const int top = (rect.Top + rect.Bottom) / 2 - 3, bottom = top + 6, middle = (left + right) / 2;
-            c.Pen.Color = clWhite;
-            c.MoveTo(left, key < 0 ? top : bottom);
-            c.LineTo(right, key < 0 ? top : bottom);
-            c.Pen.Color = clGray;
-            c.LineTo(middle, key < 0 ? bottom : top);
-            c.LineTo(left, key < 0 ? top : bottom);
-            break;
-        }
+        for (int32_t key : fSortList)
+            if (std::abs(key) == id) {
+                DrawSortTriangle(c, rect, key < 0);
+                break;
+            }
         return;
     }
     if (ACol <= 0 || ARow <= 0 || ACol > static_cast<int>(fColIndex.size()))

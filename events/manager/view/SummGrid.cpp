@@ -5,6 +5,7 @@
 
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/view/EventTime.h"
+#include "events/manager/view/SortMarks.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/QtText.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -304,25 +305,7 @@ void TFormSummWindow::DrawSortMark(int ACol, const TRect &rect) {
     for (int32_t key : *e.fSortList) {
         if (std::abs(key) != internal)
             continue;
-        TCanvas &c = *MOStringGrid1->Canvas();
-        const int right = rect.Right - 5, left = right - 6;
-        const int top = (rect.Top + rect.Bottom) / 2 - 3, bottom = top + 6;
-        const int middle = (left + right) / 2;
-        if (key < 0) { // pointing down
-            c.Pen.Color = clGray;
-            c.MoveTo(left, top);
-            c.LineTo(right, top);
-            c.LineTo(middle, bottom);
-            c.Pen.Color = clWhite;
-            c.LineTo(left, top);
-        } else {
-            c.Pen.Color = clWhite;
-            c.MoveTo(left, bottom);
-            c.LineTo(right, bottom);
-            c.Pen.Color = clGray;
-            c.LineTo(middle, top);
-            c.LineTo(left, bottom);
-        }
+        DrawSortTriangle(*MOStringGrid1->Canvas(), rect, key < 0);
         return;
     }
 }
@@ -337,15 +320,7 @@ void TFormSummWindow::DrawCell(int ACol, int ARow, const TRect &rect) {
         Edit1->setStyleSheet({});
     }
     if (ACol == 0 && ARow == 0) {
-        // The corner: the sort-reset image, a small double arrow.
-        const int x = (rect.Left + rect.Right) / 2, y = (rect.Top + rect.Bottom) / 2;
-        c.Pen.Color = clGray;
-        c.MoveTo(x - 3, y - 1);
-        c.LineTo(x, y - 5);
-        c.LineTo(x + 4, y - 1);
-        c.MoveTo(x - 3, y + 1);
-        c.LineTo(x, y + 5);
-        c.LineTo(x + 4, y + 1);
+        DrawSortResetImage(c, rect);
         return;
     }
     if (ARow == 0 && ACol > 0) {

@@ -9,6 +9,7 @@
 #include "shared/services/widgets/MOStringGrid.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <chrono>
 #include <thread>
@@ -159,4 +160,24 @@ TEST_F(VSumm, WithoutADatabaseThePointsShowEmpty) {
     EXPECT_FALSE(Window->fDB);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Pump 1", "Pump 2", "Pump 3"}));
     EXPECT_EQ(Column(3), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(VSumm, TheHeaderShowsTheSortResetImageAndTheKeys) {
+    StartViewer();
+    Window->resize(900, 200);
+    Window->show();
+    const QImage image = Window->MOStringGrid1->viewport()->grab().toImage();
+    const auto grayIn = [&](const TRect &r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += image.pixelColor(x, y) == QColor(128, 128, 128);
+        return n;
+    };
+    EXPECT_GT(grayIn(Window->MOStringGrid1->CellRect(0, 0)), 0);
+    // Column 2 (status) is the first sort key; column 3 (event text) is none.
+    const int status = static_cast<int>(std::find(Window->fColIndex.begin(), Window->fColIndex.end(), 2) -
+                                        Window->fColIndex.begin()) + 1;
+    EXPECT_GT(grayIn(Window->MOStringGrid1->CellRect(status, 0)), 0);
+    EXPECT_EQ(grayIn(Window->MOStringGrid1->CellRect(status + 1, 0)), 0);
 }
