@@ -34,6 +34,12 @@ template <class T> int NumberOrder(T a, T b) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
+// The sign of a - b; a difference that is not a number counts as -1.
+int DifferenceSign(double a, double b) {
+    const double d = a - b;
+    return std::isnan(d) ? -1 : d < 0 ? -1 : d > 0 ? 1 : 0;
+}
+
 } // namespace
 
 std::vector<TPointItem1 *> *TFormSummWindow::DisplayList() const {
@@ -113,7 +119,7 @@ void TFormSummWindow::SetFont() {
         columns[c]->SetFont(font);
     }
     const int height = QFontMetrics(ToQFont(font)).height();
-    const int row = height + 2 > 18 ? height + 2 : 20;
+    const int row = height > 18 ? height + 2 : 20;
     MOStringGrid1->SetDefaultRowHeight(row);
     for (int r = 0; r < MOStringGrid1->RowCount(); ++r)
         MOStringGrid1->SetRowHeights(r, row);
@@ -240,16 +246,14 @@ int TFormSummWindow::CompareSummRows(const TPointItem1 *A, const TPointItem1 *B)
                 r = NumberOrder(a.fFinish, b.fFinish);
                 break;
             case scErrVal:
-                r = TextOrder(a.fVal1, b.fVal1);
+                r = DifferenceSign(a.fdblE0, b.fdblE0);
                 break;
             case scRVal:
-                r = TextOrder(a.fVal2, b.fVal2);
+                r = DifferenceSign(a.fdblR0, b.fdblR0);
                 break;
-            case scCV: {
-                const double d = a.fdblC - b.fdblC;
-                r = std::isnan(d) ? -1 : d < 0 ? -1 : d > 0 ? 1 : 0;
+            case scCV:
+                r = DifferenceSign(a.fdblC, b.fdblC);
                 break;
-            }
             case scCStr:
                 r = TextOrder(a.fStrCV, b.fStrCV);
                 break;
