@@ -67,7 +67,8 @@ public:
     std::string GetFontInfo() const;
     void SetFont00(const TFont &font);
 
-    // The filter dialogs of the cell at a viewport point; DoFilter takes the cursor's.
+    // The filter dialogs of the header cell at a viewport point, the context menu of a data
+    // cell; DoFilter takes the cursor's point.
     void DoFilter();
     void DoFilterAt(int x, int y);
     void DoTimer2();
@@ -106,6 +107,8 @@ public:
     TPopupMenu fSubMenu;
     TPopupMenu fAckAllMenu;
     void MenuPopupHandler();
+    // The context menu at a viewport point.
+    void PopupSubMenu(int x, int y);
     void DoSubClick(int tag);
     void PrintPreview();
     void PrintSetup();

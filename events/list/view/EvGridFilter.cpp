@@ -75,8 +75,12 @@ void TEvGrid::DoFilterAt(int x, int y) {
         return;
     int col = -1, row = -1;
     MouseToCell(x, y, col, row);
-    if (col < 1 || row != 0)
+    if (col < 1 || row < 0)
         return;
+    if (row > 0) {
+        PopupSubMenu(x, y);
+        return;
+    }
     TColDef1 *d = MapAt(col);
     if (!d)
         return;

@@ -75,9 +75,13 @@ void TEvGrid::BuildSubMenu() {
 }
 
 void TEvGrid::contextMenuEvent(QContextMenuEvent *event) {
+    PopupSubMenu(event->pos().x(), event->pos().y());
+}
+
+void TEvGrid::PopupSubMenu(int x, int y) {
     MenuPopupHandler();
-    fMenuAt = event->pos();
-    fSubMenu.Popup(viewport(), event->pos().x(), event->pos().y());
+    fMenuAt = QPoint(x, y);
+    fSubMenu.Popup(viewport(), x, y);
 }
 
 void TEvGrid::MenuPopupHandler() {

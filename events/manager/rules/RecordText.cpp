@@ -61,7 +61,8 @@ int RecordToInt(std::string_view text) {
         if (value <= static_cast<long long>(INT_MAX) + 1)
             value = value * base + d;
     }
-    if (negative)
+    // A number followed by other characters loses its sign: "-12abc" reads as 12.
+    if (negative && i == text.size())
         value = -value;
     if (value > INT_MAX)
         return INT_MAX;

@@ -10,6 +10,7 @@ std::string TrimBlanks(std::string_view text);
 std::string TrimRightBlanks(std::string_view text);
 
 // Leading blanks skipped, an optional sign, then decimal digits or hexadecimal digits after "$" or
-// "0x"; the digits before the first other character count, and a text without digits gives 0.
+// "0x"; the digits before the first other character count (without the sign), and a text without
+// digits gives 0.
 // Values beyond the int range stop at its ends.
 int RecordToInt(std::string_view text);

@@ -74,10 +74,14 @@ int LeadingInt(std::string_view text) {
     size_t pos = 0;
     while (pos < text.size() && IsBlank(text[pos]))
         ++pos;
+    const bool negative = pos < text.size() && text[pos] == '-';
     std::int64_t v = 0;
     bool overflow = false;
     if (ReadNumber(text, pos, v, overflow) == 0)
         return 0;
+    // A number followed by other characters loses its sign: "-12abc" reads as 12.
+    if (negative && pos != text.size())
+        v = -v;
     if (overflow)
         return v < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
     return static_cast<int>(v);

@@ -12,7 +12,7 @@ bool TryStrToInt(std::string_view text, int &value);
 
 // The lenient rule of stored texts: leading blanks skipped, "$" or "0x" hexadecimal, the digits
 // before the first other character count (an empty text or one without digits gives 0); a minus
-// sign is kept, so '-12abc' gives -12.
+// sign counts only when nothing follows the digits, so '-12abc' gives 12 and '-3' gives -3.
 int LeadingInt(std::string_view text);
 
 // "true" or "false" in any letter case, or a number (0 = false).

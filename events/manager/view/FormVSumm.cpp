@@ -8,10 +8,12 @@
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/rules/RuleFunctions.h"
 #include "events/manager/view/EventTime.h"
+#include "events/manager/view/SortMarks.h"
 #include "platform/system/CodePage.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ScreenSaver.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timer.h"
 #include "shared/remote/sound/KWavePlayer.h"
@@ -368,6 +370,11 @@ void TFormVSumm::ReadSumm() {
         fAlarmList0.push_back(i);
     }
     Timer1->SetEnabled(true);
+    // 5, 6. Only a read of the table is a change of the summary; live values are not.
+    UpdateBar();
+    if (fData->fDbDef->fbEventV && fDoSummChange00)
+        fDoSummChange00();
+    MOStringGrid1->Invalidate();
 }
 
 void TFormVSumm::SetColumns() {
@@ -424,6 +431,8 @@ std::vector<int> &TFormVSumm::Displayed() {
 void TFormVSumm::Refresh() {
     if (!fPointList)
         return;
+    if (fData->fbSSSV_V && ScreenSaverRunning())
+        WakeFromScreenSaver();
     // 2. Current values (the parser's compiled forms; Lua mode keeps them empty).
     for (int i = 0; i < fPointList->Count(); ++i) {
         TPointItem1 &P = (*fPointList)[i];
@@ -455,9 +464,6 @@ void TFormVSumm::Refresh() {
     MOStringGrid1->SetRowCount(std::max(2, static_cast<int>(list.size()) + 1));
     // 5.
     UpdateBar();
-    // 6.
-    if (fData->fDbDef->fbEventV && fDoSummChange00)
-        fDoSummChange00();
     MOStringGrid1->Invalidate();
 }
 
@@ -716,21 +722,17 @@ void TFormVSumm::DrawCell(int ACol, int ARow, const TRect &rect) {
     TCanvas &c = *MOStringGrid1->Canvas();
     if (fData && fData->fDbDef->fbFilterV && fAlarmList1.empty() && !Edit1->Text().empty())
         Edit1->SetText("");
+    if (ACol == 0 && ARow == 0) {
+        DrawSortResetImage(c, rect);
+        return;
+    }
     if (ARow == 0 && ACol > 0 && ACol <= static_cast<int>(fColIndex.size())) {
         const int id = fColIndex[static_cast<size_t>(ACol - 1)];
-        for (int32_t key : fSortList) {
-            if (std::abs(key) != id)
-                continue;
-            const int right = rect.Right - 5, left = right - 6;
-            const int top = (rect.Top + rect.Bottom) / 2 - 3, bottom = top + 6, middle = (left + right) / 2;
-            c.Pen.Color = clWhite;
-            c.MoveTo(left, key < 0 ? top : bottom);
-            c.LineTo(right, key < 0 ? top : bottom);
-            c.Pen.Color = clGray;
-            c.LineTo(middle, key < 0 ? bottom : top);
-            c.LineTo(left, key < 0 ? top : bottom);
-            break;
-        }
+        for (int32_t key : fSortList)
+            if (std::abs(key) == id) {
+                DrawSortTriangle(c, rect, key < 0);
+                break;
+            }
         return;
     }
     if (ACol <= 0 || ARow <= 0 || ACol > static_cast<int>(fColIndex.size()))

@@ -5,6 +5,7 @@
 
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/view/EventTime.h"
+#include "events/manager/view/SortMarks.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/QtText.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -31,6 +32,12 @@ int TextOrder(const std::string &a, const std::string &b) {
 
 template <class T> int NumberOrder(T a, T b) {
     return a < b ? -1 : a > b ? 1 : 0;
+}
+
+// The sign of a - b; a difference that is not a number counts as -1.
+int DifferenceSign(double a, double b) {
+    const double d = a - b;
+    return std::isnan(d) ? -1 : d < 0 ? -1 : d > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -112,7 +119,7 @@ void TFormSummWindow::SetFont() {
         columns[c]->SetFont(font);
     }
     const int height = QFontMetrics(ToQFont(font)).height();
-    const int row = height + 2 > 18 ? height + 2 : 20;
+    const int row = height > 18 ? height + 2 : 20;
     MOStringGrid1->SetDefaultRowHeight(row);
     for (int r = 0; r < MOStringGrid1->RowCount(); ++r)
         MOStringGrid1->SetRowHeights(r, row);
@@ -239,16 +246,14 @@ int TFormSummWindow::CompareSummRows(const TPointItem1 *A, const TPointItem1 *B)
                 r = NumberOrder(a.fFinish, b.fFinish);
                 break;
             case scErrVal:
-                r = TextOrder(a.fVal1, b.fVal1);
+                r = DifferenceSign(a.fdblE0, b.fdblE0);
                 break;
             case scRVal:
-                r = TextOrder(a.fVal2, b.fVal2);
+                r = DifferenceSign(a.fdblR0, b.fdblR0);
                 break;
-            case scCV: {
-                const double d = a.fdblC - b.fdblC;
-                r = std::isnan(d) ? -1 : d < 0 ? -1 : d > 0 ? 1 : 0;
+            case scCV:
+                r = DifferenceSign(a.fdblC, b.fdblC);
                 break;
-            }
             case scCStr:
                 r = TextOrder(a.fStrCV, b.fStrCV);
                 break;
@@ -304,25 +309,7 @@ void TFormSummWindow::DrawSortMark(int ACol, const TRect &rect) {
     for (int32_t key : *e.fSortList) {
         if (std::abs(key) != internal)
             continue;
-        TCanvas &c = *MOStringGrid1->Canvas();
-        const int right = rect.Right - 5, left = right - 6;
-        const int top = (rect.Top + rect.Bottom) / 2 - 3, bottom = top + 6;
-        const int middle = (left + right) / 2;
-        if (key < 0) { // pointing down
-            c.Pen.Color = clGray;
-            c.MoveTo(left, top);
-            c.LineTo(right, top);
-            c.LineTo(middle, bottom);
-            c.Pen.Color = clWhite;
-            c.LineTo(left, top);
-        } else {
-            c.Pen.Color = clWhite;
-            c.MoveTo(left, bottom);
-            c.LineTo(right, bottom);
-            c.Pen.Color = clGray;
-            c.LineTo(middle, top);
-            c.LineTo(left, bottom);
-        }
+        DrawSortTriangle(*MOStringGrid1->Canvas(), rect, key < 0);
         return;
     }
 }
@@ -337,15 +324,7 @@ void TFormSummWindow::DrawCell(int ACol, int ARow, const TRect &rect) {
         Edit1->setStyleSheet({});
     }
     if (ACol == 0 && ARow == 0) {
-        // The corner: the sort-reset image, a small double arrow.
-        const int x = (rect.Left + rect.Right) / 2, y = (rect.Top + rect.Bottom) / 2;
-        c.Pen.Color = clGray;
-        c.MoveTo(x - 3, y - 1);
-        c.LineTo(x, y - 5);
-        c.LineTo(x + 4, y - 1);
-        c.MoveTo(x - 3, y + 1);
-        c.LineTo(x, y + 5);
-        c.LineTo(x + 4, y + 1);
+        DrawSortResetImage(c, rect);
         return;
     }
     if (ARow == 0 && ACol > 0) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Align.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/ScreenSaver.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Timer.h"
 #include "shared/remote/sound/KWavePlayer.h"
@@ -115,6 +116,11 @@ void TFormSummWindow::InstallHooks() {
         FInScan = false;
     };
     h.OnPlayLevelSound = [this](int level) { PlayLevelSound(level); };
+    h.OnWakeScreen = [] {
+        KeepDisplayAwake();
+        if (ScreenSaverRunning())
+            WakeFromScreenSaver();
+    };
 }
 
 bool TFormSummWindow::DoStart(TDataObject *Data, std::string &ErrMsg, int &EPage, int &ELine) {

@@ -10,7 +10,10 @@
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/widgets/MOStringGrid.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QTimer>
 #include <QDateEdit>
 #include <QMouseEvent>
 #include <QTimeEdit>
@@ -124,6 +127,27 @@ TEST_F(FilterDialogs, HeaderOfATextColumnOffersItsDistinctTexts) {
     int al = 0;
     Grid->GetCellData(2, 0, header, al, true);
     EXPECT_EQ(header, "名前\nA*");
+}
+
+TEST_F(FilterDialogs, DoubleClickOnADataRowOpensTheContextMenu) {
+    LoadLog();
+    std::vector<std::string> shown;
+    // The menu runs its own loop; it is read and closed from inside that loop.
+    QTimer::singleShot(100, Grid, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible()) {
+                for (QAction *a : menu->actions())
+                    if (a->isVisible())
+                        shown.push_back(a->text().toStdString());
+                menu->close();
+            }
+    });
+    const TRect r = Grid->CellRect(2, 1);
+    Grid->DoFilterAt(r.Left + 3, r.Top + 3);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "CSV保存(&C)"), shown.end());
+    EXPECT_FALSE(Grid->fdlg);
+    EXPECT_FALSE(Grid->fdlg2);
 }
 
 TEST_F(FilterDialogs, ChoiceListsStopAfterAHundredAndOneTexts) {

@@ -50,8 +50,10 @@ TEST(KevValues, LeadingDigitsOfStoredTexts) {
         {"255", 255},
         {"08:ERRVAL", 8},
         {"11:CSTR", 11},
-        // A minus sign belongs to the number.
-        {"-12abc", -12},
+        // A minus sign counts only when nothing follows the digits.
+        {"-12abc", 12},
+        {"-$10 ", 16},
+        {"$FFFFFFFF;", -1},
         {"-3", -3},
     };
     for (const auto &c : cases)

@@ -78,6 +78,28 @@ TEST_F(SummGrid, DocumentOrderHeaderClicksAndTheCornerCell) {
     EXPECT_EQ(Column(TFormSummWindow::scPoint), (std::vector<std::string>{"Tank A", "Tank B"}));
 }
 
+TEST_F(SummGrid, ValueColumnsSortByTheirNumbers) {
+    RaiseBoth();
+    TPointList &points = *Window->Engine().fPointList;
+    TPointItem1 &a = points[0], &b = points[1];
+    ASSERT_EQ(a.fComment, "Tank A");
+    // As texts "10" comes before "9"; as numbers it does not.
+    a.fSummV.fdblE0 = 10;
+    a.fSummV.fVal1 = "10";
+    a.fSummV.fdblR0 = 1;
+    b.fSummV.fdblE0 = 9;
+    b.fSummV.fVal1 = "9";
+    b.fSummV.fdblR0 = 2;
+    const auto column = [&](int internal) {
+        return static_cast<int>(std::find(Window->fColIndex.begin(), Window->fColIndex.end(), internal) -
+                                Window->fColIndex.begin()) + 1;
+    };
+    ClickHeader(column(TFormSummWindow::scErrVal));
+    EXPECT_EQ(Column(TFormSummWindow::scPoint), (std::vector<std::string>{"Tank B", "Tank A"}));
+    ClickHeader(column(TFormSummWindow::scRVal));
+    EXPECT_EQ(Column(TFormSummWindow::scPoint), (std::vector<std::string>{"Tank A", "Tank B"}));
+}
+
 TEST_F(SummGrid, CellTextsAndPointQueries) {
     RaiseBoth();
     EXPECT_EQ(Window->GetPointCount(), 2);

@@ -9,6 +9,7 @@
 #include "shared/services/widgets/MOStringGrid.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <chrono>
 #include <thread>
@@ -133,14 +134,20 @@ TEST_F(VSumm, HeaderClicksAndAcknowledgement) {
 TEST_F(VSumm, TheSummaryTagTriggersANewRead) {
     StartViewer();
     EXPECT_EQ(Window->fvChange, 4);
+    EXPECT_EQ(Changes, 1); // the read at start
     Shell(DbFile, "update EVSUM set EV_STATUS1 = '3', ev_rdate = '2026-12-19 09:00:00' where ev_id = 0;");
     Window->Timer1Timer();
     EXPECT_EQ(Window->fSummArray[0]->fStatus1, "1"); // the tag did not move
+    // A live value refreshes the rows but is no change of the summary.
+    Write("Flow", 20);
+    ASSERT_TRUE(WaitFor([&] { return Window->GetInternalText(10, 2) == "40.0"; }));
+    EXPECT_EQ(Changes, 1);
     Write("SumCount", 5);
     ASSERT_TRUE(WaitFor([&] { return Window->fpTagValues[Window->fiChange].val0 == 5; }));
     Window->Timer1Timer();
     EXPECT_EQ(Window->fvChange, 5);
     EXPECT_EQ(Window->fSummArray[0]->fStatus1, "3");
+    EXPECT_EQ(Changes, 2);
 }
 
 TEST_F(VSumm, WithoutADatabaseThePointsShowEmpty) {
@@ -153,4 +160,24 @@ TEST_F(VSumm, WithoutADatabaseThePointsShowEmpty) {
     EXPECT_FALSE(Window->fDB);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Pump 1", "Pump 2", "Pump 3"}));
     EXPECT_EQ(Column(3), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST_F(VSumm, TheHeaderShowsTheSortResetImageAndTheKeys) {
+    StartViewer();
+    Window->resize(900, 200);
+    Window->show();
+    const QImage image = Window->MOStringGrid1->viewport()->grab().toImage();
+    const auto grayIn = [&](const TRect &r) {
+        int n = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                n += image.pixelColor(x, y) == QColor(128, 128, 128);
+        return n;
+    };
+    EXPECT_GT(grayIn(Window->MOStringGrid1->CellRect(0, 0)), 0);
+    // Column 2 (status) is the first sort key; column 3 (event text) is none.
+    const int status = static_cast<int>(std::find(Window->fColIndex.begin(), Window->fColIndex.end(), 2) -
+                                        Window->fColIndex.begin()) + 1;
+    EXPECT_GT(grayIn(Window->MOStringGrid1->CellRect(status, 0)), 0);
+    EXPECT_EQ(grayIn(Window->MOStringGrid1->CellRect(status + 1, 0)), 0);
 }
