@@ -731,6 +731,10 @@ public:
     std::u16string ObjectLinkedCellText(int objectIndex, std::u16string_view objectPath) override;
     void SetObjectLinkedCellFormula(int objectIndex, std::u16string_view objectPath,
                                     std::u16string_view formulaText) override;
+    // The macro a control runs as a formula text without "=" on the active sheet; empty when none.
+    std::u16string ObjectMacro(int objectIndex, std::u16string_view objectPath);
+    // An empty name removes the macro.
+    void SetObjectMacro(int objectIndex, std::u16string_view objectPath, std::u16string_view macroName);
     int CheckboxState(int objectIndex, std::u16string_view objectPath) override;
     void SetCheckboxState(int objectIndex, std::u16string_view objectPath, int state) override;
     int AddCheckbox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text, int state,
@@ -1038,6 +1042,14 @@ private:
 
     // Pictures: adapter error 20 when the active sheet has no drawing.
     TDrawing &ActiveDrawing() const;
+    // The 0-based index of an object of the active sheet after the index check (core errors 5
+    // and 6 for "ObjectIndex" unless a path names it).
+    int CheckedObject(int objectIndex, std::u16string_view objectPath);
+    // The linked cell of the object as (1-based) sheet, row and column; false without one. The
+    // sheet is 0 when the link names no sheet of the workbook.
+    bool LinkedCellOf(int object, std::u16string_view objectPath, int &sheet, int &row, int &col);
+    // The linked cell takes value (empty: the cell is emptied) keeping its format.
+    void WriteLinkedCell(int object, std::u16string_view objectPath, const TCellValue &value);
     // Types a drawing stores as they are; the others are made storable (core error 47 when they
     // cannot be).
     static TBytes StorablePicture(const TBytes &data, int &imageType);

@@ -1,6 +1,6 @@
-// The areas of the workbook API that the binary file object does not carry yet (drawing objects
-// other than pictures, validations, properties, search, sorting, the XML packages and the rest):
-// each says so with adapter error 29 and changes nothing.
+// The areas of the workbook API that the binary file object does not carry yet (the rest of the
+// drawing objects and controls, validations, properties, search, sorting, the XML packages and
+// more): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -172,8 +172,6 @@ void TXlsFile::SetPrintPaperSize(int) {
 TPaperDimensions TXlsFile::PrintPaperDimensions() {
     NotCarried(u"PrintPaperDimensions");
 }
-
-
 
 int TXlsFile::DataValidationCount() {
     NotCarried(u"DataValidationCount");
@@ -379,24 +377,6 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
     NotCarried(u"HeaderFooterToHtml");
 }
 
-std::u16string TXlsFile::ObjectNameAt(int) {
-    NotCarried(u"ObjectNameAt");
-}
-
-std::int64_t TXlsFile::ObjectShapeIdAt(int) {
-    NotCarried(u"ObjectShapeIdAt");
-}
-
-std::u16string TXlsFile::FindObjectPath(std::u16string_view) {
-    NotCarried(u"FindObjectPath");
-}
-
-int TXlsFile::ObjectIndexByShapeId(std::int64_t) {
-    NotCarried(u"ObjectIndexByShapeId");
-}
-
-
-
 std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
     NotCarried(u"ObjectPropertiesAt");
 }
@@ -405,20 +385,8 @@ std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesByIndex(int, bool) 
     NotCarried(u"ObjectPropertiesByIndex");
 }
 
-void TXlsFile::SetObjectText(int, std::u16string_view, std::u16string) {
-    NotCarried(u"SetObjectText");
-}
-
-void TXlsFile::SetObjectRichText(int, std::u16string_view, const TRichString &) {
-    NotCarried(u"SetObjectRichText");
-}
-
 void TXlsFile::SetObjectTextFromHtml(int, std::u16string_view, std::u16string_view) {
     NotCarried(u"SetObjectTextFromHtml");
-}
-
-void TXlsFile::SetObjectName(int, std::u16string_view, std::u16string) {
-    NotCarried(u"SetObjectName");
 }
 
 void TXlsFile::SetObjectShapeOptionText(int, std::u16string_view, int, std::u16string) {
@@ -461,34 +429,6 @@ void TXlsFile::SetObjectRangeAnchor(int, std::u16string_view, const TXlsCellRang
     NotCarried(u"SetObjectRangeAnchor");
 }
 
-TCellAddress TXlsFile::ObjectFormulaLink(int, std::u16string_view) {
-    NotCarried(u"ObjectFormulaLink");
-}
-
-void TXlsFile::SetObjectInputRange(int, std::u16string_view, const TXls3DRange &) {
-    NotCarried(u"SetObjectInputRange");
-}
-
-std::u16string TXlsFile::ObjectLinkedCellText(int, std::u16string_view) {
-    NotCarried(u"ObjectLinkedCellText");
-}
-
-void TXlsFile::SetObjectLinkedCellFormula(int, std::u16string_view, std::u16string_view) {
-    NotCarried(u"SetObjectLinkedCellFormula");
-}
-
-int TXlsFile::CheckboxState(int, std::u16string_view) {
-    NotCarried(u"CheckboxState");
-}
-
-void TXlsFile::SetCheckboxState(int, std::u16string_view, int) {
-    NotCarried(u"SetCheckboxState");
-}
-
-int TXlsFile::AddCheckbox(const TClientAnchor &, std::u16string_view, const TRichString &, int, const TCellAddress &) {
-    NotCarried(u"AddCheckbox");
-}
-
 bool TXlsFile::RadioButtonState(int, std::u16string_view) {
     NotCarried(u"RadioButtonState");
 }
@@ -499,10 +439,6 @@ void TXlsFile::SetRadioButtonState(int, std::u16string_view, bool) {
 
 int TXlsFile::AddRadioButton(const TClientAnchor &, std::u16string_view, const TRichString &, const TCellAddress &) {
     NotCarried(u"AddRadioButton");
-}
-
-int TXlsFile::AddGroupBox(const TClientAnchor &, std::u16string_view, const TRichString &) {
-    NotCarried(u"AddGroupBox");
 }
 
 int TXlsFile::ComboBoxSelection(int, std::u16string_view) {
@@ -537,14 +473,6 @@ int TXlsFile::AddListBox(const TClientAnchor &, std::u16string_view, int, const 
     NotCarried(u"AddListBox");
 }
 
-int TXlsFile::AddButton(const TClientAnchor &, std::u16string_view, const TRichString &, std::u16string_view) {
-    NotCarried(u"AddButton");
-}
-
-int TXlsFile::AddLabel(const TClientAnchor &, std::u16string_view, const TRichString &) {
-    NotCarried(u"AddLabel");
-}
-
 int TXlsFile::AddSpinControl(const TClientAnchor &, std::u16string_view, const TSpinProperties &,
                              const TCellAddress &) {
     NotCarried(u"AddSpinControl");
@@ -566,10 +494,6 @@ int TXlsFile::AddAutoShapeSimple(int, const TClientAnchor &, std::u16string_view
     NotCarried(u"AddAutoShapeSimple");
 }
 
-int TXlsFile::AddShapeWithProperties(const TObjectProperties &) {
-    NotCarried(u"AddShapeWithProperties");
-}
-
 int TXlsFile::AddTextBox(const TClientAnchor &, const TRichString &) {
     NotCarried(u"AddTextBox");
 }
@@ -589,17 +513,6 @@ void TXlsFile::BringObjectForward(int) {
 void TXlsFile::SendObjectBackward(int) {
     NotCarried(u"SendObjectBackward");
 }
-
-
-
-
-
-
-
-
-
-
-
 
 bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {
     NotCarried(u"DataValidationList");

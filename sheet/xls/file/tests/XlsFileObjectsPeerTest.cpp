@@ -1,0 +1,199 @@
+// Form controls and objects through the workbook object: the spin button, check box and text box
+// of a LibreOffice .xls read and changed (names, shape ids, linked cells, check states tied to
+// their cells, texts), saved, reloaded and shown by LibreOffice; the macro of a LibreOffice
+// button changed and removed; a check box we add reaches LibreOffice's .xlsx of our file.
+#include <gtest/gtest.h>
+
+#include "platform/system/CodePage.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/file/tests/ErrorCodes.h"
+#include "sheet/xls/file/tests/SheetObjectFormulas.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
+
+// The objects of the LibreOffice panel: 1 the spin button "Speed" linked to B2, 2 the check box
+// "Run" linked to C2 (TRUE), 3 the text box "Note".
+class LibreOfficePanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/controls_book.py", Folder.File("panel.fods")}), 0);
+        Book.ReadWorkbookFile(U(ConvertWithLibreOffice(Folder, Folder.File("panel.fods"), "xls", "xls")));
+        ASSERT_EQ(Book.ObjectCount(), 3);
+    }
+    TXlsFile &Reopened(const std::string &name) {
+        Book.WriteWorkbookFile(U(Folder.File(name)), ffAutomatic);
+        Again.ReadWorkbookFile(U(Folder.File(name)));
+        return Again;
+    }
+    TTempFolder Folder;
+    TXlsFile Book;
+    TXlsFile Again;
+};
+
+TEST_F(LibreOfficePanel, ObjectsAreFoundByNameAndShapeId) {
+    EXPECT_EQ(Book.ObjectNameAt(1), u"Speed");
+    EXPECT_EQ(Book.ObjectNameAt(2), u"Run");
+    EXPECT_EQ(Book.FindObjectPath(u"Run"), u"@Run");
+    EXPECT_EQ(Book.FindObjectPath(u"Missing"), u"");
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(Book.ObjectIndexByShapeId(Book.ObjectShapeIdAt(i)), i);
+    EXPECT_EQ(Book.ObjectIndexByShapeId(999999), -1);
+    // Paths reach the same object as its index.
+    EXPECT_EQ(Book.ObjectLinkedCellText(1, u"@Run"), u"$C$2");
+}
+
+TEST_F(LibreOfficePanel, TheLinkedCellIsTheCheckBoxsTruth) {
+    const TCellAddress link = Book.ObjectFormulaLink(2, u"");
+    EXPECT_EQ(link.Row, 2);
+    EXPECT_EQ(link.Col, 3);
+    EXPECT_EQ(link.Sheet, u"");
+    EXPECT_EQ(Book.CheckboxState(2, u""), csChecked);
+
+    struct Case {
+        const char *what;
+        TCellValue value;
+        int state;
+    };
+    const Case cases[] = {
+        {"empty", TCellValue::Empty(), csUnchecked},
+        {"#N/A", TCellValue::FromError(ErrNA), csMixed},
+        {"FALSE", TCellValue::FromBoolean(false), csUnchecked},
+        {"TRUE", TCellValue::FromBoolean(true), csChecked},
+        {"a number", TCellValue::FromNumber(5), csChecked},
+        {"zero", TCellValue::FromNumber(0), csUnchecked},
+        {"a truth text", TCellValue::FromText(u"false"), csUnchecked},
+        // Values that are no truth value leave the state the box keeps (checked).
+        {"another text", TCellValue::FromText(u"maybe"), csChecked},
+        {"another error", TCellValue::FromError(ErrDiv0), csChecked},
+    };
+    for (const Case &c : cases) {
+        Book.WriteCellValue(2, 3, -1, c.value);
+        EXPECT_EQ(Book.CheckboxState(2, u""), c.state) << c.what;
+    }
+}
+
+TEST_F(LibreOfficePanel, SettingTheStateWritesTheLinkedCell) {
+    int format = 0;
+    Book.SetCheckboxState(2, u"", csMixed);
+    EXPECT_EQ(Book.ReadCell(2, 3, format), TCellValue::FromError(ErrNA));
+    EXPECT_EQ(Book.CheckboxState(2, u""), csMixed);
+    Book.SetCheckboxState(2, u"", csUnchecked);
+    EXPECT_EQ(Book.ReadCell(2, 3, format), TCellValue::FromBoolean(false));
+    // Objects of another kind keep their cells: the spin button's B2 holds its 10.
+    EXPECT_EQ(Book.CheckboxState(1, u""), csUnchecked);
+    Book.SetCheckboxState(1, u"", csChecked);
+    EXPECT_EQ(Book.ReadCell(2, 2, format), TCellValue::FromNumber(10));
+
+    TXlsFile &again = Reopened("unchecked.xls");
+    EXPECT_EQ(again.ReadCell(2, 3, format), TCellValue::FromBoolean(false));
+    EXPECT_EQ(again.CheckboxState(2, u""), csUnchecked);
+}
+
+TEST_F(LibreOfficePanel, ChangedLinksNamesAndTextsAreSavedAndLibreOfficeShowsThem) {
+    Book.SetObjectLinkedCellFormula(2, u"", u"=Copy!$D$4");
+    const TCellAddress link = Book.ObjectFormulaLink(2, u"");
+    EXPECT_EQ(link.Sheet, u"Copy");
+    EXPECT_EQ(link.Row, 4);
+    EXPECT_EQ(link.Col, 4);
+    Book.SetCheckboxState(2, u"", csChecked);
+    int format = 0;
+    EXPECT_EQ(Book.ReadCellOnSheet(2, 4, 4, format), TCellValue::FromBoolean(true));
+    Book.SetObjectName(1, u"", u"Rate");
+    Book.SetObjectText(3, u"", u"Open the valve");
+    Book.SetObjectText(2, u"@Run", u"Pumping");
+
+    TXlsFile &again = Reopened("changed.xls");
+    EXPECT_EQ(again.ObjectLinkedCellText(2, u""), u"Copy!$D$4");
+    EXPECT_EQ(again.CheckboxState(2, u""), csChecked);
+    EXPECT_EQ(again.ObjectNameAt(1), u"Rate");
+    EXPECT_EQ(TextBoxText(again, 1), u"Open the valve");
+
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(Folder, Folder.File("changed.xls"), "fods", "fods")},
+                         &view),
+              0)
+        << view;
+    EXPECT_EQ(view, "Panel control Rate|SpinButton|Panel.B2\n"
+                    "Panel control Run|CheckBox|Copy.D4\n"
+                    "Panel shape Note|Open the valve\n");
+}
+
+TEST_F(LibreOfficePanel, AnAddedCheckBoxWritesItsCellAndReachesLibreOfficesXlsx) {
+    const TClientAnchor anchor = TClientAnchor::Create(atMoveAndResize, 8, 0, 2, 0, 9, 0, 4, 0);
+    EXPECT_EQ(CoreErrorOf([&] {
+                  Book.AddCheckbox(TClientAnchor::Null(), u"Pump", TRichString::Create(u"Pump on"), csChecked,
+                                   TCellAddress());
+              }),
+              170);
+    const int added = Book.AddCheckbox(anchor, u"Pump", TRichString::Create(u"Pump on"), csChecked,
+                                       TCellAddress(5, 3));
+    EXPECT_EQ(added, 4);
+    int format = 0;
+    EXPECT_EQ(Book.ReadCell(5, 3, format), TCellValue::FromBoolean(true));
+    EXPECT_EQ(Book.ObjectLinkedCellText(added, u""), u"C5");
+
+    TXlsFile &again = Reopened("added.xls");
+    ASSERT_EQ(again.ObjectCount(), 4);
+    EXPECT_EQ(again.ObjectNameAt(4), u"Pump");
+    EXPECT_EQ(again.CheckboxState(4, u""), csChecked);
+    Book.WriteCellValue(5, 3, -1, TCellValue::FromBoolean(false));
+    EXPECT_EQ(Book.CheckboxState(4, u""), csUnchecked);
+
+    const std::string xlsx = ConvertWithLibreOffice(Folder, Folder.File("added.xls"), "xlsx", "lo");
+    std::string listing;
+    ASSERT_EQ(RunProgram({"unzip", "-Z1", xlsx}, &listing), 0);
+    std::string xml;
+    for (std::size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string part = listing.substr(at, end - at);
+        if (part.rfind("xl/", 0) == 0 && part.find("rawing") != std::string::npos) {
+            std::string text;
+            ASSERT_EQ(RunProgram({"unzip", "-p", xlsx, part}, &text), 0);
+            xml += text;
+        }
+    }
+    EXPECT_NE(xml.find("Pump on"), std::string::npos) << listing << xml;
+}
+
+TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/macro_button_book.py", folder.File("lo.xls"),
+                          folder.File("profile")}),
+              0);
+    TXlsFile book;
+    book.ReadWorkbookFile(U(folder.File("lo.xls")));
+    int button = 0;
+    for (int i = 1; i <= book.ObjectCount() && !button; ++i)
+        if (!book.ObjectMacro(i, u"").empty())
+            button = i;
+    ASSERT_GT(button, 0);
+    EXPECT_EQ(book.ObjectMacro(button, u""), u"Module1.StartPump");
+    EXPECT_EQ(book.ObjectMacro(button, u""), ButtonMacro(book, 1));
+
+    book.SetObjectMacro(button, u"", u"Level");
+    EXPECT_EQ(book.ObjectMacro(button, u""), u"Level");
+    book.WriteWorkbookFile(U(folder.File("level.xls")), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(folder.File("level.xls")));
+    EXPECT_EQ(again.ObjectMacro(button, u""), u"Level");
+
+    again.SetObjectMacro(button, u"", u"");
+    EXPECT_EQ(again.ObjectMacro(button, u""), u"");
+    again.WriteWorkbookFile(U(folder.File("none.xls")), ffAutomatic);
+    TXlsFile none;
+    none.ReadWorkbookFile(U(folder.File("none.xls")));
+    EXPECT_EQ(none.ObjectMacro(button, u""), u"");
+    EXPECT_EQ(CoreErrorOf([&] { none.ObjectMacro(none.ObjectCount() + 1, u""); }), 5);
+}
+
+} // namespace
+} // namespace sheet
