@@ -1048,6 +1048,15 @@ private:
     // The linked cell of the object as (1-based) sheet, row and column; false without one. The
     // sheet is 0 when the link names no sheet of the workbook.
     bool LinkedCellOf(int object, std::u16string_view objectPath, int &sheet, int &row, int &col);
+    // The value of the object's linked cell (empty when the link names no sheet); false without one.
+    bool LinkedValueOf(int object, std::u16string_view objectPath, TCellValue &value);
+    // A form control of the OBJ type on the active sheet (core error 170 for a missing anchor, the
+    // anchor 1-based); its 1-based index.
+    int AddControl(int objType, const TClientAnchor &anchor, std::u16string_view name, const TRichString &text);
+    // A new list's fill range when given, and its linked cell holding its selection.
+    void LinkList(int objectIndex, const TXls3DRange &inputRange, const TCellAddress &linkedCell);
+    int AddScrollingControl(int objType, const TClientAnchor &anchor, std::u16string_view name,
+                            const TSpinProperties &properties, const TCellAddress &linkedCell);
     // The linked cell takes value (empty: the cell is emptied) keeping its format.
     void WriteLinkedCell(int object, std::u16string_view objectPath, const TCellValue &value);
     // Types a drawing stores as they are; the others are made storable (core error 47 when they

@@ -52,6 +52,27 @@ std::u16string RangeText(TXlsFile &file, const TXls3DRange &range) {
     return text;
 }
 
+bool IsListKind(int objType) {
+    return objType == otListBox || objType == otComboBox;
+}
+
+bool IsScrollKind(int objType) {
+    return objType == otSpinner || objType == otScrollBar;
+}
+
+// A linked cell's value as a whole number for selections and scroll values: empty, #N/A, zero,
+// negatives and numbers beyond 32 bits give 0; false for values that are no number.
+bool LinkedNumber(const TCellValue &value, int &number) {
+    number = 0;
+    if (value.IsEmpty() || (value.IsError() && value.AsError() == ErrNA))
+        return true;
+    if (!value.IsNumber() && !value.IsDateTime())
+        return false;
+    if (value.Number > 0 && value.Number < 2147483647.0)
+        number = static_cast<int>(value.Number);
+    return true;
+}
+
 } // namespace
 
 int TXlsFile::CheckedObject(int objectIndex, std::u16string_view objectPath) {
@@ -69,6 +90,15 @@ bool TXlsFile::LinkedCellOf(int object, std::u16string_view objectPath, int &she
     sheet = ParseRangeText(this, link, ActiveSheet(), 1, 1, false, r) ? r.FirstSheet : 0;
     row = r.Top;
     col = r.Left;
+    return true;
+}
+
+bool TXlsFile::LinkedValueOf(int object, std::u16string_view objectPath, TCellValue &value) {
+    int sheet = 0, row = 0, col = 0;
+    if (!LinkedCellOf(object, objectPath, sheet, row, col))
+        return false;
+    int format = 0;
+    value = sheet > 0 ? ReadCellOnSheet(sheet, row, col, format).Resolved() : TCellValue::Empty();
     return true;
 }
 
@@ -166,13 +196,9 @@ int TXlsFile::CheckboxState(int objectIndex, std::u16string_view objectPath) {
     if (ObjTypeOf(drawing, object, objectPath) != otCheckBox)
         return csUnchecked;
     const int stored = drawing.GetCheckBoxState(object, std::u16string(objectPath));
-    int sheet = 0, row = 0, col = 0;
-    if (!LinkedCellOf(object, objectPath, sheet, row, col))
+    TCellValue value;
+    if (!LinkedValueOf(object, objectPath, value))
         return stored;
-    if (sheet <= 0)
-        return csUnchecked;
-    int format = 0;
-    const TCellValue value = ReadCellOnSheet(sheet, row, col, format).Resolved();
     if (value.IsEmpty())
         return csUnchecked;
     if (value.IsError())
@@ -203,50 +229,182 @@ void TXlsFile::SetCheckboxState(int objectIndex, std::u16string_view objectPath,
 
 int TXlsFile::AddCheckbox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text, int state,
                           const TCellAddress &linkedCell) {
-    if (anchor.IsNull())
-        RaiseCoreError(170, {u"anchor"});
-    RequireActiveSheet();
-    TDrawing &drawing = ActiveModel().EnsuredDrawing();
-    const int object = drawing.AddFormControl(otCheckBox, anchor.ToZeroBased(), std::u16string(name), text);
-    drawing.SetCheckBoxState(object, u"", state);
+    const int object = AddControl(otCheckBox, anchor, name, text);
+    TDrawing &drawing = ActiveDrawing();
+    drawing.SetCheckBoxState(object - 1, u"", state);
     if (linkedCell.HasValue()) {
-        drawing.SetLinkedCell(this, ActiveSheet(), object, u"", linkedCell.ToString());
-        SetCheckboxState(object + 1, u"", state);
+        drawing.SetLinkedCell(this, ActiveSheet(), object - 1, u"", linkedCell.ToString());
+        SetCheckboxState(object, u"", state);
     }
-    Changed();
-    return object + 1;
+    return object;
 }
 
-int TXlsFile::AddGroupBox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) {
+bool TXlsFile::RadioButtonState(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    if (ObjTypeOf(drawing, object, objectPath) != otRadioButton)
+        return false;
+    TCellValue value;
+    if (!LinkedValueOf(object, objectPath, value))
+        return drawing.IsOptionButtonChecked(object, std::u16string(objectPath));
+    int selected = 0;
+    if (!LinkedNumber(value, selected))
+        return drawing.IsOptionButtonChecked(object, std::u16string(objectPath));
+    return selected > 0 && selected == drawing.GetOptionButtonIndex(object, std::u16string(objectPath));
+}
+
+void TXlsFile::SetRadioButtonState(int objectIndex, std::u16string_view objectPath, bool selected) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    if (ObjTypeOf(drawing, object, objectPath) != otRadioButton)
+        return;
+    const std::u16string path(objectPath);
+    const bool was = drawing.IsOptionButtonChecked(object, path);
+    const int place = drawing.SetOptionButton(object, path, selected, true);
+    if (was != selected)
+        WriteLinkedCell(object, objectPath, selected ? TCellValue::FromNumber(place) : TCellValue::Empty());
+    Changed();
+}
+
+int TXlsFile::AddRadioButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
+                             const TCellAddress &linkedCell) {
+    const int object = AddControl(otRadioButton, anchor, name, text);
+    if (linkedCell.HasValue())
+        ActiveDrawing().SetLinkedCell(this, ActiveSheet(), object - 1, u"", linkedCell.ToString());
+    return object;
+}
+
+int TXlsFile::ComboBoxSelection(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    if (!IsListKind(ObjTypeOf(drawing, object, objectPath)))
+        return 0;
+    TCellValue value;
+    int selection = 0;
+    if (LinkedValueOf(object, objectPath, value) && LinkedNumber(value, selection))
+        return selection;
+    return drawing.GetSelection(object, std::u16string(objectPath));
+}
+
+void TXlsFile::SetComboBoxSelection(int objectIndex, std::u16string_view objectPath, int selection) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    if (!IsListKind(ObjTypeOf(drawing, object, objectPath)))
+        return;
+    drawing.SetSelection(object, std::u16string(objectPath), selection);
+    WriteLinkedCell(object, objectPath, TCellValue::FromNumber(selection));
+    Changed();
+}
+
+TSpinProperties TXlsFile::SpinProperties(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    TSpinProperties properties = drawing.GetScrollProperties(object, std::u16string(objectPath));
+    TCellValue value;
+    int current = 0;
+    if (IsScrollKind(ObjTypeOf(drawing, object, objectPath)) && LinkedValueOf(object, objectPath, value) &&
+        LinkedNumber(value, current))
+        properties.Value = current;
+    return properties;
+}
+
+void TXlsFile::SetSpinProperties(int objectIndex, std::u16string_view objectPath, const TSpinProperties &properties) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    ActiveDrawing().SetScrollProperties(object, std::u16string(objectPath), properties);
+    Changed();
+}
+
+int TXlsFile::AddComboBox(const TClientAnchor &anchor, std::u16string_view name, const TXls3DRange &inputRange,
+                          const TCellAddress &linkedCell) {
+    const int object = AddControl(otComboBox, anchor, name, TRichString());
+    LinkList(object, inputRange, linkedCell);
+    return object;
+}
+
+int TXlsFile::AddListBox(const TClientAnchor &anchor, std::u16string_view name, int selectionKind,
+                         const TXls3DRange &inputRange, const TCellAddress &linkedCell) {
+    const int object = AddControl(otListBox, anchor, name, TRichString());
+    if (TMsObj *obj = ObjOf(ActiveDrawing().ShapeByPath(object - 1, u"")))
+        obj->SetSelectionType(selectionKind);
+    LinkList(object, inputRange, linkedCell);
+    return object;
+}
+
+int TXlsFile::AddSpinControl(const TClientAnchor &anchor, std::u16string_view name, const TSpinProperties &properties,
+                             const TCellAddress &linkedCell) {
+    return AddScrollingControl(otSpinner, anchor, name, properties, linkedCell);
+}
+
+int TXlsFile::AddScrollBar(const TClientAnchor &anchor, std::u16string_view name, const TSpinProperties &properties,
+                           const TCellAddress &linkedCell) {
+    return AddScrollingControl(otScrollBar, anchor, name, properties, linkedCell);
+}
+
+int TXlsFile::AddControl(int objType, const TClientAnchor &anchor, std::u16string_view name,
+                         const TRichString &text) {
     if (anchor.IsNull())
         RaiseCoreError(170, {u"anchor"});
     RequireActiveSheet();
     const int object =
-        ActiveModel().EnsuredDrawing().AddFormControl(otGroupBox, anchor.ToZeroBased(), std::u16string(name), text);
+        ActiveModel().EnsuredDrawing().AddFormControl(objType, anchor.ToZeroBased(), std::u16string(name), text);
     Changed();
     return object + 1;
+}
+
+void TXlsFile::LinkList(int objectIndex, const TXls3DRange &inputRange, const TCellAddress &linkedCell) {
+    if (inputRange.HasValue)
+        SetObjectInputRange(objectIndex, u"", inputRange);
+    if (linkedCell.HasValue()) {
+        TDrawing &drawing = ActiveDrawing();
+        drawing.SetLinkedCell(this, ActiveSheet(), objectIndex - 1, u"", linkedCell.ToString());
+        SetComboBoxSelection(objectIndex, u"", drawing.GetSelection(objectIndex - 1, u""));
+    }
+}
+
+int TXlsFile::AddScrollingControl(int objType, const TClientAnchor &anchor, std::u16string_view name,
+                                  const TSpinProperties &properties, const TCellAddress &linkedCell) {
+    const int object = AddControl(objType, anchor, name, TRichString());
+    TDrawing &drawing = ActiveDrawing();
+    if (!properties.IsEmpty()) {
+        drawing.SetScrollProperties(object - 1, u"", properties);
+        drawing.SetControlValue(object - 1, u"", properties.Value);
+    }
+    if (linkedCell.HasValue()) {
+        drawing.SetLinkedCell(this, ActiveSheet(), object - 1, u"", linkedCell.ToString());
+        WriteLinkedCell(object - 1, u"", TCellValue::FromNumber(drawing.GetControlValue(object - 1, u"")));
+    }
+    return object;
+}
+
+void TXlsFile::SendObjectToBack(int objectIndex) {
+    ActiveDrawing().MoveToBottom(CheckedObject(objectIndex, u""));
+}
+
+void TXlsFile::BringObjectToFront(int objectIndex) {
+    ActiveDrawing().MoveToTop(CheckedObject(objectIndex, u""));
+}
+
+void TXlsFile::BringObjectForward(int objectIndex) {
+    ActiveDrawing().MoveUp(CheckedObject(objectIndex, u""));
+}
+
+void TXlsFile::SendObjectBackward(int objectIndex) {
+    ActiveDrawing().MoveDown(CheckedObject(objectIndex, u""));
+}
+
+int TXlsFile::AddGroupBox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) {
+    return AddControl(otGroupBox, anchor, name, text);
 }
 
 int TXlsFile::AddButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
                         std::u16string_view macro) {
-    if (anchor.IsNull())
-        RaiseCoreError(170, {u"anchor"});
-    RequireActiveSheet();
-    const int object =
-        ActiveModel().EnsuredDrawing().AddFormControl(otButton, anchor.ToZeroBased(), std::u16string(name), text);
-    SetObjectMacro(object + 1, u"", macro);
-    Changed();
-    return object + 1;
+    const int object = AddControl(otButton, anchor, name, text);
+    SetObjectMacro(object, u"", macro);
+    return object;
 }
 
 int TXlsFile::AddLabel(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) {
-    if (anchor.IsNull())
-        RaiseCoreError(170, {u"anchor"});
-    RequireActiveSheet();
-    const int object =
-        ActiveModel().EnsuredDrawing().AddFormControl(otLabel, anchor.ToZeroBased(), std::u16string(name), text);
-    Changed();
-    return object + 1;
+    return AddControl(otLabel, anchor, name, text);
 }
 
 int TXlsFile::AddShapeWithProperties(const TObjectProperties &properties) {

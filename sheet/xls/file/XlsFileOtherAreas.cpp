@@ -429,57 +429,12 @@ void TXlsFile::SetObjectRangeAnchor(int, std::u16string_view, const TXlsCellRang
     NotCarried(u"SetObjectRangeAnchor");
 }
 
-bool TXlsFile::RadioButtonState(int, std::u16string_view) {
-    NotCarried(u"RadioButtonState");
-}
-
-void TXlsFile::SetRadioButtonState(int, std::u16string_view, bool) {
-    NotCarried(u"SetRadioButtonState");
-}
-
-int TXlsFile::AddRadioButton(const TClientAnchor &, std::u16string_view, const TRichString &, const TCellAddress &) {
-    NotCarried(u"AddRadioButton");
-}
-
-int TXlsFile::ComboBoxSelection(int, std::u16string_view) {
-    NotCarried(u"ComboBoxSelection");
-}
-
-void TXlsFile::SetComboBoxSelection(int, std::u16string_view, int) {
-    NotCarried(u"SetComboBoxSelection");
-}
-
-void TXlsFile::SetSpinProperties(int, std::u16string_view, const TSpinProperties &) {
-    NotCarried(u"SetSpinProperties");
-}
-
-TSpinProperties TXlsFile::SpinProperties(int, std::u16string_view) {
-    NotCarried(u"SpinProperties");
-}
-
 std::vector<bool> TXlsFile::ListBoxSelection(int, std::u16string_view) {
     NotCarried(u"ListBoxSelection");
 }
 
 void TXlsFile::SetListBoxSelection(int, std::u16string_view, const std::vector<bool> &) {
     NotCarried(u"SetListBoxSelection");
-}
-
-int TXlsFile::AddComboBox(const TClientAnchor &, std::u16string_view, const TXls3DRange &, const TCellAddress &) {
-    NotCarried(u"AddComboBox");
-}
-
-int TXlsFile::AddListBox(const TClientAnchor &, std::u16string_view, int, const TXls3DRange &, const TCellAddress &) {
-    NotCarried(u"AddListBox");
-}
-
-int TXlsFile::AddSpinControl(const TClientAnchor &, std::u16string_view, const TSpinProperties &,
-                             const TCellAddress &) {
-    NotCarried(u"AddSpinControl");
-}
-
-int TXlsFile::AddScrollBar(const TClientAnchor &, std::u16string_view, const TSpinProperties &, const TCellAddress &) {
-    NotCarried(u"AddScrollBar");
 }
 
 int TXlsFile::AddAutoShape(int, const TObjectProperties &, int, int) {
@@ -496,22 +451,6 @@ int TXlsFile::AddAutoShapeSimple(int, const TClientAnchor &, std::u16string_view
 
 int TXlsFile::AddTextBox(const TClientAnchor &, const TRichString &) {
     NotCarried(u"AddTextBox");
-}
-
-void TXlsFile::SendObjectToBack(int) {
-    NotCarried(u"SendObjectToBack");
-}
-
-void TXlsFile::BringObjectToFront(int) {
-    NotCarried(u"BringObjectToFront");
-}
-
-void TXlsFile::BringObjectForward(int) {
-    NotCarried(u"BringObjectForward");
-}
-
-void TXlsFile::SendObjectBackward(int) {
-    NotCarried(u"SendObjectBackward");
 }
 
 bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {

@@ -1,7 +1,8 @@
 // Form controls and objects through the workbook object: the spin button, check box and text box
 // of a LibreOffice .xls read and changed (names, shape ids, linked cells, check states tied to
-// their cells, texts), saved, reloaded and shown by LibreOffice; the macro of a LibreOffice
-// button changed and removed; a check box we add reaches LibreOffice's .xlsx of our file.
+// their cells, texts), saved, reloaded and shown by LibreOffice; option buttons, a list and a spin
+// button we add, with their cells; the macro of a LibreOffice button changed and removed; a check
+// box we add reaches LibreOffice's .xlsx of our file.
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
@@ -162,6 +163,99 @@ TEST_F(LibreOfficePanel, AnAddedCheckBoxWritesItsCellAndReachesLibreOfficesXlsx)
         }
     }
     EXPECT_NE(xml.find("Pump on"), std::string::npos) << listing << xml;
+}
+
+TClientAnchor Cells(int row1, int col1, int row2, int col2) {
+    return TClientAnchor::Create(atMoveAndResize, row1, 0, col1, 0, row2, 0, col2, 0);
+}
+
+double Number(TXlsFile &book, int row, int col) {
+    int format = 0;
+    const TCellValue value = book.ReadCell(row, col, format);
+    return value.IsNumber() ? value.Number : -1;
+}
+
+// Option buttons in a group box share the first button's cell, which holds the selected button's
+// place; a list and a spin button keep their numbers in their cells; LibreOffice finds them all.
+TEST(XlsFileObjects, ControlsWeAddKeepTheirStatesInTheirCells) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    for (int row = 1; row <= 3; ++row)
+        book.WriteCellText(row, 1, -1, u"item " + U(std::to_string(row)));
+    const int box = book.AddGroupBox(Cells(5, 2, 16, 6), u"Mode", TRichString::Create(u"Mode"));
+    const int first = book.AddRadioButton(Cells(6, 3, 7, 5), u"Off", TRichString::Create(u"Off"), TCellAddress(1, 5));
+    const int second = book.AddRadioButton(Cells(9, 3, 10, 5), u"Slow", TRichString::Create(u"Slow"), TCellAddress());
+    const int third = book.AddRadioButton(Cells(12, 3, 13, 5), u"Fast", TRichString::Create(u"Fast"), TCellAddress());
+    EXPECT_EQ(box, 1);
+    EXPECT_EQ(third, 4);
+    EXPECT_EQ(book.ObjectLinkedCellText(third, u""), u"E1");
+
+    book.SetRadioButtonState(third, u"", true);
+    EXPECT_EQ(Number(book, 1, 5), 3);
+    EXPECT_TRUE(book.RadioButtonState(third, u""));
+    EXPECT_FALSE(book.RadioButtonState(first, u""));
+    struct Case {
+        double cell;
+        int selected; // 0: none
+    };
+    for (const Case c : {Case{2, 2}, Case{1.7, 1}, Case{0, 0}, Case{-3, 0}, Case{3e10, 0}}) {
+        book.WriteCellNumber(1, 5, -1, c.cell);
+        EXPECT_EQ(book.RadioButtonState(first, u""), c.selected == 1) << c.cell;
+        EXPECT_EQ(book.RadioButtonState(second, u""), c.selected == 2) << c.cell;
+        EXPECT_EQ(book.RadioButtonState(third, u""), c.selected == 3) << c.cell;
+    }
+    book.SetRadioButtonState(second, u"", true);
+    EXPECT_EQ(Number(book, 1, 5), 2);
+
+    const int list = book.AddComboBox(Cells(18, 2, 19, 5), u"Item", TXls3DRange::Create(1, 1, 1, 1, 3, 1),
+                                      TCellAddress(1, 6));
+    book.SetComboBoxSelection(list, u"", 2);
+    EXPECT_EQ(Number(book, 1, 6), 2);
+    book.WriteCellNumber(1, 6, -1, 3);
+    EXPECT_EQ(book.ComboBoxSelection(list, u""), 3);
+    book.WriteCellValue(1, 6, -1, TCellValue::FromError(ErrNA));
+    EXPECT_EQ(book.ComboBoxSelection(list, u""), 0);
+    book.SetComboBoxSelection(list, u"", 1);
+
+    TSpinProperties limits = TSpinProperties::Create(0, 50, 5, 10, 16);
+    limits.Value = 20;
+    const int spin = book.AddSpinControl(Cells(21, 2, 23, 3), u"Rate", limits, TCellAddress(1, 7));
+    EXPECT_EQ(Number(book, 1, 7), 20);
+    book.WriteCellNumber(1, 7, -1, 35);
+    EXPECT_EQ(book.SpinProperties(spin, u"").Value, 35);
+    EXPECT_EQ(book.SpinProperties(spin, u"").Max, 50);
+    EXPECT_EQ(book.SpinProperties(spin, u"").Increment, 5);
+
+    // The stacking order: the front object brought forward and the back one sent back stay.
+    const int count = book.ObjectCount();
+    book.BringObjectForward(count);
+    book.SendObjectBackward(1);
+    EXPECT_EQ(book.ObjectNameAt(count), u"Rate");
+    EXPECT_EQ(book.ObjectNameAt(1), u"Mode");
+    book.SendObjectToBack(count);
+    EXPECT_EQ(book.ObjectNameAt(1), u"Rate");
+    book.BringObjectToFront(1);
+    EXPECT_EQ(book.ObjectNameAt(count), u"Rate");
+
+    const std::string ours = folder.File("controls.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    EXPECT_TRUE(again.RadioButtonState(second, u""));
+    EXPECT_EQ(again.ComboBoxSelection(list, u""), 1);
+    EXPECT_EQ(again.SpinProperties(spin, u"").Value, 35);
+    EXPECT_EQ(again.ObjectLinkedCellText(list, u""), u"F1");
+
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(folder, ours, "fods", "fods")},
+                         &view),
+              0)
+        << view;
+    EXPECT_NE(view.find("control Item|ListBox|Sheet1.F1"), std::string::npos) << view;
+    EXPECT_NE(view.find("control Rate|SpinButton|Sheet1.G1"), std::string::npos) << view;
+    EXPECT_NE(view.find("control Fast|RadioButton|"), std::string::npos) << view;
 }
 
 TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
