@@ -12,6 +12,7 @@
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
@@ -399,6 +400,14 @@ int TXlsFile::AddGroupBox(const TClientAnchor &anchor, std::u16string_view name,
 int TXlsFile::AddButton(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text,
                         std::u16string_view macro) {
     const int object = AddControl(otButton, anchor, name, text);
+    // A caption is locked and centred both ways, not turned.
+    TEscherSpContainerRecord *shape = ActiveDrawing().ShapeByPath(object - 1, u"");
+    if (auto *box = dynamic_cast<TEscherClientTextBoxRecord *>(shape->FindChild(EscherClientTextboxId))) {
+        box->SetTextLocked(true);
+        box->SetHAlign(2);
+        box->SetVAlign(1);
+        box->SetTextRotation(0);
+    }
     SetObjectMacro(object, u"", macro);
     return object;
 }

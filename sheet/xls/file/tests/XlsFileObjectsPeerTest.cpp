@@ -2,7 +2,7 @@
 // of a LibreOffice .xls read and changed (names, shape ids, linked cells, check states tied to
 // their cells, texts), saved, reloaded and shown by LibreOffice; option buttons, a list and a spin
 // button we add, with their cells; the macro of a LibreOffice button changed and removed; a check
-// box we add reaches LibreOffice's .xlsx of our file.
+// box and a shape we add reach LibreOffice's .xlsx of our file.
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
@@ -143,8 +143,19 @@ TEST_F(LibreOfficePanel, AnAddedCheckBoxWritesItsCellAndReachesLibreOfficesXlsx)
     EXPECT_EQ(Book.ReadCell(5, 3, format), TCellValue::FromBoolean(true));
     EXPECT_EQ(Book.ObjectLinkedCellText(added, u""), u"C5");
 
+    // A shape from a description, anchored 1-based as the workbook API is.
+    IObjectProperties tank = NewObjectProperties();
+    tank->ObjectType = 30; // an autoshape
+    tank->ShapeName = u"Tank";
+    tank->Anchor = TClientAnchor::Create(atMoveAndResize, 11, 0, 2, 0, 14, 0, 4, 0);
+    tank->TextBody.Text = TDrawingRichString::FromText(u"Tank level");
+    tank->ShapeOptions = NewShapeProperties();
+    tank->ShapeOptions->ShapeType = 3;
+    EXPECT_EQ(Book.AddShapeWithProperties(*tank), 5);
+
     TXlsFile &again = Reopened("added.xls");
-    ASSERT_EQ(again.ObjectCount(), 4);
+    ASSERT_EQ(again.ObjectCount(), 5);
+    EXPECT_EQ(again.ObjectNameAt(5), u"Tank");
     EXPECT_EQ(again.ObjectNameAt(4), u"Pump");
     EXPECT_EQ(again.CheckboxState(4, u""), csChecked);
     Book.WriteCellValue(5, 3, -1, TCellValue::FromBoolean(false));
@@ -163,6 +174,7 @@ TEST_F(LibreOfficePanel, AnAddedCheckBoxWritesItsCellAndReachesLibreOfficesXlsx)
         }
     }
     EXPECT_NE(xml.find("Pump on"), std::string::npos) << listing << xml;
+    EXPECT_NE(xml.find("Tank level"), std::string::npos) << xml;
 }
 
 TClientAnchor Cells(int row1, int col1, int row2, int col2) {
@@ -273,6 +285,12 @@ TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
     EXPECT_EQ(book.ObjectMacro(button, u""), u"Module1.StartPump");
     EXPECT_EQ(book.ObjectMacro(button, u""), ButtonMacro(book, 1));
 
+    // A button we add runs the macro it is given.
+    const int added = book.AddButton(TClientAnchor::Create(atMoveAndResize, 20, 0, 2, 0, 22, 0, 4, 0), u"Stop",
+                                     TRichString::Create(u"Stop"), u"Module1.StartPump");
+    EXPECT_EQ(book.ObjectMacro(added, u""), u"Module1.StartPump");
+    EXPECT_ANY_THROW(book.SetObjectMacro(added, u"", u"No such macro"));
+    EXPECT_EQ(book.ObjectMacro(added, u""), u"Module1.StartPump");
     book.SetObjectMacro(button, u"", u"Level");
     EXPECT_EQ(book.ObjectMacro(button, u""), u"Level");
     book.WriteWorkbookFile(U(folder.File("level.xls")), ffAutomatic);
@@ -286,6 +304,8 @@ TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
     TXlsFile none;
     none.ReadWorkbookFile(U(folder.File("none.xls")));
     EXPECT_EQ(none.ObjectMacro(button, u""), u"");
+    EXPECT_EQ(none.ObjectMacro(added, u""), u"Module1.StartPump");
+    EXPECT_EQ(none.ObjectNameAt(added), u"Stop");
     EXPECT_EQ(CoreErrorOf([&] { none.ObjectMacro(none.ObjectCount() + 1, u""); }), 5);
 }
 
