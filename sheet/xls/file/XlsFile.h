@@ -1048,6 +1048,8 @@ private:
     // The linked cell of the object as (1-based) sheet, row and column; false without one. The
     // sheet is 0 when the link names no sheet of the workbook.
     bool LinkedCellOf(int object, std::u16string_view objectPath, int &sheet, int &row, int &col);
+    // The option table of the object's shape (adapter error 25 without one); the file changes.
+    TEscherOPTRecord &ObjectOpt(int objectIndex, std::u16string_view objectPath);
     // The value of the object's linked cell (empty when the link names no sheet); false without one.
     bool LinkedValueOf(int object, std::u16string_view objectPath, TCellValue &value);
     // A form control of the OBJ type on the active sheet (core error 170 for a missing anchor, the

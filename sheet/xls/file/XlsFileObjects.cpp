@@ -4,7 +4,11 @@
 // anchors are 1-based here and 0-based in the drawing.
 #include "sheet/xls/file/XlsFile.h"
 
+#include <cmath>
+#include <cstdint>
+
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
@@ -14,6 +18,7 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -148,6 +153,57 @@ void TXlsFile::SetObjectName(int objectIndex, std::u16string_view objectPath, st
     TEscherSpContainerRecord *shape = ActiveDrawing().ShapeByPath(object, std::u16string(objectPath));
     if (TEscherOPTRecord *opt = shape ? shape->Opt : nullptr)
         opt->SetShapeName(name);
+}
+
+TEscherOPTRecord &TXlsFile::ObjectOpt(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TEscherSpContainerRecord *shape = ActiveDrawing().ShapeByPath(object, std::u16string(objectPath));
+    if (!shape || !shape->Opt)
+        RaiseXlsAdapterError(25);
+    Changed();
+    return *shape->Opt;
+}
+
+void TXlsFile::SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
+                                        std::u16string text) {
+    ObjectOpt(objectIndex, objectPath).SetString(optionId, text);
+}
+
+void TXlsFile::SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
+                                    int optionId) {
+    ObjectOpt(objectIndex, objectPath).SetValue(optionId, static_cast<std::uint32_t>(value));
+}
+
+void TXlsFile::SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value,
+                                         int optionId) {
+    const double whole = std::trunc(value);
+    if (!(whole >= INT32_MIN && whole <= INT32_MAX))
+        throw EIntOverflow();
+    // The value times 65536 in one go: adding a truncated fraction to the whole part would store
+    // -0.25 as +0.75.
+    const auto word = static_cast<std::int64_t>(std::trunc(value * 65536));
+    ObjectOpt(objectIndex, objectPath).SetValue(optionId, static_cast<std::uint32_t>(word));
+}
+
+void TXlsFile::SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
+                                        int optionId) {
+    const std::uint32_t mask = 1u << bit, use = 1u << (bit + 16);
+    TEscherOPTRecord &opt = ObjectOpt(objectIndex, objectPath);
+    if (value)
+        opt.SetBits(optionId, mask | use, ~0u);
+    else
+        opt.SetBits(optionId, use, ~mask);
+}
+
+void TXlsFile::SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,
+                                          const TBytes &record) {
+    ObjectOpt(objectIndex, objectPath).SetComplex(optionId, &record);
+}
+
+void TXlsFile::DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    ActiveDrawing().DeleteObjectByPath(object, std::u16string(objectPath));
+    Changed();
 }
 
 TCellAddress TXlsFile::ObjectFormulaLink(int objectIndex, std::u16string_view objectPath) {
@@ -414,6 +470,26 @@ int TXlsFile::AddButton(const TClientAnchor &anchor, std::u16string_view name, c
 
 int TXlsFile::AddLabel(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) {
     return AddControl(otLabel, anchor, name, text);
+}
+
+int TXlsFile::AddAutoShapeSimple(int shapeKind, const TClientAnchor &anchor, std::u16string_view name) {
+    if (anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    RequireActiveSheet();
+    const int object = ActiveModel().EnsuredDrawing().AddAutoShape(shapeKind, anchor.ToZeroBased(),
+                                                                   std::u16string(name), TRichString());
+    Changed();
+    return object + 1;
+}
+
+int TXlsFile::AddTextBox(const TClientAnchor &anchor, const TRichString &text) {
+    if (anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    RequireActiveSheet();
+    const int object =
+        ActiveModel().EnsuredDrawing().AddAutoShape(TextBoxShapeType, anchor.ToZeroBased(), u"", text);
+    Changed();
+    return object + 1;
 }
 
 int TXlsFile::AddShapeWithProperties(const TObjectProperties &properties) {

@@ -389,32 +389,8 @@ void TXlsFile::SetObjectTextFromHtml(int, std::u16string_view, std::u16string_vi
     NotCarried(u"SetObjectTextFromHtml");
 }
 
-void TXlsFile::SetObjectShapeOptionText(int, std::u16string_view, int, std::u16string) {
-    NotCarried(u"SetObjectShapeOptionText");
-}
-
-void TXlsFile::SetObjectShapeOption(int, std::u16string_view, std::int64_t, int) {
-    NotCarried(u"SetObjectShapeOption");
-}
-
-void TXlsFile::SetObjectShapeOptionFixed(int, std::u16string_view, double, int) {
-    NotCarried(u"SetObjectShapeOptionFixed");
-}
-
-void TXlsFile::SetObjectShapeOptionBool(int, std::u16string_view, bool, int, int) {
-    NotCarried(u"SetObjectShapeOptionBool");
-}
-
-void TXlsFile::SetObjectShapeOptionRecord(int, std::u16string_view, int, const TBytes &) {
-    NotCarried(u"SetObjectShapeOptionRecord");
-}
-
 std::vector<std::int64_t> TXlsFile::ObjectsOfSheet(int) {
     NotCarried(u"ObjectsOfSheet");
-}
-
-void TXlsFile::DeleteObjectByPath(int, std::u16string_view) {
-    NotCarried(u"DeleteObjectByPath");
 }
 
 TUIRectangle TXlsFile::ObjectAnchorToBounds(const TClientAnchor &) {
@@ -443,14 +419,6 @@ int TXlsFile::AddAutoShape(int, const TObjectProperties &, int, int) {
 
 int TXlsFile::AddAutoShapeAt(int, const TObjectProperties &, int, int, std::int64_t, int) {
     NotCarried(u"AddAutoShapeAt");
-}
-
-int TXlsFile::AddAutoShapeSimple(int, const TClientAnchor &, std::u16string_view) {
-    NotCarried(u"AddAutoShapeSimple");
-}
-
-int TXlsFile::AddTextBox(const TClientAnchor &, const TRichString &) {
-    NotCarried(u"AddTextBox");
 }
 
 bool TXlsFile::DataValidationList(int, int, std::vector<std::u16string> &) {

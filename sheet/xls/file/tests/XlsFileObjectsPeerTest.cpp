@@ -1,9 +1,11 @@
 // Form controls and objects through the workbook object: the spin button, check box and text box
 // of a LibreOffice .xls read and changed (names, shape ids, linked cells, check states tied to
 // their cells, texts), saved, reloaded and shown by LibreOffice; option buttons, a list and a spin
-// button we add, with their cells; the macro of a LibreOffice button changed and removed; a check
-// box and a shape we add reach LibreOffice's .xlsx of our file.
+// button we add, with their cells; the macro of a LibreOffice button changed and removed; options
+// of shapes we add; a check box and a shape we add reach LibreOffice's .xlsx of our file.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -268,6 +270,65 @@ TEST(XlsFileObjects, ControlsWeAddKeepTheirStatesInTheirCells) {
     EXPECT_NE(view.find("control Item|ListBox|Sheet1.F1"), std::string::npos) << view;
     EXPECT_NE(view.find("control Rate|SpinButton|Sheet1.G1"), std::string::npos) << view;
     EXPECT_NE(view.find("control Fast|RadioButton|"), std::string::npos) << view;
+}
+
+// Options set on a shape we add: whole and fixed-point values, flags with their in-use bits,
+// texts; a deleted object goes and LibreOffice shows the text box that stays.
+TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    EXPECT_EQ(CoreErrorOf([&] { book.AddTextBox(TClientAnchor::Null(), TRichString::Create(u"x")); }), 170);
+    const int box = book.AddTextBox(Cells(2, 2, 5, 5), TRichString::Create(u"Drain daily"));
+    const int oval = book.AddAutoShapeSimple(3, Cells(7, 2, 9, 4), u"Oval");
+    EXPECT_EQ(book.ObjectNameAt(oval), u"Oval");
+
+    struct Case {
+        const char *what;
+        std::function<void()> set;
+        int option;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"fixed 1.5", [&] { book.SetObjectShapeOptionFixed(oval, u"", 1.5, 0x0004); }, 0x0004, 0x00018000},
+        {"fixed -0.25", [&] { book.SetObjectShapeOptionFixed(oval, u"", -0.25, 0x0004); }, 0x0004, 0xFFFFC000},
+        {"whole", [&] { book.SetObjectShapeOption(oval, u"@Oval", 0x123456, 0x0181); }, 0x0181, 0x123456},
+        {"flag on", [&] { book.SetObjectShapeOptionBool(oval, u"", true, 3, 0x02BF); }, 0x02BF, 0x00080008},
+        {"flag off", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x02BF); }, 0x02BF, 0x00080000},
+        {"flag off, alone", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x023F); }, 0x023F,
+         0x00080000},
+    };
+    for (const Case &c : cases) {
+        c.set();
+        EXPECT_EQ(ShapeOption(book, 1, oval, c.option), c.value) << c.what;
+    }
+    // The shape name is a text option; an empty text removes it.
+    book.SetObjectShapeOptionText(oval, u"", 0x0380, u"Tank");
+    EXPECT_EQ(book.ObjectNameAt(oval), u"Tank");
+    book.SetObjectShapeOptionText(oval, u"", 0x0380, u"");
+    EXPECT_EQ(book.ObjectNameAt(oval), u"");
+    EXPECT_EQ(ShapeOption(book, 1, oval, 0x0380), -1);
+
+    const std::string ours = folder.File("shapes.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    EXPECT_EQ(ShapeOption(again, 1, oval, 0x0004), 0xFFFFC000);
+    EXPECT_EQ(ShapeOption(again, 1, oval, 0x0181), 0x123456);
+    again.DeleteObjectByPath(oval, u"");
+    EXPECT_EQ(again.ObjectCount(), 1);
+    EXPECT_EQ(CoreErrorOf([&] { again.DeleteObjectByPath(2, u""); }), 5);
+    const std::string deleted = folder.File("deleted.xls");
+    again.WriteWorkbookFile(U(deleted), ffAutomatic);
+
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(folder, deleted, "fods", "fods")},
+                         &view),
+              0)
+        << view;
+    EXPECT_NE(view.find("|Drain daily"), std::string::npos) << view;
+    EXPECT_EQ(box, 1);
 }
 
 TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
