@@ -169,13 +169,11 @@ void TXlsFile::SetObjectShapeOptionText(int objectIndex, std::u16string_view obj
     ObjectOpt(objectIndex, objectPath).SetString(optionId, text);
 }
 
-void TXlsFile::SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
-                                    int optionId) {
+void TXlsFile::SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value, int optionId) {
     ObjectOpt(objectIndex, objectPath).SetValue(optionId, static_cast<std::uint32_t>(value));
 }
 
-void TXlsFile::SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value,
-                                         int optionId) {
+void TXlsFile::SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value, int optionId) {
     const double whole = std::trunc(value);
     if (!(whole >= INT32_MIN && whole <= INT32_MAX))
         throw EIntOverflow();
@@ -397,8 +395,7 @@ int TXlsFile::AddScrollBar(const TClientAnchor &anchor, std::u16string_view name
     return AddScrollingControl(otScrollBar, anchor, name, properties, linkedCell);
 }
 
-int TXlsFile::AddControl(int objType, const TClientAnchor &anchor, std::u16string_view name,
-                         const TRichString &text) {
+int TXlsFile::AddControl(int objType, const TClientAnchor &anchor, std::u16string_view name, const TRichString &text) {
     if (anchor.IsNull())
         RaiseCoreError(170, {u"anchor"});
     RequireActiveSheet();
@@ -486,8 +483,7 @@ int TXlsFile::AddTextBox(const TClientAnchor &anchor, const TRichString &text) {
     if (anchor.IsNull())
         RaiseCoreError(170, {u"anchor"});
     RequireActiveSheet();
-    const int object =
-        ActiveModel().EnsuredDrawing().AddAutoShape(TextBoxShapeType, anchor.ToZeroBased(), u"", text);
+    const int object = ActiveModel().EnsuredDrawing().AddAutoShape(TextBoxShapeType, anchor.ToZeroBased(), u"", text);
     Changed();
     return object + 1;
 }

@@ -138,8 +138,7 @@ TEST_F(LibreOfficePanel, AnAddedCheckBoxWritesItsCellAndReachesLibreOfficesXlsx)
                                    TCellAddress());
               }),
               170);
-    const int added = Book.AddCheckbox(anchor, u"Pump", TRichString::Create(u"Pump on"), csChecked,
-                                       TCellAddress(5, 3));
+    const int added = Book.AddCheckbox(anchor, u"Pump", TRichString::Create(u"Pump on"), csChecked, TCellAddress(5, 3));
     EXPECT_EQ(added, 4);
     int format = 0;
     EXPECT_EQ(Book.ReadCell(5, 3, format), TCellValue::FromBoolean(true));
@@ -222,8 +221,8 @@ TEST(XlsFileObjects, ControlsWeAddKeepTheirStatesInTheirCells) {
     book.SetRadioButtonState(second, u"", true);
     EXPECT_EQ(Number(book, 1, 5), 2);
 
-    const int list = book.AddComboBox(Cells(18, 2, 19, 5), u"Item", TXls3DRange::Create(1, 1, 1, 1, 3, 1),
-                                      TCellAddress(1, 6));
+    const int list =
+        book.AddComboBox(Cells(18, 2, 19, 5), u"Item", TXls3DRange::Create(1, 1, 1, 1, 3, 1), TCellAddress(1, 6));
     book.SetComboBoxSelection(list, u"", 2);
     EXPECT_EQ(Number(book, 1, 6), 2);
     book.WriteCellNumber(1, 6, -1, 3);
@@ -295,8 +294,7 @@ TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
         {"whole", [&] { book.SetObjectShapeOption(oval, u"@Oval", 0x123456, 0x0181); }, 0x0181, 0x123456},
         {"flag on", [&] { book.SetObjectShapeOptionBool(oval, u"", true, 3, 0x02BF); }, 0x02BF, 0x00080008},
         {"flag off", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x02BF); }, 0x02BF, 0x00080000},
-        {"flag off, alone", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x023F); }, 0x023F,
-         0x00080000},
+        {"flag off, alone", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x023F); }, 0x023F, 0x00080000},
     };
     for (const Case &c : cases) {
         c.set();
