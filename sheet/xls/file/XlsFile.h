@@ -732,6 +732,10 @@ public:
     std::u16string ObjectLinkedCellText(int objectIndex, std::u16string_view objectPath) override;
     void SetObjectLinkedCellFormula(int objectIndex, std::u16string_view objectPath,
                                     std::u16string_view formulaText) override;
+    // The macro a control runs as a formula text without "=" on the active sheet; empty when none.
+    std::u16string ObjectMacro(int objectIndex, std::u16string_view objectPath);
+    // An empty name removes the macro.
+    void SetObjectMacro(int objectIndex, std::u16string_view objectPath, std::u16string_view macroName);
     int CheckboxState(int objectIndex, std::u16string_view objectPath) override;
     void SetCheckboxState(int objectIndex, std::u16string_view objectPath, int state) override;
     int AddCheckbox(const TClientAnchor &anchor, std::u16string_view name, const TRichString &text, int state,
@@ -1044,6 +1048,25 @@ private:
 
     // Pictures: adapter error 20 when the active sheet has no drawing.
     TDrawing &ActiveDrawing() const;
+    // The 0-based index of an object of the active sheet after the index check (core errors 5
+    // and 6 for "ObjectIndex" unless a path names it).
+    int CheckedObject(int objectIndex, std::u16string_view objectPath);
+    // The linked cell of the object as (1-based) sheet, row and column; false without one. The
+    // sheet is 0 when the link names no sheet of the workbook.
+    bool LinkedCellOf(int object, std::u16string_view objectPath, int &sheet, int &row, int &col);
+    // The option table of the object's shape (adapter error 25 without one); the file changes.
+    TEscherOPTRecord &ObjectOpt(int objectIndex, std::u16string_view objectPath);
+    // The value of the object's linked cell (empty when the link names no sheet); false without one.
+    bool LinkedValueOf(int object, std::u16string_view objectPath, TCellValue &value);
+    // A form control of the OBJ type on the active sheet (core error 170 for a missing anchor, the
+    // anchor 1-based); its 1-based index.
+    int AddControl(int objType, const TClientAnchor &anchor, std::u16string_view name, const TRichString &text);
+    // A new list's fill range when given, and its linked cell holding its selection.
+    void LinkList(int objectIndex, const TXls3DRange &inputRange, const TCellAddress &linkedCell);
+    int AddScrollingControl(int objType, const TClientAnchor &anchor, std::u16string_view name,
+                            const TSpinProperties &properties, const TCellAddress &linkedCell);
+    // The linked cell takes value (empty: the cell is emptied) keeping its format.
+    void WriteLinkedCell(int object, std::u16string_view objectPath, const TCellValue &value);
     // Types a drawing stores as they are; the others are made storable (core error 47 when they
     // cannot be).
     static TBytes StorablePicture(const TBytes &data, int &imageType);

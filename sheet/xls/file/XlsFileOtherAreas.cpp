@@ -1,6 +1,6 @@
-// The areas of the workbook API that the binary file object does not carry yet (drawing objects
-// other than pictures, validations, properties, search, sorting, the XML packages and the rest):
-// each says so with adapter error 29 and changes nothing.
+// The areas of the workbook API that the binary file object does not carry yet (the rest of the
+// drawing objects and controls, validations, properties, search, sorting, the XML packages and
+// more): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -169,22 +169,6 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
     NotCarried(u"HeaderFooterToHtml");
 }
 
-std::u16string TXlsFile::ObjectNameAt(int) {
-    NotCarried(u"ObjectNameAt");
-}
-
-std::int64_t TXlsFile::ObjectShapeIdAt(int) {
-    NotCarried(u"ObjectShapeIdAt");
-}
-
-std::u16string TXlsFile::FindObjectPath(std::u16string_view) {
-    NotCarried(u"FindObjectPath");
-}
-
-int TXlsFile::ObjectIndexByShapeId(std::int64_t) {
-    NotCarried(u"ObjectIndexByShapeId");
-}
-
 std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
     NotCarried(u"ObjectPropertiesAt");
 }
@@ -193,48 +177,12 @@ std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesByIndex(int, bool) 
     NotCarried(u"ObjectPropertiesByIndex");
 }
 
-void TXlsFile::SetObjectText(int, std::u16string_view, std::u16string) {
-    NotCarried(u"SetObjectText");
-}
-
-void TXlsFile::SetObjectRichText(int, std::u16string_view, const TRichString &) {
-    NotCarried(u"SetObjectRichText");
-}
-
 void TXlsFile::SetObjectTextFromHtml(int, std::u16string_view, std::u16string_view) {
     NotCarried(u"SetObjectTextFromHtml");
 }
 
-void TXlsFile::SetObjectName(int, std::u16string_view, std::u16string) {
-    NotCarried(u"SetObjectName");
-}
-
-void TXlsFile::SetObjectShapeOptionText(int, std::u16string_view, int, std::u16string) {
-    NotCarried(u"SetObjectShapeOptionText");
-}
-
-void TXlsFile::SetObjectShapeOption(int, std::u16string_view, std::int64_t, int) {
-    NotCarried(u"SetObjectShapeOption");
-}
-
-void TXlsFile::SetObjectShapeOptionFixed(int, std::u16string_view, double, int) {
-    NotCarried(u"SetObjectShapeOptionFixed");
-}
-
-void TXlsFile::SetObjectShapeOptionBool(int, std::u16string_view, bool, int, int) {
-    NotCarried(u"SetObjectShapeOptionBool");
-}
-
-void TXlsFile::SetObjectShapeOptionRecord(int, std::u16string_view, int, const TBytes &) {
-    NotCarried(u"SetObjectShapeOptionRecord");
-}
-
 std::vector<std::int64_t> TXlsFile::ObjectsOfSheet(int) {
     NotCarried(u"ObjectsOfSheet");
-}
-
-void TXlsFile::DeleteObjectByPath(int, std::u16string_view) {
-    NotCarried(u"DeleteObjectByPath");
 }
 
 TUIRectangle TXlsFile::ObjectAnchorToBounds(const TClientAnchor &) {
@@ -249,66 +197,6 @@ void TXlsFile::SetObjectRangeAnchor(int, std::u16string_view, const TXlsCellRang
     NotCarried(u"SetObjectRangeAnchor");
 }
 
-TCellAddress TXlsFile::ObjectFormulaLink(int, std::u16string_view) {
-    NotCarried(u"ObjectFormulaLink");
-}
-
-void TXlsFile::SetObjectInputRange(int, std::u16string_view, const TXls3DRange &) {
-    NotCarried(u"SetObjectInputRange");
-}
-
-std::u16string TXlsFile::ObjectLinkedCellText(int, std::u16string_view) {
-    NotCarried(u"ObjectLinkedCellText");
-}
-
-void TXlsFile::SetObjectLinkedCellFormula(int, std::u16string_view, std::u16string_view) {
-    NotCarried(u"SetObjectLinkedCellFormula");
-}
-
-int TXlsFile::CheckboxState(int, std::u16string_view) {
-    NotCarried(u"CheckboxState");
-}
-
-void TXlsFile::SetCheckboxState(int, std::u16string_view, int) {
-    NotCarried(u"SetCheckboxState");
-}
-
-int TXlsFile::AddCheckbox(const TClientAnchor &, std::u16string_view, const TRichString &, int, const TCellAddress &) {
-    NotCarried(u"AddCheckbox");
-}
-
-bool TXlsFile::RadioButtonState(int, std::u16string_view) {
-    NotCarried(u"RadioButtonState");
-}
-
-void TXlsFile::SetRadioButtonState(int, std::u16string_view, bool) {
-    NotCarried(u"SetRadioButtonState");
-}
-
-int TXlsFile::AddRadioButton(const TClientAnchor &, std::u16string_view, const TRichString &, const TCellAddress &) {
-    NotCarried(u"AddRadioButton");
-}
-
-int TXlsFile::AddGroupBox(const TClientAnchor &, std::u16string_view, const TRichString &) {
-    NotCarried(u"AddGroupBox");
-}
-
-int TXlsFile::ComboBoxSelection(int, std::u16string_view) {
-    NotCarried(u"ComboBoxSelection");
-}
-
-void TXlsFile::SetComboBoxSelection(int, std::u16string_view, int) {
-    NotCarried(u"SetComboBoxSelection");
-}
-
-void TXlsFile::SetSpinProperties(int, std::u16string_view, const TSpinProperties &) {
-    NotCarried(u"SetSpinProperties");
-}
-
-TSpinProperties TXlsFile::SpinProperties(int, std::u16string_view) {
-    NotCarried(u"SpinProperties");
-}
-
 std::vector<bool> TXlsFile::ListBoxSelection(int, std::u16string_view) {
     NotCarried(u"ListBoxSelection");
 }
@@ -317,65 +205,12 @@ void TXlsFile::SetListBoxSelection(int, std::u16string_view, const std::vector<b
     NotCarried(u"SetListBoxSelection");
 }
 
-int TXlsFile::AddComboBox(const TClientAnchor &, std::u16string_view, const TXls3DRange &, const TCellAddress &) {
-    NotCarried(u"AddComboBox");
-}
-
-int TXlsFile::AddListBox(const TClientAnchor &, std::u16string_view, int, const TXls3DRange &, const TCellAddress &) {
-    NotCarried(u"AddListBox");
-}
-
-int TXlsFile::AddButton(const TClientAnchor &, std::u16string_view, const TRichString &, std::u16string_view) {
-    NotCarried(u"AddButton");
-}
-
-int TXlsFile::AddLabel(const TClientAnchor &, std::u16string_view, const TRichString &) {
-    NotCarried(u"AddLabel");
-}
-
-int TXlsFile::AddSpinControl(const TClientAnchor &, std::u16string_view, const TSpinProperties &,
-                             const TCellAddress &) {
-    NotCarried(u"AddSpinControl");
-}
-
-int TXlsFile::AddScrollBar(const TClientAnchor &, std::u16string_view, const TSpinProperties &, const TCellAddress &) {
-    NotCarried(u"AddScrollBar");
-}
-
 int TXlsFile::AddAutoShape(int, const TObjectProperties &, int, int) {
     NotCarried(u"AddAutoShape");
 }
 
 int TXlsFile::AddAutoShapeAt(int, const TObjectProperties &, int, int, std::int64_t, int) {
     NotCarried(u"AddAutoShapeAt");
-}
-
-int TXlsFile::AddAutoShapeSimple(int, const TClientAnchor &, std::u16string_view) {
-    NotCarried(u"AddAutoShapeSimple");
-}
-
-int TXlsFile::AddShapeWithProperties(const TObjectProperties &) {
-    NotCarried(u"AddShapeWithProperties");
-}
-
-int TXlsFile::AddTextBox(const TClientAnchor &, const TRichString &) {
-    NotCarried(u"AddTextBox");
-}
-
-void TXlsFile::SendObjectToBack(int) {
-    NotCarried(u"SendObjectToBack");
-}
-
-void TXlsFile::BringObjectToFront(int) {
-    NotCarried(u"BringObjectToFront");
-}
-
-void TXlsFile::BringObjectForward(int) {
-    NotCarried(u"BringObjectForward");
-}
-
-void TXlsFile::SendObjectBackward(int) {
-    NotCarried(u"SendObjectBackward");
 }
 
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {

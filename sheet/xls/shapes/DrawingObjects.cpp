@@ -172,6 +172,10 @@ bool TDrawing::SetCheckBoxState(int index, const std::u16string &path, int state
     return obj && obj->SetCheckState(state);
 }
 
+TEscherSpContainerRecord *TDrawing::ShapeByPath(int index, const std::u16string &path) const {
+    return const_cast<TEscherSpContainerRecord *>(LeadShape(FindObjectByPath(index, path)));
+}
+
 bool TDrawing::IsOptionButtonChecked(int index, const std::u16string &path) const {
     const TMsObj *obj = ControlOf(index, path, otRadioButton);
     return obj && obj->GetCheckState() == 1;

@@ -95,6 +95,8 @@ public:
     // then children of groups), "@name" by a shape name only one shape has, "|id" by shape id, or
     // a plain path of child positions below the object at index. Adapter error 58 naming the path.
     TEscherContainerRecord *FindObjectByPath(int index, const std::u16string &path) const;
+    // The shape a path names, a group's own first shape for a group; nil when none.
+    TEscherSpContainerRecord *ShapeByPath(int index, const std::u16string &path) const;
     // "@name" when exactly one shape has the name (a path naming that shape), else empty.
     std::u16string FindObjectPathByName(const std::u16string &name);
     // The shape-id clusters (id div 1024) the drawing's shapes use, ascending.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Workbook.h"
 
@@ -50,6 +51,11 @@ void SetTextBoxLink(TXlsFile &book, int sheet, const std::u16string &formula) {
 
 std::u16string TextBoxText(TXlsFile &book, int sheet) {
     return TextBox(book, sheet).Text.Text;
+}
+
+std::int64_t ShapeOption(TXlsFile &book, int sheet, int objectIndex, int optionId) {
+    const TEscherOPTRecord *opt = DrawingOf(book, sheet).OPTOfObject(objectIndex - 1);
+    return opt && opt->Has(optionId) ? static_cast<std::int64_t>(opt->GetUInt(optionId, 0)) : -1;
 }
 
 } // namespace sheet
