@@ -217,7 +217,7 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
 
 void TXlsFile::TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book) {
     FWorkbook = std::move(book);
-    // A view sharing the model keeps the properties of the file it shares.
+    // A new set rather than a reset one: a view sharing the model keeps the file it shares.
     FFileProps = std::make_shared<TFileProps>();
     DropPropertyCaches();
     const int stored = FWorkbook->ActiveSheet();
