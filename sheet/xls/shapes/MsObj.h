@@ -15,8 +15,6 @@ namespace sheet {
 class IWorkbookFonts;
 
 constexpr int ImDataRecordId = 0x007F;
-constexpr int BofRecordId = 0x0809;
-constexpr int EofRecordId = 0x000A;
 
 // Object types of the common object data.
 enum TObjType : int {
