@@ -218,6 +218,8 @@ void TKvChart::Init() {
     fVideoTitle.clear();
     fCameraName.clear();
     fiPrevSec = fiAfterSec = 1;
+    if (FHooks.DisconnectDB)
+        FHooks.DisconnectDB(*this);
     UpdateTimeButtons();
     UpdateDigitalGrid();
     SetDegiPanel();

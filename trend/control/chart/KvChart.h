@@ -46,6 +46,8 @@ struct TKvChartHooks {
     std::function<void(TKvChart &chart, int mode)> LoadHistory;
     // A database (or a loaded CSV table) holds the history.
     std::function<bool(const TKvChart &chart)> DbConnected;
+    // Closes the database link and drops a loaded CSV table (Init returns to a chart with none).
+    std::function<void(TKvChart &chart)> DisconnectDB;
     // Columns of a connected data logger, or -1 without one.
     std::function<int(const TKvChart &chart)> LoggerColumns;
     // Drops the live binding (runtime or web).

@@ -106,6 +106,11 @@ TEST_F(CsvTest, ExportThenImportGivesTheSamePoints) {
     EXPECT_EQ(PointsOf(other, 2, E - R, E), want2);
     EXPECT_TRUE(other.SeriesAttribute[2].Visible);
     EXPECT_FALSE(other.SeriesAttribute[3].Visible);
+
+    // Back to the defaults: the chart no longer reads its history from the table.
+    other.Init();
+    EXPECT_FALSE(back.IsCSVReady());
+    EXPECT_FALSE(other.FHooks.DbConnected(other));
 }
 
 TEST_F(CsvTest, ImportRules) {
