@@ -551,7 +551,7 @@ void TKvChart::DrawValueAxis(TCanvas &c, TPaintContext &pc, int a, int b, int si
             std::snprintf(text, sizeof text, format, pf ? AxisToPf(pf, shown) : shown);
             int ty = y - pc.h / 2;
             if (left)
-                TextRightAligned(c, r.Left - 2 - offset, ty, text);
+                TextRightAligned(c, r.Left - offset, ty, text);
             else
                 TextRightAligned(c, r.Right + pc.w - 8 + offset, ty, text);
         }
@@ -580,7 +580,7 @@ void TKvChart::DrawValueAxis(TCanvas &c, TPaintContext &pc, int a, int b, int si
         // The unit at the top of its column.
         c.Font.Color = color;
         if (penLeft)
-            TextRightAligned(c, r.Left - 2 - offset, 0, sa.szUnit);
+            TextRightAligned(c, r.Left - offset, 0, sa.szUnit);
         else
             TextRightAligned(c, r.Right + pc.w - 8 + offset, 0, sa.szUnit);
         left = saveLeft;
