@@ -164,6 +164,16 @@ TEST_F(CsvTest, FolderFilesWithAByteOrderMarkKeepTheirFirstRow) {
     EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 20, 0), 9}}));
 }
 
+TEST_F(CsvTest, FolderLeavesALineWithoutItsEndForTheNextLoad) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    Temp.Write("2026121911.csv", "0,7\n600,8\n1200,9");
+    ASSERT_TRUE(ConnectCSV(data, true));
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}}));
+    Temp.Write("2026121911.csv", "0,7\n600,8\n1200,95\n");
+    data.Reload();
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)).at(At(11, 20, 0)), 95);
+}
+
 TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
     HourlyFolder(At(11, 20, 0), 3600000); // window 10:20 .. 11:20
     Temp.Write("2026121910.csv", "1200,1,2\n1260,3,4\nxx,9,9\n3599,5,6\n");
