@@ -14,6 +14,8 @@
 #include "trend/control/document/KvDefValues.h"
 #include "trend/control/document/KvXmlDoc.h"
 
+#include <QMetaObject>
+#include <QScrollBar>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -134,7 +136,12 @@ const std::vector<TSetting> &HeadSettings() {
         KV_BOOL("DoubleAxis", FbDblY),
         KV_INT("LegendWidth", FLegendWidth),
         KV_INT("GridWidth1", FGridWidth1),
-        KV_BOOL("ControllerVisible", FbController),
+        TSetting{"ControllerVisible", [](TKvChart &c, TLoadState &) { return BoolText(c.FbController); },
+                 [](TKvChart &c, const std::string &v, TLoadState &s) {
+                     c.FbController = ReadBool(v, s.Road);
+                     if (c.FPanelB)
+                         c.FPanelB->setVisible(c.FbController);
+                 }},
         KV_TEXT("GrapTitle", FstrCaption),
         KV_INT("HiHiColor", FSpColors[0]),
         KV_INT("HiColor", FSpColors[1]),
@@ -434,6 +441,7 @@ void ResetLiveState(TKvChart &chart) {
 }
 
 void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
+    chart.SetPanel1();
     if (chart.fbLineCurFix) {
         chart.FLineCursorPos = 0;
         chart.FLineCursorI64 = -1;
@@ -456,6 +464,17 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
         }
         if (!any)
             st.ConnectKv = false;
+    }
+    if (TKvGrid *grid = chart.FGrid) {
+        // After the load has laid the grid out: the newest values sit at the end it scrolls to.
+        const bool rightEnd = chart.fbDegiLeft;
+        QMetaObject::invokeMethod(
+            grid,
+            [grid, rightEnd] {
+                QScrollBar *bar = grid->horizontalScrollBar();
+                bar->setValue(rightEnd ? bar->maximum() : bar->minimum());
+            },
+            Qt::QueuedConnection);
     }
     if (st.Connected && !chart.FbInWeb) {
         st.Connected = links.Data && links.Data->OpenDB();
