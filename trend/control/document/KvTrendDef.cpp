@@ -538,6 +538,8 @@ TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool 
         chart.FHooks.ConnectLogger(chart, false);
     if (links.Data)
         links.Data->DisconnectDB();
+    // The CSV folder too: only a document that names it connects it again.
+    chart.FbConnectCSV = chart.FbConnectCSV2 = false;
     chart.Init();
     chart.FbLeftAxis = false;
     chart.FiRefresh = 0;
