@@ -605,12 +605,9 @@ TKvDefLoadResult LoadFromText(TKvChart &chart, const TKvDefLinks &links, const s
     if (links.ConnectLive)
         links.ConnectLive(false);
     chart.fFilename.clear();
-    chart.FTBCaption =
-        chart.IsUiEnglish()
-            ? "5 weeks;2 weeks;1 week;2 days;1 day;12 hours;8 hours;4 hours;2 hours;1 hour;30 min;10 min;"
-            : "５週間;２週間;１週間;２日;１日;12時間;８時間;４時間;２時間;１時間;３０分;１０分;";
-    chart.FTBRange = "3024000;1209600;604800;172800;86400;43200;28800;14400;7200;3600;1800;600;";
-    chart.FTBVisible = "1;1;1;1;1;1;1;1;1;1;1;1;";
+    chart.FTBCaption = KvDefaultTBCaption(chart.IsUiEnglish());
+    chart.FTBRange = KvDefaultTBRange;
+    chart.FTBVisible = KvDefaultTBVisible;
     chart.FTBDefault = 11;
     if (text.empty()) {
         chart.ParseTBVisible();
