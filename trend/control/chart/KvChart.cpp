@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // The key-input box: zero-sized, it takes the chart's keys for the arrow-key cursor.
 class TKeyEdit : public TEdit {
 public:

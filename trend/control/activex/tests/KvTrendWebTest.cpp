@@ -75,8 +75,8 @@ TEST(TrendWeb, SaveToFileInAPagePostsTheDefinition) {
                              "http.server.test(H, port=int(sys.argv[1]), bind=sys.argv[2])\n");
     int port = FreeLoopbackPort();
     TProcess server;
-    ASSERT_TRUE(server.Start({"/usr/bin/python3", folder.File("serve.py"), std::to_string(port), "127.0.0.1",
-                              folder.File("posted")}))
+    ASSERT_TRUE(server.Start(
+        {"/usr/bin/python3", folder.File("serve.py"), std::to_string(port), "127.0.0.1", folder.File("posted")}))
         << server.LastError();
     for (int i = 0; i < 200 && !Accepts(port); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
