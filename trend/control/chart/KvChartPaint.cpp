@@ -118,7 +118,8 @@ void TKvChart::ResetDataRange() {
 void TKvChart::PaintGraph(TCanvas *target) {
     if (FPanelB) {
         bool showBar = !FbIconic && FbController && fPanelMode != 2;
-        if (FPanelB->isVisible() != showBar || FPanelC->isVisible() == FbIconic) {
+        // Hidden, not visible: a chart rendered without being shown has no visible children.
+        if (FPanelB->isHidden() == showBar || FPanelC->isHidden() != FbIconic) {
             if (!showBar)
                 FPanelB->setGeometry(0, 0, 10, 10);
             FPanelB->setVisible(showBar);
@@ -131,7 +132,7 @@ void TKvChart::PaintGraph(TCanvas *target) {
         QPoint corner(FGrap->width() - FHideBtn->width(), FGrap->height() - FHideBtn->height());
         if (FHideBtn->pos() != corner)
             FHideBtn->move(corner);
-        const char *caption = FPanelB->isVisible() ? "▼" : "▲";
+        const char *caption = FPanelB->isHidden() ? "▲" : "▼";
         if (FHideBtn->Caption() != caption)
             FHideBtn->SetCaption(caption);
     }
