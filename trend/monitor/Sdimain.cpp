@@ -63,9 +63,9 @@ TSDIAppForm::TSDIAppForm(std::vector<std::string> args, QWidget *parent) : QMain
     setCentralWidget(central);
 
     TKvChart &c = *KvChart1;
-    c.SetTBCaption("５週間;２週間;１週間;２日;１日;12時間;８時間;４時間;２時間;１時間;３０分;１０分;");
-    c.SetTBRange("3024000;1209600;604800;172800;86400;43200;28800;14400;7200;3600;1800;600;");
-    c.SetTBVisible("1;1;1;1;1;1;1;1;1;1;1;1;");
+    c.SetTBCaption(KvDefaultTBCaption(c.IsUiEnglish()));
+    c.SetTBRange(KvDefaultTBRange);
+    c.SetTBVisible(KvDefaultTBVisible);
     c.SetTBDefault(11);
     c.SetXValueRange(0.00694444444444444);
     c.SetXValueType(xtTime);

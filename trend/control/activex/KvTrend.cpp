@@ -18,6 +18,7 @@
 #include "trend/control/dialogs/KvTrendDialogs.h"
 #include "trend/control/document/KvTrendDef.h"
 #include "trend/control/document/KvTrendSrc.h"
+#include "trend/control/document/KvWebSave.h"
 
 #include <QResizeEvent>
 
@@ -590,6 +591,12 @@ bool TKvTrend::LoadFromText(const std::string &str) {
 }
 bool TKvTrend::SaveToFile(const std::string &filename) {
     TKvDefLinks links{Chart().Data.get(), {}};
+    // A page's definition belongs to its web server: it is posted there, and the host is told
+    // that no file was written.
+    if (Chart().FbInWeb) {
+        SaveToWeb(Chart(), links, Chart().Data->FSite, filename);
+        return false;
+    }
     return ::SaveToFile(Chart(), links, filename);
 }
 std::string TKvTrend::SaveToText() {
