@@ -147,7 +147,7 @@ bool TrendEditPens(TKvChart &chart, TKvChartData &data) {
     std::string list;
     if (inWeb) {
         bool inBrowser = false;
-        std::string url = chart.fbSepMasterFile ? WithExtension(chart.FSrc, ".txt") : "@@@TREND001";
+        std::string url = chart.fbSepMasterFile ? WithExtension(chart.fWebFilePath, ".txt") : "@@@TREND001";
         list = LoadUrlToStream(inBrowser, data.FSite, url);
         haveList = true;
     } else if (chart.fbSepMasterFile) {
