@@ -55,8 +55,13 @@ void RemoveTrendDialogs(TKvChart &chart) {
 bool TrendCsvDialog(TKvChart &chart, TKvChartData &data, const std::string &caption) {
     TCsvBinding values{chart.FCSVDir,      chart.FCSVWeb,      chart.FCSVPath,  chart.FCSVSpan,
                        chart.FCSVColCount, chart.FbConnectCSV, chart.fbCSVMsec, chart.fiCSVTime};
-    TDlgCSV dialog(&chart);
-    if (!dialog.DoEdit(values, caption))
+    std::unique_ptr<TDlgCSV> own;
+    TDlgCSV *dialog = ApplicationDlgCSV();
+    if (!dialog) {
+        own = std::make_unique<TDlgCSV>(&chart);
+        dialog = own.get();
+    }
+    if (!dialog->DoEdit(values, caption))
         return false;
     chart.FCSVDir = values.Folder1;
     chart.FCSVWeb = values.Folder2;
