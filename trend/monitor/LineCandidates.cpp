@@ -161,7 +161,8 @@ std::vector<std::string> LoadCatalogRows(TKvChartDB &db) {
     TAbstractSQL &sqlDb = *db.fDatabase;
     try {
         sqlDb.Exec(Upper(sql), 0);
-        while (sqlDb.FetchNext() == 0) {
+        // A row may come with information (1) from ODBC.
+        for (int answer = sqlDb.FetchNext(); answer == 0 || answer == 1; answer = sqlDb.FetchNext()) {
             std::string row;
             for (int i = 0; i < 7; ++i)
                 row += TrimRight(sqlDb.FieldString(i)) + "\t";
