@@ -3,11 +3,11 @@
 #include "trend/monitor/Sdimain.h"
 
 #include "platform/system/MessageBox.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/imaging/KvHCopy.h"
 #include "shared/services/net/UrlUtil.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/commands/KvChartPicture.h"
 #include "trend/control/commands/KvLoggerLink.h"
 #include "trend/control/commands/KvTrendCommands.h"
 #include "trend/control/data/KvChartData.h"
@@ -250,10 +250,7 @@ void TSDIAppForm::BuildActions() {
             Guarded([&] { SaveCSV(*FData, dialog.FileName); });
     });
     FCopyAction = MakeAction("CopyBMP", "", "クリップボードへ");
-    connect(FCopyAction, &QAction::triggered, this, [this] {
-        if (KvChart1->fBmp)
-            Clipboard().Assign(*KvChart1->fBmp);
-    });
+    connect(FCopyAction, &QAction::triggered, this, [this] { CopyBMP(*KvChart1); });
     FLoggerAction = MakeAction("OpenFTP", "", "高速データロガー　CSV");
     connect(FLoggerAction, &QAction::triggered, this, [this] {
         if (KvChart1->FHooks.OpenLogger)
