@@ -3,11 +3,11 @@
 #include "trend/monitor/Sdimain.h"
 
 #include "platform/system/MessageBox.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/imaging/KvHCopy.h"
 #include "shared/services/net/UrlUtil.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/commands/KvChartPicture.h"
 #include "trend/control/commands/KvLoggerLink.h"
 #include "trend/control/commands/KvTrendCommands.h"
 #include "trend/control/data/KvChartData.h"
@@ -187,12 +187,7 @@ void TSDIAppForm::BuildActions() {
     connectDb->setCheckable(true);
     connect(connectDb, &QAction::triggered, this, [this, &c] {
         bool connect = !FData->IsConnectDB();
-        Guarded([&] {
-            if (connect)
-                TrendConnectDB(c, *FData);
-            else
-                FData->DisconnectDB();
-        });
+        Guarded([&] { TrendConnectDB2(c, *FData, connect); });
         UpdateActions();
     });
     connect(MakeAction("SelectCOL", "データ選択(&D)", "データを選択します"), &QAction::triggered, this,
@@ -210,8 +205,8 @@ void TSDIAppForm::BuildActions() {
         UpdateActions();
     });
     connect(MakeAction("SelectRTCol", "タグ選択(&S)", ""), &QAction::triggered, this, [this, &c] {
-        if (KvChartD9 && KvChartD9->DoEDit(c.SeriesAttribute) && c.FHooks.RebindLive)
-            c.FHooks.RebindLive(c);
+        if (KvChartD9 && KvChartD9->DoEDit(c.SeriesAttribute))
+            FLive->RegisterRT();
     });
     QAction *readCsv = MakeAction("ReadCSV", "ReadCSV", "CSV読み込み");
     readCsv->setCheckable(true);
@@ -255,10 +250,7 @@ void TSDIAppForm::BuildActions() {
             Guarded([&] { SaveCSV(*FData, dialog.FileName); });
     });
     FCopyAction = MakeAction("CopyBMP", "", "クリップボードへ");
-    connect(FCopyAction, &QAction::triggered, this, [this] {
-        if (KvChart1->fBmp)
-            Clipboard().Assign(*KvChart1->fBmp);
-    });
+    connect(FCopyAction, &QAction::triggered, this, [this] { CopyBMP(*KvChart1); });
     FLoggerAction = MakeAction("OpenFTP", "", "高速データロガー　CSV");
     connect(FLoggerAction, &QAction::triggered, this, [this] {
         if (KvChart1->FHooks.OpenLogger)
@@ -348,7 +340,7 @@ void TSDIAppForm::UpdateActions() {
     Action("SelectRTCol")->setEnabled(live);
     Action("ReadCSV")->setChecked(FData->IsCSVReady());
     Action("ConnectCSV2")->setChecked(c.FbConnectCSV);
-    Action("Action1")->setChecked(c.fbMelDL);
+    Action("Action1")->setChecked(FCommands->Logger->IsConnectMelDL());
 }
 
 void TSDIAppForm::ClearFixedRange() {

@@ -524,7 +524,7 @@ void TKvChart::BuildButtons() {
 void TKvChart::ToggleController() {
     FbController = !FbController;
     FPanelB->setVisible(FbController);
-    FPanelB->resize(FbController ? 3000 : FPanelB->width(), fPanelMode == 1 ? 40 : 100);
+    FPanelB->resize(FbController ? 3000 : FPanelB->width(), fPanelMode != 0 ? 40 : 100);
     if (FbController)
         SetPanel1();
     ArrangeAligned(this);

@@ -255,6 +255,7 @@ public:
     void SetGridFontSize();
     void SetFRight2();
     void SetDegiPanel();
+    void SetInWeb(bool v) { FbInWeb = v; }
     // Lays out the button bar by fPanelMode (0 normal, 1 compact, 2 none).
     void SetPanel1();
     void ApplyHistPreset();
