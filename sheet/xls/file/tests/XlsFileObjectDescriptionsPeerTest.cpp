@@ -140,6 +140,40 @@ TEST_F(LibreOfficeObjects, AGroupDescribesItsMembersAndAPictureItsBytes) {
     EXPECT_EQ(again.ObjectNameAt(3), u"Pump picture");
 }
 
+// LibreOffice's spin button "Speed" (B2, 0 to 50 by 5, at 10) and check box "Run" (C2, checked)
+// are described with their settings and made again from their descriptions.
+TEST(XlsFileObjectDescriptions, ControlsAreDescribedWithTheirSettingsAndCells) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/controls_book.py", folder.File("panel.fods")}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(U(ConvertWithLibreOffice(folder, folder.File("panel.fods"), "xls", "xls")));
+    const IObjectProperties speed = book.ObjectPropertiesAt(1, u"", true);
+    EXPECT_EQ(speed->ObjectType, 16);
+    EXPECT_EQ(speed->LinkedCell, u"$B$2");
+    EXPECT_EQ(speed->Spin.Min, 0);
+    EXPECT_EQ(speed->Spin.Max, 50);
+    EXPECT_EQ(speed->Spin.Increment, 5);
+    EXPECT_EQ(speed->Spin.Value, 10);
+    const IObjectProperties run = book.ObjectPropertiesAt(2, u"", true);
+    EXPECT_EQ(run->ObjectType, 11);
+    EXPECT_EQ(run->CheckboxState, csChecked);
+    EXPECT_EQ(run->LinkedCell, u"$C$2");
+    EXPECT_EQ(Text(*run), "Running");
+
+    EXPECT_EQ(book.AddShapeWithProperties(*speed), 4);
+    EXPECT_EQ(book.AddShapeWithProperties(*run), 5);
+    book.WriteWorkbookFile(U(folder.File("again.xls")), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(folder.File("again.xls")));
+    const TSpinProperties spin = again.SpinProperties(4, u"");
+    EXPECT_EQ(spin.Max, 50);
+    EXPECT_EQ(spin.Increment, 5);
+    EXPECT_EQ(again.ObjectLinkedCellText(4, u""), u"$B$2");
+    EXPECT_EQ(again.CheckboxState(5, u""), csChecked);
+    EXPECT_EQ(again.ObjectLinkedCellText(5, u""), u"$C$2");
+    EXPECT_TRUE(again.ObjectPropertiesAt(5, u"", false)->Anchor.Equals(run->Anchor));
+}
+
 TEST_F(LibreOfficeObjects, BadIndexesAndPathsAreRefused) {
     EXPECT_EQ(CoreErrorOf([&] { Book.ObjectPropertiesAt(6, u"", true); }), 5);
     EXPECT_EQ(CoreErrorOf([&] { Book.ObjectPropertiesAt(0, u"", true); }), 5);
