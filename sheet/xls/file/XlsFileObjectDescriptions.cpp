@@ -31,8 +31,8 @@ void AnchorsToOneBased(TObjectProperties &p) {
 std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
                                                                 bool withShapeOptions) {
     const int object = CheckedObject(objectIndex, objectPath);
-    auto p = ActiveDrawing().ObjectPropertiesOf(this, ActiveSheet(), object, std::u16string(objectPath),
-                                                withShapeOptions);
+    auto p =
+        ActiveDrawing().ObjectPropertiesOf(this, ActiveSheet(), object, std::u16string(objectPath), withShapeOptions);
     if (p)
         AnchorsToOneBased(*p);
     return p;
@@ -91,10 +91,9 @@ void TXlsFile::SetObjectRangeAnchor(int objectIndex, std::u16string_view objectP
     if (old.IsNull())
         return;
     // From the top-left corner of the first cell to the bottom-right corner of the last.
-    TClientAnchor covering = TClientAnchor::Create(old.AnchorType, std::min(range.Top, range.Bottom), 0,
-                                                   std::min(range.Left, range.Right), 0,
-                                                   std::max(range.Top, range.Bottom), 255,
-                                                   std::max(range.Left, range.Right), 1024);
+    TClientAnchor covering =
+        TClientAnchor::Create(old.AnchorType, std::min(range.Top, range.Bottom), 0, std::min(range.Left, range.Right),
+                              0, std::max(range.Top, range.Bottom), 255, std::max(range.Left, range.Right), 1024);
     covering.CellAnchorType = old.CellAnchorType;
     drawing.SetObjectAnchor(object, path, covering.ToZeroBased());
     Changed();

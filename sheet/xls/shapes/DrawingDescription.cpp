@@ -25,13 +25,26 @@ const TEscherSpContainerRecord *OwnShape(const TEscherContainerRecord *c) {
     return dynamic_cast<const TEscherSpContainerRecord *>(c);
 }
 
-bool IsListKind(int objType) { return objType == otListBox || objType == otComboBox; }
-bool IsScrollKind(int objType) { return objType == otSpinner || objType == otScrollBar; }
-bool HasCheckState(int objType) { return objType == otCheckBox || objType == otRadioButton; }
+bool IsListKind(int objType) {
+    return objType == otListBox || objType == otComboBox;
+}
+bool IsScrollKind(int objType) {
+    return objType == otSpinner || objType == otScrollBar;
+}
+bool HasCheckState(int objType) {
+    return objType == otCheckBox || objType == otRadioButton;
+}
 bool IsControlKind(int objType) {
     switch (objType) {
-    case otButton: case otCheckBox: case otRadioButton: case otLabel: case otSpinner: case otScrollBar:
-    case otListBox: case otGroupBox: case otComboBox:
+    case otButton:
+    case otCheckBox:
+    case otRadioButton:
+    case otLabel:
+    case otSpinner:
+    case otScrollBar:
+    case otListBox:
+    case otGroupBox:
+    case otComboBox:
         return true;
     default:
         return false;
@@ -59,10 +72,10 @@ void ReadGroupPlacement(const TEscherContainerRecord *container, const TEscherSp
     if (container->Id != EscherSpgrContainerId)
         return;
     if (const TEscherSpgrRecord *space = SpgrOf(shape)) {
-        p.ChildOffset = TDrawingPoint::Create(TDrawingCoordinate::Create(space->Left),
-                                              TDrawingCoordinate::Create(space->Top));
-        p.ChildExtent = TUISize{static_cast<double>(space->Right - space->Left),
-                                static_cast<double>(space->Bottom - space->Top)};
+        p.ChildOffset =
+            TDrawingPoint::Create(TDrawingCoordinate::Create(space->Left), TDrawingCoordinate::Create(space->Top));
+        p.ChildExtent =
+            TUISize{static_cast<double>(space->Right - space->Left), static_cast<double>(space->Bottom - space->Top)};
     }
 }
 
@@ -100,17 +113,16 @@ std::shared_ptr<TObjectProperties> TDrawing::DescriptionOf(TExcelFile *workbook,
             int imageType = 0;
             opt->SaveImage(picture, imageType, PictureOption);
             if (!picture.Data().empty())
-                p->TBaseImageProperties::Fill =
-                    CreateBlipFill(0, false, CreateBlip(0, picture.Data(), u"", u""), NullableTDrawingRelativeRect(),
-                                   nullptr);
+                p->TBaseImageProperties::Fill = CreateBlipFill(0, false, CreateBlip(0, picture.Data(), u"", u""),
+                                                               NullableTDrawingRelativeRect(), nullptr);
         }
     }
     ReadGroupPlacement(container, *own, *p);
     if (auto *box = dynamic_cast<const TEscherClientTextBoxRecord *>(own->FindChild(EscherClientTextboxId));
         box && box->Txo()) {
         const TTXO &txo = *box->Txo();
-        p->TextProperties = std::make_shared<TObjectTextProperties>(txo.TextLocked(), txo.HAlign(), txo.VAlign(),
-                                                                    txo.TextRotation());
+        p->TextProperties =
+            std::make_shared<TObjectTextProperties>(txo.TextLocked(), txo.HAlign(), txo.VAlign(), txo.TextRotation());
         // A label or text box shows the text of the cell it is linked to.
         if (txo.HasLinkFormula())
             p->LinkedCell = ControlFormulaText(workbook, sheet, txo.LinkTokens());
@@ -155,9 +167,9 @@ std::shared_ptr<TObjectProperties> TDrawing::DescriptionOf(TExcelFile *workbook,
         int member = 0;
         for (int i = 1; i < container->Children.ItemCount() && member < shape->ChildCount(); ++i)
             if (container->Children.ItemAt(i)->HoldsChildren())
-                p->Children->push_back(
-                    DescriptionOf(workbook, sheet, static_cast<const TEscherContainerRecord *>(container->Children.ItemAt(i)),
-                                  shape->GetChild(++member), withShapeOptions));
+                p->Children->push_back(DescriptionOf(
+                    workbook, sheet, static_cast<const TEscherContainerRecord *>(container->Children.ItemAt(i)),
+                    shape->GetChild(++member), withShapeOptions));
     }
     return p;
 }

@@ -457,7 +457,9 @@ std::size_t SelectionFlagsOffset(const TLbsDataSubrecord &lbs) {
 
 } // namespace
 
-int TMsObj::GetListLines() const { return ListWord(ListData(), LinesOffset); }
+int TMsObj::GetListLines() const {
+    return ListWord(ListData(), LinesOffset);
+}
 
 std::vector<bool> TMsObj::GetMultiSelection() const {
     const TLbsDataSubrecord *lbs = ListData();
@@ -513,7 +515,9 @@ void TMsObj::SetSelectionType(int type) {
     SetListWord(lbs, ListFlagsOffset, (flags & ~0x0030) | (type & 3) << 4);
 }
 
-int TMsObj::GetDropLines() const { return ObjType() == otComboBox ? ListWord(ListData(), DropLinesOffset) : 0; }
+int TMsObj::GetDropLines() const {
+    return ObjType() == otComboBox ? ListWord(ListData(), DropLinesOffset) : 0;
+}
 
 void TMsObj::SetDropLines(int lines) {
     if (ObjType() == otComboBox)

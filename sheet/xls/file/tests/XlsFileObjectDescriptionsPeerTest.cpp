@@ -39,9 +39,9 @@ protected:
         const std::string ours = Folder.File("peer-" + name);
         Book.WriteWorkbookFile(U(ours), ffAutomatic);
         std::string view;
-        EXPECT_EQ(RunProgram({"/usr/bin/python3", script, ConvertWithLibreOffice(Folder, ours, format, name + "-lo")},
-                             &view),
-                  0)
+        EXPECT_EQ(
+            RunProgram({"/usr/bin/python3", script, ConvertWithLibreOffice(Folder, ours, format, name + "-lo")}, &view),
+            0)
             << view;
         return view;
     }
@@ -302,7 +302,8 @@ TEST(XlsFileObjects, ASingleChoiceListTakesItsItemFromItsCell) {
     for (int row = 1; row <= 3; ++row)
         book.WriteCellText(row, 1, -1, u"item " + U(std::to_string(row)));
     const TClientAnchor anchor = TClientAnchor::Create(0, 2, 0, 3, 0, 6, 0, 5, 0);
-    const int list = book.AddListBox(anchor, u"One", lstSingle, TXls3DRange::Create(1, 1, 1, 1, 3, 1), TCellAddress(1, 2));
+    const int list =
+        book.AddListBox(anchor, u"One", lstSingle, TXls3DRange::Create(1, 1, 1, 1, 3, 1), TCellAddress(1, 2));
     EXPECT_EQ(book.ListBoxSelection(list, u""), (std::vector<bool>{false, false, false}));
     book.SetListBoxSelection(list, u"", {false, false, true});
     int format = 0;
