@@ -331,7 +331,11 @@ TEST_F(LibreOfficeObjects, TextsFromHtmlKeepTheirRunsAndReachLibreOffice) {
     Book.SetObjectTextFromHtml(5, u"", u"<b>Tank</b> 2 &amp; 3<br>full");
     const TRichString text = Book.ObjectPropertiesAt(5, u"", false)->GetText(nullptr);
     EXPECT_EQ(text.Text, u"Tank 2 & 3\nfull");
-    EXPECT_GE(text.RunCount(), 1);
+    ASSERT_GE(text.RunCount(), 1);
+    // "Tank" is bold, the rest not.
+    EXPECT_EQ(text.Runs[0].FirstChar, 0);
+    EXPECT_TRUE(text.Runs[0].Font.Style & 1);
+    EXPECT_TRUE(text.RunCount() > 1 && !(text.Runs[1].Font.Style & 1) && text.Runs[1].FirstChar == 4);
     TXlsFile &again = Reopened("html.xls");
     EXPECT_EQ(again.ObjectPropertiesAt(5, u"", false)->GetText(nullptr).Text, u"Tank 2 & 3\nfull");
     const std::string view = PeerView("html.xls", "fods", KV_TEST_DATA "/read_controls.py");
