@@ -147,6 +147,8 @@ void QueryAndCopy(TDrawing &drawing, TDrawingGroup &group) {
     for (int i = 0; i < drawing.ObjectCount(); ++i) {
         (void)drawing.GetAbsoluteAnchor(drawing.OPTOfObject(i));
         (void)drawing.ShapePropertiesOf(i, u"", nullptr);
+        (void)drawing.ObjectPropertiesOf(nullptr, 1, i, u"", true);
+        (void)drawing.GetMultiSelection(i, u"");
         (void)drawing.GetLinkedCell(nullptr, 1, i, u"");
         (void)drawing.GetInputRange(nullptr, 1, i, u"");
         (void)drawing.GetScrollProperties(i, u"");
