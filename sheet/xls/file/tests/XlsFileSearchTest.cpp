@@ -214,6 +214,18 @@ TEST_F(XlsFileSearch, TheCallbackSeesEachReplacementAndMayWriteItself) {
     EXPECT_EQ(again->FormatAt(again->CellFormatIndex(2, 4)).Font.Style & 1, 1);
 }
 
+// Cells emptied one after another in a row are each visited once.
+TEST_F(XlsFileSearch, ReplacingByNothingEmptiesEveryMatch) {
+    FillSheet(Book);
+    for (int col = 1; col <= 3; ++col)
+        Book.WriteCellText(6, col, -1, u"AB");
+    EXPECT_EQ(Book.ReplaceMatches(TCellValue::FromText(u"ab"), TCellValue::Empty(), All, Whole | IgnoreCase, nullptr),
+              5);
+    for (auto [row, col] : {std::pair{3, 2}, {4, 2}, {6, 1}, {6, 2}, {6, 3}})
+        EXPECT_TRUE(Book.ReadCell(row, col).IsEmpty()) << row << "," << col;
+    EXPECT_EQ(Book.ReadCell(1, 1).AsText(), u"xaby");
+}
+
 TEST(XlsFileSearchWithoutFile, RaisesNoOpenFile) {
     TXlsFile book;
     TCellAddress cell;
