@@ -85,7 +85,7 @@ TSearchOrReplace::TSearchOrReplace(TExcelFile &workbook, const TCellValue &searc
                                    bool searchInFormulas, bool wholeCellContents)
     : FWorkbook(workbook), FCompareMode(caseInsensitive ? CultureIgnoreCase : CultureCaseSensitive),
       FSearchIsString(searchValue.IsString()), FCaseInsensitive(caseInsensitive), FSearchInFormulas(searchInFormulas),
-      FWholeCellContents(wholeCellContents), FDates1904(workbook.Dates1904()), FSearchValue(searchValue),
+      FWholeCellContents(wholeCellContents), FDates1904(workbook.Dates1904()),
       FSearchWasDateTime(searchValue.IsDateTime()) {
     if (FSearchIsString)
         FSearchString = searchValue.RichText.Text;

@@ -38,7 +38,6 @@ protected:
     std::u16string FSearchString;
     bool FCaseInsensitive, FSearchInFormulas, FWholeCellContents;
     bool FDates1904;
-    TCellValue FSearchValue;
     TCellValue FNormalisedSearch;
     bool FSearchWasDateTime;
     std::u16string FSearchText, FUpperSearchText;

@@ -77,8 +77,6 @@ int TKeyList::ApplyOrder(TXlsFile &file, const TXlsCellRange &range, bool byRows
     const int scratch = last + 1;
     if (scratch > (byRows ? ActiveMaxRowCount() : ActiveMaxColCount()))
         RaiseXlsAdapterError(72);
-    if (scratch == start)
-        RaiseCoreError(0);
     file.InsertRangeCopies(segment(scratch), byRows ? scratch : range.Top, byRows ? range.Left : scratch, 1,
                            byRows ? InsertCellsDown : InsertCellsRight, rcmNone, nullptr, 0);
     const int count = Count();
