@@ -121,6 +121,11 @@ TEST_F(XlsFileSearch, DatesAreFoundInThe1904System) {
     EXPECT_EQ(cell, TCellAddress(1, 4));
     cell = None;
     EXPECT_FALSE(Book.Find(TCellValue::FromNumber(Jan15th2024 - 1462), All, cell, ByRows | Whole));
+    // The new date is written in the same system.
+    EXPECT_EQ(Book.ReplaceMatches(TCellValue::FromDateTime(Jan15th2024), TCellValue::FromDateTime(Jan15th2024 + 1),
+                                  All, Whole, nullptr),
+              1);
+    EXPECT_EQ(SavedAndOpened()->ReadCell(1, 4).AsNumber(), Jan15th2024 + 1 - 1462);
 }
 
 TEST_F(XlsFileSearch, FindWalksEveryMatchInTurn) {
