@@ -2,6 +2,7 @@
 // the sort order, and the bridges to the formula engine's values.
 #include "sheet/model/values/CellValue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -313,6 +314,32 @@ int TCellValue::Compare(const TCellValue &left, const TCellValue &right) {
     case 3:
         return CompareInt(static_cast<std::int64_t>(RoundDigits0(left.Number)),
                           static_cast<std::int64_t>(RoundDigits0(right.Number)));
+    default:
+        return 0;
+    }
+}
+
+int TCellValue::CompareForSort(const TCellValue &left, const TCellValue &right) {
+    const TCellValue a = left.Resolved(), b = right.Resolved();
+    if (a.IsEmpty() || b.IsEmpty())
+        return a.IsEmpty() == b.IsEmpty() ? 0 : a.IsEmpty() ? 1 : -1;
+    if (a.IsError() || b.IsError())
+        return !b.IsError() ? 1 : !a.IsError() ? -1 : CompareInt(a.AsError(), b.AsError());
+    switch (a.Kind) {
+    case cvNumber: {
+        if (!b.IsNumber())
+            return -1;
+        const double tolerance = std::max(1E-12, 1E-12 * std::min(std::fabs(a.Number), std::fabs(b.Number)));
+        return std::fabs(a.Number - b.Number) <= tolerance ? 0 : a.Number < b.Number ? -1 : 1;
+    }
+    case cvString:
+        if (b.IsString())
+            return Sign(StrCompareByMode(a.RichText.Text, b.RichText.Text, 3));
+        return b.IsNumber() ? 1 : -1;
+    case cvBoolean:
+        if (b.IsBoolean())
+            return CompareInt(a.Number != 0, b.Number != 0);
+        return b.IsNumber() || b.IsString() ? 1 : 0;
     default:
         return 0;
     }

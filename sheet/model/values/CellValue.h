@@ -80,6 +80,9 @@ public:
     int HashCode() const;
     // Sort order: numbers and date-times, strings, Booleans, errors, empty.
     static int Compare(const TCellValue &left, const TCellValue &right);
+    // The order of a range sort, formulas by their last value: numbers, strings (ignoring case),
+    // Booleans, errors, then empty; a date-time on the left compares equal to anything.
+    static int CompareForSort(const TCellValue &a, const TCellValue &b);
 
 private:
     void Expect(int kind) const;

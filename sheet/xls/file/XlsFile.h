@@ -32,6 +32,7 @@ class TXlsChart;
 struct TChartFormulaContext;
 struct TGuid;
 using IExcelChart = std::shared_ptr<TXlsChart>;
+enum TSortOrder : int;
 
 class TXlsFile : public TExcelFile {
 public:
@@ -863,6 +864,12 @@ public:
                        const std::function<void(TReplaceAction &)> &onReplace) override;
     void Sort(const TXlsCellRange &range, bool byRows, const std::vector<int> &keys,
               const std::vector<bool> &descending) override;
+    // Keys are sheet columns (rows when sorting columns), the range's first 8 when empty; without a
+    // comparer the cell order of the workbook's date system; with moveOption 0 the references that
+    // point into a moved row or column follow it.
+    void SortRange(const TXlsCellRange &range, bool byRows, const std::vector<int> &keys,
+                   const std::vector<TSortOrder> &sortOrder,
+                   const std::function<int(const TCellValue &, const TCellValue &)> &comparer, int moveOption);
 
     // --- Autofilter of the active sheet.
     void SetAutoFilter(int row, int firstCol, int lastCol) override;
@@ -965,6 +972,8 @@ private:
     TChartFormulaContext ChartContext(const TGuid &sheet);
     // Core error 28 ("nil") for a null range, else 3 or 4 for a corner outside the sheet.
     void CheckRangeList(const std::vector<TXlsCellRange> &ranges) const;
+    // The checked range of a sort, in order, with formula results made current.
+    TXlsCellRange PrepareSortRange(const TXlsCellRange &range);
     TSheet &SheetModel(int sheet) const;
     TSheet &ActiveModel() const { return SheetModel(FActiveSheet); }
     TCellList &CellsOf(int sheet) const;

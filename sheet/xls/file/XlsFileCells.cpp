@@ -100,7 +100,8 @@ void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatInde
         std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, text, row - 1, col - 1);
         cells.SetCellValue(row - 1, col - 1, std::move(tokens), formatIndex, value);
     } else if (value.Kind == cvDateTime) {
-        cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, TCellValue::FromNumber(value.Number));
+        cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex,
+                           TCellValue::FromNumber(DateTimeToSerial(Dates1904(), value.Number)));
     } else {
         cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value);
     }

@@ -117,14 +117,6 @@ void TXlsFile::SetOriginalFileBytes(TBytes) {
     NotCarried(u"SetOriginalFileBytes");
 }
 
-int TXlsFile::SortRangeGather(const TXlsCellRange &, bool) {
-    NotCarried(u"SortRangeGather");
-}
-
-int TXlsFile::SortRangeApply(const TXlsCellRange &, bool, const std::vector<int> &) {
-    NotCarried(u"SortRangeApply");
-}
-
 void TXlsFile::ImportFixedWidthText(std::u16string_view, const std::vector<int> &, int, int, const std::vector<int> *) {
     NotCarried(u"ImportFixedWidthText");
 }
@@ -201,19 +193,6 @@ int TXlsFile::AddChart(const TClientAnchor &, int, const TXls3DRange &) {
 
 int TXlsFile::AddChartObject(const TClientAnchor &, const TBytes &) {
     NotCarried(u"AddChartObject");
-}
-
-bool TXlsFile::Find(const TCellValue &, const TXlsCellRange &, TCellAddress &, int) {
-    NotCarried(u"Find");
-}
-
-int TXlsFile::ReplaceMatches(const TCellValue &, const TCellValue &, const TXlsCellRange &, int,
-                             const std::function<void(TReplaceAction &)> &) {
-    NotCarried(u"ReplaceMatches");
-}
-
-void TXlsFile::Sort(const TXlsCellRange &, bool, const std::vector<int> &, const std::vector<bool> &) {
-    NotCarried(u"Sort");
 }
 
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
