@@ -5,11 +5,14 @@
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/charts/ChartTypeOptions.h"
+#include "sheet/xls/charts/NewChart.h"
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -86,6 +89,61 @@ std::vector<TCellValue> RangeValues(TXlsFile &book, const TFormulaValue &value) 
     }
     values.push_back(SingleFormulaValueToCellValue(single));
     return values;
+}
+
+// The series a range holds: down its columns unless it is wider than tall. A first row (or
+// column) of texts names the series; a first column (or row) of texts gives the categories, and
+// for scatter charts the first column (or row) always holds the x values.
+std::vector<IChartSeries> SeriesOfRange(TXlsFile &book, const TXls3DRange &data, int chartType) {
+    std::vector<IChartSeries> series;
+    const int sheet = data.Sheet1 > 0 ? data.Sheet1 : book.ActiveSheet();
+    const int top = std::min(data.Top, data.Bottom), bottom = std::max(data.Top, data.Bottom);
+    const int left = std::min(data.Left, data.Right), right = std::max(data.Left, data.Right);
+    const bool byColumns = bottom - top >= right - left;
+    // Along: the places of one series' points; across: one place per series.
+    const int alongFirst = byColumns ? top : left, alongLast = byColumns ? bottom : right;
+    const int acrossFirst = byColumns ? left : top, acrossLast = byColumns ? right : bottom;
+    auto cell = [&](int along, int across) {
+        int format = 0;
+        return byColumns ? book.ReadCellOnSheet(sheet, along, across, format)
+                         : book.ReadCellOnSheet(sheet, across, along, format);
+    };
+    auto allTexts = [&](int fromAlong, int toAlong, int fromAcross, int toAcross) {
+        bool any = false;
+        for (int a = fromAlong; a <= toAlong; ++a)
+            for (int c = fromAcross; c <= toAcross; ++c) {
+                const TCellValue v = cell(a, c);
+                if (!v.IsEmpty() && !v.IsString())
+                    return false;
+                any = any || v.IsString();
+            }
+        return any;
+    };
+    const bool names = alongLast > alongFirst && allTexts(alongFirst, alongFirst, acrossFirst + 1, acrossLast);
+    const int pointsFirst = names ? alongFirst + 1 : alongFirst;
+    const bool categories = acrossLast > acrossFirst &&
+                            (chartType == ctScatter || allTexts(pointsFirst, alongLast, acrossFirst, acrossFirst) ||
+                             (names && cell(alongFirst, acrossFirst).IsEmpty()));
+    const std::u16string prefix = u"=" + QuoteSheetName(book.SheetNameAt(sheet)) + u"!";
+    auto place = [&](int along, int across) {
+        const int row = byColumns ? along : across, col = byColumns ? across : along;
+        return u"$" + ColumnLetters(col) + u"$" + IntToString(row);
+    };
+    auto run = [&](int across) {
+        return prefix + place(pointsFirst, across) + u":" + place(alongLast, across);
+    };
+    for (int across = categories ? acrossFirst + 1 : acrossFirst; across <= acrossLast; ++across) {
+        IChartSeries s = NewChartSeries();
+        if (names)
+            s->SetTitleFormula(prefix + place(alongFirst, across));
+        s->SetValuesFormula(run(across));
+        if (categories)
+            s->SetCategoriesFormula(run(acrossFirst));
+        s->SetSeriesIndex(static_cast<int>(series.size()));
+        s->SetPlotOrder(static_cast<int>(series.size()));
+        series.push_back(std::move(s));
+    }
+    return series;
 }
 
 } // namespace
@@ -181,6 +239,50 @@ int TXlsFile::ActiveSheetChartCount() {
             if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->Chart)
                 ++count;
     return count;
+}
+
+int TXlsFile::AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) {
+    if (anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    RequireActiveSheet();
+    if (ActiveModel().SheetKind() != skWorksheet)
+        RaiseCoreError(209);
+    if (!CanMakeChart(chartKind))
+        RaiseCoreError(5, {u"chartKind", IntToString(chartKind), IntToString(ctArea), IntToString(ctScatter)});
+    const TGuid guid = ActiveModel().Guid;
+    const TChartFormulaContext context = ChartContext(guid);
+    TChartSubstream substream;
+    TChartRecordVector source(NewChartRecords(chartKind));
+    substream.Load(source, context);
+    TChartDef &chart = substream.Chart();
+    TChartRecordList &block = *chart.ChartRecord()->Children();
+    if (data.HasValue) {
+        int at = NewChartSeriesPlace(block);
+        for (const IChartSeries &series : SeriesOfRange(*this, data, chartKind))
+            block.InsertRecord(at++, TChartSeriesRecord::CreateFromDefinition(*series, context, &chart.Cache()));
+    }
+    auto embedded = std::make_unique<TEmbeddedChart>();
+    embedded->Records = WrittenRecords(substream);
+    const int object = ActiveModel().EnsuredDrawing().AddChart(std::move(embedded), anchor.ToZeroBased(), u"", {});
+    Changed();
+    return object + 1;
+}
+
+int TXlsFile::AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) {
+    if (anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    RequireActiveSheet();
+    if (ActiveModel().SheetKind() != skWorksheet)
+        RaiseCoreError(209);
+    // The substream is read whole first, so that a damaged one is refused before anything changes.
+    TChartSubstream substream;
+    TChartRecordVector source(SplitChartRecords(chartPart));
+    substream.Load(source, ChartContext(ActiveModel().Guid));
+    auto embedded = std::make_unique<TEmbeddedChart>();
+    embedded->Records = WrittenRecords(substream);
+    const int object = ActiveModel().EnsuredDrawing().AddChart(std::move(embedded), anchor.ToZeroBased(), u"", {});
+    Changed();
+    return object + 1;
 }
 
 } // namespace sheet

@@ -225,14 +225,6 @@ void TXlsFile::SaveDataConnections(const std::shared_ptr<IDataConnections> &) {
     NotCarried(u"SaveDataConnections");
 }
 
-int TXlsFile::AddChart(const TClientAnchor &, int, const TXls3DRange &) {
-    NotCarried(u"AddChart");
-}
-
-int TXlsFile::AddChartObject(const TClientAnchor &, const TBytes &) {
-    NotCarried(u"AddChartObject");
-}
-
 bool TXlsFile::Find(const TCellValue &, const TXlsCellRange &, TCellAddress &, int) {
     NotCarried(u"Find");
 }
