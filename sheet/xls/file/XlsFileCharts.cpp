@@ -10,6 +10,8 @@
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/MemOle2.h"
+#include "sheet/xls/shapes/DrawingGroup.h"
+#include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/SheetKinds.h"
@@ -31,16 +33,118 @@ TEmbeddedChart *ChartOfObject(TEscherContainerRecord *container) {
     return obj ? obj->Chart.get() : nullptr;
 }
 
+constexpr int MsoDrawingId = 0x00EC, ObjId = 0x005D, TxoId = 0x01B6;
+
+// The records of the drawing inside a chart: its MSODRAWING, OBJ and TXO records, whose
+// CONTINUE records carry their own parts (a text's characters and runs), not more of the same.
+bool IsChartDrawingRecord(int id) {
+    return id == MsoDrawingId || id == ObjId || id == TxoId;
+}
+
 std::vector<TRawChartRecord> EmbeddedRecords(const TEmbeddedChart &chart) {
     std::vector<TRawChartRecord> records;
     for (const TBiffRecordRead &r : chart.Records) {
         TBytes body = r.Body;
+        if (IsChartDrawingRecord(r.Id)) {
+            records.push_back({r.Id, std::move(body)});
+            for (const TBytes &part : r.Continues)
+                records.push_back({ContinueId, part});
+            continue;
+        }
         for (const TBytes &part : r.Continues)
             body.insert(body.end(), part.begin(), part.end());
         records.push_back({r.Id, std::move(body)});
     }
     return records;
 }
+
+class TChartDrawingSource : public IClientDataSource {
+public:
+    explicit TChartDrawingSource(std::vector<TBiffRecordRead> records) : FRecords(std::move(records)) {}
+    int NextRecordId() override { return FAt < FRecords.size() ? FRecords[FAt].Id : -1; }
+    TBiffRecordRead ReadRecord() override { return std::move(FRecords.at(FAt++)); }
+
+private:
+    std::vector<TBiffRecordRead> FRecords;
+    std::size_t FAt = 0;
+};
+
+// The drawing inside an embedded chart, read from the drawing records before its CHART record,
+// with the fonts its texts name.
+struct TChartDrawing {
+    TChartDrawing(TWorkbookGlobals &globals, const std::vector<TBiffRecordRead> &records)
+        : Fonts(globals.Fonts), Group(*globals.SheetDrawingGroup(true)) {
+        std::vector<TBiffRecordRead> own;
+        bool inDrawing = false;
+        for (const TBiffRecordRead &r : records) {
+            if (r.Id == ChartRecordId)
+                break;
+            if (r.Id == ContinueId && inDrawing) {
+                own.back().Continues.push_back(r.Body);
+                continue;
+            }
+            inDrawing = IsChartDrawingRecord(r.Id);
+            if (inDrawing)
+                own.push_back(r);
+        }
+        if (own.empty())
+            return;
+        Drawing = NewDrawing();
+        TChartDrawingSource source(std::move(own));
+        while (source.NextRecordId() >= 0) {
+            if (source.NextRecordId() != MsoDrawingId)
+                RaiseXlsAdapterError(4);
+            Drawing->LoadRecord(source.ReadRecord(), source);
+        }
+        Drawing->FinishLoad();
+    }
+    std::unique_ptr<TDrawing> NewDrawing() {
+        auto drawing = std::make_unique<TDrawing>(&Group.GroupCache(), nullptr);
+        drawing->SetFonts(&Fonts);
+        drawing->Cache().ChartCoords = true;
+        return drawing;
+    }
+    // The chart's records with the drawing's records, as written now, in place of the old ones:
+    // where they stood, or before UNITS.
+    std::vector<TBiffRecordRead> WithDrawing(const std::vector<TBiffRecordRead> &records) const {
+        constexpr int UnitsId = 0x1001;
+        std::vector<TBiffRecordRead> drawing;
+        if (Drawing && !Drawing->Empty()) {
+            MemOle2 out;
+            Drawing->Write(out, nullptr);
+            for (TRawChartRecord &r : SplitChartRecords(out.GetBytes())) {
+                if (r.Id == ContinueId && !drawing.empty()) {
+                    drawing.back().Continues.push_back(std::move(r.Data));
+                    continue;
+                }
+                TBiffRecordRead read;
+                read.Id = r.Id;
+                read.Body = std::move(r.Data);
+                drawing.push_back(std::move(read));
+            }
+        }
+        std::vector<TBiffRecordRead> result;
+        bool placed = false, inChart = false, inDrawing = false;
+        for (const TBiffRecordRead &r : records) {
+            inChart = inChart || r.Id == ChartRecordId;
+            if (!inChart && (IsChartDrawingRecord(r.Id) || r.Id == UnitsId || r.Id == ChartRecordId) && !placed) {
+                result.insert(result.end(), drawing.begin(), drawing.end());
+                placed = true;
+            }
+            if (!inChart && (IsChartDrawingRecord(r.Id) || (inDrawing && r.Id == ContinueId))) {
+                inDrawing = true;
+                continue;
+            }
+            inDrawing = false;
+            result.push_back(r);
+        }
+        return result;
+    }
+
+    TFontListFonts Fonts;
+    TDrawingGroup &Group;
+    std::unique_ptr<TDrawing> Drawing;
+};
 
 // The substream's records as the writer splits them, CONTINUE records with the record before.
 std::vector<TBiffRecordRead> WrittenRecords(TChartSubstream &substream) {
@@ -204,7 +308,15 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
             SheetModel(index).SetChartSheetRecords(std::move(records));
             Changed();
         };
-        return std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex, store);
+        auto chart = std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex, store);
+        chart->SetChartObjects({[this, guid](bool create) -> TDrawing * {
+                                    const int index = SheetIndexOfGuid(guid);
+                                    if (index < 1)
+                                        return nullptr;
+                                    return create ? &SheetModel(index).EnsuredDrawing() : SheetModel(index).Drawing();
+                                },
+                                [this] { Changed(); }});
+        return chart;
     }
     EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
     TEscherContainerRecord *container =
@@ -216,18 +328,30 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
     const int objId = shape->ClientData()->ObjId();
     TChartRecordVector source(EmbeddedRecords(*embedded));
     substream->Load(source, ChartContext(guid));
-    auto store = [this, guid, objId](TChartSubstream &chart) {
+    // Both the chart's records and the drawing inside it go back into the object's substream.
+    auto drawing = std::make_shared<TChartDrawing>(FWorkbook->Globals(), embedded->Records);
+    auto put = [this, guid, objId, drawing](std::vector<TBiffRecordRead> records) {
         const int index = SheetIndexOfGuid(guid);
-        TDrawing *drawing = index > 0 ? SheetModel(index).Drawing() : nullptr;
-        TEscherClientDataRecord *data = drawing ? FindByObjId(drawing->Cache(), objId) : nullptr;
+        TDrawing *sheetDrawing = index > 0 ? SheetModel(index).Drawing() : nullptr;
+        TEscherClientDataRecord *data = sheetDrawing ? FindByObjId(sheetDrawing->Cache(), objId) : nullptr;
         TMsObj *obj = data ? data->MsObj() : nullptr;
         // The chart's object went since the chart was handed out.
         if (!obj || !obj->Chart)
             RaiseXlsAdapterError(29);
-        obj->Chart->Records = WrittenRecords(chart);
+        obj->Chart->Records = drawing->WithDrawing(records.empty() ? obj->Chart->Records : records);
         Changed();
     };
-    return std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex, store);
+    auto chart = std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex,
+                                             [put](TChartSubstream &records) { put(WrittenRecords(records)); });
+    chart->SetChartObjects({[drawing](bool create) -> TDrawing * {
+                                if (!drawing->Drawing && create) {
+                                    drawing->Drawing = drawing->NewDrawing();
+                                    drawing->Drawing->EnsureRoot();
+                                }
+                                return drawing->Drawing.get();
+                            },
+                            [put] { put({}); }});
+    return chart;
 }
 
 int TXlsFile::ActiveSheetChartCount() {
