@@ -10,9 +10,9 @@ namespace {
 constexpr int BofId = 0x0809, EofId = 0x000A, DimensionsId = 0x0200;
 constexpr int UnitsId = 0x1001, SclId = 0x00A0, PlotGrowthId = 0x1064, FrameId = 0x1032, LineFormatId = 0x1007,
               AreaFormatId = 0x100A, AxesUsedId = 0x1046, AxisParentId = 0x1041, PosId = 0x104F, AxisId = 0x101D,
-              CatSerRangeId = 0x1020, AxcExtId = 0x1062, TickId = 0x101E, ValueRangeId = 0x101F,
-              PlotAreaId = 0x1035, ChartFormatId = 0x1014, LegendId = 0x1015, BarId = 0x1017, LineId = 0x1018,
-              PieId = 0x1019, AreaId = 0x101A, ScatterId = 0x101B;
+              CatSerRangeId = 0x1020, AxcExtId = 0x1062, TickId = 0x101E, ValueRangeId = 0x101F, PlotAreaId = 0x1035,
+              ChartFormatId = 0x1014, LegendId = 0x1015, BarId = 0x1017, LineId = 0x1018, PieId = 0x1019,
+              AreaId = 0x101A, ScatterId = 0x101B;
 constexpr int ChartForeground = 0x004D, ChartBackground = 0x004E;
 constexpr std::uint32_t OnePoint = 0x10000; // 16.16 fixed point
 

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/model/formats/drawing/EmbeddedObjects.h"
 #include "sheet/model/formats/drawing/ShapeProperties.h"
 
@@ -58,7 +58,6 @@ public:
     void SetObjectImage(int imageIndex, const TBytes &data, int imageType);
 
 protected:
-
     TZvChartFont FDefaultFont = EmptyChartFont(), FKind0Font = EmptyChartFont(), FKind3Font = EmptyChartFont(),
                  FFourthFont = EmptyChartFont(), FTitleFont = EmptyChartFont();
     double FHorizontalGrowth = 1, FVerticalGrowth = 1;

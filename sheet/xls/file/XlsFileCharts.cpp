@@ -4,8 +4,8 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/xls/charts/NewChart.h"
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/file/XlsFile.h"
@@ -233,9 +233,7 @@ std::vector<IChartSeries> SeriesOfRange(TXlsFile &book, const TXls3DRange &data,
         const int row = byColumns ? along : across, col = byColumns ? across : along;
         return u"$" + ColumnLetters(col) + u"$" + IntToString(row);
     };
-    auto run = [&](int across) {
-        return prefix + place(pointsFirst, across) + u":" + place(alongLast, across);
-    };
+    auto run = [&](int across) { return prefix + place(pointsFirst, across) + u":" + place(alongLast, across); };
     for (int across = categories ? acrossFirst + 1 : acrossFirst; across <= acrossLast; ++across) {
         IChartSeries s = NewChartSeries();
         if (names)
@@ -248,6 +246,18 @@ std::vector<IChartSeries> SeriesOfRange(TXlsFile &book, const TXls3DRange &data,
         series.push_back(std::move(s));
     }
     return series;
+}
+
+// The chart as a new object on top of the drawing: its 0-based index; core error 0 when the
+// drawing did not grow by one object.
+int EmbedChart(TDrawing &drawing, TChartSubstream &substream, const TClientAnchor &anchor) {
+    const int before = drawing.ObjectCount();
+    auto embedded = std::make_unique<TEmbeddedChart>();
+    embedded->Records = WrittenRecords(substream);
+    const int object = drawing.AddChart(std::move(embedded), anchor.ToZeroBased(), u"", {});
+    if (drawing.ObjectCount() != before + 1)
+        RaiseCoreError(0);
+    return object;
 }
 
 } // namespace
@@ -319,8 +329,7 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
         return chart;
     }
     EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
-    TEscherContainerRecord *container =
-        ActiveDrawing().FindObjectByPath(objectIndex - 1, std::u16string(objectPath));
+    TEscherContainerRecord *container = ActiveDrawing().FindObjectByPath(objectIndex - 1, std::u16string(objectPath));
     TEmbeddedChart *embedded = ChartOfObject(container);
     if (!embedded)
         return nullptr;
@@ -385,9 +394,7 @@ int TXlsFile::AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DR
         for (const IChartSeries &series : SeriesOfRange(*this, data, chartKind))
             block.InsertRecord(at++, TChartSeriesRecord::CreateFromDefinition(*series, context, &chart.Cache()));
     }
-    auto embedded = std::make_unique<TEmbeddedChart>();
-    embedded->Records = WrittenRecords(substream);
-    const int object = ActiveModel().EnsuredDrawing().AddChart(std::move(embedded), anchor.ToZeroBased(), u"", {});
+    const int object = EmbedChart(ActiveModel().EnsuredDrawing(), substream, anchor);
     Changed();
     return object + 1;
 }
@@ -402,9 +409,7 @@ int TXlsFile::AddChartObject(const TClientAnchor &anchor, const TBytes &chartPar
     TChartSubstream substream;
     TChartRecordVector source(SplitChartRecords(chartPart));
     substream.Load(source, ChartContext(ActiveModel().Guid));
-    auto embedded = std::make_unique<TEmbeddedChart>();
-    embedded->Records = WrittenRecords(substream);
-    const int object = ActiveModel().EnsuredDrawing().AddChart(std::move(embedded), anchor.ToZeroBased(), u"", {});
+    const int object = EmbedChart(ActiveModel().EnsuredDrawing(), substream, anchor);
     Changed();
     return object + 1;
 }

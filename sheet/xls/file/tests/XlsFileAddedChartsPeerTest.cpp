@@ -8,11 +8,11 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xls/charts/NewChart.h"
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -31,10 +31,10 @@ std::vector<std::string> Lines(const std::string &text) {
 // Each chart of the .xlsx: its kind, then per series its title, values and categories.
 std::vector<std::string> DumpCharts(const std::string &xlsx) {
     std::string out;
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../charts/tests/data/chart_workbook.py", "dump",
-                          xlsx},
-                         &out),
-              0);
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../charts/tests/data/chart_workbook.py", "dump", xlsx},
+                   &out),
+        0);
     return Lines(out);
 }
 
@@ -95,6 +95,49 @@ TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
     ASSERT_EQ(line->SeriesCount(), 1);
     EXPECT_EQ(line->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$C$2");
     EXPECT_EQ(line->ChartOptions()[0]->ChartType(), ctLine);
+}
+
+TEST(XlsFileAddedCharts, SeriesFollowTheShapeOfTheRange) {
+    const struct {
+        const char *Name;
+        int Kind, Top, Left, Bottom, Right;
+        std::vector<std::u16string> Series; // name | values | categories
+    } cases[] = {
+        {"names above, categories beside",
+         ctBar,
+         1,
+         1,
+         5,
+         3,
+         {u"Data!$B$1|Data!$B$2:$B$5|Data!$A$2:$A$5", u"Data!$C$1|Data!$C$2:$C$5|Data!$A$2:$A$5"}},
+        {"numbers only", ctLine, 2, 2, 5, 3, {u"|Data!$B$2:$B$5|", u"|Data!$C$2:$C$5|"}},
+        {"names without categories", ctArea, 1, 2, 5, 3, {u"Data!$B$1|Data!$B$2:$B$5|", u"Data!$C$1|Data!$C$2:$C$5|"}},
+        {"categories without names",
+         ctBar,
+         2,
+         1,
+         5,
+         3,
+         {u"|Data!$B$2:$B$5|Data!$A$2:$A$5", u"|Data!$C$2:$C$5|Data!$A$2:$A$5"}},
+        {"wider than tall: series along the rows", ctLine, 1, 1, 2, 3, {u"Data!$A$2|Data!$B$2:$C$2|Data!$B$1:$C$1"}},
+        {"scatter: the first column holds the x values", ctScatter, 2, 2, 5, 3, {u"|Data!$C$2:$C$5|Data!$B$2:$B$5"}},
+        {"one column", ctPie, 2, 2, 5, 2, {u"|Data!$B$2:$B$5|"}},
+        {"corners given the other way round", ctBar, 5, 3, 2, 2, {u"|Data!$B$2:$B$5|", u"|Data!$C$2:$C$5|"}},
+    };
+    for (const auto &c : cases) {
+        TXlsFile book;
+        WriteData(book);
+        book.AddChart(Cells(7, 1, 20, 8), c.Kind, TXls3DRange::Create(1, 1, c.Top, c.Left, c.Bottom, c.Right));
+        IExcelChart chart = book.GetChart(1);
+        ASSERT_TRUE(chart) << c.Name;
+        std::vector<std::u16string> series;
+        for (int i = 1; i <= chart->SeriesCount(); ++i) {
+            IChartSeries s = chart->GetSeries(i, true, false, false);
+            series.push_back(s->TitleFormula() + u"|" + s->ValuesFormula() + u"|" + s->CategoriesFormula());
+        }
+        EXPECT_EQ(series, c.Series) << c.Name;
+        EXPECT_EQ(chart->ChartOptions()[0]->ChartType(), c.Kind) << c.Name;
+    }
 }
 
 TEST(XlsFileAddedCharts, RefusalsChangeNothing) {

@@ -89,8 +89,7 @@ TEST_F(XlsFileChartObjectsPeer, ChangesInsideTheChartReachLibreOffice) {
         std::function<void(TXlsFile &)> Change;
         std::function<void(const IExcelChart &noted, const IExcelChart &deep)> Check;
     } cases[] = {
-        {"the text changed",
-         [](TXlsFile &b) { Chart(b, 1)->SetObjectText(1, u"", u"Lowest in April"); },
+        {"the text changed", [](TXlsFile &b) { Chart(b, 1)->SetObjectText(1, u"", u"Lowest in April"); },
          [](const IExcelChart &noted, const IExcelChart &) {
              ASSERT_EQ(noted->ObjectCount(), 1);
              EXPECT_EQ(BoxText(noted), u"Lowest in April");
@@ -119,8 +118,8 @@ TEST_F(XlsFileChartObjectsPeer, ChangesInsideTheChartReachLibreOffice) {
         {"a picture placed in the 3-D chart, which had no drawing",
          [](TXlsFile &b) {
              IExcelChart chart = Chart(b, 2);
-             TImageProperties picture(TClientAnchor::Create(atMoveAndResize, 200, 0, 200, 0, 1200, 0, 1200, 0),
-                                      u"", u"Mark");
+             TImageProperties picture(TClientAnchor::Create(atMoveAndResize, 200, 0, 200, 0, 1200, 0, 1200, 0), u"",
+                                      u"Mark");
              EXPECT_EQ(chart->PlaceImage(TBytes(), BitmapImage, picture), 1);
          },
          [](const IExcelChart &, const IExcelChart &deep) {
@@ -141,8 +140,8 @@ TEST_F(XlsFileChartObjectsPeer, ChangesInsideTheChartReachLibreOffice) {
             c.Check(Chart(ours, 1), Chart(ours, 2));
         }
         SCOPED_TRACE(std::string(c.Name) + ", as LibreOffice saves it again");
-        TXlsFile theirs(Utf8ToUtf16(
-            ConvertWithLibreOffice(*Folder, saved, "xls", "theirs" + std::to_string(&c - cases))));
+        TXlsFile theirs(
+            Utf8ToUtf16(ConvertWithLibreOffice(*Folder, saved, "xls", "theirs" + std::to_string(&c - cases))));
         c.Check(Chart(theirs, 1), Chart(theirs, 2));
     }
 }
