@@ -1,6 +1,6 @@
-// Charts made by the file object: a bar and a line chart over a range of a new workbook are saved
-// as .xls, LibreOffice opens them and writes an .xlsx whose chart XML (read by openpyxl) must hold
-// the same kind of chart with the same series references.
+// Charts made by the file object: bar, line, area, pie and scatter charts over ranges of a new
+// workbook are saved as .xls, LibreOffice opens them and writes an .xlsx whose chart XML (read by
+// openpyxl) must hold the same kind of chart with the same series references.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,7 +65,10 @@ TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
     EXPECT_EQ(book.AddChart(Cells(1, 5, 15, 12), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 3)), 1);
     // Wider than tall: one series per row, named by its first cell, the header row the categories.
     EXPECT_EQ(book.AddChart(Cells(17, 5, 30, 12), ctLine, TXls3DRange::Create(1, 1, 1, 1, 2, 3)), 2);
-    EXPECT_EQ(book.ActiveSheetChartCount(), 2);
+    EXPECT_EQ(book.AddChart(Cells(32, 5, 45, 12), ctArea, TXls3DRange::Create(1, 1, 1, 1, 5, 2)), 3);
+    EXPECT_EQ(book.AddChart(Cells(47, 5, 60, 12), ctPie, TXls3DRange::Create(1, 1, 1, 1, 5, 2)), 4);
+    EXPECT_EQ(book.AddChart(Cells(62, 5, 75, 12), ctScatter, TXls3DRange::Create(1, 1, 2, 2, 5, 3)), 5);
+    EXPECT_EQ(book.ActiveSheetChartCount(), 5);
 
     IExcelChart bars = book.GetChart(1);
     ASSERT_TRUE(bars);
@@ -82,10 +85,13 @@ TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
 
     const std::string saved = folder.File("added.xls");
     book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
-    EXPECT_EQ(DumpCharts(ConvertWithLibreOffice(folder, saved, "xlsx", "theirs")),
-              (std::vector<std::string>{
-                  "barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5 | Data!$C$1 Data!$C$2:$C$5 Data!$A$2:$A$5",
-                  "lineChart | Data!$A$2 Data!$B$2:$C$2 Data!$B$1:$C$1"}));
+    EXPECT_EQ(
+        DumpCharts(ConvertWithLibreOffice(folder, saved, "xlsx", "theirs")),
+        (std::vector<std::string>{
+            "barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5 | Data!$C$1 Data!$C$2:$C$5 Data!$A$2:$A$5",
+            "lineChart | Data!$A$2 Data!$B$2:$C$2 Data!$B$1:$C$1",
+            "areaChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5", "pieChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5",
+            "scatterChart | - Data!$C$2:$C$5 Data!$B$2:$B$5"}));
 
     // Read back by us: the same series.
     TXlsFile again(Utf8ToUtf16(saved));
