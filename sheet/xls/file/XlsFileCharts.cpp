@@ -73,7 +73,7 @@ private:
 // with the fonts its texts name.
 struct TChartDrawing {
     TChartDrawing(TWorkbookGlobals &globals, const std::vector<TBiffRecordRead> &records)
-        : Fonts(globals.Fonts), Group(*globals.SheetDrawingGroup(true)) {
+        : Fonts(globals.Fonts), Globals(globals) {
         std::vector<TBiffRecordRead> own;
         bool inDrawing = false;
         for (const TBiffRecordRead &r : records) {
@@ -89,7 +89,9 @@ struct TChartDrawing {
         }
         if (own.empty())
             return;
-        Drawing = NewDrawing();
+        // Reading leaves the drawing group as it is; only new objects need its defaults.
+        TDrawingGroup *group = globals.SheetDrawingGroup(false);
+        Drawing = NewDrawing(group ? *group : *globals.SheetDrawingGroup(true));
         TChartDrawingSource source(std::move(own));
         while (source.NextRecordId() >= 0) {
             if (source.NextRecordId() != MsoDrawingId)
@@ -98,8 +100,16 @@ struct TChartDrawing {
         }
         Drawing->FinishLoad();
     }
-    std::unique_ptr<TDrawing> NewDrawing() {
-        auto drawing = std::make_unique<TDrawing>(&Group.GroupCache(), nullptr);
+    // The drawing stays in the chart's records: only this view of it goes, so it keeps its
+    // place in the drawing group.
+    ~TChartDrawing() {
+        if (Drawing)
+            Drawing->Cache().Dg = nullptr;
+    }
+    TChartDrawing(const TChartDrawing &) = delete;
+    TChartDrawing &operator=(const TChartDrawing &) = delete;
+    std::unique_ptr<TDrawing> NewDrawing(TDrawingGroup &group) {
+        auto drawing = std::make_unique<TDrawing>(&group.GroupCache(), nullptr);
         drawing->SetFonts(&Fonts);
         drawing->Cache().ChartCoords = true;
         return drawing;
@@ -142,7 +152,7 @@ struct TChartDrawing {
     }
 
     TFontListFonts Fonts;
-    TDrawingGroup &Group;
+    TWorkbookGlobals &Globals;
     std::unique_ptr<TDrawing> Drawing;
 };
 
@@ -353,8 +363,10 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
     auto chart = std::make_shared<TXlsChart>(std::move(substream), ChartContext(guid), sheetIndex,
                                              [put](TChartSubstream &records) { put(WrittenRecords(records)); });
     chart->SetChartObjects({[drawing](bool create) -> TDrawing * {
-                                if (!drawing->Drawing && create) {
-                                    drawing->Drawing = drawing->NewDrawing();
+                                if (create) {
+                                    TDrawingGroup &group = *drawing->Globals.SheetDrawingGroup(true);
+                                    if (!drawing->Drawing)
+                                        drawing->Drawing = drawing->NewDrawing(group);
                                     drawing->Drawing->EnsureRoot();
                                 }
                                 return drawing->Drawing.get();

@@ -12,6 +12,7 @@
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
+#include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -81,6 +82,21 @@ TEST_F(XlsFileChartObjectsPeer, TextBoxAndWallsLoad) {
     EXPECT_EQ(FillRgb(floor->Fill), 0xFF9900u);
     EXPECT_TRUE(walls->Line);
     EXPECT_FALSE(deep->SideWallOptions()) << "LibreOffice formats no series axis";
+}
+
+TEST_F(XlsFileChartObjectsPeer, ReadingTheObjectsChangesNothing) {
+    auto save = [](int reads, const std::string &name) {
+        TXlsFile book(Utf8ToUtf16(*Xls));
+        for (int i = 0; i < reads; ++i) {
+            IExcelChart noted = Chart(book, 1);
+            EXPECT_EQ(BoxText(noted), u"Peak in March");
+            EXPECT_EQ(Chart(book, 2)->ObjectCount(), 0);
+        }
+        const std::string path = Folder->File(name);
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
+        return ReadWorkbook(path);
+    };
+    EXPECT_EQ(save(3, "read.xls"), save(0, "unread.xls"));
 }
 
 TEST_F(XlsFileChartObjectsPeer, ChangesInsideTheChartReachLibreOffice) {
