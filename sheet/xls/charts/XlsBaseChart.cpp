@@ -58,7 +58,8 @@ int TXlsBaseChart::PlaceImage(const TBytes &data, int imageType, const TImagePro
     TDrawing *drawing = Drawing(true);
     if (!drawing)
         RaiseCoreError(2);
-    const int object = drawing->AddPicture(data, imageType, properties.Anchor, properties.ShapeName, &properties);
+    const TBytes picture = Storable(data, imageType);
+    const int object = drawing->AddPicture(picture, imageType, properties.Anchor, properties.ShapeName, &properties);
     ObjectsChanged();
     return object + 1;
 }
@@ -66,7 +67,8 @@ int TXlsBaseChart::PlaceImage(const TBytes &data, int imageType, const TImagePro
 void TXlsBaseChart::SetObjectImage(int imageIndex, const TBytes &data, int imageType) {
     TDrawing *drawing = Drawing(false);
     TExcelFile::EnsureInRange(imageIndex, 1, drawing ? drawing->BlipCount() : 0, zpImageIndex);
-    drawing->SetPictureData(imageIndex - 1, data, imageType);
+    const TBytes picture = Storable(data, imageType);
+    drawing->SetPictureData(imageIndex - 1, picture, imageType);
     ObjectsChanged();
 }
 

@@ -18,10 +18,12 @@ class TDrawing;
 class TXlsBaseChart : public TRefCountObject, public IEmbeddedObjects {
 public:
     // Where the drawing inside the chart lives: Drawing gives it, made first when create is set
-    // (nil without one otherwise), and Changed saves it after each change.
+    // (nil without one otherwise), and Changed saves it after each change. Storable turns picture
+    // bytes into a kind the drawing stores, setting the type.
     struct TChartObjects {
         std::function<TDrawing *(bool create)> Drawing;
         std::function<void()> Changed;
+        std::function<TBytes(const TBytes &data, int &imageType)> Storable;
     };
 
     // sheetIndex gives the 1-based index of the sheet holding the chart, 0 once it is gone.
@@ -67,6 +69,9 @@ private:
     TDrawing *Drawing(bool create) const { return FObjects.Drawing ? FObjects.Drawing(create) : nullptr; }
     // The 0-based object, checked.
     int CheckedObject(int objectIndex, std::u16string_view objectPath);
+    TBytes Storable(const TBytes &data, int &imageType) const {
+        return FObjects.Storable ? FObjects.Storable(data, imageType) : data;
+    }
     void ObjectsChanged() const {
         if (FObjects.Changed)
             FObjects.Changed();

@@ -335,7 +335,7 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
                                         return nullptr;
                                     return create ? &SheetModel(index).EnsuredDrawing() : SheetModel(index).Drawing();
                                 },
-                                [this] { Changed(); }});
+                                [this] { Changed(); }, StorablePicture});
         return chart;
     }
     EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
@@ -371,7 +371,7 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
                                 }
                                 return drawing->Drawing.get();
                             },
-                            [put] { put({}); }});
+                            [put] { put({}); }, StorablePicture});
     return chart;
 }
 

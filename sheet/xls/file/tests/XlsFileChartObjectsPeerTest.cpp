@@ -137,6 +137,9 @@ TEST_F(XlsFileChartObjectsPeer, ChangesInsideTheChartReachLibreOffice) {
              TImageProperties picture(TClientAnchor::Create(atMoveAndResize, 200, 0, 200, 0, 1200, 0, 1200, 0), u"",
                                       u"Mark");
              EXPECT_EQ(chart->PlaceImage(TBytes(), BitmapImage, picture), 1);
+             EXPECT_EQ(CoreErrorOf([&] { chart->SetObjectImage(2, TBytes(), BitmapImage); }), 5);
+             chart->SetObjectImage(1, TBytes(), BitmapImage);
+             EXPECT_EQ(CoreErrorOf([&] { chart->PlaceImage(TBytes(), BitmapImage, TImageProperties()); }), 170);
          },
          [](const IExcelChart &, const IExcelChart &deep) {
              ASSERT_EQ(deep->ObjectCount(), 1);
