@@ -14,7 +14,6 @@
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -36,21 +35,17 @@ TEmbeddedChart *ChartOfObject(TEscherContainerRecord *container) {
 constexpr int MsoDrawingId = 0x00EC, ObjId = 0x005D, TxoId = 0x01B6;
 
 // The records of the drawing inside a chart: its MSODRAWING, OBJ and TXO records, whose
-// CONTINUE records carry their own parts (a text's characters and runs), not more of the same.
+// CONTINUE records carry their own parts (a text's characters and runs).
 bool IsChartDrawingRecord(int id) {
     return id == MsoDrawingId || id == ObjId || id == TxoId;
 }
 
+// The chart's records; the drawing's records in them are written again from its model, so they
+// need not keep their CONTINUE records apart.
 std::vector<TRawChartRecord> EmbeddedRecords(const TEmbeddedChart &chart) {
     std::vector<TRawChartRecord> records;
     for (const TBiffRecordRead &r : chart.Records) {
         TBytes body = r.Body;
-        if (IsChartDrawingRecord(r.Id)) {
-            records.push_back({r.Id, std::move(body)});
-            for (const TBytes &part : r.Continues)
-                records.push_back({ContinueId, part});
-            continue;
-        }
         for (const TBytes &part : r.Continues)
             body.insert(body.end(), part.begin(), part.end());
         records.push_back({r.Id, std::move(body)});

@@ -110,6 +110,23 @@ TEST_F(XlsFileChartObjectsPeer, ChangesInsideTheChartReachLibreOffice) {
              ASSERT_EQ(noted->ObjectCount(), 1);
              EXPECT_EQ(BoxText(noted), u"Lowest in April");
          }},
+        {"a series deleted by one chart object, the legend removed by the next",
+         [](TXlsFile &b) {
+             Chart(b, 1)->DeleteSeries(2);
+             Chart(b, 1)->RemoveLegend();
+         },
+         [](const IExcelChart &noted, const IExcelChart &) {
+             EXPECT_EQ(noted->SeriesCount(), 1);
+             ASSERT_EQ(noted->ObjectCount(), 1);
+             EXPECT_EQ(BoxText(noted), u"Peak in March");
+         }},
+        {"the text set from HTML",
+         [](TXlsFile &b) { Chart(b, 1)->SetObjectTextFromHtml(1, u"", u"<b>Peak</b> &amp; <i>dip</i>"); },
+         [](const IExcelChart &noted, const IExcelChart &) {
+             ASSERT_EQ(noted->ObjectCount(), 1);
+             const TRichString text = noted->ObjectShapeProperties(1, u"")->GetText(nullptr);
+             EXPECT_EQ(text.Text, u"Peak & dip");
+         }},
         {"the text box deleted, then a series",
          [](TXlsFile &b) {
              IExcelChart chart = Chart(b, 1);
