@@ -1,6 +1,8 @@
 // Charts of the active sheet: the chart of a chart sheet and the charts embedded in a drawing. A
 // chart object reads a copy of the chart's records and, after each change it makes, puts its
-// records back where the workbook keeps them, so that they are saved.
+// records back where the workbook keeps them, so that they are saved; an embedded chart's own
+// drawing objects are read from its substream and written back into it with the records. New
+// charts are made as records and embedded as a drawing object.
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
