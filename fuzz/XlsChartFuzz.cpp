@@ -1,8 +1,9 @@
 // A chart substream from a file (BIFF records, BOF to EOF): refused with a file-layer exception, or
-// read into a chart whose model and drawing-property records read, whose records we write in the
-// size we measured, and whose written records read back and write the same bytes. The first byte
-// picks a change made before writing: none, the first series deleted, the legends removed, or the
-// series references following rows inserted, columns deleted, cells moved and a sheet copied.
+// read into a chart whose model (walls and floor too) and drawing-property records read, whose
+// records we write in the size we measured, and whose written records read back and write the same
+// bytes. The first byte picks a change made before writing: none, the first series deleted, the
+// legends removed, or the series references following rows inserted, columns deleted, cells moved
+// and a sheet copied.
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/model/core/Exceptions.h"
@@ -76,6 +77,9 @@ void ReadModel(TChartSubstream &substream, const TChartFormulaContext &context) 
     (void)chart.Axes();
     (void)chart.Legend();
     (void)chart.Chart3DOptions();
+    (void)chart.BackWallOptions();
+    (void)chart.FloorOptions();
+    (void)chart.SideWallOptions();
     (void)chart.PlotArea();
     (void)chart.PlotEmptyCells();
     ReadShapeRecords(substream.Chart().Records());

@@ -326,4 +326,28 @@ std::vector<IChartAxis> TChartDef::GetAxes(const TChartFormulaContext &context) 
     return axes;
 }
 
+std::unique_ptr<TChartWallOptions> TChartDef::GetWall(int axisKind, const IFormatsWorkbook *workbook) const {
+    constexpr int WallsOrFloor = 3;
+    const std::vector<TChartAxisParentRecord *> parents = AxisParents();
+    if (parents.empty())
+        return nullptr;
+    for (auto *axis : parents.front()->All<TChartAxisRecord>()) {
+        const TChartRecordList *block = axis->Children();
+        if (axis->AxisType() != axisKind || !block)
+            continue;
+        for (int i = 0; i < block->Count(); ++i) {
+            auto *which = dynamic_cast<TChartAxisLineFormatRecord *>(block->ItemAt(i));
+            if (!which || which->Which() != WallsOrFloor)
+                continue;
+            // Its formats run up to the next axis line, or to the block's end.
+            int end = i + 1;
+            while (end < block->Count() - 1 && !dynamic_cast<TChartAxisLineFormatRecord *>(block->ItemAt(end)))
+                ++end;
+            IChartFrameOptions frame = TChartFrameRecord::RunFrameOptions(*block, i + 1, end, workbook, true);
+            return std::make_unique<TChartWallOptions>(frame->Fill(), frame->Line());
+        }
+    }
+    return nullptr;
+}
+
 } // namespace sheet

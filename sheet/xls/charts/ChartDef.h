@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sheet/model/charts/ChartAxes.h"
+#include "sheet/model/charts/ChartElements.h"
 #include "sheet/xls/charts/ChartReferences.h"
 
 namespace sheet {
@@ -79,6 +80,10 @@ public:
     std::vector<TChartAxisParentRecord *> AxisParents() const;
     // One axis pair per AXISPARENT.
     std::vector<IChartAxis> GetAxes(const TChartFormulaContext &context) const;
+    // The wall or floor of a 3-D chart that the primary axis group's axis of a kind formats: the
+    // walls on the category axis (0), the floor on the value axis (1), the side wall on the series
+    // axis (2). Nil when the axis formats none.
+    std::unique_ptr<TChartWallOptions> GetWall(int axisKind, const IFormatsWorkbook *workbook) const;
 
 private:
     std::unique_ptr<TChartCache> FCache;

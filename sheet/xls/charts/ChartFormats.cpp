@@ -85,11 +85,19 @@ int TChartSerAuxErrBarRecord::PlusMinusKind() const {
 
 IChartFrameOptions TChartFrameRecord::BlockFrameOptions(const TChartBaseRecord &owner,
                                                         const IFormatsWorkbook *workbook, bool automaticLine) {
+    const TChartRecordList *block = owner.Children();
+    if (!block)
+        return NewChartFrameOptions(nullptr, nullptr, false);
+    return RunFrameOptions(*block, 0, block->Count(), workbook, automaticLine);
+}
+
+IChartFrameOptions TChartFrameRecord::RunFrameOptions(const TChartRecordList &records, int first, int end,
+                                                      const IFormatsWorkbook *workbook, bool automaticLine) {
     IChartLineOptions line;
     IChartFillOptions fill;
     bool invert = false, shapeProperties = false;
-    const TChartRecordList *block = owner.Children();
-    for (int i = 0; block && i < block->Count(); ++i) {
+    const TChartRecordList *block = &records;
+    for (int i = first; i < end && i < block->Count(); ++i) {
         const TBaseRecord *r = block->ItemAt(i);
         if (const auto *props = dynamic_cast<const TChartShapePropsStreamRecord *>(r)) {
             // The DrawingML line and fill themselves are not read: the formats beside the stream

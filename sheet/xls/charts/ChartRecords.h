@@ -445,6 +445,9 @@ public:
     // ones; automaticLine says whether drawing properties without a line leave the line shown.
     static IChartFrameOptions BlockFrameOptions(const TChartBaseRecord &owner, const IFormatsWorkbook *workbook,
                                                 bool automaticLine);
+    // The same of the records first to end (not included) of a block.
+    static IChartFrameOptions RunFrameOptions(const TChartRecordList &block, int first, int end,
+                                              const IFormatsWorkbook *workbook, bool automaticLine);
 };
 // A drawing property table of a chart element (an OfficeArt OPT record with its header) that may
 // run on into the records after it in its block.

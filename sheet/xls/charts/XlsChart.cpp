@@ -50,14 +50,14 @@ IChartLineOptions CrtLineLine(const TChartRecordList &block, int index, int kind
 
 TXlsChart::TXlsChart(TChartDef &chart, TSeriesData *seriesData, TChartFormulaContext context,
                      const TMiscRecordList *trailing)
-    : FChart(chart), FSeriesData(seriesData), FContext(std::move(context)) {
+    : TXlsBaseChart(nullptr), FChart(chart), FSeriesData(seriesData), FContext(std::move(context)) {
     ReadChart(trailing);
     CompleteFonts();
 }
 
 TXlsChart::TXlsChart(std::unique_ptr<TChartSubstream> substream, TChartFormulaContext context,
                      std::function<int()> sheetIndex, std::function<void(TChartSubstream &)> store)
-    : FSubstream(std::move(substream)), FSheetIndex(std::move(sheetIndex)), FStore(std::move(store)),
+    : TXlsBaseChart(std::move(sheetIndex)), FSubstream(std::move(substream)), FStore(std::move(store)),
       FChart(FSubstream->Chart()), FSeriesData(&FSubstream->SeriesData()), FContext(std::move(context)) {
     ReadChart(&FSubstream->Trailing());
     CompleteFonts();
@@ -495,6 +495,14 @@ IChart3DOptions TXlsChart::Chart3DOptions() const {
             return NewChart3DOptions(chart3d->Rotation(), chart3d->Elevation(), chart3d->Height(), chart3d->Depth(),
                                      chart3d->Distance());
     return nullptr;
+}
+
+const TChartWallOptions *TXlsChart::Wall(int axisKind) const {
+    if (!FWallsRead[axisKind]) {
+        FWalls[axisKind] = FChart.GetWall(axisKind, FContext.FormatsWorkbook());
+        FWallsRead[axisKind] = true;
+    }
+    return FWalls[axisKind].get();
 }
 
 bool TXlsChart::AreaChartOnly() const {

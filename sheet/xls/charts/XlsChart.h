@@ -14,6 +14,7 @@
 #include "sheet/xls/charts/ChartDef.h"
 #include "sheet/xls/charts/ChartSubstream.h"
 #include "sheet/xls/charts/SeriesData.h"
+#include "sheet/xls/charts/XlsBaseChart.h"
 
 namespace sheet {
 
@@ -22,7 +23,7 @@ enum TPlotEmptyCells : int { pecGaps = 0, pecZero = 1, pecInterpolate = 2 };
 class TXlsChart;
 using IExcelChart = std::shared_ptr<TXlsChart>;
 
-class TXlsChart : public TRefCountObject {
+class TXlsChart : public TXlsBaseChart {
 public:
     // The chart and its series data stay the caller's and outlive this object; trailing holds
     // the records after the chart's series data (nil: none).
@@ -55,6 +56,10 @@ public:
     IChartLegend Legend() const; // null without one
     void RemoveLegend();
     IChart3DOptions Chart3DOptions() const; // null without one
+    // The walls and floor of a 3-D chart, read on first use; nil when the chart formats none.
+    const TChartWallOptions *FloorOptions() const { return Wall(1); }
+    const TChartWallOptions *SideWallOptions() const { return Wall(2); }
+    const TChartWallOptions *BackWallOptions() const { return Wall(0); }
     // The chart area's frame, null when the chart has none.
     const IChartFrameOptions &Background() const { return FBackground; }
     // Computed on the first call.
@@ -64,13 +69,7 @@ public:
     void SetDataLabels(std::vector<IDataLabel> labels) { FDataLabels = std::move(labels); }
     bool AreaChartOnly() const;
 
-    // The chart's fonts: its default text, the default texts of kinds 0 and 3, the fourth font
-    // (bold labels) and the title's.
-    const TZvChartFont &DefaultFont() const { return FDefaultFont; }
-    const TZvChartFont &Kind0Font() const { return FKind0Font; }
-    const TZvChartFont &Kind3Font() const { return FKind3Font; }
-    const TZvChartFont &FourthFont() const { return FFourthFont; }
-    const TZvChartFont &TitleFont() const { return FTitleFont; }
+    // The default font stays as read.
     [[noreturn]] void SetDefaultFont(const TZvChartFont &font);
 
     int ChartStyle() const { return FChartStyle; }
@@ -81,8 +80,6 @@ public:
     void SetPlotEmptyCells(int mode);
     bool ShowHiddenData() const { return FShowHiddenData; }
     void SetShowHiddenData(bool show);
-    double HorizontalGrowth() const { return FHorizontalGrowth; }
-    double VerticalGrowth() const { return FVerticalGrowth; }
 
     // The settings the records cannot take: each raises its message and changes nothing.
     [[noreturn]] void SetBackground(const IChartFrameOptions &frame);
@@ -109,9 +106,9 @@ private:
     std::vector<TCellValue> CachedValues(int kind, int column, int count) const;
     void CheckSeriesIndex(int index) const;
     TChartShtPropsRecord &SheetProperties();
+    const TChartWallOptions *Wall(int axisKind) const;
 
     std::unique_ptr<TChartSubstream> FSubstream; // nil when the chart is the caller's
-    std::function<int()> FSheetIndex;
     std::function<void(TChartSubstream &)> FStore;
     TChartDef &FChart;
     TSeriesData *FSeriesData;
@@ -126,10 +123,9 @@ private:
     bool FXYAutomatic = false;
     bool FHasCrtLayout12A = false;
     IChartFrameOptions FBackground;
-    TZvChartFont FDefaultFont = EmptyChartFont(), FKind0Font = EmptyChartFont(), FKind3Font = EmptyChartFont(),
-                 FFourthFont = EmptyChartFont(), FTitleFont = EmptyChartFont();
     mutable IChartPlotArea FPlotArea;
-    double FHorizontalGrowth = 1, FVerticalGrowth = 1;
+    mutable std::unique_ptr<TChartWallOptions> FWalls[3];
+    mutable bool FWallsRead[3] = {false, false, false};
 };
 
 } // namespace sheet

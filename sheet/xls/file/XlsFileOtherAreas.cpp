@@ -187,14 +187,6 @@ void TXlsFile::SaveDataConnections(const std::shared_ptr<IDataConnections> &) {
     NotCarried(u"SaveDataConnections");
 }
 
-int TXlsFile::AddChart(const TClientAnchor &, int, const TXls3DRange &) {
-    NotCarried(u"AddChart");
-}
-
-int TXlsFile::AddChartObject(const TClientAnchor &, const TBytes &) {
-    NotCarried(u"AddChartObject");
-}
-
 std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
     NotCarried(u"UnsupportedFormulasList");
 }

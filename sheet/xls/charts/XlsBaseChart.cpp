@@ -1,0 +1,75 @@
+#include "sheet/xls/charts/XlsBaseChart.h"
+
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/html/RichStringHtml.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+int TXlsBaseChart::ObjectCount() {
+    const TDrawing *drawing = Drawing(false);
+    return drawing ? drawing->ObjectCount() : 0;
+}
+
+int TXlsBaseChart::CheckedObject(int objectIndex, std::u16string_view objectPath) {
+    TExcelFile::EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
+    if (!Drawing(false))
+        RaiseXlsAdapterError(58, {std::u16string(objectPath)});
+    return objectIndex - 1;
+}
+
+IShapeProperties TXlsBaseChart::ObjectShapeProperties(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    return Drawing(false)->ShapePropertiesOf(object, std::u16string(objectPath), nullptr);
+}
+
+std::shared_ptr<TObjectProperties> TXlsBaseChart::ObjectPropertiesAt(int, bool) {
+    throw EZoduVerXlsAdapterException(FormatXlsAdapterMessage(29) + u" (ObjectPropertiesAt)", 29);
+}
+
+void TXlsBaseChart::SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) {
+    SetObjectRichText(objectIndex, objectPath, TRichString::Create(std::move(text)));
+}
+
+void TXlsBaseChart::SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = *Drawing(false);
+    if (TEscherSpContainerRecord *shape = drawing.ShapeByPath(object, std::u16string(objectPath))) {
+        drawing.SetShapeText(*shape, text);
+        ObjectsChanged();
+    }
+}
+
+void TXlsBaseChart::SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) {
+    SetObjectRichText(objectIndex, objectPath, RichStringFromHtml(html, FDefaultFont.Font, nullptr));
+}
+
+void TXlsBaseChart::DeleteObject(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    Drawing(false)->DeleteObjectByPath(object, std::u16string(objectPath));
+    ObjectsChanged();
+}
+
+int TXlsBaseChart::PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) {
+    if (properties.Anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    TDrawing *drawing = Drawing(true);
+    if (!drawing)
+        RaiseCoreError(2);
+    const TBytes picture = Storable(data, imageType);
+    const int object = drawing->AddPicture(picture, imageType, properties.Anchor, properties.ShapeName, &properties);
+    ObjectsChanged();
+    return object + 1;
+}
+
+void TXlsBaseChart::SetObjectImage(int imageIndex, const TBytes &data, int imageType) {
+    TDrawing *drawing = Drawing(false);
+    TExcelFile::EnsureInRange(imageIndex, 1, drawing ? drawing->BlipCount() : 0, zpImageIndex);
+    const TBytes picture = Storable(data, imageType);
+    drawing->SetPictureData(imageIndex - 1, picture, imageType);
+    ObjectsChanged();
+}
+
+} // namespace sheet

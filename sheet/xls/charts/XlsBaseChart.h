@@ -1,0 +1,82 @@
+// What every chart object of a workbook shares: the sheet that holds the chart (looked up again
+// on every use, so the chart follows sheet moves), the chart's five fonts and its growth, and the
+// drawing objects that live inside the chart: text boxes, shapes and pictures of the chart's own
+// drawing, by 1-based index or by object path, as a sheet's drawing objects are reached.
+#pragma once
+
+#include <functional>
+
+#include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/model/drawingml/FontScheme.h"
+#include "sheet/model/formats/drawing/EmbeddedObjects.h"
+#include "sheet/model/formats/drawing/ShapeProperties.h"
+
+namespace sheet {
+
+class TDrawing;
+
+class TXlsBaseChart : public TRefCountObject, public IEmbeddedObjects {
+public:
+    // Where the drawing inside the chart lives: Drawing gives it, made first when create is set
+    // (nil without one otherwise), and Changed saves it after each change. Storable turns picture
+    // bytes into a kind the drawing stores, setting the type.
+    struct TChartObjects {
+        std::function<TDrawing *(bool create)> Drawing;
+        std::function<void()> Changed;
+        std::function<TBytes(const TBytes &data, int &imageType)> Storable;
+    };
+
+    // sheetIndex gives the 1-based index of the sheet holding the chart, 0 once it is gone.
+    explicit TXlsBaseChart(std::function<int()> sheetIndex) : FSheetIndex(std::move(sheetIndex)) {}
+    std::u16string ClassName() const override { return u"TXlsBaseChart"; }
+    void SetChartObjects(TChartObjects objects) { FObjects = std::move(objects); }
+
+    // The chart's fonts: its default text, the default texts of kinds 0 and 3, the fourth font
+    // (bold labels) and the title's.
+    const TZvChartFont &DefaultFont() const { return FDefaultFont; }
+    const TZvChartFont &Kind0Font() const { return FKind0Font; }
+    const TZvChartFont &Kind3Font() const { return FKind3Font; }
+    const TZvChartFont &FourthFont() const { return FFourthFont; }
+    const TZvChartFont &TitleFont() const { return FTitleFont; }
+    double HorizontalGrowth() const { return FHorizontalGrowth; }
+    double VerticalGrowth() const { return FVerticalGrowth; }
+
+    // The drawing objects inside the chart. Indexes are checked against 1..ObjectCount (core
+    // error 5 or 6, ObjectIndex) unless a path names the object by name or nesting.
+    int ObjectCount() override;
+    IShapeProperties ObjectShapeProperties(int objectIndex, std::u16string_view objectPath);
+    // Adapter error 29: object descriptions are not made from drawings.
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withChildren) override;
+    void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override;
+    void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override;
+    // The HTML's runs over the chart's default font.
+    void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) override;
+    void DeleteObjectByPath(int objectIndex) override { DeleteObject(objectIndex, {}); }
+    void DeleteObject(int objectIndex, std::u16string_view objectPath);
+    // A picture placed by the anchor of properties, in the chart's coordinates (core error 170
+    // without one); the new object's index.
+    int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) override;
+    // The picture of imageIndex (1..the chart's picture count, ImageIndex) shows the new bytes.
+    void SetObjectImage(int imageIndex, const TBytes &data, int imageType);
+
+protected:
+    TZvChartFont FDefaultFont = EmptyChartFont(), FKind0Font = EmptyChartFont(), FKind3Font = EmptyChartFont(),
+                 FFourthFont = EmptyChartFont(), FTitleFont = EmptyChartFont();
+    double FHorizontalGrowth = 1, FVerticalGrowth = 1;
+    std::function<int()> FSheetIndex;
+
+private:
+    TDrawing *Drawing(bool create) const { return FObjects.Drawing ? FObjects.Drawing(create) : nullptr; }
+    // The 0-based object, checked.
+    int CheckedObject(int objectIndex, std::u16string_view objectPath);
+    TBytes Storable(const TBytes &data, int &imageType) const {
+        return FObjects.Storable ? FObjects.Storable(data, imageType) : data;
+    }
+    void ObjectsChanged() const {
+        if (FObjects.Changed)
+            FObjects.Changed();
+    }
+    TChartObjects FObjects;
+};
+
+} // namespace sheet
