@@ -205,14 +205,6 @@ void TXlsFile::SetListBoxSelection(int, std::u16string_view, const std::vector<b
     NotCarried(u"SetListBoxSelection");
 }
 
-int TXlsFile::AddAutoShape(int, const TObjectProperties &, int, int) {
-    NotCarried(u"AddAutoShape");
-}
-
-int TXlsFile::AddAutoShapeAt(int, const TObjectProperties &, int, int, std::int64_t, int) {
-    NotCarried(u"AddAutoShapeAt");
-}
-
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
     NotCarried(u"AddSubtotals");
 }

@@ -3,6 +3,7 @@
 // control settings and formulas, and the placeholder text of slicers and timelines.
 #include <cmath>
 
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
@@ -11,6 +12,7 @@
 #include "sheet/xls/shapes/OptTemplates.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xlsx/images/ImageData.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -213,6 +215,36 @@ TEscherClientDataRecord *TDrawing::AddAutoShape(TExcelFile *workbook, int sheet,
     }
     ApplyObjectProperties(p, true, opt);
     return atom;
+}
+
+int TDrawing::AddAutoShapeAt(TExcelFile *workbook, int sheet, std::int64_t parentShapeId, int position,
+                             const TObjectProperties &p) {
+    TEscherContainerRecord *group = nullptr;
+    if (parentShapeId != 0) {
+        const std::u16string path = u"|" + IntToString(parentShapeId);
+        TEscherContainerRecord *own = FindObjectByPath(0, path);
+        group = own ? own->Parent() : nullptr;
+        // Only a group's own first shape names the group.
+        if (!group || group->Id != EscherSpgrContainerId || group->Children.ItemAt(0) != own)
+            RaiseXlsAdapterError(58, {path});
+    }
+    if (!AddAutoShape(workbook, sheet, group, p))
+        return -1;
+    if (!group) {
+        int index = ObjectCount() - 1;
+        for (; position >= 1 && index > position - 1; --index)
+            SwapObjects(index, index - 1);
+        return index;
+    }
+    // A group's members follow its own shape.
+    TEscherRecordList &members = group->Children;
+    for (int at = members.ItemCount() - 1; position >= 1 && at > position; --at)
+        members.Swap(at, at - 1);
+    const TEscherRecord *top = group->TopLevelAncestor();
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (TopContainer(i) == top)
+            return i;
+    return -1;
 }
 
 TEscherContainerRecord *TDrawing::AddGroup(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,

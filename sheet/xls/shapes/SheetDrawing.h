@@ -207,6 +207,12 @@ public:
     // without shape options. Its client-data atom.
     TEscherClientDataRecord *AddAutoShape(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                           const TObjectProperties &p);
+    // The same autoshape inside the group whose own shape has parentShapeId (0: on top of the
+    // sheet), put at position among its siblings (1-based; 0 or past the last: on top). Adapter
+    // error 58 naming "|id" when no group has that shape. The 0-based index of the top-level object
+    // it went into, -1 without shape options.
+    int AddAutoShapeAt(TExcelFile *workbook, int sheet, std::int64_t parentShapeId, int position,
+                       const TObjectProperties &p);
     TEscherContainerRecord *AddGroup(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                      const TObjectProperties &p);
     // A form control of the description's OBJ type with its text, check state, list and scroll
@@ -242,6 +248,9 @@ public:
     // sites; the drawing gets its solver of rules when it has none. Sets the connector flag.
     TEscherConnectorRuleRecord &AddConnectorRule(TEscherSpContainerRecord &connector, std::uint32_t startId,
                                                  std::uint32_t startSite, std::uint32_t endId, std::uint32_t endSite);
+    // Every connector rule tied again to the shapes its ids name, so that ends added after their
+    // connector are followed (deleted, copied) as the others are.
+    void RelinkConnectorRules();
     // An empty group whose members take coordinates inside space; add them with group = the result.
     TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space);
     // A group inside parent at child in the parent's coordinates (parent nil: at anchor on top).
