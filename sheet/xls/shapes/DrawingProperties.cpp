@@ -9,8 +9,10 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherIds.h"
+#include "sheet/xls/shapes/OptDescription.h"
 #include "sheet/xls/shapes/OptTemplates.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/XlsxShapeRecord.h"
 #include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -144,6 +146,8 @@ void TDrawing::ApplyObjectProperties(const TObjectProperties &p, bool withLine, 
         case trVertical3: opt.SetValue(TextDirectionOption, 5); break;
         default: break;
         }
+    if (!p.Title.empty())
+        opt.Title = p.Title;
     if (FCache.Workbook) {
         if (p.Fill) {
             const bool filledDefault =
@@ -153,8 +157,31 @@ void TDrawing::ApplyObjectProperties(const TObjectProperties &p, bool withLine, 
         if (withLine && p.Line)
             opt.SetLine(FCache.Workbook, p.Line, 0);
     }
+    if (p.EffectStyle)
+        WriteShadowOptions(FCache.Workbook, p.EffectStyle->Effects.get(), opt);
+    if (!p.ClickHyperlink.IsEmpty()) {
+        WriteHyperlinkOption(p.ClickHyperlink, opt);
+        if (!p.ClickHyperlink.Tooltip.empty())
+            SetTooltip(opt, p.ClickHyperlink.Tooltip);
+    }
+    WriteTextBodyOptions(p.TextBody.Body, opt);
+    if (p.ShapeOptions && p.ShapeOptions->Geometry)
+        WriteGeometryOptions(*p.ShapeOptions->Geometry, opt.ShapeType(), opt);
     if (p.Hidden)
         opt.SetVisible(false);
+}
+
+void TDrawing::SetTooltip(TEscherOPTRecord &opt, const std::u16string &text) {
+    auto *shape = dynamic_cast<TEscherSpContainerRecord *>(opt.Parent());
+    if (!shape)
+        return;
+    if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId))) {
+        extra->SetTooltip(text);
+        return;
+    }
+    // The tertiary table follows the option table.
+    shape->Children.Insert(shape->Children.IndexOf(&opt) + 1,
+                           TEscherXlsxShapeRecord::CreateWithTooltip(text, FGroupCache, &FCache, shape));
 }
 
 void TDrawing::ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt,

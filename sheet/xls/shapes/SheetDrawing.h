@@ -224,8 +224,9 @@ public:
     // The flips and every option of the shape options into the shape; the connector style of the
     // shape type unless the options give one.
     void SetShapeOptions(const TShapeProperties *options, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
-    // Name, description, text fit, aspect lock, text direction, fill, line (withLine) and hidden
-    // flag of the description into the option table.
+    // Name, description, title, text fit, aspect lock, text direction, fill, line (withLine),
+    // outer shadow, click hyperlink with its screen tip, text body margins, wrapping and anchoring,
+    // geometry adjust values and hidden flag of the description into the option table.
     void ApplyObjectProperties(const TObjectProperties &p, bool withLine, TEscherOPTRecord &opt);
 
     // From now on records leaving the drawing skip their index upkeep: all of it goes.
@@ -341,6 +342,8 @@ private:
     void ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
     // Text lock, alignments and rotation of the description into the shape's text box.
     void ApplyTextProperties(const TObjectProperties &p, TEscherSpContainerRecord &container);
+    // The screen tip of the shape whose option table this is, in its tertiary table.
+    void SetTooltip(TEscherOPTRecord &opt, const std::u16string &text);
 
     // The shape atom, option table, the anchor record and the client data into container, which
     // goes on top of its parent; the client-data atom or nil.

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/drawingml/Effects.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
 #include "sheet/xls/file/tests/SheetObjectAnchors.h"
+#include "sheet/xls/file/tests/SheetObjectFormulas.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/presets/ShapeOutline.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -181,6 +184,61 @@ TEST(XlsFileAutoShapes, AConnectorDescribedBeforeItsShapesFollowsThemIntoCopies)
     const std::size_t first = view.find(joins);
     ASSERT_NE(first, std::string::npos) << view;
     EXPECT_NE(view.find(joins, first + 1), std::string::npos) << view;
+}
+
+// What a description says beyond kind and text: alternative text, a click hyperlink with its
+// screen tip, the text body's anchoring and margins, an outer shadow and the adjust value of the
+// geometry; we keep them through a save and LibreOffice shows them.
+TEST(XlsFileAutoShapes, LinksTextBodyShadowAndGeometryOfADescriptionReachLibreOffice) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    IObjectProperties p = Shape(u"Manual", u"Read me", Cells(1, 1, 4, 4));
+    p->AltText = u"Opens the pump manual";
+    p->Title = u"Manual";
+    p->ClickHyperlink = TDrawingHyperlink::Create(u"https://example.com/pump", u"", u"Pump manual", u"", false,
+                                                  false, false);
+    TBodyPr &body = p->TextBody.Body;
+    body.Present = true;
+    body.Anchor = baCenter;
+    body.Wrap = true;
+    body.LeftInset = body.RightInset = TDrawingCoordinate::Create(12700);
+    body.TopInset = body.BottomInset = TDrawingCoordinate::Create(6350);
+    p->EffectStyle = std::make_shared<TEffectStyle>();
+    p->EffectStyle->EnsureEffects();
+    auto effects = std::make_unique<TEffectList>();
+    effects->Set(TEffectList::OuterShadow, std::make_unique<TOuterShadowEffect>(TDrawingColor::FromRgb(0xFF404040), 0,
+                                                                               38100, 45, 1, 1, 0, 0, 0, true));
+    p->EffectStyle->Effects->SetEffectList(std::move(effects));
+    p->ShapeOptions->Geometry = PresetWithAdjusts(u"roundRect", {{u"adj", 30000}});
+    const int manual = book.AddAutoShape(2, *p, 3, 2);
+
+    struct Case {
+        const char *what;
+        int option;
+        std::int64_t value;
+    };
+    const Case cases[] = {
+        {"left margin", 0x0081, 12700}, {"top margin", 0x0082, 6350}, {"wrapped", 0x0085, -1},
+        {"centred", 0x0087, 1},         {"shadow on", 0x023F, 0x00020002},
+        // 45 degrees at 38100 EMU: as far right as down.
+        {"shadow right", 0x0205, 26941}, {"shadow down", 0x0206, 26941},
+        // 30 % of the shorter side in the binary format's 21600ths.
+        {"corner", 0x0147, 6480},
+    };
+    const std::string ours = folder.File("manual.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    for (const Case &c : cases)
+        EXPECT_EQ(ShapeOption(again, 1, manual, c.option), c.value) << c.what;
+
+    // LibreOffice takes neither the alternative text nor the body's anchoring from an .xls shape
+    // (it aligns text by the text object), so only what it reads is compared.
+    const std::string view = LibreOfficeShapes(folder, ours);
+    const std::size_t at = view.find("Sheet1 shape Manual|roundRect|Read me|https://example.com/pump|");
+    ASSERT_NE(at, std::string::npos) << view;
+    EXPECT_EQ(view.substr(view.find("|shadow|", at), 21), "|shadow|adj=val 30000") << view;
 }
 
 } // namespace
