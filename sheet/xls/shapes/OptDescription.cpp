@@ -9,6 +9,9 @@
 #include "sheet/model/shapes/ObjectValues.h"
 #include "sheet/model/shapes/ShapeGeometry.h"
 #include "sheet/xls/records/Hyperlinks.h"
+#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/xlsx/package/OpenXmlNamespaces.h"
+#include "sheet/xlsx/presets/ShapeOutline.h"
 #include "sheet/xlsx/presets/ShapeTypes.h"
 
 namespace sheet {
@@ -49,6 +52,16 @@ void WriteHyperlinkOption(const TDrawingHyperlink &link, TEscherOPTRecord &opt) 
     record.SetProperties(TDrawingHyperlink::ToHyperLink(link));
     const TBytes bytes = record.ToBytes();
     opt.SetComplex(HyperlinkOption, &bytes);
+}
+
+TDrawingHyperlink ReadHyperlinkOption(const TEscherOPTRecord &opt) {
+    const TBytes bytes = opt.GetComplex(HyperlinkOption);
+    if (bytes.empty())
+        return {};
+    // The option holds the link record's body after its cell range.
+    TBytes body(8, 0);
+    body.insert(body.end(), bytes.begin(), bytes.end());
+    return TDrawingHyperlink::FromHyperLink(THLinkRecord::FromData(body)->GetProperties());
 }
 
 void WriteTextBodyOptions(const TBodyPr &body, TEscherOPTRecord &opt) {
@@ -94,6 +107,35 @@ void WriteGeometryOptions(TShapeGeom &geometry, int shapeType, TEscherOPTRecord 
         const std::int64_t binary = AdjustToBinary(id, shapeType, standard, value);
         opt.SetInt(id, Clamped(binary), Clamped(standard));
     }
+}
+
+std::shared_ptr<TShapeGeom> ReadGeometryOptions(int shapeType, const TEscherOPTRecord &opt) {
+    std::u16string preset;
+    if (!NameByShapeType(shapeType, preset))
+        return nullptr;
+    const TShapeGeomPtr standard = PresetWithAdjusts(preset, {});
+    if (!standard)
+        return nullptr;
+    TAdjustValues adjusts;
+    const TShapeGuideList &names = standard->AdjustValues();
+    for (int i = 0; i < names.Count(); ++i) {
+        int id = 0;
+        if (names.GetItem(i) && AdjustNameToProperty(names.GetItem(i)->GetName(), id) && opt.Has(id))
+            adjusts.emplace_back(names.GetItem(i)->GetName(), AdjustFromBinary(opt.GetInt(id, 0)));
+    }
+    return PresetWithAdjusts(preset, adjusts);
+}
+
+std::u16string GeometryXml(const TShapeGeom &geometry) {
+    TMemoryStream stream;
+    {
+        TOpenXmlWriter writer(nullptr, OpenXmlNamespaceTable(false), true);
+        writer.CreateXmlOnStream(stream, false);
+        TXlsxDrawingWriter drawing(writer, 0);
+        drawing.WriteGeometry(&geometry);
+        writer.Flush();
+    }
+    return TUTF8Encoding().GetString(stream.Data());
 }
 
 } // namespace sheet

@@ -320,10 +320,14 @@ public:
     // The public description of the addressed object, of a container, or of the shape with the
     // id; a group's members are its children, each with its object path. Nil for a shape id no
     // shape has. Texts take their fonts through workbook, which may be nil.
-    IShapeProperties ShapePropertiesOf(int index, const std::u16string &path, const IRichTextWorkbook *workbook) const;
+    // With geometry, a shape of a preset type also gets the preset with its adjust values and
+    // their DrawingML text.
+    IShapeProperties ShapePropertiesOf(int index, const std::u16string &path, const IRichTextWorkbook *workbook,
+                                       bool withGeometry = false) const;
     IShapeProperties ShapePropertiesOf(const TEscherContainerRecord *container, const std::u16string &path,
-                                       const IRichTextWorkbook *workbook) const;
-    IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook) const;
+                                       const IRichTextWorkbook *workbook, bool withGeometry = false) const;
+    IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
+                                              bool withGeometry = false) const;
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one

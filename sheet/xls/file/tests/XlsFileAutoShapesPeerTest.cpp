@@ -232,6 +232,10 @@ TEST(XlsFileAutoShapes, LinksTextBodyShadowAndGeometryOfADescriptionReachLibreOf
     again.ReadWorkbookFile(U(ours));
     for (const Case &c : cases)
         EXPECT_EQ(ShapeOption(again, 1, manual, c.option), c.value) << c.what;
+    // Read back as a description: the link with its tip, the preset rebuilt with its adjust value.
+    EXPECT_EQ(SheetObjectDescription(again.Workbook().Sheets().Item(0), manual - 1),
+              "https://example.com/pump|Pump manual|<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" "
+              "fmla=\"val 30000\" /></a:avLst></a:prstGeom>");
 
     // LibreOffice takes neither the alternative text nor the body's anchoring from an .xls shape
     // (it aligns text by the text object), so only what it reads is compared.
