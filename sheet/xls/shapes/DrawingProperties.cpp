@@ -291,7 +291,7 @@ TEscherContainerRecord *TDrawing::AddGroup(TExcelFile *workbook, int sheet, TEsc
 
 int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
                          const std::u16string &name, const TBaseImageProperties *props, int orientation,
-                         TEscherContainerRecord *group, const TChildRect &child) {
+                         TEscherContainerRecord *group, const TChildRect &child, std::unique_ptr<TMsObj> obj) {
     if (orientation < 0 || orientation > 7)
         orientation = 0;
     const bool blank = image.empty();
@@ -304,8 +304,10 @@ int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor
     TObjectFlags flags;
     if (object)
         flags = FlagsOf(*object);
+    if (!obj)
+        obj = TMsObj::CreatePicture(FCache.HighestObjId, object ? &flags : nullptr);
     CreateShape(std::move(container), 0, PictureFrameShapeType, std::move(made), anchor,
-                object ? ChildRectOf(*object) : child, TMsObj::CreatePicture(FCache.HighestObjId, object ? &flags : nullptr));
+                object ? ChildRectOf(*object) : child, std::move(obj));
     if (object) {
         ApplyPlaceholder(*object, opt, c);
         SetShapeOptions(object->ShapeOptions.get(), opt, c);
@@ -329,6 +331,24 @@ int TDrawing::AddPictureFromProperties(TEscherContainerRecord *group, const TObj
     int imageType = xitUnknown;
     const TBytes image = PictureBytesOf(p, imageType);
     return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group);
+}
+
+int TDrawing::AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
+                                const TObjectProperties &p) {
+    const bool control = p.ShapeOptions && (p.ShapeOptions->LegacyFlag1 || p.ShapeOptions->LegacyFlag2) &&
+                         !p.OleProgId.empty();
+    // Formulas first: one that does not parse adds nothing.
+    const TBytes link = control || p.IsCamera ? ControlFormulaTokens(workbook, sheet, p.LinkedCell) : TBytes();
+    const TBytes range = control && p.ComboBox ? ControlFormulaTokens(workbook, sheet, p.ComboBox->ListRange) : TBytes();
+    if (!control && link.empty())
+        return AddPictureFromProperties(group, p);
+    const TObjectFlags flags = FlagsOf(p);
+    std::unique_ptr<TMsObj> obj = control
+                                      ? TMsObj::CreateControl(FCache.HighestObjId, &flags, p.OleProgId, link, range)
+                                      : TMsObj::CreateLinkedPicture(FCache.HighestObjId, &flags, link);
+    int imageType = xitUnknown;
+    const TBytes image = PictureBytesOf(p, imageType);
+    return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group, {}, std::move(obj));
 }
 
 int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
@@ -415,6 +435,8 @@ void TDrawing::AddFromProperties(TExcelFile *workbook, int sheet, TEscherContain
     int imageType = xitUnknown;
     if (PictureBytesOf(p, imageType).empty())
         AddAutoShape(workbook, sheet, group, p);
+    else if (p.ObjectType == otPicture)
+        AddPictureControl(workbook, sheet, group, p);
     else
         AddPictureFromProperties(group, p);
 }

@@ -188,13 +188,21 @@ public:
     // object ids; the picture store keeps one copy of equal pictures. Empty bytes store the blank
     // image. The settings of props (none: a plain picture) go into its option table; object
     // properties also bring its shape options, flags and place in a group. Orientation codes 1 to
-    // 7 turn and flip it as a photo's orientation tag says (0: as stored). The object's index.
+    // 7 turn and flip it as a photo's orientation tag says (0: as stored). The picture takes obj
+    // (none: a plain picture's). The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
                    const TBaseImageProperties *props = nullptr, int orientation = 0,
-                   TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+                   TEscherContainerRecord *group = nullptr, const TChildRect &child = {},
+                   std::unique_ptr<TMsObj> obj = nullptr);
     // The picture of the properties' fill (its type from its bytes, else from its content type),
     // with their crop, file name and colour settings.
     int AddPictureFromProperties(TEscherContainerRecord *group, const TObjectProperties &p);
+    // A picture control (OBJ type 8) as its description says: with either picture-link flag of its
+    // shape options and a class name, an embedded control whose OBJ keeps the linked cell and the
+    // list range; with the linked-picture mark and a linked range, a picture showing those cells;
+    // else a plain picture. Formulas are parsed on sheet (1-based) of workbook before anything is
+    // added. The object's index.
+    int AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p);
 
     // An object as its description says, inside group (nil: on top of the sheet): a form control
     // for the control OBJ types, nothing for a chart, an autoshape or a picture for the others (by

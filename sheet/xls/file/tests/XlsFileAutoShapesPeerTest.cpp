@@ -6,6 +6,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/drawingml/Effects.h"
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
@@ -243,6 +244,65 @@ TEST(XlsFileAutoShapes, LinksTextBodyShadowAndGeometryOfADescriptionReachLibreOf
     const std::size_t at = view.find("Sheet1 shape Manual|roundRect|Read me|https://example.com/pump|");
     ASSERT_NE(at, std::string::npos) << view;
     EXPECT_EQ(view.substr(view.find("|shadow|", at), 21), "|shadow|adj=val 30000") << view;
+}
+
+// Picture objects (OBJ type 8) from descriptions: one marked as showing cells keeps its range,
+// one with a picture-link flag and a class name stays an embedded control with its linked cell,
+// the others are plain pictures; LibreOffice shows all three as pictures.
+TEST(XlsFileAutoShapes, PictureControlsStayPictureControls) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    // A 1 x 1 PNG.
+    const TBytes png = {0x89, 'P',  'N',  'G',  0x0D, 0x0A, 0x1A, 0x0A, 0,    0,    0,    0x0D, 'I',  'H',
+                        'D',  'R',  0,    0,    0,    1,    0,    0,    0,    1,    8,    2,    0,    0,
+                        0,    0x90, 0x77, 0x53, 0xDE, 0,    0,    0,    0x0C, 'I',  'D',  'A',  'T',  0x08,
+                        0xD7, 0x63, 0xF8, 0xCF, 0xC0, 0,    0,    0x03, 0x01, 0x01, 0,    0x18, 0xDD, 0x8D,
+                        0xB0, 0,    0,    0,    0,    'I',  'E',  'N',  'D',  0xAE, 0x42, 0x60, 0x82};
+    auto picture = [&](const std::u16string &name, int row) {
+        IObjectProperties p = NewObjectProperties();
+        p->ObjectType = 8;
+        p->ShapeName = name;
+        p->Anchor = Cells(row, 4, row + 2, 6);
+        p->TBaseImageProperties::Fill = std::make_shared<TBlipFill>(
+            0, false, CreateBlip(0, png, u"", u"image/png", nullptr), NullableTDrawingRelativeRect(), nullptr);
+        return p;
+    };
+    IObjectProperties camera = picture(u"Camera", 1);
+    camera->IsCamera = true;
+    camera->LinkedCell = u"$A$1:$B$3";
+    IObjectProperties control = picture(u"Image", 5);
+    control->ShapeOptions = NewShapeProperties();
+    control->ShapeOptions->LegacyFlag1 = true;
+    control->OleProgId = u"Forms.Image.1";
+    control->LinkedCell = u"$C$1";
+    IObjectProperties plain = picture(u"Photo", 9);
+    for (const IObjectProperties &p : {camera, control, plain})
+        book.AddShapeWithProperties(*p);
+    // A range that does not parse adds nothing.
+    IObjectProperties broken = picture(u"Broken", 13);
+    broken->IsCamera = true;
+    broken->LinkedCell = u"$A$1:";
+    EXPECT_ANY_THROW(book.AddShapeWithProperties(*broken));
+    ASSERT_EQ(book.ObjectCount(), 3);
+
+    const std::string ours = folder.File("pictures.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    bool embedded = false;
+    EXPECT_EQ(PictureLink(again, 1, 1, embedded), u"$A$1:$B$3");
+    EXPECT_FALSE(embedded);
+    PictureLink(again, 1, 2, embedded);
+    EXPECT_TRUE(embedded);
+    EXPECT_EQ(again.ObjectLinkedCellText(2, u""), u"$C$1");
+    EXPECT_EQ(PictureLink(again, 1, 3, embedded), u"");
+    EXPECT_FALSE(embedded);
+    EXPECT_EQ(again.ImageCount(), 3);
+
+    const std::string view = LibreOfficeShapes(folder, ours);
+    for (const char *name : {"Camera", "Image", "Photo"})
+        EXPECT_NE(view.find(std::string("Sheet1 shape ") + name + "|"), std::string::npos) << name << view;
 }
 
 } // namespace
