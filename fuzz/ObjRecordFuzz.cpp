@@ -1,9 +1,11 @@
 // OBJ record bodies from a file: refused with an exception of the file layers, or read into
 // subrecords whose accessors answer and which write a body that reads back and writes the same.
+// A list box's selection flags, read, inverted and set, read back as set.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/drawing/ObjRecord.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/xls/shapes/MsObj.h"
 
 using namespace sheet;
 
@@ -34,6 +36,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     obj->SetIs3D(!look);
     obj->SetIs3D(look);
     obj->SetCheckState(obj->CheckState());
+    TMsObj control;
+    control.Obj = std::move(obj);
+    std::vector<bool> chosen = control.GetMultiSelection();
+    chosen.flip();
+    const bool listed = control.Obj->SubrecordOf(ftLbsData) && !chosen.empty();
+    control.SetMultiSelection(chosen);
+    if (listed && control.GetMultiSelection().size() == chosen.size())
+        FUZZ_CHECK(control.GetMultiSelection() == chosen);
+    obj = std::move(control.Obj);
     TBytes first;
     try {
         first = Written(*obj);

@@ -149,9 +149,11 @@ void QueryAndCopy(TDrawing &drawing, TDrawingGroup &group) {
         // A damaged hyperlink option is refused; the rest goes on.
         try {
             (void)drawing.ShapePropertiesOf(i, u"", nullptr, true);
+            (void)drawing.ObjectPropertiesOf(nullptr, 1, i, u"", true);
         } catch (const EZoduVerXlsAdapterException &e) {
             FUZZ_CHECK(e.ErrorCode() == 4);
         }
+        (void)drawing.GetMultiSelection(i, u"");
         (void)drawing.GetLinkedCell(nullptr, 1, i, u"");
         (void)drawing.GetInputRange(nullptr, 1, i, u"");
         (void)drawing.GetScrollProperties(i, u"");

@@ -2,119 +2,32 @@
 // picker and expression builder behind the "..." buttons.
 #include "trend/monitor/KvChart9.h"
 
-#include "platform/system/CodePage.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/widgets/FormShowModalNested.h"
-#include "trend/control/chart/KvChart.h"
+#include "shared/services/widgets/MOGridColumn.h"
+#include "shared/services/widgets/MOStringGrid.h"
 #include "trend/control/chart/KvSeriesAttributes.h"
+#include "trend/control/dialogs/KvNumberText.h"
+#include "trend/control/dialogs/KvPenSample.h"
 #include "trend/monitor/KvChartE.h"
 #include "trend/monitor/LineCandidates.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QPainter>
-#include <QSpinBox>
-#include <QStyledItemDelegate>
-#include <QTableWidget>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-constexpr int PenRows = 16;
+constexpr int PenRows = 16, Columns = 10;
 
-const char *const Titles[] = {"線種", "タグ", "式", "タイトル", "単位", "最小", "最大", "DB名1", "DB名2", "小数点位置"};
+const char *const Titles[Columns] = {"線種", "タグ", "式", "タイトル", "単位", "最小", "最大", "DB名1", "DB名2", "小数点位置"};
+const int Widths[Columns] = {60, 120, 140, 120, 60, 66, 66, 80, 80, 80};
 
-std::string FloatText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.15g", value);
-    return text;
-}
-
-// Text that is not a whole number gives 0.
+// Text that is not a number gives 0.
 double NumberOr0(const std::string &text) {
-    std::string t = TrimRight(text);
-    size_t start = t.find_first_not_of(' ');
-    if (start == std::string::npos)
-        return 0;
-    t = t.substr(start);
-    char *end = nullptr;
-    errno = 0;
-    double value = std::strtod(t.c_str(), &end);
-    return (end && *end == '\0' && errno == 0) ? value : 0;
+    double value = 0;
+    return TryNumberText(text, value) ? value : 0;
 }
-
-int IntegerOr0(const std::string &text) {
-    std::string t = TrimRight(text);
-    char *end = nullptr;
-    errno = 0;
-    long value = std::strtol(t.c_str(), &end, 10);
-    return (!t.empty() && end && *end == '\0' && errno == 0 && value >= INT32_MIN && value <= INT32_MAX)
-               ? static_cast<int>(value)
-               : 0;
-}
-
-// Column 0: the pen's line with its marker at the middle.
-class TPenSampleDelegate : public QStyledItemDelegate {
-public:
-    TPenSampleDelegate(TKvChartD9 &dialog) : QStyledItemDelegate(&dialog), FDialog(dialog) {}
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QStyledItemDelegate::paint(painter, option, index);
-        if (!FDialog.m_pSer || index.row() < 0 || index.row() >= PenRows)
-            return;
-        const TKvSeriresAttibutes &pen = (*FDialog.m_pSer)[index.row() + 1];
-        QRect r = option.rect;
-        painter->save();
-        TCanvas canvas(painter);
-        canvas.Pen.Color = pen.LineColor;
-        canvas.Pen.Style = psSolid;
-        int y = r.top() + r.height() / 2;
-        canvas.MoveTo(r.left() + 4, y);
-        canvas.LineTo(r.right() - 4, y);
-        TKvChart::DrawMarker(canvas, r.left() + r.width() / 2, y, pen.MarkerStyle, pen.MarkerSize, pen.LineColor);
-        painter->restore();
-    }
-
-private:
-    TKvChartD9 &FDialog;
-};
-
-// Columns 1 and 2 edit with a "..." button beside the text.
-class TEllipsisDelegate : public QStyledItemDelegate {
-public:
-    TEllipsisDelegate(TKvChartD9 &dialog) : QStyledItemDelegate(&dialog), FDialog(dialog) {}
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const override {
-        if (index.column() == 9) {
-            auto *spin = new QSpinBox(parent);
-            spin->setRange(0, 99);
-            return spin;
-        }
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (index.column() == 1 || index.column() == 2) {
-            auto *button = new QToolButton(editor);
-            button->setText("...");
-            button->setObjectName("ellipsis");
-            int col = index.column(), row = index.row();
-            QObject::connect(button, &QToolButton::clicked, &FDialog, [this, col, row] {
-                FDialog.SGrid->closePersistentEditor(FDialog.SGrid->item(row, col));
-                FDialog.SGrid->setCurrentCell(-1, -1);
-                FDialog.EditButton(col, row);
-            });
-            button->setGeometry(option.rect.width() - 20, 0, 20, option.rect.height());
-        }
-        return editor;
-    }
-
-private:
-    TKvChartD9 &FDialog;
-};
 
 } // namespace
 
@@ -122,18 +35,33 @@ TKvChartD9::TKvChartD9(QWidget *owner) : TForm(owner) {
     SetCaption("リアルタイム");
     setObjectName("KvChartD9");
     auto *layout = new QVBoxLayout(this);
-    SGrid = new QTableWidget(PenRows, 10, this);
-    SGrid->setObjectName("SGrid");
-    QStringList titles;
-    for (const char *title : Titles)
-        titles << QString::fromUtf8(title);
-    SGrid->setHorizontalHeaderLabels(titles);
-    SGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    SGrid->verticalHeader()->setDefaultSectionSize(24);
-    SGrid->setItemDelegateForColumn(0, new TPenSampleDelegate(*this));
-    auto *edit = new TEllipsisDelegate(*this);
-    for (int col : {1, 2, 9})
-        SGrid->setItemDelegateForColumn(col, edit);
+    SGrid = new TMOStringGrid(this, "SGrid");
+    SGrid->SetColCount(Columns);
+    SGrid->SetRowCount(PenRows + 1);
+    SGrid->SetFixedCols(1);
+    SGrid->SetFixedRows(1);
+    SGrid->SetDefaultRowHeight(22);
+    SGrid->SetOptions(SGrid->Options() | goEditing | goColSizing | goTabs);
+    TMOGridColumns &columns = *SGrid->GridColumns();
+    for (int c = 0; c < Columns; ++c) {
+        columns[c]->SetCaption(Titles[c]);
+        SGrid->SetColWidths(c, Widths[c]);
+    }
+    columns[1]->SetButtonStyle(cbsEllipsis);
+    columns[2]->SetButtonStyle(cbsEllipsis);
+    columns[7]->SetCanEdit(false);
+    columns[8]->SetCanEdit(false);
+    columns[9]->SetButtonStyle(cbsSpin);
+    columns[9]->SpinButtonOption().MinValue = 0;
+    columns[9]->SpinButtonOption().MaxValue = 99;
+    SGrid->OnEditButtonClick = [this](QObject *, int col, int row, std::string &text) {
+        EditButton(col, row);
+        text = Cell(col, row);
+    };
+    SGrid->OnDrawCell = [this](QObject *, int col, int row, TRect rect, TGridDrawState) {
+        if (col == 0 && row >= 1 && row <= PenRows && m_pSer && SGrid->Canvas())
+            DrawPenSample(*SGrid->Canvas(), rect, (*m_pSer)[row]);
+    };
     layout->addWidget(SGrid);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -144,31 +72,26 @@ TKvChartD9::TKvChartD9(QWidget *owner) : TForm(owner) {
     cancel->Cancel = true;
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    resize(900, 540);
+    resize(960, 540);
 }
 
 std::string TKvChartD9::Cell(int col, int row) const {
-    QTableWidgetItem *item = SGrid->item(row - 1, col);
-    return item ? item->text().toStdString() : std::string();
+    return SGrid->Cells(col, row);
 }
 
 void TKvChartD9::SetCell(int col, int row, const std::string &text) {
-    auto *item = new QTableWidgetItem(QString::fromStdString(text));
-    if (col == 0 || col == 7 || col == 8)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    SGrid->setItem(row - 1, col, item);
+    SGrid->SetCells(col, row, text);
 }
 
 void TKvChartD9::FillGrid(const TSerAttrs &Ser) {
     for (int p = 1; p <= PenRows; ++p) {
         const TKvSeriresAttibutes &pen = Ser[p];
-        SetCell(0, p, "");
         SetCell(1, p, pen.KvTagName);
         SetCell(2, p, pen.KvExp);
         SetCell(3, p, pen.Caption);
         SetCell(4, p, pen.szUnit);
-        SetCell(5, p, FloatText(pen.minValue0));
-        SetCell(6, p, FloatText(pen.maxValue0));
+        SetCell(5, p, GeneralNumberText(pen.minValue0));
+        SetCell(6, p, GeneralNumberText(pen.maxValue0));
         SetCell(7, p, pen.groupName);
         SetCell(8, p, pen.colName);
         SetCell(9, p, std::to_string(pen.Zerop));
@@ -212,8 +135,7 @@ void TKvChartD9::PlaceTagNames(int row, const std::string &names) {
 }
 
 void TKvChartD9::EditButton(int col, int row) {
-    // 0-based grid rows come in; the pens count from 1.
-    int pen = row + 1;
+    const int pen = row;
     KorCoreApiD::CoreApiConnect();
     if (KorCoreApiD::ConnectNet)
         KorCoreApiD::ConnectNet();

@@ -7,7 +7,7 @@
 
 #include <string>
 
-class QTableWidget;
+class TMOStringGrid;
 class TSerAttrs;
 
 class TKvChartD9 : public TForm {
@@ -15,7 +15,8 @@ class TKvChartD9 : public TForm {
 public:
     explicit TKvChartD9(QWidget *owner = nullptr);
 
-    QTableWidget *SGrid = nullptr;
+    // Header row 0, pens in rows 1 to 16.
+    TMOStringGrid *SGrid = nullptr;
     TSerAttrs *m_pSer = nullptr;
 
     // True when closed with "OK"; only then the table takes the grid's values.
@@ -24,7 +25,7 @@ public:
     // modal run).
     void FillGrid(const TSerAttrs &Ser);
     void StoreGrid(TSerAttrs &Ser) const;
-    // The "..." button of a tag (column 1) or expression (column 2) cell.
+    // The "..." button of a tag (column 1) or expression (column 2) cell of pen row.
     void EditButton(int col, int row);
     // Places picked tag names (LF separated) from row on down, while rows last.
     void PlaceTagNames(int row, const std::string &names);

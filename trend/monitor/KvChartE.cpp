@@ -3,8 +3,10 @@
 #include "trend/monitor/KvChartE.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
+#include "trend/control/dialogs/KvChartUtil.h"
 
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -143,8 +145,12 @@ TKvChartDE::TKvChartDE(QWidget *owner) : TForm(owner) {
     };
     btnReload = new TButton(this, "btnReload", "Reload");
     btnReload->OnClick = [this] { Reload(); };
+    btnToExcel = new TButton(this, "btnToExcel", "ToExcel");
+    btnToExcel->OnClick = [this] { ToExcel(); };
+    btnFromExcel = new TButton(this, "btnFromExcel", "From Excel");
+    btnFromExcel->OnClick = [this] { FromExcel(); };
     btnClose = new TButton(this, "btnClose", "閉じる", mrCancel);
-    for (TButton *button : {btnSave, btnDB, btnRealtime, btnFolder, btnReload, btnClose})
+    for (TButton *button : {btnSave, btnToExcel, btnFromExcel, btnDB, btnRealtime, btnFolder, btnReload, btnClose})
         bar->addWidget(button);
     layout->addLayout(bar);
     resize(760, 420);
@@ -237,6 +243,39 @@ void TKvChartDE::BuildRealtime() {
     std::string text = item ? item->text().toStdString() : std::string();
     if (BuildExpression(text))
         NiceGrid1->setItem(r, 2, new QTableWidgetItem(Q(text)));
+}
+
+void TKvChartDE::ToExcel() {
+    std::unique_ptr<TWorksheet> sheet;
+    ExcelGetApplication(KvLinesSheetName, true, sheet);
+    if (!sheet)
+        return;
+    std::vector<TKvLineRow> rows;
+    for (int r = 0; r < NiceGrid1->rowCount(); ++r)
+        rows.push_back(Row(r));
+    try {
+        sheet->SetBlock(1, 1, LinesToSheet(rows));
+    } catch (const std::exception &error) {
+        KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
+    }
+}
+
+void TKvChartDE::FromExcel() {
+    std::unique_ptr<TWorksheet> sheet;
+    ExcelGetApplication(KvLinesSheetName, false, sheet);
+    if (!sheet)
+        return;
+    std::vector<TKvLineRow> rows;
+    try {
+        rows = LinesFromSheet(*sheet);
+    } catch (const std::exception &error) {
+        KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
+        return;
+    }
+    NiceGrid1->clearContents();
+    NiceGrid1->setRowCount(std::max<int>(1, static_cast<int>(rows.size())));
+    for (size_t r = 0; r < rows.size(); ++r)
+        SetRow(static_cast<int>(r), rows[r]);
 }
 
 void TKvChartDE::ClearSelection() {

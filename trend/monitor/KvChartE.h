@@ -48,7 +48,7 @@ public:
     QTableWidget *NiceGrid1 = nullptr;
     TCheckBox *chkSeparateFile = nullptr;
     TButton *btnSave = nullptr, *btnClose = nullptr, *btnDB = nullptr, *btnRealtime = nullptr;
-    TButton *btnFolder = nullptr, *btnReload = nullptr;
+    TButton *btnFolder = nullptr, *btnReload = nullptr, *btnToExcel = nullptr, *btnFromExcel = nullptr;
     QMenu *PopupMenu1 = nullptr;
 
     void DoEdit(TKvChartDB *db, bool bReal, const std::string &FileName, bool &bSeparate);
@@ -59,6 +59,10 @@ public:
     void Reload();
     void PickFromDB();
     void BuildRealtime();
+    // "ToExcel": the grid onto the sheet "KvLINES", made when missing.
+    void ToExcel();
+    // "From Excel": the grid from an existing sheet "KvLINES".
+    void FromExcel();
     void ClearSelection();
     void DeleteRows();
     bool SelectionIsWholeRows() const;

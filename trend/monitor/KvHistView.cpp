@@ -5,6 +5,8 @@
 #include "platform/system/CommandLine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/ui/UiLanguage.h"
+#include "trend/control/dialogs/DlgCSV.h"
 #include "trend/monitor/KvChart9.h"
 #include "trend/monitor/Sdimain.h"
 #include "trend/monitor/TrendFileType.h"
@@ -69,7 +71,15 @@ int main(int argc, char **argv) {
     args = operands;
 
     TApplication application(argc, argv);
+    // English forms when the user interface is not Japanese and the English module is there.
+    SwitchUiLanguage();
     TSDIAppForm form(args);
+    // The chart's CSV binding command shows this one for the whole run.
+    TDlgCSV csvDialog(&form);
+    SetApplicationDlgCSV(&csvDialog);
+    struct TWithdraw {
+        ~TWithdraw() { SetApplicationDlgCSV(nullptr); }
+    } withdraw;
     TKvChartD9 penDialog(&form);
     form.KvChartD9 = &penDialog;
     form.show();

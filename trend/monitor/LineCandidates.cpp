@@ -48,6 +48,35 @@ std::string TrimRight(const std::string &text) {
     return text.substr(0, end);
 }
 
+TCellBlock LinesToSheet(const std::vector<TKvLineRow> &rows) {
+    TCellBlock block;
+    block.emplace_back(KvLineTitles.begin(), KvLineTitles.end());
+    for (const TKvLineRow &row : rows)
+        block.emplace_back(row.begin(), row.end());
+    block.emplace_back(KvLineFields);
+    return block;
+}
+
+std::vector<TKvLineRow> LinesFromSheet(const TWorksheet &sheet) {
+    constexpr int BlockRows = 10, MaxBlocks = 10001;
+    std::vector<TKvLineRow> rows;
+    for (int b = 0; b < MaxBlocks; ++b) {
+        TCellBlock block = sheet.Block(BlockRows * b + 2, 1, BlockRows + 1, KvLineFields);
+        block.resize(BlockRows + 1);
+        for (int r = 0; r < BlockRows; ++r) {
+            TCellRow cells = block[static_cast<size_t>(r)];
+            cells.resize(KvLineFields);
+            if (cells[0].AsText().empty())
+                return rows;
+            TKvLineRow row;
+            for (int c = 0; c < KvLineFields; ++c)
+                row[static_cast<size_t>(c)] = cells[static_cast<size_t>(c)].AsText();
+            rows.push_back(std::move(row));
+        }
+    }
+    return rows;
+}
+
 std::string LineListPath(const std::string &documentPath, bool separate) {
     if (separate && !documentPath.empty())
         return std::filesystem::path(documentPath).replace_extension(".txt").string();
@@ -132,7 +161,8 @@ std::vector<std::string> LoadCatalogRows(TKvChartDB &db) {
     TAbstractSQL &sqlDb = *db.fDatabase;
     try {
         sqlDb.Exec(Upper(sql), 0);
-        while (sqlDb.FetchNext() == 0) {
+        // A row may come with information (1) from ODBC.
+        for (int answer = sqlDb.FetchNext(); answer == 0 || answer == 1; answer = sqlDb.FetchNext()) {
             std::string row;
             for (int i = 0; i < 7; ++i)
                 row += TrimRight(sqlDb.FieldString(i)) + "\t";

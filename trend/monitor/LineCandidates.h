@@ -1,7 +1,9 @@
 // The line-candidate list of the trend chart (8 TAB-separated fields per CR LF line, ANSI
 // code page) and the trend catalog rows that fill it: file reading and writing, where the list
-// lives, and how one catalog row becomes a candidate.
+// lives, the worksheet exchange, and how one catalog row becomes a candidate.
 #pragma once
+
+#include "platform/office/Worksheet.h"
 
 #include <array>
 #include <string>
@@ -30,6 +32,14 @@ std::string TrimRight(const std::string &text);
 // Fills a candidate from a catalog row (TABNAME, COLNAME, STRUNIT, TABXCOL, max, MINVALUE,
 // TAGNAME, ZEROP); the title and unit are kept when already set.
 void ApplyCatalogRow(TKvLineRow &row, const std::vector<std::string> &sl);
+
+// The worksheet the candidates are exchanged with.
+constexpr const char *KvLinesSheetName = "KvLINES";
+// The column titles, then one row per candidate, then an empty row.
+TCellBlock LinesToSheet(const std::vector<TKvLineRow> &rows);
+// The candidates from row 2 on, read ten rows at a time, up to the first row whose first cell
+// is empty.
+std::vector<TKvLineRow> LinesFromSheet(const TWorksheet &sheet);
 
 // The selectable columns of the catalog table KvTRENDDEF, one TAB-joined row each.
 std::vector<std::string> LoadCatalogRows(TKvChartDB &db);

@@ -3,11 +3,11 @@
 #include "trend/monitor/Sdimain.h"
 
 #include "platform/system/MessageBox.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/imaging/KvHCopy.h"
 #include "shared/services/net/UrlUtil.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/commands/KvChartPicture.h"
 #include "trend/control/commands/KvLoggerLink.h"
 #include "trend/control/commands/KvTrendCommands.h"
 #include "trend/control/data/KvChartData.h"
@@ -63,9 +63,9 @@ TSDIAppForm::TSDIAppForm(std::vector<std::string> args, QWidget *parent) : QMain
     setCentralWidget(central);
 
     TKvChart &c = *KvChart1;
-    c.SetTBCaption("５週間;２週間;１週間;２日;１日;12時間;８時間;４時間;２時間;１時間;３０分;１０分;");
-    c.SetTBRange("3024000;1209600;604800;172800;86400;43200;28800;14400;7200;3600;1800;600;");
-    c.SetTBVisible("1;1;1;1;1;1;1;1;1;1;1;1;");
+    c.SetTBCaption(KvDefaultTBCaption(c.IsUiEnglish()));
+    c.SetTBRange(KvDefaultTBRange);
+    c.SetTBVisible(KvDefaultTBVisible);
     c.SetTBDefault(11);
     c.SetXValueRange(0.00694444444444444);
     c.SetXValueType(xtTime);
@@ -187,12 +187,7 @@ void TSDIAppForm::BuildActions() {
     connectDb->setCheckable(true);
     connect(connectDb, &QAction::triggered, this, [this, &c] {
         bool connect = !FData->IsConnectDB();
-        Guarded([&] {
-            if (connect)
-                TrendConnectDB(c, *FData);
-            else
-                FData->DisconnectDB();
-        });
+        Guarded([&] { TrendConnectDB2(c, *FData, connect); });
         UpdateActions();
     });
     connect(MakeAction("SelectCOL", "データ選択(&D)", "データを選択します"), &QAction::triggered, this,
@@ -210,8 +205,8 @@ void TSDIAppForm::BuildActions() {
         UpdateActions();
     });
     connect(MakeAction("SelectRTCol", "タグ選択(&S)", ""), &QAction::triggered, this, [this, &c] {
-        if (KvChartD9 && KvChartD9->DoEDit(c.SeriesAttribute) && c.FHooks.RebindLive)
-            c.FHooks.RebindLive(c);
+        if (KvChartD9 && KvChartD9->DoEDit(c.SeriesAttribute))
+            FLive->RegisterRT();
     });
     QAction *readCsv = MakeAction("ReadCSV", "ReadCSV", "CSV読み込み");
     readCsv->setCheckable(true);
@@ -255,10 +250,7 @@ void TSDIAppForm::BuildActions() {
             Guarded([&] { SaveCSV(*FData, dialog.FileName); });
     });
     FCopyAction = MakeAction("CopyBMP", "", "クリップボードへ");
-    connect(FCopyAction, &QAction::triggered, this, [this] {
-        if (KvChart1->fBmp)
-            Clipboard().Assign(*KvChart1->fBmp);
-    });
+    connect(FCopyAction, &QAction::triggered, this, [this] { CopyBMP(*KvChart1); });
     FLoggerAction = MakeAction("OpenFTP", "", "高速データロガー　CSV");
     connect(FLoggerAction, &QAction::triggered, this, [this] {
         if (KvChart1->FHooks.OpenLogger)
@@ -348,7 +340,7 @@ void TSDIAppForm::UpdateActions() {
     Action("SelectRTCol")->setEnabled(live);
     Action("ReadCSV")->setChecked(FData->IsCSVReady());
     Action("ConnectCSV2")->setChecked(c.FbConnectCSV);
-    Action("Action1")->setChecked(c.fbMelDL);
+    Action("Action1")->setChecked(FCommands->Logger->IsConnectMelDL());
 }
 
 void TSDIAppForm::ClearFixedRange() {

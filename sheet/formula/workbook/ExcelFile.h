@@ -809,9 +809,12 @@ public:
     virtual void SetObjectAnchor(int objectIndex, const TClientAnchor &anchor) = 0;
     virtual void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath,
                                        const TClientAnchor &anchor) = 0;
+    // The object's description with 1-based anchors (its members' too); with withShapeOptions also
+    // its shape-properties tree.
     virtual std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
-                                                                 bool withChildren) = 0;
-    virtual std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(int objectIndex, bool withChildren) = 0;
+                                                                 bool withShapeOptions) = 0;
+    // The same for the shape with the id; nil when no shape has it.
+    virtual std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(bool withShapeOptions, std::int64_t shapeId) = 0;
     void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override = 0;
     void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override = 0;
     void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath,
@@ -832,9 +835,11 @@ public:
     // The shape ids of the drawing objects of a sheet, in drawing order.
     virtual std::vector<std::int64_t> ObjectsOfSheet(int sheet) = 0;
     virtual void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) = 0;
-    // The anchor as pixels of the sheet at 100 %.
+    // The (1-based) anchor as pixels of the active sheet at 100 %.
     virtual TUIRectangle ObjectAnchorToBounds(const TClientAnchor &anchor) = 0;
+    // The object's top-left corner moves to the cell's, keeping its size on the sheet.
     virtual void SetObjectCellAnchor(int objectIndex, std::u16string_view objectPath, int row, int col) = 0;
+    // The object covers the cells of the range.
     virtual void SetObjectRangeAnchor(int objectIndex, std::u16string_view objectPath,
                                       const TXlsCellRange &range) = 0;
     // Form controls: the linked cell, the input range and their states.
@@ -857,6 +862,7 @@ public:
     virtual void SetSpinProperties(int objectIndex, std::u16string_view objectPath,
                                    const TSpinProperties &properties) = 0;
     virtual TSpinProperties SpinProperties(int objectIndex, std::u16string_view objectPath) = 0;
+    // One flag per item of a list box; a single-selection list flags its selected item.
     virtual std::vector<bool> ListBoxSelection(int objectIndex, std::u16string_view objectPath) = 0;
     virtual void SetListBoxSelection(int objectIndex, std::u16string_view objectPath,
                                      const std::vector<bool> &selected) = 0;
@@ -1220,8 +1226,8 @@ public:
     int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) override {
         return PlaceImage(data, imageType, properties, u"", u"");
     }
-    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withChildren) override {
-        return ObjectPropertiesAt(objectIndex, u"", withChildren);
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withShapeOptions) override {
+        return ObjectPropertiesAt(objectIndex, u"", withShapeOptions);
     }
     void DeleteObjectByPath(int objectIndex) override { DeleteObjectByPath(objectIndex, u""); }
     int AddAutoShapeAt(int shapeKind, const TObjectProperties &properties, int row, int col) {

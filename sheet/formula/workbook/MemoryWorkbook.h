@@ -671,8 +671,8 @@ public:
     void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath,
                                    const TClientAnchor &anchor) override;
     std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
-                                                             bool withChildren) override;
-    std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(int objectIndex, bool withChildren) override;
+                                                             bool withShapeOptions) override;
+    std::shared_ptr<TObjectProperties> ObjectPropertiesByIndex(bool withShapeOptions, std::int64_t shapeId) override;
     void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override;
     void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override;
     void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) override;

@@ -783,7 +783,7 @@ std::shared_ptr<TObjectProperties> TMemoryWorkbook::ObjectPropertiesAt(int, std:
     DrawingLayerMissing();
 }
 
-std::shared_ptr<TObjectProperties> TMemoryWorkbook::ObjectPropertiesByIndex(int, bool) {
+std::shared_ptr<TObjectProperties> TMemoryWorkbook::ObjectPropertiesByIndex(bool, std::int64_t) {
     DrawingLayerMissing();
 }
 

@@ -19,10 +19,7 @@ class TEncryptionData;
 class TBiff8XFMap;
 class RecordDispatcher;
 
-constexpr int BofRecordId = 0x0809;
-constexpr int EofRecordId = 0x000A;
 constexpr int InterfaceHdrRecordId = 0x00E1;
-constexpr int TxoRecordId = 0x01B6;
 constexpr int XFRecordIdBiff8 = 0x00E0;
 
 // Row, column and XF of the record just read, for the sheet that dispatches it.

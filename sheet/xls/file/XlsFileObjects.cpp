@@ -4,6 +4,7 @@
 // anchors are 1-based here and 0-based in the drawing.
 #include "sheet/xls/file/XlsFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -12,6 +13,7 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
@@ -89,6 +91,17 @@ bool LinkedNumber(const TCellValue &value, int &number) {
     return true;
 }
 
+// The items of a list: the cells of its input range, else the lines it keeps data for.
+std::size_t ListItemCount(TXlsFile &file, TDrawing &drawing, const TMsObj &obj, int object,
+                          std::u16string_view objectPath) {
+    const int sheet = file.ActiveSheet();
+    const std::u16string range = drawing.GetInputRange(&file, sheet, object, std::u16string(objectPath));
+    TRangeTextResult r;
+    if (range.empty() || !ParseRangeText(&file, range, sheet, 1, 1, false, r))
+        return static_cast<std::size_t>(obj.GetListLines());
+    return static_cast<std::size_t>(r.Bottom - r.Top + 1) * static_cast<std::size_t>(r.Right - r.Left + 1);
+}
+
 } // namespace
 
 int TXlsFile::CheckedObject(int objectIndex, std::u16string_view objectPath) {
@@ -156,6 +169,11 @@ void TXlsFile::SetObjectRichText(int objectIndex, std::u16string_view objectPath
         drawing.SetShapeText(*shape, text);
         Changed();
     }
+}
+
+void TXlsFile::SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) {
+    // Text in the workbook's default font gets no runs and shows in the object's own font.
+    SetObjectRichText(objectIndex, objectPath, RichStringFromHtml(html, DefaultFont(), this));
 }
 
 void TXlsFile::SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) {
@@ -376,6 +394,47 @@ TSpinProperties TXlsFile::SpinProperties(int objectIndex, std::u16string_view ob
 void TXlsFile::SetSpinProperties(int objectIndex, std::u16string_view objectPath, const TSpinProperties &properties) {
     const int object = CheckedObject(objectIndex, objectPath);
     ActiveDrawing().SetScrollProperties(object, std::u16string(objectPath), properties);
+    Changed();
+}
+
+std::vector<bool> TXlsFile::ListBoxSelection(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    const TMsObj *obj = ObjOf(drawing.ShapeByPath(object, std::u16string(objectPath)));
+    if (!obj || obj->ObjType() != otListBox)
+        return {};
+    std::vector<bool> selected;
+    if (obj->GetSelectionType() == lstSingle) {
+        const int item = ComboBoxSelection(objectIndex, objectPath);
+        selected.resize(static_cast<std::size_t>(std::max(item, 0)));
+        if (item > 0)
+            selected[item - 1] = true;
+    } else {
+        selected = obj->GetMultiSelection();
+    }
+    const std::size_t items = ListItemCount(*this, drawing, *obj, object, objectPath);
+    if (selected.size() < items)
+        selected.resize(items);
+    return selected;
+}
+
+void TXlsFile::SetListBoxSelection(int objectIndex, std::u16string_view objectPath, const std::vector<bool> &selected) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    const TMsObj *obj = ObjOf(drawing.ShapeByPath(object, std::u16string(objectPath)));
+    if (!obj || obj->ObjType() != otListBox)
+        return;
+    if (obj->GetSelectionType() == lstSingle) {
+        // One item only: the first chosen, none when none is.
+        const auto first = std::find(selected.begin(), selected.end(), true);
+        SetComboBoxSelection(objectIndex, objectPath,
+                             first == selected.end() ? 0 : static_cast<int>(first - selected.begin()) + 1);
+        return;
+    }
+    std::vector<bool> flags = selected;
+    if (const std::size_t items = ListItemCount(*this, drawing, *obj, object, objectPath); flags.size() < items)
+        flags.resize(items);
+    drawing.SetMultiSelection(object, std::u16string(objectPath), flags);
     Changed();
 }
 

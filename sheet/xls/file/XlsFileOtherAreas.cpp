@@ -169,41 +169,11 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
     NotCarried(u"HeaderFooterToHtml");
 }
 
-std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesAt(int, std::u16string_view, bool) {
-    NotCarried(u"ObjectPropertiesAt");
-}
 
-std::shared_ptr<TObjectProperties> TXlsFile::ObjectPropertiesByIndex(int, bool) {
-    NotCarried(u"ObjectPropertiesByIndex");
-}
 
-void TXlsFile::SetObjectTextFromHtml(int, std::u16string_view, std::u16string_view) {
-    NotCarried(u"SetObjectTextFromHtml");
-}
 
-std::vector<std::int64_t> TXlsFile::ObjectsOfSheet(int) {
-    NotCarried(u"ObjectsOfSheet");
-}
 
-TUIRectangle TXlsFile::ObjectAnchorToBounds(const TClientAnchor &) {
-    NotCarried(u"ObjectAnchorToBounds");
-}
 
-void TXlsFile::SetObjectCellAnchor(int, std::u16string_view, int, int) {
-    NotCarried(u"SetObjectCellAnchor");
-}
-
-void TXlsFile::SetObjectRangeAnchor(int, std::u16string_view, const TXlsCellRange &) {
-    NotCarried(u"SetObjectRangeAnchor");
-}
-
-std::vector<bool> TXlsFile::ListBoxSelection(int, std::u16string_view) {
-    NotCarried(u"ListBoxSelection");
-}
-
-void TXlsFile::SetListBoxSelection(int, std::u16string_view, const std::vector<bool> &) {
-    NotCarried(u"SetListBoxSelection");
-}
 
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
     NotCarried(u"AddSubtotals");

@@ -48,7 +48,7 @@ bool IsBiff5BookStream(TOle2File &file) {
     file.ReadFromStream(head, 8);
     file.SeekTo(0);
     const auto word = [&](int at) { return head[at] | head[at + 1] << 8; };
-    return !(word(0) == BofRecordIdBiff8 && word(4) == Biff8Version && word(6) == GlobalsSubstream);
+    return !(word(0) == BofRecordId && word(4) == Biff8Version && word(6) == GlobalsSubstream);
 }
 
 void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encoding, TOldFormatContent *content,

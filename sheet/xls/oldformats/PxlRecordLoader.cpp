@@ -115,7 +115,7 @@ void TPxlRecordLoader::ReadRecordHeader() {
     FHeaderPosition = static_cast<std::int64_t>(FPosition);
     if (AtStreamEnd()) {
         FPxlId = PxlEofId;
-        FHeaderId = EofRecordIdBiff8;
+        FHeaderId = EofRecordId;
         FHeaderSize = 0;
         return;
     }
@@ -252,7 +252,7 @@ void TPxlRecordLoader::LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals)
         return;
     }
     case PxlEofId:
-        Hand(EofRecordIdBiff8, {}, inGlobals);
+        Hand(EofRecordId, {}, inGlobals);
         return;
     case 24:
         LoadName(d, inGlobals);

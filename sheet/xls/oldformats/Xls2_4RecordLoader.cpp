@@ -122,7 +122,7 @@ void TXls2_4RecordLoader::ReadRecordHeader() {
     TOldFormatLoader::ReadRecordHeader();
     // The common loop sees the first record as the BOF it is.
     if (FFirstRecord)
-        FHeaderId = BofRecordIdBiff8;
+        FHeaderId = BofRecordId;
     FFirstRecord = false;
 }
 
@@ -161,7 +161,7 @@ std::unique_ptr<TBOFRecord> TXls2_4RecordLoader::ReadBof() {
     const int id = FHeaderId;
     TOldRecord record = ReadRecord();
     FDispatcher.SetLastRecordId(id);
-    if (id != BofRecordIdBiff8)
+    if (id != BofRecordId)
         return nullptr;
     if (record.Data.size() >= 2 && Word(record.Data, 0) == Biff8Version)
         DropCodePage();

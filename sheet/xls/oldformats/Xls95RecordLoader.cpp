@@ -51,10 +51,10 @@ void TXls95RecordLoader::LoadRecord(bool inGlobals) {
 void TXls95RecordLoader::CopyRawRecord(TMiscRecordList &list, int &nesting) {
     const int id = FHeaderId;
     TOldRecord record = ReadRecord();
-    if (id == BofRecordIdBiff8) {
+    if (id == BofRecordId) {
         ++nesting;
         list.AddRecord(Biff8BofOfType(record.Data.size() >= 4 ? ReadUInt16LE(record.Data, 2) : 0));
-    } else if (id == EofRecordIdBiff8) {
+    } else if (id == EofRecordId) {
         --nesting;
         list.AddRecord(std::make_unique<TEOFRecord>());
     }
@@ -63,7 +63,7 @@ void TXls95RecordLoader::CopyRawRecord(TMiscRecordList &list, int &nesting) {
 std::unique_ptr<TBOFRecord> TXls95RecordLoader::ReadBof() {
     const int id = FHeaderId;
     TOldRecord record = ReadRecord();
-    if (id != BofRecordIdBiff8)
+    if (id != BofRecordId)
         return nullptr;
     CheckBodyHolds(record.Data, 0, 4, u"BOF");
     const int version = ReadUInt16LE(record.Data, 0), type = ReadUInt16LE(record.Data, 2);
@@ -75,11 +75,11 @@ std::unique_ptr<TBOFRecord> TXls95RecordLoader::ReadBof() {
 void TXls95RecordLoader::SkipEmbeddedChart() {
     int depth = 0;
     do {
-        if (FHeaderId == BofRecordIdBiff8)
+        if (FHeaderId == BofRecordId)
             ++depth;
-        else if (FHeaderId == EofRecordIdBiff8)
+        else if (FHeaderId == EofRecordId)
             --depth;
-        if (AtStreamEnd() && FHeaderId == EofRecordIdBiff8 && depth > 0)
+        if (AtStreamEnd() && FHeaderId == EofRecordId && depth > 0)
             RaiseInvalidFile(u"an embedded chart that ends with the stream");
         SkipRecord();
     } while (depth > 0);
@@ -204,7 +204,7 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         return;
     case ObjId:
         KeepObj(record);
-        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject && FHeaderId == BofRecordIdBiff8)
+        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject && FHeaderId == BofRecordId)
             SkipEmbeddedChart();
         return;
     case TImDataRecord::Id:

@@ -20,6 +20,10 @@ constexpr int MaxRecordBody = 8224;    // the largest body the writers produce
 constexpr int MaxReadRecordBody = 8233; // the largest body a reader accepts
 // DIMENSIONS: the used range of a sheet's cells and of a chart's series data alike.
 constexpr int DimensionsRecordId = 0x0200;
+constexpr int BofRecordId = 0x0809;
+constexpr int EofRecordId = 0x000A;
+// TXO: the text object after a drawing record, read with its CONTINUE records.
+constexpr int TxoRecordId = 0x01B6;
 
 // Ids the loader attaches to the record before them as continuations.
 bool IsContinueRecordId(int id);

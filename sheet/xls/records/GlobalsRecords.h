@@ -7,7 +7,6 @@
 
 namespace sheet {
 
-constexpr int EofRecordId = 0x000A;
 constexpr int CountryRecordId = 0x008C;
 constexpr int WriteAccessRecordId = 0x005C;
 constexpr int Window1RecordId = 0x003D;

@@ -117,14 +117,19 @@ IShapeProperties TDrawing::ShapePropertiesOf(int index, const std::u16string &pa
     return p;
 }
 
-IShapeProperties TDrawing::ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
-                                                    bool withGeometry) const {
+const TEscherContainerRecord *TDrawing::ContainerOfShapeId(std::int64_t shapeId) const {
     const TEscherOPTRecord *opt = FNames.FindById(shapeId);
     const TEscherContainerRecord *c = opt ? opt->Parent() : nullptr;
     // A group's own shape stands for the whole group.
     if (c && c->Parent() && c->Parent()->Id == EscherSpgrContainerId && c->Parent()->Children.IndexOf(c) == 0 &&
         c->Parent() != Patriarch())
         c = c->Parent();
+    return c;
+}
+
+IShapeProperties TDrawing::ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
+                                                    bool withGeometry) const {
+    const TEscherContainerRecord *c = ContainerOfShapeId(shapeId);
     return c ? ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook, withGeometry) : nullptr;
 }
 

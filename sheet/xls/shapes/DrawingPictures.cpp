@@ -90,36 +90,40 @@ IImageProperties TDrawing::GetPictureProperties(int pictureIndex) const {
     auto p = std::make_shared<TImageProperties>();
     if (auto *a = dynamic_cast<const TEscherImageAnchorRecord *>(ClientAnchorOf(opt.Container())))
         p->Anchor = a->ToClientAnchor();
-    p->ShapeName = opt.ShapeName();
-    p->FileName = opt.ImageName();
-    p->AltText = opt.AltText();
-    p->Title = opt.Title;
+    ReadPictureSettings(opt, *p);
+    return p;
+}
+
+void TDrawing::ReadPictureSettings(const TEscherOPTRecord &opt, TImageProperties &p) {
+    p.ShapeName = opt.ShapeName();
+    p.FileName = opt.ImageName();
+    p.AltText = opt.AltText();
+    p.Title = opt.Title;
     const TCropRect crop = opt.GetCropping();
     TCropArea area;
     area.CropFromTop = crop.Top;
     area.CropFromBottom = crop.Bottom;
     area.CropFromLeft = crop.Left;
     area.CropFromRight = crop.Right;
-    p->SetCropArea(area);
-    p->TransparentColor = opt.TransparentColor();
-    p->Contrast = opt.Contrast();
-    p->Brightness = opt.Brightness();
-    p->Gamma = opt.Gamma();
-    p->LockAspectRatio = opt.LockAspectRatio();
-    p->Grayscale = opt.IsGrayscale();
-    p->BiLevel = opt.IsBiLevel();
-    p->PreferRelativeSize = opt.PreferRelativeResize();
+    p.SetCropArea(area);
+    p.TransparentColor = opt.TransparentColor();
+    p.Contrast = opt.Contrast();
+    p.Brightness = opt.Brightness();
+    p.Gamma = opt.Gamma();
+    p.LockAspectRatio = opt.LockAspectRatio();
+    p.Grayscale = opt.IsGrayscale();
+    p.BiLevel = opt.IsBiLevel();
+    p.PreferRelativeSize = opt.PreferRelativeResize();
     if (const TMsObj *obj = opt.OwnerObject()) {
-        p->Locked = obj->IsLocked();
-        p->DefaultSize = obj->IsDefaultSize();
-        p->Published = obj->IsPublished();
-        p->Print = obj->IsPrinted();
-        p->Disabled = obj->IsDisabled();
-        p->AutoFill = obj->IsAutoFill();
-        p->AutoLine = obj->IsAutoLine();
-        p->AutoPict = obj->IsAutoPictSize();
+        p.Locked = obj->IsLocked();
+        p.DefaultSize = obj->IsDefaultSize();
+        p.Published = obj->IsPublished();
+        p.Print = obj->IsPrinted();
+        p.Disabled = obj->IsDisabled();
+        p.AutoFill = obj->IsAutoFill();
+        p.AutoLine = obj->IsAutoLine();
+        p.AutoPict = obj->IsAutoPictSize();
     }
-    return p;
 }
 
 void TDrawing::SetPictureProperties(int pictureIndex, const TImageProperties &properties) {

@@ -1,7 +1,9 @@
 // Client data of drawing objects: reading, writing, templates, ids and control settings.
 #include "sheet/xls/shapes/MsObj.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
@@ -431,12 +433,91 @@ int TMsObj::GetSelectedItem() const { return ListWord(ListData(), SelectedOffset
 void TMsObj::SetSelectedItem(int item) { SetListWord(ListData(), SelectedOffset, item); }
 int TMsObj::GetSelectionType() const { return (ListWord(ListData(), ListFlagsOffset) >> 4) & 3; }
 
-void TMsObj::SetSelectionType(int type) {
-    const int flags = ListWord(ListData(), ListFlagsOffset);
-    SetListWord(ListData(), ListFlagsOffset, (flags & ~0x0030) | (type & 3) << 4);
+namespace {
+
+constexpr std::size_t LinesOffset = 0, FirstLineOffset = 8;
+constexpr int ValidPlexFlag = 0x0002;
+
+// Where a list box's selection flags start: after the item texts when the box keeps them; npos
+// when those texts run past the data.
+std::size_t SelectionFlagsOffset(const TLbsDataSubrecord &lbs) {
+    const TBytes &b = lbs.After;
+    std::size_t at = FirstLineOffset;
+    if (b.size() < at)
+        return std::string::npos;
+    if (ListWord(&lbs, ListFlagsOffset) & ValidPlexFlag)
+        for (int line = 0, lines = ListWord(&lbs, LinesOffset); line < lines; ++line) {
+            if (b.size() < at + 3)
+                return std::string::npos;
+            const std::size_t chars = ReadUInt16LE(b, at);
+            at += 3 + chars * ((b[at + 2] & 1) ? 2 : 1);
+        }
+    return at <= b.size() ? at : std::string::npos;
 }
 
-int TMsObj::GetDropLines() const { return ObjType() == otComboBox ? ListWord(ListData(), DropLinesOffset) : 0; }
+} // namespace
+
+int TMsObj::GetListLines() const {
+    return ListWord(ListData(), LinesOffset);
+}
+
+std::vector<bool> TMsObj::GetMultiSelection() const {
+    const TLbsDataSubrecord *lbs = ListData();
+    if (!lbs || ObjType() != otListBox || GetSelectionType() == lstSingle)
+        return {};
+    const std::size_t at = SelectionFlagsOffset(*lbs);
+    if (at == std::string::npos)
+        return {};
+    // A damaged list keeps the flags that are there.
+    const std::size_t lines = std::min<std::size_t>(ListWord(lbs, LinesOffset), lbs->After.size() - at);
+    std::vector<bool> selected(lines);
+    for (std::size_t i = 0; i < lines; ++i)
+        selected[i] = lbs->After[at + i] != 0;
+    return selected;
+}
+
+void TMsObj::SetMultiSelection(const std::vector<bool> &selected) {
+    TLbsDataSubrecord *lbs = ListData();
+    if (!lbs || ObjType() != otListBox || GetSelectionType() == lstSingle)
+        return;
+    const std::size_t at = SelectionFlagsOffset(*lbs);
+    if (at == std::string::npos)
+        return;
+    TBytes &b = lbs->After;
+    const std::size_t old = std::min<std::size_t>(ListWord(lbs, LinesOffset), b.size() - at);
+    // Item texts kept in the box fix its line count; a list filled from cells takes the new one.
+    std::size_t lines = std::min<std::size_t>(selected.size(), 0xFFFF);
+    if (ListWord(lbs, ListFlagsOffset) & ValidPlexFlag)
+        lines = ListWord(lbs, LinesOffset);
+    TBytes flags(lines, 0);
+    for (std::size_t i = 0; i < lines && i < selected.size(); ++i)
+        flags[i] = selected[i] ? 1 : 0;
+    b.erase(b.begin() + static_cast<std::ptrdiff_t>(at), b.begin() + static_cast<std::ptrdiff_t>(at + old));
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), flags.begin(), flags.end());
+    SetListWord(lbs, LinesOffset, static_cast<int>(lines));
+}
+
+void TMsObj::SetSelectionType(int type) {
+    TLbsDataSubrecord *lbs = ListData();
+    const int flags = ListWord(lbs, ListFlagsOffset);
+    const bool wasSingle = ((flags >> 4) & 3) == lstSingle, single = (type & 3) == lstSingle;
+    // A list box keeps one selection flag per line exactly while it is not single-select.
+    if (lbs && ObjType() == otListBox && wasSingle != single)
+        if (const std::size_t at = SelectionFlagsOffset(*lbs); at != std::string::npos) {
+            TBytes &b = lbs->After;
+            const auto lines = static_cast<std::size_t>(ListWord(lbs, LinesOffset));
+            const auto start = b.begin() + static_cast<std::ptrdiff_t>(at);
+            if (single)
+                b.erase(start, start + static_cast<std::ptrdiff_t>(std::min(lines, b.size() - at)));
+            else
+                b.insert(start, lines, 0);
+        }
+    SetListWord(lbs, ListFlagsOffset, (flags & ~0x0030) | (type & 3) << 4);
+}
+
+int TMsObj::GetDropLines() const {
+    return ObjType() == otComboBox ? ListWord(ListData(), DropLinesOffset) : 0;
+}
 
 void TMsObj::SetDropLines(int lines) {
     if (ObjType() == otComboBox)

@@ -15,8 +15,6 @@ namespace sheet {
 class IWorkbookFonts;
 
 constexpr int ImDataRecordId = 0x007F;
-constexpr int BofRecordId = 0x0809;
-constexpr int EofRecordId = 0x000A;
 
 // Object types of the common object data.
 enum TObjType : int {
@@ -186,6 +184,13 @@ public:
     void SetSelectionType(int type);
     int GetDropLines() const;
     void SetDropLines(int lines);
+    // The number of items a list or combo box keeps data for (0 when it fills from cells and has
+    // not counted them).
+    int GetListLines() const;
+    // The items a list box with multiple or extended selection has chosen, one flag per line of
+    // its list; empty for other objects. Setting gives the list that many lines.
+    std::vector<bool> GetMultiSelection() const;
+    void SetMultiSelection(const std::vector<bool> &selected);
     // The subrecord holding the linked cell: picture formula, scroll formula or check box formula.
     static int LinkedCellSubrecord(int objType);
     // Tokens of the linked cell (nil clears it).

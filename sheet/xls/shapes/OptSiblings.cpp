@@ -79,15 +79,6 @@ void SetWord(TBytes &b, std::size_t at, int v) {
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
-bool ChildAnchorOf(const TEscherSpContainerRecord *c, std::array<std::int64_t, 4> &out) {
-    for (int i = 0; i < c->Children.ItemCount(); ++i)
-        if (auto *child = dynamic_cast<const TEscherChildAnchorRecord *>(c->Children.ItemAt(i))) {
-            out = {child->Left, child->Top, child->Right, child->Bottom};
-            return true;
-        }
-    return false;
-}
-
 TClientAnchor ChildForm(const std::array<std::int64_t, 4> &child, const std::vector<std::int64_t> &group) {
     TClientAnchor anchor = TClientAnchor::Null();
     if (group.empty())
@@ -105,6 +96,15 @@ TClientAnchor ChildForm(const std::array<std::int64_t, 4> &child, const std::vec
 }
 
 } // namespace
+
+bool ChildAnchorOf(const TEscherSpContainerRecord *c, std::array<std::int64_t, 4> &out) {
+    for (int i = 0; i < c->Children.ItemCount(); ++i)
+        if (auto *child = dynamic_cast<const TEscherChildAnchorRecord *>(c->Children.ItemAt(i))) {
+            out = {child->Left, child->Top, child->Right, child->Bottom};
+            return true;
+        }
+    return false;
+}
 
 TClientAnchor ReadClientAnchor(const TEscherDataRecord &a) {
     if (auto *image = dynamic_cast<const TEscherImageAnchorRecord *>(&a))

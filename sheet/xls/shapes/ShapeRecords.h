@@ -4,6 +4,8 @@
 // write those records right after the MSODRAWING that holds them.
 #pragma once
 
+#include <array>
+
 #include <functional>
 #include <memory>
 
@@ -289,6 +291,9 @@ private:
 
 // The group atom of a group's first shape container, nil when none.
 TEscherSpgrRecord *SpgrOf(const TEscherContainerRecord &container);
+
+// The child anchor of a shape inside a group as left, top, right and bottom; false without one.
+bool ChildAnchorOf(const TEscherSpContainerRecord *c, std::array<std::int64_t, 4> &out);
 
 // The shape container around a record (itself included), nil when none.
 TEscherSpContainerRecord *ShapeContainerOf(const TEscherRecord *record);

@@ -336,9 +336,29 @@ public:
                                        const IRichTextWorkbook *workbook, bool withGeometry = false) const;
     IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
                                               bool withGeometry = false) const;
+    // The description of the addressed object as AddFromProperties takes it back (0-based
+    // anchors): kind, placement (a member also by its rectangle in the group's coordinates), names,
+    // OBJ flags, text with its box settings, fill and line, control state, list and scroll settings,
+    // the formulas as texts on sheet (1-based) of workbook, a picture's settings and bytes, a
+    // group's members; with withShapeOptions also the shape-properties tree. Nil for a shape id no
+    // shape has.
+    std::shared_ptr<TObjectProperties> ObjectPropertiesOf(TExcelFile *workbook, int sheet, int index,
+                                                          const std::u16string &path, bool withShapeOptions);
+    std::shared_ptr<TObjectProperties> ObjectPropertiesOfShapeId(TExcelFile *workbook, int sheet,
+                                                                 std::int64_t shapeId, bool withShapeOptions);
+    // The flags of a list box with multiple selection, one per line; empty for other objects.
+    std::vector<bool> GetMultiSelection(int index, const std::u16string &path) const;
+    void SetMultiSelection(int index, const std::u16string &path, const std::vector<bool> &selected);
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    // Names, file name, crop, colour settings and the OBJ's flags of a picture's option table.
+    static void ReadPictureSettings(const TEscherOPTRecord &opt, TImageProperties &p);
+    // The container of the shape with the id, a group's for its own shape; nil when none.
+    const TEscherContainerRecord *ContainerOfShapeId(std::int64_t shapeId) const;
+    std::shared_ptr<TObjectProperties> DescriptionOf(TExcelFile *workbook, int sheet,
+                                                     const TEscherContainerRecord *container,
+                                                     const IShapeProperties &shape, bool withShapeOptions);
     void AdjustClientFormulas(const std::function<void(TParsedTokenList &)> &change);
     // The OBJ of the addressed object (a group's own), nil when none.
     TMsObj *ObjectObj(int index, const std::u16string &path) const;

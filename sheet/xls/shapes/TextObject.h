@@ -13,7 +13,6 @@
 
 namespace sheet {
 
-constexpr int TxoRecordId = 0x01B6;
 constexpr int TxoFixedSize = 16;
 // Characters of one CONTINUE record after its flag byte: even, so no 16-bit character is split.
 constexpr int TxoCharsPerRecord = 8222;

@@ -79,7 +79,7 @@ void ReadSheet(TWorkbook &workbook, TVirtualRecordLoader &loader, TBaseRecordLoa
     const std::int64_t position = records.NextRecordPosition();
     const int id = records.NextRecordId();
     std::unique_ptr<TBOFRecord> bof = records.ReadBof();
-    if (id != BofRecordIdBiff8 || !bof)
+    if (id != BofRecordId || !bof)
         RaiseInvalidFile(u"sheet \"" + globals.SheetName(index) + u"\" has no BOF record at stream offset " +
                          IntToString(position));
     loader.CurrentSheetIndex = records.CurrentSheetIndex = index;

@@ -30,7 +30,7 @@ TBOFRecord::TBOFRecord(int id, TBytes data, std::unique_ptr<TContinueRecord> &co
     CheckVersion(Data);
 }
 
-TBOFRecord::TBOFRecord(TBytes data) : TxBaseRecord(BofRecordIdBiff8, std::move(data)) {
+TBOFRecord::TBOFRecord(TBytes data) : TxBaseRecord(BofRecordId, std::move(data)) {
     CheckVersion(Data);
 }
 

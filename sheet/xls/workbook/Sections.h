@@ -7,14 +7,13 @@
 
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/records/BaseRecordList.h"
+#include "sheet/xls/records/GlobalsRecords.h"
 
 namespace sheet {
 
 class TSaveData;
 class TBaseRecordLoader;
 
-constexpr int BofRecordIdBiff8 = 0x0809;
-constexpr int EofRecordIdBiff8 = 0x000A;
 constexpr int Biff8Version = 0x0600;
 
 // Substream types of the BOF record.
@@ -44,17 +43,6 @@ std::unique_ptr<TBOFRecord> CreateBofLike(const TBytes &body);
 std::unique_ptr<TBOFRecord> CreateGlobalsBof(int lastEdited, int build);
 // The file-format code (2003 = 0 ... 2019 = 5) of the program that last saved the file.
 int ExcelVersionOfBof(const TBOFRecord &bof);
-
-class TEOFRecord : public TxBaseRecord {
-public:
-    TEOFRecord() : TxBaseRecord(EofRecordIdBiff8, {}) {}
-    TEOFRecord(int id, TBytes data, std::unique_ptr<TContinueRecord> &continueRecord)
-        : TxBaseRecord(id, std::move(data), continueRecord) {}
-    std::u16string ClassName() const override { return u"TEOFRecord"; }
-
-protected:
-    std::unique_ptr<TxBaseRecord> NewOfSameClass() const override { return std::make_unique<TEOFRecord>(*this); }
-};
 
 // The members of a section that hold one record replace it; the others append.
 void PlaceRecord(TMiscRecordList &list, bool single, std::unique_ptr<TBaseRecord> record);

@@ -34,7 +34,7 @@ void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
         const int id = loader.NextRecordId();
         const std::int64_t position = loader.NextRecordPosition();
         std::unique_ptr<TBOFRecord> bof = loader.ReadBof();
-        if (id == BofRecordIdBiff8) {
+        if (id == BofRecordId) {
             loader.CurrentSheetIndex = FSheets->Count();
             const int type = bof->SubstreamKind();
             if (type == GlobalsSubstream) {
@@ -50,7 +50,7 @@ void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
                 FSheets->Add(CreateSheetForSubstream(type, FGlobals.get()));
                 FSheets->Item(index).LoadSubstream(loader, std::move(bof), name);
             }
-        } else if (id != EofRecordIdBiff8) {
+        } else if (id != EofRecordId) {
             RaiseInvalidFile(u"record " + loader.RecordLabel(id) + u" at stream offset " + IntToString(position) +
                              u" stands between substreams");
         }

@@ -19,7 +19,6 @@ namespace sheet {
 
 namespace {
 
-constexpr int Window1RecordId = 0x003D;
 constexpr int TemplateRecordId = 0x0060;
 constexpr int DsfRecordId = 0x0161;
 constexpr int BackupRecordId = 0x0040;
@@ -28,7 +27,6 @@ constexpr int DateModeRecordId = 0x0022;
 constexpr int PrecisionRecordId = 0x000E;
 constexpr int RefreshAllRecordId = 0x01B7;
 constexpr int UsesElfsRecordId = 0x0160;
-constexpr int CountryRecordId = 0x008C;
 
 TBytes DefaultWindow1Body() {
     // Position and size of the window, tabs and both scroll bars shown, first sheet active.

@@ -18,6 +18,7 @@
 #include "trend/control/dialogs/KvTrendDialogs.h"
 #include "trend/control/document/KvTrendDef.h"
 #include "trend/control/document/KvTrendSrc.h"
+#include "trend/control/document/KvWebSave.h"
 
 #include <QResizeEvent>
 
@@ -255,7 +256,7 @@ TxKvGrapType TKvTrend::GetGrapType() {
     return static_cast<TxKvGrapType>(Chart().FGrapType);
 }
 void TKvTrend::SetGrapType(TxKvGrapType value) {
-    SetGrapTypeMulti(Chart(), value == gtxMulti);
+    SetGrapTypeMulti(Chart(), value == TxKvGrapType::gtMulti);
 }
 bool TKvTrend::GetIconic() {
     return Chart().FbIconic;
@@ -294,7 +295,7 @@ void TKvTrend::SetSRC(const std::string &value) {
 
 void TKvTrend::SetBevelOuter(TxBevelCut value) {
     FBevelOuter = value;
-    Chart().SetBevelOuter(value == bvxLowered ? bvLowered : value == bvxRaised ? bvRaised : bvNone);
+    Chart().SetBevelOuter(value == TxBevelCut::bvLowered ? bvLowered : value == TxBevelCut::bvRaised ? bvRaised : bvNone);
 }
 void TKvTrend::SetBevelInner(TxBevelCut value) {
     FBevelInner = value;
@@ -427,7 +428,7 @@ TxPenStyle TKvTrend::GetSeriesLineStyle() {
     return static_cast<TxPenStyle>(::GetSeriesLineStyle(Chart()));
 }
 void TKvTrend::SetSeriesLineStyle(TxPenStyle value) {
-    ::SetSeriesLineStyle(Chart(), value);
+    ::SetSeriesLineStyle(Chart(), static_cast<int>(value));
 }
 std::int32_t TKvTrend::GetSeriesLineWidth() {
     return ::GetSeriesLineWidth(Chart());
@@ -445,7 +446,8 @@ TxKvMarkerStyle TKvTrend::GetSeriesMarkType() {
     return static_cast<TxKvMarkerStyle>(::GetSeriesMarkType(Chart()));
 }
 void TKvTrend::SetSeriesMarkType(TxKvMarkerStyle value) {
-    ::SetSeriesMarkType(Chart(), value);
+    // Any number goes to the chart unchanged, its bar marker (7) included.
+    ::SetSeriesMarkType(Chart(), static_cast<int>(value));
 }
 
 // --- time axis and value axis
@@ -484,7 +486,7 @@ TxKvXValueType TKvTrend::GetXValueType() {
     return static_cast<TxKvXValueType>(Chart().FXValueType);
 }
 void TKvTrend::SetXValueType(TxKvXValueType value) {
-    Chart().SetXValueType(value == xtxNum ? xtNum : xtTime);
+    Chart().SetXValueType(value == TxKvXValueType::xtNum ? xtNum : xtTime);
 }
 std::string TKvTrend::GetXNumFormat() {
     return Chart().FXNumFormat;
@@ -590,6 +592,12 @@ bool TKvTrend::LoadFromText(const std::string &str) {
 }
 bool TKvTrend::SaveToFile(const std::string &filename) {
     TKvDefLinks links{Chart().Data.get(), {}};
+    // A page's definition belongs to its web server: it is posted there, and the host is told
+    // that no file was written.
+    if (Chart().FbInWeb) {
+        SaveToWeb(Chart(), links, Chart().Data->FSite, filename);
+        return false;
+    }
     return ::SaveToFile(Chart(), links, filename);
 }
 std::string TKvTrend::SaveToText() {

@@ -216,8 +216,8 @@ private:
     void FireSetData(TDateTime fromDate, TDateTime toDate);
     void FireLineCursor(double pos, TDateTime fromDate, TDateTime toDate);
 
-    TxBevelCut FBevelOuter = bvxRaised;
-    TxBevelCut FBevelInner = bvxNone;
+    TxBevelCut FBevelOuter = TxBevelCut::bvRaised;
+    TxBevelCut FBevelInner = TxBevelCut::bvNone;
     bool FParentColor = false;
     std::int16_t FCursor = 0;
 };

@@ -12,16 +12,17 @@ inline constexpr const char *KvTrendProgId = "KvPlotControl.KvTrend";
 inline constexpr const char *KvTrendMimeType = "application/ryx-kdt";
 inline constexpr const char *KvTrendExtension = ".kdt";
 
-enum TxKvGrapType : std::int32_t { gtxUni = 0, gtxMulti = 1 };
-enum TxBevelCut : std::int32_t { bvxNone = 0, bvxLowered = 1, bvxRaised = 2, bvxSpace = 3 };
-enum TxPenStyle : std::int32_t {
-    psxSolid = 0,
-    psxDash = 1,
-    psxDot = 2,
-    psxDashDot = 3,
-    psxDashDotDot = 4,
-    psxClear = 5,
-    psxInsideFrame = 6
+// Scoped: the chart's own enumerations use the same value names.
+enum class TxKvGrapType : std::int32_t { gtUni = 0, gtMulti = 1 };
+enum class TxBevelCut : std::int32_t { bvNone = 0, bvLowered = 1, bvRaised = 2, bvSpace = 3 };
+enum class TxPenStyle : std::int32_t {
+    psSolid = 0,
+    psDash = 1,
+    psDot = 2,
+    psDashDot = 3,
+    psDashDotDot = 4,
+    psClear = 5,
+    psInsideFrame = 6
 };
-enum TxKvMarkerStyle : std::int32_t { mkxNone = 0, mkxRect, mkxRect2, mkxTri, mkxTri2, mkxCross, mkxPlus };
-enum TxKvXValueType : std::int32_t { xtxTime = 0, xtxNum = 1 };
+enum class TxKvMarkerStyle : std::int32_t { mkNone = 0, mkRect, mkRect2, mkTri, mkTri2, mkCross, mkPlus };
+enum class TxKvXValueType : std::int32_t { xtTime = 0, xtNum = 1 };

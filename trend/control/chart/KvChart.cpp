@@ -17,10 +17,6 @@
 
 namespace {
 
-const char *const DefaultTBCaption = "５週間;２週間;１週間;２日;１日;12時間;８時間;４時間;２時間;１時間;３０分;１０分;";
-const char *const DefaultTBRange = "3024000;1209600;604800;172800;86400;43200;28800;14400;7200;3600;1800;600;";
-const char *const DefaultTBVisible = "1;1;1;1;1;1;1;1;1;1;1;1;";
-
 // The key-input box: zero-sized, it takes the chart's keys for the arrow-key cursor.
 class TKeyEdit : public TEdit {
 public:
@@ -49,6 +45,11 @@ private:
 
 } // namespace
 
+const char *KvDefaultTBCaption(bool english) {
+    return english ? "5 wks;2 wks;1 week;2 days;1 day;12 hrs;8 hrs;4 hrs;2 hrs;1 hr;30 min;10 min;"
+                   : "５週間;２週間;１週間;２日;１日;12時間;８時間;４時間;２時間;１時間;３０分;１０分;";
+}
+
 int &KvEnteredReadPassword() {
     static int code = 0;
     return code;
@@ -63,10 +64,10 @@ TKvChart::TKvChart(QWidget *owner) : TPanel(owner, "KvChart") {
     FXValueRange64 = 60000;
     for (int n = 1; n <= KvPenCount; ++n)
         ReInitSeries(SeriesAttribute[n], n);
-    SetTBCaption(DefaultTBCaption);
-    FTBRange = DefaultTBRange;
+    SetTBCaption(KvDefaultTBCaption(IsUiEnglish()));
+    FTBRange = KvDefaultTBRange;
     ParseTBRange();
-    FTBVisible = DefaultTBVisible;
+    FTBVisible = KvDefaultTBVisible;
     ParseTBVisible();
     Init();
 }
@@ -218,6 +219,8 @@ void TKvChart::Init() {
     fVideoTitle.clear();
     fCameraName.clear();
     fiPrevSec = fiAfterSec = 1;
+    if (FHooks.DisconnectDB)
+        FHooks.DisconnectDB(*this);
     UpdateTimeButtons();
     UpdateDigitalGrid();
     SetDegiPanel();
@@ -521,7 +524,7 @@ void TKvChart::BuildButtons() {
 void TKvChart::ToggleController() {
     FbController = !FbController;
     FPanelB->setVisible(FbController);
-    FPanelB->resize(FbController ? 3000 : FPanelB->width(), fPanelMode == 1 ? 40 : 100);
+    FPanelB->resize(FbController ? 3000 : FPanelB->width(), fPanelMode != 0 ? 40 : 100);
     if (FbController)
         SetPanel1();
     ArrangeAligned(this);

@@ -32,6 +32,10 @@ enum TKvGrapType { gtUni, gtMulti };
 enum TKvXValueType { xtTime, xtNum };
 
 constexpr int KvRangeButtons = 12;
+// The default time-range buttons: captions in the UI's language, widths in seconds, visibility.
+const char *KvDefaultTBCaption(bool english);
+constexpr const char *KvDefaultTBRange = "3024000;1209600;604800;172800;86400;43200;28800;14400;7200;3600;1800;600;";
+constexpr const char *KvDefaultTBVisible = "1;1;1;1;1;1;1;1;1;1;1;1;";
 constexpr int KvDegitalCols = 32;
 
 using TSetDataEvent = std::function<void(TKvChart *Sender, TDateTime fromDate, TDateTime toDate)>;
@@ -46,6 +50,8 @@ struct TKvChartHooks {
     std::function<void(TKvChart &chart, int mode)> LoadHistory;
     // A database (or a loaded CSV table) holds the history.
     std::function<bool(const TKvChart &chart)> DbConnected;
+    // Closes the database link and drops a loaded CSV table (Init returns to a chart with none).
+    std::function<void(TKvChart &chart)> DisconnectDB;
     // Columns of a connected data logger, or -1 without one.
     std::function<int(const TKvChart &chart)> LoggerColumns;
     // Drops the live binding (runtime or web).
@@ -249,6 +255,7 @@ public:
     void SetGridFontSize();
     void SetFRight2();
     void SetDegiPanel();
+    void SetInWeb(bool v) { FbInWeb = v; }
     // Lays out the button bar by fPanelMode (0 normal, 1 compact, 2 none).
     void SetPanel1();
     void ApplyHistPreset();

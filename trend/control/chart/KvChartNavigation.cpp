@@ -402,11 +402,16 @@ void TKvChart::UpdateTimeButtons() {
 }
 
 bool TKvChart::SetTimeButton() {
+    const int oldPanelMode = fPanelMode;
     if (!FHooks.EditSettings || !FHooks.EditSettings(*this))
         return false;
     SetGridFontSize();
-    if (fPanelMode != 2 && FPanelB)
-        FPanelB->setVisible(FbController);
+    // A new panel layout is shown, even when the panel was hidden before.
+    if (fPanelMode != oldPanelMode) {
+        FbController = true;
+        if (FPanelB && fPanelMode != 2)
+            FPanelB->show();
+    }
     if (FGrid)
         FGrid->SetColWidths(2, FGridWidth1);
     ParseTBCaption();

@@ -118,7 +118,8 @@ void TKvChart::ResetDataRange() {
 void TKvChart::PaintGraph(TCanvas *target) {
     if (FPanelB) {
         bool showBar = !FbIconic && FbController && fPanelMode != 2;
-        if (FPanelB->isVisible() != showBar || FPanelC->isVisible() == FbIconic) {
+        // Hidden, not visible: a chart rendered without being shown has no visible children.
+        if (FPanelB->isHidden() == showBar || FPanelC->isHidden() != FbIconic) {
             if (!showBar)
                 FPanelB->setGeometry(0, 0, 10, 10);
             FPanelB->setVisible(showBar);
@@ -131,7 +132,7 @@ void TKvChart::PaintGraph(TCanvas *target) {
         QPoint corner(FGrap->width() - FHideBtn->width(), FGrap->height() - FHideBtn->height());
         if (FHideBtn->pos() != corner)
             FHideBtn->move(corner);
-        const char *caption = FPanelB->isVisible() ? "▼" : "▲";
+        const char *caption = FPanelB->isHidden() ? "▲" : "▼";
         if (FHideBtn->Caption() != caption)
             FHideBtn->SetCaption(caption);
     }
@@ -551,7 +552,7 @@ void TKvChart::DrawValueAxis(TCanvas &c, TPaintContext &pc, int a, int b, int si
             std::snprintf(text, sizeof text, format, pf ? AxisToPf(pf, shown) : shown);
             int ty = y - pc.h / 2;
             if (left)
-                TextRightAligned(c, r.Left - 2 - offset, ty, text);
+                TextRightAligned(c, r.Left - offset, ty, text);
             else
                 TextRightAligned(c, r.Right + pc.w - 8 + offset, ty, text);
         }
@@ -580,7 +581,7 @@ void TKvChart::DrawValueAxis(TCanvas &c, TPaintContext &pc, int a, int b, int si
         // The unit at the top of its column.
         c.Font.Color = color;
         if (penLeft)
-            TextRightAligned(c, r.Left - 2 - offset, 0, sa.szUnit);
+            TextRightAligned(c, r.Left - offset, 0, sa.szUnit);
         else
             TextRightAligned(c, r.Right + pc.w - 8 + offset, 0, sa.szUnit);
         left = saveLeft;

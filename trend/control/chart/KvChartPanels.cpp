@@ -56,18 +56,23 @@ TPanelNEB2::TPanelNEB2(QWidget *parent, const std::string &name) : TPanel(parent
 
 void TPanelNEB2::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
-        FireMouse(OnMouseDown, e);
+        e->accept();
+    else
+        TPanel::mousePressEvent(e);
 }
 
 void TPanelNEB2::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::LeftButton)
-        FireMouse(OnMouseUp, e);
-    TPanel::mouseReleaseEvent(e);
+        e->accept();
+    else
+        TPanel::mouseReleaseEvent(e);
 }
 
 void TPanelNEB2::mouseDoubleClickEvent(QMouseEvent *e) {
-    if (e->button() == Qt::LeftButton && OnDblClick)
-        OnDblClick();
+    if (e->button() == Qt::LeftButton)
+        e->accept();
+    else
+        TPanel::mouseDoubleClickEvent(e);
 }
 
 TRepeatBtn2::TRepeatBtn2(QWidget *parent, const std::string &name, const std::string &caption)

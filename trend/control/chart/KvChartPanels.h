@@ -29,14 +29,12 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 };
 
-// A container panel that reports the left button (down, up, double click).
+// A container panel that swallows the left button (down, up, double click): a click between
+// the chart's buttons reaches no host window behind it.
 class TPanelNEB2 : public TPanel {
     Q_OBJECT
 public:
     TPanelNEB2(QWidget *parent, const std::string &name);
-    TMouseEvent OnMouseDown;
-    TMouseEvent OnMouseUp;
-    TNotifyEvent OnDblClick;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -5,6 +5,8 @@
 
 #include <QMouseEvent>
 
+#include <cstdlib>
+
 TKvGrid::TKvGrid(QWidget *parent, TKvChart *chart) : TStringGrid(parent, "FGrid"), fchart(chart) {}
 
 void TKvGrid::DrawLineSample(TCanvas &c, int pen, const TRect &rect) {
@@ -119,29 +121,57 @@ void TKvGrid::EqualiseValueColumns() {
         SetColWidths(col, width);
 }
 
+void TKvGrid::mousePressEvent(QMouseEvent *event) {
+    QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && fchart) {
+        const int captionRight = CellRect(2, 0).Right;
+        int col, row;
+        MouseToCell(p.x(), p.y(), col, row);
+        if (p.y() < RowHeights(0)) {
+            if (std::abs(p.x() - captionRight) <= 2)
+                fCapWidth = p.x();
+        } else if (row > 0 && col == 2 && fchart->FbSeriesSwitch) {
+            TRect cell = CellRect(col, row);
+            if (p.x() > cell.Left + 2 && p.x() < cell.Left + cell.Height())
+                ToggleSwitch(row);
+        }
+    }
+    TStringGrid::mousePressEvent(event);
+}
+
+void TKvGrid::ToggleSwitch(int row) {
+    // The switch box turns the pen (or, on the last row, every pen) on or off.
+    if (row == RowCount() - 1) {
+        fchart->FbAllVisible = !fchart->FbAllVisible;
+        for (int n = 1; n <= KvPenCount; ++n)
+            if (fchart->SeriesAttribute[n].Visible)
+                fchart->SeriesAttribute[n].fbVisible = fchart->FbAllVisible;
+    } else if (int pen = fchart->RowToIndex(row); pen > 0) {
+        fchart->SeriesAttribute[pen].fbVisible = !fchart->SeriesAttribute[pen].fbVisible;
+        // The all-pens box no longer holds once one pen is off.
+        if (!fchart->SeriesAttribute[pen].fbVisible)
+            fchart->FbAllVisible = false;
+    }
+    Invalidate();
+    fchart->RefreshPlot();
+}
+
 void TKvGrid::mouseReleaseEvent(QMouseEvent *event) {
     TStringGrid::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     int col, row;
     QPoint p = event->position().toPoint();
+    if (fCapWidth > 0) {
+        fCapWidth = 0;
+        // The caption column's right edge goes to the pointer.
+        int width = p.x() - CellRect(2, 0).Left;
+        if (width > 0)
+            SetColWidths(2, width);
+        return;
+    }
     MouseToCell(p.x(), p.y(), col, row);
     if (row > 0 && col >= 0 && col <= 2) {
-        TRect cell = CellRect(col, row);
-        if (col == 2 && fchart->FbSeriesSwitch && p.x() >= cell.Left + 2 && p.x() < cell.Left + cell.Height() - 2) {
-            // The switch box turns the pen (or, on the last row, every pen) on or off.
-            if (row == RowCount() - 1) {
-                fchart->FbAllVisible = !fchart->FbAllVisible;
-                for (int n = 1; n <= KvPenCount; ++n)
-                    if (fchart->SeriesAttribute[n].Visible)
-                        fchart->SeriesAttribute[n].fbVisible = fchart->FbAllVisible;
-            } else if (int pen = fchart->RowToIndex(row); pen > 0) {
-                fchart->SeriesAttribute[pen].fbVisible = !fchart->SeriesAttribute[pen].fbVisible;
-                // The all-pens box no longer holds once one pen is off.
-                if (!fchart->SeriesAttribute[pen].fbVisible)
-                    fchart->FbAllVisible = false;
-            }
-        }
         FocusCell(FixedCols(), row);
         fchart->RefreshPlot();
     } else {

@@ -12,6 +12,7 @@ class TKvGrid : public TStringGrid {
 public:
     TKvGrid(QWidget *parent, TKvChart *chart);
 
+    // Where a drag of the caption column's right edge began; 0 while none runs.
     int fCapWidth = 0;
     TKvChart *fchart;
 
@@ -20,9 +21,11 @@ public:
 
 protected:
     bool SelectCell(int ACol, int ARow) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void ToggleSwitch(int row);
     void DrawLineSample(TCanvas &canvas, int pen, const TRect &rect);
     void EqualiseValueColumns();
 };

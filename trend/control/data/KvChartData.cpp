@@ -9,6 +9,7 @@
 TKvChartData::TKvChartData(TKvChart &chart) : Chart(chart) {
     Chart.FHooks.LoadHistory = [this](TKvChart &, int mode) { LoadHistory(mode); };
     Chart.FHooks.DbConnected = [this](const TKvChart &) { return IsConnectDB() || IsCSVReady(); };
+    Chart.FHooks.DisconnectDB = [this](TKvChart &) { DisconnectDB(); };
     FFiles = std::make_unique<TKvFileCommands>(*this);
 }
 
@@ -17,6 +18,7 @@ TKvChartData::~TKvChartData() {
     FFiles.reset();
     Chart.FHooks.LoadHistory = nullptr;
     Chart.FHooks.DbConnected = nullptr;
+    Chart.FHooks.DisconnectDB = nullptr;
 }
 
 bool TKvChartData::IsConnectDB() const {

@@ -4,8 +4,10 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/TextFile.h"
+#include "platform/ui/Application.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
+#include "trend/control/chart/QuickSort.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
 #include "trend/control/data/KvHistoryRows.h"
@@ -18,10 +20,36 @@
 
 namespace {
 
+// One exported point. The value keeps its double: a single would turn 0.1 into
+// 0.100000001490116 in the file.
 struct TSortRecord {
     std::int64_t X;
-    int Pen;
+    std::int32_t Pen;
     double Value;
+};
+
+// Enough for every pen's store at its full size, so the export never grows it.
+constexpr size_t KvSortBufferSize = 192001;
+
+class TSortBuffer {
+public:
+    TSortBuffer() { FRecords.reserve(KvSortBufferSize); }
+    void Add(const TSortRecord &r) { FRecords.push_back(r); }
+    int Count() const { return static_cast<int>(FRecords.size()); }
+    const TSortRecord &operator[](int i) const { return FRecords[static_cast<size_t>(i)]; }
+    int CompareSortRecords(int i, int j) const {
+        std::int64_t a = FRecords[static_cast<size_t>(i)].X, b = FRecords[static_cast<size_t>(j)].X;
+        return a < b ? -1 : a > b ? 1 : 0;
+    }
+    void SwapSortRecords(int i, int j) { std::swap(FRecords[static_cast<size_t>(i)], FRecords[static_cast<size_t>(j)]); }
+    void Sort() {
+        QuickSort(
+            0, Count() - 1, 10, [this](int i, int j) { SwapSortRecords(i, j); },
+            [this](int i, int j) { return CompareSortRecords(i, j); });
+    }
+
+private:
+    std::vector<TSortRecord> FRecords;
 };
 
 std::string NumberText(double v) {
@@ -47,6 +75,15 @@ std::string Trim(const std::string &s) {
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
         --e;
     return s.substr(b, e - b);
+}
+
+// The bytes up to and including the next LF (or to the end); advances pos.
+std::string ReadBufferLine(const std::string &bytes, size_t &pos) {
+    size_t lf = bytes.find('\n', pos);
+    size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    std::string line = bytes.substr(pos, end - pos);
+    pos = end;
+    return line;
 }
 
 bool TryRowX(const std::string &field, std::int64_t &x) {
@@ -78,7 +115,7 @@ std::string SaveCsvText(TKvChartData &data) {
         out += "," + CsvField(Utf8ToAnsi(c.SeriesAttribute[n].Caption), false);
     out += "\r\n";
     std::int64_t E = c.FXValueMAX64D, S = E - c.FXValueRange64;
-    std::vector<TSortRecord> records;
+    TSortBuffer records;
     int m = 0;
     {
         std::lock_guard<std::recursive_mutex> lock(c.FMutex);
@@ -89,14 +126,14 @@ std::string SaveCsvText(TKvChartData &data) {
             for (int i = 0; i < d->fUsedRec; ++i) {
                 const TKDataXY &p = d->DataXY[static_cast<size_t>(i)];
                 if (!p.Empty() && p.x >= S && p.x <= E && p.y < KvGapLimit) {
-                    records.push_back({p.x, n, p.y});
+                    records.Add({p.x, n, p.y});
                     m = std::max(m, n);
                 }
             }
         }
     }
-    std::stable_sort(records.begin(), records.end(),
-                     [](const TSortRecord &a, const TSortRecord &b) { return a.X < b.X; });
+    if (records.Count() > 1)
+        records.Sort();
     std::array<std::string, 17> row;
     auto writeRow = [&](std::int64_t x) {
         out += TimeText(x);
@@ -106,7 +143,7 @@ std::string SaveCsvText(TKvChartData &data) {
         }
         out += "\r\n";
     };
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (int i = 0; i < records.Count(); ++i) {
         const TSortRecord &r = records[i];
         if (i > 0 && r.X != records[i - 1].X)
             writeRow(records[i - 1].X);
@@ -122,8 +159,8 @@ std::string SaveCsvText(TKvChartData &data) {
         }
         row[static_cast<size_t>(r.Pen)] = value;
     }
-    if (!records.empty())
-        writeRow(records.back().X);
+    if (records.Count() > 0)
+        writeRow(records[records.Count() - 1].X);
     return out;
 }
 
@@ -149,6 +186,7 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     if (data.FmDB)
         data.FmDB->DisConnect();
     data.FbDB.reset();
+    TWaitCursor wait;
     auto table = std::make_unique<TKvCsvTable>();
     ClearSeries(c, 0);
     size_t pos = 0;
@@ -156,10 +194,7 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     bool logging = false;
     std::int64_t latest = 0;
     while (pos < bytes.size()) {
-        size_t lf = bytes.find('\n', pos);
-        size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
-        std::string line = Trim(bytes.substr(pos, end - pos));
-        pos = end;
+        std::string line = Trim(ReadBufferLine(bytes, pos));
         ++lineNo;
         if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {
             logging = true;

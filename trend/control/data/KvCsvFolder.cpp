@@ -210,8 +210,7 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
             } else if (ch != '\r')
                 field += ch;
         }
-        if (go && (!field.empty() || !fields.empty()))
-            endLine();
+        // A line without its LF may still be being written: it is left for the next load.
     }
     for (int n = 1; n <= KvPenCount; ++n)
         if (PenPassesMode(c, n, mode))

@@ -8,8 +8,12 @@
 #include "trend/control/data/KvHistoryRows.h"
 #include "trend/control/data/KvTrendWeb.h"
 
+#include "platform/ui/Application.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
+
+#include <QCoreApplication>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +336,13 @@ void TKvChartData::LoadHistory(int mode) {
     if (c.FbConnectCSV) {
         {
             TStopDrawGuard guard(c);
+            // The folder's spans follow the chart's layout: lay it out again first (a chart not
+            // shown yet is laid out when it first is).
+            if (c.FbInit) {
+                QResizeEvent relayout(c.size(), c.size());
+                QCoreApplication::sendEvent(&c, &relayout);
+            }
+            TWaitCursor wait;
             try {
                 LoadCsvFiles(*this, mode);
             } catch (const std::exception &e) {
@@ -342,13 +353,14 @@ void TKvChartData::LoadHistory(int mode) {
         return;
     }
     bool db = IsConnectDB();
-    if (!db && !FbDB && c.FOnSetData && !c.FbInWeb) {
+    if (!db && !FbDB && c.FOnSetData) {
         fireSetData();
         c.RefreshPlot();
         return;
     }
     {
         TStopDrawGuard guard(c);
+        TWaitCursor wait;
         c.fStrList.clear();
         c.fStrList.emplace_back();
         for (int n = 1; n <= KvPenCount; ++n)
@@ -365,6 +377,7 @@ void TKvChartData::LoadHistory(int mode) {
                 for (int q = 0; q < m_Que.Count; ++q)
                     LoadQuery(m_Que.Items[static_cast<size_t>(q)], mode, E, R, F1, F2);
             } else {
+                c.RefreshPlot();
                 return;
             }
         } catch (const std::exception &e) {

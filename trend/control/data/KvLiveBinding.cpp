@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace {
 
@@ -299,10 +300,10 @@ void TKvLiveBinding::AppendLivePoints() {
     if (FData.IsConnectDB() && !nowDown)
         return;
     std::int64_t t = DtToMsExact(Now());
-    // A sampling period below one second would divide by zero: the tick then does nothing.
     std::int64_t period = c.fb500msec ? 500 : static_cast<std::int64_t>(c.FDInterval) * 1000;
     if (period <= 0)
-        return;
+        throw std::domain_error("sampling period (RTScantime) of " + std::to_string(c.FDInterval) +
+                                " s: nothing is sampled");
     t -= t % period;
     if (t == fLastAdd)
         return;

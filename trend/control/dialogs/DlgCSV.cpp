@@ -6,6 +6,8 @@
 
 namespace {
 
+TDlgCSV *gApplicationDlgCSV = nullptr;
+
 TLabel *LabelAt(QWidget *parent, const std::string &name, const std::string &caption, int x, int y) {
     auto *label = new TLabel(parent, name, caption);
     label->setGeometry(x, y, 90, 21);
@@ -77,4 +79,12 @@ bool TDlgCSV::DoEdit(TCsvBinding &values, const std::string &caption) {
     values.ColCount = SpinEdit2->Value();
     values.iTime = TimeKind->ItemIndex();
     return true;
+}
+
+TDlgCSV *ApplicationDlgCSV() {
+    return gApplicationDlgCSV;
+}
+
+void SetApplicationDlgCSV(TDlgCSV *dialog) {
+    gApplicationDlgCSV = dialog;
 }

@@ -34,3 +34,9 @@ public:
     TCheckBox *CheckBox1, *CheckBox2;
     TComboBox *TimeKind;
 };
+
+// The application-wide instance a program makes at start-up (none in hosts that make none);
+// the chart's CSV binding command shows it, else a dialog of its own.
+TDlgCSV *ApplicationDlgCSV();
+// Registers the program's instance; null withdraws it.
+void SetApplicationDlgCSV(TDlgCSV *dialog);

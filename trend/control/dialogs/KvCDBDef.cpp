@@ -4,11 +4,13 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/widgets/MOGridColumn.h"
 #include "shared/services/widgets/MOStringGrid.h"
 #include "trend/control/data/KvChartDB.h"
 #include "trend/control/dialogs/KvCatalogSheet.h"
 #include "trend/control/dialogs/KvChartUtil.h"
+#include "trend/control/dialogs/KvNumberText.h"
 
 #include <QApplication>
 
@@ -102,10 +104,38 @@ TKvCDBDef::TKvCDBDef(QWidget *owner) : TForm(owner) {
     }
     (*MOStringGrid1->GridColumns())[cName]->SetCanEdit(false);
     (*MOStringGrid1->GridColumns())[cShow]->SetButtonStyle(cbsCheckBox);
+    (*MOStringGrid1->GridColumns())[cTag]->SetButtonStyle(cbsEllipsis);
     TMOGridColumn *zerop = (*MOStringGrid1->GridColumns())[cZeroP];
     zerop->SetButtonStyle(cbsSpin);
     zerop->SpinButtonOption().MinValue = 0;
     zerop->SpinButtonOption().MaxValue = 99;
+    MOStringGrid1->OnCheckCellClick = [this](QObject *, int, int, bool) { MOStringGrid1->setFocus(); };
+    MOStringGrid1->OnEditButtonClick = [this](QObject *, int col, int row, std::string &text) {
+        if (col == cTag)
+            PickTags(row, text);
+    };
+}
+
+void TKvCDBDef::PickTags(int row, std::string &text) {
+    TMOStringGrid &g = *MOStringGrid1;
+    std::string names = g.Cells(cTag, row);
+    if (!KorCoreApiD::CoreApiPickTag(names))
+        return;
+    // Several names fill the rows from the edited one down, while rows remain.
+    names = TrimRightBlanks(names);
+    size_t at = 0;
+    for (int r = row; r < g.RowCount() && at <= names.size(); ++r) {
+        size_t lf = names.find('\n', at);
+        std::string name = names.substr(at, lf == std::string::npos ? std::string::npos : lf - at);
+        if (!name.empty() && name.back() == '\r')
+            name.pop_back();
+        if (r == row)
+            text = name;
+        g.SetCells(cTag, r, name);
+        if (lf == std::string::npos)
+            break;
+        at = lf + 1;
+    }
 }
 
 bool TKvCDBDef::DoEdit(TKvChartDB *adb) {

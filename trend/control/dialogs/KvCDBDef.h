@@ -37,6 +37,10 @@ public:
     // "From Excel": an existing sheet "KvTRENDDEF" back into the model and the grid.
     void FromExcel();
 
+    // The tag name cell's button: the runtime's tag picker over the cell; each further name
+    // chosen goes into the rows below.
+    void PickTags(int row, std::string &text);
+
 private:
     void TimeColumnChanged();
     void SetAll(bool on);

@@ -55,8 +55,13 @@ void RemoveTrendDialogs(TKvChart &chart) {
 bool TrendCsvDialog(TKvChart &chart, TKvChartData &data, const std::string &caption) {
     TCsvBinding values{chart.FCSVDir,      chart.FCSVWeb,      chart.FCSVPath,  chart.FCSVSpan,
                        chart.FCSVColCount, chart.FbConnectCSV, chart.fbCSVMsec, chart.fiCSVTime};
-    TDlgCSV dialog(&chart);
-    if (!dialog.DoEdit(values, caption))
+    std::unique_ptr<TDlgCSV> own;
+    TDlgCSV *dialog = ApplicationDlgCSV();
+    if (!dialog) {
+        own = std::make_unique<TDlgCSV>(&chart);
+        dialog = own.get();
+    }
+    if (!dialog->DoEdit(values, caption))
         return false;
     chart.FCSVDir = values.Folder1;
     chart.FCSVWeb = values.Folder2;
@@ -147,7 +152,7 @@ bool TrendEditPens(TKvChart &chart, TKvChartData &data) {
     std::string list;
     if (inWeb) {
         bool inBrowser = false;
-        std::string url = chart.fbSepMasterFile ? WithExtension(chart.FSrc, ".txt") : "@@@TREND001";
+        std::string url = chart.fbSepMasterFile ? WithExtension(chart.fWebFilePath, ".txt") : "@@@TREND001";
         list = LoadUrlToStream(inBrowser, data.FSite, url);
         haveList = true;
     } else if (chart.fbSepMasterFile) {

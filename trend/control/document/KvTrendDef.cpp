@@ -14,6 +14,8 @@
 #include "trend/control/document/KvDefValues.h"
 #include "trend/control/document/KvXmlDoc.h"
 
+#include <QMetaObject>
+#include <QScrollBar>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -134,7 +136,12 @@ const std::vector<TSetting> &HeadSettings() {
         KV_BOOL("DoubleAxis", FbDblY),
         KV_INT("LegendWidth", FLegendWidth),
         KV_INT("GridWidth1", FGridWidth1),
-        KV_BOOL("ControllerVisible", FbController),
+        TSetting{"ControllerVisible", [](TKvChart &c, TLoadState &) { return BoolText(c.FbController); },
+                 [](TKvChart &c, const std::string &v, TLoadState &s) {
+                     c.FbController = ReadBool(v, s.Road);
+                     if (c.FPanelB)
+                         c.FPanelB->setVisible(c.FbController);
+                 }},
         KV_TEXT("GrapTitle", FstrCaption),
         KV_INT("HiHiColor", FSpColors[0]),
         KV_INT("HiColor", FSpColors[1]),
@@ -434,6 +441,7 @@ void ResetLiveState(TKvChart &chart) {
 }
 
 void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
+    chart.SetPanel1();
     if (chart.fbLineCurFix) {
         chart.FLineCursorPos = 0;
         chart.FLineCursorI64 = -1;
@@ -456,6 +464,17 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
         }
         if (!any)
             st.ConnectKv = false;
+    }
+    if (TKvGrid *grid = chart.FGrid) {
+        // After the load has laid the grid out: the newest values sit at the end it scrolls to.
+        const bool rightEnd = chart.fbDegiLeft;
+        QMetaObject::invokeMethod(
+            grid,
+            [grid, rightEnd] {
+                QScrollBar *bar = grid->horizontalScrollBar();
+                bar->setValue(rightEnd ? bar->maximum() : bar->minimum());
+            },
+            Qt::QueuedConnection);
     }
     if (st.Connected && !chart.FbInWeb) {
         st.Connected = links.Data && links.Data->OpenDB();
@@ -519,6 +538,8 @@ TKvDefLoadResult LoadDefinition(TKvChart &chart, const TKvDefLinks &links, bool 
         chart.FHooks.ConnectLogger(chart, false);
     if (links.Data)
         links.Data->DisconnectDB();
+    // The CSV folder too: only a document that names it connects it again.
+    chart.FbConnectCSV = chart.FbConnectCSV2 = false;
     chart.Init();
     chart.FbLeftAxis = false;
     chart.FiRefresh = 0;
@@ -584,12 +605,9 @@ TKvDefLoadResult LoadFromText(TKvChart &chart, const TKvDefLinks &links, const s
     if (links.ConnectLive)
         links.ConnectLive(false);
     chart.fFilename.clear();
-    chart.FTBCaption =
-        chart.IsUiEnglish()
-            ? "5 weeks;2 weeks;1 week;2 days;1 day;12 hours;8 hours;4 hours;2 hours;1 hour;30 min;10 min;"
-            : "５週間;２週間;１週間;２日;１日;12時間;８時間;４時間;２時間;１時間;３０分;１０分;";
-    chart.FTBRange = "3024000;1209600;604800;172800;86400;43200;28800;14400;7200;3600;1800;600;";
-    chart.FTBVisible = "1;1;1;1;1;1;1;1;1;1;1;1;";
+    chart.FTBCaption = KvDefaultTBCaption(chart.IsUiEnglish());
+    chart.FTBRange = KvDefaultTBRange;
+    chart.FTBVisible = KvDefaultTBVisible;
     chart.FTBDefault = 11;
     if (text.empty()) {
         chart.ParseTBVisible();

@@ -42,7 +42,7 @@ TKvDefLoadResult LoadFromSrc(TKvChart &chart, const TKvDefLinks &links, const TS
         nothing.Ok = true;
         return nothing;
     }
-    chart.FbInWeb = inWeb;
+    chart.SetInWeb(inWeb);
     chart.BuildControls();
     if (inWeb) {
         bool inBrowser = false;

@@ -7,6 +7,9 @@
 #include "trend/control/chart/KvSeriesAttributes.h"
 #include "trend/monitor/KvChartE.h"
 
+#include "shared/services/widgets/MOGridColumn.h"
+#include "shared/services/widgets/MOStringGrid.h"
+
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -33,9 +36,12 @@ TEST(KvChartD9, FillsAndStoresThePenTable) {
     EXPECT_EQ(dialog.Cell(6, 1), "250");
     EXPECT_EQ(dialog.Cell(7, 1), "T1");
     EXPECT_EQ(dialog.Cell(9, 1), "2");
-    EXPECT_FALSE(dialog.SGrid->item(0, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(dialog.SGrid->item(0, 7)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(dialog.SGrid->item(0, 1)->flags() & Qt::ItemIsEditable);
+    // The sample column is fixed; the database names cannot be edited.
+    EXPECT_EQ(dialog.SGrid->FixedCols(), 1);
+    EXPECT_FALSE((*dialog.SGrid->GridColumns())[7]->CanEdit());
+    EXPECT_FALSE((*dialog.SGrid->GridColumns())[8]->CanEdit());
+    EXPECT_TRUE((*dialog.SGrid->GridColumns())[1]->CanEdit());
+    EXPECT_EQ((*dialog.SGrid->GridColumns())[9]->Caption(), "小数点位置");
 
     dialog.SetCell(2, 1, "[A]+[B]  ");
     dialog.SetCell(5, 1, "-1e2");
@@ -76,7 +82,7 @@ TEST(KvChartD9, PickedNamesFillTheRowsBelowWhileTheyLast) {
     }
     EXPECT_EQ(dialog.Cell(1, 15), "A.1");
     EXPECT_EQ(dialog.Cell(1, 16), "B.2");
-    EXPECT_EQ(dialog.SGrid->rowCount(), 16);
+    EXPECT_EQ(dialog.SGrid->RowCount(), 17);
 }
 
 } // namespace
@@ -104,14 +110,17 @@ TEST_F(PenPickerTest, TagPickerFillsTheRowsBelowAndTheBuilderTheExpression) {
     TKvChartD9 dialog;
     dialog.FillGrid(pens);
     setenv("KORVANE_TAGSEL_ANSWER", "A.1|B.2|C.3", 1);
-    dialog.EditButton(1, 14); // grid row 14 is pen 15
+    // The cell's own button: three names from pen 15 fill pens 15 and 16.
+    dialog.SGrid->SetCol(1);
+    dialog.SGrid->SetRow(15);
+    dialog.SGrid->DoEditBtnClick();
     EXPECT_EQ(dialog.Cell(1, 15), "A.1");
     EXPECT_EQ(dialog.Cell(1, 16), "B.2");
     setenv("KORVANE_EXPBUILDER_ANSWER", "[A.1]*2  ", 1);
-    dialog.EditButton(2, 0);
+    dialog.EditButton(2, 1);
     EXPECT_EQ(dialog.Cell(2, 1), "[A.1]*2");
     setenv("KORVANE_EXPBUILDER_ANSWER", "", 1); // cancelled
-    dialog.EditButton(2, 0);
+    dialog.EditButton(2, 1);
     EXPECT_EQ(dialog.Cell(2, 1), "[A.1]*2");
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -194,6 +195,60 @@ TEST(LineCandidateEditor, ClearAndDeleteRows) {
     editor.NiceGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, KvLineFields - 1), true);
     editor.DeleteRows();
     EXPECT_EQ(editor.NiceGrid1->rowCount(), 1); // never below one row
+}
+
+TEST(LineCandidates, SheetRowsAreReadUpToTheFirstEmptyTitleAlsoInsideABlock) {
+    TMemoryWorksheet sheet(KvLinesSheetName);
+    std::vector<TKvLineRow> rows;
+    for (int k = 0; k < 14; ++k)
+        rows.push_back({"t" + std::to_string(k), "", "", "", "", std::to_string(k), "0", ""});
+    sheet.SetBlock(1, 1, LinesToSheet(rows));
+    EXPECT_EQ(sheet.Cell(1, 8).Text(), "小数点位置");
+    EXPECT_EQ(LinesFromSheet(sheet), rows); // the second block ends early
+    sheet.Cells.Set(13, 1, TCell()); // the twelfth candidate, inside the second block
+    sheet.Cells.Set(13, 2, TCell("kept out"));
+    std::vector<TKvLineRow> read = LinesFromSheet(sheet);
+    ASSERT_EQ(read.size(), 11u);
+    EXPECT_EQ(read.back()[0], "t10");
+    // Exactly ten rows: the next block's first row is empty.
+    rows.resize(10);
+    TMemoryWorksheet ten(KvLinesSheetName);
+    ten.SetBlock(1, 1, LinesToSheet(rows));
+    EXPECT_EQ(LinesFromSheet(ten), rows);
+}
+
+TEST(LineCandidateEditor, ExchangesTheListWithTheKvLinesSheet) {
+    TTempFolder temp;
+    const std::string book = temp.File("lines.xlsx");
+    SetWorkbookChooser([&book](bool) { return book; });
+    TKvChartDE editor;
+    editor.SetRow(0, {"液位", "Plant\\Tank", "[Tank1.Level]", "T!LEVEL!TS", "%", "100", "0", "1"});
+    editor.SetRow(1, {"Flow", "", "", "", "m3/h", "20", "-5", "2"});
+    // Without a sheet "From Excel" changes nothing.
+    editor.FromExcel();
+    EXPECT_FALSE(std::filesystem::exists(book));
+    EXPECT_EQ(editor.Row(1)[0], "Flow");
+    editor.ToExcel();
+    ASSERT_TRUE(std::filesystem::exists(book));
+    // The spreadsheet sees the titles, then the rows.
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import openpyxl,sys\n"
+                          "ws=openpyxl.load_workbook(sys.argv[1])['KvLINES']\n"
+                          "for r in ws.iter_rows(min_row=1,max_row=3,values_only=True): print('|'.join(str(v) for v in r))",
+                          book},
+                         &out),
+              0);
+    EXPECT_EQ(out, "Title|Folder|RealTime|DB1|Unit|Max|Min|小数点位置\n"
+                   "液位|Plant\\Tank|[Tank1.Level]|T!LEVEL!TS|%|100|0|1\n"
+                   "Flow|None|None|None|m3/h|20|-5|2\n");
+    TKvChartDE other;
+    other.SetRow(4, {"old", "", "", "", "", "", "", ""});
+    other.FromExcel();
+    ASSERT_EQ(other.NiceGrid1->rowCount(), 2);
+    EXPECT_EQ(other.Row(0), editor.Row(0));
+    EXPECT_EQ(other.Row(1), editor.Row(1));
+    SetWorkbookChooser(nullptr);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "trend/control/chart/KvDataSeries.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvLiveBinding.h"
+#include "trend/monitor/KvChart9.h"
 #include "trend/monitor/OpenFileHistories.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -205,6 +207,20 @@ TEST(Sdimain, DemoDocumentShowsHistoryAndLivePens) {
         const TKvDataSeries &history = *form.KvChart1->SeriesAttribute[1].Data;
         EXPECT_GE(history.fUsedRec, 10); // a row a minute over the window
         EXPECT_EQ(form.KvChart1->SeriesAttribute[3].KvTagName, "Boiler.Pressure");
+
+        // A confirmed real-time pen dialog registers the changed tags with the runtime again.
+        TKvChartD9 penDialog(&form);
+        form.KvChartD9 = &penDialog;
+        TDialogDriver::Expect<TKvChartD9>([](TKvChartD9 &d) {
+            d.SetCell(1, 3, "Tank2.Temperature");
+            d.Press("btnOK");
+        });
+        form.Action("SelectRTCol")->trigger();
+        EXPECT_EQ(TDialogDriver::Pending(), 0);
+        EXPECT_EQ(form.KvChart1->SeriesAttribute[3].KvTagName, "Tank2.Temperature");
+        const std::vector<std::string> &names = form.FLive->Names();
+        EXPECT_NE(std::find(names.begin(), names.end(), "Tank2.Temperature"), names.end());
+        EXPECT_EQ(std::find(names.begin(), names.end(), "Boiler.Pressure"), names.end());
     }
     unsetenv("ODBCINI");
     unsetenv("KORVANE_TAGFILE");

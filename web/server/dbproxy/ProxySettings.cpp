@@ -38,7 +38,7 @@ TProxySettings ParseProxyCommandLine(const std::vector<std::string> &arguments) 
                 flag.clear();
             } else if (flag != "DSN" && flag != "CALLER" && flag != "STOPEVENT" && flag != "PORT" && flag != "BIND" &&
                        flag != "IDLE") {
-                throw EProxyUsage("unknown option " + argument);
+                flag.clear(); // a flag the proxy does not know: its value fills nothing
             }
             continue;
         }
@@ -54,8 +54,7 @@ TProxySettings ParseProxyCommandLine(const std::vector<std::string> &arguments) 
             settings.Bind = argument;
         else if (flag == "IDLE")
             settings.IdleSeconds = ReadInteger(flag, argument, 1, 86400);
-        else
-            throw EProxyUsage("unexpected argument \"" + argument + "\"");
+        // A plain argument after an unknown flag, or with no flag before it, fills nothing.
         flag.clear();
     }
     if (!flag.empty())

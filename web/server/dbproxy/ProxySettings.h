@@ -36,8 +36,9 @@ struct TProxySettings {
 };
 
 // Flags begin with "/" or "-" and are compared case-sensitively ("--word" stands for the flag
-// WORD); each names the setting the next plain argument fills. EProxyUsage for an unknown flag,
-// a flag without its value, a malformed value or a stray argument.
+// WORD); each names the setting the next plain argument fills. An unknown flag and its value are
+// passed over, as is a plain argument with no flag before it. EProxyUsage for a known flag
+// without its value or with a malformed number.
 TProxySettings ParseProxyCommandLine(const std::vector<std::string> &arguments);
 // Adds ";PWD=..." from KV_DBRELAY_PWD when it is set, then removes the variable.
 void TakePasswordFromEnvironment(TProxySettings &settings);

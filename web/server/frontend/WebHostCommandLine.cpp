@@ -53,9 +53,12 @@ TWebHostCommandLine ParseWebHostCommandLine(const std::vector<std::string> &args
         if ((arg[0] != '/' && arg[0] != '-') || IsPath(arg)) {
             line.Document = arg;
             std::error_code code;
-            line.DocumentError = std::filesystem::is_regular_file(arg, code)
-                                     ? std::string()
-                                     : DocumentOpenError(arg, WebSettingsKind, "");
+            if (std::filesystem::is_regular_file(arg, code))
+                line.DocumentError.clear();
+            else if (!std::filesystem::exists(arg, code))
+                line.DocumentError = SettingsFileNotFound(arg);
+            else
+                line.DocumentError = DocumentOpenError(arg, WebSettingsKind, "");
             continue;
         }
         std::string option = Lower(arg).substr(1);

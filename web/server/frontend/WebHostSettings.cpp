@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace {
@@ -179,7 +180,14 @@ bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPass
     return true;
 }
 
+std::string SettingsFileNotFound(const std::string &path) {
+    return "File Not found " + path;
+}
+
 std::string LoadSettingsFile(const std::string &path) {
+    std::error_code code;
+    if (path.empty() || !std::filesystem::exists(path, code))
+        throw std::runtime_error(SettingsFileNotFound(path));
     std::string bytes;
     try {
         bytes = ReadFileBytes(path);

@@ -60,6 +60,8 @@ bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPass
 inline constexpr char WebSettingsRoot[] = "KorvaneWebServer";
 inline constexpr char WebSettingsKind[] = "a web server settings document";
 
+// "File Not found " and the path: what the front end says of a document that is not there.
+std::string SettingsFileNotFound(const std::string &path);
 // The file's text as the change check compares it: its lines, each followed by CR LF.
 // std::runtime_error naming the file and the reason when it cannot be read.
 std::string LoadSettingsFile(const std::string &path);

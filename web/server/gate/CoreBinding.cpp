@@ -47,12 +47,11 @@ TCoreEntries &Entries() {
             e.KvRegisterAlarm = e.Core.Bind<KorCoreApiD::TKvRegisterAlarm>("KvRegisterAlarm");
             e.KvRemoveAlarm = e.Core.Bind<KorCoreApiD::TKvRemoveAlarm>("KvRemoveAlarm");
         }
-        // The alarm-log column names are only needed by the alarm pages; live data does not wait
-        // for a library that this platform may not have.
+        // Shared libraries export by name only: the column-name function is bound by its name.
         if (e.Common.Load("KvCommon.DLL"))
             e.GetAlarmLogInfo = e.Common.Bind<TGetAlarmLogInfo>("GetAlarmLogInfo");
         e.Usable = e.ConnectNet && e.DisconnectNet && e.KvRemoveAsync && e.KvAsyncSelect && e.KvGetTagIDS &&
-                   e.KvWrite && e.KvWrite_LS;
+                   e.KvWrite && e.KvWrite_LS && e.GetAlarmLogInfo;
     });
     return entries;
 }

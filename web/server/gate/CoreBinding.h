@@ -9,7 +9,7 @@
 using TCoreValueRoutine = void (*)(void *context, int32_t value, int32_t count, const void *entries);
 using TCoreAlarmRoutine = void (*)(void *context, void *context2, int32_t tagId, double value);
 
-// True when the seven core functions the server needs are present.
+// True when the seven core functions and the alarm-log column names are present.
 bool CoreBindingUsable();
 // Nonzero when connected; 0 when not usable.
 int CoreConnectNet();

@@ -1,6 +1,7 @@
 // Shared helpers of KvHttpGate.
 #include "web/server/gate/GateRoutines.h"
 
+#include "web/server/gate/WebDataAccess.h"
 #include "web/server/gate/WebServer.h"
 
 #include "platform/system/DebugLog.h"
@@ -49,6 +50,11 @@ int ReportSqlError(TWebServer &server, SQLRETURN code, const std::string &contex
     SQLCHAR text[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
+    // The statement's own message first, then the server's connection and environment.
+    if (!dbc)
+        dbc = server.DataAccess().Dbc();
+    if (!env)
+        env = server.DataAccess().Env();
     struct {
         SQLSMALLINT Type;
         SQLHANDLE Handle;

@@ -174,8 +174,6 @@ bool TViewerSessions::TakeAlarmStream(const TWebConnectionRef &c) {
         c->SubscriptionHandle = -99;
         c->Tags[0].Id = -2;
         c->Tags[0].Type = TagTypeAlarmStream;
-        std::lock_guard<std::mutex> counter(AlarmCounterLock);
-        std::memcpy(c->Tags[0].Value, &AlarmCounter, 8);
     }
     std::lock_guard<std::mutex> lock(FAlarmLock);
     if (FAlarmHandle < 0)

@@ -157,8 +157,11 @@ int TWebDataAccess::OpenDataDatabase() {
         OpenBackEnd(parts.Dsn);
         return 1;
     }
-    if (!odbc)
-        return 0; // "DSN=*" with a DSN part that does not start with "*": nothing to connect with
+    if (!odbc) {
+        // "DSN=*" with a DSN part that does not start with "*": nothing to connect with.
+        FServer.Log(0, nullptr, "DBOpen Faild");
+        return 0;
+    }
     SQLRETURN rc = SQLConnect(dbc, reinterpret_cast<SQLCHAR *>(parts.Dsn.data()), SQL_NTS,
                               reinterpret_cast<SQLCHAR *>(parts.User.data()), SQL_NTS,
                               reinterpret_cast<SQLCHAR *>(parts.Password.data()), SQL_NTS);

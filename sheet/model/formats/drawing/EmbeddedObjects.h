@@ -15,7 +15,7 @@ namespace sheet {
 class IEmbeddedObjects {
 public:
     virtual ~IEmbeddedObjects() = default;
-    virtual std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withChildren) = 0;
+    virtual std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withShapeOptions) = 0;
     virtual void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) = 0;
     virtual void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) = 0;
     virtual void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) = 0;

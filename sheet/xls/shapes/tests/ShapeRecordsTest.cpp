@@ -158,6 +158,51 @@ TEST(MsObj, ControlSettings) {
     EXPECT_EQ(TMsObj::LinkedCellSubrecord(otPicture), ftPictFmla);
 }
 
+// A list box keeps one selection flag per line exactly while it can choose several items; lines it
+// keeps texts for fix its count, a list filled from cells takes the count it is given.
+TEST(MsObj, ListSelectionFlagsComeAndGoWithTheSelectionKind) {
+    std::int32_t counter = 0;
+    auto list = TMsObj::CreateListBox(counter, nullptr);
+    const TBytes single = ObjBody(*list);
+    EXPECT_TRUE(list->GetMultiSelection().empty());
+    list->SetMultiSelection({true}); // a single-choice list has no flags
+    EXPECT_EQ(ObjBody(*list), single);
+    list->SetSelectionType(lstMulti);
+    list->SetMultiSelection({true, false, true});
+    EXPECT_EQ(list->GetListLines(), 3);
+    EXPECT_EQ(list->GetMultiSelection(), (std::vector<bool>{true, false, true}));
+    const TBytes multi = ObjBody(*list);
+    EXPECT_EQ(multi.size(), single.size() + 3);
+    // The written body reads back with its flags, which end it.
+    TMsObj again;
+    again.Obj = TObjRecord::CreateFromBiff(multi);
+    EXPECT_EQ(again.GetMultiSelection(), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(TBytes(multi.end() - 3, multi.end()), (TBytes{1, 0, 1}));
+    list->SetSelectionType(lstSingle);
+    EXPECT_TRUE(list->GetMultiSelection().empty());
+    EXPECT_EQ(ObjBody(*list).size(), single.size());
+    list->SetSelectionType(lstExtend);
+    EXPECT_EQ(list->GetMultiSelection(), (std::vector<bool>{false, false, false}));
+
+    // Item texts "a" and "b" kept in the box, the first chosen.
+    TBytes body = {0x15, 0, 0x12, 0, 18, 0, 1, 0, 0x11, 0};
+    body.resize(22, 0);
+    for (int b : {0x13, 0, 0xEE, 0x1F, 0, 0, 2, 0, 1, 0, 0x12, 0, 0, 0, 1, 0, 0, 0x61, 1, 0, 0, 0x62, 1, 0, 0, 0, 0, 0})
+        body.push_back(static_cast<std::uint8_t>(b));
+    TMsObj kept;
+    kept.Obj = TObjRecord::CreateFromBiff(body);
+    EXPECT_EQ(kept.GetMultiSelection(), (std::vector<bool>{true, false}));
+    kept.SetMultiSelection({false, true, true});
+    EXPECT_EQ(kept.GetMultiSelection(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(ObjBody(kept).size(), body.size());
+    // Texts running past the data leave no flags to read.
+    body.resize(22 + 16);
+    TMsObj cut;
+    cut.Obj = TObjRecord::CreateFromBiff(body);
+    EXPECT_TRUE(cut.GetMultiSelection().empty());
+    cut.SetMultiSelection({true});
+}
+
 TEST(MsObj, WithoutObjItHasNoIdAndCannotBeWritten) {
     TMsObj o;
     EXPECT_EQ(o.GetObjId(), 0);

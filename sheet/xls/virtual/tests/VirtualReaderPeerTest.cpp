@@ -225,7 +225,7 @@ TEST_F(VirtualReaderPeer, ASheetPositionWithoutBofIsRefused) {
     for (const TRawRecord &r : Records(stream)) {
         if (r.Id == BoundSheetRecordId)
             boundSheets.push_back(r.Offset);
-        if (r.Id == BofRecordIdBiff8)
+        if (r.Id == BofRecordId)
             bofs.push_back(r.Offset);
     }
     ASSERT_EQ(boundSheets.size(), 3u);

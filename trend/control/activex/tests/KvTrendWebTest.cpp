@@ -60,4 +60,47 @@ TEST(TrendWeb, SrcIsFetchedRelativeToThePage) {
     server.Wait(5000);
 }
 
+// SaveToFile inside a page posts the definition to the page's web server and answers false.
+TEST(TrendWeb, SaveToFileInAPagePostsTheDefinition) {
+    TTempFolder folder;
+    folder.Write("page.html", "");
+    folder.Write("serve.py", "import http.server, sys\n"
+                             "class H(http.server.SimpleHTTPRequestHandler):\n"
+                             "    def do_POST(self):\n"
+                             "        body = self.rfile.read(int(self.headers['Content-Length']))\n"
+                             "        open(sys.argv[3] + self.path.replace('/', '_'), 'wb').write(body)\n"
+                             "        self.send_response(200)\n"
+                             "        self.send_header('Content-Length', '0')\n"
+                             "        self.end_headers()\n"
+                             "http.server.test(H, port=int(sys.argv[1]), bind=sys.argv[2])\n");
+    int port = FreeLoopbackPort();
+    TProcess server;
+    ASSERT_TRUE(server.Start(
+        {"/usr/bin/python3", folder.File("serve.py"), std::to_string(port), "127.0.0.1", folder.File("posted")}))
+        << server.LastError();
+    for (int i = 0; i < 200 && !Accepts(port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_TRUE(Accepts(port));
+
+    auto trend = MakeAuto<TKvTrend>();
+    auto page = std::make_shared<TFixedClientSite>("http://127.0.0.1:" + std::to_string(port) + "/page.html");
+    trend->Call("SetClientSite2", TAutoPtr<TAutoObject>(MakeAuto<TClientSiteObject>(page)));
+    trend->Chart().FbInWeb = true;
+    trend->Call("SetGrapTitle", std::string("posted"));
+    EXPECT_FALSE(trend->Call("SaveToFile", std::string("trend/line2.kdt")).AsBoolean());
+    server.Kill(SIGTERM);
+    server.Wait(5000);
+
+    std::string body = folder.Read("posted_@@@SAVE_TREND");
+    std::string path;
+    for (char c : std::string("trend\\line2.kdt\t")) {
+        path += c;
+        path += '\0';
+    }
+    ASSERT_EQ(body.substr(0, path.size()), path);
+    EXPECT_NE(body.find("<GrapTitle>posted</GrapTitle>"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("trend/line2.kdt"));
+    EXPECT_TRUE(trend->Chart().fFilename.empty());
+}
+
 } // namespace

@@ -193,7 +193,9 @@ TEST_F(DrawTest, ReadPasswordHidesThePens) {
 
 TEST_F(DrawTest, DefaultRangeButtons) {
     ASSERT_NE(chart->m_XRanges[11].button, nullptr);
-    EXPECT_EQ(chart->m_XRanges[0].button->Caption(), "５週間");
+    // The captions are in the UI's language, as the rest of the button bar.
+    EXPECT_EQ(chart->m_XRanges[0].button->Caption(), chart->IsUiEnglish() ? "5 wks" : "５週間");
+    EXPECT_EQ(chart->m_XRanges[11].button->Caption(), chart->IsUiEnglish() ? "10 min" : "１０分");
     EXPECT_EQ(chart->m_XRanges[0].seconds, 3024000);
     EXPECT_EQ(chart->m_XRanges[11].seconds, 600);
     EXPECT_TRUE(chart->m_XRanges[11].button->Down());

@@ -2,6 +2,7 @@
 
 #include "trend/control/chart/KvGrid.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 
@@ -345,4 +346,32 @@ TEST_F(NavigationTest, RowsMapToDefinedPens) {
     EXPECT_EQ(chart->RowToIndex(1), 2);
     EXPECT_EQ(chart->RowToIndex(2), 5);
     EXPECT_EQ(chart->RowToIndex(3), -1);
+}
+
+TEST_F(NavigationTest, SettingsWithANewPanelLayoutShowTheHiddenPanel) {
+    chart->findChild<QAbstractButton *>("FHideBtn")->click(); // the hide button
+    ASSERT_FALSE(chart->FbController);
+    int asked = 0;
+    int newMode = 0;
+    chart->FHooks.EditSettings = [&](TKvChart &c) {
+        ++asked;
+        c.fPanelMode = newMode;
+        return true;
+    };
+    // The same layout keeps the panel as the user left it.
+    EXPECT_TRUE(chart->SetTimeButton());
+    EXPECT_FALSE(chart->FbController);
+    newMode = 1;
+    EXPECT_TRUE(chart->SetTimeButton());
+    EXPECT_TRUE(chart->FbController);
+    EXPECT_TRUE(chart->findChild<QWidget *>("FPanelB")->isVisible());
+    // Cancelled: nothing changes.
+    chart->findChild<QAbstractButton *>("FHideBtn")->click(); // the hide button
+    chart->FHooks.EditSettings = [&](TKvChart &) {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(chart->SetTimeButton());
+    EXPECT_FALSE(chart->FbController);
+    EXPECT_EQ(asked, 3);
 }

@@ -173,3 +173,19 @@ TEST_F(SetupTest, CompactPanelLaysOutInTwoRowsOfSmallButtons) {
     EXPECT_TRUE(chart->FPanelB->isHidden());
     EXPECT_FALSE(chart->FbController);
 }
+
+// A chart rendered without being shown (a snapshot) keeps its bar and shows the hide button's
+// arrow for a bar that is there.
+TEST(ChartSetupTest, UnshownChartPaintsWithItsButtonBar) {
+    TKvChart chart;
+    chart.resize(800, 500);
+    chart.BuildControls();
+    TBitmap picture(800, 500);
+    chart.PaintGraph(&picture.Canvas());
+    EXPECT_FALSE(chart.FPanelB->isHidden());
+    EXPECT_EQ(chart.findChild<TSpeedButton *>("FHideBtn")->Caption(), "▼");
+    chart.FbController = false;
+    chart.PaintGraph(&picture.Canvas());
+    EXPECT_TRUE(chart.FPanelB->isHidden());
+    EXPECT_EQ(chart.findChild<TSpeedButton *>("FHideBtn")->Caption(), "▲");
+}

@@ -182,7 +182,7 @@ TEST(ChartButtons, TheCaptionColumnIsSizedFromTheHeader) {
     send(QEvent::MouseButtonPress, edge - 1, Qt::LeftButton);
     send(QEvent::MouseMove, edge + 40, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, edge + 40, Qt::NoButton);
-    EXPECT_EQ(grid.ColWidths(2), width + 41);
+    EXPECT_EQ(grid.ColWidths(2), width + 40); // the edge follows the pointer
     EXPECT_EQ(chart.FGrid->ColWidths(3), chart.FGrid->ColWidths(4)); // the value columns keep their width
 }
 
@@ -220,3 +220,26 @@ TEST(ChartButtons, PictureCommandsNeedAPaintedChart) {
 }
 
 } // namespace
+
+TEST(ChartButtons, TheHideButtonTogglesTheControllerAtThePanelModesHeight) {
+    // Panel modes 1 and 2 give the small controller, mode 0 the full one; mode 2 has no hide
+    // button and keeps the controller hidden, but its height is still the small one.
+    for (auto [mode, height] : {std::pair{0, 100}, std::pair{1, 40}, std::pair{2, 40}}) {
+        TKvChart chart;
+        chart.resize(1000, 600);
+        chart.show();
+        QApplication::processEvents();
+        chart.fPanelMode = mode;
+        const bool shown = chart.FbController;
+        chart.FHideBtn->click();
+        EXPECT_EQ(chart.FPanelB->height(), height) << "mode " << mode;
+        if (mode == 2)
+            continue;
+        EXPECT_EQ(chart.FbController, !shown);
+        EXPECT_EQ(chart.FPanelB->isVisible(), !shown);
+        chart.FHideBtn->click();
+        EXPECT_EQ(chart.FbController, shown);
+        EXPECT_EQ(chart.FPanelB->isVisible(), shown);
+        EXPECT_EQ(chart.FPanelB->height(), height) << "mode " << mode;
+    }
+}

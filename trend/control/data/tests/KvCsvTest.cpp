@@ -106,6 +106,11 @@ TEST_F(CsvTest, ExportThenImportGivesTheSamePoints) {
     EXPECT_EQ(PointsOf(other, 2, E - R, E), want2);
     EXPECT_TRUE(other.SeriesAttribute[2].Visible);
     EXPECT_FALSE(other.SeriesAttribute[3].Visible);
+
+    // Back to the defaults: the chart no longer reads its history from the table.
+    other.Init();
+    EXPECT_FALSE(back.IsCSVReady());
+    EXPECT_FALSE(other.FHooks.DbConnected(other));
 }
 
 TEST_F(CsvTest, ImportRules) {
@@ -157,6 +162,16 @@ TEST_F(CsvTest, FolderFilesWithAByteOrderMarkKeepTheirFirstRow) {
     Temp.Write("2026121911.csv", "\xEF\xBB\xBF" "0,7\n1200,9\n");
     ASSERT_TRUE(ConnectCSV(data, true));
     EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 20, 0), 9}}));
+}
+
+TEST_F(CsvTest, FolderLeavesALineWithoutItsEndForTheNextLoad) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    Temp.Write("2026121911.csv", "0,7\n600,8\n1200,9");
+    ASSERT_TRUE(ConnectCSV(data, true));
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}}));
+    Temp.Write("2026121911.csv", "0,7\n600,8\n1200,95\n");
+    data.Reload();
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)).at(At(11, 20, 0)), 95);
 }
 
 TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {

@@ -135,6 +135,25 @@ TEST(HistoryRows, WindowCodesAndValues) {
     EXPECT_FALSE(TryParseRowDateTime("19.12.2026", dt));
 }
 
+// Without a source of its own the chart asks the host and keeps what the host gave it, also in a
+// browser page that has no query yet; with a source it clears the pens before loading.
+TEST(HistoryRoads, WithoutASourceTheHostIsAsked) {
+    for (bool inWeb : {false, true}) {
+        TKvChart chart;
+        TKvChartData data(chart);
+        chart.FbInWeb = inWeb;
+        std::int64_t end = chart.FXValueMAX64D;
+        AddXY(chart, 1, end - 1000, 5, kvAddPoint);
+        std::vector<std::pair<TDateTime, TDateTime>> asked;
+        chart.FOnSetData = [&](TKvChart *, TDateTime from, TDateTime to) { asked.emplace_back(from, to); };
+        data.LoadHistory(0);
+        ASSERT_EQ(asked.size(), 1u) << "in web " << inWeb;
+        EXPECT_EQ(DtToMs(asked[0].second), end);
+        EXPECT_EQ(DtToMs(asked[0].first), end - chart.FXValueRange64);
+        EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, 1) << "in web " << inWeb;
+    }
+}
+
 TEST_F(HistoryDbTest, QueriesGroupByTableAndCheckNames) {
     TKvChartData data(chart);
     chart.FODBCDSN = "KvTrendHist";

@@ -154,9 +154,9 @@ TEST_F(LiveBindingTest, SampleEvery500msAndNoValueIsNotAppended) {
     EXPECT_EQ(chart.SeriesAttribute[1].Data->DataXY[0].x % 500, 0);
     EXPECT_EQ(chart.SeriesAttribute[2].Data->fUsedRec, 0);
     chart.fb500msec = false;
-    chart.FDInterval = 0; // no division by zero: nothing is appended
+    chart.FDInterval = 0; // no division by zero: the tick fails and nothing is appended
     live->fLastAdd = 0;
-    live->AppendLivePoints();
+    EXPECT_THROW(live->AppendLivePoints(), std::domain_error);
     EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, n1);
 }
 
@@ -280,5 +280,12 @@ TEST_F(LiveBindingTest, AFailedTickIsLoggedAndDoesNotEscapeTheTimer) {
     live->fLastAdd = 0;
     EXPECT_NO_THROW(live->Tick());
     chart.FOnLineCursorChange = nullptr;
+    // A sampling period of 0 samples nothing, and says so.
+    chart.FDInterval = 0;
+    const int before = chart.SeriesAttribute[1].Data->fUsedRec;
+    EXPECT_NO_THROW(live->Tick());
+    EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, before);
+    EXPECT_NE(folder.Read("korvane/tovrani.log").find("ee: sampling period (RTScantime) of 0 s"), std::string::npos)
+        << folder.Read("korvane/tovrani.log");
     unsetenv("XDG_DATA_HOME");
 }

@@ -408,7 +408,7 @@ TEST_F(TrendListDialog, InABrowserPageTheListComesFromTheWebServer) {
     std::string page = "http://127.0.0.1:" + std::to_string(port) + "/screens/page.html";
     data.FSite = [page] { return page; };
     chart.FbInWeb = true;
-    chart.FSrc = "line1.kdt";
+    chart.fWebFilePath = "line1.kdt";
     // In a page both kinds of source count as available.
     TDialogDriver::Expect<TKvChartDA>([](TKvChartDA &d) {
         EXPECT_TRUE(d.fbDB);

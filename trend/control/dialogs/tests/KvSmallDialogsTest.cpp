@@ -5,8 +5,11 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "trend/control/chart/KvChart.h"
+#include "trend/control/data/KvChartData.h"
 #include "trend/control/dialogs/DlgCSV.h"
 #include "trend/control/dialogs/KvChartD6.h"
+#include "trend/control/dialogs/KvTrendDialogs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -97,6 +100,35 @@ TEST(DlgCSV, WritesBackOnlyWhenConfirmed) {
     });
     EXPECT_TRUE(dialog.DoEdit(values));
     EXPECT_EQ(values.Folder1, ""); // an empty folder stays empty
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
+TEST(DlgCSV, TheChartShowsTheProgramsInstanceWhenThereIsOne) {
+    TKvChart chart;
+    TKvChartData data(chart);
+    TDlgCSV program;
+    SetApplicationDlgCSV(&program);
+    chart.FCSVDir = "/data/";
+    chart.FCSVColCount = 3;
+    TDialogDriver::Expect<TDlgCSV>([&](TDlgCSV &d) {
+        EXPECT_EQ(&d, &program);
+        EXPECT_EQ(d.Edit2->Text(), "/data/");
+        d.SpinEdit2->SetValue(5);
+        d.Press("Button1");
+    });
+    EXPECT_TRUE(TrendCsvDialog(chart, data, "CSVBind"));
+    EXPECT_EQ(program.Caption(), "CSVBind");
+    EXPECT_EQ(chart.FCSVColCount, 5);
+
+    // Without one the chart makes its own, and Cancel changes nothing.
+    SetApplicationDlgCSV(nullptr);
+    TDialogDriver::Expect<TDlgCSV>([&](TDlgCSV &d) {
+        EXPECT_NE(&d, &program);
+        d.SpinEdit2->SetValue(9);
+        d.Press("Button2");
+    });
+    EXPECT_FALSE(TrendCsvDialog(chart, data, "CSVBind"));
+    EXPECT_EQ(chart.FCSVColCount, 5);
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 

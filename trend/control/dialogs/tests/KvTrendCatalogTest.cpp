@@ -194,6 +194,33 @@ TEST_F(TrendCatalog, EditorCreatesTheCatalogAndSavesTickedColumns) {
     EXPECT_EQ(Column("select COLNAME from KvTRENDDEF"), (std::vector<std::string>{"TEMP"}));
 }
 
+TEST_F(TrendCatalog, EditorTagButtonFillsTheRowsBelowWithFurtherNames) {
+    TDialogDriver::Clear();
+    TDialogDriver::AnswerMessage(IDOK);
+    setenv("KORVANE_TAGSEL_ANSWER", "TANK1|TANK2|TANK3", 1);
+    TDialogDriver::Expect<TKvCDBDef>([](TKvCDBDef &d) {
+        d.SelectTable(0); // BOILER: TS, LINE, TEMP, NOTE
+        TMOStringGrid &g = *d.MOStringGrid1;
+        g.SetCol(7);
+        g.SetRow(3);
+        g.DoEditBtnClick();
+        // The third name has no row left.
+        EXPECT_EQ(g.Cells(7, 2), "");
+        EXPECT_EQ(g.Cells(7, 3), "TANK1");
+        EXPECT_EQ(g.Cells(7, 4), "TANK2");
+        g.SetCells(1, 3, "1");
+        g.SetCells(1, 4, "1");
+        SaveDialogPicture(d, "KvCDBDefTags");
+        d.Press("Button1");
+        d.Press("Button2");
+    });
+    ShowCatalogEditor(nullptr, &db);
+    unsetenv("KORVANE_TAGSEL_ANSWER");
+    for (const std::string &f : TDialogDriver::Failures())
+        ADD_FAILURE() << f;
+    EXPECT_EQ(Column("select TAGNAME from KvTRENDDEF order by ID"), (std::vector<std::string>{"TANK1", "TANK2"}));
+}
+
 TEST_F(TrendCatalog, EditorWithoutACatalogCanBeDeclined) {
     TDialogDriver::Clear();
     TDialogDriver::AnswerMessage(IDCANCEL);

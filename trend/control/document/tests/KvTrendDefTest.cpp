@@ -165,9 +165,11 @@ TEST_F(TrendDefTest, OlderShiftJisDocumentsTakeTheOwnRoad) {
                       "<GrapTitle>second</GrapTitle>"
                       "<Line>3<Color>$ff</Color><Style>$2</Style><MinValue>-5</MinValue><MaxValue>5</MaxValue>"
                       "</Line></KorvaneTrendDef>";
+    chart.FbConnectCSV = true; // an earlier document's CSV folder
     TKvDefLoadResult r = LoadFromText(chart, links, doc);
     ASSERT_TRUE(r.Ok) << r.Error;
     EXPECT_TRUE(r.OwnRoad);
+    EXPECT_FALSE(chart.FbConnectCSV);
     EXPECT_EQ(chart.FstrCaption, "second");
     EXPECT_EQ(chart.FDInterval, 5);
     EXPECT_EQ(chart.SeriesAttribute[3].LineColor, 0xff);

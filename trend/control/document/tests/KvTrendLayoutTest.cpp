@@ -5,6 +5,8 @@
 #include "trend/control/document/KvTrendDef.h"
 #include "trend/control/document/KvXmlDoc.h"
 
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -79,4 +81,27 @@ TEST_F(LayoutTest, FontPitchRoundTrips) {
     ASSERT_TRUE(third.fFontTitle);
     EXPECT_EQ(third.fFontTitle->Pitch, 2);
     EXPECT_EQ(third.fFontTitle->Name, "IPAGothic");
+}
+
+TEST_F(LayoutTest, TheButtonBarAndTheLegendScrollFollowTheDocument) {
+    // A compact bar, hidden, with the newest digital values at the grid's right end.
+    other.fPanelMode = 1;
+    other.FbController = false;
+    other.fbDegiLeft = true;
+    std::string doc = SaveToText(other, links);
+    ASSERT_TRUE(LoadFromText(chart, links, doc).Ok);
+    EXPECT_TRUE(chart.FPanelB->isHidden());
+    QCoreApplication::processEvents();
+    QScrollBar *bar = chart.FGrid->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+
+    // Shown again in its compact layout, scrolled back to the start.
+    other.FbController = true;
+    other.fbDegiLeft = false;
+    ASSERT_TRUE(LoadFromText(chart, links, SaveToText(other, links)).Ok);
+    EXPECT_FALSE(chart.FPanelB->isHidden());
+    EXPECT_EQ(chart.FPanelB->height(), 40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->minimum());
 }

@@ -30,14 +30,17 @@ TEST(ProxySettings, FlagsSelectTheNextPlainArgument) {
     EXPECT_EQ(d.IdleSeconds, 60);
     EXPECT_TRUE(ParseProxyCommandLine({"--help"}).Help);
     EXPECT_TRUE(ParseProxyCommandLine({"-h"}).Help);
+    // The flag words are compared case-sensitively; a flag the proxy does not know, its value and
+    // a plain argument with no flag before it fill nothing.
+    TProxySettings o = ParseProxyCommandLine({"/dsn", "x", "/OTHER", "y", "plain", "/DSN", "z", "/CALLER", "7", "w"});
+    EXPECT_EQ(o.ConnectString, "z");
+    EXPECT_EQ(o.CallerPid, 7);
+    EXPECT_EQ(o.StopEvent, "");
 
     struct {
         std::vector<std::string> args;
         const char *message;
     } bad[] = {
-        {{"/dsn", "x"}, "unknown option /dsn"},
-        {{"/OTHER", "x"}, "unknown option /OTHER"},
-        {{"plain"}, "unexpected argument \"plain\""},
         {{"/PORT", "abc"}, "/PORT takes a number from 0 to 65535, not \"abc\""},
         {{"--port", "99999"}, "/PORT takes a number from 0 to 65535, not \"99999\""},
         {{"/CALLER", "12x"}, "/CALLER takes a number"},

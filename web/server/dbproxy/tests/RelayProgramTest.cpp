@@ -380,7 +380,7 @@ TEST(RelayProgram, AnswersHelpAndRefusesBadArguments) {
         const char *message;
     } cases[] = {
         {{"--port", "abc"}, "KvDbRelay: /PORT takes a number from 0 to 65535, not \"abc\"\nusage: KvDbRelay"},
-        {{"/DSN", "x", "/VERBOSE", "1"}, "KvDbRelay: unknown option /VERBOSE\nusage: KvDbRelay"},
+        {{"/DSN", "x", "/VERBOSE", "1", "/CALLER"}, "KvDbRelay: /CALLER needs a value\nusage: KvDbRelay"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1 >/dev/null", program};

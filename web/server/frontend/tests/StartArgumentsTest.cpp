@@ -101,9 +101,9 @@ TEST(WebHostCommandLine, HelpAndDocumentsThatAreNotThere) {
     // A path names a document even when it is not there; the reason comes before any window.
     TWebHostCommandLine line = ParseWebHostCommandLine({temp.File("missing.kvw")});
     EXPECT_EQ(line.Document, temp.File("missing.kvw"));
-    EXPECT_EQ(line.DocumentError, "File \"" + temp.File("missing.kvw") + "\" not found.");
+    EXPECT_EQ(line.DocumentError, "File Not found " + temp.File("missing.kvw"));
     line = ParseWebHostCommandLine({"plain.kvw"});
-    EXPECT_EQ(line.DocumentError, "File \"plain.kvw\" not found.");
+    EXPECT_EQ(line.DocumentError, "File Not found plain.kvw");
     line = ParseWebHostCommandLine({temp.Path()});
     EXPECT_EQ(line.DocumentError, "File \"" + temp.Path() + "\" cannot be read: it is a folder");
 }

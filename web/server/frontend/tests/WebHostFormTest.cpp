@@ -191,7 +191,7 @@ TEST_F(WebHostForm, SavesLoadsAndAsksBeforeLosingChanges) {
     {
         auto form = Make(Temp.File("missing.kvw"));
         ASSERT_FALSE(RecordedMessages().empty());
-        EXPECT_EQ(RecordedMessages().back().Text, "File \"" + Temp.File("missing.kvw") + "\" not found.");
+        EXPECT_EQ(RecordedMessages().back().Text, "File Not found " + Temp.File("missing.kvw"));
         EXPECT_EQ(form->ReferenceText(), "");
         EXPECT_EQ(form->Settings().Port, 80);
     }
@@ -304,7 +304,7 @@ TEST_F(WebHostForm, ADocumentThatDoesNotOpenChangesNothing) {
         {Temp.File("other.kvw"),
          "File \"" + Temp.File("other.kvw") + "\" is not a web server settings document: its root element is not "
                                               "KorvaneWebServer"},
-        {Temp.File("gone.kvw"), "File \"" + Temp.File("gone.kvw") + "\" not found."},
+        {Temp.File("gone.kvw"), "File Not found " + Temp.File("gone.kvw")},
         {Temp.Path(), "File \"" + Temp.Path() + "\" cannot be read: it is a folder"},
     };
     for (const TCase &c : cases) {

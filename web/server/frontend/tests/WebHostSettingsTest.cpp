@@ -183,6 +183,6 @@ TEST_F(KvwDocument, OtherDocumentsChangeNothing) {
         LoadSettingsFile(Temp.File("missing.kvw"));
         FAIL();
     } catch (const std::runtime_error &error) {
-        EXPECT_EQ(std::string(error.what()), "File \"" + Temp.File("missing.kvw") + "\" not found.");
+        EXPECT_EQ(std::string(error.what()), "File Not found " + Temp.File("missing.kvw"));
     }
 }

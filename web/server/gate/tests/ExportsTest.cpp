@@ -2,6 +2,7 @@
 // digest and the host program's ".ini" settings.
 #include "GateTestSupport.h"
 
+#include "web/server/gate/CoreBinding.h"
 #include "web/server/gate/GateRoutines.h"
 #include "web/server/gate/KvHttpGate.h"
 
@@ -10,6 +11,7 @@
 #include "platform/system/DynamicLibrary.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -87,6 +89,20 @@ TEST(Exports, AProgramEndingWhileTheServerServesExitsCleanly) {
             std::exit(out == "hello" ? 0 : 4);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// The core API alone does not make the binding usable: the alarm-log column names belong to it.
+TEST(CoreBinding, IsUsableOnlyWithTheAlarmLogColumnNames) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TTempFolder folder;
+    const std::string core = std::string(KV_BIN_DIR) + "/libKorCoreApi.so";
+    ASSERT_EQ(::symlink(core.c_str(), folder.File("libKorCoreApi.so").c_str()), 0);
+    auto usableWith = [&](const std::string &path) {
+        setenv("KORVANE_LIB_PATH", path.c_str(), 1);
+        std::_Exit(CoreBindingUsable() ? 0 : 1);
+    };
+    EXPECT_EXIT(usableWith(folder.Path()), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(usableWith(folder.Path() + ":" + KV_BIN_DIR), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Exports, TestOdbcConnectionWritesBackTheParts) {

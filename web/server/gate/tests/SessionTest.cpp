@@ -226,8 +226,13 @@ TEST_F(Sessions, AlarmStreamCountsAlarmEvents) {
     auto ids = ReadIdTable(viewer);
     ASSERT_EQ(ids.size(), 1u);
     EXPECT_EQ(ids[0], std::make_pair(-2, 254));
-    ASSERT_TRUE(WaitForEntry(viewer, false, 0, value)); // the first frame carries the counter
+    ASSERT_TRUE(WaitForEntry(viewer, false, 0, value)); // the first frame carries the new entry's zero value
+    EXPECT_EQ(value, std::string(8, '\0'));
+    ASSERT_TRUE(Tagger->Write("Trip", "1"));
+    ASSERT_TRUE(WaitForEntry(viewer, false, 0, value));
     double before = GetDouble(value, 0);
+    EXPECT_GT(before, 0.0);
+    ASSERT_TRUE(Tagger->Write("Trip", "0"));
     ASSERT_TRUE(Tagger->Write("Trip", "1"));
     ASSERT_TRUE(WaitForEntry(viewer, false, 0, value));
     EXPECT_EQ(GetDouble(value, 0), before + 1.0);

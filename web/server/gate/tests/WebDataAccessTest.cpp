@@ -58,3 +58,18 @@ TEST(WebDataAccess, BackEndHostsComeFromTheNetworkFile) {
         EXPECT_FALSE(access.Open());
     }
 }
+
+TEST(WebDataAccess, AnOdbcSourceBehindTheBackEndMarkCannotOpenAndSaysSo) {
+    TGateFixture gate;
+    // Begins like a back-end string, but its last DSN part names a plain source.
+    gate.Config.ConnectString = "DSN=*plant;DSN=plant;";
+    std::shared_ptr<TWebServer> server = TWebServer::Create(gate.Config);
+    TWebDataAccess access(*server);
+    EXPECT_EQ(access.OpenDataDatabase(), 0);
+    EXPECT_FALSE(access.Open());
+    EXPECT_TRUE(access.OdbcMode());
+    bool logged = false;
+    for (const TLogLine &line : gate.Logs())
+        logged = logged || line.Text == "DBOpen Faild";
+    EXPECT_TRUE(logged);
+}
