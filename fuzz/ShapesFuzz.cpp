@@ -149,10 +149,10 @@ void QueryAndCopy(TDrawing &drawing, TDrawingGroup &group) {
         // A damaged hyperlink option is refused; the rest goes on.
         try {
             (void)drawing.ShapePropertiesOf(i, u"", nullptr, true);
-            (void)drawing.ObjectPropertiesOf(nullptr, 1, i, u"", true);
         } catch (const EZoduVerXlsAdapterException &e) {
             FUZZ_CHECK(e.ErrorCode() == 4);
         }
+        (void)drawing.ObjectPropertiesOf(nullptr, 1, i, u"", true);
         (void)drawing.GetMultiSelection(i, u"");
         (void)drawing.GetLinkedCell(nullptr, 1, i, u"");
         (void)drawing.GetInputRange(nullptr, 1, i, u"");
