@@ -7,8 +7,8 @@
 // With bit 1 set the drawing belongs to a chart sheet; with bit 2 set the second byte drives range
 // operations, z-order changes and object paths before the drawing is written again; with bit 4 set
 // the body is a header and footer picture record (its 14-byte prefix first); with bit 5 set every
-// object is also asked where it lies through its groups, described, its controls and pictures read,
-// and copied onto a second drawing, which is written too.
+// object is also asked where it lies through its groups, described with its hyperlink and geometry,
+// its controls and pictures read, and copied onto a second drawing, which is written too.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -146,7 +146,12 @@ void Operate(TDrawing &drawing, int steps) {
 void QueryAndCopy(TDrawing &drawing, TDrawingGroup &group) {
     for (int i = 0; i < drawing.ObjectCount(); ++i) {
         (void)drawing.GetAbsoluteAnchor(drawing.OPTOfObject(i));
-        (void)drawing.ShapePropertiesOf(i, u"", nullptr);
+        // A damaged hyperlink option is refused; the rest goes on.
+        try {
+            (void)drawing.ShapePropertiesOf(i, u"", nullptr, true);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            FUZZ_CHECK(e.ErrorCode() == 4);
+        }
         (void)drawing.ObjectPropertiesOf(nullptr, 1, i, u"", true);
         (void)drawing.GetMultiSelection(i, u"");
         (void)drawing.GetLinkedCell(nullptr, 1, i, u"");

@@ -46,6 +46,16 @@ void AnchorsToZeroBased(TObjectProperties &p) {
                 AnchorsToZeroBased(*child);
 }
 
+bool HoldsConnector(const TObjectProperties &p) {
+    if (p.ShapeOptions && p.ShapeOptions->IsConnector)
+        return true;
+    if (p.Children)
+        for (const IObjectProperties &child : *p.Children)
+            if (child && HoldsConnector(*child))
+                return true;
+    return false;
+}
+
 std::u16string RangeText(TXlsFile &file, const TXls3DRange &range) {
     std::u16string text;
     if (range.Sheet1 > 0) {
@@ -555,8 +565,47 @@ int TXlsFile::AddShapeWithProperties(const TObjectProperties &properties) {
     AnchorsToZeroBased(*copy);
     TDrawing &drawing = ActiveModel().EnsuredDrawing();
     drawing.AddFromProperties(this, ActiveSheet(), nullptr, *copy);
+    if (HoldsConnector(*copy))
+        drawing.RelinkConnectorRules();
     Changed();
     return drawing.ObjectCount();
+}
+
+int TXlsFile::AddAutoShape(int shapeKind, const TObjectProperties &properties, int row, int col) {
+    return AddAutoShapeAt(shapeKind, properties, row, col, 0, 0);
+}
+
+int TXlsFile::AddAutoShapeAt(int shapeKind, const TObjectProperties &properties, int row, int col,
+                             std::int64_t parentShapeId, int position) {
+    RequireActiveSheet();
+    if (const int kind = ActiveModel().SheetKind(); kind != skWorksheet && kind != skChart)
+        return -1;
+    if (!properties.ShapeOptions)
+        RaiseCoreError(170, {u"shapeProperties.ShapeOptions"});
+    auto copy = std::dynamic_pointer_cast<TObjectProperties>(properties.DeepCopy());
+    if (shapeKind != 0)
+        copy->ShapeOptions->ShapeType = shapeKind;
+    // On the sheet the anchor's first cell goes to (row, col) with its span and offsets; inside a
+    // group the description's offset and extent place the shape.
+    if (parentShapeId == 0) {
+        if (copy->Anchor.IsNull())
+            RaiseCoreError(170, {u"shapeProperties.Anchor"});
+        TClientAnchor &a = copy->Anchor;
+        const int down = row - a.Row1, right = col - a.Col1;
+        CheckRowCol(row, col);
+        CheckRowCol(a.Row2 + down, a.Col2 + right);
+        a.Row1 = row;
+        a.Col1 = col;
+        a.Row2 += down;
+        a.Col2 += right;
+        a = a.ToZeroBased();
+    }
+    TDrawing &drawing = ActiveModel().EnsuredDrawing();
+    const int object = drawing.AddAutoShapeAt(this, ActiveSheet(), parentShapeId, position, *copy);
+    if (copy->ShapeOptions->IsConnector)
+        drawing.RelinkConnectorRules();
+    Changed();
+    return object + 1;
 }
 
 } // namespace sheet

@@ -167,14 +167,6 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
 
 
 
-int TXlsFile::AddAutoShape(int, const TObjectProperties &, int, int) {
-    NotCarried(u"AddAutoShape");
-}
-
-int TXlsFile::AddAutoShapeAt(int, const TObjectProperties &, int, int, std::int64_t, int) {
-    NotCarried(u"AddAutoShapeAt");
-}
-
 void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
     NotCarried(u"AddSubtotals");
 }

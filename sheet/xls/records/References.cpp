@@ -262,6 +262,9 @@ int TReferences::CopyRefFrom(int ref, const TReferences &source, const TLocalShe
     }
     if (entry.FirstSheet == copiedSheet && entry.LastSheet == copiedSheet)
         return LocalSheetRef(destSheets.Count, destSheet);
+    // The book's own level, where its macros and global names are reached, is there in any book.
+    if (entry.FirstSheet == NoSheetRef && entry.LastSheet == NoSheetRef)
+        return LocalSheetRangeRef(destSheets.Count, NoSheetRef, NoSheetRef);
     const int lower = std::min(entry.FirstSheet, entry.LastSheet), higher = std::max(entry.FirstSheet, entry.LastSheet);
     if (higher >= sourceSheets.Count)
         return -1;

@@ -1,8 +1,9 @@
 // The public description of a drawing object, built from its records: where it sits, its
 // options, fill and line, its shape atom's id, type and flips, the connector's ends, its text and
-// its OBJ's type and print flag, its text box's alignment and its screen tip; a group describes
-// each member as a child with its own path.
+// its OBJ's type and print flag, its text box's alignment, its hyperlink with its screen tip and,
+// when asked, its geometry; a group describes each member as a child with its own path.
 #include "sheet/xls/shapes/ClientAnchors.h"
+#include "sheet/xls/shapes/OptDescription.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/shapes/XlsxShapeRecord.h"
@@ -28,7 +29,7 @@ std::u16string PathOf(const TEscherContainerRecord *c, const TEscherContainerRec
 } // namespace
 
 IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *container, const std::u16string &path,
-                                             const IRichTextWorkbook *workbook) const {
+                                             const IRichTextWorkbook *workbook, bool withGeometry) const {
     auto p = NewShapeProperties();
     p->ObjectPath = path;
     const TEscherContainerRecord *own = container;
@@ -85,26 +86,33 @@ IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *conta
                 p->TextOptions = box->Txo()->Options & TextAlignmentBits;
             }
         // The screen tip goes with the shape's hyperlink.
-        if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId)); extra && p->Options)
-            if (const std::u16string tip = extra->Tooltip(); !tip.empty()) {
-                TDrawingHyperlink link = p->Options->GetHyperlink(sopihlShape, TDrawingHyperlink());
-                link.Tooltip = tip;
+        if (shape->Opt && p->Options) {
+            TDrawingHyperlink link = ReadHyperlinkOption(*shape->Opt);
+            if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId)))
+                if (const std::u16string tip = extra->Tooltip(); !tip.empty())
+                    link.Tooltip = tip;
+            if (!link.IsEmpty() || !link.Tooltip.empty())
                 p->Options->SetHyperlink(link);
-            }
+        }
+        if (withGeometry && p->ShapeType != 0 && shape->Opt) {
+            p->Geometry = ReadGeometryOptions(p->ShapeType, *shape->Opt);
+            if (p->Geometry)
+                p->GeometryText = GeometryXml(*p->Geometry);
+        }
     }
     for (int i = firstMember; i < container->Children.ItemCount(); ++i)
         if (container->Children.ItemAt(i)->HoldsChildren())
             p->AddChild(ShapePropertiesOf(static_cast<const TEscherContainerRecord *>(container->Children.ItemAt(i)),
-                                          path + u"\\" + IntToString(i), workbook));
+                                          path + u"\\" + IntToString(i), workbook, withGeometry));
     return p;
 }
 
 IShapeProperties TDrawing::ShapePropertiesOf(int index, const std::u16string &path,
-                                             const IRichTextWorkbook *workbook) const {
+                                             const IRichTextWorkbook *workbook, bool withGeometry) const {
     const TEscherContainerRecord *c = FindObjectByPath(index, path);
     if (!c)
         return nullptr;
-    IShapeProperties p = ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook);
+    IShapeProperties p = ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook, withGeometry);
     p->ObjectIndex = index;
     return p;
 }
@@ -119,9 +127,10 @@ const TEscherContainerRecord *TDrawing::ContainerOfShapeId(std::int64_t shapeId)
     return c;
 }
 
-IShapeProperties TDrawing::ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook) const {
+IShapeProperties TDrawing::ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
+                                                    bool withGeometry) const {
     const TEscherContainerRecord *c = ContainerOfShapeId(shapeId);
-    return c ? ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook) : nullptr;
+    return c ? ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook, withGeometry) : nullptr;
 }
 
 } // namespace sheet

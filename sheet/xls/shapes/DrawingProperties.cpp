@@ -3,14 +3,18 @@
 // control settings and formulas, and the placeholder text of slicers and timelines.
 #include <cmath>
 
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherIds.h"
+#include "sheet/xls/shapes/OptDescription.h"
 #include "sheet/xls/shapes/OptTemplates.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/XlsxShapeRecord.h"
 #include "sheet/xlsx/images/ImageData.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -142,6 +146,8 @@ void TDrawing::ApplyObjectProperties(const TObjectProperties &p, bool withLine, 
         case trVertical3: opt.SetValue(TextDirectionOption, 5); break;
         default: break;
         }
+    if (!p.Title.empty())
+        opt.Title = p.Title;
     if (FCache.Workbook) {
         if (p.Fill) {
             const bool filledDefault =
@@ -151,8 +157,31 @@ void TDrawing::ApplyObjectProperties(const TObjectProperties &p, bool withLine, 
         if (withLine && p.Line)
             opt.SetLine(FCache.Workbook, p.Line, 0);
     }
+    if (p.EffectStyle)
+        WriteShadowOptions(FCache.Workbook, p.EffectStyle->Effects.get(), opt);
+    if (!p.ClickHyperlink.IsEmpty()) {
+        WriteHyperlinkOption(p.ClickHyperlink, opt);
+        if (!p.ClickHyperlink.Tooltip.empty())
+            SetTooltip(opt, p.ClickHyperlink.Tooltip);
+    }
+    WriteTextBodyOptions(p.TextBody.Body, opt);
+    if (p.ShapeOptions && p.ShapeOptions->Geometry)
+        WriteGeometryOptions(*p.ShapeOptions->Geometry, opt.ShapeType(), opt);
     if (p.Hidden)
         opt.SetVisible(false);
+}
+
+void TDrawing::SetTooltip(TEscherOPTRecord &opt, const std::u16string &text) {
+    auto *shape = dynamic_cast<TEscherSpContainerRecord *>(opt.Parent());
+    if (!shape)
+        return;
+    if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId))) {
+        extra->SetTooltip(text);
+        return;
+    }
+    // The tertiary table follows the option table.
+    shape->Children.Insert(shape->Children.IndexOf(&opt) + 1,
+                           TEscherXlsxShapeRecord::CreateWithTooltip(text, FGroupCache, &FCache, shape));
 }
 
 void TDrawing::ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt,
@@ -215,6 +244,36 @@ TEscherClientDataRecord *TDrawing::AddAutoShape(TExcelFile *workbook, int sheet,
     return atom;
 }
 
+int TDrawing::AddAutoShapeAt(TExcelFile *workbook, int sheet, std::int64_t parentShapeId, int position,
+                             const TObjectProperties &p) {
+    TEscherContainerRecord *group = nullptr;
+    if (parentShapeId != 0) {
+        const std::u16string path = u"|" + IntToString(parentShapeId);
+        TEscherContainerRecord *own = FindObjectByPath(0, path);
+        group = own ? own->Parent() : nullptr;
+        // Only a group's own first shape names the group.
+        if (!group || group->Id != EscherSpgrContainerId || group->Children.ItemAt(0) != own)
+            RaiseXlsAdapterError(58, {path});
+    }
+    if (!AddAutoShape(workbook, sheet, group, p))
+        return -1;
+    if (!group) {
+        int index = ObjectCount() - 1;
+        for (; position >= 1 && index > position - 1; --index)
+            SwapObjects(index, index - 1);
+        return index;
+    }
+    // A group's members follow its own shape.
+    TEscherRecordList &members = group->Children;
+    for (int at = members.ItemCount() - 1; position >= 1 && at > position; --at)
+        members.Swap(at, at - 1);
+    const TEscherRecord *top = group->TopLevelAncestor();
+    for (int i = 0; i < ObjectCount(); ++i)
+        if (TopContainer(i) == top)
+            return i;
+    return -1;
+}
+
 TEscherContainerRecord *TDrawing::AddGroup(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                            const TObjectProperties &p) {
     const TBytes macro = ControlFormulaTokens(workbook, sheet, p.Macro);
@@ -232,7 +291,7 @@ TEscherContainerRecord *TDrawing::AddGroup(TExcelFile *workbook, int sheet, TEsc
 
 int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor,
                          const std::u16string &name, const TBaseImageProperties *props, int orientation,
-                         TEscherContainerRecord *group, const TChildRect &child) {
+                         TEscherContainerRecord *group, const TChildRect &child, std::unique_ptr<TMsObj> obj) {
     if (orientation < 0 || orientation > 7)
         orientation = 0;
     const bool blank = image.empty();
@@ -245,8 +304,10 @@ int TDrawing::AddPicture(const TBytes &image, int imageType, const TClientAnchor
     TObjectFlags flags;
     if (object)
         flags = FlagsOf(*object);
+    if (!obj)
+        obj = TMsObj::CreatePicture(FCache.HighestObjId, object ? &flags : nullptr);
     CreateShape(std::move(container), 0, PictureFrameShapeType, std::move(made), anchor,
-                object ? ChildRectOf(*object) : child, TMsObj::CreatePicture(FCache.HighestObjId, object ? &flags : nullptr));
+                object ? ChildRectOf(*object) : child, std::move(obj));
     if (object) {
         ApplyPlaceholder(*object, opt, c);
         SetShapeOptions(object->ShapeOptions.get(), opt, c);
@@ -270,6 +331,24 @@ int TDrawing::AddPictureFromProperties(TEscherContainerRecord *group, const TObj
     int imageType = xitUnknown;
     const TBytes image = PictureBytesOf(p, imageType);
     return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group);
+}
+
+int TDrawing::AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
+                                const TObjectProperties &p) {
+    const bool control = p.ShapeOptions && (p.ShapeOptions->LegacyFlag1 || p.ShapeOptions->LegacyFlag2) &&
+                         !p.OleProgId.empty();
+    // Formulas first: one that does not parse adds nothing.
+    const TBytes link = control || p.IsCamera ? ControlFormulaTokens(workbook, sheet, p.LinkedCell) : TBytes();
+    const TBytes range = control && p.ComboBox ? ControlFormulaTokens(workbook, sheet, p.ComboBox->ListRange) : TBytes();
+    if (!control && link.empty())
+        return AddPictureFromProperties(group, p);
+    const TObjectFlags flags = FlagsOf(p);
+    std::unique_ptr<TMsObj> obj = control
+                                      ? TMsObj::CreateControl(FCache.HighestObjId, &flags, p.OleProgId, link, range)
+                                      : TMsObj::CreateLinkedPicture(FCache.HighestObjId, &flags, link);
+    int imageType = xitUnknown;
+    const TBytes image = PictureBytesOf(p, imageType);
+    return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group, {}, std::move(obj));
 }
 
 int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
@@ -356,6 +435,8 @@ void TDrawing::AddFromProperties(TExcelFile *workbook, int sheet, TEscherContain
     int imageType = xitUnknown;
     if (PictureBytesOf(p, imageType).empty())
         AddAutoShape(workbook, sheet, group, p);
+    else if (p.ObjectType == otPicture)
+        AddPictureControl(workbook, sheet, group, p);
     else
         AddPictureFromProperties(group, p);
 }

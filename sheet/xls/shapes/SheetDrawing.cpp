@@ -170,6 +170,11 @@ TEscherConnectorRuleRecord &TDrawing::AddConnectorRule(TEscherSpContainerRecord 
     return made;
 }
 
+void TDrawing::RelinkConnectorRules() {
+    if (FCache.Solver)
+        FCache.Solver->ResolveShapes();
+}
+
 void TDrawing::CopyObjectsFrom(bool copyAbsolute, std::int64_t rowOffset, TSheetInfo *sheetInfo,
                                const TXlsCellRange &range, const TDrawing &source, std::int64_t colOffset) {
     if (!source.Root() || source.FCache.Anchors.empty())

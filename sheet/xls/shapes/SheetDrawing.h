@@ -188,13 +188,21 @@ public:
     // object ids; the picture store keeps one copy of equal pictures. Empty bytes store the blank
     // image. The settings of props (none: a plain picture) go into its option table; object
     // properties also bring its shape options, flags and place in a group. Orientation codes 1 to
-    // 7 turn and flip it as a photo's orientation tag says (0: as stored). The object's index.
+    // 7 turn and flip it as a photo's orientation tag says (0: as stored). The picture takes obj
+    // (none: a plain picture's). The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
                    const TBaseImageProperties *props = nullptr, int orientation = 0,
-                   TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+                   TEscherContainerRecord *group = nullptr, const TChildRect &child = {},
+                   std::unique_ptr<TMsObj> obj = nullptr);
     // The picture of the properties' fill (its type from its bytes, else from its content type),
     // with their crop, file name and colour settings.
     int AddPictureFromProperties(TEscherContainerRecord *group, const TObjectProperties &p);
+    // A picture control (OBJ type 8) as its description says: with either picture-link flag of its
+    // shape options and a class name, an embedded control whose OBJ keeps the linked cell and the
+    // list range; with the linked-picture mark and a linked range, a picture showing those cells;
+    // else a plain picture. Formulas are parsed on sheet (1-based) of workbook before anything is
+    // added. The object's index.
+    int AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p);
 
     // An object as its description says, inside group (nil: on top of the sheet): a form control
     // for the control OBJ types, nothing for a chart, an autoshape or a picture for the others (by
@@ -207,6 +215,12 @@ public:
     // without shape options. Its client-data atom.
     TEscherClientDataRecord *AddAutoShape(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                           const TObjectProperties &p);
+    // The same autoshape inside the group whose own shape has parentShapeId (0: on top of the
+    // sheet), put at position among its siblings (1-based; 0 or past the last: on top). Adapter
+    // error 58 naming "|id" when no group has that shape. The 0-based index of the top-level object
+    // it went into, -1 without shape options.
+    int AddAutoShapeAt(TExcelFile *workbook, int sheet, std::int64_t parentShapeId, int position,
+                       const TObjectProperties &p);
     TEscherContainerRecord *AddGroup(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                      const TObjectProperties &p);
     // A form control of the description's OBJ type with its text, check state, list and scroll
@@ -218,8 +232,9 @@ public:
     // The flips and every option of the shape options into the shape; the connector style of the
     // shape type unless the options give one.
     void SetShapeOptions(const TShapeProperties *options, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
-    // Name, description, text fit, aspect lock, text direction, fill, line (withLine) and hidden
-    // flag of the description into the option table.
+    // Name, description, title, text fit, aspect lock, text direction, fill, line (withLine),
+    // outer shadow, click hyperlink with its screen tip, text body margins, wrapping and anchoring,
+    // geometry adjust values and hidden flag of the description into the option table.
     void ApplyObjectProperties(const TObjectProperties &p, bool withLine, TEscherOPTRecord &opt);
 
     // From now on records leaving the drawing skip their index upkeep: all of it goes.
@@ -242,6 +257,9 @@ public:
     // sites; the drawing gets its solver of rules when it has none. Sets the connector flag.
     TEscherConnectorRuleRecord &AddConnectorRule(TEscherSpContainerRecord &connector, std::uint32_t startId,
                                                  std::uint32_t startSite, std::uint32_t endId, std::uint32_t endSite);
+    // Every connector rule tied again to the shapes its ids name, so that ends added after their
+    // connector are followed (deleted, copied) as the others are.
+    void RelinkConnectorRules();
     // An empty group whose members take coordinates inside space; add them with group = the result.
     TEscherContainerRecord *AddGroup(const TClientAnchor &anchor, const std::u16string &name, const TChildRect &space);
     // A group inside parent at child in the parent's coordinates (parent nil: at anchor on top).
@@ -310,10 +328,14 @@ public:
     // The public description of the addressed object, of a container, or of the shape with the
     // id; a group's members are its children, each with its object path. Nil for a shape id no
     // shape has. Texts take their fonts through workbook, which may be nil.
-    IShapeProperties ShapePropertiesOf(int index, const std::u16string &path, const IRichTextWorkbook *workbook) const;
+    // With geometry, a shape of a preset type also gets the preset with its adjust values and
+    // their DrawingML text.
+    IShapeProperties ShapePropertiesOf(int index, const std::u16string &path, const IRichTextWorkbook *workbook,
+                                       bool withGeometry = false) const;
     IShapeProperties ShapePropertiesOf(const TEscherContainerRecord *container, const std::u16string &path,
-                                       const IRichTextWorkbook *workbook) const;
-    IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook) const;
+                                       const IRichTextWorkbook *workbook, bool withGeometry = false) const;
+    IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
+                                              bool withGeometry = false) const;
     // The description of the addressed object as AddFromProperties takes it back (0-based
     // anchors): kind, placement (a member also by its rectangle in the group's coordinates), names,
     // OBJ flags, text with its box settings, fill and line, control state, list and scroll settings,
@@ -352,6 +374,8 @@ private:
     void ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
     // Text lock, alignments and rotation of the description into the shape's text box.
     void ApplyTextProperties(const TObjectProperties &p, TEscherSpContainerRecord &container);
+    // The screen tip of the shape whose option table this is, in its tertiary table.
+    void SetTooltip(TEscherOPTRecord &opt, const std::u16string &text);
 
     // The shape atom, option table, the anchor record and the client data into container, which
     // goes on top of its parent; the client-data atom or nil.

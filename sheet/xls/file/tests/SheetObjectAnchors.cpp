@@ -31,4 +31,11 @@ std::vector<std::string> SheetObjectLines(const TSheet &sheet) {
     return lines;
 }
 
+std::string SheetObjectDescription(const TSheet &sheet, int index) {
+    const IShapeProperties p = sheet.Drawing()->ShapePropertiesOf(index, u"", nullptr, true);
+    const TDrawingHyperlink link =
+        p->Options ? p->Options->GetHyperlink(sopihlShape, TDrawingHyperlink()) : TDrawingHyperlink();
+    return Utf16ToUtf8(link.Target + u"|" + link.Tooltip + u"|" + p->GeometryText);
+}
+
 } // namespace sheet

@@ -17,5 +17,7 @@ TClientAnchor SheetObjectAnchor(const TSheet &sheet, int index);
 // One line per object of the sheet's drawing, in z-order: "name|obj TYPE|row FIRST ROW|LINKED
 // CELL|TEXT", spin controls with "|spin MIN..MAX by STEP at VALUE", check boxes "|state S".
 std::vector<std::string> SheetObjectLines(const TSheet &sheet);
+// "TARGET|SCREEN TIP|GEOMETRY" of the object's hyperlink and the DrawingML text of its geometry.
+std::string SheetObjectDescription(const TSheet &sheet, int index);
 
 } // namespace sheet

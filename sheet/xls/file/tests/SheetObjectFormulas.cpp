@@ -58,4 +58,11 @@ std::int64_t ShapeOption(TXlsFile &book, int sheet, int objectIndex, int optionI
     return opt && opt->Has(optionId) ? static_cast<std::int64_t>(opt->GetUInt(optionId, 0)) : -1;
 }
 
+std::u16string PictureLink(TXlsFile &book, int sheet, int objectIndex, bool &control) {
+    TDrawing &drawing = DrawingOf(book, sheet);
+    const TEscherClientDataRecord *data = drawing.ClientDataOfObject(objectIndex - 1);
+    control = data && data->MsObj() && data->MsObj()->IsControlFlag();
+    return drawing.GetPictureLinkFormula(&book, sheet, objectIndex - 1, u"");
+}
+
 } // namespace sheet

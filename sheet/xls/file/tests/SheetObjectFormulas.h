@@ -15,6 +15,8 @@ std::u16string ButtonMacro(TXlsFile &book, int sheet);
 std::u16string TextBoxLink(TXlsFile &book, int sheet);
 void SetTextBoxLink(TXlsFile &book, int sheet, const std::u16string &formula);
 std::u16string TextBoxText(TXlsFile &book, int sheet);
+// The cells a picture (1-based index) shows, and whether its OBJ is an embedded control's.
+std::u16string PictureLink(TXlsFile &book, int sheet, int objectIndex, bool &control);
 // An option of an object's shape (1-based index); -1 when the shape does not set it.
 std::int64_t ShapeOption(TXlsFile &book, int sheet, int objectIndex, int optionId);
 

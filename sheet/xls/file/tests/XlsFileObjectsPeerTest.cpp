@@ -368,5 +368,36 @@ TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
     EXPECT_EQ(CoreErrorOf([&] { none.ObjectMacro(none.ObjectCount() + 1, u""); }), 5);
 }
 
+// The macro of a LibreOffice button and of a shape we give one go with a copy of their sheet into
+// another workbook, through a save, and reach LibreOffice's copy.
+TEST(XlsFileObjects, MacrosGoWithASheetCopiedIntoAnotherWorkbook) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/macro_button_book.py", folder.File("lo.xls"),
+                          folder.File("profile")}),
+              0);
+    TXlsFile book;
+    book.ReadWorkbookFile(U(folder.File("lo.xls")));
+    const int shape = book.AddAutoShapeSimple(1, Cells(10, 2, 12, 4), u"Starter");
+    book.SetObjectMacro(shape, u"", u"Module1.StartPump");
+
+    TXlsFile other;
+    other.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    other.InsertSheetCopies(1, 1, 1, &book);
+    ASSERT_EQ(other.SheetCount(), 2);
+    other.SetActiveSheet(1);
+    ASSERT_EQ(other.ObjectCount(), book.ObjectCount());
+    for (int i = 1; i <= book.ObjectCount(); ++i)
+        EXPECT_EQ(other.ObjectMacro(i, u""), book.ObjectMacro(i, u"")) << i;
+    EXPECT_EQ(other.ObjectMacro(shape, u""), u"Module1.StartPump");
+
+    const std::string copied = folder.File("copied.xls");
+    other.WriteWorkbookFile(U(copied), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(copied));
+    again.SetActiveSheet(1);
+    EXPECT_EQ(again.ObjectMacro(shape, u""), u"Module1.StartPump");
+    EXPECT_EQ(ButtonMacro(again, 1), u"Module1.StartPump");
+}
+
 } // namespace
 } // namespace sheet
