@@ -29,6 +29,13 @@ class TThemeRecord;
 class TXFRecord;
 class TWorkbook;
 class TXlsChart;
+class ISubtotalCaption;
+class ISubtotalRowFormat;
+class ISubtotalCaptionFormat;
+class ISubtotalTotalFormat;
+class IGrandTotalRowFormat;
+class IGrandTotalCaptionFormat;
+class IGrandTotalFormat;
 struct TChartFormulaContext;
 struct TGuid;
 using IExcelChart = std::shared_ptr<TXlsChart>;
@@ -840,6 +847,15 @@ public:
     bool SubtotalFunctionName(int kind, std::u16string &name) override;
     void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function, const std::vector<int> &totalCols,
                       std::u16string_view totalText) override;
+    // On the active sheet, a block sorted by groupColumn (an empty range: the used rows and
+    // columns) gets a SUBTOTAL row after each run of equal values, the runs grouped one level
+    // deeper, and a grand-total row when grandTotalCaption is not empty; the callbacks may be none.
+    void InsertSubtotals(const TXlsCellRange &range, int groupColumn, int functionCode,
+                         const std::vector<int> &totalColumns, ISubtotalCaption *captionCallback,
+                         std::u16string_view grandTotalCaption, ISubtotalRowFormat *subtotalRowFormat,
+                         ISubtotalCaptionFormat *captionFormat, ISubtotalTotalFormat *totalFormat,
+                         IGrandTotalRowFormat *grandTotalRowFormat, IGrandTotalCaptionFormat *grandTotalCaptionFormat,
+                         IGrandTotalFormat *grandTotalFormat);
 
     // --- Sheets.
     void SelectRanges(const std::vector<TXlsCellRange> &ranges) override;

@@ -213,10 +213,6 @@ int TXlsFile::AddAutoShapeAt(int, const TObjectProperties &, int, int, std::int6
     NotCarried(u"AddAutoShapeAt");
 }
 
-void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
-    NotCarried(u"AddSubtotals");
-}
-
 std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
     NotCarried(u"LoadDataConnections");
 }
