@@ -4,6 +4,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/system/CodePage.h"
@@ -151,6 +152,36 @@ TEST(XlsFileClipboard, ACopiedRangePastedIntoAnotherWorkbookKeepsValuesFormatsAn
     EXPECT_EQ(merged, TXlsCellRange::Create(5, 1, 5, 2));
     EXPECT_TRUE(target.ReadCell(1, 1).IsEmpty()); // the source's A1 lay outside the range
     EXPECT_EQ(N(target.ReadCell(10, 1).ToString()), "kept");
+}
+
+// The formulas' function data belongs to the workbook they are pasted into, not to the
+// scratch workbook the paste went through or a source freed after the copy.
+TEST(XlsFileClipboard, FormulasCopiedFromAnotherWorkbookOutliveIt) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellNumber(1, 2, -1, 2);
+    book.WriteCellValue(1, 3, -1, TCellValue::FromFormula(TFormula::Create(u"=SUM(B1)*ROUND(1.4,0)*3")));
+    TMemoryStream stream(Copied(book, 1, TXlsCellRange::Create(1, 2, 1, 3)));
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    target.PasteFromWorkbookStream(2, 1, NoneDown, stream, false);
+    {
+        auto source = std::make_unique<TXlsFile>();
+        source->CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        source->WriteCellNumber(1, 1, -1, 5);
+        source->WriteCellValue(1, 2, -1, TCellValue::FromFormula(TFormula::Create(u"=MAX(A1,1)+ABS(-1)")));
+        target.InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 1, 2), 4, 1, 1, NoneDown, source.get(), 0);
+    }
+    target.Recalc(true);
+    EXPECT_EQ(target.ReadCell(2, 2).Resolved().ToNumber(), 6);
+    EXPECT_EQ(target.ReadCell(4, 2).Resolved().ToNumber(), 6);
+    TMemoryStream saved;
+    target.WriteWorkbookStream(saved, ffXls);
+    saved.Seek(0, 0);
+    TXlsFile again;
+    again.ReadWorkbookStream(saved);
+    EXPECT_EQ(N(again.ReadCell(2, 2).AsFormula().Text), "=SUM(A2)*ROUND(1.4,0)*3");
+    EXPECT_EQ(N(again.ReadCell(4, 2).AsFormula().Text), "=MAX(A4,1)+ABS(-1)");
 }
 
 TEST(XlsFileClipboard, PastingValuesOnlyPutsTheResultsWithTheirFormats) {
