@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
@@ -230,18 +231,61 @@ TEST(XlsFileClipboard, ABlockPastedWithItsAutoFilterGetsTheFilterAtItsNewPlace) 
     EXPECT_EQ(filter.Right, 2);
 }
 
+// LibreOffice's .xls of a workbook from a peer script (in the folder, by the script's stem).
+std::string LibreOfficeXls(const TTempFolder &folder, const std::string &script, const std::string &stem,
+                           const std::vector<std::string> &arguments = {}) {
+    std::vector<std::string> command{"/usr/bin/python3", std::string(KV_TEST_DATA "/") + script,
+                                     folder.File(stem + ".xlsx")};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    EXPECT_EQ(RunProgram(command), 0);
+    EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                          "--convert-to", "xls", "--outdir", folder.Path(), folder.File(stem + ".xlsx")}),
+              0);
+    return folder.File(stem + ".xls");
+}
+
+TEST(XlsFileClipboard, AnAutoFilterStartingAboveThePastedBlockIsDropped) {
+    TTempFolder folder;
+    const std::string path = LibreOfficeXls(folder, "filter_book.py", "filter", {"A1:B3"});
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TFileStream stream(path, false);
+    target.PasteFromWorkbookStream(5, 1, NoneDown, stream, false);
+    EXPECT_EQ(N(target.ReadCell(5, 1).ToString()), "x");
+    EXPECT_EQ(target.ReadCell(6, 2).AsNumber(), 2);
+    EXPECT_FALSE(target.HasAutoFilter());
+}
+
+TEST(XlsFileClipboard, AnAutoFilterWiderThanThePastedBlockIsNarrowedToIt) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(2, 1, -1, u"Name");
+    book.WriteCellText(2, 2, -1, u"Size");
+    book.WriteCellText(3, 1, -1, u"a");
+    book.SetAutoFilter(2, 1, 4);
+    ASSERT_EQ(book.AutoFilterRange().Right, 4);
+    TMemoryStream stream;
+    book.WriteWorkbookStream(stream, ffXls);
+    stream.Seek(0, 0);
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    target.PasteFromWorkbookStream(5, 3, NoneDown, stream, false);
+    ASSERT_TRUE(target.HasAutoFilter());
+    const TXlsCellRange filter = target.AutoFilterRange();
+    EXPECT_EQ(filter.Top, 5);
+    EXPECT_EQ(filter.Left, 3);
+    EXPECT_EQ(filter.Right, 4);
+}
+
 TEST(XlsFileClipboard, AWorkbookWhoseFirstSheetIsAChartPastesNothing) {
     TTempFolder folder;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chartsheet_book.py", folder.File("chart.xlsx")}), 0);
-    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
-                          "--convert-to", "xls", "--outdir", folder.Path(), folder.File("chart.xlsx")}),
-              0);
+    const std::string path = LibreOfficeXls(folder, "chartsheet_book.py", "chart");
     TXlsFile target;
     target.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
     target.WriteCellText(1, 1, -1, u"kept");
     target.Recalc(true);
     ASSERT_FALSE(target.NeedsRecalc());
-    TFileStream stream(folder.File("chart.xls"), false);
+    TFileStream stream(path, false);
     target.PasteFromWorkbookStream(1, 1, NoneDown, stream, false);
     EXPECT_TRUE(target.NeedsRecalc());
     EXPECT_EQ(target.RowCount(), 1);
