@@ -144,6 +144,13 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::CopyForCache(TFunctionCache *cac
     return copy;
 }
 
+std::unique_ptr<TFormulaRecord> TFormulaRecord::CopyForWorkbook(const IFormulaNameList *names,
+                                                                TFunctionCache *cache) const {
+    std::unique_ptr<TFormulaRecord> copy = CopyForCache(cache);
+    copy->FNames = names;
+    return copy;
+}
+
 std::unique_ptr<TBaseRecord> TFormulaRecord::CopyForSheet(const TSheetInfo *) const {
     return CopyForCache(nullptr);
 }

@@ -67,6 +67,9 @@ public:
     // A copy for another sheet: tokens cloned (function data through cache when given), no result,
     // stamps, links, bounds or what-if data; the TABLE record deep-copied.
     std::unique_ptr<TFormulaRecord> CopyForCache(TFunctionCache *cache) const;
+    // The same for another workbook: the copy's function data and the names it writes its newer
+    // functions through are that workbook's, so it outlives this one.
+    std::unique_ptr<TFormulaRecord> CopyForWorkbook(const IFormulaNameList *names, TFunctionCache *cache) const;
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *sheetInfo) const override;
     // Every field but the attachments; tokens and bounds shared with the original.
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;

@@ -1,5 +1,6 @@
-// The page-break side of the platform's rendering engine, as the workbook object reaches it: one
-// process-wide slot that the platform (or a test) fills. Page layout is the engine's business.
+// The platform's rendering engine as the workbook object reaches it (page breaks and the HTML
+// clipboard text): one process-wide slot that the platform (or a test) fills. Page layout and
+// rendering are the engine's business.
 #pragma once
 
 #include <memory>
@@ -7,7 +8,9 @@
 namespace sheet {
 
 class TExcelFile;
+class TStream;
 struct TPaperDimensions;
+struct TXlsCellRange;
 
 class TRenderEngine {
 public:
@@ -17,6 +20,8 @@ public:
     // real size. page, when given, replaces the sheet's paper. Answers the number of breaks added.
     virtual int InsertAutoPageBreaks(TExcelFile &workbook, int percentOfUsedSheet, int pageScale,
                                      const TPaperDimensions *page) = 0;
+    // The range (1-based) of the workbook's active sheet as HTML clipboard text.
+    virtual void WriteClipboardHtml(TExcelFile &workbook, const TXlsCellRange &range, TStream &stream) = 0;
 };
 
 class TRenderEngineFactory {

@@ -29,6 +29,13 @@ class TThemeRecord;
 class TXFRecord;
 class TWorkbook;
 class TXlsChart;
+class ISubtotalCaption;
+class ISubtotalRowFormat;
+class ISubtotalCaptionFormat;
+class ISubtotalTotalFormat;
+class IGrandTotalRowFormat;
+class IGrandTotalCaptionFormat;
+class IGrandTotalFormat;
 struct TChartFormulaContext;
 struct TGuid;
 using IExcelChart = std::shared_ptr<TXlsChart>;
@@ -668,9 +675,20 @@ public:
     void DeleteNamedRange(int index) override;
     void DeleteUnusedNamedRanges() override;
     void SaveAsXmlSpreadsheet(int flags, const TXlsCellRange &range, TStream &stream) override;
+    // A workbook stream or delimited text pasted on sheet at (row, col), flags the insert mode; the
+    // sheet is active for the paste and the active sheet is restored after it.
     void LoadRangeFromStream(int sheet, int row, int col, int flags, TStream &stream) override;
     void LoadRangeFromText(int sheet, int row, int col, std::u16string_view text, char16_t delimiter,
                            int flags) override;
+    // --- Clipboard formats: 0 tab-separated UTF-16 text without byte-order mark, 1 a compound file
+    // whose workbook holds the range, 2 HTML from the rendering engine; nothing for others or
+    // without a stream.
+    void CopyToClipboardStream(int format, const TXlsCellRange &range, TStream *stream);
+    // A workbook (any format the opener takes) whose first worksheet's used block is copied to
+    // (row, col) of the active sheet in the insert mode; valuesOnly pastes formula results.
+    void PasteFromWorkbookStream(int row, int col, int insertMode, TStream &stream, bool valuesOnly);
+    // Delimited text with '"' quoting, pasted the same way.
+    void PasteFromText(int row, int col, int insertMode, std::u16string_view text, char16_t delimiter = u'\t');
 
     // --- Page setup.
     THeaderAndFooter PageHeaderAndFooter() override;
@@ -841,6 +859,15 @@ public:
     bool SubtotalFunctionName(int kind, std::u16string &name) override;
     void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function, const std::vector<int> &totalCols,
                       std::u16string_view totalText) override;
+    // On the active sheet, a block sorted by groupColumn (an empty range: the used rows and
+    // columns) gets a SUBTOTAL row after each run of equal values, the runs grouped one level
+    // deeper, and a grand-total row when grandTotalCaption is not empty; the callbacks may be none.
+    void InsertSubtotals(const TXlsCellRange &range, int groupColumn, int functionCode,
+                         const std::vector<int> &totalColumns, ISubtotalCaption *captionCallback,
+                         std::u16string_view grandTotalCaption, ISubtotalRowFormat *subtotalRowFormat,
+                         ISubtotalCaptionFormat *captionFormat, ISubtotalTotalFormat *totalFormat,
+                         IGrandTotalRowFormat *grandTotalRowFormat, IGrandTotalCaptionFormat *grandTotalCaptionFormat,
+                         IGrandTotalFormat *grandTotalFormat);
 
     // --- Sheets.
     void SelectRanges(const std::vector<TXlsCellRange> &ranges) override;

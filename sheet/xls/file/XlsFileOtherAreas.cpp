@@ -149,14 +149,6 @@ void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
 }
 
-void TXlsFile::LoadRangeFromStream(int, int, int, int, TStream &) {
-    NotCarried(u"LoadRangeFromStream");
-}
-
-void TXlsFile::LoadRangeFromText(int, int, int, std::u16string_view, char16_t, int) {
-    NotCarried(u"LoadRangeFromText");
-}
-
 std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
     NotCarried(u"HeaderFooterToHtml");
 }
@@ -166,10 +158,6 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_
 
 
 
-
-void TXlsFile::AddSubtotals(const TXlsCellRange &, int, int, const std::vector<int> &, std::u16string_view) {
-    NotCarried(u"AddSubtotals");
-}
 
 std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
     NotCarried(u"LoadDataConnections");

@@ -77,6 +77,10 @@ TXlsCellRange Widened(const TXlsCellRange &range, int mode) {
 int Rows(const TXlsCellRange &r) { return r.Bottom - r.Top + 1; }
 int Cols(const TXlsCellRange &r) { return r.Right - r.Left + 1; }
 
+bool Contains(const TXlsCellRange &outer, const TXlsCellRange &inner) {
+    return outer.Contains(inner.Top, inner.Left) && outer.Contains(inner.Bottom, inner.Right);
+}
+
 bool SpansAllRows(const TXlsCellRange &r) { return r.Top <= 1 && r.Bottom >= MaxRowIndex + 1; }
 bool SpansAllCols(const TXlsCellRange &r) { return r.Left <= 1 && r.Right >= MaxColIndex + 1; }
 
@@ -253,10 +257,26 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
             THLinkList::CopyObjectsFrom(to.Hyperlinks, &from.Hyperlinks, range.ToZeroBased(), &info, rowOffset,
                                         colOffset);
     }
+    if (!cloned && copyMode != rcmFormulasOnly && from.SheetKind() == skWorksheet && to.SheetKind() == skWorksheet &&
+        !to.HasAutoFilter() && from.HasAutoFilter()) {
+        const TXlsCellRange filter = from.GetAutoFilterRange(sourceSheet - 1).ToOneBased();
+        if (filter.HasValue && Contains(range, filter))
+            to.SetAutoFilter(FActiveSheet - 1, filter.Top + rowOffset - 1, filter.Left + colOffset - 1,
+                             filter.Right + colOffset - 1);
+    }
     if (wholeSheet && &from != &to) {
         to.ReplaceRulesWith(from, &info);
         return;
     }
+    // Gathered first: within one sheet the copies land in the list being read.
+    std::vector<TXlsCellRange> merged;
+    for (int i = 0; i < from.MergedCellCount(); ++i)
+        if (const TXlsCellRange area = from.GetMergedCell(i); Contains(range, area))
+            merged.push_back(area);
+    for (const TXlsCellRange &area : merged)
+        if (area.Bottom + rowOffset <= MaxRowIndex + 1 && area.Right + colOffset <= MaxColIndex + 1)
+            to.MergeCells(area.Top + rowOffset - 1, area.Left + colOffset - 1, area.Bottom + rowOffset - 1,
+                          area.Right + colOffset - 1);
     if (&from == &to)
         to.CopyRulesInRange(range.ToZeroBased(), destRow - 1, destCol - 1, IsDownward(insertMode), copyMode, &info);
 }

@@ -457,8 +457,12 @@ void TCellList::CopyCell(const TCellList &source, int sourceRow, int sourceCol, 
         return;
     TCell copy;
     auto *text = dynamic_cast<TSSTEntry *>(from.EntryRecord());
+    const TFormulaRecord *formula = from.FormulaRecord();
     if (text && source.FGlobals != FGlobals)
         copy = TCell::FromRecord(targetCol, from.FormatIndex(), FGlobals->SST.AddCellValueString(*text));
+    else if (formula && FGlobals && FGlobals->FunctionCache && source.FGlobals != FGlobals)
+        copy = TCell::FromRecord(targetCol, from.FormatIndex(),
+                                 formula->CopyForWorkbook(&FGlobals->Names, FGlobals->FunctionCache.get()).release());
     else
         copy = TCell::CloneAtColumn(from, sheetInfo, targetCol);
     AdjustCopiedEntry(copy, TXlsCellRange::Create(sourceRow, sourceCol, sourceRow, sourceCol), sourceRow, sheetInfo,

@@ -6,6 +6,7 @@
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/functions/RangeToken.h"
 #include "sheet/formula/workbook/CellNumberForCalc.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/xls/cells/FormulaRecord.h"
@@ -27,6 +28,9 @@ TCellValue TCellList::CalcEntryValue(int sheet, int row, const TCell &entry, TEx
     TFormulaRecord *formula = entry.FormulaRecord();
     if (!formula)
         return entry.GetValue();
+    // SUBTOTAL and AGGREGATE skip the subtotals inside their ranges, so a grand total counts no run twice.
+    if (state && state->IgnoreNestedSubtotals && FormulaCallsSubtotal(formula->TokenList()))
+        return TCellValue();
     std::optional<TCalcTraceEntry> traced;
     if (file)
         traced.emplace(*file, sheet, row + 1, entry.Column() + 1);

@@ -163,6 +163,7 @@ public:
         workbook.InsertRowPageBreak(40);
         return 1;
     }
+    void WriteClipboardHtml(TExcelFile &, const TXlsCellRange &, TStream &) override {}
     struct Call {
         TExcelFile *Workbook;
         int Percent, Scale;
