@@ -92,7 +92,7 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
          false},
         {{"KvWebHost", "/bogus"}, 2, "KvWebHost: unknown option /bogus", true},
         {{"KvWebHost", "-w12x"}, 2, "KvWebHost: malformed wait -w12x", true},
-        {{"KvWebHost", missing}, 1, "KvWebHost: File \"" + missing + "\" not found.", false},
+        {{"KvWebHost", missing}, 1, "KvWebHost: File Not found " + missing, false},
         {{"KvControlHost", "--bogus"}, 2, "KvControlHost: unknown option --bogus", true},
         {{"KvControlHost", "KvTest.None", "--settle-ms", "soon"}, 2, "--settle-ms takes milliseconds", true},
         {{"KvControlHost", "No.Such.Control", "--exit"}, 1, "register its module with KvControlHost --register", false},
