@@ -153,7 +153,8 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         return;
     case ssHyperlinks:
         if (kept && kept->Id == HLinkRecordId) {
-            if (kept->DataLength() >= 8) {
+            FLinkKeptAsRecord = kept->DataLength() < 8;
+            if (!FLinkKeptAsRecord) {
                 Hyperlinks.AppendLink(THLinkRecord::FromData(kept->Data));
                 return;
             }
@@ -165,7 +166,7 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
             break;
         }
         // The loader lets a tooltip in only right behind its link.
-        if (kept && kept->Id == ScreenTipRecordId && Hyperlinks.Count() > 0) {
+        if (kept && kept->Id == ScreenTipRecordId && Hyperlinks.Count() > 0 && !FLinkKeptAsRecord) {
             Hyperlinks.LinkAt(Hyperlinks.Count() - 1).ScreenTip = TScreenTipRecord::FromData(kept->Data);
             return;
         }

@@ -177,6 +177,8 @@ TEST_F(WorkbookStream, DamagedLinksLoadAndAreWrittenBackAsTheyCame) {
                   0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B, 2, 0, 0, 0, 0x09, 0, 0, 0, 0xE0, 0xC9};
     Insert(records, bof + 1, 0x01B8, cut);
     Insert(records, bof + 2, 0x01B8, {1, 2, 3, 4});
+    const TBytes tip = {0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 't', 0, 0, 0};
+    Insert(records, bof + 3, 0x0800, tip);
     std::vector<int> notices;
     TZoduVerTrace::SetOnError([&](const TZoduVerErrorInfo &info) { notices.push_back(info.ErrorKind); });
     auto book = LoadWorkbookFile(WithRecords(records, "damaged_links.xls"));
@@ -186,12 +188,13 @@ TEST_F(WorkbookStream, DamagedLinksLoadAndAreWrittenBackAsTheyCame) {
     ASSERT_EQ(sheet.Hyperlinks.Count(), 1);
     EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).R1, 2);
     EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).C1, 1);
+    EXPECT_FALSE(sheet.Hyperlinks.LinkAt(0).ScreenTip) << "the short record's tip stays with it";
     SaveWorkbookFile(*book, Source(), Folder->File("damaged_links_saved.xls"));
     std::vector<TBytes> links;
     for (const auto &r : Records(ReadWorkbook(Folder->File("damaged_links_saved.xls"))))
-        if (r.Id == 0x01B8)
+        if (r.Id == 0x01B8 || r.Id == 0x0800)
             links.push_back(r.Body);
-    EXPECT_EQ(links, (std::vector<TBytes>{cut, TBytes{1, 2, 3, 4}}));
+    EXPECT_EQ(links, (std::vector<TBytes>{cut, TBytes{1, 2, 3, 4}, tip}));
 }
 
 TEST_F(WorkbookStream, RecordsBetweenSubstreams) {
