@@ -207,6 +207,30 @@ TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
     EXPECT_EQ(v.AsErrorCode(), 42);
 }
 
+TEST(RecordsTest, DataTableCellsCalculateEachFormulaOnceUntilAChange) {
+    // A chain in column E where each formula reads the one above twice: calculated afresh on every
+    // read it would take 2^20 reads per table cell.
+    TMemoryWorkbook book(1);
+    book.SetNumber(1, 1, 5, 1); // E1: the input cell
+    for (int r = 2; r <= 21; ++r) {
+        const std::string above = "E" + std::to_string(r - 1);
+        const std::u16string ref(above.begin(), above.end());
+        book.SetFormula(1, r, 5, u"=" + ref + u"+" + ref);
+    }
+    book.SetFormula(1, 1, 2, u"=E21"); // B1: the table formula over column input E1
+    for (int r = 2; r <= 4; ++r)
+        book.SetNumber(1, r, 1, r); // A2:A4: the input values
+    book.SetDataTable(1, TXlsCellRange::Create(2, 2, 4, 2), TCellAddress(), TCellAddress(1, 5, true, true));
+    book.CellReads = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int r = 2; r <= 4; ++r)
+            EXPECT_EQ(book.GetCell(1, r, 2).FormulaResult.Number, r * 1048576.0);
+    EXPECT_LT(book.CellReads, 500);
+    book.SetNumber(1, 3, 1, 10); // a change: the table follows
+    EXPECT_EQ(book.GetCell(1, 3, 2).FormulaResult.Number, 10 * 1048576.0);
+    EXPECT_EQ(book.GetCell(1, 21, 5).FormulaResult.Number, 1048576.0); // the chain itself is unchanged
+}
+
 TEST(RecordsTest, AttributeSumActsAsSum) {
     TMemoryWorkbook book(1);
     book.SetNumber(1, 1, 1, 2);

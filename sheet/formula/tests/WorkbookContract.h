@@ -941,6 +941,33 @@ TYPED_TEST_P(WorkbookContractTest, DataValidationsCoverTheirRanges) {
     EXPECT_EQ(cells.size(), 5u); // A1:A3 and C2:D2
 }
 
+TYPED_TEST_P(WorkbookContractTest, ClearedValidationsLeaveTheCellsAroundThem) {
+    TExcelFile &b = this->B();
+    TDataValidationInfo whole = TDataValidationInfo::Default();
+    whole.DataType = dvtWholeNumber;
+    whole.FirstFormula = u"1";
+    whole.SecondFormula = u"10";
+    TDataValidationInfo text = whole;
+    text.DataType = dvtTextLength;
+    b.AddDataValidation(TXlsCellRange::Create(1, 1, 5, 3), whole); // A1:C5
+    b.AddDataValidation(TXlsCellRange::Create(8, 1, 8, 1), text);  // A8
+    b.ClearDataValidation(TXlsCellRange::Create(2, 2, 3, 5));      // B2:E3, through the middle
+    b.ClearDataValidation(TXlsCellRange::Create(8, 1, 9, 1));      // all of the second rule
+    ASSERT_EQ(b.DataValidationCount(), 1);
+    int cells = 0;
+    for (const TXlsCellRange &r : b.DataValidationRangesAt(1))
+        cells += (r.Bottom - r.Top + 1) * (r.Right - r.Left + 1);
+    EXPECT_EQ(cells, 15 - 4);
+    for (int row = 1; row <= 5; ++row)
+        for (int col = 1; col <= 3; ++col) {
+            const bool cleared = row >= 2 && row <= 3 && col >= 2;
+            EXPECT_EQ(b.DataValidationIndexAt(row, col), cleared ? 0 : 1) << row << "," << col;
+        }
+    EXPECT_EQ(CoreErrorOf([&] { b.ClearDataValidation(TXlsCellRange::Create(0, 1, 2, 2)); }), 3);
+    b.ClearAllDataValidation();
+    EXPECT_EQ(b.DataValidationCount(), 0);
+}
+
 TYPED_TEST_P(WorkbookContractTest, ConditionalFormatsByIndex) {
     TExcelFile &b = this->B();
     auto blanks = [](int priority) {
@@ -1085,6 +1112,7 @@ REGISTER_TYPED_TEST_SUITE_P(WorkbookContractTest, RangeChecksNameTheParameterAnd
                             TabSeparatedTextWithAnUnknownExtensionReadsAsText,
                             WritingAFileThatExistsNeedsAllowOverwrite, PaletteEntriesAndTheColoursThatUseThem,
                             ThemeColoursAndFonts, CommentsByRowPositionAndCell, DataValidationsCoverTheirRanges,
+                            ClearedValidationsLeaveTheCellsAroundThem,
                             ConditionalFormatsByIndex, PageSetupRecordsAndSheetViews,
                             AutofitMarksAndSubtotalNames, ShortFormsAnswerAsTheOperationsTheyComplete);
 

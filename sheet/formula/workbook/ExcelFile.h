@@ -914,10 +914,22 @@ public:
     // The values a list validation offers for the cell; false when it has none.
     virtual bool DataValidationList(int row, int col, std::vector<std::u16string> &values) = 0;
     virtual int DataValidationIndexAt(int row, int col) = 0; // 0 when none
+    virtual void ClearAllDataValidation() = 0;
+    // The range's cells leave every rule; rules left without cells go.
+    virtual void ClearDataValidation(const TXlsCellRange &range) = 0;
     virtual void AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) = 0;
     virtual TDataValidationInfo DataValidationAtCell(int row, int col, TXlsCellRange &range) = 0;
     virtual void SetDataValidationAt(int index, const TDataValidationInfo &definition) = 0;
     virtual std::vector<TXlsCellRange> DataValidationRangesAt(int index) = 0;
+    // Checks value as if it stood in the cell: -1 when it passes (or no rule holds the cell), else
+    // the index of the rule it breaks. The cell gets its old value back unless keepWhenValid is set
+    // and the value passed.
+    virtual int TestDataValidation(int row, int col, const TCellValue &value, bool keepWhenValid) = 0;
+    // The cells whose values break a rule, in rule, range and row order; with maxCount > 0 the
+    // search stops once the list holds maxCount cells.
+    virtual std::vector<TCellAddress> InvalidCellsOfRule(int index, int maxCount) = 0;
+    virtual std::vector<TCellAddress> InvalidCellsOfSheet(int sheet, int maxCount) = 0;
+    virtual std::vector<TCellAddress> InvalidCellsOfWorkbook(int maxCount) = 0;
     // False with the validation's error message when the cell's value breaks its rule.
     virtual bool ValidateCellValue(int row, int col, bool ignoreEmpty, std::u16string &message) = 0;
     virtual TXlsCellRange DataValidationRangeAt(int index) = 0; // the first range

@@ -195,12 +195,31 @@ TCellValue TMemoryWorkbook::CellValueFor(int sheet, int row, int col, const TCel
     if (calcState && calcState->IgnoreNestedSubtotals && FormulaCallsSubtotal(*formula.Tokens))
         return TCellValue();
     if (calcState && calcState->TableRow > 0) {
-        // Under a what-if table the input cells differ: calculate afresh and keep nothing.
+        // Under a what-if table the input cells differ: the result is kept apart, for that table
+        // cell, until the workbook changes.
+        const std::array<unsigned, 4> key{FModel->Stamp, static_cast<unsigned>(calcState->TableSheet),
+                                          static_cast<unsigned>(calcState->TableRow),
+                                          static_cast<unsigned>(calcState->TableCol)};
+        if (formula.WhatIfKey == key)
+            return SingleFormulaValueToCellValue(formula.WhatIfResult);
+        if (formula.Calculating) {
+            calcState->CircularRefMet = true;
+            return SingleFormulaValueToCellValue(formula.Result);
+        }
         TWorkbookInfo info(this, sheet, row - 1, col - 1, 1, 1, 0, 0, false);
         TFormulaValue value;
-        formula.Tokens->EvalFormulaWithAgg(&info, CellValueAggregate, value, calcFlag, calcState);
+        formula.Calculating = true;
+        try {
+            formula.Tokens->EvalFormulaWithAgg(&info, CellValueAggregate, value, calcFlag, calcState);
+        } catch (...) {
+            formula.Calculating = false;
+            throw;
+        }
+        formula.Calculating = false;
         TCellValue result;
         FormulaValueToCellValue(value, result);
+        CellValueToSingleFormulaValue(result, formula.WhatIfResult);
+        formula.WhatIfKey = key;
         return result;
     }
     if (formula.Stamp != FModel->Stamp) {

@@ -756,7 +756,13 @@ public:
     void MoveCellRange(const TXlsCellRange &source, int destRow, int destCol, int mode) override;
     bool DataValidationList(int row, int col, std::vector<std::u16string> &values) override;
     int DataValidationIndexAt(int row, int col) override;
+    void ClearAllDataValidation() override;
+    void ClearDataValidation(const TXlsCellRange &range) override;
     void AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) override;
+    int TestDataValidation(int row, int col, const TCellValue &value, bool keepWhenValid) override;
+    std::vector<TCellAddress> InvalidCellsOfRule(int index, int maxCount) override;
+    std::vector<TCellAddress> InvalidCellsOfSheet(int sheet, int maxCount) override;
+    std::vector<TCellAddress> InvalidCellsOfWorkbook(int maxCount) override;
     TDataValidationInfo DataValidationAtCell(int row, int col, TXlsCellRange &range) override;
     void SetDataValidationAt(int index, const TDataValidationInfo &definition) override;
     std::vector<TXlsCellRange> DataValidationRangesAt(int index) override;
@@ -792,6 +798,10 @@ private:
         TSingleFormulaValue Result;
         unsigned Stamp = 0;
         bool Calculating = false;
+        // The result under the substituted inputs of one what-if table cell, valid while nothing
+        // changes: the stamp and that table cell (sheet, row, column).
+        TSingleFormulaValue WhatIfResult;
+        std::array<unsigned, 4> WhatIfKey{};
     };
     // Cells are kept by column, sorted by row, as the views that walks hand on (a formula cell's
     // view has the kind cvFormula), with texts and formulas aside; each row keeps the sorted columns

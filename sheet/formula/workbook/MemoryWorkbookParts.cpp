@@ -344,8 +344,58 @@ int TMemoryWorkbook::DataValidationIndexAt(int row, int col) {
     return 0;
 }
 
+void TMemoryWorkbook::ClearAllDataValidation() {
+    Active().Validations.clear();
+}
+
+void TMemoryWorkbook::ClearDataValidation(const TXlsCellRange &range) {
+    CheckRow(range.Top);
+    CheckRow(range.Bottom);
+    CheckCol(range.Left);
+    CheckCol(range.Right);
+    auto &validations = Active().Validations;
+    for (TValidationEntry &entry : validations) {
+        std::vector<TXlsCellRange> kept;
+        for (const TXlsCellRange &r : entry.Ranges) {
+            const int top = std::max(r.Top, range.Top), bottom = std::min(r.Bottom, range.Bottom);
+            const int left = std::max(r.Left, range.Left), right = std::min(r.Right, range.Right);
+            if (top > bottom || left > right) {
+                kept.push_back(r);
+                continue;
+            }
+            // The pieces outside: right of it, below, left of it, above.
+            if (r.Right > right)
+                kept.push_back(TXlsCellRange::Create(top, right + 1, bottom, r.Right));
+            if (r.Bottom > bottom)
+                kept.push_back(TXlsCellRange::Create(bottom + 1, r.Left, r.Bottom, r.Right));
+            if (r.Left < left)
+                kept.push_back(TXlsCellRange::Create(top, r.Left, bottom, left - 1));
+            if (r.Top < top)
+                kept.push_back(TXlsCellRange::Create(r.Top, r.Left, top - 1, r.Right));
+        }
+        entry.Ranges = std::move(kept);
+    }
+    std::erase_if(validations, [](const TValidationEntry &entry) { return entry.Ranges.empty(); });
+}
+
 void TMemoryWorkbook::AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) {
     Active().Validations.push_back({definition, {range}});
+}
+
+int TMemoryWorkbook::TestDataValidation(int, int, const TCellValue &, bool) {
+    FileLayerMissing();
+}
+
+std::vector<TCellAddress> TMemoryWorkbook::InvalidCellsOfRule(int, int) {
+    FileLayerMissing();
+}
+
+std::vector<TCellAddress> TMemoryWorkbook::InvalidCellsOfSheet(int, int) {
+    FileLayerMissing();
+}
+
+std::vector<TCellAddress> TMemoryWorkbook::InvalidCellsOfWorkbook(int) {
+    FileLayerMissing();
 }
 
 TDataValidationInfo TMemoryWorkbook::DataValidationAtCell(int row, int col, TXlsCellRange &range) {

@@ -27,7 +27,9 @@ enum ZoduVerError : int {
     zeHtmlSaveSharingViolation = 1024,
     zeRecoveryInvalidName = 1536,
     zeRecoveryInvalidFormulaTokens = 1537,
-    zeRecoveryInvalidFormat = 1538
+    zeRecoveryInvalidFormat = 1538,
+    zeRecoveryInvalidHyperlink = 1539,
+    zeRecoveryInvalidTheme = 1540
 };
 
 class TZoduVerErrorInfo : public TZoduVerObject {

@@ -820,10 +820,17 @@ public:
     // --- Data validation of the active sheet (1-based, checked as "DataValidationIndex").
     bool DataValidationList(int row, int col, std::vector<std::u16string> &values) override;
     int DataValidationIndexAt(int row, int col) override;
+    void ClearAllDataValidation() override;
+    void ClearDataValidation(const TXlsCellRange &range) override;
     void AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) override;
     TDataValidationInfo DataValidationAtCell(int row, int col, TXlsCellRange &range) override;
     void SetDataValidationAt(int index, const TDataValidationInfo &definition) override;
     std::vector<TXlsCellRange> DataValidationRangesAt(int index) override;
+    int TestDataValidation(int row, int col, const TCellValue &value, bool keepWhenValid) override;
+    // Adapter error 34 for a sheet outside 1..sheet count.
+    std::vector<TCellAddress> InvalidCellsOfRule(int index, int maxCount) override;
+    std::vector<TCellAddress> InvalidCellsOfSheet(int sheet, int maxCount) override;
+    std::vector<TCellAddress> InvalidCellsOfWorkbook(int maxCount) override;
     bool ValidateCellValue(int row, int col, bool ignoreEmpty, std::u16string &message) override;
     TXlsCellRange DataValidationRangeAt(int index) override;
     std::vector<TCellAddress> CellsWithDataValidation(int sheet) override;

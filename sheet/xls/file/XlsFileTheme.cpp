@@ -1,6 +1,6 @@
 // The workbook theme: its colour scheme and its heading and body fonts, kept in the THEME record
-// of the globals. A theme read from the file is written back as read until it changes; a changed
-// one is saved as the small theme package the record carries.
+// of the globals and read from the theme package the record carries. A theme read from the file
+// is written back as read until it changes; a changed one is saved as a new package.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ExcelColorOps.h"
@@ -8,6 +8,7 @@
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/package/OpenXmlNamespaces.h"
+#include "sheet/xlsx/reader/XlsxThemeReader.h"
 
 namespace sheet {
 
@@ -44,10 +45,12 @@ TThemeRecord &TXlsFile::ThemeRecord() const {
     TBaseRecord *kept = globals.SingleRecord(gsTheme);
     if (auto *theme = dynamic_cast<TThemeRecord *>(kept))
         return *theme;
-    // The record as the loader kept it is read once; its package is kept as bytes.
+    // The record as the loader kept it is read once; its bytes stay until the theme changes.
     std::unique_ptr<TThemeRecord> theme;
-    if (auto *raw = dynamic_cast<TxBaseRecord *>(kept))
-        theme = ReadThemeRecord(raw->Data, raw->DetachContinue(), nullptr);
+    if (auto *raw = dynamic_cast<TxBaseRecord *>(kept)) {
+        TXlsxThemePackageReader reader;
+        theme = ReadThemeRecord(raw->Data, raw->DetachContinue(), &reader);
+    }
     else
         theme = NewWorkbookThemeRecord();
     globals.Place(gsTheme, std::move(theme));

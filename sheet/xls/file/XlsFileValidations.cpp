@@ -1,5 +1,6 @@
 // The data validations of the active sheet: the rules, the ranges they cover, the values a list
-// offers, and the check of a cell's value against its rule.
+// offers, the check of a cell's value or a candidate value against its rule, and the searches for
+// the cells whose values break the rules.
 #include "sheet/xls/file/XlsFile.h"
 
 #include <algorithm>
@@ -26,6 +27,16 @@ int TXlsFile::DataValidationIndexAt(int row, int col) {
     RequireActiveSheet();
     CheckRowCol(row, col);
     return ActiveModel().DataValidations.IndexAt(row - 1, col - 1) + 1;
+}
+
+void TXlsFile::ClearAllDataValidation() {
+    RequireActiveSheet();
+    ActiveModel().DataValidations.Clear();
+}
+
+void TXlsFile::ClearDataValidation(const TXlsCellRange &range) {
+    CheckRangeList({range});
+    ActiveModel().DataValidations.ClearRange(ZeroBased(range), true);
 }
 
 void TXlsFile::AddDataValidation(const TXlsCellRange &range, const TDataValidationInfo &definition) {
@@ -62,9 +73,64 @@ TXlsCellRange TXlsFile::DataValidationRangeAt(int index) {
 
 bool TXlsFile::DataValidationList(int row, int col, std::vector<std::u16string> &values) {
     values.clear();
-    TXlsCellRange range;
-    values = DataValidationAtCell(row, col, range).ExplicitListItems();
+    RequireActiveSheet();
+    CheckRowCol(row, col);
+    const TDataValidationList &rules = ActiveModel().DataValidations;
+    const int index = rules.IndexAt(row - 1, col - 1);
+    if (index >= 0)
+        values = rules.Items(index).ListItems(*this, FActiveSheet, row - 1, col - 1);
     return !values.empty();
+}
+
+int TXlsFile::TestDataValidation(int row, int col, const TCellValue &value, bool keepWhenValid) {
+    RequireActiveSheet();
+    CheckRowCol(row, col);
+    int format = 0;
+    const TCellValue old = ReadCell(row, col, format);
+    WriteCellValue(row, col, format, value);
+    int broken;
+    try {
+        broken = ActiveModel().DataValidations.InvalidRuleAt(*this, FActiveSheet, row - 1, col - 1);
+    } catch (...) {
+        WriteCellValue(row, col, format, old);
+        throw;
+    }
+    if (!keepWhenValid || broken >= 0)
+        WriteCellValue(row, col, format, old);
+    return broken < 0 ? -1 : broken + 1;
+}
+
+std::vector<TCellAddress> TXlsFile::InvalidCellsOfRule(int index, int maxCount) {
+    RequireActiveSheet();
+    const TDataValidationList &rules = ActiveModel().DataValidations;
+    EnsureInRange(index, 1, rules.Count(), zpDataValidationIndex);
+    std::vector<TCellAddress> cells;
+    rules.CollectInvalidCells(*this, FActiveSheet, index - 1, maxCount, cells);
+    return cells;
+}
+
+std::vector<TCellAddress> TXlsFile::InvalidCellsOfSheet(int sheet, int maxCount) {
+    const TDataValidationList &rules = SheetModel(sheet).DataValidations;
+    std::vector<TCellAddress> cells;
+    for (int i = 0; i < rules.Count(); ++i) {
+        if (maxCount > 0 && static_cast<int>(cells.size()) >= maxCount)
+            break;
+        rules.CollectInvalidCells(*this, sheet, i, maxCount, cells);
+    }
+    return cells;
+}
+
+std::vector<TCellAddress> TXlsFile::InvalidCellsOfWorkbook(int maxCount) {
+    RequireActiveSheet();
+    std::vector<TCellAddress> cells;
+    for (int sheet = 1; sheet <= SheetCount(); ++sheet) {
+        if (maxCount > 0 && static_cast<int>(cells.size()) >= maxCount)
+            break;
+        const std::vector<TCellAddress> found =
+            InvalidCellsOfSheet(sheet, maxCount > 0 ? maxCount - static_cast<int>(cells.size()) : 0);
+        cells.insert(cells.end(), found.begin(), found.end());
+    }
+    return cells;
 }
 
 bool TXlsFile::ValidateCellValue(int row, int col, bool ignoreEmpty, std::u16string &message) {

@@ -9,6 +9,9 @@
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/records/RangeGuards.h"
 #include "sheet/xls/records/SheetInfo.h"
+#include "sheet/model/values/CellAddress.h"
+#include "sheet/model/values/Trace.h"
+#include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -100,6 +103,58 @@ void ShiftBounds(int &first, int &last, int from, int shift) {
         last = std::max(last + shift, from - 1);
 }
 
+// Everything after the cell range; adapter error 4 for a length past the body.
+void ReadLinkParts(THLinkRecord &link, TReader &r, std::span<const std::uint8_t> body) {
+    link.Kind = hlCurrentWorkbook;
+    r.Take(16);
+    r.U32();
+    const std::uint16_t flags = static_cast<std::uint16_t>(r.U32());
+    if (flags & DescriptionRead)
+        link.Description = r.Counted();
+    if (flags & HasFrame)
+        link.TargetFrame = r.Counted();
+    if ((flags & HasMoniker) && !(flags & MonikerAsString)) {
+        if (r.Matches(UrlMonikerClsid)) {
+            r.Take(16);
+            link.Kind = hlURL;
+            link.Address = r.Utf16(r.U32());
+        } else if (r.Matches(FileMonikerClsid)) {
+            r.Take(16);
+            link.Kind = hlLocalFile;
+            const int up = r.U16();
+            const std::uint32_t length = r.U32();
+            auto path8 = r.Take(length);
+            std::u16string path;
+            for (std::uint8_t b : path8) {
+                if (b == 0)
+                    break;
+                path += static_cast<char16_t>(b);
+            }
+            r.Take(24);
+            if (r.U32() != 0) {
+                const std::uint32_t bytes = r.U32();
+                r.U16();
+                path = r.Utf16(bytes);
+            }
+            std::u16string prefix;
+            for (int i = 0; i < up; ++i)
+                prefix += u"..\\";
+            link.Address = prefix + path;
+        } else {
+            // A moniker of another kind: its length is its own, so what follows it cannot be
+            // found. The link reads as one into the workbook and is written back as it came.
+            r.Take(16); // its class id at least
+            link.KeptData.assign(body.begin() + 8, body.end());
+            return;
+        }
+    } else if ((flags & HasMoniker) && (flags & MonikerAsString)) {
+        link.Kind = hlUNC;
+        link.Address = r.Counted();
+    }
+    if (flags & HasLocation)
+        link.Location = r.Counted();
+}
+
 } // namespace
 
 std::unique_ptr<TScreenTipRecord> TScreenTipRecord::FromData(std::span<const std::uint8_t> body) {
@@ -148,55 +203,19 @@ std::unique_ptr<THLinkRecord> THLinkRecord::FromData(std::span<const std::uint8_
     link->R2 = r.U16();
     link->C1 = r.U16();
     link->C2 = r.U16();
-    r.Take(16);
-    r.U32();
-    const std::uint16_t flags = static_cast<std::uint16_t>(r.U32());
-    if (flags & DescriptionRead)
-        link->Description = r.Counted();
-    if (flags & HasFrame)
-        link->TargetFrame = r.Counted();
-    if ((flags & HasMoniker) && !(flags & MonikerAsString)) {
-        if (r.Matches(UrlMonikerClsid)) {
-            r.Take(16);
-            link->Kind = hlURL;
-            link->Address = r.Utf16(r.U32());
-        } else if (r.Matches(FileMonikerClsid)) {
-            r.Take(16);
-            link->Kind = hlLocalFile;
-            const int up = r.U16();
-            const std::uint32_t length = r.U32();
-            auto path8 = r.Take(length);
-            std::u16string path;
-            for (std::uint8_t b : path8) {
-                if (b == 0)
-                    break;
-                path += static_cast<char16_t>(b);
-            }
-            r.Take(24);
-            if (r.U32() != 0) {
-                const std::uint32_t bytes = r.U32();
-                r.U16();
-                path = r.Utf16(bytes);
-            }
-            std::u16string prefix;
-            for (int i = 0; i < up; ++i)
-                prefix += u"..\\";
-            link->Address = prefix + path;
-        } else {
-            // A moniker of another kind: its length is its own, so what follows it cannot be
-            // found. The link reads as one into the workbook and is written back as it came.
-            link->Kind = hlCurrentWorkbook;
-            link->KeptData.assign(body.begin() + 8, body.end());
-            return link;
-        }
-    } else if ((flags & HasMoniker) && (flags & MonikerAsString)) {
-        link->Kind = hlUNC;
-        link->Address = r.Counted();
-    } else {
-        link->Kind = hlCurrentWorkbook;
+    try {
+        ReadLinkParts(*link, r, body);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        // The parts the flags announce run past the record: the link keeps what was read, and its
+        // bytes go back into the file as they came until it is set anew.
+        link->KeptData.assign(body.begin() + 8, body.end());
+        if (TZoduVerTrace::HasListeners())
+            TZoduVerTrace::Write(std::make_unique<TRecoveryInvalidHyperlink>(
+                FormatXlsAdapterMessage(79),
+                TCellAddress(link->R1 + 1, link->C1 + 1).ToString() + u":" +
+                    TCellAddress(link->R2 + 1, link->C2 + 1).ToString(),
+                e.Message()));
     }
-    if (flags & HasLocation)
-        link->Location = r.Counted();
     return link;
 }
 

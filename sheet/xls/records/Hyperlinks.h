@@ -41,7 +41,8 @@ class THLinkRecord : public TExcelRange {
 public:
     THLinkRecord() = default;
     THLinkRecord(const THLinkRecord &other);
-    // Adapter error 4 naming the record when a length runs past the body.
+    // Adapter error 4 naming the record for a body without its cell range. A link whose parts run
+    // past the body keeps what was read and its bytes as they came, with a recovery notice.
     static std::unique_ptr<THLinkRecord> FromData(std::span<const std::uint8_t> body);
     static std::unique_ptr<THLinkRecord> FromRange(const TXlsCellRange &range, const THyperLink &link);
     std::u16string ClassName() const override { return u"THLinkRecord"; }
@@ -69,8 +70,8 @@ public:
     int Kind = hlURL;
     std::u16string Description, TargetFrame, Location, Address;
     std::unique_ptr<TScreenTipRecord> ScreenTip;
-    // The link's data from offset 8 as read, for a moniker this reader does not know; written
-    // back unchanged until the link is set anew.
+    // The link's data from offset 8 as read, for a moniker this reader does not know or a damaged
+    // record; written back unchanged until the link is set anew.
     TBytes KeptData;
 
 private:

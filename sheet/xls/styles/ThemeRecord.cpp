@@ -5,6 +5,8 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/Trace.h"
+#include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -206,10 +208,16 @@ std::unique_ptr<TThemeRecord> ReadThemeRecord(TBytes data, std::unique_ptr<TCont
     if (record->StoredBytes.size() > 16 && reader) {
         try {
             reader->ReadThemePackage(std::span<const std::uint8_t>(record->StoredBytes).subspan(16), *record);
-        } catch (const EZoduVerException &) {
-            // An unreadable theme falls back to the default one; the workbook itself still loads.
+        } catch (const Exception &e) {
+            // A package the zip, XML or theme reader refuses shows as the default theme; the workbook itself still loads, and
+            // the record goes back into the file as it came unless the theme is changed.
             record->Theme = DefaultThemeWithVersion(static_cast<int>(version));
-            record->StoredBytes.clear();
+            for (auto *kept : {&record->ThemeElements, &record->ThemeElementsElements, &record->ColorSchemeElements,
+                               &record->FontSchemeElements, &record->MajorFontElements, &record->MinorFontElements})
+                kept->reset();
+            if (TZoduVerTrace::HasListeners())
+                TZoduVerTrace::Write(std::make_unique<TRecoveryInvalidTheme>(
+                    u"The theme of the file cannot be read; the default theme is shown.", e.Message()));
         }
     }
     return record;

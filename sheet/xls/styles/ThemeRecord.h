@@ -79,7 +79,8 @@ private:
 std::uint32_t ThemeRecordVersion(std::span<const std::uint8_t> data);
 // A THEME record and its CONTINUEFRT12 chain (taken). A built-in version gives a copy of the
 // built-in theme; otherwise the bytes are kept and the package read through reader (may be null).
-// Adapter error 4 for a continuation shorter than 12 bytes.
+// A package the reader refuses leaves the default theme with the bytes kept, and a recovery
+// notice. Adapter error 4 for a continuation shorter than 12 bytes.
 std::unique_ptr<TThemeRecord> ReadThemeRecord(TBytes data, std::unique_ptr<TContinueRecord> continueChain,
                                               IThemePackageReader *reader);
 // A copy of the built-in theme of that version, or null.

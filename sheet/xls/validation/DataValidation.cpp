@@ -5,11 +5,14 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -424,31 +427,63 @@ bool TDataValidation::CompareWithCondition(TExcelFile &book, int sheet, int row,
     }
 }
 
+bool TDataValidation::ListSourceCells(TExcelFile &book, int sheet, int row, int col, TXls3DRange &cells,
+                                      TFormulaValue &value) const {
+    const TCellAddress anchor = FRanges->AnchorCell();
+    auto shifted = ShiftedCopy(*FirstFormula, row - anchor.Row, col - anchor.Col);
+    TWorkbookInfo info(&book, sheet, row, col, 1, 1, 0, 0, false);
+    TCalcState state;
+    TFormulaValue ref;
+    shifted->EvalFormulaRef(&info, &state, ref, 0);
+    cells.Clear();
+    if (ref.IsCellAddress()) {
+        const TAddress a = ref.AsAddresses().front();
+        cells = TXls3DRange::Create(a.Sheet, a.Sheet, a.Row, a.Col, a.Row, a.Col);
+    } else if (ref.IsCellRange()) {
+        const std::vector<TAddress> ends = ref.AsRangeAddresses();
+        if (ends.size() == 2)
+            cells = TXls3DRange::Create(ends[0].Sheet, ends[1].Sheet, ends[0].Row, ends[0].Col, ends[1].Row,
+                                        ends[1].Col);
+    } else if (ref.IsRange3D()) {
+        cells = ref.AsRange3D();
+    }
+    if (!cells.HasValue) {
+        value = Evaluate(book, sheet, row, col, *FirstFormula);
+        return false;
+    }
+    // Only cells of one sheet make a list; a whole column looks no further than its used rows.
+    if (cells.Sheet1 != cells.Sheet2 || cells.Sheet1 < 1 || cells.Sheet1 > book.SheetCount()) {
+        cells.Clear();
+        value = TFormulaValue::FromError(ErrRef);
+        return false;
+    }
+    cells.Bottom = std::min(cells.Bottom, book.RowCountOnSheet(cells.Sheet1));
+    return true;
+}
+
 bool TDataValidation::CheckList(TExcelFile &book, int sheet, int row, int col, const TCellValue &value) const {
     if (value.IsEmpty() && AllowBlank)
         return true;
     if (!FirstFormula)
         return false;
     const std::u16string text = ValueText(value);
-    // A source of cells on the sheet: each cell compared with the cell's value.
-    if (FirstFormula->Count() == 1 && FirstFormula->GetItem(0)->GetBaseId() == tkArea) {
-        const TCellAddress anchor = FRanges->AnchorCell();
-        auto shifted = ShiftedCopy(*FirstFormula, row - anchor.Row, col - anchor.Col);
-        const auto *area = static_cast<const TAreaToken *>(shifted->GetItem(0));
-        for (int r = area->Row1; r <= area->Row2; ++r)
-            for (int c = area->Col1; c <= area->Col2; ++c) {
+    TXls3DRange cells;
+    TFormulaValue result;
+    if (ListSourceCells(book, sheet, row, col, cells, result)) {
+        for (int r = cells.Top; r <= cells.Bottom; ++r)
+            for (int c = cells.Left; c <= cells.Right; ++c) {
                 int format = 0;
-                const TCellValue item = CellResult(book.ReadCellOnSheet(sheet, r + 1, c + 1, format));
+                const TCellValue item = CellResult(book.ReadCellOnSheet(cells.Sheet1, r, c, format));
                 if (!item.IsEmpty() && ValueText(item) == text)
                     return true;
             }
         return false;
     }
-    const TSingleFormulaValue result = Evaluate(book, sheet, row, col, *FirstFormula).ToSingle();
-    if (!result.IsString())
+    const TSingleFormulaValue single = result.ToSingle();
+    if (!single.IsString())
         return false;
     // Items are separated by NUL characters.
-    const std::u16string &items = result.AsString();
+    const std::u16string &items = single.AsString();
     std::size_t start = 0;
     while (start <= items.size()) {
         const std::size_t end = std::min(items.find(u'\0', start), items.size());
@@ -496,16 +531,53 @@ bool TDataValidation::CheckCell(TExcelFile &book, int sheet, int row, int col) c
 
 void TDataValidation::CollectInvalidCells(TExcelFile &book, int sheet, int limit, std::vector<TCellAddress> &out) const {
     const std::u16string name = book.GetSheetName(sheet);
+    // A rule over whole columns or rows looks at no cell past the used area.
+    const int lastRow = book.RowCountOnSheet(sheet) - 1, lastCol = book.ColCountOnSheet(sheet, true) - 1;
     for (int i = 0; i < FRanges->Count(); ++i) {
         const TExcelRange &r = FRanges->Items(i);
-        for (int row = r.R1; row <= r.R2; ++row)
-            for (int col = r.C1; col <= r.C2; ++col) {
+        for (int row = r.R1; row <= std::min(r.R2, lastRow); ++row)
+            for (int col = r.C1; col <= std::min(r.C2, lastCol); ++col) {
                 if (limit > 0 && static_cast<int>(out.size()) >= limit)
                     return;
                 if (!CheckCell(book, sheet, row, col))
                     out.emplace_back(name, row + 1, col + 1, false, false);
             }
     }
+}
+
+std::vector<std::u16string> TDataValidation::ListItems(TExcelFile &book, int sheet, int row, int col) const {
+    std::vector<std::u16string> items;
+    if (ValidationType != dvtList || !FirstFormula)
+        return items;
+    TXls3DRange cells;
+    TFormulaValue result;
+    if (ListSourceCells(book, sheet, row, col, cells, result)) {
+        for (int r = cells.Top; r <= cells.Bottom; ++r)
+            for (int c = cells.Left; c <= cells.Right; ++c) {
+                int format = 0;
+                if (book.ReadCellOnSheet(cells.Sheet1, r, c, format).IsEmpty())
+                    continue;
+                TUIColor color;
+                items.push_back(book.ReadCellAsDisplayText(cells.Sheet1, r, c, color, -1).ToString());
+            }
+    } else if (result.IsArray()) {
+        for (int r = 0; r < result.DimLength(0); ++r)
+            for (int c = 0; c < result.DimLength(1); ++c) {
+                const TSingleFormulaValue v = result.GetElement(r, c);
+                if (!v.IsEmpty())
+                    items.push_back(v.ToString());
+            }
+    } else if (result.IsString()) {
+        // A literal list: items separated by NUL characters.
+        const std::u16string text = result.AsString();
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            const std::size_t end = std::min(text.find(u'\0', start), text.size());
+            items.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return items;
 }
 
 } // namespace sheet

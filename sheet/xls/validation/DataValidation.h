@@ -72,8 +72,13 @@ public:
 
     // Whether the value of the cell (sheet 1-based, row and column 0-based) passes the rule.
     bool CheckCell(TExcelFile &book, int sheet, int row, int col) const;
-    // The failing cells of every range, row by row, until limit are found (limit <= 0: all).
+    // The failing cells of each range, row by row, inside the sheet's used rows and columns, until
+    // out holds limit cells (limit <= 0: all).
     void CollectInvalidCells(TExcelFile &book, int sheet, int limit, std::vector<TCellAddress> &out) const;
+    // What a list rule offers at the cell (sheet 1-based, row and column 0-based): its literal
+    // items, or the shown texts of the cells its formula refers to (a range, a name); none for
+    // other rules.
+    std::vector<std::u16string> ListItems(TExcelFile &book, int sheet, int row, int col) const;
 
     int ValidationType = dvtAnyValue;
     int Condition = dvcBetween;
@@ -92,6 +97,10 @@ private:
     TFormulaValue Evaluate(TExcelFile &book, int sheet, int row, int col, const TParsedTokenList &formula) const;
     bool CompareWithCondition(TExcelFile &book, int sheet, int row, int col, double x) const;
     bool CheckList(TExcelFile &book, int sheet, int row, int col, const TCellValue &value) const;
+    // The cells a list's formula refers to at the cell (1-based, clipped to the used rows), or
+    // false with the formula's value when it refers to none.
+    bool ListSourceCells(TExcelFile &book, int sheet, int row, int col, TXls3DRange &cells,
+                         TFormulaValue &value) const;
     // The records of n ranges, ranges(i) writing those of record i.
     void WriteRecord(IDataStream &stream, int n, const std::function<void(int)> &ranges) const;
     TValidationContext FWrite;

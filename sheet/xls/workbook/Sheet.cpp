@@ -20,6 +20,9 @@
 #include "sheet/xls/workbook/SheetReferenceAdjust.h"
 #include "sheet/xls/workbook/SortAndFilterRecords.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/Trace.h"
+#include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -150,11 +153,20 @@ void TSheet::Place(TSheetSlot slot, std::unique_ptr<TBaseRecord> record) {
         return;
     case ssHyperlinks:
         if (kept && kept->Id == HLinkRecordId) {
-            Hyperlinks.AppendLink(THLinkRecord::FromData(kept->Data));
-            return;
+            FLinkKeptAsRecord = kept->DataLength() < 8;
+            if (!FLinkKeptAsRecord) {
+                Hyperlinks.AppendLink(THLinkRecord::FromData(kept->Data));
+                return;
+            }
+            // No cell to hang it on: it stays a record of the sheet, written back as it came.
+            if (TZoduVerTrace::HasListeners())
+                TZoduVerTrace::Write(std::make_unique<TRecoveryInvalidHyperlink>(
+                    FormatXlsAdapterMessage(79), u"",
+                    u"HLINK record of " + IntToString(kept->DataLength()) + u" bytes holds no cell range"));
+            break;
         }
         // The loader lets a tooltip in only right behind its link.
-        if (kept && kept->Id == ScreenTipRecordId && Hyperlinks.Count() > 0) {
+        if (kept && kept->Id == ScreenTipRecordId && Hyperlinks.Count() > 0 && !FLinkKeptAsRecord) {
             Hyperlinks.LinkAt(Hyperlinks.Count() - 1).ScreenTip = TScreenTipRecord::FromData(kept->Data);
             return;
         }

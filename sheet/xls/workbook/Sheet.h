@@ -423,6 +423,8 @@ private:
     // After the drawing: notes go first, and leave their boxes alone while the drawing goes too.
     std::unique_ptr<TNoteList> FNotes;
     std::unique_ptr<TSheetProtection> FProtection;
+    // The last HLINK read was too short to be a link: its screen tip stays a record beside it.
+    bool FLinkKeptAsRecord = false;
 };
 
 } // namespace sheet

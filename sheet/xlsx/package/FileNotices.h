@@ -136,4 +136,26 @@ public:
     std::u16string FormatString;
 };
 
+// A hyperlink record that ends before the parts its flags announce: the link keeps what was read
+// and its record is written back as it came.
+class TRecoveryInvalidHyperlink : public TZoduVerErrorInfo {
+public:
+    TRecoveryInvalidHyperlink(std::u16string message, std::u16string cellRange, std::u16string errorText)
+        : TZoduVerErrorInfo(zeRecoveryInvalidHyperlink, std::move(message)), CellRange(std::move(cellRange)),
+          ErrorText(std::move(errorText)) {}
+    std::u16string ClassName() const override { return u"TRecoveryInvalidHyperlink"; }
+    std::u16string CellRange; // empty when the record is too short to hold one
+    std::u16string ErrorText;
+};
+
+// A theme package that cannot be read: the workbook shows the default theme and saves the theme
+// record as it came.
+class TRecoveryInvalidTheme : public TZoduVerErrorInfo {
+public:
+    TRecoveryInvalidTheme(std::u16string message, std::u16string errorText)
+        : TZoduVerErrorInfo(zeRecoveryInvalidTheme, std::move(message)), ErrorText(std::move(errorText)) {}
+    std::u16string ClassName() const override { return u"TRecoveryInvalidTheme"; }
+    std::u16string ErrorText;
+};
+
 } // namespace sheet

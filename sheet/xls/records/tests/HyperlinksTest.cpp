@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system/CodePage.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/Hyperlinks.h"
@@ -13,6 +15,7 @@
 #include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/records/tests/WorkbookRewrite.h"
+#include "sheet/xlsx/package/FileNotices.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -142,14 +145,49 @@ TEST(HLinkRecord, ScreenTipsAndDamage) {
     link->Kind = 7;
     MemOle2 bad;
     EXPECT_EQ(AdapterCode([&] { link->WriteRecord(bad, nullptr); }), 80);
-    // A body cut inside its address.
-    const TBytes whole = Written(*THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 0, 0), Link(hlURL, u"https://x", u"d")));
-    TBytes body(whole.begin() + 4, whole.end() - 3);
-    std::u16string message;
-    EXPECT_EQ(AdapterCode([&] { THLinkRecord::FromData(body); }, &message), 4);
-    EXPECT_NE(message.find(u"HLINK"), std::u16string::npos);
-    EXPECT_EQ(AdapterCode([] { THLinkRecord::FromData(TBytes(31, 0)); }), 4);
+    EXPECT_EQ(AdapterCode([] { THLinkRecord::FromData(TBytes(7, 0)); }), 4) << "no cell range";
     EXPECT_EQ(AdapterCode([] { TScreenTipRecord::FromData(TBytes(11, 0)); }), 4);
+}
+
+TEST(HLinkRecord, ADamagedLinkKeepsWhatWasReadAndItsBytes) {
+    // Bodies cut inside the address, inside the description and before the flags, at B2:C3.
+    const TBytes whole = Written(*THLinkRecord::FromRange(TXlsCellRange::Create(1, 1, 2, 2),
+                                                          Link(hlURL, u"https://x", u"Pumps")));
+    const TBytes full(whole.begin() + 4, whole.end());
+    std::vector<std::pair<int, std::u16string>> seen;
+    std::vector<std::u16string> causes;
+    TZoduVerTrace::SetOnError([&](const TZoduVerErrorInfo &info) {
+        seen.emplace_back(info.ErrorKind, info.Message);
+        if (auto *link = dynamic_cast<const TRecoveryInvalidHyperlink *>(&info))
+            causes.push_back(link->CellRange + u" " + link->ErrorText);
+    });
+    const struct {
+        std::size_t Cut;
+        std::u16string Description;
+    } cases[] = {{3, u"Pumps"}, {full.size() - 40, u""}, {full.size() - 28, u""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Cut);
+        const TBytes body(full.begin(), full.end() - static_cast<std::ptrdiff_t>(c.Cut));
+        std::unique_ptr<THLinkRecord> link = THLinkRecord::FromData(body);
+        EXPECT_EQ(link->R1, 1);
+        EXPECT_EQ(link->C2, 2);
+        EXPECT_EQ(link->Description, c.Description);
+        const TBytes again = Written(*link);
+        EXPECT_EQ(TBytes(again.begin() + 4, again.end()), body) << "written back as it came";
+        EXPECT_EQ(link->StoredSize(), static_cast<std::int64_t>(again.size()));
+    }
+    TZoduVerTrace::SetOnError(nullptr);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].first, zeRecoveryInvalidHyperlink);
+    EXPECT_EQ(seen[0].second, u"There is an invalid hyperlink in the file.");
+    ASSERT_EQ(causes.size(), 3u);
+    EXPECT_EQ(causes[0].substr(0, 6), u"B2:C3 ") << Utf16ToUtf8(causes[0]);
+    EXPECT_NE(causes[0].find(u"HLINK record of"), std::u16string::npos) << Utf16ToUtf8(causes[0]);
+
+    // Set anew, it is written whole.
+    std::unique_ptr<THLinkRecord> link = THLinkRecord::FromData(TBytes(full.begin(), full.end() - 3));
+    link->SetProperties(Link(hlURL, u"https://y"));
+    EXPECT_EQ(ReadBack(Written(*link))->Address, u"https://y");
 }
 
 TEST(HLinkRecord, AMonikerOfAnotherKindIsWrittenBackAsItCame) {

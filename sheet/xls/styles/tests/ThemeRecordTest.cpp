@@ -126,13 +126,16 @@ TEST(ThemeRecord, JoinsEveryContinuationInOrder) {
     }
 }
 
-TEST(ThemeRecord, GarbledPackageGivesTheDefaultTheme) {
+TEST(ThemeRecord, GarbledPackageGivesTheDefaultThemeAndKeepsItsBytes) {
     TFakeReader reader(true);
-    auto record = ReadThemeRecord(ThemeData(40, 99), nullptr, &reader);
-    EXPECT_TRUE(record->StoredBytes.empty());
+    const TBytes data = ThemeData(40, 99);
+    auto record = ReadThemeRecord(data, nullptr, &reader);
+    EXPECT_EQ(record->StoredBytes, data) << "written back as it came";
     EXPECT_EQ(record->Theme->Version(), 99);
     EXPECT_EQ(record->Theme->GetName(), u"Office Theme");
-    EXPECT_EQ(record->FullSize(), 0);
+    EXPECT_EQ(record->FullSize(), 44);
+    record->PrepareForSave(nullptr);
+    EXPECT_EQ(record->StoredBytes, data);
 }
 
 TEST(ThemeRecord, SavingRebuildsChangedThemes) {

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "sheet/model/values/Trace.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/workbook/SheetKinds.h"
@@ -112,7 +113,6 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
         {"shared formula", 1, 0x04BC, TBytes(16), 4, u"sheet \"Numbers\"", u"SHRFMLA (0x04BC)"},
         {"string", 2, 0x0207, {1, 0, 0, 0x41}, 4, u"sheet \"Texts\"", u"STRING (0x0207)"},
         {"tooltip", 1, 0x0800, TBytes(12), 4, u"sheet \"Numbers\"", u"HLINKTOOLTIP (0x0800)"},
-        {"link past its body", 1, 0x01B8, TBytes(32, 1), 4, u"sheet \"Numbers\"", u"HLINK (0x01B8)"},
         {"sheet protection cut", 2, 0x0012, {1}, 4, u"sheet \"Texts\"", u"PROTECT (0x0012)"},
         {"sharing cut", 0, 0x005B, {1, 0}, 4, u"workbook globals", u"FILESHARING (0x005B)"},
         {"rule without format", 1, 0x01B1, TBytes(12), 33, u"sheet \"Numbers\"", u"CF (0x01B1)"},
@@ -166,6 +166,35 @@ TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
     const std::vector<int> ids = Ids(Folder->File("followers_saved.xls"));
     for (const std::vector<int> &run : {std::vector<int>{0x01B8, 0x0800}, std::vector<int>{0x01B0, 0x01B1}})
         EXPECT_NE(std::search(ids.begin(), ids.end(), run.begin(), run.end()), ids.end());
+}
+
+TEST_F(WorkbookStream, DamagedLinksLoadAndAreWrittenBackAsTheyCame) {
+    TRecords records = *Original;
+    const std::size_t bof = BofAt(records, 1);
+    // A link on B3 whose flags announce a moniker and a location the body does not hold, and a
+    // link record too short for a cell range.
+    TBytes cut = {2, 0, 2, 0, 1, 0, 1, 0, 0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11,
+                  0x8C, 0x82, 0x00, 0xAA, 0x00, 0x4B, 0xA9, 0x0B, 2, 0, 0, 0, 0x09, 0, 0, 0, 0xE0, 0xC9};
+    Insert(records, bof + 1, 0x01B8, cut);
+    Insert(records, bof + 2, 0x01B8, {1, 2, 3, 4});
+    const TBytes tip = {0x00, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 't', 0, 0, 0};
+    Insert(records, bof + 3, 0x0800, tip);
+    std::vector<int> notices;
+    TZoduVerTrace::SetOnError([&](const TZoduVerErrorInfo &info) { notices.push_back(info.ErrorKind); });
+    auto book = LoadWorkbookFile(WithRecords(records, "damaged_links.xls"));
+    TZoduVerTrace::SetOnError(nullptr);
+    EXPECT_EQ(notices, (std::vector<int>{zeRecoveryInvalidHyperlink, zeRecoveryInvalidHyperlink}));
+    const TSheet &sheet = book->Sheets().Item(0);
+    ASSERT_EQ(sheet.Hyperlinks.Count(), 1);
+    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).R1, 2);
+    EXPECT_EQ(sheet.Hyperlinks.LinkAt(0).C1, 1);
+    EXPECT_FALSE(sheet.Hyperlinks.LinkAt(0).ScreenTip) << "the short record's tip stays with it";
+    SaveWorkbookFile(*book, Source(), Folder->File("damaged_links_saved.xls"));
+    std::vector<TBytes> links;
+    for (const auto &r : Records(ReadWorkbook(Folder->File("damaged_links_saved.xls"))))
+        if (r.Id == 0x01B8 || r.Id == 0x0800)
+            links.push_back(r.Body);
+    EXPECT_EQ(links, (std::vector<TBytes>{cut, TBytes{1, 2, 3, 4}, tip}));
 }
 
 TEST_F(WorkbookStream, RecordsBetweenSubstreams) {
