@@ -1,5 +1,5 @@
-// The areas of the workbook API that the binary file object does not carry yet (the rest of the
-// drawing objects and controls, validations, properties, search, sorting, the XML packages and
+// The areas of the workbook API that the binary file object does not carry yet (workbook and
+// sheet settings, external books, tables, HTML cells, fixed-width text, the XML packages and
 // more): each says so with adapter error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 

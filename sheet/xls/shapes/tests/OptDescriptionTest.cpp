@@ -25,9 +25,10 @@ TEST(OptDescription, HyperlinksGoInAndComeBack) {
     EXPECT_FALSE(opt->Has(0x0382));
     EXPECT_TRUE(ReadHyperlinkOption(*opt).IsEmpty());
 
+    // A damaged link keeps what was read, as a sheet's link does.
     const TBytes damaged{0xD0, 0xC9, 0xEA, 0x79, 0xF9, 0xBA, 0xCE, 0x11};
     opt->SetComplex(0x0382, &damaged);
-    EXPECT_EQ(AdapterError([&] { ReadHyperlinkOption(*opt); }), 4);
+    EXPECT_EQ(AdapterError([&] { ReadHyperlinkOption(*opt); }), -1);
 }
 
 TEST(OptDescription, TextBodySettingsAreWrittenOnlyWhenSet) {
