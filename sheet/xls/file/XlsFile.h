@@ -990,6 +990,9 @@ private:
     // Guards of every operation.
     void RequireActiveSheet() const;
     void RequireWorkbook() const;
+    // ExternalBookInfo of an entry of another book; false for add-ins and links.
+    bool ExternalBookRefInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
+                             std::u16string &lastSheet);
     // The globals' THEME record, read from the kept record or made for a new workbook; core error
     // 2 without a workbook.
     TThemeRecord &ThemeRecord() const;

@@ -57,10 +57,6 @@ void TXlsFile::SetRecalcVersion(int) {
     NotCarried(u"SetRecalcVersion");
 }
 
-int TXlsFile::ExternalBookCount() {
-    NotCarried(u"ExternalBookCount");
-}
-
 int TXlsFile::TableStyleCount() {
     NotCarried(u"TableStyleCount");
 }
@@ -87,22 +83,6 @@ int TXlsFile::CellFormatKind(int, int) {
 
 bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
-}
-
-void TXlsFile::RecalcAndReport(bool, TUnsupportedFormulaList *, TCalcTrace *) {
-    NotCarried(u"RecalcAndReport");
-}
-
-int TXlsFile::AddExternalReference(std::u16string_view, std::u16string_view, std::u16string_view) {
-    NotCarried(u"AddExternalReference");
-}
-
-int TXlsFile::AddSheetReferenceByName(std::u16string_view, std::u16string_view, std::u16string_view) {
-    NotCarried(u"AddSheetReferenceByName");
-}
-
-int TXlsFile::AddSheetRangeReference(std::u16string_view, std::u16string_view) {
-    NotCarried(u"AddSheetRangeReference");
 }
 
 bool TXlsFile::OriginalFileBytes(TBytes &) {
@@ -165,18 +145,6 @@ std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
 
 void TXlsFile::SaveDataConnections(const std::shared_ptr<IDataConnections> &) {
     NotCarried(u"SaveDataConnections");
-}
-
-std::unique_ptr<TUnsupportedFormulaList> TXlsFile::UnsupportedFormulasList() {
-    NotCarried(u"UnsupportedFormulasList");
-}
-
-std::u16string TXlsFile::ExternalBookName(int) {
-    NotCarried(u"ExternalBookName");
-}
-
-void TXlsFile::SetExternalBookName(int, std::u16string) {
-    NotCarried(u"SetExternalBookName");
 }
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {

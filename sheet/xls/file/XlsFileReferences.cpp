@@ -2,19 +2,33 @@
 // the workbook's reference table, and the entries read back as sheet names.
 #include "sheet/xls/file/XlsFile.h"
 
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
 int TXlsFile::ResolveQualifier(std::u16string_view qualifier) {
     RequireWorkbook();
-    // References into other books need the supporting-book records of linked files.
-    if (!qualifier.empty() && qualifier[0] == u'[')
-        throw EZoduVerXlsAdapterException(FormatXlsAdapterMessage(29) + u" (" + std::u16string(qualifier) + u")", 29);
-    const std::size_t colon = qualifier.find(u':');
-    const int first = SheetIndexByName(qualifier.substr(0, colon), true);
-    const int last = colon == std::u16string_view::npos ? first : SheetIndexByName(qualifier.substr(colon + 1), true);
+    std::u16string_view book, sheets = qualifier;
+    if (!qualifier.empty() && qualifier[0] == u'[') {
+        const std::size_t close = qualifier.find(u']');
+        if (close == std::u16string_view::npos)
+            RaiseCoreError(26, {std::u16string(qualifier)});
+        book = qualifier.substr(1, close - 1);
+        sheets = qualifier.substr(close + 1);
+    }
+    const std::size_t colon = sheets.find(u':');
+    const std::u16string_view firstName = sheets.substr(0, colon);
+    const std::u16string_view lastName = colon == std::u16string_view::npos ? firstName : sheets.substr(colon + 1);
+    if (!book.empty() && !StrEqualsByMode(book, FFileName, 5)) {
+        const int reference = AddSheetReferenceByName(book, firstName, lastName);
+        if (reference < 0)
+            RaiseCoreError(9, {std::u16string(sheets)});
+        return reference;
+    }
+    const int first = SheetIndexByName(firstName, true);
+    const int last = SheetIndexByName(lastName, true);
     return FWorkbook->Globals().References.LocalSheetRangeRef(FWorkbook->Sheets().Count(), first - 1, last - 1);
 }
 
@@ -35,15 +49,16 @@ bool TXlsFile::ExternalBookInfo(int index, bool &isExternal, std::u16string &fil
     firstSheet.clear();
     lastSheet.clear();
     const TReferences &references = FWorkbook->Globals().References;
-    if (index < 0 || index >= references.RefCount() || !references.IsLocalRef(index))
+    if (index < 0 || index >= references.RefCount())
         return false;
+    if (!references.IsLocalRef(index))
+        return ExternalBookRefInfo(index, isExternal, fileName, firstSheet, lastSheet);
     isExternal = false;
     int first, last;
     references.LocalSheetRangeOfRef(index, first, last);
     // The entry of the workbook itself, without sheets, through which macros and add-in
     // functions name the workbook's own names.
-    constexpr int WorkbookLevel = 0xFFFE;
-    if (first == WorkbookLevel && last == WorkbookLevel)
+    if (first == NoSheetRef && last == NoSheetRef)
         return true;
     const int count = FWorkbook->Globals().SheetCount();
     if (first < 0 || first >= count || last < first || last >= count)
@@ -51,6 +66,27 @@ bool TXlsFile::ExternalBookInfo(int index, bool &isExternal, std::u16string &fil
     firstSheet = FWorkbook->Globals().SheetName(first);
     if (last != first)
         lastSheet = FWorkbook->Globals().SheetName(last);
+    return true;
+}
+
+bool TXlsFile::ExternalBookRefInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
+                                   std::u16string &lastSheet) {
+    const TReferences &references = FWorkbook->Globals().References;
+    const TExternRef &entry = references.Ref(index);
+    if (entry.SupBook < 0 || entry.SupBook >= references.SupBooks().Count())
+        return false;
+    const TSupBookRecord &book = *references.SupBooks()[entry.SupBook];
+    // Add-in functions and DDE or OLE links name no workbook.
+    fileName = book.BookFileName();
+    if (book.IsAddIn() || fileName.empty())
+        return false;
+    isExternal = true;
+    if (entry.FirstSheet == NoSheetRef && entry.LastSheet == NoSheetRef)
+        return true;
+    const TLocalSheets none;
+    firstSheet = book.SheetName(entry.FirstSheet, none);
+    if (entry.LastSheet != entry.FirstSheet)
+        lastSheet = book.SheetName(entry.LastSheet, none);
     return true;
 }
 

@@ -97,6 +97,7 @@ public:
     // The SUPBOOK of this workbook with the same bytes as the source's, else a copy appended.
     int CopySupBookFrom(const TReferences &source, int sourceRef);
     const TSupBookRecordList &SupBooks() const { return FSupBooks; }
+    TSupBookRecord &SupBook(int supBook) { return *FSupBooks[supBook]; }
 
     bool IsLocalBook(int externIndex) const override;
 
