@@ -166,10 +166,12 @@ TEST_F(XlsFileExternalBooksPeer, RenamedAndWrittenLinksAsLibreOfficeReadsThem) {
               0)
         << out;
     const std::string renamed = "file://" + Folder.File("Renamed.xls");
-    const std::string added = "file://" + Folder.File("peer/Added.xls");
+    // A book named without a folder is beside the file that names it.
+    const std::string added = "file://" + Folder.File("Added.xls");
     EXPECT_NE(out.find("A1 of:=['" + renamed + "'#$Rates.A1]*2"), std::string::npos) << out;
     EXPECT_NE(out.find("C1 of:=['" + renamed + "'#$Costs.B2]+1"), std::string::npos) << out;
     EXPECT_NE(out.find("A2 of:=['" + added + "'#$Data.C3]*4"), std::string::npos) << out;
+    EXPECT_NE(out.find("B2 of:=SUM(['" + added + "'#$Data.A1:'" + added + "'#$More.A1])"), std::string::npos) << out;
 }
 
 } // namespace
