@@ -2,6 +2,7 @@
 // order, bit for bit, on a workbook of mixed formulas (chains, running totals, cached range
 // functions, lookups, texts, errors, another sheet, INDIRECT, a circular pair), before and after a
 // save; array formulas of a LibreOffice file are calculated as arrays, as LibreOffice does.
+// What cannot be calculated is reported with the cells it stands in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -227,6 +228,51 @@ TEST_F(XlsFileRecalcTest, ArrayFormulasWrittenCalculateAndSurviveASave) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "1,10,10,140\n2,20,40,\n3,30,90,\n");
+}
+
+// The report of what cannot be calculated: a circular pair with the cells that led into it, and a
+// formula that reads a closed book; each ask gives a new list and leaves nothing attached.
+TEST(XlsFileUnsupportedFormulas, ReportTheCircleWithItsChainAndTheClosedBook) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.SetCurrentFileName(u"Book.xls");
+    Formula(book, 1, 1, 1, "=B1+1");
+    Formula(book, 1, 1, 2, "=A1+1");
+    Formula(book, 1, 2, 1, "=[Closed.xls]Data!A1*2");
+    Formula(book, 1, 3, 1, "=1+2");
+    for (int ask = 0; ask < 2; ++ask) {
+        std::unique_ptr<TUnsupportedFormulaList> list = book.UnsupportedFormulasList();
+        bool circle = false, closed = false;
+        for (int i = 0; i < list->Count(); ++i) {
+            const TUnsupportedFormula &f = (*list)[i];
+            EXPECT_EQ(f.FileName, u"Book.xls");
+            if (f.Kind == 3) {
+                circle = true;
+                EXPECT_EQ(f.Cell.Row, 1);
+                EXPECT_FALSE(f.References.empty());
+            } else {
+                EXPECT_EQ(f.Kind, 4);
+                EXPECT_EQ(f.Detail, u"Closed.xls");
+                EXPECT_EQ(f.Cell.Row, 2);
+                EXPECT_EQ(f.Cell.Col, 1);
+                closed = true;
+            }
+        }
+        EXPECT_TRUE(circle) << ask;
+        EXPECT_TRUE(closed) << ask;
+        EXPECT_FALSE(book.HasUnsupportedFormulaList());
+        EXPECT_EQ(book.CalcTrace(), nullptr);
+    }
+    EXPECT_EQ(book.ReadCell(3, 1).AsFormula().Value.AsNumber(), 3);
+
+    // Unforced, a workbook with nothing changed is not calculated again, so nothing is reported.
+    EXPECT_FALSE(book.NeedsRecalc());
+    TUnsupportedFormulaList list;
+    book.RecalcAndReport(false, &list, nullptr);
+    EXPECT_EQ(list.Count(), 0);
+    book.RecalcAndReport(true, &list, nullptr);
+    EXPECT_GE(list.Count(), 2);
+    EXPECT_FALSE(book.HasUnsupportedFormulaList());
 }
 
 } // namespace
