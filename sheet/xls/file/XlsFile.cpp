@@ -22,6 +22,7 @@
 #include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/text/DelimitedText.h"
+#include "sheet/xls/text/FixedWidthText.h"
 #include "sheet/xls/virtual/VirtualLoad.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -348,6 +349,15 @@ void TXlsFile::ImportText(std::u16string_view text, char16_t delimiter, int firs
     FOpenedFormat = ffXls;
 }
 
+void TXlsFile::ImportFixedWidthText(std::u16string_view text, const std::vector<int> &columnWidths, int firstRow,
+                                    int firstCol, const std::vector<int> *columnFormats) {
+    TStringTextReader reader{std::u16string(text)};
+    CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    sheet::ImportFixedWidthText(reader, *this, columnWidths, nullptr,
+                                columnFormats ? *columnFormats : std::vector<int>(), firstCol, firstRow);
+    FOpenedFormat = ffXls;
+}
+
 // --- Saving.
 
 int TXlsFile::ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const {
@@ -453,6 +463,13 @@ std::u16string TXlsFile::ExportText(char16_t delimiter) {
     RequireActiveSheet();
     TStringTextWriter writer;
     ExportDelimitedText(writer, *this, delimiter, true, TXlsCellRange());
+    return writer.Text();
+}
+
+std::u16string TXlsFile::ExportFixedWidthText(const std::vector<int> &columnWidths) {
+    RequireActiveSheet();
+    TStringTextWriter writer;
+    sheet::ExportFixedWidthText(writer, *this, TXlsCellRange(), true, true, 0, columnWidths);
     return writer.Text();
 }
 

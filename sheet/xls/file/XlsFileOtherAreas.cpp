@@ -117,13 +117,7 @@ void TXlsFile::SetOriginalFileBytes(TBytes) {
     NotCarried(u"SetOriginalFileBytes");
 }
 
-void TXlsFile::ImportFixedWidthText(std::u16string_view, const std::vector<int> &, int, int, const std::vector<int> *) {
-    NotCarried(u"ImportFixedWidthText");
-}
 
-std::u16string TXlsFile::ExportFixedWidthText(const std::vector<int> &) {
-    NotCarried(u"ExportFixedWidthText");
-}
 
 void TXlsFile::SaveRepeatable(TStream &, bool) {
     NotCarried(u"SaveRepeatable");
@@ -133,13 +127,7 @@ int TXlsFile::SheetIndexById(int) {
     NotCarried(u"SheetIndexById");
 }
 
-void TXlsFile::WriteCellFromHtml(int, int, int, std::u16string_view) {
-    NotCarried(u"WriteCellFromHtml");
-}
 
-std::u16string TXlsFile::ReadCellAsHtml(int, int, int) {
-    NotCarried(u"ReadCellAsHtml");
-}
 
 void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
     NotCarried(u"CopyCellsFromFile");
