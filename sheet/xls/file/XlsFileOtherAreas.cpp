@@ -129,9 +129,6 @@ int TXlsFile::SheetIndexById(int) {
 
 
 
-void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
-    NotCarried(u"CopyCellsFromFile");
-}
 
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
