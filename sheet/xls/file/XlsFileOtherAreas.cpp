@@ -134,9 +134,6 @@ void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
 }
 
-std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
-    NotCarried(u"HeaderFooterToHtml");
-}
 
 
 

@@ -1,13 +1,17 @@
 // Cells written from HTML and read back as HTML: runs where the font changes, typed text still
 // typed, the colour of the number format around the cell; python3-xlrd sees the runs we saved.
+// Header and footer texts as HTML: fields filled in, font codes as markup.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DateTime.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/NumberText.h"
+#include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
 #include "sheet/xls/file/tests/SavedBookTest.h"
 #include "testing/TempFolder.h"
@@ -129,6 +133,64 @@ TEST_F(XlsFileHtmlCells, XlrdSeesTheRunsOfTheSavedFile) {
               0)
         << out;
     EXPECT_EQ(out, "Hot water now\n4 700 (0, 0, 0)\n9 400 (0, 0, 0)\n10 400 (255, 0, 0)\n");
+}
+
+TEST_F(XlsFileHtmlCells, HeaderAndFooterCodesBecomeHtml) {
+    Book.RenameActiveSheet(u"Pumps & Valves");
+    struct Case {
+        const char16_t *Text;
+        int HtmlMode;
+        const char16_t *Html;
+    };
+    const std::vector<Case> cases = {
+        {u"", 0, u""},
+        {u"Page &P of &N", 0, u"Page 3 of 7"},
+        {u"&P+2 &P-1 &P+x", 0, u"5 2 3+x"},
+        {u"&A", 0, u"Pumps &amp; Valves"},
+        {u"&F in &Z", 0, u"report.xls in /data/run/"},
+        {u"a && b &Q", 0, u"a &amp; b &amp;Q"}, // not a code: kept as written
+        {u"one\ntwo", 0, u"one<br>two"},
+        {u"one\ntwo", 1, u"one<br />two"},
+        {u"&Bhot&B water", 0, u"<b>hot</b>&nbsp;water"},
+        {u"&Lleft&Ccentre&G", 0, u"leftcentre"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Text));
+        EXPECT_EQ(Book.HeaderFooterToHtml(c.Text, u"/data/run/report.xls", 3, 7, c.HtmlMode), c.Html);
+    }
+}
+
+TEST_F(XlsFileHtmlCells, HeaderAndFooterFontCodesChangeTheFont) {
+    struct Case {
+        const char16_t *Text;
+        const char16_t *Part; // what the markup holds
+    };
+    const std::vector<Case> cases = {
+        {u"&\"Courier New,Bold Italic\"x", u"face = 'Courier New'"},
+        {u"&\"Courier New,Bold Italic\"x", u"<b><i>x"},
+        {u"&KFF0000red", u"color = 'red'"},
+        {u"&24big", u"size = '6'"},
+        {u"&Uunder", u"<u>under"},
+        {u"&Xup", u"<sup>up"},
+        {u"&Sgone", u"<strike>gone"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Text));
+        const std::u16string html = Book.HeaderFooterToHtml(c.Text, u"", 1, 1, 0);
+        EXPECT_NE(html.find(c.Part), std::u16string::npos) << Utf16ToUtf8(html);
+    }
+}
+
+TEST_F(XlsFileHtmlCells, HeaderAndFooterDatesAreToday) {
+    TZvFormat dated = Book.FormatAt(0);
+    dated.Format = BuiltinFormatString(14);
+    Book.WriteCellNumber(1, 1, Book.AddFormat(dated), DateTimeToSerial(false, Date()));
+    TUIColor color;
+    const std::u16string today = Book.ReadCellAsDisplayText(1, 1, 1, color, -1).Text;
+    EXPECT_EQ(Book.HeaderFooterToHtml(u"&D", u"", 1, 1, 0), today);
+    EXPECT_EQ(Book.HeaderFooterToHtml(u"&T", u"", 1, 1, 0).size(), 5u); // h:mm
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.HeaderFooterToHtml(u"&P", u"", 1, 1, 0); }), 2);
 }
 
 } // namespace
