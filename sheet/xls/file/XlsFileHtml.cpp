@@ -124,7 +124,7 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view text, std::u16st
             break;
         case u'P': {
             // "&P+2", "&P-1": the page number moved by that much.
-            int number = page;
+            std::int64_t number = page;
             if (i + 1 < text.size() && (text[i] == u'+' || text[i] == u'-') && IsDigit(text[i + 1])) {
                 const int sign = text[i] == u'+' ? 1 : -1;
                 int offset = 0;
