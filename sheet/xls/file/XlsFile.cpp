@@ -77,6 +77,7 @@ void TXlsFile::ShareModelWith(TExcelFile &clone) {
     other.FOpenedFormat = FOpenedFormat;
     other.FRecalcMode = FRecalcMode;
     other.FFunctionCache = FFunctionCache;
+    other.FWorkbookIntegerSetting = FWorkbookIntegerSetting;
 }
 
 TXlsFile *TXlsFile::AsXlsFile() {

@@ -233,6 +233,20 @@ TEST_F(XlsFileBookStateTest, OutlineSettingsAreTheSheetsSummaryAndStyleFlags) {
     }
 }
 
+// The clone shares the model, so its modified flag and engine-id setting are those of the
+// original; the integer setting is copied.
+TEST_F(XlsFileBookStateTest, AClonesBookStateIsTheOriginals) {
+    Book.SetWorkbookIntegerSetting(7);
+    Book.SetRecalcVersion(5);
+    const std::unique_ptr<TExcelFile> clone = Book.CloneSharingWorkbook();
+    EXPECT_EQ(clone->WorkbookIntegerSetting(), 7);
+    EXPECT_EQ(clone->RecalcVersion(), 5);
+    clone->WriteCellNumber(1, 1, 0, 1);
+    EXPECT_TRUE(Book.WorkbookModifiedFlag());
+    clone->SetWorkbookIntegerSetting(9);
+    EXPECT_EQ(Book.WorkbookIntegerSetting(), 7);
+}
+
 TEST_F(XlsFileBookStateTest, OriginalBytesAreKeptWhenHandedOver) {
     TBytes bytes{1, 2, 3};
     EXPECT_FALSE(Book.HasOriginalFileBytes());
