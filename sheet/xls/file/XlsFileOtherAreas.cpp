@@ -17,45 +17,15 @@ namespace {
 
 } // namespace
 
-int TXlsFile::LastSavedByVersion() {
-    NotCarried(u"LastSavedByVersion");
-}
 
-std::u16string TXlsFile::ActiveSheetCodeName() {
-    NotCarried(u"ActiveSheetCodeName");
-}
 
-void TXlsFile::SetActiveSheetCodeName(std::u16string) {
-    NotCarried(u"SetActiveSheetCodeName");
-}
 
-int TXlsFile::ActiveSheetOutlineSettings() {
-    NotCarried(u"ActiveSheetOutlineSettings");
-}
 
-int TXlsFile::WorkbookIntegerSetting() {
-    NotCarried(u"WorkbookIntegerSetting");
-}
 
-void TXlsFile::SetWorkbookIntegerSetting(int) {
-    NotCarried(u"SetWorkbookIntegerSetting");
-}
 
-bool TXlsFile::WorkbookModifiedFlag() {
-    NotCarried(u"WorkbookModifiedFlag");
-}
 
-void TXlsFile::MarkWorkbookModifiedFlag(bool) {
-    NotCarried(u"MarkWorkbookModifiedFlag");
-}
 
-int TXlsFile::RecalcVersion() {
-    NotCarried(u"RecalcVersion");
-}
 
-void TXlsFile::SetRecalcVersion(int) {
-    NotCarried(u"SetRecalcVersion");
-}
 
 int TXlsFile::ExternalBookCount() {
     NotCarried(u"ExternalBookCount");
@@ -105,27 +75,12 @@ int TXlsFile::AddSheetRangeReference(std::u16string_view, std::u16string_view) {
     NotCarried(u"AddSheetRangeReference");
 }
 
-bool TXlsFile::OriginalFileBytes(TBytes &) {
-    NotCarried(u"OriginalFileBytes");
-}
-
-bool TXlsFile::HasOriginalFileBytes() {
-    NotCarried(u"HasOriginalFileBytes");
-}
-
-void TXlsFile::SetOriginalFileBytes(TBytes) {
-    NotCarried(u"SetOriginalFileBytes");
-}
 
 
 
-void TXlsFile::SaveRepeatable(TStream &, bool) {
-    NotCarried(u"SaveRepeatable");
-}
 
-int TXlsFile::SheetIndexById(int) {
-    NotCarried(u"SheetIndexById");
-}
+
+
 
 
 
