@@ -25,8 +25,10 @@ IShapeProperties TXlsBaseChart::ObjectShapeProperties(int objectIndex, std::u16s
     return Drawing(false)->ShapePropertiesOf(object, std::u16string(objectPath), nullptr);
 }
 
-std::shared_ptr<TObjectProperties> TXlsBaseChart::ObjectPropertiesAt(int, bool) {
-    throw EZoduVerXlsAdapterException(FormatXlsAdapterMessage(29) + u" (ObjectPropertiesAt)", 29);
+std::shared_ptr<TObjectProperties> TXlsBaseChart::ObjectPropertiesAt(int objectIndex, bool withShapeOptions) {
+    const int object = CheckedObject(objectIndex, {});
+    return Drawing(false)->ObjectPropertiesOf(FObjects.Workbook, FSheetIndex ? FSheetIndex() : 0, object, u"",
+                                              withShapeOptions);
 }
 
 void TXlsBaseChart::SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) {

@@ -14,16 +14,19 @@
 namespace sheet {
 
 class TDrawing;
+class TExcelFile;
 
 class TXlsBaseChart : public TRefCountObject, public IEmbeddedObjects {
 public:
     // Where the drawing inside the chart lives: Drawing gives it, made first when create is set
     // (nil without one otherwise), and Changed saves it after each change. Storable turns picture
-    // bytes into a kind the drawing stores, setting the type.
+    // bytes into a kind the drawing stores, setting the type. Workbook turns the formulas of the
+    // objects into text, on the chart's sheet.
     struct TChartObjects {
         std::function<TDrawing *(bool create)> Drawing;
         std::function<void()> Changed;
         std::function<TBytes(const TBytes &data, int &imageType)> Storable;
+        TExcelFile *Workbook = nullptr;
     };
 
     // sheetIndex gives the 1-based index of the sheet holding the chart, 0 once it is gone.
@@ -45,8 +48,10 @@ public:
     // error 5 or 6, ObjectIndex) unless a path names the object by name or nesting.
     int ObjectCount() override;
     IShapeProperties ObjectShapeProperties(int objectIndex, std::u16string_view objectPath);
-    // Adapter error 29: object descriptions are not made from drawings.
-    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withChildren) override;
+    // The object's description as a sheet's objects are described, but with its anchors as the
+    // chart keeps them: in the chart's coordinates, which are not cells and so are not made
+    // 1-based.
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withShapeOptions) override;
     void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override;
     void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override;
     // The HTML's runs over the chart's default font.

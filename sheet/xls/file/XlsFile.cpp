@@ -22,6 +22,7 @@
 #include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/text/DelimitedText.h"
+#include "sheet/xls/text/FixedWidthText.h"
 #include "sheet/xls/virtual/VirtualLoad.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -77,6 +78,7 @@ void TXlsFile::ShareModelWith(TExcelFile &clone) {
     other.FOpenedFormat = FOpenedFormat;
     other.FRecalcMode = FRecalcMode;
     other.FFunctionCache = FFunctionCache;
+    other.FWorkbookIntegerSetting = FWorkbookIntegerSetting;
 }
 
 TXlsFile *TXlsFile::AsXlsFile() {
@@ -127,6 +129,7 @@ TCellList &TXlsFile::CellsOf(int sheet) const {
 }
 
 void TXlsFile::Changed() {
+    FWorkbook->Globals().Modified = true;
     MarkNeedsRecalc(true);
     // What conditional formats gathered from the cells (averages, ranks, duplicates) is stale.
     for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
@@ -143,6 +146,8 @@ void TXlsFile::CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) {
     FSheetTemplateLevel = static_cast<int>(version);
     if (sheetCount > 1)
         InsertSheetCopies(0, 2, sheetCount - 1, nullptr);
+    // The sheets added to the template are part of the new file, not a change to it.
+    FWorkbook->Globals().Modified = false;
     AfterOpen();
 }
 
@@ -348,6 +353,15 @@ void TXlsFile::ImportText(std::u16string_view text, char16_t delimiter, int firs
     FOpenedFormat = ffXls;
 }
 
+void TXlsFile::ImportFixedWidthText(std::u16string_view text, const std::vector<int> &columnWidths, int firstRow,
+                                    int firstCol, const std::vector<int> *columnFormats) {
+    TStringTextReader reader{std::u16string(text)};
+    CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    sheet::ImportFixedWidthText(reader, *this, columnWidths, nullptr,
+                                columnFormats ? *columnFormats : std::vector<int>(), firstCol, firstRow);
+    FOpenedFormat = ffXls;
+}
+
 // --- Saving.
 
 int TXlsFile::ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const {
@@ -437,22 +451,34 @@ void TXlsFile::WriteXls(TStream &stream) {
     // A workbook opened with its password is saved encrypted with it again, not in the clear.
     if (const std::u16string_view password = Protection().GetOpenPassword(); !password.empty())
         file.EncryptionData().Engine = EngineForSave(Protection().EncryptionType, password);
+    WriteBiffRecords(file, false, 0);
+    file.FinishWrite();
+}
+
+void TXlsFile::WriteBiffRecords(IDataStream &output, bool repeatable, std::uint8_t flags) {
     for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
         FWorkbook->Sheets().Item(i).ConditionalFormats.NormalizePriorities();
     TSaveData saveData;
-    saveData.Init(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0);
+    saveData.InitWithFlags(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0, repeatable,
+                           flags);
     saveData.PaletteIndex = [this](const TExcelColor &color) {
         return ExcelColorToBiffIndex(color, this, ackDefaultForeground);
     };
     PrepareThemeForSave();
-    FWorkbook->WriteBiff(file, saveData);
-    file.FinishWrite();
+    FWorkbook->WriteBiff(output, saveData);
 }
 
 std::u16string TXlsFile::ExportText(char16_t delimiter) {
     RequireActiveSheet();
     TStringTextWriter writer;
     ExportDelimitedText(writer, *this, delimiter, true, TXlsCellRange());
+    return writer.Text();
+}
+
+std::u16string TXlsFile::ExportFixedWidthText(const std::vector<int> &columnWidths) {
+    RequireActiveSheet();
+    TStringTextWriter writer;
+    sheet::ExportFixedWidthText(writer, *this, TXlsCellRange(), true, true, 0, columnWidths);
     return writer.Text();
 }
 

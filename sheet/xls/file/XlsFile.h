@@ -15,6 +15,7 @@ namespace sheet {
 struct TAutofitLimits;
 class TCellList;
 class TFileProps;
+class IDataStream;
 class TOle2Properties;
 class TDrawing;
 class TEscherOPTRecord;
@@ -1060,6 +1061,10 @@ private:
     int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
     void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
     void WriteXls(TStream &stream);
+    // The workbook's records as the .xls writer and the repeatable form write them.
+    void WriteBiffRecords(IDataStream &output, bool repeatable, std::uint8_t flags);
+    // The streams of the kept compound file that the workbook does not write, in a stable order.
+    void PackContainerStreams(TStream &stream);
     // The compound file of the 2007 template with its workbook stream left empty.
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
@@ -1168,6 +1173,10 @@ private:
     bool FStrictXml = false;
     bool FStandardRelationshipIds = true;
     int FXlsxWriterOption = 0;
+    int FWorkbookIntegerSetting = 0;
+    // Bytes of a file handed over to be kept with this object.
+    TBytes FOriginalBytes;
+    bool FHasOriginalBytes = false;
     double FColWidthScale = 1.0;
     double FRowHeightScale = 1.0;
     int FLayoutValueC = 0;

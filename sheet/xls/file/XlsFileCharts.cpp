@@ -332,7 +332,7 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
                                         return nullptr;
                                     return create ? &SheetModel(index).EnsuredDrawing() : SheetModel(index).Drawing();
                                 },
-                                [this] { Changed(); }, StorablePicture});
+                                [this] { Changed(); }, StorablePicture, this});
         return chart;
     }
     EnsureInRangeUnlessPath(objectPath, objectIndex, 1, ObjectCount(), zpObjectIndex);
@@ -368,7 +368,7 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
                                 }
                                 return drawing->Drawing.get();
                             },
-                            [put] { put({}); }, StorablePicture});
+                            [put] { put({}); }, StorablePicture, this});
     return chart;
 }
 

@@ -17,45 +17,15 @@ namespace {
 
 } // namespace
 
-int TXlsFile::LastSavedByVersion() {
-    NotCarried(u"LastSavedByVersion");
-}
 
-std::u16string TXlsFile::ActiveSheetCodeName() {
-    NotCarried(u"ActiveSheetCodeName");
-}
 
-void TXlsFile::SetActiveSheetCodeName(std::u16string) {
-    NotCarried(u"SetActiveSheetCodeName");
-}
 
-int TXlsFile::ActiveSheetOutlineSettings() {
-    NotCarried(u"ActiveSheetOutlineSettings");
-}
 
-int TXlsFile::WorkbookIntegerSetting() {
-    NotCarried(u"WorkbookIntegerSetting");
-}
 
-void TXlsFile::SetWorkbookIntegerSetting(int) {
-    NotCarried(u"SetWorkbookIntegerSetting");
-}
 
-bool TXlsFile::WorkbookModifiedFlag() {
-    NotCarried(u"WorkbookModifiedFlag");
-}
 
-void TXlsFile::MarkWorkbookModifiedFlag(bool) {
-    NotCarried(u"MarkWorkbookModifiedFlag");
-}
 
-int TXlsFile::RecalcVersion() {
-    NotCarried(u"RecalcVersion");
-}
 
-void TXlsFile::SetRecalcVersion(int) {
-    NotCarried(u"SetRecalcVersion");
-}
 
 int TXlsFile::TableStyleCount() {
     NotCarried(u"TableStyleCount");
@@ -85,53 +55,20 @@ bool TXlsFile::CellFormatHasKind(int, int, int) {
     NotCarried(u"CellFormatHasKind");
 }
 
-bool TXlsFile::OriginalFileBytes(TBytes &) {
-    NotCarried(u"OriginalFileBytes");
-}
 
-bool TXlsFile::HasOriginalFileBytes() {
-    NotCarried(u"HasOriginalFileBytes");
-}
 
-void TXlsFile::SetOriginalFileBytes(TBytes) {
-    NotCarried(u"SetOriginalFileBytes");
-}
 
-void TXlsFile::ImportFixedWidthText(std::u16string_view, const std::vector<int> &, int, int, const std::vector<int> *) {
-    NotCarried(u"ImportFixedWidthText");
-}
 
-std::u16string TXlsFile::ExportFixedWidthText(const std::vector<int> &) {
-    NotCarried(u"ExportFixedWidthText");
-}
 
-void TXlsFile::SaveRepeatable(TStream &, bool) {
-    NotCarried(u"SaveRepeatable");
-}
 
-int TXlsFile::SheetIndexById(int) {
-    NotCarried(u"SheetIndexById");
-}
 
-void TXlsFile::WriteCellFromHtml(int, int, int, std::u16string_view) {
-    NotCarried(u"WriteCellFromHtml");
-}
 
-std::u16string TXlsFile::ReadCellAsHtml(int, int, int) {
-    NotCarried(u"ReadCellAsHtml");
-}
 
-void TXlsFile::CopyCellsFromFile(TExcelFile &, int, const TXlsCellRange &, int, int) {
-    NotCarried(u"CopyCellsFromFile");
-}
 
 void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &, TStream &) {
     NotCarried(u"SaveAsXmlSpreadsheet");
 }
 
-std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view, std::u16string_view, int, int, int) {
-    NotCarried(u"HeaderFooterToHtml");
-}
 
 
 

@@ -238,4 +238,10 @@ void TXlsFile::CollapseColOutlineNode(int col, bool collapse) {
     ColLine(ActiveModel(), ColCountWithFormats()).CollapseNode(col, collapse);
 }
 
+// The summary sides and automatic styles as the sheet's WSBOOL bits.
+int TXlsFile::ActiveSheetOutlineSettings() {
+    RequireActiveSheet();
+    return ActiveModel().GetWsBoolFlags() & (WsBoolApplyStyles | WsBoolSummaryBelow | WsBoolSummaryRight);
+}
+
 } // namespace sheet

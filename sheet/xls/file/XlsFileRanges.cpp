@@ -120,6 +120,12 @@ void TXlsFile::InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int
                       sourceFile ? sourceFile->ActiveSheet() : 0);
 }
 
+void TXlsFile::CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXlsCellRange &range, int destRow,
+                                 int destCol) {
+    // Over what stands there: nothing moves aside.
+    InsertRangeCopies(range, destRow, destCol, 1, imNoneDown, rcmAll, &source, sourceSheet);
+}
+
 void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
                                  int copyMode, TExcelFile *sourceWorkbook, int sourceSheet) {
     RequireActiveSheet();

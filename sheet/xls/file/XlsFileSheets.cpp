@@ -163,4 +163,25 @@ void TXlsFile::RemoveSheets(int sheet, int count) {
         FActiveSheet = left;
 }
 
+std::u16string TXlsFile::ActiveSheetCodeName() {
+    RequireActiveSheet();
+    return ActiveModel().GetCodeName();
+}
+
+// The macros refer to sheets by their code names: renaming one would break them.
+void TXlsFile::SetActiveSheetCodeName(std::u16string name) {
+    RequireActiveSheet();
+    if (FWorkbook->Globals().HasMacros())
+        RaiseXlsAdapterError(48);
+    ActiveModel().SetCodeName(name, true);
+}
+
+int TXlsFile::SheetIndexById(int sheetId) {
+    TBoundSheetList &sheets = FWorkbook->Globals().BoundSheets;
+    for (int i = 0; i < sheets.Count(); ++i)
+        if (static_cast<std::int64_t>(sheets.TabIdAt(i)) == sheetId)
+            return i + 1;
+    return -1;
+}
+
 } // namespace sheet

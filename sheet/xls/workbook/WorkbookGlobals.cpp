@@ -12,6 +12,7 @@
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/records/SaveData.h"
+#include "sheet/xls/sheetdata/SettingsRecords.h"
 #include "sheet/xlsx/misc/CalcOptionRecords.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -292,8 +293,12 @@ void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, in
     }
     References.WriteRecords(stream);
     Names.WriteBiff(stream, &saveData, 0);
-    for (TGlobalsSlot slot : {gsRtd, gsRecalcId})
-        WriteSlot(stream, saveData, slot);
+    WriteSlot(stream, saveData, gsRtd);
+    // The record read is kept as it came; the other settings write their own (or none).
+    if (RecalcVersion == 1)
+        WriteSlot(stream, saveData, gsRecalcId);
+    else
+        WriteRecalcId(stream, RecalcVersion, nullptr);
     if (whole) {
         WriteSlot(stream, saveData, gsHeaderImageGroup);
         WriteSlot(stream, saveData, gsDrawingGroup);

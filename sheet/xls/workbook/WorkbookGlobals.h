@@ -207,6 +207,10 @@ public:
     bool PrecisionAsDisplayed = false;
     bool RefreshAll = false;
     bool UsesElfs = false;
+    // How RECALCID is written: 0 none, 1 the record read (if any), 2 to 8 a fresh one for that engine.
+    int RecalcVersion = 1;
+    // Set by every change through the workbook object; the caller clears it.
+    bool Modified = false;
     // Set by INTERFACEHDR, cleared after INTERFACEEND: the records between belong to the block.
     bool InInterfaceBlock = false;
 

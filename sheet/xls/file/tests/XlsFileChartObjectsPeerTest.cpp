@@ -1,7 +1,8 @@
 // The drawing inside a chart and the walls of 3-D charts: LibreOffice makes over UNO a bar chart
 // with a text box in the chart's own drawing and a 3-D bar chart with coloured walls and floor,
-// and saves them as .xls. We read the text box and the walls; the text box changed, deleted or
-// joined by a picture through the chart is saved, and LibreOffice's .xls of our file holds it so.
+// and saves them as .xls. We read the text box, its description and the walls; the text box
+// changed, deleted or joined by a picture through the chart is saved, and LibreOffice's .xls of
+// our file holds it so.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -19,7 +20,7 @@
 namespace sheet {
 namespace {
 
-constexpr int PictureFrameShape = 75, TextBoxShape = 202, BitmapImage = 4;
+constexpr int PictureFrameShape = 75, TextBoxShape = 202, BitmapImage = 4, TextBoxObj = 6, PictureObj = 8;
 
 std::uint32_t FillRgb(const IChartFillOptions &fill) {
     const IShapeFill shape = fill ? fill->ShapeFill() : nullptr;
@@ -82,6 +83,55 @@ TEST_F(XlsFileChartObjectsPeer, TextBoxAndWallsLoad) {
     EXPECT_EQ(FillRgb(floor->Fill), 0xFF9900u);
     EXPECT_TRUE(walls->Line);
     EXPECT_FALSE(deep->SideWallOptions()) << "LibreOffice formats no series axis";
+}
+
+TEST_F(XlsFileChartObjectsPeer, TheTextBoxIsDescribedInTheChartsCoordinates) {
+    TXlsFile book(Utf8ToUtf16(*Xls));
+    IExcelChart noted = Chart(book, 1);
+    ASSERT_TRUE(noted);
+    const IObjectProperties box = noted->ObjectPropertiesAt(1, true);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->ObjectType, TextBoxObj);
+    EXPECT_EQ(box->ShapeName, u"Peak note");
+    EXPECT_EQ(box->GetText(nullptr).Text, u"Peak in March");
+    EXPECT_TRUE(box->Macro.empty());
+    EXPECT_TRUE(box->LinkedCell.empty());
+    // LibreOffice put the 4 x 1 cm box 1 cm from the left and 0.5 cm from the top of the 12 x 7 cm
+    // chart: in 1/4000 of the chart, as the chart keeps it, not shifted as cells are.
+    const TClientAnchor &at = box->Anchor;
+    EXPECT_TRUE(at.ChartAnchor);
+    EXPECT_NEAR(at.Col1, 1000 * 4000 / 12000, 20);
+    EXPECT_NEAR(at.Row1, 500 * 4000 / 7000, 20);
+    EXPECT_NEAR(at.Col2, 5000 * 4000 / 12000, 20);
+    EXPECT_NEAR(at.Row2, 1500 * 4000 / 7000, 20);
+    ASSERT_TRUE(box->ShapeOptions);
+    EXPECT_TRUE(at.Equals(box->ShapeOptions->ClientAnchor));
+    const IObjectProperties bare = noted->ObjectPropertiesAt(1, false);
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->ShapeOptions);
+    EXPECT_TRUE(bare->Anchor.Equals(at));
+
+    EXPECT_EQ(CoreErrorOf([&] { noted->ObjectPropertiesAt(2, false); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { noted->ObjectPropertiesAt(0, false); }), 5);
+    IExcelChart deep = Chart(book, 2);
+    ASSERT_TRUE(deep);
+    EXPECT_EQ(CoreErrorOf([&] { deep->ObjectPropertiesAt(1, false); }), 6);
+
+    // The description places a picture in the other chart where the box stands in this one, and
+    // that picture is described by the same anchor, also once saved and read again.
+    EXPECT_EQ(deep->PlaceImage(TBytes(), BitmapImage, *box), 1);
+    auto check = [&](const IExcelChart &chart) {
+        const IObjectProperties picture = chart->ObjectPropertiesAt(1, false);
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->ObjectType, PictureObj);
+        EXPECT_EQ(picture->ShapeName, box->ShapeName);
+        EXPECT_TRUE(picture->Anchor.Equals(at));
+    };
+    check(deep);
+    const std::string saved = Folder->File("described.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    TXlsFile again(Utf8ToUtf16(saved));
+    check(Chart(again, 2));
 }
 
 TEST_F(XlsFileChartObjectsPeer, ReadingTheObjectsChangesNothing) {

@@ -1,7 +1,7 @@
 # Charts with drawing objects and 3-D walls, made by LibreOffice over UNO and saved as .xls
 # ("write DATA.xlsx BOOK.xls PROFILE"): openpyxl writes the data, LibreOffice adds a bar chart
-# with a text box "Peak in March" in the chart's own drawing, and a 3-D bar chart whose walls
-# are light green and whose floor is orange.
+# with a text box "Peak note" saying "Peak in March" in the chart's own drawing, and a 3-D bar
+# chart whose walls are light green and whose floor is orange.
 import os
 import sys
 
@@ -41,6 +41,7 @@ def write(data, book, profile):
         box.setSize(Size(4000, 1000))
         box.setPosition(Point(1000, 500))
         box.setString("Peak in March")
+        box.Name = "Peak note"
 
         deep = add("Deep", 8000, "com.sun.star.chart.BarDiagram")
         diagram = deep.getDiagram()
