@@ -1,6 +1,6 @@
-// The areas of the workbook API that the binary file object does not carry yet (workbook and
-// sheet settings, external books, tables, HTML cells, fixed-width text, the XML packages and
-// more): each says so with adapter error 29 and changes nothing.
+// The areas of the workbook API that the binary file object does not carry yet (tables, data
+// connections, custom data, the XML packages, cell format kinds): each says so with adapter
+// error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
