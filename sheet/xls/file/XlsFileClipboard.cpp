@@ -8,6 +8,7 @@
 
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/values/SheetKind.h"
+#include "sheet/xls/file/ActiveSheetKeeper.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/file/RenderEngine.h"
 #include "sheet/xls/sheetdata/RowColList.h"
@@ -22,19 +23,6 @@ namespace {
 enum TClipboardFormat : int { cfText = 0, cfWorkbook = 1, cfHtml = 2 };
 
 constexpr int NoneDown = 0;
-
-// The active sheet while a paste addresses another one.
-class TActiveSheetSwap {
-public:
-    TActiveSheetSwap(int &active, int sheet) : FActive(active), FSaved(active) { FActive = sheet; }
-    ~TActiveSheetSwap() { FActive = FSaved; }
-    TActiveSheetSwap(const TActiveSheetSwap &) = delete;
-    TActiveSheetSwap &operator=(const TActiveSheetSwap &) = delete;
-
-private:
-    int &FActive;
-    int FSaved;
-};
 
 // Every formula of the active sheet becomes its last result, keeping its format.
 void FormulasToValues(TXlsFile &book) {
@@ -145,7 +133,8 @@ void TXlsFile::PasteFromText(int row, int col, int insertMode, std::u16string_vi
 void TXlsFile::LoadRangeFromStream(int sheet, int row, int col, int flags, TStream &stream) {
     RequireActiveSheet();
     EnsureInRange(sheet, 1, SheetCount(), zpActiveSheet);
-    TActiveSheetSwap swap(FActiveSheet, sheet);
+    const TActiveSheetKeeper keep(FActiveSheet);
+    FActiveSheet = sheet;
     PasteFromWorkbookStream(row, col, flags, stream, false);
 }
 
@@ -153,7 +142,8 @@ void TXlsFile::LoadRangeFromText(int sheet, int row, int col, std::u16string_vie
                                  int flags) {
     RequireActiveSheet();
     EnsureInRange(sheet, 1, SheetCount(), zpActiveSheet);
-    TActiveSheetSwap swap(FActiveSheet, sheet);
+    const TActiveSheetKeeper keep(FActiveSheet);
+    FActiveSheet = sheet;
     PasteFromText(row, col, flags, text, delimiter);
 }
 

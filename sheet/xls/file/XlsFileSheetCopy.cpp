@@ -11,6 +11,7 @@
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/cells/NameRecord.h"
+#include "sheet/xls/file/ActiveSheetKeeper.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/workbook/FilterDatabaseName.h"
@@ -23,19 +24,6 @@ namespace {
 
 // Blank sheets carry it until they get their real names, so that no name is met twice.
 constexpr char16_t PlaceholderSheetName[] = u"#&#&__#$$$$$_";
-
-// The active sheet of a file object, put back on every exit.
-class TActiveSheetKeeper {
-public:
-    explicit TActiveSheetKeeper(int &active) : FActive(active), FKept(active) {}
-    ~TActiveSheetKeeper() { FActive = FKept; }
-    TActiveSheetKeeper(const TActiveSheetKeeper &) = delete;
-    TActiveSheetKeeper &operator=(const TActiveSheetKeeper &) = delete;
-
-private:
-    int &FActive;
-    int FKept;
-};
 
 } // namespace
 
