@@ -32,6 +32,7 @@ void TXlsFile::SetExternalBookName(int index, std::u16string fileName) {
     EnsureInRange(index, 1, ExternalBookCount(), zpIndex);
     TReferences &references = FWorkbook->Globals().References;
     references.SupBook(SupBookOfExternalBook(references, index)).SetBookFileName(&fileName);
+    Changed();
 }
 
 int TXlsFile::AddExternalReference(std::u16string_view fileName, std::u16string_view firstSheet,

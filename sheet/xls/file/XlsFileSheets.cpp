@@ -174,6 +174,7 @@ void TXlsFile::SetActiveSheetCodeName(std::u16string name) {
     if (FWorkbook->Globals().HasMacros())
         RaiseXlsAdapterError(48);
     ActiveModel().SetCodeName(name, true);
+    Changed();
 }
 
 int TXlsFile::SheetIndexById(int sheetId) {

@@ -209,6 +209,9 @@ TEST_F(XlsFileBookStateTest, EveryChangeMarksTheWorkbookModified) {
     EXPECT_FALSE(Book.WorkbookModifiedFlag());
     Book.WriteCellText(2, 1, 0, u"Pump");
     EXPECT_TRUE(Book.WorkbookModifiedFlag());
+    Book.MarkWorkbookModifiedFlag(false);
+    Book.SetActiveSheetCodeName(u"Tanks");
+    EXPECT_TRUE(Book.WorkbookModifiedFlag());
     EXPECT_FALSE(SavedAndOpened()->WorkbookModifiedFlag());
     Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
     EXPECT_FALSE(Book.WorkbookModifiedFlag());

@@ -70,7 +70,9 @@ TEST(XlsFileExternalBooks, EntriesAreFoundBeforeTheyAreAdded) {
     EXPECT_EQ(book.ExternalBookName(2), u"Other.xls");
     for (int bad : {0, 3})
         EXPECT_THROW(book.ExternalBookName(bad), EZoduVerCoreException) << bad;
+    book.MarkWorkbookModifiedFlag(false);
     book.SetExternalBookName(2, u"Renamed.xls");
+    EXPECT_TRUE(book.WorkbookModifiedFlag());
     EXPECT_EQ(book.ExternalBookName(2), u"Renamed.xls");
     EXPECT_EQ(Info(book, 5), (TBookInfo{true, true, u"Renamed.xls", u"Data", u""}));
     EXPECT_THROW(book.SetExternalBookName(3, u"x.xls"), EZoduVerCoreException);
