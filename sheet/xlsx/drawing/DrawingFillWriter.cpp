@@ -13,23 +13,6 @@ namespace {
 
 constexpr std::int64_t Always = std::numeric_limits<std::int64_t>::min();
 
-std::u16string SchemeColorName(int theme) {
-    switch (theme) {
-    case -1:
-        return u"phClr";
-    case 256:
-        return u"bg1";
-    case 257:
-        return u"tx1";
-    case 258:
-        return u"bg2";
-    case 259:
-        return u"tx2";
-    default:
-        return ColorSchemeSlotName(theme);
-    }
-}
-
 const char16_t *FlipName(int flip) {
     switch (flip) {
     case fmX:
@@ -105,17 +88,12 @@ void TXlsxDrawingWriter::WriteColor(const TDrawingColor &color) {
 }
 
 void TXlsxDrawingWriter::WriteColorTransforms(const std::vector<TColorTransform> &transforms) {
-    static const char16_t *const names[] = {
-        u"tint",   u"shade",    u"comp",     u"inv",   u"gray",    u"alpha",    u"alphaOff", u"alphaMod",
-        u"hue",    u"hueOff",   u"hueMod",   u"sat",   u"satOff",  u"satMod",   u"lum",      u"lumOff",
-        u"lumMod", u"red",      u"redOff",   u"redMod", u"green",  u"greenOff", u"greenMod", u"blue",
-        u"blueOff", u"blueMod", u"gamma",    u"invGamma"};
     TOpenXmlWriter &w = FWriter;
     for (const TColorTransform &t : transforms) {
         if (t.Kind < 0 || t.Kind > 27)
             RaiseCoreError(0);
         const bool empty = t.Kind == 2 || t.Kind == 3 || t.Kind == 4 || t.Kind == 26 || t.Kind == 27;
-        w.OpenElementEx(names[t.Kind], !empty);
+        w.OpenElementEx(ColorTransformName(t.Kind), !empty);
         if (t.Kind == 8 || t.Kind == 9)
             w.WriteAttrAngleClamped360(u"val", Always, t.Value);
         else if (!empty)

@@ -100,10 +100,6 @@ std::u16string MediaPartName(const std::u16string &sourcePartName, const std::u1
     return ResolvePartName(sourcePartName, u"../media/" + fileName);
 }
 
-std::u16string ColorSchemeSlotName(int slot) {
-    return ThemeColorElementName(slot);
-}
-
 std::u16string ChartDrawingPartName(int number) {
     return u"/xl/drawings/chartdrawing" + IntToString(number) + u".xml";
 }

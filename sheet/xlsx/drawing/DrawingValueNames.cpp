@@ -1,5 +1,8 @@
-// The DrawingML names of preset colours (1..140), system colours (1..30) and preset patterns (0..53).
+// The DrawingML names of preset colours (1..140), system colours (1..30), colour transforms (0..27),
+// scheme colours and preset patterns (0..53).
 #include "sheet/xlsx/drawing/DrawingValueNames.h"
+
+#include "sheet/model/drawingml/ThemeColorScheme.h"
 
 namespace sheet {
 
@@ -32,6 +35,12 @@ const char16_t *const SystemColorNames[] = {
     u"inactiveCaption", u"inactiveCaptionText", u"infoBk", u"infoText", u"menu", u"menuBar", u"menuHighlight",
     u"menuText", u"scrollBar", u"window", u"windowFrame", u"windowText"};
 
+const char16_t *const TransformNames[] = {
+    u"tint",   u"shade",    u"comp",     u"inv",    u"gray",   u"alpha",    u"alphaOff", u"alphaMod",
+    u"hue",    u"hueOff",   u"hueMod",   u"sat",    u"satOff", u"satMod",   u"lum",      u"lumOff",
+    u"lumMod", u"red",      u"redOff",   u"redMod", u"green",  u"greenOff", u"greenMod", u"blue",
+    u"blueOff", u"blueMod", u"gamma",    u"invGamma"};
+
 const char16_t *const PatternNames[] = {
     u"pct5", u"pct10", u"pct20", u"pct25", u"pct30", u"pct40", u"pct50", u"pct60", u"pct70", u"pct75", u"pct80",
     u"pct90", u"horz", u"vert", u"ltHorz", u"ltVert", u"dkHorz", u"dkVert", u"narHorz", u"narVert", u"dashHorz",
@@ -52,6 +61,27 @@ std::u16string PresetColorName(int preset) {
 
 std::u16string SystemColorName(int systemColor) {
     return NameAt(SystemColorNames, systemColor - 1);
+}
+
+std::u16string ColorTransformName(int kind) {
+    return NameAt(TransformNames, kind);
+}
+
+std::u16string SchemeColorName(int theme) {
+    switch (theme) {
+    case -1:
+        return u"phClr";
+    case 256:
+        return u"bg1";
+    case 257:
+        return u"tx1";
+    case 258:
+        return u"bg2";
+    case 259:
+        return u"tx2";
+    default:
+        return ThemeColorElementName(theme);
+    }
 }
 
 std::u16string PresetPatternName(int pattern) {

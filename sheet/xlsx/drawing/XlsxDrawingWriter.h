@@ -185,7 +185,6 @@ std::u16string ImageContentType(int pictureKind); // adapter error 4 outside 0..
 std::u16string ImageExtension(const std::u16string &contentType);
 std::u16string ImageFileName(const std::u16string &contentType, int number);
 std::u16string MediaPartName(const std::u16string &sourcePartName, const std::u16string &fileName);
-std::u16string ColorSchemeSlotName(int slot);
 std::u16string ChartDrawingPartName(int number);
 std::u16string DefaultShapeBaseName(const TXlsxDrawingObject &object);
 // The legacy shape id of a shape: U+0000, "s" and the id, which the XML writer escapes as "_x0000_s".

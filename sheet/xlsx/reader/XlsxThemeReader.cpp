@@ -5,24 +5,13 @@
 #include <map>
 
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/xlsx/drawing/DrawingValueNames.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
 namespace {
-
-constexpr std::pair<const char16_t *, int> SchemeSlots[] = {
-    {u"lt1", 0},      {u"dk1", 1},      {u"lt2", 2},      {u"dk2", 3},      {u"accent1", 4},  {u"accent2", 5},
-    {u"accent3", 6},  {u"accent4", 7},  {u"accent5", 8},  {u"accent6", 9},  {u"hlink", 10},   {u"folHlink", 11},
-    {u"bg1", 256},    {u"tx1", 257},    {u"bg2", 258},    {u"tx2", 259},    {u"phClr", -1}};
-
-// The colour transforms in the order of their kinds.
-constexpr const char16_t *TransformNames[] = {
-    u"tint",    u"shade",   u"comp",     u"inv",     u"gray",     u"alpha",    u"alphaOff", u"alphaMod",
-    u"hue",     u"hueOff",  u"hueMod",   u"sat",     u"satOff",   u"satMod",   u"lum",      u"lumOff",
-    u"lumMod",  u"red",     u"redOff",   u"redMod",  u"green",    u"greenOff", u"greenMod", u"blue",
-    u"blueOff", u"blueMod", u"gamma",    u"invGamma"};
 
 // Name -> number of a numbered DrawingML list.
 std::map<std::u16string, int> NameTable(std::u16string (*name)(int), int first, int last) {
@@ -42,12 +31,12 @@ std::vector<TColorTransform> ReadTransforms(TOpenXmlReader &r) {
     std::vector<TColorTransform> transforms;
     r.ReadChildren([&] {
         const std::u16string local = r.LocalName();
-        for (int kind = 0; kind < static_cast<int>(std::size(TransformNames)); ++kind)
-            if (local == TransformNames[kind]) {
-                const double value = kind == 8 || kind == 9 ? r.GetAttrAngle(u"val", 0) : r.GetAttrPercent(u"val", 0);
-                transforms.push_back(TColorTransform::Create(kind, value));
-                break;
-            }
+        static const std::map<std::u16string, int> kinds = NameTable(&ColorTransformName, 0, 27);
+        if (const auto it = kinds.find(local); it != kinds.end()) {
+            const int kind = it->second;
+            const double value = kind == 8 || kind == 9 ? r.GetAttrAngle(u"val", 0) : r.GetAttrPercent(u"val", 0);
+            transforms.push_back(TColorTransform::Create(kind, value));
+        }
         r.SkipElement();
     });
     return transforms;
@@ -66,14 +55,12 @@ bool ReadColor(TOpenXmlReader &r, TDrawingColor &color) {
             RaiseInvalidFile(u"theme colour: unknown system colour \"" + r.GetAttrText(u"val") + u"\"");
         color = TDrawingColor::FromSystem(system);
     } else if (local == u"schemeClr") {
+        static const std::map<std::u16string, int> slots = NameTable(&SchemeColorName, -1, 259);
         const std::u16string name = r.GetAttrText(u"val");
-        int slot = -2;
-        for (const auto &[n, s] : SchemeSlots)
-            if (name == n)
-                slot = s;
-        if (slot == -2)
+        const auto it = slots.find(name);
+        if (it == slots.end())
             RaiseInvalidFile(u"theme colour: unknown scheme colour \"" + name + u"\"");
-        color = TDrawingColor::FromTheme(slot);
+        color = TDrawingColor::FromTheme(it->second);
     } else if (local == u"prstClr") {
         const int preset = Lookup(presets, r.GetAttrText(u"val"));
         if (preset == 0)
@@ -98,8 +85,8 @@ void ReadColorScheme(TOpenXmlReader &r, TThemeRecord &record) {
     scheme.SetName(r.GetAttrText(u"name"));
     r.ReadChildren([&] {
         const std::u16string local = r.LocalName();
-        for (const auto &[name, slot] : SchemeSlots)
-            if (slot >= 0 && slot <= 11 && local == name) {
+        for (int slot = 0; slot <= 11; ++slot)
+            if (local == ThemeColorElementName(slot)) {
                 bool found = false;
                 TDrawingColor color;
                 r.ReadChildren([&] { found = ReadColor(r, color) || found; });

@@ -4,6 +4,7 @@
 
 #include "DrawingTestSupport.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xlsx/drawing/DrawingValueNames.h"
 
 using namespace sheet;
 using namespace drawingtest;
@@ -259,8 +260,12 @@ TEST(DrawingNames, NamesAndPartNames) {
     EXPECT_EQ(ImageFileName(u"image/unknown", 2), u"image2");
     EXPECT_EQ(MediaPartName(u"/xl/drawings/drawing1.xml", u"image3.png"), u"/xl/media/image3.png");
     EXPECT_EQ(ChartDrawingPartName(9), u"/xl/drawings/chartdrawing9.xml");
-    EXPECT_EQ(ColorSchemeSlotName(11), u"folHlink");
-    EXPECT_EQ(ColorSchemeSlotName(12), u"");
+    EXPECT_EQ(SchemeColorName(11), u"folHlink");
+    EXPECT_EQ(SchemeColorName(257), u"tx1");
+    EXPECT_EQ(SchemeColorName(-1), u"phClr");
+    EXPECT_EQ(SchemeColorName(12), u"");
+    EXPECT_EQ(ColorTransformName(16), u"lumMod");
+    EXPECT_EQ(ColorTransformName(28), u"");
     EXPECT_EQ(ImageContentType(7), u"image/gif");
     EXPECT_THROW(ImageContentType(8), Exception);
     auto rect = NewObject(30, 3, 1);
