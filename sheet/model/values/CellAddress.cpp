@@ -524,6 +524,15 @@ TXlsCellRange TXlsCellRange::ToZeroBased() const {
             Checked(std::int64_t(Bottom) - 1), Checked(std::int64_t(Right) - 1)};
 }
 
+TXlsCellRange TXlsCellRange::Ordered() const {
+    TXlsCellRange r = *this;
+    if (r.Top > r.Bottom)
+        std::swap(r.Top, r.Bottom);
+    if (r.Left > r.Right)
+        std::swap(r.Left, r.Right);
+    return r;
+}
+
 TXlsCellRange TXlsCellRange::ToOneBased() const {
     return {HasValue, Checked(std::int64_t(Top) + 1), Checked(std::int64_t(Left) + 1),
             Checked(std::int64_t(Bottom) + 1), Checked(std::int64_t(Right) + 1)};

@@ -101,6 +101,8 @@ struct TXlsCellRange {
     TXlsCellRange OffsetTo(int newTop, int newLeft) const;
     TXlsCellRange OffsetForInsertMode(int newTop, int newLeft, int insertMode) const;
     TXlsCellRange Transpose() const { return {HasValue, Left, Top, Right, Bottom}; }
+    // Rows and columns in order, top-left first.
+    TXlsCellRange Ordered() const;
     TXlsCellRange ToZeroBased() const;
     TXlsCellRange ToOneBased() const;
 

@@ -51,16 +51,6 @@ int CheckedAdd(int a, int b) {
     return result;
 }
 
-// Rows and columns in order, top-left first.
-TXlsCellRange Ordered(const TXlsCellRange &range) {
-    TXlsCellRange r = range;
-    if (r.Top > r.Bottom)
-        std::swap(r.Top, r.Bottom);
-    if (r.Left > r.Right)
-        std::swap(r.Left, r.Right);
-    return r;
-}
-
 // The 1-based range widened to whole rows or columns by the mode.
 TXlsCellRange Widened(const TXlsCellRange &range, int mode) {
     TXlsCellRange r = range;
@@ -142,7 +132,7 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
             source = nullptr;
     }
     Changed();
-    const TXlsCellRange ordered = Ordered(range);
+    const TXlsCellRange ordered = range.Ordered();
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight || copyCount < 1)
         return;
     const bool down = IsDownward(insertMode);
@@ -301,7 +291,7 @@ void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCell
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
     Changed();
-    const TXlsCellRange ordered = Ordered(range);
+    const TXlsCellRange ordered = range.Ordered();
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight)
         return;
     const TXlsCellRange model = Widened(ordered, insertMode).ToZeroBased();
@@ -331,7 +321,7 @@ void TXlsFile::RelocateRange(const TXlsCellRange &range, int newRow, int newCol,
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
     CheckRowCol(newRow, newCol);
-    TXlsCellRange ordered = Ordered(range);
+    TXlsCellRange ordered = range.Ordered();
     if (newRow == ordered.Top && newCol == ordered.Left)
         return;
     if (static_cast<long long>(newRow) + Rows(ordered) - 1 > MaxRowIndex + 1 ||

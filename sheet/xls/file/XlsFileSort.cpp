@@ -14,21 +14,13 @@ namespace {
 
 constexpr int MaxDefaultKeys = 8;
 
-TXlsCellRange Ordered(TXlsCellRange range) {
-    if (range.Top > range.Bottom)
-        std::swap(range.Top, range.Bottom);
-    if (range.Left > range.Right)
-        std::swap(range.Left, range.Right);
-    return range;
-}
-
 } // namespace
 
 TXlsCellRange TXlsFile::PrepareSortRange(const TXlsCellRange &range) {
     CheckRangeList({range});
     // Formula results must be current before they are compared.
     Recalc(false);
-    return Ordered(range);
+    return range.Ordered();
 }
 
 void TXlsFile::SortRange(const TXlsCellRange &range, bool byRows, const std::vector<int> &keys,
