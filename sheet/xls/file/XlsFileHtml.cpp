@@ -2,6 +2,7 @@
 #include "sheet/xls/file/XlsFile.h"
 
 #include "platform/system/DateTime.h"
+#include "sheet/functions/DateTokens.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
@@ -97,7 +98,7 @@ std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view text, std::u16st
     RequireActiveSheet();
     if (text.empty())
         return {};
-    const TDateTime now = Now();
+    const TDateTime now = WorksheetNow(); // the clock of NOW and TODAY
     auto shown = [&](int builtinFormat) {
         TUIColor color;
         const double serial = DateTimeToSerial(Dates1904(), now);

@@ -182,13 +182,23 @@ TEST_F(XlsFileHtmlCells, HeaderAndFooterFontCodesChangeTheFont) {
 }
 
 TEST_F(XlsFileHtmlCells, HeaderAndFooterDatesAreToday) {
-    TZvFormat dated = Book.FormatAt(0);
-    dated.Format = BuiltinFormatString(14);
-    Book.WriteCellNumber(1, 1, Book.AddFormat(dated), DateTimeToSerial(false, Date()));
-    TUIColor color;
-    const std::u16string today = Book.ReadCellAsDisplayText(1, 1, 1, color, -1).Text;
-    EXPECT_EQ(Book.HeaderFooterToHtml(u"&D", u"", 1, 1, 0), today);
-    EXPECT_EQ(Book.HeaderFooterToHtml(u"&T", u"", 1, 1, 0).size(), 5u); // h:mm
+    struct Case {
+        double Now; // local date-time of the worksheet clock
+        const char16_t *Date, *Time;
+    };
+    const std::vector<Case> cases = {
+        {EncodeDate(2026, 3, 7) + EncodeTime(5, 4, 0), u"3/7/2026", u"5:04"}, // one digit of hours
+        {EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 50), u"12/31/2026", u"23:59"},
+        {EncodeDate(2028, 2, 29) + EncodeTime(0, 0, 0), u"2/29/2028", u"0:00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Date));
+        SetWorksheetClock([&] { return c.Now; });
+        EXPECT_EQ(Book.HeaderFooterToHtml(u"&D", u"", 1, 1, 0), c.Date);
+        EXPECT_EQ(Book.HeaderFooterToHtml(u"&T", u"", 1, 1, 0), c.Time);
+        EXPECT_EQ(Book.HeaderFooterToHtml(u"&D &T", u"", 1, 1, 0), std::u16string(c.Date) + u"&nbsp;" + c.Time);
+    }
+    SetWorksheetClock(nullptr);
     TXlsFile none;
     EXPECT_EQ(CoreErrorOf([&] { none.HeaderFooterToHtml(u"&P", u"", 1, 1, 0); }), 2);
 }
