@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test demo asan fuzz clean
+.PHONY: deps configure build test test-clock demo asan fuzz clean
 
 deps:
 	scripts/install-deps
@@ -16,6 +16,11 @@ build: configure
 
 test: deps build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# Every test again at 05:00, at 23:59:50 (across midnight) and on 2028-02-29 under libfaketime, and
+# in the Tokyo and New York time zones (scripts/test-clock); for CI beside `make test`.
+test-clock: deps build
+	scripts/test-clock $(BUILD_DIR) $(JOBS)
 
 demo: deps build
 	scripts/demo $(BUILD_DIR)
