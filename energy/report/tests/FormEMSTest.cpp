@@ -103,7 +103,7 @@ TEST_F(FormEMSTest, MonthRowsAndCompareColumns) {
     EXPECT_EQ(chart.Axes[0].Max, 9000);
     EXPECT_EQ(chart.Series[3].Axis, 1); // compare columns stay on the main axis
     EXPECT_EQ(chart.XTitle, "2024/2");
-    RenderWidgetToPng(&Form, "/tmp/h49-ems-month.png");
+    RenderWidgetToPng(&Form, Temp.File("ems-month.png"));
 
     // Another conversion than the stacked settings were made for: units and maxima go.
     Form.fSettings.fstrUnit0 = "kWh";
@@ -176,7 +176,7 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
         // Sorting by DATATYPE goes by the code.
         d.EasyList0->sortItems(6, Qt::AscendingOrder);
         EXPECT_EQ(d.EasyList0->topLevelItem(0)->text(6).toStdString().substr(0, 2), "1:");
-        RenderWidgetToPng(&d, "/tmp/h49-metasel.png");
+        RenderWidgetToPng(&d, Temp.File("metasel.png"));
         d.reject();
     });
     EXPECT_FALSE(dialog.DoEdit(nullptr, false, "", "", selection, settings));

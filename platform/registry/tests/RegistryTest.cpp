@@ -5,6 +5,8 @@
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -257,7 +259,10 @@ TEST_F(RegistryTest, UnwritableFolderGivesAClearError) {
 }
 
 TEST(RegistryFolderTest, FollowsTheEnvironment) {
-    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    // The process's own settings folders come back afterwards, so later tests stay in them.
+    auto saved = [](const char *name) { return std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt; };
+    const std::optional<std::string> home = saved("HOME"), config = saved("XDG_CONFIG_HOME"),
+                                     registry = saved("KORVANE_REGISTRY_DIR");
     setenv("KORVANE_REGISTRY_DIR", "/tmp/kv-reg-a", 1);
     EXPECT_EQ(RegistryFolder(), "/tmp/kv-reg-a");
     EXPECT_EQ(HiveFileName(THive::HKCR), "/tmp/kv-reg-a/HKLM.txt");
@@ -267,7 +272,13 @@ TEST(RegistryFolderTest, FollowsTheEnvironment) {
     unsetenv("XDG_CONFIG_HOME");
     setenv("HOME", "/tmp/kv-home", 1);
     EXPECT_EQ(RegistryFolder(), "/tmp/kv-home/.config/korvane/registry");
-    setenv("HOME", home.c_str(), 1);
+    for (const auto &[name, value] : {std::pair{"HOME", home}, std::pair{"XDG_CONFIG_HOME", config},
+                                      std::pair{"KORVANE_REGISTRY_DIR", registry}}) {
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
+    }
 }
 
 } // namespace

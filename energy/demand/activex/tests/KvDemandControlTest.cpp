@@ -109,8 +109,6 @@ TEST_F(KvDemandControlTest, SrcFetchesLoadsAndStartsTheMonitor) {
     QWidget *widget = control->Widget();
     widget->resize(870, 640);
     RenderWidgetToPng(widget, Temp.File("demand.png"));
-    std::filesystem::copy_file(Temp.File("demand.png"), "/tmp/h49-demand.png",
-                               std::filesystem::copy_options::overwrite_existing);
 
     // The same document within half a second is not fetched again; another one is.
     std::string changed = Temp.Read("store/PlantDemand.kdm");
@@ -148,7 +146,7 @@ TEST_F(KvDemandControlTest, TheDialogStoresADocumentThatLoadsBackTheSame) {
         EXPECT_TRUE(dialog.isVisible());
         dialog.MOStringGrid2->SetCells(3, 1, "40");
         dialog.MOStringGrid2->SetCells(7, 3, "0x00FF00");
-        RenderWidgetToPng(&dialog, "/tmp/h49-dialog.png");
+        RenderWidgetToPng(&dialog, Temp.File("dialog.png"));
         dialog.LbButton3Click();
     });
     form->SpeedButton1Click();

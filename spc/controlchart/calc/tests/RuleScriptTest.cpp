@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -170,10 +171,12 @@ TEST_F(RuleEvaluation, TheInterpreterHasNoFileProcessOrNetworkCommands) {
         EXPECT_EQ(Chart.FChartData.Items(0).Xrule, 0);
         EXPECT_TRUE(Boxes().empty());
     }
-    Chart.FTCLRule = "proc Func {i} {exec touch /tmp/spccalc-should-not-exist; return 1}\nproc Func2 {i} {return 0}";
+    TTempFolder temp;
+    const std::string target = temp.File("should-not-exist");
+    Chart.FTCLRule = "proc Func {i} {exec touch " + target + "; return 1}\nproc Func2 {i} {return 0}";
     Chart.TCLXRule();
     EXPECT_EQ(Boxes(), std::vector<std::string>{KXError});
-    EXPECT_FALSE(std::filesystem::exists("/tmp/spccalc-should-not-exist"));
+    EXPECT_FALSE(std::filesystem::exists(target));
     // The chart's own commands are all there.
     Chart.FTCLRule = "proc Func {i} {return [llength [info commands KS*]]}\nproc Func2 {i} {return 0}";
     Chart.TCLXRule();

@@ -113,8 +113,6 @@ TEST_F(Paint, TwoItemsShareTheChartsAndTheShownItemGivesTheLines) {
             EXPECT_LT(Count(chart.FBitmap, {x.Left, yo, x.Right, yo + 1}, KOrange), x.Width() / 4);
         }
         chart.FBitmap.SaveToFile(Temp.File("page.png"));
-        if (shown == "a")
-            chart.FBitmap.SaveToFile("/tmp/kv_multichart_page.png");
     }
 }
 

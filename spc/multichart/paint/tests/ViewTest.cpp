@@ -409,7 +409,7 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     EXPECT_EQ(total, 180);
     EXPECT_NEAR(p.Histo.res, 0.01, 1e-9);
     EXPECT_EQ(p.Histo.SmpCnt, 180);
-    Chart.FBitmap.SaveToFile("/tmp/kv_multichart_histogram.png");
+    Chart.FBitmap.SaveToFile(Temp.File("histogram.png"));
 
     // The bar under the pointer reads out its count.
     const int j = 2;
@@ -435,7 +435,7 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     for (double v : values)
         inBand += v > Chart.FDragZoomHMinVal && v < Chart.FDragZoomHMaxVal ? 1 : 0;
     EXPECT_EQ(Chart.FHistoListData[1], std::to_string(inBand));
-    Chart.FBitmap.SaveToFile("/tmp/kv_multichart_histogram_zoom.png");
+    Chart.FBitmap.SaveToFile(Temp.File("histogram-zoom.png"));
     Chart.PaintBox1MouseMove(false, 0, 0);
     EXPECT_EQ(Chart.FDragZoomStatus, 0);
 }
@@ -580,7 +580,7 @@ TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
     Chart.FPaintWidth = 900, Chart.FPaintHeight = 700;
     Chart.SPCsize();
     EXPECT_GT(Chart.FMiniHRect.Width(), 50);
-    Chart.FBitmap.SaveToFile("/tmp/kv_multichart_side.png");
+    Chart.FBitmap.SaveToFile(Temp.File("side.png"));
     // The table under the side histogram holds the statistics of all 80 values, negative ones
     // included in the bars.
     EXPECT_EQ(Chart.FHistoListData[1], "80");

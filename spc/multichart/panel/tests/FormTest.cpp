@@ -110,7 +110,7 @@ TEST_F(MultiChartForm, BalloonOverAMarkerAndThePageRendered) {
     ASSERT_TRUE(c.FBalloon.Visible);
     EXPECT_EQ(c.FBalloon.Text.front(), "2031/01/05 10:05:00");
     EXPECT_EQ(Panel->Form().BalloonControl1->Text, c.FBalloon.Text);
-    RenderWidgetToPng(&Panel->Form(), "/tmp/kv_multichart_form.png");
+    RenderWidgetToPng(&Panel->Form(), Temp.File("form.png"));
     c.PaintBox1MouseMove(false, 2, 2);
     EXPECT_FALSE(c.FBalloon.Visible);
     // The histogram page.
@@ -119,7 +119,7 @@ TEST_F(MultiChartForm, BalloonOverAMarkerAndThePageRendered) {
     c.LoadData();
     QApplication::processEvents();
     EXPECT_GT(c.FhSectionCount, 0);
-    RenderWidgetToPng(&Panel->Form(), "/tmp/kv_multichart_form_histogram.png");
+    RenderWidgetToPng(&Panel->Form(), Temp.File("form-histogram.png"));
     // "一覧" lists the samples the upper bound left out.
     PParamRec &p = *c.FParams.Items(c.ShownItem());
     p.Histo.bOut = p.Histo.bHi = true;
