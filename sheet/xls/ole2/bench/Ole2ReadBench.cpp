@@ -1,7 +1,8 @@
 // Opens a 50 MB compound file and reads every stream, against python3-olefile on the same file.
-// Usage: sheet_xls_ole2_bench [template.xls]; without a template one is made with LibreOffice.
+// Usage: sheet_xls_ole2_bench TEMPLATE.xls | --make-template (a template made with LibreOffice).
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "sheet/xls/ole2/Ole2File.h"
@@ -42,11 +43,14 @@ double OlefileSeconds(const std::string &path) {
     return std::stod(out);
 }
 
-} // namespace
+constexpr const char *Usage =
+    "usage: sheet_xls_ole2_bench TEMPLATE.xls | --make-template\n"
+    "  Grows the .xls TEMPLATE to a 50 MB compound file and reads every stream, against\n"
+    "  python3-olefile. --make-template makes the template with LibreOffice headless.\n";
 
-int main(int argc, char **argv) {
+int Run(const std::string &template_) {
     TTempFolder folder;
-    std::string source = argc > 1 ? argv[1] : "";
+    std::string source = template_;
     if (source.empty()) {
         folder.Write("seed.csv", "a,b\n1,2\n");
         RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless", "--convert-to",
@@ -75,4 +79,24 @@ int main(int argc, char **argv) {
     std::printf("  python3-olefile %8.1f ms\n", theirs * 1000);
     std::printf("  ratio olefile / ours: %.1fx\n", theirs / ours);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const std::string argument = argc == 2 ? argv[1] : "";
+    if (argument == "--help" || argument == "-h") {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (argc != 2 || (argument[0] == '-' && argument != "--make-template")) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    try {
+        return Run(argument == "--make-template" ? "" : argument);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "sheet_xls_ole2_bench: %s: %s\n", argument.c_str(), error.what());
+        return 1;
+    }
 }
