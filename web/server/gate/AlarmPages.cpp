@@ -164,30 +164,31 @@ void TAlarmPages::Initialise() {
     FComments.clear();
     FColours.clear();
     FCommentsLoaded = FColoursLoaded = false;
-    const std::string folder = FServer.Config().ProgramFolder;
+    const std::string folder = FServer.Config().TemplateFolder;
+    const bool kept = !folder.empty() && MakeFolders(folder); // no folder: the built-in pages only
     for (int kind = 0; kind < 4; ++kind) {
         std::string path = folder + "/" + AlarmTemplateFileName(kind);
         std::string &text = FTemplates[static_cast<size_t>(kind)];
         text.clear();
         std::ifstream in(path, std::ios::binary);
-        if (in) {
+        if (kept && in) {
             std::ostringstream bytes;
             bytes << in.rdbuf();
             text = bytes.str();
             continue;
         }
         // Written under a private name and renamed, so another server starting beside this one
-        // never reads a half-written template.
-        // A template that cannot be created stays empty.
-        const std::string builtin = Utf8ToAnsi(BuiltinAlarmTemplate(kind));
+        // never reads a half-written template. A folder that cannot be written to (an installed
+        // suite run by a user) still serves the built-in page.
+        text = Utf8ToAnsi(BuiltinAlarmTemplate(kind));
+        if (!kept)
+            continue;
         const std::string partial = path + "." + std::to_string(::getpid()) + ".part";
         std::ofstream out(partial, std::ios::binary);
-        if (out && (out << builtin) && out.flush()) {
+        if (out && (out << text) && out.flush()) {
             out.close();
-            if (std::rename(partial.c_str(), path.c_str()) == 0) {
-                text = builtin;
+            if (std::rename(partial.c_str(), path.c_str()) == 0)
                 continue;
-            }
         }
         std::remove(partial.c_str());
     }

@@ -77,6 +77,12 @@ void ReadGateIniFile(TGateConfig &config) {
     limits.MaxSessionTags = std::max(1, ini.ReadInteger("Limits", "MaxSessionTags", limits.MaxSessionTags));
 }
 
+std::string GateDataFolder(const std::string &programFolder) {
+    const size_t slash = programFolder.find_last_of('/');
+    const std::string prefix = slash == std::string::npos ? "." : programFolder.substr(0, slash);
+    return prefix + "/share/korvane/web";
+}
+
 std::string GateCacheFolder() {
     const char *tmp = std::getenv("TMPDIR");
     std::string folder = tmp && *tmp ? tmp : "/tmp";

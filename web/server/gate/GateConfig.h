@@ -73,6 +73,8 @@ struct TGateConfig {
 
     // Folder of the host program: drivers/, RecordEditor, KvWaitFor and the database proxy.
     std::string ProgramFolder;
+    // Folder of the alarm pages' templates (GateDataFolder of the program folder).
+    std::string TemplateFolder;
     std::string IniPath;
 
     // From the ".ini" file.
@@ -98,6 +100,10 @@ void ReadGateIniFile(TGateConfig &config);
 
 // The host program's path with its extension replaced by ".ini".
 std::string DefaultGateIniPath();
+
+// The data folder beside a program folder: "PREFIX/bin" -> "PREFIX/share/korvane/web", so that
+// the build tree (build/bin, build/share) and an installed suite keep programs and data apart.
+std::string GateDataFolder(const std::string &programFolder);
 
 // The system's temporary folder + "KvWebCache/".
 std::string GateCacheFolder();

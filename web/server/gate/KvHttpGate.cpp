@@ -102,6 +102,7 @@ int StartWeb(int port, TKvHttpGateLog log, void *logContext, const char *documen
             config.ExcelHost = state.ExcelHost;
             config.ReportDir = state.ReportDir;
             config.ProgramFolder = ProgramFolder();
+            config.TemplateFolder = GateDataFolder(config.ProgramFolder);
             config.IniPath = DefaultGateIniPath();
             ReadGateIniFile(config);
             state.Server = TWebServer::Create(std::move(config));

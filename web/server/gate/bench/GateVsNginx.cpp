@@ -139,6 +139,7 @@ int main() {
     config.DocumentRoot = root + "/";
     config.DefaultDocument = "index.htm";
     config.ProgramFolder = folder.Path();
+    config.TemplateFolder = folder.Path();
     auto gate = TWebServer::Create(config);
     if (!gate->Start()) {
         std::fprintf(stderr, "KvHttpGate did not start\n");

@@ -187,15 +187,15 @@ TEST_F(AlarmPagesOverOdbc, TheReadPasswordGuardsPagesAndAcknowledgement) {
 TEST_F(AlarmPagesOverOdbc, MissingTemplatesAreWrittenAndEditedOnesAreUsed) {
     ASSERT_TRUE(Gate.Start());
     for (const char *file : {"tempa.htm", "tempal.htm", "tempat.htm", "tempalt.htm"}) {
-        std::string bytes = ReadFile(Gate.ProgramFolder() + "/" + file);
+        std::string bytes = ReadFile(Gate.TemplateFolder() + "/" + file);
         EXPECT_NE(bytes.find("charset=Shift_JIS"), std::string::npos) << file;
         EXPECT_NE(bytes.find(Utf8ToAnsi("最新の情報に更新")), std::string::npos) << file; // Shift_JIS bytes
     }
     Gate.Stop();
-    std::ofstream(Gate.ProgramFolder() + "/tempa.htm", std::ios::binary)
+    std::ofstream(Gate.TemplateFolder() + "/tempa.htm", std::ios::binary)
         << "<html><body><#LASTUPDATE>|<#UNKNOWN>|<#TABLE_ROWS \"\">[<#TAG>:<#ACK>]<#TABLE_ROWS>|<#DOACK>|<#ALLIDS>"
            "</body></html>";
-    std::ofstream(Gate.ProgramFolder() + "/tempal.htm", std::ios::binary) << "<#TABLE_ROWS \"\"><#TAG> with no end";
+    std::ofstream(Gate.TemplateFolder() + "/tempal.htm", std::ios::binary) << "<#TABLE_ROWS \"\"><#TAG> with no end";
     ASSERT_TRUE(Gate.Start());
     std::string page = Gate.Get("/alarm.html");
     size_t bar = page.find('|');
@@ -209,6 +209,20 @@ TEST_F(AlarmPagesOverOdbc, MissingTemplatesAreWrittenAndEditedOnesAreUsed) {
     EXPECT_EQ(stamp[2], '/');
     EXPECT_EQ(stamp[14], ' ');
     EXPECT_EQ(Gate.Get("/alarmlog.html"), "<#TABLE_ROWS \"\"><#TAG> with no end");
+}
+
+TEST_F(AlarmPagesOverOdbc, AFolderThatCannotBeWrittenStillServesTheBuiltInPage) {
+    // A file where the template folder should be: nothing can be created there.
+    std::ofstream(Gate.Folder.File("blocked"), std::ios::binary) << "x";
+    Gate.Config.TemplateFolder = Gate.Folder.File("blocked/share");
+    ASSERT_TRUE(Gate.Start());
+    EXPECT_NE(Gate.Get("/alarm.html").find("最新の情報に更新"), std::string::npos);
+}
+
+TEST(AlarmPageFolder, TheTemplatesLiveInTheDataFolderBesideThePrograms) {
+    EXPECT_EQ(GateDataFolder("/usr/bin"), "/usr/share/korvane/web");
+    EXPECT_EQ(GateDataFolder("/work/build/bin"), "/work/build/share/korvane/web");
+    EXPECT_EQ(GateDataFolder("bin"), "./share/korvane/web");
 }
 
 TEST_F(AlarmPagesOverOdbc, AFailingQueryGivesAnEmptyPageAndOneLogLine) {

@@ -16,6 +16,7 @@ public:
     TAlarmGate();
     ~TAlarmGate();
     std::string ProgramFolder() const { return Folder.File("program"); }
+    std::string TemplateFolder() const { return Folder.File("share/korvane/web"); }
     // Runs statements on the SQLite database file.
     std::string Sql(const std::string &statements) const;
     // Makes the alarm tables in alarms.db and points the connect string at them over ODBC.

@@ -63,6 +63,7 @@ TGateFixture::TGateFixture() {
     Config.DocumentRoot = Root() + "/";
     Config.DefaultDocument = "index.htm";
     Config.ProgramFolder = ProgramFolder();
+    Config.TemplateFolder = Folder.File("share/korvane/web");
     Config.LogCallback = &TGateFixture::OnLog;
     Config.LogContext = this;
 }
