@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <string>
 
 TKvBaViewer::TKvBaViewer() : TFormControl("KvBaViewer") {}
 
@@ -14,6 +15,7 @@ TKvBaViewer::~TKvBaViewer() {
     if (TBaConnection *c = Connection())
         c->Panels->ReleasePanel(FormPanel1);
     FireFormEvent("OnDestroy");
+    DropOwnConnection();
 }
 
 const TMemberTable &TKvBaViewer::Members() const {
@@ -52,29 +54,47 @@ TBaConnection *TKvBaViewer::Connection() const {
 }
 
 void TKvBaViewer::SetConnection(int32_t handle) {
+    fHandedOver = true;
+    if (handle == fHandle && !fOwnConnection)
+        return;
+    if (TBaConnection *c = Connection())
+        c->Panels->ReleasePanel(FormPanel1);
+    DropOwnConnection();
     fHandle = handle;
 }
 
-namespace {
-
-[[noreturn]] void NoConnection() {
-    throw EAutomationError(E_FAIL, "KvBaViewer: no BA connection was handed over (SetConnection)");
+void TKvBaViewer::DropOwnConnection() {
+    if (!fOwnConnection)
+        return;
+    RemoveBaConnection(fHandle);
+    fHandle = 0;
+    fOwnConnection = false;
 }
 
-} // namespace
+TBaConnection *TKvBaViewer::ConnectionForDocument() {
+    if (TBaConnection *c = Connection())
+        return c;
+    if (fHandedOver && fHandle == 0)
+        throw EAutomationError(E_FAIL, "KvBaViewer: no BA connection was handed over (SetConnection)");
+    if (fHandedOver)
+        throw EAutomationError(E_FAIL, "KvBaViewer: the BA connection " + std::to_string(fHandle) +
+                                           " handed over (SetConnection) is not open");
+    std::string host;
+    int port = 0;
+    DefaultBaHost(host, port);
+    fHandle = static_cast<int32_t>(AddBaConnection(TBaLink::TMode::Raw, host, port));
+    fOwnConnection = true;
+    return Connection();
+}
 
 void TKvBaViewer::ShowTree() {
-    TBaConnection *c = Connection();
-    if (!c)
-        NoConnection();
+    TBaConnection *c = ConnectionForDocument();
     Widget();
     c->Panels->ShowTreeInPanel(FormPanel1, [this](int window, const std::string &text) { OnTreeEvent(window, text); });
 }
 
 void TKvBaViewer::ShowPoints() {
-    TBaConnection *c = Connection();
-    if (!c)
-        NoConnection();
+    TBaConnection *c = ConnectionForDocument();
     Widget();
     c->Panels->ShowPointsInPanel(FormPanel1);
 }
@@ -87,8 +107,7 @@ void TKvBaViewer::SetSRC(const std::string &path) {
         ShowTree();
     else if (upper.rfind("EDIT_SYSTEM.", 0) == 0 || upper.rfind("EDIT_INTERLOCK.", 0) == 0) {
         // The system and interlock panels are not part of this library yet: the caption stays.
-        if (!Connection())
-            NoConnection();
+        ConnectionForDocument();
     } else
         ShowPoints();
 }

@@ -1,8 +1,10 @@
 // TKvBaViewer: the BA viewer as an ActiveX-style control (class KvBaViewer, interface
-// IKvBaViewer, events IKvBaViewerEvents). It holds no connection of its own: the container
-// hands over one of the library's connections with SetConnection, and the client master
-// embeds its tree, a point list or a settings panel in the control's form panel. A tree
-// choice reaches the container as OnDoEvent ("ShowFile<n> ..." or "ShowWindow<n> 1 ...").
+// IKvBaViewer, events IKvBaViewerEvents). The container hands over one of the library's
+// connections with SetConnection; a container that never calls it (a plain control host) gets
+// the control's own connection to the BA server the host's settings name (DefaultBaHost) when
+// a document is opened. The client master embeds its tree, a point list or a settings panel in
+// the control's form panel. A tree choice reaches the container as OnDoEvent ("ShowFile<n> ..."
+// or "ShowWindow<n> 1 ...").
 #pragma once
 
 #include "platform/com/FormControl.h"
@@ -38,8 +40,14 @@ private:
     std::string GetSRC() override { return fPath; }
     void SetSRC(const std::string &path) override;
     struct TBaConnection *Connection() const;
+    // The handed-over connection, else (SetConnection never called) the control's own one to the
+    // default BA server; raises when the handed-over number names no open connection.
+    struct TBaConnection *ConnectionForDocument();
+    void DropOwnConnection();
 
     int32_t fHandle = 0;
+    bool fHandedOver = false;
+    bool fOwnConnection = false;
     std::string fPath;
     TFormPanel *FormPanel1 = nullptr;
 };

@@ -143,6 +143,11 @@ TEST_F(BuildingView, ExportsDrawAndFollowThePoints) {
     EXPECT_EQ(Flat.DoOperation(0, 0, "INCONTROL", "AHU-01", "1"), 0); // default host unreachable
 }
 
+QTreeWidgetItem *FindItem(QTreeWidget *tree, const QString &text) {
+    QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found[0];
+}
+
 TEST_F(BuildingView, ModuleServesTheControlForItsDocumentType) {
     std::string classId, module, mime;
     ASSERT_TRUE(TryClassIdOfProgId(KvBaViewerProgId, classId));
@@ -153,17 +158,45 @@ TEST_F(BuildingView, ModuleServesTheControlForItsDocumentType) {
     EXPECT_EQ(mime, "application/ryx-kvba");
     TAutoPtr<TAutoObject> control = CreateObject(KvBaViewerProgId);
     ASSERT_TRUE(control);
-    EXPECT_ANY_THROW(control->Put("SRC", TVariant(std::string("TREE.kvba")))) << "no connection handed over";
     intptr_t handle = Flat.ConnectHost(nullptr);
     control->Call("SetConnection", int32_t(handle));
     EXPECT_NO_THROW(control->Put("SRC", TVariant(std::string("tree.kvba"))));
     control = nullptr;
     Flat.DisconnectHost(handle);
+    // A container that hands over 0, or a number that names no open connection, is refused.
+    for (const intptr_t given : {intptr_t(0), handle}) {
+        control = CreateObject(KvBaViewerProgId);
+        control->Call("SetConnection", int32_t(given));
+        try {
+            control->Put("SRC", TVariant(std::string("TREE.kvba")));
+            ADD_FAILURE() << "connection " << given << " was taken";
+        } catch (const std::exception &error) {
+            const std::string expected = given ? "connection " + std::to_string(given) : "no BA connection";
+            EXPECT_NE(std::string(error.what()).find(expected), std::string::npos) << error.what();
+        }
+    }
 }
 
-QTreeWidgetItem *FindItem(QTreeWidget *tree, const QString &text) {
-    QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? nullptr : found[0];
+TEST_F(BuildingView, WithoutAConnectionTheControlConnectsToTheDefaultServer) {
+    // A plain control host hands over nothing: the host's DefaultHost names the server.
+    TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+    viewer->Put("SRC", TVariant(std::string("Tree.kvba")));
+    QWidget *form = viewer->Widget();
+    ASSERT_TRUE(WaitFor([&] { return form->findChild<QTreeWidget *>() != nullptr; })) << "the tree is embedded";
+    EXPECT_TRUE(WaitFor([&] {
+        QTreeWidget *tree = form->findChild<QTreeWidget *>();
+        return tree && FindItem(tree, QString::fromUtf8("1F空調")) != nullptr;
+    }));
+    // The same through KvControlHost, as the README opens the sample.
+    const std::string png = Temp.File("tree.png");
+    Temp.Write("Plant.kvba", "");
+    std::string output;
+    ASSERT_EQ(RunProgram({HostProgram, Temp.File("Plant.kvba"), "--size", "480x320", "--settle-ms", "1500",
+                          "--snapshot", png},
+                         &output),
+              0)
+        << output;
+    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
 }
 
 TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
