@@ -1,6 +1,7 @@
 #include "outside/viewersecurity/GuardRight.h"
 
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/MessageBox.h"
 
 #include <mutex>
 
@@ -61,4 +62,25 @@ TGuardAnswer AskGuardRight(int32_t right, std::string &user) {
     const int32_t granted = guard->Check(nullptr, &guard->Session, right, right, 0, 0, "", 0, 0, "", "", "",
                                          checkedUser, comment);
     return granted != 0 ? TGuardAnswer::Granted : TGuardAnswer::Refused;
+}
+
+void TellRefusal(TGuardAnswer answer, int32_t right, const std::string &user) {
+    const std::string number = std::to_string(right);
+    switch (answer) {
+    case TGuardAnswer::Granted:
+        return;
+    case TGuardAnswer::NobodyLoggedIn:
+        KvMessageBox("Nobody is logged in at the user-security service: this operation needs right " + number + ".",
+                     "Security", MB_OK | MB_ICONWARNING);
+        return;
+    case TGuardAnswer::Refused:
+        KvMessageBox("User \"" + user + "\" does not hold right " + number + ", which this operation needs.",
+                     "Security", MB_OK | MB_ICONWARNING);
+        return;
+    case TGuardAnswer::NoLibrary:
+        KvMessageBox("The user-security library KvGuard cannot be loaded or does not reach its service: right " +
+                         number + " cannot be checked.",
+                     "Security", MB_OK | MB_ICONERROR);
+        return;
+    }
 }

@@ -333,14 +333,24 @@ TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
     struct TCase {
         const char *User, *Password;
         const char *Written;
-    } cases[] = {{nullptr, nullptr, "0"}, {"guest", "guest1", "0"}, {"oper", "Secr3t!x", "1"}};
+        const char *Told; // what the refusal says; null: nothing (the page may log someone in)
+    } cases[] = {{nullptr, nullptr, "0", nullptr},
+                 {"guest", "guest1", "0", "User \"guest\" does not hold right 5"},
+                 {"oper", "Secr3t!x", "1", nullptr}};
     for (const TCase &c : cases) {
         if (c.User) {
             ASSERT_NE(site.Login(1, &site.Session, c.User, c.Password, 0, 0), 0) << c.User;
         }
+        ClearRecordedMessages();
         Click(0);
         EXPECT_TRUE(WaitUntil([&] { return ReadTag("Guarded") == c.Written; }, 1500))
             << (c.User ? c.User : "nobody") << ": " << ReadTag("Guarded");
+        if (c.Told) {
+            ASSERT_EQ(RecordedMessages().size(), 1u) << c.User;
+            EXPECT_NE(RecordedMessages()[0].Text.find(c.Told), std::string::npos) << RecordedMessages()[0].Text;
+        } else {
+            EXPECT_TRUE(RecordedMessages().empty()) << RecordedMessages()[0].Text;
+        }
     }
     // The user lookup library, found when the control starts, decides left clicks of level 5.
     site.Logout(&site.Session);
@@ -354,8 +364,11 @@ TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
         lookup->OnLeftPress(50, 30);
         lookup->OnLeftRelease(50, 30);
     };
+    ClearRecordedMessages();
     click();
-    EXPECT_EQ(ReadTag("Guarded"), "1") << "nobody logged in: refused without a dialog";
+    EXPECT_EQ(ReadTag("Guarded"), "1") << "nobody logged in: refused without a login dialog";
+    ASSERT_EQ(RecordedMessages().size(), 1u) << "a refused click says why";
+    EXPECT_NE(RecordedMessages()[0].Text.find("Nobody is logged in"), std::string::npos) << RecordedMessages()[0].Text;
     ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
     click();
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
