@@ -1,6 +1,7 @@
 // Turning a screen description into the objects of a screen document.
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/ObjectIdentity.h"
 #include "web/viewer/model/shapes/CBox.h"
@@ -278,19 +279,25 @@ TScreenDocument BuildScreenDocument(const std::string &description) {
         if (!sized)
             line.Fail("the description begins with its screen line");
         TRect area{};
-        if (kind == "trend") {
-            // A trend host showing the trend document it names, relative to the screen.
+        if (kind == "trend" || kind == "host") {
+            // A trend host showing the trend document it names, or a document host showing what
+            // its document's extension says (a camera's .kcam, an event list's .kgr, a picture),
+            // both found relative to the screen.
             area = ReadArea(line);
-            auto trend = std::make_unique<CKvCtlTrend>();
-            trend->FDesignRect[0] = {area.Left * Sixteenths, area.Top * Sixteenths};
-            trend->FDesignRect[1] = {area.Right * Sixteenths, area.Bottom * Sixteenths};
-            trend->SetCornersFromPoints(trend->FDesignRect[0], trend->FDesignRect[1]);
-            trend->FEntries = {"", "", line.Word("the trend document")};
+            std::unique_ptr<CKvCtl2> host;
+            if (kind == "trend")
+                host = std::make_unique<CKvCtlTrend>();
+            else
+                host = std::make_unique<CKvCtlKv>();
+            host->FDesignRect[0] = {area.Left * Sixteenths, area.Top * Sixteenths};
+            host->FDesignRect[1] = {area.Right * Sixteenths, area.Bottom * Sixteenths};
+            host->SetCornersFromPoints(host->FDesignRect[0], host->FDesignRect[1]);
+            host->FEntries = {"", "", line.Word(kind == "trend" ? "the trend document" : "the hosted document")};
             if (line.More())
                 line.Fail("unknown option \"" + line.Word("an option") + "\"");
-            trend->FDisplayMode = 1;
-            trend->RecalcGeometry();
-            document.Root->InsertMember(std::move(trend), -1);
+            host->FDisplayMode = 1;
+            host->RecalcGeometry();
+            document.Root->InsertMember(std::move(host), -1);
             continue;
         }
         if (kind == "rect") {

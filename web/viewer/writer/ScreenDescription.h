@@ -5,6 +5,7 @@
 //   screen W H [background #RRGGBB] [blink MS]
 //   rect X Y W H [look...]            ellipse CX CY R [look...]
 //   text X Y W H "TEXT" [font...]     value X Y W H EXPRESSION [digits N] [decimals N] [font...]
+//   trend X Y W H "DOCUMENT.kdt"      host X Y W H "DOCUMENT" (a document host: .kcam, .kgr, ...)
 // looks:   fill #RRGGBB   line #RRGGBB WIDTH   when CONDITION #RRGGBB (fill while it holds)
 //          level EXPRESSION LOW HIGH   blink CONDITION   name NAME
 // fonts:   size N   bold   colour #RRGGBB   align left|centre|right

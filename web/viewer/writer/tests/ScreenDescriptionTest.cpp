@@ -5,6 +5,7 @@
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/ControlClasses.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/shapes/CBox.h"
@@ -106,6 +107,16 @@ TEST_F(Description, ATrendHostShowsTheDocumentItNames) {
     EXPECT_EQ(trend->FBounds.Bottom, 221);
 }
 
+TEST_F(Description, ADocumentHostShowsWhatItsDocumentIs) {
+    TScreenDocument d = RoundTrip("screen 400 300\nhost 10 20 300 200 \"Gate.kcam\"\n");
+    ASSERT_EQ(d.Root->MemberCount(), 1);
+    auto *host = dynamic_cast<CKvCtlKv *>(d.Root->Member(0));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->FEntries, (std::vector<std::string>{"", "", "Gate.kcam"}));
+    EXPECT_EQ(DocumentModeOf(host->FEntries[2]), ModeCamera);
+    EXPECT_EQ(host->FBounds.Right, 311);
+}
+
 TEST_F(Description, TheDemoPlantScreenIsWritten) {
     std::ifstream in(std::filesystem::path(KV_TEST_DATA).parent_path().parent_path() / "demo" / "DemoPlant.screen");
     std::stringstream text;
@@ -134,6 +145,7 @@ TEST_F(Description, MistakesNameTheLineAndTheWord) {
         {"screen 10 10\nellipse 5 5 0\n", "line 2: the radius must be above 0"},
         {"screen 10 10\nrect 0 0 1 1 shiny\n", "line 2: unknown option \"shiny\""},
         {"screen 10 10\ntrend 0 0 5 5 \"a.kdt\" fast\n", "line 2: unknown option \"fast\""},
+        {"screen 10 10\nhost 0 0 5 5\n", "line 2: the line ends where the hosted document should follow"},
         {"screen 10 10\ntext 0 0 1 1 \"a\" align middle\n", "line 2: align is left, centre or right, not \"middle\""},
     };
     for (const auto &c : cases) {
