@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,8 @@ struct TSample {
     const char *ProgId;
     // The host's arguments from the checkout folder, as the README lists them.
     std::vector<std::string> Args;
+    // The data's pixels are more than 1/Share of the picture.
+    int Share = 50;
 };
 
 const TSample Samples[] = {
@@ -40,7 +43,86 @@ const TSample Samples[] = {
     {"live control chart",
      "KspcShewhartControl.KSPCCChartX",
      {"KspcShewhartControl.KSPCCChartX", "SRC=samples/controlchart/BoilerLive.xml", "--settle-ms", "3500"}},
+    {"multi chart", "KspcMultiChartControl.KSPCMCChartX", {"samples/multichart/PlantLines.kmc"}},
+    {"pnp chart", "KspcPnpControl.KSPCPnPChartX", {"KspcPnpControl.KSPCPnPChartX", "SRC=samples/pnp/Packaging.xml"}},
+    {"scatter chart",
+     "KspcScatterControl.KorSPCScatterChartX",
+     {"KspcScatterControl.KorSPCScatterChartX", "SRC=samples/scatter/BoilerScatter.xml"},
+     100}, // marks and a line over the axes the blank chart draws too
+    {"SPC alarm list",
+     "KspcAlarmRoll.KorSPCAlarmListX",
+     {"KspcAlarmRoll.KorSPCAlarmListX", "SRC=samples/alarmlist/SpcAlarms.xml"}},
+    {"grid", "KvSheetGrid.KvGrid", {"KvSheetGrid.KvGrid", "SRC=samples/grid/PlantGrid.kvgr", "--settle-ms", "1500"}},
 };
+
+// A server of the samples, started with its standard input kept open (the stand-ins end when it
+// ends) and stopped with the test.
+class TSampleServer {
+public:
+    explicit TSampleServer(const std::vector<std::string> &argv) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        FPid = fork();
+        if (FPid == 0) {
+            dup2(fds[0], 0);
+            close(fds[0]);
+            close(fds[1]);
+            std::vector<char *> args;
+            for (const std::string &arg : argv)
+                args.push_back(const_cast<char *>(arg.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        close(fds[0]);
+        FInput = fds[1];
+    }
+    ~TSampleServer() {
+        if (FInput >= 0)
+            close(FInput);
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    TSampleServer(const TSampleServer &) = delete;
+    TSampleServer &operator=(const TSampleServer &) = delete;
+
+private:
+    pid_t FPid = -1;
+    int FInput = -1;
+};
+
+// Waits until something listens on the loopback port.
+bool Listening(int port) {
+    for (int i = 0; i < 250; ++i) {
+        if (RunProgram({"/usr/bin/python3", "-c",
+                        "import socket, sys; socket.create_connection(('127.0.0.1', int(sys.argv[1])), 1)",
+                        std::to_string(port)}) == 0)
+            return true;
+        usleep(40000);
+    }
+    return false;
+}
+
+std::string ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string &path, const std::string &bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The text with every "from" replaced by "to".
+std::string Replaced(std::string text, const std::string &from, const std::string &to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
 
 class SampleDocuments : public testing::Test {
 protected:
@@ -85,6 +167,15 @@ protected:
         delete Temp;
     }
 
+    // How many pixels of the picture differ from those of the picture of the blank control.
+    static long Differing(const QImage &picture, const QImage &blank) {
+        long differing = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                differing += picture.pixel(x, y) != blank.pixel(x, y);
+        return differing;
+    }
+
     static QImage Render(std::vector<std::string> args, const std::string &name) {
         const std::string png = Temp->File(name + ".png");
         args.insert(args.begin(), Host);
@@ -114,16 +205,85 @@ TEST_F(SampleDocuments, EachDrawsItsData) {
         ASSERT_EQ(picture.size(), QSize(900, 560));
         ASSERT_EQ(blank.size(), picture.size());
         std::set<QRgb> colours;
-        long differing = 0;
         for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
+            for (int x = 0; x < picture.width(); ++x)
                 colours.insert(picture.pixel(x, y));
-                differing += picture.pixel(x, y) != blank.pixel(x, y);
-            }
+        const long differing = Differing(picture, blank);
         EXPECT_GE(colours.size(), 8u);
         // Text, lines and bars of the data: more than a title's worth of pixels.
-        EXPECT_GT(differing, picture.width() * picture.height() / 50) << differing << " pixels differ";
+        EXPECT_GT(differing, picture.width() * picture.height() / sample.Share) << differing << " pixels differ";
     }
+}
+
+// The BA viewer's sample shows the points of the BA server that the host's settings name.
+TEST_F(SampleDocuments, BuildingViewerShowsTheServersPoints) {
+    const int port = FreeLoopbackPort();
+    TSampleServer server({KV_BIN_DIR "/KvBaServer", "--model", "samples/building/Plant.points", "--port",
+                          std::to_string(port)});
+    ASSERT_TRUE(Listening(port));
+    TRegistry reg(THive::HKCU);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
+    reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(port));
+    const QImage picture = Render({"samples/building/TREE.kvba", "--settle-ms", "2000"}, "building");
+    const QImage blank = Render({"KvBuildingView.KvBaViewer"}, "building-blank");
+    ASSERT_EQ(picture.size(), QSize(900, 560));
+    EXPECT_GT(Differing(picture, blank), picture.width() * picture.height() / 50);
+    reg.DeleteValue("DefaultHost");
+}
+
+// The screens in samples/ are what the screen writer makes of their descriptions, and the camera
+// screen shows the pictures of the camera server.
+TEST_F(SampleDocuments, ScreensAreWrittenFromTheirDescriptions) {
+    for (const char *screen : {"samples/screen/Tanks", "samples/camera/Gate"}) {
+        SCOPED_TRACE(screen);
+        const std::string written = Temp->File("written.kda");
+        std::string output;
+        ASSERT_EQ(RunProgram({KV_BIN_DIR "/KvScreenWriter", std::string(screen) + ".screen", written}, &output), 0)
+            << output;
+        EXPECT_EQ(ReadBytes(written), ReadBytes(std::string(screen) + ".kda"))
+            << "write it again: build/bin/KvScreenWriter " << screen << ".screen " << screen << ".kda";
+    }
+}
+
+// The web host sample serves the screens of samples/, which the screen viewer opens by their
+// addresses: the tanks with their live values, and the gate camera's pictures from the camera
+// server. The copy served here has free ports in place of the samples' fixed ones.
+TEST_F(SampleDocuments, WebHostServesTheScreensAndTheCamera) {
+    const int webPort = FreeLoopbackPort(), cameraPort = FreeLoopbackPort();
+    TSampleServer camera({KV_BIN_DIR "/KvCameraServer", "--folder", "samples/camera/frames", "--port",
+                          std::to_string(cameraPort)});
+    const std::string root = Temp->File("www");
+    std::filesystem::create_directories(root);
+    for (const char *folder : {"screen", "camera"})
+        std::filesystem::copy(std::string("samples/") + folder, root + "/" + folder,
+                              std::filesystem::copy_options::recursive);
+    WriteBytes(root + "/camera/Gate.kcam", Replaced(ReadBytes("samples/camera/Gate.kcam"), "127.0.0.1:8091",
+                                                    "127.0.0.1:" + std::to_string(cameraPort)));
+    const std::string kvw = Temp->File("PlantWeb.kvw");
+    std::string settings = ReadBytes("samples/webhost/PlantWeb.kvw");
+    settings = Replaced(settings, "<PORTNO>8085</PORTNO>", "<PORTNO>" + std::to_string(webPort) + "</PORTNO>");
+    settings = Replaced(settings, "<rootdir>..</rootdir>", "<rootdir>" + root + "</rootdir>");
+    WriteBytes(kvw, settings);
+    TSampleServer web({KV_BIN_DIR "/KvWebHost", kvw, "/start"});
+    ASSERT_TRUE(Listening(webPort));
+    ASSERT_TRUE(Listening(cameraPort));
+    const std::string server = "http://127.0.0.1:" + std::to_string(webPort);
+
+    const QImage tanks = Render({"--document", server + "/screen/Tanks.kda", "--settle-ms", "2000"}, "tanks");
+    const QImage blank = Render({"KVWEBSCREEN.KvWebScreenCtrl.1"}, "screen-blank");
+    ASSERT_EQ(tanks.size(), QSize(900, 560));
+    EXPECT_GT(Differing(tanks, blank), tanks.width() * tanks.height() / 50);
+
+    const QImage gate = Render({"--document", server + "/camera/Gate.kda", "--settle-ms", "3000"}, "camera");
+    ASSERT_EQ(gate.size(), QSize(900, 560));
+    // The frames' yellow box, inside the host's area.
+    int yellow = 0;
+    for (int y = 44; y < 284; ++y)
+        for (int x = 20; x < 340; ++x) {
+            const QColor c(gate.pixel(x, y));
+            yellow += c.red() > 190 && c.green() > 170 && c.blue() < 150;
+        }
+    EXPECT_GT(yellow, 500);
 }
 
 // The scheduler's sample week comes from the scheduler service on the free port that the user's

@@ -101,7 +101,9 @@ void TKvBaViewer::ShowPoints() {
 
 void TKvBaViewer::SetSRC(const std::string &path) {
     fPath = path;
-    std::string upper = path;
+    // The document's file name says what to show, also when a container names it with its folder.
+    const size_t slash = path.find_last_of("/\\");
+    std::string upper = slash == std::string::npos ? path : path.substr(slash + 1);
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
     if (upper.rfind("TREE.", 0) == 0)
         ShowTree();

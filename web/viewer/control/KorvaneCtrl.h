@@ -316,6 +316,9 @@ private:
     bool LoadScreenFile(const std::string &path, int32_t mode);
     // The local file of the document name: the file itself, or the download of an http name.
     std::string FetchDocument(const std::string &path, std::string &temporary);
+    // What a document host asks for (message 6136): the local copy of a document named relative
+    // to the screen, "" when it cannot be had. Downloads stay until the screen is released.
+    std::string DownloadToCache(const std::string &name);
     void ReleaseDocument();
     void BuildTagTables();
     void ParseTimedActions(TagValueTable &tags, TagValueTable &variables);
@@ -388,6 +391,8 @@ private:
     QPointer<CDocPasswordDialog> FDocPasswordDialog;
     std::string FEnteredPassword;
     std::string FTemporaryDocument;
+    std::vector<std::string> FCachedDocuments;
+    std::string FScreenLocation; // where the shown screen came from: the base of relative names
     TRunFlags FRunFlags;
     ExprContext FContext;
     std::unique_ptr<QTimer> FBlinkTimer, FAnimationTimer, FLineStreamTimer, FBaTimer;

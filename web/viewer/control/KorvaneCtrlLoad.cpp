@@ -4,7 +4,9 @@
 // the screen shown before it in place and says why.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/DebugLog.h"
 #include "shared/services/net/InternetRequest.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
@@ -162,6 +164,30 @@ void CKorvaneCtrl::ReleaseDocument() {
         std::filesystem::remove(FTemporaryDocument, ignored);
         FTemporaryDocument.clear();
     }
+    for (const std::string &cached : FCachedDocuments) {
+        std::error_code ignored;
+        std::filesystem::remove(cached, ignored);
+    }
+    FCachedDocuments.clear();
+}
+
+std::string CKorvaneCtrl::DownloadToCache(const std::string &name) {
+    if (name.empty())
+        return {};
+    const std::string full = ResolveLocation(FScreenLocation, name);
+    if (!IsHttp(full)) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(full, ec) ? full : std::string();
+    }
+    try {
+        std::string temporary;
+        FetchDocument(full, temporary);
+        FCachedDocuments.push_back(temporary);
+        return temporary;
+    } catch (const EScreenFormat &failure) {
+        DebugTrace(std::string("KvWebScreen document host: ") + failure.what() + "\n");
+        return {};
+    }
 }
 
 std::string CKorvaneCtrl::FetchDocument(const std::string &path, std::string &temporary) {
@@ -234,6 +260,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
         }
         return refuse(e.what());
     }
+    FScreenLocation = full;
     ReleaseDocument();
     ++FLoadCount;
     FTemporaryDocument = temporary;

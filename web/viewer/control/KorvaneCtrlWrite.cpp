@@ -15,6 +15,7 @@
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerStrings.h"
 #include "web/viewer/controls/CKvCtl.h"
+#include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/ExprCodes.h"
@@ -287,6 +288,11 @@ void CKorvaneCtrl::FlushMomentary(uint32_t now, bool all) {
 }
 
 intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lParam) {
+    if (message == WM_FETCH_DOCUMENT) {
+        if (auto *request = reinterpret_cast<TFetchDocumentRequest *>(lParam))
+            request->LocalFile = DownloadToCache(request->Document);
+        return 1;
+    }
     CData *control = ControlById(static_cast<int>(wParam));
     if (!RootGroup() || !control)
         return 0;

@@ -292,7 +292,9 @@ TScreenDocument BuildScreenDocument(const std::string &description) {
             host->FDesignRect[0] = {area.Left * Sixteenths, area.Top * Sixteenths};
             host->FDesignRect[1] = {area.Right * Sixteenths, area.Bottom * Sixteenths};
             host->SetCornersFromPoints(host->FDesignRect[0], host->FDesignRect[1]);
-            host->FEntries = {"", "", line.Word(kind == "trend" ? "the trend document" : "the hosted document")};
+            // One entry of the host's stride, its document in the third field.
+            host->FEntries.assign(static_cast<size_t>(host->EntryStride()), std::string());
+            host->FEntries[2] = line.Word(kind == "trend" ? "the trend document" : "the hosted document");
             if (line.More())
                 line.Fail("unknown option \"" + line.Word("an option") + "\"");
             host->FDisplayMode = 1;

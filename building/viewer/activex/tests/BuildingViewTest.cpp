@@ -187,16 +187,21 @@ TEST_F(BuildingView, WithoutAConnectionTheControlConnectsToTheDefaultServer) {
         QTreeWidget *tree = form->findChild<QTreeWidget *>();
         return tree && FindItem(tree, QString::fromUtf8("1F空調")) != nullptr;
     }));
-    // The same through KvControlHost, as the README opens the sample.
+    // The same through KvControlHost, as the README opens the sample: a document in a folder is
+    // told by its file name.
     const std::string png = Temp.File("tree.png");
-    Temp.Write("Plant.kvba", "");
+    Temp.Write("TREE.kvba", "");
     std::string output;
-    ASSERT_EQ(RunProgram({HostProgram, Temp.File("Plant.kvba"), "--size", "480x320", "--settle-ms", "1500",
+    ASSERT_EQ(RunProgram({HostProgram, Temp.File("TREE.kvba"), "--size", "480x320", "--settle-ms", "1500",
                           "--snapshot", png},
                          &output),
               0)
         << output;
-    EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
+    const QImage tree(QString::fromStdString(png));
+    ASSERT_FALSE(tree.isNull());
+    // The selected first row of the tree: the highlight across the top.
+    const QColor top(tree.pixel(tree.width() / 2, 10));
+    EXPECT_GT(top.blue(), top.red() + 60) << top.name().toStdString();
 }
 
 TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {

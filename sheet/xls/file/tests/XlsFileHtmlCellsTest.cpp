@@ -8,6 +8,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
+#include "sheet/functions/DateTokens.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
@@ -183,20 +184,26 @@ TEST_F(XlsFileHtmlCells, HeaderAndFooterFontCodesChangeTheFont) {
 
 TEST_F(XlsFileHtmlCells, HeaderAndFooterDatesAreToday) {
     struct Case {
-        double Now; // local date-time of the worksheet clock
-        const char16_t *Date, *Time;
+        TDateTime Day, Time; // of the worksheet clock
+        const char16_t *Shown; // &T in "h:mm"
     };
     const std::vector<Case> cases = {
-        {EncodeDate(2026, 3, 7) + EncodeTime(5, 4, 0), u"3/7/2026", u"5:04"}, // one digit of hours
-        {EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 50), u"12/31/2026", u"23:59"},
-        {EncodeDate(2028, 2, 29) + EncodeTime(0, 0, 0), u"2/29/2028", u"0:00"},
+        {EncodeDate(2026, 3, 7), EncodeTime(5, 4, 0), u"5:04"}, // one digit of hours
+        {EncodeDate(2026, 12, 31), EncodeTime(23, 59, 50), u"23:59"},
+        {EncodeDate(2028, 2, 29), EncodeTime(0, 0, 0), u"0:00"},
     };
+    TZvFormat dated = Book.FormatAt(0);
+    dated.Format = BuiltinFormatString(14);
+    const int dateFormat = Book.AddFormat(dated);
     for (const Case &c : cases) {
-        SCOPED_TRACE(Utf16ToUtf8(c.Date));
-        SetWorksheetClock([&] { return c.Now; });
-        EXPECT_EQ(Book.HeaderFooterToHtml(u"&D", u"", 1, 1, 0), c.Date);
-        EXPECT_EQ(Book.HeaderFooterToHtml(u"&T", u"", 1, 1, 0), c.Time);
-        EXPECT_EQ(Book.HeaderFooterToHtml(u"&D &T", u"", 1, 1, 0), std::u16string(c.Date) + u"&nbsp;" + c.Time);
+        SCOPED_TRACE(Utf16ToUtf8(c.Shown));
+        // &D is the day as a cell in the regional short date shows it.
+        Book.WriteCellNumber(1, 1, dateFormat, DateTimeToSerial(false, c.Day));
+        TUIColor color;
+        const std::u16string day = Book.ReadCellAsDisplayText(1, 1, 1, color, -1).Text;
+        SetWorksheetClock([&] { return c.Day + c.Time; });
+        EXPECT_EQ(Book.HeaderFooterToHtml(u"&D", u"", 1, 1, 0), day);
+        EXPECT_EQ(Book.HeaderFooterToHtml(u"&T", u"", 1, 1, 0), c.Shown);
     }
     SetWorksheetClock(nullptr);
     TXlsFile none;

@@ -112,7 +112,8 @@ TEST_F(Description, ADocumentHostShowsWhatItsDocumentIs) {
     ASSERT_EQ(d.Root->MemberCount(), 1);
     auto *host = dynamic_cast<CKvCtlKv *>(d.Root->Member(0));
     ASSERT_NE(host, nullptr);
-    EXPECT_EQ(host->FEntries, (std::vector<std::string>{"", "", "Gate.kcam"}));
+    EXPECT_EQ(host->FEntries, (std::vector<std::string>{"", "", "Gate.kcam", ""}));
+    EXPECT_EQ(host->EntryCount(), 1);
     EXPECT_EQ(DocumentModeOf(host->FEntries[2]), ModeCamera);
     EXPECT_EQ(host->FBounds.Right, 311);
 }
