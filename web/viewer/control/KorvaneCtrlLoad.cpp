@@ -200,8 +200,9 @@ std::string CKorvaneCtrl::FetchDocument(const std::string &path, std::string &te
         std::string body;
         status = HttpGetToStream(url, body);
         if (status == 200) {
-            char name[] = "/tmp/KoXXXXXX";
-            const int fd = mkstemp(name);
+            // In the system's temporary folder (TMPDIR when set).
+            std::string name = (std::filesystem::temp_directory_path() / "KoXXXXXX").string();
+            const int fd = mkstemp(name.data());
             if (fd < 0)
                 throw EScreenFormat("no temporary file for the screen document " + path);
             close(fd);
