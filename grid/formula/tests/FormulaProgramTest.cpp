@@ -1,6 +1,7 @@
 // Programs of subroutines, constants and globals, run by name.
 #include "grid/formula/KvFormula.h"
 #include "platform/system/CodePage.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,8 @@ TEST(FormulaProgram, SubroutinesCallEachOtherAndThemselves) {
 }
 
 TEST(FormulaProgram, LanguageFilesReplaceMessages) {
-    const std::string path = testing::TempDir() + "formula_lang.ini";
+    const TTempFolder temp;
+    const std::string path = temp.File("formula_lang.ini");
     {
         std::ofstream ini(path);
         ini << "[KvFormula]\ncNotEnoughParameters=引数が足りません\ncSyntaxError=\n";

@@ -9,6 +9,7 @@
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
+#include "testing/TempFolder.h"
 
 #include <QApplication>
 
@@ -221,12 +222,13 @@ TEST_F(TrendMembers, RendersTheChart) {
     trend->Call("SetGrapTitle", std::string("描画"));
     QImage image = trend->Render(QSize(900, 500));
     ASSERT_EQ(image.size(), QSize(900, 500));
-    // Kept beside the programs for a look at the picture.
-    EXPECT_TRUE(image.save(KV_BIN_DIR "/../KvTrend-render.png"));
+    TTempFolder pictures;
+    EXPECT_TRUE(image.save(QString::fromStdString(pictures.File("KvTrend-render.png"))));
 }
 
 TEST_F(TrendMembers, AFileThatDoesNotLoadAnswersFalseAndSaysWhy) {
-    const std::string dir = testing::TempDir();
+    TTempFolder temp;
+    const std::string dir = temp.Path();
     const std::string damaged = dir + "/damaged.kdt", other = dir + "/other.kdt";
     std::ofstream(damaged) << "<?xml version=\"1.0\"?><KorvaneTrendDef><Title>cut";
     std::ofstream(other) << "<?xml version=\"1.0\"?><Other/>";

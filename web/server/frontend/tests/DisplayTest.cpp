@@ -5,6 +5,7 @@
 #include "web/server/frontend/DisplayFonts.h"
 
 #include "platform/ui/Color.h"
+#include "testing/TempFolder.h"
 
 #include <QImage>
 
@@ -21,7 +22,8 @@ QImage Paint(TDisplay &display) {
 }
 
 void Save(const QImage &image, const std::string &name) {
-    image.save(QString::fromStdString(std::string(KV_BIN_DIR "/../") + name + ".png"));
+    static const TTempFolder pictures;
+    image.save(QString::fromStdString(pictures.File(name + ".png")));
 }
 
 // Centre of a shape's bounding box, in the control's coordinates.

@@ -72,7 +72,8 @@ TEST_F(DataSourceDialog, ListsTheSystemSourcesSortedAndSelectsTheGivenOne) {
         QImage image(d.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(d.palette().color(d.backgroundRole()));
         d.render(&image);
-        image.save(KV_BIN_DIR "/../OKRightDlg.png");
+        const TTempFolder pictures;
+        EXPECT_TRUE(image.save(QString::fromStdString(pictures.File("OKRightDlg.png"))));
         d.ListBox1->SetItemIndex(0);
         d.Edit1->SetText("admin");
         d.Press("OKBtn");

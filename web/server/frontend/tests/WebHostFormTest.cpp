@@ -64,9 +64,7 @@ protected:
         }
         return true;
     }
-    static void Picture(QWidget *widget, const std::string &name) {
-        RenderWidgetToPng(widget, std::string(KV_BIN_DIR "/../") + name + ".png");
-    }
+    void Picture(QWidget *widget, const std::string &name) { RenderWidgetToPng(widget, Temp.File(name + ".png")); }
     TTempFolder Temp;
 };
 
