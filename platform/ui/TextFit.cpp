@@ -29,6 +29,9 @@ constexpr int KeptMargin = 8;
 // Siblings that touch a widget's right edge by this much still count as standing after it.
 constexpr int EdgeTolerance = 2;
 
+// What a measurer answers for a widget without a text to measure.
+constexpr int Unmeasured = -(1 << 20);
+
 int TextWidth(const QWidget *widget, const QString &text, int flags) {
     return widget->fontMetrics().size(flags, text).width();
 }
@@ -39,7 +42,7 @@ int IconRoom(const QIcon &icon, QSize size) {
 
 int PushButtonOverflow(const QPushButton *button) {
     if (button->text().isEmpty())
-        return 0;
+        return Unmeasured;
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
@@ -53,12 +56,12 @@ int PushButtonOverflow(const QPushButton *button) {
         option.features |= QStyleOptionButton::Flat;
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
     const int need = TextWidth(button, button->text(), Qt::TextShowMnemonic) + IconRoom(option.icon, option.iconSize);
-    return std::max(0, need - room.width());
+    return need - room.width();
 }
 
 int CheckOverflow(const QAbstractButton *button, QStyle::SubElement contents) {
     if (button->text().isEmpty())
-        return 0;
+        return Unmeasured;
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
@@ -66,37 +69,37 @@ int CheckOverflow(const QAbstractButton *button, QStyle::SubElement contents) {
     option.iconSize = button->iconSize();
     const QRect room = button->style()->subElementRect(contents, &option, button);
     const int need = TextWidth(button, button->text(), Qt::TextShowMnemonic) + IconRoom(option.icon, option.iconSize);
-    return std::max(0, need - room.width());
+    return need - room.width();
 }
 
 int ToolButtonOverflow(const QToolButton *button) {
     if (button->text().isEmpty() || (button->toolButtonStyle() == Qt::ToolButtonIconOnly && !button->icon().isNull()))
-        return 0;
+        return Unmeasured;
     QStyleOption option;
     option.initFrom(button);
     const int frame = button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button);
     int need = TextWidth(button, button->text(), Qt::TextShowMnemonic) + 2 * frame;
     if (button->toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
         need += IconRoom(button->icon(), button->iconSize());
-    return std::max(0, need - button->width());
+    return need - button->width();
 }
 
 int LabelOverflow(const QLabel *label) {
     const QString text = label->text();
     if (text.isEmpty() || label->wordWrap() || label->textFormat() == Qt::RichText ||
         (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
-        return 0;
+        return Unmeasured;
     int indent = label->indent();
     if (indent < 0 && label->frameWidth() > 0)
         indent = label->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
     const int room = label->contentsRect().width() - 2 * label->margin() - std::max(indent, 0);
     // A label with a buddy shows its '&' as the mnemonic underline, without one as it is.
-    return std::max(0, TextWidth(label, text, label->buddy() ? Qt::TextShowMnemonic : 0) - room);
+    return TextWidth(label, text, label->buddy() ? Qt::TextShowMnemonic : 0) - room;
 }
 
 int GroupBoxOverflow(const QGroupBox *group) {
     if (group->title().isEmpty())
-        return 0;
+        return Unmeasured;
     QStyleOptionGroupBox option;
     option.initFrom(group);
     option.text = group->title();
@@ -109,7 +112,7 @@ int GroupBoxOverflow(const QGroupBox *group) {
     const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
     // The title is drawn from the label's left edge; the frame's right edge ends the room.
     const int need = label.left() + TextWidth(group, group->title(), Qt::TextShowMnemonic);
-    return std::max(0, need - (group->width() - 1));
+    return need - (group->width() - 1);
 }
 
 int ComboOverflow(const QComboBox *combo) {
@@ -117,7 +120,7 @@ int ComboOverflow(const QComboBox *combo) {
     for (int i = 0; i < combo->count(); ++i)
         widest = std::max(widest, TextWidth(combo, combo->itemText(i), 0) + IconRoom(combo->itemIcon(i), combo->iconSize()));
     if (widest == 0)
-        return 0;
+        return Unmeasured;
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = combo->isEditable();
@@ -125,20 +128,20 @@ int ComboOverflow(const QComboBox *combo) {
     option.subControls = QStyle::SC_All;
     const QRect field =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    return std::max(0, widest - field.width());
+    return widest - field.width();
 }
 
 int TabBarOverflow(const QTabBar *bar) {
     QStyleOption option;
     option.initFrom(bar);
     const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, bar);
-    int overflow = 0;
+    int overflow = Unmeasured;
     for (int i = 0; i < bar->count(); ++i) {
         const int need = TextWidth(bar, bar->tabText(i), Qt::TextShowMnemonic) + space +
                          IconRoom(bar->tabIcon(i), bar->iconSize());
         overflow = std::max(overflow, need - bar->tabRect(i).width());
     }
-    return std::max(0, overflow);
+    return overflow;
 }
 
 bool TakesPart(const QWidget *widget) {
@@ -237,14 +240,25 @@ bool MeasuresText(const QWidget *widget) {
            qobject_cast<const QGroupBox *>(widget) || qobject_cast<const QComboBox *>(widget);
 }
 
-// Pixels of a shown widget that its parent cuts off, right or below (0 inside scrolled content).
+int TextExcess(const QWidget *widget);
+
+// Pixels of a shown widget's text that its parent cuts off on the right, or the whole widget when
+// most of it lies below the parent (nothing inside scrolled content).
 int CutByParent(const QWidget *widget, const QWidget *root) {
     const QWidget *parent = widget->parentWidget();
     if (widget == root || !parent || !MeasuresText(widget) || !widget->isVisibleTo(root) ||
         qobject_cast<const QAbstractScrollArea *>(parent->parentWidget()))
         return 0;
     const QRect g = widget->geometry(), room = parent->rect();
-    const int cut = std::max(g.right() - room.right(), g.bottom() - room.bottom());
+    if (g.center().y() > room.bottom())
+        return g.width();
+    // Check boxes, radio buttons and labels start their text at the left; the rest centre it.
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    const bool fromLeft = qobject_cast<const QCheckBox *>(widget) || qobject_cast<const QRadioButton *>(widget) ||
+                          (label && !(label->alignment() & (Qt::AlignRight | Qt::AlignHCenter)));
+    const int excess = TextExcess(widget);
+    const int need = fromLeft && excess != Unmeasured ? g.width() + excess : g.width();
+    const int cut = need - (room.right() + 1 - g.left());
     return cut > EdgeTolerance ? cut : 0;
 }
 
@@ -269,7 +283,10 @@ void Collect(const QWidget *widget, const QWidget *root, std::vector<std::string
 
 } // namespace
 
-int TextOverflow(const QWidget *widget) {
+namespace {
+
+// The text's need less the room the widget gives it (negative when it fits).
+int TextExcess(const QWidget *widget) {
     if (auto *b = qobject_cast<const QPushButton *>(widget))
         return PushButtonOverflow(b);
     if (auto *b = qobject_cast<const QCheckBox *>(widget))
@@ -286,7 +303,13 @@ int TextOverflow(const QWidget *widget) {
         return ComboOverflow(c);
     if (auto *t = qobject_cast<const QTabBar *>(widget))
         return TabBarOverflow(t);
-    return 0;
+    return Unmeasured;
+}
+
+} // namespace
+
+int TextOverflow(const QWidget *widget) {
+    return std::max(0, TextExcess(widget));
 }
 
 std::vector<std::string> TextOverflows(const QWidget *root) {
