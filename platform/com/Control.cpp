@@ -65,6 +65,14 @@ QImage TControl::Render(QSize size) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+void TControl::SetLoaded() {
+    if (FLoaded)
+        return;
+    FLoaded = true;
+    if (OnLoaded)
+        OnLoaded();
+}
+
 void TControl::SetClientSite(std::shared_ptr<TClientSite> site) {
     FSite = std::move(site);
     ClientSiteChanged();

@@ -16,6 +16,7 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,12 @@ public:
     // offscreen; the widget need not be shown.
     QImage Render(QSize size = QSize());
 
+    // Whether what the control shows is complete. A control that goes on loading after its
+    // properties were put (a download, its first live values) says so until it is done, then
+    // tells its container through OnLoaded, so that a snapshot never catches it half-drawn.
+    bool IsLoaded() const { return FLoaded; }
+    std::function<void()> OnLoaded;
+
     void SetClientSite(std::shared_ptr<TClientSite> site);
     const std::shared_ptr<TClientSite> &ClientSite() const { return FSite; }
     // The site's location, "" without a site.
@@ -56,9 +63,12 @@ protected:
     virtual QWidget *CreateControlWidget() = 0;
     virtual void ClientSiteChanged() {}
     virtual void InPlaceActivated() {}
+    void SetLoading() { FLoaded = false; }
+    void SetLoaded();
 
 private:
     QPointer<QWidget> FWidget;
     std::shared_ptr<TClientSite> FSite;
     QSize FSize;
+    bool FLoaded = true;
 };

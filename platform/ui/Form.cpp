@@ -6,6 +6,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/TextFit.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -129,6 +130,7 @@ void TForm::showEvent(QShowEvent *event) {
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    FitTextWidths(this);
     // A form docked into a panel is sized and placed by its host.
     bool window = isWindow();
     if (window && (fBorderStyle == bsDialog || fBorderStyle == bsSingle || fBorderStyle == bsToolWindow)) {

@@ -1,6 +1,8 @@
 // Hosting a form inside a panel: the form becomes a plain child widget, aligned to the client.
 #include "platform/ui/FormPanel.h"
 
+#include "platform/ui/TextFit.h"
+
 TFormPanel::TFormPanel(QWidget *parent, const std::string &name) : TPanel(parent, name) {
     SetBevelOuter(bvNone);
 }
@@ -12,4 +14,6 @@ void TFormPanel::Dock(TForm *form) {
     form->setParent(this, Qt::Widget);
     SetAlign(form, alClient);
     form->show();
+    // Shown inside a hidden panel the form gets no show event of its own yet.
+    FitTextWidths(form);
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/Snapshot.h"
 
 #include "platform/ui/QtText.h"
+#include "platform/ui/TextFit.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -14,6 +15,7 @@ QImage RenderWidget(QWidget *widget) {
         return {};
     // Layouts and polish normally happen on show; do them so a never-shown form looks right.
     widget->ensurePolished();
+    FitTextWidths(widget);
     if (QLayout *layout = widget->layout())
         layout->activate();
     QSize size = widget->size().isEmpty() ? widget->sizeHint() : widget->size();

@@ -25,6 +25,8 @@ namespace {
 
 enum TExitCode { ExitOk = 0, ExitCreate = 1, ExitUsage = 2, ExitCall = 3, ExitSnapshot = 4 };
 
+constexpr int LoadWaitMs = 30000;
+
 const char *const RegisterHint = " (register its module with KvControlHost --register MODULE)";
 
 void Line(const std::string &text) {
@@ -103,6 +105,7 @@ private:
     int ResolveClass(std::string &classId);
     int RunSteps();
     void PrintMembers();
+    void WaitUntilLoaded();
 
     const TControlHostOptions &FOptions;
     TAutoPtr<TAutoObject> FObject;
@@ -134,6 +137,21 @@ void TControlHost::PrintMembers() {
         for (const TEventInfo &event : events->Events())
             Line("  " + std::to_string(event.Id) + " " + event.Signature());
     }
+}
+
+// A control still loading (a download, its first live values) is waited for, but not for ever:
+// past the bound the snapshot shows it as it is and says so.
+void TControlHost::WaitUntilLoaded() {
+    if (FControl->IsLoaded())
+        return;
+    QEventLoop wait;
+    FControl->OnLoaded = [&wait] { wait.quit(); };
+    QTimer::singleShot(LoadWaitMs, &wait, &QEventLoop::quit);
+    wait.exec();
+    FControl->OnLoaded = nullptr;
+    if (!FControl->IsLoaded())
+        std::fprintf(stderr, "KvControlHost: the control did not finish loading within %d s; the snapshot shows it as it is\n",
+                     LoadWaitMs / 1000);
 }
 
 int TControlHost::RunSteps() {
@@ -198,6 +216,7 @@ int TControlHost::Run() {
             // A container returns to its message loop before it paints: what the steps posted
             // (a deferred SRC load, live values) runs first.
             QCoreApplication::processEvents();
+            WaitUntilLoaded();
             if (FOptions.SettleMs > 0) {
                 QEventLoop settle;
                 QTimer::singleShot(FOptions.SettleMs, &settle, &QEventLoop::quit);

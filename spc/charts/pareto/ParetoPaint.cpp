@@ -27,7 +27,8 @@ double AxisStep(double range, bool whole) {
     return whole ? std::max(1.0, std::round(step)) : step;
 }
 
-void DrawAxisLabels(TCanvas &c, const TParetoGeometry &g, double max, bool right) {
+// Draws an axis's labels and adds their rectangles to taken.
+void DrawAxisLabels(TCanvas &c, const TParetoGeometry &g, double max, bool right, std::vector<TRect> &taken) {
     const double step = AxisStep(max, !right);
     for (int i = 0; i * step <= max + 1e-9 && i < 1000; ++i) {
         const double v = i * step;
@@ -36,7 +37,17 @@ void DrawAxisLabels(TCanvas &c, const TParetoGeometry &g, double max, bool right
         const int w = c.TextWidth(text), h = c.TextHeight(text);
         const int x = right ? g.Plot.Right + g.Depth + 4 : g.Plot.Left - w - 4;
         c.TextOut(x, y - h / 2, text);
+        taken.push_back(Bounds(x, y - h / 2, w, h));
     }
+}
+
+int Overlap(const TRect &r, const std::vector<TRect> &taken) {
+    int area = 0;
+    for (const TRect &t : taken) {
+        const TRect both = IntersectRect(r, t);
+        area += both.Width() * both.Height();
+    }
+    return area;
 }
 
 } // namespace
@@ -65,6 +76,28 @@ TColor ParetoPaletteColor(int k) {
     static constexpr TColor Palette[] = {clRed,  clGreen,  clYellow, clBlue,  clWhite,  clGray,   clFuchsia, clTeal,
                                          clNavy, clMaroon, clLime,   clOlive, clPurple, clSilver, clAqua,    clBlack};
     return Palette[k % (sizeof Palette / sizeof Palette[0])];
+}
+
+TRect ParetoMarkPlace(const TPoint &at, int w, int h, int depth, const TRect &room, const std::vector<TRect> &labels,
+                      const std::vector<TRect> &bars) {
+    const TRect places[] = {
+        Bounds(at.X - w / 2, at.Y - h - 5, w, h),         Bounds(at.X - w / 2, at.Y - h - 5 - depth, w, h),
+        Bounds(at.X - w - 5, at.Y - h - 3, w, h),
+        Bounds(at.X + 5, at.Y - h - 3, w, h),     Bounds(at.X - w - 5, at.Y - h / 2, w, h),
+        Bounds(at.X + 5, at.Y - h / 2, w, h),     Bounds(at.X + 5, at.Y + 3, w, h),
+    };
+    TRect best = places[0];
+    long bestCover = -1;
+    for (const TRect &r : places) {
+        if (r.Left < room.Left || r.Right > room.Right || r.Top < room.Top || r.Bottom > room.Bottom)
+            continue;
+        const long cover = 100000L * Overlap(r, labels) + Overlap(r, bars);
+        if (cover == 0)
+            return r;
+        if (bestCover < 0 || cover < bestCover)
+            best = r, bestCover = cover;
+    }
+    return best;
 }
 
 TParetoGeometry PaintParetoChart(TCanvas &c, const TRect &area, const TParetoPlot &plot, const TFormat1 &s) {
@@ -119,6 +152,10 @@ TParetoGeometry PaintParetoChart(TCanvas &c, const TRect &area, const TParetoPlo
                    {p.Right, p.Bottom}});
     }
 
+    // What the percentage marks keep clear of: the bars, and their marks, the points and the
+    // axis labels.
+    std::vector<TRect> bars, taken;
+
     // Bars.
     for (size_t k = 0; k < plot.Bars.size(); ++k) {
         const TParetoBar &bar = plot.Bars[k];
@@ -128,6 +165,7 @@ TParetoGeometry PaintParetoChart(TCanvas &c, const TRect &area, const TParetoPlo
         const int left = g.SlotLeft(bar.X), right = g.XPixel(bar.X + 0.5), y = std::max(p.Top, g.YPixel(bar.Value));
         c.Brush.Color = color;
         c.Rectangle(left, y, right + 1, p.Bottom + 1);
+        bars.push_back({left, y - g.Depth, right + g.Depth + 1, p.Bottom + 1});
         if (g.Depth) {
             c.Brush.Color = Darker(color);
             c.Polygon({{left, y}, {left + g.Depth, y - g.Depth}, {right + g.Depth, y - g.Depth}, {right, y}});
@@ -136,7 +174,9 @@ TParetoGeometry PaintParetoChart(TCanvas &c, const TRect &area, const TParetoPlo
         }
         if (s.LabelDrow) {
             const std::string text = ParetoNumber(bar.Value);
-            c.TextOut((left + right) / 2 - c.TextWidth(text) / 2, y - g.Depth - textHeight - 2, text);
+            const int x = (left + right) / 2 - c.TextWidth(text) / 2;
+            c.TextOut(x, y - g.Depth - textHeight - 2, text);
+            taken.push_back(Bounds(x, y - g.Depth - textHeight - 2, c.TextWidth(text), textHeight));
         }
     }
 
@@ -151,18 +191,24 @@ TParetoGeometry PaintParetoChart(TCanvas &c, const TRect &area, const TParetoPlo
     c.Pen.Width = 1;
     c.Pen.Color = clBlack;
     c.Brush.Color = s.LineColor;
-    for (size_t i = 0; i < points.size(); ++i) {
-        c.Rectangle(points[i].X - 3, points[i].Y - 3, points[i].X + 4, points[i].Y + 4);
-        if (s.LabelDrow) {
-            const std::string &text = plot.Line[i].Label;
-            c.TextOut(points[i].X - c.TextWidth(text) / 2, points[i].Y - textHeight - 5, text);
-        }
+    for (const TPoint &pt : points) {
+        c.Rectangle(pt.X - 3, pt.Y - 3, pt.X + 4, pt.Y + 4);
+        taken.push_back({pt.X - 3, pt.Y - 3, pt.X + 4, pt.Y + 4});
     }
 
     // Axes and their titles.
     c.Brush.Style = bsClear;
-    DrawAxisLabels(c, g, plot.LeftMax, false);
-    DrawAxisLabels(c, g, g.RightMax, true);
+    DrawAxisLabels(c, g, plot.LeftMax, false, taken);
+    DrawAxisLabels(c, g, g.RightMax, true, taken);
+    if (s.LabelDrow) {
+        const TRect room{area.Left, p.Top - g.Depth - textHeight - 2, p.Right + g.Depth, p.Bottom};
+        for (size_t i = 0; i < points.size(); ++i) {
+            const std::string &text = plot.Line[i].Label;
+            const TRect r = ParetoMarkPlace(points[i], c.TextWidth(text), textHeight, g.Depth, room, taken, bars);
+            c.TextOut(r.Left, r.Top, text);
+            taken.push_back(r);
+        }
+    }
     if (s.LUnit && !s.UnitName.empty())
         c.TextOut(area.Left + 4, p.Top - g.Depth - textHeight - 2, s.UnitName);
     if (s.RUnit)

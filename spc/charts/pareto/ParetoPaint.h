@@ -26,4 +26,10 @@ struct TParetoGeometry {
 // The colour of bar k when each bar has its own.
 TColor ParetoPaletteColor(int k);
 
+// Where the w × h percentage mark of a line point goes: above the point when that is free, else
+// above a bar's top face of the given depth or beside the point, inside room. Labels must stay
+// clear; a bar may be covered when no free place is left.
+TRect ParetoMarkPlace(const TPoint &at, int w, int h, int depth, const TRect &room, const std::vector<TRect> &labels,
+                      const std::vector<TRect> &bars);
+
 TParetoGeometry PaintParetoChart(TCanvas &canvas, const TRect &area, const TParetoPlot &plot, const TFormat1 &settings);

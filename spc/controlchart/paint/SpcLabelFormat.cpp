@@ -81,8 +81,19 @@ std::vector<std::string> SeparateStrList(const std::string &text, int width,
             std::size_t n = std::min(CharLength(static_cast<unsigned char>(text[i])), text.size() - i);
             std::string next = text.substr(i, n);
             if (!line.empty() && textWidth(line + next) >= width) {
-                lines.push_back(line);
-                line.clear();
+                // A name of words ("12/18 08:00") breaks at its last blank, not inside a word.
+                std::size_t blank = line.rfind(' ');
+                if (blank != std::string::npos && blank > 0 && next != " ") {
+                    lines.push_back(line.substr(0, blank));
+                    line.erase(0, blank + 1);
+                } else {
+                    lines.push_back(line);
+                    line.clear();
+                }
+                if (next == " " && line.empty()) {
+                    i += n;
+                    continue;
+                }
             }
             line += next;
             i += n;
@@ -93,4 +104,15 @@ std::vector<std::string> SeparateStrList(const std::string &text, int width,
         throw std::runtime_error(std::string("SeparateStrList:") + e.what());
     }
     return lines;
+}
+
+std::string LotLabelText(const std::string &text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text)
+        if (ch == ' ')
+            out += "\xE2\x80\x82";
+        else
+            out += ch;
+    return out;
 }

@@ -27,7 +27,13 @@ int WidthDigits(double value, int fallback);
 std::string AxisLabelFormat(const std::string &format, bool keepMinutes);
 
 // Breaks text into lines narrower than width pixels as measured by textWidth, one character
-// at a time, never splitting a character (or a surrogate pair); raises with the prefix
+// at a time, never splitting a character (or a surrogate pair); a line that overflows breaks
+// at its last blank when it has one, and the blank goes; raises with the prefix
 // "SeparateStrList:" when measuring fails.
 std::vector<std::string> SeparateStrList(const std::string &text, int width,
                                          const std::function<int(const std::string &)> &textWidth);
+
+// The text of a lot label as drawn: each blank becomes an en space. The blank of the suite's
+// proportional face is narrower than the side bearings of its digits, so "12/18 08:00" would
+// read as one word.
+std::string LotLabelText(const std::string &text);

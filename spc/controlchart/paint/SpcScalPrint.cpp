@@ -225,7 +225,8 @@ void TControlChartPaint::Gfnc1(const std::string &Cmt, int xx, int yy, int wi, c
         c.Font.Height = FScale.LotFontSize < 1 ? 13 : FScale.LotFontSize;
         int h = c.TextHeight("H");
         auto width = [&c](const std::string &s) { return c.TextWidth(s); };
-        std::vector<std::string> names = SeparateStrList(Cmt, wi, width);
+        auto nameWidth = [&c](const std::string &s) { return c.TextWidth(LotLabelText(s)); };
+        std::vector<std::string> names = SeparateStrList(Cmt, wi, nameWidth);
         std::vector<std::string> means = SeparateStrList(Val, FScale.XValueHeight + 20, width);
         int n = int(std::max(names.size(), means.size()));
 
@@ -255,7 +256,7 @@ void TControlChartPaint::Gfnc1(const std::string &Cmt, int xx, int yy, int wi, c
         if (FScale.bLotFontReverse) {
             int X = xx - h / 2;
             for (std::size_t i = 0; i < names.size(); ++i, X += h) {
-                TextOutTategaki(X, yy + wi - 2, 1, names[i]);
+                TextOutTategaki(X, yy + wi - 2, 1, LotLabelText(names[i]));
                 if (i == 0)
                     FLastxx = xx + 1;
             }
@@ -269,7 +270,7 @@ void TControlChartPaint::Gfnc1(const std::string &Cmt, int xx, int yy, int wi, c
         } else {
             int X = xx + h;
             for (const std::string &name : names) {
-                TextOutTategaki(X - h / 2, yy, 3, name);
+                TextOutTategaki(X - h / 2, yy, 3, LotLabelText(name));
                 X -= h;
             }
             if (!names.empty())

@@ -5,6 +5,7 @@
 #include "platform/system/DateTimeLabel.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FlowLayout.h"
 #include "platform/ui/StdCtrls.h"
 #include "spc/controlchart/panel/GuardedHandler.h"
 
@@ -12,9 +13,8 @@
 #include <QSignalBlocker>
 
 void TControlChart::CreateToolbar() {
-    auto *row = new QHBoxLayout(ButtonPanel);
+    auto *row = new TFlowLayout(ButtonPanel);
     row->setContentsMargins(2, 1, 2, 1);
-    row->setSpacing(2);
     // The view buttons in three groups: both charts or the histogram, the X chart alone, the
     // second chart alone.
     GroupBox3 = new TGroupBox(ButtonPanel, "GroupBox3", "グラフ選択");
@@ -68,7 +68,6 @@ void TControlChart::CreateToolbar() {
     button("btnPrint", "印刷", &TControlChart::BitmapHardCopy);
     button("btnExcel", "Excelに貼付け", &TControlChart::BitmapCopy);
     button("btnChartParamsDlg", "スケール設定", &TControlChart::GrapScaleSet);
-    row->addStretch(1);
     RefTimer.OnTimer = [this] { Guarded([this] { RefTimerTimer(); }); };
 }
 

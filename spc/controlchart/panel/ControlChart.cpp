@@ -41,7 +41,8 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     ButtonPanel = new TPanel(this, "ButtonPanel");
-    ButtonPanel->setFixedHeight(46);
+    // One row of 46 pixels when the control is wide enough, more rows when it is not.
+    ButtonPanel->setMinimumHeight(46);
     layout->addWidget(ButtonPanel);
     CreateToolbar();
     tsplitter21 = new QSplitter(Qt::Vertical, this);

@@ -13,6 +13,7 @@
 
 #include <QKeyEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <cmath>
 
 namespace {
@@ -256,6 +257,19 @@ void TKvChart::SetGridFontSize() {
     FGrid->SetColWidths(2, FGridWidth1);
     if (FGrid->EditorMode())
         FGrid->HideEditor();
+    if (FRight && !FbDegiBottom && Align(FRight) == alRight && FRight->width() < SideLegendMinWidth())
+        FRight->resize(SideLegendMinWidth(), FRight->height());
+}
+
+int TKvChart::SideLegendMinWidth() const {
+    if (!FGrid || !FRight)
+        return 0;
+    const int line = FGrid->GridLineWidth();
+    int width = 2 * FGrid->frameWidth() + FGrid->verticalScrollBar()->sizeHint().width();
+    for (int col = 0; col <= FGrid->FixedCols() && col < FGrid->ColCount(); ++col)
+        width += FGrid->ColWidths(col) + line;
+    // The panel's own frame around the grid.
+    return width + FRight->width() - FRight->contentsRect().width();
 }
 
 void TKvChart::SetFRight2() {
@@ -282,7 +296,7 @@ void TKvChart::SetDegiPanel() {
             SetAlign(FRight, alRight);
             if (unplaced)
                 FLegendWidth = 400;
-            FRight->resize(FLegendWidth, FRight->height());
+            FRight->resize(std::max(FLegendWidth, SideLegendMinWidth()), FRight->height());
         }
         m_Split->SetResizingControl(FRight);
         m_Split->setVisible(true);

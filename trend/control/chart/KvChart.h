@@ -255,6 +255,9 @@ public:
     void SetGridFontSize();
     void SetFRight2();
     void SetDegiPanel();
+    // The least width of the legend beside the plot: its fixed columns and the first value
+    // column whole, with the grid's frame and scroll bar, as the grid's font measures them.
+    int SideLegendMinWidth() const;
     void SetInWeb(bool v) { FbInWeb = v; }
     // Lays out the button bar by fPanelMode (0 normal, 1 compact, 2 none).
     void SetPanel1();

@@ -215,8 +215,10 @@ void CKorvaneCtrl::AfterFrame(int count) {
     RefreshFromValues();
     if (FRedrawState == 2) {
         FValuesPending -= count;
-        if (FValuesPending <= 0)
+        if (FValuesPending <= 0) {
             FRedrawState = 1;
+            SetLoaded();
+        }
     }
     if (FRedrawState == 1)
         Invalidate();
@@ -264,6 +266,7 @@ void CKorvaneCtrl::OnTimer(int id) {
                     FRedrawState = 1;
                     RefreshFromValues();
                     Invalidate();
+                    SetLoaded();
                 }
             }
             RunTimedActions();

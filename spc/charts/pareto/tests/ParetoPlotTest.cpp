@@ -1,5 +1,7 @@
 // The Pareto arithmetic over a table of cases: sums per code, order, the "その他" bar, the
-// cumulative line, axis ranges and the title; then the code table, name wrapping and hints.
+// cumulative line, axis ranges and the title; then the code table, name wrapping, hints and
+// where the line's percentage marks go.
+#include "spc/charts/pareto/ParetoPaint.h"
 #include "spc/charts/pareto/ParetoPlot.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,36 @@ TEST(ParetoPlot, WrapsAtTheLastCharacterThatFits) {
     EXPECT_EQ(WrapParetoName("ABCDEFG", 35, ten), "ABC\rDEF\rG");
     // Double-byte characters stay whole; outer blanks go.
     EXPECT_EQ(WrapParetoName(" 不良品種 ", 25, ten), "不\r良品\r種");
+}
+
+TEST(ParetoPlot, PercentMarksKeepClearOfLabelsAndBarFaces) {
+    const TRect room{0, 0, 640, 400};
+    // The first point at the bottom-left corner, beside the axis label "0"; the point on the
+    // first bar's top corner under that bar's value mark ("0%" and "45%" of a sample).
+    const TRect axisZero{50, 392, 60, 406}, valueMark{105, 218, 121, 232};
+    const TRect firstBar{70, 232, 167, 401}, secondBar{155, 302, 252, 401};
+    const std::vector<TRect> bars{firstBar, secondBar};
+    struct TMark {
+        TPoint At;
+        std::vector<TRect> Labels;
+        bool BarFree;
+    } marks[] = {
+        {{70, 399}, {axisZero, valueMark}, false},
+        {{155, 243}, {axisZero, valueMark}, true},
+        {{400, 100}, {}, true},
+    };
+    for (const TMark &m : marks) {
+        const TRect r = ParetoMarkPlace(m.At, 24, 14, 12, room, m.Labels, bars);
+        for (const TRect &label : m.Labels)
+            EXPECT_TRUE(IntersectRect(r, label).IsEmpty()) << m.At.X << "," << m.At.Y;
+        if (m.BarFree) {
+            for (const TRect &bar : bars)
+                EXPECT_TRUE(IntersectRect(r, bar).IsEmpty()) << m.At.X << "," << m.At.Y;
+        }
+        EXPECT_TRUE(r.Left >= room.Left && r.Right <= room.Right && r.Top >= room.Top && r.Bottom <= room.Bottom);
+    }
+    // In the open a mark stands centred above its point.
+    EXPECT_EQ(ParetoMarkPlace({400, 100}, 24, 14, 12, room, {}, bars), Bounds(388, 81, 24, 14));
 }
 
 TEST(ParetoPlot, HintOfTheBarUnderThePointer) {

@@ -174,6 +174,11 @@ TEST(SpcLabelFormat, NumbersDatesAndLineBreaks) {
                             "B",
                             35, width);
     EXPECT_EQ(lines, (std::vector<std::string>{"A", "\xE3\x81\x82", "B"}));
+    // A date and time break at the blank, never inside the time; a blank at a break goes.
+    EXPECT_EQ(SeparateStrList("12/18 08:00", 75, width), (std::vector<std::string>{"12/18", "08:00"}));
+    EXPECT_EQ(SeparateStrList("ABC DEFGHIJ", 55, width), (std::vector<std::string>{"ABC", "DEFGH", "IJ"}));
+    EXPECT_EQ(SeparateStrList("ABCD EF", 45, width), (std::vector<std::string>{"ABCD", "EF"}));
+    EXPECT_EQ(LotLabelText("12/18 08:00"), "12/18\xE2\x80\x82" "08:00");
     EXPECT_TRUE(SeparateStrList("", 35, width).empty());
     auto broken = [](const std::string &) -> int { throw std::runtime_error("no font"); };
     try {

@@ -189,3 +189,16 @@ TEST(ChartSetupTest, UnshownChartPaintsWithItsButtonBar) {
     EXPECT_TRUE(chart.FPanelB->isHidden());
     EXPECT_EQ(chart.findChild<TSpeedButton *>("FHideBtn")->Caption(), "▲");
 }
+
+TEST_F(SetupTest, ALargerGridFontWidensTheSideLegendToItsFirstValueColumn) {
+    ASSERT_FALSE(chart->FbDegiBottom);
+    for (int size : {9, 14, 20}) {
+        chart->fFontSize2 = size;
+        chart->SetGridFontSize();
+        QApplication::processEvents();
+        int needed = 0;
+        for (int col = 0; col <= 3; ++col)
+            needed += chart->FGrid->ColWidths(col) + chart->FGrid->GridLineWidth();
+        EXPECT_GE(chart->FGrid->viewport()->width(), needed) << size;
+    }
+}

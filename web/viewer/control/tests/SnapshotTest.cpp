@@ -1,0 +1,101 @@
+// The host's snapshot of a screen served live: however short the settling time, the picture
+// shows the screen once it is loaded and drawn with its first values, every object on it.
+#include "GateTestSupport.h"
+#include "testing/TempFolder.h"
+#include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/writer/ScreenDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr const char *Tags = "name,type,value\n"
+                             "Level,double,72.5\n"
+                             "Flow,double,12.25\n"
+                             ".127.0.0.1_Kv_LANG,double,1\n";
+
+constexpr int Columns = 25;
+constexpr int Rows = 40;
+constexpr int CellWidth = 39;
+constexpr int CellHeight = 19;
+constexpr unsigned Background = 0xe3e8ee;
+constexpr unsigned High = 0x2eaa4f;
+
+// A rectangle green while its tag is high and a value box under it, 1,000 times each.
+std::string BigScreen() {
+    std::string text = "screen 1000 800 background #e3e8ee\n";
+    for (int row = 0; row < Rows; ++row)
+        for (int col = 0; col < Columns; ++col) {
+            const std::string x = std::to_string(10 + col * CellWidth), y = std::to_string(10 + row * CellHeight);
+            const char *tag = (row + col) % 2 ? "[Level]" : "[Flow]";
+            text += "rect " + x + " " + y + " 36 8 fill #c0c8d0 when " + tag + ">50 #2eaa4f\n";
+            text += "value " + x + " " + std::to_string(18 + row * CellHeight) + " 36 10 " + tag +
+                    " digits 4 decimals 1 size 9\n";
+        }
+    return text;
+}
+
+unsigned Rgb(const QImage &image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFF;
+}
+
+class ScreenSnapshot : public testing::Test {
+protected:
+    void SetUp() override {
+        Tagger = std::make_unique<TTagServerProcess>(Gate.Folder, Tags);
+        ASSERT_TRUE(Tagger->Running());
+        ASSERT_TRUE(Gate.Start());
+        TScreenDocument document = BuildScreenDocument(BigScreen());
+        WriteScreenDocument(Gate.Root() + "/big.kda", document);
+        ASSERT_EQ(RunProgram({Host, "--register", std::string(KV_BIN_DIR) + "/libKvWebScreen.so"}), 0);
+    }
+    void TearDown() override {
+        Gate.Stop();
+        Tagger.reset();
+    }
+    const std::string Host = std::string(KV_BIN_DIR) + "/KvControlHost";
+    TGateFixture Gate;
+    std::unique_ptr<TTagServerProcess> Tagger;
+    TTempFolder Temp;
+};
+
+TEST_F(ScreenSnapshot, ShowsEveryObjectWithItsValuesWhateverTheSettlingTime) {
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/big.kda";
+    for (const char *settle : {"0", "300"}) {
+        const std::string png = Temp.File(std::string("big-") + settle + ".png");
+        ASSERT_EQ(RunProgram({Host, "--document", url, "--size", "1000x800", "--snapshot", png, "--settle-ms", settle}),
+                  0);
+        QImage image(QString::fromStdString(png));
+        ASSERT_FALSE(image.isNull()) << png;
+        ASSERT_EQ(image.size(), QSize(1000, 800));
+        std::set<unsigned> colours;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(Rgb(image, x, y));
+        ASSERT_GT(colours.size(), 2u) << "settle " << settle << ": the snapshot is blank";
+        // Each rectangle shows the value of its tag: Level is high, Flow is not.
+        int wrong = 0, unwritten = 0;
+        for (int row = 0; row < Rows; ++row)
+            for (int col = 0; col < Columns; ++col) {
+                const int x = 10 + col * CellWidth, y = 10 + row * CellHeight;
+                const unsigned expected = (row + col) % 2 ? High : 0xc0c8d0;
+                wrong += Rgb(image, x + 18, y + 4) != expected;
+                // The value under it is written in dark digits.
+                bool ink = false;
+                for (int dx = 2; dx < 34 && !ink; ++dx)
+                    for (int dy = 1; dy < 9 && !ink; ++dy)
+                        ink = qGray(image.pixel(x + dx, y + 8 + dy)) < 100;
+                unwritten += !ink;
+            }
+        EXPECT_EQ(wrong, 0) << "settle " << settle;
+        EXPECT_EQ(unwritten, 0) << "settle " << settle;
+        EXPECT_EQ(Rgb(image, 999, 799), Background);
+    }
+}
+
+} // namespace
