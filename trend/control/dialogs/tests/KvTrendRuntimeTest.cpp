@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
 #include <cstring>
 
 namespace {
@@ -54,11 +57,16 @@ TEST_F(TrendRuntime, ConnectsAndPicksTheRuntimeTagsOfThePens) {
     EXPECT_EQ(chart.SeriesAttribute[1].KvTagName, "Level");
     EXPECT_EQ(chart.SeriesAttribute[2].KvTagName, "Flow");
     EXPECT_EQ(data.Live().Names(), (std::vector<std::string>{"Level", "Flow"}));
-    {
+    // The core API delivers the first values from its own thread: wait for them, bounded.
+    auto values = [&] {
         std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
-        EXPECT_EQ(data.Live().fRtData[1], 3);
-        EXPECT_EQ(data.Live().fRtData[2], 12.5);
-    }
+        return std::pair{data.Live().fRtData[1], data.Live().fRtData[2]};
+    };
+    QDeadlineTimer deadline(10000);
+    while (values() != std::pair{3.0, 12.5} && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(values().first, 3);
+    EXPECT_EQ(values().second, 12.5);
     TrendConnectRuntime(chart, data, false);
     EXPECT_FALSE(chart.FbConnectKv);
 }
