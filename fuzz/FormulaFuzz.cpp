@@ -11,8 +11,9 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 
@@ -23,7 +24,7 @@ struct TMode {
     int Row, Col;
 };
 
-std::unique_ptr<TParsedTokenList> Parse(TMemoryWorkbook &book, const TMode &mode, const std::u16string &text) {
+std::unique_ptr<TParsedTokenList> Parse(TXlsFile &book, const TMode &mode, const std::u16string &text) {
     TFormulaConvertTextToInternal converter(&book, 1, text, true, mode.Relative, 0, mode.ForceSheet,
                                             mode.ForceSheet ? u"Sheet2" : u"", mode.Absolute);
     converter.SetBaseCell(mode.Row, mode.Col);
@@ -41,7 +42,7 @@ std::unique_ptr<TParsedTokenList> Parse(TMemoryWorkbook &book, const TMode &mode
     return converter.DetachResult();
 }
 
-std::u16string Write(TMemoryWorkbook &book, const TMode &mode, const TParsedTokenList &tokens) {
+std::u16string Write(TXlsFile &book, const TMode &mode, const TParsedTokenList &tokens) {
     TFormulaTextOptions options;
     options.Workbook = &book;
     options.CellRow = mode.Row;
@@ -70,11 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                      cell & 15};
     const std::u16string text = Utf8ToUtf16(input.Rest());
 
-    TMemoryWorkbook book(2);
-    book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
-    book.AddTable(1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                                                     std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
-    book.SetR1C1(mode.R1C1);
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    book.AddNamedRange(TXlsNamedRange(u"Name1", 0, 0, u"=Sheet1!$A$1"));
+    book.SetR1C1ReferenceMode(mode.R1C1);
     std::unique_ptr<TParsedTokenList> tokens;
     try {
         tokens = Parse(book, mode, text);

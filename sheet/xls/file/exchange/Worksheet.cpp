@@ -1,5 +1,5 @@
 // Cells, the cell map of a sheet, and "A1" place names.
-#include "platform/office/Worksheet.h"
+#include "sheet/xls/file/exchange/Worksheet.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The worksheet the suite's dialogs exchange tables with: a named sheet whose cells hold text,
 // a number or nothing, read one at a time or as a block and written a block in one operation.
-// Behind it a workbook file (XlsxWorksheet) or, in tests, the in-memory sheet below.
+// Behind it a sheet of a workbook file (TWorkbookWorksheet) or, in tests, the in-memory sheet below.
 #pragma once
 
 #include <map>
