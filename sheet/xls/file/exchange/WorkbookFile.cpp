@@ -239,9 +239,7 @@ int TWorkbookFile::AddSheet(const std::string &name) {
 
 TCell TWorkbookFile::Cell(int index, int row, int col) const {
     const int sheet = ModelSheet(index);
-    if (row < 1 || row > MaxSheetRows || col < 1 || col > MaxSheetColumns)
-        throw EWorksheetError("cell row " + std::to_string(row) + ", column " + std::to_string(col) +
-                              " is outside the sheet");
+    CheckSheetPlace(row, col);
     if (FPackage)
         return FPackage->Cells(sheet - 1).Get(row, col);
     return FromValue(FFile->ReadCellOnSheet(sheet, row, col));
@@ -251,16 +249,8 @@ TCellBlock TWorkbookFile::Block(int index, int row, int col, int rows, int cols)
     const int sheet = ModelSheet(index);
     if (FPackage)
         return FPackage->Cells(sheet - 1).Block(row, col, rows, cols);
-    if (rows <= 0 || cols <= 0)
+    if (!FitBlockRead(row, col, rows, cols))
         return {};
-    if (row < 1 || row > MaxSheetRows || col < 1 || col > MaxSheetColumns)
-        throw EWorksheetError("cell row " + std::to_string(row) + ", column " + std::to_string(col) +
-                              " is outside the sheet");
-    if (static_cast<long long>(rows) * cols > MaxBlockCells)
-        throw EWorksheetError("block of " + std::to_string(rows) + " x " + std::to_string(cols) +
-                              " cells is too large");
-    rows = std::min(rows, MaxSheetRows - row + 1);
-    cols = std::min(cols, MaxSheetColumns - col + 1);
     TCellBlock block(static_cast<std::size_t>(rows), TCellRow(static_cast<std::size_t>(cols)));
     // Only the rows the sheet uses are read, so a large block over a small sheet stays cheap.
     const int lastRow = std::min(row + rows - 1, FFile->RowCountOnSheet(sheet));
@@ -272,29 +262,14 @@ TCellBlock TWorkbookFile::Block(int index, int row, int col, int rows, int cols)
     return block;
 }
 
-void TWorkbookFile::CheckBlock(int index, int row, int col, const TCellBlock &block) const {
-    ModelSheet(index);
-    std::size_t widest = 0;
-    for (const TCellRow &cells : block)
-        widest = std::max(widest, cells.size());
-    if (block.empty() || widest == 0)
-        return;
-    const long long lastRow = row + static_cast<long long>(block.size()) - 1;
-    const long long lastCol = col + static_cast<long long>(widest) - 1;
-    if (row < 1 || col < 1 || lastRow > MaxSheetRows || lastCol > MaxSheetColumns)
-        throw EWorksheetError("a block of " + std::to_string(block.size()) + " x " + std::to_string(widest) +
-                              " cells at row " + std::to_string(row) + ", column " + std::to_string(col) +
-                              " is outside the sheet");
-}
-
 void TWorkbookFile::SetCell(int index, int row, int col, const TCell &cell) {
     SetBlock(index, row, col, {{cell}});
 }
 
 void TWorkbookFile::SetBlock(int index, int row, int col, const TCellBlock &block) {
-    // Checked first, so that a block that does not fit changes nothing.
-    CheckBlock(index, row, col, block);
     const int sheet = ModelSheet(index);
+    // Checked first, so that a block that does not fit changes nothing.
+    CheckBlockWrite(row, col, block);
     if (FPackage) {
         FPackage->EditCells(sheet - 1).SetBlock(row, col, block);
         return;

@@ -68,7 +68,6 @@ public:
 
 private:
     int ModelSheet(int index) const;
-    void CheckBlock(int index, int row, int col, const TCellBlock &block) const;
     std::unique_ptr<TXlsxWorkbook> PackageCopy() const;
     std::unique_ptr<sheet::TXlsFile> FileCopy() const;
 

@@ -95,6 +95,14 @@ private:
     std::string FName;
 };
 
+// EWorksheetError for a place outside the sheet.
+void CheckSheetPlace(int row, int col);
+// The block a read of rows x cols from (row, col) gets, cut at the sheet's edge; EWorksheetError
+// for a place outside the sheet or more than MaxBlockCells cells. False for an empty block.
+bool FitBlockRead(int row, int col, int &rows, int &cols);
+// EWorksheetError unless the whole block lands inside the sheet.
+void CheckBlockWrite(int row, int col, const TCellBlock &block);
+
 // "A1" names of places: column letters from 1 ("A") to 16384 ("XFD").
 std::string ColumnName(int col);
 std::string CellName(int row, int col);
