@@ -15,6 +15,8 @@
 #include "sheet/xls/styles/ThemeRecord.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/xlsx/writer/ConditionalFormatWriter.h"
+#include "sheet/xlsx/writer/XlsxPhonetic.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
 #include "sheet/xls/shapes/FontListFonts.h"
@@ -44,9 +46,10 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
-                                     TExcelFile &file)
+                                     TExcelFile &file, TGuidSource guids)
     : FWriter(writer), FWorkbook(workbook), FFile(file),
-      FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)), FIndexedColorsAsRgb(indexedColorsAsRgb),
+      FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)), FGuids(std::move(guids)),
+      FIndexedColorsAsRgb(indexedColorsAsRgb),
       FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
 
 TXlsxRecordWriter::~TXlsxRecordWriter() = default;
@@ -205,7 +208,7 @@ void TXlsxRecordWriter::WriteSheetEntries() {
         w.OpenElement(u"sheet");
         w.WriteAttrText(u"name", g.SheetName(i));
         w.WriteAttrUInt(u"sheetId", g.BoundSheets.TabIdAt(i));
-        w.WriteAttrRelId(u"r:id", FIds->Sheet(i));
+        w.WriteAttrRelId(u"id", FIds->Sheet(i));
         const int options = g.SheetOptions(i);
         if (options & 2)
             w.WriteAttrText(u"state", u"veryHidden");
@@ -349,6 +352,8 @@ void TXlsxRecordWriter::WriteSharedStringsPart() {
             text.RunsSize = static_cast<int>(entry->Runs.size());
             WriteXlsxRichString(w, text, fonts, &FFile, FIndexedColorsAsRgb);
         }
+        if (!entry->Phonetic.empty())
+            WriteXlsxPhonetic(w, entry->Phonetic);
         w.CloseElement();
     }
     w.WriteEndRoot();

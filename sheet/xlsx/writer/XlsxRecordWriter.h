@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/xlsx/writer/PackagePartsWriter.h"
 #include "sheet/xlsx/writer/XlsxRelationshipIds.h"
 
 namespace sheet {
@@ -17,20 +18,24 @@ class TExcelFile;
 class TSheet;
 class TWorkbook;
 class TWorkbookGlobals;
+class TXlsxConditionalFormatWriter;
 class TXlsxDrawingWriter;
 struct TAlignmentForce;
 
 // The part counters that number side parts over the whole package (the first table of the
-// package is table 1 whichever sheet holds it).
-struct TSheetPartCounters {
-    int PivotTables = 0, QueryTables = 0, ControlProperties = 0, Timelines = 0, Slicers = 0, Tables = 0,
-        SingleCellTables = 0;
+// package is table 1 whichever sheet holds it); pivot, query and single-cell tables count in the
+// package parts writer's counters.
+struct TSheetFileCounters {
+    TSheetPartCounters Package;
+    int ControlProperties = 0, Timelines = 0, Slicers = 0, Tables = 0;
     int VmlDrawings = 1;
 };
 
 class TXlsxRecordWriter {
 public:
-    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TExcelFile &file);
+    // guids gives the identifiers of data bars and rules (tests pass fixed ones).
+    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TExcelFile &file,
+                      TGuidSource guids = SystemGuidSource());
     ~TXlsxRecordWriter();
     TXlsxRecordWriter(const TXlsxRecordWriter &) = delete;
     TXlsxRecordWriter &operator=(const TXlsxRecordWriter &) = delete;
@@ -80,7 +85,7 @@ private:
     void WriteColors();
     // Sheets.
     void WriteSheetParts();
-    void WriteSheetPart(int index, TSheetPartCounters &counters);
+    void WriteSheetPart(int index, TSheetFileCounters &counters);
     void WriteWorksheetElements(TSheet &sheet, int index, int kind, int &counter);
     void WriteSheetProperties(TSheet &sheet, int kind);
     void WriteDimension(TSheet &sheet);
@@ -92,6 +97,10 @@ private:
     void WriteProtectedRanges(TSheet &sheet);
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
+    void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
+    void WriteLegacyDrawing(TSheet &sheet, int &counter);
+    // The conditional-format writer, set to the 0-based sheet whose differential formats it writes.
+    TXlsxConditionalFormatWriter &ConditionalFormats(int sheetIndex);
     void WriteHyperlinks(TSheet &sheet, int &counter);
     void WritePrintOptions(TSheet &sheet);
     void WritePageMargins(TSheet &sheet);
@@ -99,13 +108,17 @@ private:
     void WriteHeaderFooter(TSheet &sheet);
     void WritePageBreaks(TSheet &sheet, bool rows);
     void WriteBackgroundPicture(TSheet &sheet, int kind, int &counter);
-    void WriteSheetExtensions(TSheet &sheet);
-    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int counter);
+    void WriteSheetExtensions(TSheet &sheet, int index);
+    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int counter,
+                             TSheetFileCounters &counters);
 
     TOpenXmlWriter &FWriter;
     TWorkbook &FWorkbook;
     TExcelFile &FFile;
     std::unique_ptr<TXlsxDrawingWriter> FDrawing;
+    std::unique_ptr<TXlsxConditionalFormatWriter> FConditionalFormats;
+    TGuidSource FGuids;
+    int FCurrentSheet = 0;
     bool FIndexedColorsAsRgb;
     std::unique_ptr<TWorkbookRelationshipIds> FIds;
     std::vector<bool> FDateFormats; // per cell format, strict saves only

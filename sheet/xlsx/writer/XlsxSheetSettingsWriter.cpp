@@ -8,6 +8,7 @@
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
 
 namespace sheet {
@@ -80,8 +81,8 @@ void TXlsxRecordWriter::WriteAutoFilter(TSheet &sheet, int index) {
 void TXlsxRecordWriter::WriteMergedCells(TSheet &sheet) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElementEx(u"mergeCells", true);
-    for (int i = 1; i <= sheet.MergedCellCount(); ++i) {
-        const TXlsCellRange r = sheet.GetMergedCell(i); // 1-based
+    for (int i = 0; i < sheet.MergedCellCount(); ++i) {
+        const TXlsCellRange r = sheet.GetMergedCell(i); // 1-based rows and columns
         if (r.IsNull())
             continue;
         w.OpenElement(u"mergeCell");
@@ -105,7 +106,7 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
             if (properties.LinkType == hlLocalFile && !StrStartsWith(target, u"file:"))
                 target = u"file:///" + target;
             w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter), w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
-            w.WriteAttrRelId(u"r:id", counter);
+            w.WriteAttrRelId(u"id", counter);
         }
         w.WriteAttrText(u"location", properties.TextMark);
         w.WriteAttrText(u"tooltip", properties.Hint);
@@ -233,10 +234,22 @@ void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
     w.CloseElement();
 }
 
+void TXlsxRecordWriter::WriteLegacyDrawing(TSheet &sheet, int &counter) {
+    TOpenXmlWriter &w = FWriter;
+    if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict())) {
+        counter = CheckedAdd(counter, 1);
+        w.OpenElement(u"legacyDrawing");
+        w.WriteAttrRelId(u"id", counter);
+        w.CloseElement();
+    }
+    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict())) {
+        counter = CheckedAdd(counter, 1);
+        w.OpenElement(u"legacyDrawingHF");
+        w.WriteAttrRelId(u"id", counter);
+        w.CloseElement();
+    }
+}
+
 void TXlsxRecordWriter::WriteBackgroundPicture(TSheet &, int, int &) {}
-
-void TXlsxRecordWriter::WriteSheetExtensions(TSheet &) {}
-
-void TXlsxRecordWriter::WriteSheetSideParts(TSheet &, int, const std::u16string &, int) {}
 
 } // namespace sheet

@@ -47,12 +47,12 @@ void TXlsxRecordWriter::WriteSheetParts() {
         for (int i = 0; i < xfs.Count(); ++i)
             FDateFormats.push_back(IsDateTimeFormat(Globals().Formats.FormatString(xfs.ItemAt(i)->FormatIndex)));
     }
-    TSheetPartCounters counters;
+    TSheetFileCounters counters;
     for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
         WriteSheetPart(i, counters);
 }
 
-void TXlsxRecordWriter::WriteSheetPart(int index, TSheetPartCounters &) {
+void TXlsxRecordWriter::WriteSheetPart(int index, TSheetFileCounters &counters) {
     TSheet &sheet = FWorkbook.Sheets().Item(index);
     const int kind = sheet.SheetKind();
     if (kind == skUnsupported)
@@ -71,7 +71,7 @@ void TXlsxRecordWriter::WriteSheetPart(int index, TSheetPartCounters &) {
     int counter = 0;
     WriteWorksheetElements(sheet, index, kind, counter);
     w.WriteEndRoot();
-    WriteSheetSideParts(sheet, index, part.PartName, counter);
+    WriteSheetSideParts(sheet, index, part.PartName, counter, counters);
 }
 
 void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kind, int &counter) {
@@ -91,6 +91,7 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WriteProtectedRanges(sheet);
         WriteAutoFilter(sheet, index);
         WriteMergedCells(sheet);
+        WriteConditionalFormatsAndValidations(sheet, index, false);
         WriteHyperlinks(sheet, counter);
     }
     WritePrintOptions(sheet);
@@ -101,7 +102,9 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WritePageBreaks(sheet, true);
         WritePageBreaks(sheet, false);
     }
+    WriteLegacyDrawing(sheet, counter);
     WriteBackgroundPicture(sheet, kind, counter);
+    WriteSheetExtensions(sheet, index);
 }
 
 void TXlsxRecordWriter::WriteSheetProperties(TSheet &sheet, int kind) {

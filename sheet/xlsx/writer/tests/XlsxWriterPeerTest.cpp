@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/system/CodePage.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"

@@ -19,11 +19,11 @@ def main(path):
                 fill = c.fill.fgColor.rgb if c.fill and c.fill.fill_type == "solid" else ""
                 print("cell|%s|%s|%r|%s|%s|%s" % (ws.title, c.coordinate, c.value, c.number_format,
                                                    bool(c.font.b), fill))
-    for name, dn in sorted(book.defined_names.items()):
-        print("name|%s|%s" % (name, dn.attr_text))
-    for ws in book.worksheets:
-        for name, dn in sorted(ws.defined_names.items()):
-            print("localname|%s|%s|%s" % (ws.title, name, dn.attr_text))
+    for dn in sorted(book.defined_names.definedName, key=lambda d: (d.localSheetId or -1, d.name)):
+        if dn.localSheetId is None:
+            print("name|%s|%s" % (dn.name, dn.attr_text))
+        else:
+            print("localname|%s|%s|%s" % (book.worksheets[dn.localSheetId].title, dn.name, dn.attr_text))
 
 
 if __name__ == "__main__":
