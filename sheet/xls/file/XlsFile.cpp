@@ -26,6 +26,7 @@
 #include "sheet/xls/virtual/VirtualLoad.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/crypto/EncryptedPackage.h"
 #include "sheet/xlsx/package/OpenXmlNamespaces.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -452,11 +453,15 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
 }
 
 void TXlsFile::WriteXlsx(TStream &stream, bool macroEnabled) {
-    // A workbook with an open password is never written in the clear: the encrypted package is
-    // not carried yet.
-    if (!Protection().GetOpenPassword().empty())
-        throw EZoduVerXlsAdapterException(FormatXlsAdapterMessage(29) + u" (encrypted package)", 29);
-    WriteXlsxPackage(stream, macroEnabled);
+    if (Protection().GetOpenPassword().empty()) {
+        WriteXlsxPackage(stream, macroEnabled);
+        return;
+    }
+    // A workbook with an open password is never written in the clear: the package goes through
+    // the encrypting stream, which writes the compound file once the package is complete.
+    TXlsxCryptoStreamWriter encrypted(stream, Protection());
+    WriteXlsxPackage(encrypted, macroEnabled);
+    encrypted.Finish();
 }
 
 void TXlsFile::WriteXlsxPackage(TStream &stream, bool macroEnabled) {

@@ -1061,8 +1061,8 @@ private:
     int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
     void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
     void WriteXls(TStream &stream);
-    // The OpenXML package (transitional, or strict when StrictXml is set); adapter error 29 for
-    // a workbook with an open password.
+    // The OpenXML package (transitional, or strict when StrictXml is set), encrypted with the
+    // open password when there is one.
     void WriteXlsx(TStream &stream, bool macroEnabled);
     // The plain package, for the encrypting stream to wrap.
     void WriteXlsxPackage(TStream &stream, bool macroEnabled);
