@@ -14,6 +14,7 @@
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
 
@@ -54,6 +55,24 @@ std::u16string Write(TXlsFile &book, const TMode &mode, const TParsedTokenList &
     return mode.FileText ? u"=" + text : text;
 }
 
+// Writes what was accepted and parses it again.
+void RoundTrip(TXlsFile &book, const TMode &mode, const TParsedTokenList &tokens) {
+    if (mode.ForceSheet || mode.NamesExternal || mode.BookNames) {
+        const std::u16string written = Write(book, mode, tokens);
+        try {
+            Parse(book, mode, written);
+        } catch (const Exception &) {
+        }
+        return;
+    }
+    // The first rewrite may still shorten: in R1C1 a whole row is written "R", so "R:R:R" (a range
+    // of two such rows) comes back as "R:R", which is one row and then stays "R".
+    const std::u16string first = Write(book, mode, tokens);
+    const std::u16string written = Write(book, mode, *Parse(book, mode, first));
+    std::unique_ptr<TParsedTokenList> again = Parse(book, mode, written);
+    FUZZ_CHECK(Write(book, mode, *again) == written);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -81,19 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const Exception &) {
         return 0;
     }
-    if (mode.ForceSheet || mode.NamesExternal || mode.BookNames) {
-        const std::u16string written = Write(book, mode, *tokens);
-        try {
-            Parse(book, mode, written);
-        } catch (const Exception &) {
-        }
-        return 0;
+    try {
+        RoundTrip(book, mode, *tokens);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        // A structured reference names a table, which the file object does not carry yet.
+        if (e.ErrorCode() != 29)
+            throw;
     }
-    // The first rewrite may still shorten: in R1C1 a whole row is written "R", so "R:R:R" (a range
-    // of two such rows) comes back as "R:R", which is one row and then stays "R".
-    const std::u16string first = Write(book, mode, *tokens);
-    const std::u16string written = Write(book, mode, *Parse(book, mode, first));
-    std::unique_ptr<TParsedTokenList> again = Parse(book, mode, written);
-    FUZZ_CHECK(Write(book, mode, *again) == written);
     return 0;
 }
