@@ -6,6 +6,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/condfmt/CondFmtLoader.h"
 #include "sheet/xls/condfmt/CondFmtWriter.h"
+#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 
@@ -46,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         records.emplace_back(id, TBytes(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(take)));
         rest.remove_prefix(take);
     }
-    TMemoryWorkbook book(1);
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1);
     TBookNames names(book);
     TFormatRecordList formats;
     TCondFmtContext file;

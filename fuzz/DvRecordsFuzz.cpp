@@ -4,6 +4,7 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/validation/DataValidationList.h"
 
@@ -12,7 +13,8 @@ using namespace sheet;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TFuzzInput input(data, size);
     std::string_view rest = input.Rest();
-    TMemoryWorkbook book(1);
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1);
     TBookNames names(book);
     TValidationContext file;
     file.Names = &names;

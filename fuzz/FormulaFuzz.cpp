@@ -11,8 +11,10 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;
 
@@ -23,7 +25,7 @@ struct TMode {
     int Row, Col;
 };
 
-std::unique_ptr<TParsedTokenList> Parse(TMemoryWorkbook &book, const TMode &mode, const std::u16string &text) {
+std::unique_ptr<TParsedTokenList> Parse(TXlsFile &book, const TMode &mode, const std::u16string &text) {
     TFormulaConvertTextToInternal converter(&book, 1, text, true, mode.Relative, 0, mode.ForceSheet,
                                             mode.ForceSheet ? u"Sheet2" : u"", mode.Absolute);
     converter.SetBaseCell(mode.Row, mode.Col);
@@ -41,7 +43,7 @@ std::unique_ptr<TParsedTokenList> Parse(TMemoryWorkbook &book, const TMode &mode
     return converter.DetachResult();
 }
 
-std::u16string Write(TMemoryWorkbook &book, const TMode &mode, const TParsedTokenList &tokens) {
+std::u16string Write(TXlsFile &book, const TMode &mode, const TParsedTokenList &tokens) {
     TFormulaTextOptions options;
     options.Workbook = &book;
     options.CellRow = mode.Row;
@@ -51,6 +53,24 @@ std::u16string Write(TMemoryWorkbook &book, const TMode &mode, const TParsedToke
     std::u16string text = FormulaToText(tokens, options);
     // File text is stored without its "=".
     return mode.FileText ? u"=" + text : text;
+}
+
+// Writes what was accepted and parses it again.
+void RoundTrip(TXlsFile &book, const TMode &mode, const TParsedTokenList &tokens) {
+    if (mode.ForceSheet || mode.NamesExternal || mode.BookNames) {
+        const std::u16string written = Write(book, mode, tokens);
+        try {
+            Parse(book, mode, written);
+        } catch (const Exception &) {
+        }
+        return;
+    }
+    // The first rewrite may still shorten: in R1C1 a whole row is written "R", so "R:R:R" (a range
+    // of two such rows) comes back as "R:R", which is one row and then stays "R".
+    const std::u16string first = Write(book, mode, tokens);
+    const std::u16string written = Write(book, mode, *Parse(book, mode, first));
+    std::unique_ptr<TParsedTokenList> again = Parse(book, mode, written);
+    FUZZ_CHECK(Write(book, mode, *again) == written);
 }
 
 } // namespace
@@ -70,30 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                      cell & 15};
     const std::u16string text = Utf8ToUtf16(input.Rest());
 
-    TMemoryWorkbook book(2);
-    book.AddNamedFormula(u"Name1", 0, u"=Sheet1!$A$1");
-    book.AddTable(1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
-                                                     std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
-    book.SetR1C1(mode.R1C1);
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    book.AddNamedRange(TXlsNamedRange(u"Name1", 0, 0, u"=Sheet1!$A$1"));
+    book.SetR1C1ReferenceMode(mode.R1C1);
     std::unique_ptr<TParsedTokenList> tokens;
     try {
         tokens = Parse(book, mode, text);
     } catch (const Exception &) {
         return 0;
     }
-    if (mode.ForceSheet || mode.NamesExternal || mode.BookNames) {
-        const std::u16string written = Write(book, mode, *tokens);
-        try {
-            Parse(book, mode, written);
-        } catch (const Exception &) {
-        }
-        return 0;
+    try {
+        RoundTrip(book, mode, *tokens);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        // A structured reference names a table, which the file object does not carry yet.
+        if (e.ErrorCode() != 29)
+            throw;
     }
-    // The first rewrite may still shorten: in R1C1 a whole row is written "R", so "R:R:R" (a range
-    // of two such rows) comes back as "R:R", which is one row and then stays "R".
-    const std::u16string first = Write(book, mode, *tokens);
-    const std::u16string written = Write(book, mode, *Parse(book, mode, first));
-    std::unique_ptr<TParsedTokenList> again = Parse(book, mode, written);
-    FUZZ_CHECK(Write(book, mode, *again) == written);
     return 0;
 }

@@ -6,8 +6,8 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/crypto/EncryptedPackage.h"
 
 using namespace sheet;

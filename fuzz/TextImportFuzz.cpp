@@ -3,8 +3,8 @@
 // same texts. Input: an option byte (bit 0 Shift_JIS, bit 1 fixed width, bit 2 tab for comma,
 // bit 3 a single quote for the double one), a byte of field widths for fixed width, then the text.
 #include "fuzz/FuzzInput.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"
 #include "sheet/xlsx/xml/CodePageEncoding.h"
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(rest.data()), rest.size()), encoding, true);
     const char16_t delimiter = (options & 4) ? u'\t' : u',';
     const char16_t quote = (options & 8) ? u'\'' : u'"';
-    TMemoryWorkbook book(1);
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     try {
         TStringTextReader reader(text);
         if (options & 2) {
@@ -38,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     TStringTextWriter writer;
     ExportDelimitedText(writer, book, delimiter, true, {});
-    TMemoryWorkbook again(1);
+    TXlsFile again;
+    again.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     TStringTextReader reader(writer.Text());
     std::vector<int> allText(static_cast<std::size_t>(book.ColCount()), cikText);
     ImportDelimitedText(reader, again, delimiter, nullptr, allText, 1, 1, u'"');

@@ -5,14 +5,14 @@
 // sized as for a save; a damaged file is refused with an exception of the file layers.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 
 using namespace sheet;
 

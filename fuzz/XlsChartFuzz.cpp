@@ -9,8 +9,9 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/ChartSubstream.h"
 #include "sheet/xls/charts/XlsChart.h"
-#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/MemOle2.h"
+#include "sheet/xls/shapes/OptRecord.h"
 
 using namespace sheet;
 
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TFuzzInput input(data, size);
     const std::uint8_t change = input.Byte();
     const std::string_view rest = input.Rest();
-    TMemoryWorkbook book(1);
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1);
     TBookNames names(book);
     TChartFormulaContext context;
     context.Names = &names;

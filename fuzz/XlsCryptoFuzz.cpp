@@ -3,7 +3,7 @@
 // Input: a selector byte, a password length byte, then the password and the data.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 
 using namespace sheet;
 
@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TCryptoAPIEncryptionFactory factory;
     try {
         if (selector & 1) {
-            factory.LoadCertificate(TBytes(payload.begin(), payload.end()), std::u16string(password.begin(), password.end()));
+            factory.OpenPfxCertificate(TBytes(payload.begin(), payload.end()),
+                                       std::u16string(password.begin(), password.end()));
         } else {
             const std::u16string text(payload.begin(), payload.end());
             const TBytes decoded = factory.DecodeBase64(text);

@@ -2,8 +2,8 @@
 // fragments go back as the reader copied them, so a damaged one may fail the second reading too;
 // only the reader's, the formula parser's and the model's errors may come out.
 #include "fuzz/FuzzInput.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/tables/TableSingleCells.h"
@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view rest = input.Rest();
     const std::u16string xml =
         TUTF8Encoding().GetString(std::span(reinterpret_cast<const std::uint8_t *>(rest.data()), rest.size()));
-    TMemoryWorkbook book;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1);
     const TTableFormulaContext context{&book, 1, nullptr};
     std::u16string written;
     try {

@@ -5,8 +5,8 @@
 // data (values only) inside its own part. Failures raise EXlsxError, or EZipError for the container.
 #pragma once
 
-#include "platform/office/Worksheet.h"
 #include "platform/office/ZipArchive.h"
+#include "sheet/xls/file/exchange/Worksheet.h"
 
 #include <map>
 #include <stdexcept>

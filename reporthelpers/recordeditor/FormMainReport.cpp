@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char *RemoteQuestion = "保存していない修正内容は破棄され、再検索が必要になりますが宜しいですか？";
 constexpr const char *LocalQuestion = "再読込されますが宜しいですか？";
-constexpr const char *WorkbookFilter = "Excel files (*.xlsx)|*.xlsx";
+constexpr const char *WorkbookFilter = "Excel files (*.xlsx)|*.xlsx|Excel 97-2003 files (*.xls)|*.xls";
 
 // Enables the save panel again, whatever way the action ends.
 struct TPanelGuard {

@@ -1,6 +1,6 @@
 #include "reporthelpers/recordeditor/GridWorkbook.h"
 
-#include "platform/office/XlsxWorkbook.h"
+#include "sheet/xls/file/exchange/WorkbookFile.h"
 
 #include <filesystem>
 
@@ -43,7 +43,7 @@ void SheetToGrid(const TCellBlock &data, const std::vector<TColInfo> &columns, T
 }
 
 void WriteGridSheet(const std::string &fileName, const TCellBlock &block) {
-    TXlsxWorkbook book;
+    TWorkbookFile book;
     int sheet;
     if (std::filesystem::exists(fileName)) {
         book.LoadFromFile(fileName);
@@ -52,19 +52,19 @@ void WriteGridSheet(const std::string &fileName, const TCellBlock &block) {
             throw EGridSheetError(std::string("ワークシート ") + GridSheetName + " がありません");
     } else
         sheet = book.AddSheet(GridSheetName);
-    book.EditCells(sheet).SetBlock(1, 1, block);
+    book.SetBlock(sheet, 1, 1, block);
     book.SaveToFile(fileName);
 }
 
 bool ReadGridSheet(const std::string &fileName, int rows, int cols, TCellBlock &block) {
-    TXlsxWorkbook book;
+    TWorkbookFile book;
     std::string error;
-    if (!TXlsxWorkbook::TryLoadFromFile(fileName, book, error))
+    if (!TWorkbookFile::TryLoadFromFile(fileName, book, error))
         return false;
     const int sheet = book.FindSheet(GridSheetName);
     if (sheet < 0)
         return false;
-    block = rows > 0 && cols > 0 ? book.Cells(sheet).Block(2, 2, rows, cols) : TCellBlock();
+    block = rows > 0 && cols > 0 ? book.Block(sheet, 2, 2, rows, cols) : TCellBlock();
     return true;
 }
 

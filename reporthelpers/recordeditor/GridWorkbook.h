@@ -3,8 +3,8 @@
 // part comes back from B2 on, matched to the grid's rows by position.
 #pragma once
 
-#include "platform/office/Worksheet.h"
 #include "reporthelpers/recordeditor/RecordEdit.h"
+#include "sheet/xls/file/exchange/Worksheet.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,9 +2,8 @@
 // same values, what they write we read, a changed workbook keeps its other parts, and damaged
 // files give a clear error.
 #include "platform/office/XlsxWorkbook.h"
-#include "platform/office/XlsxWorksheet.h"
-#include "platform/office/tests/OfficePeers.h"
 #include "shared/services/xml/Encoding.h"
+#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +80,7 @@ TEST(XlsxWorkbook, OpenpyxlAndLibreOfficeReadWhatWeWrite) {
 
     std::vector<TPeerSheet> sheets;
     std::string output;
-    ASSERT_TRUE(OpenpyxlRead(file, sheets, output)) << output;
+    ASSERT_TRUE(PeerRead(file, sheets, output)) << output;
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].Name, "KvTRENDDEF");
     ExpectSame(book.Cells(0), sheets[0].Cells);
@@ -102,7 +101,7 @@ TEST(XlsxWorkbook, ReadsWhatOpenpyxlAndLibreOfficeWrite) {
     TTempFolder temp;
     std::string file = temp.File("openpyxl.xlsx");
     ASSERT_TRUE(OpenpyxlWriteFixture(file));
-    for (const std::string &path : {file, std::string(KV_TEST_DATA "/libreoffice.xlsx")}) {
+    for (const std::string &path : {file, std::string(KV_EXCHANGE_TEST_DATA "/libreoffice.xlsx")}) {
         SCOPED_TRACE(path);
         TXlsxWorkbook book;
         book.LoadFromFile(path);
@@ -127,17 +126,16 @@ TEST(XlsxWorkbook, ReadsWhatOpenpyxlAndLibreOfficeWrite) {
 TEST(XlsxWorkbook, ChangingOneSheetKeepsTheRestOfAForeignWorkbook) {
     TTempFolder temp;
     std::string file = temp.File("keep.xlsx");
-    std::filesystem::copy_file(KV_TEST_DATA "/libreoffice.xlsx", file);
+    std::filesystem::copy_file(KV_EXCHANGE_TEST_DATA "/libreoffice.xlsx", file);
     auto book = std::make_shared<TXlsxWorkbook>();
     book->LoadFromFile(file);
     TZipReader before;
     before.Open(temp.Read("keep.xlsx"));
 
-    TXlsxWorksheet sheet(book, file, book->FindSheet("KvTRENDDEF"));
-    sheet.SetBlock(1, 1, {{"TABNAME", "TABDISPNAME"}, {"T1", 2.5}});
-    int added = book->AddSheet("Added");
-    TXlsxWorksheet extra(book, file, added);
-    extra.SetBlock(2, 3, {{"new", 9.0}});
+    book->EditCells(book->FindSheet("KvTRENDDEF")).SetBlock(1, 1, {{"TABNAME", "TABDISPNAME"}, {"T1", 2.5}});
+    book->SaveToFile(file);
+    book->EditCells(book->AddSheet("Added")).SetBlock(2, 3, {{"new", 9.0}});
+    book->SaveToFile(file);
 
     TZipReader after;
     after.Open(temp.Read("keep.xlsx"));
@@ -150,7 +148,7 @@ TEST(XlsxWorkbook, ChangingOneSheetKeepsTheRestOfAForeignWorkbook) {
 
     std::vector<TPeerSheet> sheets;
     std::string output;
-    ASSERT_TRUE(OpenpyxlRead(file, sheets, output)) << output;
+    ASSERT_TRUE(PeerRead(file, sheets, output)) << output;
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(sheets[0].Cells.at("A2").Text(), "温度 <&> \"q\"");
     EXPECT_EQ(sheets[1].Cells.at("A1"), TCell("TABNAME"));
@@ -256,7 +254,7 @@ TEST(XlsxWorkbook, ARewrittenSheetDropsTheCalculationChain) {
     book.SaveToFile(file);
     std::vector<TPeerSheet> sheets;
     std::string output;
-    ASSERT_TRUE(OpenpyxlRead(file, sheets, output)) << output;
+    ASSERT_TRUE(PeerRead(file, sheets, output)) << output;
     EXPECT_EQ(sheets.at(0).Cells.at("A1"), TCell(3.0));
 }
 

@@ -1,7 +1,7 @@
 // The record editor's outside actions: the report assistant's arguments, aggregation that runs
 // the assistant (a stand-in that aggregates with the sqlite3 shell) and reloads, the print
 // callback of remote mode, and the grid's exchange with an .xlsx workbook read by openpyxl and
-// LibreOffice.
+// LibreOffice and with an .xls workbook read by xlrd.
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
@@ -9,6 +9,7 @@
 #include "reporthelpers/recordeditor/OKBottomDlg.h"
 #include "reporthelpers/recordeditor/ReportAssistant.h"
 #include "reporthelpers/recordeditor/tests/EditorDatabase.h"
+#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 
 #include <algorithm>
@@ -225,6 +226,38 @@ TEST_F(ReportActions, GridGoesToAWorkbookAndComesBack) {
     TDialogDriver::ChooseFile(other);
     form.btnFromExcelClick();
     EXPECT_EQ(form.MOStringGridData->Cells(1, 4), "42.5");
+}
+
+TEST_F(ReportActions, GridGoesToAnXlsWorkbookAndComesBack) {
+    Db.Sql("INSERT INTO HOURAGG VALUES ('2015-03-10 02:00:00', '=SUM(A1)', '$x')");
+    TFormMain form;
+    Open(form);
+    const std::string book = Db.Temp.File("edit.xls");
+    TDialogDriver::ChooseFile(book);
+    form.btnToExcelClick();
+    ASSERT_TRUE(RecordedMessages().empty()) << RecordedMessages()[0].Text;
+    std::vector<TPeerSheet> sheets;
+    std::string out;
+    ASSERT_TRUE(PeerRead(book, sheets, out)) << out;
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].Name, "RecordEditor");
+    const std::map<std::string, TCell> &cells = sheets[0].Cells;
+    EXPECT_EQ(cells.at("A1"), TCell("TIME"));
+    EXPECT_EQ(cells.at("C1"), TCell("STAMP"));
+    EXPECT_EQ(cells.at("A2"), TCell("2015/03/10 00:00:00"));
+    EXPECT_EQ(cells.at("B4"), TCell("=SUM(A1)")); // text, never a formula
+    EXPECT_EQ(cells.at("C4"), TCell("$x"));
+    EXPECT_EQ(cells.count("B2"), 0u);
+
+    // Our own saving again keeps the sheet, and the grid reads it back.
+    form.MOStringGridData->SetCells(1, 4, "42.5");
+    TDialogDriver::ChooseFile(book);
+    form.btnToExcelClick();
+    form.MOStringGridData->SetCells(1, 4, "");
+    TDialogDriver::ChooseFile(book);
+    form.btnFromExcelClick();
+    EXPECT_EQ(form.MOStringGridData->Cells(1, 4), "42.5");
+    EXPECT_EQ(form.MOStringGridData->Cells(1, 3), "=SUM(A1)");
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 
@@ -75,12 +75,19 @@ std::vector<std::u16string> TypicalFormulas(int count) {
     return texts;
 }
 
+// A workbook of the file object's new-file form, with sheets of 1,048,576 rows.
+std::unique_ptr<TXlsFile> NewBook(int sheets) {
+    auto book = std::make_unique<TXlsFile>();
+    book->CreateEmptyWorkbook(sheets, TExcelFileFormat::v2007);
+    return book;
+}
+
 void ParseTypicalFormulas(benchmark::State &state) {
-    TMemoryWorkbook book(2);
+    auto book = NewBook(2);
     const std::vector<std::u16string> texts = TypicalFormulas(100000);
     for (auto _ : state) {
         for (const std::u16string &text : texts) {
-            auto tokens = ParseFormulaText(&book, 1, text);
+            auto tokens = ParseFormulaText(book.get(), 1, text);
             benchmark::DoNotOptimize(tokens.get());
         }
     }
@@ -91,7 +98,7 @@ BENCHMARK(ParseTypicalFormulas)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same formulas kept parsed, as a workbook keeps them: what each one holds on the heap.
 void ParseTypicalFormulasKept(benchmark::State &state) {
-    TMemoryWorkbook book(2);
+    auto book = NewBook(2);
     const std::vector<std::u16string> texts = TypicalFormulas(100000);
     std::vector<std::unique_ptr<TParsedTokenList>> kept;
     kept.reserve(texts.size());
@@ -100,7 +107,7 @@ void ParseTypicalFormulasKept(benchmark::State &state) {
         kept.clear();
         long long liveBefore = LiveBytes.load(), allocatedBefore = AllocatedBytes.load();
         for (const std::u16string &text : texts)
-            kept.push_back(ParseFormulaText(&book, 1, text));
+            kept.push_back(ParseFormulaText(book.get(), 1, text));
         held = LiveBytes.load() - liveBefore;
         allocated = AllocatedBytes.load() - allocatedBefore;
     }
@@ -111,16 +118,16 @@ void ParseTypicalFormulasKept(benchmark::State &state) {
 BENCHMARK(ParseTypicalFormulasKept)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct TColumnBook {
-    TMemoryWorkbook Book{1};
+    std::unique_ptr<TXlsFile> Book = NewBook(1);
     std::unique_ptr<TParsedTokenList> Sum;
     TColumnBook() {
         for (int r = 1; r <= 100000; ++r)
-            Book.SetNumber(1, r, 1, r);
-        Sum = ParseFormulaText(&Book, 1, u"=SUM(A:A)");
+            Book->WriteCellValueOnSheet(1, r, 1, -1, TCellValue::FromNumber(r));
+        Sum = ParseFormulaText(Book.get(), 1, u"=SUM(A:A)");
     }
     double EvaluateAll(int count) {
         double total = 0;
-        TWorkbookInfo info(&Book, 1, 0, 2, 1, 1, 0, 0, false);
+        TWorkbookInfo info(Book.get(), 1, 0, 2, 1, 1, 0, 0, false);
         for (int i = 0; i < count; ++i) {
             TCalcState state;
             TFormulaValue v;
@@ -134,7 +141,7 @@ struct TColumnBook {
 void SumWholeColumnWithCache(benchmark::State &state) {
     TColumnBook column;
     for (auto _ : state) {
-        TRecalcCacheScope caches(column.Book); // one recalculation
+        TRecalcCacheScope caches(*column.Book); // one recalculation
         benchmark::DoNotOptimize(column.EvaluateAll(10000));
     }
     state.counters["s_per_formula"] =

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {

@@ -6,7 +6,7 @@
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/FormulaCache.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/Exceptions.h"
 
 using namespace sheet;

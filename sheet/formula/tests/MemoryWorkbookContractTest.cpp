@@ -4,7 +4,7 @@
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/names/NamedRange.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/formula/tests/TokenDump.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
 
 using namespace sheet;

@@ -9,9 +9,9 @@
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/functions/FunctionFactory.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/UserDefinedToken.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
 using namespace sheet;

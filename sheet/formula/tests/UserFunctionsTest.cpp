@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"

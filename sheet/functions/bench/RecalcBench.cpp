@@ -2,9 +2,9 @@
 // down a 100,000-row column, exact and approximate VLOOKUPs, INDEX-MATCH and XLOOKUP into it,
 // COUNTIF, COUNTIFS and SUMIFS with two criteria and SUMPRODUCT over whole columns. Each family is its own workbook;
 // LibreOffice's load time is measured on the same cells without the formulas and taken off its time.
-// Our recalculation runs once on one thread and once on --threads (default: one per hardware thread),
-// on the in-memory workbook and on the file object (whose sheets hold at most 1,048,576 rows);
-// LibreOffice runs with its own threaded calculation.
+// Our recalculation runs on the workbook file object (whose sheets hold at most 1,048,576 rows),
+// once on one thread and once on --threads (default: one per hardware thread); LibreOffice runs
+// with its own threaded calculation.
 //
 // Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N] [--no-peer]
 #include <algorithm>
@@ -23,7 +23,6 @@
 #include <sys/wait.h>
 
 #include "sheet/formula/calc/CalcWorkers.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "testing/TempFolder.h"
@@ -74,29 +73,6 @@ struct TOurTimes {
 };
 
 TOurTimes RunOurs(int rows, const std::vector<int> &keys, const TFamily &family, int threads) {
-    TMemoryWorkbook book(1);
-    book.SetRecalcThreadCount(threads);
-    for (int r = 1; r <= rows; ++r) {
-        book.SetNumber(1, r, 1, 2 * r);
-        book.SetNumber(1, r, 2, r);
-        book.SetNumber(1, r, 3, keys[r - 1]);
-    }
-    TOurTimes t;
-    auto start = std::chrono::steady_clock::now();
-    for (int r = 1; r <= family.Count; ++r)
-        book.SetFormula(1, r, 4, Utf16(family.Formula(r)));
-    t.Parse = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    book.Recalc();
-    t.Recalc = Seconds(start);
-    TFormulaValue v;
-    CellValueToFormulaValue(book.GetCell(1, 1, 4), v);
-    const std::u16string s = v.ToString();
-    t.Sample = std::string(s.begin(), s.end());
-    return t;
-}
-
-TOurTimes RunOursFile(int rows, const std::vector<int> &keys, const TFamily &family, int threads) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     book.SetRecalcThreadCount(threads);
@@ -227,27 +203,23 @@ int main(int argc, char **argv) {
     std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted); our threads 1 and %d\n", rows,
                 peerLoad, threads);
     // The ratios are LibreOffice's recalculation time over ours: above 1 we are faster.
-    std::printf("%-22s %-7s %8s %10s %10s %10s %12s %8s %8s  %s\n", "family", "book", "formulas", "our parse",
-                "1 thread", "threads", "LibreOffice", "ratio 1", "ratio N", "first result");
-    using TRun = TOurTimes (*)(int, const std::vector<int> &, const TFamily &, int);
-    const std::pair<const char *, TRun> books[] = {{"memory", RunOurs}, {"file", RunOursFile}};
+    std::printf("%-22s %8s %10s %10s %10s %12s %8s %8s  %s\n", "family", "formulas", "our parse", "1 thread", "threads",
+                "LibreOffice", "ratio 1", "ratio N", "first result");
     for (std::size_t i = 0; i < families.size(); ++i) {
         const TFamily &f = families[i];
-        for (const auto &[book, run] : books) {
-            TOurTimes single = run(rows, keys, f, 1);
-            TOurTimes multi = run(rows, keys, f, threads);
-            if (multi.Sample != single.Sample)
-                std::printf("%s (%s): %d threads give %s, one thread %s\n", f.Name.c_str(), book, threads,
-                            multi.Sample.c_str(), single.Sample.c_str());
-            if (peer) {
-                double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
-                std::printf("%-22s %-7s %8d %9.3fs %9.3fs %9.3fs %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), book,
-                            f.Count, single.Parse, single.Recalc, multi.Recalc, theirs, theirs / single.Recalc,
-                            theirs / multi.Recalc, single.Sample.c_str());
-            } else
-                std::printf("%-22s %-7s %8d %9.3fs %9.3fs %9.3fs %12s %8s %8s  %s\n", f.Name.c_str(), book, f.Count,
-                            single.Parse, single.Recalc, multi.Recalc, "-", "-", "-", single.Sample.c_str());
-        }
+        TOurTimes single = RunOurs(rows, keys, f, 1);
+        TOurTimes multi = RunOurs(rows, keys, f, threads);
+        if (multi.Sample != single.Sample)
+            std::printf("%s: %d threads give %s, one thread %s\n", f.Name.c_str(), threads, multi.Sample.c_str(),
+                        single.Sample.c_str());
+        if (peer) {
+            double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
+            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), f.Count,
+                        single.Parse, single.Recalc, multi.Recalc, theirs, theirs / single.Recalc,
+                        theirs / multi.Recalc, single.Sample.c_str());
+        } else
+            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %12s %8s %8s  %s\n", f.Name.c_str(), f.Count, single.Parse,
+                        single.Recalc, multi.Recalc, "-", "-", "-", single.Sample.c_str());
     }
     return 0;
 }

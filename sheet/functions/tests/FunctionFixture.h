@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 
 namespace sheet {
 

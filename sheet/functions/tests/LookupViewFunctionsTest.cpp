@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/functions/tests/FunctionFixture.h"
 #include "sheet/model/core/FormulaSymbols.h"

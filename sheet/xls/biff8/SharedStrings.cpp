@@ -8,6 +8,7 @@
 #include "sheet/xls/formats/FontRecord.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -348,6 +349,11 @@ void TSSTEntry::WriteBiff(IDataStream &stream, TSaveData *, int) {
 
 TCellValue TSSTEntry::CellValue() const {
     return TCellValue::FromText(Text);
+}
+
+void TSSTEntry::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &) const {
+    writer.WriteAttrText(u"t", u"s");
+    writer.WriteElementText(u"v", IntToString(SaveIndex));
 }
 
 void TSST::RemoveUnusedStrings() {

@@ -60,6 +60,8 @@ public:
     int PocketId() const override { return 4; }
     TCellValue CellValue() const override;
     TNumericCellValue NumericValue() const override { return {Text.empty() ? 0.0 : 1.0, fvStringValue, 255}; }
+    // A shared-string cell of a package: the entry's save index.
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 
     std::u16string Text;
     std::uint8_t Options; // 0x01 16-bit, 0x04 phonetic, 0x08 rich

@@ -47,13 +47,13 @@ void TNumberRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
     stream.WriteBytes(bytes, 0, 8);
 }
 
-void TNumberRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+void TNumberRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const {
     if (!std::isfinite(Value)) {
         writer.WriteAttrText(u"t", u"e");
         writer.WriteElementText(u"v", FormulaErrorToText(ErrNum));
         return;
     }
-    WriteXlsxNumber(writer, Value, dates1904, isDateFormat, true);
+    WriteXlsxNumber(writer, Value, context.Dates1904, context.IsDateFormat, true);
 }
 
 std::unique_ptr<TBoolErrRecord> TBoolErrRecord::CreateFromBiff(std::span<const std::uint8_t> body) {
@@ -75,7 +75,7 @@ TCellValue TBoolErrRecord::CellValue() const {
     return IsError ? TCellValue::FromError(KnownErrorOrNA(Value)) : TCellValue::FromBoolean(Value != 0);
 }
 
-void TBoolErrRecord::WriteXlsx(TOpenXmlWriter &writer, bool, bool) const {
+void TBoolErrRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &) const {
     if (IsError) {
         writer.WriteAttrText(u"t", u"e");
         writer.WriteElementText(u"v", FormulaErrorToText(KnownErrorOrNA(Value)));

@@ -10,7 +10,18 @@
 
 namespace sheet {
 
+class TExcelFile;
 class TOpenXmlWriter;
+
+// What a package cell writes its value with: the workbook's 1904 calendar, whether the cell's
+// format shows dates (strict saves only), and the workbook and 1-based sheet that formula texts
+// name sheets, names and tables through (none gives placeholders).
+struct TXlsxCellContext {
+    bool Dates1904 = false;
+    bool IsDateFormat = false;
+    TExcelFile *Workbook = nullptr;
+    int Sheet = 1;
+};
 
 // A cell value as a number, its kind (1 number, 4 Boolean, 5 error) and error code (255 none).
 struct TNumericCellValue {
@@ -25,7 +36,7 @@ public:
     virtual TCellValue CellValue() const { return {}; }
     virtual TNumericCellValue NumericValue() const { return {}; }
     // The value of a package cell, after the caller opened "c" and wrote its reference and style.
-    virtual void WriteXlsx(TOpenXmlWriter &, bool /*dates1904*/, bool /*isDateFormat*/) const {}
+    virtual void WriteXlsx(TOpenXmlWriter &, const TXlsxCellContext &) const {}
 };
 
 class TNumberRecord : public TCellRecord {
@@ -48,7 +59,7 @@ public:
     TCellValue CellValue() const override { return TCellValue::FromNumber(Value); }
     TNumericCellValue NumericValue() const override { return {Value, fvNumber, 255}; }
     // NaN and infinities as #NUM!; dates of a date format as ISO text.
-    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 
     double Value;
 };
@@ -79,7 +90,7 @@ public:
     // Unknown error codes read as #N/A; any nonzero Boolean byte is TRUE.
     TCellValue CellValue() const override;
     TNumericCellValue NumericValue() const override;
-    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 
     std::uint8_t Value;
     std::uint8_t IsError;

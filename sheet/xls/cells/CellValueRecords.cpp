@@ -37,7 +37,7 @@ void TLabelRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
     stream.WriteBytesRange(*FData, 6, static_cast<int>(FData->size()) - 6);
 }
 
-void TLabelRecord::WriteXlsx(TOpenXmlWriter &writer, bool, bool) const {
+void TLabelRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &) const {
     writer.WriteAttrText(u"t", u"inlineStr");
     writer.OpenElement(u"is");
     writer.WriteTElement(FText);

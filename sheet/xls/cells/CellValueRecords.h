@@ -31,7 +31,7 @@ public:
     TCellValue CellValue() const override { return TCellValue::FromText(FText); }
     TNumericCellValue NumericValue() const override { return {FText.empty() ? 0.0 : 1.0, fvStringValue, 255}; }
     // An inline string.
-    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 
     const std::u16string &Text() const { return FText; }
     const TBytes &Data() const { return *FData; }

@@ -356,7 +356,8 @@ std::int64_t TFormulaRecord::FullSize() const {
     return size;
 }
 
-void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const {
+    const bool dates1904 = context.Dates1904, isDateFormat = context.IsDateFormat;
     TSingleFormulaValue v = FCachedResult;
     if ((v.IsNumber() || v.IsDateTime()) && !std::isfinite(v.Number)) // as a NUMBER record writes it
         v = TSingleFormulaValue::FromError(ErrNum);
@@ -393,6 +394,8 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDa
             options.CellCol = FColumn;
             options.FileText = true;
             options.NoEqualsPrefix = true;
+            options.Workbook = context.Workbook;
+            options.Sheet = context.Sheet;
             text = FormulaToText(*array->Formula, options);
         } else if (table) {
             writer.WriteAttrText(u"t", u"dataTable");
@@ -415,6 +418,8 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDa
             options.CellCol = FColumn;
             options.FileText = true;
             options.NoEqualsPrefix = true;
+            options.Workbook = context.Workbook;
+            options.Sheet = context.Sheet;
             text = FormulaToText(*FTokens, options);
         }
         if (FOptionFlags & AlwaysCalculateOption)

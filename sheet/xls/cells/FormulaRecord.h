@@ -90,7 +90,7 @@ public:
     TCellValue CellValue() const override;
     // The cell's type, its f element (none for array and data-table members other than the first
     // cell) and its cached value.
-    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override;
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 
     // The formula chain's view.
     int Row() const override { return FRow; }

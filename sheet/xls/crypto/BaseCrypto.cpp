@@ -42,9 +42,9 @@ std::unique_ptr<TAESEngine> TAesParameters::NewEngine() const {
         RaiseXlsAdapterError(54);
     }
     auto engine = EncryptionFactory().NewAesEngine();
-    engine->UseKeyBits(bits);
-    engine->UsePadding(Padding);
-    engine->UseChaining(Chaining);
+    engine->SetKeyBits(bits);
+    engine->SetPaddingMode(Padding);
+    engine->SetCipherMode(Chaining);
     return engine;
 }
 

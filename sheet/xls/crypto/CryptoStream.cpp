@@ -10,9 +10,9 @@
 
 namespace sheet {
 
-TCryptoStream::TCryptoStream(TStream &inner, std::shared_ptr<TBlockTransform> transform, bool writing)
+TCryptoStream::TCryptoStream(TStream &inner, std::shared_ptr<ICryptoTransform> transform, bool writing)
     : FInner(inner), FWriting(writing), FTransform(std::move(transform)), FInnerSize(writing ? 0 : inner.Size()),
-      FBlockSize(FTransform->BlockSize()), FHeld(std::make_unique<std::uint8_t[]>(HeldCapacity)) {}
+      FBlockSize(FTransform->BlockSizeBytes()), FHeld(std::make_unique<std::uint8_t[]>(HeldCapacity)) {}
 
 TCryptoStream::~TCryptoStream() {
     if (FWriting && std::uncaught_exceptions() == 0)
@@ -20,8 +20,10 @@ TCryptoStream::~TCryptoStream() {
 }
 
 void TCryptoStream::FinishWrite() {
+    // Nothing at all for an empty tail.
     int produced = 0;
-    FTransform->TransformFinal(FHeld.get(), FHeldCount, produced, true, HeldCapacity);
+    if (FHeldCount > 0)
+        FTransform->EncryptBuffer(FHeld.get(), FHeldCount, produced, true, HeldCapacity);
     FHeldCount = 0;
     WriteFully(FInner, FHeld.get(), produced);
 }
@@ -35,7 +37,7 @@ std::int64_t TCryptoStream::Write(const void *buffer, std::int64_t count) {
         std::memcpy(FHeld.get() + FHeldCount, source, static_cast<std::size_t>(fill));
         source += fill;
         int produced = 0;
-        FTransform->TransformBlocks(FHeld.get(), chunk, produced, false);
+        FTransform->EncryptBuffer(FHeld.get(), chunk, produced, false, HeldCapacity);
         WriteFully(FInner, FHeld.get(), produced);
         FHeldCount = 0;
         pending -= chunk;
@@ -64,7 +66,8 @@ std::int64_t TCryptoStream::Read(void *buffer, std::int64_t count) {
         // The final part may grow by padding; transform it in a buffer with room for that.
         std::vector<std::uint8_t> last(static_cast<std::size_t>(have) + static_cast<std::size_t>(FBlockSize));
         std::memcpy(last.data(), target, static_cast<std::size_t>(have));
-        FTransform->TransformFinal(last.data(), static_cast<int>(have), produced, true, static_cast<int>(last.size()));
+        if (have > 0)
+            FTransform->DecryptBuffer(last.data(), static_cast<int>(have), produced, true);
         produced = static_cast<int>(std::min<std::int64_t>(produced, count));
         std::memcpy(target, last.data(), static_cast<std::size_t>(produced));
         return produced;
@@ -73,7 +76,8 @@ std::int64_t TCryptoStream::Read(void *buffer, std::int64_t count) {
     int keep = static_cast<int>(have - whole);
     std::memcpy(FHeld.get() + FHeldCount, target + whole, static_cast<std::size_t>(keep));
     FHeldCount += keep;
-    FTransform->TransformBlocks(target, static_cast<int>(whole), produced, false);
+    if (whole > 0)
+        FTransform->DecryptBuffer(target, static_cast<int>(whole), produced, false);
     return produced;
 }
 

@@ -1,5 +1,6 @@
-// A stream that passes the bytes read from or written to another stream through a block transform,
-// 4 KiB at a time, holding back what does not yet fill a block. It cannot be positioned.
+// A stream that passes the bytes read from or written to another stream through a transform
+// (decrypting what it reads, encrypting what it writes), 4 KiB at a time, holding back what does not
+// yet fill a block. It cannot be positioned.
 #pragma once
 
 #include <memory>
@@ -12,7 +13,7 @@ class TCryptoStream : public TStream {
 public:
     static constexpr int HeldCapacity = 5120;
     static constexpr int ChunkSize = 4096;
-    TCryptoStream(TStream &inner, std::shared_ptr<TBlockTransform> transform, bool writing);
+    TCryptoStream(TStream &inner, std::shared_ptr<ICryptoTransform> transform, bool writing);
     ~TCryptoStream() override; // a writing stream transforms and writes the held bytes as the final block
 
     std::int64_t Read(void *buffer, std::int64_t count) override;
@@ -23,7 +24,7 @@ private:
     void FinishWrite();
     TStream &FInner;
     bool FWriting;
-    std::shared_ptr<TBlockTransform> FTransform;
+    std::shared_ptr<ICryptoTransform> FTransform;
     std::int64_t FInnerSize;
     int FBlockSize;
     std::unique_ptr<std::uint8_t[]> FHeld;

@@ -59,7 +59,7 @@ void Append(TBytes &b, const TBytes &more) {
 }
 
 TBytes Sha1(std::span<const std::uint8_t> bytes) {
-    return EncryptionFactory().NewHash(160)->DigestOf(bytes);
+    return EncryptionFactory().NewShaHash(160)->ComputeHash(bytes);
 }
 
 TBytes BytesAt(std::span<const std::uint8_t> body, std::size_t offset, std::size_t count) {
@@ -358,8 +358,8 @@ std::unique_ptr<TStandardEncryption> TStandardEncryption::CreateFromFile(const T
 
 std::unique_ptr<TStandardEncryption> TStandardEncryption::CreateForPassword(std::u16string_view password) {
     auto engine = std::make_unique<TStandardEncryption>();
-    engine->Salt = EncryptionFactory().RandomBytes(16);
-    engine->EncryptedVerifier = EncryptionFactory().RandomBytes(16);
+    engine->Salt = EncryptionFactory().FillRandom(16);
+    engine->EncryptedVerifier = EncryptionFactory().FillRandom(16);
     engine->DeriveKey(password);
     engine->Rekey(0);
     TBytes verifier = engine->EncryptedVerifier;
@@ -417,7 +417,7 @@ TBytes TXls2003EncryptionKey::BlockKey(std::uint32_t block) const {
 }
 
 std::unique_ptr<TXls2003EncryptionVerifier> TXls2003EncryptionVerifier::CreateFromKey(const TXls2003EncryptionKey &key) {
-    TBytes verifier = EncryptionFactory().RandomBytes(16);
+    TBytes verifier = EncryptionFactory().FillRandom(16);
     TBytes hash = Sha1(verifier);
     TZoduVerRC4 cipher;
     cipher.SetKey(key.BlockKey(0));
@@ -449,7 +449,7 @@ std::unique_ptr<TStrongEncryption> TStrongEncryption::CreateFromFile(int keyBits
 
 std::unique_ptr<TStrongEncryption> TStrongEncryption::CreateForPassword(std::u16string_view password) {
     auto engine = std::make_unique<TStrongEncryption>();
-    engine->Key = std::make_unique<TXls2003EncryptionKey>(EncryptionFactory().RandomBytes(16), 16);
+    engine->Key = std::make_unique<TXls2003EncryptionKey>(EncryptionFactory().FillRandom(16), 16);
     engine->Key->SetPassword(password);
     engine->Verifier = TXls2003EncryptionVerifier::CreateFromKey(*engine->Key);
     return engine;

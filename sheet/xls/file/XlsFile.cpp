@@ -26,7 +26,11 @@
 #include "sheet/xls/virtual/VirtualLoad.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/crypto/EncryptedPackage.h"
+#include "sheet/xlsx/package/OpenXmlNamespaces.h"
+#include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {
 
@@ -437,11 +441,36 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
     case ffXlsm:
         if (FStrictXml)
             RaiseCoreError(204);
-        [[fallthrough]];
+        WriteXlsx(stream, true);
+        break;
+    case ffXlsx:
+        WriteXlsx(stream, false);
+        break;
     default:
-        // Pocket Excel and the XML packages have writers of their own, not part of this object.
+        // Pocket Excel has a writer of its own, not part of this object.
         RaiseXlsAdapterError(65);
     }
+}
+
+void TXlsFile::WriteXlsx(TStream &stream, bool macroEnabled) {
+    if (Protection().GetOpenPassword().empty()) {
+        WriteXlsxPackage(stream, macroEnabled);
+        return;
+    }
+    // A workbook with an open password is never written in the clear: the package goes through
+    // the encrypting stream, which writes the compound file once the package is complete.
+    TXlsxCryptoStreamWriter encrypted(stream, Protection());
+    WriteXlsxPackage(encrypted, macroEnabled);
+    encrypted.Finish();
+}
+
+void TXlsFile::WriteXlsxPackage(TStream &stream, bool macroEnabled) {
+    PrepareThemeForSave();
+    ThemeRecord();
+    TOpenXmlWriter writer(&stream, OpenXmlNamespaceTable(FStrictXml), true);
+    TXlsxRecordWriter records(writer, false, *FWorkbook, *this);
+    records.Save(macroEnabled, FWorkbook->IsTemplate());
+    writer.Close();
 }
 
 void TXlsFile::WriteXls(TStream &stream) {

@@ -1061,6 +1061,11 @@ private:
     int ResolveSaveFormat(const std::u16string &fileName, int fileFormat, bool &templateFlag) const;
     void WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, const TEncoding *encoding);
     void WriteXls(TStream &stream);
+    // The OpenXML package (transitional, or strict when StrictXml is set), encrypted with the
+    // open password when there is one.
+    void WriteXlsx(TStream &stream, bool macroEnabled);
+    // The plain package, for the encrypting stream to wrap.
+    void WriteXlsxPackage(TStream &stream, bool macroEnabled);
     // The workbook's records as the .xls writer and the repeatable form write them.
     void WriteBiffRecords(IDataStream &output, bool repeatable, std::uint8_t flags);
     // The streams of the kept compound file that the workbook does not write, in a stable order.

@@ -287,13 +287,13 @@ void TCell::WritePocket(TPxlStream &stream, const TCellSaveState &state, int row
         record->WritePocket(stream, row, state.PocketData);
 }
 
-void TCell::WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const {
+void TCell::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const {
     if (IsInlineRk()) {
-        WriteXlsxNumber(writer, RkToDouble(FLow), dates1904, isDateFormat, true);
+        WriteXlsxNumber(writer, RkToDouble(FLow), context.Dates1904, context.IsDateFormat, true);
         return;
     }
     if (auto *record = dynamic_cast<TCellRecord *>(EntryRecord()))
-        record->WriteXlsx(writer, dates1904, isDateFormat);
+        record->WriteXlsx(writer, context);
 }
 
 } // namespace sheet

@@ -87,7 +87,7 @@ public:
     void WritePocket(TPxlStream &stream, const TCellSaveState &state, int row, bool withColumn,
                      bool withFormat) const;
     // After the caller opened "c" with its reference and style.
-    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const;
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const;
 
     bool operator==(const TCell &other) const {
         return FPacked == other.FPacked && FLow == other.FLow && FHigh == other.FHigh;

@@ -37,8 +37,8 @@ public:
     int CellKind() const override { return 1; }
     TCellValue CellValue() const override { return TCellValue::FromNumber(RkToDouble(Rk)); }
     TNumericCellValue NumericValue() const override { return {RkToDouble(Rk), fvNumber, 255}; }
-    void WriteXlsx(TOpenXmlWriter &writer, bool dates1904, bool isDateFormat) const override {
-        WriteXlsxNumber(writer, RkToDouble(Rk), dates1904, isDateFormat, true);
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override {
+        WriteXlsxNumber(writer, RkToDouble(Rk), context.Dates1904, context.IsDateFormat, true);
     }
     // The Pocket form of a number: the 8 bytes of the double.
     static void WritePocketNumber(TPxlStream &stream, std::uint32_t rk);

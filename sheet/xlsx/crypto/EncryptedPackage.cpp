@@ -41,8 +41,8 @@ TBytes ReadWholeStream(TOle2File &file) {
 // HMAC over the key's hash (block size 64 bytes, 128 for SHA-512).
 TBytes Hmac(const TEncryptionKey &key, const TBytes &secret, std::span<const std::uint8_t> data) {
     std::unique_ptr<THashAlgorithm> hasher = key.CreateHasher();
-    const std::size_t block = hasher->DigestBits() > 256 ? 128 : 64;
-    TBytes k = secret.size() > block ? hasher->DigestOf(secret) : secret;
+    const std::size_t block = hasher->HashBits() > 256 ? 128 : 64;
+    TBytes k = secret.size() > block ? hasher->ComputeHash(secret) : secret;
     k.resize(block, 0);
     TBytes inner(block), outer(block);
     for (std::size_t i = 0; i < block; ++i) {
@@ -50,9 +50,9 @@ TBytes Hmac(const TEncryptionKey &key, const TBytes &secret, std::span<const std
         outer[i] = k[i] ^ 0x5C;
     }
     inner.insert(inner.end(), data.begin(), data.end());
-    const TBytes innerHash = hasher->DigestOf(inner);
+    const TBytes innerHash = hasher->ComputeHash(inner);
     outer.insert(outer.end(), innerHash.begin(), innerHash.end());
-    return hasher->DigestOf(outer);
+    return hasher->ComputeHash(outer);
 }
 
 // --- EncryptionInfo -------------------------------------------------------------------------
@@ -213,7 +213,7 @@ TOpened OpenAgile(const TBytes &info, TEncryptionData &encryptionData, TOle2File
     opened.Settings = SettingsOf(data);
     std::unique_ptr<TAESEngine> engine = CreateAesEngine(opened.Settings);
     std::unique_ptr<THashAlgorithm> hasher = dataKey->CreateHasher();
-    const int hashSize = hasher->DigestBits() / 8;
+    const int hashSize = hasher->HashBits() / 8;
     const TBytes keyIv = dataKey->MakeIv(*hasher, DataIntegrityHmacKeyBlockKey);
     const TBytes valueIv = dataKey->MakeIv(*hasher, DataIntegrityHmacValueBlockKey);
     const TBytes secret = DecryptBytes(hmacKey, engine->NewDecryptor(dataKey->Key, keyIv), hashSize);
@@ -293,14 +293,14 @@ void TXlsxCryptoStreamReader::LoadSegment(std::int64_t segment) {
     TBytes bytes(static_cast<std::size_t>(encrypted));
     FFile->SeekTo(8 + segment * PackageSegmentSize);
     FFile->ReadFromStream(bytes.data(), encrypted);
-    std::shared_ptr<TBlockTransform> decryptor = FFixedDecryptor;
+    std::shared_ptr<ICryptoTransform> decryptor = FFixedDecryptor;
     if (!decryptor) {
         FKey->SetSegmentIv(segment);
         decryptor = FEngine->NewDecryptor(FKey->Key, FKey->Iv);
     }
     // The ECB decryptor of standard files is shared by every segment; blocks are independent.
     int produced = 0;
-    decryptor->TransformBlocks(bytes.data(), static_cast<int>(encrypted), produced, false);
+    decryptor->DecryptBuffer(bytes.data(), static_cast<int>(encrypted), produced, false);
     if (produced != encrypted)
         RaiseDamaged(u"the encrypted package cannot be decrypted");
     std::memcpy(FBuffer.data(), bytes.data(), static_cast<std::size_t>(plain));
@@ -419,7 +419,7 @@ void TXlsxCryptoStreamWriter::Finish() {
         encrypted.resize(8 + PackageSegmentSize, 0);
 
     std::unique_ptr<THashAlgorithm> hasher = dataKey->CreateHasher();
-    const int hashSize = hasher->DigestBits() / 8;
+    const int hashSize = hasher->HashBits() / 8;
     const TBytes hmacSecret = RandomBytes(hashSize);
     const TBytes hmacKey = EncryptBytes(
         hmacSecret, engine->NewEncryptor(dataKey->Key, dataKey->MakeIv(*hasher, DataIntegrityHmacKeyBlockKey)));

@@ -36,7 +36,7 @@ private:
     std::unique_ptr<TOle2File> FFile;
     std::unique_ptr<TAESEngine> FEngine;
     std::unique_ptr<TEncryptionKey> FKey;
-    std::shared_ptr<TBlockTransform> FFixedDecryptor;
+    std::shared_ptr<ICryptoTransform> FFixedDecryptor;
     std::int64_t FSize = 0;
     std::int64_t FPosition = 0;
     std::int64_t FSegment = -1;

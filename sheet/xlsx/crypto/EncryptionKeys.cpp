@@ -42,7 +42,7 @@ TBytes FitBytes(std::span<const std::uint8_t> bytes, std::size_t length, std::ui
 }
 
 TBytes RandomBytes(int count) {
-    return EncryptionFactory().RandomBytes(count);
+    return EncryptionFactory().FillRandom(count);
 }
 
 // --- keys -----------------------------------------------------------------------------------
@@ -55,20 +55,20 @@ TEncryptionKey::~TEncryptionKey() {
 
 std::unique_ptr<THashAlgorithm> TEncryptionKey::CreateHasher() const {
     const int bits = HashAlgorithm == u"SHA256" ? 256 : HashAlgorithm == u"SHA512" ? 512 : 160;
-    return EncryptionFactory().NewHash(bits);
+    return EncryptionFactory().NewShaHash(bits);
 }
 
 int TEncryptionKey::HashSizeBytes() const {
-    return CreateHasher()->DigestBits() / 8;
+    return CreateHasher()->HashBits() / 8;
 }
 
 TBytes TEncryptionKey::Hash(std::span<const std::uint8_t> bytes) const {
-    return CreateHasher()->DigestOf(bytes);
+    return CreateHasher()->ComputeHash(bytes);
 }
 
 void TEncryptionKey::HashPassword() {
     std::unique_ptr<THashAlgorithm> hasher = CreateHasher();
-    TBytes hash = hasher->DigestOf(ConcatBytes(Salt, Password));
+    TBytes hash = hasher->ComputeHash(ConcatBytes(Salt, Password));
     TBytes round(4 + hash.size());
     for (int i = 0; i < SpinCount; ++i) {
         round.resize(4 + hash.size());
@@ -77,7 +77,7 @@ void TEncryptionKey::HashPassword() {
         round[2] = static_cast<std::uint8_t>(i >> 16);
         round[3] = static_cast<std::uint8_t>(i >> 24);
         std::copy(hash.begin(), hash.end(), round.begin() + 4);
-        hash = hasher->DigestOf(round);
+        hash = hasher->ComputeHash(round);
     }
     Wipe(round);
     Wipe(PasswordHash);
@@ -86,7 +86,7 @@ void TEncryptionKey::HashPassword() {
 
 void TEncryptionKey::UseBlockKey(std::span<const std::uint8_t> blockKey) {
     std::unique_ptr<THashAlgorithm> hasher = CreateHasher();
-    TBytes finalHash = hasher->DigestOf(ConcatBytes(PasswordHash, blockKey));
+    TBytes finalHash = hasher->ComputeHash(ConcatBytes(PasswordHash, blockKey));
     Key = MakeKey(*hasher, finalHash);
     Iv = MakeIv(*hasher, {});
     Wipe(finalHash);
@@ -104,7 +104,7 @@ TBytes TStandardEncryptionKey::MakeKey(THashAlgorithm &hasher, const TBytes &fin
         TBytes buffer(64, fill);
         for (std::size_t i = 0; i < finalHash.size() && i < buffer.size(); ++i)
             buffer[i] ^= finalHash[i];
-        return hasher.DigestOf(buffer);
+        return hasher.ComputeHash(buffer);
     };
     TBytes both = ConcatBytes(derive(0x36), derive(0x5C));
     TBytes key = FitBytes(both, static_cast<std::size_t>(KeySize), 0);
@@ -129,7 +129,7 @@ TBytes TAgileEncryptionKey::MakeKey(THashAlgorithm &, const TBytes &finalHash) {
 TBytes TAgileEncryptionKey::MakeIv(THashAlgorithm &hasher, std::span<const std::uint8_t> blockKey) {
     if (blockKey.empty())
         return FitBytes(Salt, static_cast<std::size_t>(BlockSize), 0x36);
-    return FitBytes(hasher.DigestOf(ConcatBytes(Salt, blockKey)), static_cast<std::size_t>(BlockSize), 0x36);
+    return FitBytes(hasher.ComputeHash(ConcatBytes(Salt, blockKey)), static_cast<std::size_t>(BlockSize), 0x36);
 }
 
 void TAgileEncryptionKey::SetSegmentIv(std::int64_t segmentIndex) {
@@ -166,7 +166,7 @@ std::unique_ptr<TAESEngine> CreateAesEngine(const TAesParameters &settings) {
     return settings.NewEngine();
 }
 
-TBytes DecryptBytes(const TBytes &bytes, std::shared_ptr<TBlockTransform> decryptor, int count) {
+TBytes DecryptBytes(const TBytes &bytes, std::shared_ptr<ICryptoTransform> decryptor, int count) {
     TMemoryStream source(bytes);
     std::unique_ptr<TStream> stream = EncryptionFactory().NewCryptoStream(source, std::move(decryptor), false);
     TBytes plain(bytes.size() + 16);
@@ -180,7 +180,7 @@ TBytes DecryptBytes(const TBytes &bytes, std::shared_ptr<TBlockTransform> decryp
     return plain;
 }
 
-TBytes EncryptBytes(const TBytes &bytes, std::shared_ptr<TBlockTransform> encryptor) {
+TBytes EncryptBytes(const TBytes &bytes, std::shared_ptr<ICryptoTransform> encryptor) {
     TMemoryStream target;
     {
         std::unique_ptr<TStream> stream = EncryptionFactory().NewCryptoStream(target, std::move(encryptor), true);
@@ -205,7 +205,7 @@ bool TStandardEncryptionVerifier::CheckPassword(std::u16string_view password, co
     std::unique_ptr<TAESEngine> engine = CreateAesEngine(settings);
     TBytes verifier = DecryptBytes(EncryptedVerifier, engine->NewDecryptor(key.Key, key.Iv), -1);
     TBytes hash = DecryptBytes(EncryptedVerifierHash, engine->NewDecryptor(key.Key, key.Iv), -1);
-    const TBytes expected = EncryptionFactory().NewHash(160)->DigestOf(verifier);
+    const TBytes expected = EncryptionFactory().NewShaHash(160)->ComputeHash(verifier);
     const std::size_t size = std::min<std::size_t>(VerifierHashSize, expected.size());
     return hash.size() >= size && size > 0 && std::equal(expected.begin(), expected.begin() + size, hash.begin());
 }

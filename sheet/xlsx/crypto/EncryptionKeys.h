@@ -85,8 +85,8 @@ void SetPasswordOnKey(std::u16string_view password, TEncryptionKey &key);
 // Adapter error 54 for a key size the engine does not have.
 std::unique_ptr<TAESEngine> CreateAesEngine(const TAesParameters &settings);
 // count < 0 keeps every decrypted byte.
-TBytes DecryptBytes(const TBytes &bytes, std::shared_ptr<TBlockTransform> decryptor, int count);
-TBytes EncryptBytes(const TBytes &bytes, std::shared_ptr<TBlockTransform> encryptor);
+TBytes DecryptBytes(const TBytes &bytes, std::shared_ptr<ICryptoTransform> decryptor, int count);
+TBytes EncryptBytes(const TBytes &bytes, std::shared_ptr<ICryptoTransform> encryptor);
 
 class TEncryptionVerifier : public TZoduVerObject {
 public:

@@ -1,4 +1,4 @@
-// The chart workbook through the suite's own XLSX writer.
+// The chart workbook through the worksheet exchange's workbook file.
 #include "spc/charts/common/ChartWorkbook.h"
 
 #include "platform/system/NumberText.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-void AddChartPicture(TXlsxWorkbook &book, int sheet, const QImage &picture, int row, int col, double top, int width,
+void AddChartPicture(TWorkbookFile &book, int sheet, const QImage &picture, int row, int col, double top, int width,
                      int height) {
     QByteArray png;
     QBuffer buffer(&png);
@@ -22,16 +22,16 @@ void AddChartPicture(TXlsxWorkbook &book, int sheet, const QImage &picture, int 
     book.AddPicture(sheet, {png.toStdString(), row, col, top, width, height});
 }
 
-void FillBook(TXlsxWorkbook &book, const TCellBlock &cells, const QImage &picture, int row, int col, double top) {
+void FillBook(TWorkbookFile &book, const TCellBlock &cells, const QImage &picture, int row, int col, double top) {
     const int sheet = book.AddSheet("Sheet1");
-    book.EditCells(sheet).SetBlock(1, 1, cells);
+    book.SetBlock(sheet, 1, 1, cells);
     AddChartPicture(book, sheet, picture, row, col, top, picture.width(), picture.height());
 }
 
 // The file the user names for the workbook; none when the user cancels.
 std::optional<std::string> AskWorkbookFile(QWidget *owner) {
     TSaveDialog dialog(owner);
-    dialog.Filter = "Excel files (*.xlsx)|*.xlsx";
+    dialog.Filter = "Excel files (*.xlsx)|*.xlsx|Excel 97-2003 files (*.xls)|*.xls";
     dialog.DefaultExt = "xlsx";
     if (!dialog.Execute())
         return std::nullopt;
@@ -47,9 +47,9 @@ void ShowWorkbook(const std::string &path) {
 } // namespace
 
 std::string ChartWorkbookBytes(const TCellBlock &cells, const QImage &picture, int row, int col, double top) {
-    TXlsxWorkbook book;
+    TWorkbookFile book;
     FillBook(book, cells, picture, row, col, top);
-    return book.SaveToBytes();
+    return book.SaveToBytes(".xlsx");
 }
 
 void PasteChartIntoWorkbook(const TCellBlock &cells, const QImage &picture, int row, int col, double top,
@@ -57,7 +57,7 @@ void PasteChartIntoWorkbook(const TCellBlock &cells, const QImage &picture, int 
     const std::optional<std::string> path = AskWorkbookFile(owner);
     if (!path)
         return;
-    TXlsxWorkbook book;
+    TWorkbookFile book;
     FillBook(book, cells, picture, row, col, top);
     book.SaveToFile(*path);
     ShowWorkbook(*path);
@@ -73,16 +73,15 @@ void TChartWorkbookSink::SelectCell(int row, int col) {
 }
 
 void TChartWorkbookSink::PasteText(const std::string &text) {
-    TSheetCells &cells = FBook.EditCells(FSheet);
     int row = FRow;
     for (size_t start = 0;; ++row) {
         const size_t end = text.find("\r\n", start);
         const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         double number = 0;
         if (TryTextToFloat(line, number))
-            cells.Set(row, FCol, TCell(number));
+            FBook.SetCell(FSheet, row, FCol, TCell(number));
         else if (!line.empty())
-            cells.Set(row, FCol, TCell(line));
+            FBook.SetCell(FSheet, row, FCol, TCell(line));
         if (end == std::string::npos)
             break;
         start = end + 2;

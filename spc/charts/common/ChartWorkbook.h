@@ -3,8 +3,8 @@
 // names and then opened by the desktop's spreadsheet program.
 #pragma once
 
-#include "platform/office/Worksheet.h"
-#include "platform/office/XlsxWorkbook.h"
+#include "sheet/xls/file/exchange/WorkbookFile.h"
+#include "sheet/xls/file/exchange/Worksheet.h"
 #include "spc/charts/common/SpreadsheetSink.h"
 
 #include <QImage>
@@ -13,10 +13,10 @@
 
 class QWidget;
 
-// The workbook's bytes: the cells from A1 of one sheet "Sheet1", the picture's top-left corner
-// in (row, col) moved down by top points.
+// The .xlsx workbook's bytes: the cells from A1 of one sheet "Sheet1", the picture's top-left
+// corner in (row, col) moved down by top points.
 std::string ChartWorkbookBytes(const TCellBlock &cells, const QImage &picture, int row, int col, double top);
-// Asks for the file (a save dialog for .xlsx); nothing happens when the user cancels. The
+// Asks for the file (a save dialog for .xlsx or .xls); nothing happens when the user cancels. The
 // file layer's error when it cannot be written.
 void PasteChartIntoWorkbook(const TCellBlock &cells, const QImage &picture, int row, int col, double top,
                             QWidget *owner = nullptr);
@@ -38,7 +38,7 @@ public:
 private:
     QWidget *FOwner = nullptr;
     std::string FPath;
-    TXlsxWorkbook FBook;
+    TWorkbookFile FBook;
     int FSheet;
     int FRow = 1, FCol = 1;
 };

@@ -2,12 +2,12 @@
 // files of the chart's dialogs.
 #include "trend/control/dialogs/KvChartUtil.h"
 
-#include "platform/office/XlsxWorksheet.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTimeLabel.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
+#include "sheet/xls/file/exchange/WorkbookWorksheet.h"
 #include "trend/control/chart/KvChartMath.h"
 
 #include <cstdlib>
@@ -64,7 +64,7 @@ std::string ChooseWorkbookFile(bool create) {
     static std::string last;
     TSaveDialog dialog;
     dialog.Options = create ? ofPathMustExist : ofPathMustExist | ofFileMustExist;
-    dialog.Filter = "Excel ブック (*.xlsx)|*.xlsx";
+    dialog.Filter = "Excel ブック (*.xlsx)|*.xlsx|Excel 97-2003 ブック (*.xls)|*.xls";
     dialog.DefaultExt = "xlsx";
     dialog.FileName = last;
     if (!dialog.Execute())
@@ -83,7 +83,7 @@ void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<T
     std::string file = Chooser() ? Chooser()(create) : ChooseWorkbookFile(create);
     if (file.empty())
         return;
-    auto book = std::make_shared<TXlsxWorkbook>();
+    auto book = std::make_shared<TWorkbookFile>();
     try {
         std::error_code code;
         if (!std::filesystem::exists(file, code)) {
@@ -93,7 +93,7 @@ void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<T
             book->SaveToFile(file);
         } else {
             std::string error;
-            if (!TXlsxWorkbook::TryLoadFromFile(file, *book, error)) {
+            if (!TWorkbookFile::TryLoadFromFile(file, *book, error)) {
                 KvMessageBox(error, "ERROR", MB_OK | MB_ICONERROR);
                 return;
             }
@@ -108,5 +108,5 @@ void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<T
         KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
         return;
     }
-    sheet = std::make_unique<TXlsxWorksheet>(book, file, book->FindSheet(name));
+    sheet = std::make_unique<TWorkbookWorksheet>(book, file, book->FindSheet(name));
 }

@@ -3,8 +3,8 @@
 // the named worksheet of a workbook file the dialogs exchange tables with.
 #pragma once
 
-#include "platform/office/Worksheet.h"
 #include "platform/system/DateTime.h"
+#include "sheet/xls/file/exchange/Worksheet.h"
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,7 @@ std::string DefaultTrendListPath();
 using TWorkbookChooser = std::function<std::string(bool create)>;
 // Headless runs and tests give the file here; an empty chooser brings back the file dialog.
 void SetWorkbookChooser(TWorkbookChooser chooser);
-// The sheet called name in the .xlsx file the chooser gives. With create, a missing file or
+// The sheet called name in the .xls or .xlsx file the chooser gives. With create, a missing file or
 // sheet is made (and the file written at once); without, nothing is. sheet is empty when
 // nothing could be had; a file that cannot be read is reported to the user and left alone.
 void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<TWorksheet> &sheet);

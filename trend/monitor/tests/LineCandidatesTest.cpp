@@ -5,6 +5,7 @@
 #include "trend/monitor/KvChartE.h"
 
 #include "platform/ui/StdCtrls.h"
+#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 
@@ -217,9 +218,11 @@ TEST(LineCandidates, SheetRowsAreReadUpToTheFirstEmptyTitleAlsoInsideABlock) {
     EXPECT_EQ(LinesFromSheet(ten), rows);
 }
 
-TEST(LineCandidateEditor, ExchangesTheListWithTheKvLinesSheet) {
+class LineCandidateSheet : public testing::TestWithParam<std::string> {};
+
+TEST_P(LineCandidateSheet, ExchangesTheListWithTheKvLinesSheet) {
     TTempFolder temp;
-    const std::string book = temp.File("lines.xlsx");
+    const std::string book = temp.File("lines." + GetParam());
     SetWorkbookChooser([&book](bool) { return book; });
     TKvChartDE editor;
     editor.SetRow(0, {"液位", "Plant\\Tank", "[Tank1.Level]", "T!LEVEL!TS", "%", "100", "0", "1"});
@@ -230,18 +233,22 @@ TEST(LineCandidateEditor, ExchangesTheListWithTheKvLinesSheet) {
     EXPECT_EQ(editor.Row(1)[0], "Flow");
     editor.ToExcel();
     ASSERT_TRUE(std::filesystem::exists(book));
-    // The spreadsheet sees the titles, then the rows.
+    // The spreadsheet sees the titles, then the rows, as texts.
+    std::vector<TPeerSheet> sheets;
     std::string out;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import openpyxl,sys\n"
-                          "ws=openpyxl.load_workbook(sys.argv[1])['KvLINES']\n"
-                          "for r in ws.iter_rows(min_row=1,max_row=3,values_only=True): print('|'.join(str(v) for v in r))",
-                          book},
-                         &out),
-              0);
-    EXPECT_EQ(out, "Title|Folder|RealTime|DB1|Unit|Max|Min|小数点位置\n"
-                   "液位|Plant\\Tank|[Tank1.Level]|T!LEVEL!TS|%|100|0|1\n"
-                   "Flow|None|None|None|m3/h|20|-5|2\n");
+    ASSERT_TRUE(PeerRead(book, sheets, out)) << out;
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].Name, "KvLINES");
+    std::map<std::string, TCell> expected;
+    const std::vector<std::vector<std::string>> rows = {
+        {"Title", "Folder", "RealTime", "DB1", "Unit", "Max", "Min", "小数点位置"},
+        {"液位", "Plant\\Tank", "[Tank1.Level]", "T!LEVEL!TS", "%", "100", "0", "1"},
+        {"Flow", "", "", "", "m3/h", "20", "-5", "2"}};
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].empty())
+                expected[CellName(static_cast<int>(r) + 1, static_cast<int>(c) + 1)] = TCell(rows[r][c]);
+    EXPECT_EQ(sheets[0].Cells, expected);
     TKvChartDE other;
     other.SetRow(4, {"old", "", "", "", "", "", "", ""});
     other.FromExcel();
@@ -250,5 +257,8 @@ TEST(LineCandidateEditor, ExchangesTheListWithTheKvLinesSheet) {
     EXPECT_EQ(other.Row(1), editor.Row(1));
     SetWorkbookChooser(nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LineCandidateSheet, testing::Values("xls", "xlsx"),
+                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/tests/TokenDump.h"

@@ -10,6 +10,7 @@
 
 #include "platform/system/XmlText.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "testing/TempFolder.h"

@@ -27,7 +27,7 @@ TBytes FromHex(const std::string &hex) {
     return out;
 }
 
-std::unique_ptr<TParsedTokenList> ParseCell(TMemoryWorkbook &book, const std::u16string &text, int row, int col,
+std::unique_ptr<TParsedTokenList> ParseCell(TExcelFile &book, const std::u16string &text, int row, int col,
                                             bool relative) {
     TFormulaConvertTextToInternal converter(&book, 1, text, true, relative);
     converter.SetBaseCell(row, col);
@@ -36,7 +36,7 @@ std::unique_ptr<TParsedTokenList> ParseCell(TMemoryWorkbook &book, const std::u1
     return converter.DetachResult();
 }
 
-TBytes Encode(TMemoryWorkbook &book, const TParsedTokenList &tokens, TFormulaType type, int *tokenPart) {
+TBytes Encode(TExcelFile &book, const TParsedTokenList &tokens, TFormulaType type, int *tokenPart) {
     TBookNames names(book);
     TBytes bytes;
     int length = 0;
@@ -46,14 +46,14 @@ TBytes Encode(TMemoryWorkbook &book, const TParsedTokenList &tokens, TFormulaTyp
     return bytes;
 }
 
-std::unique_ptr<TParsedTokenList> Decode(TMemoryWorkbook &book, const TBytes &bytes, int tokenPart, bool relative) {
+std::unique_ptr<TParsedTokenList> Decode(TExcelFile &book, const TBytes &bytes, int tokenPart, bool relative) {
     TBookNames names(book);
     TFormulaConvertBiff8ToInternal decoder;
     return decoder.ConvertPlain(&names, 0, 0, bytes, 0, tokenPart < 0 ? static_cast<int>(bytes.size()) : tokenPart,
                                 relative, book.FunctionCache());
 }
 
-std::u16string Text(TMemoryWorkbook &book, const TParsedTokenList &tokens, int row, int col) {
+std::u16string Text(TExcelFile &book, const TParsedTokenList &tokens, int row, int col) {
     TFormulaTextOptions options;
     options.Workbook = &book;
     options.CellRow = row;

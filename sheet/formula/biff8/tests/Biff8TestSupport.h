@@ -7,7 +7,7 @@
 
 #include "sheet/formula/biff8/FormulaConvertBiff8ToInternal.h"
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 
 namespace sheet {
 
@@ -30,13 +30,13 @@ private:
 std::string Hex(const TBytes &bytes);
 TBytes FromHex(const std::string &hex);
 
-std::unique_ptr<TParsedTokenList> ParseCell(TMemoryWorkbook &book, const std::u16string &text, int row = 0, int col = 0,
+std::unique_ptr<TParsedTokenList> ParseCell(TExcelFile &book, const std::u16string &text, int row = 0, int col = 0,
                                             bool relative = false);
-TBytes Encode(TMemoryWorkbook &book, const TParsedTokenList &tokens, TFormulaType type = TFormulaType::Cell,
+TBytes Encode(TExcelFile &book, const TParsedTokenList &tokens, TFormulaType type = TFormulaType::Cell,
               int *tokenPart = nullptr);
 // Decodes bytes whose token part is tokenPart bytes long (-1: all of them).
-std::unique_ptr<TParsedTokenList> Decode(TMemoryWorkbook &book, const TBytes &bytes, int tokenPart = -1,
+std::unique_ptr<TParsedTokenList> Decode(TExcelFile &book, const TBytes &bytes, int tokenPart = -1,
                                          bool relative = false);
-std::u16string Text(TMemoryWorkbook &book, const TParsedTokenList &tokens, int row = 0, int col = 0);
+std::u16string Text(TExcelFile &book, const TParsedTokenList &tokens, int row = 0, int col = 0);
 
 } // namespace sheet

@@ -5,7 +5,7 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/names/HeaderAndFooter.h"
 #include "sheet/formula/names/NamedRange.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/RefTokens.h"
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/calc/WorkbookInfo.h"

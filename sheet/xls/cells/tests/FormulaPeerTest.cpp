@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/cells/FormulaRecord.h"

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/RefTokens.h"

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/xls/biff8/tests/RecordFiles.h"

@@ -15,7 +15,7 @@ inline std::string XlsxCellText(const TCellRecord &cell, bool dates1904, bool is
         w.CreateXmlOnStream(stream, false);
         w.WriteStartRootNs(u"sheetData", u"", u"urn:main");
         w.OpenElement(u"c");
-        cell.WriteXlsx(w, dates1904, isDateFormat);
+        cell.WriteXlsx(w, TXlsxCellContext{dates1904, isDateFormat});
         w.CloseElement();
         w.WriteEndRoot();
         w.Flush();

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/xls/charts/ChartSubstream.h"
 #include "sheet/xls/charts/XlsChart.h"

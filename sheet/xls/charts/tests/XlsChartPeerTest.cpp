@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/core/StrUtils.h"

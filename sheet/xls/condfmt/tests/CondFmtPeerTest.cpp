@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/xls/condfmt/CondFmtLoader.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/formula/tokens/DataTokens.h"

@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 

@@ -10,8 +10,8 @@
 
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/crypto/Md5Stream.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;

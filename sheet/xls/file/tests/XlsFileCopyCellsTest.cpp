@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"

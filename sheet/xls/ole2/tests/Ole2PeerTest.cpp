@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -57,7 +57,7 @@ TBytes ReadNamed(const std::string &path, std::u16string_view stream) {
 
 Listing OurListing(const std::string &path) {
     TCryptoAPIEncryptionFactory crypto;
-    auto sha = crypto.NewHash(256);
+    auto sha = crypto.NewShaHash(256);
     TFileStream input(path, false);
     TOle2File file(input);
     Listing listing;
@@ -72,7 +72,7 @@ Listing OurListing(const std::string &path) {
         }
         file.FindStream(name);
         TBytes data = ReadCurrent(file);
-        listing[key] = std::to_string(data.size()) + " " + Hex(sha->DigestOf(data));
+        listing[key] = std::to_string(data.size()) + " " + Hex(sha->ComputeHash(data));
     }
     return listing;
 }

@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"

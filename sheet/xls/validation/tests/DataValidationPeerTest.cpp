@@ -9,6 +9,7 @@
 #include "sheet/formula/core/Limits.h"
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/xls/condfmt/tests/RecordSplice.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"

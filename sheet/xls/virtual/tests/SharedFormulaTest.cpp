@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/records/BoundSheets.h"
 #include "sheet/xls/sheetdata/RkNumber.h"

@@ -2,7 +2,7 @@
 // choices come back.
 #include <gtest/gtest.h>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/xls/virtual/VirtualReadEvents.h"
 
 namespace sheet {

@@ -3,10 +3,10 @@
 // msoffcrypto-tool decrypts the RC4 kinds into the workbook xlrd reads from the plain file.
 #include <gtest/gtest.h>
 
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 

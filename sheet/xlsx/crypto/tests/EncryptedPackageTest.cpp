@@ -7,8 +7,8 @@
 
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
 #include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/crypto/EncryptedPackage.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/crypto/EncryptionKeys.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"

@@ -7,7 +7,7 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/model/values/Trace.h"
-#include "sheet/xls/crypto/OpenSslEncryptionFactory.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/crypto/EncryptedPackage.h"
 #include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"

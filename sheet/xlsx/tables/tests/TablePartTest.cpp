@@ -4,15 +4,15 @@
 
 #include <fstream>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/Streams.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/tables/tests/TestCells.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/tables/TableSingleCells.h"
 #include "sheet/xlsx/tables/XlsxTableCache.h"
 #include "sheet/xlsx/tables/XlsxTablePart.h"
+#include "sheet/xlsx/tables/tests/TestCells.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"

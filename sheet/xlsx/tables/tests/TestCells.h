@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/xlsx/tables/TableCells.h"
 

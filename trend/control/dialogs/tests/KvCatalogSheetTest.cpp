@@ -1,13 +1,13 @@
-// The catalog editor's worksheet exchange over .xlsx files: "ToExcel" writes the 12 columns that
-// openpyxl reads back, "From Excel" takes an openpyxl sheet into the model and the grid (rows of
-// unknown tables and columns ignored), and ExcelGetApplication makes files and sheets only when asked.
+// The catalog editor's worksheet exchange over .xls and .xlsx files: "ToExcel" writes the 12 columns
+// that xlrd or openpyxl reads back, "From Excel" takes a peer's sheet into the model and the grid
+// (rows of unknown tables and columns ignored), and ExcelGetApplication makes files and sheets only
+// when asked. The .xls sheets of the peer are openpyxl's, converted by LibreOffice.
 #include "trend/control/dialogs/KvCatalogSheet.h"
 #include "DialogsTestEnvironment.h"
-#include "platform/office/XlsxWorkbook.h"
-#include "platform/office/tests/OfficePeers.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/widgets/MOStringGrid.h"
+#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 #include "trend/control/dialogs/KvCDBDef.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-class CatalogSheet : public testing::Test {
+class CatalogSheet : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
         Temp.Write("odbc.ini", "[KvSheet]\nDriver=SQLite3\nDatabase=" + Temp.File("cat.db") + "\n");
@@ -30,7 +30,7 @@ protected:
         db.fDatabase->Exec("create table BOILER (TS timestamp, LINE integer, TEMP double, NOTE varchar(20))", -1);
         db.fDatabase->Exec("create table PUMP (T timestamp, FLOW double)", -1);
         CreateCatalog(db);
-        Book = Temp.File("book.xlsx");
+        Book = Temp.File("book." + GetParam());
         SetWorkbookChooser([this](bool) { return Book; });
         ClearRecordedMessages();
         TDialogDriver::Clear();
@@ -43,9 +43,23 @@ protected:
         db.DisConnect();
         unsetenv("ODBCINI");
     }
-    // Runs python with openpyxl on the workbook file.
+    // Runs python with openpyxl on the workbook file (f); an .xls goes through LibreOffice both ways.
     void Python(const std::string &code) {
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", "import openpyxl,sys\nf=sys.argv[1]\n" + code, Book}), 0);
+        const bool xls = GetParam() == "xls";
+        std::string file = Book;
+        if (xls) {
+            std::filesystem::create_directories(Temp.File("peer"));
+            file = std::filesystem::exists(Book) ? LibreOfficeConvert(Book, Temp.File("peer"), "xlsx")
+                                                 : Temp.File("peer/book.xlsx");
+            ASSERT_FALSE(file.empty());
+        }
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", "import openpyxl,sys\nf=sys.argv[1]\n" + code, file}), 0);
+        if (xls) {
+            const std::string back = LibreOfficeConvert(file, Temp.File("peer/back"), "xls");
+            ASSERT_FALSE(back.empty());
+            std::filesystem::copy_file(back, Book, std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove_all(Temp.File("peer"));
+        }
     }
     // The error boxes shown so far.
     static std::vector<std::string> Errors() {
@@ -70,7 +84,7 @@ protected:
     std::string Book;
 };
 
-TEST_F(CatalogSheet, ToExcelWritesTheModelThatOpenpyxlReads) {
+TEST_P(CatalogSheet, ToExcelWritesTheModelThatThePeerReads) {
     TDialogDriver::Expect<TKvCDBDef>([](TKvCDBDef &d) {
         d.SelectTable(0);
         d.Edit1->SetText("ボイラー");
@@ -88,7 +102,7 @@ TEST_F(CatalogSheet, ToExcelWritesTheModelThatOpenpyxlReads) {
 
     std::vector<TPeerSheet> sheets;
     std::string output;
-    ASSERT_TRUE(OpenpyxlRead(Book, sheets, output)) << output;
+    ASSERT_TRUE(PeerRead(Book, sheets, output)) << output;
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].Name, "KvTRENDDEF");
     const std::map<std::string, TCell> &c = sheets[0].Cells;
@@ -116,7 +130,7 @@ TEST_F(CatalogSheet, ToExcelWritesTheModelThatOpenpyxlReads) {
     EXPECT_EQ(c.count("A21"), 0u);
 }
 
-TEST_F(CatalogSheet, FromExcelTakesKnownRowsOfAnOpenpyxlSheetAndRefillsTheGrid) {
+TEST_P(CatalogSheet, FromExcelTakesKnownRowsOfAPeerSheetAndRefillsTheGrid) {
     Python("wb=openpyxl.Workbook()\n"
            "wb.active.title='Notes'\n"
            "ws=wb.create_sheet('KvTRENDDEF')\n"
@@ -189,7 +203,7 @@ TEST(CatalogSheetRows, ABadNumberStopsTheImportWithNothingTaken) {
     EXPECT_EQ(model[0].Cols[1].zerop, 0);
 }
 
-TEST_F(CatalogSheet, GettingTheSheetMakesFilesAndSheetsOnlyWhenAsked) {
+TEST_P(CatalogSheet, GettingTheSheetMakesFilesAndSheetsOnlyWhenAsked) {
     std::unique_ptr<TWorksheet> sheet;
     SetWorkbookChooser([](bool) { return std::string(); });
     ExcelGetApplication("KvTRENDDEF", true, sheet);
@@ -211,21 +225,27 @@ TEST_F(CatalogSheet, GettingTheSheetMakesFilesAndSheetsOnlyWhenAsked) {
     ExcelGetApplication("Other", true, sheet);
     ASSERT_TRUE(sheet);
     sheet->SetBlock(1, 1, {{"x", 1.0}});
-    TXlsxWorkbook book;
-    book.LoadFromFile(Book);
-    ASSERT_EQ(book.SheetCount(), 3);
-    EXPECT_EQ(book.Cells(book.FindSheet("Mine")).Get(1, 1), TCell("keep"));
-    EXPECT_EQ(book.Cells(book.FindSheet("Other")).Get(1, 2), TCell(1.0));
+    std::vector<TPeerSheet> sheets;
+    std::string output;
+    ASSERT_TRUE(PeerRead(Book, sheets, output)) << output;
+    ASSERT_EQ(sheets.size(), 3u);
+    EXPECT_EQ(sheets[1].Name, "Mine");
+    EXPECT_EQ(sheets[1].Cells.at("A1"), TCell("keep"));
+    EXPECT_EQ(sheets[2].Name, "Other");
+    EXPECT_EQ(sheets[2].Cells.at("B1"), TCell(1.0));
     EXPECT_EQ(Errors(), std::vector<std::string>());
 
     // A damaged file is reported and left as it is.
-    const std::string damaged = Temp.Read("book.xlsx").substr(0, 100);
-    Temp.Write("book.xlsx", damaged);
+    const std::string damaged = Temp.Read("book." + GetParam()).substr(0, 100);
+    Temp.Write("book." + GetParam(), damaged);
     ExcelGetApplication("KvTRENDDEF", true, sheet);
     EXPECT_FALSE(sheet);
     ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find("damaged zip"), std::string::npos) << Errors()[0];
-    EXPECT_EQ(Temp.Read("book.xlsx"), damaged);
+    EXPECT_NE(Errors()[0].find(Book), std::string::npos) << Errors()[0];
+    EXPECT_EQ(Temp.Read("book." + GetParam()), damaged);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, CatalogSheet, testing::Values("xls", "xlsx"),
+                         [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
 } // namespace

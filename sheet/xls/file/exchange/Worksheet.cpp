@@ -1,19 +1,41 @@
 // Cells, the cell map of a sheet, and "A1" place names.
-#include "platform/office/Worksheet.h"
+#include "sheet/xls/file/exchange/Worksheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-
-void CheckPlace(int row, int col) {
+void CheckSheetPlace(int row, int col) {
     if (row < 1 || row > MaxSheetRows || col < 1 || col > MaxSheetColumns)
         throw EWorksheetError("cell row " + std::to_string(row) + ", column " + std::to_string(col) +
                               " is outside the sheet");
 }
 
-} // namespace
+bool FitBlockRead(int row, int col, int &rows, int &cols) {
+    if (rows <= 0 || cols <= 0)
+        return false;
+    CheckSheetPlace(row, col);
+    if (static_cast<long long>(rows) * cols > MaxBlockCells)
+        throw EWorksheetError("block of " + std::to_string(rows) + " x " + std::to_string(cols) +
+                              " cells is too large");
+    rows = std::min(rows, MaxSheetRows - row + 1);
+    cols = std::min(cols, MaxSheetColumns - col + 1);
+    return true;
+}
+
+void CheckBlockWrite(int row, int col, const TCellBlock &block) {
+    std::size_t widest = 0;
+    for (const TCellRow &cells : block)
+        widest = std::max(widest, cells.size());
+    if (block.empty() || widest == 0)
+        return;
+    CheckSheetPlace(row, col);
+    CheckSheetPlace(row + static_cast<int>(std::min<std::size_t>(block.size(), MaxSheetRows)) - 1,
+                    col + static_cast<int>(std::min<std::size_t>(widest, MaxSheetColumns)) - 1);
+    if (block.size() > static_cast<std::size_t>(MaxSheetRows) || widest > MaxSheetColumns)
+        throw EWorksheetError("block is larger than the sheet");
+}
 
 std::string TCell::AsText() const {
     if (FKind == ckText)
@@ -41,7 +63,7 @@ TCell TSheetCells::Get(int row, int col) const {
 }
 
 void TSheetCells::Set(int row, int col, const TCell &cell) {
-    CheckPlace(row, col);
+    CheckSheetPlace(row, col);
     if (cell.IsEmpty())
         FCells.erase({row, col});
     else
@@ -50,30 +72,15 @@ void TSheetCells::Set(int row, int col, const TCell &cell) {
 
 void TSheetCells::SetBlock(int row, int col, const TCellBlock &block) {
     // Checked first, so that a block that does not fit changes nothing.
-    std::size_t widest = 0;
-    for (const TCellRow &cells : block)
-        widest = std::max(widest, cells.size());
-    if (!block.empty() && widest > 0) {
-        CheckPlace(row, col);
-        CheckPlace(row + static_cast<int>(std::min<std::size_t>(block.size(), MaxSheetRows)) - 1,
-                   col + static_cast<int>(std::min<std::size_t>(widest, MaxSheetColumns)) - 1);
-        if (block.size() > static_cast<std::size_t>(MaxSheetRows) || widest > MaxSheetColumns)
-            throw EWorksheetError("block is larger than the sheet");
-    }
+    CheckBlockWrite(row, col, block);
     for (std::size_t r = 0; r < block.size(); ++r)
         for (std::size_t c = 0; c < block[r].size(); ++c)
             Set(row + static_cast<int>(r), col + static_cast<int>(c), block[r][c]);
 }
 
 TCellBlock TSheetCells::Block(int row, int col, int rows, int cols) const {
-    if (rows <= 0 || cols <= 0)
+    if (!FitBlockRead(row, col, rows, cols))
         return {};
-    CheckPlace(row, col);
-    if (static_cast<long long>(rows) * cols > MaxBlockCells)
-        throw EWorksheetError("block of " + std::to_string(rows) + " x " + std::to_string(cols) +
-                              " cells is too large");
-    rows = std::min(rows, MaxSheetRows - row + 1);
-    cols = std::min(cols, MaxSheetColumns - col + 1);
     TCellBlock block(static_cast<std::size_t>(rows), TCellRow(static_cast<std::size_t>(cols)));
     for (auto it = FCells.lower_bound({row, col}); it != FCells.end() && it->first.first < row + rows; ++it) {
         auto [r, c] = it->first;

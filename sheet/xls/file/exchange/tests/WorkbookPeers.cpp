@@ -1,5 +1,5 @@
-// Running openpyxl and LibreOffice for the office tests.
-#include "platform/office/tests/OfficePeers.h"
+// Running openpyxl, xlrd and LibreOffice for the worksheet exchange tests.
+#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
 
 #include "testing/TempFolder.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-const std::string Script = KV_OFFICE_TEST_DATA "/openpyxl_cells.py";
+const std::string Script = KV_EXCHANGE_TEST_DATA "/workbook_cells.py";
 
 std::vector<std::string> Split(const std::string &line, char sep) {
     std::vector<std::string> pieces;
@@ -35,7 +35,7 @@ std::string Unescape(const std::string &text) {
 
 } // namespace
 
-bool OpenpyxlRead(const std::string &file, std::vector<TPeerSheet> &sheets, std::string &output) {
+bool PeerRead(const std::string &file, std::vector<TPeerSheet> &sheets, std::string &output) {
     sheets.clear();
     if (RunProgram({"/usr/bin/python3", Script, "read", file}, &output) != 0)
         return false;
@@ -75,4 +75,15 @@ bool LibreOfficeCsv(const std::string &file, const std::string &folder, std::vec
         lines.push_back(line);
     }
     return true;
+}
+
+std::string LibreOfficeConvert(const std::string &file, const std::string &folder, const std::string &extension) {
+    std::string output;
+    const std::string filter = extension == "xls" ? "xls:MS Excel 97" : extension;
+    int rc = RunProgram({"/usr/bin/soffice", "-env:UserInstallation=file://" + folder + "/profile", "--headless",
+                         "--convert-to", filter, "--outdir", folder + "/converted", file},
+                        &output);
+    const std::string converted =
+        folder + "/converted/" + std::filesystem::path(file).stem().string() + "." + extension;
+    return rc == 0 && std::filesystem::exists(converted) ? converted : std::string();
 }

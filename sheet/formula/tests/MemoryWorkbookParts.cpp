@@ -1,7 +1,7 @@
 // The in-memory workbook's palette and theme, comments, data validation, conditional formats, page
 // setup records, sheet views, autofit marks and calculation states; the operations that need the
 // drawing layer or the file layers raise their "not loaded" errors.
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 
 #include <algorithm>
 

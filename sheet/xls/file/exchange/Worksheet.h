@@ -1,6 +1,6 @@
 // The worksheet the suite's dialogs exchange tables with: a named sheet whose cells hold text,
 // a number or nothing, read one at a time or as a block and written a block in one operation.
-// Behind it a workbook file (XlsxWorksheet) or, in tests, the in-memory sheet below.
+// Behind it a sheet of a workbook file (TWorkbookWorksheet) or, in tests, the in-memory sheet below.
 #pragma once
 
 #include <map>
@@ -94,6 +94,14 @@ public:
 private:
     std::string FName;
 };
+
+// EWorksheetError for a place outside the sheet.
+void CheckSheetPlace(int row, int col);
+// The block a read of rows x cols from (row, col) gets, cut at the sheet's edge; EWorksheetError
+// for a place outside the sheet or more than MaxBlockCells cells. False for an empty block.
+bool FitBlockRead(int row, int col, int &rows, int &cols);
+// EWorksheetError unless the whole block lands inside the sheet.
+void CheckBlockWrite(int row, int col, const TCellBlock &block);
 
 // "A1" names of places: column letters from 1 ("A") to 16384 ("XFD").
 std::string ColumnName(int col);

@@ -10,13 +10,13 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/formula/core/Limits.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
-#include "sheet/model/core/FileInPlace.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
-#include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

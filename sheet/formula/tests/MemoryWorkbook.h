@@ -1,7 +1,8 @@
-// A workbook kept in memory: sparse columns walked in bulk, formula cells calculated on read, formats
-// and fonts, row and column records, merged cells, page setup, protection settings, hyperlinks,
-// panes, autofilters, names, tables, external sheets, delimited-text files and a recalculation that
-// scopes the caches. Clones share its model.
+// The light workbook of the formula tests, kept in memory (the product's workbook is TXlsFile):
+// sparse columns walked in bulk, formula cells calculated on read, formats and fonts, row and column
+// records, merged cells, page setup, protection settings, hyperlinks, panes, autofilters, names,
+// tables, external sheets, delimited-text files and a recalculation that scopes the caches. Clones
+// share its model.
 #pragma once
 
 #include <array>

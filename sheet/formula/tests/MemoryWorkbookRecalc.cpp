@@ -4,7 +4,7 @@
 
 #include "sheet/formula/calc/CalcLevels.h"
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 
 namespace sheet {
 

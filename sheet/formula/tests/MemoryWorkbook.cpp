@@ -1,5 +1,5 @@
 // The in-memory test workbook.
-#include "sheet/formula/workbook/MemoryWorkbook.h"
+#include "sheet/formula/tests/MemoryWorkbook.h"
 
 #include <algorithm>
 

@@ -1,0 +1,7 @@
+#include "sheet/xlsx/writer/ChartRecords.h"
+
+namespace sheet {
+
+TXlsxChartPlotArea::TXlsxChartPlotArea(TRandomSource random) : FRandom(std::move(random)) {}
+
+} // namespace sheet

@@ -1,0 +1,82 @@
+// The workbook's package parts around the sheets: media, charts, external links with their cached
+// values, connections, XML maps, the VBA project, the three document-property parts; and the
+// pivot-table, query-table and single-cell-table parts of a sheet. Kept content is written back as
+// it was read; links, maps and properties are rebuilt from the model.
+#pragma once
+
+#include <string>
+
+#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/xlsx/writer/WriterSources.h"
+
+namespace sheet {
+
+class TExcelFile;
+class TSheet;
+class TXlsFile;
+class TWorkbook;
+class TXlsxDrawingWriter;
+class IXlsxChartPartWriter;
+class TSupBookRecord;
+
+// The workbook-wide running numbers of the sheet-level parts.
+struct TSheetPartCounters {
+    int PivotTables = 0;
+    int QueryTables = 0; // shared with the query tables of tables
+    int SingleCellTables = 0;
+};
+
+class TXlsxPackagePartsWriter {
+public:
+    // clock gives the save time of document properties without stored dates.
+    TXlsxPackagePartsWriter(TOpenXmlWriter &writer, TXlsFile &file, TUtcClock clock = SystemUtcClock());
+
+    // Whether external-reference entry i is written as an external-link part: not this workbook,
+    // and it has a DDE/OLE link text or a file path.
+    static bool IsWrittenExternalLink(const TSupBookRecord &book);
+
+    // Step 10 of the save, in this order. sheetCount is N of the relationship arithmetic.
+    // Media parts of both picture stores, beside the workbook part.
+    void WriteMediaParts();
+    // The charts the drawings referred to, through the chart part writer.
+    void WriteChartParts(TXlsxDrawingWriter &drawing, IXlsxChartPartWriter &charts);
+    // "/xl/externalLinks/externalLinkN.xml" per written entry, relationship N + 4 + i.
+    void WriteExternalLinkParts(int sheetCount);
+    // The kept connections text; relationshipNumber from the workbook's rId table.
+    void WriteConnectionsPart(int relationshipNumber);
+    // "/xl/xmlMaps.xml" from the XML map object; relationshipNumber from the rId table.
+    void WriteXmlMapsPart(int relationshipNumber);
+    // "/xl/vbaProject.bin" when the save is macro-enabled and there are project bytes; relationship
+    // N + E + 5 (E the number of external links written).
+    void WriteVbaProjectPart(bool isMacroEnabled, int sheetCount, int externalLinkCount);
+    void WriteCorePropertiesPart();
+    void WriteExtendedPropertiesPart();
+    void WriteCustomPropertiesPart();
+    // Step 14: the kept web-extension trees the drawings referred to.
+    void WriteWebExtensionParts(TXlsxDrawingWriter &drawing);
+
+    // Sheet level, called by the side-part writer with the sheet's relationship counter.
+    void WritePivotTableParts(TSheet &sheet, const std::u16string &sheetPartName, TSheetPartCounters &fileCounters,
+                              int &counter);
+    void WriteQueryTableParts(TSheet &sheet, TSheetPartCounters &fileCounters, int &counter,
+                              const std::u16string &sheetPartName);
+    void WriteSingleCellTablePart(TSheet &sheet, const std::u16string &sheetPartName,
+                                  TSheetPartCounters &fileCounters, int &counter);
+
+    // The pack's product name, written as Application when none is stored.
+    static const std::u16string &ProductName();
+    // "07.0006" for "7.6.4".
+    static std::u16string AppVersionText(const std::u16string &version);
+    // The target of an external book's relationship.
+    static std::u16string ExternalBookTarget(const std::u16string &path);
+
+private:
+    void WriteExternalLink(TSupBookRecord &book, int index, int sheetCount);
+    void WriteExternalSheetData(const TSupBookRecord &book);
+
+    TOpenXmlWriter &FWriter;
+    TXlsFile &FFile;
+    TUtcClock FClock;
+};
+
+} // namespace sheet

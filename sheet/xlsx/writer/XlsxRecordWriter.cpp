@@ -1,0 +1,375 @@
+// The save order of the XLSX writer and the workbook-level parts it writes itself: the workbook
+// part with its fixed relationship arithmetic, the shared strings and the theme. Styles and sheet
+// parts have files of their own beside this one.
+#include "sheet/xlsx/writer/XlsxRecordWriter.h"
+
+#include <cmath>
+
+#include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "sheet/xls/cells/NameRecord.h"
+#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/SupBookRecord.h"
+#include "sheet/xls/styles/ThemeRecord.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/xlsx/writer/ConditionalFormatWriter.h"
+#include "sheet/xlsx/writer/XlsxPhonetic.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/xls/shapes/FontListFonts.h"
+
+namespace sheet {
+
+namespace {
+
+const char16_t *const BuiltInNames[] = {
+    u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",     u"_xlnm.Auto_Close",     u"_xlnm.Extract",
+    u"_xlnm.Database",         u"_xlnm.Criteria",      u"_xlnm.Print_Area",     u"_xlnm.Print_Titles",
+    u"_xlnm.Recorder",         u"_xlnm.Data_Form",     u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
+    u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
+
+std::u16string WorkbookContentType(bool macroEnabled, bool isTemplate) {
+    if (macroEnabled)
+        return isTemplate ? u"application/vnd.ms-excel.template.macroEnabled.main+xml"
+                          : u"application/vnd.ms-excel.sheet.macroEnabled.main+xml";
+    return isTemplate ? u"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"
+                      : u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+}
+
+int Window1Word(const TxBaseRecord &record, std::size_t offset) {
+    return record.DataLength() >= static_cast<int>(offset + 2) ? record.UInt16At(offset) : 0;
+}
+
+} // namespace
+
+TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
+                                     TExcelFile &file, TGuidSource guids)
+    : FWriter(writer), FWorkbook(workbook), FFile(file),
+      FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)), FGuids(std::move(guids)),
+      FIndexedColorsAsRgb(indexedColorsAsRgb),
+      FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
+
+TXlsxRecordWriter::~TXlsxRecordWriter() = default;
+
+TWorkbookGlobals &TXlsxRecordWriter::Globals() const { return FWorkbook.Globals(); }
+
+TWorkbookRelationshipCounts TXlsxRecordWriter::RelationshipCounts(const TWorkbook &workbook) {
+    TWorkbookRelationshipCounts counts;
+    counts.Sheets = workbook.Globals().SheetCount();
+    counts.ExternalRefs = static_cast<int>(workbook.Globals().References.SupBooks().Count());
+    return counts;
+}
+
+void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
+    FWorkbook.PrepareForSave();
+    Globals().SST.RemoveUnusedStrings();
+    WriteWorkbookPart(isMacroEnabled, isTemplate);
+    WriteSharedStringsPart();
+    WriteThemePart();
+    WriteStylesPart();
+    WriteSheetParts();
+}
+
+// --- Workbook part.
+
+void TXlsxRecordWriter::WriteWorkbookPart(bool isMacroEnabled, bool isTemplate) {
+    TOpenXmlWriter &w = FWriter;
+    w.CreateXmlPart(u"/xl/workbook.xml", WorkbookContentType(isMacroEnabled, isTemplate));
+    w.AddRelationship(u"", w.Namespaces().OfficeDocumentRel(), 1);
+    w.WriteStartRoot(u"workbook", true);
+    if (Strict())
+        w.WriteAttrText(u"conformance", u"strict");
+    WriteFileVersion();
+    WriteFileSharing();
+    WriteWorkbookProperties();
+    WriteWorkbookProtection();
+    WriteBookViews();
+    WriteSheetEntries();
+    WriteDefinedNames();
+    WriteCalcProperties();
+    w.WriteEndRoot();
+}
+
+void TXlsxRecordWriter::WriteFileVersion() {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"fileVersion");
+    w.WriteAttrText(u"appName", u"xl");
+    w.WriteAttrText(u"lastEdited", u"4");
+    w.WriteAttrText(u"lowestEdited", u"4");
+    w.WriteAttrText(u"rupBuild", u"4506");
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteFileSharing() {
+    const TFileEncryption &encryption = Globals().FileEncryption();
+    const TFileSharingRecord *sharing = encryption.FileSharing.get();
+    if (!sharing)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"fileSharing");
+    w.WriteAttrBoolIfNotDefault(u"readOnlyRecommended", sharing->ReadOnlyRecommended(), false);
+    std::u16string user = sharing->UserName();
+    if (encryption.WriteProt) {
+        w.WriteAttrHex(u"reservationPassword", 4, sharing->Verifier());
+        if (user.empty())
+            user.assign(1, u' ');
+    }
+    w.WriteAttrText(u"userName", user);
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteWorkbookProperties() {
+    TOpenXmlWriter &w = FWriter;
+    TWorkbookGlobals &g = Globals();
+    w.OpenElement(u"workbookPr");
+    w.WriteAttrBoolIfNotDefault(u"autoCompressPictures", g.AutoCompressPictures(), true);
+    w.WriteAttrBoolIfNotDefault(u"backupFile", g.Backup, false);
+    w.WriteAttrBoolIfNotDefault(u"checkCompatibility", g.CheckCompatibility(), false);
+    w.WriteAttrText(u"codeName", g.CodeName());
+    w.WriteAttrBoolIfNotDefault(u"date1904", g.Date1904, false);
+    w.WriteAttrBoolIfNotDefault(u"refreshAllConnections", g.RefreshAll, false);
+    w.WriteAttrBoolIfNotDefault(u"saveExternalLinkValues", g.SaveExternalLinkValues(), true);
+    w.WriteAttrBoolIfNotDefault(u"showBorderUnselectedTables", !g.HideUnselectedTableBorders(), true);
+    if (g.HideObj == 1)
+        w.WriteAttrText(u"showObjects", u"placeholders");
+    else if (g.HideObj == 2)
+        w.WriteAttrText(u"showObjects", u"none");
+    if (g.UpdateLinksMode() == 1)
+        w.WriteAttrText(u"updateLinks", u"never");
+    else if (g.UpdateLinksMode() == 2)
+        w.WriteAttrText(u"updateLinks", u"always");
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteWorkbookProtection() {
+    const TWorkbookProtection &protection = Globals().Protection();
+    if (!protection.WindowProtect && !protection.Protect && !protection.Prot4Rev && !protection.Password)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"workbookProtection");
+    if (const TPasswordRecord *password = protection.Password.get()) {
+        if (password->HasVerifier()) {
+            w.WriteAttrHex(u"workbookPassword", 1, password->Verifier());
+        } else if (!password->HashValue.empty()) {
+            w.WriteAttrText(u"workbookAlgorithmName", password->AlgorithmName);
+            w.WriteAttrText(u"workbookHashValue", password->HashValue);
+            w.WriteAttrText(u"workbookSaltValue", password->SaltValue);
+            w.WriteAttrInt(u"workbookSpinCount", password->SpinCount);
+        }
+    }
+    w.WriteAttrBoolIfNotDefault(u"lockStructure", protection.Protect && protection.Protect->IsSet(), false);
+    w.WriteAttrBoolIfNotDefault(u"lockWindows", protection.WindowProtect && protection.WindowProtect->IsSet(), false);
+    w.WriteAttrBoolIfNotDefault(u"lockRevision", protection.SharingWithTrackChanges(), false);
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteBookViews() {
+    TOpenXmlWriter &w = FWriter;
+    const TMiscRecordList &windows = Globals().Slot(gsWindow1);
+    w.OpenElementEx(u"bookViews", true);
+    for (int i = 0; i < windows.Count(); ++i) {
+        const auto *window = dynamic_cast<const TxBaseRecord *>(windows[i]);
+        if (!window)
+            continue;
+        const int options = Window1Word(*window, 8);
+        w.OpenElementEx(u"workbookView", false);
+        w.WriteAttrIntIfNotDefault(u"activeTab", Window1Word(*window, 10), 0);
+        w.WriteAttrIntIfNotDefault(u"firstSheet", Window1Word(*window, 12), 0);
+        w.WriteAttrInt(u"xWindow", static_cast<std::int16_t>(Window1Word(*window, 0)));
+        w.WriteAttrInt(u"yWindow", static_cast<std::int16_t>(Window1Word(*window, 2)));
+        w.WriteAttrInt(u"windowWidth", Window1Word(*window, 4));
+        w.WriteAttrInt(u"windowHeight", Window1Word(*window, 6));
+        if (const int tabRatio = Window1Word(*window, 16); tabRatio != 600 && window->DataLength() >= 18)
+            w.WriteAttrInt(u"tabRatio", tabRatio);
+        w.WriteAttrBoolIfNotDefault(u"minimized", (options & 0x02) != 0, false);
+        w.WriteAttrBoolIfNotDefault(u"showHorizontalScroll", (options & 0x08) != 0, true);
+        w.WriteAttrBoolIfNotDefault(u"showVerticalScroll", (options & 0x10) != 0, true);
+        w.WriteAttrBoolIfNotDefault(u"showSheetTabs", (options & 0x20) != 0, true);
+        w.WriteAttrBoolIfNotDefault(u"autoFilterDateGrouping", !(options & 0x40), true);
+        if (options & 0x04)
+            w.WriteAttrText(u"visibility", u"veryHidden");
+        else if (options & 0x01)
+            w.WriteAttrText(u"visibility", u"hidden");
+        w.CloseElement();
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteSheetEntries() {
+    TOpenXmlWriter &w = FWriter;
+    TWorkbookGlobals &g = Globals();
+    w.OpenElement(u"sheets");
+    for (int i = 0; i < g.SheetCount(); ++i) {
+        if (FWorkbook.SheetKindAt(i) == skUnsupported)
+            continue;
+        w.OpenElement(u"sheet");
+        w.WriteAttrText(u"name", g.SheetName(i));
+        w.WriteAttrUInt(u"sheetId", g.BoundSheets.TabIdAt(i));
+        w.WriteAttrRelId(u"id", FIds->Sheet(i));
+        const int options = g.SheetOptions(i);
+        if (options & 2)
+            w.WriteAttrText(u"state", u"veryHidden");
+        else if (options & 1)
+            w.WriteAttrText(u"state", u"hidden");
+        w.CloseElement();
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteDefinedNames() {
+    TOpenXmlWriter &w = FWriter;
+    TWorkbookGlobals &g = Globals();
+    w.OpenElementEx(u"definedNames", true);
+    for (int i = 0; i < g.Names.Count(); ++i) {
+        const TNameRecord &name = *g.Names.ItemAt(i);
+        if (name.IsMacroFunction() || !name.HasFormula())
+            continue;
+        if (name.IsBuiltIn() && name.Text[0] == 13 &&
+            !(name.Sheet >= 0 && name.Sheet < FWorkbook.Sheets().Count() &&
+              FWorkbook.Sheets().Item(name.Sheet).HasAutoFilter()))
+            continue;
+        TFormulaTextOptions options;
+        options.Sheet = name.Sheet >= 0 ? name.Sheet + 1 : 1;
+        options.FileText = true;
+        options.NoEqualsPrefix = true;
+        options.Workbook = &FFile;
+        const std::u16string text = FormulaToText(*name.Formula, options);
+        if (text.empty())
+            continue;
+        w.OpenElement(u"definedName");
+        w.WriteAttrText(u"name", name.IsBuiltIn() ? std::u16string(BuiltInNames[name.Text[0]]) : name.Text);
+        w.WriteAttrBoolIfNotDefault(u"hidden", (name.Options & 0x0001) != 0, false);
+        w.WriteAttrBoolIfNotDefault(u"function", (name.Options & 0x0002) != 0, false);
+        w.WriteAttrBoolIfNotDefault(u"vbProcedure", (name.Options & 0x0004) != 0, false);
+        w.WriteAttrBoolIfNotDefault(u"xlm", (name.Options & 0x0008) != 0, false);
+        if (const int group = (name.Options >> 6) & 0x3F; group != 0)
+            w.WriteAttrInt(u"functionGroupId", group);
+        w.WriteAttrBoolIfNotDefault(u"publishToServer", (name.Options & 0x2000) != 0, false);
+        w.WriteAttrBoolIfNotDefault(u"workbookParameter", (name.Options & 0x4000) != 0, false);
+        w.WriteAttrText(u"shortcutKey", name.Shortcut);
+        if (name.Sheet >= 0)
+            w.WriteAttrInt(u"localSheetId", name.Sheet);
+        w.WriteAttrText(u"customMenu", name.MenuText);
+        w.WriteAttrText(u"description", name.DescriptionText);
+        w.WriteAttrText(u"help", name.HelpText);
+        w.WriteAttrText(u"statusBar", name.StatusText);
+        w.WriteAttrText(u"comment", name.Comment);
+        w.WriteTextEx(text, false);
+        w.CloseElement();
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteCalcProperties() {
+    TOpenXmlWriter &w = FWriter;
+    TWorkbookGlobals &g = Globals();
+    w.OpenElement(u"calcPr");
+    int calcId = 0;
+    switch (g.RecalcVersion) {
+    case 0:
+        break;
+    case 1:
+        if (const auto *record = dynamic_cast<const TxBaseRecord *>(g.SingleRecord(gsRecalcId));
+            record && record->DataLength() >= 8)
+            calcId = static_cast<int>(record->UInt32At(4));
+        break;
+    case 2:
+    case 8:
+        calcId = 179021;
+        break;
+    case 3:
+        calcId = 114210;
+        break;
+    case 4:
+        calcId = 125725;
+        break;
+    case 5:
+        calcId = 145621;
+        break;
+    case 6:
+        calcId = 152511;
+        break;
+    case 7:
+        calcId = 171027;
+        break;
+    default:
+        RaiseCoreError(0);
+    }
+    if (calcId != 0)
+        w.WriteAttrInt(u"calcId", calcId);
+    if (g.CalcOptions.CalcMode == 0)
+        w.WriteAttrText(u"calcMode", u"manual");
+    else if (g.CalcOptions.CalcMode == -1)
+        w.WriteAttrText(u"calcMode", u"autoNoTable");
+    if (!g.CalcOptions.A1)
+        w.WriteAttrText(u"refMode", u"R1C1");
+    w.WriteAttrBoolIfNotDefault(u"iterate", g.CalcOptions.Iteration, false);
+    w.WriteAttrIntIfNotDefault(u"iterateCount", g.CalcOptions.CalcCount, 100);
+    if (std::fabs(g.CalcOptions.Delta - 0.001) > 1e-19)
+        w.WriteAttrDouble(u"iterateDelta", g.CalcOptions.Delta);
+    w.WriteAttrBoolIfNotDefault(u"fullPrecision", !g.PrecisionAsDisplayed, true);
+    w.WriteAttrBoolIfNotDefault(u"calcOnSave", g.CalcOptions.SaveRecalc, true);
+    const int threads = g.CalcThreadCount();
+    if (threads == 0)
+        w.WriteAttrText(u"concurrentCalc", u"0");
+    else if (threads > 0)
+        w.WriteAttrInt(u"concurrentManualCount", threads);
+    w.WriteAttrBoolIfNotDefault(u"forceFullCalc", g.ForceFullCalculation(), false);
+    w.CloseElement();
+}
+
+// --- Shared strings and theme.
+
+void TXlsxRecordWriter::WriteSharedStringsPart() {
+    TSST &sst = Globals().SST;
+    if (sst.Count() == 0)
+        return;
+    std::vector<TSSTEntry *> order;
+    const std::int32_t total = sst.AssignSaveIndexes(false, order);
+    for (const TSSTEntry *entry : order)
+        if (entry->Text.size() > MaxSSTText)
+            RaiseXlsAdapterError(62, {entry->Text, MaxSSTText});
+    TOpenXmlWriter &w = FWriter;
+    w.CreateXmlPart(u"/xl/sharedStrings.xml",
+                    u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
+    w.AddRelationship(u"/xl/workbook.xml", w.Namespaces().SharedStringsRel(), FIds->SharedStrings());
+    w.WriteStartRoot(u"sst", false);
+    w.WriteAttrUInt(u"count", static_cast<std::uint32_t>(total));
+    w.WriteAttrInt(u"uniqueCount", static_cast<int>(order.size()));
+    TFontListFonts fonts(Globals().Fonts);
+    for (const TSSTEntry *entry : order) {
+        w.OpenElementEx(u"si", false);
+        if (entry->Runs.empty()) {
+            w.WriteTElement(entry->Text);
+        } else {
+            TExcelString text;
+            text.Text = entry->Text;
+            text.Options = entry->Options;
+            text.Runs = entry->Runs;
+            text.RunsSize = static_cast<int>(entry->Runs.size());
+            WriteXlsxRichString(w, text, fonts, &FFile, FIndexedColorsAsRgb);
+        }
+        if (!entry->Phonetic.empty())
+            WriteXlsxPhonetic(w, entry->Phonetic);
+        w.CloseElement();
+    }
+    w.WriteEndRoot();
+}
+
+void TXlsxRecordWriter::WriteThemePart() {
+    std::unique_ptr<TThemeRecord> fresh;
+    const auto *theme = dynamic_cast<const TThemeRecord *>(Globals().SingleRecord(gsTheme));
+    if (!theme) {
+        fresh = NewWorkbookThemeRecord();
+        theme = fresh.get();
+    }
+    const TThemeKeptXml kept{theme->ColorSchemeElements.get(), theme->MajorFontElements.get(),
+                             theme->MinorFontElements.get(), theme->FontSchemeElements.get(),
+                             theme->ThemeElementsElements.get(), theme->ThemeElements.get()};
+    FDrawing->WriteThemePart(false, *theme->Theme, kept, Globals().SheetCount());
+}
+
+} // namespace sheet

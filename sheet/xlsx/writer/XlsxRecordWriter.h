@@ -1,0 +1,128 @@
+// The XLSX writer: turns the workbook model (globals and sheets) into the parts of an OpenXML
+// package, strictly one part after the other, through the OpenXML writer that owns the package,
+// the content types and the relationships. One writer serves exactly one save.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/xlsx/writer/PackagePartsWriter.h"
+#include "sheet/xlsx/writer/XlsxRelationshipIds.h"
+
+namespace sheet {
+
+class TDXFRecord;
+class TExcelFile;
+class TSheet;
+class TWorkbook;
+class TWorkbookGlobals;
+class TXlsxConditionalFormatWriter;
+class TXlsxDrawingWriter;
+struct TAlignmentForce;
+
+// The part counters that number side parts over the whole package (the first table of the
+// package is table 1 whichever sheet holds it); pivot, query and single-cell tables count in the
+// package parts writer's counters.
+struct TSheetFileCounters {
+    TSheetPartCounters Package;
+    int ControlProperties = 0, Timelines = 0, Slicers = 0, Tables = 0;
+    int VmlDrawings = 1;
+};
+
+class TXlsxRecordWriter {
+public:
+    // guids gives the identifiers of data bars and rules (tests pass fixed ones).
+    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TExcelFile &file,
+                      TGuidSource guids = SystemGuidSource());
+    ~TXlsxRecordWriter();
+    TXlsxRecordWriter(const TXlsxRecordWriter &) = delete;
+    TXlsxRecordWriter &operator=(const TXlsxRecordWriter &) = delete;
+
+    // The whole package. Core error 0 for a model the package cannot state (an unknown sheet kind or
+    // recalculation setting); adapter error 62 for a shared string longer than 32767 characters.
+    void Save(bool isMacroEnabled, bool isTemplate);
+
+    // The relationship numbers of the workbook part, for this model.
+    static TWorkbookRelationshipCounts RelationshipCounts(const TWorkbook &workbook);
+
+    // One differential format ("dxf"): in the styles part and inside x14 conditional formats.
+    void WriteDxf(const TDXFRecord &dxf);
+    // The position of the first differential format of a sheet's conditional formats in the
+    // workbook's dxfs list (0-based sheet index).
+    int SheetDxfOffset(int sheet) const;
+
+    TOpenXmlWriter &Writer() { return FWriter; }
+    TWorkbook &Workbook() { return FWorkbook; }
+    TExcelFile &File() { return FFile; }
+    bool IndexedColorsAsRgb() const { return FIndexedColorsAsRgb; }
+    bool Strict() const { return FWriter.Namespaces().IsStrict(); }
+
+private:
+    TWorkbookGlobals &Globals() const;
+    // Workbook-level parts.
+    void WriteWorkbookPart(bool isMacroEnabled, bool isTemplate);
+    void WriteFileVersion();
+    void WriteFileSharing();
+    void WriteWorkbookProperties();
+    void WriteWorkbookProtection();
+    void WriteBookViews();
+    void WriteSheetEntries();
+    void WriteDefinedNames();
+    void WriteCalcProperties();
+    void WriteSharedStringsPart();
+    void WriteThemePart();
+    // The styles part.
+    void WriteStylesPart();
+    void WriteNumberFormats();
+    void WriteFonts();
+    void WriteFills();
+    void WriteBorders();
+    void WriteCellFormats(bool styleFormats);
+    void WriteCellStyles();
+    void WriteDifferentialFormats();
+    void WriteColors();
+    // Sheets.
+    void WriteSheetParts();
+    void WriteSheetPart(int index, TSheetFileCounters &counters);
+    void WriteWorksheetElements(TSheet &sheet, int index, int kind, int &counter);
+    void WriteSheetProperties(TSheet &sheet, int kind);
+    void WriteDimension(TSheet &sheet);
+    void WriteSheetViews(TSheet &sheet, int kind);
+    void WriteSheetFormat(TSheet &sheet);
+    void WriteColumns(TSheet &sheet);
+    void WriteSheetData(TSheet &sheet, int index);
+    void WriteSheetProtection(TSheet &sheet);
+    void WriteProtectedRanges(TSheet &sheet);
+    void WriteAutoFilter(TSheet &sheet, int index);
+    void WriteMergedCells(TSheet &sheet);
+    void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
+    void WriteLegacyDrawing(TSheet &sheet, int &counter);
+    // The conditional-format writer, set to the 0-based sheet whose differential formats it writes.
+    TXlsxConditionalFormatWriter &ConditionalFormats(int sheetIndex);
+    void WriteHyperlinks(TSheet &sheet, int &counter);
+    void WritePrintOptions(TSheet &sheet);
+    void WritePageMargins(TSheet &sheet);
+    void WritePageSetup(TSheet &sheet, int &counter);
+    void WriteHeaderFooter(TSheet &sheet);
+    void WritePageBreaks(TSheet &sheet, bool rows);
+    void WriteBackgroundPicture(TSheet &sheet, int kind, int &counter);
+    void WriteSheetExtensions(TSheet &sheet, int index);
+    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int counter,
+                             TSheetFileCounters &counters);
+
+    TOpenXmlWriter &FWriter;
+    TWorkbook &FWorkbook;
+    TExcelFile &FFile;
+    std::unique_ptr<TXlsxDrawingWriter> FDrawing;
+    std::unique_ptr<TXlsxConditionalFormatWriter> FConditionalFormats;
+    TGuidSource FGuids;
+    int FCurrentSheet = 0;
+    bool FIndexedColorsAsRgb;
+    std::unique_ptr<TWorkbookRelationshipIds> FIds;
+    std::vector<bool> FDateFormats; // per cell format, strict saves only
+    std::vector<int> FSheetDxfOffsets;
+};
+
+} // namespace sheet

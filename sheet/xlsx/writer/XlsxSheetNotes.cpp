@@ -1,0 +1,23 @@
+#include "sheet/xlsx/writer/XlsxSheetNotes.h"
+
+#include "sheet/xls/shapes/NoteList.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/CommentsVmlWriter.h"
+
+namespace sheet {
+
+bool SheetHasNotes(const TSheet &sheet) {
+    const TNoteList &notes = sheet.Notes();
+    for (int row = 0; row < notes.RowCount(); ++row)
+        if (notes.RowCellCount(row) > 0)
+            return true;
+    return false;
+}
+
+void WriteSheetComments(TXlsxCommentsWriter &comments, TSheet &sheet, int sheetIndex, int &counter,
+                        const std::u16string &sheetPartName) {
+    const std::unique_ptr<TNoteAuthorList> authors = sheet.Notes().BuildAuthorList();
+    comments.WriteCommentsPart(sheet, sheetIndex, *authors, counter, sheetPartName);
+}
+
+} // namespace sheet

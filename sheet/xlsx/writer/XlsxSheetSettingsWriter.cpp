@@ -1,0 +1,255 @@
+// The worksheet children after sheetData that the XLSX writer takes from the sheet's settings:
+// sheet protection, the autofilter, merged cells, hyperlinks, print options, margins, page setup,
+// header and footer, and the manual page breaks.
+#include "sheet/xlsx/writer/XlsxRecordWriter.h"
+
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/records/PageSetup.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/CommentsVmlWriter.h"
+#include "sheet/xlsx/writer/XlsxCellRefs.h"
+
+namespace sheet {
+
+namespace {
+
+std::u16string RangeText(const TXlsCellRange &r) { return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right); }
+
+} // namespace
+
+void TXlsxRecordWriter::WriteSheetProtection(TSheet &sheet) {
+    const TSheetProtection &protection = sheet.Protection();
+    if (!protection.Protect || !protection.Protect->IsSet())
+        return;
+    const TSheetProtectionOptions o = sheet.GetProtectionOptions();
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"sheetProtection");
+    if (const TPasswordRecord *password = protection.Password.get()) {
+        if (password->HasVerifier()) {
+            w.WriteAttrHex(u"password", 1, password->Verifier());
+        } else if (!password->HashValue.empty()) {
+            w.WriteAttrText(u"algorithmName", password->AlgorithmName);
+            w.WriteAttrText(u"hashValue", password->HashValue);
+            w.WriteAttrText(u"saltValue", password->SaltValue);
+            w.WriteAttrInt(u"spinCount", password->SpinCount);
+        }
+    }
+    w.WriteAttrBool(u"sheet", true);
+    const bool objects = !protection.ObjProtect || protection.ObjProtect->IsSet();
+    const bool scenarios = !protection.ScenProtect || protection.ScenProtect->IsSet();
+    w.WriteAttrBoolIfNotDefault(u"objects", objects, false);
+    w.WriteAttrBoolIfNotDefault(u"scenarios", scenarios, false);
+    // Without the enhanced record only selecting cells is allowed.
+    TSheetProtectionOptions allowed = o;
+    if (!protection.SheetProtect) {
+        allowed = TSheetProtectionOptions();
+        allowed.SelectLockedCells = allowed.SelectUnlockedCells = true;
+    }
+    w.WriteAttrBoolIfNotDefault(u"formatCells", !allowed.FormatCells, true);
+    w.WriteAttrBoolIfNotDefault(u"formatColumns", !allowed.FormatColumns, true);
+    w.WriteAttrBoolIfNotDefault(u"formatRows", !allowed.FormatRows, true);
+    w.WriteAttrBoolIfNotDefault(u"insertColumns", !allowed.InsertColumns, true);
+    w.WriteAttrBoolIfNotDefault(u"insertRows", !allowed.InsertRows, true);
+    w.WriteAttrBoolIfNotDefault(u"insertHyperlinks", !allowed.InsertHyperlinks, true);
+    w.WriteAttrBoolIfNotDefault(u"deleteColumns", !allowed.DeleteColumns, true);
+    w.WriteAttrBoolIfNotDefault(u"deleteRows", !allowed.DeleteRows, true);
+    w.WriteAttrBoolIfNotDefault(u"selectLockedCells", !allowed.SelectLockedCells, false);
+    w.WriteAttrBoolIfNotDefault(u"sort", !allowed.Sort, true);
+    w.WriteAttrBoolIfNotDefault(u"autoFilter", !allowed.AutoFilter, true);
+    w.WriteAttrBoolIfNotDefault(u"pivotTables", !allowed.PivotTables, true);
+    w.WriteAttrBoolIfNotDefault(u"selectUnlockedCells", !allowed.SelectUnlockedCells, false);
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteProtectedRanges(TSheet &) {}
+
+void TXlsxRecordWriter::WriteAutoFilter(TSheet &sheet, int index) {
+    if (!sheet.HasAutoFilter())
+        return;
+    const TXlsCellRange range = sheet.GetAutoFilterRange(index);
+    if (range.IsNull() || range.Top < 0 || range.Left < 0 || range.Bottom > 1048575 || range.Right > 16383 ||
+        range.Bottom < range.Top || range.Right < range.Left)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"autoFilter");
+    w.WriteAttrText(u"ref", RangeText(range));
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteMergedCells(TSheet &sheet) {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"mergeCells", true);
+    for (int i = 0; i < sheet.MergedCellCount(); ++i) {
+        const TXlsCellRange r = sheet.GetMergedCell(i); // 1-based rows and columns
+        if (r.IsNull())
+            continue;
+        w.OpenElement(u"mergeCell");
+        w.WriteAttrText(u"ref", RangeText(TXlsCellRange::Create(r.Top - 1, r.Left - 1, r.Bottom - 1, r.Right - 1)));
+        w.CloseElement();
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"hyperlinks", true);
+    for (int i = 0; i < sheet.Hyperlinks.Count(); ++i) {
+        const THLinkRecord &link = sheet.Hyperlinks.LinkAt(i);
+        const THyperLink properties = link.GetProperties();
+        counter = CheckedAdd(counter, 1);
+        w.OpenElement(u"hyperlink");
+        w.WriteAttrText(u"ref", RangeText(link.GetCellRange()));
+        if (!properties.Text.empty()) {
+            std::u16string target = properties.Text;
+            if (properties.LinkType == hlLocalFile && !StrStartsWith(target, u"file:"))
+                target = u"file:///" + target;
+            w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter), w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
+            w.WriteAttrRelId(u"id", counter);
+        }
+        w.WriteAttrText(u"location", properties.TextMark);
+        w.WriteAttrText(u"tooltip", properties.Hint);
+        w.WriteAttrText(u"display", properties.Description);
+        w.CloseElement();
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WritePrintOptions(TSheet &sheet) {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"printOptions", true);
+    w.WriteAttrBoolIfNotDefault(u"horizontalCentered", sheet.GetPageFlag(ssHCenter), false);
+    w.WriteAttrBoolIfNotDefault(u"verticalCentered", sheet.GetPageFlag(ssVCenter), false);
+    w.WriteAttrBoolIfNotDefault(u"headings", sheet.GetPageFlag(ssPrintHeaders), false);
+    w.WriteAttrBoolIfNotDefault(u"gridLines", sheet.GetPageFlag(ssPrintGridLines), false);
+    if (sheet.SingleRecord(ssGridSet))
+        w.WriteAttrBoolIfNotDefault(u"gridLinesSet", sheet.GetPageFlag(ssGridSet), true);
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WritePageMargins(TSheet &sheet) {
+    const TXlsMargins m = sheet.GetMargins();
+    if (m.Left < 0 || m.Right < 0 || m.Top < 0 || m.Bottom < 0 || m.Header < 0 || m.Footer < 0)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"pageMargins");
+    w.WriteAttrDouble(u"left", m.Left);
+    w.WriteAttrDouble(u"right", m.Right);
+    w.WriteAttrDouble(u"top", m.Top);
+    w.WriteAttrDouble(u"bottom", m.Bottom);
+    w.WriteAttrDouble(u"header", m.Header);
+    w.WriteAttrDouble(u"footer", m.Footer);
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &) {
+    const TSetupRecord *setup = sheet.Setup();
+    if (!setup)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    const int options = setup->UInt16At(10);
+    const bool noPrinter = (options & TSetupRecord::NoPrinterFieldsOption) != 0;
+    w.OpenElementEx(u"pageSetup", true);
+    if (!noPrinter) {
+        w.WriteAttrIntIfNotDefault(u"paperSize", setup->PaperSize(), 1);
+        w.WriteAttrIntIfNotDefault(u"scale", setup->Scale(), 100);
+    }
+    if (const std::optional<int> first = setup->FirstPageNumber())
+        w.WriteAttrUInt(u"firstPageNumber", static_cast<std::uint32_t>(*first));
+    w.WriteAttrIntIfNotDefault(u"fitToWidth", setup->FitWidth(), 1);
+    w.WriteAttrIntIfNotDefault(u"fitToHeight", setup->FitHeight(), 1);
+    if (options & 0x0001)
+        w.WriteAttrText(u"pageOrder", u"overThenDown");
+    w.WriteAttrBoolIfNotDefault(u"usePrinterDefaults", !noPrinter, true);
+    w.WriteAttrBoolIfNotDefault(u"blackAndWhite", (options & 0x0008) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"draft", (options & 0x0010) != 0, false);
+    if (!noPrinter)
+        w.WriteAttrText(u"orientation", (options & TSetupRecord::PortraitOption) ? u"portrait" : u"landscape");
+    w.WriteAttrBoolIfNotDefault(u"useFirstPageNumber", (options & TSetupRecord::UsePageStartOption) != 0, false);
+    if (options & 0x0020)
+        w.WriteAttrText(u"cellComments", (options & 0x0200) ? u"atEnd" : u"asDisplayed");
+    switch ((options >> 10) & 3) {
+    case 1:
+        w.WriteAttrText(u"errors", u"blank");
+        break;
+    case 2:
+        w.WriteAttrText(u"errors", u"dash");
+        break;
+    case 3:
+        w.WriteAttrText(u"errors", u"NA");
+        break;
+    default:
+        break;
+    }
+    if (!noPrinter) {
+        w.WriteAttrIntIfNotDefault(u"horizontalDpi", setup->XResolution(), 600);
+        w.WriteAttrIntIfNotDefault(u"verticalDpi", setup->YResolution(), 600);
+        w.WriteAttrIntIfNotDefault(u"copies", setup->Copies(), 1);
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteHeaderFooter(TSheet &sheet) {
+    const THeaderAndFooter hf = sheet.GetHeaderAndFooter();
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"headerFooter", true);
+    w.WriteAttrBoolIfNotDefault(u"differentOddEven", hf.DifferentOddEven, false);
+    w.WriteAttrBoolIfNotDefault(u"differentFirst", hf.DifferentFirst, false);
+    auto text = [&](const char16_t *name, const std::u16string &value, bool always) {
+        if (always || !value.empty())
+            w.WriteElementText(name, value);
+    };
+    text(u"oddHeader", hf.DefaultHeader, false);
+    text(u"oddFooter", hf.DefaultFooter, false);
+    if (hf.DifferentOddEven) {
+        text(u"evenHeader", hf.EvenHeader, true);
+        text(u"evenFooter", hf.EvenFooter, true);
+    }
+    if (hf.DifferentFirst) {
+        text(u"firstHeader", hf.FirstHeader, true);
+        text(u"firstFooter", hf.FirstFooter, true);
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
+    const TPageBreakList &breaks = rows ? static_cast<const TPageBreakList &>(sheet.HPageBreaks)
+                                        : static_cast<const TPageBreakList &>(sheet.VPageBreaks);
+    if (breaks.Count() == 0)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(rows ? u"rowBreaks" : u"colBreaks");
+    w.WriteAttrInt(u"count", breaks.Count());
+    w.WriteAttrInt(u"manualBreakCount", breaks.Count());
+    for (int i = 0; i < breaks.Count(); ++i) {
+        const TPageBreak &b = breaks.BreakAt(i);
+        w.OpenElement(u"brk");
+        w.WriteAttrInt(u"id", b.BreakId());
+        w.WriteAttrIntIfNotDefault(u"min", b.FirstIndex(), 0);
+        w.WriteAttrIntIfNotDefault(u"max", b.LastIndex(), 0);
+        w.WriteAttrBool(u"man", true);
+        w.CloseElement();
+    }
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteLegacyDrawing(TSheet &sheet, int &counter) {
+    TOpenXmlWriter &w = FWriter;
+    if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict())) {
+        counter = CheckedAdd(counter, 1);
+        w.OpenElement(u"legacyDrawing");
+        w.WriteAttrRelId(u"id", counter);
+        w.CloseElement();
+    }
+    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict())) {
+        counter = CheckedAdd(counter, 1);
+        w.OpenElement(u"legacyDrawingHF");
+        w.WriteAttrRelId(u"id", counter);
+        w.CloseElement();
+    }
+}
+
+void TXlsxRecordWriter::WriteBackgroundPicture(TSheet &, int, int &) {}
+
+} // namespace sheet

@@ -1,0 +1,162 @@
+// Writes and reads 1,000,000 cells as .xlsx (100,000 rows: 5 number columns and 5 text columns of
+// 5,000 distinct shared strings) with the workbook file object, against openpyxl (write-only and
+// read-only modes) and python3-xlsxwriter (constant memory) on the same data, several runs in one
+// go. Prints per run the times and peak memories, then the median ratios with their spread.
+// Usage: sheet_xlsx_writer_bench [runs]   (default 5)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/system/CodePage.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+constexpr int Rows = 100000, Numbers = 5, Texts = 5, Distinct = 5000;
+
+struct TMeasure {
+    double Seconds = 0;
+    long PeakKb = 0;
+    bool Ok = false;
+};
+
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void WriteOurs(const std::string &path) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < Numbers; ++c)
+            book.WriteCellNumber(r + 1, c + 1, -1, r * 10 + c + 0.5);
+        for (int c = Numbers; c < Numbers + Texts; ++c)
+            book.WriteCellText(r + 1, c + 1, -1, u"item " + Utf8ToUtf16(std::to_string((r * 10 + c) % Distinct)));
+    }
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
+}
+
+void ReadOurs(const std::string &path) {
+    TXlsFile book(Utf8ToUtf16(path));
+    int count = 0;
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= Numbers + Texts; ++c)
+            if (!book.ReadCell(r, c).IsEmpty())
+                ++count;
+    if (count != Rows * (Numbers + Texts))
+        std::_Exit(2);
+}
+
+// The work in a process of its own, so that its peak memory is only its own.
+template <class F> TMeasure InChild(F &&work) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        double result[2] = {0, 0};
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            work();
+            result[0] = Since(start);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            result[1] = static_cast<double>(usage.ru_maxrss);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "ours: %s\n", e.what());
+            std::_Exit(1);
+        }
+        if (write(ends[1], result, sizeof result) != sizeof result)
+            std::_Exit(1);
+        std::_Exit(0);
+    }
+    close(ends[1]);
+    double result[2] = {0, 0};
+    const bool got = read(ends[0], result, sizeof result) == sizeof result;
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+TMeasure Peer(const std::string &mode, const std::string &path) {
+    std::string output;
+    TMeasure m;
+    if (RunProgram({"/usr/bin/python3", KV_BENCH_DATA "/peers.py", mode, path}, &output) != 0)
+        return m;
+    m.Ok = std::sscanf(output.c_str(), "%lf %ld", &m.Seconds, &m.PeakKb) == 2;
+    return m;
+}
+
+struct TSpread {
+    double Median = 0, Low = 0, High = 0;
+};
+
+TSpread Spread(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+void Report(const char *what, const std::vector<double> &ratios) {
+    const TSpread s = Spread(ratios);
+    std::printf("%-46s median %6.2f x  (spread %.2f .. %.2f over %zu runs)\n", what, s.Median, s.Low, s.High,
+                ratios.size());
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    TTempFolder folder;
+    const std::string ours = folder.File("ours.xlsx");
+    std::vector<double> vsOpenpyxlWrite, vsXlsxWriter, vsOpenpyxlRead, memoryWrite, memoryRead;
+    bool readCarried = true;
+    for (int run = 1; run <= runs; ++run) {
+        const TMeasure write = InChild([&] { WriteOurs(ours); });
+        const TMeasure read = InChild([&] { ReadOurs(ours); });
+        const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl.xlsx"));
+        const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter.xlsx"));
+        const TMeasure pyRead = Peer("openpyxl-read", ours);
+        std::printf("run %d: ours write %.2f s %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
+                    "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",
+                    run, write.Seconds, write.PeakKb / 1024, read.Ok ? "" : "(failed)", read.Seconds,
+                    read.PeakKb / 1024, pyWrite.Seconds, pyWrite.PeakKb / 1024, pyRead.Seconds, pyRead.PeakKb / 1024,
+                    xwWrite.Seconds, xwWrite.PeakKb / 1024);
+        if (!write.Ok || !pyWrite.Ok || !xwWrite.Ok) {
+            std::fprintf(stderr, "a writer failed\n");
+            return 1;
+        }
+        vsOpenpyxlWrite.push_back(pyWrite.Seconds / write.Seconds);
+        vsXlsxWriter.push_back(xwWrite.Seconds / write.Seconds);
+        memoryWrite.push_back(static_cast<double>(write.PeakKb) / std::max(pyWrite.PeakKb, xwWrite.PeakKb));
+        if (read.Ok && pyRead.Ok) {
+            vsOpenpyxlRead.push_back(pyRead.Seconds / read.Seconds);
+            memoryRead.push_back(static_cast<double>(read.PeakKb) / pyRead.PeakKb);
+        } else {
+            readCarried = false;
+        }
+    }
+    Report("write: openpyxl write-only time / ours", vsOpenpyxlWrite);
+    Report("write: xlsxwriter constant-memory time / ours", vsXlsxWriter);
+    Report("write: our peak memory / largest peer's", memoryWrite);
+    if (readCarried) {
+        Report("read: openpyxl read-only time / ours", vsOpenpyxlRead);
+        Report("read: our peak memory / openpyxl's", memoryRead);
+    } else {
+        std::printf("read: our .xlsx reader failed in some run; no read ratios\n");
+    }
+    return 0;
+}
