@@ -5,6 +5,7 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/services/net/InternetRequest.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
@@ -211,6 +212,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     // screen says "No kda file".
     auto refuse = [&](const std::string &why) {
         FLoadError = why;
+        ReportProblem(why);
         if (!FDocument)
             FStatusState = StatusReadError;
         return false;
