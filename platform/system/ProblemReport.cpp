@@ -76,8 +76,13 @@ void ReportProblem(const std::string &text) {
             return;
         handler = route.Handler;
     }
-    if (handler)
-        handler(PrintableText(text, 1024));
+    if (handler) {
+        // Message box texts break their lines with CR LF; one line reads "first: second".
+        std::string line = text;
+        for (std::size_t at = line.find("\r\n"); at != std::string::npos; at = line.find("\r\n", at))
+            line.replace(at, 2, ": ");
+        handler(PrintableText(line, 1024));
+    }
     else
         DebugTrace(text);
 }

@@ -129,5 +129,5 @@ int main(int argc, char **argv) {
         });
     }
     int code = application.Run();
-    return failed ? failed : code;
+    return failed ? failed.load() : code;
 }

@@ -12,12 +12,12 @@ TEST(ProblemReport, EachTextReachesTheHandlerOncePrintable) {
     SetProblemHandler([&heard](const std::string &text) { heard.push_back(text); });
     ReportProblem("data source \"A\" cannot be opened: gone");
     ReportProblem("data source \"A\" cannot be opened: gone"); // a retry says nothing new
-    ReportProblem("File \"x\" is not a document: \x01\xff");
+    ReportProblem("File \"x\" is not a document:\x01\xff\r\nsecond line");
     SetProblemHandler({});
     ReportProblem("after the handler went");
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[0], "data source \"A\" cannot be opened: gone");
-    EXPECT_EQ(heard[1], "File \"x\" is not a document: ??");
+    EXPECT_EQ(heard[1], "File \"x\" is not a document:??: second line");
     // A new handler hears a text again.
     SetProblemHandler([&heard](const std::string &text) { heard.push_back(text); });
     ReportProblem("data source \"A\" cannot be opened: gone");
