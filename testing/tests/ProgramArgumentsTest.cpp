@@ -273,7 +273,7 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
          false},
         {snapshot({"KspcParetoControl.KSPaChartX", "SRC=" + Temp.File("none/Defects.xml")}),
          1,
-         "KvControlHost: 指定したファイルは見つかりませんでした: File \"" + Temp.File("none/Defects.xml") + "\" not found.",
+         "KvControlHost: 指定したファイルは見つかりませんでした: " + Temp.File("none/Defects.xml") + "\n",
          false,
          true,
          true},

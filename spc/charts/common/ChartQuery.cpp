@@ -61,7 +61,7 @@ void ChartError(const std::string &text) {
     KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
 }
 
-void ChartDataError(const std::string &text) {
+void ChartDataError(const std::string &text, const std::string &detail) {
     ChartError(text);
-    ReportProblem(text);
+    ReportProblem(detail.empty() ? text : text + ": " + detail);
 }

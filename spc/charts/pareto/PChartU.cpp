@@ -3,7 +3,6 @@
 #include "spc/charts/pareto/PChartU.h"
 
 #include "platform/print/Printer.h"
-#include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
@@ -320,16 +319,14 @@ void TPChart1::LoadParam(const std::string &path) {
     // A document that is not there or does not read leaves the chart as it was.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartDataError("指定したファイルは見つかりませんでした\r\n" +
-                   DocumentOpenError(path, ParetoDocumentKind, ""));
+        ChartDataError("指定したファイルは見つかりませんでした\r\n" + path);
         return;
     }
     TFormat1 doc;
     try {
         doc = ReadParetoSettings(path);
     } catch (const EParetoDocument &e) {
-        ChartDataError("定義ファイルの読み込みに失敗しました\r\n" +
-                   DocumentOpenError(path, ParetoDocumentKind, e.what()));
+        ChartDataError("定義ファイルの読み込みに失敗しました\r\n" + path, e.what());
         return;
     }
     Init();

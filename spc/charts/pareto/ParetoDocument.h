@@ -15,7 +15,6 @@ public:
 };
 
 inline constexpr const char *ParetoRootName = "KORSPCPARETOCHART";
-inline constexpr const char *ParetoDocumentKind = "a Pareto chart settings document";
 
 // The document's bytes (Shift_JIS) and the file written from them.
 std::string ParetoDocumentBytes(const TFormat1 &settings);

@@ -4,7 +4,6 @@
 #include "spc/charts/pnp/PnPChartU.h"
 
 #include "platform/print/Printer.h"
-#include "platform/system/DocumentError.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
@@ -182,14 +181,14 @@ void TPnPChartForm::LoadParam(const std::string &path) {
     std::error_code ec;
     // A document that is not there or does not read leaves the chart as it was.
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartDataError(std::string(PnPFileMissingText) + "\r\n" + DocumentOpenError(path, PnPDocumentKind, ""));
+        ChartDataError(std::string(PnPFileMissingText) + "\r\n" + path);
         return;
     }
     TPnPDocument doc;
     try {
         doc = ReadPnPDocument(path);
     } catch (const EPnPDocument &e) {
-        ChartDataError(std::string(PnPReadFailedText) + "\r\n" + DocumentOpenError(path, PnPDocumentKind, e.what()));
+        ChartDataError(std::string(PnPReadFailedText) + "\r\n" + path, e.what());
         return;
     }
     Init();

@@ -16,7 +16,6 @@ public:
 
 inline constexpr const char *PnPRootName = "KORSPCPNPCHART";
 inline constexpr const char *PnPFileMissingText = "指定したファイルは見つかりませんでした";
-inline constexpr const char *PnPDocumentKind = "a p/np chart settings document";
 inline constexpr const char *PnPReadFailedText = "定義ファイルの読み込みに失敗しました";
 
 struct TPnPDocument {
