@@ -150,21 +150,20 @@ TDomNode *SettingsRoot(TDomDocument &doc, int &nodes) {
 } // namespace
 
 std::string SettingsTextProblem(const std::string &text) {
-    int nodes = 0;
-    TDomNode *root = nullptr;
     try {
         TXMLParser parser;
         parser.SetText(text);
         std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
-        root = SettingsRoot(*doc, nodes);
-        if (root && root->NodeType() == ELEMENT_NODE && root->NodeName() == WebSettingsRoot)
-            return {};
+        int nodes = 0;
+        const TDomNode *root = SettingsRoot(*doc, nodes);
+        if (!root || root->NodeType() != ELEMENT_NODE)
+            return "it cannot be read as XML (no single top-level element)";
+        if (root->NodeName() != WebSettingsRoot)
+            return std::string("its root element is not ") + WebSettingsRoot;
+        return {};
     } catch (const std::exception &error) {
         return std::string("it cannot be read as XML: ") + error.what();
     }
-    if (!root || root->NodeType() != ELEMENT_NODE)
-        return "it cannot be read as XML (no single top-level element)";
-    return std::string("its root element is not ") + WebSettingsRoot;
 }
 
 std::string SettingsFileProblem(const std::string &path) {
