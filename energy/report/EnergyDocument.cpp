@@ -29,6 +29,8 @@ template <class... F> bool Group(F &&...steps) {
 } // namespace
 
 TEnergySettings ReadEnergyDocument(const std::string &bytes) {
+    if (bytes.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw EEnergyDocumentError("the document is empty");
     std::unique_ptr<TDomDocument> doc;
     try {
         doc = ParseSettingsBytes(bytes);

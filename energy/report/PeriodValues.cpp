@@ -1,8 +1,9 @@
 #include "energy/report/PeriodValues.h"
 
-#include "platform/system/DebugLog.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/system/NumberText.h"
 #include "shared/remote/sql/SqlText.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <cctype>
 #include <cmath>
@@ -87,6 +88,7 @@ std::array<double, 101> ConversionCoefficients(TAbstractSQL &connection, const T
         connection.Exec("SELECT KvEMS_FROM, KvEMS_Coefficient FROM " + settings.fstrDBConv +
                             " WHERE KvEMS_TO = " + std::to_string(100 + conversion),
                         0);
+        ThrowOnOdbcError(connection);
         while (connection.FetchNext() == 0) {
             int from = LeadingInt(connection.FieldString(0));
             double value = 0;
@@ -95,7 +97,7 @@ std::array<double, 101> ConversionCoefficients(TAbstractSQL &connection, const T
         }
         connection.Final();
     } catch (const std::exception &e) {
-        DebugTrace(std::string("KvEms: conversion table: ") + e.what());
+        ReportProblem("data source \"" + settings.fstrDBDSN + "\": conversion table: " + e.what());
     }
     return coefficients;
 }
@@ -178,6 +180,7 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
                 meterOfColumn.push_back(i);
         try {
             connection.Exec(statement, 0);
+            ThrowOnOdbcError(connection);
             while (connection.FetchNext() == 0) {
                 int slot = SlotOf(type, connection.FieldDateTime(0));
                 if (slot < 0 || slot >= SlotCount)
@@ -197,7 +200,7 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
             }
             connection.Final();
         } catch (const std::exception &e) {
-            DebugTrace("KvEms: site " + std::to_string(site) + ": " + e.what());
+            ReportProblem("data source \"" + settings.fstrDBDSN + "\": site " + std::to_string(site) + ": " + e.what());
             try {
                 connection.Final();
             } catch (...) {

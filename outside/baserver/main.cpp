@@ -8,12 +8,15 @@
 //   quit
 #include "outside/baserver/BaServer.h"
 
+#include "platform/system/CommandLine.h"
+
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 namespace {
 
@@ -37,19 +40,28 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(Usage, stdout);
-            return 0;
-        } else if (arg == "--model") {
-            model = value();
-        } else if (arg == "--port") {
-            port = std::atoi(value().c_str());
-        } else if (arg == "--bind") {
-            bind = value();
-        } else if (arg == "--heartbeat") {
-            heartbeat = std::atoi(value().c_str());
-        } else {
-            return Refuse("unknown argument " + arg);
+        auto number = [&](int &target, int high) {
+            std::string text = value();
+            if (!TryParseWhole(text, 0, high, target))
+                throw std::invalid_argument("malformed value \"" + text + "\" for " + arg);
+        };
+        try {
+            if (arg == "--help" || arg == "-h") {
+                std::fputs(Usage, stdout);
+                return 0;
+            } else if (arg == "--model") {
+                model = value();
+            } else if (arg == "--port") {
+                number(port, 65535);
+            } else if (arg == "--bind") {
+                bind = value();
+            } else if (arg == "--heartbeat") {
+                number(heartbeat, 86400000);
+            } else {
+                return Refuse("unknown argument " + arg);
+            }
+        } catch (const std::invalid_argument &e) {
+            return Refuse(e.what());
         }
     }
     if (model.empty())

@@ -1,8 +1,12 @@
 // KvSchedulerService: the scheduler service of the SCADA product as a stand-in program.
 #include "outside/schedulerservice/SchedulerService.h"
 
+#include "platform/system/CommandLine.h"
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -24,6 +28,11 @@ void OnSignal(int) {
 int Refuse(const std::string &problem) {
     std::fprintf(stderr, "KvSchedulerService: %s\n%s", problem.c_str(), Usage);
     return 2;
+}
+
+int Fail(const std::string &problem) {
+    std::fprintf(stderr, "KvSchedulerService: %s\n", problem.c_str());
+    return 1;
 }
 
 } // namespace
@@ -51,20 +60,20 @@ int main(int argc, char **argv) {
             folder = value;
         else if (arg == "--bind")
             bind = value;
-        else if (value.empty() || value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos ||
-                 std::stoi(value) > 65535)
-            return Refuse("--port needs a number from 0 to 65535");
-        else
-            port = std::stoi(value);
+        else if (!TryParseWhole(value, 0, 65535, port))
+            return Refuse("--port needs a number from 0 to 65535, not \"" + value + "\"");
     }
     if (folder.empty())
         return Refuse("--folder is missing");
+    // A folder that is not there, or not ours to use, is no usage error: the reason alone, exit 1.
+    if (std::string problem = FolderProblem(folder); !problem.empty())
+        return Fail(problem);
     if (access(folder.c_str(), R_OK | W_OK | X_OK) != 0)
-        return Refuse("cannot use the folder " + folder);
+        return Fail("cannot use the folder \"" + folder + "\": " + std::strerror(errno));
     schedulerservice::TSchedulerService service(folder);
     service.CloseWithoutReply = silent;
     if (!service.Start(bind, port))
-        return Refuse("cannot listen on " + bind + ":" + std::to_string(port));
+        return Fail("cannot listen on " + bind + ":" + std::to_string(port));
     std::printf("listening on %s:%d\n", bind.c_str(), service.Port());
     std::fflush(stdout);
     std::signal(SIGINT, OnSignal);

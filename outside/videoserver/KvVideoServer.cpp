@@ -5,7 +5,6 @@
 #include "platform/system/CommandLine.h"
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -27,10 +26,8 @@ int main(int argc, char **argv) {
         return code;
     if (folder.empty())
         return line.Refuse("--folder is required");
-    std::error_code code;
-    if (!std::filesystem::is_directory(folder, code))
-        return line.Fail(std::filesystem::exists(folder, code) ? "\"" + folder + "\" is not a folder"
-                                                               : "folder \"" + folder + "\" not found");
+    if (std::string problem = FolderProblem(folder); !problem.empty())
+        return line.Fail(problem);
     TVideoServer server(folder);
     if (!server.Start(port, bind))
         return line.Fail("cannot listen on " + bind + " port " + std::to_string(port));

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 
 bool TryParseWhole(const std::string &text, int low, int high, int &value) {
     int parsed = 0;
@@ -11,6 +12,14 @@ bool TryParseWhole(const std::string &text, int low, int high, int &value) {
         return false;
     value = parsed;
     return true;
+}
+
+std::string FolderProblem(const std::string &folder) {
+    std::error_code code;
+    if (std::filesystem::is_directory(folder, code))
+        return {};
+    return std::filesystem::exists(folder, code) ? "\"" + folder + "\" is not a folder"
+                                                 : "folder \"" + folder + "\" not found";
 }
 
 TCommandLine::TCommandLine(std::string program, std::string usage)

@@ -43,5 +43,9 @@ private:
     std::vector<std::string> *FOperands = nullptr;
 };
 
+// Why a program cannot use the folder: "folder "DIR" not found", ""DIR" is not a folder";
+// "" for a folder.
+std::string FolderProblem(const std::string &folder);
+
 // Whole decimal number in [low, high], else false ("12x", "", " 1" are refused).
 bool TryParseWhole(const std::string &text, int low, int high, int &value);

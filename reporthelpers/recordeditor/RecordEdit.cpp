@@ -173,7 +173,7 @@ std::unique_ptr<TAbstractSQL> TRecordEdit::OpenDatabase(const TTableInfo &table,
         return nullptr;
     }
     if (!db || !db->Connected()) {
-        Error("DB接続に失敗しました");
+        Error("DB接続に失敗しました\r\n" + fRep.strODBCName);
         return nullptr;
     }
     TStringList tables;

@@ -4,11 +4,13 @@
 #include "schedule/gantt/GanttChart.h"
 #include "schedule/gantt/GanttFilter.h"
 
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,6 +138,9 @@ void TGanttChart::RefreshData() {
         }
         if (!db->Connected()) {
             fRefreshError = "the data source cannot be opened: " + fstrHost;
+            // The ODBC connection has said why already.
+            if (!dynamic_cast<TLocalODBC *>(db.get()))
+                ReportProblem(fRefreshError);
             return;
         }
 
@@ -173,6 +178,7 @@ void TGanttChart::RefreshData() {
                 if (FOnStatement)
                     FOnStatement(sql);
                 db->Exec(sql, 0);
+                ThrowOnOdbcError(*db);
                 int n = db->FieldCount();
                 while (true) {
                     int f = db->FetchNext();
@@ -193,5 +199,6 @@ void TGanttChart::RefreshData() {
     } catch (const std::exception &e) {
         // The chart keeps what was read before the failure; the reason stays for the caller.
         fRefreshError = e.what();
+        ReportProblem(fbInWeb ? fRefreshError : "data source \"" + fstrHost + "\": " + fRefreshError);
     }
 }

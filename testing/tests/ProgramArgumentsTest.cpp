@@ -1,7 +1,9 @@
 // What each program answers to a command line it cannot use, run headless: the usage on stdout
 // with exit code 0 for --help and -h; the usage on stderr with exit code 2 for an unknown
 // option or a malformed value; a clear message with exit code 1 for a file or folder that is
-// not there or not what it should be; and never a server started on such input.
+// not there or not what it should be, for a document that does not read and for data a
+// control cannot read; and never a server started on such input.
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -43,16 +45,62 @@ protected:
         static const char png[] = "\x89PNG\r\n\x1a\n\x00\x00";
         Temp.Write("damaged.kvw", std::string(png, sizeof png - 1));
         Temp.Write("tags.csv", "name,type,value\nA,double,1\n");
+        // A data source that unixODBC does not know, and one over a database without the tables.
+        Temp.Write("odbc.ini", SqliteOdbcSource("KvEmptyHistory", Temp.File("empty.db")));
+        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        WriteDocuments();
+    }
+    void WriteDocuments() const {
+        auto trend = [](const std::string &dsn) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KorvaneTrendDef>\r\n<ODBCDSN>" + dsn +
+                   "</ODBCDSN>\r\n<connected>TRUE</connected>\r\n<Line>1\r\n<Caption>Level</Caption>\r\n"
+                   "<ColName>Level</ColName>\r\n<tabName>plant</tabName>\r\n<XCol>ts</XCol>\r\n</Line>\r\n"
+                   "</KorvaneTrendDef>\r\n";
+        };
+        Temp.Write("unknown-source.kdt", trend("KvNoSuchSource"));
+        Temp.Write("no-table.kdt", trend("KvEmptyHistory"));
+        const std::string eventList =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EvGridInfo>\n<DB DSN=\"KvNoSuchSource\" UID=\"\" PWD=\"\" "
+            "MaxRecord=\"500\" SQL1=\"select ts, message from events\"/>\n<Column><COL0 Caption=\"ts\" DBPos=\"0\" "
+            "DBCaption=\"ts\" Visible=\"true\" Width=\"150\" CheckBox=\"false\" FloatFmt=\"\" StrFmt=\"0\" "
+            "DataType=\"0\"/></Column>\n</EvGridInfo>\n";
+        Temp.Write("unknown-source.kgr", eventList);
+        Temp.Write("truncated.kgr", eventList.substr(0, eventList.size() / 2));
+        Temp.Write("empty.kgr", "");
+        const std::string gantt =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KorvaneGanttChart>\n<DB DSN=\"KvEmptyHistory\" UID=\"\" "
+            "PWD=\"\"/>\n<Items>\n<Item Group=\"g\" Name=\"n\" Table=\"plant\" DateTime=\"ts\" Column=\"Level\" "
+            "Filter=\"\" ChartType=\"1\" Color=\"clBlue\" Low=\"0\" High=\"100\"/>\n</Items>\n</KorvaneGanttChart>\n";
+        Temp.Write("no-table-gantt.xml", gantt);
+        Temp.Write("truncated-gantt.xml", gantt.substr(0, gantt.size() / 2));
+        const std::string energy =
+            "<?xml version=\"1.0\"?>\n<KvEMS VERSION=\"1.0\">\n<DB DSN=\"KvNoSuchSource\" UID=\"\" PWD=\"\" "
+            "TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" TabConv=\"KvEMS_CONV\" ID=\"1\"/>\n<Items>\n<METER DATA=\"1&#9;"
+            "A&#9;B&#9;C&#9;&#9;kWh&#9;1&#9;400,8000,250000&#9;0,0,0&#9;2&#9;6\"/>\n</Items>\n</KvEMS>\n";
+        Temp.Write("unknown-source.kems", energy);
+        Temp.Write("truncated.kems", energy.substr(0, energy.size() / 2));
+        Temp.Write("empty.kems", "");
+        static const char noise[] = "\x13\x9a\xfe\x00\x42\x7f\xc3\x28\x01\xff";
+        Temp.Write("random.kems", std::string(noise, sizeof noise - 1));
+        Temp.Write("unknown-source-pareto.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KORSPCPARETOCHART>\n<Props>TFormat1<Ver_No>460</Ver_No>"
+                   "<DBDataSource>KvNoSuchSource</DBDataSource><DBName/><DBPass/><SQL>select a, b from t\r\n---</SQL>"
+                   "<CSVConnect>False</CSVConnect><DBConnect>True</DBConnect><DBWebUse>False</DBWebUse></Props>\n"
+                   "<LookUp/>\n</KORSPCPARETOCHART>\n");
+        Temp.Write("screen.txt", "");
+        Temp.Write("truncated.kda", "KDA");
     }
     void TearDown() override {
-        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "KV_ERR"})
+        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "KV_ERR", "ODBCINI"})
             unsetenv(name);
     }
     TTempFolder Temp;
 };
 
 TEST_F(ProgramArguments, HelpGoesToStandardOutput) {
-    for (const char *program : {"KvHistView", "KvWebHost", "KvControlHost", "KvDataLogger", "KvVideoServer"}) {
+    for (const char *program : {"KvHistView", "KvWebHost", "KvControlHost", "KvDataLogger", "KvVideoServer",
+                                "KvScreenWriter", "KvSchedulerService", "KvBaServer", "KvTagServer", "KvTagClient",
+                                "KvSQLiteServer", "KvSecService", "KvCameraServer", "KvDbRelay"}) {
         for (const char *help : {"--help", "-h"}) {
             TRun run = RunSplit(Temp, {Bin + "/" + program, help});
             EXPECT_EQ(run.Code, 0) << program << " " << help << "\n" << run.Err;
@@ -66,10 +114,26 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
     struct TCase {
         std::vector<std::string> Args;
         int Code;
-        std::string Message; // on stderr
-        bool Usage;          // the usage follows the message
+        std::string Message;    // on stderr
+        bool Usage;             // the usage follows the message
+        bool Display = true;    // false: run without a display and without a Qt platform chosen
+        bool Rendered = false;  // a picture is written regardless (and its name or the events printed)
     };
+    // The control modules the documents open with.
+    for (const char *module : {"KvPlotControl", "KvAlarmBoard", "KvTimeline", "KspcParetoControl", "KvEnergyBoard",
+                               "KvWebScreen"}) {
+        ASSERT_EQ(RunProgram({Bin + "/KvControlHost", "--register", Bin + "/lib" + module + ".so"}), 0) << module;
+    }
     const std::string missing = Temp.File("none/missing.kdt");
+    const std::string png = Temp.File("a.png");
+    auto snapshot = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "KvControlHost");
+        for (const std::string &extra : {std::string("--snapshot"), png})
+            args.push_back(extra);
+        return args;
+    };
+    const std::string noSource = "data source \"KvNoSuchSource\" cannot be opened: ";
+    const std::string noTable = "data source \"KvEmptyHistory\": table not in the database: plant";
     const std::vector<TCase> cases = {
         {{"KvHistView", "--bogus"}, 2, "KvHistView: unknown option --bogus", true},
         {{"KvHistView", "--settle-ms", "abc"}, 2, "KvHistView: malformed value \"abc\" for --settle-ms", true},
@@ -122,16 +186,148 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
          "KvVideoServer: \"" + Temp.File("tags.csv") + "\" is not a folder",
          false},
         {{"KvVideoServer", "--folder=" + Temp.File("clips"), "--help=yes"}, 2, "unknown option --help", true},
+        // Dates the trend monitor cannot read, and no display to show its window on.
+        {{"KvHistView", Temp.File("other.kdt"), "yesterday", "2026/01/02 00:00:00"},
+         2,
+         "KvHistView: malformed START \"yesterday\" (yyyy/mm/dd hh:nn:ss)",
+         true},
+        {{"KvHistView", Temp.File("other.kdt"), "2026/01/01 00:00:00", "2026/13/40 25:00:00"},
+         2,
+         "KvHistView: malformed END \"2026/13/40 25:00:00\"",
+         true},
+        {{"KvHistView", Temp.File("other.kdt")}, 1, "KvHistView: no display (DISPLAY is not set): give --snapshot", false, false},
+        {{"KvWebHost"}, 1, "KvWebHost: no display (DISPLAY is not set): give /start", false, false},
+        {{"KvWebHost", Temp.File("damaged.kvw"), "/start"},
+         1,
+         "KvWebHost: File \"" + Temp.File("damaged.kvw") + "\" is not a web server settings document: it cannot be read as XML",
+         false},
+        // A data source or table that is not there.
+        {{"KvHistView", Temp.File("unknown-source.kdt"), "--snapshot", png, "--settle-ms", "0"},
+         1,
+         "KvHistView: " + noSource + "[unixODBC][Driver Manager]Data source name not found",
+         false,
+         true,
+         true},
+        {{"KvHistView", Temp.File("no-table.kdt"), "--snapshot", png, "--settle-ms", "0"},
+         1,
+         "KvHistView: " + noTable,
+         false,
+         true,
+         true},
+        {snapshot({"KvPlotControl.KvTrend", "SRC=" + Temp.File("unknown-source.kdt")}),
+         1,
+         "KvControlHost: " + noSource + "[unixODBC]",
+         false,
+         true,
+         true},
+        {snapshot({Temp.File("unknown-source.kgr")}), 1, "KvControlHost: " + noSource, false, true, true},
+        {snapshot({"KvTimeline.KvGantt", "SRC=" + Temp.File("no-table-gantt.xml")}),
+         1,
+         "KvControlHost: " + noTable,
+         false,
+         true,
+         true},
+        {snapshot({"KspcParetoControl.KSPaChartX", "SRC=" + Temp.File("unknown-source-pareto.xml")}),
+         1,
+         "KvControlHost: データソース名が不正です: KvNoSuchSource",
+         false,
+         true,
+         true},
+        {snapshot({Temp.File("unknown-source.kems")}), 1, "KvControlHost: " + noSource, false, true, true},
+        // Damaged documents: one message naming the file and why.
+        {snapshot({Temp.File("truncated.kems")}),
+         1,
+         "KvControlHost: File \"" + Temp.File("truncated.kems") + "\" is not an energy report settings document: ",
+         false,
+         true,
+         true},
+        {snapshot({Temp.File("empty.kems")}),
+         1,
+         "KvControlHost: File \"" + Temp.File("empty.kems") + "\" is not an energy report settings document: the document is empty",
+         false,
+         true,
+         true},
+        {snapshot({Temp.File("random.kems")}),
+         1,
+         "KvControlHost: File \"" + Temp.File("random.kems") + "\" is not an energy report settings document: ",
+         false,
+         true,
+         true},
+        {snapshot({"KvTimeline.KvGantt", "SRC=" + Temp.File("truncated-gantt.xml")}),
+         1,
+         "KvControlHost: File \"" + Temp.File("truncated-gantt.xml") + "\" is not a Gantt chart settings document",
+         false,
+         true,
+         true},
+        {snapshot({Temp.File("empty.kgr")}),
+         1,
+         "KvControlHost: File \"" + Temp.File("empty.kgr") + "\" is not an event list settings document: the document is empty",
+         false,
+         true,
+         true},
+        // The put of a document that does not parse fails, and the host says so.
+        {snapshot({Temp.File("truncated.kgr")}),
+         3,
+         "KvControlHost: cannot set SRC: File \"" + Temp.File("truncated.kgr") +
+             "\" is not an event list settings document: it cannot be read (",
+         false},
+        {snapshot({"KspcParetoControl.KSPaChartX", "SRC=" + Temp.File("none/Defects.xml")}),
+         1,
+         "KvControlHost: 指定したファイルは見つかりませんでした: " + Temp.File("none/Defects.xml") + "\n",
+         false,
+         true,
+         true},
+        {snapshot({"--document", Temp.File("truncated.kda")}),
+         1,
+         "KvControlHost: the screen document " + Temp.File("truncated.kda") + " cannot be read: ",
+         false,
+         true,
+         true},
+        // Programs: missing files and folders end with 1, malformed values with 2.
+        {{"KvScreenWriter"}, 2, "KvScreenWriter: no DESCRIPTION and OUTPUT.kda given", true},
+        {{"KvScreenWriter", Temp.File("none/plant.screen"), Temp.File("out.kda")},
+         1,
+         "KvScreenWriter: File \"" + Temp.File("none/plant.screen") + "\" not found.",
+         false},
+        {{"KvTagServer", "--socket", Temp.File("tags.sock"), "--tags", Temp.File("none/tags.csv")},
+         1,
+         "KvTagServer: " + Temp.File("none/tags.csv") + ": cannot open the tag file",
+         false},
+        {{"KvSchedulerService", "--folder", Temp.File("none")},
+         1,
+         "KvSchedulerService: folder \"" + Temp.File("none") + "\" not found",
+         false},
+        {{"KvSchedulerService", "--folder", Temp.File("tags.csv")},
+         1,
+         "KvSchedulerService: \"" + Temp.File("tags.csv") + "\" is not a folder",
+         false},
+        {{"KvSchedulerService", "--folder", Temp.File("clips"), "--port", "abc"},
+         2,
+         "KvSchedulerService: --port needs a number from 0 to 65535, not \"abc\"",
+         true},
+        {{"KvBaServer", "--model", Temp.File("tags.csv"), "--port", "abc"},
+         2,
+         "KvBaServer: malformed value \"abc\" for --port",
+         true},
+        {{"KvBaServer", "--model", Temp.File("none/plant.model")}, 1, "KvBaServer: ", false},
     };
     for (const TCase &c : cases) {
         std::vector<std::string> args = c.Args;
         const std::string program = args.front();
         args.front() = Bin + "/" + program;
+        if (!c.Display)
+            args.insert(args.begin(), {"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"});
+        std::filesystem::remove(png);
         TRun run = RunSplit(Temp, args);
-        std::string what = program + " " + (args.size() > 1 ? args[1] : "");
+        std::string what = program + " " + (c.Args.size() > 1 ? c.Args[1] : "") + " " +
+                           (c.Args.size() > 2 ? c.Args[2] : "");
         EXPECT_EQ(run.Code, c.Code) << what << "\n" << run.Err;
         EXPECT_NE(run.Err.find(c.Message), std::string::npos) << what << "\n" << run.Err;
         EXPECT_EQ(run.Err.find("usage: ") != std::string::npos, c.Usage) << what << "\n" << run.Err;
+        if (c.Rendered) {
+            EXPECT_TRUE(std::filesystem::exists(png)) << what;
+            continue;
+        }
         // Nothing that looks like serving or a rendered window reached standard output.
         EXPECT_EQ(run.Out, "") << what;
     }

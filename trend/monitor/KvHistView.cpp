@@ -1,21 +1,27 @@
 // KvHistView, the trend monitor program: registers or removes the trend document type, or
 // opens the main window on the document and time range of its command line. With
 // "--snapshot FILE" it renders the window once (after a short settling time for live values)
-// and ends, for headless runs; a document that does not open then ends it with exit code 1.
+// and ends, for headless runs; a document that does not open, or data it cannot read, then
+// ends it with exit code 1.
 #include "platform/system/CommandLine.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/net/UrlUtil.h"
 #include "shared/services/ui/UiLanguage.h"
 #include "trend/control/dialogs/DlgCSV.h"
 #include "trend/monitor/KvChart9.h"
 #include "trend/monitor/Sdimain.h"
 #include "trend/monitor/TrendFileType.h"
 
+#include <QStatusBar>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -68,6 +74,18 @@ int main(int argc, char **argv) {
         return code;
     if (operands.size() > 4)
         return line.Refuse("unexpected argument \"" + operands[4] + "\"");
+    for (std::size_t i = 1; i < operands.size() && i < 3; ++i) {
+        try {
+            StrToDateTimeYMD(operands[i]);
+        } catch (const std::exception &) {
+            return line.Refuse("malformed " + std::string(i == 1 ? "START" : "END") + " \"" + operands[i] +
+                               "\" (yyyy/mm/dd hh:nn:ss)");
+        }
+    }
+    // Without a display the window would run unseen until killed.
+    if (snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        return line.Fail("no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead");
     args = operands;
 
     TApplication application(argc, argv);
@@ -83,13 +101,25 @@ int main(int argc, char **argv) {
     TKvChartD9 penDialog(&form);
     form.KvChartD9 = &penDialog;
     form.show();
-    int failed = 0;
+    std::atomic<int> failed = 0;
+    // Data the chart cannot read: on stderr and in the status line; a snapshot then fails.
+    SetProblemHandler([&form, &failed, snapshotting = !snapshot.empty()](const std::string &text) {
+        std::fprintf(stderr, "KvHistView: %s\n", text.c_str());
+        std::fflush(stderr);
+        QMetaObject::invokeMethod(&form, [&form, text] { form.statusBar()->showMessage(QString::fromStdString(text)); });
+        if (snapshotting)
+            failed = 1;
+    });
+    struct TWithdrawProblems {
+        ~TWithdrawProblems() { SetProblemHandler({}); }
+    } withdrawProblems;
     if (!snapshot.empty()) {
         QTimer::singleShot(settle, &form, [&] {
             std::string error;
             if (!form.LastOpenError.empty()) {
                 failed = 1; // the reason is on stderr already
             } else if (TryRenderWidgetToPng(&form, snapshot, &error)) {
+                // Written even when the data failed: it shows what could be read.
                 std::printf("%s\n", snapshot.c_str());
             } else {
                 std::fprintf(stderr, "KvHistView: %s\n", error.c_str());
@@ -99,5 +129,5 @@ int main(int argc, char **argv) {
         });
     }
     int code = application.Run();
-    return failed ? failed : code;
+    return failed ? failed.load() : code;
 }

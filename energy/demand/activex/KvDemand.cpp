@@ -2,7 +2,7 @@
 
 #include "energy/demand/DemandDocument.h"
 #include "energy/demand/SchedulerLink.h"
-#include "platform/system/DebugLog.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 
 #include <QThread>
@@ -116,7 +116,7 @@ void TKvDemand::LoadSettings() {
                 Wait(1000);
         }
         if (!document) {
-            DebugTrace("KvDemand: " + file + ": the scheduler server gave no document");
+            ReportProblem(file + ": the scheduler server gave no document");
             return;
         }
     } else {
@@ -124,7 +124,7 @@ void TKvDemand::LoadSettings() {
         document = Demand::SchedulerRequest(items);
         if (!document || document->empty()) {
             fLoadError = "the scheduler server gave no document";
-            DebugTrace("KvDemand: " + file + ": " + fLoadError);
+            ReportProblem(file + ": " + fLoadError);
             return;
         }
     }
@@ -134,7 +134,7 @@ void TKvDemand::LoadSettings() {
         fForm->LoadSettingsFromStream(&*document, true);
     } catch (const Demand::EDemandDocumentError &e) {
         fLoadError = "the settings document " + file + " does not load: " + e.what();
-        DebugTrace("KvDemand: " + fLoadError);
+        ReportProblem(fLoadError);
         fForm->hide();
         return;
     }

@@ -2,8 +2,8 @@
 
 #include "energy/report/EnergyDocument.h"
 #include "energy/web/KWebUtils.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 
 #include <QTimer>
@@ -94,9 +94,9 @@ void TKvEmsControl::WMLoadSrc() {
     } catch (const Energy::EEnergyDocumentError &e) {
         fLoadError = DocumentOpenError(shown, EnergyDocumentKind, e.what());
     }
-    // The load runs after the put has returned: the debug log is where a failure shows.
+    // The load runs after the put has returned: the problem route is where a failure shows.
     if (!fLoadError.empty())
-        DebugTrace("KvEmsControl: " + fLoadError);
+        ReportProblem(fLoadError);
 }
 
 void TKvEmsControl::CaptionChanged() {

@@ -70,6 +70,8 @@ TEST(EnergyDocument, DamagedDocumentsAreRefusedWithTheirCause) {
     struct {
         std::string Bytes, Cause;
     } cases[] = {
+        {"", "the document is empty"},
+        {" \r\n", "the document is empty"},
         {"<KvEMS><DB", "not well-formed"},
         {"<Other/>", "root element is Other"},
         {"<KvEMS/>", "no DB element"},

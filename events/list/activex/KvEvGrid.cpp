@@ -5,8 +5,8 @@
 
 #include "events/list/activex/KvEvGridForm.h"
 #include "events/list/view/EvGrid.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shared/services/net/InternetRequest.h"
@@ -180,9 +180,9 @@ void TKvEvGrid::LoadSrc(const std::string &value) {
         reason = error.what();
     }
     // A document that cannot be fetched shows the placeholder, as without one; the reason goes to
-    // the debug log, since the put itself does not fail.
+    // the problem route, since the put itself does not fail.
     if (stream.empty()) {
-        DebugTrace("KvEvGrid: " + DocumentOpenError(value, EventListDocumentKind, reason));
+        ReportProblem(DocumentOpenError(value, EventListDocumentKind, reason));
         ShowPlaceholder();
         return;
     }

@@ -8,6 +8,7 @@
 #include "events/list/grid/GridSource.h"
 #include "events/list/grid/GridText.h"
 #include "events/list/grid/QueryMarkers.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/xml/Encoding.h"
 
@@ -143,6 +144,7 @@ void TEvGridData::LoadData(bool bRefresh) {
         fFilteredList.clear();
         fRowCount = 2;
         fErrorMsg = e.what();
+        ReportProblem(fbInWeb ? fErrorMsg : "data source \"" + fData.fDBDsn + "\": " + fErrorMsg);
         Repaint();
     }
 

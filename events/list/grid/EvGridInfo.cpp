@@ -14,7 +14,8 @@ namespace {
 
 const char *const XmlDeclaration = "<?xml version=\"1.0\"?>";
 const char *const SecurityRows[4] = {"Ack", "PrintPreview", "PrintSetting", "SaveCSV"};
-const char *const MissingFile = "File Not Found ";
+// A document that does not parse exists: it is unreadable, not missing.
+const char *const UnreadableDocument = "it cannot be read ";
 
 // ---- reading ----
 
@@ -258,7 +259,7 @@ std::string DocumentText(const std::string &bytes) {
     if (head.starts_with("<?xml") && head.find("encoding") != std::string_view::npos)
         return DecodeText(bytes, DetectEncoding(bytes));
     if (!IsValidUtf8(bytes))
-        throw EEvGridError(std::string(MissingFile) + "(the document is not UTF-8 text)");
+        throw EEvGridError(std::string(UnreadableDocument) + "(the document is not UTF-8 text)");
     return bytes;
 }
 
@@ -269,7 +270,7 @@ std::unique_ptr<TDomDocument> Parse(const std::string &bytes) {
         parser.SetText(text);
         return parser.CreateDocument();
     } catch (const std::exception &e) {
-        throw EEvGridError(std::string(MissingFile) + "(" + MaskPassword(e.what()) + ")");
+        throw EEvGridError(std::string(UnreadableDocument) + "(" + MaskPassword(e.what()) + ")");
     }
 }
 

@@ -18,5 +18,5 @@ public:
 // write: builds the document from settings and definitions into stream (replacing it).
 // Otherwise reads stream into them and answers false when there is no "EvGridInfo" root; the
 // definitions are replaced, and those read before a failure stay. Parse failures raise
-// EEvGridError beginning "File Not Found ", failures of an element EEvGridError naming it.
+// EEvGridError beginning "it cannot be read ", failures of an element EEvGridError naming it.
 bool LoadEvGridInfo(TEvGridParam &settings, TColDefList &definitions, bool write, std::string &stream);

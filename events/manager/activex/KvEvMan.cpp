@@ -8,6 +8,7 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ExtCtrls.h"
@@ -227,7 +228,7 @@ void TKvEvMan::SetSRC(const std::string &value) {
             FormPanel1->SetCaption(message);
         else
             FFilename = previous; // the running document stays the control's document
-        DebugTrace("KvEvMan: " + message);
+        ReportProblem(message);
         throw std::runtime_error(message);
     }
     // 3.

@@ -10,6 +10,7 @@
 #include "events/manager/view/EventTime.h"
 #include "events/manager/view/SortMarks.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExtCtrls.h"
@@ -317,8 +318,9 @@ void TFormVSumm::OpenDatabase() {
         fDB = OpenSqlConnection(db.FStrDB, db.fStrUID, db.fStrPWD, fRemotePort);
         if (fDB && !fDB->Connected())
             fDB.reset();
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         fDB.reset(); // the grid then shows the points with empty summaries
+        ReportProblem("data source \"" + db.FStrDB + "\": " + e.what());
     }
 }
 
@@ -334,6 +336,7 @@ void TFormVSumm::ReadSumm() {
     if (fDB && IsPlainTableName(db.fStrSumTab)) {
         try {
             fDB->Exec("select * from " + db.fStrSumTab + " where EV_SID = " + std::to_string(db.FiServerID), 0);
+            ThrowOnOdbcError(*fDB);
             while (fDB->FetchNext() == 0) {
                 if (fDB->FieldCount() <= cAckId)
                     continue;
@@ -358,8 +361,9 @@ void TFormVSumm::ReadSumm() {
                 cache->fAckID = TryTextToFloat(ack, number) ? static_cast<int>(number) : -1;
             }
             fDB->Final();
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             // What was read stays; the rest keeps its last content.
+            ReportProblem("data source \"" + db.FStrDB + "\": " + db.fStrSumTab + ": " + e.what());
         }
     }
     // 3, 4.

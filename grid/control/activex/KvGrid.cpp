@@ -1,8 +1,8 @@
 #include "grid/control/activex/KvGrid.h"
 
 #include "energy/web/KWebUtils.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 
 #include <QTimer>
@@ -106,7 +106,7 @@ void TKvGrid::WMLoadSrc() {
         fLoadError = DocumentOpenError(shown, GridDocumentKind, e.what());
     }
     if (!fLoadError.empty())
-        DebugTrace("KvGrid: " + fLoadError);
+        ReportProblem(fLoadError);
 }
 
 void TKvGrid::CaptionChanged() {

@@ -37,10 +37,6 @@ int Usage(const std::string &problem) {
 // Where the socket goes, absolute so that the file removed at the end is the one made here; a
 // missing folder is named before anything is bound.
 bool TrySocketPath(std::string &path, std::string &error) {
-    if (path.empty()) {
-        error = "no socket path: give --socket PATH or set KORVANE_TAGSERVER";
-        return false;
-    }
     if (path[0] != '/') {
         char cwd[4096];
         if (!::getcwd(cwd, sizeof cwd)) {
@@ -79,20 +75,25 @@ int main(int argc, char **argv) {
             return Usage("unknown argument " + arg);
     }
     std::string error;
-    if (!TrySocketPath(socketPath, error))
-        return Usage(error);
+    if (socketPath.empty())
+        return Usage("no socket path: give --socket PATH or set KORVANE_TAGSERVER");
+    // A folder or file that is not there is no usage error: the reason alone, exit 1.
+    if (!TrySocketPath(socketPath, error)) {
+        std::fprintf(stderr, "KvTagServer: %s\n", error.c_str());
+        return 1;
+    }
     if (tagFile.empty())
         tagFile = ProgramFolder() + "/KorCoreApi.csv";
 
     std::vector<TTagDef> defs;
     if (!TryLoadTagFile(tagFile, defs, error)) {
         std::fprintf(stderr, "KvTagServer: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     TTagServer server(defs);
     if (!server.TryListen(socketPath, error)) {
         std::fprintf(stderr, "KvTagServer: %s\n", error.c_str());
-        return 2;
+        return 1;
     }
     RunningServer = &server;
     struct sigaction action {};

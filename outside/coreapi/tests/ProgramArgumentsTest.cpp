@@ -36,11 +36,11 @@ TEST(ProgramArguments, UsageOnRequestAndRefusalsWithExitCode2) {
         {{"KvTagServer", "--bogus"}, 2, "", "unknown argument --bogus\nusage: KvTagServer"},
         {{"KvTagServer", "--tags", folder.File("tags.csv"), "--socket"}, 2, "", "--socket needs a value"},
         {{"KvTagServer", "--tags", folder.File("tags.csv")}, 2, "", "no socket path"},
+        // A missing folder and a start that fails are no usage errors: the reason alone, exit 1.
         {{"KvTagServer", "--socket", folder.File("missing/s.sock"), "--tags", folder.File("tags.csv")},
-         2, "", "its folder does not exist"},
-        // A start that fails is no usage error: the reason alone, exit 2.
+         1, "", "its folder does not exist\n"},
         {{"KvTagServer", "--socket", folder.File("tags.csv"), "--tags", folder.File("tags.csv")},
-         2, "", "exists and is not a socket\n"},
+         1, "", "exists and is not a socket\n"},
         {{"KvTagClient", "--help"}, 0, "usage: KvTagClient", ""},
         {{"KvTagClient", "-h"}, 0, "usage: KvTagClient", ""},
         {{"KvTagClient"}, 2, "", "no command\nusage: KvTagClient"},
@@ -62,9 +62,7 @@ TEST(ProgramArguments, UsageOnRequestAndRefusalsWithExitCode2) {
         std::string out = Slurp(folder.File("out")), err = Slurp(folder.File("err"));
         EXPECT_NE(out.find(c.Out), std::string::npos) << label << ": " << out;
         EXPECT_NE(err.find(c.Err), std::string::npos) << label << ": " << err;
-        if (c.Exit == 2 && err.find("exists and is not a socket") == std::string::npos) {
-            EXPECT_NE(err.find("usage:"), std::string::npos) << label << " " << err;
-        }
+        EXPECT_EQ(err.find("usage:") != std::string::npos, c.Exit == 2) << label << " " << err;
         if (c.Exit == 0 && *c.Out) {
             EXPECT_EQ(err, "") << label;
         }

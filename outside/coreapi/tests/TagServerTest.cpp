@@ -278,7 +278,8 @@ TEST(TagServerStart, AMalformedTagFileStopsItWithTheLine) {
     folder.Write("bad.csv", "name,type\nA,double\nB,double,x1\n");
     TChildProcess server({Bin + "/KvTagServer", "--socket", folder.File("s.sock"), "--tags", folder.File("bad.csv")},
                          folder.File("err"));
-    EXPECT_EQ(server.Wait(), 2);
+    // An unusable file is no usage error.
+    EXPECT_EQ(server.Wait(), 1);
     EXPECT_NE(Slurp(folder.File("err")).find("bad.csv line 3: value \"x1\" is not a number"), std::string::npos)
         << Slurp(folder.File("err"));
     TChildProcess noSocket({Bin + "/KvTagServer", "--tags", folder.File("bad.csv")}, folder.File("err2"));

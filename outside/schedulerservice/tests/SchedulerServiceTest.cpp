@@ -114,7 +114,8 @@ TEST(SchedulerService, ProgramServesItsFolderOnTheGivenPort) {
     std::filesystem::create_directories(temp.File("docs"));
     temp.Write("docs/A.KVSC2", "document");
     std::string output;
-    EXPECT_EQ(RunProgram({KV_BIN_DIR "/KvSchedulerService", "--folder", temp.File("nowhere")}, &output), 2);
+    // A folder that is not there is no usage error.
+    EXPECT_EQ(RunProgram({KV_BIN_DIR "/KvSchedulerService", "--folder", temp.File("nowhere")}, &output), 1);
     EXPECT_EQ(RunProgram({KV_BIN_DIR "/KvSchedulerService", "--port", "x"}, &output), 2);
     // A client of its own: Python's socket sends the packet and reads the reply to the close.
     temp.Write("client.py", "import socket, struct, sys, time\n"

@@ -9,16 +9,21 @@
 #include "platform/com/host/HostOptions.h"
 #include "platform/com/host/HostSite.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/ProblemReport.h"
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -209,6 +214,29 @@ int TControlHost::Run() {
     }
     int cookie = FObject->Advise(
         [](const std::string &event, TDispId, std::span<TVariant> args) { Line(CallText(event, args)); });
+    // What the control cannot read goes to stderr, and to the window's status line below.
+    struct TProblems {
+        std::atomic<bool> Any = false;
+        QPointer<QLabel> Status;
+        QString Last;
+    };
+    auto problems = std::make_shared<TProblems>();
+    SetProblemHandler([problems](const std::string &text) {
+        problems->Any = true;
+        std::fprintf(stderr, "KvControlHost: %s\n", text.c_str());
+        std::fflush(stderr);
+        QString shown = QString::fromStdString(text);
+        QMetaObject::invokeMethod(qApp, [problems, shown] {
+            problems->Last = shown;
+            if (problems->Status) {
+                problems->Status->setText(shown);
+                problems->Status->show();
+            }
+        });
+    });
+    struct TWithdraw {
+        ~TWithdraw() { SetProblemHandler({}); }
+    } withdraw;
 
     int code = RunSteps();
     if (code == ExitOk && !FOptions.Snapshot.empty()) {
@@ -225,6 +253,8 @@ int TControlHost::Run() {
             QImage image = FControl->Render();
             if (!image.save(QString::fromStdString(FOptions.Snapshot), "PNG"))
                 code = Fail(ExitSnapshot, "cannot write the snapshot " + FOptions.Snapshot);
+            else if (problems->Any)
+                code = ExitCreate; // the picture shows what could be read; the reason is on stderr
         } catch (const std::exception &failure) {
             code = Fail(ExitSnapshot, std::string("cannot render the control: ") + failure.what());
         }
@@ -238,6 +268,13 @@ int TControlHost::Run() {
         } catch (const std::exception &failure) {
             return Fail(ExitCreate, failure.what());
         }
+        auto *status = new QLabel(problems->Last, &window);
+        status->setObjectName("HostStatus");
+        status->setWordWrap(true);
+        status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        status->setVisible(!problems->Last.isEmpty());
+        layout->addWidget(status);
+        problems->Status = status;
         window.resize(FControl->Size());
         window.show();
         QApplication::exec();

@@ -2,8 +2,8 @@
 // from a file or, inside a browser page, from a URL resolved against the page.
 #include "schedule/gantt/activex/KvGanttImpl.h"
 
-#include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
 
@@ -95,8 +95,8 @@ bool TKvGantt::ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb
 }
 
 void TKvGantt::ReportLoadFailure(const std::string &message) {
-    // The load runs after the put has returned: the panel and the debug log are where it shows.
-    DebugTrace("KvGantt: " + message);
+    // The load runs after the put has returned: the panel and the problem route are where it shows.
+    ReportProblem(message);
     if (!fGanttForm)
         FormPanel1->SetCaption(message);
 }

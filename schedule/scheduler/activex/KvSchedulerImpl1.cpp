@@ -2,6 +2,7 @@
 #include "schedule/scheduler/activex/KvSchedulerImpl1.h"
 
 #include "platform/system/DebugLog.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
@@ -141,7 +142,7 @@ void TKvScheduler::SetSRC(const std::string &value) {
     try {
         Reload();
     } catch (const std::exception &e) {
-        DebugTrace(std::string("KvScheduler: ") + e.what());
+        ReportProblem(e.what());
         FHostingForm->hide();
         return;
     }
@@ -192,7 +193,7 @@ void TKvScheduler::Reload() {
             try {
                 Reload();
             } catch (const std::exception &e) {
-                DebugTrace(std::string("KvScheduler: ") + e.what());
+                ReportProblem(e.what());
                 FHostingForm->hide();
             }
         });

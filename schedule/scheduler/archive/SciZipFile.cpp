@@ -93,6 +93,9 @@ std::uint32_t ZipCrc32(const std::string &text) {
 std::vector<TArchiveEntry> ReadArchiveEntries(const std::string &bytes) {
     TZipFile zip;
     zip.LoadFromStream(bytes);
+    // Bytes that hold no archive at all (not even an empty one's end record) are no schedule.
+    if (zip.Count() == 0 && !bytes.empty() && bytes.find(std::string("PK\x05\x06", 4)) == std::string::npos)
+        throw EZipFileError("the document is not a schedule archive");
     std::vector<TArchiveEntry> entries;
     for (int i = 0; i < zip.Count(); ++i)
         entries.push_back({zip.GetName(i), zip.GetData(i)});

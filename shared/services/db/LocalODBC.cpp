@@ -4,6 +4,7 @@
 #include "shared/services/db/LocalODBC.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
 
 #include <algorithm>
@@ -213,6 +214,9 @@ void TLocalODBC::Connect(const std::string &host) {
                                   : "no ODBC environment";
     if (fDbNotify)
         fDbNotify("ODBC connect error" + message + " " + state);
+    // Every control that reads a database comes through here: the user learns which source
+    // failed and the driver's reason, not an empty chart.
+    ReportProblem("data source " + DataSourceLabel(host) + " cannot be opened: " + message);
     if (fhDBC)
         SQLFreeHandle(SQL_HANDLE_DBC, fhDBC);
     if (fhEnv)

@@ -98,13 +98,17 @@ TSqlValue DateOrNull(TDateTime value) {
     return TSqlNull{};
 }
 
+void ThrowOnOdbcError(TAbstractSQL &db) {
+    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db); odbc && odbc->fbError)
+        throw ESQLerror(odbc->fErrorInfo.ErrorMsg.empty() ? "ODBC Exec error" : odbc->fErrorInfo.ErrorMsg);
+}
+
 void ExecSqlStatement(TAbstractSQL &db, const TSqlStatement &statement) {
     if (auto *odbc = dynamic_cast<TLocalODBC *>(&db)) {
         TSqlArgs args;
         std::string text = statement.MarkedText(args);
         odbc->ExecWP(text, args);
-        if (odbc->fbError)
-            throw ESQLerror(odbc->fErrorInfo.ErrorMsg.empty() ? "ODBC Exec error" : odbc->fErrorInfo.ErrorMsg);
+        ThrowOnOdbcError(db);
         return;
     }
     db.Exec(statement.LiteralText(), 0);

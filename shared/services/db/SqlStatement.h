@@ -43,6 +43,9 @@ TSqlValue NumberOrNull(double value, double limit);
 // A date-time, NULL unless above 0.
 TSqlValue DateOrNull(TDateTime value);
 
+// ESQLerror with the driver's reason when db is an ODBC connection whose last statement failed
+// (it answers with a flag where the other connections raise).
+void ThrowOnOdbcError(TAbstractSQL &db);
 // Runs the statement; ESQLerror when it fails on any kind of connection.
 void ExecSqlStatement(TAbstractSQL &db, const TSqlStatement &statement);
 // Runs a query and reads the first column of its first row ("" when there is none).

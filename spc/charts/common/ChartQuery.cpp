@@ -2,6 +2,7 @@
 #include "spc/charts/common/ChartQuery.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
 
 #include <algorithm>
@@ -58,4 +59,9 @@ std::string ClosedChartQuery(std::string sql) {
 
 void ChartError(const std::string &text) {
     KvMessageBox(text, "エラーメッセージ", MB_OK | MB_ICONERROR);
+}
+
+void ChartDataError(const std::string &text, const std::string &detail) {
+    ChartError(text);
+    ReportProblem(detail.empty() ? text : text + ": " + detail);
 }

@@ -24,3 +24,6 @@ std::string ClosedChartQuery(std::string sql);
 
 // The chart's error box ("エラーメッセージ", OK, error icon).
 void ChartError(const std::string &text);
+// The same box for a document or data the chart cannot read; the text, with the detail (the
+// data source, the driver's reason) when there is one, also goes to the program holding the chart.
+void ChartDataError(const std::string &text, const std::string &detail = {});

@@ -3,7 +3,6 @@
 #include "spc/charts/pareto/PChartU.h"
 
 #include "platform/print/Printer.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
@@ -317,31 +316,30 @@ void TPChart1::SaveParam(const std::string &path) {
 }
 
 void TPChart1::LoadParam(const std::string &path) {
-    Init();
+    // A document that is not there or does not read leaves the chart as it was.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartError("指定したファイルは見つかりませんでした");
-    } else {
-        TFormat1 doc;
-        try {
-            doc = ReadParetoSettings(path);
-        } catch (const EParetoDocument &e) {
-            DebugTrace(std::string("Pareto document ") + path + ": " + e.what());
-            ChartError("定義ファイルの読み込みに失敗しました");
+        ChartDataError("指定したファイルは見つかりませんでした\r\n" + path);
+        return;
+    }
+    TFormat1 doc;
+    try {
+        doc = ReadParetoSettings(path);
+    } catch (const EParetoDocument &e) {
+        ChartDataError("定義ファイルの読み込みに失敗しました\r\n" + path, e.what());
+        return;
+    }
+    Init();
+    if (doc.DBWebUse && !InWeb) {
+        TDBWebUse dialog(this);
+        if (!dialog.Execute(doc.DBDataSource, doc.DBName, doc.DBPass)) {
             Init();
             return;
         }
-        if (doc.DBWebUse && !InWeb) {
-            TDBWebUse dialog(this);
-            if (!dialog.Execute(doc.DBDataSource, doc.DBName, doc.DBPass)) {
-                Init();
-                return;
-            }
-        }
-        if (doc.Ver_No < 340)
-            doc.FormColor = clBtnFace;
-        Settings = doc;
     }
+    if (doc.Ver_No < 340)
+        doc.FormColor = clBtnFace;
+    Settings = doc;
     EndTime = Now();
     StartTime = EndTime - Settings.OffSetTime;
     Refresh();

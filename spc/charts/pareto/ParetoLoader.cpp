@@ -88,9 +88,9 @@ std::optional<TParetoItems> TParetoLoader::QueryRemote(const TParetoQuery &query
     for (const std::string &statement : SplitChartStatements(query.SQL)) {
         try {
             FRemote->Exec(RemoteChartStatement(statement, query.Start, query.End), 0);
-        } catch (const ESQLerror &) {
+        } catch (const ESQLerror &e) {
             FRemote->DisConnect();
-            ChartError(BadSql);
+            ChartDataError(BadSql, "data source \"" + query.DataSource + "\": " + e.what());
             return std::nullopt;
         }
         while (FRemote->FetchNext() == 0) {
@@ -106,7 +106,7 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
     TStringList names;
     TLocalODBC::GetDataSourceNames(names);
     if (std::find(names.begin(), names.end(), query.DataSource) == names.end()) {
-        ChartError(BadDataSource);
+        ChartDataError(BadDataSource, query.DataSource);
         return std::nullopt;
     }
     TLocalODBC db;
@@ -120,7 +120,7 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
         db.ExecWP(statement, {std::string("tto"), query.End, std::string("tfrom"), query.Start});
         if (db.fbError) {
             db.Final();
-            ChartError(BadSql);
+            ChartDataError(BadSql, "data source \"" + query.DataSource + "\": " + db.fErrorInfo.ErrorMsg);
             return std::nullopt;
         }
         for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext())
@@ -133,12 +133,12 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
 std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, TDateTime start, TDateTime end) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartError(NoFile);
+        ChartDataError(NoFile, path);
         return std::nullopt;
     }
     std::string text;
     if (!TryReadTextFile(path, text)) {
-        ChartError(NoFile);
+        ChartDataError(NoFile, path);
         return std::nullopt;
     }
     // Half a millisecond: a time written to the second still equals the period's ends.

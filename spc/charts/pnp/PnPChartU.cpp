@@ -4,7 +4,6 @@
 #include "spc/charts/pnp/PnPChartU.h"
 
 #include "platform/print/Printer.h"
-#include "platform/system/DebugLog.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
@@ -180,20 +179,19 @@ void TPnPChartForm::Init() {
 
 void TPnPChartForm::LoadParam(const std::string &path) {
     std::error_code ec;
+    // A document that is not there or does not read leaves the chart as it was.
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartError(PnPFileMissingText);
+        ChartDataError(std::string(PnPFileMissingText) + "\r\n" + path);
         return;
     }
-    Init();
     TPnPDocument doc;
     try {
         doc = ReadPnPDocument(path);
     } catch (const EPnPDocument &e) {
-        DebugTrace("p/np document " + path + ": " + e.what());
-        ChartError(PnPReadFailedText);
-        Init();
+        ChartDataError(std::string(PnPReadFailedText) + "\r\n" + path, e.what());
         return;
     }
+    Init();
     Props = doc.Props;
     Rules = doc.Rules;
     From = (To = Now()) - Props.dt;

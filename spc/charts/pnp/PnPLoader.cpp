@@ -83,7 +83,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadCSV(TProps &props, const std::string 
     std::error_code ec;
     std::string text;
     if (!std::filesystem::is_regular_file(path, ec) || !TryReadTextFile(path, text)) {
-        ChartError(NoFile);
+        ChartDataError(NoFile, path);
         return std::nullopt;
     }
     props.CSVFileName = path;
@@ -106,7 +106,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadCSV(TProps &props, const std::string 
                              : props.CSVFilterb && c < props.CSVFilterCol ? PnPFilterColText
                                                                           : nullptr;
         if (failed) {
-            ChartError(failed);
+            ChartDataError(failed, path);
             props.CSVConnect = false;
             return std::nullopt;
         }
@@ -173,7 +173,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadRemote(const TProps &props, TDateTime
             FRemote->Exec(RemoteChartStatement(statement, from, to), 0);
         } catch (const ESQLerror &e) {
             FRemote->DisConnect();
-            ChartError(std::string(PnPBadSqlText) + "\r\n" + e.what());
+            ChartDataError(std::string(PnPBadSqlText) + "\r\n" + e.what(), "data source \"" + props.DBDataSource + "\"");
             return std::nullopt;
         }
         while (FRemote->FetchNext() == 0) {
@@ -192,7 +192,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadOdbc(const TProps &props, TDateTime f
     auto listed = std::find_if(names.begin(), names.end(),
                                [&](const std::string &name) { return SameTextAscii(name, props.DBDataSource); });
     if (listed == names.end()) {
-        ChartError(PnPBadDataSourceText);
+        ChartDataError(PnPBadDataSourceText, props.DBDataSource);
         return std::nullopt;
     }
     TLocalODBC db;
@@ -206,7 +206,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadOdbc(const TProps &props, TDateTime f
         db.ExecWP(statement, {std::string("tto"), to, std::string("tfrom"), from});
         if (db.fbError) {
             db.Final();
-            ChartError(PnPBadSqlText);
+            ChartDataError(PnPBadSqlText, "data source \"" + props.DBDataSource + "\": " + db.fErrorInfo.ErrorMsg);
             return std::nullopt;
         }
         for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext()) {

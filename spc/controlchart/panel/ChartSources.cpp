@@ -6,6 +6,7 @@
 
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
@@ -59,6 +60,7 @@ void TControlChart::LoadCSV(const std::string &pathIn) {
     std::string path = pathIn, text;
     if (!ReadCSVText(path, text)) {
         KvMessageBox("Load CSV Error : " + std::string(KNotFound) + "\r\n" + path, "Error", MB_OK | MB_ICONERROR);
+        ReportProblem("Load CSV Error : " + std::string(KNotFound) + ": " + path);
         return;
     }
     FCSVConnect = true;
@@ -100,6 +102,7 @@ std::unique_ptr<TAbstractSQL> TControlChart::OpenWebConnection() {
     web->Connect(FDataHttpServer.empty() ? Fsrc : FDataHttpServer);
     if (!web->Connected()) {
         KvMessageBox("Not DBConnect", "Error", MB_OK | MB_ICONERROR);
+        ReportProblem("Not DBConnect: " + (FDataHttpServer.empty() ? Fsrc : FDataHttpServer));
         return nullptr;
     }
     return web;
@@ -112,6 +115,7 @@ std::unique_ptr<TAbstractSQL> TControlChart::OpenDataConnection() {
         return OpenSqlConnection(FDBP.DataSource, FDBP.Name, FDBP.Pass, FRemotePort);
     } catch (const std::exception &e) {
         KvMessageBox("Not DBConnect\r\n" + std::string(e.what()), "Error", MB_OK | MB_ICONERROR);
+        ReportProblem("Not DBConnect: data source \"" + FDBP.DataSource + "\": " + e.what());
         return nullptr;
     }
 }
@@ -152,6 +156,7 @@ void TControlChart::LoadDB() {
     } catch (const std::exception &e) {
         db->DisConnect();
         KvMessageBox(std::string("SQL文が不正です") + " " + e.what(), "Error", MB_OK | MB_ICONERROR);
+        ReportProblem("data source \"" + FDBP.DataSource + "\": SQL文が不正です " + e.what());
         return;
     }
     const int columns = db->FieldCount();

@@ -3,6 +3,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "spc/controlchart/panel/ControlChart.h"
 #include "spc/controlchart/panel/PFormat.h"
 #include "spc/controlchart/panel/ParamFields.h"
@@ -254,8 +255,10 @@ void TControlChart::ReadParam(const std::string &path, const std::string &shown)
     try {
         pf->Load(path);
     } catch (const std::exception &error) {
-        KvMessageBox(DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what()),
-                     "エラーメッセージ", MB_OK | MB_ICONERROR);
+        const std::string message =
+            DocumentOpenError(shown.empty() ? path : shown, "a control chart settings document", error.what());
+        KvMessageBox(message, "エラーメッセージ", MB_OK | MB_ICONERROR);
+        ReportProblem(message);
         return;
     }
     FEventColorList.clear();

@@ -3,6 +3,7 @@
 
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/system/TextFile.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/WebDB.h"
@@ -101,7 +102,8 @@ void TDBInsert::LoadDB(TBinaryVozoFeeder &item, const TItemLoadWindow &window, P
     } else {
         try {
             own = OpenSqlConnection(p.DBDataSource, p.DBName, p.DBPW, window.RemotePort);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            ReportProblem("data source \"" + p.DBDataSource + "\": " + e.what());
             return;
         }
         if (!own || !own->Connected())
@@ -119,7 +121,8 @@ void TDBInsert::LoadDB(TBinaryVozoFeeder &item, const TItemLoadWindow &window, P
         if (auto *odbc = dynamic_cast<TLocalODBC *>(db)) {
             try {
                 RunOdbcQuery(*odbc, query, tfrom, tto);
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
+                ReportProblem("data source \"" + p.DBDataSource + "\": " + e.what());
                 db->DisConnect();
                 return;
             }

@@ -3,6 +3,7 @@
 #include "spc/multichart/engine/StatiCalculat.h"
 
 #include "platform/system/NumberText.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/remote/sql/WebDB.h"
@@ -139,7 +140,8 @@ public:
                 for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext())
                     rows.push_back(HistoryRow(param, db.FieldDateTime(0),
                                               [&](int col) { return TextNumber(db.FieldString(col)); }));
-            } catch (const std::exception &) {
+            } catch (const std::exception &e) {
+                ReportProblem(std::string("control line history: ") + e.what());
             }
             db.Final();
         }

@@ -6,6 +6,8 @@
 #include "trend/control/data/KvFileCommands.h"
 #include "trend/control/data/KvLiveBinding.h"
 
+#include "platform/system/ProblemReport.h"
+
 TKvChartData::TKvChartData(TKvChart &chart) : Chart(chart) {
     Chart.FHooks.LoadHistory = [this](TKvChart &, int mode) { LoadHistory(mode); };
     Chart.FHooks.DbConnected = [this](const TKvChart &) { return IsConnectDB() || IsCSVReady(); };
@@ -53,8 +55,11 @@ void TKvChartData::DisconnectDB() {
 void TKvChartData::BuildQueries() {
     std::string errors;
     ::BuildQueries(Chart, m_Que, FmDB && FmDB->Connected() ? FmDB.get() : nullptr, &errors);
-    if (!errors.empty())
-        Note(errors);
+    if (!errors.empty()) {
+        while (!errors.empty() && errors.back() == '\n')
+            errors.pop_back();
+        NoteFailure(SourceText() + errors);
+    }
 }
 
 void TKvChartData::Reload() {
@@ -70,6 +75,15 @@ void TKvChartData::Note(const std::string &text) {
     FLoadNotes += text + "\n";
     if (OnNotice)
         OnNotice(text);
+}
+
+void TKvChartData::NoteFailure(const std::string &text) {
+    Note(text);
+    ReportProblem(text);
+}
+
+std::string TKvChartData::SourceText() const {
+    return Chart.FODBCDSN.empty() ? std::string() : "data source \"" + Chart.FODBCDSN + "\": ";
 }
 
 TKvLiveBinding &TKvChartData::Live() {

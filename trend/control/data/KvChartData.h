@@ -74,6 +74,8 @@ public:
     void Reload(); // modes 1 and 2 in comparison mode, else mode 0
 
     void Note(const std::string &text);
+    // A note of data that could not be read: it also reaches the program holding the chart.
+    void NoteFailure(const std::string &text);
     // A history reply carried the read-password code: without the matching password entered
     // the chart is disabled and the user asked.
     void CheckReadPassword(int code);
@@ -84,6 +86,8 @@ private:
     void LoadTable(int mode, std::int64_t E, std::int64_t R, std::int64_t F1);
     void LoadQuery(const TKvQuery &query, int mode, std::int64_t E, std::int64_t R, std::int64_t F1, std::int64_t F2);
     bool RunQuery(TAbstractSQL &db, const std::string &text, bool remote, const TSqlArgs &args);
+    // "data source "DSN": " before a database failure.
+    std::string SourceText() const;
     int FLastResult = 0;
     std::unique_ptr<TKvLiveBinding> FOwnLive;
 };

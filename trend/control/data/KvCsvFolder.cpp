@@ -136,7 +136,7 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
             if (ext == ".BZ2") {
                 std::string plain;
                 if (!TryBunzip(bytes, plain)) {
-                    data.Note("CSV file is not bzip2 data: " + name);
+                    data.NoteFailure("CSV file is not bzip2 data: " + name);
                     continue;
                 }
                 bytes.swap(plain);

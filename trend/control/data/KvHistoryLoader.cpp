@@ -80,6 +80,12 @@ int ThinningStep(double d) {
     return 0;
 }
 
+// ": the driver's reason" of a statement that failed, when the connection kept one.
+std::string QueryError(TAbstractSQL &db) {
+    auto *odbc = dynamic_cast<TLocalODBC *>(&db);
+    return odbc && !odbc->fErrorInfo.ErrorMsg.empty() ? ": " + odbc->fErrorInfo.ErrorMsg : std::string();
+}
+
 } // namespace
 
 int WindowCode(std::int64_t x, std::int64_t E, std::int64_t R) {
@@ -285,7 +291,7 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
     try {
         if (remote || direct || FSliceRows <= 0 || query.SliceSqlText.empty()) {
             if (!RunQuery(db, text, remote, args)) {
-                Note("query over " + query.TableText + " failed");
+                NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db));
                 endLoad();
                 return;
             }
@@ -304,7 +310,7 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
                 std::int64_t toSec = fromSec + width;
                 TDateTime to = inner ? static_cast<double>(toSec) / 86400 : d2;
                 if (!RunQuery(db, inner ? open : text, false, {std::string("T1"), from, std::string("T2"), to})) {
-                    Note("query over " + query.TableText + " failed");
+                    NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db));
                     endLoad();
                     return;
                 }
@@ -319,7 +325,7 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
             }
         }
     } catch (const std::exception &e) {
-        Note("query over " + query.TableText + " failed: " + e.what());
+        NoteFailure(SourceText() + "query over " + query.TableText + " failed: " + e.what());
     }
     endLoad();
 }
@@ -346,7 +352,7 @@ void TKvChartData::LoadHistory(int mode) {
             try {
                 LoadCsvFiles(*this, mode);
             } catch (const std::exception &e) {
-                Note(std::string("CSV folder: ") + e.what());
+                NoteFailure(std::string("CSV folder: ") + e.what());
             }
         }
         c.UpdateDigitalGrid();
@@ -381,7 +387,7 @@ void TKvChartData::LoadHistory(int mode) {
                 return;
             }
         } catch (const std::exception &e) {
-            Note(std::string("history: ") + e.what());
+            NoteFailure(SourceText() + "history: " + e.what());
         }
         fireSetData();
     }

@@ -136,5 +136,5 @@ void LoadWebHistory(TKvChartData &data, int mode, std::int64_t F1, std::int64_t 
     if (!HttpExchange(c.fbSimpleCull ? "sKvTREND00" : "KvTREND00", data.FSite, reply, body.data(), body.size(), base))
         return;
     if (!ApplyTrendReply(data, mode, reply))
-        data.Note("trend reply is malformed");
+        data.NoteFailure("trend reply is malformed");
 }

@@ -1,6 +1,7 @@
 // KvWebHost, the web server's front-end program: registers or removes the ".kvw" document
 // type, or opens its window on the document of the command line and applies the start, icon
-// and wait options. A refused command line ends with exit code 2, a missing document with 1.
+// and wait options. A refused command line ends with exit code 2, a missing or damaged document,
+// or no display to show the window on, with 1.
 #include "web/server/frontend/WebFileType.h"
 #include "web/server/frontend/WebHostCommandLine.h"
 #include "web/server/frontend/WebHostForm.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -50,6 +52,11 @@ int main(int argc, char **argv) {
         return 0;
     }
 
+    // Without a display and without /start the window would wait unseen for a click.
+    if (!line.Start && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr, "KvWebHost: no display (DISPLAY is not set): give /start to serve without a window\n");
+        return 1;
+    }
     TApplication application(argc, argv);
     SwitchUiLanguage();
     // Hidden in the notification area the window is not closed; the program ends with it.

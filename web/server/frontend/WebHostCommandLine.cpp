@@ -54,7 +54,7 @@ TWebHostCommandLine ParseWebHostCommandLine(const std::vector<std::string> &args
             line.Document = arg;
             std::error_code code;
             if (std::filesystem::is_regular_file(arg, code))
-                line.DocumentError.clear();
+                line.DocumentError = SettingsFileProblem(arg);
             else if (!std::filesystem::exists(arg, code))
                 line.DocumentError = SettingsFileNotFound(arg);
             else

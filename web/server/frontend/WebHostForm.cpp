@@ -619,8 +619,7 @@ void TForm1::LoadFile(const std::string &path) {
         throw std::runtime_error(DocumentOpenError(path, WebSettingsKind, error.what()));
     }
     if (!read)
-        throw std::runtime_error(
-            DocumentOpenError(path, WebSettingsKind, std::string("its root element is not ") + WebSettingsRoot));
+        throw std::runtime_error(DocumentOpenError(path, WebSettingsKind, SettingsTextProblem(text)));
     FReference = text;
     FFileName = path;
     OpenFileHistories1->AddHistory(path);

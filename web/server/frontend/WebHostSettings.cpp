@@ -132,20 +132,57 @@ std::string BuildSettingsText(const TWebHostSettings &settings, TPasswordProtect
     return doc.Text(2) + "\r\n";
 }
 
-bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPasswordProtector &protector,
-                      std::vector<std::string> *problems) {
-    TXMLParser parser;
-    parser.SetText(text);
-    std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
+namespace {
+
+// The only top-level node that is no processing instruction or comment, or null.
+TDomNode *SettingsRoot(TDomDocument &doc, int &nodes) {
     TDomNode *root = nullptr;
-    int nodes = 0;
-    for (TDomNode *child = doc->FirstChild(); child; child = child->NextSibling()) {
+    nodes = 0;
+    for (TDomNode *child = doc.FirstChild(); child; child = child->NextSibling()) {
         if (child->NodeType() == PROCESSING_INSTRUCTION_NODE || child->NodeType() == COMMENT_NODE)
             continue;
         ++nodes;
         root = child;
     }
-    if (nodes != 1 || root->NodeName() != WebSettingsRoot)
+    return nodes == 1 ? root : nullptr;
+}
+
+} // namespace
+
+std::string SettingsTextProblem(const std::string &text) {
+    try {
+        TXMLParser parser;
+        parser.SetText(text);
+        std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
+        int nodes = 0;
+        const TDomNode *root = SettingsRoot(*doc, nodes);
+        if (!root || root->NodeType() != ELEMENT_NODE)
+            return "it cannot be read as XML (no single top-level element)";
+        if (root->NodeName() != WebSettingsRoot)
+            return std::string("its root element is not ") + WebSettingsRoot;
+        return {};
+    } catch (const std::exception &error) {
+        return std::string("it cannot be read as XML: ") + error.what();
+    }
+}
+
+std::string SettingsFileProblem(const std::string &path) {
+    try {
+        std::string problem = SettingsTextProblem(LoadSettingsFile(path));
+        return problem.empty() ? problem : DocumentOpenError(path, WebSettingsKind, problem);
+    } catch (const std::exception &error) {
+        return error.what();
+    }
+}
+
+bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPasswordProtector &protector,
+                      std::vector<std::string> *problems) {
+    TXMLParser parser;
+    parser.SetText(text);
+    std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
+    int nodes = 0;
+    TDomNode *root = SettingsRoot(*doc, nodes);
+    if (!root || root->NodeName() != WebSettingsRoot)
         return false;
     for (TDomNode *child = root->FirstChild(); child; child = child->NextSibling()) {
         if (child->NodeType() != ELEMENT_NODE)

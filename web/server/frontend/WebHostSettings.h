@@ -56,6 +56,12 @@ std::string BuildSettingsText(const TWebHostSettings &settings, TPasswordProtect
 bool ReadSettingsText(const std::string &text, TWebHostSettings &settings, TPasswordProtector &protector,
                       std::vector<std::string> *problems = nullptr);
 
+// Why the text is not a settings document ("it cannot be read as XML", "its root element is not
+// KorvaneWebServer"), "" when it is one.
+std::string SettingsTextProblem(const std::string &text);
+// The problem of the settings file, with its name as DocumentOpenError gives it; "" for a good one.
+std::string SettingsFileProblem(const std::string &path);
+
 // The root element of the document, and what the messages call it.
 inline constexpr char WebSettingsRoot[] = "KorvaneWebServer";
 inline constexpr char WebSettingsKind[] = "a web server settings document";

@@ -7,6 +7,8 @@
 #include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/DocumentError.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/services/net/InternetRequest.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
@@ -243,6 +245,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     // screen says "No kda file".
     auto refuse = [&](const std::string &why) {
         FLoadError = why;
+        ReportProblem(why.find(path) != std::string::npos ? why : DocumentOpenError(path, "a screen document", why));
         if (!FDocument)
             FStatusState = StatusReadError;
         return false;

@@ -3,31 +3,46 @@
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include "platform/system/CommandLine.h"
+#include "platform/system/DocumentError.h"
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+namespace {
+
+const char *const Usage = "usage: KvScreenWriter DESCRIPTION OUTPUT.kda\n"
+                          "  Writes the screen document OUTPUT.kda of the screen description DESCRIPTION.\n"
+                          "  -h, --help  print this text\n";
+
+} // namespace
+
 int main(int argc, char **argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: KvScreenWriter DESCRIPTION OUTPUT.kda\n");
-        return 2;
-    }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "KvScreenWriter: %s cannot be read\n", argv[1]);
-        return 1;
-    }
+    std::vector<std::string> operands;
+    TCommandLine line("KvScreenWriter", Usage);
+    line.Operands(operands);
+    if (int code = line.Parse(argc, argv); code >= 0)
+        return code;
+    if (operands.size() > 2)
+        return line.Refuse("unexpected argument \"" + operands[2] + "\"");
+    if (operands.size() < 2)
+        return line.Refuse(operands.empty() ? "no DESCRIPTION and OUTPUT.kda given" : "no OUTPUT.kda given");
+    const std::string &description = operands[0];
+    std::error_code code;
+    std::ifstream in(description, std::ios::binary);
+    if (!std::filesystem::is_regular_file(description, code) || !in)
+        return line.Fail(DocumentOpenError(description, "a screen description", ""));
     std::stringstream text;
     text << in.rdbuf();
     try {
         TScreenDocument document = BuildScreenDocument(text.str());
-        WriteScreenDocument(argv[2], document);
+        WriteScreenDocument(operands[1], document);
     } catch (const EScreenDescription &e) {
-        std::fprintf(stderr, "KvScreenWriter: %s: %s\n", argv[1], e.what());
-        return 1;
+        return line.Fail(description + ": " + e.what());
     } catch (const EScreenFormat &e) {
-        std::fprintf(stderr, "KvScreenWriter: %s\n", e.what());
-        return 1;
+        return line.Fail(e.what());
     }
     return 0;
 }

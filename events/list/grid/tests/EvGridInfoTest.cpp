@@ -224,7 +224,7 @@ TEST(EvGridInfo, MissingRequiredAttributesNameTheirPlaceAndKeepWhatWasRead) {
     EXPECT_THROW(Read(KgrDocument("", badType), p, defs), EEvGridError);
 }
 
-TEST(EvGridInfo, UnparsableDocumentsSayFileNotFoundWithoutThePassword) {
+TEST(EvGridInfo, UnparsableDocumentsSayTheyCannotBeReadWithoutThePassword) {
     TEvGridParam p;
     TColDefList defs;
     for (const std::string &doc : {std::string("<EvGridInfo><DB DSN=\"d\" UID=\"u\" PWD=\"s3cret\" SQL1=\"a<b\"/>"
@@ -236,7 +236,7 @@ TEST(EvGridInfo, UnparsableDocumentsSayFileNotFoundWithoutThePassword) {
             FAIL() << "read: " << doc;
         } catch (const EEvGridError &e) {
             const std::string message = e.what();
-            EXPECT_TRUE(message.starts_with("File Not Found ")) << message;
+            EXPECT_TRUE(message.starts_with("it cannot be read (")) << message;
             EXPECT_EQ(message.find("s3cret"), std::string::npos) << message;
         }
     }

@@ -105,9 +105,11 @@ TEST_F(SchedulerHost, WithoutTheServiceSrcStillSucceeds) {
     Service.Stop();
     SetServiceHost("127.0.0.1:" + std::to_string(FreeLoopbackPort()));
     std::string output, png = Temp.File("none.png");
+    // The put succeeds; the snapshot is drawn and fails with the reason, since nothing could be read.
     ASSERT_EQ(
-        RunHost({"KvPlanner.KvScheduler", "SRC=docs/Plant.KVSC2", "--size", "600x300", "--snapshot", png}, output), 0)
+        RunHost({"KvPlanner.KvScheduler", "SRC=docs/Plant.KVSC2", "--size", "600x300", "--snapshot", png}, output), 1)
         << output;
+    EXPECT_NE(output.find("KvControlHost: Cannot load "), std::string::npos) << output;
     QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.size(), QSize(600, 300));
     // Only the pool with its caption: no green badge anywhere.

@@ -74,3 +74,9 @@ TEST(ZipFile, WrittenArchivesArePythonsToo) {
     ASSERT_EQ(back.size(), 2u);
     EXPECT_EQ(back[0].Name, "Basic.txt");
 }
+
+TEST(ZipFile, BytesThatHoldNoArchiveAreRefused) {
+    EXPECT_THROW(ReadArchiveEntries("<html>not found</html>"), EZipFileError);
+    EXPECT_TRUE(ReadArchiveEntries("").empty());
+    EXPECT_TRUE(ReadArchiveEntries(WriteArchive({})).empty());
+}

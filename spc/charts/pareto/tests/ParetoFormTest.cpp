@@ -141,11 +141,14 @@ TEST_F(ParetoForm, DocumentThroughTheForm) {
     EXPECT_EQ(Form.Settings.FormColor, clBtnFace);
     EXPECT_EQ(Form.Settings.Ver_No, 300);
 
+    // A document that is not there or does not read names itself and leaves the chart as it was.
     Form.LoadParam(Folder.File("missing.xml"));
-    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした");
+    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
+    EXPECT_EQ(Form.Settings.Ver_No, 300);
     Folder.Write("bad.xml", "<KORSPCPARETOCHART/>");
     Form.LoadParam(Folder.File("bad.xml"));
-    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました");
+    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました\r\n" + Folder.File("bad.xml"));
+    EXPECT_EQ(Form.Settings.Ver_No, 300);
     EXPECT_EQ(Form.Settings.GraphCnt, 10);
 }
 

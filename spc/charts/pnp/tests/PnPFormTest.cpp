@@ -198,7 +198,7 @@ TEST_F(PnPForm, PictureOutputs) {
 
 TEST_F(PnPForm, DocumentThroughTheForm) {
     Form.LoadParam(Folder.File("missing.xml"));
-    EXPECT_EQ(RecordedMessages().at(0).Text, "指定したファイルは見つかりませんでした");
+    EXPECT_EQ(RecordedMessages().at(0).Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
 
     // A CSV document draws the np chart of its file at once.
     Folder.Write("s.csv", "A,50,1\r\nB,50,3\r\nC,50,2\r\n");
@@ -235,7 +235,7 @@ TEST_F(PnPForm, DocumentThroughTheForm) {
 
     Folder.Write("broken.xml", "<KORSPCPNPCHART><Props>");
     Form.LoadParam(Folder.File("broken.xml"));
-    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました");
+    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました\r\n" + Folder.File("broken.xml"));
 }
 
 TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {

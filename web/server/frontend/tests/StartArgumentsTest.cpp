@@ -57,8 +57,8 @@ TEST(WebStartArguments, FoldersServicesAndTheConnectionString) {
 
 TEST(WebHostCommandLine, OptionsAndDocuments) {
     TTempFolder temp;
-    temp.Write("a.kvw", "");
-    temp.Write("b.kvw", "");
+    temp.Write("a.kvw", "<KorvaneWebServer/>");
+    temp.Write("b.kvw", "<KorvaneWebServer/>");
     struct TCase {
         std::vector<std::string> Args;
         TWebHostRegistration Registration;
@@ -106,4 +106,15 @@ TEST(WebHostCommandLine, HelpAndDocumentsThatAreNotThere) {
     EXPECT_EQ(line.DocumentError, "File Not found plain.kvw");
     line = ParseWebHostCommandLine({temp.Path()});
     EXPECT_EQ(line.DocumentError, "File \"" + temp.Path() + "\" cannot be read: it is a folder");
+    // A document that is there but damaged is not taken as an empty one.
+    temp.Write("empty.kvw", "");
+    temp.Write("other.kvw", "<Other/>");
+    line = ParseWebHostCommandLine({temp.File("empty.kvw")});
+    EXPECT_EQ(line.DocumentError, "File \"" + temp.File("empty.kvw") +
+                                      "\" is not a web server settings document: it cannot be read as XML (no single "
+                                      "top-level element)");
+    line = ParseWebHostCommandLine({temp.File("other.kvw")});
+    EXPECT_EQ(line.DocumentError, "File \"" + temp.File("other.kvw") +
+                                      "\" is not a web server settings document: its root element is not "
+                                      "KorvaneWebServer");
 }

@@ -98,7 +98,7 @@ void CGroup::Serialize(CScreenArchive &ar) {
             throw;
         } catch (const EScreenFormat &e) {
             // The member read so far is dropped with the rest of the document.
-            KvMessageBox("", "", MB_OK);
+            KvMessageBox(e.what(), "", MB_OK);
             throw EMemberRead(e.what());
         }
         if (!member)

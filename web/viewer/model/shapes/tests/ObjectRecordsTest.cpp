@@ -244,6 +244,7 @@ TEST(ObjectRecords, DamagedMemberShowsTheBoxAndEndsTheRead) {
     EXPECT_THROW(LoadBody<CGroup>(bytes, 0), EScreenFormat);
     const auto messages = RecordedMessages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].Text, "");
+    // The box says why the document stops being read.
+    EXPECT_EQ(messages[0].Text, "the screen document ends early");
     EXPECT_EQ(messages[0].Caption, "");
 }
