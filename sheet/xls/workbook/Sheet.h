@@ -28,6 +28,7 @@
 #include "sheet/xls/workbook/CustomViewList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/XlsxKept.h"
 
 namespace sheet {
 
@@ -369,6 +370,8 @@ public:
     TVPageBreakList VPageBreaks;
     // The cell hyperlinks, each with its screen tip; they follow the cells they sit on.
     THLinkList Hyperlinks;
+    // What a package load keeps for the package save.
+    TXlsxSheetKept Xlsx;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.

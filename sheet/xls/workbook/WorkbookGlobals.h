@@ -20,6 +20,7 @@
 #include "sheet/xls/records/References.h"
 #include "sheet/xls/workbook/GlobalsAdjust.h"
 #include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/XlsxKept.h"
 
 namespace sheet {
 
@@ -211,6 +212,8 @@ public:
     int RecalcVersion = 1;
     // Set by every change through the workbook object; the caller clears it.
     bool Modified = false;
+    // What a package load keeps for the package save.
+    TXlsxWorkbookKept Xlsx;
     // Set by INTERFACEHDR, cleared after INTERFACEEND: the records between belong to the block.
     bool InInterfaceBlock = false;
 

@@ -1,0 +1,102 @@
+// The frame of one sheet part: the sheet kind its root element names, the new sheet appended, and
+// the parts related to the sheet read after it (pivot tables, query tables, single-cell maps).
+#include "sheet/xls/virtual/VirtualReader.h"
+#include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/loader/XlsxSheetReader.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
+
+namespace sheet {
+
+namespace {
+
+const std::u16string ExcelMacroNamespace = u"http://schemas.microsoft.com/office/excel/2006/main";
+
+void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet) {
+    const TOpenXmlNamespaces &ns = reader.Namespaces();
+    // Pivot tables come back with the pivot reader; query tables and single-cell maps are kept.
+    for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::QueryTableRel))) {
+        reader.SavePartState();
+        try {
+            reader.SelectPart(part, ns.MainNamespace());
+            ForEachRootElement(reader, [&] { sheet.Xlsx.QueryTables.push_back(reader.ReadElementXml()); });
+        } catch (...) {
+            reader.RestorePartState();
+            throw;
+        }
+        reader.RestorePartState();
+    }
+    const std::vector<std::u16string> singleCells =
+        reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::TableSingleCellsRel));
+    if (singleCells.size() == 1) {
+        reader.SavePartState();
+        try {
+            reader.SelectPart(singleCells.front(), ns.MainNamespace());
+            ForEachRootElement(reader, [&] { sheet.Xlsx.SingleXmlCells = reader.ReadElementXml(); });
+        } catch (...) {
+            reader.RestorePartState();
+            throw;
+        }
+        reader.RestorePartState();
+    }
+}
+
+} // namespace
+
+void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int sheetIndex, TSheetList &sheets,
+                                  TWorkbookGlobals &globals) {
+    const int before = sheets.Count();
+    if (StrTrim(relationshipId).empty()) {
+        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+        sheets.Item(index).CompleteAfterLoad();
+        return;
+    }
+    FReader.SelectWorkbookPartById(relationshipId);
+    bool stopped = false;
+    ForEachRootElement(FReader, [&] {
+        if (stopped || sheets.Count() > before) {
+            FReader.SkipElement();
+            return;
+        }
+        const std::u16string name = FReader.QualifiedName();
+        std::unique_ptr<TSheet> sheet;
+        bool dialog = false;
+        if (name == u"worksheet" || name == u"dialogsheet") {
+            sheet = std::make_unique<TWorkSheet>(&globals, NewSheetGuid());
+            dialog = name == u"dialogsheet";
+        } else if (name == u"chartsheet") {
+            sheet = std::make_unique<TZvChart>(&globals, NewSheetGuid(), false);
+        } else if (FReader.LocalName() == u"macrosheet" || FReader.NamespaceUri() == ExcelMacroNamespace) {
+            sheet = std::make_unique<TMacroSheet>(&globals, NewSheetGuid());
+        }
+        if (!sheet) {
+            auto unsupported = std::make_unique<TZvUnsupportedSheet>(&globals, NewSheetGuid());
+            unsupported->CompleteAfterLoad();
+            unsupported->Xlsx.FutureStorage.push_back(FReader.ReadElementXml());
+            sheets.Add(std::move(unsupported));
+            return;
+        }
+        TSheet &added = sheets.Item(sheets.Add(std::move(sheet)));
+        // The records the readers change in place exist from the start.
+        added.CompleteAfterLoad();
+        if (dialog)
+            added.SetWsBoolFlag(0x0010, true);
+        TXlsxSheetReader reader(*this, globals, added, sheetIndex, FVirtualReader);
+        stopped = !reader.ReadSheetElement();
+    });
+    if (sheets.Count() == before) {
+        // A part without a root element is an empty worksheet.
+        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+        sheets.Item(index).CompleteAfterLoad();
+        return;
+    }
+    if (stopped)
+        return;
+    FReader.SelectWorkbookPartById(relationshipId);
+    ReadRelatedSheetParts(FReader, sheets.Item(before));
+}
+
+} // namespace sheet
