@@ -28,6 +28,7 @@
 #include "sheet/xls/workbook/CustomViewList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/XlsxSheetParts.h"
 
 namespace sheet {
 
@@ -361,6 +362,8 @@ public:
     // The differential formats the conditional-format rules point at.
     TDXFRecordList ConditionalFormatDxfs;
     TDataValidationList DataValidations;
+    // What a package read gave that the records have no place for.
+    TXlsxSheetParts Xlsx;
     // Widths, formats and options of the columns, and the default column width.
     TColInfoList Columns;
     TMergedCellList MergedCells;
