@@ -9,6 +9,8 @@
 namespace sheet {
 
 class TConditionalFormatRuleDXF;
+class TConditionalFormatValueListDXF;
+class TParsedTokenList;
 class TExcelFile;
 class TOpenXmlReader;
 class TSheet;
@@ -43,6 +45,20 @@ public:
     static bool IsX14DataValidationsUri(const std::u16string &uri);
 
 private:
+    // Formula text of a rule relative to the base cell (0-based), in the model's form.
+    std::unique_ptr<TParsedTokenList> ParseRuleFormula(const std::u16string &text, int sheetIndex, int baseRow,
+                                                       int baseCol);
+    // The sheet's copy of a workbook differential format; -1 for none.
+    int SheetDxfOf(TSheet &sheet, int workbookDxf);
+    // The dxf element of an x14 rule, kept in the workbook's list (an equal one is reused) and
+    // given to the sheet.
+    int InlineDxf(TSheet &sheet);
+    void LoadValuesRule(TConditionalFormatRuleDXF &rule, TSheet &sheet, int sheetIndex, bool x14, int baseRow,
+                        int baseCol);
+    void LoadValuesAndColors(TConditionalFormatRuleDXF &rule, TConditionalFormatValueListDXF &values, int sheetIndex,
+                             bool x14, int baseRow, int baseCol);
+    void LoadDataBarExtension(TConditionalFormatRuleDXF &rule);
+
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
     TWorkbookGlobals &FGlobals;

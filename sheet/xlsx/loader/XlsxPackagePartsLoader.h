@@ -10,6 +10,8 @@
 namespace sheet {
 
 class TCustomDataStorageList;
+class TExternalSheetData;
+class TSupBookRecord;
 class TFileProps;
 class TOpenXmlReader;
 class TWorkbookGlobals;
@@ -37,6 +39,10 @@ public:
     TBytes ReadVbaProject(TWorkbookGlobals &globals);
 
 private:
+    void ReadExternalBook(TWorkbookGlobals &globals, TSupBookRecord &link);
+    void ReadCachedSheet(TExternalSheetData &sheet, bool dates1904);
+    void ReadLinkItems(TSupBookRecord &link, bool dde);
+
     TOpenXmlReader &FReader;
 };
 
