@@ -390,7 +390,8 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
         if (e.ErrorCode() == 52 && !givenPassword)
             RaiseXlsAdapterError(5, {fileName});
         if (e.ErrorCode() == 52 || e.ErrorCode() == 54)
-            throw;
+            throw EZoduVerXlsAdapterException(
+                fileName.empty() ? e.Message() : e.Message() + u" (file \"" + fileName + u"\")", e.ErrorCode());
         RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
     } catch (const Exception &e) {
         RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
@@ -408,9 +409,10 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
     if (VirtualMode)
         virtualReader = std::make_unique<TVirtualReader>(events, *book);
     bool macroEnabled = false;
+    auto properties = std::make_shared<TFileProps>();
     try {
         TXlsxRecordLoader loader(*reader, virtualReader.get(), &book->Globals().SST, *this);
-        macroEnabled = LoadXlsxWorkbook(*book, loader, virtualReader.get());
+        macroEnabled = LoadXlsxWorkbook(*book, loader, virtualReader.get(), *properties);
         loader.ResolvePendingStructRefs();
     } catch (const Exception &e) {
         FWorkbook = std::move(previous);
@@ -428,6 +430,7 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
     }
     FContainer = FreshContainerTemplate();
     TakeLoadedWorkbook(std::move(book));
+    FFileProps = std::move(properties);
     FStrictXml = strict;
     FOpenedFormat = macroEnabled ? ffXlsm : ffXlsx;
     FSheetTemplateLevel = 0;

@@ -28,6 +28,7 @@
 #include "sheet/xls/workbook/CustomViewList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/XlsxSheetParts.h"
 #include "sheet/xls/workbook/XlsxKept.h"
 
 namespace sheet {
@@ -362,6 +363,8 @@ public:
     // The differential formats the conditional-format rules point at.
     TDXFRecordList ConditionalFormatDxfs;
     TDataValidationList DataValidations;
+    // What a package read gave that the records have no place for.
+    TXlsxSheetParts Xlsx;
     // Widths, formats and options of the columns, and the default column width.
     TColInfoList Columns;
     TMergedCellList MergedCells;
@@ -371,7 +374,7 @@ public:
     // The cell hyperlinks, each with its screen tip; they follow the cells they sit on.
     THLinkList Hyperlinks;
     // What a package load keeps for the package save.
-    TXlsxSheetKept Xlsx;
+    TXlsxSheetKept XlsxKept;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.

@@ -1,6 +1,6 @@
-// What a workbook read from an XML package keeps that the binary records have no place for: the XML
-// of elements written back unchanged, extension-list entries with their uri, the connections part and
-// the XML maps. Plain values, so that they copy with the model that holds them.
+// What the workbook and sheet parts of an XML package give that the binary records have no place
+// for: settings of the package, the XML of elements written back unchanged, extension-list entries
+// with their uri, the connections part and the XML maps.
 #pragma once
 
 #include <string>
@@ -8,15 +8,9 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/records/XmlMaps.h"
+#include "sheet/xlsx/package/FutureStorage.h"
 
 namespace sheet {
-
-// One kept extension-list entry: the ext element's outer XML and its uri (empty for a child of an
-// extension list that is not an ext element).
-struct TXlsxKeptExt {
-    std::u16string Uri;
-    std::u16string Xml;
-};
 
 // The workbook settings of the package that the binary BOOKEXT record would carry.
 struct TXlsxBookExt {
@@ -34,9 +28,9 @@ struct TXlsxWorkbookKept {
     std::vector<std::u16string> FutureStorage;
     // The children of each workbookView, by window index.
     std::vector<std::vector<std::u16string>> WindowChildren;
-    // The extension lists: A for every uri not known, B and C for the two groups the writer
-    // places apart.
-    std::vector<TXlsxKeptExt> ExtListA, ExtListB, ExtListC;
+    // The extension lists (TWorkbookOrSheetExtLstRecord entries): A for every uri not known, B and
+    // C for the two groups the writer places apart.
+    std::unique_ptr<TFutureStorage> ExtListA, ExtListB, ExtListC;
     // The root XML of the slicer cache and timeline cache parts the extension list points at.
     std::vector<std::u16string> X14SlicerCaches, X15SlicerCaches, TimelineCaches;
     // The connections part as read.
@@ -57,15 +51,12 @@ struct TXlsxSheetKept {
     std::vector<std::u16string> AutoFilterChildren;
     // Unknown children of the views.
     std::vector<std::u16string> WindowStorage;
-    std::vector<TXlsxKeptExt> ExtList;
-    // The root XML of the slicer and timeline parts the extension list points at.
-    std::vector<std::u16string> X14Slicers, X15Slicers, Timelines;
-    // The query table parts, the single-cell XML map part and the printer settings, as read.
-    std::vector<std::u16string> QueryTables;
+    // The root XML of the slicer parts the extension list points at.
+    std::vector<std::u16string> X14Slicers, X15Slicers;
+    // The single-cell XML map part, as read.
     std::u16string SingleXmlCells;
-    TBytes PrinterSettings;
-    // The relationship ids the drawing readers take up after the sheet element.
-    std::vector<std::u16string> DrawingIds, LegacyDrawingIds, LegacyDrawingHFIds;
+    // The relationship ids of the DrawingML drawings, which no reader takes up yet.
+    std::vector<std::u16string> DrawingIds;
     // The XML of each table part the sheet lists, in order.
     std::vector<std::u16string> Tables;
 };

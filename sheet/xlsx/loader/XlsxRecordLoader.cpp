@@ -2,6 +2,7 @@
 // connections, XML maps), the defined-name formulas and the callbacks of the base class.
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 
+#include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
@@ -18,6 +19,7 @@
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
 #include "sheet/xlsx/reader/XlsxThemeReader.h"
+#include "sheet/xlsx/loader/XlsxStylesLoader.h"
 #include "sheet/xlsx/tables/XlsxTableStyles.h"
 
 namespace sheet {
@@ -56,15 +58,24 @@ void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals, const std
 
 // --- Styles ----------------------------------------------------------------------------------
 
-void TXlsxRecordLoader::LoadStylesPart(TWorkbookGlobals &) {
+void TXlsxRecordLoader::LoadStylesPart(TWorkbookGlobals &globals) {
+    TXlsxStylesLoader(FReader, globals, FFile.ReaderOption).LoadStylesPart();
 }
 
-void TXlsxRecordLoader::LoadDifferentialFormats(TDXFRecordList &) {
-    FReader.SkipElement();
+void TXlsxRecordLoader::LoadDifferentialFormats(TDXFRecordList &formats) {
+    TXlsxStylesLoader(FReader, StylesGlobals(), FFile.ReaderOption).LoadDifferentialFormats(formats);
 }
 
 void TXlsxRecordLoader::LoadTableStyles(TXlsxTableStyleRecordList &styles, int dxfOffset) {
-    ReadXlsxTableStyles(FReader, styles, dxfOffset);
+    TXlsxStylesLoader(FReader, StylesGlobals(), FFile.ReaderOption).LoadTableStyles(styles, dxfOffset);
+}
+
+TWorkbookGlobals &TXlsxRecordLoader::StylesGlobals() {
+    // The two style callbacks read into the lists they are given; the globals are only the
+    // context of the styles loader, and a loader made without a workbook load has its own.
+    if (!FCallbackGlobals)
+        FCallbackGlobals = std::make_unique<TWorkbookGlobals>();
+    return FGlobals ? *FGlobals : *FCallbackGlobals;
 }
 
 // --- Shared strings, connections, XML maps ---------------------------------------------------
@@ -90,7 +101,7 @@ void TXlsxRecordLoader::LoadSharedStrings(TWorkbookGlobals &globals) {
                                     static_cast<std::uint16_t>(globals.Fonts.AddOrFindFont(run.Font))});
                 FSharedStrings->AddLoadedString(text.Text, runs);
             } else {
-                globals.Xlsx.SharedStringsStorage.push_back(FReader.ReadElementXml());
+                globals.XlsxKept.SharedStringsStorage.push_back(FReader.ReadElementXml());
             }
         });
     });
@@ -101,8 +112,8 @@ void TXlsxRecordLoader::LoadConnectionsPart(TWorkbookGlobals &globals) {
     if (!FReader.HasCurrentPart())
         return;
     ForEachRootElement(FReader, [&] {
-        if (globals.Xlsx.ConnectionsText.empty())
-            globals.Xlsx.ConnectionsText = FReader.ReadElementXml();
+        if (globals.XlsxKept.ConnectionsText.empty())
+            globals.XlsxKept.ConnectionsText = FReader.ReadElementXml();
         else
             FReader.SkipElement();
     });
@@ -158,9 +169,9 @@ void TXlsxRecordLoader::LoadXmlMaps(TWorkbookGlobals &globals) {
             FReader.SkipElement();
             return;
         }
-        if (!globals.Xlsx.XmlMaps)
-            globals.Xlsx.XmlMaps = NewXmlMap();
-        TXmlMap &maps = *globals.Xlsx.XmlMaps;
+        if (!globals.XlsxKept.XmlMaps)
+            globals.XlsxKept.XmlMaps = NewXmlMap();
+        TXmlMap &maps = *globals.XlsxKept.XmlMaps;
         maps.SetSelectionNamespaces(FReader.GetAttrText(u"SelectionNamespaces"));
         FReader.ReadChildren([&] {
             const std::u16string name = FReader.LocalName();

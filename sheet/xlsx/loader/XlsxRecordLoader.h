@@ -73,11 +73,16 @@ public:
     TPendingStructRefList &PendingStructRefs() override { return FPendingStructRefs; }
 
 private:
+    // The globals of the load for the style callbacks.
+    TWorkbookGlobals &StylesGlobals();
+
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
     TPendingStructRefList FPendingStructRefs;
     TSST *FSharedStrings;
     TVirtualReader *FVirtualReader;
+    TWorkbookGlobals *FGlobals = nullptr; // of the load, from the workbook part on
+    std::unique_ptr<TWorkbookGlobals> FCallbackGlobals;
 };
 
 // Makes loaders for code that knows only the base.

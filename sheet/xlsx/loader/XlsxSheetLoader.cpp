@@ -4,7 +4,10 @@
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
+#include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/tables/KeptSheetParts.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
@@ -22,7 +25,14 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet) {
         reader.SavePartState();
         try {
             reader.SelectPart(part, ns.MainNamespace());
-            ForEachRootElement(reader, [&] { sheet.Xlsx.QueryTables.push_back(reader.ReadElementXml()); });
+            bool first = true;
+            ForEachRootElement(reader, [&] {
+                if (first)
+                    sheet.Xlsx.QueryTables.Add(std::make_unique<TXlsxQueryTable>(reader.ReadElementXml()));
+                else
+                    reader.SkipElement();
+                first = false;
+            });
         } catch (...) {
             reader.RestorePartState();
             throw;
@@ -35,7 +45,7 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet) {
         reader.SavePartState();
         try {
             reader.SelectPart(singleCells.front(), ns.MainNamespace());
-            ForEachRootElement(reader, [&] { sheet.Xlsx.SingleXmlCells = reader.ReadElementXml(); });
+            ForEachRootElement(reader, [&] { sheet.XlsxKept.SingleXmlCells = reader.ReadElementXml(); });
         } catch (...) {
             reader.RestorePartState();
             throw;
@@ -55,6 +65,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         return;
     }
     FReader.SelectWorkbookPartById(relationshipId);
+    TLegacyInfo legacy;
     bool stopped = false;
     ForEachRootElement(FReader, [&] {
         if (stopped || sheets.Count() > before) {
@@ -75,7 +86,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         if (!sheet) {
             auto unsupported = std::make_unique<TZvUnsupportedSheet>(&globals, NewSheetGuid());
             unsupported->CompleteAfterLoad();
-            unsupported->Xlsx.FutureStorage.push_back(FReader.ReadElementXml());
+            unsupported->XlsxKept.FutureStorage.push_back(FReader.ReadElementXml());
             sheets.Add(std::move(unsupported));
             return;
         }
@@ -84,7 +95,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         added.CompleteAfterLoad();
         if (dialog)
             added.SetWsBoolFlag(0x0010, true);
-        TXlsxSheetReader reader(*this, globals, added, sheetIndex, FVirtualReader);
+        TXlsxSheetReader reader(*this, globals, added, sheetIndex, FVirtualReader, legacy);
         stopped = !reader.ReadSheetElement();
     });
     if (sheets.Count() == before) {
@@ -95,8 +106,24 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     }
     if (stopped)
         return;
+    TSheet &sheet = sheets.Item(before);
     FReader.SelectWorkbookPartById(relationshipId);
-    ReadRelatedSheetParts(FReader, sheets.Item(before));
+    ReadRelatedSheetParts(FReader, sheet);
+    // The legacy drawings with the sheet part current; a sheet without them needs no reader.
+    const bool strict = Namespaces().IsStrict();
+    if (legacy.LegacyHeaderFooterIds.empty() && legacy.LegacyDrawingIds.empty() && !strict)
+        return;
+    TXlsxLegacyDrawingReader vml(FReader, FFile, globals);
+    if (!legacy.LegacyHeaderFooterIds.empty())
+        vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
+    TCommentLocator locator;
+    if (!legacy.LegacyDrawingIds.empty())
+        vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+    // The DrawingML drawings have no reader yet: their ids stay with the sheet.
+    if (strict && !FReader.GetRelatedPartNames(Namespaces().Uri(TOfficeNamespace::CommentsRel)).empty())
+        vml.ReadComments(sheet, sheetIndex, locator, true);
+    else if (!strict && locator.Count() > 0)
+        vml.ReadComments(sheet, sheetIndex, locator, false);
 }
 
 } // namespace sheet

@@ -17,7 +17,11 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/images/ImageData.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
+#include "sheet/xlsx/loader/XlsxConditionalFormatLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/package/ExtensionRecord.h"
+#include "sheet/xlsx/tables/KeptSheetParts.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
@@ -68,8 +72,9 @@ std::u16string RelatedPartRootXml(TOpenXmlReader &reader, const std::u16string &
 }
 
 TXlsxSheetReader::TXlsxSheetReader(TXlsxRecordLoader &loader, TWorkbookGlobals &globals, TSheet &sheet,
-                                   int sheetIndex, TVirtualReader *virtualReader)
-    : L(loader), R(loader.Reader()), G(globals), S(sheet), SheetIndex(sheetIndex), Virtual(virtualReader) {}
+                                   int sheetIndex, TVirtualReader *virtualReader, TLegacyInfo &legacy)
+    : L(loader), R(loader.Reader()), G(globals), S(sheet), SheetIndex(sheetIndex), Virtual(virtualReader),
+      Legacy(legacy) {}
 
 bool TXlsxSheetReader::ReadSheetElement() {
     bool stopped = false;
@@ -93,11 +98,19 @@ bool TXlsxSheetReader::ReadSheetElement() {
         } else if (child == u"colBreaks" || child == u"rowBreaks") {
             ReadBreaks(child == u"rowBreaks");
         } else if (child == u"drawing" || child == u"legacyDrawing" || child == u"legacyDrawingHF") {
-            std::vector<std::u16string> &ids = child == u"drawing"         ? S.Xlsx.DrawingIds
-                                               : child == u"legacyDrawing" ? S.Xlsx.LegacyDrawingIds
-                                                                           : S.Xlsx.LegacyDrawingHFIds;
+            std::vector<std::u16string> &ids = child == u"drawing"         ? Legacy.DrawingIds
+                                               : child == u"legacyDrawing" ? Legacy.LegacyDrawingIds
+                                                                           : Legacy.LegacyHeaderFooterIds;
             ids.push_back(R.GetAttrRelId(u"id"));
+            if (child == u"drawing")
+                S.XlsxKept.DrawingIds.push_back(ids.back());
             R.FinishElement();
+        } else if (child == u"controls" || child == u"oleObjects") {
+            ReadControls(child == u"oleObjects");
+        } else if (child == u"conditionalFormatting") {
+            TXlsxConditionalFormatLoader(R, L.File(), G).LoadConditionalFormatting(S, SheetIndex, false);
+        } else if (child == u"dataValidations") {
+            TXlsxConditionalFormatLoader(R, L.File(), G).LoadDataValidations(S, SheetIndex, false);
         } else if (child == u"extLst") {
             ReadExtList();
         } else if (child == u"headerFooter") {
@@ -132,9 +145,7 @@ bool TXlsxSheetReader::ReadSheetElement() {
                    child == u"smartTags" || child == u"sortState" || child == u"webPublishItems") {
             R.SkipElement();
         } else {
-            // Conditional formats, validations, controls and OLE objects among them: kept whole
-            // until their readers take them.
-            S.Xlsx.FutureStorage.push_back(R.ReadElementXml());
+            S.XlsxKept.FutureStorage.push_back(R.ReadElementXml());
         }
     };
     try {
@@ -158,7 +169,7 @@ void TXlsxSheetReader::ReadAutoFilter() {
     const TXlsCellRange range = R.GetAttrRange(u"ref", false);
     if (range.HasValue)
         S.SetAutoFilter(SheetIndex, range.Top, range.Left, range.Right);
-    R.ReadChildren([&] { S.Xlsx.AutoFilterChildren.push_back(R.ReadElementXml()); });
+    R.ReadChildren([&] { S.XlsxKept.AutoFilterChildren.push_back(R.ReadElementXml()); });
 }
 
 void TXlsxSheetReader::ReadCols() {
@@ -215,8 +226,8 @@ void TXlsxSheetReader::ReadHeaderFooter() {
     THeaderAndFooter texts = S.GetHeaderAndFooter();
     texts.DifferentOddEven = R.GetAttrBool(u"differentOddEven", false);
     texts.DifferentFirst = R.GetAttrBool(u"differentFirst", false);
-    S.Xlsx.HeaderScaleWithDoc = R.GetAttrBool(u"scaleWithDoc", true);
-    S.Xlsx.HeaderAlignWithMargins = R.GetAttrBool(u"alignWithMargins", true);
+    S.XlsxKept.HeaderScaleWithDoc = R.GetAttrBool(u"scaleWithDoc", true);
+    S.XlsxKept.HeaderAlignWithMargins = R.GetAttrBool(u"alignWithMargins", true);
     R.ReadChildren([&] {
         const std::u16string name = R.QualifiedName();
         std::u16string *text = name == u"oddHeader"     ? &texts.DefaultHeader
@@ -393,31 +404,38 @@ void TXlsxSheetReader::ReadRelatedRoots(const std::u16string &defaultNamespace, 
 
 void TXlsxSheetReader::ReadExtList() {
     if (R.IsEmptyElement()) {
-        S.Xlsx.FutureStorage.push_back(R.ReadElementXml());
+        S.XlsxKept.FutureStorage.push_back(R.ReadElementXml());
         return;
     }
     R.ReadChildren([&] {
         if (R.LocalName() != u"ext") {
-            S.Xlsx.ExtList.push_back({u"", R.ReadElementXml()});
+            KeepExt(u"");
+            return;
+        }
+        const std::u16string uriText = R.GetAttrText(u"uri");
+        if (TXlsxConditionalFormatLoader::IsX14ConditionalFormatsUri(uriText)) {
+            TXlsxConditionalFormatLoader(R, L.File(), G).LoadX14ConditionalFormattings(S, SheetIndex);
+            return;
+        }
+        if (TXlsxConditionalFormatLoader::IsX14DataValidationsUri(uriText)) {
+            TXlsxConditionalFormatLoader(R, L.File(), G).LoadX14DataValidations(S, SheetIndex);
             return;
         }
         // Sheet ext uris are matched without regard to case.
-        const std::u16string uri = StrToUpperInvariant(R.GetAttrText(u"uri"));
+        const std::u16string uri = StrToUpperInvariant(uriText);
+        std::vector<std::u16string> timelines;
         std::vector<std::u16string> *roots = nullptr;
         std::u16string ns, list, item;
         if (uri == u"{A8765BA9-456A-4DAB-B4F3-ACF838C121DE}")
-            roots = &S.Xlsx.X14Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
+            roots = &S.XlsxKept.X14Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
         else if (uri == u"{3A4CF648-6AED-40F4-86FF-DC5316D8AED3}")
-            roots = &S.Xlsx.X15Slicers, ns = X14Main, list = u"slicerList", item = u"slicer";
+            roots = &S.XlsxKept.X15Slicers, ns = X14Main, list = X15Main + u":slicerList", item = u"slicer";
         else if (uri == u"{7E03D99C-DC04-49D9-9315-930204A7B6E9}")
-            roots = &S.Xlsx.Timelines, ns = X15Main, list = u"timelineRefs", item = u"timelineRef";
+            roots = &timelines, ns = X15Main, list = u"timelineRefs", item = u"timelineRef";
         if (!roots) {
-            // The x14 conditional formats and validations among them, until their reader takes them.
-            S.Xlsx.ExtList.push_back({R.GetAttrText(u"uri"), R.ReadElementXml()});
+            KeepExt(uriText);
             return;
         }
-        if (roots == &S.Xlsx.X15Slicers)
-            list = X15Main + u":" + list;
         const std::u16string saved = R.DefaultNamespace();
         R.SetDefaultNamespace(ns);
         try {
@@ -427,7 +445,15 @@ void TXlsxSheetReader::ReadExtList() {
             throw;
         }
         R.SetDefaultNamespace(saved);
+        for (std::u16string &xml : timelines)
+            S.Xlsx.Timelines.Add(std::make_unique<TTimeline>(std::move(xml)));
     });
+}
+
+void TXlsxSheetReader::KeepExt(const std::u16string &uri) {
+    TFutureStorage::AppendRecord(S.Xlsx.ExtList, std::make_unique<TWorkbookOrSheetExtLstRecord>(
+                                                     R.ReadElementXml(), uri, std::vector<TXlsxAttribute>(), u"",
+                                                     u"", u""));
 }
 
 // --- Part 2 elements -------------------------------------------------------------------------
@@ -467,18 +493,18 @@ void TXlsxSheetReader::ReadSheetFormatPr() {
 
 void TXlsxSheetReader::ReadSheetPr() {
     if (R.HasAttribute(u"syncRef"))
-        S.Xlsx.SyncRef = R.GetAttrText(u"syncRef");
+        S.XlsxKept.SyncRef = R.GetAttrText(u"syncRef");
     int flags = S.GetWsBoolFlags();
     auto setFlag = [&](int bit, bool value) { flags = value ? flags | bit : flags & ~bit; };
     setFlag(0x1000, R.GetAttrBool(u"syncHorizontal", false));
     setFlag(0x2000, R.GetAttrBool(u"syncVertical", false));
     setFlag(0x8000, R.GetAttrBool(u"transitionEntry", false));
     setFlag(0x4000, R.GetAttrBool(u"transitionEvaluation", false));
-    S.Xlsx.Published = R.GetAttrBool(u"published", true);
-    S.Xlsx.FormatConditionsCalculation = R.GetAttrBool(u"enableFormatConditionsCalculation", true);
+    S.XlsxKept.Published = R.GetAttrBool(u"published", true);
+    S.XlsxKept.FormatConditionsCalculation = R.GetAttrBool(u"enableFormatConditionsCalculation", true);
     if (const std::u16string codeName = R.GetAttrText(u"codeName"); !codeName.empty())
         S.SetCodeName(codeName, false);
-    S.Xlsx.FilterMode = R.GetAttrBool(u"filterMode", false);
+    S.XlsxKept.FilterMode = R.GetAttrBool(u"filterMode", false);
     R.ReadChildren([&] {
         const std::u16string name = R.QualifiedName();
         if (name == u"outlinePr") {
@@ -539,7 +565,7 @@ void TXlsxSheetReader::ReadSheetViews() {
         if (R.QualifiedName() == u"sheetView")
             ReadSheetView();
         else
-            S.Xlsx.WindowStorage.push_back(R.ReadElementXml());
+            S.XlsxKept.WindowStorage.push_back(R.ReadElementXml());
     });
 }
 
@@ -577,7 +603,7 @@ void TXlsxSheetReader::ReadSheetView() {
                                                 !R.GetAttrBool(u"showWhiteSpace", true)));
     if (R.HasAttribute(u"zoomScale"))
         S.Place(ssScl, std::make_unique<TSCLRecord>(R.GetAttrInt(u"zoomScale", 100)));
-    S.Xlsx.ZoomToFit = R.GetAttrBool(u"zoomToFit", false);
+    S.XlsxKept.ZoomToFit = R.GetAttrBool(u"zoomToFit", false);
     S.Place(ssWindow2, std::move(window));
     R.ReadChildren([&] {
         const std::u16string name = R.QualifiedName();
@@ -588,7 +614,7 @@ void TXlsxSheetReader::ReadSheetView() {
         else if (name == u"pivotSelection")
             R.SkipElement();
         else
-            S.Xlsx.WindowStorage.push_back(R.ReadElementXml());
+            S.XlsxKept.WindowStorage.push_back(R.ReadElementXml());
     });
 }
 
@@ -639,7 +665,7 @@ void TXlsxSheetReader::ReadSelection() {
 void TXlsxSheetReader::ReadTableParts() {
     R.ReadChildren([&] {
         if (R.QualifiedName() == u"tablePart")
-            S.Xlsx.Tables.push_back(RelatedPartRootXml(R, R.GetAttrRelId(u"id"), L.Namespaces().MainNamespace()));
+            S.XlsxKept.Tables.push_back(RelatedPartRootXml(R, R.GetAttrRelId(u"id"), L.Namespaces().MainNamespace()));
         R.SkipElement();
     });
 }

@@ -13,11 +13,14 @@ class TOpenXmlReader;
 class TSheet;
 class TWorkbookGlobals;
 class TXlsxRecordLoader;
+struct TLegacyInfo;
 
 class TXlsxSheetReader {
 public:
+    // The relationship ids of the drawings and the controls go to legacy, for the readers that
+    // take them up after the sheet element.
     TXlsxSheetReader(TXlsxRecordLoader &loader, TWorkbookGlobals &globals, TSheet &sheet, int sheetIndex,
-                     TVirtualReader *virtualReader);
+                     TVirtualReader *virtualReader, TLegacyInfo &legacy);
 
     // On the sheet element; the reader ends after it, or where the virtual reader asked to stop.
     // False when the virtual reader stopped the sheet.
@@ -26,6 +29,9 @@ public:
 private:
     void ReadAutoFilter();
     void ReadCols();
+    // controls (ole false) or oleObjects: a definition per object with a shape id, in the legacy
+    // information.
+    void ReadControls(bool ole);
     void ReadBreaks(bool rows);
     void ReadHeaderFooter();
     void ReadHyperlinks();
@@ -36,6 +42,8 @@ private:
     void ReadPrintOptions();
     void ReadProtectedRanges();
     void ReadExtList();
+    // The current ext (or other child of the extension list) kept whole with its uri.
+    void KeepExt(const std::u16string &uri);
     void ReadSheetFormatPr();
     void ReadSheetPr();
     void ReadSheetProtection();
@@ -55,7 +63,11 @@ private:
     TSheet &S;
     int SheetIndex;
     TVirtualReader *Virtual;
+    TLegacyInfo &Legacy;
 };
+
+// The relationship type of a form control's properties part.
+std::u16string CtrlPropRelationshipType(bool strict);
 
 // The root element's outer XML of the part the relationship of the current part names (empty
 // when the part has none); the current part is back afterwards, also on error.

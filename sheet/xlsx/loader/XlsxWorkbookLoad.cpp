@@ -4,17 +4,40 @@
 #include "sheet/xls/crypto/EncryptionData.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/loader/XlsxPackagePartsLoader.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/package/PartNames.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
-bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualReader *virtualReader) {
+bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualReader *virtualReader,
+                      TFileProps &properties) {
     TWorkbookGlobals &globals = workbook.Globals();
+    TOpenXmlReader &reader = loader.Reader();
     workbook.MarkUnloaded();
     globals.Fills.EnsureDefaults();
     std::vector<std::u16string> externalRefIds, nameFormulas;
     const bool macroEnabled = loader.LoadWorkbookPart(globals, externalRefIds, nameFormulas);
+    // The link parts by name, while the workbook part is current.
+    std::vector<std::u16string> linkParts;
+    for (const std::u16string &id : externalRefIds)
+        linkParts.push_back(ResolvePartName(reader.WorkbookPart(), reader.GetRelationshipTarget(id)));
+
+    TXlsxPackagePartsLoader parts(reader);
+    parts.ReadCoreProperties(properties);
+    parts.ReadExtendedProperties(properties);
+    parts.ReadCustomProperties(properties);
+    parts.ReadCustomXmlParts(globals.Xlsx.CustomXmlParts);
+    parts.ReadCustomDataParts(globals.Xlsx.CustomDataParts);
+    parts.ReadRibbonCustomization(globals);
+    parts.ReadWebExtensionTaskPanes(globals);
+    parts.ReadOtherPackageParts(globals);
+    globals.References.EnsureLocalSupBook(globals.SheetCount());
+    for (const std::u16string &part : linkParts)
+        parts.ReadExternalLink(globals, part);
+    // Names may refer to the external books: they are converted once every link is read.
     loader.ConvertNameFormulas(globals, nameFormulas);
     loader.LoadStylesPart(globals);
     loader.LoadConnectionsPart(globals);
@@ -55,6 +78,7 @@ bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualRe
         loader.ClearVirtualSheetState();
         workbook.FillWithEmptySheets(globals.SheetCount());
     }
+    parts.ReadVbaProject(globals);
     workbook.FinishLoad(TEncryptionData(), nullptr);
     return macroEnabled;
 }

@@ -7,6 +7,7 @@
 #include "sheet/xls/styles/ThemeRecord.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/package/ExtensionRecord.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 
@@ -105,7 +106,7 @@ private:
         G.Place(gsWindow1, std::make_unique<TxBaseRecord>(Window1RecordId, body));
         std::vector<std::u16string> children;
         R.ReadChildren([&] { children.push_back(R.ReadElementXml()); });
-        G.Xlsx.WindowChildren.push_back(std::move(children));
+        G.XlsxKept.WindowChildren.push_back(std::move(children));
     }
 
     void ReadCalcPr() {
@@ -116,7 +117,7 @@ private:
             G.CalcOptions.CalcMode = -1;
         else if (mode == u"manual")
             G.CalcOptions.CalcMode = 0;
-        G.Xlsx.FullCalcOnLoad = R.GetAttrBool(u"fullCalcOnLoad", false);
+        G.XlsxKept.FullCalcOnLoad = R.GetAttrBool(u"fullCalcOnLoad", false);
         G.CalcOptions.A1 = R.GetAttrText(u"refMode") != u"R1C1";
         G.CalcOptions.Iteration = R.GetAttrBool(u"iterate", false);
         G.CalcOptions.CalcCount = R.GetAttrInt(u"iterateCount", 100);
@@ -168,7 +169,7 @@ private:
 
     void ReadFileVersion() {
         if (R.HasAttribute(u"codeName"))
-            G.Xlsx.ApplicationCodeName = R.GetAttrText(u"codeName");
+            G.XlsxKept.ApplicationCodeName = R.GetAttrText(u"codeName");
         G.SetBof(CreateGlobalsBof(R.GetAttrInt(u"lastEdited", 4), R.GetAttrInt(u"rupBuild", -1)));
         R.FinishElement();
     }
@@ -193,7 +194,7 @@ private:
             L.LoadThemePart(*theme, true);
             G.Place(gsTheme, std::move(theme));
         }
-        G.Xlsx.DefaultThemeVersion = themeVersion;
+        G.XlsxKept.DefaultThemeVersion = themeVersion;
         G.SetAutoCompressPictures(R.GetAttrBool(u"autoCompressPictures", true));
         G.Backup = R.GetAttrBool(u"backupFile", false);
         G.SetCheckCompatibility(R.GetAttrBool(u"checkCompatibility", false));
@@ -202,7 +203,7 @@ private:
         G.SetSaveExternalLinkValues(R.GetAttrBool(u"saveExternalLinkValues", true));
         G.SetShowUnselectedTableBorders(R.GetAttrBool(u"showBorderUnselectedTables", true));
         G.SetCodeName(R.GetAttrText(u"codeName"), false);
-        TXlsxBookExt &ext = G.Xlsx.BookExt;
+        TXlsxBookExt &ext = G.XlsxKept.BookExt;
         ext.FilterPrivacy = R.GetAttrBool(u"filterPrivacy", false);
         ext.HidePivotFieldList = R.GetAttrBool(u"hidePivotFieldList", false);
         ext.PromptedSolutions = R.GetAttrBool(u"promptedSolutions", false);
@@ -244,12 +245,12 @@ private:
 
     void ReadExtList() {
         if (R.IsEmptyElement()) {
-            G.Xlsx.FutureStorage.push_back(R.ReadElementXml());
+            G.XlsxKept.FutureStorage.push_back(R.ReadElementXml());
             return;
         }
         R.ReadChildren([&] {
             if (R.LocalName() != u"ext") {
-                G.Xlsx.ExtListA.push_back({u"", R.ReadElementXml()});
+                KeepExt(G.XlsxKept.ExtListA, u"");
                 return;
             }
             const std::u16string uri = R.GetAttrText(u"uri");
@@ -258,14 +259,19 @@ private:
             else if (uri == u"{D0CA8CA8-9F24-4464-BF8E-62219DCF47F9}")
                 ReadCacheRefs(X15Main, u"timelineCacheRefs", u"timelineCacheRef");
             else if (uri == u"{79F54976-1DA5-4618-B147-4CDE4B953A38}")
-                G.Xlsx.ExtListB.push_back({uri, R.ReadElementXml()});
+                KeepExt(G.XlsxKept.ExtListB, uri);
             else if (uri == u"{983426D0-5260-488c-9760-48F4B6AC55F4}")
-                G.Xlsx.ExtListC.push_back({uri, R.ReadElementXml()});
+                KeepExt(G.XlsxKept.ExtListC, uri);
             else
                 // The pivot cache lists of the extension come back with the pivot reader; until
                 // then they are kept whole like any ext the loader does not read.
-                G.Xlsx.ExtListA.push_back({uri, R.ReadElementXml()});
+                KeepExt(G.XlsxKept.ExtListA, uri);
         });
+    }
+
+    void KeepExt(std::unique_ptr<TFutureStorage> &list, const std::u16string &uri) {
+        TFutureStorage::AppendRecord(list, std::make_unique<TWorkbookOrSheetExtLstRecord>(
+                                               R.ReadElementXml(), uri, std::vector<TXlsxAttribute>(), u"", u"", u""));
     }
 
     // The ext's list of cache references: the root XML of each referenced part. The list's name
@@ -278,9 +284,9 @@ private:
                 const std::u16string name = R.QualifiedName();
                 std::vector<std::u16string> *list = nullptr;
                 if (name == listName)
-                    list = defaultNamespace == X14Main ? &G.Xlsx.X14SlicerCaches : &G.Xlsx.TimelineCaches;
+                    list = defaultNamespace == X14Main ? &G.XlsxKept.X14SlicerCaches : &G.XlsxKept.TimelineCaches;
                 else if (name == X15Main + u":" + listName)
-                    list = &G.Xlsx.X15SlicerCaches;
+                    list = &G.XlsxKept.X15SlicerCaches;
                 if (!list) {
                     R.SkipElement();
                     return;
@@ -332,6 +338,7 @@ private:
 
 bool TXlsxRecordLoader::LoadWorkbookPart(TWorkbookGlobals &globals, std::vector<std::u16string> &externalRefIds,
                                          std::vector<std::u16string> &nameFormulas) {
+    FGlobals = &globals;
     bool macroEnabled = false, isTemplate = false;
     FReader.SelectWorkbookPart(macroEnabled, isTemplate);
     globals.IsTemplate = isTemplate;
