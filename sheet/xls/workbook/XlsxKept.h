@@ -9,6 +9,7 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/records/XmlMaps.h"
 #include "sheet/xlsx/package/FutureStorage.h"
+#include "sheet/xlsx/pivot/XlsxPivot.h"
 
 namespace sheet {
 
@@ -31,6 +32,10 @@ struct TXlsxWorkbookKept {
     // The extension lists (TWorkbookOrSheetExtLstRecord entries): A for every uri not known, B and
     // C for the two groups the writer places apart.
     std::unique_ptr<TFutureStorage> ExtListA, ExtListB, ExtListC;
+    // The pivot caches of the workbook part (those the timelines list too, marked as in the
+    // extension list), and the two lists of the extension list.
+    TXlsxPivotCacheList PivotCaches;
+    std::unique_ptr<TXlsxPivotCacheList> X14PivotCaches, X15PivotCaches;
     // The root XML of the slicer cache and timeline cache parts the extension list points at.
     std::vector<std::u16string> X14SlicerCaches, X15SlicerCaches, TimelineCaches;
     // The connections part as read.

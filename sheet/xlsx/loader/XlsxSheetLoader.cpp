@@ -18,9 +18,24 @@ namespace {
 
 const std::u16string ExcelMacroNamespace = u"http://schemas.microsoft.com/office/excel/2006/main";
 
-void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet) {
+void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPivotCacheList &caches) {
     const TOpenXmlNamespaces &ns = reader.Namespaces();
-    // Pivot tables come back with the pivot reader; query tables and single-cell maps are kept.
+    for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::PivotTableRel))) {
+        reader.SavePartState();
+        try {
+            reader.SelectPart(part, ns.MainNamespace());
+            ForEachRootElement(reader, [&] {
+                if (reader.QualifiedName() == u"pivotTableDefinition")
+                    sheet.Xlsx.PivotTables.AddNew().Read(reader, caches);
+                else
+                    reader.SkipElement();
+            });
+        } catch (...) {
+            reader.RestorePartState();
+            throw;
+        }
+        reader.RestorePartState();
+    }
     for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::QueryTableRel))) {
         reader.SavePartState();
         try {
@@ -108,7 +123,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         return;
     TSheet &sheet = sheets.Item(before);
     FReader.SelectWorkbookPartById(relationshipId);
-    ReadRelatedSheetParts(FReader, sheet);
+    ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
     // The legacy drawings with the sheet part current; a sheet without them needs no reader.
     const bool strict = Namespaces().IsStrict();
     if (legacy.LegacyHeaderFooterIds.empty() && legacy.LegacyDrawingIds.empty() && !strict)

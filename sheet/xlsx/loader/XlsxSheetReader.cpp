@@ -222,12 +222,11 @@ void TXlsxSheetReader::ReadBreaks(bool rows) {
     });
 }
 
-void TXlsxSheetReader::ReadHeaderFooter() {
-    THeaderAndFooter texts = S.GetHeaderAndFooter();
+void ReadHeaderFooterElement(TOpenXmlReader &R, THeaderAndFooter &texts, bool &scaleWithDoc, bool &alignWithMargins) {
     texts.DifferentOddEven = R.GetAttrBool(u"differentOddEven", false);
     texts.DifferentFirst = R.GetAttrBool(u"differentFirst", false);
-    S.XlsxKept.HeaderScaleWithDoc = R.GetAttrBool(u"scaleWithDoc", true);
-    S.XlsxKept.HeaderAlignWithMargins = R.GetAttrBool(u"alignWithMargins", true);
+    scaleWithDoc = R.GetAttrBool(u"scaleWithDoc", true);
+    alignWithMargins = R.GetAttrBool(u"alignWithMargins", true);
     R.ReadChildren([&] {
         const std::u16string name = R.QualifiedName();
         std::u16string *text = name == u"oddHeader"     ? &texts.DefaultHeader
@@ -242,6 +241,11 @@ void TXlsxSheetReader::ReadHeaderFooter() {
         else
             R.SkipElement();
     });
+}
+
+void TXlsxSheetReader::ReadHeaderFooter() {
+    THeaderAndFooter texts = S.GetHeaderAndFooter();
+    ReadHeaderFooterElement(R, texts, S.XlsxKept.HeaderScaleWithDoc, S.XlsxKept.HeaderAlignWithMargins);
     S.SetHeaderAndFooter(texts);
 }
 
@@ -291,20 +295,23 @@ void TXlsxSheetReader::ReadMergeCells() {
     });
 }
 
-void TXlsxSheetReader::ReadPageMargins() {
+TXlsMargins ReadMarginsElement(TOpenXmlReader &R, bool chartNames) {
     TXlsMargins margins;
-    margins.Left = R.GetAttrDouble(u"left", 0);
-    margins.Right = R.GetAttrDouble(u"right", 0);
-    margins.Top = R.GetAttrDouble(u"top", 0);
-    margins.Bottom = R.GetAttrDouble(u"bottom", 0);
+    margins.Left = R.GetAttrDouble(chartNames ? u"l" : u"left", 0);
+    margins.Right = R.GetAttrDouble(chartNames ? u"r" : u"right", 0);
+    margins.Top = R.GetAttrDouble(chartNames ? u"t" : u"top", 0);
+    margins.Bottom = R.GetAttrDouble(chartNames ? u"b" : u"bottom", 0);
     margins.Header = R.GetAttrDouble(u"header", 0);
     margins.Footer = R.GetAttrDouble(u"footer", 0);
-    S.SetMargins(margins);
     R.FinishElement();
+    return margins;
 }
 
-void TXlsxSheetReader::ReadPageSetup() {
-    TSetupRecord &setup = S.EnsuredSetup();
+void TXlsxSheetReader::ReadPageMargins() {
+    S.SetMargins(ReadMarginsElement(R, false));
+}
+
+void ReadPageSetupAttributes(const TOpenXmlReader &R, TSetupRecord &setup) {
     setup.SetPaperSize(R.GetAttrInt(u"paperSize", 1));
     setup.SetScale(R.GetAttrInt(u"scale", 100));
     setup.SetFirstPageNumber(static_cast<std::int16_t>(R.GetAttrInt(u"firstPageNumber", 1)));
@@ -340,9 +347,15 @@ void TXlsxSheetReader::ReadPageSetup() {
         options |= 0x0200;
     options |= (errors == u"blank" ? 1 : errors == u"dash" ? 2 : errors == u"NA" ? 3 : 0) << 10;
     setup.SetPrintOptions(options);
+}
+
+void TXlsxSheetReader::ReadPageSetup() {
+    TSetupRecord &setup = S.EnsuredSetup();
+    ReadPageSetupAttributes(R, setup);
     if (const std::u16string id = R.GetAttrRelId(u"id"); !id.empty()) {
+        const int options = setup.UInt16At(10);
         S.SetPrinterDriverSettings(TPrinterDriverSettings(R.ReadLinkedPartBytes(u"id").Bytes));
-        setup.SetPrintOptions(options);
+        S.EnsuredSetup().SetPrintOptions(options);
     }
     R.FinishElement();
 }

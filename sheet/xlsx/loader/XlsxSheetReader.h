@@ -5,11 +5,14 @@
 
 #include <string>
 
+#include "sheet/formula/names/HeaderAndFooter.h"
+#include "sheet/model/values/PageSetup.h"
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 
 namespace sheet {
 
 class TOpenXmlReader;
+class TSetupRecord;
 class TSheet;
 class TWorkbookGlobals;
 class TXlsxRecordLoader;
@@ -65,6 +68,14 @@ private:
     TVirtualReader *Virtual;
     TLegacyInfo &Legacy;
 };
+
+// The readers the sheet and the chart print settings share. The header and footer reader and the
+// margins reader end after their element; the page setup reader reads only the attributes.
+// Chart print settings name the margins "l", "r", "t" and "b".
+void ReadHeaderFooterElement(TOpenXmlReader &reader, THeaderAndFooter &texts, bool &scaleWithDoc,
+                             bool &alignWithMargins);
+TXlsMargins ReadMarginsElement(TOpenXmlReader &reader, bool chartNames);
+void ReadPageSetupAttributes(const TOpenXmlReader &reader, TSetupRecord &setup);
 
 // The relationship type of a form control's properties part.
 std::u16string CtrlPropRelationshipType(bool strict);

@@ -55,9 +55,9 @@ public:
                 ReadWorkbookProtection();
             else if (name == u"sheets")
                 EachChild(u"sheet", [&] { ReadSheetEntry(); });
+            else if (name == u"pivotCaches")
+                EachChild(u"pivotCache", [&] { G.XlsxKept.PivotCaches.AddFromWorkbook(R, false); });
             else
-                // Pivot caches come back with the pivot reader; until then their definitions are
-                // not kept, like the other dropped children.
                 R.SkipElement();
         });
     }
@@ -262,10 +262,49 @@ private:
                 KeepExt(G.XlsxKept.ExtListB, uri);
             else if (uri == u"{983426D0-5260-488c-9760-48F4B6AC55F4}")
                 KeepExt(G.XlsxKept.ExtListC, uri);
+            else if (uri == u"{876F7934-8845-4945-9796-88D515C7AA90}")
+                ReadExtPivotCaches(G.XlsxKept.X14PivotCaches);
+            else if (uri == u"{841E416B-1EF1-43b6-AB56-02D37102CBD5}")
+                ReadExtPivotCaches(G.XlsxKept.X15PivotCaches);
+            else if (uri == u"{A2CB5862-8E78-49c6-8D9D-AF26E26ADB89}")
+                ReadTimelinePivotCaches();
             else
-                // The pivot cache lists of the extension come back with the pivot reader; until
-                // then they are kept whole like any ext the loader does not read.
                 KeepExt(G.XlsxKept.ExtListA, uri);
+        });
+    }
+
+    // The ext's pivotCaches children, by local name.
+    void ReadExtPivotCaches(std::unique_ptr<TXlsxPivotCacheList> &list) {
+        R.ReadChildren([&] {
+            if (R.LocalName() != u"pivotCaches") {
+                R.SkipElement();
+                return;
+            }
+            R.ReadChildren([&] {
+                if (R.LocalName() != u"pivotCache") {
+                    R.SkipElement();
+                    return;
+                }
+                if (!list)
+                    list = std::make_unique<TXlsxPivotCacheList>();
+                list->AddFromWorkbook(R, false);
+            });
+        });
+    }
+
+    // The caches only timelines use: in the main list, marked as listed in the extension list.
+    void ReadTimelinePivotCaches() {
+        R.ReadChildren([&] {
+            if (R.QualifiedName() != X15Main + u":timelineCachePivotCaches") {
+                R.SkipElement();
+                return;
+            }
+            R.ReadChildren([&] {
+                if (R.LocalName() == u"pivotCache")
+                    G.XlsxKept.PivotCaches.AddFromWorkbook(R, true);
+                else
+                    R.SkipElement();
+            });
         });
     }
 

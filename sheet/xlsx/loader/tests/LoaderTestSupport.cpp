@@ -40,7 +40,7 @@ std::string Number(double value) {
 }
 
 std::string ValueText(const TSingleFormulaValue &value) {
-    return Utf16ToUtf8(FormulaValueToCellValue(value).ToString());
+    return Utf16ToUtf8(SingleFormulaValueToCellValue(value).ToString());
 }
 
 std::string CellText(const TCellValue &value) {
