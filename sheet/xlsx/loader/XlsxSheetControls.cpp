@@ -119,19 +119,14 @@ void TXlsxSheetReader::ReadControls(bool ole) {
         }
         if (const std::u16string id = R.GetAttrRelId(u"id"); !id.empty()) {
             if (R.GetRelationshipType(id) == CtrlPropRelationshipType(R.Namespaces().IsStrict())) {
-                R.EnterRelatedPart(id, X14Main);
-                try {
+                InRelatedPart(R, id, X14Main, [&] {
                     ForEachRootElement(R, [&] {
                         if (R.QualifiedName() == u"formControlPr" && !definition->FormControlProperties)
                             definition->FormControlProperties = ReadFormControlPr(R);
                         else
                             R.SkipElement();
                     });
-                } catch (...) {
-                    R.RestorePartState();
-                    throw;
-                }
-                R.RestorePartState();
+                });
             } else {
                 definition->Parts = R.ReadLinkedPartTree(id);
             }

@@ -21,25 +21,17 @@ const std::u16string ExcelMacroNamespace = u"http://schemas.microsoft.com/office
 void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPivotCacheList &caches) {
     const TOpenXmlNamespaces &ns = reader.Namespaces();
     for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::PivotTableRel))) {
-        reader.SavePartState();
-        try {
-            reader.SelectPart(part, ns.MainNamespace());
+        InPart(reader, part, ns.MainNamespace(), [&] {
             ForEachRootElement(reader, [&] {
                 if (reader.QualifiedName() == u"pivotTableDefinition")
                     sheet.Xlsx.PivotTables.AddNew().Read(reader, caches);
                 else
                     reader.SkipElement();
             });
-        } catch (...) {
-            reader.RestorePartState();
-            throw;
-        }
-        reader.RestorePartState();
+        });
     }
     for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::QueryTableRel))) {
-        reader.SavePartState();
-        try {
-            reader.SelectPart(part, ns.MainNamespace());
+        InPart(reader, part, ns.MainNamespace(), [&] {
             bool first = true;
             ForEachRootElement(reader, [&] {
                 if (first)
@@ -48,24 +40,13 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPiv
                     reader.SkipElement();
                 first = false;
             });
-        } catch (...) {
-            reader.RestorePartState();
-            throw;
-        }
-        reader.RestorePartState();
+        });
     }
     const std::vector<std::u16string> singleCells =
         reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::TableSingleCellsRel));
     if (singleCells.size() == 1) {
-        reader.SavePartState();
-        try {
-            reader.SelectPart(singleCells.front(), ns.MainNamespace());
-            ForEachRootElement(reader, [&] { sheet.XlsxKept.SingleXmlCells = reader.ReadElementXml(); });
-        } catch (...) {
-            reader.RestorePartState();
-            throw;
-        }
-        reader.RestorePartState();
+        InPart(reader, singleCells.front(), ns.MainNamespace(),
+               [&] { ForEachRootElement(reader, [&] { sheet.XlsxKept.SingleXmlCells = reader.ReadElementXml(); }); });
     }
 }
 

@@ -54,20 +54,15 @@ int PaneNumber(const std::u16string &name) {
 } // namespace
 
 std::u16string RelatedPartRootXml(TOpenXmlReader &reader, const std::u16string &id, const std::u16string &ns) {
-    reader.EnterRelatedPart(id, ns);
     std::u16string xml;
-    try {
+    InRelatedPart(reader, id, ns, [&] {
         ForEachRootElement(reader, [&] {
             if (xml.empty())
                 xml = reader.ReadElementXml();
             else
                 reader.SkipElement();
         });
-    } catch (...) {
-        reader.RestorePartState();
-        throw;
-    }
-    reader.RestorePartState();
+    });
     return xml;
 }
 
@@ -449,15 +444,7 @@ void TXlsxSheetReader::ReadExtList() {
             KeepExt(uriText);
             return;
         }
-        const std::u16string saved = R.DefaultNamespace();
-        R.SetDefaultNamespace(ns);
-        try {
-            ReadRelatedRoots(ns, list, item, *roots);
-        } catch (...) {
-            R.SetDefaultNamespace(saved);
-            throw;
-        }
-        R.SetDefaultNamespace(saved);
+        WithDefaultNamespace(R, ns, [&] { ReadRelatedRoots(ns, list, item, *roots); });
         for (std::u16string &xml : timelines)
             S.Xlsx.Timelines.Add(std::make_unique<TTimeline>(std::move(xml)));
     });
@@ -471,11 +458,21 @@ void TXlsxSheetReader::KeepExt(const std::u16string &uri) {
 
 // --- Part 2 elements -------------------------------------------------------------------------
 
+double TXlsxSheetReader::DigitWidth() {
+    // Without a screen to measure fonts on, the digit width of the standard font (Calibri 11 at
+    // 96 dpi) stands in: the sheet still loads.
+    try {
+        return CharWidth(L.File(), true);
+    } catch (const Exception &) {
+        return 7;
+    }
+}
+
 void TXlsxSheetReader::ReadSheetFormatPr() {
     double base = R.GetAttrDouble(u"baseColWidth", 8);
     if (!(base > 0))
         base = 8;
-    const double w = CharWidth(L.File(), true);
+    const double w = DigitWidth();
     const int roundedBase = static_cast<int>(RoundHalfEven(base));
     const int roundedW = static_cast<int>(RoundHalfEven(w));
     double p = 8 * (std::trunc((w + 3) / 16) + 1) + (roundedBase % 8) * (4 - ((roundedW + 4) % 8));

@@ -48,6 +48,8 @@ private:
     // The current ext (or other child of the extension list) kept whole with its uri.
     void KeepExt(const std::u16string &uri);
     void ReadSheetFormatPr();
+    // Pixels of the default font's widest digit at the screen scaling.
+    double DigitWidth();
     void ReadSheetPr();
     void ReadSheetProtection();
     void ReadSheetViews();

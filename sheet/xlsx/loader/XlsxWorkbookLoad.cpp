@@ -20,6 +20,7 @@ bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualRe
     globals.Fills.EnsureDefaults();
     std::vector<std::u16string> externalRefIds, nameFormulas;
     const bool macroEnabled = loader.LoadWorkbookPart(globals, externalRefIds, nameFormulas);
+    workbook.MarkGlobalsLoaded();
     // The link parts by name, while the workbook part is current.
     std::vector<std::u16string> linkParts;
     for (const std::u16string &id : externalRefIds)

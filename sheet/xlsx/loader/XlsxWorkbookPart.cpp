@@ -9,6 +9,7 @@
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/package/ExtensionRecord.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 
 namespace sheet {
@@ -316,9 +317,7 @@ private:
     // The ext's list of cache references: the root XML of each referenced part. The list's name
     // in the 2009 namespace goes to the x14 list, in the 2010 namespace to the x15 or timeline list.
     void ReadCacheRefs(const std::u16string &defaultNamespace, const char16_t *listName, const char16_t *itemName) {
-        const std::u16string saved = R.DefaultNamespace();
-        R.SetDefaultNamespace(defaultNamespace);
-        try {
+        WithDefaultNamespace(R, defaultNamespace, [&] {
             R.ReadChildren([&] {
                 const std::u16string name = R.QualifiedName();
                 std::vector<std::u16string> *list = nullptr;
@@ -335,34 +334,11 @@ private:
                         R.SkipElement();
                         return;
                     }
-                    list->push_back(RelatedRootXml(R.GetAttrRelId(u"id")));
+                    list->push_back(RelatedPartRootXml(R, R.GetAttrRelId(u"id"), R.DefaultNamespace()));
                     R.FinishElement();
                 });
             });
-        } catch (...) {
-            R.SetDefaultNamespace(saved);
-            throw;
-        }
-        R.SetDefaultNamespace(saved);
-    }
-
-    std::u16string RelatedRootXml(const std::u16string &id) {
-        const std::u16string ns = R.DefaultNamespace();
-        R.EnterRelatedPart(id, ns);
-        std::u16string xml;
-        try {
-            ForEachRootElement(R, [&] {
-                if (xml.empty())
-                    xml = R.ReadElementXml();
-                else
-                    R.SkipElement();
-            });
-        } catch (...) {
-            R.RestorePartState();
-            throw;
-        }
-        R.RestorePartState();
-        return xml;
+        });
     }
 
     TXlsxRecordLoader &L;

@@ -36,6 +36,33 @@ std::string RangeText(const TXlsCellRange &range) {
     return first == last ? first : first + ":" + last;
 }
 
+// openpyxl shows an array formula at its anchor only, without braces, and the other cells of its
+// range as the values they hold.
+void PresentArrayFormulasAsOpenpyxl(TXlsFile &file, int sheet, std::vector<std::string> &lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t space = lines[i].find(' ');
+        if (lines[i].compare(space, 5, " f {=") != 0)
+            continue;
+        const std::string cell = lines[i].substr(0, space);
+        const TCellAddress address = TCellAddress::CreateFromText(Utf8ToUtf16(cell));
+        int rows = 0, cols = 0;
+        if (file.ArrayFormulaAt(sheet, address.Row, address.Col, rows, cols)) {
+            lines[i] = cell + " f " + lines[i].substr(space + 4, lines[i].size() - space - 5);
+            continue;
+        }
+        // A cell inside the range: its cached value as a plain value, nothing without one.
+        const bool cached = i + 1 < lines.size() && lines[i + 1].starts_with(cell + " v ");
+        if (!cached) {
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
+            --i;
+            continue;
+        }
+        std::string value = lines[i + 1].substr(space + 3);
+        lines[i] = cell + (value == "TRUE" || value == "FALSE" ? " b " : " n ") + value;
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    }
+}
+
 // What the file object holds, in the lines the script prints for openpyxl's reading.
 std::vector<std::string> Describe(TXlsFile &file) {
     static const char *States[] = {"visible", "hidden", "veryHidden"};
@@ -43,8 +70,9 @@ std::vector<std::string> Describe(TXlsFile &file) {
     for (int s = 1; s <= file.SheetCount(); ++s) {
         file.SetActiveSheet(s);
         lines.push_back("sheet " + Utf16ToUtf8(file.SheetNameAt(s)) + " " + States[file.SheetVisibilityAt(s)]);
-        for (const std::string &cell : DescribeCells(file, s))
-            lines.push_back(cell);
+        std::vector<std::string> cells = DescribeCells(file, s);
+        PresentArrayFormulasAsOpenpyxl(file, s, cells);
+        lines.insert(lines.end(), cells.begin(), cells.end());
         std::vector<std::string> merges;
         for (int i = 1; i <= file.MergedCellCount(); ++i)
             merges.push_back("merge " + RangeText(file.MergedRangeAt(i)));
@@ -69,7 +97,7 @@ std::vector<std::string> Describe(TXlsFile &file) {
             name.RangeFormula.empty()
                 ? Utf16ToUtf8(file.SheetNameAt(name.RangeSheet)) + "!" +
                       RangeText(TXlsCellRange::Create(name.Top, name.Left, name.Bottom, name.Right))
-                : Utf16ToUtf8(name.RangeFormula);
+                : Utf16ToUtf8(name.RangeFormula.substr(name.RangeFormula.starts_with(u"=") ? 1 : 0));
         lines.push_back("name " + Utf16ToUtf8(name.Name) + " " + formula);
     }
     return lines;

@@ -150,7 +150,7 @@ std::vector<std::string> DescribeCells(TXlsFile &file, int sheet) {
             if (text.empty())
                 continue;
             lines.push_back(Utf16ToUtf8(TCellAddress(r, c).ToString()) + " " + text);
-            if (value.IsFormula())
+            if (value.IsFormula() && !ValueText(value.AsFormula().Value).empty())
                 lines.push_back(Utf16ToUtf8(TCellAddress(r, c).ToString()) + " v " +
                                 ValueText(value.AsFormula().Value));
         }

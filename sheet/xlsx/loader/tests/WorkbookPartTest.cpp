@@ -65,7 +65,7 @@ TEST(XlsxWorkbookPart, BuiltInNamesMatchExactlyAndKeepTheirSheet) {
                               .Build());
     });
     EXPECT_NE(message, "");
-    EXPECT_NE(message.find("part \"/xl/workbook.xml\""), std::string::npos) << message;
+    EXPECT_NE(message.find("SUM((("), std::string::npos) << message;
 }
 
 TEST(XlsxWorkbookPart, SheetStatesAndCalculationSettings) {
@@ -77,9 +77,9 @@ TEST(XlsxWorkbookPart, SheetStatesAndCalculationSettings) {
     TXlsFile file;
     OpenBytes(file, package.Build());
     TWorkbookGlobals &globals = GlobalsOf(file);
-    EXPECT_EQ(globals.SheetVisibility(0), 0);
-    EXPECT_EQ(globals.SheetVisibility(1), 1);
-    EXPECT_EQ(globals.SheetVisibility(2), 0); // states match with case
+    EXPECT_EQ(file.SheetVisibilityAt(1), svVisible);
+    EXPECT_EQ(file.SheetVisibilityAt(2), svHidden);
+    EXPECT_EQ(file.SheetVisibilityAt(3), svVisible); // states match with case
     EXPECT_TRUE(globals.CalcOptions.A1);      // only "R1C1" as written turns A1 off
     EXPECT_TRUE(globals.CalcOptions.Iteration);
     EXPECT_EQ(globals.CalcOptions.CalcCount, 7);
