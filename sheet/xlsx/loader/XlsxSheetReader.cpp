@@ -468,6 +468,15 @@ double TXlsxSheetReader::DigitWidth() {
     }
 }
 
+int TXlsxSheetReader::DefaultFontRowHeight() {
+    // The standard height of the standard font (Calibri 11: 15 points) when fonts cannot be measured.
+    try {
+        return DefaultRowHeightOf(G.DefaultFont());
+    } catch (const Exception &) {
+        return 300;
+    }
+}
+
 void TXlsxSheetReader::ReadSheetFormatPr() {
     double base = R.GetAttrDouble(u"baseColWidth", 8);
     if (!(base > 0))
@@ -486,7 +495,7 @@ void TXlsxSheetReader::ReadSheetFormatPr() {
     S.Columns.SetDefaultWidth(static_cast<int>(std::trunc(width * 256)));
     const double height = R.HasAttribute(u"defaultRowHeight")
                               ? R.GetAttrDouble(u"defaultRowHeight", 15)
-                              : DefaultRowHeightOf(G.DefaultFont()) / 20.0;
+                              : DefaultFontRowHeight() / 20.0;
     S.SetDefaultRowHeightValue(static_cast<int>(std::trunc(height * 20)));
     int flags = 0;
     if (R.GetAttrBool(u"customHeight", false))

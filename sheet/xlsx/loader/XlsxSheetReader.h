@@ -50,6 +50,8 @@ private:
     void ReadSheetFormatPr();
     // Pixels of the default font's widest digit at the screen scaling.
     double DigitWidth();
+    // Twips of the default font's standard row.
+    int DefaultFontRowHeight();
     void ReadSheetPr();
     void ReadSheetProtection();
     void ReadSheetViews();
