@@ -546,21 +546,33 @@ void TXlsxSheetReader::ReadSheetPr() {
                                                  static_cast<std::uint8_t>((flags >> 8) & 0xFF)}));
 }
 
-void TXlsxSheetReader::ReadSheetProtection() {
-    TSheetProtection &protection = S.Protection();
-    const std::uint64_t verifier = R.GetAttrHex(u"password", 0);
+std::unique_ptr<TPasswordRecord> ReadPasswordAttributes(const TOpenXmlReader &R, const std::u16string &prefix) {
+    auto name = [&](std::u16string_view attribute) {
+        if (prefix.empty())
+            return std::u16string(attribute);
+        return prefix + static_cast<char16_t>(attribute[0] - u'a' + u'A') + std::u16string(attribute.substr(1));
+    };
+    const std::uint64_t verifier = R.GetAttrHex(name(u"password"), 0);
     if (verifier != 0) {
         auto password = std::make_unique<TPasswordRecord>();
         password->SetUInt16At(0, static_cast<std::uint16_t>(verifier));
-        protection.Password = std::move(password);
-    } else if (const std::u16string hash = R.GetAttrText(u"hashValue"); !hash.empty()) {
-        auto password = std::make_unique<TPasswordRecord>();
-        password->AlgorithmName = R.GetAttrText(u"algorithmName");
-        password->SpinCount = R.GetAttrInt(u"spinCount", 0);
-        password->SaltValue = R.GetAttrText(u"saltValue");
-        password->HashValue = hash;
-        protection.Password = std::move(password);
+        return password;
     }
+    const std::u16string hash = R.GetAttrText(name(u"hashValue"));
+    if (hash.empty())
+        return nullptr;
+    auto password = std::make_unique<TPasswordRecord>();
+    password->AlgorithmName = R.GetAttrText(name(u"algorithmName"));
+    password->SpinCount = R.GetAttrInt(name(u"spinCount"), 0);
+    password->SaltValue = R.GetAttrText(name(u"saltValue"));
+    password->HashValue = hash;
+    return password;
+}
+
+void TXlsxSheetReader::ReadSheetProtection() {
+    TSheetProtection &protection = S.Protection();
+    if (std::unique_ptr<TPasswordRecord> password = ReadPasswordAttributes(R, u""))
+        protection.Password = std::move(password);
     TSheetProtectionOptions options;
     bool *flags[] = {&options.Contents,         &options.Objects,         &options.Scenarios,
                      &options.FormatCells,      &options.FormatColumns,   &options.FormatRows,

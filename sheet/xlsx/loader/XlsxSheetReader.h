@@ -3,6 +3,7 @@
 // loader; the frame around it (parts opened, related parts read after it) is LoadSheet's.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "sheet/formula/names/HeaderAndFooter.h"
@@ -12,6 +13,7 @@
 namespace sheet {
 
 class TOpenXmlReader;
+class TPasswordRecord;
 class TSetupRecord;
 class TSheet;
 class TWorkbookGlobals;
@@ -80,6 +82,10 @@ void ReadHeaderFooterElement(TOpenXmlReader &reader, THeaderAndFooter &texts, bo
                              bool &alignWithMargins);
 TXlsMargins ReadMarginsElement(TOpenXmlReader &reader, bool chartNames);
 void ReadPageSetupAttributes(const TOpenXmlReader &reader, TSetupRecord &setup);
+
+// The legacy verifier (password, read as hexadecimal) when it is not 0, else the modern salted hash
+// when there is one, else none; prefix "workbook" reads workbookPassword, workbookHashValue ...
+std::unique_ptr<TPasswordRecord> ReadPasswordAttributes(const TOpenXmlReader &reader, const std::u16string &prefix);
 
 // The relationship type of a form control's properties part.
 std::u16string CtrlPropRelationshipType(bool strict);

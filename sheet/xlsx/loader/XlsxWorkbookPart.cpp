@@ -226,19 +226,8 @@ private:
         protection.SetOptions(options);
         if (R.GetAttrBool(u"lockRevision", false))
             protection.SetSharingWithTrackChanges(true);
-        const std::uint64_t verifier = R.GetAttrHex(u"workbookPassword", 0);
-        if (verifier != 0) {
-            auto password = std::make_unique<TPasswordRecord>();
-            password->SetUInt16At(0, static_cast<std::uint16_t>(verifier));
+        if (std::unique_ptr<TPasswordRecord> password = ReadPasswordAttributes(R, u"workbook"))
             protection.Password = std::move(password);
-        } else if (const std::u16string hash = R.GetAttrText(u"workbookHashValue"); !hash.empty()) {
-            auto password = std::make_unique<TPasswordRecord>();
-            password->AlgorithmName = R.GetAttrText(u"workbookAlgorithmName");
-            password->SpinCount = R.GetAttrInt(u"workbookSpinCount", 0);
-            password->SaltValue = R.GetAttrText(u"workbookSaltValue");
-            password->HashValue = hash;
-            protection.Password = std::move(password);
-        }
         R.FinishElement();
     }
 
