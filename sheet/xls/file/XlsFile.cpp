@@ -27,9 +27,12 @@
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/crypto/EncryptedPackage.h"
+#include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/loader/XlsxWorkbookLoad.h"
 #include "sheet/xlsx/package/OpenXmlNamespaces.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {
@@ -45,6 +48,25 @@ bool HasCompoundSignature(TStream &stream) {
     const std::int64_t got = stream.Read(head, 8);
     stream.Seek(start, 0);
     return got == 8 && std::equal(head, head + 8, Signature);
+}
+
+bool HasZipSignature(TStream &stream) {
+    static constexpr std::uint8_t Signature[4] = {'P', 'K', 3, 4};
+    const std::int64_t start = stream.Position();
+    std::uint8_t head[4] = {};
+    const std::int64_t got = stream.Read(head, 4);
+    stream.Seek(start, 0);
+    return got == 4 && std::equal(head, head + 4, Signature);
+}
+
+bool IsPackageName(const std::u16string &fileName) {
+    const int format = FileFormatFromExtension(fileName);
+    return format == ffXlsx || format == ffXlsm;
+}
+
+// "file "name": " before the cause, or nothing for a stream without a name.
+std::u16string InFile(const std::u16string &fileName) {
+    return fileName.empty() ? std::u16string() : u"file \"" + fileName + u"\": ";
 }
 
 } // namespace
@@ -321,6 +343,12 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
     switch (fileFormat) {
     case ffAutomatic:
         CheckStreamHasData(stream);
+        // By content: a zip package or an encrypted one is a package whatever the name says.
+        if (HasZipSignature(stream) || IsEncryptedPackage(stream) ||
+            (IsPackageName(FOpeningFileName) && !HasCompoundSignature(stream))) {
+            OpenXlsxStream(stream);
+            break;
+        }
         if (!OpenXlsStream(stream, true, false) && !OpenPocketExcelStream(stream, true))
             RaiseXlsAdapterError(65);
         break;
@@ -336,11 +364,79 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
         OpenPocketExcelStream(stream, false);
         break;
     default:
-        // The XML packages have a reader of their own, not part of this object.
         CheckStreamHasData(stream);
-        RaiseXlsAdapterError(65);
+        OpenXlsxStream(stream);
     }
     AfterOpen();
+}
+
+void TXlsFile::OpenXlsxStream(TStream &stream) {
+    const std::u16string fileName = FOpeningFileName;
+    const bool encrypted = IsEncryptedPackage(stream);
+    if (!encrypted && !HasZipSignature(stream))
+        RaiseInvalidFile(InFile(fileName) + u"not a zip package, which every xlsx, xlsm, xltx and xltm file is");
+    std::unique_ptr<TEncryptionData> encryption;
+    bool givenPassword = false;
+    if (encrypted) {
+        // The decrypting stream under the package reader takes the password from here.
+        encryption = std::make_unique<TEncryptionData>(&Protection());
+        encryption->Password.Set(Protection().GetOpenPassword());
+        givenPassword = !encryption->Password.View().empty() || encryption->HasPasswordHandler();
+    }
+    std::shared_ptr<TWorkbook> book = NewLoadingWorkbook();
+    std::unique_ptr<TOpenXmlReader> reader;
+    bool strict = false;
+    try {
+        reader = TOpenXmlReader::CreateOnPackage(stream, strict, false, false, OptionSet, fileName,
+                                                 std::move(encryption), false);
+    } catch (const EZoduVerXlsAdapterException &e) {
+        if (e.ErrorCode() == 52 && !givenPassword)
+            RaiseXlsAdapterError(5, {fileName});
+        if (e.ErrorCode() == 52 || e.ErrorCode() == 54)
+            throw EZoduVerXlsAdapterException(
+                fileName.empty() ? e.Message() : e.Message() + u" (file \"" + fileName + u"\")", e.ErrorCode());
+        RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
+    } catch (const Exception &e) {
+        RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
+    }
+    if (reader->WorkbookPart().empty())
+        RaiseInvalidFile(InFile(fileName) + u"a zip package without a workbook part, so not a spreadsheet");
+
+    // Formulas read while loading look up sheets and names in the workbook being loaded.
+    std::shared_ptr<TWorkbook> previous = FWorkbook;
+    const int previousActive = FActiveSheet;
+    FWorkbook = book;
+    FActiveSheet = 1;
+    TExcelFileReadEvents events(*this);
+    std::unique_ptr<TVirtualReader> virtualReader;
+    if (VirtualMode)
+        virtualReader = std::make_unique<TVirtualReader>(events, *book);
+    bool macroEnabled = false;
+    auto properties = std::make_shared<TFileProps>();
+    try {
+        TXlsxRecordLoader loader(*reader, virtualReader.get(), &book->Globals().SST, *this);
+        macroEnabled = LoadXlsxWorkbook(*book, loader, virtualReader.get(), *properties);
+        loader.ResolvePendingStructRefs();
+    } catch (const Exception &e) {
+        FWorkbook = std::move(previous);
+        FActiveSheet = previousActive;
+        const std::u16string part = reader->CurrentPartName();
+        const std::u16string where = InFile(fileName) + (part.empty() ? std::u16string() : u"part \"" + part + u"\": ");
+        const int code = dynamic_cast<const EZoduVerXlsAdapterException *>(&e)
+                             ? static_cast<const EZoduVerXlsAdapterException &>(e).ErrorCode()
+                             : 4;
+        throw EZoduVerXlsAdapterException(e.Message() + u" (" + where + u"while reading the package)", code);
+    } catch (...) {
+        FWorkbook = std::move(previous);
+        FActiveSheet = previousActive;
+        throw;
+    }
+    FContainer = FreshContainerTemplate();
+    TakeLoadedWorkbook(std::move(book));
+    FFileProps = std::move(properties);
+    FStrictXml = strict;
+    FOpenedFormat = macroEnabled ? ffXlsm : ffXlsx;
+    FSheetTemplateLevel = 0;
 }
 
 void TXlsFile::ReadStreamFromBytes(const TBytes &bytes, int fileFormat) {

@@ -1042,6 +1042,10 @@ private:
     bool OpenXlsStream(TStream &stream, bool testMode, bool newFile);
     // A Pocket Excel workbook: strict mode raises adapter error 65 for a stream that is none.
     bool OpenPocketExcelStream(TStream &stream, bool testMode);
+    // An XML spreadsheet package (plain or encrypted). Every failure is adapter error 4 naming the
+    // file and the cause (not a zip package, no workbook part, the damaged part), or the password
+    // errors of an encrypted package; the workbook loaded before stays.
+    void OpenXlsxStream(TStream &stream);
     // The workbook just read becomes the model; the active sheet is the one its window names.
     void TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book);
     void ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRow, int firstCol,

@@ -28,6 +28,8 @@
 #include "sheet/xls/workbook/CustomViewList.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/XlsxSheetParts.h"
+#include "sheet/xls/workbook/XlsxKept.h"
 
 namespace sheet {
 
@@ -361,6 +363,8 @@ public:
     // The differential formats the conditional-format rules point at.
     TDXFRecordList ConditionalFormatDxfs;
     TDataValidationList DataValidations;
+    // What a package read gave that the records have no place for.
+    TXlsxSheetParts Xlsx;
     // Widths, formats and options of the columns, and the default column width.
     TColInfoList Columns;
     TMergedCellList MergedCells;
@@ -369,6 +373,8 @@ public:
     TVPageBreakList VPageBreaks;
     // The cell hyperlinks, each with its screen tip; they follow the cells they sit on.
     THLinkList Hyperlinks;
+    // What a package load keeps for the package save.
+    TXlsxSheetKept XlsxKept;
 
 protected:
     // The items of the kind's write order, members and fixed records alike.

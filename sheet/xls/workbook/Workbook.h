@@ -22,6 +22,8 @@ public:
 
     void Clear();
     void MarkUnloaded() { FLoaded = false; }
+    // The globals are read: formulas of the sheets and names may look up the workbook from now on.
+    void MarkGlobalsLoaded() { FLoaded = true; }
     bool Loaded() const { return FLoaded; }
 
     // Adapter error 4 for a record between substreams that is neither BOF nor EOF, or a sheet before

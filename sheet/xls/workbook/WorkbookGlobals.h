@@ -20,6 +20,8 @@
 #include "sheet/xls/records/References.h"
 #include "sheet/xls/workbook/GlobalsAdjust.h"
 #include "sheet/xls/workbook/Sections.h"
+#include "sheet/xls/workbook/XlsxGlobals.h"
+#include "sheet/xls/workbook/XlsxKept.h"
 
 namespace sheet {
 
@@ -211,8 +213,12 @@ public:
     int RecalcVersion = 1;
     // Set by every change through the workbook object; the caller clears it.
     bool Modified = false;
+    // What a package load keeps for the package save.
+    TXlsxWorkbookKept XlsxKept;
     // Set by INTERFACEHDR, cleared after INTERFACEEND: the records between belong to the block.
     bool InInterfaceBlock = false;
+    // What a package read gave that the records above have no place for.
+    TXlsxGlobals Xlsx;
 
 private:
     // The 3-D references of names into sheet follow; their other references belong to the

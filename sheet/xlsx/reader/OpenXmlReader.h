@@ -108,6 +108,17 @@ public:
         while (!AtEndOfElement(name))
             read();
     }
+    // read is called once per top-level element of the current part and must move past it.
+    template <class F> void ReadTopLevelElements(F read) {
+        if (!ReadNextElement())
+            return;
+        while (!AtEndOfPart()) {
+            if (IsEndElement())
+                ReadNextElement();
+            else
+                read();
+        }
+    }
     bool ReadNextElement();
     bool AtEndOfElement(const std::u16string &name);
     bool AtEndOfElementPopFormat(const std::u16string &name);

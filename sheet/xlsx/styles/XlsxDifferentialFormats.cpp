@@ -76,9 +76,7 @@ void ReadBorder(TOpenXmlReader &reader, TDXFRecord &dxf) {
     TBorderGivenParts given;
     given.Differential = true;
     TInnerBorders inner;
-    ReadElementAgain(reader, [&](TXmlReader &xml) {
-        TXlsxBorderReaderWriter::LoadFromXml(xml, &given, &inner, dxf.Borders);
-    });
+    ReadXlsxBorder(reader, &given, &inner, dxf.Borders);
     TZvApplyBorders &apply = dxf.ApplyBorders;
     apply.Left = given.Left, apply.Right = given.Right, apply.Top = given.Top, apply.Bottom = given.Bottom;
     apply.Diagonal = given.Diagonal, apply.DiagonalStyle = given.DiagonalAttributes;
@@ -89,13 +87,21 @@ void ReadBorder(TOpenXmlReader &reader, TDXFRecord &dxf) {
 void ReadFill(TOpenXmlReader &reader, TDXFRecord &dxf) {
     TFillGivenParts given;
     TZvFillPattern fill;
-    ReadElementAgain(reader, [&](TXmlReader &xml) { TXlsxFillReaderWriter::ReadFill(xml, true, given, fill); });
+    ReadXlsxFill(reader, true, given, fill);
     TZvApplyFillPattern apply;
     apply.Pattern = given.Pattern, apply.FgColor = given.Foreground, apply.BgColor = given.Background;
     dxf.SetFill(fill, apply);
 }
 
 } // namespace
+
+void ReadXlsxFill(TOpenXmlReader &reader, bool differential, TFillGivenParts &given, TZvFillPattern &fill) {
+    ReadElementAgain(reader, [&](TXmlReader &xml) { TXlsxFillReaderWriter::ReadFill(xml, differential, given, fill); });
+}
+
+void ReadXlsxBorder(TOpenXmlReader &reader, TBorderGivenParts *given, TInnerBorders *inner, TZvBorders &borders) {
+    ReadElementAgain(reader, [&](TXmlReader &xml) { TXlsxBorderReaderWriter::LoadFromXml(xml, given, inner, borders); });
+}
 
 std::unique_ptr<TDXFRecord> ReadXlsxDifferentialFormat(TOpenXmlReader &reader) {
     auto dxf = std::make_unique<TDXFRecord>();

@@ -4,11 +4,18 @@
 
 #include <memory>
 
+#include "sheet/xlsx/styles/XlsxFillBorder.h"
+
 namespace sheet {
 
 class TDXFRecord;
 class TDXFRecordList;
 class TOpenXmlReader;
+
+// The reader stands on a fill or border element and ends after it.
+void ReadXlsxFill(TOpenXmlReader &reader, bool differential, TFillGivenParts &given, TZvFillPattern &fill);
+// given and inner may be null.
+void ReadXlsxBorder(TOpenXmlReader &reader, TBorderGivenParts *given, TInnerBorders *inner, TZvBorders &borders);
 
 // The reader stands on a dxf element and ends after it.
 std::unique_ptr<TDXFRecord> ReadXlsxDifferentialFormat(TOpenXmlReader &reader);

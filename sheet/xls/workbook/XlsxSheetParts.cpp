@@ -1,0 +1,14 @@
+#include "sheet/xls/workbook/XlsxSheetParts.h"
+
+namespace sheet {
+
+void TXlsxSheetParts::CopyTo(TXlsxSheetParts &target) const {
+    Timelines.CopyTo(target.Timelines);
+    for (int i = 0; i < QueryTables.Count(); ++i)
+        target.QueryTables.Add(std::make_unique<TXlsxQueryTable>(QueryTables.Items(i).Xml));
+    PivotTables.CopyPivotsTo(target.PivotTables);
+    target.ExtList = TFutureStorage::CopyOrNil(ExtList.get());
+    target.NoteFutureStorage = TFutureStorage::CopyOrNil(NoteFutureStorage.get());
+}
+
+} // namespace sheet

@@ -1,0 +1,29 @@
+// What a sheet read from a package keeps beside its binary records: the parts and XML that the
+// model does not interpret but copies with the sheet and writes back unchanged.
+#pragma once
+
+#include <memory>
+
+#include "sheet/xlsx/package/FutureStorage.h"
+#include "sheet/xlsx/pivot/XlsxPivot.h"
+#include "sheet/xlsx/tables/KeptSheetParts.h"
+
+namespace sheet {
+
+struct TXlsxSheetParts {
+    TXlsxSheetParts() = default;
+    TXlsxSheetParts(const TXlsxSheetParts &) = delete;
+    TXlsxSheetParts &operator=(const TXlsxSheetParts &) = delete;
+    // A copy for a copied sheet: every kept item cloned.
+    void CopyTo(TXlsxSheetParts &target) const;
+
+    TTimelineList Timelines;
+    TXlsxQueryTableList QueryTables;
+    TXlsxPivotTableList PivotTables;
+    // The kept ext elements of the sheet's extLst (TWorkbookOrSheetExtLstRecord), in their order.
+    std::unique_ptr<TFutureStorage> ExtList;
+    // Children of the comments element nobody reads.
+    std::unique_ptr<TFutureStorage> NoteFutureStorage;
+};
+
+} // namespace sheet

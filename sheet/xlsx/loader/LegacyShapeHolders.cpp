@@ -1,0 +1,1 @@
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"

@@ -1,0 +1,125 @@
+// The frame of one sheet part: the sheet kind its root element names, the new sheet appended, and
+// the parts related to the sheet read after it (pivot tables, query tables, single-cell maps).
+#include "sheet/xls/virtual/VirtualReader.h"
+#include "sheet/xls/workbook/SheetKinds.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
+#include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
+#include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/tables/KeptSheetParts.h"
+#include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/loader/XlsxSheetReader.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
+
+namespace sheet {
+
+namespace {
+
+const std::u16string ExcelMacroNamespace = u"http://schemas.microsoft.com/office/excel/2006/main";
+
+void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPivotCacheList &caches) {
+    const TOpenXmlNamespaces &ns = reader.Namespaces();
+    for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::PivotTableRel))) {
+        InPart(reader, part, ns.MainNamespace(), [&] {
+            ForEachRootElement(reader, [&] {
+                if (reader.QualifiedName() == u"pivotTableDefinition")
+                    sheet.Xlsx.PivotTables.AddNew().Read(reader, caches);
+                else
+                    reader.SkipElement();
+            });
+        });
+    }
+    for (const std::u16string &part : reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::QueryTableRel))) {
+        InPart(reader, part, ns.MainNamespace(), [&] {
+            bool first = true;
+            ForEachRootElement(reader, [&] {
+                if (first)
+                    sheet.Xlsx.QueryTables.Add(std::make_unique<TXlsxQueryTable>(reader.ReadElementXml()));
+                else
+                    reader.SkipElement();
+                first = false;
+            });
+        });
+    }
+    const std::vector<std::u16string> singleCells =
+        reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::TableSingleCellsRel));
+    if (singleCells.size() == 1) {
+        InPart(reader, singleCells.front(), ns.MainNamespace(),
+               [&] { ForEachRootElement(reader, [&] { sheet.XlsxKept.SingleXmlCells = reader.ReadElementXml(); }); });
+    }
+}
+
+} // namespace
+
+void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int sheetIndex, TSheetList &sheets,
+                                  TWorkbookGlobals &globals) {
+    const int before = sheets.Count();
+    if (StrTrim(relationshipId).empty()) {
+        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+        sheets.Item(index).CompleteAfterLoad();
+        return;
+    }
+    FReader.SelectWorkbookPartById(relationshipId);
+    TLegacyInfo legacy;
+    bool stopped = false;
+    ForEachRootElement(FReader, [&] {
+        if (stopped || sheets.Count() > before) {
+            FReader.SkipElement();
+            return;
+        }
+        const std::u16string name = FReader.QualifiedName();
+        std::unique_ptr<TSheet> sheet;
+        bool dialog = false;
+        if (name == u"worksheet" || name == u"dialogsheet") {
+            sheet = std::make_unique<TWorkSheet>(&globals, NewSheetGuid());
+            dialog = name == u"dialogsheet";
+        } else if (name == u"chartsheet") {
+            sheet = std::make_unique<TZvChart>(&globals, NewSheetGuid(), false);
+        } else if (FReader.LocalName() == u"macrosheet" || FReader.NamespaceUri() == ExcelMacroNamespace) {
+            sheet = std::make_unique<TMacroSheet>(&globals, NewSheetGuid());
+        }
+        if (!sheet) {
+            auto unsupported = std::make_unique<TZvUnsupportedSheet>(&globals, NewSheetGuid());
+            unsupported->CompleteAfterLoad();
+            unsupported->XlsxKept.FutureStorage.push_back(FReader.ReadElementXml());
+            sheets.Add(std::move(unsupported));
+            return;
+        }
+        TSheet &added = sheets.Item(sheets.Add(std::move(sheet)));
+        // The records the readers change in place exist from the start.
+        added.CompleteAfterLoad();
+        if (dialog)
+            added.SetWsBoolFlag(0x0010, true);
+        TXlsxSheetReader reader(*this, globals, added, sheetIndex, FVirtualReader, legacy);
+        stopped = !reader.ReadSheetElement();
+    });
+    if (sheets.Count() == before) {
+        // A part without a root element is an empty worksheet.
+        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+        sheets.Item(index).CompleteAfterLoad();
+        return;
+    }
+    if (stopped)
+        return;
+    TSheet &sheet = sheets.Item(before);
+    FReader.SelectWorkbookPartById(relationshipId);
+    ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
+    // The legacy drawings with the sheet part current; a sheet without them needs no reader.
+    const bool strict = Namespaces().IsStrict();
+    if (legacy.LegacyHeaderFooterIds.empty() && legacy.LegacyDrawingIds.empty() && !strict)
+        return;
+    TXlsxLegacyDrawingReader vml(FReader, FFile, globals);
+    if (!legacy.LegacyHeaderFooterIds.empty())
+        vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
+    TCommentLocator locator;
+    if (!legacy.LegacyDrawingIds.empty())
+        vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+    // The DrawingML drawings have no reader yet: their ids stay with the sheet.
+    if (strict && !FReader.GetRelatedPartNames(Namespaces().Uri(TOfficeNamespace::CommentsRel)).empty())
+        vml.ReadComments(sheet, sheetIndex, locator, true);
+    else if (!strict && locator.Count() > 0)
+        vml.ReadComments(sheet, sheetIndex, locator, false);
+}
+
+} // namespace sheet

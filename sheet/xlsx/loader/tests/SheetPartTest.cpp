@@ -1,0 +1,237 @@
+// Sheet parts read into the model through the file object: columns, page setup, hyperlinks, panes,
+// protection, the sheet extension list, unsupported roots, strict packages and damaged packages.
+#include <gtest/gtest.h>
+
+#include "sheet/xls/records/Hyperlinks.h"
+#include "sheet/xls/records/PageSetup.h"
+#include "sheet/xls/records/ProtectRecords.h"
+#include "sheet/xls/records/Window.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/xlsx/package/ExtensionRecord.h"
+
+namespace sheet {
+namespace {
+
+const std::string Data = "<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><v>2</v></c></row></sheetData>";
+
+TBytes OneSheet(const std::string &children, const std::string &rels = "", const std::string &root = "") {
+    TTestPackage package;
+    package.Sheets.push_back({"S", root.empty() ? Worksheet(children) : root, "", rels});
+    return package.Build();
+}
+
+TSheet &SheetOf(TXlsFile &file, int index = 0) {
+    return file.Workbook().Sheets().Item(index);
+}
+
+TEST(XlsxSheetPart, ColumnsTakeTheDefaultWidthAndSkipBadBounds) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet("<cols><col min=\"2\" max=\"3\" hidden=\"1\"/><col min=\"0\" max=\"4\" width=\"20\"/>"
+                             "<col min=\"5\" max=\"5\" width=\"12.5\" customWidth=\"1\" outlineLevel=\"2\"/></cols>" +
+                             Data));
+    TSheet &sheet = SheetOf(file);
+    EXPECT_EQ(sheet.GetColWidth(1, false), 2158); // 8.43 characters
+    EXPECT_TRUE(sheet.GetColHidden(2));
+    EXPECT_FALSE(sheet.HasColInfo(3));
+    EXPECT_EQ(sheet.GetColWidth(4, false), 3200);
+    EXPECT_EQ(sheet.GetColOutlineLevel(4), 2);
+}
+
+TEST(XlsxSheetPart, PageSetupDefaultsAndErrorsAsNA) {
+    TXlsFile plain;
+    OpenBytes(plain, OneSheet(Data + "<pageSetup/>"));
+    const TSetupRecord *setup = SheetOf(plain).Setup();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->PaperSize(), 1);
+    EXPECT_EQ(setup->Scale(), 100);
+    EXPECT_EQ(setup->FitWidth(), 1);
+    EXPECT_EQ(setup->FitHeight(), 1);
+    EXPECT_EQ(setup->Copies(), 1);
+    EXPECT_EQ(setup->XResolution(), 600);
+    EXPECT_EQ(setup->UInt16At(10) & 0x0EFF, 0);
+
+    TXlsFile na;
+    OpenBytes(na, OneSheet(Data + "<pageSetup errors=\"NA\" orientation=\"landscape\"/>"));
+    EXPECT_EQ(SheetOf(na).Setup()->UInt16At(10) & 0x0C00, 0x0C00);
+}
+
+struct TLinkCase {
+    const char *Target; // none for a location-only link
+    int Type;
+    const char *Text;
+};
+
+TEST(XlsxSheetPart, HyperlinkTypesFollowTheirTargets) {
+    const TLinkCase cases[] = {
+        {"file:///C:/data/book.xlsx", hlUNC, "C:/data/book.xlsx"},
+        {"https://example.org/a", hlURL, "https://example.org/a"},
+        {"mailto:a@example.org", hlURL, "mailto:a@example.org"},
+        {"other.xlsx", hlLocalFile, "other.xlsx"},
+        {nullptr, hlCurrentWorkbook, ""},
+    };
+    for (const TLinkCase &c : cases) {
+        const std::string link = c.Target ? "<hyperlink ref=\"A1\" r:id=\"rId1\" tooltip=\"tip\"/>"
+                                          : "<hyperlink ref=\"A1\" location=\"S!B2\" display=\"go\"/>";
+        const std::string rels = c.Target ? std::string("<Relationship Id=\"rId1\" Type=\"http://schemas."
+                                                        "openxmlformats.org/officeDocument/2006/relationships/"
+                                                        "hyperlink\" Target=\"") +
+                                                c.Target + "\" TargetMode=\"External\"/>"
+                                          : "";
+        TXlsFile file;
+        // Location-only links are valid even when invalid links fail the load.
+        file.OptionSet |= ErrorActionInvalidHyperlink;
+        OpenBytes(file, OneSheet(Data + "<hyperlinks>" + link + "</hyperlinks>", rels));
+        ASSERT_EQ(SheetOf(file).Hyperlinks.Count(), 1) << c.Text;
+        const THyperLink read = SheetOf(file).Hyperlinks.LinkAt(0).GetProperties();
+        EXPECT_EQ(read.LinkType, c.Type) << c.Text;
+        EXPECT_EQ(Utf16ToUtf8(read.Text), c.Text);
+        if (!c.Target)
+            EXPECT_EQ(read.TextMark, u"S!B2");
+    }
+    TXlsFile file;
+    file.OptionSet |= ErrorActionInvalidHyperlink;
+    const std::string message =
+        MessageOf([&] { OpenBytes(file, OneSheet(Data + "<hyperlinks><hyperlink ref=\"A1\"/></hyperlinks>")); });
+    EXPECT_NE(message.find("There is an invalid hyperlink in the file."), std::string::npos) << message;
+}
+
+TEST(XlsxSheetPart, FrozenSplitPaneAndSelection) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet("<sheetViews><sheetView tabSelected=\"1\" zoomScale=\"80\"><pane xSplit=\"1\" ySplit=\"2\" "
+                             "topLeftCell=\"B3\" activePane=\"bottomRight\" state=\"frozenSplit\"/>"
+                             "<selection pane=\"bottomRight\" activeCell=\"C4\" sqref=\"C4:D5\"/></sheetView>"
+                             "</sheetViews>" +
+                             Data));
+    TSheet &sheet = SheetOf(file);
+    const auto *window = dynamic_cast<const TWindow2Record *>(sheet.SingleRecord(ssWindow2));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->Frozen());
+    EXPECT_FALSE(window->FrozenNoSplit());
+    EXPECT_EQ(sheet.GetZoom(), 80);
+    EXPECT_EQ(sheet.GetActivePane(), 0);
+    const std::vector<TXlsCellRange> selection = sheet.GetSelection(0);
+    ASSERT_EQ(selection.size(), 1u);
+    EXPECT_EQ(selection[0].Top, 3);
+    EXPECT_EQ(selection[0].Right, 3);
+
+    TXlsFile frozen;
+    OpenBytes(frozen, OneSheet("<sheetViews><sheetView><pane ySplit=\"1\" topLeftCell=\"A2\" state=\"frozen\"/>"
+                               "</sheetView></sheetViews>" +
+                               Data));
+    EXPECT_EQ(SheetOf(frozen).GetFrozenPanes(), std::make_pair(1, 0));
+}
+
+TEST(XlsxSheetPart, ProtectionKeepsOnlyTheLegacyVerifierWhenBothAreGiven) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet(Data + "<sheetProtection password=\"CC1A\" hashValue=\"aGFzaA==\" sheet=\"1\" "
+                                    "formatCells=\"0\" selectLockedCells=\"1\"/>"));
+    TSheet &sheet = SheetOf(file);
+    ASSERT_TRUE(sheet.Protection().Password);
+    EXPECT_EQ(sheet.Protection().Password->Verifier(), 0xCC1A);
+    EXPECT_TRUE(sheet.Protection().Password->HashValue.empty());
+    const TSheetProtectionOptions options = sheet.GetProtectionOptions();
+    EXPECT_TRUE(options.Contents);
+    EXPECT_TRUE(options.FormatCells);        // formatCells="0": formatting is allowed
+    EXPECT_FALSE(options.FormatRows);        // locked by default
+    EXPECT_FALSE(options.SelectLockedCells); // selectLockedCells="1": locked
+    EXPECT_TRUE(options.SelectUnlockedCells);
+}
+
+TEST(XlsxSheetPart, SheetExtUrisMatchWithoutCaseAndUnknownRootsAreKept) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet(Data + "<extLst><ext uri=\"{a8765ba9-456a-4dab-b4f3-acf838c121de}\" "
+                                    "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\">"
+                                    "<x14:slicerList/></ext><ext uri=\"{AAAA0000-0000-0000-0000-000000000000}\"/>"
+                                    "</extLst>"));
+    TSheet &sheet = SheetOf(file);
+    ASSERT_TRUE(sheet.Xlsx.ExtList);
+    ASSERT_EQ(sheet.Xlsx.ExtList->Count(), 1); // the slicer list is read, not kept
+    EXPECT_EQ(dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(sheet.Xlsx.ExtList->Item(0)).Uri,
+              u"{AAAA0000-0000-0000-0000-000000000000}");
+
+    TTestPackage package;
+    package.Sheets.push_back({"S", Worksheet(Data), "", ""});
+    package.Sheets.push_back({"Odd", "<oddSheet xmlns=\"urn:odd\"><a/></oddSheet>", "", ""});
+    TXlsFile odd;
+    OpenBytes(odd, package.Build());
+    ASSERT_EQ(odd.SheetCount(), 2);
+    TSheet &kept = SheetOf(odd, 1);
+    EXPECT_EQ(kept.SheetKind(), skUnsupported);
+    ASSERT_EQ(kept.XlsxKept.FutureStorage.size(), 1u);
+    EXPECT_NE(kept.XlsxKept.FutureStorage[0].find(u"oddSheet"), std::u16string::npos);
+}
+
+TEST(XlsxSheetPart, BaseColumnWidthZeroIsEight) {
+    TXlsFile zero, eight;
+    OpenBytes(zero, OneSheet("<sheetFormatPr baseColWidth=\"0\"/>" + Data));
+    OpenBytes(eight, OneSheet("<sheetFormatPr baseColWidth=\"8\"/>" + Data));
+    EXPECT_EQ(SheetOf(zero).Columns.DefaultWidth(), SheetOf(eight).Columns.DefaultWidth());
+    EXPECT_GT(SheetOf(eight).Columns.DefaultWidth(), 8 * 256);
+}
+
+TEST(XlsxSheetPart, StrictPackagesReadLikeTransitionalOnes) {
+    TTestPackage package;
+    package.Strict = true;
+    package.SharedStrings = {"<t>strict text</t>"};
+    package.AfterSheets = "<definedNames><definedName name=\"Total\">S!$A$1:$A$2</definedName></definedNames>";
+    package.Sheets.push_back(
+        {"S",
+         Worksheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1.5</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                   "<row r=\"2\"><c r=\"A2\"><f>A1*2</f><v>3</v></c></row></sheetData>"
+                   "<mergeCells count=\"1\"><mergeCell ref=\"C1:D2\"/></mergeCells>",
+                   true),
+         "", ""});
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    EXPECT_TRUE(file.StrictXml());
+    EXPECT_EQ(DescribeCells(file, 1),
+              (std::vector<std::string>{"A1 n 1.5", "B1 s strict text", "A2 f =A1*2", "A2 v 3"}));
+    EXPECT_EQ(SheetOf(file).MergedCellCount(), 1);
+    EXPECT_EQ(file.NamedRangeCount(), 1);
+}
+
+struct TDamage {
+    const char *Case;
+    TBytes Bytes;
+    const char *Expected;
+};
+
+TEST(XlsxSheetPart, DamagedPackagesNameTheFileAndTheCause) {
+    TTestPackage good;
+    good.Sheets.push_back({"S", Worksheet(Data), "", ""});
+    const TBytes whole = good.Build();
+    TTestPackage badXml;
+    badXml.Sheets.push_back({"S", Worksheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></row></sheetData>"), "", ""});
+    const TDamage cases[] = {
+        {"not a zip", TBytes{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "not a zip package"},
+        {"empty", TBytes{}, "The file has zero bytes."},
+        {"truncated", TBytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)),
+         "the zip package does not read"},
+        {"no workbook", MakeArchive({{"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/"
+                                                             "package/2006/content-types\"/>"},
+                                     {"hello.txt", "hi"}}),
+         "a zip package without a workbook part"},
+        {"bad sheet XML", badXml.Build(), "part \"/xl/worksheets/sheet1.xml\""},
+    };
+    for (const TDamage &c : cases) {
+        TTempFolder folder;
+        const std::string path = folder.File("book.xlsx");
+        folder.Write("book.xlsx", std::string(c.Bytes.begin(), c.Bytes.end()));
+        TXlsFile file;
+        file.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        file.WriteCellNumber(1, 1, 0, 42);
+        const std::string message = MessageOf([&] { file.ReadWorkbookFile(Utf8ToUtf16(path)); });
+        EXPECT_NE(message.find(c.Expected), std::string::npos) << c.Case << ": " << message;
+        if (std::string(c.Case) != "empty")
+            EXPECT_NE(message.find(path), std::string::npos) << c.Case << ": " << message;
+        // The workbook open before stays.
+        EXPECT_EQ(file.ReadCellOnSheet(1, 1, 1).AsNumber(), 42) << c.Case;
+    }
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,128 @@
+// The workbook part read into the model through the file object: views, calculation settings,
+// defined names, sheet states, protection and the kept extension lists.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/xls/records/ProtectRecords.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/xlsx/package/ExtensionRecord.h"
+
+namespace sheet {
+namespace {
+
+TTestPackage ThreeSheets(const std::string &before, const std::string &after) {
+    TTestPackage package;
+    package.BeforeSheets = before;
+    package.AfterSheets = after;
+    for (const char *name : {"One", "Two", "Three"})
+        package.Sheets.push_back({name, Worksheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"),
+                                  "", ""});
+    return package;
+}
+
+TWorkbookGlobals &GlobalsOf(TXlsFile &file) {
+    return file.Workbook().Globals();
+}
+
+TEST(XlsxWorkbookPart, WorkbookViewWithoutAttributesHasTheDefaults) {
+    TXlsFile file;
+    OpenBytes(file, ThreeSheets("<bookViews><workbookView/></bookViews>", "").Build());
+    TWorkbookGlobals &globals = GlobalsOf(file);
+    const auto &window = dynamic_cast<const TxBaseRecord &>(*globals.Slot(gsWindow1)[0]);
+    EXPECT_EQ(window.UInt16At(16), 600);               // tab ratio
+    EXPECT_EQ(window.UInt16At(8) & 0x7F, 0x08 | 0x10 | 0x20); // scroll bars and tabs, date grouping on
+    EXPECT_EQ(globals.ActiveSheet(), 0);
+}
+
+TEST(XlsxWorkbookPart, BuiltInNamesMatchExactlyAndKeepTheirSheet) {
+    TXlsFile file;
+    OpenBytes(file, ThreeSheets("", "<definedNames>"
+                                    "<definedName name=\"_xlnm.Print_Area\" localSheetId=\"2\">Three!$A$1:$B$2</definedName>"
+                                    "<definedName name=\"_XLNM.PRINT_AREA\">One!$A$1</definedName>"
+                                    "<definedName name=\"Broken\">SUM(((</definedName>"
+                                    "</definedNames>")
+                        .Build());
+    TWorkbookGlobals &globals = GlobalsOf(file);
+    ASSERT_EQ(globals.Names.Count(), 3);
+    const TNameRecord &printArea = *globals.Names.ItemAt(0);
+    EXPECT_EQ(printArea.Text, std::u16string(1, char16_t(6)));
+    EXPECT_EQ(printArea.Sheet, 2);
+    EXPECT_TRUE(printArea.Options & TNameRecord::BuiltInOption);
+    EXPECT_EQ(globals.Names.ItemAt(1)->Text, u"_XLNM.PRINT_AREA");
+    EXPECT_FALSE(globals.Names.ItemAt(1)->Options & TNameRecord::BuiltInOption);
+    // A formula that does not read is #REF! unless the file asks for the error.
+    ASSERT_TRUE(globals.Names.ItemAt(2)->HasFormula());
+    EXPECT_EQ(globals.Names.ItemAt(2)->Formula->Count(), 1);
+
+    TXlsFile strict;
+    strict.OptionSet |= ErrorActionInvalidName;
+    const std::string message = MessageOf([&] {
+        OpenBytes(strict, ThreeSheets("", "<definedNames><definedName name=\"Broken\">SUM(((</definedName>"
+                                          "</definedNames>")
+                              .Build());
+    });
+    EXPECT_NE(message, "");
+    EXPECT_NE(message.find("SUM((("), std::string::npos) << message;
+}
+
+TEST(XlsxWorkbookPart, SheetStatesAndCalculationSettings) {
+    TTestPackage package = ThreeSheets("<calcPr calcId=\"191029\" refMode=\"r1c1\" iterate=\"1\" iterateCount=\"7\" "
+                                       "fullPrecision=\"0\" concurrentCalc=\"0\" calcMode=\"manual\"/>",
+                                       "");
+    package.Sheets[1].State = "hidden";
+    package.Sheets[2].State = "HIDDEN";
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    TWorkbookGlobals &globals = GlobalsOf(file);
+    EXPECT_EQ(file.SheetVisibilityAt(1), svVisible);
+    EXPECT_EQ(file.SheetVisibilityAt(2), svHidden);
+    EXPECT_EQ(file.SheetVisibilityAt(3), svVisible); // states match with case
+    EXPECT_TRUE(globals.CalcOptions.A1);      // only "R1C1" as written turns A1 off
+    EXPECT_TRUE(globals.CalcOptions.Iteration);
+    EXPECT_EQ(globals.CalcOptions.CalcCount, 7);
+    EXPECT_EQ(globals.CalcOptions.CalcMode, 0);
+    EXPECT_TRUE(globals.PrecisionAsDisplayed);
+    EXPECT_EQ(globals.CalcThreadCount(), 0);
+}
+
+TEST(XlsxWorkbookPart, ZeroLegacyPasswordKeepsTheModernHash) {
+    TXlsFile file;
+    OpenBytes(file, ThreeSheets("<workbookProtection lockStructure=\"1\" workbookPassword=\"0\" "
+                                "workbookAlgorithmName=\"SHA-512\" workbookSpinCount=\"100000\" "
+                                "workbookSaltValue=\"c2FsdA==\" workbookHashValue=\"aGFzaA==\"/>",
+                                "")
+                        .Build());
+    TWorkbookProtection &protection = GlobalsOf(file).Protection();
+    EXPECT_TRUE(protection.Options().StructureLocked);
+    ASSERT_TRUE(protection.Password);
+    EXPECT_FALSE(protection.Password->HasVerifier());
+    EXPECT_EQ(protection.Password->HashValue, u"aGFzaA==");
+    EXPECT_EQ(protection.Password->SpinCount, 100000);
+}
+
+TEST(XlsxWorkbookPart, ExtensionListsAreKept) {
+    TXlsFile empty;
+    OpenBytes(empty, ThreeSheets("", "<extLst/>").Build());
+    ASSERT_EQ(GlobalsOf(empty).XlsxKept.FutureStorage.size(), 1u);
+    EXPECT_NE(GlobalsOf(empty).XlsxKept.FutureStorage[0].find(u"extLst"), std::u16string::npos);
+
+    TXlsFile file;
+    OpenBytes(file, ThreeSheets("", "<extLst><ext uri=\"{11111111-2222-3333-4444-555555555555}\"><x:a "
+                                    "xmlns:x=\"urn:x\"/></ext><ext uri=\"{983426D0-5260-488c-9760-48F4B6AC55F4}\"/>"
+                                    "</extLst>")
+                        .Build());
+    TXlsxWorkbookKept &kept = GlobalsOf(file).XlsxKept;
+    ASSERT_TRUE(kept.ExtListA);
+    ASSERT_EQ(kept.ExtListA->Count(), 1);
+    const auto &ext = dynamic_cast<const TWorkbookOrSheetExtLstRecord &>(kept.ExtListA->Item(0));
+    EXPECT_EQ(ext.Uri, u"{11111111-2222-3333-4444-555555555555}");
+    EXPECT_NE(ext.Xml().find(u"urn:x"), std::u16string::npos);
+    ASSERT_TRUE(kept.ExtListC);
+    EXPECT_EQ(kept.ExtListC->Count(), 1);
+}
+
+} // namespace
+} // namespace sheet
