@@ -245,6 +245,18 @@ private:
     IRowColSize &FFile;
 };
 
+// Where the box of a new comment goes on a sheet being read.
+class TSheetCommentWorkbook : public ICommentWorkbook {
+public:
+    explicit TSheetCommentWorkbook(IRowColSize &sizes) : FSizes(sizes) {}
+    int ActiveSheet() override { return 0; }
+    TXlsCellRange MergedRangeOfCell(int row, int col) override { return TXlsCellRange::Create(row, col, row, col); }
+    IRowColSize *RowColSizes() override { return &FSizes; }
+
+private:
+    IRowColSize &FSizes;
+};
+
 } // namespace
 
 // Colours of VML attributes: plain, or "name [index]" with the index into the palette or the
@@ -453,8 +465,13 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
     });
     if (hasText)
         object->TextBody.Text = FromRichString(text, nullptr, TDrawingRichString());
-    if (anchorText.empty())
+    // A comment box without a place (as some writers leave it) still joins its comment, which
+    // then gets the box of a new comment.
+    if (anchorText.empty()) {
+        if (object->ObjectType == 25 && row >= 0 && col >= 0)
+            locator.AddBox(row + 1, col + 1, object);
         return;
+    }
     std::vector<int> numbers;
     std::size_t start = 0;
     while (start <= anchorText.size()) {
@@ -844,6 +861,11 @@ void TXlsxLegacyDrawingReader::ReadComment(TSheet &sheet, const std::vector<std:
         return;
     TCommentProperties properties;
     static_cast<TObjectProperties &>(properties) = *box;
+    if (properties.Anchor.IsNull()) {
+        TSheetRowColSize sizes(sheet, FFile);
+        TSheetCommentWorkbook measures(sizes);
+        properties.Anchor = NewDefaultCommentProperties(cell.Row, cell.Col, measures)->Anchor;
+    }
     sheet.DeleteComment(cell.Row - 1, cell.Col - 1);
     ApplyCommentProperties(sheet.AddComment(cell.Row - 1, cell.Col - 1, box->Anchor.ToZeroBased(), author, u""), text,
                            properties);

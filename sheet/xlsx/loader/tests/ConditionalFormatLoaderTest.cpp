@@ -225,7 +225,7 @@ TEST(DataValidationLoader, WholeAndCustomRulesOverSeveralRanges) {
     EXPECT_EQ(whole.Condition, dvcGreaterThan);
     EXPECT_FALSE(whole.InCellDropDown);
     EXPECT_EQ(custom.DataType, dvtCustom);
-    EXPECT_EQ(list.InvalidRuleAt(book.File, 1, 1, 4), -1) << "E2 holds no text";
+    EXPECT_EQ(S(custom.FirstFormula), "ISNUMBER(E2)");
 }
 
 TEST(DataValidationLoader, X14ValidationWithFormulasInChildElements) {

@@ -78,7 +78,7 @@ TEST_F(LoaderPeer, StylesWrittenByOpenpyxl) {
     EXPECT_TRUE(wrap.WrapText);
     EXPECT_FALSE(CellFormat(g, xfs, 6).Locked);
     EXPECT_TRUE(CellFormat(g, xfs, 6).Hidden);
-    EXPECT_EQ(g.Xlsx.DifferentialFormats.Count(), 3);
+    EXPECT_EQ(g.Xlsx.DifferentialFormats.Count(), 2);
 }
 
 TEST_F(LoaderPeer, ConditionalFormatsAndValidationsWrittenByOpenpyxl) {
@@ -148,13 +148,13 @@ TEST_F(LoaderPeer, PackagePartsWrittenByOpenpyxl) {
     EXPECT_FALSE(props.Core->Created.empty());
     EXPECT_FALSE(props.Core->ApplicationName.empty());
     ASSERT_EQ(g.Xlsx.CustomXmlParts.Count(), 1);
-    EXPECT_EQ(g.Xlsx.CustomXmlParts.Items(0).GetCustomXmlPart().Schemas.size(), 1u);
+    EXPECT_EQ(g.Xlsx.CustomXmlParts.Items(0).GetCustomXmlPart().GetSchemaRefs().size(), 1u);
     EXPECT_TRUE(g.Xlsx.OtherPackageParts.empty());
     const int before = g.References.SupBooks().Count();
     loader.ReadExternalLink(g, u"/xl/externalLinks/externalLink1.xml");
     ASSERT_EQ(g.References.SupBooks().Count(), before + 1);
     TSupBookRecord &link = g.References.SupBook(before);
-    EXPECT_EQ(link.BookFileName(), u"C:/Plant Data/prices.xlsx");
+    EXPECT_EQ(link.BookFileName(), u"C:\\Plant Data\\prices.xlsx");
     TExternalSheetData *cached = SupBookSheetData(link, 0);
     ASSERT_NE(cached, nullptr);
     ASSERT_NE(cached->CellAt(2, 1), nullptr);

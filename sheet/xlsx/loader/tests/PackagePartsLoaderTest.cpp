@@ -131,7 +131,8 @@ TEST(PackagePartsLoader, ExternalBookWithNamesSheetsAndCachedValues) {
     TXlsxPackagePartsLoader(book.Reader()).ReadExternalLink(g, u"/xl/externalLinks/externalLink1.xml");
     ASSERT_EQ(g.References.SupBooks().Count(), before + 1);
     TSupBookRecord &link = g.References.SupBook(before);
-    EXPECT_EQ(link.BookFileName(), u"C:/My Book.xlsx");
+    // The model keeps a book path in its own form, with the platform's separators.
+    EXPECT_EQ(link.BookFileName(), u"C:\\My Book.xlsx");
     EXPECT_EQ(link.SheetNameCount(), 2);
     ASSERT_EQ(link.ExternNames.Count(), 2);
     ASSERT_NE(link.FutureStorage(), nullptr);
