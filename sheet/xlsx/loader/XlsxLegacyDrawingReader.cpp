@@ -162,16 +162,6 @@ int FixedValue(const std::u16string &raw, int defaultValue) {
     return v >= 2147483647.0 ? 2147483647 : v <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(v);
 }
 
-int HexValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // "#RRGGBB", "#RGB" or a colour name, as 0xRRGGBB.
 bool PlainVmlColor(const std::u16string &raw, std::uint32_t &rgb) {
     const std::u16string text = StrTrim(raw);
@@ -183,7 +173,7 @@ bool PlainVmlColor(const std::u16string &raw, std::uint32_t &rgb) {
             return false;
         rgb = 0;
         for (char16_t c : hex) {
-            const int d = HexValue(c);
+            const int d = HexDigitValue(c);
             if (d < 0)
                 return false;
             rgb = (rgb << 4) | static_cast<std::uint32_t>(d);
@@ -306,10 +296,7 @@ TXlsxLegacyDrawingReader::TXlsxLegacyDrawingReader(TOpenXmlReader &reader, TExce
 
 template <class F> void TXlsxLegacyDrawingReader::ReadVmlPart(const std::u16string &relationshipId, F shape) {
     FReader.EnterRelatedPart(relationshipId, VmlNs);
-    struct TRestore {
-        TOpenXmlReader &Reader;
-        ~TRestore() { Reader.RestorePartState(); }
-    } restore{FReader};
+    TPartStateRestorer restore(FReader);
     FReader.ReadTopLevelElements([&] {
         if (!Is(FReader, VmlNs, u"xml") && FReader.LocalName() != u"xml") {
             FReader.SkipElement();
@@ -454,7 +441,7 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
                 object->Fill = NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(0, bytes, partName, contentType),
                                                                  {}, std::make_unique<TBlipFillStretch>()));
             object->Title = FReader.GetAttrTextNs(u"title", OfficeNs);
-            FReader.SkipElement();
+            ReadImageData(*object);
         } else if (Is(FReader, VmlNs, u"stroke")) {
             ReadStroke(*object, makeLine);
         } else if (Is(FReader, VmlNs, u"textbox")) {
@@ -797,10 +784,7 @@ void TXlsxLegacyDrawingReader::ReadComments(TSheet &sheet, int sheetIndex, TComm
         FReader.GetRelatedPartNames(FReader.Namespaces().Uri(TOfficeNamespace::CommentsRel));
     for (const std::u16string &part : parts) {
         FReader.SavePartState();
-        struct TRestore {
-            TOpenXmlReader &Reader;
-            ~TRestore() { Reader.RestorePartState(); }
-        } restore{FReader};
+        TPartStateRestorer restore(FReader);
         FReader.SelectPart(part, main);
         std::vector<std::u16string> authors;
         FReader.ReadTopLevelElements([&] {
