@@ -8,6 +8,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/xls/shapes/CommentBoxes.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/workbook/Workbook.h"
@@ -15,9 +16,6 @@
 namespace sheet {
 
 namespace {
-
-// NOTE flag of a comment shown all the time rather than on pointing at its cell.
-constexpr std::uint16_t NoteShownFlag = 0x0002;
 
 // What a default comment box measures on the workbook object.
 class TFileCommentWorkbook : public ICommentWorkbook {
@@ -160,32 +158,7 @@ void TXlsFile::PutComment(int row, int col, const TRichString &text, const std::
     }
     TSheet &sheet = ActiveModel();
     sheet.DeleteComment(row - 1, col - 1);
-    TNoteRecord &note = sheet.AddComment(row - 1, col - 1, anchor.ToZeroBased(), author, u"");
-    if (TEscherClientTextBoxRecord *box = note.TextBoxRecord()) {
-        box->SetText(text);
-        if (const TObjectTextProperties *t = properties.TextProperties.get()) {
-            box->SetTextLocked(t->LockText);
-            box->SetHAlign(t->HAlign);
-            box->SetVAlign(t->VAlign);
-            box->SetTextRotation(t->Rotation);
-        }
-    }
-    if (properties.Hidden)
-        note.Flags &= static_cast<std::uint16_t>(~NoteShownFlag);
-    else
-        note.Flags |= NoteShownFlag;
-    if (TEscherOPTRecord *opt = note.PropertyTable()) {
-        if (!properties.ShapeName.empty())
-            opt->SetShapeName(properties.ShapeName);
-        if (!properties.AltText.empty())
-            opt->SetString(0x0381, properties.AltText);
-        // Without them the box keeps the tooltip colours of a new comment. The colours are
-        // written as they are given: the file object carries no theme to resolve them through.
-        if (properties.Fill)
-            opt->SetFill(nullptr, properties.Fill, true, sysInfoBk);
-        if (properties.Line)
-            opt->SetLine(nullptr, properties.Line, sysWindowText);
-    }
+    ApplyCommentProperties(sheet.AddComment(row - 1, col - 1, anchor.ToZeroBased(), author, u""), text, properties);
 }
 
 std::shared_ptr<TCommentProperties> TXlsFile::PropertiesOfNote(TNoteRecord &note, int row, int col) {

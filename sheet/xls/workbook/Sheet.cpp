@@ -684,6 +684,10 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
             target.FHeaderDrawing->CopyAll(0, 0, &pass, *FHeaderDrawing);
         }
         target.FNotes->RelinkAll(target.FDrawing.get(), &pass.CopyPass);
+        // Kept package content goes with the sheet inside its workbook; pivot tables name the
+        // workbook's caches, which another workbook does not have.
+        if (!sheetInfo || !sheetInfo->CrossesWorkbooks())
+            Xlsx.CopyTo(target.Xlsx);
         if (sheetInfo && sheetInfo->CrossesWorkbooks()) {
             const TRangeEditTokens tokens(sheetInfo);
             if (target.FDrawing)

@@ -59,22 +59,6 @@ bool IsFormulaElement(const TOpenXmlReader &reader) {
     return local == u"f" || local == u"formula";
 }
 
-// The default namespace of the reader for the time of one call, also on error.
-class TDefaultNamespaceScope {
-public:
-    TDefaultNamespaceScope(TOpenXmlReader &reader, std::u16string uri)
-        : FReader(reader), FSaved(reader.DefaultNamespace()) {
-        reader.SetDefaultNamespace(std::move(uri));
-    }
-    ~TDefaultNamespaceScope() { FReader.SetDefaultNamespace(FSaved); }
-    TDefaultNamespaceScope(const TDefaultNamespaceScope &) = delete;
-    TDefaultNamespaceScope &operator=(const TDefaultNamespaceScope &) = delete;
-
-private:
-    TOpenXmlReader &FReader;
-    std::u16string FSaved;
-};
-
 class TPendingIdsScope {
 public:
     explicit TPendingIdsScope(TConditionalFormatDXFList &list) : FList(list) {}

@@ -3,12 +3,20 @@
 // that draws it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "sheet/model/core/Streams.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/values/DrawingColor.h"
+#include "sheet/model/values/RichString.h"
+
 namespace sheet {
 
+class TBaseImageProperties;
 class TCommentLocator;
+class TObjectProperties;
 class TExcelFile;
 class TOpenXmlReader;
 class TSheet;
@@ -34,7 +42,31 @@ public:
     // parts, the comments then waiting in the locator by shape id.
     void ReadComments(TSheet &sheet, int sheetIndex, TCommentLocator &locator, bool strict);
 
+    // What a shapetype gives the shapes that name it.
+    struct TShapeType {
+        bool Filled = true, Stroked = true, LockAspectRatio = false;
+    };
+    using TShapeTypes = std::map<int, TShapeType>;
+
 private:
+    // Each shape element of the xml roots of the part the sheet part relates by the id.
+    template <class F> void ReadVmlPart(const std::u16string &relationshipId, F shape);
+    void ReadShapeType(TShapeTypes &types);
+    void ReadShape(const TShapeTypes &types, TCommentLocator &locator, TLegacyInfo &legacyInfo, TSheet &sheet);
+    void ReadHeaderFooterShape(const TShapeTypes &types, TSheet &sheet);
+    void ReadClientData(TObjectProperties &object, std::u16string &anchorText, int &anchorType, bool &anchorTypeSet,
+                        int &row, int &col);
+    void ReadFill(TObjectProperties &object, const TDrawingColor *baseColor);
+    template <class F> void ReadStroke(TObjectProperties &object, F makeLine);
+    TRichString ReadTextBox(TObjectProperties &object);
+    void ReadImageData(TBaseImageProperties &image);
+    void ReadComment(TSheet &sheet, const std::vector<std::u16string> &authors, TCommentLocator &locator, bool strict);
+    // The eight numbers of an Anchor as the object's anchor on the sheet.
+    TClientAnchor AnchorFromNumbers(std::vector<int> numbers, int anchorType, bool comment, const TSheet &sheet);
+    // The bytes of the picture the current part relates by the id; empty when there is none.
+    TBytes RelatedPicture(const std::u16string &relationshipId, std::u16string &contentType, std::u16string &partName);
+    bool ParseColor(const std::u16string &text, TDrawingColor &color) const;
+
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
     TWorkbookGlobals &FGlobals;

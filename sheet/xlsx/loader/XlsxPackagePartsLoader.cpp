@@ -52,16 +52,6 @@ int CustomValueKind(const TOpenXmlReader &reader) {
     return dptOther;
 }
 
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
-}
-
 // The path of a link target as the model keeps it: no "file:///" and every %XX decoded.
 std::u16string LinkPath(std::u16string target) {
     constexpr std::u16string_view FilePrefix = u"file:///";
@@ -71,7 +61,7 @@ std::u16string LinkPath(std::u16string target) {
     path.reserve(target.size());
     for (std::size_t i = 0; i < target.size(); ++i) {
         if (target[i] == u'%' && i + 2 < target.size()) {
-            const int high = HexDigit(target[i + 1]), low = HexDigit(target[i + 2]);
+            const int high = HexDigitValue(target[i + 1]), low = HexDigitValue(target[i + 2]);
             if (high >= 0 && low >= 0) {
                 path.push_back(static_cast<char16_t>(high * 16 + low));
                 i += 2;

@@ -22,6 +22,11 @@ public:
     // A node whose target was missing when read: nothing to write.
     bool IsEmpty() const { return Relationship.Target.empty() && ContentType.empty() && Bytes.empty(); }
     std::unique_ptr<TPartsAndRelationships> Clone() const;
+    // A new node with the same bytes, content type and relationship that takes the children over;
+    // this node is left without children.
+    std::unique_ptr<TPartsAndRelationships> TakeOver();
+    // "Index out of bounds" outside 0..count-1.
+    const TPartsAndRelationships &ChildAt(int index) const;
 };
 
 } // namespace sheet

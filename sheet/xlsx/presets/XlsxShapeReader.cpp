@@ -49,22 +49,6 @@ const TOperator Operators[] = {
     {u"tan", 2, Make2<TShapeTan>},
 };
 
-// Switches the reader to DrawingML as its default namespace for the life of the object.
-class TDefaultNamespaceScope {
-public:
-    TDefaultNamespaceScope(TOpenXmlReader &reader, std::u16string uri)
-        : FReader(reader), FSaved(reader.DefaultNamespace()) {
-        reader.SetDefaultNamespace(std::move(uri));
-    }
-    ~TDefaultNamespaceScope() { FReader.SetDefaultNamespace(FSaved); }
-    TDefaultNamespaceScope(const TDefaultNamespaceScope &) = delete;
-    TDefaultNamespaceScope &operator=(const TDefaultNamespaceScope &) = delete;
-
-private:
-    TOpenXmlReader &FReader;
-    std::u16string FSaved;
-};
-
 } // namespace
 
 IShapeGuide ResolveGuideRef(const std::u16string &word, const TShapeGeom &geom) {

@@ -241,4 +241,32 @@ private:
     std::unique_ptr<TEncryptionData> FEncryptionData;
 };
 
+// Goes back to the part saved last (SavePartState, EnterRelatedPart) when it ends, also on error.
+class TPartStateRestorer {
+public:
+    explicit TPartStateRestorer(TOpenXmlReader &reader) : FReader(reader) {}
+    ~TPartStateRestorer() { FReader.RestorePartState(); }
+    TPartStateRestorer(const TPartStateRestorer &) = delete;
+    TPartStateRestorer &operator=(const TPartStateRestorer &) = delete;
+
+private:
+    TOpenXmlReader &FReader;
+};
+
+// The reader's default namespace set for the life of the object, and restored also on error.
+class TDefaultNamespaceScope {
+public:
+    TDefaultNamespaceScope(TOpenXmlReader &reader, std::u16string uri)
+        : FReader(reader), FSaved(reader.DefaultNamespace()) {
+        reader.SetDefaultNamespace(std::move(uri));
+    }
+    ~TDefaultNamespaceScope() { FReader.SetDefaultNamespace(FSaved); }
+    TDefaultNamespaceScope(const TDefaultNamespaceScope &) = delete;
+    TDefaultNamespaceScope &operator=(const TDefaultNamespaceScope &) = delete;
+
+private:
+    TOpenXmlReader &FReader;
+    std::u16string FSaved;
+};
+
 } // namespace sheet
