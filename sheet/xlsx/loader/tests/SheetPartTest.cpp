@@ -89,8 +89,9 @@ TEST(XlsxSheetPart, HyperlinkTypesFollowTheirTargets) {
         const THyperLink read = SheetOf(file).Hyperlinks.LinkAt(0).GetProperties();
         EXPECT_EQ(read.LinkType, c.Type) << c.Text;
         EXPECT_EQ(Utf16ToUtf8(read.Text), c.Text);
-        if (!c.Target)
+        if (!c.Target) {
             EXPECT_EQ(read.TextMark, u"S!B2");
+        }
     }
     TXlsFile file;
     file.OptionSet |= ErrorActionInvalidHyperlink;
@@ -226,8 +227,9 @@ TEST(XlsxSheetPart, DamagedPackagesNameTheFileAndTheCause) {
         file.WriteCellNumber(1, 1, 0, 42);
         const std::string message = MessageOf([&] { file.ReadWorkbookFile(Utf8ToUtf16(path)); });
         EXPECT_NE(message.find(c.Expected), std::string::npos) << c.Case << ": " << message;
-        if (std::string(c.Case) != "empty")
+        if (std::string(c.Case) != "empty") {
             EXPECT_NE(message.find(path), std::string::npos) << c.Case << ": " << message;
+        }
         // The workbook open before stays.
         EXPECT_EQ(file.ReadCellOnSheet(1, 1, 1).AsNumber(), 42) << c.Case;
     }
