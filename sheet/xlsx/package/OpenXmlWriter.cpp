@@ -1,6 +1,8 @@
 // The OpenXML writer: part bookkeeping, deferred start tags and the typed value writers.
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -310,10 +312,20 @@ void TOpenXmlWriter::WriteElementBool(const std::u16string &name, bool value) {
 }
 
 void TOpenXmlWriter::WriteElementDouble(const std::u16string &name, double value) {
-    if (value == std::trunc(value) && value > -2147483648.0 && value < 2147483647.0)
+    if (value == std::trunc(value) && value > -2147483648.0 && value < 2147483647.0) {
         WriteElementInt(name, static_cast<std::int64_t>(value));
-    else
-        WriteElementTextEx(name, FloatToTextRoundTrip(0, value), false);
+        return;
+    }
+    // Cell values are written by the million: the shortest text that reads back as the value,
+    // when it needs no exponent; the general writer otherwise.
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error == std::errc() && std::find(buffer, end, 'e') == end) {
+        const std::u16string text(buffer, end);
+        WriteElementTextEx(name, text, false);
+        return;
+    }
+    WriteElementTextEx(name, FloatToTextRoundTrip(0, value), false);
 }
 
 void TOpenXmlWriter::WriteBoolElement(const std::u16string &name, bool force, bool value) {

@@ -143,7 +143,7 @@ void TXlsxRecordWriter::WritePageMargins(TSheet &sheet) {
     w.CloseElement();
 }
 
-void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &) {
+void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &counter) {
     const TSetupRecord *setup = sheet.Setup();
     if (!setup)
         return;
@@ -186,6 +186,10 @@ void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &) {
         w.WriteAttrIntIfNotDefault(u"horizontalDpi", setup->XResolution(), 600);
         w.WriteAttrIntIfNotDefault(u"verticalDpi", setup->YResolution(), 600);
         w.WriteAttrIntIfNotDefault(u"copies", setup->Copies(), 1);
+    }
+    if (sheet.GetPrinterDriverSettings().HasData()) {
+        counter = CheckedAdd(counter, 1);
+        w.WriteAttrRelId(u"id", counter);
     }
     w.CloseElement();
 }

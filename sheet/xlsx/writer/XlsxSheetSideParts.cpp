@@ -4,6 +4,7 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
@@ -67,6 +68,15 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
                                             TSheetFileCounters &counters) {
     // The same sequence as the sheet XML: hyperlinks first, then each related part in turn.
     int counter = sheet.Hyperlinks.Count();
+    if (const TPrinterDriverSettings printer = sheet.GetPrinterDriverSettings(); sheet.Setup() && printer.HasData()) {
+        counter = CheckedAdd(counter, 1);
+        const std::vector<std::uint8_t> &bytes = printer.Data();
+        WriteFully(FWriter.CreatePartStream(
+                       u"/xl/printerSettings/printerSettings" + IntToString(index + 1) + u".bin",
+                       u"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"),
+                   bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        FWriter.AddRelationship(partName, FWriter.Namespaces().Uri(TOfficeNamespace::PrinterSettingsRel), counter);
+    }
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict()))
         comments.WriteVmlDrawingPart(false, sheet, counter, partName, counters.VmlDrawings);

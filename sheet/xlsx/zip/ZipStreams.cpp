@@ -15,6 +15,9 @@ namespace sheet {
 namespace {
 
 constexpr std::size_t ChunkSize = 65536;
+// The fastest level: package parts are repetitive markup that it still shrinks about tenfold, and
+// the default level costs three times as long on the sheets of a large workbook.
+constexpr int CompressionLevel = 1;
 
 std::int64_t NewOffset(std::int64_t offset, int origin, std::int64_t current, std::int64_t size) {
     return origin == 0 ? offset : (origin == 1 ? current + offset : size + offset);
@@ -103,7 +106,7 @@ struct TXCompressStream::TZState {
 
 TXCompressStream::TXCompressStream(TStream &archive)
     : FZ(std::make_unique<TZState>()), FArchive(archive), FStart(archive.Position()) {
-    if (deflateInit2(&FZ->Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&FZ->Z, CompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw Exception(ZipMessages::CompressionError);
 }
 
