@@ -316,14 +316,22 @@ void TOpenXmlWriter::WriteElementDouble(const std::u16string &name, double value
         WriteElementInt(name, static_cast<std::int64_t>(value));
         return;
     }
-    // Cell values are written by the million: the shortest text that reads back as the value,
-    // when it needs no exponent; the general writer otherwise.
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error == std::errc() && std::find(buffer, end, 'e') == end) {
-        const std::u16string text(buffer, end);
-        WriteElementTextEx(name, text, false);
-        return;
+    // Cell values are written by the million: the round-trip text (15 significant digits when they
+    // read back as the value, else 17) made without the general formatter in the range where that
+    // writes no exponent.
+    if (const double size = std::fabs(value); size > 0.001 && size < 1e14) {
+        char buffer[40];
+        for (const int digits : {15, 17}) {
+            const auto [end, error] =
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+            if (error != std::errc() || std::find(buffer, end, 'e') != end)
+                break;
+            double back = 0;
+            if (digits == 15 && (std::from_chars(buffer, end, back).ec != std::errc() || back != value))
+                continue;
+            WriteElementTextEx(name, std::u16string(buffer, end), false);
+            return;
+        }
     }
     WriteElementTextEx(name, FloatToTextRoundTrip(0, value), false);
 }

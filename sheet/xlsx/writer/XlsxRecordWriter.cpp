@@ -12,24 +12,24 @@
 #include "sheet/xls/cells/NameRecord.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/records/SupBookRecord.h"
+#include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/styles/ThemeRecord.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/writer/ConditionalFormatWriter.h"
-#include "sheet/xlsx/writer/XlsxPhonetic.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
-#include "sheet/xls/shapes/FontListFonts.h"
+#include "sheet/xlsx/writer/ConditionalFormatWriter.h"
+#include "sheet/xlsx/writer/XlsxPhonetic.h"
 
 namespace sheet {
 
 namespace {
 
-const char16_t *const BuiltInNames[] = {
-    u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",     u"_xlnm.Auto_Close",     u"_xlnm.Extract",
-    u"_xlnm.Database",         u"_xlnm.Criteria",      u"_xlnm.Print_Area",     u"_xlnm.Print_Titles",
-    u"_xlnm.Recorder",         u"_xlnm.Data_Form",     u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
-    u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
+const char16_t *const BuiltInNames[] = {u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",      u"_xlnm.Auto_Close",
+                                        u"_xlnm.Extract",          u"_xlnm.Database",       u"_xlnm.Criteria",
+                                        u"_xlnm.Print_Area",       u"_xlnm.Print_Titles",   u"_xlnm.Recorder",
+                                        u"_xlnm.Data_Form",        u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
+                                        u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
 
 std::u16string WorkbookContentType(bool macroEnabled, bool isTemplate) {
     if (macroEnabled)
@@ -47,14 +47,15 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
                                      TExcelFile &file, TGuidSource guids)
-    : FWriter(writer), FWorkbook(workbook), FFile(file),
-      FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)), FGuids(std::move(guids)),
-      FIndexedColorsAsRgb(indexedColorsAsRgb),
+    : FWriter(writer), FWorkbook(workbook), FFile(file), FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)),
+      FGuids(std::move(guids)), FIndexedColorsAsRgb(indexedColorsAsRgb),
       FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
 
 TXlsxRecordWriter::~TXlsxRecordWriter() = default;
 
-TWorkbookGlobals &TXlsxRecordWriter::Globals() const { return FWorkbook.Globals(); }
+TWorkbookGlobals &TXlsxRecordWriter::Globals() const {
+    return FWorkbook.Globals();
+}
 
 TWorkbookRelationshipCounts TXlsxRecordWriter::RelationshipCounts(const TWorkbook &workbook) {
     TWorkbookRelationshipCounts counts;
@@ -366,8 +367,8 @@ void TXlsxRecordWriter::WriteThemePart() {
         fresh = NewWorkbookThemeRecord();
         theme = fresh.get();
     }
-    const TThemeKeptXml kept{theme->ColorSchemeElements.get(), theme->MajorFontElements.get(),
-                             theme->MinorFontElements.get(), theme->FontSchemeElements.get(),
+    const TThemeKeptXml kept{theme->ColorSchemeElements.get(),   theme->MajorFontElements.get(),
+                             theme->MinorFontElements.get(),     theme->FontSchemeElements.get(),
                              theme->ThemeElementsElements.get(), theme->ThemeElements.get()};
     FDrawing->WriteThemePart(false, *theme->Theme, kept, Globals().SheetCount());
 }

@@ -15,7 +15,9 @@ namespace sheet {
 
 namespace {
 
-std::u16string RangeText(const TXlsCellRange &r) { return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right); }
+std::u16string RangeText(const TXlsCellRange &r) {
+    return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right);
+}
 
 } // namespace
 
@@ -105,7 +107,8 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
             std::u16string target = properties.Text;
             if (properties.LinkType == hlLocalFile && !StrStartsWith(target, u"file:"))
                 target = u"file:///" + target;
-            w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter), w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
+            w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter),
+                                         w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
             w.WriteAttrRelId(u"id", counter);
         }
         w.WriteAttrText(u"location", properties.TextMark);

@@ -71,10 +71,10 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
     if (const TPrinterDriverSettings printer = sheet.GetPrinterDriverSettings(); sheet.Setup() && printer.HasData()) {
         counter = CheckedAdd(counter, 1);
         const std::vector<std::uint8_t> &bytes = printer.Data();
-        WriteFully(FWriter.CreatePartStream(
-                       u"/xl/printerSettings/printerSettings" + IntToString(index + 1) + u".bin",
-                       u"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"),
-                   bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        WriteFully(
+            FWriter.CreatePartStream(u"/xl/printerSettings/printerSettings" + IntToString(index + 1) + u".bin",
+                                     u"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"),
+            bytes.data(), static_cast<std::int64_t>(bytes.size()));
         FWriter.AddRelationship(partName, FWriter.Namespaces().Uri(TOfficeNamespace::PrinterSettingsRel), counter);
     }
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);

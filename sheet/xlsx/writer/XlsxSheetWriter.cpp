@@ -22,8 +22,12 @@ namespace {
 
 constexpr int MaxXlsxColumn = 16384;
 
-std::u16string CellRef(int row, int col) { return XlsxCellRef(row, col); }
-std::u16string RangeRef(int top, int left, int bottom, int right) { return XlsxRangeRef(top, left, bottom, right); }
+std::u16string CellRef(int row, int col) {
+    return XlsxCellRef(row, col);
+}
+std::u16string RangeRef(int top, int left, int bottom, int right) {
+    return XlsxRangeRef(top, left, bottom, right);
+}
 
 std::u16string PaneName(int pane) {
     switch (pane) {
@@ -163,8 +167,8 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
     w.OpenElementEx(u"sheetViews", true);
     w.OpenElementEx(u"sheetView", true);
     const TWorkbookProtection &protection = Globals().Protection();
-    w.WriteAttrBoolIfNotDefault(u"windowProtection",
-                                protection.WindowProtect && protection.WindowProtect->IsSet(), false);
+    w.WriteAttrBoolIfNotDefault(u"windowProtection", protection.WindowProtect && protection.WindowProtect->IsSet(),
+                                false);
     const int options = window ? window->OptionFlags() : 0x00B6;
     w.WriteAttrBoolIfNotDefault(u"showFormulas", (options & TWindow2Record::ShowFormulasBit) != 0, false);
     w.WriteAttrBoolIfNotDefault(u"showGridLines", (options & TWindow2Record::ShowGridLinesBit) != 0, true);

@@ -176,10 +176,12 @@ void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
         const TXFRecord &xf = *list.ItemAt(i);
         w.OpenElementEx(u"xf", false);
         const TLinkedStyle &l = xf.LinkedStyle;
-        const std::pair<const char16_t *, bool> applies[] = {
-            {u"applyNumberFormat", l.NumberFormat}, {u"applyFont", l.Font},   {u"applyFill", l.Fill},
-            {u"applyBorder", l.Border},             {u"applyAlignment", l.Alignment},
-            {u"applyProtection", l.Protection}};
+        const std::pair<const char16_t *, bool> applies[] = {{u"applyNumberFormat", l.NumberFormat},
+                                                             {u"applyFont", l.Font},
+                                                             {u"applyFill", l.Fill},
+                                                             {u"applyBorder", l.Border},
+                                                             {u"applyAlignment", l.Alignment},
+                                                             {u"applyProtection", l.Protection}};
         for (const auto &[name, flag] : applies) {
             if (styleFormats && !flag)
                 w.WriteAttrBool(name, false);

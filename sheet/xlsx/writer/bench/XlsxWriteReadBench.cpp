@@ -137,11 +137,12 @@ int main(int argc, char **argv) {
         const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl.xlsx"));
         const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter.xlsx"));
         const TMeasure pyRead = Peer("openpyxl-read", ours);
-        std::printf("run %d: ours write %.2f s (fill %.2f s) %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
-                    "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",
-                    run, write.Seconds, write.Part, write.PeakKb / 1024, read.Ok ? "" : "(failed)", read.Seconds,
-                    read.PeakKb / 1024, pyWrite.Seconds, pyWrite.PeakKb / 1024, pyRead.Seconds, pyRead.PeakKb / 1024,
-                    xwWrite.Seconds, xwWrite.PeakKb / 1024);
+        std::printf(
+            "run %d: ours write %.2f s (fill %.2f s) %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
+            "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",
+            run, write.Seconds, write.Part, write.PeakKb / 1024, read.Ok ? "" : "(failed)", read.Seconds,
+            read.PeakKb / 1024, pyWrite.Seconds, pyWrite.PeakKb / 1024, pyRead.Seconds, pyRead.PeakKb / 1024,
+            xwWrite.Seconds, xwWrite.PeakKb / 1024);
         if (!write.Ok || !pyWrite.Ok || !xwWrite.Ok) {
             std::fprintf(stderr, "a writer failed\n");
             return 1;
