@@ -20,7 +20,6 @@ class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
 class TXlsxDrawingWriter;
-struct TAlignmentForce;
 
 // The part counters that number side parts over the whole package (the first table of the
 // package is table 1 whichever sheet holds it); pivot, query and single-cell tables count in the
@@ -94,7 +93,6 @@ private:
     void WriteColumns(TSheet &sheet);
     void WriteSheetData(TSheet &sheet, int index);
     void WriteSheetProtection(TSheet &sheet);
-    void WriteProtectedRanges(TSheet &sheet);
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
     void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
@@ -107,10 +105,8 @@ private:
     void WritePageSetup(TSheet &sheet, int &counter);
     void WriteHeaderFooter(TSheet &sheet);
     void WritePageBreaks(TSheet &sheet, bool rows);
-    void WriteBackgroundPicture(TSheet &sheet, int kind, int &counter);
     void WriteSheetExtensions(TSheet &sheet, int index);
-    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int counter,
-                             TSheetFileCounters &counters);
+    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
 
     TOpenXmlWriter &FWriter;
     TWorkbook &FWorkbook;

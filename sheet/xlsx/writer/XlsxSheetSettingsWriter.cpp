@@ -65,8 +65,6 @@ void TXlsxRecordWriter::WriteSheetProtection(TSheet &sheet) {
     w.CloseElement();
 }
 
-void TXlsxRecordWriter::WriteProtectedRanges(TSheet &) {}
-
 void TXlsxRecordWriter::WriteAutoFilter(TSheet &sheet, int index) {
     if (!sheet.HasAutoFilter())
         return;
@@ -256,7 +254,5 @@ void TXlsxRecordWriter::WriteLegacyDrawing(TSheet &sheet, int &counter) {
         w.CloseElement();
     }
 }
-
-void TXlsxRecordWriter::WriteBackgroundPicture(TSheet &, int, int &) {}
 
 } // namespace sheet

@@ -64,7 +64,7 @@ void TXlsxRecordWriter::WriteSheetExtensions(TSheet &sheet, int index) {
     w.CloseElement();
 }
 
-void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int,
+void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName,
                                             TSheetFileCounters &counters) {
     // The same sequence as the sheet XML: hyperlinks first, then each related part in turn.
     int counter = sheet.Hyperlinks.Count();

@@ -75,7 +75,7 @@ void TXlsxRecordWriter::WriteSheetPart(int index, TSheetFileCounters &counters) 
     int counter = 0;
     WriteWorksheetElements(sheet, index, kind, counter);
     w.WriteEndRoot();
-    WriteSheetSideParts(sheet, index, part.PartName, counter, counters);
+    WriteSheetSideParts(sheet, index, part.PartName, counters);
 }
 
 void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kind, int &counter) {
@@ -92,7 +92,6 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     }
     WriteSheetProtection(sheet);
     if (cells) {
-        WriteProtectedRanges(sheet);
         WriteAutoFilter(sheet, index);
         WriteMergedCells(sheet);
         WriteConditionalFormatsAndValidations(sheet, index, false);
@@ -107,7 +106,6 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WritePageBreaks(sheet, false);
     }
     WriteLegacyDrawing(sheet, counter);
-    WriteBackgroundPicture(sheet, kind, counter);
     WriteSheetExtensions(sheet, index);
 }
 
