@@ -128,14 +128,14 @@ void Report(const char *what, const std::vector<double> &ratios) {
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TTempFolder folder;
-    const std::string ours = folder.File("ours.xlsx");
     std::vector<double> vsOpenpyxlWrite, vsXlsxWriter, vsOpenpyxlRead, memoryWrite, memoryRead;
     bool readCarried = true;
     for (int run = 1; run <= runs; ++run) {
+        const std::string ours = folder.File("ours" + std::to_string(run) + ".xlsx");
         const TMeasure write = InChild([&] { WriteOurs(ours); });
         const TMeasure read = InChild([&] { ReadOurs(ours); });
-        const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl.xlsx"));
-        const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter.xlsx"));
+        const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl" + std::to_string(run) + ".xlsx"));
+        const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter" + std::to_string(run) + ".xlsx"));
         const TMeasure pyRead = Peer("openpyxl-read", ours);
         std::printf(
             "run %d: ours write %.2f s (fill %.2f s) %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
