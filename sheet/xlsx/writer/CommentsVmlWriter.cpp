@@ -135,6 +135,22 @@ std::u16string TXlsxCommentsWriter::VmlColorName(std::uint32_t rgb) {
 }
 
 std::u16string TXlsxCommentsWriter::ColorText(const TDrawingColor &color) const {
+    // The system colours by their VML names, in the order of the drawing model's numbers 1..30.
+    static constexpr std::u16string_view SystemNames[] = {
+        u"threeDDarkShadow", u"threeDLightShadow", u"activeBorder", u"activeCaption", u"appWorkspace",
+        u"background", u"buttonFace", u"buttonHighlight", u"buttonShadow", u"buttonText", u"captionText",
+        u"gradientActiveCaption", u"gradientInactiveCaption", u"grayText", u"highlight", u"highlightText",
+        u"hotLight", u"inactiveBorder", u"inactiveCaption", u"inactiveCaptionText", u"infoBackground", u"infoText",
+        u"menu", u"menuBar", u"menuHighlight", u"menuText", u"scrollbar", u"window", u"windowFrame",
+        u"windowText"};
+    if (color.Kind == dcSystem) {
+        if (color.System < 1 || color.System > static_cast<int>(std::size(SystemNames)))
+            return u"";
+        std::u16string text(SystemNames[color.System - 1]);
+        if (const int index = TDrawingColor::SystemToBiffIndex(color.System); index > 0)
+            text += u" [" + IntToString(index) + u"]";
+        return text;
+    }
     const TDrawingColor resolved = color.Kind == dcTheme ? FFile.ThemeSchemeColor(color.Theme) : color;
     return VmlColorName(DrawingColorRgb(resolved));
 }

@@ -177,8 +177,7 @@ void TXlsxPackagePartsWriter::WriteExternalLink(TSupBookRecord &book, int index,
     w.AddRelationship(WorkbookPart, ns.Uri(TOfficeNamespace::ExternalLinkRel), sheetCount + 4 + index);
     w.WriteStartRoot(u"externalLink", false);
     const TExternNameRecordList &names = book.ExternNames;
-    if (book.HasLink()) {
-        const std::u16string link = book.LinkTarget();
+    if (const std::u16string link = book.LinkTarget(); !link.empty()) {
         if (names.Count() > 0) {
             const bool dde = !(names[0]->Options() & NameOleLink);
             if (dde) {
@@ -197,7 +196,7 @@ void TXlsxPackagePartsWriter::WriteExternalLink(TSupBookRecord &book, int index,
             } else {
                 w.OpenElementEx(u"oleLink", false);
                 w.AddRelationshipFromCurrent(AfterSeparator(link), 1, u"rId1", ns.Uri(TOfficeNamespace::OleObjectRel));
-                w.WriteAttrTextNs(u"id", ns.RelationshipsNamespace(), u"rId1");
+                w.WriteAttrQualified(u"r", ns.RelationshipsNamespace(), u"rId1", u"id");
                 w.WriteAttrText(u"progId", BeforeSeparator(link));
                 w.OpenElementEx(u"oleItems", false);
                 for (int i = 0; i < names.Count(); ++i) {
@@ -221,7 +220,7 @@ void TXlsxPackagePartsWriter::WriteExternalLink(TSupBookRecord &book, int index,
         else
             w.AddRelationshipFromCurrent(ExternalBookTarget(path), 1, u"rId1",
                                          ns.Uri(TOfficeNamespace::ExternalLinkPathRel));
-        w.WriteAttrTextNs(u"id", ns.RelationshipsNamespace(), u"rId1");
+        w.WriteAttrQualified(u"r", ns.RelationshipsNamespace(), u"rId1", u"id");
         if (!book.IsAddIn()) {
             const TLocalSheets none;
             w.OpenElementEx(u"sheetNames", true);

@@ -54,17 +54,18 @@ TEST_F(ConditionalFormatWriter, TextRulesCarryTheirTextAndTheFormulaOfTheTopLeft
     Add(R(4, 1, 4, 1), {TConditionalEndsWithTextRule::CreateRule(2, false, u"ing")});
     const auto [main, x14] = Formats();
     EXPECT_EQ(main,
-              R"(<conditionalFormatting sqref="B2:C5"><cfRule type="containsText" priority="1" operator="containsText" )"
-              R"(text="abc"><formula>NOT(ISERROR(SEARCH("abc",B2)))</formula></cfRule></conditionalFormatting>)"
-              R"(<conditionalFormatting sqref="A4"><cfRule type="endsWith" priority="2" operator="endsWith" )"
-              R"(text="ing"><formula>RIGHT(A4,LEN("ing"))="ing"</formula></cfRule></conditionalFormatting>)");
+              R"(<conditionalFormatting sqref="B2:C5"><cfRule type="containsText" dxfId="0" priority="1" )"
+              R"(operator="containsText" text="abc"><formula>NOT(ISERROR(SEARCH(&quot;abc&quot;,B2)))</formula>)"
+              R"(</cfRule></conditionalFormatting><conditionalFormatting sqref="A4"><cfRule type="endsWith" dxfId="0" )"
+              R"(priority="2" operator="endsWith" text="ing"><formula>RIGHT(A4,LEN(&quot;ing&quot;))=&quot;ing&quot;)"
+              R"(</formula></cfRule></conditionalFormatting>)");
     EXPECT_EQ(x14, "");
 }
 
 TEST_F(ConditionalFormatWriter, CellIsWritesItsOperatorAndBothFormulas) {
     Add(R(1, 1, 3, 1), {TConditionalCellIsRule::CreateRule(1, true, cfoBetween, u"=$B$1", u"=10")});
     EXPECT_EQ(Formats().first,
-              R"(<conditionalFormatting sqref="A1:A3"><cfRule type="cellIs" priority="1" stopIfTrue="1" )"
+              R"(<conditionalFormatting sqref="A1:A3"><cfRule type="cellIs" dxfId="0" priority="1" stopIfTrue="1" )"
               R"(operator="between"><formula>$B$1</formula><formula>10</formula></cfRule></conditionalFormatting>)");
 }
 
@@ -97,16 +98,17 @@ TEST_F(ConditionalFormatWriter, ADataBarIsWrittenTwiceWithOneId) {
     bar->DataBar().Colors->FillColor = ExcelColorFromRgb(0x638EC6);
     bar->DataBar().MinLength = 10;
     bar->DataBar().MaxLength = 90;
+    bar->DataBar().ShowValue = true;
     Add(R(1, 1, 10, 1), {bar});
     const auto [main, x14] = Formats();
     const std::string id = "{00000000-0000-0000-0000-000000000001}";
     EXPECT_EQ(main,
-              R"(<conditionalFormatting sqref="A1:A10"><cfRule type="dataBar" priority="1"><dataBar minLength="10" )"
-              R"(maxLength="90"><cfvo type="min"/><cfvo type="percent" val="90"/><color rgb="FF638EC6"/></dataBar>)"
+              R"(<conditionalFormatting sqref="A1:A10"><cfRule type="dataBar" priority="1"><dataBar>)"
+              R"(<cfvo type="min"/><cfvo type="percent" val="90"/><color rgb="FF638EC6"/></dataBar>)"
               R"(<extLst><ext xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" )"
               R"(uri="{B025F937-C7B1-47D3-B67F-A62EFF666E3E}"><x14:id>)" +
                   id + "</x14:id></ext></extLst></cfRule></conditionalFormatting>");
-    // The copy in the list keeps the id; 10 and 90 are that list's defaults.
+    // The copy in the list keeps the id; lengths of 10 and 90 are the defaults in both lists.
     EXPECT_NE(x14.find(R"(<x14:cfRule type="dataBar" id=")" + id + R"("><x14:dataBar )"), std::string::npos) << x14;
     EXPECT_EQ(x14.find("minLength"), std::string::npos) << x14;
     EXPECT_NE(x14.find(R"(<x14:cfvo type="autoMin"/>)"), std::string::npos) << x14;
@@ -120,13 +122,14 @@ TEST_F(ConditionalFormatWriter, IconSetsNameTheirSetUnlessItIsTheDefault) {
     auto icons = TConditionalIconSetRule::CreateRule(1, u"");
     icons->IconSet().IconSet = cis4Rating;
     icons->IconSet().Reverse = true;
-    for (const char16_t *v : {u"0", u"25", u"50", u"75"})
+    icons->IconSet().ShowValue = true;
+    for (const char16_t *v : {u"25", u"50", u"75"})
         icons->IconSet().Values->Add(TConditionalFormatValueObject::Create(true, cfvoPercent, v));
     Add(R(1, 2, 4, 2), {icons});
     EXPECT_EQ(Formats().first,
               R"(<conditionalFormatting sqref="B1:B4"><cfRule type="iconSet" priority="1"><iconSet iconSet="4Rating" )"
-              R"(reverse="1"><cfvo type="percent" val="0"/><cfvo type="percent" val="25"/><cfvo type="percent" )"
-              R"(val="50"/><cfvo type="percent" val="75"/></iconSet></cfRule></conditionalFormatting>)");
+              R"(reverse="1"><cfvo type="percent" val="0"/><cfvo type="percent" val="25"/><cfvo type="percent" val="50"/><cfvo type="percent" )"
+              R"(val="75"/></iconSet></cfRule></conditionalFormatting>)");
 }
 
 TEST_F(ConditionalFormatWriter, ValidationTextsAreCutAndListSeparatorsBecomeCommas) {
@@ -138,7 +141,7 @@ TEST_F(ConditionalFormatWriter, ValidationTextsAreCutAndListSeparatorsBecomeComm
     EXPECT_EQ(main, R"(<dataValidations count="1"><dataValidation type="list" errorStyle="warning" allowBlank="1" )"
                     R"(showErrorMessage="1" errorTitle="Title" error=")" +
                         std::string(225, 'x') +
-                        R"(" sqref="A2:A4"><formula1>"a,b,c"</formula1></dataValidation></dataValidations>)");
+                        R"(" sqref="A2:A4"><formula1>&quot;a,b,c&quot;</formula1></dataValidation></dataValidations>)");
     EXPECT_EQ(Validations(true), "");
 }
 

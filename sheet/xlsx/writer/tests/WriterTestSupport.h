@@ -22,6 +22,8 @@ using namespace sheet;
 
 // Empty elements as "<x/>", whatever space the writer puts before the slash.
 inline std::string Tidy(std::string xml) {
+    if (xml.rfind("\xEF\xBB\xBF", 0) == 0)
+        xml.erase(0, 3);
     for (std::size_t at = xml.find(" />"); at != std::string::npos; at = xml.find(" />", at))
         xml.erase(at, 1);
     return xml;
