@@ -6,6 +6,8 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/ChartPartWriter.h"
+#include "sheet/xls/shapes/NoteList.h"
+#include "sheet/xlsx/writer/CommentsVmlWriter.h"
 
 using namespace sheet;
 using namespace writertest;
@@ -139,4 +141,29 @@ TEST(ChartPlotArea, AxisGroupsAreReusedAndIdsNeverRepeat) {
     EXPECT_EQ(definition, 2);
     EXPECT_THROW(plot.SeriesByIndex(2, definition), EZoduVerCoreException);
     EXPECT_THROW(plot.AddChartDefinition(cfSurface, 0), std::runtime_error);
+}
+
+TEST_F(ChartPartWriter, ChartAndNotePartsAreWellFormedForXmllint) {
+    if (access("/usr/bin/xmllint", X_OK) != 0)
+        GTEST_SKIP() << "xmllint is not installed";
+    Cell(1, 2, TCellValue::FromNumber(1));
+    Bars();
+    Book.WriteCommentAtCell(2, 3, nullptr, u"Al", u"a <note> & more");
+    TPackage package(Package([&](TOpenXmlWriter &w) {
+        TXlsxDrawingWriter drawing(w, 0);
+        w.CreateXmlPart(u"/xl/charts/chart1.xml", u"application/vnd.openxmlformats-officedocument.drawingml.chart+xml");
+        TXlsxChartPartWriter(Book, {}).WriteChartSpace(drawing, Space, 1);
+        TXlsxCommentsWriter comments(w, Book, drawing, false, 100);
+        int counter = 0, vml = 1;
+        comments.WriteCommentsPart(Sheet(), 1, *Sheet().Notes().BuildAuthorList(), counter, u"/xl/worksheets/sheet1.xml");
+        comments.WriteVmlDrawingPart(Sheet(), 1, counter, u"/xl/worksheets/sheet1.xml", vml);
+    }));
+    TTempFolder folder;
+    for (const auto &[part, file] : std::vector<std::pair<std::u16string, std::string>>{
+             {u"/xl/charts/chart1.xml", "chart.xml"},
+             {u"/xl/comments1.xml", "comments.xml"},
+             {u"/xl/drawings/vmlDrawing1.vml", "drawing.vml"}}) {
+        folder.Write(file, package.Text(part));
+        EXPECT_EQ(RunProgram({"/usr/bin/xmllint", "--noout", folder.File(file)}), 0) << file;
+    }
 }
