@@ -439,6 +439,9 @@ public:
     void SetModifiedDateSet(bool set);
     // Forgets every property, also those of the kept compound file.
     void ClearDocumentProperties();
+    // The properties a package save writes: the core and extended ones made from the kept
+    // compound file when missing.
+    const TFileProps &PropertiesForSave();
 
     // --- Formulas.
     void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) override;

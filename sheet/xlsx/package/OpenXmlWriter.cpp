@@ -589,11 +589,15 @@ void TOpenXmlWriter::WriteAttrRange(const std::u16string &name, const TXlsCellRa
 
 void TOpenXmlWriter::WriteAttrRangeList(const std::u16string &name, const std::vector<TXlsCellRange> &ranges,
                                         bool oneBased) {
+    WriteAttrText(name, RangeListText(ranges, oneBased));
+}
+
+std::u16string RangeListText(const std::vector<TXlsCellRange> &ranges, bool oneBased) {
     std::u16string text;
     for (const TXlsCellRange &range : ranges)
         if (!range.IsNull())
             text += (text.empty() ? u"" : u" ") + RangeText(range, oneBased);
-    WriteAttrText(name, text);
+    return text;
 }
 
 void TOpenXmlWriter::WriteAttrRelId(const std::u16string &name, int number) {

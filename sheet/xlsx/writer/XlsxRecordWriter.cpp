@@ -14,10 +14,13 @@
 #include "sheet/xls/records/SupBookRecord.h"
 #include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/styles/ThemeRecord.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/xlsx/writer/ChartPartWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
 #include "sheet/xlsx/writer/XlsxPhonetic.h"
 
@@ -46,9 +49,9 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
-                                     TExcelFile &file, TGuidSource guids)
+                                     TXlsFile &file, TGuidSource guids, TUtcClock clock)
     : FWriter(writer), FWorkbook(workbook), FFile(file), FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)),
-      FGuids(std::move(guids)), FIndexedColorsAsRgb(indexedColorsAsRgb),
+      FGuids(std::move(guids)), FClock(std::move(clock)), FIndexedColorsAsRgb(indexedColorsAsRgb),
       FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
 
 TXlsxRecordWriter::~TXlsxRecordWriter() = default;
@@ -72,6 +75,19 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
     WriteThemePart();
     WriteStylesPart();
     WriteSheetParts();
+    WritePackageParts();
+}
+
+void TXlsxRecordWriter::WritePackageParts() {
+    TXlsxPackagePartsWriter parts(FWriter, FFile, FClock);
+    parts.WriteMediaParts();
+    TXlsxChartPartWriter charts(FFile, {});
+    parts.WriteChartParts(*FDrawing, charts);
+    parts.WriteExternalLinkParts(Globals().SheetCount());
+    const TFileProps &props = FFile.PropertiesForSave();
+    parts.WriteCorePropertiesPart(props);
+    parts.WriteExtendedPropertiesPart(props);
+    parts.WriteCustomPropertiesPart(props);
 }
 
 // --- Workbook part.
@@ -89,6 +105,7 @@ void TXlsxRecordWriter::WriteWorkbookPart(bool isMacroEnabled, bool isTemplate) 
     WriteWorkbookProtection();
     WriteBookViews();
     WriteSheetEntries();
+    WriteExternalReferences();
     WriteDefinedNames();
     WriteCalcProperties();
     w.WriteEndRoot();
@@ -218,6 +235,25 @@ void TXlsxRecordWriter::WriteSheetEntries() {
         w.CloseElement();
     }
     w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteExternalReferences() {
+    TOpenXmlWriter &w = FWriter;
+    TReferences &references = Globals().References;
+    const int count = references.SupBooks().Count();
+    bool open = false;
+    for (int i = 0; i < count; ++i) {
+        if (!TXlsxPackagePartsWriter::IsWrittenExternalLink(references.SupBook(i)))
+            continue;
+        if (!open)
+            w.OpenElement(u"externalReferences");
+        open = true;
+        w.OpenElement(u"externalReference");
+        w.WriteAttrRelId(u"id", FIds->ExternalLink(i));
+        w.CloseElement();
+    }
+    if (open)
+        w.CloseElement();
 }
 
 void TXlsxRecordWriter::WriteDefinedNames() {

@@ -14,7 +14,7 @@
 namespace sheet {
 
 class TDXFRecord;
-class TExcelFile;
+class TXlsFile;
 class TSheet;
 class TWorkbook;
 class TWorkbookGlobals;
@@ -32,9 +32,10 @@ struct TSheetFileCounters {
 
 class TXlsxRecordWriter {
 public:
-    // guids gives the identifiers of data bars and rules (tests pass fixed ones).
-    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TExcelFile &file,
-                      TGuidSource guids = SystemGuidSource());
+    // guids gives the identifiers of data bars and rules, clock the save time of document
+    // properties without stored dates (tests pass fixed ones).
+    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TXlsFile &file,
+                      TGuidSource guids = SystemGuidSource(), TUtcClock clock = SystemUtcClock());
     ~TXlsxRecordWriter();
     TXlsxRecordWriter(const TXlsxRecordWriter &) = delete;
     TXlsxRecordWriter &operator=(const TXlsxRecordWriter &) = delete;
@@ -54,7 +55,7 @@ public:
 
     TOpenXmlWriter &Writer() { return FWriter; }
     TWorkbook &Workbook() { return FWorkbook; }
-    TExcelFile &File() { return FFile; }
+    TXlsFile &File() { return FFile; }
     bool IndexedColorsAsRgb() const { return FIndexedColorsAsRgb; }
     bool Strict() const { return FWriter.Namespaces().IsStrict(); }
 
@@ -68,6 +69,7 @@ private:
     void WriteWorkbookProtection();
     void WriteBookViews();
     void WriteSheetEntries();
+    void WriteExternalReferences();
     void WriteDefinedNames();
     void WriteCalcProperties();
     void WriteSharedStringsPart();
@@ -107,13 +109,16 @@ private:
     void WritePageBreaks(TSheet &sheet, bool rows);
     void WriteSheetExtensions(TSheet &sheet, int index);
     void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
+    // After the sheets: media, charts, external links and the document properties.
+    void WritePackageParts();
 
     TOpenXmlWriter &FWriter;
     TWorkbook &FWorkbook;
-    TExcelFile &FFile;
+    TXlsFile &FFile;
     std::unique_ptr<TXlsxDrawingWriter> FDrawing;
     std::unique_ptr<TXlsxConditionalFormatWriter> FConditionalFormats;
     TGuidSource FGuids;
+    TUtcClock FClock;
     int FCurrentSheet = 0;
     bool FIndexedColorsAsRgb;
     std::unique_ptr<TWorkbookRelationshipIds> FIds;

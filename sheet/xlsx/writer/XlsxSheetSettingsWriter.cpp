@@ -5,6 +5,7 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -244,12 +245,6 @@ void TXlsxRecordWriter::WriteLegacyDrawing(TSheet &sheet, int &counter) {
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict())) {
         counter = CheckedAdd(counter, 1);
         w.OpenElement(u"legacyDrawing");
-        w.WriteAttrRelId(u"id", counter);
-        w.CloseElement();
-    }
-    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict())) {
-        counter = CheckedAdd(counter, 1);
-        w.OpenElement(u"legacyDrawingHF");
         w.WriteAttrRelId(u"id", counter);
         w.CloseElement();
     }

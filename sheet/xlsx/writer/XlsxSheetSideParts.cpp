@@ -5,6 +5,7 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
@@ -33,7 +34,7 @@ TXlsxConditionalFormatWriter &TXlsxRecordWriter::ConditionalFormats(int sheetInd
 
 void TXlsxRecordWriter::WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14) {
     if (TXlsxConditionalFormatWriter::HasConditionalFormats(sheet, x14))
-        ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, x14);
+        ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, x14, SheetDxfOffset(index));
     if (TXlsxConditionalFormatWriter::HasDataValidations(sheet, x14))
         ConditionalFormats(index).WriteDataValidations(sheet, index + 1, x14);
 }
@@ -57,7 +58,7 @@ void TXlsxRecordWriter::WriteSheetExtensions(TSheet &sheet, int index) {
     };
     if (formats)
         ext(u"{78C0D931-6437-407d-A8EE-F0AAD7539E65}",
-            [&] { ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true); });
+            [&] { ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true, SheetDxfOffset(index)); });
     if (validations)
         ext(u"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}",
             [&] { ConditionalFormats(index).WriteDataValidations(sheet, index + 1, true); });
@@ -79,9 +80,7 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
     }
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict()))
-        comments.WriteVmlDrawingPart(false, sheet, counter, partName, counters.VmlDrawings);
-    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict()))
-        comments.WriteVmlDrawingPart(true, sheet, counter, partName, counters.VmlDrawings);
+        comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
     if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }

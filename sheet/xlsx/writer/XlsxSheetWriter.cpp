@@ -9,6 +9,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/values/SheetKind.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/formats/RleList.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
