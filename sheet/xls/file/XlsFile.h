@@ -377,6 +377,7 @@ public:
     // --- Formulas.
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                           std::u16string &lastSheet) override;
+    int ExternalLinkNumber(int index) override;
 
     // --- Sheets.
     int SheetCountOfModel() override;

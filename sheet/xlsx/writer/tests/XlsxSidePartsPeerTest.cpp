@@ -100,5 +100,25 @@ TEST(XlsxSidePartsPeer, OpenpyxlSeesCommentsValidationsRulesAndPropertiesAndLibr
     EXPECT_EQ(folder.Read("csv/side.csv"), "7,\n70,\n,\n");
 }
 
+TEST(XlsxSidePartsPeer, AFormulaIntoAnotherWorkbookGetsAnExternalLinkPart) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.WriteCellValue(1, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=[Rates.xlsx]Data!C3*4")));
+    const std::string path = folder.File("linked.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys,openpyxl\n"
+                          "wb=openpyxl.load_workbook(sys.argv[1])\n"
+                          "print(wb.worksheets[0]['A1'].value)\n"
+                          "for l in wb._external_links: print(l.file_link.Target)\n",
+                          path},
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output, "=[1]Data!C3*4\nRates.xlsx\n");
+}
+
 } // namespace
 } // namespace sheet
