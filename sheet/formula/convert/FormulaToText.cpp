@@ -101,6 +101,12 @@ private:
         return Cell(r1, c1, r1a, c1a) + colon + Cell(r2, c2, r2a, c2a);
     }
 
+    // Package texts name another book by the number of its external link, where it has one.
+    std::u16string BookText(int externSheet, const std::u16string &file) {
+        const int number = O.FileText ? O.Workbook->ExternalLinkNumber(externSheet) : 0;
+        return number > 0 ? IntToString(number) : file;
+    }
+
     std::u16string SheetPrefix(int externSheet, bool &refError) {
         refError = false;
         if (!O.Workbook)
@@ -115,7 +121,7 @@ private:
         }
         std::u16string sheets = last.empty() || last == first ? first : first + S(ftkRangeSep) + last;
         if (isExternal)
-            sheets = S(ftkOpenBracket) + file + S(ftkCloseBracket) + sheets;
+            sheets = S(ftkOpenBracket) + BookText(externSheet, file) + S(ftkCloseBracket) + sheets;
         return QuoteSheetName(sheets) + S(ftkExternalRef);
     }
 
@@ -130,9 +136,10 @@ private:
         if (!book || index < 0 || index >= book->NamedRangeCount())
             return u" <Name> ";
         std::u16string prefix;
-        if (isExternal)
-            prefix = first.empty() ? S(ftkOpenBracket) + file + S(ftkCloseBracket)
-                                   : QuoteSheetName(S(ftkOpenBracket) + file + S(ftkCloseBracket) + first);
+        if (isExternal) {
+            const std::u16string bracketed = S(ftkOpenBracket) + BookText(x.ExternSheet, file) + S(ftkCloseBracket);
+            prefix = first.empty() ? bracketed : QuoteSheetName(bracketed + first);
+        }
         else if (!first.empty())
             prefix = QuoteSheetName(first);
         return (prefix.empty() ? prefix : prefix + S(ftkExternalRef)) + book->NamedRangeName(index);

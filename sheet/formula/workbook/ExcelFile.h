@@ -399,6 +399,9 @@ public:
     // --- Formulas: external books (index 0-based over the reference table).
     virtual bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                                   std::u16string &lastSheet) = 0;
+    // The number by which an OpenXML package's formulas name the book of reference entry index:
+    // its 1-based place among the package's external links; 0 when it has none.
+    virtual int ExternalLinkNumber(int /*index*/) { return 0; }
 
     // --- Sheets.
     virtual int SheetCountOfModel() = 0;

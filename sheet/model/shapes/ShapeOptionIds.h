@@ -310,4 +310,7 @@ enum TShapeOption : int {
 };
 // clang-format on
 
+// The shape type of a picture frame.
+constexpr int PictureFrameShapeType = 75;
+
 } // namespace sheet

@@ -13,10 +13,12 @@ namespace sheet {
 class TExternalSheetData : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TExternalSheetData"; }
-    // Replaces (and frees) an earlier cell at the position.
+    // Replaces (and frees) an earlier cell at the position (row and column 0-based).
     void AddCell(int row, int col, std::unique_ptr<TCellRecord> cell) { FCells[{row, col}] = std::move(cell); }
     const TCellRecord *CellAt(int row, int col) const;
     int Count() const { return static_cast<int>(FCells.size()); }
+    // By row, then column.
+    const std::map<std::pair<int, int>, std::unique_ptr<TCellRecord>> &Cells() const { return FCells; }
 
 private:
     std::map<std::pair<int, int>, std::unique_ptr<TCellRecord>> FCells;

@@ -377,6 +377,7 @@ public:
     // --- Formulas.
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                           std::u16string &lastSheet) override;
+    int ExternalLinkNumber(int index) override;
 
     // --- Sheets.
     int SheetCountOfModel() override;
@@ -439,6 +440,9 @@ public:
     void SetModifiedDateSet(bool set);
     // Forgets every property, also those of the kept compound file.
     void ClearDocumentProperties();
+    // The properties a package save writes: the core and extended ones made from the kept
+    // compound file when missing.
+    const TFileProps &PropertiesForSave();
 
     // --- Formulas.
     void RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcTrace *trace) override;

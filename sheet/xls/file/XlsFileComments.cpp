@@ -29,17 +29,6 @@ private:
     TXlsFile &FFile;
 };
 
-TRichString NoteText(const TNoteRecord &note) {
-    const TEscherClientTextBoxRecord *box = note.TextBoxRecord();
-    if (!box || !box->Txo())
-        return TRichString();
-    TRichString text = box->Txo()->Text;
-    // The file closes the runs with one at the end of the text, which formats nothing.
-    const int length = static_cast<int>(text.Text.size());
-    std::erase_if(text.Runs, [&](const TRTFRun &r) { return r.FirstChar >= length; });
-    return text;
-}
-
 } // namespace
 
 TNoteRecord &TXlsFile::CommentNoteInRow(int row, int position) {
@@ -65,7 +54,7 @@ int TXlsFile::CommentCountInRow(int row) {
 }
 
 TRichString TXlsFile::CommentInRow(int row, int position) {
-    return NoteText(CommentNoteInRow(row, position));
+    return CommentNoteInRow(row, position).GetRichText();
 }
 
 int TXlsFile::CommentColInRow(int row, int position) {
@@ -77,7 +66,7 @@ TRichString TXlsFile::CommentAtCell(int row, int col) {
     RequireActiveSheet();
     CheckRowCol(row, col);
     const TNoteRecord *note = ActiveModel().Notes().NoteAt(row - 1, col - 1);
-    return note ? NoteText(*note) : TRichString();
+    return note ? note->GetRichText() : TRichString();
 }
 
 void TXlsFile::WriteCommentInRow(int row, int position, const TRichString &text) {
@@ -106,7 +95,7 @@ std::shared_ptr<TCommentProperties> TXlsFile::CommentPropertiesAtCell(int row, i
 void TXlsFile::SetCommentPropertiesInRow(int row, int position, const TCommentProperties &properties) {
     TNoteRecord &note = CommentNoteInRow(row, position);
     const int col = CommentColInRow(row, position);
-    const TRichString text = NoteText(note);
+    const TRichString text = note.GetRichText();
     const std::u16string author = note.Author;
     if (text.Text.empty()) {
         ActiveModel().DeleteComment(row - 1, col - 1);
@@ -131,7 +120,7 @@ void TXlsFile::SetCellComment(int row, int col, TRichString text, std::u16string
         return;
     }
     if (keepText && existing)
-        text = NoteText(*existing);
+        text = existing->GetRichText();
     // A new box for an existing comment keeps who wrote it.
     if (existing && author.empty())
         author = existing->Author;
@@ -199,7 +188,7 @@ void TXlsFile::CopyCommentsFrom(TXlsFile &source, int sourceSheet, const TXlsCel
             if (c < range.Left || c > range.Right)
                 continue;
             TNoteRecord &note = *row.NoteAt(i);
-            copied.push_back({r + rowOffset, c + colOffset, NoteText(note), note.Author,
+            copied.push_back({r + rowOffset, c + colOffset, note.GetRichText(), note.Author,
                               source.PropertiesOfNote(note, r, c)});
         }
     }

@@ -311,6 +311,11 @@ void TXlsFile::EnsureCoreAndExtendedProperties() {
     }
 }
 
+const TFileProps &TXlsFile::PropertiesForSave() {
+    EnsureCoreAndExtendedProperties();
+    return *FFileProps;
+}
+
 void TXlsFile::SetStandardProperty(int id, std::u16string text) {
     RequireActiveSheet();
     EnsureCoreAndExtendedProperties();

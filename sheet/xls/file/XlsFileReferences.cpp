@@ -5,6 +5,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/writer/PackagePartsWriter.h"
 
 namespace sheet {
 
@@ -67,6 +68,20 @@ bool TXlsFile::ExternalBookInfo(int index, bool &isExternal, std::u16string &fil
     if (last != first)
         lastSheet = FWorkbook->Globals().SheetName(last);
     return true;
+}
+
+int TXlsFile::ExternalLinkNumber(int index) {
+    const TReferences &references = FWorkbook->Globals().References;
+    if (index < 0 || index >= references.RefCount() || references.IsLocalRef(index))
+        return 0;
+    const int supBook = references.SupBookOfRef(index);
+    if (supBook < 0 || supBook >= references.SupBooks().Count() ||
+        !TXlsxPackagePartsWriter::IsWrittenExternalLink(*references.SupBooks()[supBook]))
+        return 0;
+    int number = 0;
+    for (int i = 0; i <= supBook; ++i)
+        number += TXlsxPackagePartsWriter::IsWrittenExternalLink(*references.SupBooks()[i]) ? 1 : 0;
+    return number;
 }
 
 bool TXlsFile::ExternalBookRefInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,

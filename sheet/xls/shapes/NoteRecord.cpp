@@ -113,6 +113,17 @@ std::u16string TNoteRecord::GetText() const {
     return box && box->Txo() ? box->Txo()->Text.Text : std::u16string();
 }
 
+TRichString TNoteRecord::GetRichText() const {
+    const TEscherClientTextBoxRecord *box = TextBoxRecord();
+    if (!box || !box->Txo())
+        return TRichString();
+    TRichString text = box->Txo()->Text;
+    // The file closes the runs with one at the end of the text, which formats nothing.
+    const int length = static_cast<int>(text.Text.size());
+    std::erase_if(text.Runs, [&](const TRTFRun &r) { return r.FirstChar >= length; });
+    return text;
+}
+
 void TNoteRecord::SetText(const std::u16string &text) {
     if (TEscherClientTextBoxRecord *box = TextBoxRecord(); box && box->Txo())
         box->Txo()->SetText(TRichString::Create(text));

@@ -46,6 +46,8 @@ public:
     std::u16string SavedAuthor() const;
     TBytes AuthorBytes() const;
     std::u16string GetText() const;
+    // The text with its runs; empty without a text box.
+    TRichString GetRichText() const;
     void SetText(const std::u16string &text);
     TEscherSpContainerRecord *Container() const { return Shape ? ShapeContainerOf(Shape) : nullptr; }
     TEscherClientTextBoxRecord *TextBoxRecord() const;

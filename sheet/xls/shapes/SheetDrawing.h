@@ -10,6 +10,7 @@
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/shapes/ShapeOptionIds.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/xls/drawing/AnchorSheet.h"
 #include "sheet/xls/drawing/EscherReader.h"
@@ -25,7 +26,7 @@ class TObjectProperties;
 struct TObjectFlags;
 
 constexpr int BlankImageType = 4; // a bitmap
-constexpr int PictureFrameShapeType = 75, HostControlShapeType = 201, TextBoxShapeType = 202;
+constexpr int HostControlShapeType = 201, TextBoxShapeType = 202;
 
 // A rectangle in the coordinates of the group around a shape.
 struct TChildRect {

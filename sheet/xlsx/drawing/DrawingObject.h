@@ -25,7 +25,6 @@
 namespace sheet {
 
 constexpr int NoShapeType = 4095;
-constexpr int PictureFrameShapeType = 75;
 constexpr int NoPictureKind = 8;
 
 // Shape record flags.

@@ -1,6 +1,8 @@
 // The OpenXML writer: part bookkeeping, deferred start tags and the typed value writers.
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <exception>
 
@@ -310,10 +312,28 @@ void TOpenXmlWriter::WriteElementBool(const std::u16string &name, bool value) {
 }
 
 void TOpenXmlWriter::WriteElementDouble(const std::u16string &name, double value) {
-    if (value == std::trunc(value) && value > -2147483648.0 && value < 2147483647.0)
+    if (value == std::trunc(value) && value > -2147483648.0 && value < 2147483647.0) {
         WriteElementInt(name, static_cast<std::int64_t>(value));
-    else
-        WriteElementTextEx(name, FloatToTextRoundTrip(0, value), false);
+        return;
+    }
+    // Cell values are written by the million: the round-trip text (15 significant digits when they
+    // read back as the value, else 17) made without the general formatter in the range where that
+    // writes no exponent.
+    if (const double size = std::fabs(value); size > 0.001 && size < 1e14) {
+        char buffer[40];
+        for (const int digits : {15, 17}) {
+            const auto [end, error] =
+                std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits);
+            if (error != std::errc() || std::find(buffer, end, 'e') != end)
+                break;
+            double back = 0;
+            if (digits == 15 && (std::from_chars(buffer, end, back).ec != std::errc() || back != value))
+                continue;
+            WriteElementTextEx(name, std::u16string(buffer, end), false);
+            return;
+        }
+    }
+    WriteElementTextEx(name, FloatToTextRoundTrip(0, value), false);
 }
 
 void TOpenXmlWriter::WriteBoolElement(const std::u16string &name, bool force, bool value) {
@@ -569,11 +589,15 @@ void TOpenXmlWriter::WriteAttrRange(const std::u16string &name, const TXlsCellRa
 
 void TOpenXmlWriter::WriteAttrRangeList(const std::u16string &name, const std::vector<TXlsCellRange> &ranges,
                                         bool oneBased) {
+    WriteAttrText(name, RangeListText(ranges, oneBased));
+}
+
+std::u16string RangeListText(const std::vector<TXlsCellRange> &ranges, bool oneBased) {
     std::u16string text;
     for (const TXlsCellRange &range : ranges)
         if (!range.IsNull())
             text += (text.empty() ? u"" : u" ") + RangeText(range, oneBased);
-    WriteAttrText(name, text);
+    return text;
 }
 
 void TOpenXmlWriter::WriteAttrRelId(const std::u16string &name, int number) {

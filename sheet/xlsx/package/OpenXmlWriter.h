@@ -43,6 +43,9 @@ struct TSheetRelationship {
 
 inline constexpr char16_t MarkupCompatibilityPrefix[] = u"mc";
 
+// "A1:B2 C3" of the ranges, null ones left out.
+std::u16string RangeListText(const std::vector<TXlsCellRange> &ranges, bool oneBased);
+
 class TOpenXmlWriter : public TOpenXmlManager {
 public:
     // Without a stream the writer has no package and only writes XML onto a caller's stream.

@@ -29,7 +29,48 @@ namespace sheet {
 class TExcelFile;
 class TPageSetup;
 
-using TKeptXml = std::unique_ptr<TFutureStorage>;
+// An owned sub-record that copies with its owner (deep copy); null when absent.
+template <class T> class TOwned {
+public:
+    TOwned() = default;
+    TOwned(std::unique_ptr<T> p) : FPtr(std::move(p)) {}
+    TOwned(const TOwned &o) : FPtr(o.FPtr ? std::make_unique<T>(*o.FPtr) : nullptr) {}
+    TOwned(TOwned &&) noexcept = default;
+    TOwned &operator=(const TOwned &o) {
+        if (this != &o)
+            FPtr = o.FPtr ? std::make_unique<T>(*o.FPtr) : nullptr;
+        return *this;
+    }
+    TOwned &operator=(TOwned &&) noexcept = default;
+    T *get() const { return FPtr.get(); }
+    T *operator->() const { return FPtr.get(); }
+    T &operator*() const { return *FPtr; }
+    explicit operator bool() const { return static_cast<bool>(FPtr); }
+    // A new default record, which replaces the old one.
+    T &Make() {
+        FPtr = std::make_unique<T>();
+        return *FPtr;
+    }
+    void reset() { FPtr.reset(); }
+
+private:
+    std::unique_ptr<T> FPtr;
+};
+
+// Kept children of a record: copied with it.
+struct TKeptXml {
+    std::unique_ptr<TFutureStorage> Storage;
+    TKeptXml() = default;
+    TKeptXml(const TKeptXml &o) : Storage(TFutureStorage::CopyOrNil(o.Storage.get())) {}
+    TKeptXml(TKeptXml &&) noexcept = default;
+    TKeptXml &operator=(const TKeptXml &o) {
+        if (this != &o)
+            Storage = TFutureStorage::CopyOrNil(o.Storage.get());
+        return *this;
+    }
+    TKeptXml &operator=(TKeptXml &&) noexcept = default;
+    const TFutureStorage *get() const { return Storage.get(); }
+};
 
 // Shape properties ("spPr") of a chart element.
 struct TXlsxChartShapeProps {
@@ -39,13 +80,17 @@ struct TXlsxChartShapeProps {
     bool LineVisible = true;
     std::shared_ptr<TEffectStyle> Effects;
 };
-using TXlsxChartShapePropsPtr = std::unique_ptr<TXlsxChartShapeProps>;
+using TXlsxChartShapePropsPtr = TOwned<TXlsxChartShapeProps>;
 
 // A reference to cells: the formula parsed relative to the chart's sheet; empty for none.
 struct TXlsxChartFormulaRecord {
-    std::shared_ptr<TParsedTokenList> Tokens;
+    std::unique_ptr<TParsedTokenList> Tokens;
     TKeptXml Kept; // kept children of the reference element (strRef, numRef, multiLvlStrRef)
-    TXlsxChartFormulaRecord Copy() const;
+    TXlsxChartFormulaRecord() = default;
+    TXlsxChartFormulaRecord(const TXlsxChartFormulaRecord &o);
+    TXlsxChartFormulaRecord(TXlsxChartFormulaRecord &&) noexcept = default;
+    TXlsxChartFormulaRecord &operator=(const TXlsxChartFormulaRecord &o);
+    TXlsxChartFormulaRecord &operator=(TXlsxChartFormulaRecord &&) noexcept = default;
     bool IsEmpty() const { return !Tokens || Tokens->IsEmpty(); }
 };
 
@@ -79,21 +124,18 @@ struct TXlsxChartAxDataSource {
     TXlsxChartFormulaRecord Ref;
     TXlsxChartStrData StrLit;
     TXlsxChartNumData NumLit;
-    TXlsxChartAxDataSource Copy() const;
 };
 // Values: a reference, or a number literal when it holds none.
 struct TXlsxChartNumDataSource {
     TXlsxChartFormulaRecord Ref;
     TXlsxChartNumData NumLit;
     bool IsReference() const { return !Ref.IsEmpty(); }
-    TXlsxChartNumDataSource Copy() const;
 };
 
 // A text: a reference (strRef) and/or rich text.
 struct TXlsxChartTx {
     std::optional<TXlsxChartFormulaRecord> Ref;
     std::optional<TTxPr> Rich;
-    TXlsxChartTx Copy() const;
 };
 
 struct TXlsxChartManualLayout {
@@ -103,7 +145,7 @@ struct TXlsxChartManualLayout {
     TKeptXml Kept;
 };
 struct TXlsxChartLayout {
-    std::unique_ptr<TXlsxChartManualLayout> Manual;
+    TOwned<TXlsxChartManualLayout> Manual;
     TKeptXml Kept;
 };
 
@@ -113,8 +155,8 @@ struct TXlsxChartNumFmt {
 };
 
 struct TXlsxChartTitle {
-    std::unique_ptr<TXlsxChartTx> Tx;
-    std::unique_ptr<TXlsxChartLayout> Layout;
+    TOwned<TXlsxChartTx> Tx;
+    TOwned<TXlsxChartLayout> Layout;
     std::optional<bool> Overlay;
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
@@ -133,13 +175,13 @@ struct TXlsxChartLabelSettings {
 struct TXlsxChartDLbl {
     std::int64_t Index = 0;
     bool Deleted = false;
-    std::unique_ptr<TXlsxChartLayout> Layout;
-    std::unique_ptr<TXlsxChartTx> Tx;
+    TOwned<TXlsxChartLayout> Layout;
+    TOwned<TXlsxChartTx> Tx;
     TXlsxChartLabelSettings Settings;
     TKeptXml Kept;
 };
 struct TXlsxChartDLbls {
-    std::vector<std::unique_ptr<TXlsxChartDLbl>> Labels;
+    std::vector<TXlsxChartDLbl> Labels;
     bool Deleted = false;
     TXlsxChartLabelSettings Settings;
     std::optional<bool> ShowLeaderLines;
@@ -168,17 +210,17 @@ struct TXlsxChartPictureOptions {
 struct TXlsxChartDPt {
     std::int64_t Index = 0;
     std::optional<bool> InvertIfNegative;
-    std::unique_ptr<TXlsxChartMarker> Marker;
+    TOwned<TXlsxChartMarker> Marker;
     bool Bubble3D = false;
     std::optional<std::int64_t> Explosion;
     TXlsxChartShapePropsPtr ShapeProps;
-    std::unique_ptr<TXlsxChartPictureOptions> PictureOptions;
+    TOwned<TXlsxChartPictureOptions> PictureOptions;
     TKeptXml Kept;
 };
 
 struct TXlsxChartTrendlineLabel {
-    std::unique_ptr<TXlsxChartLayout> Layout;
-    std::unique_ptr<TXlsxChartTx> Tx;
+    TOwned<TXlsxChartLayout> Layout;
+    TOwned<TXlsxChartTx> Tx;
     std::optional<TXlsxChartNumFmt> NumFmt;
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
@@ -193,7 +235,7 @@ struct TXlsxChartTrendline {
     double Forward = 0, Backward = 0;
     std::optional<double> Intercept;
     bool DisplayRSquared = false, DisplayEquation = false;
-    std::unique_ptr<TXlsxChartTrendlineLabel> Label;
+    TOwned<TXlsxChartTrendlineLabel> Label;
     TKeptXml Kept;
 };
 
@@ -202,7 +244,7 @@ struct TXlsxChartErrBars {
     int BarType = 0;   // 1 "minus", 2 "plus", else "both"
     int ValueType = 1; // 0 "cust", 2 "percentage", 3 "stdDev", 4 "stdErr", else "fixedVal"
     bool NoEndCap = false;
-    std::unique_ptr<TXlsxChartNumDataSource> Plus, Minus;
+    TOwned<TXlsxChartNumDataSource> Plus, Minus;
     double Value = 0;
     TXlsxChartShapePropsPtr ShapeProps;
     TKeptXml Kept;
@@ -216,7 +258,7 @@ enum TXlsxChartFamily : int {
 // One series of any family: the fields a family does not write stay unused.
 struct TXlsxChartSer {
     std::int64_t Index = 0, Order = 0;
-    std::unique_ptr<TXlsxChartTx> Tx; // its reference, or its rich text's plain text as "v"
+    TOwned<TXlsxChartTx> Tx; // its reference, or its rich text's plain text as "v"
     std::u16string TxValue;           // the literal text ("v") when Tx holds no reference
     TXlsxChartShapePropsPtr ShapeProps;
     // With axes.
@@ -224,25 +266,24 @@ struct TXlsxChartSer {
     bool HasCategories = false;
     TXlsxChartNumDataSource Values; // val or yVal
     bool HasValues = false;
-    std::unique_ptr<TXlsxChartDLbls> Labels;
-    std::vector<std::unique_ptr<TXlsxChartDPt>> Points;
+    TOwned<TXlsxChartDLbls> Labels;
+    std::vector<TXlsxChartDPt> Points;
     // With error bars.
-    std::vector<std::unique_ptr<TXlsxChartErrBars>> ErrorBars;
-    std::unique_ptr<TXlsxChartTrendline> Trendline;
+    std::vector<TXlsxChartErrBars> ErrorBars;
+    TOwned<TXlsxChartTrendline> Trendline;
     // Family-specific.
-    std::unique_ptr<TXlsxChartPictureOptions> PictureOptions; // area, bar
+    TOwned<TXlsxChartPictureOptions> PictureOptions; // area, bar
     bool InvertIfNegative = false;                            // bar, bubble
     int Shape = 0;                                            // bar: 0 not set
-    std::unique_ptr<TXlsxChartMarker> Marker;                 // line, radar, scatter
+    TOwned<TXlsxChartMarker> Marker;                 // line, radar, scatter
     bool Smooth = false;                                      // line, scatter
     std::int64_t Explosion = 0;                               // pie
-    std::unique_ptr<TXlsxChartNumDataSource> BubbleSize;      // bubble
+    TOwned<TXlsxChartNumDataSource> BubbleSize;      // bubble
     bool Bubble3D = false;
     TXlsxChartShapePropsPtr InvertedSolidFill; // the c14 inverted fill of negative bars
     TKeptXml KeptExtensions;                   // kept children of the series' extLst
     TKeptXml Kept;
 
-    std::unique_ptr<TXlsxChartSer> Copy() const;
     // The references of the series (text, categories, values, labels, error bars, trendline label).
     void ForEachReference(const std::function<void(TXlsxChartFormulaRecord &)> &each);
 };
@@ -261,8 +302,8 @@ struct TXlsxChartDefinition {
     bool Class3D = false;
     int PieClass = 0;
     std::vector<std::int64_t> AxisIds;
-    std::vector<std::unique_ptr<TXlsxChartSer>> Series;
-    std::unique_ptr<TXlsxChartDLbls> Labels;
+    std::vector<TXlsxChartSer> Series;
+    TOwned<TXlsxChartDLbls> Labels;
     int Grouping = cgStandard;
     bool VaryColors = false;
     TXlsxChartShapePropsPtr DropLines, HiLowLines;
@@ -277,7 +318,7 @@ struct TXlsxChartDefinition {
         TXlsxChartShapePropsPtr UpBars, DownBars;
         TKeptXml Kept;
     };
-    std::unique_ptr<TUpDownBars> UpDownBars;
+    TOwned<TUpDownBars> UpDownBars;
     bool Marker = false;
     bool Smooth = false;
     // Pie family.
@@ -298,7 +339,6 @@ struct TXlsxChartDefinition {
     int SizeRepresents = 0; // 1 "w", else "area"
     TKeptXml Kept;
 
-    std::unique_ptr<TXlsxChartDefinition> Copy() const;
     int SeriesCount() const { return static_cast<int>(Series.size()); }
     // A new empty series at the end, of this definition's family.
     TXlsxChartSer &AddSeries();
@@ -318,7 +358,7 @@ struct TXlsxChartAxis {
     bool Deleted = false;
     int Position = 0; // 1 "t", 2 "r", 3 "b", else "l"
     TXlsxChartShapePropsPtr MajorGridlines, MinorGridlines;
-    std::unique_ptr<TXlsxChartTitle> Title;
+    TOwned<TXlsxChartTitle> Title;
     std::optional<TXlsxChartNumFmt> NumFmt;
     int MajorTickMark = 2, MinorTickMark = 0; // 0 "none", 1 "in", 2 "out", else "cross"
     int TickLabelPosition = 3;                // 0 "none", 1 "low", 2 "high", else "nextTo"
@@ -333,10 +373,10 @@ struct TXlsxChartAxis {
     struct TDisplayUnits {
         int BuiltIn = 0; // 1..9 "hundreds".."trillions"; 0 custom; above 9 is an internal error
         double Custom = 0;
-        std::unique_ptr<TXlsxChartTitle> Label; // layout, tx, spPr, txPr
+        TOwned<TXlsxChartTitle> Label; // layout, tx, spPr, txPr
         TKeptXml Kept;
     };
-    std::unique_ptr<TDisplayUnits> DisplayUnits;
+    TOwned<TDisplayUnits> DisplayUnits;
     // Category and date axes.
     bool Auto = true;
     int LabelAlign = 0; // 1 "l", 2 "r", else "ctr"
@@ -346,7 +386,6 @@ struct TXlsxChartAxis {
     std::optional<int> BaseTimeUnit, MajorTimeUnit, MinorTimeUnit; // 1 "months", 2 "years", else "days"
     TKeptXml Kept;
 
-    std::unique_ptr<TXlsxChartAxis> Copy() const;
 };
 
 struct TXlsxChartDTable {
@@ -360,7 +399,6 @@ class TXlsxChartPlotArea {
 public:
     // random gives the new axis ids.
     explicit TXlsxChartPlotArea(TRandomSource random = SystemRandomSource());
-    std::unique_ptr<TXlsxChartPlotArea> Copy() const;
 
     // A new definition of the type (1 area, 2 bar, 3 line, 4 pie, 5 radar, 6 scatter, 8 stock,
     // 9 bubble) on the axes of axisGroup: an existing pair when that group exists, else a new
@@ -373,10 +411,10 @@ public:
     // A random id in 0..2147483646 (0 becomes 41); the largest id + 1 when it is taken.
     std::int64_t NewAxisId();
 
-    std::unique_ptr<TXlsxChartLayout> Layout;
-    std::vector<std::unique_ptr<TXlsxChartDefinition>> Definitions;
-    std::vector<std::unique_ptr<TXlsxChartAxis>> Axes;
-    std::unique_ptr<TXlsxChartDTable> DataTable;
+    TOwned<TXlsxChartLayout> Layout;
+    std::vector<TXlsxChartDefinition> Definitions;
+    std::vector<TXlsxChartAxis> Axes;
+    TOwned<TXlsxChartDTable> DataTable;
     TXlsxChartShapePropsPtr ShapeProps;
     TKeptXml Kept;
 
@@ -387,7 +425,7 @@ private:
 struct TXlsxChartSurface {
     std::optional<double> Thickness;
     TXlsxChartShapePropsPtr ShapeProps;
-    std::unique_ptr<TXlsxChartPictureOptions> PictureOptions;
+    TOwned<TXlsxChartPictureOptions> PictureOptions;
     TKeptXml Kept;
 };
 
@@ -407,7 +445,7 @@ struct TXlsxChartLegendEntry {
 struct TXlsxChartLegend {
     int Position = 3; // 0 "b", 1 "tr", 2 "t", 4 "l", else "r"
     std::vector<TXlsxChartLegendEntry> Entries;
-    std::unique_ptr<TXlsxChartLayout> Layout;
+    TOwned<TXlsxChartLayout> Layout;
     std::optional<bool> Overlay;
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
@@ -418,25 +456,24 @@ struct TXlsxChartPivotFmt {
     std::int64_t Index = 0;
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
-    std::unique_ptr<TXlsxChartMarker> Marker;
-    std::unique_ptr<TXlsxChartDLbl> Label;
+    TOwned<TXlsxChartMarker> Marker;
+    TOwned<TXlsxChartDLbl> Label;
     TKeptXml Kept;
 };
 
 class TXlsxChartChartRecord {
 public:
-    std::unique_ptr<TXlsxChartChartRecord> Copy() const;
     // Every reference of the chart: the title's, those of every series of every definition, then
     // per axis its title's and its display-units label's.
     void ForEachReference(const std::function<void(TXlsxChartFormulaRecord &)> &each);
 
-    std::unique_ptr<TXlsxChartTitle> Title;
+    TOwned<TXlsxChartTitle> Title;
     std::optional<bool> AutoTitleDeleted;
     std::vector<TXlsxChartPivotFmt> PivotFormats;
-    std::unique_ptr<TXlsxChartView3D> View3D;
-    std::unique_ptr<TXlsxChartSurface> Floor, SideWall, BackWall;
-    std::unique_ptr<TXlsxChartPlotArea> PlotArea;
-    std::unique_ptr<TXlsxChartLegend> Legend;
+    TOwned<TXlsxChartView3D> View3D;
+    TOwned<TXlsxChartSurface> Floor, SideWall, BackWall;
+    TOwned<TXlsxChartPlotArea> PlotArea;
+    TOwned<TXlsxChartLegend> Legend;
     bool PlotVisibleOnly = true;
     int DisplayBlanksAs = 0; // 0 "gap", 2 "span", other "zero"
     std::optional<bool> ShowLabelsOverMax;
@@ -448,7 +485,7 @@ public:
 class TXlsxChartSpaceRecord : public TXlsxChartSpace {
 public:
     // Deep copy, for a copied chart or sheet; the user shapes are shared by the copy.
-    std::unique_ptr<TXlsxChartSpaceRecord> Clone() const;
+    TOwned<TXlsxChartSpaceRecord> Clone() const;
 
     // Reference upkeep, forwarded to every reference of the chart. Rows and columns inserted
     // (negative counts: deleted) at the 1-based block, or moved from it to the 1-based corner.
@@ -457,9 +494,8 @@ public:
     void ArrangeCopySheet(const TTokenSheetInfo &info);
     void ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info);
     void ArrangeRenameTable(const std::u16string &oldName, const std::u16string &newName);
-    void ClearBoundsToExternalSheets();
     // Whether any reference points into another workbook.
-    bool HasExternRefs();
+    bool HasExternRefs(IExternSheetReferences *references);
 
     int SheetIndex = 1;
     bool Date1904 = false;
@@ -474,12 +510,12 @@ public:
         std::uint32_t FormatId = 0;
         TKeptXml Kept;
     };
-    std::unique_ptr<TPivotSource> PivotSource;
+    TOwned<TPivotSource> PivotSource;
     struct TProtection {
         bool ChartObject = false, Data = false, Formatting = false, Selection = false, UserInterface = false;
     };
     std::optional<TProtection> Protection;
-    std::unique_ptr<TXlsxChartChartRecord> Chart;
+    TOwned<TXlsxChartChartRecord> Chart;
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
     std::shared_ptr<TPageSetup> PageSetup; // written by the chart page-settings writer

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/writer/WriterSources.h"
@@ -18,6 +19,10 @@ class TWorkbook;
 class TXlsxDrawingWriter;
 class IXlsxChartPartWriter;
 class TSupBookRecord;
+class TFileProps;
+class TXmlMap;
+class TXlsxPivotTableList;
+class TTableSingleCellList;
 
 // The workbook-wide running numbers of the sheet-level parts.
 struct TSheetPartCounters {
@@ -31,6 +36,8 @@ public:
     // clock gives the save time of document properties without stored dates.
     TXlsxPackagePartsWriter(TOpenXmlWriter &writer, TXlsFile &file, TUtcClock clock = SystemUtcClock());
 
+    // Number of external-link parts WriteExternalLinkParts writes (E of the rId arithmetic).
+    int WrittenExternalLinkCount() const;
     // Whether external-reference entry i is written as an external-link part: not this workbook,
     // and it has a DDE/OLE link text or a file path.
     static bool IsWrittenExternalLink(const TSupBookRecord &book);
@@ -42,25 +49,31 @@ public:
     void WriteChartParts(TXlsxDrawingWriter &drawing, IXlsxChartPartWriter &charts);
     // "/xl/externalLinks/externalLinkN.xml" per written entry, relationship N + 4 + i.
     void WriteExternalLinkParts(int sheetCount);
-    // The kept connections text; relationshipNumber from the workbook's rId table.
-    void WriteConnectionsPart(int relationshipNumber);
-    // "/xl/xmlMaps.xml" from the XML map object; relationshipNumber from the rId table.
-    void WriteXmlMapsPart(int relationshipNumber);
-    // "/xl/vbaProject.bin" when the save is macro-enabled and there are project bytes; relationship
-    // N + E + 5 (E the number of external links written).
-    void WriteVbaProjectPart(bool isMacroEnabled, int sheetCount, int externalLinkCount);
-    void WriteCorePropertiesPart();
-    void WriteExtendedPropertiesPart();
-    void WriteCustomPropertiesPart();
+    // The kept connections text, when not empty; relationshipNumber from the workbook's rId table.
+    void WriteConnectionsPart(const std::u16string &keptXml, int relationshipNumber);
+    // "/xl/xmlMaps.xml" from the XML map object, when there is one and it is not empty.
+    void WriteXmlMapsPart(const TXmlMap *map, int relationshipNumber);
+    // "/xl/vbaProject.bin" when the file can hold a project, the save is macro-enabled and there
+    // are project bytes; relationship N + E + 5 (E the number of external links written).
+    void WriteVbaProjectPart(const TBytes &project, bool canHoldProject, bool isMacroEnabled, int sheetCount,
+                             int externalLinkCount);
+    // The three property parts; the frame passes the file's properties with the core and
+    // extended ones made from the file when it holds none.
+    void WriteCorePropertiesPart(const TFileProps &props);
+    void WriteExtendedPropertiesPart(const TFileProps &props);
+    void WriteCustomPropertiesPart(const TFileProps &props);
     // Step 14: the kept web-extension trees the drawings referred to.
     void WriteWebExtensionParts(TXlsxDrawingWriter &drawing);
 
     // Sheet level, called by the side-part writer with the sheet's relationship counter.
-    void WritePivotTableParts(TSheet &sheet, const std::u16string &sheetPartName, TSheetPartCounters &fileCounters,
-                              int &counter);
-    void WriteQueryTableParts(TSheet &sheet, TSheetPartCounters &fileCounters, int &counter,
-                              const std::u16string &sheetPartName);
-    void WriteSingleCellTablePart(TSheet &sheet, const std::u16string &sheetPartName,
+    // Pivot tables with a cache record; each cache already has its part name (workbook part).
+    void WritePivotTableParts(const TXlsxPivotTableList &pivots, const std::u16string &sheetPartName,
+                              TSheetPartCounters &fileCounters, int &counter);
+    // The kept XML of each query table, as it is.
+    void WriteQueryTableParts(const std::vector<std::u16string> &queryTables, TSheetPartCounters &fileCounters,
+                              int &counter, const std::u16string &sheetPartName);
+    // When the list has cells.
+    void WriteSingleCellTablePart(const TTableSingleCellList &cells, const std::u16string &sheetPartName,
                                   TSheetPartCounters &fileCounters, int &counter);
 
     // The pack's product name, written as Application when none is stored.

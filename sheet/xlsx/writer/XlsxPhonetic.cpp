@@ -8,7 +8,9 @@ namespace sheet {
 
 namespace {
 
-int Word(const TBytes &b, std::size_t at) { return b[at] | (b[at + 1] << 8); }
+int Word(const TBytes &b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8);
+}
 
 const char16_t *const PhoneticTypes[] = {u"halfwidthKatakana", u"fullwidthKatakana", u"Hiragana", u"noConversion"};
 const char16_t *const PhoneticAlignments[] = {u"noControl", u"left", u"center", u"distributed"};

@@ -12,24 +12,27 @@
 #include "sheet/xls/cells/NameRecord.h"
 #include "sheet/xls/records/ExcelString.h"
 #include "sheet/xls/records/SupBookRecord.h"
+#include "sheet/xls/shapes/FontListFonts.h"
 #include "sheet/xls/styles/ThemeRecord.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/writer/ConditionalFormatWriter.h"
-#include "sheet/xlsx/writer/XlsxPhonetic.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
-#include "sheet/xls/shapes/FontListFonts.h"
+#include "sheet/xlsx/writer/ChartPartWriter.h"
+#include "sheet/xlsx/writer/ConditionalFormatWriter.h"
+#include "sheet/xlsx/writer/XlsxPhonetic.h"
 
 namespace sheet {
 
 namespace {
 
-const char16_t *const BuiltInNames[] = {
-    u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",     u"_xlnm.Auto_Close",     u"_xlnm.Extract",
-    u"_xlnm.Database",         u"_xlnm.Criteria",      u"_xlnm.Print_Area",     u"_xlnm.Print_Titles",
-    u"_xlnm.Recorder",         u"_xlnm.Data_Form",     u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
-    u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
+const char16_t *const BuiltInNames[] = {u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",      u"_xlnm.Auto_Close",
+                                        u"_xlnm.Extract",          u"_xlnm.Database",       u"_xlnm.Criteria",
+                                        u"_xlnm.Print_Area",       u"_xlnm.Print_Titles",   u"_xlnm.Recorder",
+                                        u"_xlnm.Data_Form",        u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
+                                        u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
 
 std::u16string WorkbookContentType(bool macroEnabled, bool isTemplate) {
     if (macroEnabled)
@@ -46,15 +49,16 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
-                                     TExcelFile &file, TGuidSource guids)
-    : FWriter(writer), FWorkbook(workbook), FFile(file),
-      FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)), FGuids(std::move(guids)),
-      FIndexedColorsAsRgb(indexedColorsAsRgb),
+                                     TXlsFile &file, TGuidSource guids, TUtcClock clock)
+    : FWriter(writer), FWorkbook(workbook), FFile(file), FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)),
+      FGuids(std::move(guids)), FClock(std::move(clock)), FIndexedColorsAsRgb(indexedColorsAsRgb),
       FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
 
 TXlsxRecordWriter::~TXlsxRecordWriter() = default;
 
-TWorkbookGlobals &TXlsxRecordWriter::Globals() const { return FWorkbook.Globals(); }
+TWorkbookGlobals &TXlsxRecordWriter::Globals() const {
+    return FWorkbook.Globals();
+}
 
 TWorkbookRelationshipCounts TXlsxRecordWriter::RelationshipCounts(const TWorkbook &workbook) {
     TWorkbookRelationshipCounts counts;
@@ -71,6 +75,19 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
     WriteThemePart();
     WriteStylesPart();
     WriteSheetParts();
+    WritePackageParts();
+}
+
+void TXlsxRecordWriter::WritePackageParts() {
+    TXlsxPackagePartsWriter parts(FWriter, FFile, FClock);
+    parts.WriteMediaParts();
+    TXlsxChartPartWriter charts(FFile, {});
+    parts.WriteChartParts(*FDrawing, charts);
+    parts.WriteExternalLinkParts(Globals().SheetCount());
+    const TFileProps &props = FFile.PropertiesForSave();
+    parts.WriteCorePropertiesPart(props);
+    parts.WriteExtendedPropertiesPart(props);
+    parts.WriteCustomPropertiesPart(props);
 }
 
 // --- Workbook part.
@@ -88,6 +105,7 @@ void TXlsxRecordWriter::WriteWorkbookPart(bool isMacroEnabled, bool isTemplate) 
     WriteWorkbookProtection();
     WriteBookViews();
     WriteSheetEntries();
+    WriteExternalReferences();
     WriteDefinedNames();
     WriteCalcProperties();
     w.WriteEndRoot();
@@ -217,6 +235,25 @@ void TXlsxRecordWriter::WriteSheetEntries() {
         w.CloseElement();
     }
     w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteExternalReferences() {
+    TOpenXmlWriter &w = FWriter;
+    TReferences &references = Globals().References;
+    const int count = references.SupBooks().Count();
+    bool open = false;
+    for (int i = 0; i < count; ++i) {
+        if (!TXlsxPackagePartsWriter::IsWrittenExternalLink(references.SupBook(i)))
+            continue;
+        if (!open)
+            w.OpenElement(u"externalReferences");
+        open = true;
+        w.OpenElement(u"externalReference");
+        w.WriteAttrRelId(u"id", FIds->ExternalLink(i));
+        w.CloseElement();
+    }
+    if (open)
+        w.CloseElement();
 }
 
 void TXlsxRecordWriter::WriteDefinedNames() {
@@ -366,8 +403,8 @@ void TXlsxRecordWriter::WriteThemePart() {
         fresh = NewWorkbookThemeRecord();
         theme = fresh.get();
     }
-    const TThemeKeptXml kept{theme->ColorSchemeElements.get(), theme->MajorFontElements.get(),
-                             theme->MinorFontElements.get(), theme->FontSchemeElements.get(),
+    const TThemeKeptXml kept{theme->ColorSchemeElements.get(),   theme->MajorFontElements.get(),
+                             theme->MinorFontElements.get(),     theme->FontSchemeElements.get(),
                              theme->ThemeElementsElements.get(), theme->ThemeElements.get()};
     FDrawing->WriteThemePart(false, *theme->Theme, kept, Globals().SheetCount());
 }

@@ -14,13 +14,12 @@
 namespace sheet {
 
 class TDXFRecord;
-class TExcelFile;
+class TXlsFile;
 class TSheet;
 class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
 class TXlsxDrawingWriter;
-struct TAlignmentForce;
 
 // The part counters that number side parts over the whole package (the first table of the
 // package is table 1 whichever sheet holds it); pivot, query and single-cell tables count in the
@@ -33,9 +32,10 @@ struct TSheetFileCounters {
 
 class TXlsxRecordWriter {
 public:
-    // guids gives the identifiers of data bars and rules (tests pass fixed ones).
-    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TExcelFile &file,
-                      TGuidSource guids = SystemGuidSource());
+    // guids gives the identifiers of data bars and rules, clock the save time of document
+    // properties without stored dates (tests pass fixed ones).
+    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TXlsFile &file,
+                      TGuidSource guids = SystemGuidSource(), TUtcClock clock = SystemUtcClock());
     ~TXlsxRecordWriter();
     TXlsxRecordWriter(const TXlsxRecordWriter &) = delete;
     TXlsxRecordWriter &operator=(const TXlsxRecordWriter &) = delete;
@@ -55,7 +55,7 @@ public:
 
     TOpenXmlWriter &Writer() { return FWriter; }
     TWorkbook &Workbook() { return FWorkbook; }
-    TExcelFile &File() { return FFile; }
+    TXlsFile &File() { return FFile; }
     bool IndexedColorsAsRgb() const { return FIndexedColorsAsRgb; }
     bool Strict() const { return FWriter.Namespaces().IsStrict(); }
 
@@ -69,6 +69,7 @@ private:
     void WriteWorkbookProtection();
     void WriteBookViews();
     void WriteSheetEntries();
+    void WriteExternalReferences();
     void WriteDefinedNames();
     void WriteCalcProperties();
     void WriteSharedStringsPart();
@@ -94,7 +95,6 @@ private:
     void WriteColumns(TSheet &sheet);
     void WriteSheetData(TSheet &sheet, int index);
     void WriteSheetProtection(TSheet &sheet);
-    void WriteProtectedRanges(TSheet &sheet);
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
     void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
@@ -107,17 +107,18 @@ private:
     void WritePageSetup(TSheet &sheet, int &counter);
     void WriteHeaderFooter(TSheet &sheet);
     void WritePageBreaks(TSheet &sheet, bool rows);
-    void WriteBackgroundPicture(TSheet &sheet, int kind, int &counter);
     void WriteSheetExtensions(TSheet &sheet, int index);
-    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int counter,
-                             TSheetFileCounters &counters);
+    void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
+    // After the sheets: media, charts, external links and the document properties.
+    void WritePackageParts();
 
     TOpenXmlWriter &FWriter;
     TWorkbook &FWorkbook;
-    TExcelFile &FFile;
+    TXlsFile &FFile;
     std::unique_ptr<TXlsxDrawingWriter> FDrawing;
     std::unique_ptr<TXlsxConditionalFormatWriter> FConditionalFormats;
     TGuidSource FGuids;
+    TUtcClock FClock;
     int FCurrentSheet = 0;
     bool FIndexedColorsAsRgb;
     std::unique_ptr<TWorkbookRelationshipIds> FIds;

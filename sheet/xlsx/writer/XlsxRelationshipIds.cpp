@@ -24,25 +24,47 @@ int Sum(std::initializer_list<int> values) {
 
 } // namespace
 
-int TWorkbookRelationshipIds::Sheet(int index) const { return CheckedAdd(index, 1); }
-int TWorkbookRelationshipIds::SharedStrings() const { return CheckedAdd(C.Sheets, 1); }
-int TWorkbookRelationshipIds::Styles() const { return CheckedAdd(C.Sheets, 2); }
-int TWorkbookRelationshipIds::Theme() const { return CheckedAdd(C.Sheets, 3); }
-int TWorkbookRelationshipIds::ExternalLink(int supBook) const { return Sum({C.Sheets, 4, supBook}); }
-int TWorkbookRelationshipIds::VbaProject() const { return Sum({C.Sheets, C.ExternalRefs, 5}); }
+int TWorkbookRelationshipIds::Sheet(int index) const {
+    return CheckedAdd(index, 1);
+}
+int TWorkbookRelationshipIds::SharedStrings() const {
+    return CheckedAdd(C.Sheets, 1);
+}
+int TWorkbookRelationshipIds::Styles() const {
+    return CheckedAdd(C.Sheets, 2);
+}
+int TWorkbookRelationshipIds::Theme() const {
+    return CheckedAdd(C.Sheets, 3);
+}
+int TWorkbookRelationshipIds::ExternalLink(int supBook) const {
+    return Sum({C.Sheets, 4, supBook});
+}
+int TWorkbookRelationshipIds::VbaProject() const {
+    return Sum({C.Sheets, C.ExternalRefs, 5});
+}
 
 int TWorkbookRelationshipIds::AfterCustomParts() const {
     return Sum({C.Sheets, C.ExternalRefs, C.CustomXmlItems, C.CustomDataParts});
 }
 
-int TWorkbookRelationshipIds::CustomXmlItem(int k) const { return Sum({C.Sheets, C.ExternalRefs, 6, k}); }
+int TWorkbookRelationshipIds::CustomXmlItem(int k) const {
+    return Sum({C.Sheets, C.ExternalRefs, 6, k});
+}
 int TWorkbookRelationshipIds::CustomDataPart(int k) const {
     return Sum({C.Sheets, C.ExternalRefs, C.CustomXmlItems, 6, k});
 }
-int TWorkbookRelationshipIds::PivotCache(int g) const { return Sum({AfterCustomParts(), 6, g}); }
-int TWorkbookRelationshipIds::Connections() const { return Sum({AfterCustomParts(), C.PivotCaches, 7}); }
-int TWorkbookRelationshipIds::XmlMaps() const { return Sum({AfterCustomParts(), C.PivotCaches, 8}); }
-int TWorkbookRelationshipIds::SlicerCacheX14(int j) const { return Sum({AfterCustomParts(), C.PivotCaches, 9, j}); }
+int TWorkbookRelationshipIds::PivotCache(int g) const {
+    return Sum({AfterCustomParts(), 6, g});
+}
+int TWorkbookRelationshipIds::Connections() const {
+    return Sum({AfterCustomParts(), C.PivotCaches, 7});
+}
+int TWorkbookRelationshipIds::XmlMaps() const {
+    return Sum({AfterCustomParts(), C.PivotCaches, 8});
+}
+int TWorkbookRelationshipIds::SlicerCacheX14(int j) const {
+    return Sum({AfterCustomParts(), C.PivotCaches, 9, j});
+}
 int TWorkbookRelationshipIds::SlicerCacheX15(int j) const {
     return Sum({AfterCustomParts(), C.PivotCaches, 9, C.SlicerCachesX14, j});
 }

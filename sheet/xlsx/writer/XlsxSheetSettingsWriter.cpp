@@ -5,6 +5,7 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -15,7 +16,9 @@ namespace sheet {
 
 namespace {
 
-std::u16string RangeText(const TXlsCellRange &r) { return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right); }
+std::u16string RangeText(const TXlsCellRange &r) {
+    return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right);
+}
 
 } // namespace
 
@@ -63,8 +66,6 @@ void TXlsxRecordWriter::WriteSheetProtection(TSheet &sheet) {
     w.CloseElement();
 }
 
-void TXlsxRecordWriter::WriteProtectedRanges(TSheet &) {}
-
 void TXlsxRecordWriter::WriteAutoFilter(TSheet &sheet, int index) {
     if (!sheet.HasAutoFilter())
         return;
@@ -105,7 +106,8 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
             std::u16string target = properties.Text;
             if (properties.LinkType == hlLocalFile && !StrStartsWith(target, u"file:"))
                 target = u"file:///" + target;
-            w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter), w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
+            w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter),
+                                         w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
             w.WriteAttrRelId(u"id", counter);
         }
         w.WriteAttrText(u"location", properties.TextMark);
@@ -143,7 +145,7 @@ void TXlsxRecordWriter::WritePageMargins(TSheet &sheet) {
     w.CloseElement();
 }
 
-void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &) {
+void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &counter) {
     const TSetupRecord *setup = sheet.Setup();
     if (!setup)
         return;
@@ -186,6 +188,10 @@ void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &) {
         w.WriteAttrIntIfNotDefault(u"horizontalDpi", setup->XResolution(), 600);
         w.WriteAttrIntIfNotDefault(u"verticalDpi", setup->YResolution(), 600);
         w.WriteAttrIntIfNotDefault(u"copies", setup->Copies(), 1);
+    }
+    if (sheet.GetPrinterDriverSettings().HasData()) {
+        counter = CheckedAdd(counter, 1);
+        w.WriteAttrRelId(u"id", counter);
     }
     w.CloseElement();
 }
@@ -242,14 +248,6 @@ void TXlsxRecordWriter::WriteLegacyDrawing(TSheet &sheet, int &counter) {
         w.WriteAttrRelId(u"id", counter);
         w.CloseElement();
     }
-    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict())) {
-        counter = CheckedAdd(counter, 1);
-        w.OpenElement(u"legacyDrawingHF");
-        w.WriteAttrRelId(u"id", counter);
-        w.CloseElement();
-    }
 }
-
-void TXlsxRecordWriter::WriteBackgroundPicture(TSheet &, int, int &) {}
 
 } // namespace sheet

@@ -4,6 +4,8 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
@@ -32,7 +34,7 @@ TXlsxConditionalFormatWriter &TXlsxRecordWriter::ConditionalFormats(int sheetInd
 
 void TXlsxRecordWriter::WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14) {
     if (TXlsxConditionalFormatWriter::HasConditionalFormats(sheet, x14))
-        ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, x14);
+        ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, x14, SheetDxfOffset(index));
     if (TXlsxConditionalFormatWriter::HasDataValidations(sheet, x14))
         ConditionalFormats(index).WriteDataValidations(sheet, index + 1, x14);
 }
@@ -56,22 +58,29 @@ void TXlsxRecordWriter::WriteSheetExtensions(TSheet &sheet, int index) {
     };
     if (formats)
         ext(u"{78C0D931-6437-407d-A8EE-F0AAD7539E65}",
-            [&] { ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true); });
+            [&] { ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true, SheetDxfOffset(index)); });
     if (validations)
         ext(u"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}",
             [&] { ConditionalFormats(index).WriteDataValidations(sheet, index + 1, true); });
     w.CloseElement();
 }
 
-void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, int,
+void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName,
                                             TSheetFileCounters &counters) {
     // The same sequence as the sheet XML: hyperlinks first, then each related part in turn.
     int counter = sheet.Hyperlinks.Count();
+    if (const TPrinterDriverSettings printer = sheet.GetPrinterDriverSettings(); sheet.Setup() && printer.HasData()) {
+        counter = CheckedAdd(counter, 1);
+        const std::vector<std::uint8_t> &bytes = printer.Data();
+        WriteFully(
+            FWriter.CreatePartStream(u"/xl/printerSettings/printerSettings" + IntToString(index + 1) + u".bin",
+                                     u"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"),
+            bytes.data(), static_cast<std::int64_t>(bytes.size()));
+        FWriter.AddRelationship(partName, FWriter.Namespaces().Uri(TOfficeNamespace::PrinterSettingsRel), counter);
+    }
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict()))
-        comments.WriteVmlDrawingPart(false, sheet, counter, partName, counters.VmlDrawings);
-    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict()))
-        comments.WriteVmlDrawingPart(true, sheet, counter, partName, counters.VmlDrawings);
+        comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
     if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }

@@ -9,6 +9,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/values/SheetKind.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/formats/RleList.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
@@ -22,8 +23,12 @@ namespace {
 
 constexpr int MaxXlsxColumn = 16384;
 
-std::u16string CellRef(int row, int col) { return XlsxCellRef(row, col); }
-std::u16string RangeRef(int top, int left, int bottom, int right) { return XlsxRangeRef(top, left, bottom, right); }
+std::u16string CellRef(int row, int col) {
+    return XlsxCellRef(row, col);
+}
+std::u16string RangeRef(int top, int left, int bottom, int right) {
+    return XlsxRangeRef(top, left, bottom, right);
+}
 
 std::u16string PaneName(int pane) {
     switch (pane) {
@@ -71,7 +76,7 @@ void TXlsxRecordWriter::WriteSheetPart(int index, TSheetFileCounters &counters) 
     int counter = 0;
     WriteWorksheetElements(sheet, index, kind, counter);
     w.WriteEndRoot();
-    WriteSheetSideParts(sheet, index, part.PartName, counter, counters);
+    WriteSheetSideParts(sheet, index, part.PartName, counters);
 }
 
 void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kind, int &counter) {
@@ -88,7 +93,6 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     }
     WriteSheetProtection(sheet);
     if (cells) {
-        WriteProtectedRanges(sheet);
         WriteAutoFilter(sheet, index);
         WriteMergedCells(sheet);
         WriteConditionalFormatsAndValidations(sheet, index, false);
@@ -103,7 +107,6 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WritePageBreaks(sheet, false);
     }
     WriteLegacyDrawing(sheet, counter);
-    WriteBackgroundPicture(sheet, kind, counter);
     WriteSheetExtensions(sheet, index);
 }
 
@@ -163,8 +166,8 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
     w.OpenElementEx(u"sheetViews", true);
     w.OpenElementEx(u"sheetView", true);
     const TWorkbookProtection &protection = Globals().Protection();
-    w.WriteAttrBoolIfNotDefault(u"windowProtection",
-                                protection.WindowProtect && protection.WindowProtect->IsSet(), false);
+    w.WriteAttrBoolIfNotDefault(u"windowProtection", protection.WindowProtect && protection.WindowProtect->IsSet(),
+                                false);
     const int options = window ? window->OptionFlags() : 0x00B6;
     w.WriteAttrBoolIfNotDefault(u"showFormulas", (options & TWindow2Record::ShowFormulasBit) != 0, false);
     w.WriteAttrBoolIfNotDefault(u"showGridLines", (options & TWindow2Record::ShowGridLinesBit) != 0, true);

@@ -7,6 +7,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
@@ -176,10 +177,12 @@ void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
         const TXFRecord &xf = *list.ItemAt(i);
         w.OpenElementEx(u"xf", false);
         const TLinkedStyle &l = xf.LinkedStyle;
-        const std::pair<const char16_t *, bool> applies[] = {
-            {u"applyNumberFormat", l.NumberFormat}, {u"applyFont", l.Font},   {u"applyFill", l.Fill},
-            {u"applyBorder", l.Border},             {u"applyAlignment", l.Alignment},
-            {u"applyProtection", l.Protection}};
+        const std::pair<const char16_t *, bool> applies[] = {{u"applyNumberFormat", l.NumberFormat},
+                                                             {u"applyFont", l.Font},
+                                                             {u"applyFill", l.Fill},
+                                                             {u"applyBorder", l.Border},
+                                                             {u"applyAlignment", l.Alignment},
+                                                             {u"applyProtection", l.Protection}};
         for (const auto &[name, flag] : applies) {
             if (styleFormats && !flag)
                 w.WriteAttrBool(name, false);

@@ -79,6 +79,42 @@ void TXmlStreamWriter::Append(const std::uint8_t *bytes, std::size_t count) {
     FByteCount += count;
 }
 
+void TXmlStreamWriter::EncodeUtf8(std::u16string_view chars) {
+    // Package parts are UTF-8 and mostly ASCII: encoded straight into the buffer. A surrogate
+    // without its partner becomes U+FFFD, as the encoding object does it.
+    std::size_t i = 0;
+    while (i < chars.size()) {
+        if (FBytes.size() - FByteCount < 4)
+            WriteBytes();
+        std::uint8_t *out = FBytes.data() + FByteCount;
+        const std::size_t room = FBytes.size() - FByteCount - 3;
+        std::size_t n = 0;
+        while (i < chars.size() && n < room) {
+            char32_t c = chars[i++];
+            if (c < 0x80) {
+                out[n++] = static_cast<std::uint8_t>(c);
+                continue;
+            }
+            if (c >= 0xD800 && c <= 0xDBFF && i < chars.size() && chars[i] >= 0xDC00 && chars[i] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (chars[i++] - 0xDC00);
+            else if (c >= 0xD800 && c <= 0xDFFF)
+                c = 0xFFFD;
+            if (c < 0x800) {
+                out[n++] = static_cast<std::uint8_t>(0xC0 | (c >> 6));
+            } else if (c < 0x10000) {
+                out[n++] = static_cast<std::uint8_t>(0xE0 | (c >> 12));
+                out[n++] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            } else {
+                out[n++] = static_cast<std::uint8_t>(0xF0 | (c >> 18));
+                out[n++] = static_cast<std::uint8_t>(0x80 | ((c >> 12) & 0x3F));
+                out[n++] = static_cast<std::uint8_t>(0x80 | ((c >> 6) & 0x3F));
+            }
+            out[n++] = static_cast<std::uint8_t>(0x80 | (c & 0x3F));
+        }
+        FByteCount += n;
+    }
+}
+
 void TXmlStreamWriter::EncodeChars() {
     if (FByteCount > FBytes.size() / 4)
         WriteBytes();
@@ -105,6 +141,8 @@ void TXmlStreamWriter::EncodeChars() {
             if (FByteCount > FBytes.size() / 4)
                 WriteBytes();
         }
+    } else if (FCodePage == 65001) {
+        EncodeUtf8(chars);
     } else if (!chars.empty()) {
         TBytes bytes = FEncoding->GetBytes(chars);
         Append(bytes.data(), bytes.size());

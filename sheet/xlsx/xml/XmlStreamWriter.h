@@ -54,6 +54,7 @@ public:
 
 private:
     void EncodeChars();
+    void EncodeUtf8(std::u16string_view chars);
     void WriteBytes();
     void Append(const std::uint8_t *bytes, std::size_t count);
 

@@ -1,10 +1,15 @@
 // Entry streams over zlib (raw deflate, window bits -15, memory level 8). Reads go straight to the
-// archive stream at the entry's own position, so no entry is copied into memory.
+// archive stream at the entry's own position, so no entry is copied into memory; writes of a large
+// entry are deflated on a worker thread, one batch behind the caller.
 #include "sheet/xlsx/zip/ZipStreams.h"
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
@@ -15,6 +20,9 @@ namespace sheet {
 namespace {
 
 constexpr std::size_t ChunkSize = 65536;
+// The fastest level: package parts are repetitive markup that it still shrinks about tenfold, and
+// the default level costs three times as long on the sheets of a large workbook.
+constexpr int CompressionLevel = 1;
 
 std::int64_t NewOffset(std::int64_t offset, int origin, std::int64_t current, std::int64_t size) {
     return origin == 0 ? offset : (origin == 1 ? current + offset : size + offset);
@@ -96,18 +104,30 @@ std::int64_t TStoredStream::Seek(std::int64_t offset, int origin) {
     return FOffset;
 }
 
+// Large entries are deflated on a worker thread while the caller produces the next batch, so
+// that writing a big sheet costs about the longer of the two rather than their sum.
+constexpr std::size_t DeflateBatch = 1 << 20;
+
 struct TXCompressStream::TZState {
     z_stream Z{};
     std::vector<std::uint8_t> Output = std::vector<std::uint8_t>(ChunkSize);
+    std::vector<std::uint8_t> Pending;
+    std::vector<std::uint8_t> Working;
+    std::thread Worker;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool HasWork = false, Stop = false;
+    std::exception_ptr Error;
 };
 
 TXCompressStream::TXCompressStream(TStream &archive)
     : FZ(std::make_unique<TZState>()), FArchive(archive), FStart(archive.Position()) {
-    if (deflateInit2(&FZ->Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&FZ->Z, CompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw Exception(ZipMessages::CompressionError);
 }
 
 TXCompressStream::~TXCompressStream() {
+    StopWorker();
     deflateEnd(&FZ->Z);
 }
 
@@ -115,38 +135,105 @@ std::int64_t TXCompressStream::Read(void *, std::int64_t) {
     throw Exception(ZipMessages::CannotReadCompressionStream);
 }
 
-void TXCompressStream::Deflate(int flush) {
+void TXCompressStream::Deflate(const std::uint8_t *bytes, std::size_t count, int flush) {
     z_stream &z = FZ->Z;
-    for (;;) {
-        z.next_out = FZ->Output.data();
-        z.avail_out = static_cast<uInt>(FZ->Output.size());
-        int rc = deflate(&z, flush);
-        if (rc == Z_STREAM_ERROR)
-            throw Exception(ZipMessages::CompressionError);
-        std::size_t produced = FZ->Output.size() - z.avail_out;
-        if (produced > 0)
-            WriteFully(FArchive, FZ->Output.data(), static_cast<std::int64_t>(produced));
-        if (flush == Z_FINISH ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out > 0))
+    while (count > 0 || flush == Z_FINISH) {
+        const uInt piece = static_cast<uInt>(std::min<std::size_t>(count, 1u << 30));
+        z.next_in = const_cast<Bytef *>(bytes);
+        z.avail_in = piece;
+        const int pieceFlush = piece == count ? flush : Z_NO_FLUSH;
+        for (;;) {
+            z.next_out = FZ->Output.data();
+            z.avail_out = static_cast<uInt>(FZ->Output.size());
+            int rc = deflate(&z, pieceFlush);
+            if (rc == Z_STREAM_ERROR)
+                throw Exception(ZipMessages::CompressionError);
+            std::size_t produced = FZ->Output.size() - z.avail_out;
+            if (produced > 0)
+                WriteFully(FArchive, FZ->Output.data(), static_cast<std::int64_t>(produced));
+            if (pieceFlush == Z_FINISH ? rc == Z_STREAM_END : (z.avail_in == 0 && z.avail_out > 0))
+                break;
+        }
+        bytes += piece;
+        count -= piece;
+        if (pieceFlush == Z_FINISH)
             return;
     }
+}
+
+void TXCompressStream::WorkerLoop() {
+    TZState &z = *FZ;
+    std::unique_lock<std::mutex> lock(z.Mutex);
+    for (;;) {
+        z.Changed.wait(lock, [&] { return z.HasWork || z.Stop; });
+        if (!z.HasWork)
+            return;
+        lock.unlock();
+        try {
+            Deflate(z.Working.data(), z.Working.size(), Z_NO_FLUSH);
+        } catch (...) {
+            lock.lock();
+            z.Error = std::current_exception();
+            z.HasWork = false;
+            z.Changed.notify_all();
+            return;
+        }
+        lock.lock();
+        z.Working.clear();
+        z.HasWork = false;
+        z.Changed.notify_all();
+    }
+}
+
+// Waits for the batch in work; a failure of the worker is raised here.
+void TXCompressStream::AwaitWorker() {
+    TZState &z = *FZ;
+    std::unique_lock<std::mutex> lock(z.Mutex);
+    z.Changed.wait(lock, [&] { return !z.HasWork; });
+    if (z.Error)
+        std::rethrow_exception(z.Error);
+}
+
+void TXCompressStream::HandOver() {
+    TZState &z = *FZ;
+    if (!z.Worker.joinable())
+        z.Worker = std::thread([this] { WorkerLoop(); });
+    AwaitWorker();
+    {
+        std::lock_guard<std::mutex> lock(z.Mutex);
+        std::swap(z.Pending, z.Working);
+        z.HasWork = true;
+    }
+    z.Changed.notify_all();
+    z.Pending.clear();
+}
+
+void TXCompressStream::StopWorker() {
+    TZState &z = *FZ;
+    if (!z.Worker.joinable())
+        return;
+    {
+        std::unique_lock<std::mutex> lock(z.Mutex);
+        z.Changed.wait(lock, [&] { return !z.HasWork; });
+        z.Stop = true;
+    }
+    z.Changed.notify_all();
+    z.Worker.join();
 }
 
 std::int64_t TXCompressStream::Write(const void *buffer, std::int64_t count) {
     if (FFinished)
         throw Exception(ZipMessages::CompressionError);
+    if (count <= 0)
+        return 0;
     const auto *p = static_cast<const std::uint8_t *>(buffer);
-    std::int64_t left = count;
-    while (left > 0) {
-        uInt piece = static_cast<uInt>(std::min<std::int64_t>(left, 1 << 30));
-        FZ->Z.next_in = const_cast<Bytef *>(p);
-        FZ->Z.avail_in = piece;
-        Deflate(Z_NO_FLUSH);
-        FCrc = ZipCrc32(FCrc, p, piece);
-        FCount += piece;
-        p += piece;
-        left -= piece;
-    }
-    return std::max<std::int64_t>(count, 0);
+    const auto n = static_cast<std::size_t>(count);
+    FCrc = ZipCrc32(FCrc, p, n);
+    FCount += n;
+    FZ->Pending.insert(FZ->Pending.end(), p, p + n);
+    if (FZ->Pending.size() >= DeflateBatch)
+        HandOver();
+    return count;
 }
 
 std::int64_t TXCompressStream::Seek(std::int64_t offset, int origin) {
@@ -159,9 +246,11 @@ std::int64_t TXCompressStream::Seek(std::int64_t offset, int origin) {
 void TXCompressStream::Finish() {
     if (FFinished)
         return;
-    FZ->Z.next_in = nullptr;
-    FZ->Z.avail_in = 0;
-    Deflate(Z_FINISH);
+    StopWorker();
+    if (FZ->Error)
+        std::rethrow_exception(FZ->Error);
+    Deflate(FZ->Pending.data(), FZ->Pending.size(), Z_FINISH);
+    FZ->Pending.clear();
     FFinished = true;
 }
 

@@ -61,7 +61,11 @@ public:
     std::int64_t StartPosition() const { return FStart; }
 
 private:
-    void Deflate(int flush);
+    void Deflate(const std::uint8_t *bytes, std::size_t count, int flush);
+    void WorkerLoop();
+    void AwaitWorker();
+    void HandOver();
+    void StopWorker();
 
     struct TZState;
     std::unique_ptr<TZState> FZ;

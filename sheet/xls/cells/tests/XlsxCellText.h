@@ -15,7 +15,10 @@ inline std::string XlsxCellText(const TCellRecord &cell, bool dates1904, bool is
         w.CreateXmlOnStream(stream, false);
         w.WriteStartRootNs(u"sheetData", u"", u"urn:main");
         w.OpenElement(u"c");
-        cell.WriteXlsx(w, TXlsxCellContext{dates1904, isDateFormat});
+        TXlsxCellContext context;
+        context.Dates1904 = dates1904;
+        context.IsDateFormat = isDateFormat;
+        cell.WriteXlsx(w, context);
         w.CloseElement();
         w.WriteEndRoot();
         w.Flush();

@@ -28,13 +28,18 @@ struct TMeasure {
     double Seconds = 0;
     long PeakKb = 0;
     bool Ok = false;
+    double Part = 0; // of ours: the seconds spent filling the workbook before the save
 };
+
+// Set by the work of a child, reported with its measure.
+double PartSeconds = 0;
 
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void WriteOurs(const std::string &path) {
+    const auto start = std::chrono::steady_clock::now();
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
     for (int r = 0; r < Rows; ++r) {
@@ -43,6 +48,7 @@ void WriteOurs(const std::string &path) {
         for (int c = Numbers; c < Numbers + Texts; ++c)
             book.WriteCellText(r + 1, c + 1, -1, u"item " + Utf8ToUtf16(std::to_string((r * 10 + c) % Distinct)));
     }
+    PartSeconds = Since(start);
     book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
 }
 
@@ -65,7 +71,7 @@ template <class F> TMeasure InChild(F &&work) {
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        double result[2] = {0, 0};
+        double result[3] = {0, 0, 0};
         try {
             const auto start = std::chrono::steady_clock::now();
             work();
@@ -73,6 +79,7 @@ template <class F> TMeasure InChild(F &&work) {
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             result[1] = static_cast<double>(usage.ru_maxrss);
+            result[2] = PartSeconds;
         } catch (const std::exception &e) {
             std::fprintf(stderr, "ours: %s\n", e.what());
             std::_Exit(1);
@@ -82,12 +89,12 @@ template <class F> TMeasure InChild(F &&work) {
         std::_Exit(0);
     }
     close(ends[1]);
-    double result[2] = {0, 0};
+    double result[3] = {0, 0, 0};
     const bool got = read(ends[0], result, sizeof result) == sizeof result;
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0, result[2]};
 }
 
 TMeasure Peer(const std::string &mode, const std::string &path) {
@@ -121,20 +128,21 @@ void Report(const char *what, const std::vector<double> &ratios) {
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TTempFolder folder;
-    const std::string ours = folder.File("ours.xlsx");
     std::vector<double> vsOpenpyxlWrite, vsXlsxWriter, vsOpenpyxlRead, memoryWrite, memoryRead;
     bool readCarried = true;
     for (int run = 1; run <= runs; ++run) {
+        const std::string ours = folder.File("ours" + std::to_string(run) + ".xlsx");
         const TMeasure write = InChild([&] { WriteOurs(ours); });
         const TMeasure read = InChild([&] { ReadOurs(ours); });
-        const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl.xlsx"));
-        const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter.xlsx"));
+        const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl" + std::to_string(run) + ".xlsx"));
+        const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter" + std::to_string(run) + ".xlsx"));
         const TMeasure pyRead = Peer("openpyxl-read", ours);
-        std::printf("run %d: ours write %.2f s %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
-                    "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",
-                    run, write.Seconds, write.PeakKb / 1024, read.Ok ? "" : "(failed)", read.Seconds,
-                    read.PeakKb / 1024, pyWrite.Seconds, pyWrite.PeakKb / 1024, pyRead.Seconds, pyRead.PeakKb / 1024,
-                    xwWrite.Seconds, xwWrite.PeakKb / 1024);
+        std::printf(
+            "run %d: ours write %.2f s (fill %.2f s) %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
+            "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",
+            run, write.Seconds, write.Part, write.PeakKb / 1024, read.Ok ? "" : "(failed)", read.Seconds,
+            read.PeakKb / 1024, pyWrite.Seconds, pyWrite.PeakKb / 1024, pyRead.Seconds, pyRead.PeakKb / 1024,
+            xwWrite.Seconds, xwWrite.PeakKb / 1024);
         if (!write.Ok || !pyWrite.Ok || !xwWrite.Ok) {
             std::fprintf(stderr, "a writer failed\n");
             return 1;

@@ -42,9 +42,9 @@ TEST(XlsxRelationshipIds, EveryKindOfPart) {
         int Actual, Expected;
     };
     const TCase cases[] = {
-        {ids.VbaProject(), 8},      {ids.CustomXmlItem(0), 9},   {ids.CustomXmlItem(1), 10},
-        {ids.CustomDataPart(0), 11}, {ids.PivotCache(0), 12},    {ids.PivotCache(2), 14},
-        {ids.Connections(), 16},    {ids.XmlMaps(), 17},         {ids.SlicerCacheX14(1), 19},
+        {ids.VbaProject(), 8},       {ids.CustomXmlItem(0), 9},   {ids.CustomXmlItem(1), 10},
+        {ids.CustomDataPart(0), 11}, {ids.PivotCache(0), 12},     {ids.PivotCache(2), 14},
+        {ids.Connections(), 16},     {ids.XmlMaps(), 17},         {ids.SlicerCacheX14(1), 19},
         {ids.SlicerCacheX14(2), 20}, {ids.SlicerCacheX15(1), 21}, {ids.TimelineCache(1), 23},
     };
     for (const TCase &c : cases)

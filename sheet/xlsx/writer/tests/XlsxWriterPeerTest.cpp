@@ -133,5 +133,48 @@ TEST_F(XlsxWriterPeer, LibreOfficeConvertsTheSavedPackage) {
     EXPECT_EQ(csv, Folder.File("csv/lo.csv"));
 }
 
+TEST_F(XlsxWriterPeer, TemplatesAndMacroBooksTakeTheirContentTypes) {
+    Book.WriteCellValue(1, 1, -1, TCellValue::FromNumber(1));
+    struct TCase {
+        const char *Name, *ContentType;
+    };
+    const TCase cases[] = {
+        {"a.xlsx", "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"},
+        {"a.xltx", "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"},
+        {"a.xlsm", "application/vnd.ms-excel.sheet.macroEnabled.main+xml"},
+        {"a.xltm", "application/vnd.ms-excel.template.macroEnabled.main+xml"},
+    };
+    for (const TCase &c : cases) {
+        const std::string types = Package(Save(c.Name), "[Content_Types].xml");
+        EXPECT_NE(types.find(std::string("PartName=\"/xl/workbook.xml\" ContentType=\"") + c.ContentType + "\""),
+                  std::string::npos)
+            << c.Name << ": " << types;
+    }
+}
+
+TEST_F(XlsxWriterPeer, XlsThroughXlsxBackToXlsKeepsValuesFormulasAndFormats) {
+    Book.WriteCellText(1, 1, -1, u"Pump");
+    TZvFormat money = Book.DefaultFormat();
+    money.Format = u"#,##0.00";
+    money.Font.Style |= 2;
+    Book.WriteCellValue(1, 2, Book.AddFormat(money), TCellValue::FromNumber(1234.5));
+    Book.WriteCellValue(2, 2, -1, TCellValue::FromFormula(TFormula::Create(u"=B1/2")));
+    Book.WriteWorkbookFile(Utf8ToUtf16(Folder.File("start.xls")), ffAutomatic, nullptr, u'\t');
+    TXlsFile fromXls(Utf8ToUtf16(Folder.File("start.xls")));
+    fromXls.WriteWorkbookFile(Utf8ToUtf16(Folder.File("middle.xlsx")), ffAutomatic, nullptr, u'\t');
+    // LibreOffice reads our package and writes the .xls that our binary reader opens again.
+    const std::string back = ConvertWithLibreOffice(Folder, Folder.File("middle.xlsx"), "xls", "back");
+    TXlsFile end(Utf8ToUtf16(back));
+    EXPECT_EQ(CellValueToText(end.ReadCell(1, 1)), u"Pump");
+    int xf = -1;
+    EXPECT_EQ(end.ReadCell(1, 2, xf).AsNumber(), 1234.5);
+    const TZvFormat format = end.FormatAt(xf);
+    EXPECT_EQ(format.Format, u"#,##0.00");
+    EXPECT_TRUE(format.Font.Style & 2);
+    const TCellValue formula = end.ReadCell(2, 2);
+    ASSERT_TRUE(formula.IsFormula());
+    EXPECT_EQ(formula.AsFormula().Text, u"=B1/2");
+}
+
 } // namespace
 } // namespace sheet
