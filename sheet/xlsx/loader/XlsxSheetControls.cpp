@@ -22,23 +22,6 @@ int FormControlObjectType(const std::u16string &name) {
     return -1;
 }
 
-// "3,1": one flag per item up to the largest number given, set at each listed (1-based) item.
-std::vector<bool> SelectedItems(const std::u16string &text) {
-    std::vector<int> items;
-    for (const std::u16string &part : StrSplit(text, u",")) {
-        int item = 0;
-        if (TryTextToInt(StrTrim(part), item) && item > 0)
-            items.push_back(item);
-    }
-    std::vector<bool> flags;
-    for (int item : items) {
-        if (static_cast<int>(flags.size()) < item)
-            flags.resize(static_cast<std::size_t>(item), false);
-        flags[static_cast<std::size_t>(item - 1)] = true;
-    }
-    return flags;
-}
-
 std::unique_ptr<TFormControlProperties> ReadFormControlPr(TOpenXmlReader &reader) {
     auto props = std::make_unique<TFormControlProperties>();
     props->ObjectType = FormControlObjectType(reader.GetAttrText(u"objectType"));
@@ -55,7 +38,7 @@ std::unique_ptr<TFormControlProperties> ReadFormControlPr(TOpenXmlReader &reader
     props->LockText = reader.GetAttrBool(u"lockText", false);
     props->Max = reader.GetAttrInt(u"max", 0);
     props->Min = reader.GetAttrInt(u"min", 0);
-    props->MultiSelection = SelectedItems(reader.GetAttrText(u"multiSel"));
+    props->MultiSelection = ParseMultiSelection(reader.GetAttrText(u"multiSel"));
     props->ThreeD = !reader.GetAttrBool(u"noThreeD", false);
     props->Page = reader.GetAttrInt(u"page", -1);
     props->Selected = reader.GetAttrInt(u"sel", -1);
