@@ -33,6 +33,8 @@ struct TXlsxGlobals {
     std::vector<std::unique_ptr<TPartsAndRelationships>> OtherPackageParts;
     // The VBA project part; empty without macros.
     TBytes VbaProject;
+    // The parts the VBA project part links to (its signatures), with what they link to.
+    std::vector<std::unique_ptr<TPartsAndRelationships>> VbaProjectParts;
 };
 
 } // namespace sheet

@@ -58,8 +58,6 @@ struct TXlsxSheetKept {
     std::vector<std::u16string> WindowStorage;
     // The root XML of the slicer parts the extension list points at.
     std::vector<std::u16string> X14Slicers, X15Slicers;
-    // The single-cell XML map part, as read.
-    std::u16string SingleXmlCells;
     // The relationship ids of the DrawingML drawings, which no reader takes up yet.
     std::vector<std::u16string> DrawingIds;
     // The XML of each table part the sheet lists, in order.

@@ -7,6 +7,7 @@
 #include "sheet/xlsx/package/FutureStorage.h"
 #include "sheet/xlsx/pivot/XlsxPivot.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
+#include "sheet/xlsx/tables/TableSingleCells.h"
 
 namespace sheet {
 
@@ -22,6 +23,9 @@ struct TXlsxSheetParts {
     TXlsxPivotTableList PivotTables;
     // The kept ext elements of the sheet's extLst (TWorkbookOrSheetExtLstRecord), in their order.
     std::unique_ptr<TFutureStorage> ExtList;
+    // The XML mappings of single cells; a copied sheet goes without them, as their ids are the
+    // workbook's.
+    TTableSingleCellList SingleCells;
     // Children of the comments element nobody reads.
     std::unique_ptr<TFutureStorage> NoteFutureStorage;
 };

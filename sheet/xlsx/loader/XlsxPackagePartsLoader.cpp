@@ -287,6 +287,9 @@ void TXlsxPackagePartsLoader::ReadOtherPackageParts(TWorkbookGlobals &globals) {
 
 TBytes TXlsxPackagePartsLoader::ReadVbaProject(TWorkbookGlobals &globals) {
     globals.Xlsx.VbaProject = FReader.ReadRelatedPartBytes(VbaProjectRel);
+    globals.Xlsx.VbaProjectParts.clear();
+    if (auto trees = FReader.ReadRelatedPartTrees(FReader.WorkbookPart(), VbaProjectRel); !trees.empty() && trees[0])
+        globals.Xlsx.VbaProjectParts = std::move(trees[0]->Children);
     if (!globals.Xlsx.VbaProject.empty())
         globals.SetHasMacros(true);
     return globals.Xlsx.VbaProject;

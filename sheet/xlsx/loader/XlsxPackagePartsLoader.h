@@ -34,8 +34,9 @@ public:
     // names (partName as resolved from its relationship), one link added to the references per
     // externalBook, ddeLink or oleLink.
     void ReadExternalLink(TWorkbookGlobals &globals, const std::u16string &partName);
-    // After the last sheet: the VBA project part's bytes, also kept in the globals, which are
-    // marked as carrying macros when there are bytes. Empty without a project.
+    // After the last sheet: the VBA project part's bytes, also kept in the globals with the parts
+    // the project links to (its signatures); the globals are marked as carrying macros when there
+    // are bytes. Empty without a project.
     TBytes ReadVbaProject(TWorkbookGlobals &globals);
 
 private:

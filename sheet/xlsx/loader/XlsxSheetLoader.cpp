@@ -8,6 +8,7 @@
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
+#include "sheet/xlsx/tables/XlsxTableCache.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
@@ -45,8 +46,16 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPiv
     const std::vector<std::u16string> singleCells =
         reader.GetRelatedPartNames(ns.Uri(TOfficeNamespace::TableSingleCellsRel));
     if (singleCells.size() == 1) {
-        InPart(reader, singleCells.front(), ns.MainNamespace(),
-               [&] { ForEachRootElement(reader, [&] { sheet.XlsxKept.SingleXmlCells = reader.ReadElementXml(); }); });
+        // The ids only need to stay apart from those of tables made later in this workbook.
+        TXlsxTableCache ids;
+        InPart(reader, singleCells.front(), ns.MainNamespace(), [&] {
+            ForEachRootElement(reader, [&] {
+                if (reader.LocalName() == u"singleXmlCells" && sheet.Xlsx.SingleCells.Count() == 0)
+                    sheet.Xlsx.SingleCells.Read(reader, ids);
+                else
+                    reader.SkipElement();
+            });
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/shapes/OptRecord.h"
@@ -14,6 +15,7 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/xlsx/writer/XlsxRelationshipIds.h"
 
 namespace sheet {
 
@@ -196,14 +198,13 @@ void TXlsxCommentsWriter::WriteCommentsPart(TSheet &sheet, int sheetIndex, const
     w.WriteEndRoot();
 }
 
-void TXlsxCommentsWriter::WriteVmlDrawingPart(TSheet &sheet, int sheetIndex, int &counter,
-                                              const std::u16string &sheetPartName, int &vmlCounter) {
+void TXlsxCommentsWriter::StartVmlPart(int &counter, const std::u16string &sheetPartName, int &vmlCounter,
+                                       const std::vector<std::int32_t> &blocks) {
     TOpenXmlWriter &w = FWriter;
-    FSheetIndex = sheetIndex;
-    ++counter;
+    counter = CheckedAdd(counter, 1);
     w.CreateXmlPart(u"/xl/drawings/vmlDrawing" + IntToString(vmlCounter) + u".vml",
                     u"application/vnd.openxmlformats-officedocument.vmlDrawing");
-    ++vmlCounter;
+    vmlCounter = CheckedAdd(vmlCounter, 1);
     w.AddRelationship(sheetPartName, TransitionalUri(u"officeDocument/2006/relationships/vmlDrawing"), counter);
     FDrawing.ResetWrittenTargets();
     w.WriteXmlDeclaration(true);
@@ -211,8 +212,16 @@ void TXlsxCommentsWriter::WriteVmlDrawingPart(TSheet &sheet, int sheetIndex, int
     w.WriteAttrPrefixed(u"xmlns", u"v", VmlNs, u"");
     w.WriteAttrPrefixed(u"xmlns", u"o", OfficeNs, u"");
     w.WriteAttrPrefixed(u"xmlns", u"x", ExcelNs, u"");
+    WriteShapeLayout(blocks);
+}
+
+void TXlsxCommentsWriter::WriteVmlDrawingPart(TSheet &sheet, int sheetIndex, int &counter,
+                                              const std::u16string &sheetPartName, int &vmlCounter) {
+    TOpenXmlWriter &w = FWriter;
+    FSheetIndex = sheetIndex;
     TDrawing *drawing = sheet.Drawing();
-    WriteShapeLayout(drawing ? drawing->GetShapeIdBlocks() : std::vector<std::int32_t>{1});
+    StartVmlPart(counter, sheetPartName, vmlCounter,
+                 drawing ? drawing->GetShapeIdBlocks() : std::vector<std::int32_t>{1});
     {
         TMeasuredSheet measured(FFile, sheetIndex);
         TPrefixScope prefix(w, u"v");
@@ -231,6 +240,117 @@ void TXlsxCommentsWriter::WriteVmlDrawingPart(TSheet &sheet, int sheetIndex, int
         WriteObjectShapes(sheet);
     }
     w.CloseElement();
+}
+
+bool TXlsxCommentsWriter::NeedsHeaderFooterVml(TSheet &sheet, bool strict) {
+    const TDrawing *drawing = strict ? nullptr : sheet.HeaderDrawing();
+    for (int i = 0; drawing && i < drawing->ObjectCount(); ++i)
+        if (const TEscherOPTRecord *opt = drawing->OPTOfObject(i); opt && opt->BlipIndex(0x0104) > 0)
+            return true;
+    return false;
+}
+
+void TXlsxCommentsWriter::WriteHeaderFooterVmlPart(TSheet &sheet, int &counter, const std::u16string &sheetPartName,
+                                                   int &vmlCounter, int pictureBase) {
+    TOpenXmlWriter &w = FWriter;
+    TDrawing &drawing = *sheet.HeaderDrawing();
+    StartVmlPart(counter, sheetPartName, vmlCounter, drawing.GetShapeIdBlocks());
+    {
+        TPrefixScope prefix(w, u"v");
+        WritePictureShapeType();
+        int z = 0;
+        for (int i = 0; i < drawing.ObjectCount(); ++i) {
+            const TEscherOPTRecord *opt = drawing.OPTOfObject(i);
+            const int blip = opt ? opt->BlipIndex(0x0104) : -1;
+            if (blip <= 0)
+                continue;
+            const int n = CheckedAdd(pictureBase, blip);
+            FDrawing.AddImageRelationship(ImageContentType(opt->BlipType(0x0104)), n, false, nullptr, n);
+            const auto *anchor = dynamic_cast<const TEscherHeaderAnchorRecord *>(ClientAnchorOf(opt->Container()));
+            const double width = anchor ? static_cast<double>(anchor->Width) * 72 / 96 : 0;
+            const double height = anchor ? static_cast<double>(anchor->Height) * 72 / 96 : 0;
+            w.OpenElementEx(u"shape", false);
+            w.WriteAttrText(u"id", opt->ShapeName());
+            w.WriteAttrPrefixed(u"o", u"spid", ShapeSpid(opt->ShapeId()), OfficeNs);
+            w.WriteAttrText(u"type", std::u16string(u"#") + u'\0' + u"t75");
+            w.WriteAttrText(u"style", u"position:absolute;margin-left:0;margin-top:0;width:" + GeneralNumber(width) +
+                                          u"pt;height:" + GeneralNumber(height) + u"pt;z-index:" +
+                                          IntToString(++z));
+            if (!opt->PreferRelativeResize())
+                w.WriteAttrPrefixed(u"o", u"preferrelative", u"f", OfficeNs);
+            w.OpenElementEx(u"imagedata", false);
+            WriteImageDataAttributes(*opt, n);
+            w.CloseElement();
+            w.OpenElementPrefixed(u"lock", u"o", false);
+            w.WriteAttrPrefixed(u"v", u"ext", u"edit", VmlNs);
+            w.WriteAttrText(u"rotation", u"t");
+            if (!opt->LockAspectRatio())
+                w.WriteAttrText(u"aspectratio", u"f");
+            w.CloseElement();
+            w.CloseElement();
+        }
+    }
+    w.CloseElement();
+}
+
+void TXlsxCommentsWriter::WritePictureShapeType() {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"shapetype", false);
+    w.WriteAttrText(u"id", std::u16string(1, u'\0') + u"t75");
+    w.WriteAttrText(u"coordsize", u"21600,21600");
+    w.WriteAttrPrefixed(u"o", u"spt", u"75", OfficeNs);
+    w.WriteAttrPrefixed(u"o", u"preferrelative", u"t", OfficeNs);
+    w.WriteAttrText(u"path", u"m@4@5l@4@11@9@11@9@5xe");
+    w.WriteAttrText(u"filled", u"f");
+    w.WriteAttrText(u"stroked", u"f");
+    w.OpenElementEx(u"stroke", false);
+    w.WriteAttrText(u"joinstyle", u"miter");
+    w.CloseElement();
+    static const char16_t *const Formulas[] = {
+        u"if lineDrawn pixelLineWidth 0", u"sum @0 1 0",          u"sum 0 0 @1",          u"prod @2 1 2",
+        u"prod @3 21600 pixelWidth",      u"prod @3 21600 pixelHeight", u"sum @0 0 1",    u"prod @6 1 2",
+        u"prod @7 21600 pixelWidth",      u"sum @8 21600 0",      u"prod @7 21600 pixelHeight", u"sum @10 21600 0"};
+    w.OpenElementEx(u"formulas", false);
+    for (const char16_t *eqn : Formulas) {
+        w.OpenElementEx(u"f", false);
+        w.WriteAttrText(u"eqn", eqn);
+        w.CloseElement();
+    }
+    w.CloseElement();
+    w.OpenElementEx(u"path", false);
+    w.WriteAttrPrefixed(u"o", u"extrusionok", u"f", OfficeNs);
+    w.WriteAttrText(u"gradientshapeok", u"t");
+    w.WriteAttrPrefixed(u"o", u"connecttype", u"rect", OfficeNs);
+    w.CloseElement();
+    w.OpenElementPrefixed(u"lock", u"o", false);
+    w.WriteAttrPrefixed(u"v", u"ext", u"edit", VmlNs);
+    w.WriteAttrText(u"aspectratio", u"t");
+    w.CloseElement();
+    w.CloseElement();
+}
+
+void TXlsxCommentsWriter::WriteImageDataAttributes(const TEscherOPTRecord &opt, int number) {
+    TOpenXmlWriter &w = FWriter;
+    w.WriteAttrPrefixed(u"o", u"relid", w.RelationshipId(number), OfficeNs);
+    w.WriteAttrPrefixed(u"o", u"title", opt.ImageName(), OfficeNs);
+    auto fixed = [&](const char16_t *name, std::int64_t value, std::int64_t defaultValue) {
+        if (value != defaultValue)
+            w.WriteAttrText(name, IntToString(value) + u"f");
+    };
+    const TCropRect crop = opt.GetCropping();
+    fixed(u"croptop", crop.Top, 0);
+    fixed(u"cropbottom", crop.Bottom, 0);
+    fixed(u"cropleft", crop.Left, 0);
+    fixed(u"cropright", crop.Right, 0);
+    fixed(u"blacklevel", opt.Brightness(), 0);
+    fixed(u"gain", opt.Contrast(), 0x10000);
+    fixed(u"gamma", opt.Gamma(), 0);
+    if (opt.Has(0x0107))
+        w.WriteAttrText(u"chromakey", VmlColorName(static_cast<std::uint32_t>(opt.TransparentColor())));
+    if (opt.IsGrayscale())
+        w.WriteAttrText(u"grayscale", u"t");
+    if (opt.IsBiLevel())
+        w.WriteAttrText(u"bilevel", u"t");
 }
 
 void TXlsxCommentsWriter::WriteShapeLayout(const std::vector<std::int32_t> &blocks) {

@@ -15,6 +15,7 @@ class TNoteAuthorList;
 class TXlsxDrawingWriter;
 class TEscherContainerRecord;
 class TEscherSpContainerRecord;
+class TEscherOPTRecord;
 class TClientAnchor;
 struct TDrawingColor;
 
@@ -40,11 +41,24 @@ public:
     void WriteVmlDrawingPart(TSheet &sheet, int sheetIndex, int &counter, const std::u16string &sheetPartName,
                              int &vmlCounter);
 
+    // Whether the sheet's header/footer drawing holds a picture. Never in strict conformance.
+    static bool NeedsHeaderFooterVml(TSheet &sheet, bool strict);
+    // After the objects' VML part: advances the sheet counter and the VML counter and writes the
+    // header and footer pictures, each image related from the part by its media number: its place
+    // in the header picture store after pictureBase, the size of the sheet picture store.
+    void WriteHeaderFooterVmlPart(TSheet &sheet, int &counter, const std::u16string &sheetPartName, int &vmlCounter,
+                                  int pictureBase);
+
     // The VML text of a colour: one of the sixteen basic names, else "#rrggbb".
     static std::u16string VmlColorName(std::uint32_t rgb);
 
 private:
+    void StartVmlPart(int &counter, const std::u16string &sheetPartName, int &vmlCounter,
+                      const std::vector<std::int32_t> &blocks);
     void WriteShapeLayout(const std::vector<std::int32_t> &blocks);
+    void WritePictureShapeType();
+    // The picture attributes of v:imagedata or v:fill, related by rId + number.
+    void WriteImageDataAttributes(const TEscherOPTRecord &opt, int number);
     void WriteObjectShapes(TSheet &sheet);
     void WriteContainerShapes(TSheet &sheet, TEscherContainerRecord &container);
     void WriteVmlShape(TEscherSpContainerRecord &shape, const TClientAnchor &anchor, int row, int column);

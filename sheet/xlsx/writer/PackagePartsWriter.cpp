@@ -148,7 +148,7 @@ void TXlsxPackagePartsWriter::WriteMediaParts() {
             entry->SavePicture(&bytes, imageType);
             const std::u16string contentType = ImageContentType(imageType);
             const std::u16string name =
-                ResolvePartName(WorkbookPart, u"media/" + ImageFileName(contentType, base + entry->BlipIndex));
+                ResolvePartName(WorkbookPart, u"media/" + ImageFileName(contentType, base + i + 1));
             FWriter.WritePartBytes(name, contentType, bytes.Data());
         }
         base += store->BlipCount();
@@ -291,6 +291,7 @@ void TXlsxPackagePartsWriter::WriteConnectionsPart(const std::u16string &keptXml
                           u"application/vnd.openxmlformats-officedocument.spreadsheetml.connections+xml");
     FWriter.AddRelationship(WorkbookPart, FWriter.Namespaces().Uri(TOfficeNamespace::ConnectionsRel),
                             relationshipNumber);
+    FWriter.WriteXmlDeclaration(true);
     FWriter.WriteRawXml(keptXml);
 }
 
@@ -341,15 +342,19 @@ void TXlsxPackagePartsWriter::WriteXmlMapsPart(const TXmlMap *map, int relations
     w.CloseElement();
 }
 
-void TXlsxPackagePartsWriter::WriteVbaProjectPart(const TBytes &project, bool canHoldProject, bool isMacroEnabled,
-                                                  int sheetCount, int externalLinkCount) {
-    if (!canHoldProject || !isMacroEnabled || project.empty())
+void TXlsxPackagePartsWriter::WriteVbaProjectPart(
+    const TBytes &project, const std::vector<std::unique_ptr<TPartsAndRelationships>> &projectParts,
+    bool isMacroEnabled, int relationshipNumber) {
+    if (!isMacroEnabled || project.empty())
         return;
     const std::u16string name = u"/xl/vbaProject.bin";
     FWriter.AddPendingPart(name, u"application/vnd.ms-office.vbaProject", project);
     FWriter.AddPartRelationship(WorkbookPart, MakeRelativePath(WorkbookPart, name),
-                                FWriter.RelationshipId(sheetCount + externalLinkCount + 5),
-                                OfficeUri(u"2006/relationships/vbaProject"), 0);
+                                FWriter.RelationshipId(relationshipNumber), OfficeUri(u"2006/relationships/vbaProject"),
+                                0);
+    for (const auto &part : projectParts)
+        if (part)
+            FWriter.WritePartTree(part->Relationship.Id, name, *part);
 }
 
 void TXlsxPackagePartsWriter::WriteCorePropertiesPart(const TFileProps &props) {
@@ -515,6 +520,7 @@ void TXlsxPackagePartsWriter::WriteQueryTableParts(const std::vector<std::u16str
         FWriter.CreateXmlPart(u"/xl/queryTables/queryTable" + IntToString(fileCounters.QueryTables) + u".xml",
                               u"application/vnd.openxmlformats-officedocument.spreadsheetml.queryTable+xml");
         FWriter.AddRelationship(sheetPartName, FWriter.Namespaces().Uri(TOfficeNamespace::QueryTableRel), counter);
+        FWriter.WriteXmlDeclaration(true);
         FWriter.WriteRawXml(xml);
     }
 }

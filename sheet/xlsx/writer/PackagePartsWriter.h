@@ -4,6 +4,7 @@
 // it was read; links, maps and properties are rebuilt from the model.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,10 +54,12 @@ public:
     void WriteConnectionsPart(const std::u16string &keptXml, int relationshipNumber);
     // "/xl/xmlMaps.xml" from the XML map object, when there is one and it is not empty.
     void WriteXmlMapsPart(const TXmlMap *map, int relationshipNumber);
-    // "/xl/vbaProject.bin" when the file can hold a project, the save is macro-enabled and there
-    // are project bytes; relationship N + E + 5 (E the number of external links written).
-    void WriteVbaProjectPart(const TBytes &project, bool canHoldProject, bool isMacroEnabled, int sheetCount,
-                             int externalLinkCount);
+    // "/xl/vbaProject.bin" with the parts it links to (its signatures) when the save is
+    // macro-enabled and there are project bytes; relationshipNumber is N + E + 5, E counting every
+    // external-reference entry, written or not.
+    void WriteVbaProjectPart(const TBytes &project,
+                             const std::vector<std::unique_ptr<TPartsAndRelationships>> &projectParts,
+                             bool isMacroEnabled, int relationshipNumber);
     // The three property parts; the frame passes the file's properties with the core and
     // extended ones made from the file when it holds none.
     void WriteCorePropertiesPart(const TFileProps &props);

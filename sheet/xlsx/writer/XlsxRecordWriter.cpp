@@ -60,30 +60,35 @@ TWorkbookGlobals &TXlsxRecordWriter::Globals() const {
     return FWorkbook.Globals();
 }
 
-TWorkbookRelationshipCounts TXlsxRecordWriter::RelationshipCounts(const TWorkbook &workbook) {
-    TWorkbookRelationshipCounts counts;
-    counts.Sheets = workbook.Globals().SheetCount();
-    counts.ExternalRefs = static_cast<int>(workbook.Globals().References.SupBooks().Count());
-    return counts;
-}
-
 void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
     FWorkbook.PrepareForSave();
     Globals().SST.RemoveUnusedStrings();
     WriteWorkbookPart(isMacroEnabled, isTemplate);
+    WriteCustomXmlParts();
+    WriteCustomDataParts();
     WriteSharedStringsPart();
     WriteThemePart();
+    WritePivotCacheDefinitionParts();
     WriteStylesPart();
     WriteSheetParts();
-    WritePackageParts();
+    WritePackageParts(isMacroEnabled);
+    WriteSlicerCacheParts();
+    WriteTimelineCacheParts();
+    WriteUserCustomization();
+    TXlsxPackagePartsWriter(FWriter, FFile, FClock).WriteWebExtensionParts(*FDrawing);
+    WritePreservedPackageParts();
 }
 
-void TXlsxRecordWriter::WritePackageParts() {
+void TXlsxRecordWriter::WritePackageParts(bool isMacroEnabled) {
     TXlsxPackagePartsWriter parts(FWriter, FFile, FClock);
     parts.WriteMediaParts();
     TXlsxChartPartWriter charts(FFile, {});
     parts.WriteChartParts(*FDrawing, charts);
     parts.WriteExternalLinkParts(Globals().SheetCount());
+    parts.WriteConnectionsPart(Globals().XlsxKept.ConnectionsText, FIds->Connections());
+    parts.WriteXmlMapsPart(Globals().XlsxKept.XmlMaps.get(), FIds->XmlMaps());
+    parts.WriteVbaProjectPart(Globals().Xlsx.VbaProject, Globals().Xlsx.VbaProjectParts, isMacroEnabled,
+                              FIds->VbaProject());
     const TFileProps &props = FFile.PropertiesForSave();
     parts.WriteCorePropertiesPart(props);
     parts.WriteExtendedPropertiesPart(props);
@@ -108,6 +113,7 @@ void TXlsxRecordWriter::WriteWorkbookPart(bool isMacroEnabled, bool isTemplate) 
     WriteExternalReferences();
     WriteDefinedNames();
     WriteCalcProperties();
+    WriteKeptWorkbookElements();
     w.WriteEndRoot();
 }
 

@@ -20,6 +20,7 @@ class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
 class TXlsxDrawingWriter;
+class TXlsxPivotCacheList;
 
 // The part counters that number side parts over the whole package (the first table of the
 // package is table 1 whichever sheet holds it); pivot, query and single-cell tables count in the
@@ -74,6 +75,22 @@ private:
     void WriteCalcProperties();
     void WriteSharedStringsPart();
     void WriteThemePart();
+    // What a package load kept, written back (XlsxKeptWorkbookParts.cpp): inside the workbook
+    // part after calcPr, and the parts around it with their relationships.
+    void WriteKeptWorkbookElements();
+    // One pivotCache entry per cache; g is the running number over all lists.
+    void WritePivotCacheEntries(const TXlsxPivotCacheList &caches, int &g, bool listedOnly, bool forTimelines);
+    void WriteCustomXmlParts();
+    void WriteCustomDataParts();
+    void WritePivotCacheDefinitionParts();
+    void WriteSlicerCacheParts();
+    void WriteTimelineCacheParts();
+    void WriteUserCustomization();
+    void WritePreservedPackageParts();
+    // A part whose content is kept XML, after the declaration.
+    void WriteKeptXmlPart(const std::u16string &partName, const std::u16string &contentType,
+                          const std::u16string &sourcePartName, const std::u16string &type, int relationshipNumber,
+                          const std::u16string &xml);
     // The styles part.
     void WriteStylesPart();
     void WriteNumberFormats();
@@ -107,10 +124,20 @@ private:
     void WritePageSetup(TSheet &sheet, int &counter);
     void WriteHeaderFooter(TSheet &sheet);
     void WritePageBreaks(TSheet &sheet, bool rows);
-    void WriteSheetExtensions(TSheet &sheet, int index);
+    // The kept sheet parts (XlsxSheetKeptParts.cpp): the header/footer drawing's element, the
+    // extension list with the kept entries and the slicer and timeline references, then the
+    // sheet's unknown children; after the sheet part the slicer, timeline, pivot-table and
+    // query-table parts.
+    void WriteLegacyDrawingHF(TSheet &sheet, int &counter);
+    // The pictures of the sheets' store, after which the header pictures are numbered.
+    int SheetPictureCount() const;
+    void WriteSheetExtensions(TSheet &sheet, int index, int &counter);
+    void WriteKeptSheetSideParts(TSheet &sheet, const std::u16string &partName, TSheetFileCounters &counters,
+                                 int &counter);
     void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
-    // After the sheets: media, charts, external links and the document properties.
-    void WritePackageParts();
+    // After the sheets: media, charts, external links, connections, XML maps, the VBA project
+    // (macro-enabled saves only) and the document properties.
+    void WritePackageParts(bool isMacroEnabled);
 
     TOpenXmlWriter &FWriter;
     TWorkbook &FWorkbook;

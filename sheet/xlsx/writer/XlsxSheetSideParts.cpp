@@ -1,6 +1,6 @@
-// The parts of the XLSX writer that follow the sheet XML: the sheet's extension list (x14
-// conditional formats and validations) and, once the sheet part is closed, its side parts, which
-// repeat the sheet's relationship numbering in the same order.
+// The parts of the XLSX writer that follow the sheet XML: the conditional-format writer of the
+// sheet and, once the sheet part is closed, its side parts, which repeat the sheet's relationship
+// numbering in the same order.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -13,12 +13,6 @@
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 
 namespace sheet {
-
-namespace {
-
-constexpr char16_t X14Main[] = u"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
-
-} // namespace
 
 TXlsxConditionalFormatWriter &TXlsxRecordWriter::ConditionalFormats(int sheetIndex) {
     if (!FConditionalFormats)
@@ -39,32 +33,6 @@ void TXlsxRecordWriter::WriteConditionalFormatsAndValidations(TSheet &sheet, int
         ConditionalFormats(index).WriteDataValidations(sheet, index + 1, x14);
 }
 
-void TXlsxRecordWriter::WriteSheetExtensions(TSheet &sheet, int index) {
-    const bool formats = TXlsxConditionalFormatWriter::HasConditionalFormats(sheet, true);
-    const bool validations = TXlsxConditionalFormatWriter::HasDataValidations(sheet, true);
-    if (!formats && !validations)
-        return;
-    TOpenXmlWriter &w = FWriter;
-    w.OpenElement(u"extLst");
-    auto ext = [&](const char16_t *uri, auto &&write) {
-        w.OpenElementEx(u"ext", false);
-        w.WriteAttrPrefixed(u"xmlns", u"x14", X14Main, u"");
-        w.WriteAttrText(u"uri", uri);
-        {
-            TPrefixScope prefix(w, u"x14");
-            write();
-        }
-        w.CloseElement();
-    };
-    if (formats)
-        ext(u"{78C0D931-6437-407d-A8EE-F0AAD7539E65}",
-            [&] { ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true, SheetDxfOffset(index)); });
-    if (validations)
-        ext(u"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}",
-            [&] { ConditionalFormats(index).WriteDataValidations(sheet, index + 1, true); });
-    w.CloseElement();
-}
-
 void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName,
                                             TSheetFileCounters &counters) {
     // The same sequence as the sheet XML: hyperlinks first, then each related part in turn.
@@ -81,9 +49,15 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict()))
         comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
+    if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict()))
+        comments.WriteHeaderFooterVmlPart(sheet, counter, partName, counters.VmlDrawings, SheetPictureCount());
+    WriteKeptSheetSideParts(sheet, partName, counters, counter);
     if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }
+    if (sheet.Xlsx.SingleCells.Count() > 0)
+        TXlsxPackagePartsWriter(FWriter, FFile, FClock)
+            .WriteSingleCellTablePart(sheet.Xlsx.SingleCells, partName, counters.Package, counter);
 }
 
 } // namespace sheet

@@ -107,7 +107,8 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WritePageBreaks(sheet, false);
     }
     WriteLegacyDrawing(sheet, counter);
-    WriteSheetExtensions(sheet, index);
+    WriteLegacyDrawingHF(sheet, counter);
+    WriteSheetExtensions(sheet, index, counter);
 }
 
 void TXlsxRecordWriter::WriteSheetProperties(TSheet &sheet, int kind) {

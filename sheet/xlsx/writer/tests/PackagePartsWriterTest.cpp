@@ -132,7 +132,7 @@ TEST_F(PackagePartsWriter, XmlMapsHaveNoDeclarationAndVbaNeedsAMacroSave) {
     const TBytes project = {1, 2, 3};
     TPackage package = Write([&](TXlsxPackagePartsWriter &parts) {
         parts.WriteXmlMapsPart(map.get(), 7);
-        parts.WriteVbaProjectPart(project, true, false, 1, 0);
+        parts.WriteVbaProjectPart(project, {}, false, 8);
     });
     const std::string maps = package.Text(u"/xl/xmlMaps.xml");
     EXPECT_EQ(maps.rfind("<MapInfo", 0), 0u) << maps;
@@ -143,7 +143,7 @@ TEST_F(PackagePartsWriter, XmlMapsHaveNoDeclarationAndVbaNeedsAMacroSave) {
               std::string::npos)
         << maps;
     EXPECT_FALSE(package.Has(u"/xl/vbaProject.bin"));
-    TPackage macro = Write([&](TXlsxPackagePartsWriter &parts) { parts.WriteVbaProjectPart(project, true, true, 2, 1); });
+    TPackage macro = Write([&](TXlsxPackagePartsWriter &parts) { parts.WriteVbaProjectPart(project, {}, true, 8); });
     EXPECT_TRUE(macro.Has(u"/xl/vbaProject.bin"));
     EXPECT_EQ(macro.Rels(u"/xl/workbook.xml"), std::vector<std::string>{"rId8 vbaProject.bin vbaProject"});
 }
