@@ -148,7 +148,8 @@ void TXlsxRecordWriter::WriteCustomXmlParts() {
         const std::u16string name =
             item.PartName.empty() ? u"/customXml/item" + IntToString(++next) + u".xml" : item.PartName;
         w.WritePartBytes(name, CustomXmlItemContentType, item.Data);
-        w.AddRelationship(WorkbookPart, ns.Uri(TOfficeNamespace::CustomXmlRel), FIds->CustomXmlItem(k));
+        w.AddPartRelationship(WorkbookPart, MakeRelativePath(WorkbookPart, name), w.RelationshipId(FIds->CustomXmlItem(k)),
+                              ns.Uri(TOfficeNamespace::CustomXmlRel), 0);
         int id = 0;
         for (const auto &prop : item.Props) {
             const std::u16string propsName =
@@ -168,7 +169,9 @@ void TXlsxRecordWriter::WriteCustomDataParts() {
     for (int k = 0; k < parts.Count(); ++k) {
         const TCustomDataStorage &part = parts.Items(k);
         w.WritePartBytes(part.PartName, CustomDataPropertiesContentType, part.Data);
-        w.AddRelationship(WorkbookPart, OfficeUri(u"2007/relationships/customDataProps"), FIds->CustomDataPart(k));
+        w.AddPartRelationship(WorkbookPart, MakeRelativePath(WorkbookPart, part.PartName),
+                              w.RelationshipId(FIds->CustomDataPart(k)), OfficeUri(u"2007/relationships/customDataProps"),
+                              0);
         int id = 0;
         for (const auto &item : part.Props) {
             w.AddPartRelationship(part.PartName, MakeRelativePath(part.PartName, item->PartName),
@@ -231,8 +234,10 @@ void TXlsxRecordWriter::WriteUserCustomization() {
     const TBytes &bytes = Globals().Xlsx.RibbonCustomization;
     if (bytes.empty())
         return;
-    FWriter.WritePartBytes(u"/userCustomization/customUI.xml", u"application/xml", bytes);
-    FWriter.AddRelationship(u"", OfficeUri(u"2006/relationships/ui/userCustomization"), 5);
+    const std::u16string name = u"/userCustomization/customUI.xml";
+    FWriter.WritePartBytes(name, u"application/xml", bytes);
+    FWriter.AddPartRelationship(u"", MakeRelativePath(u"", name), FWriter.RelationshipId(5),
+                                OfficeUri(u"2006/relationships/ui/userCustomization"), 0);
 }
 
 void TXlsxRecordWriter::WritePreservedPackageParts() {

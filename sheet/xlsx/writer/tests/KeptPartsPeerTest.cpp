@@ -1,0 +1,135 @@
+// A macro workbook whose package carries parts the loader keeps unread (connections, an XML map
+// with its custom XML, a pivot cache and table, a query table, a mapped cell, the VBA project
+// with its signature, a header picture, extension entries, a part of an unknown kind) is loaded
+// and saved again: the kept parts come back equal, under the relationship numbers of the
+// workbook part, and the peers open the result.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "platform/system/CodePage.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::set<std::string> Lines(const std::string &text) {
+    std::set<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.insert(line);
+    return lines;
+}
+
+class KeptPartsPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Source = Folder.File("kept.xlsm");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_kept_parts_book.py", Source}), 0);
+        Book.ReadWorkbookFile(Utf8ToUtf16(Source));
+    }
+    std::string Save(const std::string &name) {
+        const std::string path = Folder.File(name);
+        Book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic, nullptr, u'\t');
+        return path;
+    }
+    std::set<std::string> Compare(const std::string &saved, const std::vector<std::string> &partSpecs) {
+        std::vector<std::string> argv{"/usr/bin/python3", KV_TEST_DATA "/compare_kept_parts.py", Source, saved};
+        argv.insert(argv.end(), partSpecs.begin(), partSpecs.end());
+        std::string output;
+        EXPECT_EQ(RunProgram(argv, &output), 0) << output;
+        return Lines(output);
+    }
+    TTempFolder Folder;
+    std::string Source;
+    TXlsFile Book;
+};
+
+TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) {
+    const std::string saved = Save("saved.xlsm");
+    // The rewritten cache definition asks for a refresh and goes without its records.
+    const std::set<std::string> lines =
+        Compare(saved, {"xl/connections.xml", "xl/xmlMaps.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
+                        "xl/pivotCache/pivotCacheDefinition1.xml:id,invalid,refreshOnLoad,upgradeOnRefresh",
+                        "xl/pivotTables/pivotTable1.xml", "xl/queryTables/queryTable1.xml",
+                        "xl/tables/tableSingleCells1.xml", "xl/vbaProject.bin", "xl/vbaProjectSignature.bin",
+                        "xl/media/image1.png", "korvane/plant.xml", "korvane/logo.png"});
+    for (const char *part :
+         {"xl/connections.xml", "xl/xmlMaps.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
+          "xl/pivotCache/pivotCacheDefinition1.xml", "xl/pivotTables/pivotTable1.xml", "xl/queryTables/queryTable1.xml",
+          "xl/tables/tableSingleCells1.xml", "xl/vbaProject.bin", "xl/vbaProjectSignature.bin", "xl/media/image1.png",
+          "korvane/plant.xml", "korvane/logo.png"})
+        EXPECT_TRUE(lines.count(std::string("same ") + part)) << part << "\n" << ::testing::PrintToString(lines);
+    // One sheet (N = 1) and the workbook's own reference (E = 1): the VBA project is N + E + 5,
+    // the custom XML item N + E + 6, the pivot cache N + E + C1 + C2 + 6, connections and maps
+    // N + E + C1 + C2 + P + 7 and 8.
+    for (const char *rel :
+         {"rel xl/workbook.xml rId7 vbaProject vbaProject.bin", "rel xl/workbook.xml rId8 customXml ../customXml/item1.xml",
+          "rel xl/workbook.xml rId9 pivotCacheDefinition pivotCache/pivotCacheDefinition1.xml",
+          "rel xl/workbook.xml rId11 connections connections.xml", "rel xl/workbook.xml rId12 xmlMaps xmlMaps.xml",
+          "rel xl/vbaProject.bin rId1 vbaProjectSignature /xl/vbaProjectSignature.bin",
+          "rel / rId10000 plant /korvane/plant.xml", "rel korvane/plant.xml rId1 logo /korvane/logo.png",
+          "rel xl/worksheets/sheet1.xml rId1 vmlDrawing ../drawings/vmlDrawing1.vml",
+          "rel xl/worksheets/sheet1.xml rId2 pivotTable ../pivotTables/pivotTable1.xml",
+          "rel xl/worksheets/sheet1.xml rId3 queryTable ../queryTables/queryTable1.xml",
+          "rel xl/worksheets/sheet1.xml rId4 tableSingleCells ../tables/tableSingleCells1.xml"})
+        EXPECT_TRUE(lines.count(rel)) << rel << "\n" << ::testing::PrintToString(lines);
+
+    // The header picture comes back on a second load, and every XML part is well formed.
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    TDrawing *header = again.Workbook().Sheets().Item(0).HeaderDrawing();
+    ASSERT_NE(header, nullptr);
+    TMemoryStream picture;
+    int type = 0;
+    EXPECT_TRUE(header->GetHeaderImage(0, 1, picture, type));
+    EXPECT_EQ(type, 3);
+    std::string output;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c",
+                          "cd \"$1\" && mkdir x && cd x && unzip -q ../saved.xlsm && "
+                          "find . -name '*.xml' -o -name '*.rels' -o -name '*.vml' | xargs xmllint --noout",
+                          "sh", Folder.Path()},
+                         &output),
+              0)
+        << output;
+}
+
+TEST_F(KeptPartsPeer, PeersOpenTheMacroSaveAndAPlainSaveDropsTheProject) {
+    const std::string macro = Save("saved.xlsm");
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1], keep_vba=True)\n"
+                          "ws = wb['Data']\n"
+                          "print(ws['B4'].value, ws['G1'].value, len(ws._pivots), ws._pivots[0].name,\n"
+                          "      ws._pivots[0].cache.cacheSource.worksheetSource.ref, wb.vba_archive is not None)\n",
+                          macro},
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output, "3 Press 1 PivotTable1 A1:B4 True\n");
+    ConvertWithLibreOffice(Folder, macro, "csv", "csv");
+    // LibreOffice refreshes the pivot table from its source, with labels of its own.
+    EXPECT_EQ(Folder.Read("csv/saved.csv"),
+              "Item,Qty,,Item,Sum of Qty,,Press\npump,1,,fan,3,,\nvalve,2,,pump,1,,\nfan,3,,valve,2,,\n"
+              ",,,Total Result,6,,\n");
+
+    const std::string plain = Save("plain.xlsx");
+    const std::set<std::string> lines = Compare(plain, {"xl/vbaProject.bin", "xl/connections.xml"});
+    EXPECT_TRUE(lines.count("missing xl/vbaProject.bin"));
+    EXPECT_TRUE(lines.count("same xl/connections.xml"));
+    for (const std::string &line : lines)
+        if (line.starts_with("rel ")) {
+            EXPECT_EQ(line.find("vbaProject"), line.npos) << line;
+        }
+}
+
+} // namespace
+} // namespace sheet
