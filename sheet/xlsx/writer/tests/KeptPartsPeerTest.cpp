@@ -70,6 +70,7 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
     // One sheet (N = 1) and the workbook's own reference (E = 1): the VBA project is N + E + 5,
     // the custom XML item N + E + 6, the pivot cache N + E + C1 + C2 + 6, connections and maps
     // N + E + C1 + C2 + P + 7 and 8.
+    std::string output;
     for (const char *rel :
          {"rel xl/workbook.xml rId7 vbaProject vbaProject.bin", "rel xl/workbook.xml rId8 customXml ../customXml/item1.xml",
           "rel xl/workbook.xml rId9 pivotCacheDefinition pivotCache/pivotCacheDefinition1.xml",
@@ -82,6 +83,19 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
           "rel xl/worksheets/sheet1.xml rId4 tableSingleCells ../tables/tableSingleCells1.xml"})
         EXPECT_TRUE(lines.count(rel)) << rel << "\n" << ::testing::PrintToString(lines);
 
+    // Every XML part the writer makes starts with the UTF-8 byte-order mark, as the peers read it;
+    // parts kept as bytes (the custom XML item, the unknown part) stay as they were.
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "for n in z.namelist():\n"
+                          "    if n.endswith(('.xml', '.rels', '.vml')) and n not in ('customXml/item1.xml', 'korvane/plant.xml') \\\n"
+                          "            and not z.read(n).startswith(b'\\xef\\xbb\\xbf'):\n"
+                          "        print(n)\n",
+                          saved},
+                         &output),
+              0);
+    EXPECT_EQ(output, "");
     // The header picture comes back on a second load, and every XML part is well formed.
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(saved));
@@ -91,7 +105,7 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
     int type = 0;
     EXPECT_TRUE(header->GetHeaderImage(0, 1, picture, type));
     EXPECT_EQ(type, 3);
-    std::string output;
+    output.clear();
     EXPECT_EQ(RunProgram({"/bin/sh", "-c",
                           "cd \"$1\" && mkdir x && cd x && unzip -q ../saved.xlsm && "
                           "find . -name '*.xml' -o -name '*.rels' -o -name '*.vml' | xargs xmllint --noout",
