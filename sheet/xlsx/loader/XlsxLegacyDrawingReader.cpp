@@ -1,5 +1,6 @@
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -629,10 +630,37 @@ void TXlsxLegacyDrawingReader::ReadFill(TObjectProperties &object, const TDrawin
                                                             std::move(mode)));
         }
     } else if (type == u"gradient" || type == u"gradientRadial") {
-        // Gradients are kept as their first colour: the sheet model draws legacy shapes flat.
-        TDrawingColor first = base;
+        TDrawingColor first = base, last = TDrawingColor::FromRgb(0xFFFFFFFFu);
         ParseColor(FReader.GetAttrText(u"color"), first);
-        object.Fill = NewShapeFill(true, std::make_shared<TSolidFill>(first));
+        ParseColor(FReader.GetAttrText(u"color2"), last);
+        std::vector<TDrawingGradientStop> stops;
+        // "colors" lists every stop as a position, a space and a colour, joined with ";".
+        const std::u16string colors = FReader.GetAttrText(u"colors");
+        for (std::size_t start = 0; !colors.empty() && start <= colors.size();) {
+            const std::size_t end = std::min(colors.find(u';', start), colors.size());
+            const std::u16string entry = StrTrim(colors.substr(start, end - start));
+            start = end + 1;
+            const std::size_t space = entry.find(u' ');
+            double position;
+            TDrawingColor stop;
+            if (space != std::u16string::npos && VmlFraction(entry.substr(0, space), position) &&
+                ParseColor(entry.substr(space + 1), stop))
+                stops.push_back(TDrawingGradientStop::Create(stop, std::clamp(position, 0.0, 1.0)));
+        }
+        if (stops.size() < 2)
+            stops = {TDrawingGradientStop::Create(first, 0), TDrawingGradientStop::Create(last, 1)};
+        std::unique_ptr<TDrawingGradientDef> shape;
+        if (type == u"gradient") {
+            double angle = 0;
+            if (!ParseNumber(StrTrim(FReader.GetAttrText(u"angle")), angle))
+                angle = 0;
+            shape = std::make_unique<TDrawingLinearGradient>(angle, false);
+        } else {
+            shape = std::make_unique<TDrawingPathGradient>(NullableTDrawingRelativeRect(), psCircle);
+        }
+        object.Fill = NewShapeFill(true, CreateGradientFill(NullableTDrawingRelativeRect(),
+                                                            AttrFlag(FReader, u"rotate", false), 0, std::move(stops),
+                                                            std::move(shape)));
     } else if (ParseColor(FReader.GetAttrText(u"color"), color))
         object.Fill = NewShapeFill(true, std::make_shared<TSolidFill>(color));
     if (opacity >= 0 && object.Fill)

@@ -5,6 +5,8 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/drawingml/LineStyles.h"
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/NoteList.h"
@@ -79,6 +81,17 @@ bool AnyVmlShape(const TEscherContainerRecord &container) {
 
 // A general number with "." whatever the locale.
 std::u16string GeneralNumber(double x) { return FloatToTextInvariant(x); }
+
+// The opacity of a colour: its alpha transform, else the alpha byte of an ARGB value.
+double Opacity(const TDrawingColor &color) {
+    for (const TColorTransform &t : color.TransformList)
+        if (t.Kind == ctAlpha)
+            return t.Value;
+    return color.Kind == dcRGB ? ((color.Rgb >> 24) & 0xFF) / 255.0 : 1;
+}
+
+// A line width in points, "0.##".
+std::u16string PointText(double points) { return FloatToTextInvariant(std::round(points * 100) / 100); }
 
 // Puts the file's active sheet back after the part is written: anchors are measured on it.
 class TMeasuredSheet {
@@ -409,16 +422,25 @@ void TXlsxCommentsWriter::WriteVmlShape(TEscherSpContainerRecord &shape, const T
     w.WriteAttrText(u"alt", opt.AltText());
     const bool defaultFill = !(obj && obj->IsDde());
     const bool filled = opt.IsFilled(defaultFill);
-    TFillStylePtr solid = opt.GetSolidFill(&FFile);
+    const IShapeFill shapeFill = opt.GetFill(&FFile, defaultFill, false);
+    const IFillStyle fillStyle = shapeFill ? shapeFill->GetFill(&FFile) : nullptr;
+    const auto *solid = dynamic_cast<const TSolidFill *>(fillStyle.get());
     double opacity = 1;
     if (!filled)
         w.WriteAttrText(u"filled", u"f");
-    else if (const auto *fill = dynamic_cast<const TSolidFill *>(solid.get())) {
-        w.WriteAttrText(u"fillcolor", ColorText(fill->Color));
-        opacity = ((fill->Color.Kind == dcRGB ? fill->Color.Rgb >> 24 : 0xFF) & 0xFF) / 255.0;
+    else if (solid) {
+        w.WriteAttrText(u"fillcolor", ColorText(solid->Color));
+        opacity = Opacity(solid->Color);
     }
-    if (!opt.HasLine())
+    const IShapeLine line = opt.GetLine(&FFile);
+    const IFillStyle lineFill = line ? line->GetLineFill(&FFile) : nullptr;
+    // Without line properties the shape's line switch alone says whether it is stroked.
+    if (line ? !line->HasLine() || dynamic_cast<const TNoFill *>(lineFill.get()) : !opt.GetFlag(0x01FF, 0x08, true))
         w.WriteAttrText(u"stroked", u"f");
+    if (const auto *strokeFill = dynamic_cast<const TSolidFill *>(lineFill.get()))
+        w.WriteAttrText(u"strokecolor", ColorText(strokeFill->Color));
+    if (line && line->OwnLineStyle() && line->OwnLineStyle()->Width.HasValue())
+        w.WriteAttrText(u"strokeweight", PointText(line->OwnLineStyle()->Width.Value() / 12700.0) + u"pt");
     std::u16string style = u"position:absolute";
     if (!opt.IsVisible())
         style += u";visibility:hidden";
@@ -429,14 +451,17 @@ void TXlsxCommentsWriter::WriteVmlShape(TEscherSpContainerRecord &shape, const T
     w.WriteAttrPrefixed(u"o", u"insetmode", u"auto", OfficeNs);
     if (!idFromShapeId && shapeId >= 0)
         w.WriteAttrPrefixed(u"o", u"spid", ShapeSpid(shapeId), OfficeNs);
-    if (filled && opacity < 1 && opacity >= 0) {
-        w.OpenElementEx(u"fill", false);
-        w.WriteAttrText(u"opacity", GeneralNumber(opacity));
+    const int picture = opt.BlipIndex(0x0104);
+    if (picture > 0)
+        FDrawing.AddImageRelationship(ImageContentType(opt.BlipType(0x0104)), picture, false, nullptr, picture);
+    if (filled && ((solid && opacity < 1 && opacity >= 0) || (fillStyle && !solid)))
+        WriteFillElement(opt, *fillStyle, solid ? opacity : 1);
+    WriteStrokeElement(line.get());
+    if (picture > 0) {
+        w.OpenElementEx(u"imagedata", false);
+        WriteImageDataAttributes(opt, picture);
         w.CloseElement();
     }
-    w.OpenElementEx(u"stroke", false);
-    w.WriteAttrText(u"joinstyle", u"miter");
-    w.CloseElement();
     if (note) {
         w.OpenElementEx(u"shadow", false);
         w.WriteAttrText(u"on", u"t");
@@ -496,6 +521,61 @@ void TXlsxCommentsWriter::WriteVmlShape(TEscherSpContainerRecord &shape, const T
     }
     w.CloseElement();
     WriteClientData(shape, anchor, row, column);
+    w.CloseElement();
+}
+
+void TXlsxCommentsWriter::WriteFillElement(const TEscherOPTRecord &opt, const TFillStyle &fill, double opacity) {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"fill", false);
+    w.WriteAttrText(u"opacity", GeneralNumber(opacity));
+    if (const auto *gradient = dynamic_cast<const TGradientFill *>(&fill)) {
+        const std::vector<TDrawingGradientStop> &stops = gradient->Stops();
+        w.WriteAttrText(u"rotate", gradient->RotateWithShape ? u"t" : u"f");
+        if (!stops.empty()) {
+            w.WriteAttrText(u"color", ColorText(stops.front().Color));
+            w.WriteAttrText(u"color2", ColorText(stops.back().Color));
+        }
+        if (stops.size() > 2) {
+            std::u16string colors;
+            for (const TDrawingGradientStop &stop : stops)
+                colors += (colors.empty() ? u"" : u";") + GeneralNumber(stop.Position) + u" " + ColorText(stop.Color);
+            w.WriteAttrText(u"colors", colors);
+        }
+        const auto *linear = dynamic_cast<const TDrawingLinearGradient *>(gradient->GradientDef());
+        if (linear && linear->Angle != 0)
+            w.WriteAttrText(u"angle", GeneralNumber(linear->Angle));
+        w.WriteAttrText(u"type", linear || !gradient->GradientDef() ? u"gradient" : u"gradientRadial");
+    } else if (const auto *blip = dynamic_cast<const TBlipFill *>(&fill)) {
+        if (const int index = opt.BlipIndex(0x0186); index > 0) {
+            FDrawing.AddImageRelationship(ImageContentType(opt.BlipType(0x0186)), index, false, nullptr, index);
+            WriteImageDataAttributes(opt, index);
+            w.WriteAttrText(u"rotate", blip->RotateWithShape() ? u"t" : u"f");
+            w.WriteAttrText(u"type", dynamic_cast<const TBlipFillStretch *>(blip->FillMode()) ? u"frame" : u"tile");
+        }
+    }
+    w.CloseElement();
+}
+
+void TXlsxCommentsWriter::WriteStrokeElement(const TShapeLine *line) {
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"stroke", false);
+    const int join = line ? line->GetJoin(&FFile) : ljMiter;
+    w.WriteAttrText(u"joinstyle", join == ljBevel ? u"bevel" : join == ljRound ? u"round" : u"miter");
+    if (line && line->OwnLineStyle()) {
+        static const char16_t *const Dashes[] = {nullptr, u"dash", u"1 1", u"dashDot", u"shortDashDotDot", u"dot",
+                                                 u"dash", u"longDash", u"dashDot", u"longDashDot", u"longDashDotDot"};
+        const int dash = line->GetDashing(&FFile);
+        if (dash > 0 && dash < static_cast<int>(std::size(Dashes)))
+            w.WriteAttrText(u"dashstyle", Dashes[dash]);
+        const int cap = line->GetCap(&FFile);
+        if (cap == lcRound || cap == lcSquare)
+            w.WriteAttrText(u"endcap", cap == lcRound ? u"round" : u"square");
+        static const char16_t *const Compounds[] = {nullptr, u"thinThin", u"thickThin", u"thinThick",
+                                                    u"thickBetweenThin"};
+        const int compound = line->GetCompoundLineType(&FFile);
+        if (compound > 0 && compound < static_cast<int>(std::size(Compounds)))
+            w.WriteAttrText(u"linestyle", Compounds[compound]);
+    }
     w.CloseElement();
 }
 

@@ -16,6 +16,8 @@ class TXlsxDrawingWriter;
 class TEscherContainerRecord;
 class TEscherSpContainerRecord;
 class TEscherOPTRecord;
+class TFillStyle;
+class TShapeLine;
 class TClientAnchor;
 struct TDrawingColor;
 
@@ -59,6 +61,9 @@ private:
     void WritePictureShapeType();
     // The picture attributes of v:imagedata or v:fill, related by rId + number.
     void WriteImageDataAttributes(const TEscherOPTRecord &opt, int number);
+    // v:fill of a translucent solid, gradient or picture fill; v:stroke with the line's details.
+    void WriteFillElement(const TEscherOPTRecord &opt, const TFillStyle &fill, double opacity);
+    void WriteStrokeElement(const TShapeLine *line);
     void WriteObjectShapes(TSheet &sheet);
     void WriteContainerShapes(TSheet &sheet, TEscherContainerRecord &container);
     void WriteVmlShape(TEscherSpContainerRecord &shape, const TClientAnchor &anchor, int row, int column);

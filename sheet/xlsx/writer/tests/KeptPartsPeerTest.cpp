@@ -147,3 +147,85 @@ TEST_F(KeptPartsPeer, PeersOpenTheMacroSaveAndAPlainSaveDropsTheProject) {
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+// A note box whose VML has a three-stop gradient, a coloured dashed stroke of 2 points.
+const char *const GradientNoteBook = R"py(
+import sys, zipfile, openpyxl
+from openpyxl.comments import Comment
+wb = openpyxl.Workbook()
+ws = wb.active
+ws['A1'] = 1
+ws['A1'].comment = Comment('Check the seal', 'Ann')
+wb.save(sys.argv[1])
+with zipfile.ZipFile(sys.argv[1]) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+name = 'xl/drawings/commentsDrawing1.vml'
+vml = parts[name].decode()
+vml = vml.replace('fillcolor="#ffffe1"', 'fillcolor="#ffffe1" strokecolor="#00ff00" strokeweight="2pt"')
+vml = vml.replace('<ns0:fill color2="#ffffe1"/>',
+    '<ns0:fill type="gradient" color="#ff0000" color2="#0000ff" angle="45" rotate="t" '
+    'colors="0 #ff0000;.5 #00ff00;1 #0000ff"/><ns0:stroke dashstyle="dash" endcap="round" linestyle="thickThin"/>')
+parts[name] = vml.encode()
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for n, data in parts.items():
+        z.writestr(n, data)
+)py";
+
+std::string PartText(const std::string &package, const std::string &part) {
+    std::string output;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())",
+                          package, part},
+                         &output),
+              0)
+        << output;
+    return output;
+}
+
+TEST(VmlFillsPeer, GradientFillsAndStrokeDetailsOfABoxComeBackAndThePeersOpenThem) {
+    TTempFolder folder;
+    const std::string source = folder.File("note.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", GradientNoteBook, source}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(source));
+    const std::string saved = folder.File("saved.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    const std::string vml = PartText(saved, "xl/drawings/vmlDrawing1.vml");
+    for (const char *expected :
+         {R"( strokecolor="lime" strokeweight="2pt")",
+          R"(<v:fill opacity="1" rotate="t" color="red" color2="blue" colors="0 red;0.5 lime;1 blue" angle="45" )"
+          R"(type="gradient")",
+          R"(<v:stroke joinstyle="miter" dashstyle="dash" endcap="round" linestyle="thickThin")"})
+        EXPECT_NE(vml.find(expected), std::string::npos) << expected << "\n" << vml;
+
+    // A second round writes the same fill and stroke.
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    const std::string resaved = folder.File("resaved.xlsx");
+    again.WriteWorkbookFile(Utf8ToUtf16(resaved), ffAutomatic, nullptr, u'\t');
+    auto fillAndStroke = [](const std::string &text) {
+        const std::size_t start = text.find("<v:shape ");
+        const std::size_t end = text.find("<v:shadow", start);
+        return start == std::string::npos || end == std::string::npos ? text : text.substr(start, end - start);
+    };
+    EXPECT_EQ(fillAndStroke(PartText(resaved, "xl/drawings/vmlDrawing1.vml")), fillAndStroke(vml));
+
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "c = openpyxl.load_workbook(sys.argv[1]).active['A1'].comment\n"
+                          "print(c.author, c.text)\n",
+                          saved},
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output, "Ann Check the seal\n");
+    ConvertWithLibreOffice(folder, saved, "csv", "csv");
+    EXPECT_EQ(folder.Read("csv/saved.csv"), "1\n");
+}
+
+} // namespace
+} // namespace sheet
