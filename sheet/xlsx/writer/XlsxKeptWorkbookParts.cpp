@@ -27,8 +27,9 @@ TWorkbookRelationshipCounts TXlsxRecordWriter::RelationshipCounts(const TWorkboo
     counts.CustomXmlItems = g.Xlsx.CustomXmlParts.Count();
     counts.CustomDataParts = g.Xlsx.CustomDataParts.Count();
     const TXlsxWorkbookKept &kept = g.XlsxKept;
-    counts.PivotCaches = CheckedAdd(CheckedAdd(kept.PivotCaches.Count(), kept.X14PivotCaches ? kept.X14PivotCaches->Count() : 0),
-                                    kept.X15PivotCaches ? kept.X15PivotCaches->Count() : 0);
+    counts.PivotCaches =
+        CheckedAdd(CheckedAdd(kept.PivotCaches.Count(), kept.X14PivotCaches ? kept.X14PivotCaches->Count() : 0),
+                   kept.X15PivotCaches ? kept.X15PivotCaches->Count() : 0);
     counts.SlicerCachesX14 = static_cast<int>(kept.X14SlicerCaches.size());
     counts.SlicerCachesX15 = static_cast<int>(kept.X15SlicerCaches.size());
     return counts;
@@ -148,8 +149,8 @@ void TXlsxRecordWriter::WriteCustomXmlParts() {
         const std::u16string name =
             item.PartName.empty() ? u"/customXml/item" + IntToString(++next) + u".xml" : item.PartName;
         w.WritePartBytes(name, CustomXmlItemContentType, item.Data);
-        w.AddPartRelationship(WorkbookPart, MakeRelativePath(WorkbookPart, name), w.RelationshipId(FIds->CustomXmlItem(k)),
-                              ns.Uri(TOfficeNamespace::CustomXmlRel), 0);
+        w.AddPartRelationship(WorkbookPart, MakeRelativePath(WorkbookPart, name),
+                              w.RelationshipId(FIds->CustomXmlItem(k)), ns.Uri(TOfficeNamespace::CustomXmlRel), 0);
         int id = 0;
         for (const auto &prop : item.Props) {
             const std::u16string propsName =
@@ -170,8 +171,8 @@ void TXlsxRecordWriter::WriteCustomDataParts() {
         const TCustomDataStorage &part = parts.Items(k);
         w.WritePartBytes(part.PartName, CustomDataPropertiesContentType, part.Data);
         w.AddPartRelationship(WorkbookPart, MakeRelativePath(WorkbookPart, part.PartName),
-                              w.RelationshipId(FIds->CustomDataPart(k)), OfficeUri(u"2007/relationships/customDataProps"),
-                              0);
+                              w.RelationshipId(FIds->CustomDataPart(k)),
+                              OfficeUri(u"2007/relationships/customDataProps"), 0);
         int id = 0;
         for (const auto &item : part.Props) {
             w.AddPartRelationship(part.PartName, MakeRelativePath(part.PartName, item->PartName),
@@ -213,11 +214,11 @@ void TXlsxRecordWriter::WriteSlicerCacheParts() {
     for (const bool x15 : {false, true}) {
         const std::vector<std::u16string> &list = x15 ? kept.X15SlicerCaches : kept.X14SlicerCaches;
         for (std::size_t j = 1; j <= list.size(); ++j)
-            WriteKeptXmlPart(u"/xl/slicerCaches/slicerCache" + IntToString(++file) + u".xml",
-                             u"application/vnd.ms-excel.slicerCache+xml", WorkbookPart,
-                             OfficeUri(u"2007/relationships/slicerCache"),
-                             x15 ? FIds->SlicerCacheX15(static_cast<int>(j)) : FIds->SlicerCacheX14(static_cast<int>(j)),
-                             list[j - 1]);
+            WriteKeptXmlPart(
+                u"/xl/slicerCaches/slicerCache" + IntToString(++file) + u".xml",
+                u"application/vnd.ms-excel.slicerCache+xml", WorkbookPart, OfficeUri(u"2007/relationships/slicerCache"),
+                x15 ? FIds->SlicerCacheX15(static_cast<int>(j)) : FIds->SlicerCacheX14(static_cast<int>(j)),
+                list[j - 1]);
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/shapes/DrawingGroup.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/DrawingGroup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/package/ExtensionRecord.h"
@@ -119,8 +119,8 @@ void TXlsxRecordWriter::WriteKeptSheetSideParts(TSheet &sheet, const std::u16str
     };
     for (const std::vector<std::u16string> *list : {&sheet.XlsxKept.X14Slicers, &sheet.XlsxKept.X15Slicers})
         for (const std::u16string &xml : *list)
-            kept(u"/xl/slicers/slicer" + IntToString(++counters.Slicers) + u".xml", u"application/vnd.ms-excel.slicer+xml",
-                 OfficeUri(u"2007/relationships/slicer"), xml);
+            kept(u"/xl/slicers/slicer" + IntToString(++counters.Slicers) + u".xml",
+                 u"application/vnd.ms-excel.slicer+xml", OfficeUri(u"2007/relationships/slicer"), xml);
     for (int i = 0; i < sheet.Xlsx.Timelines.Count(); ++i)
         kept(u"/xl/timelines/timeline" + IntToString(++counters.Timelines) + u".xml",
              u"application/vnd.ms-excel.timeline+xml", OfficeUri(u"2011/relationships/timeline"),

@@ -72,7 +72,8 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
     // N + E + C1 + C2 + P + 7 and 8.
     std::string output;
     for (const char *rel :
-         {"rel xl/workbook.xml rId7 vbaProject vbaProject.bin", "rel xl/workbook.xml rId8 customXml ../customXml/item1.xml",
+         {"rel xl/workbook.xml rId7 vbaProject vbaProject.bin",
+          "rel xl/workbook.xml rId8 customXml ../customXml/item1.xml",
           "rel xl/workbook.xml rId9 pivotCacheDefinition pivotCache/pivotCacheDefinition1.xml",
           "rel xl/workbook.xml rId11 connections connections.xml", "rel xl/workbook.xml rId12 xmlMaps xmlMaps.xml",
           "rel xl/vbaProject.bin rId1 vbaProjectSignature /xl/vbaProjectSignature.bin",
@@ -89,7 +90,8 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
                           "import sys, zipfile\n"
                           "z = zipfile.ZipFile(sys.argv[1])\n"
                           "for n in z.namelist():\n"
-                          "    if n.endswith(('.xml', '.rels', '.vml')) and n not in ('customXml/item1.xml', 'korvane/plant.xml') \\\n"
+                          "    if n.endswith(('.xml', '.rels', '.vml')) and n not in ('customXml/item1.xml', "
+                          "'korvane/plant.xml') \\\n"
                           "            and not z.read(n).startswith(b'\\xef\\xbb\\xbf'):\n"
                           "        print(n)\n",
                           saved},
@@ -176,11 +178,12 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 
 std::string PartText(const std::string &package, const std::string &part) {
     std::string output;
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())",
-                          package, part},
-                         &output),
-              0)
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys,zipfile;sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]).decode())",
+                    package, part},
+                   &output),
+        0)
         << output;
     return output;
 }

@@ -26,8 +26,10 @@ protected:
 };
 
 TEST_F(KeptPartsWriter, SlicersTimelinesAndKeptEntriesTakeTheirPlacesAndNumbers) {
-    KeepExt(u"{0C1D5D2E-0000-4000-8000-00000000AB02}", uR"(<ext uri="{0C1D5D2E-0000-4000-8000-00000000AB02}" xmlns:k="urn:k"><k:a/></ext>)");
-    KeepExt(u"{05c60535-1f16-4fd2-b633-f4f36f0b64e0}", uR"(<ext uri="{05c60535-1f16-4fd2-b633-f4f36f0b64e0}" xmlns:k="urn:k"><k:spark/></ext>)");
+    KeepExt(u"{0C1D5D2E-0000-4000-8000-00000000AB02}",
+            uR"(<ext uri="{0C1D5D2E-0000-4000-8000-00000000AB02}" xmlns:k="urn:k"><k:a/></ext>)");
+    KeepExt(u"{05c60535-1f16-4fd2-b633-f4f36f0b64e0}",
+            uR"(<ext uri="{05c60535-1f16-4fd2-b633-f4f36f0b64e0}" xmlns:k="urn:k"><k:spark/></ext>)");
     Sheet().XlsxKept.X14Slicers = {uR"(<slicers xmlns="urn:s"><slicer name="A"/></slicers>)"};
     Sheet().XlsxKept.X15Slicers = {uR"(<slicers xmlns="urn:s"><slicer name="B"/></slicers>)"};
     Sheet().Xlsx.Timelines.Add(std::make_unique<TTimeline>(uR"(<timelines xmlns="urn:t"/>)"));
