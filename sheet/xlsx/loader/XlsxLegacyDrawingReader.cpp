@@ -658,9 +658,9 @@ void TXlsxLegacyDrawingReader::ReadFill(TObjectProperties &object, const TDrawin
         } else {
             shape = std::make_unique<TDrawingPathGradient>(NullableTDrawingRelativeRect(), psCircle);
         }
-        object.Fill = NewShapeFill(true, CreateGradientFill(NullableTDrawingRelativeRect(),
-                                                            AttrFlag(FReader, u"rotate", false), 0, std::move(stops),
-                                                            std::move(shape)));
+        object.Fill =
+            NewShapeFill(true, CreateGradientFill(NullableTDrawingRelativeRect(), AttrFlag(FReader, u"rotate", false),
+                                                  0, std::move(stops), std::move(shape)));
     } else if (ParseColor(FReader.GetAttrText(u"color"), color))
         object.Fill = NewShapeFill(true, std::make_shared<TSolidFill>(color));
     if (opacity >= 0 && object.Fill)

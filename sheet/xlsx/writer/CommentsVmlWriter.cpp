@@ -91,7 +91,9 @@ double Opacity(const TDrawingColor &color) {
 }
 
 // A line width in points, "0.##".
-std::u16string PointText(double points) { return FloatToTextInvariant(std::round(points * 100) / 100); }
+std::u16string PointText(double points) {
+    return FloatToTextInvariant(std::round(points * 100) / 100);
+}
 
 // Puts the file's active sheet back after the part is written: anchors are measured on it.
 class TMeasuredSheet {
@@ -287,8 +289,7 @@ void TXlsxCommentsWriter::WriteHeaderFooterVmlPart(TSheet &sheet, int &counter, 
             w.WriteAttrPrefixed(u"o", u"spid", ShapeSpid(opt->ShapeId()), OfficeNs);
             w.WriteAttrText(u"type", std::u16string(u"#") + u'\0' + u"t75");
             w.WriteAttrText(u"style", u"position:absolute;margin-left:0;margin-top:0;width:" + GeneralNumber(width) +
-                                          u"pt;height:" + GeneralNumber(height) + u"pt;z-index:" +
-                                          IntToString(++z));
+                                          u"pt;height:" + GeneralNumber(height) + u"pt;z-index:" + IntToString(++z));
             if (!opt->PreferRelativeResize())
                 w.WriteAttrPrefixed(u"o", u"preferrelative", u"f", OfficeNs);
             w.OpenElementEx(u"imagedata", false);
@@ -319,10 +320,18 @@ void TXlsxCommentsWriter::WritePictureShapeType() {
     w.OpenElementEx(u"stroke", false);
     w.WriteAttrText(u"joinstyle", u"miter");
     w.CloseElement();
-    static const char16_t *const Formulas[] = {
-        u"if lineDrawn pixelLineWidth 0", u"sum @0 1 0",          u"sum 0 0 @1",          u"prod @2 1 2",
-        u"prod @3 21600 pixelWidth",      u"prod @3 21600 pixelHeight", u"sum @0 0 1",    u"prod @6 1 2",
-        u"prod @7 21600 pixelWidth",      u"sum @8 21600 0",      u"prod @7 21600 pixelHeight", u"sum @10 21600 0"};
+    static const char16_t *const Formulas[] = {u"if lineDrawn pixelLineWidth 0",
+                                               u"sum @0 1 0",
+                                               u"sum 0 0 @1",
+                                               u"prod @2 1 2",
+                                               u"prod @3 21600 pixelWidth",
+                                               u"prod @3 21600 pixelHeight",
+                                               u"sum @0 0 1",
+                                               u"prod @6 1 2",
+                                               u"prod @7 21600 pixelWidth",
+                                               u"sum @8 21600 0",
+                                               u"prod @7 21600 pixelHeight",
+                                               u"sum @10 21600 0"};
     w.OpenElementEx(u"formulas", false);
     for (const char16_t *eqn : Formulas) {
         w.OpenElementEx(u"f", false);
@@ -562,8 +571,9 @@ void TXlsxCommentsWriter::WriteStrokeElement(const TShapeLine *line) {
     const int join = line ? line->GetJoin(&FFile) : ljMiter;
     w.WriteAttrText(u"joinstyle", join == ljBevel ? u"bevel" : join == ljRound ? u"round" : u"miter");
     if (line && line->OwnLineStyle()) {
-        static const char16_t *const Dashes[] = {nullptr, u"dash", u"1 1", u"dashDot", u"shortDashDotDot", u"dot",
-                                                 u"dash", u"longDash", u"dashDot", u"longDashDot", u"longDashDotDot"};
+        static const char16_t *const Dashes[] = {nullptr,          u"dash", u"1 1",      u"dashDot", u"shortDashDotDot",
+                                                 u"dot",           u"dash", u"longDash", u"dashDot", u"longDashDot",
+                                                 u"longDashDotDot"};
         const int dash = line->GetDashing(&FFile);
         if (dash > 0 && dash < static_cast<int>(std::size(Dashes)))
             w.WriteAttrText(u"dashstyle", Dashes[dash]);
