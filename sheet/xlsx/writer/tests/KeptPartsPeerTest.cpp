@@ -98,6 +98,21 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
                          &output),
               0);
     EXPECT_EQ(output, "");
+    // The workbook and the sheet keep their extension entries, and the sheet names its pictures.
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "print(z.read('xl/workbook.xml').decode())\n"
+                          "print(z.read('xl/worksheets/sheet1.xml').decode())\n",
+                          saved},
+                         &output),
+              0);
+    for (const char *expected :
+         {R"(<pivotCaches><pivotCache cacheId="5" r:id="rId9" /></pivotCaches><extLst>)",
+          R"(<k:plant line="3"/></ext></extLst></workbook>)", R"(<legacyDrawingHF r:id="rId1" /><extLst>)",
+          R"(<k:press id="7"/></ext></extLst></worksheet>)"})
+        EXPECT_NE(output.find(expected), std::string::npos) << expected << "\n" << output;
+    output.clear();
     // The header picture comes back on a second load, and every XML part is well formed.
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(saved));
