@@ -113,7 +113,13 @@ TUserFunctionEntry TWorkbookUserFunctions::FindUserFunctionByStoredName(std::u16
         return entry;
     if (auto entry = FOwn.FindByStoredName(name))
         return entry;
-    return TGlobalFormulaList::FindByStoredName(name);
+    if (auto entry = TGlobalFormulaList::FindByStoredName(name))
+        return entry;
+    // Files may call any function with the prefix of the newer ones ("_xlfn.WEEKNUM").
+    constexpr std::u16string_view Future = u"_xlfn.";
+    if (name.size() > Future.size() && StrStartsWithByMode(name, Future, 5))
+        return FindUserFunctionByStoredName(name.substr(Future.size()));
+    return nullptr;
 }
 
 TUserFunctionEntry TWorkbookUserFunctions::FindUserFunctionByDisplayName(std::u16string_view name) const {
