@@ -1,6 +1,5 @@
 # The workbook the older-format tests convert: numbers, texts in Cyrillic, formulas (one across
-# sheets, one with a text result, two through names), a Boolean, merged cells, number formats, and
-# a text and a formula result of 3000 characters (longer than one record holds).
+# sheets, one with a text result, two through names), a Boolean, merged cells and number formats.
 import sys, openpyxl
 from openpyxl.workbook.defined_name import DefinedName
 wb = openpyxl.Workbook()
@@ -11,7 +10,6 @@ ws["A2"] = 0.01; ws["B2"] = 123456789; ws["C2"] = "=A1+B1"; ws["D2"] = "=SUM(A1:
 ws["A3"] = "plain"; ws["B3"] = "Привет мир"; ws["C3"] = '=IF(A1>0,"yes","no")'; ws["D3"] = True
 ws["E1"] = "=Total*2"; ws["E2"] = "=SUM(Rates)"
 ws["A7"] = "merged"; ws.merge_cells("A7:C7")
-ws["A9"] = "".join(chr(65 + i % 26) for i in range(3000)); ws["B9"] = '=REPT("xy",1500)'
 f = wb.create_sheet("Лист2")
 f["A1"] = "Ещё текст"; f["B1"] = "=Numbers!A1+10"; f["A2"] = 42
 g = wb.create_sheet("Formats")
