@@ -109,16 +109,19 @@ void TWorkbookUserFunctions::AddUserFunction(int scope, int kind, std::unique_pt
 }
 
 TUserFunctionEntry TWorkbookUserFunctions::FindUserFunctionByStoredName(std::u16string_view name) const {
-    if (auto entry = AnalysisFunctionList().FindByStoredName(name))
-        return entry;
-    if (auto entry = FOwn.FindByStoredName(name))
-        return entry;
-    if (auto entry = TGlobalFormulaList::FindByStoredName(name))
+    auto find = [this](std::u16string_view n) -> TUserFunctionEntry {
+        if (auto entry = AnalysisFunctionList().FindByStoredName(n))
+            return entry;
+        if (auto entry = FOwn.FindByStoredName(n))
+            return entry;
+        return TGlobalFormulaList::FindByStoredName(n);
+    };
+    if (auto entry = find(name))
         return entry;
     // Files may call any function with the prefix of the newer ones ("_xlfn.WEEKNUM").
     constexpr std::u16string_view Future = u"_xlfn.";
     if (name.size() > Future.size() && StrStartsWithByMode(name, Future, 5))
-        return FindUserFunctionByStoredName(name.substr(Future.size()));
+        return find(name.substr(Future.size()));
     return nullptr;
 }
 
