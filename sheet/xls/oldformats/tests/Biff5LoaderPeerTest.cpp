@@ -76,15 +76,7 @@ TEST(Biff5LongTexts, TextsContinuedInFurtherRecordsAreReadWhole) {
                           folder.File("long5.xls")}),
               0);
     ASSERT_EQ(RunProgram({"ssconvert", folder.File("long5.xls"), folder.File("gnumeric.csv")}), 0);
-    std::ifstream in(folder.File("gnumeric.csv"));
-    std::vector<std::vector<std::string>> csv;
-    for (std::string line; std::getline(in, line);) {
-        std::vector<std::string> fields;
-        std::stringstream s(line);
-        for (std::string field; std::getline(s, field, ',');)
-            fields.push_back(field);
-        csv.push_back(fields);
-    }
+    const auto csv = ReadCsv(folder.File("gnumeric.csv"));
     ASSERT_EQ(csv.size(), 2u);
     ASSERT_EQ(csv[0].size(), 2u);
     ASSERT_EQ(csv[0][0].size(), 3000u);
