@@ -451,12 +451,11 @@ template <class TProbe> TFormulaValue MatchProbe(TProbe &probe, int count, int m
             return recorded < 0 ? Err(ErrNA) : TFormulaValue::FromNumber(recorded + 1);
         recorded = k;
     }
-    if (matchType == 0)
+    if (matchType == 0 || recorded < 0)
         return Err(ErrNA);
+    // An array ends on its last comparable element: errors after it, as in 1/(A1:A9<>""), are passed.
     if (!skipEmpty)
-        return TFormulaValue::FromNumber(count);
-    if (recorded < 0)
-        return Err(ErrNA);
+        return TFormulaValue::FromNumber(recorded + 1);
     probe.Read(recorded);
     return probe.SameKind() ? TFormulaValue::FromNumber(recorded + 1) : Err(ErrNA);
 }

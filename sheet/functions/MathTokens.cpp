@@ -198,9 +198,8 @@ void TModToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValu
         result = Err(ErrDiv0);
         return;
     }
-    // The fraction keeps the quotient's sign, so the result has the number's sign.
-    double q = number / divisor;
-    double r = divisor * (q - std::trunc(q));
+    // The remainder of the truncated quotient, exact in floating point, with the number's sign.
+    double r = std::fmod(number, divisor);
     result = Num(r == 0 ? 0 : r);
 }
 

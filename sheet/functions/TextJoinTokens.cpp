@@ -146,7 +146,10 @@ void TTextJoinAggregate::ReduceArray(const TFormulaValueArray2 &array, TFormulaV
                 return;
             }
             std::u16string piece = PieceText(TFormulaValue::FromSingle(e));
-            if (!first && (!IgnoreEmpty || !piece.empty()))
+            // A skipped element takes no delimiter, also when it comes first.
+            if (IgnoreEmpty && piece.empty())
+                continue;
+            if (!first)
                 text += NextDelimiter();
             first = false;
             text += piece;

@@ -479,7 +479,10 @@ void TIRRToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
     bool indirect = false;
     if (!CollectCashFlows(list, info, calcState, calcFlag, values, indirect, result))
         return;
-    if (values.size() < 2) {
+    // Flows that never change sign have no rate that brings their value to zero.
+    const bool gains = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
+    const bool losses = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    if (values.size() < 2 || !gains || !losses) {
         result = ErrorValue(ErrNum);
         return;
     }

@@ -277,6 +277,9 @@ void TDollarToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormu
         return;
     TFormatSettingsRecord settings;
     CopyCurrentSettings(settings);
+    // The invariant culture's sign only marks that no currency is set; money is then dollars.
+    if (settings.CurrencyString.empty() || settings.CurrencyString == u"\u00A4")
+        settings.CurrencyString = u"$";
     if (OldLimits())
         settings.NegCurrFormat = 12;
     std::u16string text = FormatMoney(x, std::clamp(decimals, 0, 15), settings);

@@ -127,9 +127,15 @@ private:
 
     // A name of another book, or of this one reached through its own reference entry.
     std::u16string NameXText(const TNameXToken &x) {
+        if (!O.Workbook)
+            return u" <Name> ";
+        // A function of an add-in is shown by its own name.
+        std::u16string function = O.Workbook->AddInFunctionName(x.ExternSheet, x.NameIndex);
+        if (!function.empty())
+            return function;
         bool isExternal = false;
         std::u16string file, first, last;
-        if (!O.Workbook || !O.Workbook->ExternalBookInfo(x.ExternSheet, isExternal, file, first, last))
+        if (!O.Workbook->ExternalBookInfo(x.ExternSheet, isExternal, file, first, last))
             return u" <Name> ";
         TExcelFile *book = isExternal ? O.Workbook->LinkedWorkbookByName(file) : O.Workbook;
         const int index = x.NameIndex - 1;

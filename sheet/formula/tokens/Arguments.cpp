@@ -623,6 +623,11 @@ int FetchRefList(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcSt
         calcState->RefArrayReturned = false;
     TFormulaValue value;
     list.EvalPreviousRef(info, calcState, value, calcFlag);
+    // An operand that fails as a reference may stop short of its first token: go past all of it.
+    const int reached = list.GetPosition();
+    list.SetPosition(start);
+    if (!list.SkipPrevious())
+        list.SetPosition(reached);
     bool returned = calcState && calcState->RefArrayReturned;
     if (acceptRefArrays && value.IsArray() && returned && AllErrorsOrRefs(value, false)) {
         outArray = value.AsArray();

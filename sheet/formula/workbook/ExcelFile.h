@@ -402,6 +402,9 @@ public:
     // The number by which an OpenXML package's formulas name the book of reference entry index:
     // its 1-based place among the package's external links; 0 when it has none.
     virtual int ExternalLinkNumber(int /*index*/) { return 0; }
+    // The function that name nameIndex (1-based) of an add-in entry of the reference table calls;
+    // empty when the entry is no add-in or has no such name.
+    virtual std::u16string AddInFunctionName(int /*index*/, int /*nameIndex*/) { return {}; }
 
     // --- Sheets.
     virtual int SheetCountOfModel() = 0;

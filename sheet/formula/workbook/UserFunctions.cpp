@@ -109,11 +109,20 @@ void TWorkbookUserFunctions::AddUserFunction(int scope, int kind, std::unique_pt
 }
 
 TUserFunctionEntry TWorkbookUserFunctions::FindUserFunctionByStoredName(std::u16string_view name) const {
-    if (auto entry = AnalysisFunctionList().FindByStoredName(name))
+    auto find = [this](std::u16string_view n) -> TUserFunctionEntry {
+        if (auto entry = AnalysisFunctionList().FindByStoredName(n))
+            return entry;
+        if (auto entry = FOwn.FindByStoredName(n))
+            return entry;
+        return TGlobalFormulaList::FindByStoredName(n);
+    };
+    if (auto entry = find(name))
         return entry;
-    if (auto entry = FOwn.FindByStoredName(name))
-        return entry;
-    return TGlobalFormulaList::FindByStoredName(name);
+    // Files may call any function with the prefix of the newer ones ("_xlfn.WEEKNUM").
+    constexpr std::u16string_view Future = u"_xlfn.";
+    if (name.size() > Future.size() && StrStartsWithByMode(name, Future, 5))
+        return find(name.substr(Future.size()));
+    return nullptr;
 }
 
 TUserFunctionEntry TWorkbookUserFunctions::FindUserFunctionByDisplayName(std::u16string_view name) const {

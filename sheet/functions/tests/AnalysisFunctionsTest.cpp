@@ -337,4 +337,21 @@ TEST_F(AnalysisFunctionTest, AnalysisFunctionsComeFirstAndTakeTheirStoredNames) 
     EXPECT_EQ(Utf8(file.FindUserFunctionByStoredName(u"workday")->Function().StoredName()), "WORKDAY");
 }
 
+// Files call analysis functions with the prefix of the newer functions too; each resolves to the
+// function without it, and the name is then shown without it.
+TEST_F(AnalysisFunctionTest, PrefixedNamesResolveToTheirFunctions) {
+    CheckAll({
+        {"=_xlfn.WEEKNUM(DATE(2012,3,9))", "10"},
+        {"=_xlfn.GCD(12,18)", "6"},
+        {"=_XLFN.isodd(3)", "TRUE"},
+        {"=_xlfn.NETWORKDAYS.INTL(DATE(2021,1,4),DATE(2021,1,8))", "5"},
+        {"=_xlfn.NOSUCHFUNCTION(1)", "#NAME?"},
+    });
+    TExcelFile &file = Book;
+    for (const char16_t *name : {u"_xlfn.WEEKNUM", u"_xlfn.CONVERT", u"_xlfn.EOMONTH", u"_xlfn.workday"})
+        EXPECT_TRUE(file.FindUserFunctionByStoredName(name)) << Utf8(name);
+    EXPECT_FALSE(file.FindUserFunctionByStoredName(u"_xlfn."));
+    EXPECT_FALSE(file.FindUserFunctionByStoredName(u"_xlfn._xlfn.GCD"));
+}
+
 } // namespace

@@ -106,7 +106,18 @@ TEST_F(LookupFunctionsTest, Lookup) {
         {"=LOOKUP(3,M1:M5,N1:N2)", "#N/A"},
         {"=LOOKUP(2,{1,2,3},{\"a\",\"b\",\"c\"})", "b"},
         {"=LOOKUP(20,R1:T1,R2:T2)", "y"},
+        {"=LOOKUP(2,1/(Q1:Q3<>\"\"),U1:U3)", "9"},
+        {"=LOOKUP(2,1/(Q1:Q2<>\"\"),U1:U2)", "3"},
+        {"=LOOKUP(2,1/ISTEXT(Q1:Q3),U1:U3)", "3"},
     });
+}
+
+// The last-value form computes its lookup vector as an array wherever the formula stands, also in
+// a row the vector's range crosses.
+TEST_F(LookupFunctionsTest, LookupOfAComputedVectorInAPlainFormula) {
+    for (int row : {1, 2, 3, 20})
+        EXPECT_EQ(Utf8(Book.Evaluate(Utf16("=LOOKUP(2,1/(Q1:Q3<>\"\"),U1:U3)"), 1, row, 20, false).ToString()), "9")
+            << "row " << row;
 }
 
 } // namespace

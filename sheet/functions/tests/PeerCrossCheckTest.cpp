@@ -128,6 +128,7 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=DGET(P1:S7,\"Yield\",U1:V2)", Err502},
     {"=DVAR(P1:S7,\"Height\",U8:U9)", "LibreOffice gives #NUM! for a single value; Excel files give #DIV/0!"},
     {"=IRR({5})", "LibreOffice gives #N/A for fewer than two cash flows; Excel files give #NUM!"},
+    {"=IRR({100,110})", "LibreOffice gives #N/A for cash flows of one sign; Excel files give #NUM!"},
     {"=ROUND(CUMIPMT(0.1,10,1000,2.5,4.5,0),9)", "LibreOffice starts at the period below a fractional start; Excel "
                                                  "files round the start up"},
     // Analysis functions.

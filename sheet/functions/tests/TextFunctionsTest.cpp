@@ -90,6 +90,16 @@ TEST_F(TextFunctionsTest, CaseAndCleaning) {
     EXPECT_EQ(Utf8(Eval("=ASC(\"ＡＢ１　ガカッ\")").ToString()), "AB1 ガｶｯ");
 }
 
+TEST_F(TextFunctionsTest, TextJoinSkipsEmptyPiecesWithTheirDelimiters) {
+    CheckAll({
+        {"=TEXTJOIN(\",\",TRUE,{\"\",\"a\",\"\",\"b\"})", "a,b"},
+        {"=TEXTJOIN(\",\",FALSE,{\"\",\"a\",\"\",\"b\"})", ",a,,b"},
+        {"=TEXTJOIN(\",\",TRUE,{\"\",\"\"},\"x\")", "x"},
+        {"=TEXTJOIN(\",\",TRUE,\"x\",{\"\",\"y\"})", "x,y"},
+        {"=TEXTJOIN({\"-\",\"+\"},TRUE,{\"\",\"a\",\"b\",\"c\"})", "a-b+c"},
+    });
+}
+
 TEST_F(TextFunctionsTest, CodesAndCharacters) {
     CheckAll({
         {"=CHAR(65)", "A"},

@@ -81,6 +81,11 @@ TEST_F(ValueTextFunctionsTest, FixedAndDollar) {
     settings.CurrencyFormat = 3;
     EXPECT_EQ(Utf8(FormatMoney(2, 0, settings)), "2 $");
     EXPECT_EQ(Show("=DOLLAR(1,128)"), "#VALUE!");
+    // The invariant culture has no currency of its own: money is dollars; a culture shows its own.
+    EXPECT_EQ(Show("=DOLLAR(1234.5)"), "$1,234.50");
+    ASSERT_TRUE(SetCurrentCulture(u"de-DE"));
+    EXPECT_EQ(Show("=DOLLAR(1234.5)"), "1.234,50 \u20AC");
+    ASSERT_TRUE(SetCurrentCulture(u""));
     EXPECT_EQ(Show("=LEN(DOLLAR(1,20))") != "#VALUE!", true);
 }
 

@@ -378,6 +378,7 @@ public:
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                           std::u16string &lastSheet) override;
     int ExternalLinkNumber(int index) override;
+    std::u16string AddInFunctionName(int index, int nameIndex) override;
 
     // --- Sheets.
     int SheetCountOfModel() override;

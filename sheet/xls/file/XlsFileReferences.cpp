@@ -105,6 +105,16 @@ bool TXlsFile::ExternalBookRefInfo(int index, bool &isExternal, std::u16string &
     return true;
 }
 
+std::u16string TXlsFile::AddInFunctionName(int index, int nameIndex) {
+    const TReferences &references = FWorkbook->Globals().References;
+    if (index < 0 || index >= references.RefCount() || !references.IsAddInRef(index))
+        return {};
+    const TExternNameRecordList &names = references.SupBooks()[references.SupBookOfRef(index)]->ExternNames;
+    if (nameIndex < 1 || nameIndex > names.Count())
+        return {};
+    return names[nameIndex - 1]->Name();
+}
+
 void TXlsFile::ResolveExternalSheetRef(int externSheet, int &firstSheet, int &lastSheet) {
     firstSheet = lastSheet = -1;
     const TReferences &references = FWorkbook->Globals().References;

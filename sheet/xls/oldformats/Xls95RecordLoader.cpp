@@ -13,6 +13,13 @@ constexpr int FilePassId = 0x002F;
 constexpr int ObjId = 0x005D;
 constexpr int BuiltInStyle = 0x8000;
 
+// A text longer than one record goes on in CONTINUE records, as bare bytes of the same encoding.
+TBytes WithContinues(const TOldRecord &record) {
+    TBytes whole = record.Data;
+    for (const TBytes &part : record.Continues)
+        whole.insert(whole.end(), part.begin(), part.end());
+    return whole;
+}
 
 } // namespace
 
@@ -244,10 +251,10 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         AddBiff5XF(d);
         return;
     case 0x0204:
-        Hand(id, RebuildString(d, 6, 6, 2, CellEncoding(d), u"LABEL"), inGlobals);
+        Hand(id, RebuildString(WithContinues(record), 6, 6, 2, CellEncoding(d), u"LABEL"), inGlobals);
         return;
     case 0x0207:
-        Hand(id, RebuildString(d, 0, 0, 2, FEncoding, u"STRING"), inGlobals);
+        Hand(id, RebuildString(WithContinues(record), 0, 0, 2, FEncoding, u"STRING"), inGlobals);
         return;
     case 0x023E:
         Hand(id, Biff8Window2(d), inGlobals);

@@ -1,6 +1,7 @@
 // Excel 5.0/95 workbooks written by gnumeric in code page 1251 (LibreOffice reads but no longer
 // writes them) load with the values LibreOffice shows, and saved as BIFF8 python3-xlrd reads the
-// same cells, formats, merged areas and names from both files.
+// same cells, formats, merged areas and names from both files. Texts longer than one record, which
+// gnumeric continues in CONTINUE records, are read whole, as gnumeric reads them.
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/Exceptions.h"
@@ -66,6 +67,26 @@ TEST_F(Biff5Peer, XlrdReadsTheSavedBiff8AsTheBiff5File) {
     ASSERT_NE(before.find("merged [(6, 7, 0, 3)]"), std::string::npos) << before;
     ASSERT_NE(before.find("0.00%"), std::string::npos) << before;
     EXPECT_EQ(XlrdView(Saved()), before);
+}
+
+TEST(Biff5LongTexts, TextsContinuedInFurtherRecordsAreReadWhole) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/long_texts.py", folder.File("long.xlsx")}), 0);
+    ASSERT_EQ(RunProgram({"ssconvert", "--export-type=Gnumeric_Excel:excel_biff7", folder.File("long.xlsx"),
+                          folder.File("long5.xls")}),
+              0);
+    ASSERT_EQ(RunProgram({"ssconvert", folder.File("long5.xls"), folder.File("gnumeric.csv")}), 0);
+    const auto csv = ReadCsv(folder.File("gnumeric.csv"));
+    ASSERT_EQ(csv.size(), 2u);
+    ASSERT_EQ(csv[0].size(), 2u);
+    ASSERT_EQ(csv[0][0].size(), 3000u);
+
+    TWorkbook book;
+    TFileStream input(folder.File("long5.xls"), false);
+    TOle2File file(input);
+    file.FindStream(u"Book");
+    LoadBiff5Workbook(file, book);
+    ExpectCellsMatchCsv(book, 0, csv);
 }
 
 } // namespace

@@ -97,18 +97,9 @@ inline std::string CellText(const TWorkbook &book, int sheet, int row, int col) 
     return CsvText(book.Sheets().Item(sheet).Cells().GetCellValue(row, col, -1, xf));
 }
 
-// The CSV LibreOffice makes of every sheet of path, in folder/name: rows of fields by sheet name.
-inline std::vector<std::vector<std::string>> LibreOfficeCsv(const TTempFolder &folder, const std::string &path,
-                                                           const std::string &name, const std::string &sheet) {
-    const std::string dir = folder.File(name);
-    if (RunProgram({"test", "-d", dir}) != 0) {
-        EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
-                              "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
-                              "--outdir", dir, path}),
-                  0);
-    }
-    const std::string base = path.substr(path.rfind('/') + 1);
-    std::ifstream in(dir + "/" + base.substr(0, base.rfind('.')) + "-" + sheet + ".csv");
+// Rows of the comma-separated fields of a CSV file (no quoted commas).
+inline std::vector<std::vector<std::string>> ReadCsv(const std::string &path) {
+    std::ifstream in(path);
     std::vector<std::vector<std::string>> rows;
     std::string line;
     while (std::getline(in, line)) {
@@ -122,6 +113,20 @@ inline std::vector<std::vector<std::string>> LibreOfficeCsv(const TTempFolder &f
         rows.push_back(fields);
     }
     return rows;
+}
+
+// The CSV LibreOffice makes of every sheet of path, in folder/name: rows of fields by sheet name.
+inline std::vector<std::vector<std::string>> LibreOfficeCsv(const TTempFolder &folder, const std::string &path,
+                                                           const std::string &name, const std::string &sheet) {
+    const std::string dir = folder.File(name);
+    if (RunProgram({"test", "-d", dir}) != 0) {
+        EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + folder.File("profile"), "--headless",
+                              "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1",
+                              "--outdir", dir, path}),
+                  0);
+    }
+    const std::string base = path.substr(path.rfind('/') + 1);
+    return ReadCsv(dir + "/" + base.substr(0, base.rfind('.')) + "-" + sheet + ".csv");
 }
 
 // Every CSV field equals our cell (cell gives the text of a 0-based row and column), numbers
