@@ -62,8 +62,6 @@ struct TXlsxSheetKept {
     std::u16string SingleXmlCells;
     // The relationship ids of the DrawingML drawings, which no reader takes up yet.
     std::vector<std::u16string> DrawingIds;
-    // The XML of each table part the sheet lists, in order.
-    std::vector<std::u16string> Tables;
 };
 
 } // namespace sheet

@@ -285,15 +285,19 @@ std::unique_ptr<TXlsxTable> TXlsxTablePart::ReadCurrentPart(TOpenXmlReader &read
     if (!FindRoot(reader, u"table"))
         return nullptr;
     auto table = Read(reader, context);
-    const auto queryTables = reader.ReadRelatedPartTrees(partName, reader.Namespaces().Uri(TOfficeNamespace::QueryTableRel));
-    if (queryTables.size() == 1) {
-        TMemoryStream stream(queryTables.front()->Bytes);
-        auto query = TOpenXmlReader::CreateOnXmlStream(stream, reader.Namespaces());
-        query->SetDefaultNamespace(reader.DefaultNamespace());
-        if (FindRoot(*query, u"queryTable"))
-            table->QueryTable = std::make_unique<TXlsxQueryTable>(query->ReadElementXml());
-    }
+    ReadQueryTable(reader, partName, *table);
     return table;
+}
+
+void TXlsxTablePart::ReadQueryTable(TOpenXmlReader &reader, const std::u16string &partName, TXlsxTable &table) {
+    const auto queryTables = reader.ReadRelatedPartTrees(partName, reader.Namespaces().Uri(TOfficeNamespace::QueryTableRel));
+    if (queryTables.size() != 1)
+        return;
+    TMemoryStream stream(queryTables.front()->Bytes);
+    auto query = TOpenXmlReader::CreateOnXmlStream(stream, reader.Namespaces());
+    query->SetDefaultNamespace(reader.DefaultNamespace());
+    if (FindRoot(*query, u"queryTable"))
+        table.QueryTable = std::make_unique<TXlsxQueryTable>(query->ReadElementXml());
 }
 
 void TXlsxTablePart::PrepareForSave(TXlsxTable &table, const TTableFormulaContext &context) {

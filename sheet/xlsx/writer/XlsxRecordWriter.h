@@ -109,6 +109,10 @@ private:
     void WritePageBreaks(TSheet &sheet, bool rows);
     void WriteSheetExtensions(TSheet &sheet, int index);
     void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
+    void WriteTableParts(TSheet &sheet, int &counter);
+    // Adapter error 100 for a table without a data row.
+    void WriteSheetTables(TSheet &sheet, int index, const std::u16string &sheetPartName, int &counter,
+                          TSheetFileCounters &counters);
     // After the sheets: media, charts, external links and the document properties.
     void WritePackageParts();
 

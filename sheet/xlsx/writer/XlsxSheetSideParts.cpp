@@ -81,6 +81,7 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict()))
         comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
+    WriteSheetTables(sheet, index, partName, counter, counters);
     if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }

@@ -107,6 +107,8 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WritePageBreaks(sheet, false);
     }
     WriteLegacyDrawing(sheet, counter);
+    if (cells)
+        WriteTableParts(sheet, counter);
     WriteSheetExtensions(sheet, index);
 }
 
