@@ -74,13 +74,8 @@ struct TTableReader {
         }
         auto filter = std::make_unique<TXlsxAutoFilter>();
         filter->Range = range;
-        R.ReadChildren([&] {
-            const std::u16string name = R.QualifiedName();
-            if (name == u"filterColumn" || name == u"sortState")
-                R.SkipElement();
-            else
-                Keep(filter->FutureRecords);
-        });
+        // Filter columns and the sort state are written back only from what is kept here.
+        R.ReadChildren([&] { Keep(filter->FutureRecords); });
         Table.AutoFilter = std::move(filter);
     }
 
