@@ -149,6 +149,27 @@ TEST_F(XlsFileTables, TheTableFollowsInsertedAndDeletedRows) {
     EXPECT_FALSE(Book.TableExists(u"Sales"));
 }
 
+TEST_F(XlsFileTables, AReferenceWithoutTableNameFindsTheTableAndRowItStandsIn) {
+    Book.WriteCellValue(3, 3, -1, TCellValue::FromFormula(TFormula::Create(u"=[@Qty]*2")));
+    Book.Recalc(true);
+    EXPECT_EQ(Text(3, 3), u"=Sales[@Qty]*2");
+    EXPECT_EQ(Value(3, 3).ToString(), u"12");
+    EXPECT_EQ(Value(6, 5).ToString(), u"37.5");
+}
+
+TEST_F(XlsFileTables, ACopiedSheetGetsItsOwnTableAndARemovedOneTakesItsTablesAlong) {
+    Book.InsertSheetCopies(1, 2, 1, nullptr);
+    EXPECT_EQ(Book.TableCount(), 2);
+    const std::u16string copy = Book.TableNameAtCell(2, 1, 1);
+    EXPECT_NE(copy, u"Sales");
+    EXPECT_EQ(Book.TableSheet(copy), 2);
+    EXPECT_EQ(Book.TableSheet(u"Sales"), 1);
+    Book.RemoveSheets(1, 1);
+    EXPECT_EQ(Book.TableCount(), 1);
+    EXPECT_FALSE(Book.TableExists(u"Sales"));
+    EXPECT_EQ(Book.TableSheet(copy), 1);
+}
+
 TEST_F(XlsFileTables, ASavedTableReadsTheSameInOpenpyxlAndLibreOffice) {
     // The inserted row is a copy of the one it pushes down, formulas and all.
     Book.InsertCopiesOfRange(TXlsCellRange::Create(3, 1, 3, 1), 3, 1, 1, 2, nullptr, 0);
