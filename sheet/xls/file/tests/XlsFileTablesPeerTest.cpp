@@ -11,6 +11,7 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -168,6 +169,42 @@ TEST_F(XlsFileTables, ACopiedSheetGetsItsOwnTableAndARemovedOneTakesItsTablesAlo
     EXPECT_EQ(Book.TableCount(), 1);
     EXPECT_FALSE(Book.TableExists(u"Sales"));
     EXPECT_EQ(Book.TableSheet(copy), 1);
+}
+
+TEST_F(XlsFileTables, TwoSheetsWithATableEachGetTablePartsOneAndTwoFromTheirOwnSheets) {
+    Book.InsertSheetCopies(1, 2, 1, nullptr);
+    const std::string saved = Folder.File("two.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile, re\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "for n in sorted(z.namelist()):\n"
+                          "    if n.startswith('xl/worksheets/_rels/'):\n"
+                          "        print(n, re.findall(r'Target=\"([^\"]*table[^\"]*)\"', z.read(n).decode()))\n"
+                          "    elif n.startswith('xl/tables/'):\n"
+                          "        print(n, re.search(r'displayName=\"([^\"]*)\"', z.read(n).decode()).group(1))\n",
+                          saved},
+                         &output),
+              0)
+        << output;
+    const std::u16string copy = Book.TableNameAtCell(2, 1, 1);
+    EXPECT_EQ(output, "xl/tables/table1.xml Sales\nxl/tables/table2.xml " + Utf16ToUtf8(copy) +
+                          "\nxl/worksheets/_rels/sheet1.xml.rels ['../tables/table1.xml']\n"
+                          "xl/worksheets/_rels/sheet2.xml.rels ['../tables/table2.xml']\n");
+}
+
+TEST_F(XlsFileTables, ATableWithoutADataRowStopsTheSave) {
+    Table().SetRange(TXlsCellRange::Create(0, 0, 0, 2));
+    Table().TotalsRowCount = 0;
+    try {
+        Book.WriteWorkbookFile(Utf8ToUtf16(Folder.File("none.xlsx")), ffAutomatic, nullptr, u'\t');
+        ADD_FAILURE() << "saved";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 100);
+        EXPECT_NE(e.Message().find(u"Table \"Sales\" has 0 rows of data"), std::u16string::npos)
+            << Utf16ToUtf8(e.Message());
+    }
 }
 
 TEST_F(XlsFileTables, ASavedTableReadsTheSameInOpenpyxlAndLibreOffice) {
