@@ -708,9 +708,12 @@ void TXlsxSheetReader::ReadTableParts() {
                     std::unique_ptr<TXlsxTable> table = TXlsxTablePart::Read(R, context);
                     TXlsxTablePart::ReadQueryTable(R, partName, *table);
                     table->SheetIdentity = S.Guid;
-                    // Names the file gives stay; the cache only makes a repeated one unique.
-                    G.Xlsx.TableCache.AddTable(S.Xlsx.Tables.Add(std::move(table)),
-                                               [](const std::u16string &) { return false; });
+                    // Names the file gives stay; the cache only makes a repeated display name unique.
+                    const std::u16string name = table->Name, displayName = table->DisplayName;
+                    TXlsxTable &added = S.Xlsx.Tables.Add(std::move(table));
+                    G.Xlsx.TableCache.AddTable(added, [](const std::u16string &) { return false; });
+                    if (added.DisplayName == displayName)
+                        added.Name = name;
                 });
             });
         R.SkipElement();

@@ -21,7 +21,10 @@ struct TTableReader {
 
     std::unique_ptr<TTableTotalFormula> ReadFormula() {
         const bool array = R.GetAttrBool(u"array", false);
-        TFormulaConvertTextToInternal parser(Context.Workbook, Context.Sheet, u"=" + R.ReadElementText());
+        const std::u16string text = R.ReadElementText();
+        if (text.empty())
+            return nullptr;
+        TFormulaConvertTextToInternal parser(Context.Workbook, Context.Sheet, u"=" + text);
         parser.SetBaseCell(Table.R1, Table.C1);
         parser.UseFileTextMode(Context.Pending);
         parser.Parse();
