@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/xls/file/XlsFile.h"
@@ -156,6 +157,16 @@ TEST_F(XlsFileTables, AReferenceWithoutTableNameFindsTheTableAndRowItStandsIn) {
     EXPECT_EQ(Text(3, 3), u"=Sales[@Qty]*2");
     EXPECT_EQ(Value(3, 3).ToString(), u"12");
     EXPECT_EQ(Value(6, 5).ToString(), u"37.5");
+}
+
+TEST_F(XlsFileTables, ADefinedNameMayNotTakeATablesName) {
+    try {
+        Book.AddNamedRange(TXlsNamedRange(u"sales", 0, 0, u"=Data!$A$1"));
+        ADD_FAILURE() << "added";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 57);
+    }
+    EXPECT_EQ(Book.AddNamedRange(TXlsNamedRange(u"Rates", 0, 0, u"=Data!$A$1")), 1);
 }
 
 TEST_F(XlsFileTables, ACopiedSheetGetsItsOwnTableAndARemovedOneTakesItsTablesAlong) {
