@@ -168,7 +168,7 @@ struct TTableWriter {
 
     void WriteColumn(const TXlsxTableColumn &c) {
         W.OpenElementEx(u"tableColumn", false);
-        W.WriteAttrInt(u"id", c.Id);
+        W.WriteAttrIntIfNotDefault(u"id", c.Id, 0);
         W.WriteAttrText(u"uniqueName", c.UniqueName);
         W.WriteAttrText(u"name", c.Name);
         W.WriteAttrText(u"totalsRowFunction", TotalsRowFunctionText(c.TotalsFunction));
