@@ -1018,6 +1018,8 @@ private:
     // The checked range of a sort, in order, with formula results made current.
     TXlsCellRange PrepareSortRange(const TXlsCellRange &range);
     TSheet &SheetModel(int sheet) const;
+    // The base format with the style of the active sheet's table over the cell laid on it.
+    TZvFormat TableStyledFormat(const TZvFormat &baseFormat, int row, int col) const;
     TSheet &ActiveModel() const { return SheetModel(FActiveSheet); }
     TCellList &CellsOf(int sheet) const;
     // Sets the needs-recalculation flag through its setter.

@@ -62,12 +62,14 @@ int TXlsFile::ConditionalFormatStyleCount() {
 }
 
 // This object carries no tables, so only the conditional formats change the base format.
-TZvFormat TXlsFile::EffectiveCellFormat(const TZvFormat &baseFormat, int row, int col, bool) {
+TZvFormat TXlsFile::EffectiveCellFormat(const TZvFormat &baseFormat, int row, int col, bool withTableStyles) {
     RequireActiveSheet();
     CheckRowCol(row, col);
+    // The table's style lies under the conditional formats.
+    const TZvFormat format = withTableStyles ? TableStyledFormat(baseFormat, row, col) : baseFormat;
     TCellConditionalFormat applied =
-        ActiveModel().ApplyConditionalFormats(*this, FActiveSheet, baseFormat, row - 1, col - 1);
-    return applied.HasFormat ? applied.Format : baseFormat;
+        ActiveModel().ApplyConditionalFormats(*this, FActiveSheet, format, row - 1, col - 1);
+    return applied.HasFormat ? applied.Format : format;
 }
 
 } // namespace sheet

@@ -1,4 +1,4 @@
-// The areas of the workbook API that the binary file object does not carry yet (tables, data
+// The areas of the workbook API that the binary file object does not carry yet (data
 // connections, custom data, the XML packages, cell format kinds): each says so with adapter
 // error 29 and changes nothing.
 #include "sheet/xls/file/XlsFile.h"
@@ -26,18 +26,6 @@ namespace {
 
 
 
-
-int TXlsFile::TableStyleCount() {
-    NotCarried(u"TableStyleCount");
-}
-
-int TXlsFile::TableCount() {
-    NotCarried(u"TableCount");
-}
-
-int TXlsFile::ActiveSheetTableCount() {
-    NotCarried(u"ActiveSheetTableCount");
-}
 
 int TXlsFile::CustomDataStorageCount() {
     NotCarried(u"CustomDataStorageCount");
@@ -82,22 +70,6 @@ std::shared_ptr<IDataConnections> TXlsFile::LoadDataConnections() {
 
 void TXlsFile::SaveDataConnections(const std::shared_ptr<IDataConnections> &) {
     NotCarried(u"SaveDataConnections");
-}
-
-std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view) {
-    NotCarried(u"TableByName");
-}
-
-int TXlsFile::TableSheet(std::u16string_view) {
-    NotCarried(u"TableSheet");
-}
-
-bool TXlsFile::TableExists(std::u16string_view) {
-    NotCarried(u"TableExists");
-}
-
-std::u16string TXlsFile::TableNameAtCell(int, int, int) {
-    NotCarried(u"TableNameAtCell");
 }
 
 } // namespace sheet

@@ -91,6 +91,7 @@ TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bo
 }
 
 TSheet::~TSheet() {
+    ForgetTables();
     if (FDrawing)
         FDrawing->BeginDestroy();
     if (FHeaderDrawing)
@@ -290,6 +291,7 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
         }
     }
     Hyperlinks.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    InsertTablesForRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     const TXlsCellRange dest = range.OffsetForInsertMode(destRow, destCol, insertMode);
     if (TPaneRecord *pane = Pane())
         pane->AdjustForInsert(dest, rowCopies, Window2().Frozen(), colCopies);
@@ -399,6 +401,7 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     Hyperlinks.DeleteRange(range, rowCount, sheetInfo, colCount);
+    DeleteTablesInRange(range, rowCount, sheetInfo, colCount);
     if (TPaneRecord *pane = Pane())
         pane->AdjustForInsert(range, -rowCount, Window2().Frozen(), -colCount);
     MergedCells.DeleteRange(range, rowCount, sheetInfo, colCount);
@@ -688,6 +691,7 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         // workbook's caches, which another workbook does not have.
         if (!sheetInfo || !sheetInfo->CrossesWorkbooks())
             Xlsx.CopyTo(target.Xlsx);
+        CopyTablesTo(target, &pass);
         if (sheetInfo && sheetInfo->CrossesWorkbooks()) {
             const TRangeEditTokens tokens(sheetInfo);
             if (target.FDrawing)

@@ -386,6 +386,14 @@ protected:
 
 private:
     void LoadDrawing();
+    // The tables follow cells inserted, copied or deleted (0-based range); a copied sheet gets
+    // copies under names unique in its workbook; a sheet that goes takes its tables out of the
+    // workbook's name cache.
+    void InsertTablesForRange(const TXlsCellRange &range, int insertMode, const TSheetInfo *sheetInfo, int copyMode,
+                              int colCopies, int rowCopies, int destCol, int destRow);
+    void DeleteTablesInRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    void CopyTablesTo(TSheet &target, const TSheetInfo *sheetInfo) const;
+    void ForgetTables();
     // The charts' series references follow cells inserted or deleted (negative counts) or moved
     // on the sheet of sheetInfo (0-based range).
     void AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);

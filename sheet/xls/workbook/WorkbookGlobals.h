@@ -164,8 +164,7 @@ public:
     bool CheckCompatibility() const { return !FutureFlag(gsCompat12, false); }
     void SetCheckCompatibility(bool value) { SetFutureFlag(gsCompat12, 0x088C, !value, false); }
     void ClearCountry() override { FSlots[gsCountry]->ClearRecords(); }
-    // Tables have no place in a binary workbook.
-    bool IsTableName(const std::u16string &) override { return false; }
+    bool IsTableName(const std::u16string &text) override { return Xlsx.TableCache.Contains(text); }
     bool RecoverInvalidFormulas() const override { return RecoverFormulas; }
     std::u16string WorkbookFileName() const override { return FileName; }
     // What formulas being adjusted ask of this workbook.

@@ -11,6 +11,7 @@
 #include "sheet/xlsx/customdata/CustomDataStorage.h"
 #include "sheet/xlsx/package/FutureStorage.h"
 #include "sheet/xlsx/package/PartsAndRelationships.h"
+#include "sheet/xlsx/tables/XlsxTableCache.h"
 #include "sheet/xlsx/tables/XlsxTableStyles.h"
 
 namespace sheet {
@@ -20,6 +21,8 @@ struct TXlsxGlobals {
     // refer to them by position.
     TDXFRecordList DifferentialFormats;
     TXlsxTableStyleRecordList TableStyles;
+    // Every sheet's tables by display name; the tables belong to their sheets.
+    TXlsxTableCache TableCache;
     // Children of styleSheet nobody reads (extLst among them), in their order.
     std::unique_ptr<TFutureStorage> StylesFutureStorage;
     // The mruColors element of the colors section.

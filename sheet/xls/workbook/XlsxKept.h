@@ -60,8 +60,6 @@ struct TXlsxSheetKept {
     std::vector<std::u16string> X14Slicers, X15Slicers;
     // The relationship ids of the DrawingML drawings, which no reader takes up yet.
     std::vector<std::u16string> DrawingIds;
-    // The XML of each table part the sheet lists, in order.
-    std::vector<std::u16string> Tables;
 };
 
 } // namespace sheet

@@ -8,6 +8,7 @@
 #include "sheet/xlsx/pivot/XlsxPivot.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
 #include "sheet/xlsx/tables/TableSingleCells.h"
+#include "sheet/xlsx/tables/XlsxTableList.h"
 
 namespace sheet {
 
@@ -15,9 +16,11 @@ struct TXlsxSheetParts {
     TXlsxSheetParts() = default;
     TXlsxSheetParts(const TXlsxSheetParts &) = delete;
     TXlsxSheetParts &operator=(const TXlsxSheetParts &) = delete;
-    // A copy for a copied sheet: every kept item cloned.
+    // A copy for a copied sheet: every kept item cloned (the tables are copied by the sheet, which
+    // knows the workbook's name cache).
     void CopyTo(TXlsxSheetParts &target) const;
 
+    TXlsxTableList Tables;
     TTimelineList Timelines;
     TXlsxQueryTableList QueryTables;
     TXlsxPivotTableList PivotTables;

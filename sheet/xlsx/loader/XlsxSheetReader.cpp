@@ -22,6 +22,7 @@
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/package/ExtensionRecord.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
+#include "sheet/xlsx/tables/XlsxTablePart.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
@@ -694,9 +695,27 @@ void TXlsxSheetReader::ReadSelection() {
 }
 
 void TXlsxSheetReader::ReadTableParts() {
+    const TTableFormulaContext context{&L.File(), SheetIndex + 1, &L.PendingStructRefs()};
     R.ReadChildren([&] {
         if (R.QualifiedName() == u"tablePart")
-            S.XlsxKept.Tables.push_back(RelatedPartRootXml(R, R.GetAttrRelId(u"id"), L.Namespaces().MainNamespace()));
+            InRelatedPart(R, R.GetAttrRelId(u"id"), L.Namespaces().MainNamespace(), [&] {
+                const std::u16string partName = R.CurrentPartName();
+                ForEachRootElement(R, [&] {
+                    if (R.QualifiedName() != u"table") {
+                        R.SkipElement();
+                        return;
+                    }
+                    std::unique_ptr<TXlsxTable> table = TXlsxTablePart::Read(R, context);
+                    TXlsxTablePart::ReadQueryTable(R, partName, *table);
+                    table->SheetIdentity = S.Guid;
+                    // Names the file gives stay; the cache only makes a repeated display name unique.
+                    const std::u16string name = table->Name, displayName = table->DisplayName;
+                    TXlsxTable &added = S.Xlsx.Tables.Add(std::move(table));
+                    G.Xlsx.TableCache.AddTable(added, [](const std::u16string &) { return false; });
+                    if (added.DisplayName == displayName)
+                        added.Name = name;
+                });
+            });
         R.SkipElement();
     });
 }

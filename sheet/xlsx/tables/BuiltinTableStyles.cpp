@@ -71,9 +71,7 @@ const TBuiltinTableStyle *FindBuiltinTableStyle(const TBuiltinTableStyleDictiona
 
 const TBuiltinTableStyleDictionary &BuiltinTableStyles::Styles() {
     static const std::unique_ptr<TBuiltinTableStyleDictionary> styles =
-        PresetTableStylesXmlSize == 0
-            ? std::make_unique<TBuiltinTableStyleDictionary>()
-            : LoadBuiltinTableStyles(TBytes(PresetTableStylesXml, PresetTableStylesXml + PresetTableStylesXmlSize));
+        LoadBuiltinTableStyles(TBytes(PresetTableStylesXml, PresetTableStylesXml + PresetTableStylesXmlSize));
     return *styles;
 }
 

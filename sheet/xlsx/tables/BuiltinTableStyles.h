@@ -35,8 +35,7 @@ const TBuiltinTableStyle *FindBuiltinTableStyle(const TBuiltinTableStyleDictiona
 
 class BuiltinTableStyles {
 public:
-    // The styles of the program's own document, read on first use; empty when the program was
-    // built without the document.
+    // The styles of the program's own document, read on first use.
     static const TBuiltinTableStyleDictionary &Styles();
 };
 

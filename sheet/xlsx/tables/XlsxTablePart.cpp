@@ -21,7 +21,10 @@ struct TTableReader {
 
     std::unique_ptr<TTableTotalFormula> ReadFormula() {
         const bool array = R.GetAttrBool(u"array", false);
-        TFormulaConvertTextToInternal parser(Context.Workbook, Context.Sheet, u"=" + R.ReadElementText());
+        const std::u16string text = R.ReadElementText();
+        if (text.empty())
+            return nullptr;
+        TFormulaConvertTextToInternal parser(Context.Workbook, Context.Sheet, u"=" + text);
         parser.SetBaseCell(Table.R1, Table.C1);
         parser.UseFileTextMode(Context.Pending);
         parser.Parse();
@@ -74,13 +77,8 @@ struct TTableReader {
         }
         auto filter = std::make_unique<TXlsxAutoFilter>();
         filter->Range = range;
-        R.ReadChildren([&] {
-            const std::u16string name = R.QualifiedName();
-            if (name == u"filterColumn" || name == u"sortState")
-                R.SkipElement();
-            else
-                Keep(filter->FutureRecords);
-        });
+        // Filter columns and the sort state are written back only from what is kept here.
+        R.ReadChildren([&] { Keep(filter->FutureRecords); });
         Table.AutoFilter = std::move(filter);
     }
 
@@ -170,7 +168,7 @@ struct TTableWriter {
 
     void WriteColumn(const TXlsxTableColumn &c) {
         W.OpenElementEx(u"tableColumn", false);
-        W.WriteAttrInt(u"id", c.Id);
+        W.WriteAttrIntIfNotDefault(u"id", c.Id, 0);
         W.WriteAttrText(u"uniqueName", c.UniqueName);
         W.WriteAttrText(u"name", c.Name);
         W.WriteAttrText(u"totalsRowFunction", TotalsRowFunctionText(c.TotalsFunction));
@@ -285,15 +283,19 @@ std::unique_ptr<TXlsxTable> TXlsxTablePart::ReadCurrentPart(TOpenXmlReader &read
     if (!FindRoot(reader, u"table"))
         return nullptr;
     auto table = Read(reader, context);
-    const auto queryTables = reader.ReadRelatedPartTrees(partName, reader.Namespaces().Uri(TOfficeNamespace::QueryTableRel));
-    if (queryTables.size() == 1) {
-        TMemoryStream stream(queryTables.front()->Bytes);
-        auto query = TOpenXmlReader::CreateOnXmlStream(stream, reader.Namespaces());
-        query->SetDefaultNamespace(reader.DefaultNamespace());
-        if (FindRoot(*query, u"queryTable"))
-            table->QueryTable = std::make_unique<TXlsxQueryTable>(query->ReadElementXml());
-    }
+    ReadQueryTable(reader, partName, *table);
     return table;
+}
+
+void TXlsxTablePart::ReadQueryTable(TOpenXmlReader &reader, const std::u16string &partName, TXlsxTable &table) {
+    const auto queryTables = reader.ReadRelatedPartTrees(partName, reader.Namespaces().Uri(TOfficeNamespace::QueryTableRel));
+    if (queryTables.size() != 1)
+        return;
+    TMemoryStream stream(queryTables.front()->Bytes);
+    auto query = TOpenXmlReader::CreateOnXmlStream(stream, reader.Namespaces());
+    query->SetDefaultNamespace(reader.DefaultNamespace());
+    if (FindRoot(*query, u"queryTable"))
+        table.QueryTable = std::make_unique<TXlsxQueryTable>(query->ReadElementXml());
 }
 
 void TXlsxTablePart::PrepareForSave(TXlsxTable &table, const TTableFormulaContext &context) {

@@ -35,6 +35,9 @@ public:
     // The current part of the reader (a table part of a package): the table, and its query table
     // when the part has exactly one query table relationship. None without a table element.
     static std::unique_ptr<TXlsxTable> ReadCurrentPart(TOpenXmlReader &reader, const TTableFormulaContext &context);
+    // The query table of the table part of that name, when the part has exactly one query table
+    // relationship.
+    static void ReadQueryTable(TOpenXmlReader &reader, const std::u16string &partName, TXlsxTable &table);
     // The root element of the writer's current part.
     static void Write(TOpenXmlWriter &writer, const TXlsxTable &table, const TTableFormulaContext &context);
     // Before a table is written: columns from the header and totals cells, and at least one data

@@ -135,6 +135,10 @@ private:
     void WriteKeptSheetSideParts(TSheet &sheet, const std::u16string &partName, TSheetFileCounters &counters,
                                  int &counter);
     void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
+    void WriteTableParts(TSheet &sheet, int &counter);
+    // Adapter error 100 for a table without a data row.
+    void WriteSheetTables(TSheet &sheet, int index, const std::u16string &sheetPartName, int &counter,
+                          TSheetFileCounters &counters);
     // After the sheets: media, charts, external links, connections, XML maps, the VBA project
     // (macro-enabled saves only) and the document properties.
     void WritePackageParts(bool isMacroEnabled);

@@ -51,6 +51,7 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
     if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict()))
         comments.WriteHeaderFooterVmlPart(sheet, counter, partName, counters.VmlDrawings, SheetPictureCount());
+    WriteSheetTables(sheet, index, partName, counter, counters);
     WriteKeptSheetSideParts(sheet, partName, counters, counter);
     if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);

@@ -108,6 +108,8 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     }
     WriteLegacyDrawing(sheet, counter);
     WriteLegacyDrawingHF(sheet, counter);
+    if (cells)
+        WriteTableParts(sheet, counter);
     WriteSheetExtensions(sheet, index, counter);
 }
 

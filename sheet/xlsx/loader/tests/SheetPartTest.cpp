@@ -235,5 +235,58 @@ TEST(XlsxSheetPart, DamagedPackagesNameTheFileAndTheCause) {
     }
 }
 
+TEST(XlsxSheetPart, TablePartsComeIntoTheSheetsListAndTheWorkbooksNameCache) {
+    const std::string ns = MainNs();
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string header = "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+                               "<c r=\"B1\" t=\"inlineStr\"><is><t>b</t></is></c></row></sheetData>";
+    TTestPackage package;
+    package.Sheets.push_back({"S", Worksheet(header + "<tableParts count=\"2\"><tablePart r:id=\"rT1\"/>"
+                                                      "<tablePart r:id=\"rT2\"/></tableParts>"),
+                              "",
+                              "<Relationship Id=\"rT1\" Type=\"" + rel + "table\" Target=\"../tables/table1.xml\"/>"
+                              "<Relationship Id=\"rT2\" Type=\"" + rel + "table\" Target=\"../tables/table2.xml\"/>"});
+    package.Extra = {
+        {"xl/tables/table1.xml",
+         "<table xmlns=\"" + ns + "\" id=\"3\" name=\"Orig\" displayName=\"Flow\" ref=\"A1:B4\" "
+         "totalsRowCount=\"1\"><autoFilter ref=\"A1:B3\"><filterColumn colId=\"1\"/></autoFilter>"
+         "<tableColumns count=\"2\"><tableColumn id=\"1\" name=\"a\"/><tableColumn id=\"2\" name=\"b\">"
+         "<calculatedColumnFormula></calculatedColumnFormula></tableColumn></tableColumns>"
+         "<tableStyleInfo name=\"TableStyleLight9\" showRowStripes=\"1\"/></table>"},
+        {"xl/tables/_rels/table1.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"" + rel + "queryTable\" Target=\"../queryTables/queryTable1.xml\"/>"
+         "</Relationships>"},
+        {"xl/queryTables/queryTable1.xml", "<queryTable xmlns=\"" + ns + "\" name=\"q\" connectionId=\"1\"/>"},
+        // A second table of the same display name, with a filter that has no range.
+        {"xl/tables/table2.xml", "<table xmlns=\"" + ns + "\" id=\"9\" name=\"Flow\" displayName=\"Flow\" "
+                                 "ref=\"D1:D3\"><autoFilter><filterColumn colId=\"0\"/></autoFilter>"
+                                 "<tableColumns count=\"1\"><tableColumn id=\"1\" name=\"c\"/></tableColumns></table>"},
+    };
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    const TXlsxTableList &tables = SheetOf(file).Xlsx.Tables;
+    ASSERT_EQ(tables.Count(), 2);
+    const TXlsxTable &flow = tables.Items(0);
+    EXPECT_EQ(flow.Name, u"Orig");
+    EXPECT_EQ(flow.DisplayName, u"Flow");
+    EXPECT_EQ(flow.GetRange(), TXlsCellRange::Create(0, 0, 3, 1));
+    EXPECT_EQ(flow.TotalsRowCount, 1);
+    ASSERT_TRUE(flow.AutoFilter);
+    EXPECT_TRUE(flow.AutoFilter->FutureRecords) << "filter columns kept";
+    ASSERT_EQ(flow.Columns.Count(), 2);
+    EXPECT_FALSE(flow.Columns.Item(1).CalculatedFormula) << "an empty formula is none";
+    EXPECT_EQ(flow.StyleInfo->Name, u"TableStyleLight9");
+    ASSERT_TRUE(flow.QueryTable);
+    EXPECT_NE(flow.QueryTable->Xml.find(u"connectionId"), std::u16string::npos);
+    EXPECT_TRUE(GuidEquals(flow.SheetIdentity, SheetOf(file).Guid));
+    const TXlsxTable &second = tables.Items(1);
+    EXPECT_NE(second.DisplayName, u"Flow") << "display names are unique in the workbook";
+    EXPECT_FALSE(second.AutoFilter);
+    EXPECT_EQ(file.TableCount(), 2);
+    EXPECT_EQ(file.Workbook().Globals().Xlsx.TableCache.MaxId(), 9);
+    EXPECT_EQ(file.TableNameAtCell(1, 2, 4), second.DisplayName);
+}
+
 } // namespace
 } // namespace sheet

@@ -8,11 +8,13 @@
 #include <QPainter>
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "sheet/xlsx/presets/ShapeOutline.h"
 #include "sheet/xlsx/presets/ShapePresets.h"
 #include "sheet/xlsx/presets/ShapeTypes.h"
+#include "testing/TempFolder.h"
 
 using namespace sheet;
 
@@ -50,6 +52,30 @@ TEST(PresetLibrary, HoldsEveryNamedPresetOnce) {
     }
     EXPECT_EQ(library, named);
     EXPECT_EQ(library.size(), 187u);
+}
+
+TEST(PresetLibrary, HoldsEveryPresetOfThePublishedDefinitions) {
+    // The published definitions as Debian's libapache-poi-java ships them; only the data file is read.
+    const std::string jar = "/usr/share/java/poi.jar";
+    if (RunProgram({"test", "-r", jar}) != 0)
+        GTEST_SKIP() << jar << " is missing (package libapache-poi-java)";
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile, xml.etree.ElementTree as E\n"
+                          "d = zipfile.ZipFile(sys.argv[1]).read('org/apache/poi/sl/draw/geom/presetShapeDefinitions.xml')\n"
+                          "print('\\n'.join(c.tag for c in E.fromstring(d)))\n",
+                          jar},
+                         &output),
+              0)
+        << output;
+    std::set<std::string> published, library;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty())
+            published.insert(line);
+    for (const auto &name : PresetNames())
+        library.insert(S(name));
+    EXPECT_EQ(library, published);
 }
 
 TEST(PresetLibrary, ThreadsRacingToBuildItShareOne) {

@@ -71,7 +71,7 @@ TEST(TablePart, EveryFieldSurvivesAReadAndWrite) {
     EXPECT_EQ(Canonical(folder, "again.xml", Utf8(again)), Canonical(folder, "ours.xml", Utf8(written)));
 }
 
-TEST(TablePart, DefaultsStayOutAndUnknownFilterPartsGo) {
+TEST(TablePart, DefaultsStayOutAndTheFilterKeepsItsColumnsAndSortState) {
     TMemoryWorkbook book;
     TTableFormulaContext context{&book, 1, nullptr};
     const std::u16string xml =
@@ -87,7 +87,8 @@ TEST(TablePart, DefaultsStayOutAndUnknownFilterPartsGo) {
     EXPECT_EQ(TXlsxTablePart::WriteText(*table, false, context),
               u"<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>"
               u"<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" id=\"1\" name=\"T\" "
-              u"displayName=\"T\" ref=\"A1:B3\"><autoFilter ref=\"A1:B3\" /><tableColumns count=\"2\">"
+              u"displayName=\"T\" ref=\"A1:B3\"><autoFilter ref=\"A1:B3\"><filterColumn colId = \"0\" />"
+              u"<sortState ref = \"A2:B3\" /></autoFilter><tableColumns count=\"2\">"
               u"<tableColumn id=\"1\" name=\"a\" /><tableColumn id=\"2\" name=\"b\" /></tableColumns></table>");
     const std::u16string noRef =
         u"<table xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" ref=\"A1:A2\">"

@@ -2,6 +2,10 @@
 // their compressed document with its structure checked.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/xls/drawing/Compressor.h"
@@ -109,6 +113,32 @@ TEST(BuiltinTableStyles, EachStyleComesWithItsOwnFormatsCountedFromOne) {
     EXPECT_TRUE(LoadBuiltinTableStyles(Compressed("<presetTableStyles/>"))->empty());
 }
 
+TEST(BuiltinTableStyles, TheProgramHoldsEveryPredefinedTableAndPivotStyle) {
+    // Light, medium and dark variants: 21, 28 and 11 table styles, 28 of each for pivot tables.
+    std::set<std::u16string> expected;
+    for (const auto &[prefix, count] : std::vector<std::pair<std::u16string, int>>{
+             {u"TableStyleLight", 21}, {u"TableStyleMedium", 28}, {u"TableStyleDark", 11},
+             {u"PivotStyleLight", 28}, {u"PivotStyleMedium", 28}, {u"PivotStyleDark", 28}})
+        for (int i = 1; i <= count; ++i)
+            expected.insert(prefix + IntToString(i));
+    std::set<std::u16string> names;
+    for (const auto &entry : BuiltinTableStyles::Styles())
+        names.insert(entry.second->Style().Name);
+    EXPECT_EQ(names, expected);
+
+    const TXlsxTableStyleRecord *style = nullptr;
+    const TDXFRecordList *dxfs = nullptr;
+    ASSERT_TRUE(TryGetBuiltinTableStyle(u"tablestylemedium2", style, dxfs));
+    EXPECT_TRUE(style->IsTableStyle);
+    EXPECT_FALSE(style->IsPivotStyle);
+    // Its header row is bold on a solid fill; the first stripe a solid fill.
+    const TDXFRecord &header = *(*dxfs)[style->Element(tsHeaderRow)->DxfId];
+    EXPECT_TRUE(header.HasFill());
+    EXPECT_NE(header.Font.Style & 1, 0);
+    EXPECT_TRUE((*dxfs)[style->Element(tsFirstRowStripe)->DxfId]->HasFill());
+    EXPECT_FALSE(style->Element(tsSecondRowStripe));
+}
+
 TEST(BuiltinTableStyles, ADocumentOfAnotherShapeIsRefused) {
     struct Case {
         const char *Xml;
@@ -143,15 +173,12 @@ TEST(BuiltinTableStyles, ADocumentOfAnotherShapeIsRefused) {
     EXPECT_THROW(LoadBuiltinTableStyles(damaged), Exception);
 }
 
-TEST(BuiltinTableStyles, ThisBuildHasNoneOrFindsThemIgnoringCase) {
+TEST(BuiltinTableStyles, TheProgramFindsThemIgnoringCase) {
     const TXlsxTableStyleRecord *style = nullptr;
     const TDXFRecordList *dxfs = nullptr;
-    if (BuiltinTableStyles::Styles().empty()) {
-        EXPECT_FALSE(TryGetBuiltinTableStyle(u"TableStyleMedium9", style, dxfs));
-        EXPECT_EQ(style, nullptr);
-        EXPECT_EQ(dxfs, nullptr);
-        return;
-    }
+    EXPECT_FALSE(TryGetBuiltinTableStyle(u"TableStyleMedium99", style, dxfs));
+    EXPECT_EQ(style, nullptr);
+    EXPECT_EQ(dxfs, nullptr);
     ASSERT_TRUE(TryGetBuiltinTableStyle(u"tablestylemedium9", style, dxfs));
     EXPECT_EQ(style->Name, u"TableStyleMedium9");
     EXPECT_EQ(BuiltinTableStyles::Styles().size(), 144u);

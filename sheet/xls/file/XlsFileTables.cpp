@@ -1,0 +1,90 @@
+// The workbook's tables and table styles as the file object and the formula engine see them:
+// counts, lookup by name and by cell (1-based at this interface), and the format a table's style
+// lays over a cell.
+#include "sheet/xls/file/XlsFile.h"
+
+#include "sheet/formula/workbook/FormulaTable.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+namespace {
+
+TXlsxTable *FindTable(const TWorkbook *workbook, std::u16string_view name) {
+    TXlsxTable *table = nullptr;
+    if (workbook)
+        workbook->Globals().Xlsx.TableCache.TryGetTable(std::u16string(name), table);
+    return table;
+}
+
+// What the table styles read of the workbook.
+class TFileTableStyles : public ITableStyleWorkbook {
+public:
+    explicit TFileTableStyles(TWorkbookGlobals &globals) : FGlobals(globals) {}
+    const TXlsxTableStyleRecordList &TableStyles() const override { return FGlobals.Xlsx.TableStyles; }
+    const TDXFRecordList &DifferentialFormats() const override { return FGlobals.Xlsx.DifferentialFormats; }
+    TExcelColor DefaultFontColor() const override { return FGlobals.CellXFFormat(0).Font.Color; }
+
+private:
+    TWorkbookGlobals &FGlobals;
+};
+
+} // namespace
+
+int TXlsFile::TableStyleCount() {
+    RequireWorkbook();
+    return FWorkbook->Globals().Xlsx.TableStyles.Count();
+}
+
+int TXlsFile::TableCount() {
+    RequireWorkbook();
+    return FWorkbook->Globals().Xlsx.TableCache.Count();
+}
+
+int TXlsFile::ActiveSheetTableCount() {
+    if (!FWorkbook || FActiveSheet < 1 || FActiveSheet > FWorkbook->Sheets().Count())
+        return 0;
+    return ActiveModel().Xlsx.Tables.Count();
+}
+
+std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view name) {
+    const TXlsxTable *table = FindTable(FWorkbook.get(), name);
+    if (!table)
+        return nullptr;
+    std::vector<TFormulaTableColumn> columns;
+    for (int i = 0; i < table->Columns.Count(); ++i)
+        columns.push_back({table->Columns.Item(i).Name, table->Columns.Item(i).Id});
+    return std::make_shared<TFormulaTable>(table->DisplayName, table->GetRange().ToOneBased(),
+                                           table->HeaderRowCount > 0, table->TotalsRowCount > 0,
+                                           std::move(columns));
+}
+
+int TXlsFile::TableSheet(std::u16string_view name) {
+    const TXlsxTable *table = FindTable(FWorkbook.get(), name);
+    if (!table)
+        return -1;
+    const int index = FWorkbook->Sheets().IndexOfGuid(table->SheetIdentity);
+    return index < 0 ? -1 : index + 1;
+}
+
+bool TXlsFile::TableExists(std::u16string_view name) {
+    return FindTable(FWorkbook.get(), name) != nullptr;
+}
+
+std::u16string TXlsFile::TableNameAtCell(int sheet, int row, int col) {
+    if (!FWorkbook || sheet < 1 || sheet > FWorkbook->Sheets().Count())
+        return u"";
+    const TXlsxTable *table = FWorkbook->Sheets().Item(sheet - 1).Xlsx.Tables.TableAt(row - 1, col - 1);
+    return table ? table->DisplayName : u"";
+}
+
+TZvFormat TXlsFile::TableStyledFormat(const TZvFormat &baseFormat, int row, int col) const {
+    const TXlsxTableList &tables = ActiveModel().Xlsx.Tables;
+    if (tables.Count() == 0)
+        return baseFormat;
+    TZvFormat styled;
+    tables.GetCellTableFormat(TFileTableStyles(FWorkbook->Globals()), baseFormat, styled, col - 1, row - 1);
+    return styled.IsNull() ? baseFormat : styled;
+}
+
+} // namespace sheet
