@@ -1,0 +1,328 @@
+// Workbooks of the peers taken through the file object and back. openpyxl, python3-xlsxwriter and
+// LibreOffice write them; what the file object reads agrees cell by cell with openpyxl's reading
+// (values, formulas, cached results, formats, merges, comments, validations, names, sheet states and
+// protection); what it saves openpyxl reads as the original, LibreOffice shows the same values and
+// keeps every sheet, and every part is well-formed XML.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <sstream>
+
+#include "platform/system/CodePage.h"
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/values/Formula.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/styles/XlsxFillBorder.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+const std::string Books = KV_TEST_DATA "/roundtrip_books.py";
+const std::string LibreOffice = KV_TEST_DATA "/lo_package.py";
+
+using TLines = std::vector<std::string>;
+
+TLines SortedLines(const std::string &text) {
+    TLines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The lines whose kind (first word) is among kinds.
+TLines OfKinds(const TLines &lines, const std::set<std::string> &kinds) {
+    TLines out;
+    for (const std::string &line : lines)
+        if (kinds.contains(line.substr(0, line.find(' '))))
+            out.push_back(line);
+    return out;
+}
+
+std::string Number(double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
+}
+
+std::string Escaped(std::string text) {
+    for (std::size_t at; (at = text.find('\n')) != std::string::npos;)
+        text.replace(at, 1, "\\n");
+    return text;
+}
+
+std::string ValueText(const TCellValue &value) {
+    switch (value.Kind) {
+    case cvNumber:
+    case cvDateTime:
+        return "n " + Number(value.ToNumber());
+    case cvString:
+        return "s " + Escaped(Utf16ToUtf8(value.AsText()));
+    case cvBoolean:
+        return std::string("b ") + (value.AsBoolean() ? "TRUE" : "FALSE");
+    case cvError:
+        return "e " + Utf16ToUtf8(value.ToString());
+    case cvFormula:
+        return "f " + Utf16ToUtf8(value.AsFormula().Text);
+    default:
+        return "";
+    }
+}
+
+std::string ColorText(const TExcelColor &color) {
+    char buffer[32] = "";
+    if (color.ColorType == ctRGB)
+        std::snprintf(buffer, sizeof buffer, "%08X", color.Value | (color.Value >> 24 ? 0 : 0xFF000000u));
+    else if (color.ColorType == ctTheme)
+        std::snprintf(buffer, sizeof buffer, color.Tint != 0 ? "theme%d%+.3f" : "theme%d", ExcelColorTheme(color),
+                      color.Tint);
+    else if (color.ColorType == ctIndexed)
+        std::snprintf(buffer, sizeof buffer, "index%d", ExcelColorIndex(color));
+    return buffer;
+}
+
+// A cell format as the script prints openpyxl's: number format|font|fill|borders|alignment.
+std::string StyleText(const TZvFormat &f) {
+    static const char *Underlines[] = {"", "single", "double", "singleAccounting", "doubleAccounting"};
+    static const char *Horizontal[] = {"general", "left",    "center",           "right",
+                                       "fill",    "justify", "centerContinuous", "distributed"};
+    static const char *Vertical[] = {"top", "center", "bottom", "justify", "distributed"};
+    std::string text = (f.Format.empty() ? "General" : Utf16ToUtf8(f.Format)) + "|";
+    text += Utf16ToUtf8(f.Font.Name) + "/" + Number(f.Font.Size20 / 20.0) + (f.Font.Style & 1 ? "/b" : "") +
+            (f.Font.Style & 2 ? "/i" : "") +
+            (f.Font.Underline > 0 && f.Font.Underline < 5 ? std::string("/u") + Underlines[f.Font.Underline] : "") +
+            (f.Font.Style & 4 ? "/s" : "") + "/" + ColorText(f.Font.Color) + "|";
+    const int pattern = f.FillPattern.Pattern;
+    text += pattern <= psNone ? "none" : Utf16ToUtf8(PatternTypeName(pattern)) + "/" + ColorText(f.FillPattern.FgColor);
+    text += "|";
+    for (const TZvOneBorder *side : {&f.Borders.Left, &f.Borders.Right, &f.Borders.Top, &f.Borders.Bottom})
+        text += Utf16ToUtf8(BorderStyleName(side->Style)) + (side == &f.Borders.Bottom ? "|" : ",");
+    text += std::string(Horizontal[f.HAlignment]) + "/" + Vertical[f.VAlignment] + (f.WrapText ? "/wrap" : "");
+    return text;
+}
+
+std::string RangeText(const TXlsCellRange &range, bool anchored = false) {
+    const TCellAddress first(range.Top, range.Left), last(range.Bottom, range.Right);
+    auto cell = [anchored](const TCellAddress &a) {
+        std::string text = Utf16ToUtf8(a.ToString());
+        if (!anchored)
+            return text;
+        const std::size_t digit = text.find_first_of("0123456789");
+        return "$" + text.substr(0, digit) + "$" + text.substr(digit);
+    };
+    return range.Top == range.Bottom && range.Left == range.Right ? cell(first) : cell(first) + ":" + cell(last);
+}
+
+// openpyxl shows an array formula at its anchor only, without braces, and the other cells of its
+// range as the values they hold; false when it shows nothing of the cell.
+bool PresentArrayFormula(TXlsFile &file, int sheet, int row, int col, const std::string &where, TLines &lines) {
+    int xf = 0;
+    const TCellValue value = file.ReadCellOnSheet(sheet, row, col, xf);
+    const std::u16string text = value.AsFormula().Text;
+    int rows = 0, cols = 0;
+    if (file.ArrayFormulaAt(sheet, row, col, rows, cols)) {
+        lines.push_back("cell " + where + " f " + Utf16ToUtf8(text.substr(1, text.size() - 2)));
+        const std::string cached = ValueText(SingleFormulaValueToCellValue(value.AsFormula().Value));
+        if (!cached.empty())
+            lines.push_back("value " + where + " " + cached);
+        return true;
+    }
+    const std::string cached = ValueText(SingleFormulaValueToCellValue(value.AsFormula().Value));
+    if (cached.empty())
+        return false;
+    lines.push_back("cell " + where + " " + cached);
+    return true;
+}
+
+// What the file object holds, in the lines of the script's kinds sheet, cell, value, style, merge,
+// comment, valid, name and protect.
+TLines Describe(TXlsFile &file) {
+    static const char *States[] = {"visible", "hidden", "veryHidden"};
+    static const char *Types[] = {"none", "whole", "decimal", "list", "date", "time", "textLength", "custom"};
+    static const char *Conditions[] = {"between",     "notBetween", "equal",
+                                       "notEqual",    "greaterThan", "lessThan",
+                                       "greaterThanOrEqual", "lessThanOrEqual"};
+    TLines lines;
+    const int active = file.ActiveSheet();
+    for (int s = 1; s <= file.SheetCount(); ++s) {
+        file.SetActiveSheet(s);
+        const std::string name = Utf16ToUtf8(file.SheetNameAt(s));
+        lines.push_back("sheet " + name + " " + States[file.SheetVisibilityAt(s)]);
+        for (int r = 1; r <= file.RowCountOnSheet(s); ++r)
+            for (int c = 1; c <= file.ColCountOnSheet(s, false); ++c) {
+                int xf = 0;
+                const TCellValue value = file.ReadCellOnSheet(s, r, c, xf);
+                const std::string where = name + "!" + Utf16ToUtf8(TCellAddress(r, c).ToString());
+                if (value.IsFormula() && value.AsFormula().Text.starts_with(u"{=")) {
+                    if (!PresentArrayFormula(file, s, r, c, where, lines))
+                        continue;
+                } else if (const std::string text = ValueText(value); !text.empty()) {
+                    lines.push_back("cell " + where + " " + text);
+                    if (value.IsFormula())
+                        if (const std::string cached = ValueText(SingleFormulaValueToCellValue(value.AsFormula().Value));
+                            !cached.empty())
+                            lines.push_back("value " + where + " " + cached);
+                } else
+                    continue;
+                lines.push_back("style " + where + " " + StyleText(file.FormatAt(xf)));
+            }
+        for (int i = 1; i <= file.MergedCellCount(); ++i)
+            lines.push_back("merge " + name + "!" + RangeText(file.MergedRangeAt(i)));
+        for (int r = 1; r <= file.CommentRowCount(); ++r)
+            for (int i = 1; i <= file.CommentCountInRow(r); ++i)
+                lines.push_back("comment " + name + "!" +
+                                Utf16ToUtf8(TCellAddress(r, file.CommentColInRow(r, i)).ToString()) + " " +
+                                Escaped(Utf16ToUtf8(file.CommentInRow(r, i).Text)));
+        for (int i = 1; i <= file.DataValidationCount(); ++i) {
+            std::string ranges;
+            for (const TXlsCellRange &range : file.DataValidationRangesAt(i))
+                ranges += (ranges.empty() ? "" : " ") + RangeText(range);
+            const TXlsCellRange first = file.DataValidationRangeAt(i);
+            TXlsCellRange found;
+            const TDataValidationInfo rule = file.DataValidationAtCell(first.Top, first.Left, found);
+            auto formula = [](const std::u16string &text) {
+                return Utf16ToUtf8(text.substr(text.starts_with(u"=") ? 1 : 0));
+            };
+            lines.push_back("valid " + name + "!" + ranges + " " + Types[rule.DataType] + " " +
+                            Conditions[rule.Condition] + " " + formula(rule.FirstFormula) + " " +
+                            formula(rule.SecondFormula));
+        }
+        TSheetProtectionOptions protection;
+        file.ActiveSheetProtectionOptions(protection);
+        if (protection.Contents)
+            lines.push_back("protect " + name);
+    }
+    for (int i = 1; i <= file.NamedRangeCount(); ++i) {
+        const TXlsNamedRange name = file.NamedRangeAt(i);
+        const std::string local = name.NameSheetIndex ? Utf16ToUtf8(file.SheetNameAt(name.NameSheetIndex)) + "!" : "";
+        const std::string formula =
+            name.RangeFormula.empty()
+                ? Utf16ToUtf8(file.SheetNameAt(name.RangeSheet)) + "!" + RangeText(name.CellRange(), true)
+                : Utf16ToUtf8(name.RangeFormula.substr(name.RangeFormula.starts_with(u"=") ? 1 : 0));
+        lines.push_back("name " + local + Utf16ToUtf8(name.Name) + " " + formula);
+    }
+    file.SetActiveSheet(active);
+    if (file.WorkbookProtectionOptions() >> 8)
+        lines.push_back("protect workbook");
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// The lines only one side has, "-" for the expected side's and "+" for the actual's.
+std::string Difference(const TLines &expected, const TLines &actual) {
+    TLines missing, extra;
+    std::set_difference(expected.begin(), expected.end(), actual.begin(), actual.end(), std::back_inserter(missing));
+    std::set_difference(actual.begin(), actual.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::string text;
+    for (const std::string &line : missing)
+        text += "- " + line + "\n";
+    for (const std::string &line : extra)
+        text += "+ " + line + "\n";
+    return text;
+}
+
+bool Have(const std::vector<std::string> &argv) {
+    return RunProgram(argv) == 0;
+}
+
+class XlsFileRoundTrip : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override {
+        if (!Have({"/usr/bin/python3", "-c", "import openpyxl"}))
+            GTEST_SKIP() << "python3-openpyxl is not installed";
+    }
+
+    // openpyxl's reading of the workbook; empty when it could not read it.
+    TLines PeerDump(const std::string &path) {
+        std::string output;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Books, "dump", path}, &output), 0) << path;
+        return SortedLines(output);
+    }
+    // What LibreOffice shows of each sheet; empty when it could not open the workbook.
+    std::string LibreOfficeValues(const std::string &path, const std::string &password = "") {
+        std::vector<std::string> argv = {"/usr/bin/python3", LibreOffice, "values", path, Folder.File("lo")};
+        if (!password.empty())
+            argv.push_back(password);
+        std::string output;
+        return RunProgram(argv, &output) == 0 ? output : "";
+    }
+    // xmllint finds every XML part of the package well-formed.
+    void ExpectPartsWellFormed(const std::string &path) {
+        const std::string dir = Folder.File("parts");
+        std::string names;
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1])\nz.extractall(sys.argv[2])\n"
+                              "print('\\n'.join(n for n in z.namelist() if n.endswith(('.xml','.rels','.vml'))))",
+                              path, dir},
+                             &names),
+                  0);
+        std::istringstream in(names);
+        int parts = 0;
+        for (std::string name; std::getline(in, name); ++parts)
+            EXPECT_EQ(RunProgram({"xmllint", "--noout", dir + "/" + name}), 0) << name << " of " << path;
+        EXPECT_GT(parts, 4) << path;
+    }
+
+    // The peer's workbook for the case.
+    std::string MakeSource(const std::string &kind) {
+        const std::string writer = kind.substr(kind.find('-') + 1);
+        const std::string path = Folder.File(writer + ".xlsx");
+        if (writer == "xlsxwriter" && !Have({"/usr/bin/python3", "-c", "import xlsxwriter"}))
+            return "";
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Books, writer, path}), 0);
+        if (!kind.starts_with("libreoffice-"))
+            return path;
+        return ConvertWithLibreOffice(Folder, path, "xlsx", "lo-source");
+    }
+
+    TTempFolder Folder;
+};
+
+TEST_P(XlsFileRoundTrip, ReadsAsOpenpyxlAndSavesWhatThePeersReadBack) {
+    const std::string kind = GetParam();
+    if (kind.starts_with("libreoffice") && !Have({"/usr/bin/which", "soffice"}))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string source = MakeSource(kind);
+    if (source.empty())
+        GTEST_SKIP() << "python3-xlsxwriter is not installed";
+    const TLines peer = PeerDump(source);
+    ASSERT_FALSE(peer.empty());
+
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(source));
+    const TLines shownKinds =
+        OfKinds(peer, {"sheet", "cell", "value", "style", "merge", "comment", "valid", "name", "protect"});
+    EXPECT_EQ(Difference(shownKinds, Describe(file)), "") << source;
+
+    const std::string saved = Folder.File("saved.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    ExpectPartsWellFormed(saved);
+    // Tables and pictures are not written back yet: the table parts and the drawing part.
+    const std::set<std::string> kept = {"sheet", "cell",  "value", "style", "merge", "comment",
+                                        "author", "valid", "rule", "name", "protect"};
+    EXPECT_EQ(Difference(OfKinds(peer, kept), OfKinds(PeerDump(saved), kept)), "") << saved;
+
+    if (!Have({"/usr/bin/which", "soffice"}))
+        return;
+    // LibreOffice opens our package and shows every sheet as it shows the peer's.
+    const std::string shown = LibreOfficeValues(source);
+    ASSERT_FALSE(shown.empty()) << source;
+    EXPECT_EQ(LibreOfficeValues(saved), shown) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, XlsFileRoundTrip,
+                         ::testing::Values("openpyxl", "xlsxwriter", "libreoffice-openpyxl", "libreoffice-xlsxwriter"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+} // namespace
+} // namespace sheet
