@@ -12,9 +12,11 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
 #include "sheet/xlsx/styles/XlsxFillBorder.h"
 #include "testing/TempFolder.h"
 
@@ -23,6 +25,8 @@ namespace {
 
 const std::string Books = KV_TEST_DATA "/roundtrip_books.py";
 const std::string LibreOffice = KV_TEST_DATA "/lo_package.py";
+const std::string Decrypt = KV_TEST_DATA "/../../../crypto/tests/data/decrypt.py";
+const std::string Encrypt = KV_TEST_DATA "/../../../../xlsx/crypto/tests/data/encrypt_package.py";
 
 using TLines = std::vector<std::string>;
 
@@ -141,7 +145,7 @@ bool PresentArrayFormula(TXlsFile &file, int sheet, int row, int col, const std:
 }
 
 // What the file object holds, in the lines of the script's kinds sheet, cell, value, style, merge,
-// comment, valid, name and protect.
+// comment, valid, name and protect, and the font runs of rich strings, which openpyxl does not show.
 TLines Describe(TXlsFile &file) {
     static const char *States[] = {"visible", "hidden", "veryHidden"};
     static const char *Types[] = {"none", "whole", "decimal", "list", "date", "time", "textLength", "custom"};
@@ -164,6 +168,14 @@ TLines Describe(TXlsFile &file) {
                         continue;
                 } else if (const std::string text = ValueText(value); !text.empty()) {
                     lines.push_back("cell " + where + " " + text);
+                    if (value.IsString() && !value.AsRichString().Runs.empty()) {
+                        std::string runs;
+                        for (const TRTFRun &run : value.AsRichString().Runs)
+                            runs += " " + std::to_string(run.FirstChar) + ":" + Utf16ToUtf8(run.Font.Name) + "/" +
+                                    Number(run.Font.Size20 / 20.0) + "/" + std::to_string(run.Font.Style) + "/" +
+                                    ColorText(run.Font.Color);
+                        lines.push_back("runs " + where + runs);
+                    }
                     if (value.IsFormula())
                         if (const std::string cached = ValueText(SingleFormulaValueToCellValue(value.AsFormula().Value));
                             !cached.empty())
@@ -200,6 +212,10 @@ TLines Describe(TXlsFile &file) {
     }
     for (int i = 1; i <= file.NamedRangeCount(); ++i) {
         const TXlsNamedRange name = file.NamedRangeAt(i);
+        // Print areas and titles, which the script shows apart; LibreOffice's .xls also gives them
+        // as plain names spelt as in .xlsx, which an .xlsx save makes built-in names again.
+        if (name.IsBuiltIn() || name.Name.starts_with(u"_xlnm."))
+            continue;
         const std::string local = name.NameSheetIndex ? Utf16ToUtf8(file.SheetNameAt(name.NameSheetIndex)) + "!" : "";
         const std::string formula =
             name.RangeFormula.empty()
@@ -231,12 +247,8 @@ bool Have(const std::vector<std::string> &argv) {
     return RunProgram(argv) == 0;
 }
 
-class XlsFileRoundTrip : public ::testing::TestWithParam<const char *> {
+class TPeerBooks {
 protected:
-    void SetUp() override {
-        if (!Have({"/usr/bin/python3", "-c", "import openpyxl"}))
-            GTEST_SKIP() << "python3-openpyxl is not installed";
-    }
 
     // openpyxl's reading of the workbook; empty when it could not read it.
     TLines PeerDump(const std::string &path) {
@@ -284,6 +296,14 @@ protected:
     TTempFolder Folder;
 };
 
+class XlsFileRoundTrip : public ::testing::TestWithParam<const char *>, public TPeerBooks {
+protected:
+    void SetUp() override {
+        if (!Have({"/usr/bin/python3", "-c", "import openpyxl"}))
+            GTEST_SKIP() << "python3-openpyxl is not installed";
+    }
+};
+
 TEST_P(XlsFileRoundTrip, ReadsAsOpenpyxlAndSavesWhatThePeersReadBack) {
     const std::string kind = GetParam();
     if (kind.starts_with("libreoffice") && !Have({"/usr/bin/which", "soffice"}))
@@ -296,17 +316,22 @@ TEST_P(XlsFileRoundTrip, ReadsAsOpenpyxlAndSavesWhatThePeersReadBack) {
 
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(source));
-    const TLines shownKinds =
-        OfKinds(peer, {"sheet", "cell", "value", "style", "merge", "comment", "valid", "name", "protect"});
-    EXPECT_EQ(Difference(shownKinds, Describe(file)), "") << source;
+    const std::set<std::string> shownKinds = {"sheet", "cell",    "value", "style",  "merge",
+                                              "comment", "valid", "name",  "protect"};
+    const TLines ours = Describe(file);
+    EXPECT_EQ(Difference(OfKinds(peer, shownKinds), OfKinds(ours, shownKinds)), "") << source;
 
     const std::string saved = Folder.File("saved.xlsx");
     file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
     ExpectPartsWellFormed(saved);
     // Tables and pictures are not written back yet: the table parts and the drawing part.
-    const std::set<std::string> kept = {"sheet", "cell",  "value", "style", "merge", "comment",
-                                        "author", "valid", "rule", "name", "protect"};
+    const std::set<std::string> kept = {"sheet",   "cell",   "value",  "style", "merge", "comment",
+                                        "author",  "valid",  "message", "rule", "name",  "protect",
+                                        "column",  "row",    "freeze", "tab",   "link",  "print"};
     EXPECT_EQ(Difference(OfKinds(peer, kept), OfKinds(PeerDump(saved), kept)), "") << saved;
+    TXlsFile reopened;
+    reopened.ReadWorkbookFile(Utf8ToUtf16(saved));
+    EXPECT_EQ(Difference(ours, Describe(reopened)), "") << saved;
 
     if (!Have({"/usr/bin/which", "soffice"}))
         return;
@@ -323,6 +348,116 @@ INSTANTIATE_TEST_SUITE_P(Peers, XlsFileRoundTrip,
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// .xls written by LibreOffice and by our own writer, through .xlsx and back to .xls.
+using XlsFileXlsRoundTrip = XlsFileRoundTrip;
+
+TEST_P(XlsFileXlsRoundTrip, ThroughXlsxBackToXlsKeepsWhatItShows) {
+    if (!Have({"/usr/bin/which", "soffice"}))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string book = MakeSource("openpyxl");
+    std::string start = Folder.File("ours.xls");
+    if (std::string(GetParam()) == "ours") {
+        TXlsFile fromPeer;
+        fromPeer.ReadWorkbookFile(Utf8ToUtf16(book));
+        fromPeer.WriteWorkbookFile(Utf8ToUtf16(start), ffXls, nullptr, u'\t');
+    } else {
+        start = ConvertWithLibreOffice(Folder, book, "xls", "lo-xls");
+    }
+    TXlsFile first;
+    first.ReadWorkbookFile(Utf8ToUtf16(start));
+    const TLines expected = Describe(first);
+    ASSERT_GT(expected.size(), 40u);
+    first.WriteWorkbookFile(Utf8ToUtf16(Folder.File("middle.xlsx")), ffAutomatic, nullptr, u'\t');
+    TXlsFile middle;
+    middle.ReadWorkbookFile(Utf8ToUtf16(Folder.File("middle.xlsx")));
+    EXPECT_EQ(Difference(expected, Describe(middle)), "");
+    middle.WriteWorkbookFile(Utf8ToUtf16(Folder.File("end.xls")), ffAutomatic, nullptr, u'\t');
+    TXlsFile end;
+    end.ReadWorkbookFile(Utf8ToUtf16(Folder.File("end.xls")));
+    EXPECT_EQ(Difference(expected, Describe(end)), "");
+    EXPECT_EQ(LibreOfficeValues(Folder.File("end.xls")), LibreOfficeValues(start));
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, XlsFileXlsRoundTrip, ::testing::Values("ours", "libreoffice"),
+                         [](const auto &info) { return std::string(info.param); });
+
+class XlsFileEncryptedPeerPackage : public ::testing::Test, public TPeerBooks {
+protected:
+    void SetUp() override {
+        if (!Have({"/usr/bin/python3", "-c", "import openpyxl, msoffcrypto, cryptography"}))
+            GTEST_SKIP() << "python3-openpyxl, python3-msoffcrypto-tool or python3-cryptography is not installed";
+        SetEncryptionFactory(std::make_unique<TCryptoAPIEncryptionFactory>());
+    }
+    void TearDown() override { SetEncryptionFactory(std::make_unique<TCryptoAPIEncryptionFactory>()); }
+
+    // The adapter error and message of opening path with password; 0 when it opened.
+    std::pair<int, std::string> Open(TXlsFile &file, const std::string &path, const std::u16string &password) {
+        file.Protection().SetOpenPassword(password);
+        try {
+            file.ReadWorkbookFile(Utf8ToUtf16(path));
+        } catch (const EZoduVerXlsAdapterException &e) {
+            return {e.ErrorCode(), Utf16ToUtf8(e.Message())};
+        }
+        return {0, ""};
+    }
+};
+
+TEST_F(XlsFileEncryptedPeerPackage, OpensWithItsPasswordWhatThePeersEncrypted) {
+    const std::string plain = Folder.File("plain.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Books, "openpyxl", plain}), 0);
+    struct TCase {
+        const char *Name;
+        std::vector<std::string> Encrypter; // the output path follows
+    };
+    const TCase cases[] = {
+        {"libreoffice", {"/usr/bin/python3", LibreOffice, "encrypt", plain, Folder.File("lo"), "Pump 7"}},
+        {"agile256", {"/usr/bin/python3", Encrypt, "agile", "256", "Pump 7", plain}},
+        {"standard128", {"/usr/bin/python3", Encrypt, "standard", "128", "Pump 7", plain}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (std::string(c.Name) == "libreoffice" && !Have({"/usr/bin/which", "soffice"}))
+            continue; // LibreOffice is not installed
+        const std::string encrypted = Folder.File(std::string(c.Name) + ".xlsx");
+        std::vector<std::string> argv = c.Encrypter;
+        argv.push_back(encrypted);
+        std::string output;
+        ASSERT_EQ(RunProgram(argv, &output), 0) << output;
+        // What msoffcrypto-tool decrypts is what the file object reads with the password.
+        const std::string decrypted = Folder.File(std::string(c.Name) + "-plain.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", Decrypt, encrypted, decrypted, "Pump 7"}, &output), 0) << output;
+        TXlsFile expected;
+        expected.ReadWorkbookFile(Utf8ToUtf16(decrypted));
+        TXlsFile file;
+        ASSERT_EQ(Open(file, encrypted, u"Pump 7").first, 0);
+        EXPECT_EQ(Describe(file), Describe(expected));
+        // A wrong password, and none at all.
+        TXlsFile refused;
+        EXPECT_EQ(Open(refused, encrypted, u"pump 7"),
+                  std::make_pair(52, "Invalid password to open or create a file. (file \"" + encrypted + "\")"));
+        EXPECT_EQ(Open(refused, encrypted, u""),
+                  std::make_pair(5, "File \"" + encrypted + "\" is password protected"));
+    }
+}
+
+TEST_F(XlsFileEncryptedPeerPackage, LibreOfficeOpensWhatWeSaveWithAPassword) {
+    if (!Have({"/usr/bin/which", "soffice"}))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const std::string plain = Folder.File("plain.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Books, "openpyxl", plain}), 0);
+    const std::string shown = LibreOfficeValues(plain);
+    ASSERT_FALSE(shown.empty());
+    // LibreOffice reads 256-bit keys with SHA-512 (128-bit ones only with SHA-1, which we do not write).
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(plain));
+    file.Protection().SetOpenPassword(u"Schieber 3");
+    file.Protection().EncryptionAlgorithm = eaAES256;
+    const std::string saved = Folder.File("saved.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    EXPECT_EQ(LibreOfficeValues(saved, "Schieber 3"), shown);
+    EXPECT_EQ(LibreOfficeValues(saved, "Schieber 4"), "");
+}
 
 } // namespace
 } // namespace sheet

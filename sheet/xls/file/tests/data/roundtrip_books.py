@@ -2,7 +2,8 @@
 #   roundtrip_books.py openpyxl OUT | xlsxwriter OUT   write a workbook
 #   roundtrip_books.py dump IN                        print openpyxl's reading, one line per fact
 # The dump's lines start with their kind (sheet, cell, value, style, merge, comment, author, valid,
-# rule, table, image, name, protect); the tests compare the kinds the file object shows.
+# message, rule, table, image, protect, column, row, freeze, tab, link, print, name); the tests
+# compare the kinds the file object shows.
 import datetime
 import os
 import struct
@@ -36,6 +37,7 @@ def make_openpyxl(path):
     from openpyxl.styles import Alignment, Border, Font, PatternFill, Side
     from openpyxl.workbook.defined_name import DefinedName
     from openpyxl.worksheet.datavalidation import DataValidation
+    from openpyxl.worksheet.hyperlink import Hyperlink
     from openpyxl.worksheet.table import Table, TableStyleInfo
     wb = openpyxl.Workbook()
     ws = wb.active
@@ -71,7 +73,9 @@ def make_openpyxl(path):
     ws["A7"] = "merged"
     ws["B1"].comment = Comment("Level in m", "Ann")
     ws["E5"].comment = Comment("Two\nlines", "Bob")
-    dv = DataValidation(type="list", formula1='"low,high"', allow_blank=True)
+    dv = DataValidation(type="list", formula1='"low,high"', allow_blank=True, showErrorMessage=True,
+                        errorStyle="warning", error="Pick low or high", errorTitle="Level", prompt="low or high",
+                        showInputMessage=True)
     dv.add("H1:H4")
     ws.add_data_validation(dv)
     whole = DataValidation(type="whole", operator="between", formula1="1", formula2="10")
@@ -82,6 +86,15 @@ def make_openpyxl(path):
     ws.conditional_formatting.add("A10:A12", FormulaRule(formula=["MOD(ROW(),2)=0"], font=Font(bold=True)))
     ws.protection.sheet = True
     ws.add_image(Image(picture(path)), "K2")
+    ws.column_dimensions["B"].width = 21.5
+    ws.column_dimensions["J"].hidden = True
+    ws.row_dimensions[4].height = 33
+    ws.freeze_panes = "B2"
+    ws.sheet_properties.tabColor = "FF00B050"
+    ws["E1"].hyperlink = "https://example.org/plant"
+    ws["A4"].hyperlink = Hyperlink(ref="A4", location="Data!A1")
+    ws.print_title_rows = "1:1"
+    ws.print_area = "A1:G12"
 
     data = wb.create_sheet("Data")
     data.append(["Item", "Qty", "Price"])
@@ -148,6 +161,11 @@ def make_xlsxwriter(path):
     ws.conditional_format("F5:F9", {"type": "data_bar"})
     ws.insert_image("H2", picture(path))
     ws.protect("")
+    ws.set_column("C:C", 30)
+    ws.set_row(7, 40)
+    ws.write_url("G3", "https://example.org/x", string="site")
+    ws.write_url("G4", "internal:Second!B2", string="go")
+    ws.freeze_panes(1, 0)
     ws.add_table("A10:B12", {"name": "Orders", "columns": [{"header": "Id"}, {"header": "Amount"}],
                              "data": [[1, 5.5], [2, 7]]})
     second = wb.add_worksheet("Second")
@@ -215,6 +233,8 @@ def dump(path):
                     v = v.text
                 print("cell %s %s" % (where, value_text(cell, v)))
                 print("style %s %s" % (where, style_text(cell)))
+                if cell.hyperlink is not None:
+                    print("link %s %s %s" % (where, cell.hyperlink.target or "", cell.hyperlink.location or ""))
                 if cell.data_type == "f":
                     cached = vs[cell.coordinate].value
                     if cached is not None and cached != "":
@@ -227,17 +247,41 @@ def dump(path):
         for dv in ws.data_validations.dataValidation:
             print("valid %s!%s %s %s %s %s" % (ws.title, dv.sqref, dv.type, dv.operator or "between",
                                                dv.formula1, dv.formula2 or ""))
+            print("message %s!%s %s %s %s %s|%s|%s|%s" % (ws.title, dv.sqref, bool(dv.allow_blank),
+                                                        bool(dv.showErrorMessage), bool(dv.showInputMessage),
+                                                        dv.errorStyle or "stop", dv.errorTitle, dv.error, dv.prompt))
         for rng in ws.conditional_formatting:
             for rule in rng.rules:
-                print("rule %s!%s %s %s %s" % (ws.title, rng.sqref, rule.type, rule.operator or "",
-                                               ",".join(rule.formula)))
+                dxf = rule.dxf
+                look = ""
+                if dxf is not None:
+                    look = "%s/%s" % (bool(dxf.font and dxf.font.b),
+                                      color(dxf.fill.bgColor) if dxf.fill is not None else "")
+                print("rule %s!%s %s %s %s %s" % (ws.title, rng.sqref, rule.type, rule.operator or "",
+                                                  ",".join(rule.formula), look))
         for table in ws.tables.values():
             print("table %s!%s %s" % (ws.title, table.ref, table.displayName))
         for image in ws._images:
             print("image %s!%s" % (ws.title, image.anchor._from.col * 1000 + image.anchor._from.row))
         if ws.protection.sheet:
             print("protect %s" % ws.title)
+        for key, dim in sorted(ws.column_dimensions.items()):
+            if dim.customWidth or dim.hidden:
+                print("column %s!%s %.2f %s" % (ws.title, key, dim.width or 0, bool(dim.hidden)))
+        # Heights the rows would take anyway are no custom heights.
+        for key, dim in sorted(ws.row_dimensions.items()):
+            if dim.hidden or (dim.height is not None and abs(dim.height - ws.sheet_format.defaultRowHeight) > 0.01):
+                print("row %s!%s %.2f %s" % (ws.title, key, dim.height or 0, bool(dim.hidden)))
+        if ws.freeze_panes:
+            print("freeze %s!%s" % (ws.title, ws.freeze_panes))
+        if ws.sheet_properties.tabColor is not None:
+            print("tab %s %s" % (ws.title, color(ws.sheet_properties.tabColor)))
+        if ws.print_title_rows or ws.print_area:
+            print("print %s %s %s" % (ws.title, ws.print_title_rows, ws.print_area))
+    # Print areas and titles show as their sheets' print lines.
     for name in formulas.defined_names.definedName:
+        if name.name.startswith("_xlnm."):
+            continue
         local = "" if name.localSheetId is None else formulas.worksheets[name.localSheetId].title + "!"
         print("name %s%s %s" % (local, name.name, name.attr_text))
     if formulas.security is not None and formulas.security.lockStructure:
