@@ -119,9 +119,14 @@ private:
             refError = true;
             return u"";
         }
-        std::u16string sheets = last.empty() || last == first ? first : first + S(ftkRangeSep) + last;
+        const bool range = !last.empty() && last != first;
         if (isExternal)
-            sheets = S(ftkOpenBracket) + BookText(externSheet, file) + S(ftkCloseBracket) + sheets;
+            first = S(ftkOpenBracket) + BookText(externSheet, file) + S(ftkCloseBracket) + first;
+        const std::u16string sheets = range ? first + S(ftkRangeSep) + last : first;
+        // Package texts quote a range of plain sheet names no more than Excel does: LibreOffice
+        // does not read the quoted form.
+        if (O.FileText && range && !NeedsQuotes(first) && !NeedsQuotes(last))
+            return sheets + S(ftkExternalRef);
         return QuoteSheetName(sheets) + S(ftkExternalRef);
     }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -36,6 +37,19 @@ TLines SortedLines(const std::string &text) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty())
             lines.push_back(line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Formula texts as the file object shows them: newer functions without their "_xlfn." prefix and
+// every range of sheets quoted.
+TLines AsShown(TLines lines) {
+    static const std::regex SheetRange(R"(([(,=+])([A-Za-z_][A-Za-z0-9_.]*:[A-Za-z_][A-Za-z0-9_.]*)!)");
+    for (std::string &line : lines) {
+        for (std::size_t at; (at = line.find("_xlfn.")) != std::string::npos;)
+            line.erase(at, 6);
+        line = std::regex_replace(line, SheetRange, "$1'$2'!");
+    }
     std::sort(lines.begin(), lines.end());
     return lines;
 }
@@ -216,6 +230,9 @@ TLines Describe(TXlsFile &file) {
         // as plain names spelt as in .xlsx, which an .xlsx save makes built-in names again.
         if (name.IsBuiltIn() || name.Name.starts_with(u"_xlnm."))
             continue;
+        // The engine's own names of the functions newer than the binary format.
+        if (name.Name.starts_with(u"_xlfn."))
+            continue;
         const std::string local = name.NameSheetIndex ? Utf16ToUtf8(file.SheetNameAt(name.NameSheetIndex)) + "!" : "";
         const std::string formula =
             name.RangeFormula.empty()
@@ -319,7 +336,8 @@ TEST_P(XlsFileRoundTrip, ReadsAsOpenpyxlAndSavesWhatThePeersReadBack) {
     const std::set<std::string> shownKinds = {"sheet", "cell",    "value", "style",  "merge",
                                               "comment", "valid", "name",  "protect"};
     const TLines ours = Describe(file);
-    EXPECT_EQ(Difference(OfKinds(peer, shownKinds), OfKinds(ours, shownKinds)), "") << source;
+    EXPECT_EQ(Difference(AsShown(OfKinds(peer, shownKinds)), OfKinds(ours, shownKinds)), "")
+        << source;
 
     const std::string saved = Folder.File("saved.xlsx");
     file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
@@ -381,6 +399,34 @@ TEST_P(XlsFileXlsRoundTrip, ThroughXlsxBackToXlsKeepsWhatItShows) {
 
 INSTANTIATE_TEST_SUITE_P(Writers, XlsFileXlsRoundTrip, ::testing::Values("ours", "libreoffice"),
                          [](const auto &info) { return std::string(info.param); });
+
+// A range of plain sheet names goes into the package as Excel writes it, which LibreOffice reads too;
+// a range with a sheet that needs quotes is quoted whole.
+TEST(XlsFileSheetRangeText, QuotedInThePackageOnlyWhereASheetNeedsIt) {
+    TTempFolder folder;
+    TXlsFile file;
+    file.CreateEmptyWorkbook(3, TExcelFileFormat::v2010);
+    file.SetActiveSheet(2);
+    file.RenameActiveSheet(u"Data");
+    file.SetActiveSheet(3);
+    file.RenameActiveSheet(u"Tank 2");
+    file.SetActiveSheet(1);
+    file.WriteCellValue(1, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=SUM(Sheet1:Data!B2)")));
+    file.WriteCellValue(2, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=SUM('Data:Tank 2'!B2)")));
+    const std::string path = folder.File("ranges.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic, nullptr, u'\t');
+    std::string sheet;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys,zipfile\nsys.stdout.write(zipfile.ZipFile(sys.argv[1]).read("
+                          "'xl/worksheets/sheet1.xml').decode())",
+                          path},
+                         &sheet),
+              0);
+    EXPECT_NE(sheet.find("<f>SUM(Sheet1:Data!B2)</f>"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("<f>SUM('Data:Tank 2'!B2)</f>"), std::string::npos) << sheet;
+    int xf = 0;
+    EXPECT_EQ(file.ReadCell(1, 1, xf).AsFormula().Text, u"=SUM('Sheet1:Data'!B2)");
+}
 
 class XlsFileEncryptedPeerPackage : public ::testing::Test, public TPeerBooks {
 protected:

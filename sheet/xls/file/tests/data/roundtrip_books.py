@@ -107,6 +107,20 @@ def make_openpyxl(path):
     hidden = wb.create_sheet("Hidden")
     hidden.sheet_state = "hidden"
     hidden["A1"] = 7
+    odd = wb.create_sheet("Tank's Data")
+    odd["A1"] = " padded <&> \"quoted\" "
+    odd["A2"] = "007"
+    odd["A3"] = "#N/A"
+    odd["A4"] = "tab\tand\nbreak"
+    odd["A5"] = 1e300
+    odd["A6"] = -0.1 + 0.3
+    odd["B1"] = "='Tank''s Data'!A5/2"
+    odd["B2"] = '=IFERROR(1/0,"none")'
+    odd["B3"] = '=_xlfn.CONCAT(A2,"-",Plant!A1)'
+    odd["B4"] = "=_xlfn.STDEV.S(Plant!B1:B2)"
+    odd["B5"] = "=COUNTIF(Plant!A1:G1,\">0\")"
+    odd["B6"] = "=SUM(Plant:Data!B2)"
+    wb.defined_names.append(DefinedName("Odd", attr_text="'Tank''s Data'!$A$1:$A$3"))
     very = wb.create_sheet("Very")
     very.sheet_state = "veryHidden"
     very["B2"] = "deep"
