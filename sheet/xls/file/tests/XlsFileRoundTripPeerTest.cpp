@@ -1,8 +1,10 @@
 // Workbooks of the peers taken through the file object and back. openpyxl, python3-xlsxwriter and
 // LibreOffice write them; what the file object reads agrees cell by cell with openpyxl's reading
 // (values, formulas, cached results, formats, merges, comments, validations, names, sheet states and
-// protection); what it saves openpyxl reads as the original, LibreOffice shows the same values and
-// keeps every sheet, and every part is well-formed XML.
+// protection); what it saves openpyxl reads as the original (but for tables and pictures, which the
+// save does not write back yet), LibreOffice shows the same values and keeps every sheet, and every
+// part is well-formed XML. Also .xls through .xlsx and back, and encrypted packages of the peers
+// and ours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,9 +165,8 @@ bool PresentArrayFormula(TXlsFile &file, int sheet, int row, int col, const std:
 TLines Describe(TXlsFile &file) {
     static const char *States[] = {"visible", "hidden", "veryHidden"};
     static const char *Types[] = {"none", "whole", "decimal", "list", "date", "time", "textLength", "custom"};
-    static const char *Conditions[] = {"between",     "notBetween", "equal",
-                                       "notEqual",    "greaterThan", "lessThan",
-                                       "greaterThanOrEqual", "lessThanOrEqual"};
+    static const char *Conditions[] = {"between",  "notBetween",         "equal",          "notEqual", "greaterThan",
+                                       "lessThan", "greaterThanOrEqual", "lessThanOrEqual"};
     TLines lines;
     const int active = file.ActiveSheet();
     for (int s = 1; s <= file.SheetCount(); ++s) {
@@ -191,7 +192,8 @@ TLines Describe(TXlsFile &file) {
                         lines.push_back("runs " + where + runs);
                     }
                     if (value.IsFormula())
-                        if (const std::string cached = ValueText(SingleFormulaValueToCellValue(value.AsFormula().Value));
+                        if (const std::string cached =
+                                ValueText(SingleFormulaValueToCellValue(value.AsFormula().Value));
                             !cached.empty())
                             lines.push_back("value " + where + " " + cached);
                 } else
@@ -266,7 +268,6 @@ bool Have(const std::vector<std::string> &argv) {
 
 class TPeerBooks {
 protected:
-
     // openpyxl's reading of the workbook; empty when it could not read it.
     TLines PeerDump(const std::string &path) {
         std::string output;
@@ -333,19 +334,18 @@ TEST_P(XlsFileRoundTrip, ReadsAsOpenpyxlAndSavesWhatThePeersReadBack) {
 
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(source));
-    const std::set<std::string> shownKinds = {"sheet", "cell",    "value", "style",  "merge",
+    const std::set<std::string> shownKinds = {"sheet",   "cell",  "value", "style",  "merge",
                                               "comment", "valid", "name",  "protect"};
     const TLines ours = Describe(file);
-    EXPECT_EQ(Difference(AsShown(OfKinds(peer, shownKinds)), OfKinds(ours, shownKinds)), "")
-        << source;
+    EXPECT_EQ(Difference(AsShown(OfKinds(peer, shownKinds)), OfKinds(ours, shownKinds)), "") << source;
 
     const std::string saved = Folder.File("saved.xlsx");
     file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
     ExpectPartsWellFormed(saved);
     // Tables and pictures are not written back yet: the table parts and the drawing part.
-    const std::set<std::string> kept = {"sheet",   "cell",   "value",  "style", "merge", "comment",
-                                        "author",  "valid",  "message", "rule", "name",  "protect",
-                                        "column",  "row",    "freeze", "tab",   "link",  "print"};
+    const std::set<std::string> kept = {"sheet",  "cell",  "value",   "style", "merge", "comment",
+                                        "author", "valid", "message", "rule",  "name",  "protect",
+                                        "column", "row",   "freeze",  "tab",   "link",  "print"};
     EXPECT_EQ(Difference(OfKinds(peer, kept), OfKinds(PeerDump(saved), kept)), "") << saved;
     TXlsFile reopened;
     reopened.ReadWorkbookFile(Utf8ToUtf16(saved));
@@ -482,8 +482,7 @@ TEST_F(XlsFileEncryptedPeerPackage, OpensWithItsPasswordWhatThePeersEncrypted) {
         TXlsFile refused;
         EXPECT_EQ(Open(refused, encrypted, u"pump 7"),
                   std::make_pair(52, "Invalid password to open or create a file. (file \"" + encrypted + "\")"));
-        EXPECT_EQ(Open(refused, encrypted, u""),
-                  std::make_pair(5, "File \"" + encrypted + "\" is password protected"));
+        EXPECT_EQ(Open(refused, encrypted, u""), std::make_pair(5, "File \"" + encrypted + "\" is password protected"));
     }
 }
 
