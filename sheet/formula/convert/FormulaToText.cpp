@@ -119,14 +119,13 @@ private:
             refError = true;
             return u"";
         }
-        const bool range = !last.empty() && last != first;
-        if (isExternal)
-            first = S(ftkOpenBracket) + BookText(externSheet, file) + S(ftkCloseBracket) + first;
-        const std::u16string sheets = range ? first + S(ftkRangeSep) + last : first;
-        // Package texts quote a range of plain sheet names no more than Excel does: LibreOffice
-        // does not read the quoted form.
-        if (O.FileText && range && !NeedsQuotes(first) && !NeedsQuotes(last))
+        std::u16string sheets = last.empty() || last == first ? first : first + S(ftkRangeSep) + last;
+        // Package texts quote a range of plain sheets of this book no more than Excel does:
+        // LibreOffice does not read the quoted form.
+        if (O.FileText && !isExternal && sheets != first && !NeedsQuotes(first) && !NeedsQuotes(last))
             return sheets + S(ftkExternalRef);
+        if (isExternal)
+            sheets = S(ftkOpenBracket) + BookText(externSheet, file) + S(ftkCloseBracket) + sheets;
         return QuoteSheetName(sheets) + S(ftkExternalRef);
     }
 
