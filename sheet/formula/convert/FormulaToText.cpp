@@ -120,6 +120,10 @@ private:
             return u"";
         }
         std::u16string sheets = last.empty() || last == first ? first : first + S(ftkRangeSep) + last;
+        // Package texts quote a range of plain sheets of this book no more than Excel does:
+        // LibreOffice does not read the quoted form.
+        if (O.FileText && !isExternal && sheets != first && !NeedsQuotes(first) && !NeedsQuotes(last))
+            return sheets + S(ftkExternalRef);
         if (isExternal)
             sheets = S(ftkOpenBracket) + BookText(externSheet, file) + S(ftkCloseBracket) + sheets;
         return QuoteSheetName(sheets) + S(ftkExternalRef);

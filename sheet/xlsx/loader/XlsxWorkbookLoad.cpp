@@ -17,7 +17,6 @@ bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualRe
     TWorkbookGlobals &globals = workbook.Globals();
     TOpenXmlReader &reader = loader.Reader();
     workbook.MarkUnloaded();
-    globals.Fills.EnsureDefaults();
     std::vector<std::u16string> externalRefIds, nameFormulas;
     const bool macroEnabled = loader.LoadWorkbookPart(globals, externalRefIds, nameFormulas);
     workbook.MarkGlobalsLoaded();
@@ -41,6 +40,8 @@ bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualRe
     // Names may refer to the external books: they are converted once every link is read.
     loader.ConvertNameFormulas(globals, nameFormulas);
     loader.LoadStylesPart(globals);
+    // The styles part's fills keep their ids; the reserved two only where it gives fewer.
+    globals.Fills.EnsureDefaults();
     loader.LoadConnectionsPart(globals);
     loader.LoadXmlMaps(globals);
     globals.CompleteAfterLoad(true);

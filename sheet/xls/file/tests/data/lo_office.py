@@ -1,5 +1,6 @@
 # A headless LibreOffice of its own profile, reached over UNO, with one workbook open in it; for
-# the scripts that ask LibreOffice about a workbook.
+# the scripts that ask LibreOffice about a workbook. A workbook it cannot open ends the script with
+# exit code 3.
 import contextlib
 import os
 import subprocess
@@ -18,7 +19,7 @@ def prop(name, value):
 
 
 @contextlib.contextmanager
-def opened_document(book, profile):
+def opened_document(book, profile, password=None):
     book, profile = os.path.abspath(book), os.path.abspath(profile)
     pipe = "kvoffice%d" % os.getpid()
     office = subprocess.Popen(["soffice", "-env:UserInstallation=file://" + profile, "--headless", "--invisible",
@@ -39,7 +40,14 @@ def opened_document(book, profile):
         if context is None:
             sys.exit("soffice did not accept a connection")
         desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-        doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(book), "_blank", 0, (prop("Hidden", True),))
+        args = (prop("Hidden", True),) + ((prop("Password", password),) if password is not None else ())
+        try:
+            doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(book), "_blank", 0, args)
+        except Exception:
+            doc = None
+        if doc is None:
+            desktop.terminate()
+            sys.exit(3)  # LibreOffice could not open the workbook (a wrong password among others)
         yield doc
         doc.close(True)
         try:

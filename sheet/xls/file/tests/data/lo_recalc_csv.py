@@ -3,15 +3,8 @@
 import sys
 
 from lo_office import opened_document
+from lo_package import values
 
 with opened_document(sys.argv[1], sys.argv[2]) as doc:
     doc.calculateAll()
-    sheets = doc.getSheets()
-    for i in range(sheets.getCount()):
-        sheet = sheets.getByIndex(i)
-        cursor = sheet.createCursor()
-        cursor.gotoEndOfUsedArea(False)
-        last = cursor.getRangeAddress()
-        print("sheet %s" % sheet.getName())
-        for r in range(last.EndRow + 1):
-            print(",".join(sheet.getCellByPosition(c, r).getString() for c in range(last.EndColumn + 1)))
+    values(doc)
