@@ -526,10 +526,9 @@ std::u16string TOpenXmlReader::NamespaceUri() const {
 std::u16string TOpenXmlReader::QualifiedName() const {
     if (!FXml)
         return {};
-    std::u16string uri = FXml->NamespaceURI();
-    if (uri == FDefaultNamespace)
+    if (FXml->InNamespace(FDefaultNamespace))
         return FXml->LocalName();
-    return uri + u":" + FXml->LocalName();
+    return FXml->NamespaceURI() + u":" + FXml->LocalName();
 }
 
 std::u16string TOpenXmlReader::CurrentRequires() const {
