@@ -352,7 +352,8 @@ bool TOpenXmlReader::Settle() {
     for (;;) {
         if (!FXml || FXml->AtEnd())
             return false;
-        if (!FXml->IsEndElement() && FXml->LocalName() == u"AlternateContent") {
+        static const std::u16string AlternateContent = u"AlternateContent";
+        if (!FXml->IsEndElement() && FXml->LocalName() == AlternateContent) {
             if (FAlternateDepth > MaxAlternateDepth)
                 RaiseBadFile();
             EnterAlternateContent();

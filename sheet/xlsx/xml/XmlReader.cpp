@@ -2,6 +2,8 @@
 // escapes and block boundaries break a run.
 #include "sheet/xlsx/xml/XmlReader.h"
 
+#include <cstring>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xlsx/xml/XmlMessages.h"
@@ -394,7 +396,8 @@ bool TXmlReader::InNamespace(const std::u16string &uri) {
     const std::u16string *bound = FNamespaces.Find(FPrefix);
     if (!bound)
         throw Exception(XmlMessages::NamespaceNotFound);
-    return *bound == uri;
+    // Equality only, so bytes will do: far quicker than comparing the long URIs unit by unit.
+    return bound->size() == uri.size() && std::memcmp(bound->data(), uri.data(), uri.size() * sizeof(char16_t)) == 0;
 }
 
 std::u16string TXmlReader::LookupNamespace(const std::u16string &prefix) {
