@@ -88,6 +88,16 @@ int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int d
 }
 
 int FormatAttribute(const TOpenXmlReader &reader) {
+    // Nearly every styled cell has a short run of digits here.
+    const std::u16string text = reader.GetAttrText(u"s");
+    if (!text.empty() && text.size() <= 5 && text[0] != u'0') {
+        int value = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            value = value * 10 + (text[i] - u'0');
+        if (i == text.size() && value <= 0xFFFF)
+            return value;
+    }
     return IntAttribute(reader, u"s", 0, 0, 0xFFFF);
 }
 
