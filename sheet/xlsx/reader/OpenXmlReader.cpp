@@ -352,7 +352,8 @@ bool TOpenXmlReader::Settle() {
     for (;;) {
         if (!FXml || FXml->AtEnd())
             return false;
-        if (!FXml->IsEndElement() && FXml->LocalName() == u"AlternateContent") {
+        static const std::u16string AlternateContent = u"AlternateContent";
+        if (!FXml->IsEndElement() && FXml->LocalName() == AlternateContent) {
             if (FAlternateDepth > MaxAlternateDepth)
                 RaiseBadFile();
             EnterAlternateContent();
@@ -526,10 +527,9 @@ std::u16string TOpenXmlReader::NamespaceUri() const {
 std::u16string TOpenXmlReader::QualifiedName() const {
     if (!FXml)
         return {};
-    std::u16string uri = FXml->NamespaceURI();
-    if (uri == FDefaultNamespace)
+    if (FXml->InNamespace(FDefaultNamespace))
         return FXml->LocalName();
-    return uri + u":" + FXml->LocalName();
+    return FXml->NamespaceURI() + u":" + FXml->LocalName();
 }
 
 std::u16string TOpenXmlReader::CurrentRequires() const {

@@ -2,6 +2,7 @@
 // failures name the part and the row or cell.
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 
+#include <charconv>
 #include <cmath>
 
 #include "sheet/formula/core/Limits.h"
@@ -32,11 +33,47 @@ std::u16string Quoted(const std::u16string &text) {
     return u"\"" + text + u"\"";
 }
 
+// Plain numbers ("-12.5", "1E-7"), as writers put them in nearly every cell, parse straight from a
+// byte copy; any other text takes the general parser, which gives the same value for these.
+bool TryPlainNumber(const std::u16string &text, double &value) {
+    char bytes[40];
+    if (text.empty() || text.size() > sizeof bytes)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E'))
+            return false;
+        bytes[i] = static_cast<char>(c);
+    }
+    const auto [end, error] = std::from_chars(bytes, bytes + text.size(), value);
+    return error == std::errc() && end == bytes + text.size();
+}
+
 double ValueNumber(const std::u16string &text) {
     double value;
+    if (TryPlainNumber(text, value))
+        return value;
     if (!TryTextToFloat(StrTrim(text), value, InvariantFormatSettings().Settings()))
         RaiseDamagedSheetData(Quoted(text) + u" is not a number");
     return value;
+}
+
+// The 0-based column of a plain reference ("B12"); false for anything else, which the address
+// parser then reads.
+bool TryPlainCellColumn(const std::u16string &text, int &col) {
+    std::size_t i = 0;
+    int letters = 0;
+    for (; i < text.size() && text[i] >= u'A' && text[i] <= u'Z' && i < 3; ++i)
+        letters = letters * 26 + (text[i] - u'A' + 1);
+    const std::size_t digitsFrom = i;
+    long row = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - digitsFrom < 7; ++i)
+        row = row * 10 + (text[i] - u'0');
+    if (digitsFrom == 0 || i == digitsFrom || i != text.size() || text[digitsFrom] == u'0' || row > MaxRowCount ||
+        letters > MaxColCount)
+        return false;
+    col = letters - 1;
+    return true;
 }
 
 // An integer attribute within [low, high]; absent or empty gives the default.
@@ -51,6 +88,16 @@ int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int d
 }
 
 int FormatAttribute(const TOpenXmlReader &reader) {
+    // Nearly every styled cell has a short run of digits here.
+    const std::u16string text = reader.GetAttrText(u"s");
+    if (!text.empty() && text.size() <= 5 && text[0] != u'0') {
+        int value = 0;
+        std::size_t i = 0;
+        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
+            value = value * 10 + (text[i] - u'0');
+        if (i == text.size() && value <= 0xFFFF)
+            return value;
+    }
     return IntAttribute(reader, u"s", 0, 0, 0xFFFF);
 }
 
@@ -70,10 +117,6 @@ TSSTEntry *SharedStringAt(TSST &sst, const std::u16string &text) {
     } catch (const EZoduVerXlsAdapterException &) {
         RaiseDamagedSheetData(u"there is no shared string " + IntToString(index));
     }
-}
-
-std::u16string CellPosition(int row, int col) {
-    return u"cell " + ColumnLetters(col + 1) + IntToString(row + 1);
 }
 
 // The message of a failure with the part and the row or cell where it happened.
@@ -104,6 +147,14 @@ std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TS
 
 TSheetDataState::TSheetDataState(TExcelFile &file, TWorkbookGlobals &globals)
     : File(file), Globals(globals), Dates1904(globals.Date1904) {}
+
+std::u16string TSheetDataState::TPosition::ToString() const {
+    if (!Text.empty() || Row == None)
+        return Text;
+    if (Col < 0)
+        return u"row " + IntToString(Row + 1);
+    return u"cell " + ColumnLetters(Col + 1) + IntToString(Row + 1);
+}
 
 double DefaultRowHeightPoints(const TSheet &sheet) {
     return sheet.Cells().DefaultRowHeight() / 20.0;
@@ -162,12 +213,12 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
                             int &currentColumn, int row) {
     ranges.Clear();
     int col = currentColumn + 1;
-    if (const std::u16string r = reader.GetAttrText(u"r"); !StrTrim(r).empty()) {
+    if (const std::u16string r = reader.GetAttrText(u"r"); !TryPlainCellColumn(r, col) && !StrTrim(r).empty()) {
         TCellAddress cell;
         if (cell.TryParse(StrTrim(r)) && cell.Sheet.empty())
             col = cell.Col - 1;
     }
-    state.Position = CellPosition(row, col);
+    state.Position.Col = col;
     if (col > ActiveMaxColIndex())
         RaiseXlsAdapterError(38, {col + 1});
     currentColumn = col;
@@ -208,13 +259,14 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
 bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenXmlReader &reader) {
     int row = state.CurrentRow + 1;
     if (const std::u16string r = StrTrim(reader.GetAttrText(u"r")); !r.empty()) {
-        state.Position = u"row " + r;
         int number;
-        if (!TryTextToInt(r, number))
+        if (!TryTextToInt(r, number)) {
+            state.Position.Text = u"row " + r;
             RaiseDamagedSheetData(u"row number " + Quoted(r));
+        }
         row = number - 1;
     }
-    state.Position = u"row " + IntToString(row + 1);
+    state.Position = {row, -1, {}};
     if (row < 0 || row > ActiveMaxRowIndex())
         RaiseXlsAdapterError(37, {row + 1});
     state.CurrentRow = row;
@@ -253,7 +305,7 @@ bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOp
             ExpandRangeFormula(sheet, state.RangeSeen, ranges.Array, state.VirtualReader, cell);
         else if (!ranges.DataTable.IsNull())
             ExpandRangeFormula(sheet, state.RangeSeen, ranges.DataTable, state.VirtualReader, cell);
-        state.Position = u"row " + IntToString(row + 1);
+        state.Position.Col = -1;
     }
     store();
     return true;
@@ -264,7 +316,7 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
     state.CurrentRow = -1;
     state.RangeSeen = false;
     state.SharedFormulas.Clear();
-    state.Position.clear();
+    state.Position.Clear();
     try {
         if (reader.IsEmptyElement()) {
             reader.ReadNextElement();
@@ -281,18 +333,18 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
                 break;
             if (state.VirtualReader && state.VirtualReader->StopRequested())
                 break;
-            state.Position.clear();
+            state.Position.Clear();
         }
     } catch (const EZoduVerXlsAdapterException &e) {
         state.SharedFormulas.Clear();
-        throw EZoduVerXlsAdapterException(WithPosition(e.Message(), part, state.Position), e.ErrorCode());
+        throw EZoduVerXlsAdapterException(WithPosition(e.Message(), part, state.Position.ToString()), e.ErrorCode());
     } catch (const EZoduVerCoreException &e) {
         state.SharedFormulas.Clear();
-        throw EZoduVerCoreException(WithPosition(e.Message(), part, state.Position), e.ErrorCode());
+        throw EZoduVerCoreException(WithPosition(e.Message(), part, state.Position.ToString()), e.ErrorCode());
     } catch (const Exception &e) {
         state.SharedFormulas.Clear();
         throw EZoduVerXlsAdapterException(
-            WithPosition(FormatXlsAdapterMessage(4) + u": " + e.Message(), part, state.Position), 4);
+            WithPosition(FormatXlsAdapterMessage(4) + u": " + e.Message(), part, state.Position.ToString()), 4);
     }
     state.SharedFormulas.Clear();
 }

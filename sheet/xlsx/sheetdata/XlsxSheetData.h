@@ -4,6 +4,7 @@
 // cells go to the virtual reader instead, and reading stops when it asks.
 #pragma once
 
+#include <limits>
 #include <string>
 
 #include "sheet/model/values/RichString.h"
@@ -26,8 +27,16 @@ struct TSheetDataState {
     int CurrentRow = -1;
     bool RangeSeen = false;
     TSharedFormulaDictionary SharedFormulas;
-    // The row or cell being read, for the error of a damaged part.
-    std::u16string Position;
+    // The row or cell being read, for the error of a damaged part: 0-based, Col -1 while on the row
+    // itself, Row None before the first row; a Text set names the place instead. Kept as numbers, so
+    // that only a failure spells it out.
+    struct TPosition {
+        static constexpr int None = std::numeric_limits<int>::min();
+        int Row = None, Col = -1;
+        std::u16string Text;
+        void Clear() { *this = TPosition(); }
+        std::u16string ToString() const;
+    } Position;
 };
 
 // The reader on the sheetData element, left after it (or where a virtual reader stopped reading).

@@ -139,6 +139,8 @@ void TXlsxPackagePartsWriter::WriteMediaParts() {
         TEscherBStoreRecord *store = group ? group->BStore() : nullptr;
         if (!store)
             continue;
+        // Pictures added since the load have no number yet; the drawings name them by position.
+        group->NumberBlips();
         for (int i = 0; i < store->BlipCount(); ++i) {
             auto *entry = dynamic_cast<TEscherBSERecord *>(store->Children.ItemAt(i));
             if (!entry || entry->BlipReferenceCount() == 0)

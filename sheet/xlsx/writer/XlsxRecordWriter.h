@@ -115,6 +115,7 @@ private:
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
     void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
+    void WriteDrawing(TSheet &sheet, int &counter);
     void WriteLegacyDrawing(TSheet &sheet, int &counter);
     // The conditional-format writer, set to the 0-based sheet whose differential formats it writes.
     TXlsxConditionalFormatWriter &ConditionalFormats(int sheetIndex);

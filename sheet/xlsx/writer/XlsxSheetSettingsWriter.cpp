@@ -11,6 +11,7 @@
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
+#include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 namespace sheet {
 
@@ -238,6 +239,15 @@ void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
         w.CloseElement();
     }
     w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteDrawing(TSheet &sheet, int &counter) {
+    if (!SheetHasPictures(sheet))
+        return;
+    counter = CheckedAdd(counter, 1);
+    FWriter.OpenElement(u"drawing");
+    FWriter.WriteAttrRelId(u"id", counter);
+    FWriter.CloseElement();
 }
 
 void TXlsxRecordWriter::WriteLegacyDrawing(TSheet &sheet, int &counter) {

@@ -11,6 +11,7 @@
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
+#include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 namespace sheet {
 
@@ -45,6 +46,19 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
                                      u"application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings"),
             bytes.data(), static_cast<std::int64_t>(bytes.size()));
         FWriter.AddRelationship(partName, FWriter.Namespaces().Uri(TOfficeNamespace::PrinterSettingsRel), counter);
+    }
+    if ((sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skMacro) && SheetHasPictures(sheet)) {
+        counter = CheckedAdd(counter, 1);
+        // Anchors are measured in the sheet's own rows and columns.
+        const int kept = FFile.ActiveSheet();
+        FFile.SetActiveSheet(index + 1);
+        try {
+            FDrawing->WriteDrawingPart(counter, SheetPictures(sheet, FFile), partName, index + 1);
+        } catch (...) {
+            FFile.SetActiveSheet(kept);
+            throw;
+        }
+        FFile.SetActiveSheet(kept);
     }
     TXlsxCommentsWriter comments(FWriter, FFile, *FDrawing, FIndexedColorsAsRgb, 100);
     if (TXlsxCommentsWriter::NeedsObjectVml(sheet, Strict()))

@@ -105,6 +105,7 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     if (cells) {
         WritePageBreaks(sheet, true);
         WritePageBreaks(sheet, false);
+        WriteDrawing(sheet, counter);
     }
     WriteLegacyDrawing(sheet, counter);
     WriteLegacyDrawingHF(sheet, counter);

@@ -55,18 +55,22 @@ void TNamespaceStack::Declare(std::u16string key, std::u16string value) {
 }
 
 bool TNamespaceStack::Lookup(const std::u16string &key, std::u16string &value) {
-    if (key == FLastKey) {
-        value = FLastValue;
-        return true;
-    }
+    const std::u16string *found = Find(key);
+    if (found)
+        value = *found;
+    return found != nullptr;
+}
+
+const std::u16string *TNamespaceStack::Find(const std::u16string &key) {
+    if (key == FLastKey)
+        return &FLastValue;
     for (auto it = FBindings.rbegin(); it != FBindings.rend(); ++it)
         if (it->Key == key) {
             FLastKey = key;
             FLastValue = it->Value;
-            value = it->Value;
-            return true;
+            return &FLastValue;
         }
-    return false;
+    return nullptr;
 }
 
 bool TNamespaceStack::IsBound(const std::u16string &key, const std::u16string &value) {

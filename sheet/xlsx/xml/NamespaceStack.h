@@ -24,6 +24,8 @@ public:
     void MarkPop();
     void Declare(std::u16string key, std::u16string value);
     bool Lookup(const std::u16string &key, std::u16string &value);
+    // The URI bound to the key without copying it (valid until the next lookup), or null.
+    const std::u16string *Find(const std::u16string &key);
     bool IsBound(const std::u16string &key, const std::u16string &value);
     // The declarations of the current level, newest first, as ` xmlns:p = "u"`; their keys join `declared`.
     std::u16string CurrentDeclarations(std::unordered_set<std::u16string> &declared) const;

@@ -2,6 +2,8 @@
 // escapes and block boundaries break a run.
 #include "sheet/xlsx/xml/XmlReader.h"
 
+#include <cstring>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xlsx/xml/XmlMessages.h"
@@ -254,12 +256,12 @@ void TXmlReader::CloseTag(int c) {
 }
 
 void TXmlReader::ReadAttributes() {
-    std::u16string name;
     for (;;) {
         SkipWhitespace();
-        TXmlAtt att;
-        ReadName(name);
-        SplitName(name, att.Prefix, att.LocalName);
+        // Straight into the next inline slot, whose strings keep their room from tag to tag.
+        TXmlAtt &att = FInlineCount < InlineAttributes ? FInline[FInlineCount] : FSpare;
+        ReadName(FAttributeName);
+        SplitName(FAttributeName, att.Prefix, att.LocalName);
         SkipWhitespace();
         if (NextOrEnd() != '=')
             Invalid();
@@ -269,7 +271,7 @@ void TXmlReader::ReadAttributes() {
             Invalid();
         ReadQuoted(static_cast<char16_t>(quote), att.Value);
         SkipWhitespace();
-        StoreAttribute(std::move(att));
+        StoreAttribute(att);
         int c = Next();
         if (c < 0)
             Invalid();
@@ -287,13 +289,13 @@ void TXmlReader::ReadAttributes() {
     FPendingOverflow.clear();
 }
 
-void TXmlReader::StoreAttribute(TXmlAtt att) {
+void TXmlReader::StoreAttribute(TXmlAtt &att) {
     if (att.Prefix == u"xmlns")
         FNamespaces.Declare(std::move(att.LocalName), std::move(att.Value));
     else if (att.LocalName == u"xmlns")
         FNamespaces.Declare(u"", std::move(att.Value));
-    else if (FInlineCount < InlineAttributes)
-        FInline[FInlineCount++] = std::move(att);
+    else if (&att != &FSpare)
+        ++FInlineCount;
     else
         FPendingOverflow.push_back(std::move(att));
 }
@@ -388,6 +390,14 @@ std::u16string TXmlReader::NamespaceURI() {
     if (!FNamespaces.Lookup(FPrefix, uri))
         throw Exception(XmlMessages::NamespaceNotFound);
     return uri;
+}
+
+bool TXmlReader::InNamespace(const std::u16string &uri) {
+    const std::u16string *bound = FNamespaces.Find(FPrefix);
+    if (!bound)
+        throw Exception(XmlMessages::NamespaceNotFound);
+    // Equality only, so bytes will do: far quicker than comparing the long URIs unit by unit.
+    return bound->size() == uri.size() && std::memcmp(bound->data(), uri.data(), uri.size() * sizeof(char16_t)) == 0;
 }
 
 std::u16string TXmlReader::LookupNamespace(const std::u16string &prefix) {

@@ -39,6 +39,8 @@ public:
     bool IsEndElement() const { return FIsEndElement; }
     bool IsEmptyElement() const { return FIsEmptyElement; }
     std::u16string NamespaceURI();
+    // Whether the tag's namespace is that URI, without copying it.
+    bool InNamespace(const std::u16string &uri);
     std::u16string LookupNamespace(const std::u16string &prefix);
 
     int AttributeCount() const { return FInlineCount + FOverflow.Count(); }
@@ -69,7 +71,7 @@ private:
     void SkipWhitespace();
     void ReadAttributes();
     void CloseTag(int c);
-    void StoreAttribute(TXmlAtt att);
+    void StoreAttribute(TXmlAtt &att);
     void ReadQuoted(char16_t quote, std::u16string &value);
     void ReadReference(std::u16string &out);
     void ReadUnderscore(std::u16string &out);
@@ -93,6 +95,10 @@ private:
     int FInlineCount = 0;
     TuDictionary<std::u16string, TXmlAtt> FOverflow;
     std::vector<TXmlAtt> FPendingOverflow;
+    // Reused while reading a tag's attributes: the name as written, and the attribute past the
+    // inline slots.
+    std::u16string FAttributeName;
+    TXmlAtt FSpare;
 };
 
 } // namespace sheet

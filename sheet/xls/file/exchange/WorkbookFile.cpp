@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "platform/office/XlsxWorkbook.h"
 #include "platform/system/CodePage.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
@@ -26,10 +25,6 @@ bool EndsWithNoCase(const std::string &text, std::string_view ending) {
         return false;
     return std::equal(ending.begin(), ending.end(), text.end() - static_cast<std::ptrdiff_t>(ending.size()),
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
-bool IsPackageFormat(int format) {
-    return format == sheet::ffXlsx || format == sheet::ffXlsm;
 }
 
 int FormatOfName(const std::string &fileName) {
@@ -70,6 +65,16 @@ TCellValue ToValue(const TCell &cell) {
     return TCellValue::Empty();
 }
 
+// An .xls file holds fewer rows and columns than a package; the save says so rather than cut.
+void CheckFitsFormat(const std::string &fileName, int format, const TWorkbookFile &book, sheet::TXlsFile &file) {
+    if (format != sheet::ffXls)
+        return;
+    for (int i = 1; i <= book.SheetCount(); ++i)
+        if (file.RowCountOnSheet(i) > XlsRows || file.ColCountOnSheet(i, false) > XlsColumns)
+            throw EWorkbookFileError("\"" + fileName + "\": sheet \"" + book.SheetName(i - 1) +
+                                     "\" holds more rows or columns than an .xls file can");
+}
+
 // The file object's errors carry their own text; the exchange's name the file.
 template <class F> void Naming(const std::string &fileName, F &&action) {
     try {
@@ -94,23 +99,10 @@ TWorkbookFile::TWorkbookFile() : FFile(NewFile()) {}
 TWorkbookFile::~TWorkbookFile() = default;
 
 void TWorkbookFile::LoadFromFile(const std::string &fileName) {
-    const int format = FormatOfName(fileName);
-    if (IsPackageFormat(format)) {
-        auto package = std::make_unique<TXlsxWorkbook>();
-        std::string error;
-        if (!TXlsxWorkbook::TryLoadFromFile(fileName, *package, error))
-            throw EWorkbookFileError(error);
-        FPackage = std::move(package);
-        FFile = NewFile();
-        FSheetCount = FPackage->SheetCount();
-        FPictures.clear();
-        return;
-    }
+    FormatOfName(fileName);
     auto file = std::make_unique<sheet::TXlsFile>(true);
     Naming(fileName, [&] { file->ReadWorkbookFile(Utf8ToUtf16(fileName)); });
     FFile = std::move(file);
-    FPackage.reset();
-    FPictures.clear();
     FSheetCount = FFile->SheetCount();
 }
 
@@ -128,72 +120,26 @@ void TWorkbookFile::SaveToFile(const std::string &fileName) {
     const int format = FormatOfName(fileName);
     if (FSheetCount == 0)
         throw EWorkbookFileError("\"" + fileName + "\": a workbook without sheets cannot be saved");
-    if (IsPackageFormat(format)) {
-        Naming(fileName, [&] { (FPackage ? *FPackage : *PackageCopy()).SaveToFile(fileName); });
-        return;
-    }
-    std::unique_ptr<sheet::TXlsFile> copy = FPackage ? FileCopy() : nullptr;
-    sheet::TXlsFile &file = copy ? *copy : *FFile;
-    for (int i = 1; i <= FSheetCount; ++i)
-        if (file.RowCountOnSheet(i) > XlsRows || file.ColCountOnSheet(i, false) > XlsColumns)
-            throw EWorkbookFileError("\"" + fileName + "\": sheet \"" + SheetName(i - 1) +
-                                     "\" holds more rows or columns than an .xls file can");
-    Naming(fileName, [&] { file.WriteWorkbookFile(Utf8ToUtf16(fileName), format); });
+    CheckFitsFormat(fileName, format, *this, *FFile);
+    Naming(fileName, [&] { FFile->WriteWorkbookFile(Utf8ToUtf16(fileName), format); });
 }
 
 std::string TWorkbookFile::SaveToBytes(const std::string &extension) {
     const int format = FormatOfName(extension);
     if (FSheetCount == 0)
         throw EWorkbookFileError("a workbook without sheets cannot be saved");
-    if (IsPackageFormat(format)) {
-        std::string bytes;
-        Naming(extension, [&] { bytes = (FPackage ? *FPackage : *PackageCopy()).SaveToBytes(); });
-        return bytes;
-    }
-    std::unique_ptr<sheet::TXlsFile> copy = FPackage ? FileCopy() : nullptr;
+    CheckFitsFormat(extension, format, *this, *FFile);
     sheet::TMemoryStream stream;
-    Naming(extension, [&] { (copy ? *copy : *FFile).WriteWorkbookStream(stream, format); });
+    Naming(extension, [&] { FFile->WriteWorkbookStream(stream, format); });
     const sheet::TBytes &bytes = stream.Data();
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::unique_ptr<TXlsxWorkbook> TWorkbookFile::PackageCopy() const {
-    auto package = std::make_unique<TXlsxWorkbook>();
-    for (int i = 0; i < FSheetCount; ++i) {
-        TSheetCells &cells = package->EditCells(package->AddSheet(SheetName(i)));
-        const int sheet = i + 1;
-        for (int r = 1; r <= FFile->RowCountOnSheet(sheet); ++r)
-            for (int c = 1; c <= FFile->ColCountOnSheet(sheet, false); ++c)
-                cells.Set(r, c, Cell(i, r, c));
-    }
-    for (const auto &[index, picture] : FPictures)
-        package->AddPicture(index,
-                            {picture.Png, picture.Row, picture.Col, picture.OffsetY, picture.Width, picture.Height});
-    return package;
-}
-
-std::unique_ptr<sheet::TXlsFile> TWorkbookFile::FileCopy() const {
-    auto file = std::make_unique<sheet::TXlsFile>(true);
-    file->CreateEmptyWorkbook(FSheetCount, sheet::TExcelFileFormat::v2007);
-    for (int i = 0; i < FSheetCount; ++i) {
-        file->SetActiveSheet(i + 1);
-        file->RenameActiveSheet(Utf8ToUtf16(FPackage->SheetName(i)));
-        for (const auto &[key, cell] : FPackage->Cells(i).All())
-            file->WriteCellValueOnSheet(i + 1, key.first, key.second, -1, ToValue(cell));
-    }
-    file->SetActiveSheet(1);
-    return file;
-}
-
 std::string TWorkbookFile::SheetName(int index) const {
-    if (FPackage)
-        return FPackage->SheetName(ModelSheet(index) - 1);
     return Utf16ToUtf8(FFile->SheetNameAt(ModelSheet(index)));
 }
 
 int TWorkbookFile::FindSheet(const std::string &name) const {
-    if (FPackage)
-        return FPackage->FindSheet(name);
     const std::u16string wanted = Utf8ToUtf16(name);
     for (int i = 0; i < FSheetCount; ++i)
         if (FFile->SheetNameAt(i + 1) == wanted)
@@ -206,14 +152,6 @@ int TWorkbookFile::AddSheet(const std::string &name) {
     const std::u16string wanted = Utf8ToUtf16(name);
     if (sheet::MakeValidSheetName(wanted) != wanted || wanted.front() == u'\'')
         throw EWorkbookFileError("\"" + name + "\" cannot name a sheet");
-    if (FPackage) {
-        try {
-            FPackage->AddSheet(name);
-        } catch (const std::exception &error) {
-            throw EWorkbookFileError("\"" + name + "\" cannot name a sheet: " + error.what());
-        }
-        return FSheetCount++;
-    }
     const int keepActive = FFile->ActiveSheet();
     try {
         if (FSheetCount == 0) {
@@ -240,15 +178,11 @@ int TWorkbookFile::AddSheet(const std::string &name) {
 TCell TWorkbookFile::Cell(int index, int row, int col) const {
     const int sheet = ModelSheet(index);
     CheckSheetPlace(row, col);
-    if (FPackage)
-        return FPackage->Cells(sheet - 1).Get(row, col);
     return FromValue(FFile->ReadCellOnSheet(sheet, row, col));
 }
 
 TCellBlock TWorkbookFile::Block(int index, int row, int col, int rows, int cols) const {
     const int sheet = ModelSheet(index);
-    if (FPackage)
-        return FPackage->Cells(sheet - 1).Block(row, col, rows, cols);
     if (!FitBlockRead(row, col, rows, cols))
         return {};
     TCellBlock block(static_cast<std::size_t>(rows), TCellRow(static_cast<std::size_t>(cols)));
@@ -270,10 +204,6 @@ void TWorkbookFile::SetBlock(int index, int row, int col, const TCellBlock &bloc
     const int sheet = ModelSheet(index);
     // Checked first, so that a block that does not fit changes nothing.
     CheckBlockWrite(row, col, block);
-    if (FPackage) {
-        FPackage->EditCells(sheet - 1).SetBlock(row, col, block);
-        return;
-    }
     for (std::size_t r = 0; r < block.size(); ++r)
         for (std::size_t c = 0; c < block[r].size(); ++c)
             FFile->WriteCellValueOnSheet(sheet, row + static_cast<int>(r), col + static_cast<int>(c), -1,
@@ -282,15 +212,6 @@ void TWorkbookFile::SetBlock(int index, int row, int col, const TCellBlock &bloc
 
 void TWorkbookFile::AddPicture(int index, const TPicture &picture) {
     const int sheet = ModelSheet(index);
-    if (FPackage) {
-        try {
-            FPackage->AddPicture(
-                index, {picture.Png, picture.Row, picture.Col, picture.OffsetY, picture.Width, picture.Height});
-        } catch (const std::exception &error) {
-            throw EWorkbookFileError(error.what());
-        }
-        return;
-    }
     const int keepActive = FFile->ActiveSheet();
     FFile->SetActiveSheet(sheet);
     try {
@@ -304,7 +225,6 @@ void TWorkbookFile::AddPicture(int index, const TPicture &picture) {
         throw;
     }
     FFile->SetActiveSheet(keepActive);
-    FPictures.emplace_back(index, picture);
 }
 
 int TWorkbookFile::ModelSheet(int index) const {

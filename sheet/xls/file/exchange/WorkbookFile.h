@@ -7,15 +7,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "sheet/xls/file/exchange/Worksheet.h"
 
 namespace sheet {
 class TXlsFile;
 }
-class TXlsxWorkbook;
 
 class EWorkbookFileError : public std::runtime_error {
 public:
@@ -68,15 +65,8 @@ public:
 
 private:
     int ModelSheet(int index) const;
-    std::unique_ptr<TXlsxWorkbook> PackageCopy() const;
-    std::unique_ptr<sheet::TXlsFile> FileCopy() const;
 
     std::unique_ptr<sheet::TXlsFile> FFile;
     // A new workbook holds one sheet of the file object's own before the first AddSheet names it.
     int FSheetCount = 0;
-    // An .xlsx or .xlsm package goes through the package workbook of platform/office until the file
-    // object reads and writes packages: a loaded one is kept there (with every part it does not
-    // change), a new one is copied there on saving, with the pictures it was given.
-    std::unique_ptr<TXlsxWorkbook> FPackage;
-    std::vector<std::pair<int, TPicture>> FPictures;
 };

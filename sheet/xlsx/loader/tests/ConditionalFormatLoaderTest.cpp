@@ -9,7 +9,7 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxConditionalFormatLoader.h"
-#include "sheet/xlsx/loader/tests/ReaderTestSupport.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

@@ -11,7 +11,7 @@
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
-#include "sheet/xlsx/loader/tests/ReaderTestSupport.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {
 namespace {

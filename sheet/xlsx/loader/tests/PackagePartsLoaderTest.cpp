@@ -8,7 +8,7 @@
 #include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPackagePartsLoader.h"
-#include "sheet/xlsx/loader/tests/ReaderTestSupport.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {
 namespace {

@@ -16,7 +16,7 @@
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPackagePartsLoader.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
-#include "sheet/xlsx/loader/tests/ReaderTestSupport.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
-#include "sheet/xlsx/loader/tests/ReaderTestSupport.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {
 namespace {

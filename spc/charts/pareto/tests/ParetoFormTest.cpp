@@ -199,7 +199,8 @@ TEST_F(ParetoForm, BitmapPrintAndSpreadsheet) {
                                "a = img.anchor._from\n"
                                "print(len(ws._images), a.col, a.row, a.rowOff, img.width, img.height)\n";
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, book}, &text), 0) << text;
-    EXPECT_EQ(text, "1 0 0 127000 " + std::to_string(Form.View()->width()) + " " +
+    // Drawing offsets are whole pixels: 10 points are 13 of them (123825 EMU).
+    EXPECT_EQ(text, "1 0 0 123825 " + std::to_string(Form.View()->width()) + " " +
                         std::to_string(Form.View()->height()) + "\n");
 }
 

@@ -193,7 +193,8 @@ TEST_F(PnPForm, PictureOutputs) {
     const TPnPPoint &last = Form.Store().Get(19);
     EXPECT_NE(out.find("21 ['KeyCode', 'n', 'np'] ['L20', 100, " + std::to_string(last.np) + "]"), std::string::npos)
         << out;
-    EXPECT_NE(out.find("4 0 127000 " + std::to_string(Form.Bitmap().width())), std::string::npos) << out;
+    // Drawing offsets are whole pixels: 10 points are 13 of them (123825 EMU).
+    EXPECT_NE(out.find("4 0 123825 " + std::to_string(Form.Bitmap().width())), std::string::npos) << out;
 }
 
 TEST_F(PnPForm, DocumentThroughTheForm) {

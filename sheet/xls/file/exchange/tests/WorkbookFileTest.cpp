@@ -190,7 +190,8 @@ TEST_P(WorkbookFileFormats, BlocksOutsideTheSheetChangeNothing) {
     EXPECT_EQ(book.Cell(sheet, MaxSheetRows, 1), TCell());
 }
 
-// Pictures lie where asked at the size given; LibreOffice's .xlsx of our file shows them to openpyxl.
+// Pictures lie where asked at the size given: openpyxl sees them in our .xlsx and in LibreOffice's
+// .xlsx of our file of either format.
 TEST_P(WorkbookFileFormats, PicturesLieAtTheirCells) {
     std::string out;
     ASSERT_EQ(RunProgram({"convert", "-size", "30x20", "xc:red", Temp.File("p.png")}, &out), 0) << out;
@@ -203,20 +204,24 @@ TEST_P(WorkbookFileFormats, PicturesLieAtTheirCells) {
     book.AddPicture(b, {png, 8, 1, 0, 30, 20});
     const std::string file = File("pictures");
     book.SaveToFile(file);
-    const std::string xlsx = GetParam() == "xlsx" ? file : LibreOfficeConvert(file, Temp.Path(), "xlsx");
-    ASSERT_FALSE(xlsx.empty());
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\n"
-                          "for ws in wb:\n"
-                          "  for i in ws._images:\n"
-                          "    a=i.anchor._from\n"
-                          "    print(ws.title, a.col, a.row, a.rowOff > 0)\n"
-                          "print(wb['A']['A1'].value)",
-                          xlsx},
-                         &out),
-              0)
-        << out;
-    EXPECT_EQ(out, "A 4 0 True\nB 1 2 False\nB 0 7 False\ncells stay\n");
+    std::vector<std::string> packages{LibreOfficeConvert(file, Temp.Path(), "xlsx")};
+    if (GetParam() == "xlsx")
+        packages.push_back(file);
+    for (const std::string &xlsx : packages) {
+        ASSERT_FALSE(xlsx.empty());
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import openpyxl,sys\nwb=openpyxl.load_workbook(sys.argv[1])\n"
+                              "for ws in wb:\n"
+                              "  for i in ws._images:\n"
+                              "    a=i.anchor._from\n"
+                              "    print(ws.title, a.col, a.row, a.rowOff > 0)\n"
+                              "print(wb['A']['A1'].value)",
+                              xlsx},
+                             &out),
+                  0)
+            << out;
+        EXPECT_EQ(out, "A 4 0 True\nB 1 2 False\nB 0 7 False\ncells stay\n") << xlsx;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookFileFormats, testing::Values("xls", "xlsx"),

@@ -1,0 +1,67 @@
+// Pictures of the sheet's escher drawing turned into the drawing writer's objects.
+#include "sheet/xlsx/writer/XlsxSheetPictures.h"
+
+#include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int BlipProperty = 0x0104;
+
+const TEscherOPTRecord *PictureOpt(const TDrawing &drawing, int object) {
+    const TEscherOPTRecord *opt = drawing.OPTOfObject(object);
+    if (!opt || !opt->HasPictureBlip() || opt->BlipIndex(BlipProperty) < 1)
+        return nullptr;
+    const TMsObj *owner = opt->OwnerObject();
+    return !owner || owner->ObjType() == otPicture ? opt : nullptr;
+}
+
+} // namespace
+
+bool SheetHasPictures(const TSheet &sheet) {
+    const TDrawing *drawing = sheet.Drawing();
+    if (!drawing)
+        return false;
+    for (int i = 0; i < drawing->ObjectCount(); ++i)
+        if (PictureOpt(*drawing, i))
+            return true;
+    return false;
+}
+
+TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
+    TXlsxDrawingSheet pictures;
+    pictures.ColumnWidthPx = [&file](int col) { return ColWidthPx(file, col); };
+    pictures.RowHeightPx = [&file](int row) { return RowHeightPx(file, row); };
+    const TDrawing *drawing = sheet.Drawing();
+    if (!drawing)
+        return pictures;
+    for (int i = 0; i < drawing->ObjectCount(); ++i) {
+        const TEscherOPTRecord *opt = PictureOpt(*drawing, i);
+        if (!opt)
+            continue;
+        const TClientAnchor anchor = drawing->GetObjectAnchor(i, u"");
+        if (anchor.IsNull())
+            continue;
+        auto picture = std::make_shared<TXlsxDrawingObject>();
+        picture->ObjectType = otPicture;
+        picture->Anchor = anchor.ToOneBased();
+        picture->ShapeId = opt->ShapeId();
+        picture->ShapeType = opt->ShapeType();
+        picture->Options = opt->GetShapeOptions();
+        picture->LockAspectRatio = opt->LockAspectRatio();
+        picture->PreferRelativeResize = opt->PreferRelativeResize();
+        picture->PictureKind = opt->BlipType(BlipProperty);
+        // Base 0: the sheet drawings' store comes first among the media parts.
+        picture->StoreNumber = opt->BlipIndex(BlipProperty);
+        pictures.Objects.push_back(std::move(picture));
+    }
+    return pictures;
+}
+
+} // namespace sheet
