@@ -15,8 +15,8 @@ def canonical(data, ignored):
     return ET.canonicalize(ET.tostring(root), strip_text=True)
 
 src, out = zipfile.ZipFile(sys.argv[1]), zipfile.ZipFile(sys.argv[2])
-for spec in sys.argv[3:]:
-    name, _, ignored = spec.partition(':')
+for item in sys.argv[3:]:
+    name, _, ignored = item.partition(':')
     ignored = [a for a in ignored.split(',') if a]
     if name not in out.namelist():
         print('missing', name)
