@@ -614,9 +614,10 @@ void TXlsxCommentsWriter::WriteClientData(TEscherSpContainerRecord &shape, const
             text(name, ControlFormulaText(&FFile, FSheetIndex, tokens));
     };
     if (!anchor.IsNull()) {
-        if (anchor.AnchorType == atMoveAndResize)
+        // The flags say what the box does not do, as the loader reads them.
+        if (anchor.AnchorType == atDontMoveDontResize)
             empty(u"MoveWithCells");
-        if (anchor.AnchorType == atMoveAndResize || anchor.AnchorType == atMoveDontResize)
+        if (anchor.AnchorType == atDontMoveDontResize || anchor.AnchorType == atMoveDontResize)
             empty(u"SizeWithCells");
         std::int64_t offsets[4];
         if (anchor.ChartAnchor) {
@@ -632,8 +633,9 @@ void TXlsxCommentsWriter::WriteClientData(TEscherSpContainerRecord &shape, const
             offsets[2] = std::llround(anchor.Dx2Px(FFile) * scale);
             offsets[3] = std::llround(anchor.Dy2Px(FFile) * scale);
         }
-        const std::int64_t values[8] = {anchor.Col1 - 1, offsets[0], anchor.Row1 - 1, offsets[1],
-                                        anchor.Col2 - 1, offsets[2], anchor.Row2 - 1, offsets[3]};
+        // The model keeps 0-based cells, as the file does.
+        const std::int64_t values[8] = {anchor.Col1, offsets[0], anchor.Row1, offsets[1],
+                                        anchor.Col2, offsets[2], anchor.Row2, offsets[3]};
         std::u16string joined;
         for (std::int64_t v : values)
             joined += (joined.empty() ? u"" : u", ") + IntToString(v);
