@@ -117,8 +117,9 @@ TWaitResult TNamedEvent::Wait(int timeoutMs) {
             return TWaitResult::Signaled;
         if (timeoutMs == 0)
             return TWaitResult::TimedOut;
+        // The deadline names its clock: a block another process made waits on the monotonic one too.
         int code = timeoutMs < 0 ? pthread_cond_wait(&block.Changed, &block.Mutex)
-                                 : pthread_cond_timedwait(&block.Changed, &block.Mutex, &deadline);
+                                 : pthread_cond_clockwait(&block.Changed, &block.Mutex, CLOCK_MONOTONIC, &deadline);
         if (code == EOWNERDEAD) {
             pthread_mutex_consistent(&block.Mutex);
         } else if (code == ETIMEDOUT) {

@@ -277,6 +277,10 @@ void Collect(const QWidget *widget, const QWidget *root, std::vector<std::string
         out.push_back(std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() +
                       " \"" + text.toStdString() + "\": needs " + std::to_string(overflow) + " px more");
     }
+    if (auto *drawn = dynamic_cast<const TDrawnTextFit *>(widget); drawn && widget->isVisibleTo(root))
+        for (const std::string &line : drawn->DrawnTextOverflows())
+            out.push_back(std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString() +
+                          " " + line);
     for (QWidget *child : ChildWidgets(widget))
         Collect(child, root, out);
 }

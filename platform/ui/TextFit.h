@@ -9,6 +9,15 @@
 
 class QWidget;
 
+// A widget that draws texts itself, outside any child widget (the cells of a grid), says which of
+// them do not show whole, so that TextOverflows finds them too.
+class TDrawnTextFit {
+public:
+    virtual ~TDrawnTextFit() = default;
+    // "\"text\": needs N px more" for each text that does not show whole.
+    virtual std::vector<std::string> DrawnTextOverflows() const = 0;
+};
+
 // Pixels of the widget's own text that do not fit in it (0 when all of it shows): a label, a
 // push, check, radio or tool button, a group box title, a combo box's widest item, the tabs of
 // a tab bar. Texts that wrap or are rich text are not measured.

@@ -1,8 +1,13 @@
 // Every document in samples/ opened the way the README says, after scripts/register-controls:
 // each renders offscreen to a picture with a drawing in it, unlike the same control without it.
 #include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/DynamicLibrary.h"
+#include "platform/ui/DialogDriver.h"
 #include "testing/TempFolder.h"
 
+#include <QCoreApplication>
+#include <QDialog>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -229,6 +234,39 @@ TEST_F(SampleDocuments, BuildingViewerShowsTheServersPoints) {
     ASSERT_EQ(picture.size(), QSize(900, 560));
     EXPECT_GT(Differing(picture, blank), picture.width() * picture.height() / 50);
     reg.DeleteValue("DefaultHost");
+}
+
+// The record editor is a library of flat entry points, opened on the sample setting as
+// scripts/edit-records does: its search fills yesterday's hourly slots with the demo history's
+// values, where the same setting with a filter that no record passes shows the slots alone.
+TEST_F(SampleDocuments, RecordEditorSearchesTheDemoHistory) {
+    TDynamicLibrary editor;
+    ASSERT_TRUE(editor.Load(KV_BIN_DIR "/libRecordEditor.so")) << editor.LastError();
+    auto doEdit = editor.Bind<void (*)(void *, const char16_t *)>("DoEdit");
+    ASSERT_TRUE(doEdit);
+    auto searched = [&](const std::string &setting) {
+        QImage picture;
+        TDialogDriver::Clear();
+        TDialogDriver::OnNextModal([&](QDialog &form) {
+            form.resize(900, 560);
+            TDialogDriver::Click(form, "btnSearch");
+            QCoreApplication::processEvents();
+            picture = form.grab().toImage();
+            TDialogDriver::Click(form, "btnClose");
+        });
+        doEdit(nullptr, Utf8ToUtf16(setting).c_str());
+        EXPECT_TRUE(TDialogDriver::Failures().empty());
+        EXPECT_EQ(TDialogDriver::Log(), std::vector<std::string>{"プラント日報 データ修正"});
+        TDialogDriver::Clear();
+        return picture;
+    };
+    const std::string sample = "samples/recordeditor/PlantDaily.xml";
+    const std::string none = Temp->File("NoRecords.xml");
+    WriteBytes(none, Replaced(ReadBytes(sample), "<SaveType>", "<Filter>1 = 0</Filter><SaveType>"));
+    const QImage filled = searched(sample), bare = searched(none);
+    ASSERT_FALSE(filled.isNull());
+    ASSERT_EQ(filled.size(), bare.size());
+    EXPECT_GT(Differing(filled, bare), filled.width() * filled.height() / 100);
 }
 
 // The screens in samples/ are what the screen writer makes of their descriptions, and the camera

@@ -87,6 +87,22 @@ protected:
                    "<DBDataSource>KvNoSuchSource</DBDataSource><DBName/><DBPass/><SQL>select a, b from t\r\n---</SQL>"
                    "<CSVConnect>False</CSVConnect><DBConnect>True</DBConnect><DBWebUse>False</DBWebUse></Props>\n"
                    "<LookUp/>\n</KORSPCPARETOCHART>\n");
+        auto scatter = [](const std::string &dsn) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KORSPCScatterCHART>\n<Props>TFormat<VerNo>460</VerNo>"
+                   "<DBDSN>" + dsn + "</DBDSN><DBSQL>select ts, Level from plant#CRLF#---#CRLF#</DBSQL>"
+                   "<DBConnect>True</DBConnect></Props>\n</KORSPCScatterCHART>\n";
+        };
+        Temp.Write("unknown-source-scatter.xml", scatter("KvNoSuchSource"));
+        Temp.Write("no-table-scatter.xml", scatter("KvEmptyHistory"));
+        Temp.Write("truncated-scatter.xml", scatter("KvEmptyHistory").substr(0, 80));
+        auto alarms = [](const std::string &dsn) {
+            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KORSPCALARMLIST>\n<Props>TFormat<VerNo>450</VerNo>"
+                   "<DSN>" + dsn + "</DSN><DefaultDays>30</DefaultDays><xlistVisible>True</xlistVisible>"
+                   "<xAlarmTable>SPC_ALARM</xAlarmTable><xTableKey>1</xTableKey></Props>\n</KORSPCALARMLIST>\n";
+        };
+        Temp.Write("unknown-source-alarms.xml", alarms("KvNoSuchSource"));
+        Temp.Write("no-table-alarms.xml", alarms("KvEmptyHistory"));
+        Temp.Write("truncated-alarms.xml", alarms("KvEmptyHistory").substr(0, 90));
         Temp.Write("screen.txt", "");
         Temp.Write("truncated.kda", "KDA");
     }
@@ -121,7 +137,7 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
     };
     // The control modules the documents open with.
     for (const char *module : {"KvPlotControl", "KvAlarmBoard", "KvTimeline", "KspcParetoControl", "KvEnergyBoard",
-                               "KvWebScreen"}) {
+                               "KvWebScreen", "KspcScatterControl", "KspcAlarmRoll"}) {
         ASSERT_EQ(RunProgram({Bin + "/KvControlHost", "--register", Bin + "/lib" + module + ".so"}), 0) << module;
     }
     const std::string missing = Temp.File("none/missing.kdt");
@@ -234,6 +250,30 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
          true,
          true},
         {snapshot({Temp.File("unknown-source.kems")}), 1, "KvControlHost: " + noSource, false, true, true},
+        {snapshot({"KspcScatterControl.KorSPCScatterChartX", "SRC=" + Temp.File("unknown-source-scatter.xml")}),
+         1,
+         "KvControlHost: SQLエラー：データソース名が不正です: KvNoSuchSource",
+         false,
+         true,
+         true},
+        {snapshot({"KspcScatterControl.KorSPCScatterChartX", "SRC=" + Temp.File("no-table-scatter.xml")}),
+         1,
+         "KvControlHost: data source \"KvEmptyHistory\": [SQLite]no such table: plant",
+         false,
+         true,
+         true},
+        {snapshot({"KspcAlarmRoll.KorSPCAlarmListX", "SRC=" + Temp.File("unknown-source-alarms.xml")}),
+         1,
+         "KvControlHost: " + noSource,
+         false,
+         true,
+         true},
+        {snapshot({"KspcAlarmRoll.KorSPCAlarmListX", "SRC=" + Temp.File("no-table-alarms.xml")}),
+         1,
+         "KvControlHost: data source \"KvEmptyHistory\": no table SPC_ALARM in the database",
+         false,
+         true,
+         true},
         // Damaged documents: one message naming the file and why.
         {snapshot({Temp.File("truncated.kems")}),
          1,
@@ -274,6 +314,31 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
         {snapshot({"KspcParetoControl.KSPaChartX", "SRC=" + Temp.File("none/Defects.xml")}),
          1,
          "KvControlHost: 指定したファイルは見つかりませんでした: " + Temp.File("none/Defects.xml") + "\n",
+         false,
+         true,
+         true},
+        // The alarm list's boxes speak the user's language: their file and reason are what is matched.
+        {snapshot({"KspcScatterControl.KorSPCScatterChartX", "SRC=" + Temp.File("none/Scatter.xml")}),
+         1,
+         "KvControlHost: 指定したファイルは見つかりませんでした: " + Temp.File("none/Scatter.xml") + "\n",
+         false,
+         true,
+         true},
+        {snapshot({"KspcScatterControl.KorSPCScatterChartX", "SRC=" + Temp.File("truncated-scatter.xml")}),
+         1,
+         "KvControlHost: 定義ファイルの読み込みに失敗しました: " + Temp.File("truncated-scatter.xml") + ": ",
+         false,
+         true,
+         true},
+        {snapshot({"KspcAlarmRoll.KorSPCAlarmListX", "SRC=" + Temp.File("none/Alarms.xml")}),
+         1,
+         ": " + Temp.File("none/Alarms.xml") + "\n",
+         false,
+         true,
+         true},
+        {snapshot({"KspcAlarmRoll.KorSPCAlarmListX", "SRC=" + Temp.File("truncated-alarms.xml")}),
+         1,
+         ": " + Temp.File("truncated-alarms.xml") + ": ",
          false,
          true,
          true},

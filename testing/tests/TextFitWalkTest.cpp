@@ -44,11 +44,19 @@ std::vector<std::string> Lines(const std::string &text) {
     return lines;
 }
 
-// The control modules and the class each serves.
+// The control modules and the class each serves, with a document where the control's texts
+// come from one.
 struct TControlCase {
     const char *Module;
     const char *ProgId;
+    const char *Document = nullptr;
 };
+
+// Long pen names in a large grid font: the legend's caption column has to give them room.
+const char *const LongCaptionTrend =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KorvaneTrendDef>\r\n<FontSize2>20</FontSize2>\r\n"
+    "<Line>1\r\n<Caption>Boiler 2 drum pressure</Caption>\r\n</Line>\r\n"
+    "<Line>2\r\n<Caption>ボイラー2 給水流量</Caption>\r\n</Line>\r\n</KorvaneTrendDef>\r\n";
 const TControlCase Controls[] = {
     {"KspcMultiChartControl", "KspcMultiChartControl.KSPCMCChartX"},
     {"KspcShewhartControl", "KspcShewhartControl.KSPCCChartX"},
@@ -59,6 +67,7 @@ const TControlCase Controls[] = {
     {"KvEnergyBoard", "KvEnergyBoard.KvEmsControl"},
     {"KvDemandMeter", "KvDemandMeter.KvDemand"},
     {"KvPlotControl", "KvPlotControl.KvTrend"},
+    {"KvPlotControl", "KvPlotControl.KvTrend", LongCaptionTrend},
     {"KvWebScreen", "KVWEBSCREEN.KvWebScreenCtrl.1"},
     {"KvBuildingView", "KvBuildingView.KvBaViewer"},
     {"KvAlarmBoard", "KvAlarmBoard.KvEvGrid"},
@@ -159,6 +168,7 @@ TEST(TextFitWalk, EveryTextOfEveryFormFits) {
 
 TEST(TextFitWalk, EveryTextOfEveryControlFits) {
     TApplication::Ensure();
+    TTempFolder temp;
     for (const TControlCase &c : Controls) {
         TDynamicLibrary module;
         ASSERT_TRUE(module.Load(std::string(KV_BIN_DIR) + "/lib" + c.Module + ".so")) << module.LastError();
@@ -170,6 +180,10 @@ TEST(TextFitWalk, EveryTextOfEveryControlFits) {
         ASSERT_EQ(TryCreateObject(c.ProgId, object, error), S_OK) << error;
         TControl *control = object->AsControl();
         ASSERT_NE(control, nullptr) << c.ProgId;
+        if (c.Document) {
+            temp.Write("document.kdt", c.Document);
+            object->Put("SRC", TVariant(temp.File("document.kdt")));
+        }
         // At the size a container gives it when the page says none, as KvControlHost shows it.
         QWidget window;
         window.resize(control->Size());
@@ -177,7 +191,8 @@ TEST(TextFitWalk, EveryTextOfEveryControlFits) {
         window.show();
         QCoreApplication::processEvents();
         const std::vector<std::string> overflows = TextOverflows(control->Widget());
-        EXPECT_TRUE(overflows.empty()) << Report(c.ProgId, overflows);
+        EXPECT_TRUE(overflows.empty()) << Report(std::string(c.ProgId) + (c.Document ? " with its document" : ""),
+                                                 overflows);
         window.hide();
         object.Reset();
     }

@@ -4,6 +4,7 @@
 #include "spc/charts/alarmlist/KSAlarmListFormU.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
@@ -178,16 +179,18 @@ void TKSAlarmListForm::Init() {
 void TKSAlarmListForm::LoadParams(const std::string &path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        if (Japanese)
-            KvMessageBox("指定したファイルは見つかりませんでした", "エラーメッセージ", MB_OK | MB_ICONERROR);
-        else
-            KvMessageBox("File not found", "Error", MB_OK | MB_ICONERROR);
+        const std::string text = std::string(Japanese ? "指定したファイルは見つかりませんでした" : "File not found") +
+                                 "\r\n" + path;
+        KvMessageBox(text, Japanese ? "エラーメッセージ" : "Error", MB_OK | MB_ICONERROR);
+        ReportProblem(text);
     } else {
         Init();
         try {
             Settings = ReadAlarmListDocument(path);
-        } catch (const EAlarmListDocument &) {
-            ChartError(Japanese ? "定義ファイルの読み込みに失敗しました。" : "File Load Error");
+        } catch (const EAlarmListDocument &e) {
+            ChartDataError(std::string(Japanese ? "定義ファイルの読み込みに失敗しました。" : "File Load Error") + "\r\n" +
+                               path,
+                           e.what());
             Init();
             return;
         }
@@ -198,6 +201,11 @@ void TKSAlarmListForm::LoadParams(const std::string &path) {
     SetToDate(Now());
     FillListKinds();
     LoadList();
+}
+
+void TKSAlarmListForm::QueryError(const std::string &reason) const {
+    ChartError("sql error : ");
+    ReportProblem("data source \"" + Settings.DSN + "\": " + reason);
 }
 
 void TKSAlarmListForm::SaveParams(const std::string &path) {
@@ -333,10 +341,10 @@ bool TKSAlarmListForm::ReadColors(TAbstractSQL &db, bool remote, int kind) {
             event ? "select Event_Code, f_Color, b_Color from " + table
                   : "select Alarm_Code, Alarm_State, f_Color, b_Color from " + table,
             0, 0);
-    } catch (const ESQLerror &) {
+    } catch (const ESQLerror &e) {
         if (remote)
             throw;
-        ChartError("sql error : ");
+        QueryError(e.what());
         return false;
     }
     while (db.FetchNext() == 0 && FColors.size() < MaxColors) {
@@ -359,10 +367,10 @@ bool TKSAlarmListForm::ReadRows(TAbstractSQL &db, bool remote, int kind) {
                                        : "select E_DATE, R_DATE, E_STR, R_STR, c_type, ERROR_CODE, ERROR_CMT from ") +
                                 CheckedTableName(db, t.LogTable) + " " + t.Condition;
         Run(db, remote, sql, GetFromDate(), GetToDate());
-    } catch (const ESQLerror &) {
+    } catch (const ESQLerror &e) {
         if (remote)
             throw;
-        ChartError("sql error : ");
+        QueryError(e.what());
         return false;
     }
     auto put = [this](const std::vector<std::string> &cells) {

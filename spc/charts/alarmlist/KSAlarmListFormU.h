@@ -67,6 +67,8 @@ private:
     void ReadEventNames(TAbstractSQL &db, bool remote);
     bool ReadColors(TAbstractSQL &db, bool remote, int kind);
     bool ReadRows(TAbstractSQL &db, bool remote, int kind);
+    // The error box of a list or colour query over ODBC; the driver's reason goes to the holder.
+    void QueryError(const std::string &reason) const;
     std::string TypeName(int type) const;
     void PaintRow(int row, int kind);
 

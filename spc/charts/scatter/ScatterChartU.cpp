@@ -3,8 +3,8 @@
 #include "spc/charts/scatter/ScatterChartU.h"
 
 #include "platform/print/Printer.h"
-#include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "spc/charts/common/ChartButtonBar.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
@@ -370,7 +370,7 @@ void TScatterChartForm::LoadCSV(const std::string &path) {
     std::error_code ec;
     std::string text;
     if (!std::filesystem::is_regular_file(path, ec) || !TryReadTextFile(path, text)) {
-        ChartError(NoFile);
+        ChartDataError(NoFile, path);
         return;
     }
     Settings.CSVConnect = true;
@@ -392,11 +392,13 @@ void TScatterChartForm::LoadDB() {
     } else {
         points = Loader.LoadDB(Settings, StartTime, EndTime, nullptr, webError);
     }
-    if (!webError.empty())
+    if (!webError.empty()) {
+        ReportProblem(webError);
         if (auto *panel = qobject_cast<TPanel *>(FHostPanel)) {
             hide();
             panel->SetCaption(webError);
         }
+    }
     Stats.Count = int(points.size());
     CalcAndPlot(points);
 }
@@ -473,15 +475,14 @@ void TScatterChartForm::SaveParam(const std::string &path) {
 void TScatterChartForm::LoadParam(const std::string &path) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartError(NoFile);
+        ChartDataError(std::string(NoFile) + "\r\n" + path);
     } else {
         Init();
         TFormat doc;
         try {
             doc = ReadScatterDocument(path);
         } catch (const EScatterDocument &e) {
-            DebugTrace("scatter document " + path + ": " + e.what());
-            ChartError(ReadFailed);
+            ChartDataError(std::string(ReadFailed) + "\r\n" + path, e.what());
             Init();
             return;
         }

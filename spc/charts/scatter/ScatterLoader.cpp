@@ -3,6 +3,7 @@
 #include "spc/charts/scatter/ScatterLoader.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/remote/sql/WebDB.h"
@@ -97,7 +98,7 @@ TScatterPoints TScatterLoader::LoadDB(const TFormat &f, TDateTime start, TDateTi
                 FRemote->Exec(RemoteChartStatement(statement, start, end), 0);
             } catch (const ESQLerror &e) {
                 FRemote->DisConnect();
-                ChartError(std::string("SQLError:") + e.what());
+                ChartDataError(std::string("SQLError:") + e.what(), "data source \"" + f.DBDSN + "\"");
                 return points;
             }
             for (int running = 1; FRemote->FetchNext() == 0; ++running)
@@ -109,7 +110,7 @@ TScatterPoints TScatterLoader::LoadDB(const TFormat &f, TDateTime start, TDateTi
     TStringList names;
     TLocalODBC::GetDataSourceNames(names);
     if (std::find(names.begin(), names.end(), f.DBDSN) == names.end()) {
-        ChartError(ScatterBadDataSourceText);
+        ChartDataError(ScatterBadDataSourceText, f.DBDSN);
         return points;
     }
     TLocalODBC db;
@@ -124,6 +125,9 @@ TScatterPoints TScatterLoader::LoadDB(const TFormat &f, TDateTime start, TDateTi
             int running = 1;
             for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext(), ++running)
                 AddRow(points, db.FieldCount(), running, [&db](int i) { return db.FieldString(i); });
+        } else {
+            // The chart shows no box for a statement that fails; the holder still learns why.
+            ReportProblem("data source \"" + f.DBDSN + "\": " + db.fErrorInfo.ErrorMsg);
         }
         db.Final();
     }

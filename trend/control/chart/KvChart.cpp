@@ -145,7 +145,7 @@ void TKvChart::Init() {
         FGrid->SetDefaultColWidth(50);
         FGrid->SetColWidths(0, 15);
         FGrid->SetColWidths(1, 32);
-        FGrid->SetColWidths(2, FGridWidth1);
+        FGrid->SetCaptionWidth(FGridWidth1);
     }
     FLineCursorPos = 0;
     FLineCursorI64 = -1;
@@ -254,14 +254,25 @@ void TKvChart::SetGridFontSize() {
     FGrid->SetDefaultColWidth(6 * w);
     FGrid->SetColWidths(0, static_cast<int>(1.5 * w));
     FGrid->SetColWidths(1, 3 * w);
-    FGrid->SetColWidths(2, FGridWidth1);
+    FGrid->SetCaptionWidth(FGridWidth1);
     if (FGrid->EditorMode())
         FGrid->HideEditor();
+    WidenSideLegend();
+}
+
+void TKvChart::WidenSideLegend() {
     if (FRight && !FbDegiBottom && Align(FRight) == alRight && FRight->width() < SideLegendMinWidth())
         FRight->resize(SideLegendMinWidth(), FRight->height());
 }
 
 int TKvChart::SideLegendMinWidth() const {
+    const int need = SideLegendNeed();
+    // Long captions in a large font still leave the plot a third of the room.
+    const int room = FRight && FRight->parentWidget() ? FRight->parentWidget()->width() * 2 / 3 : 0;
+    return room > 0 ? std::min(need, room) : need;
+}
+
+int TKvChart::SideLegendNeed() const {
     if (!FGrid || !FRight)
         return 0;
     const int line = FGrid->GridLineWidth();

@@ -255,9 +255,14 @@ public:
     void SetGridFontSize();
     void SetFRight2();
     void SetDegiPanel();
-    // The least width of the legend beside the plot: its fixed columns and the first value
+    // The width the legend beside the plot needs for its fixed columns and the first value
     // column whole, with the grid's frame and scroll bar, as the grid's font measures them.
+    int SideLegendNeed() const;
+    // The least width of the legend beside the plot: what it needs, up to two thirds of the room
+    // it shares with the plot.
     int SideLegendMinWidth() const;
+    // Widens the legend beside the plot to SideLegendMinWidth when it is narrower.
+    void WidenSideLegend();
     void SetInWeb(bool v) { FbInWeb = v; }
     // Lays out the button bar by fPanelMode (0 normal, 1 compact, 2 none).
     void SetPanel1();

@@ -159,7 +159,12 @@ void TKvChart::UpdateDigitalGrid() {
         FGrid->SetCells(2, row, sa.Caption);
         for (int col = 3; col < FGrid->ColCount(); ++col)
             FGrid->SetCells(col, row, "");
-        if (!sa.Data)
+    }
+    if (FGrid->FitCaptions())
+        WidenSideLegend();
+    for (int n = 1; n <= KvPenCount; ++n) {
+        const TKvSeriresAttibutes &sa = SeriesAttribute[n];
+        if (!sa.Visible || !sa.Data)
             continue;
         const TKvDataSeries &d = *sa.Data;
         const std::int64_t ref = CursorTime((FbDiffTime && sa.fbUpTime) ? FXValueMAX64U : FXValueMAX64D);

@@ -413,7 +413,7 @@ bool TKvChart::SetTimeButton() {
             FPanelB->show();
     }
     if (FGrid)
-        FGrid->SetColWidths(2, FGridWidth1);
+        FGrid->SetCaptionWidth(FGridWidth1);
     ParseTBCaption();
     ParseTBRange();
     ParseTBVisible();

@@ -1,10 +1,12 @@
 // Cell drawing and row selection of the chart's legend grid.
 #include "trend/control/chart/KvGrid.h"
 
+#include "platform/ui/Bitmap.h"
 #include "trend/control/chart/KvChart.h"
 
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cstdlib>
 
 TKvGrid::TKvGrid(QWidget *parent, TKvChart *chart) : TStringGrid(parent, "FGrid"), fchart(chart) {}
@@ -90,6 +92,61 @@ void TKvGrid::DrawCell(int ACol, int ARow, const TRect &rect, TGridDrawState) {
     } catch (...) {
         // A cell that cannot be drawn stays as it is.
     }
+}
+
+int TKvGrid::TextInset(int ACol, int ARow) const {
+    // Past the switch box that DrawCell puts before a pen's caption.
+    if (ACol == 2 && ARow > 0 && fchart && fchart->FbSeriesSwitch)
+        return RowHeights(ARow);
+    return 2;
+}
+
+int TKvGrid::TextWidth(const std::string &text) const {
+    TBitmap probe(8, 8);
+    probe.Canvas().Font = Font();
+    return probe.Canvas().TextWidth(text);
+}
+
+int TKvGrid::CaptionWidthNeeded() const {
+    int need = 0;
+    for (int row = 0; row < RowCount(); ++row)
+        if (const std::string text = Cells(2, row); !text.empty())
+            need = std::max(need, TextInset(2, row) + TextWidth(text) + 2);
+    return need;
+}
+
+void TKvGrid::SetCaptionWidth(int width) {
+    fFittedCaptionWidth = CaptionWidthNeeded();
+    SetColWidths(2, std::max(width, fFittedCaptionWidth));
+}
+
+bool TKvGrid::FitCaptions() {
+    const int need = CaptionWidthNeeded();
+    if (need == fFittedCaptionWidth)
+        return false;
+    fFittedCaptionWidth = need;
+    if (ColWidths(2) >= need)
+        return false;
+    SetColWidths(2, need);
+    return true;
+}
+
+std::vector<std::string> TKvGrid::DrawnTextOverflows() const {
+    std::vector<std::string> out;
+    int left = 0;
+    for (int col = 0; col <= 2 && col < ColCount(); left += ColWidths(col) + GridLineWidth(), ++col)
+        for (int row = 0; col > 0 && row < RowCount(); ++row) {
+            const std::string text = Cells(col, row);
+            if (text.empty())
+                continue;
+            // The fixed columns do not scroll: what lies past the grid's window is lost too.
+            const int right = std::min(left + ColWidths(col), viewport()->width());
+            const int excess = left + TextInset(col, row) + TextWidth(text) + 2 - right;
+            if (excess > 0)
+                out.push_back("cell(" + std::to_string(col) + "," + std::to_string(row) + ") \"" + text +
+                              "\": needs " + std::to_string(excess) + " px more");
+        }
+    return out;
 }
 
 bool TKvGrid::SelectCell(int ACol, int ARow) {

@@ -449,7 +449,7 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
     if (chart.FLegendWidth < 1)
         chart.FLegendWidth = 1;
     if (chart.FGrid) {
-        chart.FGrid->SetColWidths(2, chart.FGridWidth1);
+        chart.FGrid->SetCaptionWidth(chart.FGridWidth1);
         chart.SetFRight2();
         if (chart.FRight3)
             chart.FRight3->setVisible(chart.FbFTP);

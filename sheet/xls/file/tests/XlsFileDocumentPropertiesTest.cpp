@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/system/CodePage.h"
@@ -140,7 +141,16 @@ TEST_F(XlsFileDocumentProperties, PropertiesSetHereAreSavedIntoThePropertySets) 
     EXPECT_EQ(again.GetCustomProperty(u"Started").ValueType, dptDateTime);
     EXPECT_EQ(again.SheetCount(), 1);
 
+    // LibreOffice turns the property sets' UTC times into its own zone's: it converts in UTC, so
+    // that the times compare whatever the zone of the run.
+    const char *zone = std::getenv("TZ");
+    const std::string keptZone = zone ? zone : "";
+    setenv("TZ", "UTC", 1);
     const std::string xlsx = ConvertWithLibreOffice(Folder, path, "xlsx", "lo");
+    if (zone)
+        setenv("TZ", keptZone.c_str(), 1);
+    else
+        unsetenv("TZ");
     std::string output;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_properties.py", path, xlsx}, &output), 0) << output;
     const std::vector<std::string> lines = Lines(output);

@@ -187,7 +187,8 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     EXPECT_EQ(other.Selector()->count(), 2);
     other.LoadParams(Folder.File("none.xml"));
     EXPECT_EQ(RecordedMessages().back().Text,
-              other.Japanese ? "指定したファイルは見つかりませんでした" : "File not found");
+              (other.Japanese ? "指定したファイルは見つかりませんでした\r\n" : "File not found\r\n") +
+                  Folder.File("none.xml"));
     Folder.Write("bad.xml", "<KORSPCALARMLIST><Props><DefaultDays>x</DefaultDays></Props></KORSPCALARMLIST>");
     other.LoadParams(Folder.File("bad.xml"));
     EXPECT_EQ(other.Settings, DefaultAlarmSettings());

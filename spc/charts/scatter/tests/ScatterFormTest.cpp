@@ -123,7 +123,7 @@ TEST_F(ScatterForm, DocumentCsvAndOutputs) {
     EXPECT_EQ(Form.Points.size(), 3u);
     Folder.Write("broken.xml", "<KORSPCScatterCHART><Props><TitleSize>x</TitleSize></Props></KORSPCScatterCHART>");
     Form.LoadParam(Folder.File("broken.xml"));
-    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました");
+    EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました\r\n" + Folder.File("broken.xml"));
     EXPECT_EQ(Form.Settings, TFormat());
 }
 
