@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {
@@ -109,20 +114,31 @@ TEST(XlsxDrawingLoader, AnchorsOfPictures) {
     }
 }
 
-TEST(XlsxDrawingLoader, NamesLocksAndCrop) {
-    TXlsFile file;
-    Load(file, Part(Prefixed("<twoCellAnchor>" + From + To +
-                             Pic("id=\"3\" name=\"Logo\" descr=\"Our logo\" title=\"T\"",
-                                 "<a:srcRect l=\"10000\" r=\"20000\"/>") +
-                             "<clientData fPrintsWithSheet=\"0\"/></twoCellAnchor>")));
-    ASSERT_EQ(file.ImageCount(), 1);
-    const auto properties = file.ImagePropertiesAt(1);
-    EXPECT_EQ(properties->ShapeName, u"Logo");
-    EXPECT_EQ(properties->AltText, u"Our logo");
-    EXPECT_TRUE(properties->LockAspectRatio);
-    EXPECT_EQ(properties->CropArea().CropFromLeft, 6554);
-    EXPECT_EQ(properties->CropArea().CropFromRight, 13107);
-    EXPECT_EQ(properties->CropArea().CropFromTop, 0);
+TEST(XlsxDrawingLoader, NamesLocksAndCropComeBackAfterSaving) {
+    TXlsFile loaded;
+    Load(loaded, Part(Prefixed("<twoCellAnchor>" + From + To +
+                               Pic("id=\"3\" name=\"Logo\" descr=\"Our logo\" title=\"T\" hidden=\"1\"",
+                                   "<a:srcRect l=\"10000\" r=\"20000\"/>") +
+                               "<clientData fPrintsWithSheet=\"0\"/></twoCellAnchor>")));
+    TTempFolder folder;
+    const std::string saved = folder.File("saved.xlsx");
+    loaded.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    for (TXlsFile *file : {&loaded, &again}) {
+        file->SetActiveSheet(1);
+        ASSERT_EQ(file->ImageCount(), 1);
+        const auto properties = file->ImagePropertiesAt(1);
+        EXPECT_EQ(properties->ShapeName, u"Logo");
+        EXPECT_EQ(properties->AltText, u"Our logo");
+        EXPECT_TRUE(properties->LockAspectRatio);
+        EXPECT_EQ(properties->CropArea().CropFromLeft, 6554);
+        EXPECT_EQ(properties->CropArea().CropFromRight, 13107);
+        EXPECT_EQ(properties->CropArea().CropFromTop, 0);
+        const TEscherOPTRecord &opt = *file->Workbook().Sheets().Item(0).Drawing()->OPTOfObject(0);
+        EXPECT_EQ(opt.Title, u"T");
+        EXPECT_EQ(opt.GetUInt(0x03BF, 0) & 0x20002, 0x20002u);
+    }
 }
 
 TEST(XlsxDrawingLoader, FaultsDropOnlyWhatTheyTouch) {
