@@ -31,42 +31,48 @@ TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file)
 void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet) {
     if (relationshipId.empty())
         return;
-    const std::u16string ns = FReader.Namespaces().Uri(TOfficeNamespace::SpreadsheetDrawing);
+    // An id the sheet's relationships do not know names no drawing; a missing part is reported as
+    // the file's error options say.
     try {
-        InRelatedPart(FReader, relationshipId, ns, [&] {
-            ForEachRootElement(FReader, [&] {
-                if (FReader.QualifiedName() != u"wsDr") {
-                    FReader.SkipElement();
+        FReader.GetRelationshipTarget(relationshipId);
+    } catch (const Exception &) {
+        return;
+    }
+    FReader.EnterRelatedPart(relationshipId, FReader.Namespaces().Uri(TOfficeNamespace::SpreadsheetDrawing));
+    TPartStateRestorer restore(FReader);
+    try {
+        ForEachRootElement(FReader, [&] {
+            if (FReader.QualifiedName() != u"wsDr") {
+                FReader.SkipElement();
+                return;
+            }
+            FReader.PushFileFormat(TExcelFileFormat::v2013);
+            if (FReader.IsEmptyElement()) {
+                FReader.PopFileFormat();
+                FReader.ReadNextElement();
+                return;
+            }
+            const std::u16string name = FReader.ElementName();
+            try {
+                if (!FReader.ReadNextElement()) {
+                    FReader.PopFileFormat();
                     return;
                 }
-                FReader.PushFileFormat(TExcelFileFormat::v2013);
-                if (FReader.IsEmptyElement()) {
-                    FReader.PopFileFormat();
-                    FReader.ReadNextElement();
-                    return;
+                while (!FReader.AtEndOfElementPopFormat(name)) {
+                    const std::u16string child = FReader.QualifiedName();
+                    if (child == u"absoluteAnchor")
+                        ReadAnchor(0, sheet);
+                    else if (child == u"oneCellAnchor")
+                        ReadAnchor(1, sheet);
+                    else if (child == u"twoCellAnchor")
+                        ReadAnchor(2, sheet);
+                    else
+                        FReader.SkipElement();
                 }
-                const std::u16string name = FReader.ElementName();
-                try {
-                    if (!FReader.ReadNextElement()) {
-                        FReader.PopFileFormat();
-                        return;
-                    }
-                    while (!FReader.AtEndOfElementPopFormat(name)) {
-                        const std::u16string child = FReader.QualifiedName();
-                        if (child == u"absoluteAnchor")
-                            ReadAnchor(0, sheet);
-                        else if (child == u"oneCellAnchor")
-                            ReadAnchor(1, sheet);
-                        else if (child == u"twoCellAnchor")
-                            ReadAnchor(2, sheet);
-                        else
-                            FReader.SkipElement();
-                    }
-                } catch (...) {
-                    FReader.PopFileFormat();
-                    throw;
-                }
-            });
+            } catch (...) {
+                FReader.PopFileFormat();
+                throw;
+            }
         });
     } catch (const Exception &) {
         // What the part held before the fault is in the drawing already.

@@ -30,12 +30,17 @@ const std::string To = "<to><col>4</col><colOff>0</colOff><row>6</row><rowOff>0<
 const std::string Ext = "<ext cx=\"952500\" cy=\"476250\"/>";
 
 // The workbook whose first sheet's drawing part holds that XML (the whole part).
-TXlsFile &Load(TXlsFile &file, const std::string &drawing, bool withImage = true) {
+// Without drawing XML the part is missing; the sheet names its drawing by drawingId.
+TXlsFile &Load(TXlsFile &file, const std::string &drawing, bool withImage = true,
+               const std::string &drawingId = "rId9") {
     TTestPackage package;
-    package.Sheets.push_back(
-        {"S", Worksheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData><drawing r:id=\"rId9\"/>"),
-         "", "<Relationship Id=\"rId9\" Type=\"" + OfficeRel("drawing") + "\" Target=\"../drawings/drawing1.xml\"/>"});
-    package.Extra.push_back({"xl/drawings/drawing1.xml", drawing});
+    package.Sheets.push_back({"S",
+                              Worksheet("<sheetData><row r=\"1\"><c r=\"A1\"><v>7</v></c></row></sheetData>"
+                                        "<drawing r:id=\"" + drawingId + "\"/>"),
+                              "", "<Relationship Id=\"rId9\" Type=\"" + OfficeRel("drawing") +
+                                      "\" Target=\"../drawings/drawing1.xml\"/>"});
+    if (!drawing.empty())
+        package.Extra.push_back({"xl/drawings/drawing1.xml", drawing});
     package.Extra.push_back({"xl/drawings/_rels/drawing1.xml.rels",
                              RelsXml({{"rId1", OfficeRel("image"), "../media/image1.png", ""}})});
     if (withImage)
@@ -154,9 +159,17 @@ TEST(XlsxDrawingLoader, FaultsDropOnlyWhatTheyTouch) {
     EXPECT_EQ(cut.ImageCount(), 1);
     int xf = 0;
     EXPECT_EQ(cut.ReadCellOnSheet(1, 1, 1, xf).AsNumber(), 7);
-    TXlsFile garbage;
-    Load(garbage, "<xdr:wsDr xmlns:xdr=\"" + Xdr + "\"><xdr:twoCellAnchor><<<");
-    EXPECT_EQ(garbage.ImageCount(), 0);
+    // Garbage, a missing drawing part and an unknown drawing id: no pictures, the sheet loads.
+    for (const auto &[drawing, id] : {std::pair<std::string, std::string>{"<xdr:wsDr xmlns:xdr=\"" + Xdr +
+                                                                               "\"><xdr:twoCellAnchor><<<",
+                                                                           "rId9"},
+                                      {"", "rId9"},
+                                      {Part(Prefixed(good)), "rId7"}}) {
+        TXlsFile file;
+        Load(file, drawing, true, id);
+        EXPECT_EQ(file.ImageCount(), 0) << id << drawing;
+        EXPECT_EQ(file.ReadCellOnSheet(1, 1, 1, xf).AsNumber(), 7) << id << drawing;
+    }
 }
 
 } // namespace
