@@ -22,6 +22,7 @@ public:
     // before the fault stay, the one being read is dropped, and the load goes on.
     void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet);
 
+private:
     // A cell corner: 1-based row and column (0: not read), offsets in EMU.
     struct TMarker {
         int Row = 0, Col = 0;
@@ -41,7 +42,6 @@ public:
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
     };
 
-private:
     void ReadAnchor(int kind, TSheet &sheet);
     void ReadMarker(TMarker &marker);
     bool ReadShapeElement(TPicture &picture);
