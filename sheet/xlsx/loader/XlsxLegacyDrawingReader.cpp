@@ -21,6 +21,7 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xlsx/package/PartNames.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
+#include "sheet/xlsx/loader/SheetRowColSize.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
 
@@ -210,31 +211,6 @@ bool SystemColorByName(const std::u16string &name, TDrawingColor &color) {
         }
     return false;
 }
-
-// The sizes of one sheet's rows and columns, and the file's font and screen measures.
-class TSheetRowColSize : public IRowColSize {
-public:
-    TSheetRowColSize(const TSheet &sheet, IRowColSize &file) : FSheet(sheet), FFile(file) {}
-    int DefaultRowHeight(int) const override { return FSheet.Cells().DefaultRowHeight(); }
-    bool IsRowDefault(int row) const override { return FSheet.Cells().GetRowHeight(row - 1, false) < 0; }
-    int RowHeight(int row, bool hiddenIsZero) const override {
-        const int height = FSheet.Cells().GetRowHeight(row - 1, hiddenIsZero);
-        return height < 0 ? FSheet.Cells().DefaultRowHeight() : height;
-    }
-    int ColWidth(int col, bool hiddenIsZero) const override { return FSheet.GetColWidth(col - 1, hiddenIsZero); }
-    TCachedFontWidth GetCachedFontWidth() const override { return FFile.GetCachedFontWidth(); }
-    void SetCachedFontWidth(const TCachedFontWidth &record) override { FFile.SetCachedFontWidth(record); }
-    int DefaultColWidth() const override { return FSheet.Columns.DefaultWidth(); }
-    bool ShowFormulas() const override { return false; }
-    TZvFont DefaultFont() const override { return FFile.DefaultFont(); }
-    double WidthCorrection() const override { return FFile.WidthCorrection(); }
-    double HeightCorrection() const override { return FFile.HeightCorrection(); }
-    int ScreenScale() const override { return FFile.ScreenScale(); }
-
-private:
-    const TSheet &FSheet;
-    IRowColSize &FFile;
-};
 
 // Where the box of a new comment goes on a sheet being read.
 class TSheetCommentWorkbook : public ICommentWorkbook {

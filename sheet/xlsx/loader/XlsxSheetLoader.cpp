@@ -5,6 +5,7 @@
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
+#include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
@@ -114,6 +115,11 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     TSheet &sheet = sheets.Item(before);
     FReader.SelectWorkbookPartById(relationshipId);
     ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
+    if (sheet.SheetKind() == 0) {
+        TXlsxDrawingLoader drawings(FReader, FFile);
+        for (const std::u16string &id : legacy.DrawingIds)
+            drawings.ReadSheetDrawing(id, sheet);
+    }
     // The legacy drawings with the sheet part current; a sheet without them needs no reader.
     const bool strict = Namespaces().IsStrict();
     if (legacy.LegacyHeaderFooterIds.empty() && legacy.LegacyDrawingIds.empty() && !strict)
@@ -124,7 +130,6 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     TCommentLocator locator;
     if (!legacy.LegacyDrawingIds.empty())
         vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
-    // The DrawingML drawings have no reader yet: their ids stay with the sheet.
     if (strict && !FReader.GetRelatedPartNames(Namespaces().Uri(TOfficeNamespace::CommentsRel)).empty())
         vml.ReadComments(sheet, sheetIndex, locator, true);
     else if (!strict && locator.Count() > 0)

@@ -689,6 +689,10 @@ TDrawingCoordinate CoordinateValue(const std::u16string &text) {
 
 } // namespace
 
+TDrawingCoordinate TOpenXmlReader::ReadElementCoordinate() {
+    return CoordinateValue(StrTrim(ReadElementText()));
+}
+
 double TOpenXmlReader::GetAttrPercent(const std::u16string &name, double defaultValue) const {
     const std::u16string text = GetAttrText(name);
     return text.empty() ? defaultValue : PercentValue(text);

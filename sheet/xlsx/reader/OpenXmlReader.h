@@ -142,6 +142,8 @@ public:
     std::u16string ReadElementText();
     int ReadElementInt();
     double ReadElementDouble();
+    // EMU, or a number with a unit ("1.5cm", "12pt").
+    TDrawingCoordinate ReadElementCoordinate();
     TCellValue ReadElementValue();
     std::u16string ReadElementXml();
     std::u16string ReadInnerXml();

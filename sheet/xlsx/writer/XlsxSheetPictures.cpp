@@ -54,6 +54,7 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
         picture->ShapeId = opt->ShapeId();
         picture->ShapeType = opt->ShapeType();
         picture->Options = opt->GetShapeOptions();
+        picture->Title = opt->Title;
         picture->LockAspectRatio = opt->LockAspectRatio();
         picture->PreferRelativeResize = opt->PreferRelativeResize();
         picture->PictureKind = opt->BlipType(BlipProperty);

@@ -1,0 +1,39 @@
+// The drawing loader over any bytes given as a sheet's DrawingML drawing part, with a picture part
+// for its first image relationship.
+#include "fuzz/LoaderPackage.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+
+using namespace sheet;
+
+namespace {
+
+const std::string Png = std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01"
+                                    "\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41"
+                                    "\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00"
+                                    "\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                                    69);
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char *>(data), size);
+    try {
+        TFuzzLoaderPackage package(
+            {{"xl/_rels/workbook.xml.rels", FuzzRels({{"worksheet", "worksheets/sheet1.xml"}})},
+             {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + FuzzMainNs + "\"/>"},
+             {"xl/worksheets/_rels/sheet1.xml.rels", FuzzRels({{"drawing", "../drawings/drawing1.xml"}})},
+             {"xl/drawings/drawing1.xml", bytes},
+             {"xl/drawings/_rels/drawing1.xml.rels",
+              FuzzRels({{"image", "../media/image1.png"}, {"image", "../media/image2.png"}})},
+             {"xl/media/image1.png", Png}});
+        TSheet &sheet = package.File.Workbook().Sheets().Item(0);
+        package.Reader->SelectPart(u"/xl/worksheets/sheet1.xml", package.Reader->Namespaces().MainNamespace());
+        TXlsxDrawingLoader(*package.Reader, package.File).ReadSheetDrawing(u"rId1", sheet);
+    } catch (const Exception &) {
+    }
+    return 0;
+}

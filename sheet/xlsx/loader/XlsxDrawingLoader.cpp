@@ -1,0 +1,305 @@
+#include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+
+#include <cmath>
+
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/xlsx/loader/SheetRowColSize.h"
+#include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/xlsx/reader/OpenXmlReader.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int DescriptionOption = 0x0381;
+
+// Whole pixels at 96 dpi, halves to even.
+double EmuToPixels(std::int64_t emu) { return std::nearbyint(static_cast<double>(emu) / 12700.0 * 4 / 3); }
+
+int CropFixed(double fraction) { return static_cast<int>(std::nearbyint(fraction * 65536)); }
+
+} // namespace
+
+TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file) : FReader(reader), FFile(file) {}
+
+void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet) {
+    if (relationshipId.empty())
+        return;
+    // An id the sheet's relationships do not know names no drawing; a missing part is reported as
+    // the file's error options say.
+    try {
+        FReader.GetRelationshipTarget(relationshipId);
+    } catch (const Exception &) {
+        return;
+    }
+    FReader.EnterRelatedPart(relationshipId, FReader.Namespaces().Uri(TOfficeNamespace::SpreadsheetDrawing));
+    TPartStateRestorer restore(FReader);
+    try {
+        ForEachRootElement(FReader, [&] {
+            if (FReader.QualifiedName() != u"wsDr") {
+                FReader.SkipElement();
+                return;
+            }
+            FReader.PushFileFormat(TExcelFileFormat::v2013);
+            if (FReader.IsEmptyElement()) {
+                FReader.PopFileFormat();
+                FReader.ReadNextElement();
+                return;
+            }
+            const std::u16string name = FReader.ElementName();
+            try {
+                if (!FReader.ReadNextElement()) {
+                    FReader.PopFileFormat();
+                    return;
+                }
+                while (!FReader.AtEndOfElementPopFormat(name)) {
+                    const std::u16string child = FReader.QualifiedName();
+                    if (child == u"absoluteAnchor")
+                        ReadAnchor(0, sheet);
+                    else if (child == u"oneCellAnchor")
+                        ReadAnchor(1, sheet);
+                    else if (child == u"twoCellAnchor")
+                        ReadAnchor(2, sheet);
+                    else
+                        FReader.SkipElement();
+                }
+            } catch (...) {
+                FReader.PopFileFormat();
+                throw;
+            }
+        });
+    } catch (const Exception &) {
+        // What the part held before the fault is in the drawing already.
+    }
+}
+
+void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet) {
+    TPicture picture;
+    picture.AnchorKind = kind;
+    const std::u16string editAs = FReader.GetAttrText(u"editAs");
+    picture.Behaviour = editAs == u"absolute" ? atDontMoveDontResize : editAs == u"oneCell" ? atMoveDontResize
+                                                                                            : atMoveAndResize;
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (child == u"from" && kind > 0) {
+            ReadMarker(picture.From);
+        } else if (child == u"to" && kind == 2) {
+            ReadMarker(picture.To);
+        } else if (child == u"pos" && kind == 0) {
+            picture.X = FReader.GetAttrCoordinate(u"x", {}).Emu;
+            picture.Y = FReader.GetAttrCoordinate(u"y", {}).Emu;
+            FReader.FinishElement();
+        } else if (child == u"ext" && kind <= 1) {
+            picture.Cx = FReader.GetAttrCoordinate(u"cx", {}).Emu;
+            picture.Cy = FReader.GetAttrCoordinate(u"cy", {}).Emu;
+            FReader.FinishElement();
+        } else if (child == u"clientData") {
+            picture.LocksWithSheet = FReader.GetAttrBool(u"fLocksWithSheet", true);
+            picture.PrintsWithSheet = FReader.GetAttrBool(u"fPrintsWithSheet", true);
+            FReader.FinishElement();
+        } else if (!ReadShapeElement(picture)) {
+            FReader.SkipElement();
+        }
+    });
+    if (picture.IsPicture && picture.HasId)
+        AddPicture(picture, sheet);
+}
+
+void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.LocalName();
+        if (child == u"col")
+            marker.Col = FReader.ReadElementInt() + 1;
+        else if (child == u"row")
+            marker.Row = FReader.ReadElementInt() + 1;
+        else if (child == u"colOff")
+            marker.ColOffset = FReader.ReadElementCoordinate().Emu;
+        else if (child == u"rowOff")
+            marker.RowOffset = FReader.ReadElementCoordinate().Emu;
+        else
+            FReader.SkipElement();
+    });
+}
+
+bool TXlsxDrawingLoader::ReadShapeElement(TPicture &picture) {
+    const std::u16string name = FReader.QualifiedName();
+    if (name == u"pic") {
+        ReadPicture(picture);
+        return true;
+    }
+    // Shapes, connectors, groups and frames have no reader here: their anchor adds nothing.
+    if (name == u"sp" || name == u"cxnSp" || name == u"grpSp" || name == u"graphicFrame") {
+        FReader.SkipElement();
+        return true;
+    }
+    return false;
+}
+
+void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {
+    // A second object element of one anchor starts the record again.
+    TPicture fresh;
+    fresh.AnchorKind = picture.AnchorKind;
+    fresh.Behaviour = picture.Behaviour;
+    fresh.From = picture.From;
+    fresh.To = picture.To;
+    fresh.X = picture.X;
+    fresh.Y = picture.Y;
+    fresh.Cx = picture.Cx;
+    fresh.Cy = picture.Cy;
+    fresh.LocksWithSheet = picture.LocksWithSheet;
+    fresh.PrintsWithSheet = picture.PrintsWithSheet;
+    picture = std::move(fresh);
+    picture.IsPicture = true;
+    picture.Macro = FReader.GetAttrText(u"macro");
+    picture.Published = FReader.GetAttrBool(u"fPublished", false);
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (child == u"nvPicPr")
+            ReadNonVisualPictureProperties(picture);
+        else if (child == u"blipFill")
+            ReadPictureFill(picture);
+        else
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxDrawingLoader::ReadNonVisualPictureProperties(TPicture &picture) {
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (child == u"cNvPr") {
+            ReadNonVisualProperties(picture);
+        } else if (child == u"cNvPicPr") {
+            picture.PreferRelativeResize = FReader.GetAttrBool(u"preferRelativeResize", true);
+            TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+            FReader.ReadChildren([&] {
+                if (FReader.LocalName() == u"picLocks") {
+                    picture.LockAspectRatio = FReader.GetAttrBool(u"noChangeAspect", false);
+                    FReader.SkipElement();
+                } else {
+                    FReader.SkipElement();
+                }
+            });
+        } else {
+            FReader.SkipElement();
+        }
+    });
+}
+
+void TXlsxDrawingLoader::ReadNonVisualProperties(TPicture &picture) {
+    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+    // Without a usable id the picture is dropped.
+    picture.HasId = FReader.GetAttrInt(u"id", -1) >= 0;
+    picture.Name = FReader.GetAttrText(u"name");
+    picture.Description = FReader.GetAttrText(u"descr");
+    picture.Hidden = FReader.GetAttrBool(u"hidden", false);
+    picture.Title = FReader.GetAttrText(u"title");
+    FReader.SkipElement();
+}
+
+void TXlsxDrawingLoader::ReadPictureFill(TPicture &picture) {
+    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (child == u"blip") {
+            ReadBlip(picture);
+        } else if (child == u"srcRect") {
+            picture.HasCrop = true;
+            picture.CropLeft = FReader.GetAttrPercent(u"l", 0);
+            picture.CropTop = FReader.GetAttrPercent(u"t", 0);
+            picture.CropRight = FReader.GetAttrPercent(u"r", 0);
+            picture.CropBottom = FReader.GetAttrPercent(u"b", 0);
+            FReader.SkipElement();
+        } else {
+            FReader.SkipElement();
+        }
+    });
+}
+
+void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
+    // A missing or unreadable image part leaves the picture blank where it stands.
+    try {
+        picture.Bytes = FReader.ReadLinkedPartBytes(u"embed").Bytes;
+    } catch (const Exception &) {
+        picture.Bytes.clear();
+    }
+    FReader.SkipElement();
+}
+
+void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
+    TSheetRowColSize sizes(sheet, FFile);
+    TClientAnchor anchor = TClientAnchor::Null();
+    int behaviour = picture.Behaviour;
+    TMarker from = picture.From;
+    if (picture.AnchorKind == 0) {
+        // The cell the absolute position falls in, and the offsets within it.
+        const TClientAnchor located = TClientAnchor::CreateFromSize(atDontMoveDontResize, 1, 0, 1, 0,
+                                                                    EmuToPixels(picture.Y), EmuToPixels(picture.X), &sizes);
+        from.Row = located.Row2;
+        from.Col = located.Col2;
+        from.RowOffset = std::llround(located.Dy2Px(sizes) * 3.0 / 4 * 12700);
+        from.ColOffset = std::llround(located.Dx2Px(sizes) * 3.0 / 4 * 12700);
+    }
+    if (picture.AnchorKind <= 1) {
+        behaviour = picture.AnchorKind == 0 ? atDontMoveDontResize : atMoveDontResize;
+        if (picture.Cx > 0 && picture.Cy > 0 && from.Row >= 1 && from.Col >= 1)
+            anchor = TClientAnchor::CreateFromSize(behaviour, from.Row, EmuToPixels(from.RowOffset), from.Col,
+                                                   EmuToPixels(from.ColOffset), EmuToPixels(picture.Cy),
+                                                   EmuToPixels(picture.Cx), &sizes);
+    } else if (from.Row >= 1 && picture.To.Row >= 1 && from.Col >= 1 && picture.To.Col >= 1) {
+        anchor = TClientAnchor::CreateFromCorners(behaviour, from.Row, EmuToPixels(from.RowOffset), from.Col,
+                                                  EmuToPixels(from.ColOffset), picture.To.Row,
+                                                  EmuToPixels(picture.To.RowOffset), picture.To.Col,
+                                                  EmuToPixels(picture.To.ColOffset), &sizes, true);
+    }
+    // A picture with nowhere to stand cannot be placed.
+    if (anchor.IsNull())
+        return;
+    anchor.ChartAnchor = false;
+    anchor.CellAnchorType = picture.AnchorKind;
+
+    TBytes bytes = std::move(picture.Bytes);
+    auto imageType = bytes.empty() ? xitUnknown : DetectImageType(bytes);
+    if (!bytes.empty()) {
+        if (imageType == xitUnknown)
+            bytes.clear();
+        else
+            try {
+                NormalizeImageType(bytes, imageType, true);
+            } catch (const Exception &) {
+                bytes.clear();
+            }
+    }
+    TImageProperties properties;
+    properties.Anchor = anchor;
+    properties.ShapeName = picture.Name;
+    properties.AltText = picture.Description;
+    properties.Title = picture.Title;
+    properties.Macro = picture.Macro;
+    properties.Published = picture.Published;
+    properties.Locked = picture.LocksWithSheet;
+    properties.Print = picture.PrintsWithSheet;
+    properties.LockAspectRatio = picture.LockAspectRatio;
+    properties.PreferRelativeSize = picture.PreferRelativeResize;
+    if (picture.HasCrop)
+        properties.SetCropArea({CropFixed(picture.CropTop), CropFixed(picture.CropBottom), CropFixed(picture.CropLeft),
+                                CropFixed(picture.CropRight)});
+    const int object = sheet.AddPicture(bytes, bytes.empty() ? xitUnknown : imageType, anchor.ToZeroBased(),
+                                        picture.Name, &properties);
+    TEscherOPTRecord *opt = sheet.Drawing()->OPTOfObject(object);
+    if (!opt)
+        return;
+    if (!picture.Description.empty())
+        opt->SetString(DescriptionOption, picture.Description);
+    if (!picture.Title.empty())
+        opt->Title = picture.Title;
+    if (picture.Hidden)
+        opt->SetVisible(false);
+}
+
+} // namespace sheet
