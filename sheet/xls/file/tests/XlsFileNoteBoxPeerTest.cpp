@@ -1,5 +1,6 @@
-// A note box keeps its place through our saves: the cells of the anchor LibreOffice writes come back
-// (offsets past their column move into the next one), and a second save changes nothing more.
+// A note box keeps its place and its move/size behaviour through our saves: the cells of the anchor
+// LibreOffice writes come back (offsets past their column move into the next one), and a second
+// save changes nothing more.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -15,20 +16,18 @@ const char *const VmlOf = "import sys,zipfile\n"
                           "z=zipfile.ZipFile(sys.argv[1])\n"
                           "sys.stdout.write(''.join(z.read(n).decode() for n in z.namelist() if n.endswith('.vml')))";
 
-// The client data of each note box, in drawing order: its anchor, with its move/size flags when
-// withFlags.
-std::vector<std::string> NoteBoxes(const std::string &path, bool withFlags = true) {
+// The client data of each note box, in drawing order: its move/size flags and anchor.
+std::vector<std::string> NoteBoxes(const std::string &path) {
     std::string vml;
     EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", VmlOf, path}, &vml), 0) << path;
     static const std::regex Data(R"(<x:ClientData ObjectType="Note">([\s\S]*?)</x:ClientData>)");
-    static const std::regex Kept(R"(<x:(MoveWithCells|SizeWithCells)/>|<x:Anchor>[^<]*</x:Anchor>)");
+    static const std::regex Kept(R"(<x:(MoveWithCells|SizeWithCells)\s*/>|<x:Anchor>[^<]*</x:Anchor>)");
     std::vector<std::string> boxes;
     for (std::sregex_iterator it(vml.begin(), vml.end(), Data), end; it != end; ++it) {
         const std::string body = (*it)[1];
         std::string box;
         for (std::sregex_iterator k(body.begin(), body.end(), Kept); k != end; ++k)
-            if (withFlags || k->str().starts_with("<x:Anchor>"))
-                box += k->str();
+            box += k->str();
         boxes.push_back(std::regex_replace(box, std::regex(R"(\s+)"), ""));
     }
     return boxes;
@@ -61,12 +60,13 @@ TEST(XlsFileNoteBoxPeer, KeepsTheAnchorLibreOfficeWrote) {
                           "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", out, plain}),
               0);
     const std::string peer = out + "/notes.xlsx";
-    ASSERT_EQ(NoteBoxes(peer, false), (std::vector<std::string>{"<x:Anchor>0,79,0,2,3,40,4,2</x:Anchor>",
-                                                                 "<x:Anchor>0,79,0,2,2,64,4,1</x:Anchor>"}));
+    const std::string flags = "<x:MoveWithCells/><x:SizeWithCells/>";
+    ASSERT_EQ(NoteBoxes(peer), (std::vector<std::string>{flags + "<x:Anchor>0,79,0,2,3,40,4,2</x:Anchor>",
+                                                          flags + "<x:Anchor>0,79,0,2,2,64,4,1</x:Anchor>"}));
     const std::string once = SavedThrough(peer, folder.File("once.xlsx"));
-    // Column A is 64 pixels wide: 79 pixels into it is the start of column B.
-    EXPECT_EQ(NoteBoxes(once, false), (std::vector<std::string>{"<x:Anchor>1,0,0,2,3,40,4,2</x:Anchor>",
-                                                                 "<x:Anchor>1,0,0,2,3,0,4,1</x:Anchor>"}));
+    // An offset past its column (A is 64 pixels wide) ends at the next column.
+    EXPECT_EQ(NoteBoxes(once), (std::vector<std::string>{flags + "<x:Anchor>1,0,0,2,3,40,4,2</x:Anchor>",
+                                                          flags + "<x:Anchor>1,0,0,2,3,0,4,1</x:Anchor>"}));
     EXPECT_EQ(NoteBoxes(SavedThrough(once, folder.File("twice.xlsx"))), NoteBoxes(once));
 }
 
