@@ -1,0 +1,32 @@
+// The parts of an XML package that the workbook keeps beside its records: the loader that reads
+// them, the custom XML items and the connections part.
+#include "sheet/xls/file/XlsFile.h"
+
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/connections/XlsxDataConnections.h"
+#include "sheet/xlsx/loader/XlsxRecordLoader.h"
+
+namespace sheet {
+
+std::unique_ptr<TZoduVerObject> TXlsFile::CreateXlsxRecordLoader(TOpenXmlReader &reader) {
+    return XlsxRecordLoaderFactory().CreateLoader(reader, *this);
+}
+
+int TXlsFile::CustomDataStorageCount() {
+    RequireWorkbook();
+    return FWorkbook->Globals().Xlsx.CustomXmlParts.Count();
+}
+
+IDataConnections TXlsFile::LoadDataConnections() {
+    RequireWorkbook();
+    return TXlsxDataConnectionLoader::Load(FWorkbook->Globals().XlsxKept.ConnectionsText, FStrictXml);
+}
+
+void TXlsFile::SaveDataConnections(const IDataConnections &connections) {
+    RequireWorkbook();
+    // Written first, so that a failure keeps the text held so far.
+    std::u16string text = TXlsxDataConnectionWriter::Save(connections.get(), FStrictXml);
+    FWorkbook->Globals().XlsxKept.ConnectionsText = std::move(text);
+}
+
+} // namespace sheet
