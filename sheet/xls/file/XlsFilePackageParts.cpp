@@ -26,6 +26,10 @@ void TXlsFile::SaveDataConnections(const IDataConnections &connections) {
     RequireWorkbook();
     // Written first, so that a failure keeps the text held so far.
     std::u16string text = TXlsxDataConnectionWriter::Save(connections.get(), FStrictXml);
+    // Kept as the loader keeps it, from the root element on: the package writer gives the part
+    // its own declaration.
+    if (text.starts_with(u"<?xml"))
+        text.erase(0, text.find(u"?>") + 2);
     FWorkbook->Globals().XlsxKept.ConnectionsText = std::move(text);
 }
 

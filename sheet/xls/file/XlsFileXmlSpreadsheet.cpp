@@ -60,19 +60,14 @@ void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &range, TStream &st
     const int top = std::min(range.Top, range.Bottom), bottom = std::max(range.Top, range.Bottom);
     const int left = std::min(range.Left, range.Right), right = std::max(range.Left, range.Right);
     std::u16string type, text;
-    int nextRow = 1;
+    // Every row of the range gets its element: readers that skip rows by index are few.
     for (int row = top; row <= bottom; ++row) {
+        xml.WriteStartElement(u"", u"Row", SpreadsheetNs);
         int nextCol = 1;
         for (int col = left; col <= right; ++col) {
             int formatIndex = 0;
             if (!DataOf(ReadCell(row, col, formatIndex), type, text))
                 continue;
-            if (nextCol == 1) {
-                xml.WriteStartElement(u"", u"Row", SpreadsheetNs);
-                if (row - top + 1 != nextRow)
-                    xml.WriteAttributeString(u"ss", u"Index", SpreadsheetNs, IntToString(row - top + 1));
-                nextRow = row - top + 2;
-            }
             xml.WriteStartElement(u"", u"Cell", SpreadsheetNs);
             if (col - left + 1 != nextCol)
                 xml.WriteAttributeString(u"ss", u"Index", SpreadsheetNs, IntToString(col - left + 1));
@@ -83,8 +78,7 @@ void TXlsFile::SaveAsXmlSpreadsheet(int, const TXlsCellRange &range, TStream &st
             xml.WriteEndElement();
             xml.WriteEndElement();
         }
-        if (nextCol != 1)
-            xml.WriteEndElement();
+        xml.WriteEndElement();
     }
     xml.WriteEndElement();
     xml.WriteEndElement();

@@ -85,7 +85,7 @@ TEST(XlsFilePackageParts, ConnectionsAreKeptThroughASaveAndAReopen) {
             const IDataConnections back = book.LoadDataConnections();
             ASSERT_NE(back, nullptr);
             EXPECT_TRUE(back->Equals(written.get()));
-            book.WriteWorkbookFile(Utf8ToUtf16(path));
+            book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
         }
         TXlsFile reopened;
         reopened.ReadWorkbookFile(Utf8ToUtf16(path));
