@@ -33,10 +33,11 @@ with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr(name, data)
 )py";
 
-// The names and connection strings of the connections part of a package.
+// The names and connection strings of the connections part of a package that openpyxl opens.
 const char *const ShowConnections = R"py(
-import sys, zipfile, xml.etree.ElementTree as ET
+import sys, zipfile, openpyxl, xml.etree.ElementTree as ET
 sys.stdout.reconfigure(encoding="utf-8")
+openpyxl.load_workbook(sys.argv[1])
 root = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read("xl/connections.xml"))
 for c in root:
     db = [e for e in c if e.tag.endswith("}dbPr")]
