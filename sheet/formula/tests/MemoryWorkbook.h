@@ -555,7 +555,7 @@ public:
     void SetActiveSheetViewSettings(const TSheetView &view) override;
     void UsedPaletteEntries(std::vector<bool> &used) override;
     TPaperDimensions PrintPaperDimensions() override;
-    std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TXmlReader &reader) override;
+    std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TOpenXmlReader &reader) override;
     int CellFormatKind(int row, int col) override;
     bool CellFormatHasKind(int row, int col, int kind) override;
     TParsedTokenList *ExternalNamedRangeTokens(int externSheet, int nameIndex, bool &notFound) override;
@@ -778,8 +778,8 @@ public:
     bool SubtotalFunctionName(int kind, std::u16string &name) override;
     void AddSubtotals(const TXlsCellRange &range, int groupByCol, int function,
                           const std::vector<int> &totalCols, std::u16string_view totalText) override;
-    std::shared_ptr<IDataConnections> LoadDataConnections() override;
-    void SaveDataConnections(const std::shared_ptr<IDataConnections> &connections) override;
+    IDataConnections LoadDataConnections() override;
+    void SaveDataConnections(const IDataConnections &connections) override;
     int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
     int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
     bool Find(const TCellValue &value, const TXlsCellRange &range, TCellAddress &cell, int flags) override;

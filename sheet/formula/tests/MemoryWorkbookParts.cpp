@@ -554,7 +554,7 @@ std::unique_ptr<TUnsupportedFormulaList> TMemoryWorkbook::UnsupportedFormulasLis
 
 // --- What needs the drawing layer or the record layers.
 
-std::unique_ptr<TZoduVerObject> TMemoryWorkbook::CreateXlsxRecordLoader(TXmlReader &) {
+std::unique_ptr<TZoduVerObject> TMemoryWorkbook::CreateXlsxRecordLoader(TOpenXmlReader &) {
     FileLayerMissing();
 }
 
@@ -1061,11 +1061,11 @@ void TMemoryWorkbook::AddSubtotals(const TXlsCellRange &, int, int, const std::v
     FileLayerMissing();
 }
 
-std::shared_ptr<IDataConnections> TMemoryWorkbook::LoadDataConnections() {
+IDataConnections TMemoryWorkbook::LoadDataConnections() {
     FileLayerMissing();
 }
 
-void TMemoryWorkbook::SaveDataConnections(const std::shared_ptr<IDataConnections> &) {
+void TMemoryWorkbook::SaveDataConnections(const IDataConnections &) {
     FileLayerMissing();
 }
 

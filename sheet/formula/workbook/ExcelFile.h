@@ -37,6 +37,7 @@
 #include "sheet/model/values/NameResolver.h"
 #include "sheet/model/values/PageSetup.h"
 #include "sheet/model/values/PaperSizes.h"
+#include "sheet/model/formats/records/DataConnections.h"
 #include "sheet/model/values/ReplaceAction.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/model/values/WorkbookRecords.h"
@@ -46,13 +47,12 @@
 
 namespace sheet {
 
-class IDataConnections;
 class TCalcState;
 class TFunctionCache;
 class TParsedTokenList;
 class TWorkbookSet;
 class TXlsFile;
-class TXmlReader;
+class TOpenXmlReader;
 struct TXlsNamedRange;
 struct TZvFormat;
 
@@ -394,7 +394,7 @@ public:
     // --- Misc.
     virtual int CustomDataStorageCount() = 0;
     // A loader for the XML package from the installed loader factory (none when none is installed).
-    virtual std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TXmlReader &reader) = 0;
+    virtual std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TOpenXmlReader &reader) = 0;
 
     // --- Formulas: external books (index 0-based over the reference table).
     virtual bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
@@ -984,8 +984,8 @@ public:
     virtual void SplitWindow(int x, int y) = 0;
     virtual void SplitWindowPosition(int &x, int &y) = 0; // 0, 0 when frozen or not split
     // --- Misc: the kept connections part, parsed and written back.
-    virtual std::shared_ptr<IDataConnections> LoadDataConnections() = 0;
-    virtual void SaveDataConnections(const std::shared_ptr<IDataConnections> &connections) = 0;
+    virtual IDataConnections LoadDataConnections() = 0;
+    virtual void SaveDataConnections(const IDataConnections &connections) = 0;
     // --- Charts added to the active sheet; the new object's 1-based index.
     virtual int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) = 0;
     virtual int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) = 0;

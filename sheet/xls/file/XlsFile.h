@@ -372,7 +372,7 @@ public:
 
     // --- Misc.
     int CustomDataStorageCount() override;
-    std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TXmlReader &reader) override;
+    std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TOpenXmlReader &reader) override;
 
     // --- Formulas.
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
@@ -893,8 +893,8 @@ public:
     void SplitWindowPosition(int &x, int &y) override;
 
     // --- Misc.
-    std::shared_ptr<IDataConnections> LoadDataConnections() override;
-    void SaveDataConnections(const std::shared_ptr<IDataConnections> &connections) override;
+    IDataConnections LoadDataConnections() override;
+    void SaveDataConnections(const IDataConnections &connections) override;
     int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
     int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
 
