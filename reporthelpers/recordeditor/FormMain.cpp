@@ -238,15 +238,22 @@ void TFormMain::ShowData() {
         g.SetFixedCols(1);
         g.SetColCount(2);
     }
+    const QFontMetrics metrics(ToQFont(g.Font()));
+    auto widen = [&](int c, const std::string &text) {
+        const int width = metrics.horizontalAdvance(QString::fromStdString(text)) + 4;
+        if (g.ColWidths(c) < width)
+            g.SetColWidths(c, width);
+    };
     if (columns > 1) {
         g.SetColCount(columns);
-        for (int c = 0; c < columns; ++c)
+        for (int c = 0; c < columns; ++c) {
             g.SetCells(c, 0, fEdit.fColInfo[size_t(c)].strDispName);
+            widen(c, fEdit.fColInfo[size_t(c)].strDispName);
+        }
     }
     if (fEdit.fslData.empty())
         return;
     g.SetRowCount(int(fEdit.fslData.size()) + 1);
-    const QFontMetrics metrics(ToQFont(g.Font()));
     const int digits = fEdit.fRep.DecimalDigits;
     for (size_t i = 0; i < fEdit.fslData.size(); ++i) {
         const TEditRow &row = fEdit.fslData[i];
@@ -256,9 +263,7 @@ void TFormMain::ShowData() {
             if (!fEdit.fbWebServer && digits >= 0 && digits <= 16)
                 value = RoundNumberText(value, digits);
             g.SetCells(int(c), int(i) + 1, value);
-            const int width = metrics.horizontalAdvance(QString::fromStdString(value)) + 4;
-            if (g.ColWidths(int(c)) < width)
-                g.SetColWidths(int(c), width);
+            widen(int(c), value);
         }
     }
     SetSearchMode(false);

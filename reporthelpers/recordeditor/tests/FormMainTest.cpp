@@ -7,9 +7,11 @@
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Graphics.h"
 #include "reporthelpers/recordeditor/tests/EditorDatabase.h"
 #include "shared/services/db/tests/PostgresServer.h"
 
+#include <QFontMetrics>
 #include <QImage>
 
 #include <fstream>
@@ -141,6 +143,18 @@ TEST_F(FormMainDb, SearchFillsTheSlotsAndSaveWritesTheEdits) {
     EXPECT_TRUE(form.EditMode());
     EXPECT_EQ(g.Cells(1, 11), "11");
     EXPECT_NE(CellColour(form, 1, 11), qRgb(255, 0, 0));
+}
+
+TEST_F(FormMainDb, ColumnsAreAsWideAsTheirCaptions) {
+    const std::string longCaption = "流量 (m3/h) 第二計測系統の積算値";
+    const std::size_t at = Body.find("流量");
+    Body.replace(at, std::string("流量").size(), longCaption);
+    TFormMain form;
+    Open(form);
+    TMOStringGrid &g = *form.MOStringGridData;
+    ASSERT_EQ(g.Cells(1, 0), longCaption);
+    const QFontMetrics metrics(ToQFont(g.Font()));
+    EXPECT_GE(g.ColWidths(1), metrics.horizontalAdvance(QString::fromStdString(longCaption)));
 }
 
 TEST_F(FormMainDb, ResetAndCancelBringTheLoadedValuesBack) {
