@@ -25,6 +25,12 @@ public:
     // client closes or after this long.
     static constexpr int AcceptRetryMs = 250;
 
+    // Set before Start. While more than MaxQueued bytes wait for a client, its reading pauses,
+    // so a client that does not read its replies cannot make them pile up (0: no limit). A
+    // client that neither sent nor took a byte for IdleTimeoutMs is closed (0: never).
+    size_t MaxQueued = 0;
+    int IdleTimeoutMs = 0;
+
     TTcpServer() = default;
     ~TTcpServer() { Stop(); }
     TTcpServer(const TTcpServer &) = delete;
@@ -59,6 +65,7 @@ private:
         bool Closing = false;
         bool Abort = false;
         bool Reading = true;
+        long long LastActiveMs = 0;
         std::string Peer;
     };
     void Loop();
