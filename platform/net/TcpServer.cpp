@@ -88,6 +88,7 @@ bool TTcpServer::Send(TClientId client, std::string bytes) {
         if (it == FClients.end() || it->second.Closing)
             return false;
         it->second.Out += bytes;
+        it->second.Answered = true;
         Wake();
     }
     return true;
@@ -183,7 +184,7 @@ void TTcpServer::AcceptClients() {
             id = FNextId++;
             FClients[id].Fd = fd;
             FClients[id].Peer = text;
-            FClients[id].LastActiveMs = NowMs();
+            FClients[id].AcceptedMs = FClients[id].LastActiveMs = NowMs();
         }
         if (OnAccept)
             OnAccept(id);
@@ -210,12 +211,14 @@ void TTcpServer::Loop() {
             if (FAcceptPaused)
                 timeout = static_cast<int>(std::max(0LL, FAcceptRetryAt - NowMs()));
             long long now = NowMs();
-            if (IdleTimeoutMs > 0) {
-                int look = std::clamp(IdleTimeoutMs / 4, 10, 1000);
-                timeout = timeout < 0 ? look : std::min(timeout, look);
-            }
+            for (int limit : {IdleTimeoutMs, RequestTimeoutMs})
+                if (limit > 0) {
+                    int look = std::clamp(limit / 4, 10, 1000);
+                    timeout = timeout < 0 ? look : std::min(timeout, look);
+                }
             for (auto &[id, client] : FClients) {
-                if (IdleTimeoutMs > 0 && now - client.LastActiveMs > IdleTimeoutMs)
+                if ((IdleTimeoutMs > 0 && now - client.LastActiveMs > IdleTimeoutMs) ||
+                    (RequestTimeoutMs > 0 && !client.Answered && now - client.AcceptedMs > RequestTimeoutMs))
                     client.Closing = client.Abort = true;
                 if (client.Closing && (client.Abort || client.Sent == client.Out.size())) {
                     finished.push_back(id);

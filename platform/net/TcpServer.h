@@ -30,6 +30,9 @@ public:
     // client that neither sent nor took a byte for IdleTimeoutMs is closed (0: never).
     size_t MaxQueued = 0;
     int IdleTimeoutMs = 0;
+    // A client that has been sent nothing this long after its accept is closed: its request
+    // did not come whole in time, however steadily it trickled (0: never).
+    int RequestTimeoutMs = 0;
 
     TTcpServer() = default;
     ~TTcpServer() { Stop(); }
@@ -65,7 +68,9 @@ private:
         bool Closing = false;
         bool Abort = false;
         bool Reading = true;
+        long long AcceptedMs = 0;
         long long LastActiveMs = 0;
+        bool Answered = false;
         std::string Peer;
     };
     void Loop();
