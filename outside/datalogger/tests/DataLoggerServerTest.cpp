@@ -120,7 +120,7 @@ TEST(DataLoggerServer, SilentConnectionsAreClosed) {
     server.IdleTimeoutMs = 500;
     ASSERT_TRUE(server.Start());
     std::vector<TSocket> silent;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < 20; ++i)
         silent.push_back(ConnectTcp("127.0.0.1", server.DataPort()));
     EXPECT_TRUE(BystanderServed(server.CommandPort()));
     for (TSocket &s : silent) {

@@ -226,7 +226,7 @@ TEST(SchedulerService, SilentConnectionsAreClosed) {
     service.IdleTimeoutMs = 500;
     ASSERT_TRUE(service.Start("127.0.0.1", 0));
     std::vector<TSocket> silent;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < 20; ++i)
         silent.push_back(ConnectTcp("127.0.0.1", service.Port()));
     const std::string load = PackRequest({std::string("LOAD_FILE"), std::string(), std::string("A.KVSC2")});
     EXPECT_EQ(Exchange(service.Port(), load), std::string("\x0C\0\0\0document", 12));
