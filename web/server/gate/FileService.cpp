@@ -6,8 +6,8 @@
 #include "web/server/gate/AlarmRequest.h"
 #include "web/server/gate/GateStrings.h"
 #include "web/server/gate/ReportFiles.h"
-#include "web/server/gate/RequestDispatch.h"
 #include "web/server/gate/SystemMimeTypes.h"
+#include "web/server/gate/RequestDispatch.h"
 #include "web/server/gate/WebServer.h"
 
 #include "platform/system/CodePage.h"

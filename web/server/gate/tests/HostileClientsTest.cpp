@@ -176,7 +176,8 @@ TEST(HostileClients, BodiesTakeMemoryAsTheyArriveUnderOneLimit) {
     TRawClient second(gate.Port());
     second.Send(head + std::string(700 * 1024, 'b'));
     EXPECT_TRUE(second.ClosedWithin(3000)); // refused with 503, or reset while still sending
-    EXPECT_TRUE(second.Buffered().empty() || second.Buffered() == "HTTP/1.0 503 Service Unavailable\r\n\r\n")
+    EXPECT_TRUE(second.Buffered().empty() ||
+                second.Buffered() == "HTTP/1.0 503 Service Unavailable\r\n\r\n")
         << second.Buffered();
     EXPECT_LE(gate.Server->PendingBodyBytes(), 1024u * 1024);
     EXPECT_FALSE(first.ClosedWithin(200)); // the first body goes on
