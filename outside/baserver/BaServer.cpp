@@ -116,6 +116,7 @@ bool TBaServer::Start(int port, const std::string &address) {
         FBuffers.erase(client);
         FSubscribers.erase(client);
     };
+    FServer.IdleTimeoutMs = IdleTimeoutMs;
     if (!FServer.Listen(address, port, 64))
         return false;
     // Painted here, on the caller's thread, not on the server's loop.

@@ -1,6 +1,7 @@
 // KvBaServer's engine: answers the viewer's requests from the model, keeps the records the
 // viewer stores and the operations it sends, and pushes point changes to every subscriber.
 // A heartbeat of empty 8483 messages keeps subscribers' watchdogs fed; Silent stops every push.
+// A connection that neither sends nor takes a byte for IdleTimeoutMs is closed.
 #pragma once
 
 #include "outside/baserver/BaServerModel.h"
@@ -21,6 +22,8 @@ class TBaServer {
 public:
     explicit TBaServer(TBaServerModel model);
     ~TBaServer();
+
+    int IdleTimeoutMs = 60000;
 
     // Port 0 picks a free one; false when the port cannot be bound.
     bool Start(int port, const std::string &address = "127.0.0.1");

@@ -20,11 +20,12 @@
 
 namespace {
 
-const char Usage[] = "usage: KvBaServer --model FILE [--port N] [--bind ADDRESS] [--heartbeat MS]\n"
+const char Usage[] = "usage: KvBaServer --model FILE [--port N] [--bind ADDRESS] [--heartbeat MS] [--idle SECONDS]\n"
                      "Serves the points, groups, trees, screens and settings of FILE to the BA viewer.\n"
                      "  --port N        TCP port (default 3999; 0 picks a free one)\n"
                      "  --bind ADDRESS  IPv4 address to listen on (default 127.0.0.1)\n"
                      "  --heartbeat MS  interval of the empty point-change message (default 20000; 0 none)\n"
+                     "  --idle SECONDS  close a connection silent both ways for this long (default 60)\n"
                      "Commands on standard input: run ID 0|1, alarm ID KIND TEXT, edited, silent on|off, drop, quit\n";
 
 int Refuse(const std::string &problem) {
@@ -36,7 +37,7 @@ int Refuse(const std::string &problem) {
 
 int main(int argc, char **argv) {
     std::string model, bind = "127.0.0.1";
-    int port = 3999, heartbeat = 20000;
+    int port = 3999, heartbeat = 20000, idle = 60;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
@@ -57,6 +58,10 @@ int main(int argc, char **argv) {
                 bind = value();
             } else if (arg == "--heartbeat") {
                 number(heartbeat, 86400000);
+            } else if (arg == "--idle") {
+                number(idle, 86400);
+                if (idle < 1)
+                    throw std::invalid_argument("--idle needs at least 1 second");
             } else {
                 return Refuse("unknown argument " + arg);
             }
@@ -78,6 +83,7 @@ int main(int argc, char **argv) {
     }
     TBaServer server(std::move(plant));
     server.SetHeartbeatMs(heartbeat);
+    server.IdleTimeoutMs = idle * 1000;
     if (!server.Start(port, bind)) {
         std::fprintf(stderr, "KvBaServer: cannot listen on %s:%d\n", bind.c_str(), port);
         return 1;

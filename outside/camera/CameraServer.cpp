@@ -39,11 +39,14 @@ int ListenLoopback(int port, int &bound) {
     return fd;
 }
 
-// Reads until the text holds end or limit bytes arrived; false when the peer went quiet or away.
-bool ReadUntil(TSocket &s, std::string &text, const std::string &end, size_t limit, const std::atomic<bool> &stop) {
+// Reads until the text holds end or limit bytes arrived; false when the peer went away or
+// did not finish within timeoutMs.
+bool ReadUntil(TSocket &s, std::string &text, const std::string &end, size_t limit, const std::atomic<bool> &stop,
+               int timeoutMs) {
     char buffer[1024];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (text.find(end) == std::string::npos && text.size() < limit) {
-        if (stop)
+        if (stop || std::chrono::steady_clock::now() >= deadline)
             return false;
         if (!s.WaitReadable(ReadWaitMs))
             continue;
@@ -106,9 +109,11 @@ bool TCameraServer::Start(std::string &error) {
     }
     FStop = false;
     std::lock_guard lock(FThreadLock);
-    FThreads.emplace_back(&TCameraServer::AcceptLoop, this, FListeners[0], &TCameraServer::ServeHttp);
-    FThreads.emplace_back(&TCameraServer::AcceptLoop, this, FListeners[1], &TCameraServer::ServeRegistration);
-    FThreads.emplace_back(&TCameraServer::AcceptLoop, this, FListeners[2], &TCameraServer::ServeCommand);
+    FThreads.push_back({std::thread(&TCameraServer::AcceptLoop, this, FListeners[0], &TCameraServer::ServeHttp), {}});
+    FThreads.push_back(
+        {std::thread(&TCameraServer::AcceptLoop, this, FListeners[1], &TCameraServer::ServeRegistration), {}});
+    FThreads.push_back(
+        {std::thread(&TCameraServer::AcceptLoop, this, FListeners[2], &TCameraServer::ServeCommand), {}});
     return true;
 }
 
@@ -116,15 +121,15 @@ void TCameraServer::Stop() {
     FStop = true;
     // Connection threads may still start while the accept loops end: join until none is left.
     for (;;) {
-        std::vector<std::thread> threads;
+        std::vector<TWorker> threads;
         {
             std::lock_guard lock(FThreadLock);
             threads.swap(FThreads);
         }
         if (threads.empty())
             break;
-        for (std::thread &t : threads)
-            t.join();
+        for (TWorker &w : threads)
+            w.Thread.join();
     }
     for (int &fd : FListeners)
         if (fd >= 0) {
@@ -159,16 +164,54 @@ std::string TCameraServer::NextFrame() {
     return frame;
 }
 
+int TCameraServer::Threads() {
+    JoinEnded();
+    std::lock_guard lock(FThreadLock);
+    return static_cast<int>(FThreads.size());
+}
+
+void TCameraServer::JoinEnded() {
+    std::vector<TWorker> ended;
+    {
+        std::lock_guard lock(FThreadLock);
+        auto done = [](const TWorker &w) { return w.Done && *w.Done; };
+        for (TWorker &w : FThreads)
+            if (done(w))
+                ended.push_back(std::move(w));
+        FThreads.erase(
+            std::remove_if(FThreads.begin(), FThreads.end(), [](const TWorker &w) { return !w.Thread.joinable(); }),
+            FThreads.end());
+    }
+    for (TWorker &w : ended)
+        w.Thread.join();
+}
+
 void TCameraServer::AcceptLoop(int listener, void (TCameraServer::*serve)(int)) {
     TSocket l(listener);
     while (!FStop) {
+        JoinEnded();
         if (!l.WaitReadable(ReadWaitMs))
             continue;
         const int fd = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
+        if (++FConnections > FOptions.MaxConnections) {
+            --FConnections;
+            ::close(fd);
+            Report("refused");
+            continue;
+        }
+        // A peer that stops taking what is sent ends its thread instead of holding it.
+        timeval idle{FOptions.IdleTimeoutMs / 1000, (FOptions.IdleTimeoutMs % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &idle, sizeof idle);
+        auto done = std::make_shared<std::atomic<bool>>(false);
         std::lock_guard lock(FThreadLock);
-        FThreads.emplace_back(serve, this, fd);
+        FThreads.push_back({std::thread([this, serve, fd, done] {
+                                (this->*serve)(fd);
+                                --FConnections;
+                                *done = true;
+                            }),
+                            done});
     }
     l.Release();
 }
@@ -176,7 +219,7 @@ void TCameraServer::AcceptLoop(int listener, void (TCameraServer::*serve)(int)) 
 void TCameraServer::ServeHttp(int fd) {
     TSocket s(fd);
     std::string request;
-    if (!ReadUntil(s, request, "\r\n\r\n", 8192, FStop))
+    if (!ReadUntil(s, request, "\r\n\r\n", 8192, FStop, FOptions.RequestTimeoutMs))
         return;
     const size_t space = request.find(' ');
     const std::string path = request.substr(space + 1, request.find(' ', space + 1) - space - 1);
@@ -210,7 +253,7 @@ void TCameraServer::ServeHttp(int fd) {
 void TCameraServer::ServeRegistration(int fd) {
     TSocket s(fd);
     std::string message;
-    if (!ReadUntil(s, message, std::string(1, '\x0D'), MelookRegistrationSize, FStop) ||
+    if (!ReadUntil(s, message, std::string(1, '\x0D'), MelookRegistrationSize, FStop, FOptions.RequestTimeoutMs) ||
         message.size() < MelookRegistrationSize)
         return;
     const bool valid = message[0] == 0x10 && message[1] == 0x02 && message.compare(48, 8, "SPNRNW1 ") == 0 &&
@@ -230,8 +273,8 @@ void TCameraServer::ServeRegistration(int fd) {
         const std::string picture = MelookPictureBlocks(NextFrame());
         for (size_t at = 0; at < picture.size(); at += MelookBlockSize) {
             std::string ack;
-            if (!viewer.SendAll(picture.data() + at, MelookBlockSize) || !ReadUntil(viewer, ack, "ACK", 3, FStop) ||
-                ack != "ACK")
+            if (!viewer.SendAll(picture.data() + at, MelookBlockSize) ||
+                !ReadUntil(viewer, ack, "ACK", 3, FStop, FOptions.IdleTimeoutMs) || ack != "ACK")
                 return;
             ++acks;
         }
@@ -246,7 +289,7 @@ void TCameraServer::ServeRegistration(int fd) {
 void TCameraServer::ServeCommand(int fd) {
     TSocket s(fd);
     std::string frame;
-    if (!ReadUntil(s, frame, "\x03", 256, FStop))
+    if (!ReadUntil(s, frame, "\x03", 256, FStop, FOptions.RequestTimeoutMs))
         return;
     // Two checksum characters follow the end byte.
     const size_t end = frame.find('\x03');

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,6 +21,12 @@ struct TCameraServerOptions {
     int IntervalMs = 40; // between frames
     int DropAfter = 0;   // frames per connection before it is closed; 0 never
     int DamageFrame = 0; // the n-th frame sent (from 1) has its data damaged; 0 none
+    // Connections served at once over the three ports; past them a new one is closed at once.
+    int MaxConnections = 64;
+    // A request must come whole within RequestTimeoutMs; a peer that takes nothing or sends
+    // nothing it was asked for within IdleTimeoutMs is dropped.
+    int RequestTimeoutMs = 10000;
+    int IdleTimeoutMs = 60000;
 };
 
 class TCameraServer {
@@ -36,10 +43,18 @@ public:
     int MelookPort() const { return FMelookPort; }
     int CommandPort() const { return FCommandPort; }
     // Called with each report line ("video /-wvhttp-01-/...", "control ...", "register ...",
-    // "command AA2000 ok", "ack 12"), from the server's threads.
+    // "command AA2000 ok", "ack 12", "refused"), from the server's threads.
     std::function<void(const std::string &)> OnReport;
+    // Connections being served, and their threads not yet joined.
+    int Connections() const { return FConnections; }
+    int Threads();
 
 private:
+    struct TWorker {
+        std::thread Thread;
+        std::shared_ptr<std::atomic<bool>> Done;
+    };
+    void JoinEnded();
     void AcceptLoop(int listener, void (TCameraServer::*serve)(int));
     void ServeHttp(int fd);
     void ServeRegistration(int fd);
@@ -55,7 +70,8 @@ private:
     std::atomic<bool> FStop{false};
     int FListeners[3] = {-1, -1, -1};
     int FHttpPort = 0, FMelookPort = 0, FCommandPort = 0;
-    std::vector<std::thread> FThreads;
+    std::atomic<int> FConnections{0};
+    std::vector<TWorker> FThreads;
     std::mutex FThreadLock;
     std::mutex FReportLock;
 };

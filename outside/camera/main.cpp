@@ -11,7 +11,7 @@ namespace {
 
 const char Usage[] =
     "usage: KvCameraServer --folder DIR [--port N] [--melook-port N] [--command-port N]\n"
-    "                      [--interval MS] [--drop-after N] [--damage N]\n"
+    "                      [--interval MS] [--drop-after N] [--damage N] [--max-connections N] [--idle SECONDS]\n"
     "Serves the JPEG files of DIR as a camera, in name order and round again.\n"
     "  --port N          HTTP port of the motion-JPEG stream and its commands (0, the default, picks one)\n"
     "  --melook-port N   image service of the pushed pictures (0 picks one)\n"
@@ -19,6 +19,9 @@ const char Usage[] =
     "  --interval MS     pause between frames (default 40); a large one makes a slow stream\n"
     "  --drop-after N    close every stream after N frames\n"
     "  --damage N        damage the data of the N-th frame sent\n"
+    "  --max-connections N  connections served at once (default 64); more are closed at once\n"
+    "  --idle SECONDS    drop a peer that takes or answers nothing for this long (default 60);\n"
+    "                    a request must come whole within 10 seconds\n"
     "Prints its ports, then one line per request. Ends on \"quit\" or the end of standard input.\n";
 
 int Refuse(const std::string &problem) {
@@ -40,6 +43,7 @@ bool Number(const std::string &text, int &value) {
 int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN);
     TCameraServerOptions options;
+    int idleSeconds = options.IdleTimeoutMs / 1000;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -55,6 +59,8 @@ int main(int argc, char **argv) {
                       : arg == "--interval"     ? &options.IntervalMs
                       : arg == "--drop-after"   ? &options.DropAfter
                       : arg == "--damage"       ? &options.DamageFrame
+                      : arg == "--max-connections" ? &options.MaxConnections
+                      : arg == "--idle"         ? &idleSeconds
                                                 : nullptr;
         if (arg == "--folder")
             options.Folder = value;
@@ -65,6 +71,9 @@ int main(int argc, char **argv) {
     }
     if (options.Folder.empty())
         return Refuse("--folder DIR is required");
+    if (options.MaxConnections < 1 || idleSeconds < 1 || idleSeconds > 86400)
+        return Refuse("--max-connections and --idle must be at least 1 (--idle at most 86400)");
+    options.IdleTimeoutMs = idleSeconds * 1000;
     TCameraServer server(options);
     server.OnReport = [](const std::string &line) {
         std::printf("%s\n", line.c_str());

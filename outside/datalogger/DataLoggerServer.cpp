@@ -161,6 +161,10 @@ bool TDataLoggerServer::Start(int commandPort, const std::string &address) {
         FUnpaired.pop_front();
     };
     FData.OnRead = [](long long, const char *, size_t) {};
+    for (TTcpServer *server : {&FCommand, &FData}) {
+        server->MaxQueued = MaxQueuedPerClient;
+        server->IdleTimeoutMs = IdleTimeoutMs;
+    }
     if (!FCommand.Listen(address, commandPort) || !FData.Listen(address, 0))
         return false;
     FCommand.Start();
@@ -181,7 +185,7 @@ void TDataLoggerServer::Stop() {
 
 std::vector<std::string> TDataLoggerServer::Requests() {
     std::lock_guard<std::mutex> lock(FLock);
-    return FRequests;
+    return std::vector<std::string>(FRequests.begin(), FRequests.end());
 }
 
 int TDataLoggerServer::KeepAlivesSeen() {
@@ -217,6 +221,8 @@ void TDataLoggerServer::OnCommand(long long client, const char *data, size_t len
             continue;
         }
         FRequests.push_back(request);
+        if (FRequests.size() > KeptRequests)
+            FRequests.pop_front();
         std::string reply = Answer(session, client, request);
         if (!reply.empty())
             FCommand.Send(client, reply);

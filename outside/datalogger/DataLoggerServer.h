@@ -47,13 +47,19 @@ public:
     int KeepAliveMs = 1000;
     // A refusal of every real-time start, as a logger busy with another link answers.
     bool RefuseRealTime = false;
+    // Replies a client may leave unread before its requests stop being read, and the time a
+    // connection may stay silent both ways before it is closed.
+    size_t MaxQueuedPerClient = 1u << 20;
+    int IdleTimeoutMs = 60000;
+    // The most recent requests kept for Requests().
+    static constexpr size_t KeptRequests = 64;
 
     // Command port (0: any free one) on 127.0.0.1 or the given address; the data port is free.
     bool Start(int commandPort = 0, const std::string &address = "127.0.0.1");
     void Stop();
     int CommandPort() const { return FCommand.Port(); }
     int DataPort() const { return FData.Port(); }
-    // Requests seen on the command port (their bytes), for tests.
+    // The last KeptRequests requests seen on the command port (their bytes), for tests.
     std::vector<std::string> Requests();
     int LinkedStreams();
     int KeepAlivesSeen();
@@ -81,7 +87,7 @@ private:
     std::map<long long, TSession> FSessions;
     std::deque<long long> FUnpaired;     // sessions waiting for their data connection
     std::vector<long long> FDataClients; // connected, unpaired
-    std::vector<std::string> FRequests;
+    std::deque<std::string> FRequests;
     int FKeepAlives = 0;
     std::thread FPump;
     std::atomic<bool> FRunning{false};

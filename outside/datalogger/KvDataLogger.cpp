@@ -11,8 +11,10 @@
 
 namespace {
 
-const char *const Usage = "usage: KvDataLogger --csv FILE [--port N] [--interval MS] [--bind ADDRESS]\n"
-                          "  Serves the tables of FILE; listens on 127.0.0.1 port 49900 unless told otherwise.\n";
+const char *const Usage =
+    "usage: KvDataLogger --csv FILE [--port N] [--interval MS] [--bind ADDRESS] [--idle SECONDS]\n"
+    "  Serves the tables of FILE; listens on 127.0.0.1 port 49900 unless told otherwise.\n"
+    "  A connection silent both ways for --idle seconds (60) is closed.\n";
 
 } // namespace
 
@@ -21,11 +23,13 @@ int main(int argc, char **argv) {
     std::string bind = "127.0.0.1";
     int port = 49900;
     int interval = 100;
+    int idle = 60;
     TCommandLine line("KvDataLogger", Usage);
     line.Text("--csv", csv);
     line.Number("--port", port, 0, 65535);
     line.Number("--interval", interval, 0, 3600000);
     line.Text("--bind", bind);
+    line.Number("--idle", idle, 1, 86400);
     if (int code = line.Parse(argc, argv); code >= 0)
         return code;
     if (csv.empty())
@@ -38,6 +42,7 @@ int main(int argc, char **argv) {
     try {
         TDataLoggerServer server(ParseLoggerCsv(text.str()));
         server.PacketIntervalMs = interval;
+        server.IdleTimeoutMs = idle * 1000;
         if (!server.Start(port, bind))
             return line.Fail("cannot listen on " + bind + " port " + std::to_string(port));
         std::cout << "command " << server.CommandPort() << " data " << server.DataPort() << std::endl;

@@ -86,6 +86,10 @@ TSchedulerRequest ParseRequest(const std::string &packet) {
     return request;
 }
 
+bool IsKnownCommand(const std::string &command) {
+    return *LayoutOf(command) != '\0';
+}
+
 std::pair<std::string, std::string> SplitAssign2(const std::string &stream) {
     std::string framed = std::string(4, '\0') + stream;
     TReader reader(framed, 4);

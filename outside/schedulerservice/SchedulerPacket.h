@@ -32,6 +32,8 @@ std::optional<std::uint32_t> PacketLength(const std::string &bytes);
 // One whole packet. EPacketError naming the command and the item that does not fit; an unknown
 // command gives only the command word.
 TSchedulerRequest ParseRequest(const std::string &packet);
+// True for the commands the service knows the layout of.
+bool IsKnownCommand(const std::string &command);
 // "SC_ASSIGN2" carries two texts in its stream, each an int32 length and the bytes.
 std::pair<std::string, std::string> SplitAssign2(const std::string &stream);
 

@@ -102,6 +102,7 @@ bool TSchedulerService::Start(const std::string &address, int port) {
         std::lock_guard<std::mutex> lock(FLock);
         FPending.erase(client);
     };
+    FServer.IdleTimeoutMs = IdleTimeoutMs;
     if (!FServer.Listen(address, port))
         return false;
     FServer.Start();
@@ -116,11 +117,15 @@ void TSchedulerService::OnRead(TTcpServer::TClientId client, const char *data, s
         pending.append(data, size);
         try {
             std::optional<std::uint32_t> length = PacketLength(pending);
+            if (length && *length > MaxRequestBytes)
+                throw EPacketError("a request of " + std::to_string(*length) + " bytes is past the limit of " +
+                                   std::to_string(MaxRequestBytes));
             if (!length || pending.size() < *length)
                 return;
             packet = pending.substr(0, *length);
         } catch (const EPacketError &e) {
             std::fprintf(stderr, "KvSchedulerService: %s\n", e.what());
+            FPending.erase(client);
             FServer.Close(client);
             return;
         }
@@ -129,6 +134,8 @@ void TSchedulerService::OnRead(TTcpServer::TClientId client, const char *data, s
     std::optional<std::string> reply;
     try {
         TSchedulerRequest request = ParseRequest(packet);
+        if (!IsKnownCommand(request.Command))
+            throw EPacketError("unknown command \"" + request.Command.substr(0, 64) + "\"");
         KeepPacket(packet, request.Command);
         reply = Handle(request);
     } catch (const std::exception &e) {
@@ -149,7 +156,17 @@ void TSchedulerService::KeepPacket(const std::string &packet, const std::string 
     std::string safe;
     for (char c : command)
         safe += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
-    WriteFileAtomically((fs::path(FFolder) / "requests" / (name + safe + ".bin")).string(), packet);
+    std::string path = (fs::path(FFolder) / "requests" / (name + safe + ".bin")).string();
+    WriteFileAtomically(path, packet);
+    FKeptFiles.emplace_back(path, packet.size());
+    FKeptBytes += packet.size();
+    // The oldest go first; the newest stays whatever its size.
+    while (FKeptFiles.size() > 1 && (FKeptFiles.size() > MaxKeptRequests || FKeptBytes > MaxKeptBytes)) {
+        std::error_code ignored;
+        fs::remove(FKeptFiles.front().first, ignored);
+        FKeptBytes -= FKeptFiles.front().second;
+        FKeptFiles.pop_front();
+    }
     std::printf("kept requests/%s%s.bin\n", name, safe.c_str());
     std::fflush(stdout);
 }

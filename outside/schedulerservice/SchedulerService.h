@@ -1,13 +1,16 @@
 // The scheduler service as a stand-in: it serves the schedule documents of one folder to the
 // scheduler control ("LOAD_FILE"), takes the changes the control sends into the stored archive
-// (day schedules, master schedule, calendar, group assignment, group names), and keeps every
-// request it received as a file, byte for byte, for whoever checks what the control sent.
-// Each connection carries one request; the reply, when there is one, ends it.
+// (day schedules, master schedule, calendar, group assignment, group names), and keeps the
+// requests it received as files, byte for byte, for whoever checks what the control sent: the
+// latest ones, within a count and a total size. Requests past MaxRequestBytes and unknown
+// commands are refused (closed, not kept). Each connection carries one request; the reply,
+// when there is one, ends it; a connection silent for IdleTimeoutMs is closed.
 #pragma once
 
 #include "outside/schedulerservice/SchedulerPacket.h"
 #include "platform/net/TcpServer.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -22,6 +25,10 @@ public:
 
     // Closes every connection without a reply once its request is kept.
     bool CloseWithoutReply = false;
+    std::size_t MaxRequestBytes = 4u << 20;
+    std::size_t MaxKeptRequests = 1000;
+    std::size_t MaxKeptBytes = 32u << 20;
+    int IdleTimeoutMs = 60000;
 
     bool Start(const std::string &address, int port);
     int Port() const { return FServer.Port(); }
@@ -43,6 +50,9 @@ private:
     std::mutex FLock;
     std::map<TTcpServer::TClientId, std::string> FPending;
     int FKept = 0;
+    // The files kept by this run, oldest first, and their bytes together.
+    std::deque<std::pair<std::string, std::size_t>> FKeptFiles;
+    std::size_t FKeptBytes = 0;
 };
 
 } // namespace schedulerservice

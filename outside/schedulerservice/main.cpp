@@ -12,12 +12,15 @@
 
 namespace {
 
-const char Usage[] = "usage: KvSchedulerService --folder DIR [--port N] [--bind ADDRESS] [--close-without-reply]\n"
-                     "Serves the schedule documents of DIR to the scheduler control and stores what it sends.\n"
-                     "  --folder DIR             documents; received requests are kept in DIR/requests/\n"
-                     "  --port N                 TCP port (default 3779; 0 picks a free one)\n"
-                     "  --bind ADDRESS           IPv4 address to listen on (default 127.0.0.1)\n"
-                     "  --close-without-reply    keep each request, then close without answering\n";
+const char Usage[] =
+    "usage: KvSchedulerService --folder DIR [--port N] [--bind ADDRESS] [--idle SECONDS] [--close-without-reply]\n"
+    "Serves the schedule documents of DIR to the scheduler control and stores what it sends.\n"
+    "  --folder DIR             documents; the latest 1000 requests (32 MiB at most) are kept in\n"
+    "                           DIR/requests/; requests over 4 MiB and unknown commands are refused\n"
+    "  --port N                 TCP port (default 3779; 0 picks a free one)\n"
+    "  --bind ADDRESS           IPv4 address to listen on (default 127.0.0.1)\n"
+    "  --idle SECONDS           close a connection silent for this long (default 60)\n"
+    "  --close-without-reply    keep each request, then close without answering\n";
 
 volatile std::sig_atomic_t gStop = 0;
 
@@ -40,6 +43,7 @@ int Fail(const std::string &problem) {
 int main(int argc, char **argv) {
     std::string folder, bind = "127.0.0.1";
     int port = 3779;
+    int idle = 60;
     bool silent = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -51,7 +55,7 @@ int main(int argc, char **argv) {
             silent = true;
             continue;
         }
-        if (arg != "--folder" && arg != "--port" && arg != "--bind")
+        if (arg != "--folder" && arg != "--port" && arg != "--bind" && arg != "--idle")
             return Refuse("unknown argument " + arg);
         if (i + 1 >= argc)
             return Refuse(arg + " needs a value");
@@ -60,6 +64,10 @@ int main(int argc, char **argv) {
             folder = value;
         else if (arg == "--bind")
             bind = value;
+        else if (arg == "--idle") {
+            if (!TryParseWhole(value, 1, 86400, idle))
+                return Refuse("--idle needs a number of seconds from 1 to 86400, not \"" + value + "\"");
+        }
         else if (!TryParseWhole(value, 0, 65535, port))
             return Refuse("--port needs a number from 0 to 65535, not \"" + value + "\"");
     }
@@ -72,6 +80,7 @@ int main(int argc, char **argv) {
         return Fail("cannot use the folder \"" + folder + "\": " + std::strerror(errno));
     schedulerservice::TSchedulerService service(folder);
     service.CloseWithoutReply = silent;
+    service.IdleTimeoutMs = idle * 1000;
     if (!service.Start(bind, port))
         return Fail("cannot listen on " + bind + ":" + std::to_string(port));
     std::printf("listening on %s:%d\n", bind.c_str(), service.Port());

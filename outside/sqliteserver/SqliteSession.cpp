@@ -126,6 +126,12 @@ TSqliteSession::TSqliteSession(const std::string &databaseFile, size_t maxReplyB
     }
     sqlite3_busy_timeout(FDb, 10000);
     sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // The two-argument fts3_tokenizer() takes a code address from SQL; Debian's build turns it on
+    // at compile time, so the authorizer below is what refuses it, this only where the build does not.
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
+    // No writable_schema, journal_mode=OFF, schema_version writes or shadow-table writes: ordinary
+    // SQL cannot corrupt the file the other clients share.
+    sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_set_authorizer(FDb, Authorize, this);
     if (FCancel)
         sqlite3_progress_handler(
@@ -148,12 +154,17 @@ int TSqliteSession::Authorize(void *self, int action, const char *first, const c
     case SQLITE_DETACH:
         return session->FPreparing ? SQLITE_DENY : SQLITE_OK;
     case SQLITE_PRAGMA:
-        return first && (::strcasecmp(first, "temp_store_directory") == 0 ||
-                         ::strcasecmp(first, "data_store_directory") == 0)
-                   ? SQLITE_DENY
-                   : SQLITE_OK;
+        // Other folders, and the heap limits, which hold for every connection of the process.
+        for (const char *name : {"temp_store_directory", "data_store_directory", "hard_heap_limit", "soft_heap_limit"})
+            if (first && ::strcasecmp(first, name) == 0)
+                return SQLITE_DENY;
+        return SQLITE_OK;
     case SQLITE_FUNCTION:
-        return second && ::strcasecmp(second, "load_extension") == 0 ? SQLITE_DENY : SQLITE_OK;
+        // Loading code, and handing out or taking a tokenizer's code address.
+        for (const char *name : {"load_extension", "fts3_tokenizer"})
+            if (second && ::strcasecmp(second, name) == 0)
+                return SQLITE_DENY;
+        return SQLITE_OK;
     default:
         return SQLITE_OK;
     }

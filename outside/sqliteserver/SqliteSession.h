@@ -1,7 +1,8 @@
 // One client's view of the database of the remote SQLite server: its own SQLite connection
 // and the answers to the requests of the line protocol (status line, column line, rows). The
 // connection reaches the served database only: an authorizer refuses ATTACH, DETACH,
-// VACUUM INTO, extension loading and the pragmas that name other folders.
+// VACUUM INTO, extension loading, tokenizer addresses, the pragmas that name other folders or
+// set the process's heap limits, and the SQL that would corrupt the file.
 #pragma once
 
 #include "outside/sqliteserver/ReplySpool.h"

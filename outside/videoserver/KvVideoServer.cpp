@@ -9,8 +9,11 @@
 
 namespace {
 
-const char *const Usage = "usage: KvVideoServer --folder CLIPS [--port N] [--bind ADDRESS]\n"
-                          "  Serves the MP4 clips of CLIPS; listens on 127.0.0.1 port 3802 unless told otherwise.\n";
+const char *const Usage =
+    "usage: KvVideoServer --folder CLIPS [--port N] [--bind ADDRESS] [--idle SECONDS]\n"
+    "  Serves the MP4 clips of CLIPS; listens on 127.0.0.1 port 3802 unless told otherwise.\n"
+    "  A request must come whole within 16 KiB and 10 seconds; a connection silent both ways\n"
+    "  for --idle seconds (60) is closed.\n";
 
 } // namespace
 
@@ -18,10 +21,12 @@ int main(int argc, char **argv) {
     std::string folder;
     std::string bind = "127.0.0.1";
     int port = 3802;
+    int idle = 60;
     TCommandLine line("KvVideoServer", Usage);
     line.Text("--folder", folder);
     line.Number("--port", port, 0, 65535);
     line.Text("--bind", bind);
+    line.Number("--idle", idle, 1, 86400);
     if (int code = line.Parse(argc, argv); code >= 0)
         return code;
     if (folder.empty())
@@ -29,6 +34,7 @@ int main(int argc, char **argv) {
     if (std::string problem = FolderProblem(folder); !problem.empty())
         return line.Fail(problem);
     TVideoServer server(folder);
+    server.IdleTimeoutMs = idle * 1000;
     if (!server.Start(port, bind))
         return line.Fail("cannot listen on " + bind + " port " + std::to_string(port));
     std::cout << "port " << server.Port() << std::endl;

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -87,6 +88,7 @@ bool TTcpServer::Send(TClientId client, std::string bytes) {
         if (it == FClients.end() || it->second.Closing)
             return false;
         it->second.Out += bytes;
+        it->second.Answered = true;
         Wake();
     }
     return true;
@@ -182,6 +184,7 @@ void TTcpServer::AcceptClients() {
             id = FNextId++;
             FClients[id].Fd = fd;
             FClients[id].Peer = text;
+            FClients[id].AcceptedMs = FClients[id].LastActiveMs = NowMs();
         }
         if (OnAccept)
             OnAccept(id);
@@ -207,13 +210,23 @@ void TTcpServer::Loop() {
             fds.push_back({FAcceptPaused ? -1 : FListenFd, POLLIN, 0});
             if (FAcceptPaused)
                 timeout = static_cast<int>(std::max(0LL, FAcceptRetryAt - NowMs()));
+            long long now = NowMs();
+            for (int limit : {IdleTimeoutMs, RequestTimeoutMs})
+                if (limit > 0) {
+                    int look = std::clamp(limit / 4, 10, 1000);
+                    timeout = timeout < 0 ? look : std::min(timeout, look);
+                }
             for (auto &[id, client] : FClients) {
+                if ((IdleTimeoutMs > 0 && now - client.LastActiveMs > IdleTimeoutMs) ||
+                    (RequestTimeoutMs > 0 && !client.Answered && now - client.AcceptedMs > RequestTimeoutMs))
+                    client.Closing = client.Abort = true;
                 if (client.Closing && (client.Abort || client.Sent == client.Out.size())) {
                     finished.push_back(id);
                     continue;
                 }
+                bool reading = client.Reading && (MaxQueued == 0 || client.Out.size() - client.Sent <= MaxQueued);
                 // A paused client still learns of its peer's close through POLLRDHUP.
-                short events = client.Closing ? 0 : client.Reading ? POLLIN | POLLRDHUP : POLLRDHUP;
+                short events = client.Closing ? 0 : reading ? POLLIN | POLLRDHUP : POLLRDHUP;
                 if (client.Sent < client.Out.size())
                     events |= POLLOUT;
                 fds.push_back({client.Fd, events, 0});
@@ -251,6 +264,7 @@ void TTcpServer::Loop() {
                     ssize_t sent = ::send(c.Fd, c.Out.data() + c.Sent, c.Out.size() - c.Sent, MSG_NOSIGNAL);
                     if (sent > 0) {
                         c.Sent += static_cast<size_t>(sent);
+                        c.LastActiveMs = NowMs();
                         if (c.Sent == c.Out.size()) {
                             c.Out.clear();
                             c.Sent = 0;
@@ -271,6 +285,12 @@ void TTcpServer::Loop() {
             if (!gone && reading && (revents & (POLLIN | POLLRDHUP | POLLHUP | POLLERR))) {
                 ssize_t n = ::recv(fds[i].fd, buffer.data(), buffer.size(), 0);
                 if (n > 0) {
+                    {
+                        std::lock_guard<std::mutex> lock(FLock);
+                        auto it = FClients.find(id);
+                        if (it != FClients.end())
+                            it->second.LastActiveMs = NowMs();
+                    }
                     if (OnRead)
                         OnRead(id, buffer.data(), static_cast<size_t>(n));
                 } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {

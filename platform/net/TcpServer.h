@@ -25,6 +25,15 @@ public:
     // client closes or after this long.
     static constexpr int AcceptRetryMs = 250;
 
+    // Set before Start. While more than MaxQueued bytes wait for a client, its reading pauses,
+    // so a client that does not read its replies cannot make them pile up (0: no limit). A
+    // client that neither sent nor took a byte for IdleTimeoutMs is closed (0: never).
+    size_t MaxQueued = 0;
+    int IdleTimeoutMs = 0;
+    // A client that has been sent nothing this long after its accept is closed: its request
+    // did not come whole in time, however steadily it trickled (0: never).
+    int RequestTimeoutMs = 0;
+
     TTcpServer() = default;
     ~TTcpServer() { Stop(); }
     TTcpServer(const TTcpServer &) = delete;
@@ -59,6 +68,9 @@ private:
         bool Closing = false;
         bool Abort = false;
         bool Reading = true;
+        long long AcceptedMs = 0;
+        long long LastActiveMs = 0;
+        bool Answered = false;
         std::string Peer;
     };
     void Loop();

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,3 +110,63 @@ TEST(KvBaServer, ProgramGreetsAnswersAndPushesOnCommand) {
 }
 
 } // namespace
+
+TEST(KvBaServer, SilentConnectionsAreClosedWhileOthersAreAnswered) {
+    TTempFolder folder;
+    folder.Write("plant.txt", "[points]\nA\tAir\tA\t1F\t0\t1\t0\n[settings]\n[SERVER]\nON_STR=go\n");
+    int port = FreeLoopbackPort();
+    // Standard input stays open: its end would stop the program.
+    int in[2];
+    ASSERT_EQ(::pipe(in), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::close(in[1]);
+        std::string program = std::string(KV_BIN_DIR) + "/KvBaServer";
+        std::string portText = std::to_string(port), model = folder.File("plant.txt");
+        ::execl(program.c_str(), program.c_str(), "--model", model.c_str(), "--port", portText.c_str(), "--heartbeat",
+                "0", "--idle", "1", nullptr);
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    struct TStop {
+        int In;
+        pid_t Pid;
+        ~TStop() {
+            ::close(In);
+            ::waitpid(Pid, nullptr, 0);
+        }
+    } stop{in[1], pid};
+    auto bystanderServed = [&] {
+        int s = -1;
+        for (int i = 0; i < 100 && s < 0; ++i)
+            try {
+                s = BaConnect("127.0.0.1", port, "");
+            } catch (const std::exception &) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50)); // not listening yet
+            }
+        bool served = s >= 0 && BaFrameCode(BaReceive(s, 5)) == 4096;
+        std::string message = BaFrame(8226);
+        if (served)
+            BaSend(s, message.data(), message.size());
+        served = served && std::string(BaPayload(BaReceive(s, 5))) == "[SERVER]\r\nON_STR=go\r\n";
+        if (s >= 0)
+            ::close(s);
+        return served;
+    };
+    ASSERT_TRUE(bystanderServed());
+    // Two hundred connections that take their greeting and never say a word.
+    std::vector<int> silent;
+    for (int i = 0; i < 200; ++i)
+        silent.push_back(BaConnect("127.0.0.1", port, ""));
+    EXPECT_TRUE(bystanderServed());
+    for (int s : silent) {
+        EXPECT_EQ(BaFrameCode(BaReceive(s, 5)), 4096);
+        char c;
+        pollfd p{s, POLLIN, 0};
+        EXPECT_EQ(::poll(&p, 1, 5000), 1);
+        EXPECT_EQ(::recv(s, &c, 1, 0), 0); // closed by the server
+        ::close(s);
+    }
+    EXPECT_TRUE(bystanderServed());
+}

@@ -1,14 +1,19 @@
 // KvCameraServer as a program: it reports its ports, curl drives its command URL, its stream
 // carries the folder's files in name order with the chosen one damaged, and bad arguments or an
-// empty folder are refused with the reason.
+// empty folder are refused with the reason; in-process, connections past the bound, silent
+// ones and streams nobody reads end while a bystander is served.
+#include "outside/camera/CameraServer.h"
 #include "platform/net/Socket.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/camera/protocol/MjpegPartReader.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <functional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -127,3 +132,66 @@ TEST(KvCameraServer, RefusesWhatItCannotServe) {
 }
 
 } // namespace
+
+namespace {
+
+// The command URL answered within five seconds, asked again while it is refused.
+bool BystanderServed(int port) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+        TSocket s = ConnectTcp("127.0.0.1", port);
+        const std::string request = "GET /-wvhttp-01-/control.cgi?pan=1 HTTP/1.0\r\n\r\n";
+        std::string reply;
+        char chunk[256];
+        long n;
+        if (s.Valid() && s.SendAll(request.data(), request.size()))
+            while ((n = s.Receive(chunk, sizeof chunk, 1000)) > 0)
+                reply.append(chunk, static_cast<size_t>(n));
+        if (reply.find("\r\n\r\nOK\n") != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+bool WaitFor(const std::function<bool()> &condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(CameraServer, BoundsConnectionsTimesOutSilentOnesAndJoinsWhatEnds) {
+    TTempFolder temp;
+    temp.Write("a.jpg", "\xff\xd8" + std::string(1 << 20, 'j') + "\xff\xd9");
+    TCameraServerOptions options;
+    options.Folder = temp.Path();
+    options.MaxConnections = 16;
+    options.RequestTimeoutMs = 1000;
+    options.IdleTimeoutMs = 2000;
+    TCameraServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    ASSERT_TRUE(BystanderServed(server.HttpPort()));
+    // A stream nobody reads, and a hundred connections that never say a word.
+    TSocket stalled = ConnectTcp("127.0.0.1", server.HttpPort());
+    const std::string video = "GET /-wvhttp-01-/video.cgi HTTP/1.0\r\n\r\n";
+    ASSERT_TRUE(stalled.SendAll(video.data(), video.size()));
+    std::vector<TSocket> silent;
+    for (int i = 0; i < 100; ++i)
+        silent.push_back(ConnectTcp("127.0.0.1", i % 3 == 0   ? server.MelookPort()
+                                                 : i % 3 == 1 ? server.CommandPort()
+                                                              : server.HttpPort()));
+    EXPECT_LE(server.Connections(), options.MaxConnections);
+    EXPECT_LE(server.Threads(), 3 + options.MaxConnections);
+    EXPECT_TRUE(BystanderServed(server.HttpPort()));
+    // The silent ones and the stalled stream end on their own, and their threads are joined.
+    EXPECT_TRUE(WaitFor([&] { return server.Connections() == 0 && server.Threads() == 3; }))
+        << server.Connections() << " connections, " << server.Threads() << " threads";
+    EXPECT_TRUE(BystanderServed(server.HttpPort()));
+    server.Stop();
+}

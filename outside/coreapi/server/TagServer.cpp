@@ -28,12 +28,27 @@ uint64_t Key(uint32_t client, int32_t subscription) {
 TTagServer::TTagServer(const std::vector<TTagDef> &defs) : FTable(defs), FIndex(FTable.Catalog().Count()) {
     FWakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     FTable.SetListener({
-        [this](int32_t id, const TStoredTagValue &value) {
+        [this](int32_t id, const TStoredTagValue &) {
             bool any = false;
+            std::lock_guard lock(FPendingMutex);
+            // The postings of one subscription come together: its entry is looked up once.
+            uint64_t lastKey = 0;
+            TPendingSubscription *last = nullptr;
             FIndex.ForEach(id, [&](uint64_t key, int32_t position) {
-                std::lock_guard lock(FPendingMutex);
-                FPending[static_cast<uint32_t>(key >> 32)].Changes[{static_cast<int32_t>(key), position}] = value;
-                any = true;
+                if (key != lastKey || !last) {
+                    lastKey = key;
+                    last = nullptr;
+                    auto pending = FPending.find(static_cast<uint32_t>(key >> 32));
+                    if (pending != FPending.end()) {
+                        auto sub = pending->second.Subscriptions.find(static_cast<int32_t>(key));
+                        if (sub != pending->second.Subscriptions.end())
+                            last = &sub->second;
+                    }
+                }
+                if (last) {
+                    last->Mark(position);
+                    any = true;
+                }
             });
             if (any)
                 Wake();
@@ -76,6 +91,14 @@ bool TTagServer::TryListen(const std::string &socketPath, std::string &error) {
         return false;
     FSocketPath = socketPath;
     return true;
+}
+
+void TTagServer::TPendingSubscription::Mark(int32_t position) {
+    size_t at = static_cast<size_t>(position);
+    if (at < Marked.size() && !Marked[at]) {
+        Marked[at] = true;
+        Dirty.push_back(position);
+    }
 }
 
 void TTagServer::Wake() {
@@ -211,14 +234,23 @@ void TTagServer::Handle(TClient &client, TWireKind kind, const std::vector<unsig
             id = in.Get<int32_t>();
         uint64_t key = Key(client.Id, sub);
         FIndex.Remove(key);
-        size_t positions = FIndex.Add(key, ids);
-        if (positions > 0) {
-            FTable.Visit(ids, [&](size_t i, const TStoredTagValue *value) {
-                if (value) {
-                    std::lock_guard lock(FPendingMutex);
-                    FPending[client.Id].Changes[{sub, static_cast<int32_t>(i)}] = *value;
-                }
-            });
+        size_t positions = 0;
+        {
+            // The entry comes first, so that no change between indexing and marking is lost;
+            // every known position is sent once with its current value.
+            std::lock_guard lock(FPendingMutex);
+            TPending &pending = FPending[client.Id];
+            pending.Subscriptions.erase(sub);
+            positions = FIndex.Add(key, ids);
+            if (positions > 0) {
+                TPendingSubscription &entry = pending.Subscriptions[sub];
+                entry.Marked.assign(ids.size(), false);
+                int32_t count = FTable.Catalog().Count();
+                for (size_t i = 0; i < ids.size(); ++i)
+                    if (ids[i] >= 1 && ids[i] <= count)
+                        entry.Mark(static_cast<int32_t>(i));
+                entry.Ids = std::make_shared<const std::vector<int32_t>>(std::move(ids));
+            }
         }
         reply.Put(static_cast<int32_t>(positions));
         break;
@@ -228,8 +260,7 @@ void TTagServer::Handle(TClient &client, TWireKind kind, const std::vector<unsig
         FIndex.Remove(Key(client.Id, sub));
         {
             std::lock_guard lock(FPendingMutex);
-            auto &changes = FPending[client.Id].Changes;
-            changes.erase(changes.lower_bound({sub, INT32_MIN}), changes.upper_bound({sub, INT32_MAX}));
+            FPending[client.Id].Subscriptions.erase(sub);
         }
         reply.Put(int32_t{1});
         break;
@@ -252,38 +283,60 @@ void TTagServer::Handle(TClient &client, TWireKind kind, const std::vector<unsig
 }
 
 void TTagServer::Flush() {
-    std::lock_guard lock(FPendingMutex);
-    for (auto &[id, pending] : FPending) {
-        auto it = FClients.find(id);
-        if (it == FClients.end())
-            continue;
-        TClient &client = *it->second;
-        if (client.Out.size() - client.Sent >= OutHighWater)
-            continue;
-        for (auto &[tag, value] : pending.Alarms) {
+    struct TBatch {
+        uint32_t Client;
+        int32_t Subscription;
+        std::shared_ptr<const std::vector<int32_t>> Ids;
+        std::vector<int32_t> Positions;
+    };
+    std::vector<std::pair<uint32_t, std::vector<std::pair<int32_t, double>>>> alarms;
+    std::vector<TBatch> batches;
+    {
+        // Only the marks are taken under the lock: the values are read from the table after it,
+        // so that the table's writers are not held up while the frames are made.
+        std::lock_guard lock(FPendingMutex);
+        for (auto &[id, pending] : FPending) {
+            auto it = FClients.find(id);
+            if (it == FClients.end())
+                continue;
+            TClient &client = *it->second;
+            if (client.Out.size() - client.Sent >= OutHighWater)
+                continue;
+            if (!pending.Alarms.empty())
+                alarms.emplace_back(id, std::move(pending.Alarms));
+            pending.Alarms.clear();
+            for (auto &[sub, entry] : pending.Subscriptions) {
+                if (entry.Dirty.empty())
+                    continue;
+                for (int32_t position : entry.Dirty)
+                    entry.Marked[static_cast<size_t>(position)] = false;
+                batches.push_back({id, sub, entry.Ids, {}});
+                batches.back().Positions.swap(entry.Dirty);
+            }
+        }
+    }
+    for (auto &[id, list] : alarms) {
+        TClient &client = *FClients.at(id);
+        for (auto &[tag, value] : list) {
             TWireWriter frame(TWireKind::Alarm);
             frame.Put(tag);
             frame.Put(value);
             Queue(client, frame);
         }
-        pending.Alarms.clear();
-        auto change = pending.Changes.begin();
-        while (change != pending.Changes.end()) {
-            int32_t sub = change->first.first;
-            TWireWriter frame(TWireKind::Deliver);
-            frame.Put(sub);
-            auto first = change;
-            uint32_t n = 0;
-            for (auto c = first; c != pending.Changes.end() && c->first.first == sub; ++c)
-                ++n;
-            frame.Put(n);
-            for (; change != pending.Changes.end() && change->first.first == sub; ++change) {
-                frame.Put(change->first.second);
-                frame.PutValue(change->second);
-            }
-            Queue(client, frame);
-        }
-        pending.Changes.clear();
+    }
+    std::vector<int32_t> tags;
+    for (TBatch &batch : batches) {
+        tags.clear();
+        for (int32_t position : batch.Positions)
+            tags.push_back((*batch.Ids)[static_cast<size_t>(position)]);
+        TWireWriter frame(TWireKind::Deliver);
+        frame.Put(batch.Subscription);
+        frame.Put(static_cast<uint32_t>(tags.size()));
+        FTable.Visit(tags, [&](size_t i, const TStoredTagValue *value) {
+            frame.Put(batch.Positions[i]);
+            frame.PutValue(value ? *value : TStoredTagValue());
+        });
+        Queue(*FClients.at(batch.Client), frame);
     }
 }
 

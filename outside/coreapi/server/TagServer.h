@@ -1,7 +1,8 @@
 // KvTagServer's engine: one tag table (with its simulation) shared by every client on a Unix
 // domain socket. A single loop thread serves the clients with non-blocking sockets; changes from
-// any writer or the simulation queue per client, coalesced, so a slow client costs memory only
-// up to one value per subscribed position and a vanished one is simply dropped.
+// any writer or the simulation mark the subscribed positions per client, coalesced, and leave
+// with the tag's value at the time they are sent, so a slow client costs a mark per subscribed
+// position only and a vanished one is simply dropped.
 #pragma once
 
 #include "outside/coreapi/Simulation.h"
@@ -37,8 +38,15 @@ private:
         std::vector<unsigned char> Out;
         size_t Sent = 0;
     };
+    // The positions of one subscription changed since its last delivery.
+    struct TPendingSubscription {
+        std::shared_ptr<const std::vector<int32_t>> Ids; // the tag of each position
+        std::vector<bool> Marked;
+        std::vector<int32_t> Dirty;
+        void Mark(int32_t position);
+    };
     struct TPending {
-        std::map<std::pair<int32_t, int32_t>, TStoredTagValue> Changes; // (subscription, position)
+        std::unordered_map<int32_t, TPendingSubscription> Subscriptions;
         std::vector<std::pair<int32_t, double>> Alarms;
         bool AlarmOn = false;
     };

@@ -3,10 +3,16 @@
 #include "ChildProcess.h"
 #include "CoreApiLibrary.h"
 
+#include "outside/coreapi/UnixSocket.h"
+#include "outside/coreapi/Wire.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <fstream>
@@ -287,3 +293,119 @@ TEST(TagServerStart, AMalformedTagFileStopsItWithTheLine) {
 }
 
 } // namespace
+
+namespace {
+
+// A raw client of the wire protocol: whole frames sent and taken, deliveries skipped.
+class TWireClient {
+public:
+    explicit TWireClient(const std::string &socket) {
+        std::string error;
+        FFd = ConnectUnixSocket(socket, error);
+    }
+    ~TWireClient() {
+        if (FFd >= 0)
+            close(FFd);
+    }
+    int Fd() const { return FFd; }
+    bool Send(TWireWriter &frame) {
+        const std::vector<unsigned char> &bytes = frame.Frame();
+        return FFd >= 0 && ::send(FFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // The next frame of the kind within five seconds; false when none came.
+    bool Take(TWireKind wanted, std::vector<unsigned char> &payload) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            size_t consumed = 0;
+            TWireKind kind;
+            bool found = false;
+            while (!found && TakeWireFrame(FIn, consumed, kind, payload))
+                found = kind == wanted;
+            FIn.erase(FIn.begin(), FIn.begin() + static_cast<std::ptrdiff_t>(consumed));
+            if (found)
+                return true;
+            if (!Drain(100))
+                return false;
+        }
+        return false;
+    }
+    // Reads what is there (waiting up to waitMs); false when the server closed.
+    bool Drain(int waitMs, bool keep = true) {
+        pollfd p{FFd, POLLIN, 0};
+        if (::poll(&p, 1, waitMs) <= 0)
+            return true;
+        unsigned char chunk[65536];
+        ssize_t n = ::recv(FFd, chunk, sizeof chunk, 0);
+        if (n <= 0)
+            return false;
+        if (keep)
+            FIn.insert(FIn.end(), chunk, chunk + n);
+        return true;
+    }
+
+private:
+    int FFd = -1;
+    std::vector<unsigned char> FIn;
+};
+
+} // namespace
+
+TEST(TagServerLoad, ABystanderIsServedBeside200SubscribersOf10000Positions) {
+    TTempFolder folder;
+    std::string socket = folder.File("tags.sock");
+    TChildProcess server({Bin + "/KvTagServer", "--socket", socket, "--tags", KV_DEMO_TAGS}, folder.File("err"),
+                         folder.File("out"));
+    ASSERT_TRUE(WaitForSocket(socket));
+    int32_t tags = 0;
+    {
+        TWireClient probe(socket);
+        std::vector<unsigned char> catalog;
+        ASSERT_TRUE(probe.Take(TWireKind::Catalog, catalog));
+        tags = TWireReader(catalog.data(), catalog.size()).Get<int32_t>();
+    }
+    ASSERT_GT(tags, 10);
+    // Every subscriber names the plant's tags round and round, 10,000 positions, and reads
+    // what it is sent.
+    std::vector<std::unique_ptr<TWireClient>> subscribers;
+    for (int s = 0; s < 200; ++s) {
+        subscribers.push_back(std::make_unique<TWireClient>(socket));
+        TWireWriter subscribe(TWireKind::Subscribe);
+        subscribe.Put(int32_t{1});
+        subscribe.Put(uint32_t{10000});
+        for (int32_t i = 0; i < 10000; ++i)
+            subscribe.Put(1 + i % tags);
+        ASSERT_TRUE(subscribers.back()->Send(subscribe));
+    }
+    std::atomic<bool> done{false};
+    std::thread readers([&] {
+        while (!done)
+            for (auto &s : subscribers)
+                s->Drain(0, false);
+    });
+    std::vector<double> latencies;
+    for (int round = 0; round < 10; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        TWireClient bystander(socket);
+        std::vector<unsigned char> payload;
+        ASSERT_TRUE(bystander.Take(TWireKind::Catalog, payload)) << "round " << round;
+        TWireWriter read(TWireKind::Read);
+        read.Put(uint32_t{3});
+        for (int32_t id : {1, 2, 3})
+            read.Put(id);
+        ASSERT_TRUE(bystander.Send(read));
+        ASSERT_TRUE(bystander.Take(TWireKind::Reply, payload)) << "round " << round;
+        EXPECT_EQ(TWireReader(payload.data(), payload.size()).Get<uint32_t>(), 3u);
+        latencies.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    done = true;
+    readers.join();
+    std::sort(latencies.begin(), latencies.end());
+    std::string peak;
+    std::ifstream status("/proc/" + std::to_string(server.Pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            peak = line.substr(6);
+    std::printf("bystander catalog and read beside 200 x 10,000 positions: median %.3f s, max %.3f s; server peak%s\n",
+                latencies[latencies.size() / 2], latencies.back(), peak.c_str());
+}

@@ -1,7 +1,9 @@
 // The scheduler service stand-in: packets parsed and refused, changes stored into the archive,
-// demand documents stored, and the program on a free port.
+// demand documents stored, the program on a free port, and clients that send too much, unknown
+// commands or nothing while a bystander loads its document.
 #include "outside/schedulerservice/SchedulerService.h"
 #include "outside/schedulerservice/SchedulerPacket.h"
+#include "platform/net/Socket.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
@@ -9,6 +11,8 @@
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/socket.h>
 
 #include <filesystem>
 
@@ -145,4 +149,89 @@ TEST(SchedulerService, ProgramServesItsFolderOnTheGivenPort) {
     EXPECT_EQ(temp.Read("reply"), std::string("\x0C\0\0\0document", 12));
     EXPECT_NE(output.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << output;
     EXPECT_NE(output.find("kept requests/000001-LOAD_FILE.bin"), std::string::npos) << output;
+}
+
+namespace {
+
+// The reply to one raw packet (empty when the connection closed without one).
+std::string Exchange(int port, const std::string &packet) {
+    TSocket s = ConnectTcp("127.0.0.1", port);
+    std::string reply;
+    if (!s.SendAll(packet.data(), packet.size()))
+        return reply;
+    char chunk[4096];
+    long n;
+    while ((n = s.Receive(chunk, sizeof chunk, 5000)) > 0)
+        reply.append(chunk, static_cast<size_t>(n));
+    return reply;
+}
+
+std::uintmax_t FolderBytes(const std::string &folder, int &files) {
+    std::uintmax_t total = 0;
+    files = 0;
+    for (const auto &item : std::filesystem::directory_iterator(folder)) {
+        total += item.file_size();
+        ++files;
+    }
+    return total;
+}
+
+} // namespace
+
+TEST(SchedulerService, OversizedAndUnknownRequestsAreRefusedAndKeptFilesStayBounded) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("docs"));
+    temp.Write("docs/A.KVSC2", "document");
+    TSchedulerService service(temp.File("docs"));
+    service.MaxKeptBytes = 100000;
+    service.MaxKeptRequests = 50;
+    ASSERT_TRUE(service.Start("127.0.0.1", 0));
+    const std::string load = PackRequest({std::string("LOAD_FILE"), std::string(), std::string("A.KVSC2")});
+    const std::string document = std::string("\x0C\0\0\0document", 12);
+    ASSERT_EQ(Exchange(service.Port(), load), document);
+    // Ten requests announcing 16 MiB: refused once their length word is in, nothing stored.
+    for (int i = 0; i < 10; ++i) {
+        std::string huge = PackRequest({std::string("MANUAL"), std::string("T1"), std::string(16u << 20, 'x'),
+                                        std::string("P"), std::int32_t(1)});
+        TSocket s = ConnectTcp("127.0.0.1", service.Port());
+        ::send(s.Fd(), huge.data(), huge.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        char c;
+        EXPECT_LE(s.Receive(&c, 1, 5000), 0);
+        EXPECT_EQ(Exchange(service.Port(), load), document);
+    }
+    // Unknown commands: closed without a reply and not kept.
+    for (const char *command : {"FORMAT_DISK", "", "load_file"})
+        EXPECT_EQ(Exchange(service.Port(), PackRequest({std::string(command), std::string("x")})), "") << command;
+    // Many kept requests: only the latest stay, within the total.
+    for (int i = 0; i < 40; ++i)
+        Exchange(service.Port(), PackRequest({std::string("MANUAL"), std::string("T1"), std::string(20000, 'm'),
+                                              std::string("P"), std::int32_t(i)}));
+    ASSERT_EQ(Exchange(service.Port(), load), document);
+    int files = 0;
+    std::uintmax_t bytes = FolderBytes(temp.File("docs/requests"), files);
+    EXPECT_LE(bytes, 100000u);
+    EXPECT_LE(files, 50);
+    for (const auto &item : std::filesystem::directory_iterator(temp.File("docs/requests"))) {
+        std::string name = item.path().filename().string();
+        EXPECT_TRUE(name.find("MANUAL") != std::string::npos || name.find("LOAD_FILE") != std::string::npos) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(temp.File("docs/requests/000052-LOAD_FILE.bin")));
+}
+
+TEST(SchedulerService, SilentConnectionsAreClosed) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("docs"));
+    temp.Write("docs/A.KVSC2", "document");
+    TSchedulerService service(temp.File("docs"));
+    service.IdleTimeoutMs = 500;
+    ASSERT_TRUE(service.Start("127.0.0.1", 0));
+    std::vector<TSocket> silent;
+    for (int i = 0; i < 20; ++i)
+        silent.push_back(ConnectTcp("127.0.0.1", service.Port()));
+    const std::string load = PackRequest({std::string("LOAD_FILE"), std::string(), std::string("A.KVSC2")});
+    EXPECT_EQ(Exchange(service.Port(), load), std::string("\x0C\0\0\0document", 12));
+    for (TSocket &s : silent) {
+        char c;
+        EXPECT_EQ(s.Receive(&c, 1, 5000), 0);
+    }
 }

@@ -387,6 +387,57 @@ TEST_F(SessionTest, ReachesNoFileButTheServedDatabase) {
     EXPECT_EQ(Handle("UTF8::create temp table X (a); insert into X values (1); select a from X"), "0\t2\na\n1\n");
 }
 
+// What Debian's SQLite build offers that reaches past the served database: code addresses,
+// process-wide limits, and the SQL that corrupts the shared file. Each is refused or has no effect.
+TEST_F(SessionTest, RefusesWhatReachesPastTheDatabase) {
+    const std::string denied = "1\t0\tnot authorized\n";
+    const std::string noTokenizer = "1\t0\tnot authorized to use function: fts3_tokenizer\n";
+    struct {
+        std::string request, reply;
+    } cases[] = {
+        {"UTF8::select hex(fts3_tokenizer('simple'))", noTokenizer},
+        {"UTF8::select fts3_tokenizer('evil', x'4141414141414141')", noTokenizer},
+        {"UTF8::select FTS3_Tokenizer('porter')", "1\t0\tnot authorized to use function: FTS3_Tokenizer\n"},
+        {"UTF8::create view Z as select fts3_tokenizer('simple') as p", "0\t0\t0\n"},
+        {"UTF8::select p from Z", "1\t0\tunsafe use of fts3_tokenizer()\n"},
+        {"UTF8::pragma hard_heap_limit = 1", denied},
+        {"UTF8::pragma soft_heap_limit = 1", denied},
+        {"UTF8::pragma data_store_directory = '/tmp'", denied},
+        {"UTF8::pragma writable_schema = 1; update sqlite_master set sql = 'x' where name = 'T'",
+         "1\t0\ttable sqlite_master may not be modified\n"},
+        {"UTF8::pragma journal_mode = off", "0\t2\njournal_mode\ndelete\n"},
+        {"UTF8::pragma schema_version = 1; select count(*) from T", "0\t2\ncount(*)\n3\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Handle(c.request), c.reply) << c.request;
+    // The built-in tokenizers still work.
+    EXPECT_EQ(Handle("UTF8::create virtual table F using fts4(body, tokenize=porter);"
+                     "insert into F values ('running pumps'); select count(*) from F where F match 'pump'"),
+              "0\t2\ncount(*)\n1\n");
+}
+
+TEST_F(SessionTest, ServesABystanderWhileAClientAimsATokenizerAtAMadeUpAddress) {
+    TSqliteServer server(Db);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TSocket bystander = ConnectTcp("127.0.0.1", server.Port());
+    std::string buffer;
+    auto served = [&] {
+        std::string q = "UTF8::select count(*) as N from T;";
+        return bystander.SendAll(q.data(), q.size()) && ReadReply(bystander, buffer, 5000) == "0\t2\nN\n3\n";
+    };
+    ASSERT_TRUE(served());
+    TSocket attacker = ConnectTcp("127.0.0.1", server.Port());
+    std::string attack = "UTF8::select fts3_tokenizer('evil', x'4141414141414141');"
+                         "UTF8::create virtual table E using fts3(tokenize=evil);"
+                         "UTF8::insert into E values ('boom');";
+    ASSERT_TRUE(attacker.SendAll(attack.data(), attack.size()));
+    std::string attackBuffer, attackReplies;
+    for (int i = 0; i < 3; ++i)
+        attackReplies += ReadReply(attacker, attackBuffer, 5000).substr(0, 4);
+    EXPECT_EQ(attackReplies, "1\t0\t1\t0\t1\t0\t");
+    EXPECT_TRUE(served());
+}
+
 TEST_F(SessionTest, CapsAReplyWithAnErrorReply) {
     const std::string endless = "UTF8::with recursive c(x) as (select 1 union all select x + 1 from c) select x from c";
     EXPECT_EQ(Handle(endless, 100000), "1\t0\tthe reply is larger than the server's limit of 100000 bytes\n");

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -167,6 +168,50 @@ TEST(TcpServer, PausedClientsAreNotReadAndTheirCloseIsSeen) {
     for (int i = 0; i < 500 && !closed; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(closed);
+}
+
+// A client that sends requests and never reads the replies: reading it stops once its replies
+// pile up past the limit, and it is closed once it has been silent for the idle time; a
+// bystander is answered throughout.
+TEST(TcpServer, HoldsBackClientsThatDoNotReadAndClosesIdleOnes) {
+    TTcpServer server;
+    server.MaxQueued = 256 * 1024;
+    server.IdleTimeoutMs = 1500;
+    std::atomic<size_t> received{0};
+    std::atomic<int> closed{0};
+    server.OnRead = [&](TTcpServer::TClientId id, const char *p, size_t n) {
+        received += n;
+        for (size_t i = 0; i < n; ++i)
+            if (p[i] == '?')
+                server.Send(id, std::string(64, 'r'));
+    };
+    server.OnClose = [&](TTcpServer::TClientId) { ++closed; };
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    TSocket greedy = ConnectTcp("127.0.0.1", server.Port());
+    ASSERT_TRUE(greedy.Valid());
+    // Up to 1 GiB of replies asked for; the client stops being read long before.
+    std::string asks(1024, '?');
+    for (int i = 0; i < 16384 && ::send(greedy.Fd(), asks.data(), asks.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0; ++i) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(received, size_t{1} << 20);
+    // At most one read's worth of replies past the limit.
+    EXPECT_LE(server.Queued(1), server.MaxQueued + 64 * 64 * 1024);
+    TSocket bystander = ConnectTcp("127.0.0.1", server.Port());
+    ASSERT_TRUE(bystander.SendAll("?", 1));
+    std::string reply(64, '\0');
+    size_t got = 0;
+    while (got < reply.size()) {
+        long n = bystander.Receive(reply.data() + got, reply.size() - got, 5000);
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(reply, std::string(64, 'r'));
+    // Neither sends nor takes a byte from now on: both are closed after the idle time.
+    for (int i = 0; i < 1000 && closed < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(closed, 2);
 }
 
 TEST(Socket, ConnectFailsCleanly) {

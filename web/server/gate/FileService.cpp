@@ -235,9 +235,12 @@ void SendFileResponse(TWebServer &server, const TWebConnectionRef &c, int fd, co
 
 void HandleGetRequest(TWebServer &server, const TWebConnectionRef &c) {
     const TGateConfig &config = server.Config();
-    std::string header = c->HeaderText.substr(0, c->HeaderText.find_first_of(std::string("&?\r\0", 4)));
-    if (header.size() <= 6)
+    const std::string &request = c->HeaderText;
+    std::string header = request.substr(0, request.find_first_of(std::string("&?\r\0", 4)));
+    if (header.size() <= 6 && request.find(' ', 5) >= request.find('\r')) {
+        server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n"); // no HTTP version
         return;
+    }
     std::string decoded;
     bool escaped = false;
     std::string relative;

@@ -75,6 +75,11 @@ void ReadGateIniFile(TGateConfig &config) {
         std::max(1, ini.ReadInteger("Limits", "HeaderSeconds", limits.HeaderTimeoutMs / 1000)) * 1000;
     limits.BodyTimeoutMs = std::max(1, ini.ReadInteger("Limits", "BodySeconds", limits.BodyTimeoutMs / 1000)) * 1000;
     limits.MaxSessionTags = std::max(1, ini.ReadInteger("Limits", "MaxSessionTags", limits.MaxSessionTags));
+    limits.SlotsPerAddress = std::max(1, ini.ReadInteger("Limits", "SlotsPerAddress", limits.SlotsPerAddress));
+    // The core API takes at most 262,144 positions in one subscription.
+    limits.MaxPollingTags = std::clamp(ini.ReadInteger("Limits", "MaxPollingTags", limits.MaxPollingTags), 1, 262144);
+    limits.PollingKeepMs =
+        std::max(1, ini.ReadInteger("Limits", "PollingKeepSeconds", limits.PollingKeepMs / 1000)) * 1000;
 }
 
 std::string GateDataFolder(const std::string &programFolder) {

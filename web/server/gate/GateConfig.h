@@ -20,6 +20,8 @@ constexpr int MaxConnectionSlots = 1 << 20;
 struct TGateLimits {
     // Connections served at once; past them new clients wait in the listen queue.
     int ConnectionSlots = 1024;
+    // Slots (and so live sessions) one client address may hold; past them it is refused with 503.
+    int SlotsPerAddress = 256;
     size_t MaxHeaderBytes = 16384;
     long long MaxContentLength = 64ll * 1024 * 1024;
     // Memory that the bodies still arriving may hold together; a body that would pass it is
@@ -31,6 +33,10 @@ struct TGateLimits {
     int BodyTimeoutMs = 60000;
     // Tag names one live session or polling request may name.
     int MaxSessionTags = 10000;
+    // Distinct names the shared polling subscription may hold; a request that would pass them
+    // is refused with 503. A name no polling request named for PollingKeepMs leaves it.
+    int MaxPollingTags = 100000;
+    int PollingKeepMs = 60000;
     // Bytes a streaming client may leave unread before it is dropped.
     size_t MaxSendQueue = 8u * 1024 * 1024;
     // A connection that neither sends nor receives for this long is closed (live sessions get a

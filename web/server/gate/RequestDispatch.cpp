@@ -43,8 +43,10 @@ static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
     size_t end = 6;
     while (end < header.size() && header[end] != ' ' && header[end] != '\r')
         ++end;
-    if (end >= header.size() || header[end] == '\r')
-        return; // no HTTP version: left for the idle check
+    if (end >= header.size() || header[end] == '\r') {
+        server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n"); // no HTTP version
+        return;
+    }
     std::string pathEnd = header.substr(6, end - 6);
     if (c->ContentLength <= 0) {
         server.SendResponse(c, std::string()); // closes without a byte
@@ -73,7 +75,8 @@ static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
         BridgeDataEdit(server, c);
     else if (PathEndsWith(pathEnd, "@@@SAVE_TREND"))
         SaveTrendDefinition(server, c);
-    // Anything else gets no reply; the idle check ends it if the peer does not.
+    else
+        server.SendResponse(c, "HTTP/1.0 404 Object Not Found\r\n\r\n");
 }
 
 void DispatchHttpRequest(TWebServer &server, const TWebConnectionRef &c) {

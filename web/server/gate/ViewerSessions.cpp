@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <unordered_set>
 
 namespace {
 
@@ -166,6 +167,13 @@ TViewerSessions::TReadResult TViewerSessions::ReadSessionRequest(const TWebConne
     return TReadResult::Ok;
 }
 
+void TViewerSessions::RefuseSessionRequest(const TWebConnectionRef &c, TReadResult read) {
+    if (read == TReadResult::Close)
+        FServer.CloseConnection(c);
+    else // not a session request at all: answered, so that its slot comes back at once
+        FServer.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+}
+
 bool TViewerSessions::TakeAlarmStream(const TWebConnectionRef &c) {
     if (c->Tags.size() != 1 || c->Tags[0].Name != AlarmStreamName)
         return false;
@@ -225,8 +233,7 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
     c->LongStringMode = longStrings;
     TReadResult read = ReadSessionRequest(c);
     if (read != TReadResult::Ok) {
-        if (read == TReadResult::Close)
-            FServer.CloseConnection(c);
+        RefuseSessionRequest(c, read);
         return true;
     }
     FServer.Log(1, c.get(), c->ScreenName);
@@ -257,50 +264,96 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
     return true;
 }
 
-bool TViewerSessions::ResolvePollingTags(const TWebConnectionRef &c) {
+TViewerSessions::TMasterRebuild TViewerSessions::RebuildMasterLocked(int64_t now,
+                                                                     const std::vector<std::string> &added) {
+    TMasterRebuild rebuild;
+    rebuild.OldHandle = FMaster.Handle;
+    FMaster.Handle = -1;
+    // Deliveries of the old subscription carry the old token and are dropped from now on.
+    rebuild.Token = FMaster.Token = NewToken(nullptr);
+    int64_t keepMs = FServer.Config().Limits.PollingKeepMs;
+    std::unordered_map<std::string, int> map;
+    std::vector<TSessionTag> tags;
+    std::vector<int64_t> asked;
+    for (auto &[name, index] : FMaster.Map) {
+        size_t i = static_cast<size_t>(index);
+        if (i < FMaster.AskedMs.size() && now - FMaster.AskedMs[i] > keepMs)
+            continue;
+        map.emplace(name, static_cast<int>(tags.size()));
+        // Known values stay, so that waiting polls are not held up by the new subscription.
+        tags.push_back(i < FMaster.Tags.size() ? FMaster.Tags[i] : TSessionTag());
+        tags.back().Name = name;
+        asked.push_back(i < FMaster.AskedMs.size() ? FMaster.AskedMs[i] : now);
+    }
+    for (const std::string &name : added) {
+        map.emplace(name, static_cast<int>(tags.size()));
+        tags.emplace_back().Name = name;
+        asked.push_back(now);
+    }
+    FMaster.Map = std::move(map);
+    FMaster.Tags = tags;
+    FMaster.AskedMs = std::move(asked);
+    rebuild.Tags = std::move(tags);
+    return rebuild;
+}
+
+bool TViewerSessions::SubscribeMaster(TMasterRebuild rebuild) {
+    if (rebuild.OldHandle >= 0)
+        CoreRemoveAsync(rebuild.OldHandle);
+    ResolveNames(rebuild.Tags);
+    std::vector<int32_t> ids = IdsOf(rebuild.Tags);
+    {
+        std::lock_guard<std::mutex> lock(FMasterLock);
+        if (FMaster.Token == rebuild.Token)
+            for (size_t i = 0; i < rebuild.Tags.size() && i < FMaster.Tags.size(); ++i) {
+                FMaster.Tags[i].Id = rebuild.Tags[i].Id;
+                FMaster.Tags[i].Type = rebuild.Tags[i].Type;
+            }
+    }
+    int handle = CoreAsyncSelect(6, &TViewerSessions::ValueRoutine, this, rebuild.Token, static_cast<int>(ids.size()),
+                                 ids.data());
+    std::lock_guard<std::mutex> lock(FMasterLock);
+    if (FMaster.Token == rebuild.Token)
+        FMaster.Handle = handle;
+    return handle >= 0;
+}
+
+TViewerSessions::TPollResult TViewerSessions::ResolvePollingTags(const TWebConnectionRef &c) {
     EnsureCoreConnected();
     if (TakeAlarmStream(c))
-        return true;
-    std::vector<TSessionTag> fresh;
-    int oldHandle = -1;
-    int32_t token = 0;
+        return TPollResult::Ok;
+    int64_t now = GateNowMs();
+    TMasterRebuild rebuild;
     {
         std::lock_guard<std::mutex> lock(FMasterLock);
         FMaster.Exists = true;
-        bool added = false;
-        for (const TSessionTag &tag : c->Tags)
-            if (FMaster.Map.emplace(tag.Name, static_cast<int>(FMaster.Map.size())).second)
-                added = true;
-        if (added || FMaster.Handle < 0) {
-            oldHandle = FMaster.Handle;
-            FMaster.Handle = -1;
-            // Deliveries of the old subscription carry the old token and are dropped from now on.
-            token = FMaster.Token = NewToken(nullptr);
-            fresh.resize(FMaster.Map.size());
-            for (const auto &[name, index] : FMaster.Map)
-                fresh[static_cast<size_t>(index)].Name = name;
-            FMaster.Tags.clear();
+        std::vector<std::string> added;
+        std::unordered_set<std::string_view> seen;
+        for (const TSessionTag &tag : c->Tags) {
+            auto it = FMaster.Map.find(tag.Name);
+            if (it == FMaster.Map.end()) {
+                if (seen.insert(tag.Name).second)
+                    added.push_back(tag.Name);
+            } else if (static_cast<size_t>(it->second) < FMaster.AskedMs.size()) {
+                FMaster.AskedMs[static_cast<size_t>(it->second)] = now;
+            }
         }
+        if (!added.empty()) {
+            size_t kept = 0;
+            for (int64_t asked : FMaster.AskedMs)
+                kept += now - asked <= FServer.Config().Limits.PollingKeepMs ? 1 : 0;
+            // Past the limit even without the names nobody asks for: this request is refused,
+            // the others go on as before.
+            if (kept + added.size() > static_cast<size_t>(FServer.Config().Limits.MaxPollingTags))
+                return TPollResult::OverLimit;
+        }
+        if (!added.empty() || FMaster.Handle < 0)
+            rebuild = RebuildMasterLocked(now, added);
     }
-    if (token != 0) {
-        if (oldHandle >= 0)
-            CoreRemoveAsync(oldHandle);
-        ResolveNames(fresh);
-        std::vector<int32_t> ids = IdsOf(fresh);
-        {
-            std::lock_guard<std::mutex> lock(FMasterLock);
-            FMaster.Tags = std::move(fresh);
-        }
-        int handle =
-            CoreAsyncSelect(6, &TViewerSessions::ValueRoutine, this, token, static_cast<int>(ids.size()), ids.data());
-        std::lock_guard<std::mutex> lock(FMasterLock);
-        if (FMaster.Token == token)
-            FMaster.Handle = handle;
-        if (handle < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            c->State = csPollingFailed;
-            return false;
-        }
+    if (rebuild.Token != 0 && !SubscribeMaster(std::move(rebuild))) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        c->State = csPollingFailed;
+        return TPollResult::Failed;
     }
     std::lock_guard<std::mutex> master(FMasterLock);
     std::lock_guard<std::mutex> lock(c->Lock);
@@ -313,7 +366,25 @@ bool TViewerSessions::ResolvePollingTags(const TWebConnectionRef &c) {
         tag.Type = entry && tag.Id != -1 ? entry->Type : 0;
         tag.Changed = entry && tag.Id != -1 ? entry->Changed : 0;
     }
-    return true;
+    return TPollResult::Ok;
+}
+
+void TViewerSessions::DropStalePollingTags() {
+    int64_t now = GateNowMs();
+    TMasterRebuild rebuild;
+    {
+        std::lock_guard<std::mutex> lock(FMasterLock);
+        if (!FMaster.Exists || now - FMaster.LastSweepMs < FServer.Config().Limits.PollingKeepMs)
+            return;
+        FMaster.LastSweepMs = now;
+        bool stale = false;
+        for (int64_t asked : FMaster.AskedMs)
+            stale = stale || now - asked > FServer.Config().Limits.PollingKeepMs;
+        if (!stale)
+            return;
+        rebuild = RebuildMasterLocked(now, {});
+    }
+    SubscribeMaster(std::move(rebuild));
 }
 
 bool TViewerSessions::HandlePolling(const TWebConnectionRef &c, const std::string &pathEnd) {
@@ -322,14 +393,23 @@ bool TViewerSessions::HandlePolling(const TWebConnectionRef &c, const std::strin
     c->LongStringMode = true;
     TReadResult read = ReadSessionRequest(c);
     if (read != TReadResult::Ok) {
-        if (read == TReadResult::Close)
-            FServer.CloseConnection(c);
+        RefuseSessionRequest(c, read);
         return true;
     }
     c->State = csPolling;
-    if (!ResolvePollingTags(c)) {
+    switch (ResolvePollingTags(c)) {
+    case TPollResult::Ok:
+        break;
+    case TPollResult::Failed:
         FServer.CloseConnection(c);
         return true;
+    case TPollResult::OverLimit: {
+        static const std::string Why = "too many tags are polled at once\r\n";
+        c->State = csDispatched;
+        FServer.SendResponse(c, "HTTP/1.0 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                    std::to_string(Why.size()) + "\r\n\r\n" + Why);
+        return true;
+    }
     }
     std::lock_guard<std::mutex> master(FMasterLock);
     std::lock_guard<std::mutex> lock(c->Lock);
@@ -544,6 +624,7 @@ void TViewerSessions::OnAlarmEvent() {
 }
 
 void TViewerSessions::OnTimer() {
+    DropStalePollingTags();
     uint32_t now = GateTick();
     for (const TWebConnectionRef &c : FServer.Snapshot()) {
         if (c->Closing || c->State != csLiveSession)

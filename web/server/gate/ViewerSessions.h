@@ -36,22 +36,39 @@ public:
 
 private:
     enum class TReadResult { Ok, NoReply, Close };
+    enum class TPollResult { Ok, Failed, OverLimit };
     struct TPollingMaster {
         bool Exists = false;
         std::unordered_map<std::string, int> Map;
         std::vector<TSessionTag> Tags;
+        // When a polling request last named each tag (by the index of Map).
+        std::vector<int64_t> AskedMs;
+        int64_t LastSweepMs = 0;
         int Handle = -1;
         int32_t Token = 0;
+    };
+    // A new subscription of the master: the names it keeps, with their last values.
+    struct TMasterRebuild {
+        int32_t Token = 0;
+        int OldHandle = -1;
+        std::vector<TSessionTag> Tags;
     };
 
     static void ValueRoutine(void *context, int32_t token, int32_t count, const void *entries);
     static void AlarmRoutine(void *context, void *context2, int32_t tagId, double value);
 
     TReadResult ReadSessionRequest(const TWebConnectionRef &connection);
+    void RefuseSessionRequest(const TWebConnectionRef &connection, TReadResult read);
     void EnsureCoreConnected();
     bool TakeAlarmStream(const TWebConnectionRef &connection);
     void SubscribeSessionTags(const TWebConnectionRef &connection);
-    bool ResolvePollingTags(const TWebConnectionRef &connection);
+    TPollResult ResolvePollingTags(const TWebConnectionRef &connection);
+    // Caller holds FMasterLock. Drops the names nobody named within the keep time, adds the
+    // new ones.
+    TMasterRebuild RebuildMasterLocked(int64_t now, const std::vector<std::string> &added);
+    bool SubscribeMaster(TMasterRebuild rebuild);
+    // Once per keep time: the names nobody polls any more leave the subscription.
+    void DropStalePollingTags();
     std::string BuildIdTable(TWebConnection &connection) const;
     // Caller holds connection->Lock, and FMasterLock for a polling connection.
     void SendViewerFramesLocked(const TWebConnectionRef &connection);

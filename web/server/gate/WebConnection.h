@@ -71,6 +71,8 @@ public:
     std::string HeaderText;
     std::string Body;
     bool WriteArmed = false;
+    // The client shut its sending side after a whole request: its reply still goes out whole.
+    bool ReadShut = false;
     // When the header began (the accept) and when the body began: the request deadlines.
     int64_t AcceptedMs = 0;
     int64_t BodyStartMs = 0;

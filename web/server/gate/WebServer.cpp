@@ -50,6 +50,12 @@ constexpr size_t SmallFile = 16 * 1024;
 // client, so that slow senders cannot lock everybody else out.
 constexpr int64_t EvictableAfterMs = 1000;
 
+uint32_t PeerOf(const sockaddr_in &from) {
+    uint32_t peer;
+    std::memcpy(&peer, &from.sin_addr, 4); // network order puts the first octet in the low byte
+    return peer;
+}
+
 uint64_t KeyOf(const TWebConnection &c) {
     return (c.Serial << SlotBits) | static_cast<uint64_t>(c.SlotIndex);
 }
@@ -199,6 +205,7 @@ void TWebServer::Stop() {
     for (auto &[fd, from] : FWaiting)
         ::close(fd);
     FWaiting.clear();
+    FPerAddress.clear();
     FSessions->Shutdown();
     {
         std::unique_lock<std::mutex> lock(FWorkerLock);
@@ -276,6 +283,16 @@ void TWebServer::Accept() {
         int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr *>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
+        int &held = FPerAddress[PeerOf(from)];
+        if (held >= FConfig.Limits.SlotsPerAddress) {
+            // One address past its share is refused at once, so that it cannot take every slot.
+            static const char Busy[] = "HTTP/1.0 503 Service Unavailable\r\n\r\n";
+            [[maybe_unused]] ssize_t sent = ::send(fd, Busy, sizeof Busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            ::shutdown(fd, SHUT_WR);
+            ::close(fd);
+            continue;
+        }
+        ++held;
         if (FFreeSlots.empty() && !EvictOldestUnfinished(GateNowMs())) {
             // Every slot serves a request: this client takes the next slot that frees up, the
             // ones after it wait in the listen queue.
@@ -290,9 +307,7 @@ void TWebServer::Accept() {
 void TWebServer::Place(int fd, const sockaddr_in &from) {
     int slot = FFreeSlots.top();
     FFreeSlots.pop();
-    uint32_t peer;
-    std::memcpy(&peer, &from.sin_addr, 4); // network order puts the first octet in the low byte
-    auto c = std::make_shared<TWebConnection>(fd, peer, FNextSerial++);
+    auto c = std::make_shared<TWebConnection>(fd, PeerOf(from), FNextSerial++);
     c->SlotIndex = slot;
     c->Root = FConfig.DocumentRoot;
     c->AcceptedMs = GateNowMs();
@@ -340,6 +355,11 @@ void TWebServer::OnSocketEvent(uint32_t events, const TWebConnectionRef &c) {
         else
             ArmWrite(c, false);
     }
+    if (c->ReadShut) {
+        if (events & (EPOLLHUP | EPOLLERR))
+            CloseConnection(c);
+        return;
+    }
     if (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR))
         OnReadable(c);
 }
@@ -350,6 +370,15 @@ void TWebServer::OnReadable(const TWebConnectionRef &c) {
         if (c->Closing)
             return;
         ssize_t n = ::recv(c->Fd, buffer, sizeof buffer, 0);
+        if (n == 0 && !Unfinished(*c) && c->State != csLiveSession) {
+            // A half-close after a whole request: the reply still leaves; only reading stops.
+            c->ReadShut = true;
+            epoll_event ev{};
+            ev.events = c->WriteArmed ? static_cast<uint32_t>(EPOLLOUT) : 0u;
+            ev.data.u64 = KeyOf(*c);
+            ::epoll_ctl(FEpollFd, EPOLL_CTL_MOD, c->Fd, &ev);
+            return;
+        }
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             CloseConnection(c);
             return;
@@ -581,7 +610,7 @@ void TWebServer::ArmWrite(const TWebConnectionRef &c, bool on) {
         return;
     c->WriteArmed = on;
     epoll_event ev{};
-    ev.events = ReadEvents | (on ? static_cast<uint32_t>(EPOLLOUT) : 0u);
+    ev.events = (c->ReadShut ? 0u : ReadEvents) | (on ? static_cast<uint32_t>(EPOLLOUT) : 0u);
     ev.data.u64 = KeyOf(*c);
     ::epoll_ctl(FEpollFd, EPOLL_CTL_MOD, c->Fd, &ev);
 }
@@ -631,6 +660,17 @@ void TWebServer::Reap() {
         if (FEpollFd >= 0 && c.use_count() > 1)
             ::epoll_ctl(FEpollFd, EPOLL_CTL_DEL, c->Fd, nullptr);
         ReleaseBody(*c);
+        {
+            std::lock_guard<std::mutex> lock(c->Lock);
+            if (c->Sent < c->SendQueue.size() || c->FileLeft > 0) {
+                // A reply cut off: reset rather than let the client take the part for the whole.
+                linger reset{1, 0};
+                ::setsockopt(c->Fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
+        }
+        auto held = FPerAddress.find(c->PeerAddress);
+        if (held != FPerAddress.end() && --held->second <= 0)
+            FPerAddress.erase(held);
         FSessions->OnReap(c);
         Log(2, c.get(), c->ScreenName);
         // A relay or report thread may still hold the record: wake it from its socket.

@@ -18,6 +18,7 @@
 #include <queue>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <netinet/in.h>
@@ -96,8 +97,7 @@ private:
     void CheckDeadlines(int64_t now);
     void OnSocketEvent(uint32_t events, const TWebConnectionRef &connection);
     void OnReadable(const TWebConnectionRef &connection);
-    void HeaderComplete(const TWebConnectionRef &connection, size_t headerEnd, long long contentLength,
-                        bool chunked);
+    void HeaderComplete(const TWebConnectionRef &connection, size_t headerEnd, long long contentLength, bool chunked);
     bool AppendBody(const TWebConnectionRef &connection, const char *data, size_t size);
     void ReleaseBody(TWebConnection &connection);
     void Refuse(const TWebConnectionRef &connection, const char *reply);
@@ -130,6 +130,8 @@ private:
     std::priority_queue<int, std::vector<int>, std::greater<int>> FFreeSlots;
     // Accepted while every slot was taken: they get the next slots that free up.
     std::deque<std::pair<int, sockaddr_in>> FWaiting;
+    // Slots and waiting places held per client address (loop thread).
+    std::unordered_map<uint32_t, int> FPerAddress;
     bool FAcceptPaused = false;
     uint64_t FNextSerial = 1;
     std::atomic<size_t> FPendingBodyBytes{0};

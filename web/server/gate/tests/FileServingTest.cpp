@@ -122,13 +122,13 @@ TEST_F(FileServing, OtherMethodsShortLinesAndPosts) {
     EXPECT_EQ(Gate.Exchange("OPTIONS / HTTP/1.0\r\n\r\n"),
               "HTTP/1.0 200 OK\r\nAllow: OPTIONS, GET, POST\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(Gate.Exchange("HEAD /sub/index.htm HTTP/1.0\r\n\r\n"), "HTTP/1.0 501 Not Implemented\r\n\r\n");
-    // No body: closed without a byte; unknown service: no reply at all.
+    // No body: closed without a byte; unknown service: not found.
     EXPECT_EQ(Gate.Exchange("POST /x/POLLING HTTP/1.0\r\n\r\n"), "");
-    EXPECT_EQ(Gate.Exchange("POST /nothing HTTP/1.0\r\nContent-Length: 2\r\n\r\nab", 300), "");
-    TRawClient shortLine(Gate.Port());
-    shortLine.Send("GET /?x HTTP/1.0\r\n\r\n");
-    EXPECT_FALSE(shortLine.ClosedWithin(300));
-    EXPECT_EQ(shortLine.Buffered(), "");
+    EXPECT_EQ(Gate.Exchange("POST /nothing HTTP/1.0\r\nContent-Length: 2\r\n\r\nab", 3000),
+              "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    // A query on the root is the root.
+    EXPECT_EQ(Gate.Exchange("GET /?x HTTP/1.0\r\n\r\n", 3000),
+              "HTTP/1.0 301 Moved Permanently\r\nLocation: /index.htm\r\n\r\n");
 }
 
 TEST_F(FileServing, HeaderAndBodyInPieces) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +19,62 @@ using namespace std::chrono_literals;
 
 std::string Get(const std::string &path) {
     return "GET " + path + " HTTP/1.0\r\n\r\n";
+}
+
+// A client socket from a loopback address of its own (127.0.0.2, ...): another client address.
+class TClientFrom {
+public:
+    TClientFrom(const char *source, int port) : FFd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        ::inet_pton(AF_INET, source, &at.sin_addr);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+        timeval limit{5, 0};
+        ::setsockopt(FFd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        FConnected = ::bind(FFd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0 &&
+                     ::connect(FFd, reinterpret_cast<sockaddr *>(&to), sizeof to) == 0;
+    }
+    ~TClientFrom() { ::close(FFd); }
+    bool Send(const std::string &bytes) {
+        return FConnected &&
+               ::send(FFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    void ShutWrite() { ::shutdown(FFd, SHUT_WR); }
+    // Everything until the server closes; false when it did not close within 5 s of silence,
+    // or reset the connection.
+    bool ReadToClose(std::string &out) {
+        char chunk[65536];
+        for (;;) {
+            ssize_t n = ::recv(FFd, chunk, sizeof chunk, 0);
+            if (n == 0)
+                return true;
+            if (n < 0)
+                return false;
+            out.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    int FFd;
+    bool FConnected = false;
+};
+
+// The body of a whole file reply, empty when the reply is not a 200 with as many bytes as it says.
+std::string WholeBody(const std::string &reply) {
+    size_t end = reply.find("\r\n\r\n"), length = reply.find("Content-Length: ");
+    if (reply.rfind("HTTP/1.0 200 OK\r\n", 0) != 0 || end == std::string::npos || length > end)
+        return {};
+    std::string body = reply.substr(end + 4);
+    return body.size() == std::stoull(reply.substr(length + 16)) ? body : std::string();
+}
+
+bool BystanderServed(int port) {
+    TClientFrom bystander("127.0.0.9", port);
+    std::string reply;
+    return bystander.Send(Get("/f.htm")) && bystander.ReadToClose(reply) && WholeBody(reply) == "ok";
 }
 
 TEST(HostileClients, HeadersAndBodiesThatTrickleAreCutAtTheirDeadlines) {
@@ -61,18 +120,22 @@ TEST(HostileClients, ClientsPastTheSlotsWaitForOneInsteadOfBeingDropped) {
     TGateFixture gate;
     gate.Config.Limits.ConnectionSlots = 4;
     gate.WriteFile("f.htm", "ok");
+    gate.WriteFile("big.bin", "");
+    ASSERT_EQ(::truncate((gate.Root() + "/big.bin").c_str(), 64ll << 20), 0);
     ASSERT_TRUE(gate.Start());
     EXPECT_EQ(gate.Server->SlotCount(), 4);
-    // Requests that are complete and never answered hold their slots.
+    // Complete requests whose downloads are not read hold their slots.
     std::vector<std::unique_ptr<TRawClient>> holders;
     for (int i = 0; i < 4; ++i) {
         holders.push_back(std::make_unique<TRawClient>(gate.Port()));
-        holders.back()->Send("POST /nothing HTTP/1.0\r\nContent-Length: 2\r\n\r\nab");
+        holders.back()->Send(Get("/big.bin"));
     }
     ASSERT_TRUE(WaitUntil([&] {
         auto all = gate.Server->Snapshot();
-        return all.size() == 4 &&
-               std::all_of(all.begin(), all.end(), [](auto &c) { return c->State == csDispatched; });
+        return all.size() == 4 && std::all_of(all.begin(), all.end(), [](auto &c) {
+                   std::lock_guard<std::mutex> lock(c->Lock);
+                   return c->FileLeft > 0;
+               });
     }));
     TRawClient waiting(gate.Port());
     waiting.Send(Get("/f.htm"));
@@ -161,6 +224,108 @@ TEST(HostileClients, FilesLeaveFromTheFileInPiecesFairly) {
     }
     ASSERT_TRUE(WaitUntil([&] { return gate.Server->Snapshot().empty(); }));
     EXPECT_NE(gate.Exchange(Get("/f.htm"), 2000).find("\r\n\r\nok"), std::string::npos);
+}
+
+TEST(HostileClients, EveryCompleteRequestIsAnsweredAndGivesItsSlotBack) {
+    TGateFixture gate;
+    gate.Config.Limits.ConnectionSlots = 8;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    struct {
+        const char *request, *status;
+    } cases[] = {
+        {"GET /\r\n\r\n", "HTTP/1.0 400 Bad Request\r\n"},
+        {"GET /a\r\nHost: x\r\n\r\n", "HTTP/1.0 400 Bad Request\r\n"},
+        {"GET /?%00 HTTP/1.0\r\n\r\n", "HTTP/1.0 301 Moved Permanently\r\n"},
+        {"GET /f.htm?%00 HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK\r\n"},
+        {"POST /x/CONNECT\r\nContent-Length: 2\r\n\r\nKv", "HTTP/1.0 400 Bad Request\r\n"},
+        {"POST /x/CONNECT HTTP/1.0\r\nContent-Length: 4\r\n\r\nXXXX", "HTTP/1.0 400 Bad Request\r\n"},
+        {"POST /x/unknown HTTP/1.0\r\nContent-Length: 1\r\n\r\na", "HTTP/1.0 404 Object Not Found\r\n"},
+    };
+    for (const auto &c : cases) {
+        // Twice the slots of each, all sent at once and none closed by the client.
+        std::vector<std::unique_ptr<TRawClient>> clients;
+        for (int i = 0; i < 16; ++i) {
+            clients.push_back(std::make_unique<TRawClient>(gate.Port()));
+            clients.back()->Send(c.request);
+        }
+        EXPECT_TRUE(BystanderServed(gate.Port())) << c.request;
+        for (auto &client : clients) {
+            ASSERT_TRUE(client->ClosedWithin(5000)) << c.request;
+            EXPECT_EQ(client->Buffered().rfind(c.status, 0), 0u) << c.request << client->Buffered();
+        }
+    }
+}
+
+TEST(HostileClients, OneAddressCannotTakeEverySlot) {
+    TGateFixture gate;
+    gate.Config.Limits.ConnectionSlots = 8;
+    gate.Config.Limits.SlotsPerAddress = 4;
+    gate.WriteFile("f.htm", "ok");
+    gate.WriteFile("big.bin", "");
+    ASSERT_EQ(::truncate((gate.Root() + "/big.bin").c_str(), 64ll << 20), 0);
+    ASSERT_TRUE(gate.Start());
+    // Downloads nobody reads, more than the slots, from one address.
+    std::vector<std::unique_ptr<TRawClient>> greedy;
+    for (int i = 0; i < 12; ++i) {
+        greedy.push_back(std::make_unique<TRawClient>(gate.Port()));
+        greedy.back()->Send(Get("/big.bin"));
+    }
+    // Four hold their slots; the rest are refused at once instead of waiting for one.
+    ASSERT_TRUE(WaitUntil([&] {
+        auto all = gate.Server->Snapshot();
+        return all.size() == 4 && std::all_of(all.begin(), all.end(), [](auto &c) {
+                   std::lock_guard<std::mutex> lock(c->Lock);
+                   return c->FileLeft > 0;
+               });
+    }));
+    // Other addresses go on, several at once.
+    std::vector<std::thread> others;
+    std::atomic<int> served{0};
+    for (const char *source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        others.emplace_back([&, source] {
+            TClientFrom other(source, gate.Port());
+            std::string reply;
+            if (other.Send(Get("/f.htm")) && other.ReadToClose(reply) && WholeBody(reply) == "ok")
+                ++served;
+        });
+    for (auto &t : others)
+        t.join();
+    EXPECT_EQ(served, 4);
+    // The share comes back as the greedy address lets its slots go.
+    greedy.clear();
+    ASSERT_TRUE(WaitUntil([&] { return gate.Server->Snapshot().empty(); }));
+    EXPECT_NE(gate.Exchange(Get("/f.htm")).find("\r\n\r\nok"), std::string::npos);
+}
+
+TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {
+    TGateFixture gate;
+    gate.WriteFile("f.htm", "ok");
+    std::string pattern;
+    for (int i = 0; pattern.size() < (1u << 20); ++i)
+        pattern += std::to_string(i) + ",";
+    pattern.resize(1u << 20);
+    gate.WriteFile("mib.txt", pattern);
+    gate.WriteFile("big.bin", "");
+    ASSERT_EQ(::truncate((gate.Root() + "/big.bin").c_str(), 100ll << 20), 0);
+    ASSERT_TRUE(gate.Start());
+    for (const char *path : {"/mib.txt", "/big.bin"}) {
+        TClientFrom client("127.0.0.1", gate.Port());
+        ASSERT_TRUE(client.Send(Get(path)));
+        client.ShutWrite();
+        std::thread reader;
+        std::string reply;
+        bool closed = false;
+        reader = std::thread([&] { closed = client.ReadToClose(reply); });
+        EXPECT_TRUE(BystanderServed(gate.Port())) << path;
+        reader.join();
+        EXPECT_TRUE(closed) << path;
+        std::string body = WholeBody(reply);
+        EXPECT_EQ(body.size(), std::string(path) == "/mib.txt" ? pattern.size() : size_t{100} << 20) << path;
+        if (std::string(path) == "/mib.txt") {
+            EXPECT_EQ(body, pattern);
+        }
+    }
 }
 
 } // namespace

@@ -302,9 +302,9 @@ TEST_F(Sessions, MalformedSessionRequestsNeverHangOrCrash) {
     EXPECT_EQ(
         Gate.Exchange("POST /CONNECT HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
         "");
-    TRawClient wrongMagic(Gate.Port());
-    wrongMagic.Send("POST /CONNECT HTTP/1.0\r\nContent-Length: 4\r\n\r\nXXXX");
-    EXPECT_FALSE(wrongMagic.ClosedWithin(300));
+    // Not a session request: answered at once, so that it holds no slot.
+    EXPECT_EQ(Gate.Exchange("POST /CONNECT HTTP/1.0\r\nContent-Length: 4\r\n\r\nXXXX"),
+              "HTTP/1.0 400 Bad Request\r\n\r\n");
 }
 
 TEST_F(Sessions, SecuredWritesNeedTheWriteRight) {
@@ -368,6 +368,55 @@ TEST_F(Sessions, ATagNamedOftenIsOneSubscriptionAndTooManyNamesAreRefused) {
     next.Send(SessionPost("/CONNECT", {"D"}));
     ASSERT_TRUE(next.ReadHeader(header, 2000));
     EXPECT_EQ(ReadIdTable(next).size(), 1u);
+}
+
+TEST_F(Sessions, OneClientCannotSilencePollingForTheOthers) {
+    auto poll = [&](const std::vector<std::string> &tags) {
+        std::string body = BuildSubscriptionPacket(1, "p", tags);
+        return Gate.Exchange(
+            "POST /POLLING HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 5000);
+    };
+    auto bystanderServed = [&] {
+        std::string reply = poll({"C"});
+        size_t body = reply.find("\r\n\r\n");
+        TFrame frame;
+        // The id table of one tag (20 + 8 bytes), then the frame.
+        bool ok = reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0 && body != std::string::npos &&
+                  reply.size() >= body + 4 + 28 && ParseFrame(reply.substr(body + 4 + 28), true, frame) &&
+                  frame.Entries.count(0) && GetDouble(frame.Entries.at(0), 0) == 1.5;
+        EXPECT_TRUE(ok) << reply.substr(0, 200);
+        return ok;
+    };
+    auto names = [](int batch) {
+        std::vector<std::string> out;
+        for (int i = 0; i < 10000; ++i)
+            out.push_back("n" + std::to_string(batch) + "_" + std::to_string(i));
+        return out;
+    };
+    const std::string refused = "HTTP/1.0 503 Service Unavailable\r\n";
+    Gate.Stop();
+    Gate.Config.Limits.MaxPollingTags = 30000;
+    Gate.Config.Limits.PollingKeepMs = 5000;
+    ASSERT_TRUE(Gate.Start());
+    ASSERT_TRUE(bystanderServed());
+    // 27 requests of 10,000 new names each, faster than the keep time lets them go.
+    int accepted = 0, refusals = 0;
+    for (int batch = 0; batch < 27; ++batch) {
+        std::string reply = poll(names(batch));
+        accepted += reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0 ? 1 : 0;
+        if (reply.rfind(refused, 0) == 0) {
+            ++refusals;
+            EXPECT_NE(reply.find("\r\n\r\ntoo many tags are polled at once"), std::string::npos) << reply;
+        }
+        ASSERT_TRUE(bystanderServed()) << "after batch " << batch;
+    }
+    EXPECT_GE(accepted, 2);
+    EXPECT_GE(refusals, 1);
+    EXPECT_EQ(accepted + refusals, 27);
+    // Names nobody polls any more leave: new ones are taken again.
+    ASSERT_TRUE(
+        WaitUntil([&] { return bystanderServed() && poll(names(99)).rfind("HTTP/1.0 200 OK\r\n", 0) == 0; }, 30000));
+    EXPECT_TRUE(bystanderServed());
 }
 
 TEST_F(Sessions, LiveSessionsResumeAfterTheTagServerRestarts) {
