@@ -13,6 +13,7 @@ namespace sheet {
 namespace {
 
 constexpr int LeftToRightOption = 0x0001;
+constexpr int NoOrientationOption = 0x0040;
 constexpr char16_t PrintAreaName[] = u"\x06";
 
 double RowPoints(TExcelFile &file, int row) {
@@ -86,7 +87,8 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         dimensions = TPaperDimensions::Create(u"A4", 827, 1169);
     FPaperWidth = dimensions.Width * 72 / 100;
     FPaperHeight = dimensions.Height * 72 / 100;
-    if (file.PrintOrientation() == 1)
+    // A setup whose orientation is not set prints upright.
+    if (file.PrintOrientation() == 1 && !(file.PrintOptions() & NoOrientationOption))
         std::swap(FPaperWidth, FPaperHeight);
     const double roomX = std::max(1.0, (FPaperWidth - (FMargins.Left + FMargins.Right) * 72) * pageScale / 100.0);
     const double roomY = std::max(1.0, (FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72) * pageScale / 100.0);

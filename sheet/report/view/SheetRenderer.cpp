@@ -440,8 +440,8 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             double height = 0, widest = 0;
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                if (wrap)
-                    line.setLineWidth(lineWidth);
+                // An unwrapped line is as long as its text.
+                line.setLineWidth(wrap ? lineWidth : 1e6);
                 line.setPosition(QPointF(0, height));
                 height += line.height();
                 widest = std::max(widest, line.naturalTextWidth());
