@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sheet {
 
@@ -15,17 +16,17 @@ public:
     using TPageProgress = std::function<void(int page, int total)>;
 
     explicit TSheetPrintDocument(TExcelFile &file) : FFile(file) {}
-    ~TSheetPrintDocument();
+    virtual ~TSheetPrintDocument();
 
     TPageProgress OnPageProgress;
 
     // The printer's paper follows the first printed sheet's page setup.
-    void BeginPrint(const std::string &title);
+    virtual void BeginPrint(const std::string &title);
     // Pages firstPage (1-based) on, count of them (-1: to the last); the pages are numbered from
     // 1 over the whole job.
-    void PrintSheet(int firstPage, int count);
-    void PrintAllSheets(int firstPage, int count);
-    void EndPrint();
+    virtual void PrintSheet(int firstPage, int count);
+    virtual void PrintAllSheets(int firstPage, int count);
+    virtual void EndPrint();
 
     // Pages of the active sheet or of every sheet.
     int PageCount(bool allSheets);
