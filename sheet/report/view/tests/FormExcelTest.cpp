@@ -3,6 +3,7 @@
 // control's event, and a database input registered with the exact request bytes.
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -193,4 +194,48 @@ TEST_F(LiveSheet, DamagedWorkbookIsReportedAndLeavesTheViewEmpty) {
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_NE(RecordedMessages()[0].Text.find("broken.xlsx"), std::string::npos) << RecordedMessages()[0].Text;
     EXPECT_FALSE(Form->LoadFromFile(Temp.File("missing.xlsx")));
+}
+
+TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("validation")));
+    ASSERT_EQ(Form->Mode(), mdReal);
+    ASSERT_EQ(Form->TagList().size(), 2u);
+    const auto [x, y] = Centre(Form->TagList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(Form->IsEditorVisible());
+
+    // 150 is outside 0..100: Retry keeps the editor, Cancel drops the input.
+    Form->TagEditor()->setEditText(QStringLiteral("150"));
+    PushMessageBoxAnswer(IDRETRY);
+    EXPECT_EQ(Form->CommitEditor(), -1);
+    EXPECT_TRUE(Form->IsEditorVisible());
+    PushMessageBoxAnswer(IDCANCEL);
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    EXPECT_FALSE(Form->IsEditorVisible());
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 12.5);
+    ASSERT_EQ(RecordedMessages().size(), 2u);
+    EXPECT_EQ(RecordedMessages()[0].Text,
+              "入力した値は正しくありません。\r\nユーザーの設定によって、セルに入力できる値が制限されています。");
+
+    // A valid value is written to the tag at once in the live mode.
+    Form->ImageExcelMouseDown(x, y);
+    Form->TagEditor()->setEditText(QStringLiteral("55"));
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 55);
+    KorCoreApiD::TCoreTagValue record{};
+    record.Id = Form->TagCache()[0].second.fId;
+    ASSERT_EQ(KorCoreApiD::KvRead(0, nullptr, 1, &record), 1);
+    double written = 0;
+    std::memcpy(&written, record.Value, 8);
+    EXPECT_EQ(written, 55);
+
+    // A constant list offers its items with their spaces.
+    const auto [lx, ly] = Centre(Form->TagList()[1]);
+    Form->ImageExcelMouseDown(lx, ly);
+    ASSERT_TRUE(Form->IsEditorVisible());
+    QStringList items;
+    for (int i = 0; i < Form->TagEditor()->count(); ++i)
+        items << Form->TagEditor()->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Low", " Mid", "High"}));
 }

@@ -1,8 +1,9 @@
 # Live sheets: "tags" shows one tag in three cells with an event cell, "db" has a number input
-# for column T1 of table LOG.
+# for column T1 of table LOG, "validation" has tags with a decimal and a list validation.
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.worksheet.datavalidation import DataValidation
 
 out, kind = sys.argv[1], sys.argv[2]
 wb = Workbook()
@@ -19,6 +20,16 @@ if kind == "tags":
     ws["A5"] = '=HYPERLINK("scr" & "een1","Open screen")'
     ws["D6"] = "Mode"
     ws["D5"] = "U"
+elif kind == "validation":
+    ws["B2"] = "[Tank1.Level]"
+    ws["C2"] = "[Tank1.Name]"
+    level = DataValidation(type="decimal", operator="between", formula1="0", formula2="100",
+                           showErrorMessage=True, errorStyle="stop")
+    names = DataValidation(type="list", formula1='"Low, Mid,High"', showErrorMessage=True)
+    ws.add_data_validation(level)
+    ws.add_data_validation(names)
+    level.add("B2")
+    names.add("C2")
 elif kind == "db":
     ws["B2"] = ":NUM DBCOL:T1 DISP:25.0"
     ws["D5"] = "D"
@@ -26,5 +37,6 @@ elif kind == "db":
     ws["D3"] = "127.0.0.1"
     wb.defined_names.append(DefinedName("DBTable", attr_text="Live!$D$4"))
     wb.defined_names.append(DefinedName("ServerName", attr_text="Live!$D$3"))
-wb.defined_names.append(DefinedName("KvEMode", attr_text="Live!$D$5"))
+if kind != "validation":
+    wb.defined_names.append(DefinedName("KvEMode", attr_text="Live!$D$5"))
 wb.save(out)
