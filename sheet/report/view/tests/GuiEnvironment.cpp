@@ -1,18 +1,15 @@
-// Fonts and widgets need a GUI application: every test here runs with one, whatever order they run in.
-#include <QApplication>
-
+// Fonts, widgets and printing need a GUI application: every test here runs with the suite's one,
+// ended in order before the process exits.
 #include <gtest/gtest.h>
+
+#include "platform/ui/Application.h"
 
 namespace {
 
 class TGuiEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "sheet_report_view_tests";
-        static char *argv[] = {name, nullptr};
-        static QApplication app(argc, argv);
-    }
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
 };
 
 ::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TGuiEnvironment);
