@@ -711,7 +711,7 @@ void TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
     const std::string &bytes = block.Bytes();
     if (fbInWeb)
         WebRunWrite(fClientSite, fHttpServer, static_cast<int>(ids.size()), bytes.data(), ids.data(),
-                    static_cast<int>(bytes.size()));
+                    static_cast<int>(bytes.size()), LiveSheetWritePath);
     else if (KorCoreApiD::KvWrite_LS)
         KorCoreApiD::KvWrite_LS(0, nullptr, 1, static_cast<int32_t>(ids.size()), static_cast<int32_t>(bytes.size()),
                                 ids.data(), bytes.data());

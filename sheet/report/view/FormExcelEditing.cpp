@@ -348,7 +348,8 @@ int TFormExcel::CommitEditor() {
                         block.AddNumber(value);
                     const std::string &bytes = block.Bytes();
                     if (fbInWeb)
-                        WebRunWrite(fClientSite, fHttpServer, 1, bytes.data(), &cache.fId, static_cast<int>(bytes.size()));
+                        WebRunWrite(fClientSite, fHttpServer, 1, bytes.data(), &cache.fId, static_cast<int>(bytes.size()),
+                                    LiveSheetWritePath);
                     else if (KorCoreApiD::KvWrite_LS)
                         KorCoreApiD::KvWrite_LS(0, nullptr, 1, 1, static_cast<int32_t>(bytes.size()), &cache.fId, bytes.data());
                     cache.fDbl = cache.fchgDbl;

@@ -96,6 +96,9 @@ struct TTagCache {
     bool IsText() const { return fType == 5 || fType == 8; }
 };
 
+// The web server's service that takes the live sheet's tag writes.
+inline constexpr const char *LiveSheetWritePath = "KvWebScreenWriteLS";
+
 // The tag record of the core API's id lookup: id, type code, 256 bytes of ANSI name.
 constexpr int TagRecordSize = 261;
 constexpr int TagRecordIdOffset = 0;
