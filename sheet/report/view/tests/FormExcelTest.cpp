@@ -139,6 +139,8 @@ TEST_F(LiveSheet, DatabaseInputIsRegisteredWithTheExactRequest) {
     Form->ImageExcelMouseDown(x, y);
     ASSERT_TRUE(Form->NumberEditor()->isVisibleTo(Form->Image()->parentWidget()));
     Form->NumberEditor()->setValue(42.5);
+    Form->resize(420, 260);
+    Keep(Form->grab().toImage(), "live-db-form.png");
     Form->ButtonOKClick();
 
     std::string expected = "0000";
@@ -238,4 +240,62 @@ TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
     for (int i = 0; i < Form->TagEditor()->count(); ++i)
         items << Form->TagEditor()->itemText(i);
     EXPECT_EQ(items, (QStringList{"Low", " Mid", "High"}));
+}
+
+TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1);
+        const std::pair<const char *, std::u16string> cells[] = {
+            {"A1", u"[X] note"},
+            {"A2", u"["},
+            {"A3", u"[Tank1.Level]"},
+            {"A4", u"=HYPERLINK(\"a\"\"b\" & \"c\"&\"d\",\"x\"\"y\")"},
+            {"A5", u"=hyperlink(\"p1\rp2\",\"T\")"},
+            {"B1", u":DATETIME DBCOL:T1 DISP:now"},
+            {"B2", u":DATE DBCOL:T2"},
+            {"B3", u"xx DBCOL:T3"},
+            {"B4", u":num DBCOL:T4  extra"},
+            {"B5", u":TEXT DBCOL:T5 DISP:[Tank1.Level]"},
+            {"C1", u"d"},
+        };
+        for (const auto &[at, text] : cells) {
+            const TCellAddress a = TCellAddress::CreateFromText(QString::fromLatin1(at).toStdU16String());
+            book.WriteCellFromText(a.Row, a.Col, text);
+        }
+        book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 3, 1, 3, u"", 0, 0));
+        book.WriteWorkbookFile(QString::fromStdString(Temp.File("scan.xlsx")).toStdU16String(), 0);
+    }
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Temp.File("scan.xlsx")));
+    EXPECT_EQ(Form->Target(), taDB);
+    EXPECT_EQ(Form->Mode(), mdViewer);
+
+    std::vector<std::string> names;
+    for (const auto &entry : Form->TagCache())
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"X] not", "", "Tank1.Level"}));
+
+    ASSERT_EQ(Form->EventList().size(), 2u);
+    EXPECT_EQ(Form->EventList()[0].AParam1, "a\"bcd");
+    EXPECT_EQ(Form->EventList()[0].AParam2, "");
+    EXPECT_EQ(Form->EventList()[0].AText, "x\"\"y");
+    EXPECT_EQ(Form->EventList()[1].AParam1, "p1");
+    EXPECT_EQ(Form->EventList()[1].AParam2, "p2");
+
+    struct TInput {
+        TDBType Type;
+        std::string Column, Text;
+        bool Tagged;
+    };
+    const TInput expected[] = {{tyDateTime, "T1", "now", false}, {tyDate, "T2", "", false}, {tyNone, "T3", "", false},
+                               {tyNum, "T4", "", false},         {tyText, "T5", "[Tank1.Level]", true}};
+    ASSERT_EQ(Form->DBList().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Form->DBList()[i].AType, expected[i].Type);
+        EXPECT_EQ(Form->DBList()[i].AColumn, expected[i].Column);
+        EXPECT_EQ(Form->DBList()[i].AText, expected[i].Text);
+        EXPECT_EQ(Form->DBList()[i].AIndex, expected[i].Tagged ? 2 : -1);
+    }
 }
