@@ -4,6 +4,7 @@
 #include "sheet/report/view/SheetRenderer.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
 #include <algorithm>
@@ -312,7 +313,8 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             TCellInfo &info = infoAt(row, col);
             int xf = -1;
             info.Value = file.ReadCellOnSheet(sheet, row, col, xf);
-            info.Format = file.FormatAt(EffectiveFormatIndex(file, sheet, row, col));
+            // Table styles and conditional formats over the cell's own format.
+            info.Format = file.EffectiveCellFormat(file.FormatAt(EffectiveFormatIndex(file, sheet, row, col)), row, col, true);
         }
 
     // Fills: a merged block takes the fill of its first cell.
@@ -411,7 +413,18 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
                 }
             }
 
-            const QString shown = QString::fromUtf16(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
+            QString shown = QString::fromUtf16(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
+            bool hashed = false;
+            if (!wrap && IsRightAlignedByDefault(info.Value)) {
+                // A number that does not fit shows as a row of "#" as wide as the cell.
+                const QFontMetricsF metrics(DeviceFont(format.Font, painter.device()), painter.device());
+                const double room = box.width() - 2 * CellPadding;
+                if (metrics.horizontalAdvance(shown) > room) {
+                    const double hash = std::max(0.1, metrics.horizontalAdvance(QChar(u'#')));
+                    shown = QString(std::max(1, static_cast<int>(room / hash)), QChar(u'#'));
+                    hashed = true;
+                }
+            }
             QTextLayout layout(shown, DeviceFont(format.Font, painter.device()), painter.device());
             QList<QTextLayout::FormatRange> ranges;
             const QColor baseColour = ToQColor(numberColour);
@@ -422,7 +435,7 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
                 all.format = CharFormat(file, format.Font, painter.device(), baseColour);
                 ranges.push_back(all);
             }
-            for (int i = 0; i < text.RunCount(); ++i) {
+            for (int i = 0; !hashed && i < text.RunCount(); ++i) {
                 QTextLayout::FormatRange run;
                 run.start = text.Runs[static_cast<size_t>(i)].FirstChar;
                 const int end = i + 1 < text.RunCount() ? text.Runs[static_cast<size_t>(i + 1)].FirstChar : text.Length();
