@@ -5,6 +5,7 @@
 #include <QDoubleSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -298,4 +299,41 @@ TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {
         EXPECT_EQ(Form->DBList()[i].AText, expected[i].Text);
         EXPECT_EQ(Form->DBList()[i].AIndex, expected[i].Tagged ? 2 : -1);
     }
+}
+
+TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1);
+        for (const auto &[row, col] : {std::pair{2, 2}, std::pair{2, 3}, std::pair{3, 2}})
+            book.WriteCellFromText(row, col, u":TEXT DBCOL:C" + QString::number(row * 10 + col).toStdU16String());
+        book.WriteCellFromText(1, 5, u"D");
+        book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 5, 1, 5, u"", 0, 0));
+        book.WriteWorkbookFile(QString::fromStdString(Temp.File("nav.xlsx")).toStdU16String(), 0);
+    }
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Temp.File("nav.xlsx")));
+    ASSERT_EQ(Form->DBList().size(), 3u);
+    Form->ToggleSwitchEditModeClick(true);
+    auto editorAt = [&](size_t i) {
+        const TCellRect &box = Form->DBList()[i].ARect;
+        const QRect at = Form->TextEditor()->geometry();
+        return Form->TextEditor()->isVisibleTo(Form->Image()->parentWidget()) &&
+               at.topLeft() == QPoint(box.Left - Form->ImageRect().Left, box.Top - Form->ImageRect().Top);
+    };
+    const auto [x, y] = Centre(Form->DBList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(editorAt(0));
+    Form->EditInputDBKeyDown(true, false); // Tab: the next input in scan order
+    EXPECT_TRUE(editorAt(1));
+    Form->EditInputDBKeyDown(true, false); // wraps past the last
+    EXPECT_TRUE(editorAt(2));
+    Form->EditInputDBKeyDown(true, false);
+    EXPECT_TRUE(editorAt(0));
+    Form->EditInputDBKeyDown(false, false); // Enter: down the column
+    EXPECT_TRUE(editorAt(2));
+    Form->EditInputDBKeyDown(false, false); // none lower: the next column's first
+    EXPECT_TRUE(editorAt(1));
+    Form->EditInputDBKeyDown(true, true); // Shift+Tab: back in scan order
+    EXPECT_TRUE(editorAt(0));
 }
