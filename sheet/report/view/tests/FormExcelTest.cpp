@@ -16,6 +16,7 @@
 
 #include "outside/excellog/ExcelLogServer.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/xls/file/XlsFile.h"
@@ -336,4 +337,32 @@ TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
     EXPECT_TRUE(editorAt(1));
     Form->EditInputDBKeyDown(true, true); // Shift+Tab: back in scan order
     EXPECT_TRUE(editorAt(0));
+}
+
+TEST_F(LiveSheet, InAWebPageTheRequestGoesToTheWebServersRelay) {
+    TLoopbackHttp server([](const THttpSeen &) { return TLoopbackHttp::Reply(200, "DROPack!"); });
+    Form = std::make_unique<TFormExcel>();
+    Form->fbInWeb = true;
+    Form->fHttpServer = server.Base();
+    Form->fNow = [] { return 46000.25; };
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    const auto seen = server.Seen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Path, "/KvExcelLog");
+    // The first OK sends the input as it shows, 25.
+    std::string expected = "0000";
+    Put<int32_t>(expected, 43);
+    Put<int32_t>(expected, 2000);
+    Put<int32_t>(expected, 1);
+    Put<uint16_t>(expected, 3);
+    expected += "LOG";
+    Put<double>(expected, 46000.25);
+    Put<uint16_t>(expected, 2);
+    expected += "T1";
+    Put<int16_t>(expected, -1);
+    Put<double>(expected, 25);
+    EXPECT_EQ(seen[0].Body, expected);
+    EXPECT_EQ(Form->Mode(), mdViewer);
 }
