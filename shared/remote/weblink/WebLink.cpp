@@ -234,7 +234,7 @@ void WebDisconnect(std::unique_ptr<TWebLink> &link) {
 }
 
 bool WebRunWrite(const TSiteLocation &site, const std::string &serverUrl, int count, const void *values,
-                 const int32_t *ids, int dataLength) {
+                 const int32_t *ids, int dataLength, const std::string &path) {
     if (count < 0 || dataLength < 0 || (count > 0 && !ids) || (dataLength > 0 && !values))
         return false;
     std::string host;
@@ -242,6 +242,6 @@ bool WebRunWrite(const TSiteLocation &site, const std::string &serverUrl, int co
     if (!WebServerHostPort(serverUrl, site, host, port))
         return false;
     std::string request = BuildWriteRequest(count, values, ids, dataLength);
-    return GetDataFromInternet("http://" + host + ":" + std::to_string(port) + "/KvWebRunWrite", request.data(),
+    return GetDataFromInternet("http://" + host + ":" + std::to_string(port) + "/" + path, request.data(),
                                request.size(), nullptr) == 200;
 }

@@ -86,7 +86,7 @@ std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::s
                                          int stride, void *base, int count);
 void WebDisconnect(std::unique_ptr<TWebLink> &link);
 
-// Posts the values for the tag ids to KvWebRunWrite; the reply is not read. Answers whether
-// the server took the request (status 200).
+// Posts the values for the tag ids to the path (KvWebRunWrite unless a control's copy names its
+// own); the reply is not read. Answers whether the server took the request (status 200).
 bool WebRunWrite(const TSiteLocation &site, const std::string &serverUrl, int count, const void *values,
-                 const int32_t *ids, int dataLength);
+                 const int32_t *ids, int dataLength, const std::string &path = "KvWebRunWrite");

@@ -1,0 +1,110 @@
+// The blocking client against a loopback server that answers with prepared bytes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/net/TcpServer.h"
+#include "sheet/report/client/ClientSocket.h"
+#include "sheet/report/client/Registration.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+std::string Int32(int32_t v) {
+    return std::string(reinterpret_cast<const char *>(&v), 4);
+}
+
+// Answers every request with reply, then closes when asked.
+class TReplyServer {
+public:
+    TReplyServer(std::string reply, bool close) {
+        FServer.OnRead = [this, reply, close](TTcpServer::TClientId client, const char *, size_t) {
+            FServer.Send(client, reply);
+            if (close)
+                FServer.CloseAfterSend(client);
+        };
+        EXPECT_TRUE(FServer.Listen("127.0.0.1", 0));
+        FServer.Start();
+    }
+    int Port() const { return FServer.Port(); }
+
+private:
+    TTcpServer FServer;
+};
+
+} // namespace
+
+TEST(ClientSocket, ReplyCarriesItsOwnLength) {
+    struct TCase {
+        const char *Name;
+        std::string Reply;
+        std::string Expected;
+    };
+    const std::string body = Int32(10) + "abcdef";
+    const TCase cases[] = {
+        {"whole reply", body, body},
+        {"length of 4 or less ends after the first piece, extra bytes kept", Int32(3) + "xyz", Int32(3) + "xyz"},
+        {"negative length ends at once", Int32(-5) + "q", Int32(-5) + "q"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TReplyServer server(c.Reply, false);
+        TClientSocket socket;
+        socket.Connect("127.0.0.1", server.Port());
+        const auto reply = socket.SendRecv("ping", true);
+        ASSERT_TRUE(reply.has_value());
+        EXPECT_EQ(*reply, c.Expected);
+    }
+}
+
+TEST(ClientSocket, FailuresRaiseTheirMessagesOrAnswerNothing) {
+    TClientSocket socket;
+    EXPECT_FALSE(socket.SendRecv("x", false).has_value());
+    try {
+        socket.SendRecv("x", true);
+        FAIL();
+    } catch (const TKTCPException &e) {
+        EXPECT_STREQ(e.what(), "エラー メッセージ1");
+    }
+    // The peer closes before the length is complete, then before the body is.
+    for (const auto &[reply, message] : {std::pair{std::string("ab"), "エラー メッセージ3"},
+                                         std::pair{Int32(100) + "short", "エラー メッセージ4"}}) {
+        TReplyServer server(reply, true);
+        TClientSocket client;
+        client.Connect("127.0.0.1", server.Port());
+        try {
+            client.SendRecv("x", true);
+            FAIL();
+        } catch (const TKTCPException &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+        EXPECT_FALSE(client.Connected());
+        client.Close();
+        client.Close(); // harmless twice
+    }
+    const int port = FreeLoopbackPort();
+    try {
+        socket.Connect("127.0.0.1", port);
+        FAIL();
+    } catch (const TKTCPException &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("connect \"127.0.0.1:" + std::to_string(port) + "\" error=", 0), 0u)
+            << e.what();
+    }
+    try {
+        socket.Connect("no-such-host.invalid", 80);
+        FAIL();
+    } catch (const TKTCPException &e) {
+        EXPECT_STREQ(e.what(), "host unknown");
+    }
+}
+
+TEST(ClientSocket, AcknowledgementNeedsEightBytes) {
+    for (const auto &[reply, ok] : {std::pair{std::string(7, 'a'), false}, std::pair{std::string(8, 'a'), true},
+                                    std::pair{std::string(20, 'b'), true}}) {
+        TReplyServer server(reply, true);
+        TClientSocket socket;
+        socket.Connect("127.0.0.1", server.Port());
+        std::string got;
+        EXPECT_EQ(SendAndWaitAck(socket, "request", got), ok) << reply.size();
+    }
+}

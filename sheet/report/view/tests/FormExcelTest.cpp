@@ -1,0 +1,368 @@
+// The live sheet against the core API stand-in and the registration service stand-in: one
+// subscription item for a tag shown three times, pushed values shown, event cells raising the
+// control's event, and a database input registered with the exact request bytes.
+#include <QApplication>
+#include <QDoubleSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "outside/excellog/ExcelLogServer.h"
+#include "platform/system/MessageBox.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
+#include "sheet/report/view/FormExcel.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+std::string Shown(TFormExcel &form, int row, int col) {
+    TUIColor colour;
+    const std::u16string text = form.Workbook()->ReadCellAsDisplayText(1, row, col, colour, -1).Text;
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
+template <typename T> void Put(std::string &bytes, T value) {
+    char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    bytes.append(raw, sizeof(T));
+}
+
+void Keep(const QImage &image, const std::string &name) {
+    if (const char *folder = std::getenv("KV_KEEP_PICTURES"))
+        image.save(QString::fromStdString(std::string(folder) + "/" + name));
+}
+
+class LiveSheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearRecordedMessages();
+        Temp.Write("tags.csv", "name,type,value\nTank1.Level,double,12.5\nTank1.Name,text,East\n");
+        setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+        unsetenv("KORVANE_TAGSERVER");
+    }
+    void TearDown() override {
+        Form.reset();
+        unsetenv("KORVANE_TAGFILE");
+        ClearRecordedMessages();
+    }
+    std::string Book(const std::string &kind) {
+        const std::string book = Temp.File(kind + ".xlsx");
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_live.py", book, kind}), 0);
+        return book;
+    }
+    // The centre of a cell's hit box in the bitmap's coordinates.
+    template <typename Cell> std::pair<int, int> Centre(const Cell &cell) {
+        const TCellRect &image = Form->ImageRect();
+        return {(cell.ARect.Left + cell.ARect.Right) / 2 - image.Left, (cell.ARect.Top + cell.ARect.Bottom) / 2 - image.Top};
+    }
+    TTempFolder Temp;
+    std::unique_ptr<TFormExcel> Form;
+};
+
+} // namespace
+
+TEST_F(LiveSheet, OneTagInThreeCellsIsOneSubscriptionItemThatShowsPushedValues) {
+    Form = std::make_unique<TFormExcel>();
+    std::vector<std::pair<std::string, std::string>> events;
+    Form->fDoEvent = [&](const std::string &p1, const std::string &p2) { events.push_back({p1, p2}); };
+    ASSERT_TRUE(Form->LoadFromFile(Book("tags")));
+    EXPECT_EQ(Form->Target(), taTag);
+    EXPECT_EQ(Form->Mode(), mdViewer); // KvEMode "U"
+    ASSERT_EQ(Form->TagList().size(), 3u);
+    ASSERT_EQ(Form->TagCache().size(), 1u);
+    EXPECT_EQ(Form->TagCache()[0].first, "Tank1.Level");
+    EXPECT_GT(Form->TagCache()[0].second.fId, 0);
+    EXPECT_GE(Form->SyncID(), 0);
+    for (const TDynaTag &tag : Form->TagList())
+        EXPECT_EQ(tag.AIndex, 0);
+    EXPECT_EQ(Shown(*Form, 2, 2), "12.5");
+
+    // Another writer changes the tag; the subscription brings it to all three cells.
+    const int32_t id = Form->TagCache()[0].second.fId;
+    const double value = 47.25;
+    ASSERT_EQ(KorCoreApiD::KvWrite(0, nullptr, 0, 1, 8, &id, &value), 0);
+    ASSERT_TRUE(WaitFor([&] { return Shown(*Form, 3, 3) == "47.25"; }));
+    EXPECT_EQ(Shown(*Form, 1, 1), "47.25");
+    EXPECT_EQ(Shown(*Form, 2, 2), "47.25");
+    Keep(Form->Picture(), "live-tags.png");
+
+    // The event cell shows its text and raises the event with the joined first argument.
+    ASSERT_EQ(Form->EventList().size(), 1u);
+    EXPECT_EQ(Shown(*Form, 5, 1), "Open screen");
+    const auto [x, y] = Centre(Form->EventList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0], (std::pair<std::string, std::string>{"screen1", ""}));
+
+    // In the editing mode event cells are dead.
+    Form->ToggleSwitchEditModeClick(true);
+    EXPECT_EQ(Form->Mode(), mdUpdate);
+    Form->ImageExcelMouseDown(x, y);
+    EXPECT_EQ(events.size(), 1u);
+}
+
+TEST_F(LiveSheet, DatabaseInputIsRegisteredWithTheExactRequest) {
+    TExcelLogServer server;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = server.Port();
+    Form->fNow = [] { return 46000.25; };
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    EXPECT_EQ(Form->Target(), taDB);
+    ASSERT_EQ(Form->DBList().size(), 1u);
+    EXPECT_EQ(Form->DBList()[0].AType, tyNum);
+    EXPECT_EQ(Form->DBList()[0].AColumn, "T1");
+    EXPECT_EQ(Shown(*Form, 2, 2), "25"); // a number input shows its display text as a number
+
+    Form->ToggleSwitchEditModeClick(true);
+    ASSERT_EQ(Form->Mode(), mdUpdate);
+    const auto [x, y] = Centre(Form->DBList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(Form->NumberEditor()->isVisibleTo(Form->Image()->parentWidget()));
+    Form->NumberEditor()->setValue(42.5);
+    Form->resize(420, 260);
+    Keep(Form->grab().toImage(), "live-db-form.png");
+    Form->ButtonOKClick();
+
+    std::string expected = "0000";
+    Put<int32_t>(expected, 43);
+    Put<int32_t>(expected, 2000);
+    Put<int32_t>(expected, 1);
+    Put<uint16_t>(expected, 3);
+    expected += "LOG";
+    Put<double>(expected, 46000.25);
+    Put<uint16_t>(expected, 2);
+    expected += "T1";
+    Put<int16_t>(expected, -1);
+    Put<double>(expected, 42.5);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0], expected);
+    EXPECT_EQ(Form->Mode(), mdViewer);
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(Shown(*Form, 2, 2), "42.5");
+}
+
+TEST_F(LiveSheet, ShortAcknowledgementFailsAndKeepsTheEdit) {
+    TExcelLogServer server({}, 7);
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = server.Port();
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    EXPECT_EQ(server.Requests().size(), 1u);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "登録に失敗しました。");
+    EXPECT_EQ(Form->Mode(), mdUpdate);
+    EXPECT_TRUE(Form->DBList()[0].fbFirst); // nothing committed
+}
+
+TEST_F(LiveSheet, RefusedConnectionFailsTheSameWay) {
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = FreeLoopbackPort();
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "登録に失敗しました。");
+    EXPECT_EQ(Form->Mode(), mdUpdate);
+}
+
+TEST_F(LiveSheet, DamagedWorkbookIsReportedAndLeavesTheViewEmpty) {
+    Temp.Write("broken.xlsx", std::string("PK\x03\x04", 4) + "not a package");
+    Form = std::make_unique<TFormExcel>();
+    EXPECT_FALSE(Form->LoadFromFile(Temp.File("broken.xlsx")));
+    EXPECT_EQ(Form->Workbook(), nullptr);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("broken.xlsx"), std::string::npos) << RecordedMessages()[0].Text;
+    EXPECT_FALSE(Form->LoadFromFile(Temp.File("missing.xlsx")));
+}
+
+TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("validation")));
+    ASSERT_EQ(Form->Mode(), mdReal);
+    ASSERT_EQ(Form->TagList().size(), 2u);
+    const auto [x, y] = Centre(Form->TagList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(Form->IsEditorVisible());
+
+    // 150 is outside 0..100: Retry keeps the editor, Cancel drops the input.
+    Form->TagEditor()->setEditText(QStringLiteral("150"));
+    PushMessageBoxAnswer(IDRETRY);
+    EXPECT_EQ(Form->CommitEditor(), -1);
+    EXPECT_TRUE(Form->IsEditorVisible());
+    PushMessageBoxAnswer(IDCANCEL);
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    EXPECT_FALSE(Form->IsEditorVisible());
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 12.5);
+    ASSERT_EQ(RecordedMessages().size(), 2u);
+    EXPECT_EQ(RecordedMessages()[0].Text,
+              "入力した値は正しくありません。\r\nユーザーの設定によって、セルに入力できる値が制限されています。");
+
+    // A valid value is written to the tag at once in the live mode.
+    Form->ImageExcelMouseDown(x, y);
+    Form->TagEditor()->setEditText(QStringLiteral("55"));
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 55);
+    KorCoreApiD::TCoreTagValue record{};
+    record.Id = Form->TagCache()[0].second.fId;
+    ASSERT_EQ(KorCoreApiD::KvRead(0, nullptr, 1, &record), 1);
+    double written = 0;
+    std::memcpy(&written, record.Value, 8);
+    EXPECT_EQ(written, 55);
+
+    // A constant list offers its items with their spaces.
+    const auto [lx, ly] = Centre(Form->TagList()[1]);
+    Form->ImageExcelMouseDown(lx, ly);
+    ASSERT_TRUE(Form->IsEditorVisible());
+    QStringList items;
+    for (int i = 0; i < Form->TagEditor()->count(); ++i)
+        items << Form->TagEditor()->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Low", " Mid", "High"}));
+}
+
+TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1);
+        const std::pair<const char *, std::u16string> cells[] = {
+            {"A1", u"[X] note"},
+            {"A2", u"["},
+            {"A3", u"[Tank1.Level]"},
+            {"A4", u"=HYPERLINK(\"a\"\"b\" & \"c\"&\"d\",\"x\"\"y\")"},
+            {"A5", u"=hyperlink(\"p1\rp2\",\"T\")"},
+            {"B1", u":DATETIME DBCOL:T1 DISP:now"},
+            {"B2", u":DATE DBCOL:T2"},
+            {"B3", u"xx DBCOL:T3"},
+            {"B4", u":num DBCOL:T4  extra"},
+            {"B5", u":TEXT DBCOL:T5 DISP:[Tank1.Level]"},
+            {"C1", u"d"},
+        };
+        for (const auto &[at, text] : cells) {
+            const TCellAddress a = TCellAddress::CreateFromText(QString::fromLatin1(at).toStdU16String());
+            book.WriteCellFromText(a.Row, a.Col, text);
+        }
+        book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 3, 1, 3, u"", 0, 0));
+        book.WriteWorkbookFile(QString::fromStdString(Temp.File("scan.xlsx")).toStdU16String(), 0);
+    }
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Temp.File("scan.xlsx")));
+    EXPECT_EQ(Form->Target(), taDB);
+    EXPECT_EQ(Form->Mode(), mdViewer);
+
+    std::vector<std::string> names;
+    for (const auto &entry : Form->TagCache())
+        names.push_back(entry.first);
+    EXPECT_EQ(names, (std::vector<std::string>{"X] not", "", "Tank1.Level"}));
+
+    ASSERT_EQ(Form->EventList().size(), 2u);
+    EXPECT_EQ(Form->EventList()[0].AParam1, "a\"bcd");
+    EXPECT_EQ(Form->EventList()[0].AParam2, "");
+    EXPECT_EQ(Form->EventList()[0].AText, "x\"\"y");
+    EXPECT_EQ(Form->EventList()[1].AParam1, "p1");
+    EXPECT_EQ(Form->EventList()[1].AParam2, "p2");
+
+    struct TInput {
+        TDBType Type;
+        std::string Column, Text;
+        bool Tagged;
+    };
+    const TInput expected[] = {{tyDateTime, "T1", "now", false}, {tyDate, "T2", "", false}, {tyNone, "T3", "", false},
+                               {tyNum, "T4", "", false},         {tyText, "T5", "[Tank1.Level]", true}};
+    ASSERT_EQ(Form->DBList().size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(Form->DBList()[i].AType, expected[i].Type);
+        EXPECT_EQ(Form->DBList()[i].AColumn, expected[i].Column);
+        EXPECT_EQ(Form->DBList()[i].AText, expected[i].Text);
+        EXPECT_EQ(Form->DBList()[i].AIndex, expected[i].Tagged ? 2 : -1);
+    }
+}
+
+TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1);
+        for (const auto &[row, col] : {std::pair{2, 2}, std::pair{2, 3}, std::pair{3, 2}})
+            book.WriteCellFromText(row, col, u":TEXT DBCOL:C" + QString::number(row * 10 + col).toStdU16String());
+        book.WriteCellFromText(1, 5, u"D");
+        book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 5, 1, 5, u"", 0, 0));
+        book.WriteWorkbookFile(QString::fromStdString(Temp.File("nav.xlsx")).toStdU16String(), 0);
+    }
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Temp.File("nav.xlsx")));
+    ASSERT_EQ(Form->DBList().size(), 3u);
+    Form->ToggleSwitchEditModeClick(true);
+    auto editorAt = [&](size_t i) {
+        const TCellRect &box = Form->DBList()[i].ARect;
+        const QRect at = Form->TextEditor()->geometry();
+        return Form->TextEditor()->isVisibleTo(Form->Image()->parentWidget()) &&
+               at.topLeft() == QPoint(box.Left - Form->ImageRect().Left, box.Top - Form->ImageRect().Top);
+    };
+    const auto [x, y] = Centre(Form->DBList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(editorAt(0));
+    Form->EditInputDBKeyDown(true, false); // Tab: the next input in scan order
+    EXPECT_TRUE(editorAt(1));
+    Form->EditInputDBKeyDown(true, false); // wraps past the last
+    EXPECT_TRUE(editorAt(2));
+    Form->EditInputDBKeyDown(true, false);
+    EXPECT_TRUE(editorAt(0));
+    Form->EditInputDBKeyDown(false, false); // Enter: down the column
+    EXPECT_TRUE(editorAt(2));
+    Form->EditInputDBKeyDown(false, false); // none lower: the next column's first
+    EXPECT_TRUE(editorAt(1));
+    Form->EditInputDBKeyDown(true, true); // Shift+Tab: back in scan order
+    EXPECT_TRUE(editorAt(0));
+}
+
+TEST_F(LiveSheet, InAWebPageTheRequestGoesToTheWebServersRelay) {
+    TLoopbackHttp server([](const THttpSeen &) { return TLoopbackHttp::Reply(200, "DROPack!"); });
+    Form = std::make_unique<TFormExcel>();
+    Form->fbInWeb = true;
+    Form->fHttpServer = server.Base();
+    Form->fNow = [] { return 46000.25; };
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    const auto seen = server.Seen(1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Path, "/KvExcelLog");
+    // The first OK sends the input as it shows, 25.
+    std::string expected = "0000";
+    Put<int32_t>(expected, 43);
+    Put<int32_t>(expected, 2000);
+    Put<int32_t>(expected, 1);
+    Put<uint16_t>(expected, 3);
+    expected += "LOG";
+    Put<double>(expected, 46000.25);
+    Put<uint16_t>(expected, 2);
+    expected += "T1";
+    Put<int16_t>(expected, -1);
+    Put<double>(expected, 25);
+    EXPECT_EQ(seen[0].Body, expected);
+    EXPECT_EQ(Form->Mode(), mdViewer);
+}

@@ -1,0 +1,73 @@
+// The workbook object's calls that wait for a render engine: the HTML clipboard text and the
+// automatic page breaks with rows kept together.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <regex>
+
+#include "sheet/model/core/Streams.h"
+#include "sheet/report/view/SheetRenderEngine.h"
+#include "sheet/xls/file/XlsFile.h"
+
+using namespace sheet;
+
+namespace {
+
+class RenderEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TSheetRenderEngine::Install();
+        File.CreateEmptyWorkbook(1);
+    }
+    void TearDown() override { TRenderEngineFactory::Install(nullptr); }
+    TXlsFile File;
+};
+
+size_t Offset(const std::string &html, const std::string &field) {
+    const size_t at = html.find(field + ":");
+    return at == std::string::npos ? 0 : std::stoul(html.substr(at + field.size() + 1, 10));
+}
+
+} // namespace
+
+TEST_F(RenderEngine, ClipboardHtmlHasItsOffsetsAndTheBlocksCells) {
+    File.WriteCellValue(1, 1, -1, TCellValue::FromText(u"Tank <1> & co"));
+    File.WriteCellValue(2, 2, -1, TCellValue::FromNumber(12.5));
+    File.MergeCells(1, 1, 1, 2);
+    TMemoryStream stream;
+    File.CopyToClipboardStream(2, TXlsCellRange::Create(1, 1, 2, 2), &stream);
+    const TBytes &bytes = stream.Data();
+    const std::string html(bytes.begin(), bytes.end());
+    ASSERT_EQ(html.rfind("Version:0.9\r\n", 0), 0u);
+    const size_t start = Offset(html, "StartFragment"), end = Offset(html, "EndFragment");
+    EXPECT_EQ(html.substr(Offset(html, "StartHTML"), 6), "<html>");
+    EXPECT_EQ(Offset(html, "EndHTML"), html.size());
+    const std::string fragment = html.substr(start, end - start);
+    EXPECT_EQ(fragment.rfind("<table", 0), 0u) << fragment;
+    EXPECT_NE(fragment.find("colspan=\"2\""), std::string::npos);
+    EXPECT_NE(fragment.find(">Tank &lt;1&gt; &amp; co</td>"), std::string::npos);
+    EXPECT_NE(fragment.find(">12.5</td>"), std::string::npos);
+    EXPECT_EQ(std::count(fragment.begin(), fragment.end(), '\n'), 3); // two rows and the table's end
+}
+
+TEST_F(RenderEngine, RowsKeptTogetherMoveToTheNextPageWhenEnoughStaysUsed) {
+    // 60 rows of 30 points on A4 with 0.75 inch margins: 24 rows a page.
+    for (int row = 1; row <= 60; ++row) {
+        File.StoreRowHeight(row, 600);
+        File.WriteCellValue(row, 1, -1, TCellValue::FromNumber(row));
+    }
+    File.SetPrintPaperSize(9);
+    File.SetPrintOrientation(0);
+    TXlsMargins margins = File.PrintMargins();
+    margins.Top = margins.Bottom = 0.75;
+    File.SetPrintMargins(margins);
+    File.KeepRowsTogether(20, 30, true, 1);
+    // At 90 percent the kept rows would leave too little used: the break stays after row 24.
+    EXPECT_EQ(File.InsertAutoPageBreaks(90, 100), 2);
+    EXPECT_TRUE(File.HasRowPageBreak(24));
+    File.ClearPageBreaks();
+    // At 50 percent the block 20..29 starts a new page.
+    EXPECT_EQ(File.InsertAutoPageBreaks(50, 100), 2);
+    EXPECT_TRUE(File.HasRowPageBreak(19));
+    EXPECT_FALSE(File.HasRowPageBreak(24));
+}

@@ -1,0 +1,42 @@
+# Live sheets: "tags" shows one tag in three cells with an event cell, "db" has a number input
+# for column T1 of table LOG, "validation" has tags with a decimal and a list validation.
+import sys
+from openpyxl import Workbook
+from openpyxl.workbook.defined_name import DefinedName
+from openpyxl.worksheet.datavalidation import DataValidation
+
+out, kind = sys.argv[1], sys.argv[2]
+wb = Workbook()
+ws = wb.active
+ws.title = "Live"
+for col in "ABCD":
+    ws.column_dimensions[col].width = 14
+for row in range(1, 7):
+    ws.row_dimensions[row].height = 21
+if kind == "tags":
+    ws["A1"] = "[Tank1.Level]"
+    ws["B2"] = "[Tank1.Level]"
+    ws["C3"] = "[Tank1.Level]"
+    ws["A5"] = '=HYPERLINK("scr" & "een1","Open screen")'
+    ws["D6"] = "Mode"
+    ws["D5"] = "U"
+elif kind == "validation":
+    ws["B2"] = "[Tank1.Level]"
+    ws["C2"] = "[Tank1.Name]"
+    level = DataValidation(type="decimal", operator="between", formula1="0", formula2="100",
+                           showErrorMessage=True, errorStyle="stop")
+    names = DataValidation(type="list", formula1='"Low, Mid,High"', showErrorMessage=True)
+    ws.add_data_validation(level)
+    ws.add_data_validation(names)
+    level.add("B2")
+    names.add("C2")
+elif kind == "db":
+    ws["B2"] = ":NUM DBCOL:T1 DISP:25.0"
+    ws["D5"] = "D"
+    ws["D4"] = "LOG"
+    ws["D3"] = "127.0.0.1"
+    wb.defined_names.append(DefinedName("DBTable", attr_text="Live!$D$4"))
+    wb.defined_names.append(DefinedName("ServerName", attr_text="Live!$D$3"))
+if kind != "validation":
+    wb.defined_names.append(DefinedName("KvEMode", attr_text="Live!$D$5"))
+wb.save(out)
