@@ -121,6 +121,9 @@ TFormExcel::TFormExcel(QWidget *owner) : TForm(owner), fRegistrationPort(Registr
     ImageExcel = new QLabel(canvas);
     ImageExcel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ImageExcel->installEventFilter(this);
+    // Nothing to show until a sheet is drawn: the picture and its canvas grow with it.
+    ImageExcel->resize(0, 0);
+    canvas->resize(0, 0);
     ScrollBoxExcel->setWidget(canvas);
     ScrollBoxExcel->setWidgetResizable(false);
     layout->addWidget(ScrollBoxExcel, 1);

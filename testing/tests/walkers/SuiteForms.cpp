@@ -1,5 +1,5 @@
-// The forms of the energy, grid, schedule, building, record-editor, screen-viewer, security,
-// logger and video families.
+// The forms of the energy, grid, schedule, building, record-editor, live-sheet, screen-viewer,
+// security, logger and video families.
 #include "FormWalker.h"
 
 #include "building/viewer/forms/ConfigForm.h"
@@ -23,6 +23,7 @@
 #include "schedule/scheduler/forms/ScheduleEditors.h"
 #include "schedule/scheduler/forms/SmallDialogs.h"
 #include "schedule/scheduler/forms/TimeDialogs.h"
+#include "sheet/report/view/FormExcel.h"
 #include "shared/services/logger/FormMelCSV.h"
 #include "shared/services/logger/FormMelDL.h"
 #include "shared/services/video/FormVideoBox.h"
@@ -73,6 +74,7 @@ int main(int argc, char **argv) {
         {"TDlgSearch", MakeForm<kvgrid::TDlgSearch>()},
         {"TDlgFilter", MakeForm<kvgrid::TDlgFilter>()},
         {"TFormGrid", MakeForm<kvgrid::TFormGrid>()},
+        {"TFormExcel", MakeForm<sheet::TFormExcel>()},
         {"TFormMain", MakeForm<recordeditor::TFormMain>()},
         {"TOKBottomDlg", MakeForm<recordeditor::TOKBottomDlg>()},
         {"TfrmGanttForm", MakeForm<TfrmGanttForm>()},
