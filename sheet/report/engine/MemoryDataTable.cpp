@@ -19,31 +19,30 @@ struct TSortKey {
     bool Descending;
 };
 
+// Rows are read and filtered on first use, so that a table which cannot be read fails where a
+// cell first asks for it rather than when the band tree is bound.
 class TMemoryDataTableState : public TVirtualDataTableState {
 public:
-    TMemoryDataTableState(TMemoryDataTable *table, std::vector<std::vector<TCellValue>> const &rows,
-                          std::vector<TSortKey> sort, const std::vector<TMasterDetailLink> &links)
-        : TVirtualDataTableState(table), FRows(rows), FSort(std::move(sort)) {
-        Refilter(links);
-    }
+    TMemoryDataTableState(TMemoryDataTable *table, std::u16string sort, const std::vector<TMasterDetailLink> &links)
+        : TVirtualDataTableState(table), FTable(table), FSortText(std::move(sort)), FLinks(links) {}
 
-    int RecordCount() override { return static_cast<int>(FVisible.size()); }
+    int RecordCount() override { return static_cast<int>(Visible().size()); }
 
     void GetValue(int column, TReportValue &value) override { GetValueAt(Position(), column, value); }
 
     void GetValueAt(int row, int column, TReportValue &value) override {
         if (row < 0 || row >= RecordCount())
             RaiseCoreError(34);
-        const auto &record = FRows[FVisible[row]];
-        if (column < 0 || column >= static_cast<int>(record.size()))
+        if (column < 0 || column >= FTable->ColumnCount())
             RaiseCoreError(4, {column});
-        value = TReportValue::FromCellValue(record[column]);
+        value = TReportValue::FromCellValue(FTable->ValueAt(Visible()[row], column));
     }
 
     void DoMoveNext() override {}
 
     void MoveMasterRecord(const std::vector<TMasterDetailLink> &links, TSplitLink *) override {
-        Refilter(links);
+        FLinks = links;
+        FFiltered = false;
         FPosition = 0;
     }
 
@@ -54,8 +53,8 @@ public:
     bool TryAggregate(int kind, int column, TCellValue &value) override {
         double sum = 0, best = 0;
         int count = 0;
-        for (int r : FVisible) {
-            const TCellValue v = FRows[r][column].Resolved();
+        for (int r : Visible()) {
+            const TCellValue v = FTable->ValueAt(r, column).Resolved();
             if (!v.IsNumber() && !v.IsDateTime())
                 continue;
             const double x = v.Number;
@@ -86,10 +85,45 @@ public:
     void RestorePosition() override { FPosition = FSaved; }
 
 private:
-    const std::vector<std::vector<TCellValue>> &FRows;
+    TMemoryDataTable *FTable;
+    std::u16string FSortText;
+    std::vector<TMasterDetailLink> FLinks;
     std::vector<TSortKey> FSort;
+    bool FSortParsed = false;
     std::vector<int> FVisible;
+    bool FFiltered = false;
     int FSaved = 0;
+
+    const std::vector<int> &Visible() {
+        if (!FFiltered) {
+            FVisible = VisibleRows(FLinks);
+            FFiltered = true;
+        }
+        return FVisible;
+    }
+
+    const std::vector<TSortKey> &SortKeys() {
+        if (FSortParsed)
+            return FSort;
+        for (const std::u16string &part : StrSplit(FSortText, u",")) {
+            std::u16string text = StrTrim(part);
+            if (text.empty())
+                continue;
+            bool descending = false;
+            if (StrEndsWithByMode(text, u" DESC", 1)) {
+                descending = true;
+                text = StrTrim(text.substr(0, text.size() - 5));
+            } else if (StrEndsWithByMode(text, u" ASC", 1)) {
+                text = StrTrim(text.substr(0, text.size() - 4));
+            }
+            const int column = FTable->GetColumn(text);
+            if (column < 0)
+                RaiseCoreError(43, {text, FTable->TableName});
+            FSort.push_back({column, descending});
+        }
+        FSortParsed = true;
+        return FSort;
+    }
 
     std::vector<int> VisibleRows(const std::vector<TMasterDetailLink> &links) {
         struct TFilter {
@@ -100,30 +134,31 @@ private:
         for (const auto &link : links) {
             if (!link.ParentState || link.ChildColumnName.empty())
                 continue;
-            const int column = Table->GetColumn(link.ChildColumnName);
+            const int column = FTable->GetColumn(link.ChildColumnName);
             if (column < 0)
                 continue;
-            TReportValue master;
             if (link.ParentState->Eof())
                 return {}; // no master record: nothing to show
+            TReportValue master;
             link.ParentState->GetValueForDetail(link.ParentColumn, master);
             filters.push_back({column, master.Value.Resolved()});
         }
+        const std::vector<TSortKey> &sort = SortKeys();
         std::vector<int> rows;
-        for (int r = 0; r < static_cast<int>(FRows.size()); ++r) {
+        for (int r = 0; r < FTable->RowCount(); ++r) {
             bool ok = true;
             for (const auto &f : filters)
-                if (!TCellValue::SameAs(FRows[r][f.Column].Resolved(), f.Value)) {
+                if (!TCellValue::SameAs(FTable->ValueAt(r, f.Column).Resolved(), f.Value)) {
                     ok = false;
                     break;
                 }
             if (ok)
                 rows.push_back(r);
         }
-        if (!FSort.empty())
-            std::stable_sort(rows.begin(), rows.end(), [this](int a, int b) {
-                for (const auto &k : FSort) {
-                    const int c = TCellValue::CompareForSort(FRows[a][k.Column], FRows[b][k.Column]);
+        if (!sort.empty())
+            std::stable_sort(rows.begin(), rows.end(), [this, &sort](int a, int b) {
+                for (const auto &k : sort) {
+                    const int c = TCellValue::CompareForSort(FTable->ValueAt(a, k.Column), FTable->ValueAt(b, k.Column));
                     if (c != 0)
                         return k.Descending ? c > 0 : c < 0;
                 }
@@ -131,8 +166,6 @@ private:
             });
         return rows;
     }
-
-    void Refilter(const std::vector<TMasterDetailLink> &links) { FVisible = VisibleRows(links); }
 };
 
 } // namespace
@@ -166,24 +199,7 @@ int TMemoryDataTable::ColumnCount() {
 std::unique_ptr<TVirtualDataTableState> TMemoryDataTable::CreateState(const std::u16string &sort,
                                                                       const std::vector<TMasterDetailLink> &links,
                                                                       TSplitLink *) {
-    std::vector<TSortKey> keys;
-    for (const std::u16string &part : StrSplit(sort, u",")) {
-        std::u16string text = StrTrim(part);
-        if (text.empty())
-            continue;
-        bool descending = false;
-        if (StrEndsWithByMode(text, u" DESC", 1)) {
-            descending = true;
-            text = StrTrim(text.substr(0, text.size() - 5));
-        } else if (StrEndsWithByMode(text, u" ASC", 1)) {
-            text = StrTrim(text.substr(0, text.size() - 4));
-        }
-        const int column = GetColumn(text);
-        if (column < 0)
-            RaiseCoreError(43, {text, TableName});
-        keys.push_back({column, descending});
-    }
-    return std::make_unique<TMemoryDataTableState>(this, Rows(), std::move(keys), links);
+    return std::make_unique<TMemoryDataTableState>(this, sort, links);
 }
 
 int TMemoryDataTable::GetColumn(const std::u16string &columnName) {

@@ -174,6 +174,17 @@ void AddKeywordTag(TOneCellValue &cell, TValueType kind, const TRichString &inne
         if (!context.Report)
             return;
         break;
+    case vtDeleteRow:
+    case vtDeleteColumn:
+        // The mode is checked here, so that a wrong word fails whatever section takes the tag.
+        ParseDeleteRowColumnMode(inner, arguments, hasArguments);
+        break;
+    case vtDeleteRange: {
+        std::vector<TRichString> items;
+        SplitFixedArguments(inner, arguments, items, 2, false);
+        ParseBandKind(items[1].Text, inner.Text);
+        break;
+    }
     default:
         break;
     }
