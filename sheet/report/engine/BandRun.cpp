@@ -102,6 +102,18 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
         }
         if (rowFormat)
             Workbook->ApplyRowFormat(targetRow, rowFormat->GetXF(*Workbook), false);
+        for (const auto &comment : band->RowValues[q]->Comments) {
+            const int targetCol = comment->TemplateColumn + colOffset;
+            context.Reset();
+            try {
+                if (!clear)
+                    comment->Evaluate(templateRow - 1, comment->TemplateColumn - 1, rowOffset, colOffset, context);
+                Workbook->WriteCommentAtCell(targetRow, targetCol, false, nullptr, u"",
+                                             context.Value.Value.ToRichString());
+            } catch (const Exception &e) {
+                ReportCellError(targetRow, targetCol, e);
+            }
+        }
     }
 }
 

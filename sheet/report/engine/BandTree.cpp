@@ -2,6 +2,7 @@
 // by containment (and a column band crossing a row band), each bound to its data table, and every
 // template cell inside the bands parsed once.
 #include "sheet/report/engine/BandName.h"
+#include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
@@ -187,7 +188,27 @@ void TZoduVerReport::ParseBandCells(TBand *band) {
                 ReportCellError(row, col, e);
             }
         }
+        ParseRowComments(band, row, *rowValue);
         band->RowValues.push_back(std::move(rowValue));
+    }
+}
+
+void TZoduVerReport::ParseRowComments(TBand *band, int row, TOneRowValue &rowValue) {
+    const int count = Workbook->CommentCountInRow(row);
+    for (int position = 1; position <= count; ++position) {
+        const int col = Workbook->CommentColInRow(row, position);
+        if (col < band->Range.Left || col > band->Range.Right || CoveredByChild(*band, row, col))
+            continue;
+        const TRichString text = Workbook->CommentInRow(row, position);
+        if (text.Text.find(ReportTag::StrOpen()) == std::u16string::npos)
+            continue; // a plain comment stays as the copied template has it
+        try {
+            std::unique_ptr<TOneCellValue> comment = ParseCell(TCellValue::FromRichString(text), 0, row, col, false, band);
+            comment->TemplateColumn = col;
+            rowValue.Comments.push_back(std::move(comment));
+        } catch (const Exception &e) {
+            ReportCellError(row, col, e);
+        }
     }
 }
 

@@ -134,6 +134,7 @@ private:
     void BuildBandTree(TBand *mainBand);
     void BindBandDataSources(TBand *band);
     void ParseBandCells(TBand *band);
+    void ParseRowComments(TBand *band, int row, TOneRowValue &rowValue);
 
     // The band filler.
     void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);

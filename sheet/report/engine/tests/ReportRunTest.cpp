@@ -150,3 +150,17 @@ TEST(ReportRun, ACanceledRunWritesNothing) {
     auto out = t.Run(report);
     EXPECT_EQ(out->SheetCount(), 0);
 }
+
+TEST(ReportRun, CommentsWithTagsFollowTheirRecords) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Book.WriteCommentAtCell(1, 1, false, nullptr, u"me", TRichString::Create(u"qty <#Items.Qty>"));
+    t.Book.WriteCommentAtCell(1, 2, false, nullptr, u"me", TRichString::Create(u"plain"));
+    t.Name(u"__Items__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(out->CommentAtCell(1, 1).Text, u"qty 1");
+    EXPECT_EQ(out->CommentAtCell(2, 1).Text, u"qty 2");
+    EXPECT_EQ(out->CommentAtCell(2, 2).Text, u"plain");
+}
