@@ -220,27 +220,28 @@ void TBand::Release(TBand *band, TBandManager *manager) {
     delete band;
 }
 
+void TBandManager::Add(TBand *band) {
+    if (FBands.insert(band).second)
+        FOrder.push_back(band);
+}
+
+void TBandManager::Remove(TBand *band) {
+    if (FBands.erase(band))
+        FOrder.erase(std::find(FOrder.begin(), FOrder.end(), band));
+}
+
 void TBandManager::ForEach(const std::function<void(TBand *)> &callback) const {
-    std::vector<TBand *> bands(FBands.begin(), FBands.end());
+    const std::vector<TBand *> bands = FOrder;
     for (TBand *band : bands)
         callback(band);
 }
 
 void TBandManager::Clear() {
-    std::vector<TBand *> bands(FBands.begin(), FBands.end());
+    std::vector<TBand *> bands;
+    bands.swap(FOrder);
     FBands.clear();
-    // Details first, so that no cursor outlives the master cursor it follows.
-    std::sort(bands.begin(), bands.end(), [](TBand *a, TBand *b) {
-        auto depth = [](TBand *x) {
-            int d = 0;
-            for (TBand *m = x->MasterBand; m; m = m->MasterBand)
-                ++d;
-            return d;
-        };
-        return depth(a) > depth(b);
-    });
-    for (TBand *band : bands)
-        delete band;
+    for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+        delete *it;
 }
 
 } // namespace sheet

@@ -158,16 +158,18 @@ public:
 
 class TBandManager {
 public:
-    void Add(TBand *band) { FBands.insert(band); }
+    void Add(TBand *band);
     bool Contains(TBand *band) const { return FBands.count(band) != 0; }
-    void Remove(TBand *band) { FBands.erase(band); }
+    void Remove(TBand *band);
     void ForEach(const std::function<void(TBand *)> &callback) const;
-    // Frees every band still in the set.
+    // Frees every band still in the set, the latest first: details are made after their masters,
+    // so no cursor outlives the master cursor it follows.
     void Clear();
     ~TBandManager() { Clear(); }
 
 private:
     std::unordered_set<TBand *> FBands;
+    std::vector<TBand *> FOrder;
 };
 
 } // namespace sheet
