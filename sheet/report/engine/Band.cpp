@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/DataSource.h"
 #include "sheet/report/engine/SheetLimits.h"
 
@@ -202,6 +203,20 @@ int TBand::CrossRowsBefore(int row) const {
         if (child->IsCrossed && child->Top() < row)
             sum = CheckedAdd(sum, child->CrossExtent);
     return sum;
+}
+
+void TBand::SetChunkCountFromBands(const std::vector<TBand *> &bands) {
+    TMasterSplitDataTable *split = DataSource ? DataSource->AsSplitTable() : nullptr;
+    if (!split)
+        return;
+    for (TBand *band : bands) {
+        // Table names ignore case everywhere else in the engine, so here too.
+        if (!band || !band->DataSource || !StrEqualsByMode(band->TableName, split->DetailTableName, 1))
+            continue;
+        const int count = band->DataSource->FilteredRecordCount();
+        split->ChunkCountWithoutDetail =
+            count <= 0 || split->SplitCount <= 0 ? 0 : (count + split->SplitCount - 1) / split->SplitCount;
+    }
 }
 
 void TBand::Release(TBand *band, TBandManager *manager) {

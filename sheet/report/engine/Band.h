@@ -151,6 +151,8 @@ public:
     int CrossColumnsBefore(int column) const;
     int OwnCrossColumnsBefore(int column) const;
     int CrossRowsBefore(int row) const;
+    // For a band over a split master table: its chunk count while it has no detail source.
+    void SetChunkCountFromBands(const std::vector<TBand *> &bands);
 
     // Frees the band (and, released the same way, its children) once no extra owner holds it.
     static void Release(TBand *band, TBandManager *manager);

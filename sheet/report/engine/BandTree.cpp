@@ -145,6 +145,11 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
 
 void TZoduVerReport::BindBandDataSources(TBand *band) {
     if (!band->TableName.empty()) {
+        if (!StrStartsWith(band->TableName, ReportTag::StrFieldSep()) && !FindDataSource(band->TableName)) {
+            // A table that a master band's table supplies for a detail of that name.
+            if (TVirtualDataTable *detail = ResolveDetailTable(band->MasterBand, band->TableName, nullptr))
+                ConfigDataSources->AddTable(band->TableName, detail, true, false);
+        }
         TDataSourceInfo *info = FindConfigDataSource(band->TableName, false, band->RangeName);
         if (!info)
             band->BandType = btStatic;

@@ -164,3 +164,15 @@ TEST(ReportRun, CommentsWithTagsFollowTheirRecords) {
     EXPECT_EQ(out->CommentAtCell(2, 1).Text, u"qty 2");
     EXPECT_EQ(out->CommentAtCell(2, 2).Text, u"plain");
 }
+
+TEST(ReportRun, MissingFieldsShowTheirDefault) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Colour;\"none\">");
+    t.Text(1, 2, u"<#[Items].Qty>");
+    t.Name(u"__Items__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(1), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 1), u"none");
+    EXPECT_EQ(At(*out, 1, 2), u"1");
+}
