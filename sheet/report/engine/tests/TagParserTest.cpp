@@ -138,3 +138,27 @@ TEST(TagParser, ValuesJoinOrKeepTheirType) {
     Parse(u"n = <#N>", &report)->Evaluate(0, 0, 0, 0, context);
     EXPECT_EQ(context.Value.Value.AsText(), u"n = 42");
 }
+
+TEST(TagParser, ConstantsKeepTheirFontsAroundATag) {
+    TZoduVerReport report;
+    report.SetValue(u"N", TCellValue::FromNumber(42));
+    TZvFont bold, italic;
+    bold.Name = u"Arial";
+    bold.Style = 1;
+    italic.Name = u"Times";
+    italic.Style = 2;
+    const TRichString text = TRichString::CreateWithRuns(u"AB<#N>CD", {TRTFRun::Create(0, bold), TRTFRun::Create(6, italic)});
+    TStackData stack(0, false, nullptr);
+    TParseContext context{&report, nullptr, false, 0};
+    auto cell = CreateTagSection(TCellValue::FromRichString(text), nullptr, &stack, context);
+    ASSERT_EQ(cell->SectionCount(), 3);
+    TValueAndXF result;
+    cell->Evaluate(0, 0, 0, 0, result);
+    const TRichString &out = result.Value.Value.RichText;
+    EXPECT_EQ(out.Text, u"AB42CD");
+    ASSERT_FALSE(out.Runs.empty());
+    EXPECT_EQ(out.Runs.front().FirstChar, 0);
+    EXPECT_EQ(out.Runs.front().Font, bold);
+    EXPECT_EQ(out.Runs.back().FirstChar, 4);
+    EXPECT_EQ(out.Runs.back().Font, italic);
+}
