@@ -2,11 +2,14 @@
 // none), fills every copy cell by cell, runs its nested bands bottom-right first inside each copy,
 // and removes its spare row or column when the X option asks for it.
 #include <algorithm>
+#include <climits>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {
 
@@ -29,6 +32,46 @@ std::u16string TraceText(const TDebugStack &trace) {
 }
 
 } // namespace
+
+// After the nested bands of one copy of a row band ran: columns where they added fewer rows than
+// elsewhere in the band get empty cells at their bottom, so that the copy ends on one row and the
+// next copy stays whole. Answers the rows the copy grew by.
+int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset) {
+    std::vector<int> cuts = {band->Left(), band->Right() + 1};
+    for (TBand *child : children) {
+        cuts.push_back(std::clamp(child->Left(), band->Left(), band->Right() + 1));
+        cuts.push_back(std::clamp(child->Right() + 1, band->Left(), band->Right() + 1));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    struct TSegment {
+        int First, Last, Growth;
+    };
+    std::vector<TSegment> segments;
+    int most = INT_MIN;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        int growth = 0;
+        for (TBand *child : children)
+            if (child->Left() <= cuts[i] && child->Right() >= cuts[i])
+                growth += child->AddedRows;
+        segments.push_back({cuts[i], cuts[i + 1] - 1, growth});
+        most = std::max(most, growth);
+    }
+    if (segments.empty())
+        return 0;
+    TXlsFile *book = Workbook->AsXlsFile();
+    const int copyBottom = band->Bottom() + copyRow;
+    for (const auto &segment : segments) {
+        const int missing = most - segment.Growth;
+        if (missing <= 0 || !book)
+            continue;
+        const int row = copyBottom + segment.Growth + 1;
+        book->InsertRangeCopies(TXlsCellRange::Create(row, segment.First + colOffset, row + missing - 1,
+                                                      segment.Last + colOffset),
+                                row, segment.First + colOffset, 1, smCellsDown, rcmNone, nullptr, 0);
+    }
+    return most;
+}
 
 bool TZoduVerReport::MayRemoveBand(TBand *band) {
     return band->BandType != btFixedRows && band->BandType != btFixedColumns;
@@ -165,11 +208,20 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         std::vector<TBand *> nested(band->Children.begin(), band->Children.end());
         std::stable_sort(nested.begin(), nested.end(),
                          [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });
-        for (auto it = nested.rbegin(); it != nested.rend(); ++it) {
-            TBand *child = *it;
-            RunBand(child, copyRow, copyCol, state);
-            band->DetailRowsAdded += child->AddedRows;
-            band->DetailColumnsAdded += child->AddedColumns;
+        for (auto it = nested.rbegin(); it != nested.rend(); ++it)
+            RunBand(*it, copyRow, copyCol, state);
+        const bool partialChildren = std::any_of(nested.begin(), nested.end(), [band](TBand *child) {
+            return child->AddedRows != 0 && (child->Left() > band->Left() || child->Right() < band->Right());
+        });
+        if (rowBand && partialChildren) {
+            band->DetailRowsAdded += AlignAddedRows(band, nested, copyRow, copyCol);
+            for (TBand *child : nested)
+                band->DetailColumnsAdded += child->AddedColumns;
+        } else {
+            for (TBand *child : nested) {
+                band->DetailRowsAdded += child->AddedRows;
+                band->DetailColumnsAdded += child->AddedColumns;
+            }
         }
         if (i + 1 < passes)
             band->MoveNextRecursive(1);

@@ -141,6 +141,7 @@ private:
     void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
     void WriteCellValue(int row, int col, const TValueAndXF &context);
     bool MayRemoveBand(TBand *band);
+    int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
 };
 
 } // namespace sheet

@@ -176,3 +176,29 @@ TEST(ReportRun, MissingFieldsShowTheirDefault) {
     EXPECT_EQ(At(*out, 1, 1), u"none");
     EXPECT_EQ(At(*out, 1, 2), u"1");
 }
+
+TEST(ReportRun, APartialDetailKeepsTheMasterCopiesWhole) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Items.Qty>");
+    t.Text(2, 1, u"<#Parts.Name>");
+    t.Text(2, 2, u"side");
+    t.Text(3, 1, u"after");
+    t.Name(u"_Items_", 1, 1, 2, 2);
+    t.Name(u"_Parts_", 2, 1, 2, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto *parts = new TMemoryDataTable(u"Parts", {u"Name"});
+    for (const char16_t *name : {u"p1", u"p2", u"p3"})
+        parts->AddRow({TCellValue::FromText(name)});
+    report.AddTable(u"Parts", parts, 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 2, 1), u"p1");
+    EXPECT_EQ(At(*out, 4, 1), u"p3");
+    EXPECT_EQ(At(*out, 2, 2), u"side");
+    EXPECT_EQ(At(*out, 5, 1), u"item2");
+    EXPECT_EQ(At(*out, 5, 2), u"2"); // the second copy's right column moved with its left one
+    EXPECT_EQ(At(*out, 6, 2), u"side");
+    EXPECT_EQ(At(*out, 8, 1), u"p3");
+    EXPECT_EQ(At(*out, 9, 1), u"after");
+}
