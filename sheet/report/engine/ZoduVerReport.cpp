@@ -160,6 +160,7 @@ void TZoduVerReport::ReportCellError(int row, int col, const std::exception &err
 
 void TZoduVerReport::Run(TStream &templateStream, TStream &outputStream, int fileFormat) {
     TXlsFile workbook(true);
+    workbook.SetRecalcMode(RecalcMode);
     TGenerateEventArgs args(&workbook);
     if (OnTemplateOpening)
         OnTemplateOpening(*this, args);
