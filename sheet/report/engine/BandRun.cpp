@@ -73,6 +73,15 @@ int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &chil
     return most;
 }
 
+// The parts of the requested format that it names, merged into the format the row or column has.
+int TZoduVerReport::MergedFormat(int currentIndex, TConfigFormat &request) {
+    TZvFormat merged = Workbook->FormatAt(std::max(0, currentIndex));
+    TZvFormat requested;
+    request.GetFormat(*Workbook, requested);
+    TZvApplyFormat::Apply(request.ApplyFormat, merged, requested);
+    return Workbook->AddFormat(merged);
+}
+
 bool TZoduVerReport::MayRemoveBand(TBand *band) {
     return band->BandType != btFixedRows && band->BandType != btFixedColumns;
 }
@@ -97,6 +106,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     for (std::size_t q = 0; q < band->RowValues.size(); ++q) {
         const int templateRow = band->Range.Top + static_cast<int>(q);
         const int targetRow = templateRow + rowOffset;
+        std::unique_ptr<TConfigFormat> ownedRowFormat;
         TConfigFormat *rowFormat = nullptr;
         for (const auto &cell : band->RowValues[q]->Cells) {
             context.Reset();
@@ -121,10 +131,17 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
             } catch (const Exception &e) {
                 ReportCellError(targetRow, targetCol, e);
             }
-            if (context.RowFormat)
+            if (context.RowFormat) {
+                // A later request replaces an earlier one; a temporary format is kept until applied.
                 rowFormat = context.RowFormat;
-            if (context.ColumnFormat && context.ColumnFormat->ApplyFormat.IsEmpty() == false)
-                Workbook->ApplyColFormat(targetCol, context.ColumnFormat->GetXF(*Workbook), false);
+                if (rowFormat->Temporary) {
+                    ownedRowFormat.reset(rowFormat);
+                    context.RowFormat = nullptr;
+                }
+            }
+            if (context.ColumnFormat)
+                Workbook->ApplyColFormat(targetCol, MergedFormat(Workbook->ColFormat(targetCol), *context.ColumnFormat),
+                                         false);
             const int spread = context.ExpansionCount;
             if (spread > 0 && !clear) {
                 TValueAndXF second;
@@ -144,7 +161,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
             }
         }
         if (rowFormat)
-            Workbook->ApplyRowFormat(targetRow, rowFormat->GetXF(*Workbook), false);
+            Workbook->ApplyRowFormat(targetRow, MergedFormat(Workbook->RowFormat(targetRow), *rowFormat), false);
         for (const auto &comment : band->RowValues[q]->Comments) {
             const int targetCol = comment->TemplateColumn + colOffset;
             context.Reset();

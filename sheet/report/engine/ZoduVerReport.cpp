@@ -158,6 +158,12 @@ void TZoduVerReport::ReportCellError(int row, int col, const std::exception &err
                              TCellValue::FromText(FormatCoreMessage(140, {message})));
 }
 
+void TZoduVerReport::UserTable(TUserTableEventArgs &args) {
+    if (!OnUserTable)
+        RaiseCoreError(125);
+    OnUserTable(*this, args);
+}
+
 void TZoduVerReport::Run(TStream &templateStream, TStream &outputStream, int fileFormat) {
     TXlsFile workbook(true);
     workbook.SetRecalcMode(RecalcMode);

@@ -112,6 +112,8 @@ public:
 
     // Raises message 139 naming the cell, or writes the error into the cell in the error format.
     void ReportCellError(int row, int col, const std::exception &error);
+    // The USER TABLE event; core error 125 when none is assigned.
+    void UserTable(TUserTableEventArgs &args);
 
 private:
     std::vector<std::unique_ptr<TBand>> FSheetBands; // per-table whole-sheet bands
@@ -141,6 +143,7 @@ private:
     void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
     void WriteCellValue(int row, int col, const TValueAndXF &context);
     bool MayRemoveBand(TBand *band);
+    int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
 };
 

@@ -9,6 +9,8 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/model/formats/records/CellBorders.h"
+#include "sheet/model/values/ExcelColor.h"
 
 using namespace sheet;
 
@@ -201,4 +203,44 @@ TEST(ReportRun, APartialDetailKeepsTheMasterCopiesWhole) {
     EXPECT_EQ(At(*out, 6, 2), u"side");
     EXPECT_EQ(At(*out, 8, 1), u"p3");
     EXPECT_EQ(At(*out, 9, 1), u"after");
+}
+
+namespace {
+
+class THighlight : public TZoduVerUserFormat {
+public:
+    void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
+                   TZvApplyFormat &apply, bool &) override {
+        format.FillPattern.Pattern = psSolid;
+        format.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
+        apply.FillPattern.SetAll(true);
+    }
+};
+
+} // namespace
+
+TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name><#FORMAT ROW(Highlight)>");
+    t.Text(3, 1, u"plain");
+    t.Name(u"__Items__", 1, 1, 1, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 2, 1), u"item2");
+    for (int row : {1, 2})
+        EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.Pattern, psSolid) << row;
+    EXPECT_NE(out->FormatAt(std::max(0, out->RowFormat(4))).FillPattern.Pattern, psSolid);
+}
+
+TEST(ReportRun, AUserTableWithoutItsEventIsAnError) {
+    TZoduVerReport report;
+    TUserTableEventArgs args(u"T", u"x");
+    try {
+        report.UserTable(args);
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 125);
+    }
 }
