@@ -169,16 +169,44 @@ void AddKeywordTag(TOneCellValue &cell, TValueType kind, const TRichString &inne
         }
         break;
     case vtFormatCell:
-    case vtFormatRange:
     case vtDefinedFormat:
         if (!context.Report)
             return;
         break;
+    case vtFormatRange: {
+        if (!context.Report)
+            return;
+        std::vector<TRichString> items;
+        SplitArguments(inner, arguments, items);
+        if (items.size() < 2)
+            RaiseCoreError(31, {inner.Text});
+        break;
+    }
     case vtDeleteRow:
     case vtDeleteColumn:
         // The mode is checked here, so that a wrong word fails whatever section takes the tag.
         ParseDeleteRowColumnMode(inner, arguments, hasArguments);
         break;
+    case vtMergeRange: {
+        std::vector<TRichString> items;
+        SplitFixedArguments(inner, arguments, items, 1, false);
+        break;
+    }
+    case vtHtml: {
+        std::vector<TRichString> items;
+        SplitFixedArguments(inner, arguments, items, 1, false);
+        const std::u16string value = StrTrim(items[0].Text);
+        if (!StrEqualsByMode(value, u"TRUE", 1) && !StrEqualsByMode(value, u"FALSE", 1))
+            RaiseCoreError(111, {value, u"FALSE", u"TRUE"});
+        break;
+    }
+    case vtColumnWidth:
+    case vtRowHeight:
+    case vtAutofitSettings: {
+        std::vector<TRichString> items;
+        SplitFixedArguments(inner, arguments, items, 5, true);
+        break;
+    }
     case vtDeleteRange: {
         std::vector<TRichString> items;
         SplitFixedArguments(inner, arguments, items, 2, false);

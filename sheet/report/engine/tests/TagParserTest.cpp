@@ -94,6 +94,18 @@ TEST(TagParser, MalformedTags) {
         EXPECT_EQ(CoreCode([&] { Parse(c.Text); }), c.Code) << std::string(c.Text, c.Text + 0);
 }
 
+TEST(TagParser, KeywordArgumentCounts) {
+    TZoduVerReport report;
+    const struct {
+        const char16_t *Text;
+        int Code;
+    } cases[] = {{u"<#FORMAT RANGE(A1:B2)>", 31},   {u"<#MERGE RANGE(A1;B2)>", 32},
+                 {u"<#HTML(maybe)>", 111},          {u"<#ROW HEIGHT(1;2;3;4;5;6)>", 32},
+                 {u"<#AUTOFIT SETTINGS(1;2;3;4;5;6)>", 32}};
+    for (const auto &c : cases)
+        EXPECT_EQ(CoreCode([&] { Parse(c.Text, &report); }), c.Code);
+}
+
 TEST(TagParser, DeleteModes) {
     const TRichString tag = TRichString::Create(u"DELETE ROW");
     EXPECT_TRUE(ParseDeleteRowColumnMode(tag, TRichString(), false));
