@@ -244,3 +244,19 @@ TEST(ReportRun, AUserTableWithoutItsEventIsAnError) {
         EXPECT_EQ(e.ErrorCode(), 125);
     }
 }
+
+TEST(ReportRun, AColumnBandRepeatsToTheRight) {
+    TTemplate t;
+    t.Text(1, 1, u"name");
+    t.Text(1, 2, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Items.Qty>");
+    t.Text(1, 3, u"end");
+    t.Name(u"I_Items_I", 1, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 2), u"item1");
+    EXPECT_EQ(At(*out, 1, 4), u"item3");
+    EXPECT_EQ(At(*out, 2, 4), u"3");
+    EXPECT_EQ(At(*out, 1, 5), u"end");
+}
