@@ -10,6 +10,9 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/tables/XlsxTable.h"
 
 namespace sheet {
 
@@ -97,6 +100,8 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
         band->FixedCount = parsed.FixedCount;
         mainBand->Children.Add(band);
     }
+    if (UseWorkbookTables)
+        AddWorkbookTableBands(mainBand);
     TBandList &children = mainBand->Children;
     children.Sort();
     std::vector<TBand *> order(children.begin(), children.end());
@@ -141,6 +146,30 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
     children = top;
     for (TBand *child : mainBand->Children)
         BindBandDataSources(child);
+}
+
+// A workbook table whose name is a band name is a band over its data rows: without the header, the
+// totals row and the last row, which the template keeps empty.
+void TZoduVerReport::AddWorkbookTableBands(TBand *mainBand) {
+    TXlsFile *book = Workbook->AsXlsFile();
+    if (!book)
+        return;
+    const TXlsxTableList &tables = book->Workbook().Sheets().Item(Workbook->ActiveSheet() - 1).Xlsx.Tables;
+    for (int i = 0; i < tables.Count(); ++i) {
+        const TXlsxTable &table = tables.Items(i);
+        TBandName parsed;
+        if (!ParseBandName(table.DisplayName, parsed))
+            continue;
+        const TXlsCellRange whole = table.GetRange().ToOneBased();
+        const TXlsCellRange data = TXlsCellRange::Create(whole.Top + table.HeaderRowCount, whole.Left,
+                                                         whole.Bottom - table.ShownTotalsRowCount() - 1, whole.Right);
+        if (data.Bottom < data.Top)
+            RaiseCoreError(205, {table.DisplayName});
+        auto *band = new TBand(&Bands(), nullptr, mainBand, mainBand, data, table.DisplayName, parsed.Kind,
+                               parsed.XOption, parsed.TableName, parsed.WholeRowsOrColumns, Workbook);
+        band->FixedCount = parsed.FixedCount;
+        mainBand->Children.Add(band);
+    }
 }
 
 void TZoduVerReport::BindBandDataSources(TBand *band) {

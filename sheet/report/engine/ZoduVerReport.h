@@ -135,6 +135,7 @@ private:
     TBand *ReadSheetBands(TBand *recordBand);
     void BuildBandTree(TBand *mainBand);
     void BindBandDataSources(TBand *band);
+    void AddWorkbookTableBands(TBand *mainBand);
     void ParseBandCells(TBand *band);
     void ParseRowComments(TBand *band, int row, TOneRowValue &rowValue);
 

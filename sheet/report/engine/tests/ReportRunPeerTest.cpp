@@ -161,6 +161,18 @@ TEST_F(ReportRunPeer, ASheetNameTagMakesOneSheetPerRecord) {
     EXPECT_NE(csv.find("Total,40"), std::string::npos) << csv;
 }
 
+TEST_F(ReportRunPeer, AWorkbookTableIsABandThatGrows) {
+    TZoduVerReport report;
+    AddPlantTables(report);
+    const std::string out = RunReport(report, MakeTemplate("table"), "table.xlsx");
+    ExpectLines(Dump(out), {"Report!A4=Item", "Report!A5=Bolts", "Report!A6=Nuts", "Report!A7=Gears"});
+    std::string ref;
+    EXPECT_EQ(RunPython("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['Report'].tables['__Orders__'].ref)",
+                        {out}, &ref),
+              0);
+    EXPECT_EQ(ref, "A4:B8\n");
+}
+
 TEST_F(ReportRunPeer, BrokenTemplatesNameTheCellAndTheCause) {
     const struct {
         const char *Kind;
@@ -174,6 +186,7 @@ TEST_F(ReportRunPeer, BrokenTemplatesNameTheCellAndTheCause) {
                       u"to DataTable \"Orders\" which is not defined."},
         {"broken_30", u"Error in cell Sheet1!D5: \"Missing Closing Tag on formula: \"<#Orders.Amount\"\""},
         {"broken_unknown", u"Error in cell Sheet1!D5: \"The tag \"<#REGEX(a;b)>\" is not available"},
+        {"broken_205", u"Can't use table \"__Orders__\" as datasource for the report because it has a single row."},
         {"broken_broken", u"Error in cell Sheet1!A5: \"The data table \"Broken\" could not be read: "},
     };
     for (const auto &c : cases) {

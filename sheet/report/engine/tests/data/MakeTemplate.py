@@ -60,6 +60,17 @@ def sheets(book):
     name(book, "__Orders__", "'<#Customers.Name>'!$A$3:$B$3")
 
 
+def table(book, rows=3):
+    from openpyxl.worksheet.table import Table
+    s = book.active
+    s.title = "Report"
+    s["A4"] = "Item"
+    s["B4"] = "Amount"
+    s["A5"] = "<#Orders.Item>"
+    s["B5"] = "<#Orders.Amount>"
+    s.add_table(Table(displayName="__Orders__", ref="A4:B%d" % (3 + rows)))
+
+
 def broken(book, code):
     s = book.active
     s.title = "Sheet1"
@@ -85,6 +96,10 @@ def broken(book, code):
     elif code == "unknown":
         name(book, "__Orders__", "Sheet1!$A$5:$B$5")
         s["D5"] = "<#REGEX(a;b)>"
+    elif code == "205":
+        s["A5"] = None
+        s["B5"] = None
+        table(book, rows=2)
     elif code == "broken":
         name(book, "__Broken__", "Sheet1!$A$5:$B$5")
         s["A5"] = "<#Broken.Item>"
