@@ -177,6 +177,31 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     }
 }
 
+void TZoduVerReport::PlaceHyperlinks(TBand *band, int rowOffset, int colOffset) {
+    if (!band->Hyperlinks)
+        return;
+    for (int i = 0; i < band->Hyperlinks->Count(); ++i) {
+        TReportParsedHyperlink &parsed = *band->Hyperlinks->Items(i);
+        TXlsCellRange range;
+        parsed.OffsetRange(rowOffset, colOffset, range);
+        auto text = [&](TOneCellValue &value) {
+            TValueAndXF context;
+            context.Workbook = Workbook;
+            value.Evaluate(parsed.CellRange.Top - 1, parsed.CellRange.Left - 1, rowOffset, colOffset, context, false);
+            return context.Value.Value.ToString();
+        };
+        try {
+            THyperLink link = parsed.Hyperlink;
+            link.Text = text(*parsed.TextValue);
+            link.TextMark = text(*parsed.TextMarkValue);
+            link.Hint = text(*parsed.HintValue);
+            Workbook->AddHyperlink(range, link);
+        } catch (const Exception &e) {
+            ReportCellError(range.Top, range.Left, e);
+        }
+    }
+}
+
 void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state) {
     // Prepare: make room for the copies, or remove the band when it has no record.
     band->AddedRows = band->AddedColumns = band->DetailRowsAdded = band->DetailColumnsAdded = 0;
@@ -222,6 +247,8 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         const int copyRow = rowOffset + (rowBand ? i * rows + band->DetailRowsAdded : 0);
         const int copyCol = colOffset + (columnBand ? i * cols + band->DetailColumnsAdded : 0);
         FillBand(band, copyRow, copyCol, records == 0, state);
+        if (records != 0)
+            PlaceHyperlinks(band, copyRow, copyCol);
         std::vector<TBand *> nested(band->Children.begin(), band->Children.end());
         std::stable_sort(nested.begin(), nested.end(),
                          [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });

@@ -225,6 +225,35 @@ void TZoduVerReport::ParseBandCells(TBand *band) {
         ParseRowComments(band, row, *rowValue);
         band->RowValues.push_back(std::move(rowValue));
     }
+    ParseBandHyperlinks(band);
+}
+
+void TZoduVerReport::ParseBandHyperlinks(TBand *band) {
+    const std::u16string &open = ReportTag::StrOpen();
+    for (int index = 1; index <= Workbook->HyperlinkCount(); ++index) {
+        const TXlsCellRange range = Workbook->HyperlinkRangeAt(index);
+        if (!Inside(range, band->Range) || CoveredByChild(*band, range.Top, range.Left))
+            continue;
+        const THyperLink link = Workbook->HyperlinkAt(index);
+        if (link.Text.find(open) == std::u16string::npos && link.TextMark.find(open) == std::u16string::npos &&
+            link.Hint.find(open) == std::u16string::npos)
+            continue;
+        try {
+            auto parsed = std::make_unique<TReportParsedHyperlink>();
+            parsed->Hyperlink = link;
+            parsed->CellRange = range;
+            parsed->TextValue = ParseCell(TCellValue::FromText(link.Text), 0, range.Top, range.Left, false, band);
+            parsed->TextMarkValue =
+                ParseCell(TCellValue::FromText(link.TextMark), 0, range.Top, range.Left, false, band);
+            parsed->HintValue = ParseCell(TCellValue::FromText(link.Hint), 0, range.Top, range.Left, false, band);
+            parsed->SheetIndex = index;
+            if (!band->Hyperlinks)
+                band->Hyperlinks = std::make_unique<TBandHyperlinks>();
+            band->Hyperlinks->Add(std::move(parsed));
+        } catch (const Exception &e) {
+            ReportCellError(range.Top, range.Left, e);
+        }
+    }
 }
 
 void TZoduVerReport::ParseRowComments(TBand *band, int row, TOneRowValue &rowValue) {

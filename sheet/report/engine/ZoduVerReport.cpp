@@ -3,6 +3,9 @@
 // every exit, and the output written only after the whole run succeeded.
 #include "sheet/report/engine/ZoduVerReport.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
@@ -309,6 +312,19 @@ void TZoduVerReport::ProcessSheet(int sheet) {
     TSheetState state;
     Progress.SetPhase(4);
     try {
+        // The tagged template links go; each copy gets its own (highest index first).
+        std::vector<int> taken;
+        std::function<void(TBand *)> collect = [&](TBand *band) {
+            if (band->Hyperlinks)
+                for (int i = 0; i < band->Hyperlinks->Count(); ++i)
+                    taken.push_back(band->Hyperlinks->Items(i)->SheetIndex);
+            for (TBand *child : band->Children)
+                collect(child);
+        };
+        collect(mainBand);
+        std::sort(taken.rbegin(), taken.rend());
+        for (int index : taken)
+            Workbook->DeleteHyperlink(index);
         RunBand(mainBand, 0, 0, state);
     } catch (...) {
         TBand::Release(mainBand, BandManager.get());

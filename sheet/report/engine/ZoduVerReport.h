@@ -138,6 +138,8 @@ private:
     void AddWorkbookTableBands(TBand *mainBand);
     void ParseBandCells(TBand *band);
     void ParseRowComments(TBand *band, int row, TOneRowValue &rowValue);
+    void ParseBandHyperlinks(TBand *band);
+    void PlaceHyperlinks(TBand *band, int rowOffset, int colOffset);
 
     // The band filler.
     void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);

@@ -127,6 +127,13 @@ TEST_F(ReportRunPeer, DailyReportGivesOneRowPerRecord) {
                             "Daily!B7=27.5", "Daily!C7=No. 2", "Daily!A9=Total", "Daily!B9==SUM(B5:B8)",
                             "Daily!C9=3"});
     EXPECT_NE(Csv(out).find("Total,60,3"), std::string::npos);
+    std::string links;
+    EXPECT_EQ(RunPython("import sys, openpyxl\nfor c in openpyxl.load_workbook(sys.argv[1])['Daily']['A']:\n"
+                        "    print(c.coordinate, c.hyperlink.target if c.hyperlink else '-')",
+                        {out}, &links),
+              0);
+    ExpectLines(links, {"A5 https://example.com/items/Bolts", "A6 https://example.com/items/Nuts",
+                        "A7 https://example.com/items/Gears", "A9 -"});
 }
 
 TEST_F(ReportRunPeer, DailyReportFromAnXlsTemplate) {

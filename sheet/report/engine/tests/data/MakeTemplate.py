@@ -30,6 +30,7 @@ def daily(book):
     s["A7"] = "Total"
     s["B7"] = "=SUM(B5:B6)"
     s["C7"] = "<#Orders.#ROWCOUNT>"
+    s["A5"].hyperlink = "https://example.com/items/<#Orders.Item>"
     name(book, "__Orders__", "Daily!$A$5:$C$5")
 
 
