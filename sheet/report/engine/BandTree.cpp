@@ -41,7 +41,14 @@ std::u16string WidenedDefinition(const TBand &band) {
     return band.RangeName + u" = " + RangeText(r);
 }
 
-void MakeChild(TBand *parent, TBand *child) {
+// Moves the band from the main band's list under its new master at once, so that every band is
+// in one list only, also when the tree building fails half-way.
+void MakeChild(TBand *mainBand, TBand *parent, TBand *child) {
+    for (int i = 0; i < mainBand->Children.Count(); ++i)
+        if (mainBand->Children.Items(i) == child) {
+            mainBand->Children.Delete(i);
+            break;
+        }
     child->MasterBand = parent;
     child->SearchParent = parent;
     parent->Children.Add(child);
@@ -102,18 +109,15 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
     }
     if (UseWorkbookTables)
         AddWorkbookTableBands(mainBand);
-    TBandList &children = mainBand->Children;
-    children.Sort();
-    std::vector<TBand *> order(children.begin(), children.end());
-    std::vector<bool> placed(order.size(), false);
+    mainBand->Children.Sort();
+    const std::vector<TBand *> order(mainBand->Children.begin(), mainBand->Children.end());
     for (int k = static_cast<int>(order.size()) - 1; k >= 1; --k) {
         TBand *p = order[k];
         for (int j = k - 1; j >= 0; --j) {
             TBand *r = order[j];
             if (p->Range == r->Range) {
                 if (Inside(p->DeclaredRange, r->DeclaredRange) && !(p->DeclaredRange == r->DeclaredRange)) {
-                    MakeChild(r, p);
-                    placed[k] = true;
+                    MakeChild(mainBand, r, p);
                     break;
                 }
                 if (p->BandType == r->BandType)
@@ -121,29 +125,22 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
                 RaiseCoreError(36, {r->RangeName, p->RangeName});
             }
             if (Inside(p->Range, r->Range)) {
-                MakeChild(r, p);
-                placed[k] = true;
+                MakeChild(mainBand, r, p);
                 break;
             }
             if (Disjoint(p->Range, r->Range))
                 continue;
             if (IsRowBandType(r->BandType) && IsColumnBandType(p->BandType) && p->Top() <= r->Top() &&
                 p->Bottom() >= r->Bottom() && p->Left() >= r->Left() && p->Right() <= r->Right()) {
-                MakeChild(r, p);
+                MakeChild(mainBand, r, p);
                 p->IsCrossed = true;
                 for (TBand *b = r; b; b = b->MasterBand)
                     b->CrossBand = r;
-                placed[k] = true;
                 break;
             }
             RaiseCoreError(36, {r->RangeName, p->RangeName});
         }
     }
-    TBandList top;
-    for (std::size_t i = 0; i < order.size(); ++i)
-        if (!placed[i])
-            top.Add(order[i]);
-    children = top;
     for (TBand *child : mainBand->Children)
         BindBandDataSources(child);
 }
