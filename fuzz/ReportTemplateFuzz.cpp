@@ -43,8 +43,8 @@ void ParseCellText(std::string_view bytes) {
     AddTables(report);
     std::u16string text;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        text.push_back(static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                             static_cast<std::uint8_t>(bytes[i + 1]) << 8));
+        text.push_back(
+            static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) | static_cast<std::uint8_t>(bytes[i + 1]) << 8));
     try {
         std::unique_ptr<TOneCellValue> cell = report.ParseCell(TCellValue::FromText(text), 0, 1, 1, false, nullptr);
         TValueAndXF context;

@@ -40,7 +40,9 @@ int CompareRanges(const TXlsCellRange &a, const TXlsCellRange &b) {
     return 0;
 }
 
-TXlsCellRange EmptyRange() { return {false, -1, -1, -1, -1}; }
+TXlsCellRange EmptyRange() {
+    return {false, -1, -1, -1, -1};
+}
 
 } // namespace
 
@@ -113,7 +115,9 @@ int TBand::CompareTo(const TBand &other) const {
     return c != 0 ? c : CompareRanges(DeclaredRange, other.DeclaredRange);
 }
 
-int TBand::RecordCount() const { return DataSource ? DataSource->RecordCount() : 1; }
+int TBand::RecordCount() const {
+    return DataSource ? DataSource->RecordCount() : 1;
+}
 
 int TBand::CopyCount() const {
     const int n = RecordCount() - FixedCount;

@@ -44,8 +44,12 @@ enum TBandType : int {
     btEngine = 1000,
     btStatic = 1001
 };
-inline bool IsRowBandType(int type) { return type == 0 || type == 2 || type == 4; }
-inline bool IsColumnBandType(int type) { return type == 1 || type == 3 || type == 5; }
+inline bool IsRowBandType(int type) {
+    return type == 0 || type == 2 || type == 4;
+}
+inline bool IsColumnBandType(int type) {
+    return type == 1 || type == 3 || type == 5;
+}
 
 class TBandList {
 public:
@@ -100,9 +104,9 @@ class TBand : public ITopLeft {
 public:
     // A range without value gives empty ranges; the whole-rows-or-columns flag widens the range to
     // every row (column bands 1, 3) or every column (row bands 0, 2) of the sheet.
-    TBand(TBandManager *manager, std::unique_ptr<TZoduVerDataSource> dataSource, TBand *masterBand,
-          TBand *searchParent, const TXlsCellRange &range, std::u16string rangeName, int bandType, bool xOption,
-          std::u16string tableName, bool wholeRowsOrColumns, TExcelFile *workbook);
+    TBand(TBandManager *manager, std::unique_ptr<TZoduVerDataSource> dataSource, TBand *masterBand, TBand *searchParent,
+          const TXlsCellRange &range, std::u16string rangeName, int bandType, bool xOption, std::u16string tableName,
+          bool wholeRowsOrColumns, TExcelFile *workbook);
     ~TBand() override;
     TBand(const TBand &) = delete;
     TBand &operator=(const TBand &) = delete;

@@ -17,16 +17,20 @@ namespace {
 
 enum TShiftMode : int { smRowsDown = 2, smColumnsRight = 3, smCellsDown = 4, smCellsRight = 5 };
 
-int RowShiftMode(const TBand &band) { return band.BandType == btFullRows ? smRowsDown : smCellsDown; }
-int ColumnShiftMode(const TBand &band) { return band.BandType == btFullColumns ? smColumnsRight : smCellsRight; }
+int RowShiftMode(const TBand &band) {
+    return band.BandType == btFullRows ? smRowsDown : smCellsDown;
+}
+int ColumnShiftMode(const TBand &band) {
+    return band.BandType == btFullColumns ? smColumnsRight : smCellsRight;
+}
 
 std::u16string TraceText(const TDebugStack &trace) {
     std::u16string text;
     for (const auto &item : trace.Items()) {
         if (!text.empty())
             text += u"\n";
-        text += std::u16string(static_cast<std::size_t>(item.Level) * 2, u' ') + item.Name + u" = " +
-                item.Value.ToString();
+        text +=
+            std::u16string(static_cast<std::size_t>(item.Level) * 2, u' ') + item.Name + u" = " + item.Value.ToString();
     }
     return text;
 }
@@ -66,9 +70,9 @@ int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &chil
         if (missing <= 0 || !book)
             continue;
         const int row = copyBottom + segment.Growth + 1;
-        book->InsertRangeCopies(TXlsCellRange::Create(row, segment.First + colOffset, row + missing - 1,
-                                                      segment.Last + colOffset),
-                                row, segment.First + colOffset, 1, smCellsDown, rcmNone, nullptr, 0);
+        book->InsertRangeCopies(
+            TXlsCellRange::Create(row, segment.First + colOffset, row + missing - 1, segment.Last + colOffset), row,
+            segment.First + colOffset, 1, smCellsDown, rcmNone, nullptr, 0);
     }
     return most;
 }

@@ -263,7 +263,8 @@ void TZoduVerReport::ParseRowComments(TBand *band, int row, TOneRowValue &rowVal
         if (text.Text.find(ReportTag::StrOpen()) == std::u16string::npos)
             continue; // a plain comment stays as the copied template has it
         try {
-            std::unique_ptr<TOneCellValue> comment = ParseCell(TCellValue::FromRichString(text), 0, row, col, false, band);
+            std::unique_ptr<TOneCellValue> comment =
+                ParseCell(TCellValue::FromRichString(text), 0, row, col, false, band);
             comment->TemplateColumn = col;
             rowValue.Comments.push_back(std::move(comment));
         } catch (const Exception &e) {

@@ -40,8 +40,9 @@ public:
 class TZoduVerUserFormat {
 public:
     virtual ~TZoduVerUserFormat() = default;
-    virtual void GetFormat(TExcelFile &workbook, const TXlsCellRange &range, const std::vector<TFormulaValue> &arguments,
-                           TZvFormat &format, TZvApplyFormat &applyFormat, bool &exteriorBorders) = 0;
+    virtual void GetFormat(TExcelFile &workbook, const TXlsCellRange &range,
+                           const std::vector<TFormulaValue> &arguments, TZvFormat &format, TZvApplyFormat &applyFormat,
+                           bool &exteriorBorders) = 0;
 };
 
 struct TCaseInsensitiveLess {

@@ -13,7 +13,9 @@ TConfigSheetReader &Reader() {
 
 } // namespace
 
-void RegisterConfigSheetReader(TConfigSheetReader reader) { Reader() = std::move(reader); }
+void RegisterConfigSheetReader(TConfigSheetReader reader) {
+    Reader() = std::move(reader);
+}
 
 void ReadConfigSheet(TZoduVerReport &report, int sheet) {
     if (!Reader())

@@ -98,9 +98,9 @@ void TZoduVerDataSource::AddDeclaredRelationships(const TDataRelationshipList *l
         std::vector<int> childColumns = ResolveColumns(Table, relationship->ChildColumnNames, false);
         std::vector<int> parentColumns = ResolveColumns(master->Table, relationship->ParentColumnNames, false);
         if (!childColumns.empty() && !parentColumns.empty())
-            links.AddRelation(master->State.get(), std::make_unique<TRelation>(master->Table, Table,
-                                                                               std::move(parentColumns),
-                                                                               std::move(childColumns)));
+            links.AddRelation(
+                master->State.get(),
+                std::make_unique<TRelation>(master->Table, Table, std::move(parentColumns), std::move(childColumns)));
     }
 }
 
@@ -148,13 +148,16 @@ void TZoduVerDataSource::GetValueAt(int row, int column, TReportValue &value) {
         State->GetValueAt(row, column, value);
 }
 
-TMasterSplitDataTable *TZoduVerDataSource::AsSplitTable() { return dynamic_cast<TMasterSplitDataTable *>(Table); }
+TMasterSplitDataTable *TZoduVerDataSource::AsSplitTable() {
+    return dynamic_cast<TMasterSplitDataTable *>(Table);
+}
 
-int TMasterSplitDataTable::GetTableAttribute() { return DetailSource ? DetailSource->GetTableAttribute() : 1; }
+int TMasterSplitDataTable::GetTableAttribute() {
+    return DetailSource ? DetailSource->GetTableAttribute() : 1;
+}
 
-std::unique_ptr<TVirtualDataTableState> TMasterSplitDataTable::CreateState(const std::u16string &,
-                                                                           const std::vector<TMasterDetailLink> &,
-                                                                           TSplitLink *) {
+std::unique_ptr<TVirtualDataTableState>
+TMasterSplitDataTable::CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &, TSplitLink *) {
     return std::make_unique<TMasterSplitDataTableState>(this);
 }
 
@@ -162,8 +165,12 @@ int TMasterSplitDataTable::GetColumn(const std::u16string &columnName) {
     return StrEqualsByMode(columnName, ReportTag::StrRowPosField(), 1) ? 0 : -1;
 }
 
-std::u16string TMasterSplitDataTable::GetColumnName(int) { return ReportTag::StrRowPosField(); }
-std::u16string TMasterSplitDataTable::GetColumnCaption(int) { return ReportTag::StrRowPosField(); }
+std::u16string TMasterSplitDataTable::GetColumnName(int) {
+    return ReportTag::StrRowPosField();
+}
+std::u16string TMasterSplitDataTable::GetColumnCaption(int) {
+    return ReportTag::StrRowPosField();
+}
 
 int TMasterSplitDataTableState::RecordCount() {
     auto *table = static_cast<TMasterSplitDataTable *>(Table);
@@ -210,8 +217,8 @@ std::unique_ptr<TZoduVerDataSource> TDataSourceInfo::CreateDataSource(TBand *mas
                                                                       const TDataRelationshipList *configRelationships,
                                                                       const TDataRelationshipList *relationships) {
     TVirtualDataTable *table = ResolveDetailTable(masterBand, Name, Table);
-    return std::make_unique<TZoduVerDataSource>(table->TableName, table, configRelationships, relationships,
-                                                masterBand, Sort, Report);
+    return std::make_unique<TZoduVerDataSource>(table->TableName, table, configRelationships, relationships, masterBand,
+                                                Sort, Report);
 }
 
 } // namespace sheet

@@ -158,7 +158,8 @@ private:
         if (!sort.empty())
             std::stable_sort(rows.begin(), rows.end(), [this, &sort](int a, int b) {
                 for (const auto &k : sort) {
-                    const int c = TCellValue::CompareForSort(FTable->ValueAt(a, k.Column), FTable->ValueAt(b, k.Column));
+                    const int c =
+                        TCellValue::CompareForSort(FTable->ValueAt(a, k.Column), FTable->ValueAt(b, k.Column));
                     if (c != 0)
                         return k.Descending ? c > 0 : c < 0;
                 }
@@ -196,9 +197,8 @@ int TMemoryDataTable::ColumnCount() {
     return static_cast<int>(FColumns.size());
 }
 
-std::unique_ptr<TVirtualDataTableState> TMemoryDataTable::CreateState(const std::u16string &sort,
-                                                                      const std::vector<TMasterDetailLink> &links,
-                                                                      TSplitLink *) {
+std::unique_ptr<TVirtualDataTableState>
+TMemoryDataTable::CreateState(const std::u16string &sort, const std::vector<TMasterDetailLink> &links, TSplitLink *) {
     return std::make_unique<TMemoryDataTableState>(this, sort, links);
 }
 
@@ -217,7 +217,9 @@ std::u16string TMemoryDataTable::GetColumnName(int columnIndex) {
     return FColumns[columnIndex];
 }
 
-std::u16string TMemoryDataTable::GetColumnCaption(int columnIndex) { return GetColumnName(columnIndex); }
+std::u16string TMemoryDataTable::GetColumnCaption(int columnIndex) {
+    return GetColumnName(columnIndex);
+}
 
 std::unique_ptr<TVirtualDataTable> TMemoryDataTable::FilterData(const std::u16string &newTableName,
                                                                 const std::u16string &rowFilter) {

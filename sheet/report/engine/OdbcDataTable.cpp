@@ -3,17 +3,17 @@
 #include "sheet/report/engine/OdbcDataTable.h"
 
 #include "platform/system/CodePage.h"
+#include "shared/services/db/LocalODBC.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
-#include "shared/services/db/LocalODBC.h"
 
 namespace sheet {
 
 namespace {
 
 [[noreturn]] void RaiseReadError(const std::u16string &table, const std::string &reason) {
-    throw EZoduVerException(FormatMessageTextInvariant(u"The data table \"{0}\" could not be read: {1}",
-                                                       {table, Utf8ToUtf16(reason)}));
+    throw EZoduVerException(
+        FormatMessageTextInvariant(u"The data table \"{0}\" could not be read: {1}", {table, Utf8ToUtf16(reason)}));
 }
 
 } // namespace

@@ -149,7 +149,8 @@ void TOneCellValue::Evaluate(int row, int col, int rowOffset, int colOffset, TVa
     if (runs.empty())
         context.Value = TReportValue::FromCellValue(TCellValue::FromText(text));
     else
-        context.Value = TReportValue::FromCellValue(TCellValue::FromRichString(TRichString::CreateWithRuns(text, runs)));
+        context.Value =
+            TReportValue::FromCellValue(TCellValue::FromRichString(TRichString::CreateWithRuns(text, runs)));
 }
 
 void TOneCellValue::EvaluateAndFree(std::unique_ptr<TOneCellValue> value, TValueAndXF &context) {

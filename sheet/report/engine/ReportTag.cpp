@@ -15,33 +15,66 @@ namespace sheet {
 namespace {
 
 // Keyword tags by kind, from kind 5 on.
-const char16_t *const TagNameTexts[] = {
-    u"IF",           u"IFS",          u"SWITCH",           u"INCLUDE",      u"=",          u"DELETE SHEET",
-    u"CONFIG",       u"DELETE RANGE", u"DELETE ROW",       u"DELETE COLUMN", u"FORMAT CELL", u"FORMAT ROW",
-    u"FORMAT COLUMN", u"FORMAT RANGE", u"PAGE BREAK",      u"COLUMN PAGE BREAK", u"//",     u"EVALUATE",
-    u"IMGSIZE",      u"IMGPOS",       u"IMGFIT",           u"IMGDELETE",    u"LOOKUP",     u"ARRAY",
-    u"REGEX",        u"MERGE RANGE",  u"FORMULA",          u"COLUMN WIDTH", u"ROW HEIGHT", u"HTML",
-    u"REF",          u"AUTOFIT SETTINGS", u"DEFINED",      u"DEFINED FORMAT", u"PREPROCESS", u"AUTO PAGE BREAKS",
-    u"AGGREGATE",    u"LIST",         u"DBVALUE"};
+const char16_t *const TagNameTexts[] = {u"IF",
+                                        u"IFS",
+                                        u"SWITCH",
+                                        u"INCLUDE",
+                                        u"=",
+                                        u"DELETE SHEET",
+                                        u"CONFIG",
+                                        u"DELETE RANGE",
+                                        u"DELETE ROW",
+                                        u"DELETE COLUMN",
+                                        u"FORMAT CELL",
+                                        u"FORMAT ROW",
+                                        u"FORMAT COLUMN",
+                                        u"FORMAT RANGE",
+                                        u"PAGE BREAK",
+                                        u"COLUMN PAGE BREAK",
+                                        u"//",
+                                        u"EVALUATE",
+                                        u"IMGSIZE",
+                                        u"IMGPOS",
+                                        u"IMGFIT",
+                                        u"IMGDELETE",
+                                        u"LOOKUP",
+                                        u"ARRAY",
+                                        u"REGEX",
+                                        u"MERGE RANGE",
+                                        u"FORMULA",
+                                        u"COLUMN WIDTH",
+                                        u"ROW HEIGHT",
+                                        u"HTML",
+                                        u"REF",
+                                        u"AUTOFIT SETTINGS",
+                                        u"DEFINED",
+                                        u"DEFINED FORMAT",
+                                        u"PREPROCESS",
+                                        u"AUTO PAGE BREAKS",
+                                        u"AGGREGATE",
+                                        u"LIST",
+                                        u"DBVALUE"};
 constexpr int FirstKeywordKind = vtIf;
 
 // Tag tokens 0..71; number 5 has no text.
 const char16_t *const TagTokenTexts[] = {
-    u"<#",       u">",          u";",       u"(",        u")",       u"",          u".",       u"_",
-    u"_",        u"I_",         u"_I",      u"__",       u"__",      u"II_",       u"_II",     u"X_",
-    u"_X",       u"XX_",        u"_XX",     u"*",        u"**",      u"<.",        u"X",       u".",
-    u"*.",       u".*",         u"->",      u"##INT_RNAL_", u"#ROWCOUNT", u"#ROWPOS", u"SHOW",  u"HIDE",
-    u"AUTOFIT",  u"FIXED",      u"ALL",     u"SELECTED", u"KEEP",    u"FIXED",     u"LOCAL",   u"GLOBAL",
-    u"RELATIVE", u"FULL",       u"STATIC",  u"DYNAMIC",  u"R",       u"C",         u"RC",      u"KEEPROWS_",
-    u"KEEPCOLUMNS_", u"_",      u"LEFT",    u"CENTER",   u"RIGHT",   u"TOP",       u"BOTTOM",  u"INROW",
-    u"INCOLUMN", u"DONT GROW",  u"DONT SHRINK", u"SUM",  u"AVG",     u"MAX",       u"MIN",     u"COUNT",
-    u"FIRST",    u"LAST",       u"NONE",    u"BALANCED", u"[",       u"]",         u"ALIAS_",  u"..ALIAS.."};
+    u"<#",        u">",         u";",           u"(",     u")",        u"",          u".",
+    u"_",         u"_",         u"I_",          u"_I",    u"__",       u"__",        u"II_",
+    u"_II",       u"X_",        u"_X",          u"XX_",   u"_XX",      u"*",         u"**",
+    u"<.",        u"X",         u".",           u"*.",    u".*",       u"->",        u"##INT_RNAL_",
+    u"#ROWCOUNT", u"#ROWPOS",   u"SHOW",        u"HIDE",  u"AUTOFIT",  u"FIXED",     u"ALL",
+    u"SELECTED",  u"KEEP",      u"FIXED",       u"LOCAL", u"GLOBAL",   u"RELATIVE",  u"FULL",
+    u"STATIC",    u"DYNAMIC",   u"R",           u"C",     u"RC",       u"KEEPROWS_", u"KEEPCOLUMNS_",
+    u"_",         u"LEFT",      u"CENTER",      u"RIGHT", u"TOP",      u"BOTTOM",    u"INROW",
+    u"INCOLUMN",  u"DONT GROW", u"DONT SHRINK", u"SUM",   u"AVG",      u"MAX",       u"MIN",
+    u"COUNT",     u"FIRST",     u"LAST",        u"NONE",  u"BALANCED", u"[",         u"]",
+    u"ALIAS_",    u"..ALIAS.."};
 constexpr int FilledTokenCount = 72;
 constexpr int EmptyTokenNumber = 5;
 
-const char16_t *const ConfigWordTexts[ConfigTagCount] = {u"SQL",        u"RELATIONSHIP", u"DISTINCT", u"@",
-                                                        u"SPLIT",      u"USER TABLE",   u"TOP",      u"ROWS",
-                                                        u"COLUMNS",    u"ATLEAST",      u"JOIN",     u"UNION"};
+const char16_t *const ConfigWordTexts[ConfigTagCount] = {u"SQL",     u"RELATIONSHIP", u"DISTINCT", u"@",
+                                                         u"SPLIT",   u"USER TABLE",   u"TOP",      u"ROWS",
+                                                         u"COLUMNS", u"ATLEAST",      u"JOIN",     u"UNION"};
 const char16_t *const ConfigHintTexts[ConfigTagCount] = {
     u"(Connection; Select * from Table where field = value)",
     u"(Master->Detail)",
@@ -56,13 +89,32 @@ const char16_t *const ConfigHintTexts[ConfigTagCount] = {
     u"(Table1, Table2, ...)",
     u"(Table1, Table2, ...)"};
 
-const char16_t *const FormatPartTexts[ApplyFormatTagCount] = {
-    u"ALL",        u"BORDER",         u"BORDER.LEFT",        u"BORDER.RIGHT",     u"BORDER.TOP",
-    u"BORDER.BOTTOM", u"BORDER.EXTERIOR", u"FONT",           u"FONT.FAMILY",      u"FONT.SIZE",
-    u"FONT.COLOR", u"FONT.STYLE",     u"FONT.UNDERLINE",     u"NUMERICFORMAT",    u"BACKGROUND",
-    u"BACKGROUND.PATTERN", u"BACKGROUND.COLOR", u"TEXTALIGN", u"TEXTALIGN.HORIZ", u"TEXTALIGN.VERT",
-    u"LOCKED",     u"HIDDEN",         u"TEXTWRAP",           u"SHRINKTOFIT",      u"ROTATION",
-    u"TEXTINDENT"};
+const char16_t *const FormatPartTexts[ApplyFormatTagCount] = {u"ALL",
+                                                              u"BORDER",
+                                                              u"BORDER.LEFT",
+                                                              u"BORDER.RIGHT",
+                                                              u"BORDER.TOP",
+                                                              u"BORDER.BOTTOM",
+                                                              u"BORDER.EXTERIOR",
+                                                              u"FONT",
+                                                              u"FONT.FAMILY",
+                                                              u"FONT.SIZE",
+                                                              u"FONT.COLOR",
+                                                              u"FONT.STYLE",
+                                                              u"FONT.UNDERLINE",
+                                                              u"NUMERICFORMAT",
+                                                              u"BACKGROUND",
+                                                              u"BACKGROUND.PATTERN",
+                                                              u"BACKGROUND.COLOR",
+                                                              u"TEXTALIGN",
+                                                              u"TEXTALIGN.HORIZ",
+                                                              u"TEXTALIGN.VERT",
+                                                              u"LOCKED",
+                                                              u"HIDDEN",
+                                                              u"TEXTWRAP",
+                                                              u"SHRINKTOFIT",
+                                                              u"ROTATION",
+                                                              u"TEXTINDENT"};
 
 struct TTables {
     std::array<std::u16string, TagTokenCount> Tokens;
@@ -250,15 +302,35 @@ char16_t ReportTag::FirstChar(int number) {
     return text[0];
 }
 
-const std::u16string &ReportTag::StrEqualOption() { return Tables().EqualOption; }
-const std::u16string &ReportTag::StrConfigSheet() { return Tables().ConfigSheet; }
-const std::u16string &ReportTag::StrDebug() { return Tables().Debug; }
-const std::u16string &ReportTag::StrCountColumn() { return Tables().CountColumn; }
-const std::u16string &ReportTag::StrErrorsInResultFile() { return Tables().ErrorsInResultFile; }
-const std::u16string &ReportTag::StrDebugPageBreaks() { return Tables().DebugPageBreaks; }
-const std::u16string &ReportTag::StrSemiAbsoluteReferences() { return Tables().SemiAbsoluteReferences; }
-const std::u16string &ReportTag::StrAbsoluteReferences() { return Tables().AbsoluteReferences; }
-const std::u16string &ReportTag::StrExcludePrefix() { return Tables().ExcludePrefix; }
-const std::u16string &ReportTag::StrIncludePrefix() { return Tables().IncludePrefix; }
+const std::u16string &ReportTag::StrEqualOption() {
+    return Tables().EqualOption;
+}
+const std::u16string &ReportTag::StrConfigSheet() {
+    return Tables().ConfigSheet;
+}
+const std::u16string &ReportTag::StrDebug() {
+    return Tables().Debug;
+}
+const std::u16string &ReportTag::StrCountColumn() {
+    return Tables().CountColumn;
+}
+const std::u16string &ReportTag::StrErrorsInResultFile() {
+    return Tables().ErrorsInResultFile;
+}
+const std::u16string &ReportTag::StrDebugPageBreaks() {
+    return Tables().DebugPageBreaks;
+}
+const std::u16string &ReportTag::StrSemiAbsoluteReferences() {
+    return Tables().SemiAbsoluteReferences;
+}
+const std::u16string &ReportTag::StrAbsoluteReferences() {
+    return Tables().AbsoluteReferences;
+}
+const std::u16string &ReportTag::StrExcludePrefix() {
+    return Tables().ExcludePrefix;
+}
+const std::u16string &ReportTag::StrIncludePrefix() {
+    return Tables().IncludePrefix;
+}
 
 } // namespace sheet

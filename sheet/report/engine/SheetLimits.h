@@ -6,8 +6,14 @@
 
 namespace sheet {
 
-inline bool IsXlsMode(TExcelFile *workbook) { return workbook && workbook->LoadedFileFormat() == ffXls; }
-inline int ReportMaxRow(TExcelFile *workbook) { return IsXlsMode(workbook) ? 65536 : MaxRowIndex + 1; }
-inline int ReportMaxCol(TExcelFile *workbook) { return IsXlsMode(workbook) ? 256 : MaxColIndex + 1; }
+inline bool IsXlsMode(TExcelFile *workbook) {
+    return workbook && workbook->LoadedFileFormat() == ffXls;
+}
+inline int ReportMaxRow(TExcelFile *workbook) {
+    return IsXlsMode(workbook) ? 65536 : MaxRowIndex + 1;
+}
+inline int ReportMaxCol(TExcelFile *workbook) {
+    return IsXlsMode(workbook) ? 256 : MaxColIndex + 1;
+}
 
 } // namespace sheet

@@ -20,8 +20,8 @@ std::map<int, TSectionFactory> &Factories() {
 }
 
 [[noreturn]] void RaiseTagNotAvailable(const std::u16string &tag) {
-    throw EZoduVerException(FormatMessageTextInvariant(u"The tag \"{0}\" is not available in this report engine.",
-                                                       {tag}));
+    throw EZoduVerException(
+        FormatMessageTextInvariant(u"The tag \"{0}\" is not available in this report engine.", {tag}));
 }
 
 TZvFont TagFont(const TRichString &inner) {
@@ -73,8 +73,8 @@ void AddNonKeywordTag(TOneCellValue &cell, const TRichString &inner, const std::
             const int level = (stack ? stack->Level : 0) + 1;
             if (level > report->MaxNestedExpressions)
                 RaiseCoreError(25, {key});
-            std::unique_ptr<TOneCellValueList> parameters = BuildExpressionParameters(
-                *expression, inner, arguments, report, context.Band, stack, workbook);
+            std::unique_ptr<TOneCellValueList> parameters =
+                BuildExpressionParameters(*expression, inner, arguments, report, context.Band, stack, workbook);
             TStackData pushed(level, false, parameters.get());
             std::unique_ptr<TOneCellValue> body =
                 ParseTagValue(expression->Definition.Value, workbook, &pushed, report, context.Band, context.CellTag);
@@ -89,8 +89,8 @@ void AddNonKeywordTag(TOneCellValue &cell, const TRichString &inner, const std::
         }
         auto function = report->UserFunctions.find(key);
         if (function != report->UserFunctions.end()) {
-            cell.AddSection(CreateUserFunctionSection(inner, arguments, font, workbook, stack, context,
-                                                      function->second.get()));
+            cell.AddSection(
+                CreateUserFunctionSection(inner, arguments, font, workbook, stack, context, function->second.get()));
             return;
         }
     }
@@ -226,7 +226,9 @@ void AddKeywordTag(TOneCellValue &cell, TValueType kind, const TRichString &inne
 
 } // namespace
 
-void RegisterSectionFactory(TValueType kind, TSectionFactory factory) { Factories()[kind] = std::move(factory); }
+void RegisterSectionFactory(TValueType kind, TSectionFactory factory) {
+    Factories()[kind] = std::move(factory);
+}
 
 void FindTagTokenEnd(std::u16string_view text, int &position, bool stopAtTagEnd) {
     const std::u16string &open = ReportTag::StrOpen();
@@ -409,8 +411,7 @@ std::unique_ptr<TOneCellValueList> BuildExpressionParameters(const TExpression &
     for (std::size_t i = 0; i < items.size(); ++i) {
         TCellValue v;
         ArgumentToCellValue(workbook, items[i], v);
-        list->Add(StrTrim(expression.ParameterNames[i]),
-                  ParseTagValue(v, workbook, stack, report, band, 0).release());
+        list->Add(StrTrim(expression.ParameterNames[i]), ParseTagValue(v, workbook, stack, report, band, 0).release());
     }
     return list;
 }
@@ -433,8 +434,8 @@ std::unique_ptr<TOneCellValue> CreateTagSection(const TCellValue &value, TExcelF
         const int tagAt = found == std::u16string::npos ? length : static_cast<int>(found);
         if (found == std::u16string::npos || tagAt != position) {
             TRichString piece = rich.Substring(position, tagAt - position);
-            cell->AddSection(std::make_unique<TSectionConst>(
-                piece.Runs.empty() ? TCellValue::FromString(piece.Text) : TCellValue::FromRichString(piece)));
+            cell->AddSection(std::make_unique<TSectionConst>(piece.Runs.empty() ? TCellValue::FromString(piece.Text)
+                                                                                : TCellValue::FromRichString(piece)));
             position = tagAt;
             continue;
         }

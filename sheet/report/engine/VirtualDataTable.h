@@ -109,8 +109,8 @@ public:
                 TReportValue &value) const;
 
 private:
-    using TInner = std::unordered_map<std::vector<TCellValue>, TReportValue, TArrayOfObjectComparer,
-                                      TArrayOfObjectComparer>;
+    using TInner =
+        std::unordered_map<std::vector<TCellValue>, TReportValue, TArrayOfObjectComparer, TArrayOfObjectComparer>;
     std::vector<std::pair<TLookupFieldDefinition, std::unique_ptr<TInner>>> FEntries;
     const TInner *Find(const TLookupFieldDefinition &definition) const;
 };
@@ -129,9 +129,8 @@ public:
     virtual int ColumnCount() = 0;
     virtual int FullColumnCount() { return ColumnCount(); }
     virtual void BeforeRelease() {}
-    virtual std::unique_ptr<TVirtualDataTableState> CreateState(const std::u16string &sort,
-                                                                const std::vector<TMasterDetailLink> &links,
-                                                                TSplitLink *splitLink) = 0;
+    virtual std::unique_ptr<TVirtualDataTableState>
+    CreateState(const std::u16string &sort, const std::vector<TMasterDetailLink> &links, TSplitLink *splitLink) = 0;
     virtual int FullColumnIndex(int position) { return position; }
     virtual int GetColumn(const std::u16string &columnName) = 0;
     virtual std::u16string GetColumnName(int columnIndex) = 0;

@@ -189,14 +189,12 @@ void TZoduVerReport::MakeSheetBands() {
     if (ConfigDataSources)
         for (TDataSourceInfo *info : ConfigDataSources->Values())
             infos.push_back(info);
-    const TXlsCellRange whole =
-        TXlsCellRange::Create(1, 1, ReportMaxRow(Workbook), ReportMaxCol(Workbook));
+    const TXlsCellRange whole = TXlsCellRange::Create(1, 1, ReportMaxRow(Workbook), ReportMaxCol(Workbook));
     TBand *previous = nullptr;
     for (TDataSourceInfo *info : infos) {
-        auto band = std::make_unique<TBand>(nullptr, info->CreateDataSource(nullptr, &ConfigRelationships,
-                                                                            &Relationships),
-                                            nullptr, previous, whole, info->Name, btEngine, false, info->Name, false,
-                                            Workbook);
+        auto band =
+            std::make_unique<TBand>(nullptr, info->CreateDataSource(nullptr, &ConfigRelationships, &Relationships),
+                                    nullptr, previous, whole, info->Name, btEngine, false, info->Name, false, Workbook);
         previous = band.get();
         FSheetBands.push_back(std::move(band));
     }
@@ -243,8 +241,7 @@ void TZoduVerReport::PrepareSheets() {
     FSheetRecords.assign(Workbook->SheetCount(), {});
     for (int sheet = 1; sheet <= Workbook->SheetCount(); ++sheet) {
         const std::u16string sheetName = Workbook->SheetNameAt(sheet);
-        std::unique_ptr<TOneCellValue> name =
-            ParseCell(TCellValue::FromText(sheetName), 0, 0, 0, true, FLastSheetBand);
+        std::unique_ptr<TOneCellValue> name = ParseCell(TCellValue::FromText(sheetName), 0, 0, 0, true, FLastSheetBand);
         if (name->SectionCount() == 1 && dynamic_cast<TSectionConst *>(name->Section(0)))
             continue;
         TBand *band = FirstFieldBand(*name);

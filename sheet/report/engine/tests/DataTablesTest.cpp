@@ -84,18 +84,18 @@ TEST(DataTables, RelationsAddLinksOncePerChildColumn) {
     TMemoryDataTable parent(u"P", {u"Id", u"Other"}), child(u"C", {u"PId", u"X"});
     auto parentState = parent.CreateState(u"", {}, nullptr);
     TMasterDetailLinkList links;
-    links.AddRelation(parentState.get(), std::make_unique<TRelation>(&parent, &child, std::vector<int>{0, 1},
-                                                                     std::vector<int>{0}));
+    links.AddRelation(parentState.get(),
+                      std::make_unique<TRelation>(&parent, &child, std::vector<int>{0, 1}, std::vector<int>{0}));
     EXPECT_EQ(links.Count(), 0); // lists of different lengths add nothing
-    links.AddRelation(parentState.get(), std::make_unique<TRelation>(&parent, &child, std::vector<int>{0},
-                                                                     std::vector<int>{0}));
-    links.AddRelation(parentState.get(), std::make_unique<TRelation>(&parent, &child, std::vector<int>{1},
-                                                                     std::vector<int>{0}));
+    links.AddRelation(parentState.get(),
+                      std::make_unique<TRelation>(&parent, &child, std::vector<int>{0}, std::vector<int>{0}));
+    links.AddRelation(parentState.get(),
+                      std::make_unique<TRelation>(&parent, &child, std::vector<int>{1}, std::vector<int>{0}));
     ASSERT_EQ(links.Count(), 1);
     EXPECT_EQ(links.GetLink(0).ParentColumn, 0); // the first relation that links a column wins
     EXPECT_TRUE(links.HasChildColumn(u"pid"));
-    links.AddRelation(parentState.get(), std::make_unique<TRelation>(&parent, &child, std::vector<int>{},
-                                                                     std::vector<int>{}));
+    links.AddRelation(parentState.get(),
+                      std::make_unique<TRelation>(&parent, &child, std::vector<int>{}, std::vector<int>{}));
     EXPECT_EQ(links.GetLink(1).ChildColumnName, u"");
     EXPECT_THROW(links.GetLink(2), ERangeError);
 }

@@ -122,10 +122,9 @@ TEST_F(ReportRunPeer, DailyReportGivesOneRowPerRecord) {
     SetDates(report);
     const std::string out = RunReport(report, MakeTemplate("daily"), "daily.xlsx");
     ExpectLines(Dump(out), {"Daily!A1=Daily production (bold)", "Daily!B2=2026-12-01 00:00:00",
-                            "Daily!D2=2026-12-02 00:00:00", "Daily!A4=Item (italic)", "Daily!A5=Bolts",
-                            "Daily!B5=12.5", "Daily!C5=No. 0", "Daily!A6=Nuts", "Daily!B6=20", "Daily!A7=Gears",
-                            "Daily!B7=27.5", "Daily!C7=No. 2", "Daily!A9=Total", "Daily!B9==SUM(B5:B8)",
-                            "Daily!C9=3"});
+                            "Daily!D2=2026-12-02 00:00:00", "Daily!A4=Item (italic)", "Daily!A5=Bolts", "Daily!B5=12.5",
+                            "Daily!C5=No. 0", "Daily!A6=Nuts", "Daily!B6=20", "Daily!A7=Gears", "Daily!B7=27.5",
+                            "Daily!C7=No. 2", "Daily!A9=Total", "Daily!B9==SUM(B5:B8)", "Daily!C9=3"});
     EXPECT_NE(Csv(out).find("Total,60,3"), std::string::npos);
     std::string links;
     EXPECT_EQ(RunPython("import sys, openpyxl\nfor c in openpyxl.load_workbook(sys.argv[1])['Daily']['A']:\n"
@@ -162,8 +161,8 @@ TEST_F(ReportRunPeer, ASheetNameTagMakesOneSheetPerRecord) {
     AddPlantTables(report);
     const std::string out = RunReport(report, MakeTemplate("sheets"), "sheets.xlsx");
     ExpectLines(Dump(out), {"[Alice]", "Alice!B1=Alice", "Alice!A3=Bolts", "Alice!A4=Gears", "Alice!A6=Total",
-                            "Alice!B6==SUM(B3:B5)", "[Bob]", "Bob!A3=Nuts", "Bob!A5=Total", "[Carol]",
-                            "Carol!B1=Carol", "Carol!A4=Total"});
+                            "Alice!B6==SUM(B3:B5)", "[Bob]", "Bob!A3=Nuts", "Bob!A5=Total", "[Carol]", "Carol!B1=Carol",
+                            "Carol!A4=Total"});
     const std::string csv = Csv(out); // the first sheet: Alice's
     EXPECT_NE(csv.find("Total,40"), std::string::npos) << csv;
 }
@@ -174,9 +173,10 @@ TEST_F(ReportRunPeer, AWorkbookTableIsABandThatGrows) {
     const std::string out = RunReport(report, MakeTemplate("table"), "table.xlsx");
     ExpectLines(Dump(out), {"Report!A4=Item", "Report!A5=Bolts", "Report!A6=Nuts", "Report!A7=Gears"});
     std::string ref;
-    EXPECT_EQ(RunPython("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['Report'].tables['__Orders__'].ref)",
-                        {out}, &ref),
-              0);
+    EXPECT_EQ(
+        RunPython("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1])['Report'].tables['__Orders__'].ref)",
+                  {out}, &ref),
+        0);
     EXPECT_EQ(ref, "A4:B8\n");
 }
 

@@ -6,11 +6,11 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/formats/records/CellBorders.h"
+#include "sheet/model/values/ExcelColor.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
-#include "sheet/model/formats/records/CellBorders.h"
-#include "sheet/model/values/ExcelColor.h"
 
 using namespace sheet;
 

@@ -12,9 +12,9 @@ TEST(ReportTag, TagKindsIgnoreCaseButNotBlanks) {
         const char16_t *Name;
         bool Found;
         int Kind;
-    } cases[] = {{u"if", true, 5},          {u"If", true, 5},        {u"IF", true, 5},
-                 {u" IF", false, 0},        {u"delete row", true, 13}, {u"DBVALUE", true, 43},
-                 {u"//", true, 21},         {u"=", true, 9},         {u"Orders.Amount", false, 0}};
+    } cases[] = {{u"if", true, 5},   {u"If", true, 5},          {u"IF", true, 5},
+                 {u" IF", false, 0}, {u"delete row", true, 13}, {u"DBVALUE", true, 43},
+                 {u"//", true, 21},  {u"=", true, 9},           {u"Orders.Amount", false, 0}};
     for (const auto &c : cases) {
         TValueType kind = vtConst;
         EXPECT_EQ(ReportTag::TryGetTagKind(c.Name, kind), c.Found);

@@ -99,8 +99,10 @@ TEST(TagParser, KeywordArgumentCounts) {
     const struct {
         const char16_t *Text;
         int Code;
-    } cases[] = {{u"<#FORMAT RANGE(A1:B2)>", 31},   {u"<#MERGE RANGE(A1;B2)>", 32},
-                 {u"<#HTML(maybe)>", 111},          {u"<#ROW HEIGHT(1;2;3;4;5;6)>", 32},
+    } cases[] = {{u"<#FORMAT RANGE(A1:B2)>", 31},
+                 {u"<#MERGE RANGE(A1;B2)>", 32},
+                 {u"<#HTML(maybe)>", 111},
+                 {u"<#ROW HEIGHT(1;2;3;4;5;6)>", 32},
                  {u"<#AUTOFIT SETTINGS(1;2;3;4;5;6)>", 32}};
     for (const auto &c : cases)
         EXPECT_EQ(CoreCode([&] { Parse(c.Text, &report); }), c.Code);
@@ -122,20 +124,20 @@ TEST(TagParser, VariablesDefaultsAndExpressions) {
     report.SetValue(u"Plant", TCellValue::FromText(u"North\rSide"));
     EXPECT_EQ(Evaluate(*Parse(u"At <#plant>!", &report)), u"At North Side!");
     EXPECT_EQ(Evaluate(*Parse(u"<#Missing;\"none\">", &report)), u"none");
-    report.UserExpressions.Set(u"Twice", std::make_unique<TExpression>(
-                                             std::vector<std::u16string>{u"x"},
-                                             TReportValue::FromCellValue(TCellValue::FromText(u"<#x><#x>"))));
+    report.UserExpressions.Set(
+        u"Twice", std::make_unique<TExpression>(std::vector<std::u16string>{u"x"},
+                                                TReportValue::FromCellValue(TCellValue::FromText(u"<#x><#x>"))));
     EXPECT_EQ(Evaluate(*Parse(u"<#Twice(ab)>", &report)), u"abab");
     EXPECT_EQ(Evaluate(*Parse(u"<#Twice>", &report)), u""); // no arguments: one empty argument
-    report.UserExpressions.Set(u"Pair", std::make_unique<TExpression>(
-                                            std::vector<std::u16string>{u"a", u"b"},
-                                            TReportValue::FromCellValue(TCellValue::FromText(u"<#b>-<#a>"))));
+    report.UserExpressions.Set(
+        u"Pair", std::make_unique<TExpression>(std::vector<std::u16string>{u"a", u"b"},
+                                               TReportValue::FromCellValue(TCellValue::FromText(u"<#b>-<#a>"))));
     EXPECT_EQ(Evaluate(*Parse(u"<#Pair(1;2)>", &report)), u"2-1");
     EXPECT_EQ(CoreCode([&] { Parse(u"<#Pair(1)>", &report); }), 31);
     EXPECT_EQ(CoreCode([&] { Parse(u"<#Twice(a;b)>", &report); }), 32);
-    report.UserExpressions.Set(u"Loop", std::make_unique<TExpression>(
-                                            std::vector<std::u16string>{},
-                                            TReportValue::FromCellValue(TCellValue::FromText(u"<#Loop>"))));
+    report.UserExpressions.Set(
+        u"Loop", std::make_unique<TExpression>(std::vector<std::u16string>{},
+                                               TReportValue::FromCellValue(TCellValue::FromText(u"<#Loop>"))));
     EXPECT_EQ(CoreCode([&] { Parse(u"<#Loop>", &report); }), 25);
 }
 
@@ -159,7 +161,8 @@ TEST(TagParser, ConstantsKeepTheirFontsAroundATag) {
     bold.Style = 1;
     italic.Name = u"Times";
     italic.Style = 2;
-    const TRichString text = TRichString::CreateWithRuns(u"AB<#N>CD", {TRTFRun::Create(0, bold), TRTFRun::Create(6, italic)});
+    const TRichString text =
+        TRichString::CreateWithRuns(u"AB<#N>CD", {TRTFRun::Create(0, bold), TRTFRun::Create(6, italic)});
     TStackData stack(0, false, nullptr);
     TParseContext context{&report, nullptr, false, 0};
     auto cell = CreateTagSection(TCellValue::FromRichString(text), nullptr, &stack, context);
