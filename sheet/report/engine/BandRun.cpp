@@ -1,0 +1,298 @@
+// The band filler: each band of the tree makes room for one copy per record (or goes when it has
+// none), fills every copy cell by cell, runs its nested bands bottom-right first inside each copy,
+// and removes its spare row or column when the X option asks for it.
+#include <algorithm>
+#include <climits>
+
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/report/engine/DebugStack.h"
+#include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/sheetdata/RowColList.h"
+
+namespace sheet {
+
+namespace {
+
+enum TShiftMode : int { smRowsDown = 2, smColumnsRight = 3, smCellsDown = 4, smCellsRight = 5 };
+
+int RowShiftMode(const TBand &band) {
+    return band.BandType == btFullRows ? smRowsDown : smCellsDown;
+}
+int ColumnShiftMode(const TBand &band) {
+    return band.BandType == btFullColumns ? smColumnsRight : smCellsRight;
+}
+
+std::u16string TraceText(const TDebugStack &trace) {
+    std::u16string text;
+    for (const auto &item : trace.Items()) {
+        if (!text.empty())
+            text += u"\n";
+        text +=
+            std::u16string(static_cast<std::size_t>(item.Level) * 2, u' ') + item.Name + u" = " + item.Value.ToString();
+    }
+    return text;
+}
+
+} // namespace
+
+// After the nested bands of one copy of a row band ran: columns where they added fewer rows than
+// elsewhere in the band get empty cells at their bottom, so that the copy ends on one row and the
+// next copy stays whole. Answers the rows the copy grew by.
+int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset) {
+    std::vector<int> cuts = {band->Left(), band->Right() + 1};
+    for (TBand *child : children) {
+        cuts.push_back(std::clamp(child->Left(), band->Left(), band->Right() + 1));
+        cuts.push_back(std::clamp(child->Right() + 1, band->Left(), band->Right() + 1));
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    struct TSegment {
+        int First, Last, Growth;
+    };
+    std::vector<TSegment> segments;
+    int most = INT_MIN;
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        int growth = 0;
+        for (TBand *child : children)
+            if (child->Left() <= cuts[i] && child->Right() >= cuts[i])
+                growth += child->AddedRows;
+        segments.push_back({cuts[i], cuts[i + 1] - 1, growth});
+        most = std::max(most, growth);
+    }
+    if (segments.empty())
+        return 0;
+    TXlsFile *book = Workbook->AsXlsFile();
+    const int copyBottom = band->Bottom() + copyRow;
+    for (const auto &segment : segments) {
+        const int missing = most - segment.Growth;
+        if (missing <= 0 || !book)
+            continue;
+        const int row = copyBottom + segment.Growth + 1;
+        book->InsertRangeCopies(
+            TXlsCellRange::Create(row, segment.First + colOffset, row + missing - 1, segment.Last + colOffset), row,
+            segment.First + colOffset, 1, smCellsDown, rcmNone, nullptr, 0);
+    }
+    return most;
+}
+
+// The parts of the requested format that it names, merged into the format the row or column has.
+int TZoduVerReport::MergedFormat(int currentIndex, TConfigFormat &request) {
+    TZvFormat merged = Workbook->FormatAt(std::max(0, currentIndex));
+    TZvFormat requested;
+    request.GetFormat(*Workbook, requested);
+    TZvApplyFormat::Apply(request.ApplyFormat, merged, requested);
+    return Workbook->AddFormat(merged);
+}
+
+bool TZoduVerReport::MayRemoveBand(TBand *band) {
+    return band->BandType != btFixedRows && band->BandType != btFixedColumns;
+}
+
+void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context) {
+    if (Debug && context.Trace) {
+        Workbook->WriteCellValue(row, col, context.XF, TCellValue::FromText(TraceText(*context.Trace)));
+        return;
+    }
+    const TCellValue &value = context.Value.Value;
+    if (context.HtmlMode == 1 && value.IsString()) {
+        Workbook->WriteCellFromHtml(row, col, context.XF, value.RichText.Text);
+        return;
+    }
+    Workbook->WriteCellValue(row, col, context.XF, value);
+}
+
+void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state) {
+    TValueAndXF context;
+    context.Workbook = Workbook;
+    context.Autofit = &state.Autofit;
+    for (std::size_t q = 0; q < band->RowValues.size(); ++q) {
+        const int templateRow = band->Range.Top + static_cast<int>(q);
+        const int targetRow = templateRow + rowOffset;
+        std::unique_ptr<TConfigFormat> ownedRowFormat;
+        TConfigFormat *rowFormat = nullptr;
+        for (const auto &cell : band->RowValues[q]->Cells) {
+            context.Reset();
+            std::unique_ptr<TDebugStack> trace;
+            if (Debug) {
+                trace = std::make_unique<TDebugStack>();
+                context.Trace = trace.get();
+            }
+            const int targetCol = cell->TemplateColumn + colOffset;
+            try {
+                if (clear) {
+                    context.Value.Clear();
+                    context.XF = cell->CellXF;
+                } else {
+                    cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, context);
+                }
+                if (context.AutoPageBreakMinPercent >= 0)
+                    state.AutoPageBreakMinPercent = context.AutoPageBreakMinPercent;
+                if (context.AutoPageBreakRealSizePercent >= 0)
+                    state.AutoPageBreakRealSizePercent = context.AutoPageBreakRealSizePercent;
+                WriteCellValue(targetRow, targetCol, context);
+            } catch (const Exception &e) {
+                ReportCellError(targetRow, targetCol, e);
+            }
+            if (context.RowFormat) {
+                // A later request replaces an earlier one; a temporary format is kept until applied.
+                rowFormat = context.RowFormat;
+                if (rowFormat->Temporary) {
+                    ownedRowFormat.reset(rowFormat);
+                    context.RowFormat = nullptr;
+                }
+            }
+            if (context.ColumnFormat)
+                Workbook->ApplyColFormat(targetCol, MergedFormat(Workbook->ColFormat(targetCol), *context.ColumnFormat),
+                                         false);
+            const int spread = context.ExpansionCount;
+            if (spread > 0 && !clear) {
+                TValueAndXF second;
+                second.Workbook = Workbook;
+                second.Autofit = &state.Autofit;
+                for (int k = 0; k < spread; ++k) {
+                    second.Reset();
+                    second.ExpansionColumn = k;
+                    try {
+                        cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, second);
+                        WriteCellValue(targetRow, targetCol + k, second);
+                    } catch (const Exception &e) {
+                        ReportCellError(targetRow, targetCol + k, e);
+                    }
+                }
+                break; // a spreading cell takes the rest of its template row
+            }
+        }
+        if (rowFormat)
+            Workbook->ApplyRowFormat(targetRow, MergedFormat(Workbook->RowFormat(targetRow), *rowFormat), false);
+        for (const auto &comment : band->RowValues[q]->Comments) {
+            const int targetCol = comment->TemplateColumn + colOffset;
+            context.Reset();
+            try {
+                if (!clear)
+                    comment->Evaluate(templateRow - 1, comment->TemplateColumn - 1, rowOffset, colOffset, context);
+                Workbook->WriteCommentAtCell(targetRow, targetCol, false, nullptr, u"",
+                                             context.Value.Value.ToRichString());
+            } catch (const Exception &e) {
+                ReportCellError(targetRow, targetCol, e);
+            }
+        }
+    }
+}
+
+void TZoduVerReport::PlaceHyperlinks(TBand *band, int rowOffset, int colOffset) {
+    if (!band->Hyperlinks)
+        return;
+    for (int i = 0; i < band->Hyperlinks->Count(); ++i) {
+        TReportParsedHyperlink &parsed = *band->Hyperlinks->Items(i);
+        TXlsCellRange range;
+        parsed.OffsetRange(rowOffset, colOffset, range);
+        auto text = [&](TOneCellValue &value) {
+            TValueAndXF context;
+            context.Workbook = Workbook;
+            value.Evaluate(parsed.CellRange.Top - 1, parsed.CellRange.Left - 1, rowOffset, colOffset, context, false);
+            return context.Value.Value.ToString();
+        };
+        try {
+            THyperLink link = parsed.Hyperlink;
+            link.Text = text(*parsed.TextValue);
+            link.TextMark = text(*parsed.TextMarkValue);
+            link.Hint = text(*parsed.HintValue);
+            Workbook->AddHyperlink(range, link);
+        } catch (const Exception &e) {
+            ReportCellError(range.Top, range.Left, e);
+        }
+    }
+}
+
+void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state) {
+    // Prepare: make room for the copies, or remove the band when it has no record.
+    band->AddedRows = band->AddedColumns = band->DetailRowsAdded = band->DetailColumnsAdded = 0;
+    band->XDeletedAt = 0;
+    band->AddedRowsByColumn = std::make_unique<TAddedRowColList>(band->Left() + colOffset);
+    band->AddedColumnsByRow = std::make_unique<TAddedRowColList>(band->Top() + rowOffset);
+    const bool rowBand = IsRowBandType(band->BandType);
+    const bool columnBand = IsColumnBandType(band->BandType);
+    const int records = band->RecordCount();
+    const TXlsCellRange target = band->Range.OffsetTo(band->Top() + rowOffset, band->Left() + colOffset);
+    const int rows = band->Range.RowCount(), cols = band->Range.ColCount();
+    bool removed = false;
+    if (records == 0 && (rowBand || columnBand)) {
+        if (EmptyBandMode != 0) {
+            // Cleared in place (the non-shifting mode): nothing moves.
+            Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), 0, target);
+        } else if (MayRemoveBand(band)) {
+            if (rowBand) {
+                Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), RowShiftMode(*band), target);
+                band->AddRowsAt(-rows, target.Left, target.Right, colOffset);
+            } else {
+                Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), ColumnShiftMode(*band), target);
+                band->AddColumnsAt(-cols, target.Top, target.Bottom, rowOffset);
+            }
+            removed = true;
+        }
+    }
+    const int copies = std::max(band->CopyCount(), 1);
+    if (copies > 1 && rowBand) {
+        Workbook->InsertCopiesOfRange(target, target.Bottom + 1, target.Left, copies - 1, RowShiftMode(*band));
+        if (band->BandType != btFixedRows)
+            band->AddRowsAt(rows * (copies - 1), target.Left, target.Right, colOffset);
+    } else if (copies > 1 && columnBand) {
+        Workbook->InsertCopiesOfRange(target, target.Top, target.Right + 1, copies - 1, ColumnShiftMode(*band));
+        if (band->BandType != btFixedColumns)
+            band->AddColumnsAt(cols * (copies - 1), target.Top, target.Bottom, rowOffset);
+    }
+
+    // The records: one filled copy each, with the nested bands run inside it.
+    band->MoveFirstRecursive(1);
+    const int passes = records == 0 ? (removed ? 0 : 1) : records;
+    for (int i = 0; i < passes; ++i) {
+        const int copyRow = rowOffset + (rowBand ? i * rows + band->DetailRowsAdded : 0);
+        const int copyCol = colOffset + (columnBand ? i * cols + band->DetailColumnsAdded : 0);
+        FillBand(band, copyRow, copyCol, records == 0, state);
+        if (records != 0)
+            PlaceHyperlinks(band, copyRow, copyCol);
+        std::vector<TBand *> nested(band->Children.begin(), band->Children.end());
+        std::stable_sort(nested.begin(), nested.end(),
+                         [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });
+        for (auto it = nested.rbegin(); it != nested.rend(); ++it)
+            RunBand(*it, copyRow, copyCol, state);
+        const bool partialChildren = std::any_of(nested.begin(), nested.end(), [band](TBand *child) {
+            return child->AddedRows != 0 && (child->Left() > band->Left() || child->Right() < band->Right());
+        });
+        if (rowBand && partialChildren) {
+            band->DetailRowsAdded += AlignAddedRows(band, nested, copyRow, copyCol);
+            for (TBand *child : nested)
+                band->DetailColumnsAdded += child->AddedColumns;
+        } else {
+            for (TBand *child : nested) {
+                band->DetailRowsAdded += child->AddedRows;
+                band->DetailColumnsAdded += child->AddedColumns;
+            }
+        }
+        if (i + 1 < passes)
+            band->MoveNextRecursive(1);
+    }
+    band->AddedRows += band->DetailRowsAdded;
+    band->AddedColumns += band->DetailColumnsAdded;
+
+    // Finish: the spare row (column) after the band goes.
+    if (band->XOption && MayRemoveBand(band) && !removed) {
+        if (rowBand) {
+            const int row = target.Bottom + band->AddedRows + 1;
+            Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), RowShiftMode(*band),
+                                          TXlsCellRange::Create(row, target.Left, row, target.Right));
+            band->AddedRows -= 1;
+            band->XDeletedAt = row;
+        } else if (columnBand) {
+            const int col = target.Right + band->AddedColumns + 1;
+            Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), ColumnShiftMode(*band),
+                                          TXlsCellRange::Create(target.Top, col, target.Bottom, col));
+            band->AddedColumns -= 1;
+            band->XDeletedAt = col;
+        }
+    }
+}
+
+} // namespace sheet

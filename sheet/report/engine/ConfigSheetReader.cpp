@@ -1,0 +1,26 @@
+#include "sheet/report/engine/ConfigSheetReader.h"
+
+#include "sheet/model/core/Exceptions.h"
+
+namespace sheet {
+
+namespace {
+
+TConfigSheetReader &Reader() {
+    static TConfigSheetReader reader;
+    return reader;
+}
+
+} // namespace
+
+void RegisterConfigSheetReader(TConfigSheetReader reader) {
+    Reader() = std::move(reader);
+}
+
+void ReadConfigSheet(TZoduVerReport &report, int sheet) {
+    if (!Reader())
+        throw EZoduVerException(u"The template has a configuration sheet, which this report engine cannot read yet.");
+    Reader()(report, sheet);
+}
+
+} // namespace sheet

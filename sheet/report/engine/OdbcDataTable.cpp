@@ -1,0 +1,75 @@
+// The query runs once, on the first read of the table; its rows are kept as typed cell values
+// (NULL as empty, dates as date-times) and the connection is closed again.
+#include "sheet/report/engine/OdbcDataTable.h"
+
+#include "platform/system/CodePage.h"
+#include "shared/services/db/LocalODBC.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
+
+namespace sheet {
+
+namespace {
+
+[[noreturn]] void RaiseReadError(const std::u16string &table, const std::string &reason) {
+    throw EZoduVerException(
+        FormatMessageTextInvariant(u"The data table \"{0}\" could not be read: {1}", {table, Utf8ToUtf16(reason)}));
+}
+
+} // namespace
+
+TOdbcDataTable::TOdbcDataTable(std::u16string tableName, std::string connectionText, std::string sql,
+                               TSqlArgs parameters)
+    : TMemoryDataTable(std::move(tableName), {}), FConnectionText(std::move(connectionText)), FSql(std::move(sql)),
+      FParameters(std::move(parameters)) {}
+
+void TOdbcDataTable::Load() {
+    TLocalODBC db;
+    std::string notified;
+    db.fDbNotify = [&notified](const std::string &msg) { notified = msg; };
+    try {
+        db.Connect(FConnectionText);
+    } catch (const std::exception &e) {
+        RaiseReadError(TableName, e.what());
+    }
+    if (!db.Connected())
+        RaiseReadError(TableName, notified.empty() ? std::string("the connection failed") : notified);
+    db.ExecWP(FSql, FParameters);
+    if (db.fbError)
+        RaiseReadError(TableName, db.fErrorInfo.ErrorMsg.empty() ? notified : db.fErrorInfo.ErrorMsg);
+    std::vector<std::u16string> names;
+    for (int i = 0; i < db.FieldCount(); ++i)
+        names.push_back(Utf8ToUtf16(db.Colname(i)));
+    SetColumns(names);
+    for (;;) {
+        const int rc = db.FetchNext();
+        if (rc != 0 && rc != 1)
+            break;
+        std::vector<TCellValue> row;
+        for (int i = 0; i < db.FieldCount(); ++i) {
+            switch (db.FieldType(i)) {
+            case fdtInteger:
+            case fdtDouble:
+                row.push_back(TCellValue::FromNumber(db.FieldDouble(i)));
+                break;
+            case fdtBoolean:
+                row.push_back(TCellValue::FromBoolean(db.FieldDouble(i) != 0));
+                break;
+            case fdtDate:
+                row.push_back(TCellValue::FromDateTime(db.FieldDateTime(i)));
+                break;
+            case fdtString:
+                row.push_back(TCellValue::FromText(Utf8ToUtf16(db.FieldString(i))));
+                break;
+            default:
+                row.push_back(TCellValue::Empty());
+            }
+        }
+        AddRow(std::move(row));
+    }
+    if (db.fbError)
+        RaiseReadError(TableName, db.fErrorInfo.ErrorMsg);
+    db.DisConnect();
+}
+
+} // namespace sheet

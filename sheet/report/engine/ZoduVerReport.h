@@ -1,0 +1,153 @@
+// The report: registered tables, variables, functions, formats and relationships, and the run
+// that turns a template workbook into the report workbook sheet by sheet (configuration sheet,
+// sheets made from records, band trees, filling, deferred work). One report runs on one thread.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/report/engine/Band.h"
+#include "sheet/report/engine/DataSourceRegistry.h"
+#include "sheet/report/engine/DebugStack.h"
+
+namespace sheet {
+
+// A function of the application that a tag calls by name.
+class TZoduVerUserFunction {
+public:
+    virtual ~TZoduVerUserFunction() = default;
+    virtual TReportValue Evaluate(const std::vector<TFormulaValue> &arguments) = 0;
+};
+
+using TValueList = std::map<std::u16string, TReportValue, TCaseInsensitiveLess>;
+using TUserFunctionList = std::map<std::u16string, std::shared_ptr<TZoduVerUserFunction>, TCaseInsensitiveLess>;
+
+// What the band filler keeps per sheet.
+struct TSheetState {
+    TAutofitInfo Autofit;
+    int AutoPageBreakMinPercent = -1;
+    int AutoPageBreakRealSizePercent = -1;
+};
+
+class TZoduVerReport : public IDataTableFinder {
+public:
+    TZoduVerReport();
+    ~TZoduVerReport() override;
+    TZoduVerReport(const TZoduVerReport &) = delete;
+    TZoduVerReport &operator=(const TZoduVerReport &) = delete;
+
+    int ConfigFirstRow = 10;
+    int ConfigTableNameColumn = 1;
+    int ConfigTableSourceColumn = 2;
+    int ConfigTableFilterColumn = 3;
+    int ConfigTableSortColumn = 4;
+    int ConfigFormatNameColumn = 8;
+    int ConfigFormatCellColumn = 9;
+    int ConfigExpressionNameColumn = 13;
+    int ConfigExpressionValueColumn = 14;
+    int MaxIncludeDepth = 16;
+    bool Canceled = false;
+    TZoduVerReportProgress Progress;
+    bool UseWorkbookTables = true;
+    bool RenameWorkbookTables = true;
+    bool ResetSelection = false;
+    int RecalcMode = 0;
+    TExcelFile *Workbook = nullptr;
+    TDataSourceInfoList DataSources;
+    std::unique_ptr<TDataSourceInfoList> ConfigDataSources;
+    TDataAdapterList Adapters;
+    TSqlParameterList SqlParameters;
+    std::u16string SqlParameterFormat;
+    bool DisableSQLValidation = false;
+    int MaxNestedExpressions = 50;
+    int IncludeDepth = 0;
+    int EmptyBandMode = 0; // 0 an empty band's range is deleted, 1 its values cleared, 2 values and formats
+    std::unique_ptr<TFormatList> ConfigFormats;
+    std::unique_ptr<TExpressionList> Expressions;
+    TExpressionList UserExpressions;
+    TValueList Values;
+    TUserFunctionList UserFunctions;
+    TUserFormatList UserFormats;
+    TDataRelationshipList ConfigRelationships;
+    TDataRelationshipList Relationships;
+    bool ErrorsInResultFileDefault = false, DebugDefault = false, DebugPageBreaksDefault = false;
+    bool ErrorsInResultFile = false, Debug = false, DebugPageBreaks = false;
+    std::unique_ptr<TBandManager> BandManager;
+
+    std::function<void(TZoduVerReport &, TGenerateEventArgs &)> OnTemplateOpening, OnGenerationStarting,
+        OnGenerationFinished, OnSheetStarting, OnSheetFinished;
+    std::function<void(TZoduVerReport &, TGetImageDataEventArgs &)> OnGetImageData;
+    std::function<void(TZoduVerReport &, TGetIncludeEventArgs &)> OnGetInclude;
+    std::function<void(TZoduVerReport &, TUserTableEventArgs &)> OnUserTable;
+    std::function<void(TZoduVerReport &, TLoadTableEventArgs &)> OnLoadTable;
+
+    // Template stream in, report stream out; nothing is written to the output when the run fails
+    // or is canceled.
+    void Run(TStream &templateStream, TStream &outputStream, int fileFormat = ffAutomatic);
+    void RunOnWorkbook(TExcelFile &workbook);
+
+    // disposal 1: the report frees the table.
+    void AddTable(const std::u16string &name, TVirtualDataTable *table, int disposalMode = 0);
+    TVirtualDataTable *GetTable(const std::u16string &name); // core error 8
+    void SetValue(const std::u16string &name, const TCellValue &value);
+    void SetUserFunction(const std::u16string &name, std::shared_ptr<TZoduVerUserFunction> function);
+    void AddRelationship(const std::u16string &parent, const std::u16string &child,
+                         std::vector<std::u16string> parentColumns, std::vector<std::u16string> childColumns);
+
+    TDataSourceInfo *FindDataSource(const std::u16string &tableName) override;
+    TDataSourceInfo *GetDataSource(const std::u16string &tableName, const std::u16string &referenceText);
+    TDataSourceInfo *FindConfigDataSource(const std::u16string &tableName, bool fromConfigSheet,
+                                          const std::u16string &referenceText);
+
+    std::unique_ptr<TOneCellValue> ParseCell(const TCellValue &value, int cellTag, int row, int col,
+                                             bool mayCreateBands, TBand *band);
+    // A band of kind 1001 over A1 with the table's data source, under the parent when given
+    // (core error 58 when the table is unknown).
+    TBand *CreateTableBand(TBand *parent, const std::u16string &tableName, const std::u16string &expressionText);
+    TBand *NewDataBand(TBand *parent, TDataSourceInfo &info, const std::u16string &tableName);
+    TBandManager &Bands();
+
+    // Raises message 139 naming the cell, or writes the error into the cell in the error format.
+    void ReportCellError(int row, int col, const std::exception &error);
+    // The USER TABLE event; core error 125 when none is assigned.
+    void UserTable(TUserTableEventArgs &args);
+
+private:
+    std::vector<std::unique_ptr<TBand>> FSheetBands; // per-table whole-sheet bands
+    TBand *FLastSheetBand = nullptr;
+    int FConfigSheet = -1;
+    struct TSheetRecord {
+        TBand *Band = nullptr;
+        bool ContinuesGroup = false;
+        int Record = 0; // the record of Band the sheet was made from
+    };
+    std::vector<TSheetRecord> FSheetRecords; // per sheet, 1-based index - 1
+
+    void MakeSheetBands();
+    void FreeSheetBands();
+    void PrepareSheets();
+    void ProcessSheet(int sheet);
+    void DeleteSheet(int sheet);
+    // Main band and band tree of the active sheet, every cell parsed.
+    TBand *ReadSheetBands(TBand *recordBand);
+    void BuildBandTree(TBand *mainBand);
+    void BindBandDataSources(TBand *band);
+    void AddWorkbookTableBands(TBand *mainBand);
+    void ParseBandCells(TBand *band);
+    void ParseRowComments(TBand *band, int row, TOneRowValue &rowValue);
+    void ParseBandHyperlinks(TBand *band);
+    void PlaceHyperlinks(TBand *band, int rowOffset, int colOffset);
+
+    // The band filler.
+    void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);
+    void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
+    void WriteCellValue(int row, int col, const TValueAndXF &context);
+    bool MayRemoveBand(TBand *band);
+    int MergedFormat(int currentIndex, TConfigFormat &request);
+    int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
+};
+
+} // namespace sheet

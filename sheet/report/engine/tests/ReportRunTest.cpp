@@ -1,0 +1,262 @@
+// Report runs over templates built in memory: band options, empty bands, sheets made from
+// records, hidden-name sheets and a canceled run.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/Streams.h"
+#include "sheet/model/formats/records/CellBorders.h"
+#include "sheet/model/values/ExcelColor.h"
+#include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/file/XlsFile.h"
+
+using namespace sheet;
+
+namespace {
+
+class TTemplate {
+public:
+    TTemplate() { Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007); }
+    TXlsFile Book;
+    void Text(int row, int col, const std::u16string &text) { Book.WriteCellText(row, col, -1, text); }
+    void Name(const std::u16string &name, int top, int left, int bottom, int right, int sheet = 1) {
+        Book.AddNamedRange(TXlsNamedRange(name, sheet, top, left, bottom, right, u"", 0));
+    }
+    // The template run through the report and reopened.
+    std::unique_ptr<TXlsFile> Run(TZoduVerReport &report) {
+        TMemoryStream input;
+        Book.WriteWorkbookStream(input, ffXlsx);
+        input.Seek(0, 0);
+        TMemoryStream output;
+        report.Run(input, output);
+        auto result = std::make_unique<TXlsFile>(true);
+        if (output.Data().empty())
+            return result;
+        output.Seek(0, 0);
+        result->ReadWorkbookStream(output);
+        return result;
+    }
+};
+
+std::u16string At(TXlsFile &book, int row, int col) {
+    int format = -1;
+    return book.ReadCell(row, col, format).ToString();
+}
+
+TMemoryDataTable *Items(int count) {
+    auto *table = new TMemoryDataTable(u"Items", {u"Name", u"Qty"});
+    for (int i = 1; i <= count; ++i)
+        table->AddRow({TCellValue::FromText(u"item" + IntToString(i)), TCellValue::FromNumber(i)});
+    return table;
+}
+
+} // namespace
+
+TEST(ReportRun, TheXOptionRemovesTheSpareRow) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(3, 1, u"after");
+    t.Name(u"__Items__X", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 1), u"item1");
+    EXPECT_EQ(At(*out, 3, 1), u"item3");
+    EXPECT_EQ(At(*out, 4, 1), u"after"); // row 2 of the template went
+}
+
+TEST(ReportRun, ABandWithoutRecordsIsRemoved) {
+    TTemplate t;
+    t.Text(1, 1, u"head");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(3, 1, u"tail");
+    t.Name(u"__Items__", 2, 1, 2, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(0), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 2, 1), u"tail");
+}
+
+TEST(ReportRun, APartialBandMovesOnlyItsColumns) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(2, 1, u"below");
+    t.Text(2, 3, u"beside");
+    t.Name(u"_Items_", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 2, 1), u"item2");
+    EXPECT_EQ(At(*out, 3, 1), u"below");
+    EXPECT_EQ(At(*out, 2, 3), u"beside");
+}
+
+TEST(ReportRun, AllColumnsSpreadToTheRight) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.**>");
+    t.Text(2, 1, u"<#Items.*>");
+    t.Text(2, 2, u"not filled");
+    t.Name(u"__Items__", 2, 1, 2, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 1), u"Name");
+    EXPECT_EQ(At(*out, 1, 2), u"Qty");
+    EXPECT_EQ(At(*out, 3, 1), u"item2");
+    EXPECT_EQ(At(*out, 3, 2), u"2");
+}
+
+TEST(ReportRun, SheetsFromRecordsAndDottedNames) {
+    TTemplate t;
+    t.Book.RenameActiveSheet(u"<#Items.Name>");
+    t.Text(1, 1, u"<#Items.Qty>");
+    t.Book.InsertSheetCopies(1, 2, 1);
+    t.Book.SetActiveSheet(2);
+    t.Book.RenameActiveSheet(u".Data");
+    t.Text(1, 1, u"<#Items.Qty>");
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    ASSERT_EQ(out->SheetCount(), 3);
+    EXPECT_EQ(out->SheetNameAt(1), u"item1");
+    EXPECT_EQ(out->SheetNameAt(2), u"item2");
+    EXPECT_EQ(out->SheetNameAt(3), u"Data");
+    out->SetActiveSheet(2);
+    EXPECT_EQ(At(*out, 1, 1), u"2");
+    out->SetActiveSheet(3);
+    EXPECT_EQ(At(*out, 1, 1), u"<#Items.Qty>"); // not processed
+}
+
+TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
+    TTemplate t;
+    t.Book.RenameActiveSheet(u"<#Items.Name>");
+    t.Book.InsertSheetCopies(1, 2, 1);
+    t.Book.SetActiveSheet(2);
+    t.Book.RenameActiveSheet(u"Summary");
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(0), 1);
+    auto out = t.Run(report);
+    ASSERT_EQ(out->SheetCount(), 1);
+    EXPECT_EQ(out->SheetNameAt(1), u"Summary");
+}
+
+TEST(ReportRun, ACanceledRunWritesNothing) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Name(u"__Items__", 1, 1, 1, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    report.OnSheetFinished = [](TZoduVerReport &r, TGenerateEventArgs &) { r.Canceled = true; };
+    auto out = t.Run(report);
+    EXPECT_EQ(out->SheetCount(), 0);
+}
+
+TEST(ReportRun, CommentsWithTagsFollowTheirRecords) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Book.WriteCommentAtCell(1, 1, false, nullptr, u"me", TRichString::Create(u"qty <#Items.Qty>"));
+    t.Book.WriteCommentAtCell(1, 2, false, nullptr, u"me", TRichString::Create(u"plain"));
+    t.Name(u"__Items__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(out->CommentAtCell(1, 1).Text, u"qty 1");
+    EXPECT_EQ(out->CommentAtCell(2, 1).Text, u"qty 2");
+    EXPECT_EQ(out->CommentAtCell(2, 2).Text, u"plain");
+}
+
+TEST(ReportRun, MissingFieldsShowTheirDefault) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Colour;\"none\">");
+    t.Text(1, 2, u"<#[Items].Qty>");
+    t.Name(u"__Items__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(1), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 1), u"none");
+    EXPECT_EQ(At(*out, 1, 2), u"1");
+}
+
+TEST(ReportRun, APartialDetailKeepsTheMasterCopiesWhole) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Items.Qty>");
+    t.Text(2, 1, u"<#Parts.Name>");
+    t.Text(2, 2, u"side");
+    t.Text(3, 1, u"after");
+    t.Name(u"_Items_", 1, 1, 2, 2);
+    t.Name(u"_Parts_", 2, 1, 2, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto *parts = new TMemoryDataTable(u"Parts", {u"Name"});
+    for (const char16_t *name : {u"p1", u"p2", u"p3"})
+        parts->AddRow({TCellValue::FromText(name)});
+    report.AddTable(u"Parts", parts, 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 2, 1), u"p1");
+    EXPECT_EQ(At(*out, 4, 1), u"p3");
+    EXPECT_EQ(At(*out, 2, 2), u"side");
+    EXPECT_EQ(At(*out, 5, 1), u"item2");
+    EXPECT_EQ(At(*out, 5, 2), u"2"); // the second copy's right column moved with its left one
+    EXPECT_EQ(At(*out, 6, 2), u"side");
+    EXPECT_EQ(At(*out, 8, 1), u"p3");
+    EXPECT_EQ(At(*out, 9, 1), u"after");
+}
+
+namespace {
+
+class THighlight : public TZoduVerUserFormat {
+public:
+    void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
+                   TZvApplyFormat &apply, bool &) override {
+        format.FillPattern.Pattern = psSolid;
+        format.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
+        apply.FillPattern.SetAll(true);
+    }
+};
+
+} // namespace
+
+TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name><#FORMAT ROW(Highlight)>");
+    t.Text(3, 1, u"plain");
+    t.Name(u"__Items__", 1, 1, 1, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 2, 1), u"item2");
+    for (int row : {1, 2})
+        EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.Pattern, psSolid) << row;
+    EXPECT_NE(out->FormatAt(std::max(0, out->RowFormat(4))).FillPattern.Pattern, psSolid);
+}
+
+TEST(ReportRun, AUserTableWithoutItsEventIsAnError) {
+    TZoduVerReport report;
+    TUserTableEventArgs args(u"T", u"x");
+    try {
+        report.UserTable(args);
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 125);
+    }
+}
+
+TEST(ReportRun, AColumnBandRepeatsToTheRight) {
+    TTemplate t;
+    t.Text(1, 1, u"name");
+    t.Text(1, 2, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Items.Qty>");
+    t.Text(1, 3, u"end");
+    t.Name(u"I_Items_I", 1, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 2), u"item1");
+    EXPECT_EQ(At(*out, 1, 4), u"item3");
+    EXPECT_EQ(At(*out, 2, 4), u"3");
+    EXPECT_EQ(At(*out, 1, 5), u"end");
+}

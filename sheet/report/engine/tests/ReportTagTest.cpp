@@ -1,0 +1,68 @@
+// The keyword tables: kinds by name without regard to case, tokens by number, format-part
+// switches with their prefixes.
+#include <gtest/gtest.h>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/report/engine/ReportTag.h"
+
+using namespace sheet;
+
+TEST(ReportTag, TagKindsIgnoreCaseButNotBlanks) {
+    const struct {
+        const char16_t *Name;
+        bool Found;
+        int Kind;
+    } cases[] = {{u"if", true, 5},   {u"If", true, 5},          {u"IF", true, 5},
+                 {u" IF", false, 0}, {u"delete row", true, 13}, {u"DBVALUE", true, 43},
+                 {u"//", true, 21},  {u"=", true, 9},           {u"Orders.Amount", false, 0}};
+    for (const auto &c : cases) {
+        TValueType kind = vtConst;
+        EXPECT_EQ(ReportTag::TryGetTagKind(c.Name, kind), c.Found);
+        if (c.Found) {
+            EXPECT_EQ(kind, c.Kind);
+        }
+    }
+}
+
+TEST(ReportTag, TokensSharingATextKeepTheirOwnNumbers) {
+    EXPECT_EQ(ReportTag::Token(5), u"");
+    EXPECT_EQ(ReportTag::Token(7), u"_");
+    EXPECT_EQ(ReportTag::Token(8), u"_");
+    EXPECT_EQ(ReportTag::Token(49), u"_");
+    EXPECT_EQ(ReportTag::Token(33), u"FIXED");
+    EXPECT_EQ(ReportTag::Token(37), u"FIXED");
+    EXPECT_EQ(ReportTag::Token(71), u"..ALIAS..");
+    EXPECT_EQ(ReportTag::Token(72), u"");
+    EXPECT_EQ(ReportTag::StrParamSep(), u';');
+    EXPECT_THROW(ReportTag::Token(128), ERangeError);
+}
+
+TEST(ReportTag, ConfigWordsAndHints) {
+    EXPECT_EQ(ReportTag::ConfigTagName(ctDistinct), u"DISTINCT");
+    EXPECT_EQ(ReportTag::ConfigTagName(ctUserTable), u"USER TABLE");
+    EXPECT_EQ(ReportTag::ConfigTagHint(ctRelationship), u"(Master->Detail)");
+    EXPECT_EQ(ReportTag::ConfigTagHint(ctAt), u"");
+    EXPECT_THROW(ReportTag::ConfigTagName(12), ERangeError);
+}
+
+TEST(ReportTag, FormatPartPrefixes) {
+    TZvApplyFormat f;
+    bool exterior = false;
+    f.Font.Size = true;
+    ReportTag::ParseApplyFormatPart(u"-font.size", u"def", f, exterior);
+    EXPECT_FALSE(f.Font.Size);
+    ReportTag::ParseApplyFormatPart(u"+BORDER", u"def", f, exterior);
+    EXPECT_TRUE(f.Borders.Left && f.Borders.Right && f.Borders.Top && f.Borders.Bottom);
+    f.Locked = true;
+    ReportTag::ParseApplyFormatPart(u"-+LOCKED", u"def", f, exterior);
+    EXPECT_FALSE(f.Locked);
+    ReportTag::ParseApplyFormatPart(u"Border.Exterior", u"def", f, exterior);
+    EXPECT_TRUE(exterior);
+    try {
+        ReportTag::ParseApplyFormatPart(u"+-LOCKED", u"MyFormat", f, exterior);
+        FAIL();
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 138);
+        EXPECT_NE(e.Message().find(u"\"-LOCKED\" in the format definition \"MyFormat\""), std::u16string::npos);
+    }
+}
