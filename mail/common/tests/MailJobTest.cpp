@@ -193,3 +193,24 @@ TEST_F(MailJobTest, FilesNameThemselvesInErrors) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MailJobSamples, TheSampleJobsReadAndWriteByteForByte) {
+    TTempFolder temp;
+    TPasswordProtector protector(temp.File("key"));
+    const std::string samples = std::string(KV_TEST_DATA) + "/../../../../samples/mail/";
+    struct {
+        const char *Name;
+        TMailJobFormat Format;
+    } files[] = {{"TankAlarm.KIM", TMailJobFormat::Postman}, {"TankAlarmBatch.KIM", TMailJobFormat::Batch}};
+    for (const auto &f : files) {
+        const std::string bytes = ReadJobFileBytes(samples + f.Name);
+        TMailJob job;
+        ASSERT_TRUE(ReadMailJob(bytes, job, protector, f.Format)) << f.Name;
+        EXPECT_EQ(WriteMailJob(job, protector, f.Format), bytes) << f.Name;
+        EXPECT_EQ(job.To.size(), 1u);
+    }
+}
+
+} // namespace
