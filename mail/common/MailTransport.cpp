@@ -239,6 +239,7 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
                           const TProtocolLog &log, std::string &error) {
     InitCurl();
     Disconnect();
+    FLoginRefused = false;
     CURL *c = curl_easy_init();
     if (!c) {
         error = "no POP3 client";
@@ -269,6 +270,7 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
     FCurl = c;
     if (code != CURLE_OK) {
         error = CurlError(code, errorBuffer);
+        FLoginRefused = code == CURLE_LOGIN_DENIED;
         Disconnect();
         return false;
     }

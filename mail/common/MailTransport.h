@@ -40,6 +40,8 @@ public:
     bool Connect(const std::string &server, int port, const std::string &user, const std::string &password,
                  const TProtocolLog &log, std::string &error);
     bool Connected() const { return FCurl != nullptr; }
+    // The last Connect failed because the server refused the user name or password.
+    bool LoginRefused() const { return FLoginRefused; }
     void Disconnect();
 
     struct TLogState; // the protocol log of a connection
@@ -47,6 +49,7 @@ public:
 private:
     void *FCurl = nullptr;
     TLogState *FLog = nullptr;
+    bool FLoginRefused = false;
 };
 
 // True when every address the name resolves to is this machine ("localhost", 127.0.0.0/8, ::1).

@@ -131,6 +131,7 @@ TEST_F(MailTransportTest, PopLogInAndRefusal) {
         TPopSession refused;
         EXPECT_FALSE(refused.Connect("127.0.0.1", pop.Port(), "pu", "wrong", {}, error));
         EXPECT_FALSE(refused.Connected());
+        EXPECT_TRUE(refused.LoginRefused());
     }
     std::string wire = Temp.Read("pop/pop3.log");
     EXPECT_NE(wire.find("USER pu\nPASS pp\n"), std::string::npos) << wire;
