@@ -3,26 +3,16 @@
 // first byte, any other port STARTTLS), so that no credential crosses the network in clear.
 #include "mail/batch/BatchRun.h"
 
-#include "mail/common/Autodial.h"
 #include "mail/common/JisCode.h"
 #include "mail/common/MimeMessage.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/TextFile.h"
 
-#include <algorithm>
-#include <cctype>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::string Trim(const std::string &text) {
     size_t from = text.find_first_not_of(" \t");
@@ -57,17 +47,7 @@ std::string ToFullKana(const std::string &utf8) {
     return AnsiToUtf8(ToFullWidthText(Utf8ToAnsi(utf8), wmKana));
 }
 
-TBatchRun::TBatchRun(TMailJob &job) : Job(job), Clock([] { return Now(); }) {
-    Sleep = [](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
-}
-
-void TBatchRun::AddLog(const std::string &message) {
-    const std::string line = MailLogLine(Clock(), ":", message);
-    if (OnPaneLog)
-        OnPaneLog(line);
-    if (Job.SaveLog)
-        AppendMailLogFile(Job.LogPath, line);
-}
+TBatchRun::TBatchRun(TMailJob &job) : TMailRunSteps(job, ":", "123456789") {}
 
 TProtocolLog TBatchRun::Trace(const char *protocol) {
     if (!Job.CommLog)
@@ -79,76 +59,6 @@ TProtocolLog TBatchRun::Trace(const char *protocol) {
         else if (line.rfind("Received=", 0) == 0)
             AddLog(name + "Recv>>" + line.substr(9) + (name == "Pop" ? "<<PopRecvEnd" : "<<SmtpSendRecv"));
     };
-}
-
-std::string TBatchRun::ApplyParameters(const std::string &line) const {
-    if (!HasParameters || Switches.size() != Values.size())
-        return line;
-    std::string out = line;
-    for (size_t i = 0; i < Switches.size(); ++i) {
-        const std::string &name = Switches[i];
-        if (name.size() != 3 || name[0] != '/' || name[1] != 'p' || name[2] < '1' || name[2] > '9')
-            continue;
-        const std::string placeholder = std::string("<%") + name[2] + ">";
-        std::string result, lower = Lower(out);
-        size_t at = 0;
-        for (size_t hit; (hit = lower.find(placeholder, at)) != std::string::npos; at = hit + placeholder.size())
-            result += out.substr(at, hit - at) + Values[i];
-        out = result + out.substr(at);
-    }
-    return out;
-}
-
-void TBatchRun::RunByMode() {
-    if (Job.ExeKind == ekDialupOnly)
-        DialUp();
-    else if (Job.ExeKind == ekHangupOnly)
-        HangUp();
-    else
-        RunSend();
-}
-
-void TBatchRun::RunSend() {
-    // The closing hang-up leaves the status of the step before it, so a caller still sees
-    // whether the mail went out.
-    struct THangUpAfter {
-        TBatchRun &Run;
-        ~THangUpAfter() {
-            if (!Run.Job.UseDialup)
-                return;
-            int kept = Run.ExitCode;
-            Run.HangUp();
-            Run.ExitCode = kept;
-        }
-    } hangUp{*this};
-    if (Job.UseDialup && !DialUp())
-        return;
-    if (Job.PopBeforSmtp) {
-        if (!PopConnect(Job.PopServer, Job.PopUser, Job.PopPwd))
-            return;
-        PopDisconnect();
-    }
-    if (SendMail())
-        DeleteSentFiles();
-}
-
-bool TBatchRun::DialUp() {
-    AddLog("Try Dialup");
-    ExitCode = bsDialing;
-    if (CurrentAutodial().Dial()) {
-        AddLog("Dialup Success");
-        ExitCode = bsDialed;
-        return true;
-    }
-    AddLog("Dialup Fail");
-    ExitCode = bsDialFailed;
-    return false;
-}
-
-void TBatchRun::HangUp() {
-    CurrentAutodial().Hangup();
-    AddLog("HangUp");
-    ExitCode = bsHungUp;
 }
 
 bool TBatchRun::PopConnect(const std::string &server, const std::string &user, const std::string &password) {
@@ -170,10 +80,7 @@ void TBatchRun::PopDisconnect() {
     AddLog("Pop3 Disconnect");
     ExitCode = bsPopClosed;
     FPop.Disconnect();
-    if (Job.SleepAfterPop > 0) {
-        AddLog("Sleep " + std::to_string(Job.SleepAfterPop) + "sec");
-        Sleep(Job.SleepAfterPop);
-    }
+    SleepAfterPop();
 }
 
 bool TBatchRun::SendMail() {

@@ -1,54 +1,36 @@
-// The work KvBatchMailer does for one job: dial up, POP before SMTP, one message over SMTP with
-// half-width kana widened, the sent files deleted, hang up; each step leaves its status in the
-// process exit code.
+// The work KvBatchMailer does for one job over the shared run steps: its POP log-in, one
+// message with half-width kana widened, and the deletion of what was sent.
 #pragma once
 
-#include "mail/common/MailJob.h"
-#include "mail/common/MailLog.h"
+#include "mail/common/MailRunSteps.h"
 #include "mail/common/MailTransport.h"
 
-#include <functional>
 #include <string>
-#include <vector>
 
 enum TBatchStatus {
-    bsNothing = 0,
-    bsDialing = 100,
-    bsDialed = 110,
-    bsDialFailed = 120,
+    bsNothing = mcNothing,
+    bsDialing = mcDialing,
+    bsDialed = mcDialed,
+    bsDialFailed = mcDialFailed,
     bsPopConnecting = 130,
     bsPopLoggedIn = 140,
-    bsPopFailed = 150,
-    bsPopClosed = 160,
+    bsPopFailed = mcPopFailed,
+    bsPopClosed = mcPopClosed,
     bsSending = 170,
     bsSent = 180,
-    bsSendFailed = 190,
-    bsHungUp = 200,
+    bsSendFailed = mcSendFailed,
+    bsHungUp = mcHungUp,
 };
 
-class TBatchRun {
+class TBatchRun : public TMailRunSteps {
 public:
     explicit TBatchRun(TMailJob &job);
 
-    TMailJob &Job;
-    int ExitCode = bsNothing;
-    // The switch/value pairs after the job on the command line; absent outside such a run.
-    bool HasParameters = false;
-    std::vector<std::string> Switches, Values;
-    std::function<void(const std::string &line)> OnPaneLog;
-    TMailClock Clock;
-    std::function<void(int seconds)> Sleep;
-
-    void RunByMode();
-    void RunSend();
-    bool DialUp();
-    void HangUp();
-    bool PopConnect(const std::string &server, const std::string &user, const std::string &password);
-    void PopDisconnect();
-    bool SendMail();
-    void DeleteSentFiles();
-    std::string ApplyParameters(const std::string &line) const;
-    void AddLog(const std::string &message);
+    bool PopConnect(const std::string &server, const std::string &user, const std::string &password) override;
+    void PopDisconnect() override;
+    bool SendMail() override;
+    // Deleted files leave their lines; the others stay.
+    void DeleteSentFiles() override;
 
 private:
     TProtocolLog Trace(const char *protocol);

@@ -47,7 +47,7 @@ int main(int argc, char **argv) {
         TBatchRun run(job);
         run.HasParameters = true;
         for (size_t i = 2; i < words.size(); ++i)
-            (i % 2 == 0 ? run.Switches : run.Values).push_back(i % 2 == 0 ? Lower(words[i]) : words[i]);
+            (i % 2 == 0 ? run.FParNumList : run.FParTextList).push_back(i % 2 == 0 ? Lower(words[i]) : words[i]);
         try {
             // The path keeps its case: file names are case-sensitive here.
             if (ReadMailJob(ReadJobFileBytes(words[1]), job, UserPasswordProtector(), TMailJobFormat::Batch))

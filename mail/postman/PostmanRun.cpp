@@ -1,46 +1,22 @@
-// The send run of KvPostman over the shared mail client. The closing hang-up of a run with
-// dial-up keeps the code the send left, so that a caller (and the retry launcher) can tell a
-// sent mail from a failed one.
+// The send steps of KvPostman over the shared mail client: the job's security type chooses
+// plain SMTP, STARTTLS or TLS from the first byte.
 #include "mail/postman/PostmanRun.h"
 
-#include "mail/common/Autodial.h"
 #include "mail/common/MimeMessage.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/TextFile.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
-#include <chrono>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text;
-}
 
 std::string Trim(const std::string &text) {
     size_t from = text.find_first_not_of(" \t");
     if (from == std::string::npos)
         return {};
     return text.substr(from, text.find_last_not_of(" \t") - from + 1);
-}
-
-const char *const ParameterNames = "123456789abcdef";
-
-// Replaces every occurrence of the placeholder, ignoring case (placeholders are ASCII).
-std::string ReplaceNoCase(const std::string &text, const std::string &placeholder, const std::string &value) {
-    std::string out, lower = Lower(text);
-    size_t at = 0;
-    for (size_t hit; (hit = lower.find(placeholder, at)) != std::string::npos; at = hit + placeholder.size())
-        out += text.substr(at, hit - at) + value;
-    return out + text.substr(at);
 }
 
 int PortNumber(const std::string &text, const char *what) {
@@ -60,9 +36,7 @@ std::string LastComponent(const std::string &path) {
 
 } // namespace
 
-TPostmanRun::TPostmanRun(TMailJob &job) : Job(job), Clock([] { return Now(); }) {
-    Sleep = [](int seconds) { std::this_thread::sleep_for(std::chrono::seconds(seconds)); };
-}
+TPostmanRun::TPostmanRun(TMailJob &job) : TMailRunSteps(job, " ", "123456789abcdef") {}
 
 std::string ExtractAddress(const std::string &line) {
     std::string text = line;
@@ -76,85 +50,10 @@ std::string ExtractAddress(const std::string &line) {
     return Trim(text);
 }
 
-void TPostmanRun::AddLog(const std::string &text) {
-    const std::string line = MailLogLine(Clock(), " ", text);
-    if (!FbRunSend && OnPaneLog)
-        OnPaneLog(line);
-    if (Job.SaveLog)
-        AppendMailLogFile(Job.LogPath, line);
-}
-
 TProtocolLog TPostmanRun::DetailLog() {
     if (!Job.CommLog)
         return {};
     return [this](const std::string &line) { AddLog(line); };
-}
-
-std::string TPostmanRun::ApplyParameters(const std::string &text) const {
-    if (!HasParameters || FParNumList.size() != FParTextList.size())
-        return text;
-    std::string out = text;
-    for (size_t i = 0; i < FParNumList.size(); ++i) {
-        const std::string &name = FParNumList[i];
-        if (name.size() != 3 || name[0] != '/' || name[1] != 'p' || !std::strchr(ParameterNames, name[2]) || !name[2])
-            continue;
-        // A value never breaks a header line open.
-        std::string value = FParTextList[i];
-        value.erase(std::remove_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }),
-                    value.end());
-        out = ReplaceNoCase(out, std::string("<%") + name[2] + ">", value);
-    }
-    return out;
-}
-
-void TPostmanRun::RunByMode() {
-    if (Job.ExeKind == ekDialupOnly)
-        DialUp();
-    else if (Job.ExeKind == ekHangupOnly)
-        HangUp();
-    else
-        RunSend();
-}
-
-void TPostmanRun::RunSend() {
-    struct THangUpAfter {
-        TPostmanRun &Run;
-        ~THangUpAfter() {
-            if (!Run.Job.UseDialup)
-                return;
-            int kept = Run.ExitCode;
-            Run.HangUp();
-            Run.ExitCode = kept;
-        }
-    } hangUp{*this};
-    if (Job.UseDialup && !DialUp())
-        return;
-    if (Job.PopBeforSmtp) {
-        if (!PopConnect(Job.PopServer, Job.PopUser, Job.PopPwd))
-            return;
-        PopDisconnect();
-    }
-    if (SendMail())
-        DeleteSentFiles();
-}
-
-bool TPostmanRun::DialUp() {
-    AddLog("Try Dialup");
-    ExitCode = peDialing;
-    if (CurrentAutodial().Dial()) {
-        AddLog("Dialup Success");
-        ExitCode = peDialed;
-        return true;
-    }
-    AddLog("Dialup Fail");
-    ExitCode = peDialFailed;
-    return false;
-}
-
-void TPostmanRun::HangUp() {
-    CurrentAutodial().Hangup();
-    AddLog("HangUp");
-    ExitCode = peHungUp;
 }
 
 bool TPostmanRun::PopConnect(const std::string &server, const std::string &user, const std::string &password) {
@@ -184,10 +83,7 @@ void TPostmanRun::PopDisconnect() {
     ExitCode = pePopClosed;
     FPop.Disconnect();
     AddLog(std::string("Pop3 ") + (FPop.Connected() ? "True" : "False"));
-    if (Job.SleepAfterPop > 0) {
-        AddLog("Sleep " + std::to_string(Job.SleepAfterPop) + "sec");
-        Sleep(Job.SleepAfterPop);
-    }
+    SleepAfterPop();
 }
 
 bool TPostmanRun::SendMail() {
@@ -273,8 +169,7 @@ bool TPostmanRun::SendMail() {
     return true;
 }
 
-bool TPostmanRun::DeleteSentFiles() {
-    bool all = true;
+void TPostmanRun::DeleteSentFiles() {
     auto remove = [&](const std::vector<std::string> &paths) {
         for (const std::string &path : paths) {
             if (path.empty())
@@ -282,13 +177,10 @@ bool TPostmanRun::DeleteSentFiles() {
             std::error_code code;
             if (std::filesystem::remove(path, code) && !code)
                 AddLog("Delete File=" + path);
-            else
-                all = false;
         }
     };
     if (Job.DeleteIncludeFile)
         remove(Job.IncludePaths);
     if (Job.DeleteAttachFile)
         remove(Job.AttachPaths);
-    return all;
 }

@@ -35,8 +35,8 @@ protected:
         run.Clock = [] { return 46000.5; };
         run.Sleep = [](int) {};
         run.HasParameters = true;
-        run.Switches = std::move(switches);
-        run.Values = std::move(values);
+        run.FParNumList = std::move(switches);
+        run.FParTextList = std::move(values);
         run.RunByMode();
         return run.ExitCode;
     }
@@ -120,13 +120,13 @@ TEST_F(BatchRunTest, ParametersAndDeletion) {
     TMailJob job;
     TBatchRun run(job);
     run.HasParameters = true;
-    run.Switches = {"/p1", "/p2", "/pa", "/p1"};
-    run.Values = {"<%2>", "10:00", "x", "again"};
+    run.FParNumList = {"/p1", "/p2", "/pa", "/p1"};
+    run.FParTextList = {"<%2>", "10:00", "x", "again"};
     EXPECT_EQ(run.ApplyParameters("<%1>|<%2>|<%A>"), "10:00|10:00|<%A>");
-    run.Switches = {"/p2", "/p1"};
-    run.Values = {"10:00", "<%2>"};
+    run.FParNumList = {"/p2", "/p1"};
+    run.FParTextList = {"10:00", "<%2>"};
     EXPECT_EQ(run.ApplyParameters("<%1>"), "<%2>");
-    run.Values.pop_back();
+    run.FParTextList.pop_back();
     EXPECT_EQ(run.ApplyParameters("<%1>"), "<%1>");
     EXPECT_EQ(ToFullKana("ｶﾞｷﾞ ﾊﾟ ｳﾞ A1!"), "ガギ パ ウ゛ A1!");
 
