@@ -3,6 +3,7 @@
 #include "mail/batch/BatchMainWindow.h"
 
 #include "mail/batch/BatchAddressDialog.h"
+#include "mail/forms/MailForms.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "trend/monitor/OpenFileHistories.h"
 
@@ -22,8 +23,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -31,28 +30,6 @@
 namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-std::vector<std::string> MemoLines(const QPlainTextEdit *memo) {
-    std::vector<std::string> lines;
-    if (memo->toPlainText().isEmpty())
-        return lines;
-    for (const QString &line : memo->toPlainText().split('\n'))
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
-void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines) {
-    QStringList list;
-    for (const std::string &line : lines)
-        list << Q(line);
-    memo->setPlainText(list.join('\n'));
-}
-
-QPlainTextEdit *SmallMemo() {
-    auto *memo = new QPlainTextEdit;
-    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
-    return memo;
-}
 
 const char *const JobFilter = "Korvane IMail(*.KIM)";
 const char *const LogFilter = "Korvane IMailer Log(*.log)";
@@ -408,11 +385,7 @@ bool TForm1::ReadJob(const std::string &path) {
     return loaded;
 }
 
-void TForm1::ShowFileCaption(const std::string &path) {
-    size_t slash = path.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    setWindowTitle(Q(name.empty() ? "KvPostman" : "KvPostman - " + name));
-}
+void TForm1::ShowFileCaption(const std::string &path) { setWindowTitle(Q(MailCaption(path))); }
 
 void TForm1::RunMain() {
     Button1->setEnabled(false);
@@ -426,13 +399,4 @@ void TForm1::RunMain() {
     Button1->setEnabled(true);
 }
 
-void TForm1::Log(const std::string &line) {
-    Memo2->moveCursor(QTextCursor::Start);
-    Memo2->insertPlainText(Q(line) + "\n");
-    const int keep = 1000;
-    while (Memo2->document()->blockCount() > keep + 1) {
-        QTextCursor cursor(Memo2->document()->lastBlock());
-        cursor.select(QTextCursor::BlockUnderCursor);
-        cursor.removeSelectedText();
-    }
-}
+void TForm1::Log(const std::string &line) { InsertLogLine(Memo2, line); }

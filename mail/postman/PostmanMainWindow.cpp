@@ -4,6 +4,7 @@
 
 #include "mail/postman/AddressDialog.h"
 #include "platform/system/CodePage.h"
+#include "mail/forms/MailForms.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "trend/monitor/OpenFileHistories.h"
 
@@ -26,8 +27,6 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -36,23 +35,6 @@
 namespace {
 
 QString Q(const std::string &text) { return QString::fromStdString(text); }
-
-std::vector<std::string> MemoLines(const QPlainTextEdit *memo) {
-    std::vector<std::string> lines;
-    QString text = memo->toPlainText();
-    if (text.isEmpty())
-        return lines;
-    for (const QString &line : text.split('\n'))
-        lines.push_back(line.toStdString());
-    return lines;
-}
-
-void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines) {
-    QStringList list;
-    for (const std::string &line : lines)
-        list << Q(line);
-    memo->setPlainText(list.join('\n'));
-}
 
 QSpinBox *AnyIntegerSpin() {
     auto *spin = new QSpinBox;
@@ -184,12 +166,10 @@ QWidget *TFrmKvPostmanMain::BuildMessagePage() {
     auto *layout = new QGridLayout(page);
     auto *btnTo = new QPushButton("宛先...");
     auto *btnBcc = new QPushButton("BCC...");
-    MemoTo = new QPlainTextEdit;
-    MemoBcc = new QPlainTextEdit;
-    for (QPlainTextEdit *memo : {MemoTo, MemoBcc}) {
+    MemoTo = SmallMemo();
+    MemoBcc = SmallMemo();
+    for (QPlainTextEdit *memo : {MemoTo, MemoBcc})
         memo->setToolTip("複数ユーザは改行");
-        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
-    }
     connect(btnTo, &QPushButton::clicked, this, [this] { ShowAddressDialog(); });
     connect(btnBcc, &QPushButton::clicked, this, [this] { ShowAddressDialog(); });
     layout->addWidget(btnTo, 0, 0, Qt::AlignTop);
@@ -209,8 +189,7 @@ QWidget *TFrmKvPostmanMain::BuildMessagePage() {
     auto files = [&](int row, const char *caption, const char *title, QPlainTextEdit *&memo, QCheckBox *&check) {
         auto *button = new QPushButton(caption);
         check = new QCheckBox("送信後ファイル削除");
-        memo = new QPlainTextEdit;
-        memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
+        memo = SmallMemo();
         auto *column = new QVBoxLayout;
         column->addWidget(button);
         column->addWidget(check);
@@ -317,6 +296,12 @@ void TFrmKvPostmanMain::SetRunModeControls(int mode) {
         w->setEnabled(normal && ckPOPbfSMTP->isChecked());
     for (QWidget *w : FAuthFields)
         w->setEnabled(normal && ckSMTPAuth->isChecked());
+    if (FMessageOnly) {
+        for (QWidget *w : FMessageFields)
+            w->setEnabled(FEditable);
+        EdSubject->setEnabled(FEditable);
+        MemoBody->setEnabled(FEditable);
+    }
 }
 
 TMailJob TFrmKvPostmanMain::FieldsToJob() const {
@@ -436,11 +421,7 @@ bool TFrmKvPostmanMain::ReadJob(const std::string &path) {
     return loaded;
 }
 
-void TFrmKvPostmanMain::ShowFileCaption(const std::string &path) {
-    size_t slash = path.find_last_of("\\/");
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    setWindowTitle(Q(name.empty() ? "KvPostman" : "KvPostman - " + name));
-}
+void TFrmKvPostmanMain::ShowFileCaption(const std::string &path) { setWindowTitle(Q(MailCaption(path))); }
 
 void TFrmKvPostmanMain::RunMain() {
     Button1->setEnabled(false);
@@ -453,17 +434,7 @@ void TFrmKvPostmanMain::RunMain() {
     Button1->setEnabled(true);
 }
 
-void TFrmKvPostmanMain::Log(const std::string &line) {
-    Memo2->moveCursor(QTextCursor::Start);
-    Memo2->insertPlainText(Q(line) + "\n");
-    // The pane keeps a bounded number of lines; the oldest go first.
-    const int keep = 1000;
-    while (Memo2->document()->blockCount() > keep + 1) {
-        QTextCursor cursor(Memo2->document()->lastBlock());
-        cursor.select(QTextCursor::BlockUnderCursor);
-        cursor.removeSelectedText();
-    }
-}
+void TFrmKvPostmanMain::Log(const std::string &line) { InsertLogLine(Memo2, line); }
 
 void TFrmKvPostmanMain::OpenFile() {
     QString path = QFileDialog::getOpenFileName(this, "ファイル選択", QString(),
@@ -539,13 +510,12 @@ void TFrmKvPostmanMain::OnWMINIT_KIM(const std::vector<std::string> &words) {
         }
     }
     if (messageOnly) {
+        FMessageOnly = true;
+        FEditable = editable;
         Pages->setTabVisible(0, false);
         Pages->setTabVisible(2, false);
         Pages->setCurrentIndex(1);
-        for (QWidget *w : FMessageFields)
-            w->setEnabled(editable);
-        EdSubject->setEnabled(editable);
-        MemoBody->setEnabled(editable);
+        SetRunModeControls(SelectedMode());
     }
     if (!job.empty())
         OpenRecentEntry(job);

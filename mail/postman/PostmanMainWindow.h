@@ -85,5 +85,7 @@ private:
     QSpinBox *spPOPAfTime = nullptr, *SpRetryCount = nullptr, *SpRetryTime = nullptr;
     QPlainTextEdit *MemoReadFile = nullptr, *MemoIncludeFile = nullptr;
     QGroupBox *GroupSmtp = nullptr, *GroupPop = nullptr, *GroupAuth = nullptr;
+    // The message-only view (/M) and whether it may be edited (/E).
+    bool FMessageOnly = false, FEditable = false;
     std::vector<QWidget *> FPopFields, FAuthFields, FModeFields, FMessageFields;
 };

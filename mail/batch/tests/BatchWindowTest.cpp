@@ -66,13 +66,13 @@ TEST_F(BatchWindowTest, TheAddressDialogAndPictures) {
     TOKBottomDlg &dialog = *window.AddressDialog;
     std::string error;
     ASSERT_TRUE(dialog.Prepare({}, {"boss@example.com"}, error)) << error;
-    EXPECT_TRUE(dialog.RecipientSideBcc);
+    EXPECT_TRUE(dialog.BccActive);
     EXPECT_EQ(Temp.Read("MailAdd.add"), "KVPOSTMAN ADDRESS\r\nADDRESS\r\n0\r\n");
-    dialog.ListBox1->addItem("a@example.com");
-    dialog.ListBox1->addItem("b@example.com");
-    dialog.ListBox1->setCurrentRow(1);
+    dialog.AddressList->addItem("a@example.com");
+    dialog.AddressList->addItem("b@example.com");
+    dialog.AddressList->setCurrentRow(1);
     dialog.MoveAddress(true);
-    EXPECT_EQ(dialog.ListBox1->currentRow(), 1);
+    EXPECT_EQ(dialog.AddressList->currentRow(), 1);
     dialog.MoveAddress(false);
     EXPECT_EQ(dialog.Addresses(), (std::vector<std::string>{"b@example.com", "a@example.com"}));
     ASSERT_TRUE(dialog.SaveAddress(error));

@@ -121,7 +121,7 @@ TEST_F(PostmanWindowTest, TheAddressDialog) {
     ASSERT_TRUE(LoadAddressFile(Temp.File("MailAdd.add"), saved));
     EXPECT_EQ(saved, dialog.Addresses());
     EXPECT_EQ(dialog.To(), std::vector<std::string>{"運転課 <op@example.com>"});
-    EXPECT_EQ(dialog.FList, 0);
+    EXPECT_FALSE(dialog.BccActive);
 }
 
 TEST_F(PostmanWindowTest, EveryPageAndDialogRenders) {

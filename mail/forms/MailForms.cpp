@@ -1,0 +1,147 @@
+// The shared window pieces of the mail programs.
+#include "mail/forms/MailForms.h"
+
+#include "mail/common/MailAddressBook.h"
+#include "mail/common/MailJob.h"
+
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+const int LogPaneLines = 1000;
+
+std::vector<std::string> Items(const QListWidget *list) {
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i)
+        items.push_back(list->item(i)->text().toStdString());
+    return items;
+}
+
+void Fill(QListWidget *list, const std::vector<std::string> &items) {
+    list->clear();
+    for (const std::string &item : items)
+        list->addItem(QString::fromStdString(item));
+}
+
+} // namespace
+
+std::vector<std::string> MemoLines(const QPlainTextEdit *memo) {
+    std::vector<std::string> lines;
+    const QString text = memo->toPlainText();
+    if (text.isEmpty())
+        return lines;
+    for (const QString &line : text.split('\n'))
+        lines.push_back(line.toStdString());
+    return lines;
+}
+
+void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines) {
+    QStringList list;
+    for (const std::string &line : lines)
+        list << QString::fromStdString(line);
+    memo->setPlainText(list.join('\n'));
+}
+
+QPlainTextEdit *SmallMemo() {
+    auto *memo = new QPlainTextEdit;
+    memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 12);
+    return memo;
+}
+
+void InsertLogLine(QPlainTextEdit *pane, const std::string &line) {
+    pane->moveCursor(QTextCursor::Start);
+    pane->insertPlainText(QString::fromStdString(line) + "\n");
+    while (pane->document()->blockCount() > LogPaneLines + 1) {
+        QTextCursor cursor(pane->document()->lastBlock());
+        cursor.select(QTextCursor::BlockUnderCursor);
+        cursor.removeSelectedText();
+    }
+}
+
+std::string MailCaption(const std::string &path) {
+    size_t slash = path.find_last_of("\\/");
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.empty() ? "KvPostman" : "KvPostman - " + name;
+}
+
+TAddressBookDialog::TAddressBookDialog(std::string addressBookPath, QWidget *parent)
+    : QDialog(parent), FAdd(std::move(addressBookPath)) {
+    setWindowTitle("宛先の設定");
+    AddressList = new QListWidget;
+    ToList = new QListWidget;
+    BccList = new QListWidget;
+    connect(ToList, &QListWidget::itemPressed, this, [this] {
+        BccActive = false;
+        BccList->clearSelection();
+        BccList->setCurrentItem(nullptr);
+    });
+    connect(BccList, &QListWidget::itemPressed, this, [this] {
+        BccActive = true;
+        ToList->clearSelection();
+        ToList->setCurrentItem(nullptr);
+    });
+}
+
+bool TAddressBookDialog::Prepare(const std::vector<std::string> &to, const std::vector<std::string> &bcc,
+                                 std::string &error) {
+    Fill(ToList, to);
+    Fill(BccList, bcc);
+    std::vector<std::string> addresses = Addresses();
+    try {
+        EnsureAddressFile(FAdd);
+        LoadAddressFile(FAdd, addresses);
+    } catch (const EMailJob &e) {
+        error = e.what();
+        return false;
+    }
+    Fill(AddressList, addresses);
+    if (AddressList->count())
+        AddressList->setCurrentRow(0);
+    if (ToList->count()) {
+        BccActive = false;
+        ToList->setCurrentRow(0);
+    } else if (BccList->count()) {
+        BccActive = true;
+        BccList->setCurrentRow(0);
+    }
+    return true;
+}
+
+std::vector<std::string> TAddressBookDialog::To() const { return Items(ToList); }
+std::vector<std::string> TAddressBookDialog::Bcc() const { return Items(BccList); }
+std::vector<std::string> TAddressBookDialog::Addresses() const { return Items(AddressList); }
+
+bool TAddressBookDialog::SaveAddress(std::string &error) {
+    try {
+        SaveAddressFile(FAdd, Addresses());
+        return true;
+    } catch (const EMailJob &e) {
+        error = e.what();
+        return false;
+    }
+}
+
+void TAddressBookDialog::SaveWithMessage() {
+    std::string error;
+    if (!SaveAddress(error))
+        QMessageBox::warning(this, "宛先の設定", QString::fromStdString(error));
+}
+
+void TAddressBookDialog::SaveAndAccept() {
+    SaveWithMessage();
+    accept();
+}
+
+void TAddressBookDialog::MoveAddress(bool down) {
+    int row = AddressList->currentRow();
+    int target = down ? row + 1 : row - 1;
+    if (row < 0 || target < 0 || target >= AddressList->count())
+        return;
+    QListWidgetItem *item = AddressList->takeItem(row);
+    AddressList->insertItem(target, item);
+    AddressList->setCurrentRow(target);
+}
