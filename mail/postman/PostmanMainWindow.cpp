@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "mail/forms/MailForms.h"
 #include "shared/services/secrets/PasswordProtection.h"
+#include "trend/monitor/AboutBox.h"
 #include "trend/monitor/OpenFileHistories.h"
 
 #include <QApplication>
@@ -273,7 +274,8 @@ void TFrmKvPostmanMain::BuildMenus() {
         QMessageBox about(this);
         about.setWindowTitle("バージョン情報");
         about.setIconPixmap(windowIcon().pixmap(32, 32));
-        about.setText("KvPostman\nVer 1.0.0.0\nCopyright Ryx");
+        // The program's version block; one is always built in.
+        about.setText(Q("KvPostman\nVer " + GetVersionInfoString(1) + "\n" + GetVersionInfoString(5)));
         about.addButton("OK", QMessageBox::AcceptRole);
         about.exec();
     });
@@ -384,8 +386,6 @@ std::string TFrmKvPostmanMain::WriteJob(const std::string &path) {
     }
     FFileData = image;
     ShowFileCaption(path);
-    FHistories->AddHistory(path);
-    FHistories->UpDate();
     return image;
 }
 
