@@ -20,7 +20,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,23 +58,9 @@ TForm1::TForm1(const std::string &addressBookPath, QWidget *parent) : QMainWindo
 QWidget *TForm1::BuildEnvironmentPage() {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    auto *mode = new QGroupBox("処理");
-    auto *modeLayout = new QHBoxLayout(mode);
-    RadioButton1 = new QRadioButton("通常");
-    RadioButton2 = new QRadioButton("ダイアルアップのみ");
-    RadioButton3 = new QRadioButton("切断のみ");
-    RadioButton1->setChecked(true);
-    for (QRadioButton *radio : {RadioButton1, RadioButton2, RadioButton3}) {
-        modeLayout->addWidget(radio);
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                SelectMode();
-        });
-    }
-    CheckBox1 = new QCheckBox("ダイアルアップを使用する");
-    modeLayout->addWidget(CheckBox1);
-    modeLayout->addStretch();
-    layout->addWidget(mode);
+    FModes = MakeRunModeGroup(this, [this] { SelectMode(); });
+    CheckBox1 = FModes.UseDialup;
+    layout->addWidget(FModes.Group);
 
     auto *columns = new QHBoxLayout;
     Panel1 = new QGroupBox;
@@ -156,19 +141,7 @@ QWidget *TForm1::BuildMessagePage() {
     layout->addWidget(MemoBody, 3, 1);
     layout->setRowStretch(3, 1);
     auto files = [&](int row, const char *caption, const char *title, QPlainTextEdit *memo, QCheckBox *&check) {
-        auto *button = new QPushButton(caption);
-        check = new QCheckBox("送信後ファイル削除");
-        auto *column = new QVBoxLayout;
-        column->addWidget(button);
-        column->addWidget(check);
-        column->addStretch();
-        layout->addLayout(column, row, 0);
-        layout->addWidget(memo, row, 1);
-        connect(button, &QPushButton::clicked, this, [this, memo, title] {
-            QString path = QFileDialog::getOpenFileName(this, title, QString(), AllFilter);
-            if (!path.isEmpty())
-                memo->appendPlainText(path);
-        });
+        QPushButton *button = AddFileListRow(layout, row, caption, title, AllFilter, memo, check);
         FModeFields.insert(FModeFields.end(), {button, check, memo});
     };
     files(4, "読込みファイル", "読込ファイル選択", Memo3, CheckBox2);
@@ -276,11 +249,8 @@ void TForm1::BuildMenus() {
 }
 
 void TForm1::SelectMode() {
-    const bool normal = RadioButton1->isChecked();
-    SetRunModeControls(normal);
-    const bool dial = RadioButton2->isChecked();
-    Button1->setText(normal ? "メール送信" : dial ? "ダイアルアップ" : "切断");
-    SendAction->setText(normal ? "送信(&S)" : dial ? "ダイアルアップ(&D)" : "切断(&H)");
+    SetRunModeControls(FModes.Mode() == ekNormal);
+    ShowRunModeCaptions(Button1, SendAction, FModes.Mode());
 }
 
 void TForm1::SetRunModeControls(bool enabled) {
@@ -290,7 +260,7 @@ void TForm1::SetRunModeControls(bool enabled) {
 
 TMailJob TForm1::FieldsToJob() const {
     TMailJob job = FJob;
-    job.ExeKind = RadioButton2->isChecked() ? ekDialupOnly : RadioButton3->isChecked() ? ekHangupOnly : ekNormal;
+    job.ExeKind = FModes.Mode();
     job.UseDialup = CheckBox1->isChecked();
     job.PopBeforSmtp = CheckPop->isChecked();
     job.PopServer = EdPopServer->text().toStdString();
@@ -320,8 +290,7 @@ TMailJob TForm1::FieldsToJob() const {
 
 void TForm1::JobToFields(const TMailJob &job) {
     FJob = job;
-    (job.ExeKind == ekDialupOnly ? RadioButton2 : job.ExeKind == ekHangupOnly ? RadioButton3 : RadioButton1)
-        ->setChecked(true);
+    FModes.SetMode(job.ExeKind);
     CheckBox1->setChecked(job.UseDialup);
     CheckPop->setChecked(job.PopBeforSmtp);
     EdPopServer->setText(Q(job.PopServer));

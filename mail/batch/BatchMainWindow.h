@@ -4,6 +4,7 @@
 
 #include "mail/batch/BatchRun.h"
 #include "mail/common/MailJob.h"
+#include "mail/forms/MailForms.h"
 
 #include <QMainWindow>
 
@@ -15,7 +16,6 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TOKBottomDlg;
@@ -52,7 +52,7 @@ private:
     TMailJob FJob;
     TBatchRun FRun{FJob};
     TOpenFileHistories *FHistories = nullptr;
-    QRadioButton *RadioButton1 = nullptr, *RadioButton2 = nullptr, *RadioButton3 = nullptr;
+    TRunModeGroup FModes;
     QCheckBox *CheckBox1 = nullptr, *CheckPop = nullptr, *CheckBox6 = nullptr, *CheckBox2 = nullptr,
               *CheckBox4 = nullptr, *CheckBox5 = nullptr, *CheckBox3 = nullptr;
     QLineEdit *EdPopServer = nullptr, *EdPopUid = nullptr, *EdPopPwd = nullptr, *EdPopPort = nullptr,

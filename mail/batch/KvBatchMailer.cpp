@@ -4,7 +4,6 @@
 #include "mail/batch/BatchMainWindow.h"
 #include "mail/common/MailAddressBook.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Snapshot.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/ui/UiLanguage.h"
 
@@ -69,8 +68,7 @@ int main(int argc, char **argv) {
         }
         snapshot = *(at + 1);
     }
-    if (snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
-        !std::getenv("WAYLAND_DISPLAY")) {
+    if (NoDisplay(snapshot)) {
         std::fprintf(stderr, "KvBatchMailer: no display (DISPLAY is not set): give /r JOB.KIM to send without a window\n");
         return 1;
     }
@@ -82,17 +80,6 @@ int main(int argc, char **argv) {
     } catch (const std::exception &e) {
         std::fprintf(stderr, "KvBatchMailer: %s\n", e.what());
     }
-    window.show();
-    int failed = 0;
-    if (!snapshot.empty())
-        QTimer::singleShot(300, &window, [&] {
-            std::string error;
-            if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
-                std::fprintf(stderr, "KvBatchMailer: %s\n", error.c_str());
-                failed = 1;
-            }
-            window.close();
-        });
-    application.Run();
+    int failed = RunMailWindow(window, snapshot, "KvBatchMailer", {});
     return failed ? failed : window.ExitCode();
 }

@@ -3,12 +3,28 @@
 
 #include "mail/common/MailAddressBook.h"
 #include "mail/common/MailJob.h"
+#include "platform/ui/Snapshot.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -66,6 +82,82 @@ std::string MailCaption(const std::string &path) {
     size_t slash = path.find_last_of("\\/");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     return name.empty() ? "KvPostman" : "KvPostman - " + name;
+}
+
+int TRunModeGroup::Mode() const {
+    return DialupOnly->isChecked() ? ekDialupOnly : HangupOnly->isChecked() ? ekHangupOnly : ekNormal;
+}
+
+void TRunModeGroup::SetMode(int mode) {
+    (mode == ekDialupOnly ? DialupOnly : mode == ekHangupOnly ? HangupOnly : Normal)->setChecked(true);
+}
+
+TRunModeGroup MakeRunModeGroup(QObject *context, std::function<void()> onChosen) {
+    TRunModeGroup g;
+    g.Group = new QGroupBox("処理");
+    auto *layout = new QHBoxLayout(g.Group);
+    g.Normal = new QRadioButton("通常");
+    g.DialupOnly = new QRadioButton("ダイアルアップのみ");
+    g.HangupOnly = new QRadioButton("切断のみ");
+    g.UseDialup = new QCheckBox("ダイアルアップを使用する");
+    g.Normal->setChecked(true);
+    for (QRadioButton *radio : {g.Normal, g.DialupOnly, g.HangupOnly}) {
+        layout->addWidget(radio);
+        QObject::connect(radio, &QRadioButton::toggled, context, [onChosen](bool on) {
+            if (on)
+                onChosen();
+        });
+    }
+    layout->addWidget(g.UseDialup);
+    layout->addStretch();
+    return g;
+}
+
+void ShowRunModeCaptions(QPushButton *run, QAction *menuItem, int mode) {
+    run->setText(mode == ekDialupOnly ? "ダイアルアップ" : mode == ekHangupOnly ? "切断" : "メール送信");
+    menuItem->setText(mode == ekDialupOnly ? "ダイアルアップ(&D)" : mode == ekHangupOnly ? "切断(&H)" : "送信(&S)");
+}
+
+QPushButton *AddFileListRow(QGridLayout *layout, int row, const char *caption, const char *title, const char *filter,
+                            QPlainTextEdit *memo, QCheckBox *&deleteAfter) {
+    auto *button = new QPushButton(caption);
+    deleteAfter = new QCheckBox("送信後ファイル削除");
+    auto *column = new QVBoxLayout;
+    column->addWidget(button);
+    column->addWidget(deleteAfter);
+    column->addStretch();
+    layout->addLayout(column, row, 0);
+    layout->addWidget(memo, row, 1);
+    QObject::connect(button, &QPushButton::clicked, memo, [memo, title, filter] {
+        QString path = QFileDialog::getOpenFileName(memo->window(), title, QString(), filter);
+        if (!path.isEmpty())
+            memo->appendPlainText(path);
+    });
+    return button;
+}
+
+int RunMailWindow(QMainWindow &window, const std::string &snapshot, const char *program,
+                  const std::function<void()> &beforeClose) {
+    window.show();
+    int failed = 0;
+    if (!snapshot.empty())
+        QTimer::singleShot(300, &window, [&] {
+            std::string error;
+            if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
+                std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+                failed = 1;
+            }
+            if (beforeClose)
+                beforeClose();
+            window.close();
+        });
+    QApplication::exec();
+    return failed;
+}
+
+bool NoDisplay(const std::string &snapshot) {
+    return snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+           !std::getenv("WAYLAND_DISPLAY");
 }
 
 TAddressBookDialog::TAddressBookDialog(std::string addressBookPath, QWidget *parent)

@@ -5,11 +5,19 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class QAction;
+class QCheckBox;
+class QGridLayout;
+class QGroupBox;
 class QListWidget;
+class QMainWindow;
 class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
 
 std::vector<std::string> MemoLines(const QPlainTextEdit *memo);
 void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines);
@@ -19,6 +27,31 @@ QPlainTextEdit *SmallMemo();
 void InsertLogLine(QPlainTextEdit *pane, const std::string &line);
 // "KvPostman - " and the part of the path after its last separator; "KvPostman" when that is empty.
 std::string MailCaption(const std::string &path);
+
+// The group "処理": the three run modes and "ダイアルアップを使用する".
+struct TRunModeGroup {
+    QGroupBox *Group = nullptr;
+    QRadioButton *Normal = nullptr, *DialupOnly = nullptr, *HangupOnly = nullptr;
+    QCheckBox *UseDialup = nullptr;
+    int Mode() const;
+    void SetMode(int mode);
+};
+// onChosen runs whenever a mode is chosen, by the user or by SetMode.
+TRunModeGroup MakeRunModeGroup(QObject *context, std::function<void()> onChosen);
+// The run button and the menu item named after the mode.
+void ShowRunModeCaptions(QPushButton *run, QAction *menuItem, int mode);
+
+// A list of file paths on rows `row` of the grid: a button that appends a chosen file (dialog
+// title and filter given), "送信後ファイル削除" under it, and the memo beside them. Answers the button.
+QPushButton *AddFileListRow(QGridLayout *layout, int row, const char *caption, const char *title, const char *filter,
+                            QPlainTextEdit *memo, QCheckBox *&deleteAfter);
+
+// Shows the window and runs the program's event loop; with a snapshot path the window is rendered
+// into it once and closed. Answers 1 when the snapshot could not be written, else 0.
+int RunMailWindow(QMainWindow &window, const std::string &snapshot, const char *program,
+                  const std::function<void()> &beforeClose);
+// True when there is no display for a window: the program then says so and ends.
+bool NoDisplay(const std::string &snapshot);
 
 class TAddressBookDialog : public QDialog {
 public:

@@ -7,7 +7,6 @@
 #include "mail/postman/PostmanFileType.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
 
 #include <QTimer>
@@ -90,8 +89,7 @@ int main(int argc, char **argv) {
                            [](const std::string &error) { std::fprintf(stderr, "KvPostman: %s\n", error.c_str()); }))
         return run.ExitCode;
 
-    if (snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
-        !std::getenv("WAYLAND_DISPLAY")) {
+    if (NoDisplay(snapshot)) {
         std::fprintf(stderr, "KvPostman: no display (DISPLAY is not set): give /c JOB.KIM to send without a window\n");
         return 1;
     }
@@ -105,18 +103,7 @@ int main(int argc, char **argv) {
     }
     if (!words.empty())
         QTimer::singleShot(0, &window, [&] { window.OnWMINIT_KIM(words); });
-    window.show();
-    int failed = 0;
-    if (!snapshot.empty())
-        QTimer::singleShot(300, &window, [&] {
-            std::string error;
-            if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
-                std::fprintf(stderr, "KvPostman: %s\n", error.c_str());
-                failed = 1;
-            }
-            window.FFileData = window.WriteJob(); // no question on the way out
-            window.close();
-        });
-    application.Run();
+    // Rendering leaves without the close question.
+    int failed = RunMailWindow(window, snapshot, "KvPostman", [&] { window.FFileData = window.WriteJob(); });
     return failed ? failed : window.ExitCode();
 }

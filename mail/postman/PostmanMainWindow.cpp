@@ -24,7 +24,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -79,23 +78,9 @@ QWidget *TFrmKvPostmanMain::BuildEnvironmentPage() {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
 
-    auto *mode = new QGroupBox("処理");
-    auto *modeLayout = new QHBoxLayout(mode);
-    rdDefault = new QRadioButton("通常");
-    rdOnlyDialup = new QRadioButton("ダイアルアップのみ");
-    rdOnlyDisConnect = new QRadioButton("切断のみ");
-    ckUseDialup = new QCheckBox("ダイアルアップを使用する");
-    rdDefault->setChecked(true);
-    for (QRadioButton *radio : {rdDefault, rdOnlyDialup, rdOnlyDisConnect}) {
-        modeLayout->addWidget(radio);
-        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
-            if (on)
-                SetRunModeControls(SelectedMode());
-        });
-    }
-    modeLayout->addWidget(ckUseDialup);
-    modeLayout->addStretch();
-    layout->addWidget(mode);
+    FModes = MakeRunModeGroup(this, [this] { SetRunModeControls(SelectedMode()); });
+    ckUseDialup = FModes.UseDialup;
+    layout->addWidget(FModes.Group);
 
     GroupSmtp = new QGroupBox("送信メール サーバー");
     auto *smtp = new QFormLayout(GroupSmtp);
@@ -188,17 +173,8 @@ QWidget *TFrmKvPostmanMain::BuildMessagePage() {
     layout->setRowStretch(3, 1);
 
     auto files = [&](int row, const char *caption, const char *title, QPlainTextEdit *&memo, QCheckBox *&check) {
-        auto *button = new QPushButton(caption);
-        check = new QCheckBox("送信後ファイル削除");
         memo = SmallMemo();
-        auto *column = new QVBoxLayout;
-        column->addWidget(button);
-        column->addWidget(check);
-        column->addStretch();
-        layout->addLayout(column, row, 0);
-        layout->addWidget(memo, row, 1);
-        QPlainTextEdit *target = memo;
-        connect(button, &QPushButton::clicked, this, [this, target, title] { ChooseInto(target, title); });
+        QPushButton *button = AddFileListRow(layout, row, caption, title, AllFilter, memo, check);
         FMessageFields.insert(FMessageFields.end(), {button, check, memo});
     };
     files(4, "読込みファイル", "読込ファイル選択", MemoReadFile, ckReadFile);
@@ -281,14 +257,11 @@ void TFrmKvPostmanMain::BuildMenus() {
     });
 }
 
-int TFrmKvPostmanMain::SelectedMode() const {
-    return rdOnlyDialup->isChecked() ? ekDialupOnly : rdOnlyDisConnect->isChecked() ? ekHangupOnly : ekNormal;
-}
+int TFrmKvPostmanMain::SelectedMode() const { return FModes.Mode(); }
 
 void TFrmKvPostmanMain::SetRunModeControls(int mode) {
     const bool normal = mode == ekNormal;
-    Button1->setText(mode == ekDialupOnly ? "ダイアルアップ" : mode == ekHangupOnly ? "切断" : "メール送信");
-    SendAction->setText(mode == ekDialupOnly ? "ダイアルアップ(&D)" : mode == ekHangupOnly ? "切断(&H)" : "送信(&S)");
+    ShowRunModeCaptions(Button1, SendAction, mode);
     ckUseDialup->setEnabled(normal);
     GroupSmtp->setEnabled(normal);
     GroupPop->setEnabled(normal);
@@ -341,8 +314,7 @@ TMailJob TFrmKvPostmanMain::FieldsToJob() const {
 }
 
 void TFrmKvPostmanMain::JobToFields(const TMailJob &job) {
-    (job.ExeKind == ekDialupOnly ? rdOnlyDialup : job.ExeKind == ekHangupOnly ? rdOnlyDisConnect : rdDefault)
-        ->setChecked(true);
+    FModes.SetMode(job.ExeKind);
     ckUseDialup->setChecked(job.UseDialup);
     EdFromAddr->setText(Q(job.FromAddr));
     EdSMTPServer->setText(Q(job.SmtpServer));
@@ -478,12 +450,6 @@ void TFrmKvPostmanMain::OpenRecentEntry(const std::string &path) {
     for (auto it = rest.rbegin(); it != rest.rend(); ++it)
         FHistories->AddHistory(*it);
     FHistories->UpDate();
-}
-
-void TFrmKvPostmanMain::ChooseInto(QPlainTextEdit *memo, const char *title) {
-    QString path = QFileDialog::getOpenFileName(this, title, QString(), AllFilter);
-    if (!path.isEmpty())
-        memo->appendPlainText(path);
 }
 
 void TFrmKvPostmanMain::ShowAddressDialog() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "mail/common/MailJob.h"
+#include "mail/forms/MailForms.h"
 #include "mail/postman/PostmanRun.h"
 
 #include <QMainWindow>
@@ -18,7 +19,6 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QRadioButton;
 class QSpinBox;
 class QTabWidget;
 class TFrmSetAddressDlg;
@@ -67,7 +67,6 @@ private:
     bool SaveAs();
     void OpenFile();
     void ShowAddressDialog();
-    void ChooseInto(QPlainTextEdit *memo, const char *title);
     int SelectedMode() const;
     void Log(const std::string &line);
 
@@ -75,7 +74,7 @@ private:
     TPostmanRun FRun{FJob};
     TOpenFileHistories *FHistories = nullptr;
 
-    QRadioButton *rdDefault = nullptr, *rdOnlyDialup = nullptr, *rdOnlyDisConnect = nullptr;
+    TRunModeGroup FModes;
     QCheckBox *ckUseDialup = nullptr, *ckSMTPAuth = nullptr, *ckPOPbfSMTP = nullptr, *ckReadFile = nullptr,
               *ckIncludeFile = nullptr, *ckDetailLog = nullptr, *CheckBox3 = nullptr;
     QLineEdit *EdFromAddr = nullptr, *EdSMTPServer = nullptr, *EdSMTPPort = nullptr, *EdSMTPUSER = nullptr,
