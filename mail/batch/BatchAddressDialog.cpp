@@ -12,32 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QDialogButtonBox *OkCancel(QDialog *dialog) {
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    buttons->addButton("キャンセル", QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-} // namespace
-
-TOKBottomDlg1::TOKBottomDlg1(QWidget *parent) : QDialog(parent) {
-    setWindowTitle("追加");
-    auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel("アドレス"));
-    Edit1 = new QLineEdit;
-    Edit1->setMinimumWidth(Edit1->fontMetrics().horizontalAdvance(QString(36, 'x')));
-    row->addWidget(Edit1);
-    layout->addLayout(row);
-    auto *buttons = OkCancel(this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(buttons);
-}
-
 TOKBottomDlg::TOKBottomDlg(std::string addressBookPath, QWidget *parent)
     : TAddressBookDialog(std::move(addressBookPath), parent) {
     EditDialog = new TOKBottomDlg1(this);
@@ -91,7 +65,7 @@ TOKBottomDlg::TOKBottomDlg(std::string addressBookPath, QWidget *parent)
                                       }),
                                4, 1);
     groups->addWidget(recipients);
-    auto *buttons = OkCancel(this);
+    auto *buttons = MakeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { SaveAndAccept(); });
     layout->addWidget(buttons);
 }
@@ -101,11 +75,11 @@ void TOKBottomDlg::AddOrChange(bool change) {
     if (change && !current)
         return;
     EditDialog->setWindowTitle(change ? "変更" : "追加");
-    EditDialog->Edit1->setText(change ? current->text() : QString());
+    EditDialog->Edit->setText(change ? current->text() : QString());
     if (EditDialog->exec() != QDialog::Accepted)
         return;
     if (change)
-        current->setText(EditDialog->Edit1->text());
+        current->setText(EditDialog->Edit->text());
     else
-        AddressList->addItem(EditDialog->Edit1->text());
+        AddressList->addItem(EditDialog->Edit->text());
 }

@@ -4,14 +4,7 @@
 
 #include "mail/forms/MailForms.h"
 
-class QLineEdit;
-
-// The one-line dialog that adds or changes an address.
-class TOKBottomDlg1 : public QDialog {
-public:
-    explicit TOKBottomDlg1(QWidget *parent = nullptr);
-    QLineEdit *Edit1 = nullptr;
-};
+using TOKBottomDlg1 = TAddressEditDialog;
 
 class TOKBottomDlg : public TAddressBookDialog {
 public:

@@ -8,10 +8,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -158,6 +161,28 @@ int RunMailWindow(QMainWindow &window, const std::string &snapshot, const char *
 bool NoDisplay(const std::string &snapshot) {
     return snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
            !std::getenv("WAYLAND_DISPLAY");
+}
+
+QDialogButtonBox *MakeOkCancel(QDialog *dialog) {
+    auto *buttons = new QDialogButtonBox;
+    buttons->addButton("OK", QDialogButtonBox::AcceptRole);
+    buttons->addButton("キャンセル", QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
+TAddressEditDialog::TAddressEditDialog(QWidget *parent) : QDialog(parent) {
+    setWindowTitle("追加");
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel("アドレス"));
+    Edit = new QLineEdit;
+    Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance(QString(36, 'x')));
+    row->addWidget(Edit);
+    layout->addLayout(row);
+    QDialogButtonBox *buttons = MakeOkCancel(this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    layout->addWidget(buttons);
 }
 
 TAddressBookDialog::TAddressBookDialog(std::string addressBookPath, QWidget *parent)

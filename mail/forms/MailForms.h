@@ -13,6 +13,8 @@ class QAction;
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
+class QDialogButtonBox;
+class QLineEdit;
 class QListWidget;
 class QMainWindow;
 class QPlainTextEdit;
@@ -52,6 +54,16 @@ int RunMailWindow(QMainWindow &window, const std::string &snapshot, const char *
                   const std::function<void()> &beforeClose);
 // True when there is no display for a window: the program then says so and ends.
 bool NoDisplay(const std::string &snapshot);
+
+// "OK" and "キャンセル"; キャンセル rejects the dialog, OK is the caller's to connect.
+QDialogButtonBox *MakeOkCancel(QDialog *dialog);
+
+// The one-line dialog that adds or changes an address (caption "追加" or "変更").
+class TAddressEditDialog : public QDialog {
+public:
+    explicit TAddressEditDialog(QWidget *parent = nullptr);
+    QLineEdit *Edit = nullptr;
+};
 
 class TAddressBookDialog : public QDialog {
 public:

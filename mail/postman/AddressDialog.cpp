@@ -20,23 +20,6 @@ void RemoveSelected(QListWidget *list) {
 
 } // namespace
 
-TFrmAddAddressDlg::TFrmAddAddressDlg(QWidget *parent) : QDialog(parent) {
-    setWindowTitle("追加");
-    auto *layout = new QVBoxLayout(this);
-    auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel("アドレス"));
-    Edit = new QLineEdit;
-    Edit->setMinimumWidth(Edit->fontMetrics().horizontalAdvance(QString(36, 'x')));
-    row->addWidget(Edit);
-    layout->addLayout(row);
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    buttons->addButton("キャンセル", QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
 TFrmSetAddressDlg::TFrmSetAddressDlg(std::string addressBookPath, QWidget *parent)
     : TAddressBookDialog(std::move(addressBookPath), parent) {
     AddDialog = new TFrmAddAddressDlg(this);
@@ -91,11 +74,8 @@ TFrmSetAddressDlg::TFrmSetAddressDlg(std::string addressBookPath, QWidget *paren
                                4, 1);
     groups->addWidget(recipients);
 
-    auto *buttons = new QDialogButtonBox;
-    buttons->addButton("OK", QDialogButtonBox::AcceptRole);
-    buttons->addButton("キャンセル", QDialogButtonBox::RejectRole);
+    QDialogButtonBox *buttons = MakeOkCancel(this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { SaveAndAccept(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
 

@@ -5,14 +5,7 @@
 
 #include "mail/forms/MailForms.h"
 
-class QLineEdit;
-
-// The one-line dialog that adds or changes an address ("追加" or "変更").
-class TFrmAddAddressDlg : public QDialog {
-public:
-    explicit TFrmAddAddressDlg(QWidget *parent = nullptr);
-    QLineEdit *Edit = nullptr;
-};
+using TFrmAddAddressDlg = TAddressEditDialog;
 
 class TFrmSetAddressDlg : public TAddressBookDialog {
 public:
