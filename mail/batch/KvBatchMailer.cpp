@@ -1,0 +1,85 @@
+// KvBatchMailer, the batch mail program: "/r JOB" runs the job without a window and ends with
+// its status as the exit code; any other command line opens the window. With "--snapshot FILE"
+// the window is rendered once and the program ends, for headless runs.
+#include "mail/batch/BatchMainWindow.h"
+#include "mail/common/MailAddressBook.h"
+#include "platform/ui/Application.h"
+#include "shared/services/secrets/PasswordProtection.h"
+#include "shared/services/ui/UiLanguage.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char *const Usage =
+    "usage: KvBatchMailer                           the window\n"
+    "       KvBatchMailer /r JOB.KIM [/pN VALUE ...] send the job, no window\n"
+    "  /p1../p9 VALUE        put VALUE in place of <%1>..<%9> in the body lines\n"
+    "  --snapshot FILE.png   render the window into FILE.png and end\n"
+    "  -h, --help            print this text\n"
+    "exit codes: 180 sent, 190 send failed, 150 POP3 failed, 160 POP3 done, 110/120 dial-up\n"
+    "            connected/failed, 200 hung up, 0 the job's first line is not a job's,\n"
+    "            1 the job file cannot be read or is damaged\n";
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
+        std::fputs(Usage, stdout);
+        return 0;
+    }
+    if (words.size() >= 2 && Lower(words[0]) == "/r" && !words[1].empty()) {
+        TMailJob job;
+        TBatchRun run(job);
+        run.HasParameters = true;
+        for (size_t i = 2; i < words.size(); ++i)
+            (i % 2 == 0 ? run.FParNumList : run.FParTextList).push_back(i % 2 == 0 ? Lower(words[i]) : words[i]);
+        try {
+            // The path keeps its case: file names are case-sensitive here.
+            if (ReadMailJob(ReadJobFileBytes(words[1]), job, UserPasswordProtector(), TMailJobFormat::Batch))
+                run.RunByMode();
+            else
+                std::fprintf(stderr, "KvBatchMailer: \"%s\" is not a mail job (its first line is not \"%s\")\n",
+                             words[1].c_str(), MailJobHeader);
+        } catch (const EMailJob &e) {
+            std::fprintf(stderr, "KvBatchMailer: %s\n", e.what());
+            return 1;
+        }
+        return run.ExitCode;
+    }
+    std::string snapshot;
+    if (auto at = std::find(words.begin(), words.end(), "--snapshot"); at != words.end()) {
+        if (at + 1 == words.end()) {
+            std::fprintf(stderr, "KvBatchMailer: --snapshot needs a file name\n%s", Usage);
+            return 2;
+        }
+        snapshot = *(at + 1);
+    }
+    if (NoDisplay(snapshot)) {
+        std::fprintf(stderr, "KvBatchMailer: no display (DISPLAY is not set): give /r JOB.KIM to send without a window\n");
+        return 1;
+    }
+    TApplication application(argc, argv);
+    SwitchUiLanguage();
+    TForm1 window(UserAddressBookPath());
+    try {
+        EnsureAddressFile(UserAddressBookPath());
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "KvBatchMailer: %s\n", e.what());
+    }
+    int failed = RunMailWindow(window, snapshot, "KvBatchMailer", {});
+    return failed ? failed : window.ExitCode();
+}

@@ -1,0 +1,172 @@
+// The batch mailer's run against real servers on loopback, and the program's command line.
+#include "mail/batch/BatchRun.h"
+
+#include "mail/common/Autodial.h"
+#include "mail/common/tests/MailTestServers.h"
+#include "platform/system/Process.h"
+#include "shared/services/secrets/PasswordProtection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetAutodial({}); }
+
+    TMailJob Job(int smtpPort) {
+        TMailJob job;
+        job.FromAddr = "plant@example.com";
+        job.SmtpServer = "127.0.0.1";
+        job.SmtpPort = std::to_string(smtpPort);
+        job.To = {"  op@example.com ", "", "b@example.com"};
+        job.Bcc = {"hidden@example.com"};
+        job.Subject = "ｹｲﾎｳ <%1>";
+        job.Body = {"ﾀﾝｸ <%1> のﾚﾍﾞﾙ ABC 123", "<%2>"};
+        job.SaveLog = true;
+        job.LogPath = Temp.File("batch.log");
+        return job;
+    }
+    int Run(TMailJob &job, std::vector<std::string> switches = {"/p1", "/p2"},
+            std::vector<std::string> values = {"Tank", "10:00"}) {
+        TBatchRun run(job);
+        run.Clock = [] { return 46000.5; };
+        run.Sleep = [](int) {};
+        run.HasParameters = true;
+        run.FParNumList = std::move(switches);
+        run.FParTextList = std::move(values);
+        run.RunByMode();
+        return run.ExitCode;
+    }
+    int RunProgram(const std::vector<std::string> &args) {
+        TProcess process;
+        std::vector<std::string> argv{std::string(KV_BIN_DIR) + "/KvBatchMailer"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TProcessOptions options;
+        options.Environment = {{"XDG_CONFIG_HOME", Temp.File("config")},
+                               {"KORVANE_REGISTRY_DIR", Temp.File("registry")}};
+        EXPECT_TRUE(process.Start(argv, options)) << process.LastError();
+        process.Wait();
+        return process.ExitCode();
+    }
+    std::string WriteJob(const std::string &name, const TMailJob &job) {
+        TPasswordProtector protector(Temp.File("config/korvane/settings.key"));
+        Temp.Write(name, WriteMailJob(job, protector, TMailJobFormat::Batch));
+        return Temp.File(name);
+    }
+
+    TTempFolder Temp;
+};
+
+TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailJob job = Job(smtp.Port());
+    job.CommLog = true;
+    EXPECT_EQ(Run(job), bsSent);
+    ASSERT_EQ(smtp.Messages().size(), 1u);
+    EXPECT_EQ(smtp.Envelope(1), (std::vector<std::string>{"plant@example.com", "op@example.com", "b@example.com",
+                                                          "hidden@example.com"}));
+    std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
+    EXPECT_EQ(mail[0], "subject=ケイホウ <%1>") << "the subject is widened, never substituted";
+    EXPECT_EQ(mail[2], "to=op@example.com, b@example.com");
+    EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n10:00\\n");
+    std::string log = Temp.Read("batch.log");
+    EXPECT_NE(log.find("2025/12/09 12:00:00:Send Mail Success\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("SmtpSend>>MAIL FROM:<plant@example.com><<SmtpSendEnd"), std::string::npos) << log;
+    EXPECT_NE(log.find("SmtpRecv>>250 OK<<SmtpSendRecv"), std::string::npos) << log;
+}
+
+TEST_F(BatchRunTest, Statuses) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});
+    TMailJob job = Job(smtp.Port());
+    job.PopBeforSmtp = true;
+    job.PopServer = "127.0.0.1";
+    job.PopPort = std::to_string(pop.Port());
+    job.PopUser = "pu";
+    job.PopPwd = "wrong";
+    job.CommLog = true;
+    EXPECT_EQ(Run(job), bsPopFailed);
+    EXPECT_TRUE(smtp.Messages().empty());
+    std::string log = Temp.Read("batch.log");
+    EXPECT_NE(log.find("Pop3 Authorization Error \r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("PopSend>>PASS ****<<PopSendEnd"), std::string::npos) << log;
+    EXPECT_EQ(log.find("wrong"), std::string::npos);
+    job.PopPwd = "pp";
+    EXPECT_EQ(Run(job), bsSent);
+    job.PopBeforSmtp = false;
+    job.To = {" "};
+    EXPECT_EQ(Run(job), bsSendFailed);
+    EXPECT_NE(Temp.Read("batch.log").find("the message has no To recipients"), std::string::npos);
+    job.To = {"a@b"};
+    job.IncludePaths = {Temp.File("missing.txt")};
+    EXPECT_EQ(Run(job), bsSendFailed) << "a missing body text file fails the send";
+    job.IncludePaths.clear();
+    job.SmtpPort = std::to_string(FreeLoopbackPort());
+    EXPECT_EQ(Run(job), bsSendFailed);
+    bool connected = true;
+    SetAutodial({[&] { return connected; }, [] {}});
+    job.UseDialup = true;
+    EXPECT_EQ(Run(job), bsSendFailed) << "the hang-up keeps the send's status";
+    connected = false;
+    EXPECT_EQ(Run(job), bsDialFailed);
+    job.ExeKind = ekHangupOnly;
+    EXPECT_EQ(Run(job), bsHungUp);
+}
+
+TEST_F(BatchRunTest, ParametersAndDeletion) {
+    TMailJob job;
+    TBatchRun run(job);
+    run.HasParameters = true;
+    run.FParNumList = {"/p1", "/p2", "/pa", "/p1"};
+    run.FParTextList = {"<%2>", "10:00", "x", "again"};
+    EXPECT_EQ(run.ApplyParameters("<%1>|<%2>|<%A>"), "10:00|10:00|<%A>");
+    run.FParNumList = {"/p2", "/p1"};
+    run.FParTextList = {"10:00", "<%2>"};
+    EXPECT_EQ(run.ApplyParameters("<%1>"), "<%2>");
+    run.FParTextList.pop_back();
+    EXPECT_EQ(run.ApplyParameters("<%1>"), "<%1>");
+    EXPECT_EQ(ToFullKana("ｶﾞｷﾞ ﾊﾟ ｳﾞ A1!"), "ガギ パ ウ゛ A1!");
+
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    Temp.Write("a.txt", "本文の続き\r\n");
+    Temp.Write("b.png", "png");
+    TMailJob send = Job(smtp.Port());
+    send.IncludePaths = {Temp.File("a.txt")};
+    send.AttachPaths = {Temp.File("b.png"), Temp.File("missing.png")};
+    send.DeleteIncludeFile = send.DeleteAttachFile = true;
+    EXPECT_EQ(Run(send), bsSent);
+    EXPECT_TRUE(send.IncludePaths.empty());
+    EXPECT_EQ(send.AttachPaths, std::vector<std::string>{Temp.File("missing.png")});
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("b.png")));
+}
+
+TEST_F(BatchRunTest, TheProgramsExitCodes) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});
+    std::string path = WriteJob("Tank.KIM", Job(smtp.Port()));
+    EXPECT_EQ(RunProgram({"/r", path, "/p1", "Tank"}), 180);
+    ASSERT_EQ(smtp.Messages().size(), 1u);
+    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5], "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n<%2>\\n");
+    EXPECT_EQ(RunProgram({"/R", path, "/P1", "Tank"}), 180);
+    TMailJob badPop = Job(smtp.Port());
+    badPop.PopBeforSmtp = true;
+    badPop.PopServer = "127.0.0.1";
+    badPop.PopPort = std::to_string(pop.Port());
+    badPop.PopUser = "pu";
+    badPop.PopPwd = "bad";
+    EXPECT_EQ(RunProgram({"/r", WriteJob("BadPop.KIM", badPop)}), 150);
+    Temp.Write("Other.KIM", "KvBATCHMAIL 100 \r\n");
+    EXPECT_EQ(RunProgram({"/r", Temp.File("Other.KIM")}), 0);
+    EXPECT_EQ(RunProgram({"/r", Temp.File("Missing.KIM")}), 1) << "no window waits for a user";
+    Temp.Write("Damaged.KIM", "KvBATCHMAIL 100\r\nSLEEPAFTERPOP\r\n1\r\nfive\r\n");
+    EXPECT_EQ(RunProgram({"/r", Temp.File("Damaged.KIM")}), 1);
+    EXPECT_EQ(smtp.Messages().size(), 2u);
+    std::string output;
+    EXPECT_EQ(::RunProgram({std::string(KV_BIN_DIR) + "/KvBatchMailer", "--help"}, &output), 0);
+    EXPECT_EQ(output.rfind("usage: KvBatchMailer", 0), 0u);
+}
+
+} // namespace

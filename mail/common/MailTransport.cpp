@@ -1,0 +1,286 @@
+// libcurl carries the protocol and OpenSSL the TLS; this file adds the suite's rules on top:
+// which security each job asks for, the protocol log with credentials masked, and no secret on
+// a plain link to another machine.
+#include "mail/common/MailTransport.h"
+
+#include <curl/curl.h>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+void InitCurl() {
+    static const bool done = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
+    (void)done;
+}
+
+std::string Trimmed(const char *data, size_t size) {
+    std::string text(data, size);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+// Splits a chunk into its lines, so that each masking decision sees a single command.
+template <class TEach> void EachLine(const std::string &chunk, TEach each) {
+    size_t start = 0;
+    while (start < chunk.size()) {
+        size_t end = chunk.find('\n', start);
+        std::string line = chunk.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        each(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+bool StartsWithNoCase(const std::string &text, const char *prefix) {
+    return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
+}
+
+void ApplyTls(CURL *curl) {
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    // The machine's trust store, or the file OpenSSL users name for another one.
+    if (const char *file = std::getenv("SSL_CERT_FILE"); file && *file)
+        curl_easy_setopt(curl, CURLOPT_CAINFO, file);
+}
+
+struct TUpload {
+    const std::string *Text;
+    size_t At = 0;
+};
+
+size_t ReadUpload(char *buffer, size_t size, size_t count, void *user) {
+    auto *u = static_cast<TUpload *>(user);
+    size_t n = std::min(size * count, u->Text->size() - u->At);
+    std::memcpy(buffer, u->Text->data() + u->At, n);
+    u->At += n;
+    return n;
+}
+
+size_t Discard(char *, size_t size, size_t count, void *) { return size * count; }
+
+using TCurl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+
+std::string UrlHost(const std::string &host) {
+    return host.find(':') != std::string::npos ? "[" + host + "]" : host;
+}
+
+} // namespace
+
+// What the debug callback needs: the log and how many coming command lines carry a credential.
+struct TPopSession::TLogState {
+    TProtocolLog Log;
+    int MaskNext = 0;
+};
+
+namespace {
+
+int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
+    auto *state = static_cast<TPopSession::TLogState *>(user);
+    if (!state->Log)
+        return 0;
+    switch (type) {
+    case CURLINFO_TEXT:
+        state->Log("Status=" + Trimmed(data, size));
+        break;
+    case CURLINFO_HEADER_IN:
+        EachLine(std::string(data, size), [&](const std::string &line) { state->Log("Received=" + line); });
+        break;
+    case CURLINFO_HEADER_OUT:
+        EachLine(std::string(data, size), [&](const std::string &line) {
+            if (state->MaskNext > 0) {
+                --state->MaskNext;
+                state->Log("Send=****");
+            } else if (StartsWithNoCase(line, "PASS ")) {
+                state->Log("Send=PASS ****");
+            } else if (StartsWithNoCase(line, "AUTH LOGIN")) {
+                // The user name and the password follow as two lines of their own.
+                state->MaskNext = line.size() > 10 ? 1 : 2;
+                state->Log(line.size() > 10 ? "Send=AUTH LOGIN ****" : "Send=" + line);
+            } else if (StartsWithNoCase(line, "AUTH ")) {
+                state->Log("Send=" + line.substr(0, line.find(' ', 5)) + " ****");
+                state->MaskNext = line.find(' ', 5) == std::string::npos ? 1 : 0;
+            } else {
+                state->Log("Send=" + line);
+            }
+        });
+        break;
+    case CURLINFO_DATA_OUT:
+        EachLine(std::string(data, size), [&](const std::string &line) { state->Log("Send=" + line); });
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void ApplyLog(CURL *curl, TPopSession::TLogState *state) {
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+}
+
+std::string CurlError(CURLcode code, const char *buffer) {
+    return *buffer ? std::string(buffer) : std::string(curl_easy_strerror(code));
+}
+
+} // namespace
+
+bool IsLoopbackHost(const std::string &host) {
+    if (host.empty())
+        return false;
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_socktype = SOCK_STREAM;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    bool loopback = true;
+    for (addrinfo *a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            auto *in = reinterpret_cast<sockaddr_in *>(a->ai_addr);
+            loopback &= (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+        } else if (a->ai_family == AF_INET6) {
+            auto *in6 = reinterpret_cast<sockaddr_in6 *>(a->ai_addr);
+            loopback &= IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr) != 0;
+        } else {
+            loopback = false;
+        }
+    }
+    freeaddrinfo(found);
+    return loopback;
+}
+
+std::string FirstIpv4Address(const std::string &host) {
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    if (host.empty() || getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return {};
+    char text[INET_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(found->ai_addr)->sin_addr, text, sizeof text);
+    freeaddrinfo(found);
+    return text;
+}
+
+bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error) {
+    InitCurl();
+    if (r.Auth && r.Security == TSmtpSecurity::Plain && !IsLoopbackHost(r.Address.empty() ? r.Server : r.Address)) {
+        error = "authentication over a plain connection to " + r.Server + " refused (choose a TLS security type)";
+        return false;
+    }
+    TCurl curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        error = "no SMTP client";
+        return false;
+    }
+    CURL *c = curl.get();
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    const std::string url = std::string(r.Security == TSmtpSecurity::ImplicitTls ? "smtps://" : "smtp://") +
+                            UrlHost(r.Server) + ":" + std::to_string(r.Port);
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_slist *resolve = nullptr;
+    if (!r.Address.empty() && r.Address != r.Server) {
+        std::string entry = r.Server + ":" + std::to_string(r.Port) + ":" + r.Address;
+        resolve = curl_slist_append(resolve, entry.c_str());
+        curl_easy_setopt(c, CURLOPT_RESOLVE, resolve);
+    }
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> resolveGuard(resolve, &curl_slist_free_all);
+    if (r.Security != TSmtpSecurity::Plain)
+        ApplyTls(c);
+    if (r.Security == TSmtpSecurity::StartTls)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (r.Auth) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, r.User.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, r.Password.c_str());
+        curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    }
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, ("<" + r.From + ">").c_str());
+    curl_slist *rcpt = nullptr;
+    for (const std::string &to : r.Recipients)
+        rcpt = curl_slist_append(rcpt, ("<" + to + ">").c_str());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> rcptGuard(rcpt, &curl_slist_free_all);
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+    TUpload upload{&r.Message};
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
+    curl_easy_setopt(c, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.TimeoutMs));
+    // The read time-out: a reply that does not come for that long ends the exchange.
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>((r.TimeoutMs + 999) / 1000));
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    TPopSession::TLogState state{log};
+    ApplyLog(c, &state);
+    CURLcode code = curl_easy_perform(c);
+    if (code != CURLE_OK) {
+        error = CurlError(code, errorBuffer);
+        return false;
+    }
+    return true;
+}
+
+TPopSession::TPopSession() = default;
+
+TPopSession::~TPopSession() { Disconnect(); }
+
+bool TPopSession::Connect(const std::string &server, int port, const std::string &user, const std::string &password,
+                          const TProtocolLog &log, std::string &error) {
+    InitCurl();
+    Disconnect();
+    FLoginRefused = false;
+    CURL *c = curl_easy_init();
+    if (!c) {
+        error = "no POP3 client";
+        return false;
+    }
+    FLog = new TLogState{log};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+    const bool implicit = port == 995;
+    const std::string url = std::string(implicit ? "pop3s://" : "pop3://") + UrlHost(server) + ":" + std::to_string(port) + "/";
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    ApplyTls(c);
+    // PASS goes in clear only to this machine; elsewhere the server must offer STLS.
+    if (!implicit && !IsLoopbackHost(server))
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str());
+    curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    ApplyLog(c, FLog);
+    CURLcode code = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    FCurl = c;
+    if (code != CURLE_OK) {
+        error = CurlError(code, errorBuffer);
+        FLoginRefused = code == CURLE_LOGIN_DENIED;
+        Disconnect();
+        return false;
+    }
+    return true;
+}
+
+void TPopSession::Disconnect() {
+    if (FCurl)
+        curl_easy_cleanup(static_cast<CURL *>(FCurl)); // sends QUIT on the open connection
+    FCurl = nullptr;
+    delete FLog;
+    FLog = nullptr;
+}

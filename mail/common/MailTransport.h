@@ -1,0 +1,58 @@
+// SMTP and POP3 over libcurl and OpenSSL for the mail programs: plain, STARTTLS and implicit
+// TLS, AUTH LOGIN, certificates checked against the configured server name, TLS 1.2 at least.
+// Credentials never cross a plain link unless the server is this machine.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// One protocol log line: "Send=...", "Received=...", "Status=..." with secrets masked.
+using TProtocolLog = std::function<void(const std::string &line)>;
+
+enum class TSmtpSecurity { Plain, StartTls, ImplicitTls };
+
+struct TSmtpRequest {
+    std::string Server;   // the configured name; certificates must name it
+    std::string Address;  // where to connect (a resolved address), empty: Server
+    int Port = 25;
+    TSmtpSecurity Security = TSmtpSecurity::Plain;
+    bool Auth = false;
+    std::string User, Password;
+    std::string From;
+    std::vector<std::string> Recipients; // To and Bcc
+    std::string Message;                 // CR LF lines
+    int TimeoutMs = 30000;
+};
+
+// True when the server accepted the message; else error holds the reason.
+bool SendSmtp(const TSmtpRequest &request, const TProtocolLog &log, std::string &error);
+
+// A POP3 log-in kept open until Disconnect (QUIT), for POP before SMTP.
+class TPopSession {
+public:
+    TPopSession();
+    ~TPopSession();
+    TPopSession(const TPopSession &) = delete;
+    TPopSession &operator=(const TPopSession &) = delete;
+
+    // Port 995 is implicit TLS; another port is plain on this machine and STLS elsewhere.
+    bool Connect(const std::string &server, int port, const std::string &user, const std::string &password,
+                 const TProtocolLog &log, std::string &error);
+    bool Connected() const { return FCurl != nullptr; }
+    // The last Connect failed because the server refused the user name or password.
+    bool LoginRefused() const { return FLoginRefused; }
+    void Disconnect();
+
+    struct TLogState; // the protocol log of a connection
+
+private:
+    void *FCurl = nullptr;
+    TLogState *FLog = nullptr;
+    bool FLoginRefused = false;
+};
+
+// True when every address the name resolves to is this machine ("localhost", 127.0.0.0/8, ::1).
+bool IsLoopbackHost(const std::string &host);
+// The first IPv4 address of a name in dotted form, empty when it does not resolve.
+std::string FirstIpv4Address(const std::string &host);

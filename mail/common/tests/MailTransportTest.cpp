@@ -1,0 +1,146 @@
+// SMTP and POP3 against real servers on loopback: aiosmtpd with STARTTLS or implicit TLS and a
+// test CA made now, a connection dropper, and a POP3 server that records what it was sent.
+#include "mail/common/MailTransport.h"
+
+#include "mail/common/tests/MailTestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+const std::string Message = "From: <a@example.com>\r\nTo: <b@example.com>\r\nSubject: hi\r\n\r\nbody\r\n.\r\nend\r\n";
+
+class MailTransportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder;
+        Certs = new TTestCertificates(Folder->Path());
+    }
+    static void TearDownTestSuite() {
+        delete Certs;
+        delete Folder;
+    }
+    void SetUp() override { setenv("SSL_CERT_FILE", Certs->Ca.c_str(), 1); }
+    void TearDown() override { unsetenv("SSL_CERT_FILE"); }
+
+    TSmtpRequest Request(int port, TSmtpSecurity security) {
+        TSmtpRequest r;
+        r.Server = "localhost";
+        r.Address = "127.0.0.1";
+        r.Port = port;
+        r.Security = security;
+        r.Auth = true;
+        r.User = "plant";
+        r.Password = "s3cret";
+        r.From = "a@example.com";
+        r.Recipients = {"b@example.com", "hidden@example.com"};
+        r.Message = Message;
+        r.TimeoutMs = 10000;
+        return r;
+    }
+    std::vector<std::string> TlsOptions(const char *mode) {
+        return {mode, "--cert", Certs->Cert, "--key", Certs->Key, "--auth", "plant:s3cret"};
+    }
+
+    TTempFolder Temp;
+    static TTempFolder *Folder;
+    static TTestCertificates *Certs;
+};
+
+TTempFolder *MailTransportTest::Folder = nullptr;
+TTestCertificates *MailTransportTest::Certs = nullptr;
+
+TEST_F(MailTransportTest, StartTlsAndImplicitTlsWithAuthLogin) {
+    for (auto [mode, security] : {std::pair{"--starttls", TSmtpSecurity::StartTls},
+                                  std::pair{"--implicit", TSmtpSecurity::ImplicitTls}}) {
+        TMailServer server("smtp", Temp.File(mode + 2), TlsOptions(mode));
+        std::vector<std::string> log;
+        std::string error;
+        ASSERT_TRUE(SendSmtp(Request(server.Port(), security), [&](const std::string &l) { log.push_back(l); }, error))
+            << mode << ": " << error;
+        ASSERT_EQ(server.Messages().size(), 1u);
+        EXPECT_EQ(server.Envelope(1),
+                  (std::vector<std::string>{"a@example.com", "b@example.com", "hidden@example.com"}));
+        std::string all;
+        for (const std::string &line : log)
+            all += line + "\n";
+        EXPECT_NE(all.find("Send=AUTH LOGIN"), std::string::npos) << all;
+        EXPECT_EQ(all.find("s3cret"), std::string::npos);
+        EXPECT_EQ(all.find("czNjcmV0"), std::string::npos) << "nor its base64";
+        EXPECT_EQ(all.find("cGxhbnQ="), std::string::npos) << "the user name is masked too";
+    }
+}
+
+TEST_F(MailTransportTest, RefusedLoginDroppedConnectionAndBadCertificatesFail) {
+    TMailServer tls("smtp", Temp.File("tls"), TlsOptions("--starttls"));
+    TMailServer drop("drop", Temp.File("drop"));
+    std::string error;
+    TSmtpRequest wrong = Request(tls.Port(), TSmtpSecurity::StartTls);
+    wrong.Password = "bad";
+    EXPECT_FALSE(SendSmtp(wrong, {}, error));
+    EXPECT_NE(error.find("Login denied"), std::string::npos) << error;
+    EXPECT_FALSE(SendSmtp(Request(drop.Port(), TSmtpSecurity::StartTls), {}, error));
+    EXPECT_FALSE(error.empty());
+    TSmtpRequest byAddress = Request(tls.Port(), TSmtpSecurity::StartTls);
+    byAddress.Server = "127.0.0.1"; // the certificate names localhost only
+    EXPECT_FALSE(SendSmtp(byAddress, {}, error));
+    setenv("SSL_CERT_FILE", Certs->OtherCa.c_str(), 1);
+    EXPECT_FALSE(SendSmtp(Request(tls.Port(), TSmtpSecurity::StartTls), {}, error));
+    EXPECT_NE(error.find("certificate"), std::string::npos) << error;
+    EXPECT_TRUE(tls.Messages().empty());
+}
+
+TEST_F(MailTransportTest, AStartTlsJobNeverFallsBackToPlain) {
+    TMailServer plain("smtp", Temp.File("plain"));
+    std::string error;
+    TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::StartTls);
+    r.Auth = false;
+    EXPECT_FALSE(SendSmtp(r, {}, error));
+    EXPECT_TRUE(plain.Messages().empty());
+    r.Security = TSmtpSecurity::Plain;
+    EXPECT_TRUE(SendSmtp(r, {}, error)) << error;
+    EXPECT_EQ(plain.Messages().size(), 1u);
+}
+
+TEST_F(MailTransportTest, CredentialsGoInClearOnlyToThisMachine) {
+    TSmtpRequest r = Request(25, TSmtpSecurity::Plain);
+    r.Server = r.Address = "192.0.2.1"; // documentation address: never contacted
+    std::string error;
+    EXPECT_FALSE(SendSmtp(r, {}, error));
+    EXPECT_NE(error.find("authentication over a plain connection"), std::string::npos) << error;
+    EXPECT_TRUE(IsLoopbackHost("localhost"));
+    EXPECT_TRUE(IsLoopbackHost("127.0.0.2"));
+    EXPECT_FALSE(IsLoopbackHost("192.0.2.1"));
+    EXPECT_EQ(FirstIpv4Address("127.0.0.1"), "127.0.0.1");
+}
+
+TEST_F(MailTransportTest, PopLogInAndRefusal) {
+    TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});
+    std::vector<std::string> log;
+    std::string error;
+    {
+        TPopSession session;
+        ASSERT_TRUE(session.Connect("127.0.0.1", pop.Port(), "pu", "pp", [&](const std::string &l) { log.push_back(l); },
+                                    error))
+            << error;
+        EXPECT_TRUE(session.Connected());
+        session.Disconnect();
+        EXPECT_FALSE(session.Connected());
+        TPopSession refused;
+        EXPECT_FALSE(refused.Connect("127.0.0.1", pop.Port(), "pu", "wrong", {}, error));
+        EXPECT_FALSE(refused.Connected());
+        EXPECT_TRUE(refused.LoginRefused());
+    }
+    std::string wire = Temp.Read("pop/pop3.log");
+    EXPECT_NE(wire.find("USER pu\nPASS pp\n"), std::string::npos) << wire;
+    EXPECT_NE(wire.find("QUIT"), std::string::npos) << wire;
+    std::string all;
+    for (const std::string &line : log)
+        all += line + "\n";
+    EXPECT_NE(all.find("Send=PASS ****"), std::string::npos) << all;
+    EXPECT_EQ(all.find("PASS pp"), std::string::npos) << all;
+}
+
+} // namespace

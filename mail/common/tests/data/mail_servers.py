@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Loopback mail servers for the mail tests.
+
+smtp: aiosmtpd on a port, plain, STARTTLS or implicit TLS, optionally with AUTH LOGIN; every
+message is stored as OUT/msg-N.eml with its envelope in OUT/msg-N.env (sender, then recipients).
+drop: accepts connections and closes them at once.
+pop3: a small POP3 server (USER, PASS, NOOP, STAT, LIST, QUIT) that logs the commands it got
+to OUT/pop3.log, passwords included, so a test can see what went over the wire.
+Each server writes OUT/ready once it listens, and runs until it is killed.
+"""
+import argparse
+import asyncio
+import os
+import socket
+import ssl
+import sys
+
+
+def ready(out):
+    with open(os.path.join(out, "ready.tmp"), "w") as f:
+        f.write("ready\n")
+    os.replace(os.path.join(out, "ready.tmp"), os.path.join(out, "ready"))
+
+
+def tls_context(cert, key):
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+def run_smtp(args):
+    from aiosmtpd.controller import Controller
+    from aiosmtpd.smtp import AuthResult
+
+    count = [0]
+
+    class Handler:
+        async def handle_DATA(self, server, session, envelope):
+            count[0] += 1
+            base = os.path.join(args.out, "msg-%d" % count[0])
+            with open(base + ".eml", "wb") as f:
+                f.write(envelope.original_content)
+            with open(base + ".env", "w") as f:
+                f.write("\n".join([envelope.mail_from] + list(envelope.rcpt_tos)) + "\n")
+            return "250 OK"
+
+    def authenticator(server, session, envelope, mechanism, auth_data):
+        user, password = args.auth.split(":", 1)
+        ok = auth_data.login.decode() == user and auth_data.password.decode() == password
+        return AuthResult(success=ok, handled=False)
+
+    kwargs = dict(hostname="127.0.0.1", port=args.port)
+    if args.auth:
+        # Implicit TLS is outside aiosmtpd's view, so only STARTTLS can be required before AUTH.
+        kwargs.update(authenticator=authenticator, auth_require_tls=bool(args.starttls))
+    if args.starttls:
+        kwargs.update(tls_context=tls_context(args.cert, args.key), require_starttls=True)
+    if args.implicit:
+        kwargs.update(ssl_context=tls_context(args.cert, args.key))
+    controller = Controller(Handler(), **kwargs)
+    controller.start()
+    ready(args.out)
+    try:
+        while True:
+            asyncio.run(asyncio.sleep(3600))
+    finally:
+        controller.stop()
+
+
+def run_drop(args):
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    server.bind(("127.0.0.1", args.port))
+    server.listen(5)
+    ready(args.out)
+    while True:
+        connection, _ = server.accept()
+        connection.close()
+
+
+def run_pop3(args):
+    log = open(os.path.join(args.out, "pop3.log"), "a", buffering=1)
+
+    async def session(reader, writer):
+        writer.write(b"+OK test POP3 ready\r\n")
+        user = None
+        logged_in = False
+        while True:
+            line = await reader.readline()
+            if not line:
+                break
+            text = line.decode("latin-1").rstrip("\r\n")
+            log.write(text + "\n")
+            word = text.split(" ", 1)[0].upper()
+            rest = text[len(word) + 1:]
+            if word == "USER":
+                user = rest
+                writer.write(b"+OK\r\n")
+            elif word == "PASS":
+                logged_in = user == args.user and rest == args.password
+                writer.write(b"+OK logged in\r\n" if logged_in else b"-ERR login refused\r\n")
+            elif word == "QUIT":
+                writer.write(b"+OK bye\r\n")
+                await writer.drain()
+                break
+            elif logged_in and word in ("NOOP", "STAT"):
+                writer.write(b"+OK 0 0\r\n" if word == "STAT" else b"+OK\r\n")
+            elif logged_in and word == "LIST":
+                writer.write(b"+OK\r\n.\r\n")
+            else:
+                writer.write(b"-ERR\r\n")
+            await writer.drain()
+        writer.close()
+
+    async def main():
+        server = await asyncio.start_server(session, "127.0.0.1", args.port)
+        ready(args.out)
+        async with server:
+            await server.serve_forever()
+
+    asyncio.run(main())
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("kind", choices=["smtp", "drop", "pop3"])
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--starttls", action="store_true")
+    parser.add_argument("--implicit", action="store_true")
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--auth")
+    parser.add_argument("--user")
+    parser.add_argument("--password")
+    args = parser.parse_args()
+    {"smtp": run_smtp, "drop": run_drop, "pop3": run_pop3}[args.kind](args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

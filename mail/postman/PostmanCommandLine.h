@@ -1,0 +1,38 @@
+// KvPostman's command line: the retry launcher (/r with retries, each attempt a fresh /c child
+// process), the single run (/c, or /r without retries) and the switches of the window.
+#pragma once
+
+#include "mail/postman/PostmanRun.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs one child with an argument vector and answers its exit code, -1 when it cannot start.
+using TChildRunner = std::function<int(const std::vector<std::string> &argv)>;
+
+struct TRetryLauncher {
+    std::string Self;           // this program's path
+    TChildRunner RunChild;      // default: start and wait
+    std::function<void(int)> Sleep;
+    TMailClock Clock;
+    TRetryLauncher();
+
+    // True when the words ask for the launcher and the job has retries; exitCode is then the
+    // last attempt's code (88 once one was sent).
+    bool RunWithRetries(const std::vector<std::string> &words, int &exitCode);
+};
+
+// The words split into the switch, the job path (case kept) and the name/value pairs after them.
+struct TCommandWords {
+    std::string Switch; // lower-cased
+    std::string JobPath;
+    std::vector<std::string> Names, Values;
+    bool Valid = false; // at least two words
+};
+TCommandWords SplitCommandWords(const std::vector<std::string> &words);
+
+// A single run from the command line; true when the switch asked for one (whether or not the job
+// loaded). Errors go to onError and leave the run's code as it stands.
+bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &run,
+                        const std::function<void(const std::string &)> &onError);

@@ -1,0 +1,39 @@
+// The work KvPostman does for one job over the shared run steps: its POP log-in, the message
+// built and sent with the job's security type, and the deletion of what was sent.
+#pragma once
+
+#include "mail/common/MailRunSteps.h"
+#include "mail/common/MailTransport.h"
+
+#include <string>
+
+// Exit codes of the steps.
+enum TPostmanExit {
+    peNothing = mcNothing,
+    peSent = 88,
+    peDialing = mcDialing,
+    peDialed = mcDialed,
+    peDialFailed = mcDialFailed,
+    pePopFailed = mcPopFailed,
+    pePopClosed = mcPopClosed,
+    peSendFailed = mcSendFailed,
+    peHungUp = mcHungUp,
+};
+
+class TPostmanRun : public TMailRunSteps {
+public:
+    explicit TPostmanRun(TMailJob &job);
+
+    bool PopConnect(const std::string &server, const std::string &user, const std::string &password) override;
+    void PopDisconnect() override;
+    bool SendMail() override;
+    void DeleteSentFiles() override;
+
+private:
+    TProtocolLog DetailLog();
+
+    TPopSession FPop;
+};
+
+// The address of a recipient line: the text in the last angle brackets, else the trimmed line.
+std::string ExtractAddress(const std::string &line);

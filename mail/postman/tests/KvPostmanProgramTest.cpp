@@ -1,0 +1,149 @@
+// The program as its callers see it: /c and /r against real servers, the exit codes, the retry
+// launcher's children and log lines, and --help.
+#include "mail/common/MailJob.h"
+#include "mail/common/tests/MailTestServers.h"
+#include "platform/system/CodePage.h"
+#include "platform/system/Process.h"
+#include "shared/services/secrets/PasswordProtection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+class KvPostmanProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder;
+        Certs = new TTestCertificates(Folder->Path());
+    }
+    static void TearDownTestSuite() {
+        delete Certs;
+        delete Folder;
+    }
+
+    // Writes the job protected under the key the program will use.
+    std::string WriteJob(const std::string &name, const TMailJob &job) {
+        TPasswordProtector protector(Temp.File("config/korvane/settings.key"));
+        Temp.Write(name, WriteMailJob(job, protector));
+        return Temp.File(name);
+    }
+    int Run(const std::vector<std::string> &args) {
+        TProcess process;
+        std::vector<std::string> argv{std::string(KV_BIN_DIR) + "/KvPostman"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        TProcessOptions options;
+        options.Environment = {{"SSL_CERT_FILE", Certs->Ca},
+                               {"XDG_CONFIG_HOME", Temp.File("config")},
+                               {"KORVANE_REGISTRY_DIR", Temp.File("registry")},
+                               {"QT_QPA_PLATFORM", "offscreen"}};
+        EXPECT_TRUE(process.Start(argv, options)) << process.LastError();
+        process.Wait();
+        return process.ExitCode();
+    }
+    TMailJob Job(int port) {
+        TMailJob job;
+        job.FromAddr = "plant@example.com";
+        job.SmtpServer = "localhost";
+        job.SmtpPort = std::to_string(port);
+        job.SslType = 1;
+        job.SmtpAuth = true;
+        job.SmtpUser = "plant";
+        job.SmtpPwd = "s3cret";
+        job.To = {"op@example.com"};
+        job.Subject = "液位警報 <%1>";
+        job.Body = {"<%1> の液位が上限です (<%a>)"};
+        job.SaveLog = true;
+        job.LogPath = Temp.File("job.log");
+        return job;
+    }
+    std::vector<std::string> TlsOptions() {
+        return {"--starttls", "--cert", Certs->Cert, "--key", Certs->Key, "--auth", "plant:s3cret"};
+    }
+
+    TTempFolder Temp;
+    static TTempFolder *Folder;
+    static TTestCertificates *Certs;
+};
+
+TTempFolder *KvPostmanProgramTest::Folder = nullptr;
+TTestCertificates *KvPostmanProgramTest::Certs = nullptr;
+
+TEST_F(KvPostmanProgramTest, SendsOnceAndEndsWith88) {
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    Temp.Write("trend.png", std::string("\x89PNG\r\n\x1a\n\0\0binary", 16));
+    TMailJob job = Job(server.Port());
+    job.AttachPaths = {Temp.File("trend.png")};
+    std::string path = WriteJob("Alarm.KIM", job);
+    EXPECT_EQ(Run({"/c", path, "/p1", "Tank", "/PA", "10:00"}), 88);
+    ASSERT_EQ(server.Messages().size(), 1u);
+    std::vector<std::string> mail = ParseStoredMail(server.Messages()[0]);
+    EXPECT_EQ(mail[0], "subject=液位警報 Tank");
+    EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;Tank の液位が上限です (10:00)");
+    EXPECT_EQ(mail[6], "attachment=image/png;trend.png;" + Sha256OfFile(Temp.File("trend.png")));
+    EXPECT_EQ(Temp.Read("job.log").find("s3cret"), std::string::npos);
+    // An odd number of words after the job turns substitution off.
+    EXPECT_EQ(Run({"/C", path, "/p1", "Tank", "/p2"}), 88);
+    EXPECT_EQ(ParseStoredMail(server.Messages()[1])[0], "subject=液位警報 <%1>");
+}
+
+TEST_F(KvPostmanProgramTest, FailedSendsAreNotSuccess) {
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    TMailServer drop("drop", Temp.File("drop"));
+    TMailJob refused = Job(server.Port());
+    refused.SmtpPwd = "wrong";
+    EXPECT_EQ(Run({"/c", WriteJob("refused.KIM", refused)}), 190);
+    EXPECT_EQ(Run({"/c", WriteJob("dropped.KIM", Job(drop.Port()))}), 190);
+    TMailJob byAddress = Job(server.Port());
+    byAddress.SmtpServer = "127.0.0.1";
+    EXPECT_EQ(Run({"/c", WriteJob("badcert.KIM", byAddress)}), 190);
+    EXPECT_EQ(Run({"/c", Temp.File("missing.KIM")}), 0);
+    Temp.Write("notajob.KIM", "KvBATCHMAIL 99\r\n");
+    EXPECT_EQ(Run({"/c", Temp.File("notajob.KIM")}), 0);
+    EXPECT_TRUE(server.Messages().empty());
+}
+
+TEST_F(KvPostmanProgramTest, TheRetryLauncherRepeatsAndReturnsTheLastCode) {
+    TMailServer drop("drop", Temp.File("drop"));
+    TMailJob job = Job(drop.Port());
+    job.RetryCount = 2;
+    job.RetrySleep = 0;
+    std::string path = WriteJob("Retry.KIM", job);
+    EXPECT_EQ(Run({"/r", path}), 190);
+    std::string log = Temp.Read("job.log");
+    std::regex retry("RETRY [0-2]/2 Wait 0sec " + path);
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), retry), std::sregex_iterator()), 3) << log;
+    EXPECT_NE(log.find("RETRY 0/2 Wait 0sec " + path + "\r\n"), std::string::npos);
+    EXPECT_NE(log.find("RETRY 2/2 Wait 0sec " + path + "\r\n"), std::string::npos);
+    size_t attempts = 0;
+    for (size_t at = 0; (at = log.find("Try Send Mail", at)) != std::string::npos; ++at)
+        ++attempts;
+    EXPECT_EQ(attempts, 3u);
+}
+
+TEST_F(KvPostmanProgramTest, ASentMailIsNotSentAgainByTheLauncher) {
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    TMailJob job = Job(server.Port());
+    job.RetryCount = 3;
+    job.RetrySleep = 0;
+    job.UseDialup = true; // the closing hang-up no longer hides the send
+    EXPECT_EQ(Run({"/r", WriteJob("Once.KIM", job), "/p1", "T"}), 88);
+    EXPECT_EQ(server.Messages().size(), 1u);
+    EXPECT_EQ(Temp.Read("job.log").find("RETRY"), std::string::npos);
+}
+
+TEST_F(KvPostmanProgramTest, HelpAndTheFileType) {
+    std::string output;
+    EXPECT_EQ(RunProgram({std::string(KV_BIN_DIR) + "/KvPostman", "--help"}, &output), 0);
+    EXPECT_EQ(output.rfind("usage: KvPostman", 0), 0u) << output;
+    EXPECT_EQ(Run({"/regserver"}), 0);
+    std::string hives;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(Temp.File("registry")))
+        if (entry.is_regular_file())
+            hives += Temp.Read(std::filesystem::relative(entry.path(), Temp.Path()).string());
+    EXPECT_NE(hives.find("KIMFile"), std::string::npos) << hives;
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+// The send run against real servers on loopback: the exit code each outcome leaves, POP before
+// SMTP, parameters, the masked protocol log and the files deleted after a send.
+#include "mail/postman/PostmanRun.h"
+
+#include "mail/common/Autodial.h"
+#include "mail/common/tests/MailTestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class PostmanRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder;
+        Certs = new TTestCertificates(Folder->Path());
+    }
+    static void TearDownTestSuite() {
+        delete Certs;
+        delete Folder;
+    }
+    void SetUp() override { setenv("SSL_CERT_FILE", Certs->Ca.c_str(), 1); }
+    void TearDown() override {
+        unsetenv("SSL_CERT_FILE");
+        SetAutodial({});
+    }
+
+    TMailJob Job(int port, int sslType) {
+        TMailJob job;
+        job.FromAddr = "plant@example.com";
+        job.SmtpServer = "localhost";
+        job.SmtpPort = std::to_string(port);
+        job.SslType = sslType;
+        job.SmtpAuth = true;
+        job.SmtpUser = "plant";
+        job.SmtpPwd = "s3cret";
+        job.To = {"運転課 <op@example.com>", "b@example.com   "};
+        job.Bcc = {"hidden@example.com"};
+        job.Subject = "警報 <%1>";
+        job.Body = {"タンク <%1> は <%F> です"};
+        job.SaveLog = true;
+        job.LogPath = Temp.File("run.log");
+        return job;
+    }
+    std::vector<std::string> TlsOptions(const char *mode) {
+        return {mode, "--cert", Certs->Cert, "--key", Certs->Key, "--auth", "plant:s3cret"};
+    }
+    // Runs the job and answers the run's code, the log lines collected in Lines.
+    int Run(TMailJob &job, bool commandLine = true) {
+        TPostmanRun run(job);
+        run.Clock = [] { return 46000.5; };
+        run.Sleep = [this](int seconds) { Slept += seconds; };
+        run.OnPaneLog = [this](const std::string &line) { Lines.push_back(line); };
+        if (commandLine) {
+            run.FbRunSend = true;
+            run.HasParameters = true;
+            run.FParNumList = {"/p1", "/pf"};
+            run.FParTextList = {"Tank\r\nBcc: x@y", "High"};
+        }
+        run.RunByMode();
+        return run.ExitCode;
+    }
+
+    TTempFolder Temp;
+    std::vector<std::string> Lines;
+    int Slept = 0;
+    static TTempFolder *Folder;
+    static TTestCertificates *Certs;
+};
+
+TTempFolder *PostmanRunTest::Folder = nullptr;
+TTestCertificates *PostmanRunTest::Certs = nullptr;
+
+TEST_F(PostmanRunTest, SendsOverStartTlsAndImplicitTls) {
+    for (auto [mode, type] : {std::pair{"--starttls", 1}, std::pair{"--implicit", 2}, std::pair{"--starttls", 4}}) {
+        TMailServer server("smtp", Temp.File(std::string(mode + 2) + std::to_string(type)), TlsOptions(mode));
+        TMailJob job = Job(server.Port(), type);
+        job.CommLog = true;
+        EXPECT_EQ(Run(job), peSent) << mode;
+        ASSERT_EQ(server.Messages().size(), 1u);
+        EXPECT_EQ(server.Envelope(1), (std::vector<std::string>{"plant@example.com", "op@example.com", "b@example.com",
+                                                                "hidden@example.com"}));
+        std::vector<std::string> mail = ParseStoredMail(server.Messages()[0]);
+        EXPECT_EQ(mail[0], "subject=警報 TankBcc: x@y");
+        EXPECT_EQ(mail[2], "to=op@example.com, b@example.com");
+        EXPECT_EQ(mail[3], "bcc=None");
+        EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;タンク TankBcc: x@y は High です\\n");
+    }
+    std::string log = Temp.Read("run.log");
+    EXPECT_NE(log.find("2025/12/09 12:00:00 Send Mail Success\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Send=AUTH LOGIN"), std::string::npos);
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
+    EXPECT_EQ(log.find("czNjcmV0"), std::string::npos);
+    EXPECT_TRUE(Lines.empty()) << "a command-line run logs nowhere but the file";
+}
+
+TEST_F(PostmanRunTest, FailuresHaveTheirOwnCode) {
+    TMailServer tls("smtp", Temp.File("tls"), TlsOptions("--starttls"));
+    TMailServer drop("drop", Temp.File("drop"));
+    TMailJob refused = Job(tls.Port(), 1);
+    refused.SmtpPwd = "wrong";
+    EXPECT_EQ(Run(refused), peSendFailed);
+    TMailJob dropped = Job(drop.Port(), 1);
+    EXPECT_EQ(Run(dropped), peSendFailed);
+    TMailJob badName = Job(tls.Port(), 1);
+    badName.SmtpServer = "127.0.0.1"; // the certificate names localhost only
+    EXPECT_EQ(Run(badName), peSendFailed);
+    setenv("SSL_CERT_FILE", Certs->OtherCa.c_str(), 1);
+    TMailJob untrusted = Job(tls.Port(), 1);
+    EXPECT_EQ(Run(untrusted), peSendFailed);
+    TMailJob badPort = Job(tls.Port(), 1);
+    badPort.SmtpPort = "25x";
+    EXPECT_EQ(Run(badPort), peSendFailed);
+    EXPECT_TRUE(tls.Messages().empty());
+}
+
+TEST_F(PostmanRunTest, PopBeforeSmtp) {
+    TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    job.PopBeforSmtp = true;
+    job.PopServer = "127.0.0.1";
+    job.PopPort = std::to_string(pop.Port());
+    job.PopUser = "pu";
+    job.PopPwd = "pp";
+    job.SleepAfterPop = 5;
+    job.CommLog = true;
+    EXPECT_EQ(Run(job), peSent);
+    EXPECT_EQ(Slept, 5);
+    EXPECT_EQ(smtp.Messages().size(), 1u);
+    std::string log = Temp.Read("run.log");
+    EXPECT_NE(log.find("Pop3 Success\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Sleep 5sec\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Send=PASS ****"), std::string::npos);
+    EXPECT_EQ(log.find("PASS pp"), std::string::npos);
+    job.PopPwd = "wrong";
+    EXPECT_EQ(Run(job), pePopFailed);
+    EXPECT_EQ(smtp.Messages().size(), 1u) << "no send after a refused POP log-in";
+    job.PopPort = "11o";
+    EXPECT_EQ(Run(job), pePopFailed);
+}
+
+TEST_F(PostmanRunTest, DialUpAndHangUp) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    int hangups = 0;
+    bool dialOk = true;
+    SetAutodial({[&] { return dialOk; }, [&] { ++hangups; }});
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    job.UseDialup = true;
+    EXPECT_EQ(Run(job), peSent) << "the closing hang-up keeps the send's code";
+    EXPECT_EQ(hangups, 1);
+    job.SmtpPort = std::to_string(FreeLoopbackPort());
+    EXPECT_EQ(Run(job), peSendFailed);
+    dialOk = false;
+    EXPECT_EQ(Run(job), peDialFailed);
+    EXPECT_EQ(hangups, 3);
+    job.ExeKind = ekHangupOnly;
+    EXPECT_EQ(Run(job), peHungUp);
+    job.ExeKind = ekDialupOnly;
+    EXPECT_EQ(Run(job), peDialFailed);
+    dialOk = true;
+    EXPECT_EQ(Run(job), peDialed);
+    std::string log = Temp.Read("run.log");
+    EXPECT_NE(log.find("Try Dialup\r\n"), std::string::npos);
+    EXPECT_NE(log.find("HangUp\r\n"), std::string::npos);
+}
+
+TEST_F(PostmanRunTest, AttachmentsAndDeletion) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    Temp.Write("report.JPG", std::string("\xFF\xD8\xFF\x00jpeg", 8));
+    Temp.Write("data.csv", "a,b\r\n");
+    Temp.Write("include.txt", "追記1\r\n追記2\r\n");
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    job.AttachPaths = {Temp.File("report.JPG"), Temp.File("missing.png"), Temp.File("data.csv")};
+    job.IncludePaths = {Temp.File("include.txt"), ""};
+    job.DeleteAttachFile = true;
+    job.DeleteIncludeFile = true;
+    const std::string jpgHash = Sha256OfFile(Temp.File("report.JPG"));
+    EXPECT_EQ(Run(job, false), peSent);
+    std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
+    ASSERT_EQ(mail.size(), 8u);
+    EXPECT_EQ(mail[0], "subject=警報 <%1>") << "no parameters outside a command-line run";
+    EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;タンク <%1> は <%F> です\\n追記1\\n追記2");
+    EXPECT_EQ(mail[6], "attachment=image/jpeg;report.JPG;" + jpgHash);
+    EXPECT_EQ(mail[7].substr(0, 44), "attachment=application/octet-stream;data.csv");
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("report.JPG")));
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("include.txt")));
+    EXPECT_NE(Temp.Read("run.log").find("Attachment File Not Found=" + Temp.File("missing.png")), std::string::npos);
+    EXPECT_FALSE(Lines.empty()) << "a window run logs to the pane";
+}
+
+TEST_F(PostmanRunTest, ADeletionNeverFollowsAFailedSend) {
+    Temp.Write("keep.txt", "x");
+    TMailJob job = Job(FreeLoopbackPort(), 0);
+    job.SmtpAuth = false;
+    job.AttachPaths = {Temp.File("keep.txt")};
+    job.DeleteAttachFile = true;
+    EXPECT_EQ(Run(job), peSendFailed);
+    EXPECT_TRUE(std::filesystem::exists(Temp.File("keep.txt")));
+}
+
+TEST(PostmanRunRules, ParametersAndAddresses) {
+    TMailJob job;
+    TPostmanRun run(job);
+    EXPECT_EQ(run.ApplyParameters("x<%1>y"), "x<%1>y");
+    run.HasParameters = true;
+    run.FParNumList = {"/p1", "/pf", "/px", "/p10", "/p2"};
+    run.FParTextList = {"A<%2>", "F", "X", "Z", "B"};
+    EXPECT_EQ(run.ApplyParameters("x<%1>y<%F>z<%x>"), "xABy" "Fz<%x>");
+    run.FParNumList.pop_back();
+    EXPECT_EQ(run.ApplyParameters("<%1>"), "<%1>") << "names and values differ in number";
+    EXPECT_EQ(ExtractAddress("運転課 <op@example.com>  "), "op@example.com");
+    EXPECT_EQ(ExtractAddress("  b@example.com   "), "b@example.com");
+    EXPECT_EQ(ExtractAddress("<a<b>"), "b");
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// The window headless: fields to job file and back, run modes, the close check's image, the
+// message-only view, the address dialog, and each page rendered.
+#include "mail/postman/AddressDialog.h"
+#include "mail/postman/PostmanMainWindow.h"
+
+#include "mail/common/MailAddressBook.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Snapshot.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class PostmanWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { TApplication::Ensure(); }
+    static void TearDownTestSuite() { TApplication::Release(); }
+    void SetUp() override {
+        setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", Temp.File("config").c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("KORVANE_REGISTRY_DIR");
+        unsetenv("XDG_CONFIG_HOME");
+    }
+    TTempFolder Temp;
+};
+
+TEST_F(PostmanWindowTest, FieldsRoundTripThroughAJobFile) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    EXPECT_EQ(window.windowTitle().toStdString(), "KvPostman - 新規ファイル");
+    EXPECT_FALSE(window.Modified());
+    TMailJob job;
+    job.ExeKind = ekNormal;
+    job.FromAddr = "plant@example.com";
+    job.SmtpServer = "localhost";
+    job.SmtpPort = "587";
+    job.SslType = 4;
+    job.Charset = "UTF-8";
+    job.SmtpAuth = true;
+    job.SmtpUser = "u";
+    job.SmtpPwd = "p";
+    job.To = {"運転課 <op@example.com>", "b@example.com"};
+    job.Subject = "件名";
+    job.Body = {"一行目", "", "三行目"};
+    job.AttachPaths = {"/tmp/x.png"};
+    job.RetryCount = 2;
+    job.SaveLog = true;
+    job.LogPath = "/tmp/kv.log";
+    window.JobToFields(job);
+    EXPECT_TRUE(window.Modified());
+    EXPECT_EQ(window.FieldsToJob(), job);
+    window.WriteJob(Temp.File("Job.KIM"));
+    EXPECT_FALSE(window.Modified());
+    EXPECT_EQ(window.windowTitle().toStdString(), "KvPostman - Job.KIM");
+    EXPECT_EQ(Temp.Read("Job.KIM").find("\r\nSMTP_PWD\r\n1\r\np\r\n"), std::string::npos) << "protected";
+
+    TFrmKvPostmanMain other(Temp.File("MailAdd.add"));
+    ASSERT_TRUE(other.ReadJob(Temp.File("Job.KIM")));
+    EXPECT_EQ(other.FieldsToJob(), job);
+    EXPECT_FALSE(other.Modified());
+    other.MemoBody->appendPlainText("x");
+    EXPECT_TRUE(other.Modified());
+}
+
+TEST_F(PostmanWindowTest, RunModesRenameTheRunButton) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    TMailJob job;
+    job.ExeKind = ekHangupOnly;
+    window.JobToFields(job);
+    EXPECT_EQ(window.Button1->text().toStdString(), "切断");
+    EXPECT_EQ(window.SendAction->text().toStdString(), "切断(&H)");
+    EXPECT_FALSE(window.MemoBody->isEnabled());
+    job.ExeKind = ekDialupOnly;
+    window.JobToFields(job);
+    EXPECT_EQ(window.Button1->text().toStdString(), "ダイアルアップ");
+    job.ExeKind = ekNormal;
+    window.JobToFields(job);
+    EXPECT_EQ(window.SendAction->text().toStdString(), "送信(&S)");
+    EXPECT_TRUE(window.MemoBody->isEnabled());
+}
+
+TEST_F(PostmanWindowTest, MessageOnlyViewAndAMissingJob) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    window.OnWMINIT_KIM({"/M", Temp.File("missing.KIM")});
+    EXPECT_FALSE(window.Pages->isTabVisible(0));
+    EXPECT_FALSE(window.Pages->isTabVisible(2));
+    EXPECT_FALSE(window.EdSubject->isEnabled());
+    EXPECT_TRUE(window.MemoTo->isEnabled());
+    EXPECT_EQ(window.FieldsToJob(), TMailJob{});
+    TFrmKvPostmanMain editable(Temp.File("MailAdd.add"));
+    editable.OnWMINIT_KIM({"/ME"});
+    EXPECT_TRUE(editable.EdSubject->isEnabled());
+}
+
+TEST_F(PostmanWindowTest, TheAddressDialog) {
+    TFrmSetAddressDlg dialog(Temp.File("MailAdd.add"));
+    std::string error;
+    ASSERT_TRUE(dialog.Prepare({"運転課 <op@example.com>"}, {}, error)) << error;
+    EXPECT_EQ(Temp.Read("MailAdd.add"), "KVPOSTMAN ADDRESS\r\nADDRESS\r\n0\r\n");
+    dialog.AddressList->addItem("a@example.com");
+    dialog.AddressList->addItem("b@example.com");
+    dialog.AddressList->setCurrentRow(0);
+    dialog.MoveAddress(false);
+    EXPECT_EQ(dialog.AddressList->currentRow(), 0);
+    dialog.MoveAddress(true);
+    EXPECT_EQ(dialog.Addresses(), (std::vector<std::string>{"b@example.com", "a@example.com"}));
+    ASSERT_TRUE(dialog.SaveAddress(error));
+    std::vector<std::string> saved;
+    ASSERT_TRUE(LoadAddressFile(Temp.File("MailAdd.add"), saved));
+    EXPECT_EQ(saved, dialog.Addresses());
+    EXPECT_EQ(dialog.To(), std::vector<std::string>{"運転課 <op@example.com>"});
+    EXPECT_FALSE(dialog.BccActive);
+}
+
+TEST_F(PostmanWindowTest, EveryPageAndDialogRenders) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    window.resize(window.minimumSize());
+    window.show();
+    for (int page = 0; page < 3; ++page) {
+        window.Pages->setCurrentIndex(page);
+        QApplication::processEvents();
+        const std::string png = Temp.File("page" + std::to_string(page) + ".png");
+        ASSERT_TRUE(TryRenderWidgetToPng(&window, png));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    }
+    std::string error;
+    ASSERT_TRUE(window.AddressDialog->Prepare({"op@example.com"}, {"boss@example.com"}, error));
+    window.AddressDialog->AddressList->addItem("a@example.com");
+    window.AddressDialog->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(TryRenderWidgetToPng(window.AddressDialog, Temp.File("address.png")));
+    window.AddressDialog->AddDialog->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(TryRenderWidgetToPng(window.AddressDialog->AddDialog, Temp.File("add.png")));
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->hide();
+    window.FFileData = window.WriteJob();
+}
+
+} // namespace
