@@ -1,0 +1,69 @@
+// The control-chart program's main window: the tool bar's switch and the document's flag, and
+// the live connection switched on and off again.
+#include "platform/registry/Registry.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "spc/controlchart/panel/CChart.h"
+#include "spc/programs/shewhart/ShewhartMainForm.h"
+#include "testing/TempFolder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void Settle() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+class ShewhartForm : public testing::Test {
+protected:
+    void SetUp() override {
+        TRegistry(THive::HKCU).DeleteKey("\\Software\\OpnFilHs");
+        ClearRecordedMessages();
+        TDialogDriver::Clear();
+    }
+    TTempFolder Folder;
+};
+
+TEST_F(ShewhartForm, TheToolBarFollowsItsSwitchAndTheDocument) {
+    shewhart::TMainForm form("");
+    Settle();
+    EXPECT_EQ(form.windowTitle().toStdString(), "無題 - KorSPC Control Chart");
+    QAction *toggle = form.Action("actToolBarVisible");
+    ASSERT_TRUE(toggle->isChecked());
+    toggle->trigger();
+    EXPECT_TRUE(form.ToolBar1->isHidden());
+    EXPECT_FALSE(toggle->isChecked());
+    // The flag is the document's: saved hidden, opened hidden.
+    form.CChart1->SaveParam(Folder.File("hidden.xml"));
+    toggle->trigger();
+    EXPECT_FALSE(form.ToolBar1->isHidden());
+    EXPECT_TRUE(toggle->isChecked());
+    ASSERT_TRUE(form.OpenFile(Folder.File("hidden.xml")));
+    EXPECT_TRUE(form.ToolBar1->isHidden());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_EQ(form.windowTitle().toStdString(), Folder.File("hidden.xml") + " - KorSPC Control Chart");
+}
+
+TEST_F(ShewhartForm, TheLiveConnectionPressedTwiceDisconnectsAgain) {
+    shewhart::TMainForm form("");
+    Settle();
+    QAction *connect = form.Action("ActConnectKv"), *tags = form.Action("ActSelectRTCol");
+    EXPECT_FALSE(tags->isEnabled());
+    connect->trigger();
+    ASSERT_TRUE(form.FbKvConnect);
+    EXPECT_TRUE(connect->isChecked());
+    EXPECT_TRUE(tags->isEnabled());
+    connect->trigger();
+    EXPECT_FALSE(form.FbKvConnect);
+    EXPECT_FALSE(form.CChart1->Chart().CheckKv());
+    EXPECT_FALSE(connect->isChecked());
+    EXPECT_FALSE(tags->isEnabled());
+}
+
+} // namespace
