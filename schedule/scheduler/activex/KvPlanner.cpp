@@ -6,4 +6,5 @@
 KV_CONTROL_MODULE(MakeClassFactory<TKvScheduler>({.ClassId = KvSchedulerClassId,
                                                   .ProgId = KvSchedulerProgId,
                                                   .Description = "KvScheduler Control",
-                                                  .Documents = {{KvSchedulerExtension, KvSchedulerMimeType, "Schedule"}}}))
+                                                  .Documents = {
+                                                      {KvSchedulerExtension, KvSchedulerMimeType, "Schedule"}}}))

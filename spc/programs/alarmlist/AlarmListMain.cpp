@@ -11,17 +11,18 @@
 namespace {
 
 const TSpcProgramShape ProgramShape{.Program = "KspcAlarmRollApp",
-                             .RegistryName = "KORSPCALARMLIST",
-                             .CaptionSuffix = " AlarmList",
-                             .RecentCaption = "最近使ったファイル",
-                             .Filter = "AlarmList file (*.xml)|*.XML",
-                             .DocumentKind = "an SPC alarm list settings document",
-                             .CaptionByLanguage = true,
-                             .PlainCaptions = true};
+                                    .RegistryName = "KORSPCALARMLIST",
+                                    .CaptionSuffix = " AlarmList",
+                                    .RecentCaption = "最近使ったファイル",
+                                    .Filter = "AlarmList file (*.xml)|*.XML",
+                                    .DocumentKind = "an SPC alarm list settings document",
+                                    .CaptionByLanguage = true,
+                                    .PlainCaptions = true};
 
 } // namespace
 
-TKSAlarmMainForm::TKSAlarmMainForm(const std::string &document, QWidget *parent) : TSpcProgramForm(ProgramShape, parent) {
+TKSAlarmMainForm::TKSAlarmMainForm(const std::string &document, QWidget *parent)
+    : TSpcProgramForm(ProgramShape, parent) {
     KorSPCAlarmList1 = new TKorSPCAlarmList(this);
     KorSPCAlarmList1->setObjectName("KorSPCAlarmList1");
     setCentralWidget(KorSPCAlarmList1);

@@ -259,7 +259,8 @@ void TSpcProgramForm::FileSaveAs() {
 }
 
 std::string TSpcProgramForm::TitledCaption() const {
-    return FSPCFileName + " - " + QCoreApplication::translate("SpcProgram", "KorSPC").toStdString() + Shape.CaptionSuffix;
+    return FSPCFileName + " - " + QCoreApplication::translate("SpcProgram", "KorSPC").toStdString() +
+           Shape.CaptionSuffix;
 }
 
 std::string TSpcProgramForm::UntitledCaption() const {

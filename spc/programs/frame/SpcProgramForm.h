@@ -17,12 +17,12 @@ class TOpenFileHistories;
 
 // What sets one program apart from the others.
 struct TSpcProgramShape {
-    std::string Program;        // the executable's name, for messages
-    std::string RegistryName;   // the recent list's value under \Software\OpnFilHs\OFH
-    std::string CaptionSuffix;  // after "KorSPC" in the caption
-    std::string RecentCaption;  // the menu item of the recent list
-    std::string Filter;         // the open and save dialogs' document filter
-    std::string DocumentKind;   // how the shared open error names the document, with its article
+    std::string Program;            // the executable's name, for messages
+    std::string RegistryName;       // the recent list's value under \Software\OpnFilHs\OFH
+    std::string CaptionSuffix;      // after "KorSPC" in the caption
+    std::string RecentCaption;      // the menu item of the recent list
+    std::string Filter;             // the open and save dialogs' document filter
+    std::string DocumentKind;       // how the shared open error names the document, with its article
     bool CaptionByLanguage = false; // untitled: "無題 - " in the Japanese interface, else "NONAME - "
     bool PlainCaptions = false;     // the file commands without access keys ("ファイルを開く")
     std::string SaveAsName = "actSaveAs";

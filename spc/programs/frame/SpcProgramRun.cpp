@@ -20,9 +20,11 @@
 namespace {
 
 std::string Usage(const TSpcProgramStart &start) {
-    std::string usage = "usage: " + start.Program + " [" + start.DocumentName + "] [--snapshot FILE.png [--settle-ms N]]\n";
+    std::string usage =
+        "usage: " + start.Program + " [" + start.DocumentName + "] [--snapshot FILE.png [--settle-ms N]]\n";
     std::string pad(start.DocumentName.size() < 20 ? 21 - start.DocumentName.size() : 1, ' ');
-    usage += "  " + start.DocumentName + pad + "the settings document to open (a leading \"/\" option prefix is dropped)\n";
+    usage +=
+        "  " + start.DocumentName + pad + "the settings document to open (a leading \"/\" option prefix is dropped)\n";
     usage += "  --snapshot FILE.png  render the window into FILE.png once it has settled, and end\n"
              "  --settle-ms N        the settling time before the snapshot (default 1000)\n"
              "  -h, --help           print this text\n"

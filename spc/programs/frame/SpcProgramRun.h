@@ -1,5 +1,5 @@
-// The program entry the SPC chart programs share: the command line (at most one document), --help, --snapshot for headless runs, the language, the
-// main window, and the exit code.
+// The program entry the SPC chart programs share: the command line (at most one document), --help, --snapshot for
+// headless runs, the language, the main window, and the exit code.
 #pragma once
 
 #include <functional>

@@ -13,11 +13,11 @@ namespace multichart {
 namespace {
 
 const TSpcProgramShape ProgramShape{.Program = "KspcMultiChartApp",
-                             .RegistryName = "KORSPCMCCMON",
-                             .CaptionSuffix = " Multi Control Chart",
-                             .RecentCaption = "最近使ったファイル(&R)",
-                             .Filter = "SPC files (*.xml)|*.XML",
-                             .DocumentKind = "a multi chart list"};
+                                    .RegistryName = "KORSPCMCCMON",
+                                    .CaptionSuffix = " Multi Control Chart",
+                                    .RecentCaption = "最近使ったファイル(&R)",
+                                    .Filter = "SPC files (*.xml)|*.XML",
+                                    .DocumentKind = "a multi chart list"};
 
 } // namespace
 

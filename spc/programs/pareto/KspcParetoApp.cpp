@@ -1,7 +1,7 @@
 // KspcParetoApp, the Pareto chart program: opens the settings document of its command line in its main
 // window, or renders the window with --snapshot FILE.png and ends.
-#include "spc/programs/pareto/ParetoMain.h"
 #include "spc/programs/frame/SpcProgramRun.h"
+#include "spc/programs/pareto/ParetoMain.h"
 
 int main(int argc, char **argv) {
     return RunSpcProgram(argc, argv,

@@ -9,11 +9,11 @@
 namespace {
 
 const TSpcProgramShape ProgramShape{.Program = "KspcParetoApp",
-                             .RegistryName = "KORSPCPCMON",
-                             .CaptionSuffix = " Pareto Chrat",
-                             .RecentCaption = "最近使ったファイル",
-                             .Filter = "Pa files (*.xml)|*.XML",
-                             .DocumentKind = "a Pareto chart settings document"};
+                                    .RegistryName = "KORSPCPCMON",
+                                    .CaptionSuffix = " Pareto Chrat",
+                                    .RecentCaption = "最近使ったファイル",
+                                    .Filter = "Pa files (*.xml)|*.XML",
+                                    .DocumentKind = "a Pareto chart settings document"};
 
 } // namespace
 
@@ -46,10 +46,10 @@ TKPChart::TKPChart(const std::string &document, QWidget *parent) : TSpcProgramFo
     AddMenu("表示(&V)", {Action("actStyleSet"), Action("actStartTime")});
     AddMenu("データ(&D)", {Action("actLoadCSV"), Action("actLoadDB")});
     AddMenu("ヘルプ(&H)", {Action("actAbout")});
-    MakeToolBar({{Action("actNew"), Action("actOpen"), Action("actSave"), Action("actPasteExcel"),
-                  Action("actHardCopy")},
-                 {Action("actStyleSet"), Action("actStartTime"), Action("actLoadDB"), Action("actLoadCSV")}},
-                38, 37);
+    MakeToolBar(
+        {{Action("actNew"), Action("actOpen"), Action("actSave"), Action("actPasteExcel"), Action("actHardCopy")},
+         {Action("actStyleSet"), Action("actStartTime"), Action("actLoadDB"), Action("actLoadCSV")}},
+        38, 37);
     LoadHistories();
     // The form's caption until a document opens.
     setWindowTitle("無題 - KorSPC Pareto Chrat");

@@ -11,11 +11,11 @@
 namespace {
 
 const TSpcProgramShape ProgramShape{.Program = "KspcPnpApp",
-                             .RegistryName = "KORSPCPnPMON",
-                             .CaptionSuffix = " p/np Chart",
-                             .RecentCaption = "最近使ったファイル",
-                             .Filter = "Pnp files (*.xml)|*.XML",
-                             .DocumentKind = "a p/np chart settings document"};
+                                    .RegistryName = "KORSPCPnPMON",
+                                    .CaptionSuffix = " p/np Chart",
+                                    .RecentCaption = "最近使ったファイル",
+                                    .Filter = "Pnp files (*.xml)|*.XML",
+                                    .DocumentKind = "a p/np chart settings document"};
 
 } // namespace
 

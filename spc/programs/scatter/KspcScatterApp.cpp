@@ -1,7 +1,7 @@
 // KspcScatterApp, the scatter chart program: opens the settings document of its command line in its main
 // window, or renders the window with --snapshot FILE.png and ends.
-#include "spc/programs/scatter/ScatterMain.h"
 #include "spc/programs/frame/SpcProgramRun.h"
+#include "spc/programs/scatter/ScatterMain.h"
 
 int main(int argc, char **argv) {
     return RunSpcProgram(argc, argv,

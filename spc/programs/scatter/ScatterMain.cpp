@@ -54,10 +54,10 @@ TForm1::TForm1(const std::string &document, QWidget *parent) : TSpcProgramForm(M
     AddMenu("設定(&S)", {Action("actChartParam"), Action("actNowTime")});
     AddMenu("データ(&D)", {Action("actLoadCSV"), Action("actLoadDB")});
     AddMenu("ヘルプ(&H)", {Action("actAbout")});
-    MakeToolBar({{Action("actNew"), Action("actOpen"), Action("actSave"), Action("actHardCopy"),
-                  Action("actPasteExcel")},
-                 {Action("actChartParam"), Action("actNowTime"), Action("actLoadDB"), Action("actLoadCSV")}},
-                38, 37);
+    MakeToolBar(
+        {{Action("actNew"), Action("actOpen"), Action("actSave"), Action("actHardCopy"), Action("actPasteExcel")},
+         {Action("actChartParam"), Action("actNowTime"), Action("actLoadDB"), Action("actLoadCSV")}},
+        38, 37);
     LoadHistories();
     StartWith([this, document] {
         PanelNew();

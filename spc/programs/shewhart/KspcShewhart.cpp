@@ -1,8 +1,8 @@
 // KspcShewhart, the control-chart program: opens the settings document of its command line in
 // its main window, or renders the window with --snapshot FILE.png and ends. It reads its
 // version record first and does not start without one.
-#include "spc/programs/shewhart/ShewhartMainForm.h"
 #include "spc/programs/frame/SpcProgramRun.h"
+#include "spc/programs/shewhart/ShewhartMainForm.h"
 
 #include <cstdio>
 

@@ -15,13 +15,13 @@ namespace shewhart {
 namespace {
 
 const TSpcProgramShape ProgramShape{.Program = "KspcShewhart",
-                             .RegistryName = "KORSPCCCMON",
-                             .CaptionSuffix = " Control Chart",
-                             .RecentCaption = "最近使ったファイル(&R)",
-                             .Filter = "SPC files (*.xml)|*.XML",
-                             .DocumentKind = "a control chart settings document",
-                             .CaptionByLanguage = true,
-                             .SaveAsName = "actSaveCSV"};
+                                    .RegistryName = "KORSPCCCMON",
+                                    .CaptionSuffix = " Control Chart",
+                                    .RecentCaption = "最近使ったファイル(&R)",
+                                    .Filter = "SPC files (*.xml)|*.XML",
+                                    .DocumentKind = "a control chart settings document",
+                                    .CaptionByLanguage = true,
+                                    .SaveAsName = "actSaveCSV"};
 
 } // namespace
 
@@ -55,8 +55,9 @@ void TMainForm::BuildActions() {
         return action;
     };
     command("ActHCopy", "管理図印刷(&H)", "印刷", [&panel] { panel.Chart().BitmapHardCopy(); });
-    command("actPasteExcel", "Excelに貼り付け(&E)", "Excel", [&panel] { panel.Chart().BitmapCopy(); })
-        ->setToolTip("Exｃelに貼り付け");
+    command("actPasteExcel", "Excelに貼り付け(&E)", "Excel", [&panel] {
+        panel.Chart().BitmapCopy();
+    })->setToolTip("Exｃelに貼り付け");
     command("actAlarmList", "警報一覧表示(&L)", "一覧", [&panel] { panel.Chart().LoadAlarm(); });
     QAction *alarmVisible = command("actAlarmVisible", "警報ルール有効/無効", "ルール", [this, &panel] {
         FbAlarmVisible = panel.Chart().ChangeAlarmVisible(!FbAlarmVisible);
@@ -90,8 +91,9 @@ void TMainForm::BuildActions() {
         CheckToolbarVisible();
     });
     connectKv->setCheckable(true);
-    command("ActSelectRTCol", "Korvaneタグ選択(&T)", "タグ", [&panel] { panel.Chart().SelectKvTag(); })
-        ->setEnabled(false);
+    command("ActSelectRTCol", "Korvaneタグ選択(&T)", "タグ", [&panel] {
+        panel.Chart().SelectKvTag();
+    })->setEnabled(false);
     connect(MakeAction("actAbout", "バージョン情報(&A)"), &QAction::triggered, this, [this] {
         TSpcAboutBox about(this, Version.FileDescription.empty() ? "KorSPC Control Chart" : Version.FileDescription,
                            Version.FileVersion);
@@ -106,14 +108,13 @@ void TMainForm::BuildActions() {
     AddMenu("データ(&D)", {Action("actCSVOpenSetDlg"), Action("ActOpenDB")});
     AddMenu("&Korvane", {Action("ActConnectKv"), Action("ActSelectRTCol")});
     AddMenu("ヘルプ(&H)", {Action("actAbout")});
-    ToolBar1 = MakeToolBar({{Action("actNew"), Action("actOpen"), Action("actSave")},
-                            {Action("actPasteExcel"), Action("ActHCopy")},
-                            {Action("ActAlarmSave"), Action("actAlarmList"), Action("actAlarmDlg"),
-                             Action("actAlarmVisible")},
-                            {Action("actCCScale"), Action("ActStatic")},
-                            {Action("ActOpenDB"), Action("actCSVOpenSetDlg"), Action("ActConnectKv"),
-                             Action("ActSelectRTCol")}},
-                           38, 37);
+    ToolBar1 = MakeToolBar(
+        {{Action("actNew"), Action("actOpen"), Action("actSave")},
+         {Action("actPasteExcel"), Action("ActHCopy")},
+         {Action("ActAlarmSave"), Action("actAlarmList"), Action("actAlarmDlg"), Action("actAlarmVisible")},
+         {Action("actCCScale"), Action("ActStatic")},
+         {Action("ActOpenDB"), Action("actCSVOpenSetDlg"), Action("ActConnectKv"), Action("ActSelectRTCol")}},
+        38, 37);
     ToolBar1->setFixedHeight(37);
 }
 

@@ -1,6 +1,6 @@
 // The scheduler control in KvControlHost: the module registered into a private registry with
-// the schedule archive as its document type, its members, and SRC loading the document from the scheduler service stand-in
-// into the monitor, rendered to PNG.
+// the schedule archive as its document type, its members, and SRC loading the document from the scheduler service
+// stand-in into the monitor, rendered to PNG.
 #include "outside/schedulerservice/SchedulerService.h"
 #include "platform/system/CodePage.h"
 #include "schedule/scheduler/archive/SciZipFile.h"

@@ -3,8 +3,8 @@
 #include "platform/com/ControlModule.h"
 #include "spc/charts/alarmlist/activex/KorSPCAlarmListX.h"
 
-KV_CONTROL_MODULE(MakeClassFactory<TKorSPCAlarmListX>(
-    {.ClassId = KorSPCAlarmListXClassId,
-     .ProgId = KorSPCAlarmListXProgId,
-     .Description = "KorSPCAlarmListX Control",
-     .Documents = {{KorSPCAlarmListXExtension, KorSPCAlarmListXMimeType, "SPC alarm list"}}}))
+KV_CONTROL_MODULE(MakeClassFactory<TKorSPCAlarmListX>({.ClassId = KorSPCAlarmListXClassId,
+                                                       .ProgId = KorSPCAlarmListXProgId,
+                                                       .Description = "KorSPCAlarmListX Control",
+                                                       .Documents = {{KorSPCAlarmListXExtension,
+                                                                      KorSPCAlarmListXMimeType, "SPC alarm list"}}}))

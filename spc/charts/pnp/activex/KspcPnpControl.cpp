@@ -3,8 +3,8 @@
 #include "platform/com/ControlModule.h"
 #include "spc/charts/pnp/activex/KSPCPnPChartX.h"
 
-KV_CONTROL_MODULE(MakeClassFactory<TKSPCPnPChartX>(
-    {.ClassId = KSPCPnPChartXClassId,
-     .ProgId = KSPCPnPChartXProgId,
-     .Description = "KSPCPnPChartX Control",
-     .Documents = {{KSPCPnPChartXExtension, KSPCPnPChartXMimeType, "p/np chart"}}}))
+KV_CONTROL_MODULE(MakeClassFactory<TKSPCPnPChartX>({.ClassId = KSPCPnPChartXClassId,
+                                                    .ProgId = KSPCPnPChartXProgId,
+                                                    .Description = "KSPCPnPChartX Control",
+                                                    .Documents = {{KSPCPnPChartXExtension, KSPCPnPChartXMimeType,
+                                                                   "p/np chart"}}}))

@@ -9,10 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
-#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 

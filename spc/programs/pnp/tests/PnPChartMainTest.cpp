@@ -1,11 +1,11 @@
 // The p/np program's main window: an untitled chart saved under a name chosen in the dialog
 // with the program's filter, then saved there without asking; new again is untitled.
+#include "spc/programs/pnp/PnPChartMain.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "spc/charts/pnp/PnPDocument.h"
 #include "spc/charts/pnp/activex/PnPChart.h"
-#include "spc/programs/pnp/PnPChartMain.h"
 #include "testing/TempFolder.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 // The scatter program's caption for a document named relative to the current folder, and the
 // untitled caption.
+#include "spc/programs/scatter/ScatterMain.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "spc/charts/scatter/ScatterDocument.h"
-#include "spc/programs/scatter/ScatterMain.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>

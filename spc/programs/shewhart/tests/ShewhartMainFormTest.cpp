@@ -1,10 +1,10 @@
 // The control-chart program's main window: the tool bar's switch and the document's flag, and
 // the live connection switched on and off again.
+#include "spc/programs/shewhart/ShewhartMainForm.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "spc/controlchart/panel/CChart.h"
-#include "spc/programs/shewhart/ShewhartMainForm.h"
 #include "testing/TempFolder.h"
 
 #include <QAction>

@@ -121,7 +121,8 @@ TEST_F(PnPControl, MembersForwardToTheForm) {
     EXPECT_EQ(form.Store().Get(19).key, "ロット25");
     EXPECT_EQ(form.Store().Get(18).rule, 1); // lot 24 breaks its UCL
     Put("SRC", TVariant(Folder.File("missing.xml")));
-    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
     EXPECT_EQ(form.Props.Titol, "不良率");
 
     Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2024/01/08 00:00:00")));
