@@ -4,6 +4,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "spc/programs/frame/SpcAboutBox.h"
 #include "spc/programs/frame/SpcProgramForm.h"
 #include "testing/TempFolder.h"
 
@@ -12,6 +14,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QUrl>
@@ -198,6 +201,23 @@ TEST_F(ProgramFrame, DroppingTwoFilesOpensOnlyTheFirst) {
     EXPECT_EQ(form.FSPCFileName, first);
     EXPECT_EQ(form.Panel->text().toStdString(), "一");
     EXPECT_EQ(RecentList(), first + "\r\n");
+}
+
+TEST_F(ProgramFrame, TheAboutBoxShowsItsTextsWhole) {
+    TSpcAboutBox about(nullptr, "KorSPC Multi Control Chart", "1.0.0.0");
+    about.layout()->activate();
+    about.resize(about.sizeHint());
+    const QImage picture = RenderWidget(&about);
+    if (const char *keep = std::getenv("KV_KEEP_PNG"))
+        picture.save(QString::fromStdString(std::string(keep) + "/about.png"));
+    std::vector<std::string> texts;
+    for (const QLabel *label : about.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        texts.push_back(label->text().toStdString());
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << texts.back();
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"KorSPC Multi Control Chart", "Version 1.0.0.0", "Copyright Ryx"}));
 }
 
 } // namespace
