@@ -3,7 +3,6 @@
 
 #include "spc/charts/alarmlist/AlarmListSettings.h"
 #include "spc/charts/alarmlist/activex/KorSPCAlarmList.h"
-#include "spc/programs/frame/SpcAboutBox.h"
 #include "spc/programs/frame/SpcVersion.h"
 
 #include <QAction>
@@ -26,12 +25,8 @@ TKSAlarmMainForm::TKSAlarmMainForm(const std::string &document, QWidget *parent)
     KorSPCAlarmList1 = new TKorSPCAlarmList(this);
     KorSPCAlarmList1->setObjectName("KorSPCAlarmList1");
     setCentralWidget(KorSPCAlarmList1);
-    connect(MakeAction("actSetODBC", "DB設定"), &QAction::triggered, this,
-            [this] { Guarded([this] { KorSPCAlarmList1->Form().SetODBC(); }); });
-    connect(MakeAction("actAbout", "バージョン情報"), &QAction::triggered, this, [this] {
-        TSpcAboutBox about(this, "KorSPC AlarmList", ReadFileVersion().Text);
-        about.ShowModal();
-    });
+    MakeCommand("actSetODBC", "DB設定", "", [this] { KorSPCAlarmList1->Form().SetODBC(); });
+    MakeAbout("バージョン情報", "KorSPC AlarmList", ReadFileVersion().Text);
     AddFileMenu("ファイル", {});
     AddMenu("設定", {Action("actSetODBC")});
     AddMenu("ヘルプ", {Action("actAbout")});

@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Dialogs.h"
+#include "trend/monitor/AboutBox.h"
 #include "trend/monitor/OpenFileHistories.h"
 
 #include <QAction>
@@ -74,6 +75,9 @@ TSpcProgramForm::TSpcProgramForm(TSpcProgramShape shape, QWidget *parent)
             this, [this] { Guarded([this] { FileSaveAs(); }); });
     connect(MakeAction("actExit", plain ? "終了" : "終了(&X)", "終了|アプリケーションを終了する"), &QAction::triggered,
             this, [this] { close(); });
+    // The faces of the file commands on the programs' tool bars.
+    for (auto [name, face] : {std::pair{"actNew", "新規"}, {"actOpen", "開く"}, {"actSave", "保存"}})
+        Action(name)->setIconText(face);
 }
 
 TSpcProgramForm::~TSpcProgramForm() {
@@ -94,6 +98,22 @@ QAction *TSpcProgramForm::MakeAction(const std::string &name, const std::string 
     action->setStatusTip(Q(bar == std::string::npos ? hint : hint.substr(bar + 1)));
     FActions[name] = action;
     return action;
+}
+
+QAction *TSpcProgramForm::MakeCommand(const std::string &name, const std::string &caption, const std::string &face,
+                                      std::function<void()> run) {
+    QAction *action = MakeAction(name, caption);
+    action->setIconText(Q(face));
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] { Guarded(run); });
+    return action;
+}
+
+QAction *TSpcProgramForm::MakeAbout(const std::string &caption, const std::string &product,
+                                    const std::string &version) {
+    return MakeCommand("actAbout", caption, "", [this, product, version] {
+        TAboutBox about(this, product, version);
+        about.ShowModal();
+    });
 }
 
 QMenu *TSpcProgramForm::AddMenu(const std::string &caption, const std::vector<QAction *> &items) {

@@ -80,6 +80,11 @@ protected:
     // loop does; then OnStarted.
     void StartWith(std::function<void()> start);
     QAction *MakeAction(const std::string &name, const std::string &caption, const std::string &hint = {});
+    // A panel command: its action with the tool button's face text, running guarded.
+    QAction *MakeCommand(const std::string &name, const std::string &caption, const std::string &face,
+                         std::function<void()> run);
+    // "バージョン情報": the About box of the product with the version, modal.
+    QAction *MakeAbout(const std::string &caption, const std::string &product, const std::string &version);
     // A file menu: new, open, save, save as, separator, the recent list, then extra (a null entry
     // is a separator), then exit.
     QMenu *AddFileMenu(const std::string &caption, const std::vector<QAction *> &extra);

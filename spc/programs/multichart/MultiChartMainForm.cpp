@@ -3,7 +3,6 @@
 
 #include "spc/multichart/engine/PPFormat.h"
 #include "spc/multichart/panel/MCChart.h"
-#include "spc/programs/frame/SpcAboutBox.h"
 #include "spc/programs/frame/SpcVersion.h"
 
 #include <QAction>
@@ -27,8 +26,7 @@ TMainForm::TMainForm(const std::string &document, QWidget *parent) : TSpcProgram
     MCChart1->SetBtnVisible(false);
     setCentralWidget(MCChart1);
 
-    connect(MakeAction("actParamList", "定義ファイル設定(&D)"), &QAction::triggered, this,
-            [this] { Guarded([this] { MCChart1->ParamList(); }); });
+    MakeCommand("actParamList", "定義ファイル設定(&D)", "", [this] { MCChart1->ParamList(); });
     QAction *alarm = MakeAction("actAlarmVisible", "アラーム表示");
     alarm->setCheckable(true);
     alarm->setChecked(true);
@@ -36,10 +34,7 @@ TMainForm::TMainForm(const std::string &document, QWidget *parent) : TSpcProgram
         FAlarmVisible = MCChart1->Chart().ChangeAlarmVisible(!FAlarmVisible);
         Action("actAlarmVisible")->setChecked(FAlarmVisible);
     });
-    connect(MakeAction("actAbout", "バージョン情報"), &QAction::triggered, this, [this] {
-        TSpcAboutBox about(this, "KorSPC Multi Control Chart", ReadFileVersion().Text);
-        about.ShowModal();
-    });
+    MakeAbout("バージョン情報", "KorSPC Multi Control Chart", ReadFileVersion().Text);
     AddFileMenu("ファイル(&F)", {});
     AddMenu("編集(&E)", {Action("actParamList"), Action("actAlarmVisible")});
     AddMenu("ヘルプ(&H)", {Action("actAbout")});

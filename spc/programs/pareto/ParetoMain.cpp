@@ -22,26 +22,17 @@ TKPChart::TKPChart(const std::string &document, QWidget *parent) : TSpcProgramFo
     PChart1->setObjectName("PChart1");
     setCentralWidget(PChart1);
     TPChart &panel = *PChart1;
-    auto command = [this](const std::string &name, const std::string &caption, const std::string &face,
-                          std::function<void()> run) {
-        QAction *action = MakeAction(name, caption);
-        action->setIconText(QString::fromStdString(face));
-        connect(action, &QAction::triggered, this, [this, run] { Guarded(run); });
-        return action;
-    };
-    command("actHardCopy", "画面印刷(&C)", "印刷", [&panel] { panel.HardCopy(); });
-    command("actPasteExcel", "Excelに貼付け(&E)", "Excel", [&panel] { panel.BitmapCopy(); });
-    command("actStyleSet", "画面表示設定(&S)", "表示", [&panel] { panel.StyleSet(); });
-    command("actStartTime", "開始時刻設定(&T)", "開始", [&panel] { panel.StartTimeSet(); });
-    command("actLoadCSV", "CSV読込み設定(&C)", "CSV", [this, &panel] {
+    MakeCommand("actHardCopy", "画面印刷(&C)", "印刷", [&panel] { panel.HardCopy(); });
+    MakeCommand("actPasteExcel", "Excelに貼付け(&E)", "Excel", [&panel] { panel.BitmapCopy(); });
+    MakeCommand("actStyleSet", "画面表示設定(&S)", "表示", [&panel] { panel.StyleSet(); });
+    MakeCommand("actStartTime", "開始時刻設定(&T)", "開始", [&panel] { panel.StartTimeSet(); });
+    MakeCommand("actLoadCSV", "CSV読込み設定(&C)", "CSV", [this, &panel] {
         std::string path = ChooseFile(false, "CSV files (*.csv)|*.CSV", "csv");
         if (!path.empty())
             panel.LoadCSV(path);
     });
-    command("actLoadDB", "データベース接続設定(&D)", "DB", [&panel] { panel.LoadDB(); });
-    command("actAbout", "バージョン情報(&A)", "", [&panel] { panel.Form().About(); });
-    for (auto [name, face] : {std::pair{"actNew", "新規"}, {"actOpen", "開く"}, {"actSave", "保存"}})
-        Action(name)->setIconText(face);
+    MakeCommand("actLoadDB", "データベース接続設定(&D)", "DB", [&panel] { panel.LoadDB(); });
+    MakeCommand("actAbout", "バージョン情報(&A)", "", [&panel] { panel.Form().About(); });
     AddFileMenu("ファイル(&F)", {Action("actHardCopy"), Action("actPasteExcel"), nullptr});
     AddMenu("表示(&V)", {Action("actStyleSet"), Action("actStartTime")});
     AddMenu("データ(&D)", {Action("actLoadCSV"), Action("actLoadDB")});

@@ -3,7 +3,6 @@
 
 #include "spc/charts/pnp/PnPDocument.h"
 #include "spc/charts/pnp/activex/PnPChart.h"
-#include "spc/programs/frame/SpcAboutBox.h"
 #include "spc/programs/frame/SpcVersion.h"
 
 #include <QAction>
@@ -24,31 +23,19 @@ TMain::TMain(const std::string &document, QWidget *parent) : TSpcProgramForm(Pro
     PnPChart1->setObjectName("PnPChart1");
     setCentralWidget(PnPChart1);
     TPnPChartForm &chart = PnPChart1->Form();
-    auto command = [this](const std::string &name, const std::string &caption, const std::string &face,
-                          std::function<void()> run) {
-        QAction *action = MakeAction(name, caption);
-        action->setIconText(QString::fromStdString(face));
-        connect(action, &QAction::triggered, this, [this, run] { Guarded(run); });
-        return action;
-    };
-    command("actHardCopy", "管理図印刷(&C)", "印刷", [&chart] { chart.BitmapHardCopy(); });
-    command("actPasteExcel", "Excelに貼付け(&E)", "Excel", [&chart] { chart.CopyToExcel(); });
-    command("actAlarmList", "警報一覧(&L)", "一覧", [&chart] { chart.AlarmList(); });
-    command("actRuleSet", "警報設定(&A)", "警報", [&chart] { chart.RuleSet(); });
-    command("actAlarmSave", "警報一覧保存(&L)", "警報保存", [this, &chart] {
+    MakeCommand("actHardCopy", "管理図印刷(&C)", "印刷", [&chart] { chart.BitmapHardCopy(); });
+    MakeCommand("actPasteExcel", "Excelに貼付け(&E)", "Excel", [&chart] { chart.CopyToExcel(); });
+    MakeCommand("actAlarmList", "警報一覧(&L)", "一覧", [&chart] { chart.AlarmList(); });
+    MakeCommand("actRuleSet", "警報設定(&A)", "警報", [&chart] { chart.RuleSet(); });
+    MakeCommand("actAlarmSave", "警報一覧保存(&L)", "警報保存", [this, &chart] {
         std::string path = ChooseFile(true, "SPC files (*.csv)|*.CSV", "csv");
         if (!path.empty())
             chart.AlarmListSave(path);
     });
-    command("actChartParam", "管理図表示設定(&S)", "表示", [&chart] { chart.ChartParamSet(); });
-    command("actCSVSet", "CSV読込み設定(&C)", "CSV", [&chart] { chart.CSVSet(); });
-    command("actDBConnect", "データベース接続設定(&D)", "DB", [&chart] { chart.DBConnect(); });
-    connect(MakeAction("actAbout", "バージョン情報(&A)"), &QAction::triggered, this, [this] {
-        TSpcAboutBox about(this, "KorSPC p/np Chart", ReadFileVersion().Text);
-        about.ShowModal();
-    });
-    for (auto [name, face] : {std::pair{"actNew", "新規"}, {"actOpen", "開く"}, {"actSave", "保存"}})
-        Action(name)->setIconText(face);
+    MakeCommand("actChartParam", "管理図表示設定(&S)", "表示", [&chart] { chart.ChartParamSet(); });
+    MakeCommand("actCSVSet", "CSV読込み設定(&C)", "CSV", [&chart] { chart.CSVSet(); });
+    MakeCommand("actDBConnect", "データベース接続設定(&D)", "DB", [&chart] { chart.DBConnect(); });
+    MakeAbout("バージョン情報(&A)", "KorSPC p/np Chart", ReadFileVersion().Text);
     AddFileMenu("ファイル(&F)", {Action("actHardCopy"), Action("actPasteExcel"), nullptr});
     AddMenu("表示(&V)", {Action("actAlarmList")});
     AddMenu("設定(&S)", {Action("actRuleSet"), Action("actAlarmSave"), Action("actChartParam")});

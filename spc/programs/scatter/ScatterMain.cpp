@@ -3,7 +3,6 @@
 
 #include "spc/charts/scatter/ScatterDocument.h"
 #include "spc/charts/scatter/activex/ScatterChart.h"
-#include "spc/programs/frame/SpcAboutBox.h"
 #include "spc/programs/frame/SpcVersion.h"
 
 #include <QAction>
@@ -27,29 +26,17 @@ TForm1::TForm1(const std::string &document, QWidget *parent) : TSpcProgramForm(M
     ScatterChart1->setObjectName("ScatterChart1");
     setCentralWidget(ScatterChart1);
     TScatterChartForm &chart = ScatterChart1->Form();
-    auto command = [this](const std::string &name, const std::string &caption, const std::string &face,
-                          std::function<void()> run) {
-        QAction *action = MakeAction(name, caption);
-        action->setIconText(QString::fromStdString(face));
-        connect(action, &QAction::triggered, this, [this, run] { Guarded(run); });
-        return action;
-    };
-    command("actHardCopy", "画面印刷(&C)", "印刷", [&chart] { chart.HardCopy(); });
-    command("actPasteExcel", "Ｅｘｃｅｌに貼付け(&E)", "Excel", [&chart] { chart.BitmapCopy(); });
-    command("actChartParam", "グラフ設定(&S)", "グラフ", [&chart] { chart.ChartParamSet(); });
-    command("actNowTime", "サンプリング期間設定(&T)", "期間", [&chart] { chart.NowTimeSet(); });
-    command("actLoadCSV", "CSV読込み設定(&C)", "CSV", [this, &chart] {
+    MakeCommand("actHardCopy", "画面印刷(&C)", "印刷", [&chart] { chart.HardCopy(); });
+    MakeCommand("actPasteExcel", "Ｅｘｃｅｌに貼付け(&E)", "Excel", [&chart] { chart.BitmapCopy(); });
+    MakeCommand("actChartParam", "グラフ設定(&S)", "グラフ", [&chart] { chart.ChartParamSet(); });
+    MakeCommand("actNowTime", "サンプリング期間設定(&T)", "期間", [&chart] { chart.NowTimeSet(); });
+    MakeCommand("actLoadCSV", "CSV読込み設定(&C)", "CSV", [this, &chart] {
         std::string path = ChooseFile(false, "CSV files (*.csv)|*.CSV", "csv");
         if (!path.empty())
             chart.LoadCSV(path);
     });
-    command("actLoadDB", "データベース接続設定(&D)", "DB", [&chart] { chart.LoadDB(); });
-    connect(MakeAction("actAbout", "バージョン情報(&A)"), &QAction::triggered, this, [this] {
-        TSpcAboutBox about(this, "KorSPC Scatter Chart", ReadFileVersion().Text);
-        about.ShowModal();
-    });
-    for (auto [name, face] : {std::pair{"actNew", "新規"}, {"actOpen", "開く"}, {"actSave", "保存"}})
-        Action(name)->setIconText(face);
+    MakeCommand("actLoadDB", "データベース接続設定(&D)", "DB", [&chart] { chart.LoadDB(); });
+    MakeAbout("バージョン情報(&A)", "KorSPC Scatter Chart", ReadFileVersion().Text);
     AddFileMenu("ファイル(&F)", {Action("actHardCopy"), Action("actPasteExcel"), nullptr});
     AddMenu("設定(&S)", {Action("actChartParam"), Action("actNowTime")});
     AddMenu("データ(&D)", {Action("actLoadCSV"), Action("actLoadDB")});

@@ -4,7 +4,6 @@
 #include "spc/controlchart/dialogs/ChartDialogsSite.h"
 #include "spc/controlchart/panel/CChart.h"
 #include "spc/controlchart/panel/PFormat.h"
-#include "spc/programs/frame/SpcAboutBox.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,60 +46,48 @@ TMainForm::TMainForm(const std::string &document, TEXEVersionData version, QWidg
 void TMainForm::BuildActions() {
     TCChart &panel = *CChart1;
     Action("actSaveCSV")->setToolTip("SPCファイル名を付けて保存");
-    auto command = [this](const std::string &name, const std::string &caption, const std::string &face,
-                          std::function<void()> run) {
-        QAction *action = MakeAction(name, caption);
-        action->setIconText(QString::fromStdString(face));
-        connect(action, &QAction::triggered, this, [this, run] { Guarded(run); });
-        return action;
-    };
-    command("ActHCopy", "管理図印刷(&H)", "印刷", [&panel] { panel.Chart().BitmapHardCopy(); });
-    command("actPasteExcel", "Excelに貼り付け(&E)", "Excel", [&panel] {
+    MakeCommand("ActHCopy", "管理図印刷(&H)", "印刷", [&panel] { panel.Chart().BitmapHardCopy(); });
+    MakeCommand("actPasteExcel", "Excelに貼り付け(&E)", "Excel", [&panel] {
         panel.Chart().BitmapCopy();
     })->setToolTip("Exｃelに貼り付け");
-    command("actAlarmList", "警報一覧表示(&L)", "一覧", [&panel] { panel.Chart().LoadAlarm(); });
-    QAction *alarmVisible = command("actAlarmVisible", "警報ルール有効/無効", "ルール", [this, &panel] {
+    MakeCommand("actAlarmList", "警報一覧表示(&L)", "一覧", [&panel] { panel.Chart().LoadAlarm(); });
+    QAction *alarmVisible = MakeCommand("actAlarmVisible", "警報ルール有効/無効", "ルール", [this, &panel] {
         FbAlarmVisible = panel.Chart().ChangeAlarmVisible(!FbAlarmVisible);
         CheckToolbarVisible();
     });
     alarmVisible->setCheckable(true);
-    QAction *toolBarVisible = command("actToolBarVisible", "ツールバー表示", "ツール", [this, &panel] {
+    QAction *toolBarVisible = MakeCommand("actToolBarVisible", "ツールバー表示", "ツール", [this, &panel] {
         panel.Chart().FbToolbarVisible = !panel.Chart().FbToolbarVisible;
         ShowToolBarPerChart();
     });
     toolBarVisible->setCheckable(true);
     toolBarVisible->setChecked(true);
-    command("actAlarmDlg", "警報設定(&P)", "警報", [this, &panel] {
+    MakeCommand("actAlarmDlg", "警報設定(&P)", "警報", [this, &panel] {
         panel.Chart().AlarmRule();
         CheckToolbarVisible();
     });
-    command("ActAlarmSave", "警報一覧保存(&L)", "保存", [this, &panel] {
+    MakeCommand("ActAlarmSave", "警報一覧保存(&L)", "保存", [this, &panel] {
         std::string path = ChooseFile(true, "SPC files (*.csv)|*.CSV", "csv");
         if (!path.empty())
             panel.Chart().AlarmListSave(path);
     });
-    command("actCCScale", "管理図表示ｽｹｰﾙ設定(&S)", "ｽｹｰﾙ", [&panel] { panel.Chart().GrapScaleSet(); });
-    command("ActStatic", "統計計算設定(&C)", "統計", [&panel] { panel.Chart().StatisticalParam(); });
-    command("actCSVOpenSetDlg", "CSV読込み設定(&C)", "CSV", [&panel] { panel.Chart().DataFormat(); });
-    command("ActOpenDB", "データベース接続設定(&D)", "DB", [this, &panel] {
+    MakeCommand("actCCScale", "管理図表示ｽｹｰﾙ設定(&S)", "ｽｹｰﾙ", [&panel] { panel.Chart().GrapScaleSet(); });
+    MakeCommand("ActStatic", "統計計算設定(&C)", "統計", [&panel] { panel.Chart().StatisticalParam(); });
+    MakeCommand("actCSVOpenSetDlg", "CSV読込み設定(&C)", "CSV", [&panel] { panel.Chart().DataFormat(); });
+    MakeCommand("ActOpenDB", "データベース接続設定(&D)", "DB", [this, &panel] {
         panel.Chart().DBConnect();
         CheckKv();
     });
-    QAction *connectKv = command("ActConnectKv", "Korvane接続(&C)", "接続", [this, &panel] {
+    QAction *connectKv = MakeCommand("ActConnectKv", "Korvane接続(&C)", "接続", [this, &panel] {
         FbKvConnect = panel.Chart().ConnectKorvane(!FbKvConnect);
         CheckToolbarVisible();
     });
     connectKv->setCheckable(true);
-    command("ActSelectRTCol", "Korvaneタグ選択(&T)", "タグ", [&panel] {
+    MakeCommand("ActSelectRTCol", "Korvaneタグ選択(&T)", "タグ", [&panel] {
         panel.Chart().SelectKvTag();
     })->setEnabled(false);
-    connect(MakeAction("actAbout", "バージョン情報(&A)"), &QAction::triggered, this, [this] {
-        TSpcAboutBox about(this, Version.FileDescription.empty() ? "KorSPC Control Chart" : Version.FileDescription,
-                           Version.FileVersion);
-        about.ShowModal();
-    });
-    for (auto [name, face] : {std::pair{"actNew", "新規"}, {"actOpen", "開く"}, {"actSave", "保存"}})
-        Action(name)->setIconText(face);
+    MakeAbout("バージョン情報(&A)", Version.FileDescription.empty() ? "KorSPC Control Chart" : Version.FileDescription,
+              Version.FileVersion);
 
     AddFileMenu("ファイル(&F)", {Action("ActHCopy"), Action("actPasteExcel")});
     AddMenu("表示(&V)", {Action("actAlarmList"), Action("actAlarmVisible"), Action("actToolBarVisible")});

@@ -1,13 +1,13 @@
 // The frame of the SPC programs around a panel of text documents: the command line's document
 // argument, saving an untitled document, the recent list's order and length, documents that
 // do not read, and dropped files.
-#include "platform/registry/Registry.h"
+#include "ProgramTestSupport.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
-#include "spc/programs/frame/SpcAboutBox.h"
 #include "spc/programs/frame/SpcProgramForm.h"
 #include "testing/TempFolder.h"
+#include "trend/monitor/AboutBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,25 +69,15 @@ private:
 };
 
 std::string RecentList() {
-    TRegistry registry(THive::HKCU);
-    std::string value;
-    if (registry.OpenKeyReadOnly("\\Software\\OpnFilHs\\OFH"))
-        registry.TryReadString("KORSPCTEXT", value);
-    return value;
+    return ::RecentList("KORSPCTEXT");
 }
 
-class ProgramFrame : public testing::Test {
+class ProgramFrame : public TProgramFormTest {
 protected:
-    void SetUp() override {
-        TRegistry(THive::HKCU).DeleteKey("\\Software\\OpnFilHs");
-        ClearRecordedMessages();
-        TDialogDriver::Clear();
-    }
     std::string Document(const std::string &name, const std::string &title) {
         Folder.Write(name, "SPCDOC\n" + title);
         return Folder.File(name);
     }
-    TTempFolder Folder;
 };
 
 TEST_F(ProgramFrame, TheFirstArgumentLosesItsOptionPrefixOnlyWhereThatNamesTheFile) {
@@ -204,7 +194,7 @@ TEST_F(ProgramFrame, DroppingTwoFilesOpensOnlyTheFirst) {
 }
 
 TEST_F(ProgramFrame, TheAboutBoxShowsItsTextsWhole) {
-    TSpcAboutBox about(nullptr, "KorSPC Multi Control Chart", "1.0.0.0");
+    TAboutBox about(nullptr, "KorSPC Multi Control Chart", "1.0.0.0");
     about.layout()->activate();
     about.resize(about.sizeHint());
     const QImage picture = RenderWidget(&about);

@@ -1,12 +1,10 @@
 // The p/np program's main window: an untitled chart saved under a name chosen in the dialog
 // with the program's filter, then saved there without asking; new again is untitled.
 #include "spc/programs/pnp/PnPChartMain.h"
-#include "platform/registry/Registry.h"
-#include "platform/system/MessageBox.h"
+#include "ProgramTestSupport.h"
 #include "platform/ui/DialogDriver.h"
 #include "spc/charts/pnp/PnPDocument.h"
 #include "spc/charts/pnp/activex/PnPChart.h"
-#include "testing/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,32 +14,11 @@
 
 namespace {
 
-void Settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
-std::string RecentList(const std::string &registryName) {
-    TRegistry registry(THive::HKCU);
-    std::string value;
-    if (registry.OpenKeyReadOnly("\\Software\\OpnFilHs\\OFH"))
-        registry.TryReadString(registryName, value);
-    return value;
-}
-
-class PnPForm : public testing::Test {
-protected:
-    void SetUp() override {
-        TRegistry(THive::HKCU).DeleteKey("\\Software\\OpnFilHs");
-        ClearRecordedMessages();
-        TDialogDriver::Clear();
-    }
-    TTempFolder Folder;
-};
+using PnPForm = TProgramFormTest;
 
 TEST_F(PnPForm, SavingAnUntitledChartAsksForANameWithTheProgramsFilter) {
     TMain form("");
-    Settle();
+    SettleStart();
     EXPECT_EQ(form.windowTitle().toStdString(), "無題 - KorSPC p/np Chart");
     const std::string path = Folder.File("line.xml");
     std::string filter;

@@ -1,11 +1,9 @@
 // The scatter program's caption for a document named relative to the current folder, and the
 // untitled caption.
 #include "spc/programs/scatter/ScatterMain.h"
-#include "platform/registry/Registry.h"
-#include "platform/system/MessageBox.h"
+#include "ProgramTestSupport.h"
 #include "platform/ui/DialogDriver.h"
 #include "spc/charts/scatter/ScatterDocument.h"
-#include "testing/TempFolder.h"
 
 #include <QApplication>
 
@@ -16,28 +14,7 @@
 
 namespace {
 
-void Settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
-std::string RecentList(const std::string &registryName) {
-    TRegistry registry(THive::HKCU);
-    std::string value;
-    if (registry.OpenKeyReadOnly("\\Software\\OpnFilHs\\OFH"))
-        registry.TryReadString(registryName, value);
-    return value;
-}
-
-class ScatterForm : public testing::Test {
-protected:
-    void SetUp() override {
-        TRegistry(THive::HKCU).DeleteKey("\\Software\\OpnFilHs");
-        ClearRecordedMessages();
-        TDialogDriver::Clear();
-    }
-    TTempFolder Folder;
-};
+using ScatterForm = TProgramFormTest;
 
 TEST_F(ScatterForm, TheScatterCaptionShowsTheArgumentAsGiven) {
     TFormat format;
@@ -47,14 +24,14 @@ TEST_F(ScatterForm, TheScatterCaptionShowsTheArgumentAsGiven) {
     ASSERT_EQ(chdir(Folder.Path().c_str()), 0);
     {
         TForm1 form("SPC_SChart_DB.XML");
-        Settle();
+        SettleStart();
         EXPECT_EQ(form.windowTitle().toStdString(), "SPC_SChart_DB.XML - KorSPC散布図");
     }
     ASSERT_EQ(chdir(was.c_str()), 0);
     // The list keeps where the file is, whatever the folder of a later run.
     EXPECT_EQ(RecentList("KORSPCSCMON"), Folder.File("SPC_SChart_DB.XML") + "\r\n");
     TForm1 untitled("");
-    Settle();
+    SettleStart();
     EXPECT_EQ(untitled.windowTitle().toStdString(), "NONAME - KorSPC散布図");
 }
 

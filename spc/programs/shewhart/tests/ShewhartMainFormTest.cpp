@@ -1,11 +1,9 @@
 // The control-chart program's main window: the tool bar's switch and the document's flag, and
 // the live connection switched on and off again.
 #include "spc/programs/shewhart/ShewhartMainForm.h"
-#include "platform/registry/Registry.h"
-#include "platform/system/MessageBox.h"
+#include "ProgramTestSupport.h"
 #include "platform/ui/DialogDriver.h"
 #include "spc/controlchart/panel/CChart.h"
-#include "testing/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,24 +13,11 @@
 
 namespace {
 
-void Settle() {
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
-
-class ShewhartForm : public testing::Test {
-protected:
-    void SetUp() override {
-        TRegistry(THive::HKCU).DeleteKey("\\Software\\OpnFilHs");
-        ClearRecordedMessages();
-        TDialogDriver::Clear();
-    }
-    TTempFolder Folder;
-};
+using ShewhartForm = TProgramFormTest;
 
 TEST_F(ShewhartForm, TheToolBarFollowsItsSwitchAndTheDocument) {
     shewhart::TMainForm form("");
-    Settle();
+    SettleStart();
     EXPECT_EQ(form.windowTitle().toStdString(), "無題 - KorSPC Control Chart");
     QAction *toggle = form.Action("actToolBarVisible");
     ASSERT_TRUE(toggle->isChecked());
@@ -52,7 +37,7 @@ TEST_F(ShewhartForm, TheToolBarFollowsItsSwitchAndTheDocument) {
 
 TEST_F(ShewhartForm, TheLiveConnectionPressedTwiceDisconnectsAgain) {
     shewhart::TMainForm form("");
-    Settle();
+    SettleStart();
     QAction *connect = form.Action("ActConnectKv"), *tags = form.Action("ActSelectRTCol");
     EXPECT_FALSE(tags->isEnabled());
     connect->trigger();
