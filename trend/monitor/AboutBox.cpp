@@ -12,9 +12,9 @@
 #include <cstdio>
 
 std::string GetVersionInfoString(int selector) {
-    static const char *const Names[] = {"CompanyName",      "FileDescription",  "InternalName",
-                                        "LegalCopyright",   "LegalTrademarks",  "OriginalFilename",
-                                        "ProductName",      "ProductVersion",   "Comments"};
+    static const char *const Names[] = {"CompanyName",    "FileDescription", "InternalName",
+                                        "LegalCopyright", "LegalTrademarks", "OriginalFilename",
+                                        "ProductName",    "ProductVersion",  "Comments"};
     const char *name = selector >= 2 && selector <= 10 ? Names[selector - 2] : "FileVersion";
     const TVersionResource *resource = OwnVersionResource();
     uint16_t language = 0, codePage = 0;
@@ -27,7 +27,9 @@ std::string GetVersionInfoString(int selector) {
     return text;
 }
 
-TAboutBox::TAboutBox(QWidget *owner) : TForm(owner) {
+TAboutBox::TAboutBox(QWidget *owner) : TAboutBox(owner, "Korvane Trend Monitor", GetVersionInfoString(1)) {}
+
+TAboutBox::TAboutBox(QWidget *owner, const std::string &product, const std::string &version) : TForm(owner) {
     SetCaption("About");
     setObjectName("AboutBox");
     SetBorderStyle(bsDialog);
@@ -37,14 +39,14 @@ TAboutBox::TAboutBox(QWidget *owner) : TForm(owner) {
     icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     top->addWidget(icon);
     auto *labels = new QVBoxLayout;
-    auto *product = new QLabel("Korvane Trend Monitor", this);
-    product->setObjectName("ProductName");
-    auto *version = new QLabel(QString("Version ") + QString::fromStdString(GetVersionInfoString(1)), this);
-    version->setObjectName("Version");
+    auto *name = new QLabel(QString::fromStdString(product), this);
+    name->setObjectName("ProductName");
+    auto *number = new QLabel(QString("Version ") + QString::fromStdString(version), this);
+    number->setObjectName("Version");
     auto *notice = new QLabel("Copyright Ryx", this);
     notice->setObjectName("Copyright");
-    labels->addWidget(product);
-    labels->addWidget(version);
+    labels->addWidget(name);
+    labels->addWidget(number);
     labels->addWidget(notice);
     top->addLayout(labels);
     layout->addLayout(top);

@@ -1,4 +1,5 @@
-// TAboutBox: the trend monitor's About box (product, version, notice and "OK").
+// TAboutBox: the About box of the trend monitor and the SPC programs (product, version, notice
+// and "OK").
 #pragma once
 
 #include "platform/ui/Form.h"
@@ -8,7 +9,9 @@
 class TAboutBox : public TForm {
     Q_OBJECT
 public:
+    // The trend monitor's: its product and the program's file version.
     explicit TAboutBox(QWidget *owner = nullptr);
+    TAboutBox(QWidget *owner, const std::string &product, const std::string &version);
 };
 
 // A text of the program's version resource, in its first translation, by selector: 2 CompanyName,

@@ -166,6 +166,90 @@ void TLocalODBC::TakeError(SQLSMALLINT handleType, SQLHANDLE handle) {
     fErrorInfo.ErrorMsg = DiagText(handleType, handle, fErrorInfo.NativeError, fErrorInfo.NativeCode);
 }
 
+void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &columns) {
+    Final();
+    fcol.clear();
+    fdl.clear();
+    std::vector<std::string> names;
+    std::u16string wide = Wide(MarkersToPlaceholders(s, names));
+    const SQLULEN rows = columns.empty() ? 0 : columns.front().Rows();
+    for (const TSqlColumn &column : columns)
+        if (column.Rows() != rows)
+            throw ESQLerror("column " + column.Name + " has " + std::to_string(column.Rows()) + " rows, not " +
+                            std::to_string(rows));
+    if (rows == 0)
+        return;
+    if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &fStmt))) {
+        fStmt = SQL_NULL_HSTMT;
+        throw ESQLerror("not connected");
+    }
+    // The buffers of every row, column by column; they must outlive SQLExecute.
+    std::vector<SQLUSMALLINT> status(rows, SQL_PARAM_UNUSED);
+    SQLULEN processed = 0;
+    std::deque<std::vector<SQL_TIMESTAMP_STRUCT>> stamps;
+    std::deque<std::vector<SQLWCHAR>> texts;
+    std::deque<std::vector<SQLLEN>> lengths;
+    auto fail = [this](const std::string &what) {
+        TakeError(SQL_HANDLE_STMT, fStmt);
+        std::string reason = fErrorInfo.ErrorMsg;
+        Final();
+        throw ESQLerror(what + (reason.empty() ? std::string() : ": " + reason));
+    };
+    if (!Ok(SQLPrepareW(fStmt, W(wide), SQL_NTS)))
+        fail("the statement does not prepare");
+    if (!Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_PARAM_BIND_BY_COLUMN),
+                           0)) ||
+        !Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0)) ||
+        !Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_PARAM_STATUS_PTR, status.data(), 0)) ||
+        !Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0)))
+        fail("the driver takes no parameter arrays");
+    for (size_t p = 0; p < names.size(); ++p) {
+        auto column = std::find_if(columns.begin(), columns.end(),
+                                   [&](const TSqlColumn &c) { return UpperAscii(c.Name) == names[p]; });
+        if (column == columns.end())
+            fail("no values for :" + names[p]);
+        const SQLUSMALLINT position = static_cast<SQLUSMALLINT>(p + 1);
+        SQLRETURN rc = SQL_SUCCESS;
+        std::vector<SQLLEN> &length = lengths.emplace_back(rows, 0);
+        if (column->Kind == TSqlColumn::Number) {
+            rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
+                                  const_cast<double *>(column->Values.data()), 0, length.data());
+        } else if (column->Kind == TSqlColumn::Timestamp) {
+            std::vector<SQL_TIMESTAMP_STRUCT> &ts = stamps.emplace_back(rows);
+            for (SQLULEN r = 0; r < rows; ++r) {
+                TCalendarTime t = DecodeDateTime(column->Values[r]);
+                if (t.Millisecond > 600)
+                    t = DecodeDateTime(column->Values[r] + 10.0 / 86400000.0);
+                ts[r] = CalendarToTimestamp(t);
+                length[r] = sizeof(SQL_TIMESTAMP_STRUCT);
+            }
+            rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19, 0, ts.data(),
+                                  sizeof(SQL_TIMESTAMP_STRUCT), length.data());
+        } else {
+            size_t width = 1;
+            std::vector<std::u16string> wideTexts;
+            for (const std::string &text : column->Texts)
+                width = std::max(width, wideTexts.emplace_back(Wide(text)).size());
+            std::vector<SQLWCHAR> &buffer = texts.emplace_back(rows * (width + 1), 0);
+            for (SQLULEN r = 0; r < rows; ++r) {
+                std::copy(wideTexts[r].begin(), wideTexts[r].end(), buffer.begin() + r * (width + 1));
+                length[r] = static_cast<SQLLEN>(wideTexts[r].size() * sizeof(SQLWCHAR));
+            }
+            rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, width, 0, buffer.data(),
+                                  static_cast<SQLLEN>((width + 1) * sizeof(SQLWCHAR)), length.data());
+        }
+        if (!Ok(rc))
+            fail("cannot bind :" + names[p]);
+    }
+    SQLRETURN rc = SQLExecute(fStmt);
+    auto bad = std::find_if(status.begin(), status.end(), [](SQLUSMALLINT s) { return s == SQL_PARAM_ERROR; });
+    if (!Ok(rc) || bad != status.end()) {
+        const size_t row = bad != status.end() ? static_cast<size_t>(bad - status.begin()) : processed;
+        fail("row " + std::to_string(row + 1) + " of " + std::to_string(rows) + " was not written");
+    }
+    Final();
+}
+
 void TLocalODBC::StartTransaction() {
     if (!Ok(SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
                               SQL_IS_UINTEGER))) {

@@ -32,6 +32,16 @@ struct TODBCErrorInfo {
     std::string ErrorMsg;
 };
 
+// One column of an array execution: the values of one ":NAME" marker, one per row.
+struct TSqlColumn {
+    enum TKind { Number, Text, Timestamp };
+    std::string Name;
+    TKind Kind = Number;
+    std::vector<double> Values;     // Number, and Timestamp as date-times
+    std::vector<std::string> Texts; // Text
+    size_t Rows() const { return Kind == Text ? Texts.size() : Values.size(); }
+};
+
 class TLocalODBC : public TAbstractSQL {
 public:
     TDBErrorNotify fDbNotify;
@@ -72,6 +82,11 @@ public:
     TDateTime FieldDateTime(int idx) override;
     void GetSQLColumns(const std::string &sql, TStringList &sl) override;
     void ReplaceDatetime(std::string &sql, const std::string &src, TDateTime dt) override;
+
+    // Runs the statement once for each row of the columns (all of one length) in one execution
+    // with parameter arrays, each ":NAME" marker bound to the column of that name. ESQLerror
+    // naming the first row that failed and the driver's reason.
+    void ExecArray(const std::string &s, const std::vector<TSqlColumn> &columns);
 
     // One transaction over the following statements: autocommit stays off until it ends.
     // ESQLerror with the driver's message when the driver refuses.

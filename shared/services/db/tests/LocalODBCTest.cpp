@@ -117,6 +117,45 @@ TEST_F(SqliteOdbc, ReportsFailedStatementsAndConnections) {
     EXPECT_EQ(bad.FetchNext(), -1);
 }
 
+TEST_F(SqliteOdbc, ArrayExecutionWritesEveryRowOrNoneInATransaction) {
+    Sql(Db, "create table KP (T timestamp, NAME text unique, V real)");
+    const int rows = 2500;
+    std::vector<TSqlColumn> columns(3);
+    columns[0].Name = "t";
+    columns[0].Kind = TSqlColumn::Timestamp;
+    columns[1].Name = "NAME";
+    columns[1].Kind = TSqlColumn::Text;
+    columns[2].Name = "V";
+    for (int i = 0; i < rows; ++i) {
+        columns[0].Values.push_back(44561.0 + i / 24.0);
+        columns[1].Texts.push_back(i == 7 ? "温度計" + std::string(40, 'x') : "R" + std::to_string(i));
+        columns[2].Values.push_back(i * 0.5 - 3.25);
+    }
+    Odbc.StartTransaction();
+    Odbc.ExecArray("insert into KP (T, NAME, V) values (:T, :NAME, :V)", columns);
+    Odbc.Commit();
+    EXPECT_EQ(Rows(Odbc, "select count(*), sum(V) from KP"), std::vector<std::string>{"2500|1553750"});
+    EXPECT_EQ(Rows(Odbc, "select T, NAME, V from KP where rowid in (1, 8, 2500) order by rowid"),
+              (std::vector<std::string>{"2021/12/31 00:00:00|R0|-3.25",
+                                        "2021/12/31 07:00:00|温度計" + std::string(40, 'x') + "|0.25",
+                                        "2022/04/14 03:00:00|R2499|1246.25"}));
+    // A row the table refuses: the error names it, and the transaction leaves nothing.
+    for (int i = 0; i < rows; ++i)
+        columns[1].Texts[i] = i == 1200 ? "R5" : "S" + std::to_string(i);
+    Odbc.StartTransaction();
+    try {
+        Odbc.ExecArray("insert into KP (T, NAME, V) values (:T, :NAME, :V)", columns);
+        ADD_FAILURE() << "the duplicate was written";
+    } catch (const ESQLerror &error) {
+        EXPECT_NE(std::string(error.what()).find("row 1201 of 2500"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("UNIQUE"), std::string::npos) << error.what();
+    }
+    Odbc.Rollback();
+    EXPECT_EQ(Rows(Odbc, "select count(*) from KP"), std::vector<std::string>{"2500"});
+    columns[2].Values.pop_back();
+    EXPECT_THROW(Odbc.ExecArray("insert into KP (T, NAME, V) values (:T, :NAME, :V)", columns), ESQLerror);
+}
+
 TEST_F(SqliteOdbc, BindsEveryDateLiteral) {
     // The driver writes bound timestamps with milliseconds; datetime() compares the instants.
     EXPECT_EQ(Rows(Odbc, "select MSG from EVENTS where datetime(T) >= datetime(#2021/12/01 00:00:00#) and "
@@ -245,9 +284,12 @@ TEST(PostgresOdbc, BindsTimestampsAndParametersAndReadsTypedValues) {
 
 TEST(OdbcAttributeValue, ValuesCannotAddAttributes) {
     const std::pair<const char *, const char *> cases[] = {
-        {"plant", "plant"},       {"", ""},
-        {"a;DATABASE=x", "{a;DATABASE=x}"}, {"p}w{d", "{p}}w{d}"},
-        {" lead", "{ lead}"},     {"パスワード", "パスワード"},
+        {"plant", "plant"},
+        {"", ""},
+        {"a;DATABASE=x", "{a;DATABASE=x}"},
+        {"p}w{d", "{p}}w{d}"},
+        {" lead", "{ lead}"},
+        {"パスワード", "パスワード"},
     };
     for (const auto &[value, written] : cases)
         EXPECT_EQ(OdbcAttributeValue(value), written) << value;

@@ -1,7 +1,10 @@
-// The control module KspcAlarmRoll: serves the SPC alarm list control KorSPCAlarmListX. It
-// opens no document type of its own.
+// The control module KspcAlarmRoll: serves the SPC alarm list control KorSPCAlarmListX and opens
+// its settings documents (.ksal) full-page.
 #include "platform/com/ControlModule.h"
 #include "spc/charts/alarmlist/activex/KorSPCAlarmListX.h"
 
-KV_CONTROL_MODULE(MakeClassFactory<TKorSPCAlarmListX>(
-    {.ClassId = KorSPCAlarmListXClassId, .ProgId = KorSPCAlarmListXProgId, .Description = "KorSPCAlarmListX Control"}))
+KV_CONTROL_MODULE(MakeClassFactory<TKorSPCAlarmListX>({.ClassId = KorSPCAlarmListXClassId,
+                                                       .ProgId = KorSPCAlarmListXProgId,
+                                                       .Description = "KorSPCAlarmListX Control",
+                                                       .Documents = {{KorSPCAlarmListXExtension,
+                                                                      KorSPCAlarmListXMimeType, "SPC alarm list"}}}))

@@ -1,0 +1,14 @@
+// KspcParetoApp, the Pareto chart program: opens the settings document of its command line in its main
+// window, or renders the window with --snapshot FILE.png and ends.
+#include "spc/programs/frame/SpcProgramRun.h"
+#include "spc/programs/pareto/ParetoMain.h"
+
+int main(int argc, char **argv) {
+    return RunSpcProgram(argc, argv,
+                         {.Program = "KspcParetoApp",
+                          .ApplicationTitle = "Pareto Chart",
+                          .DocumentName = "DOCUMENT.xml",
+                          .MakeForm = [](const std::string &document) -> std::unique_ptr<TSpcProgramForm> {
+                              return std::make_unique<TKPChart>(document);
+                          }});
+}

@@ -1,0 +1,14 @@
+// KspcPnpApp, the p/np chart program: opens the settings document of its command line in its main
+// window, or renders the window with --snapshot FILE.png and ends.
+#include "spc/programs/frame/SpcProgramRun.h"
+#include "spc/programs/pnp/PnPChartMain.h"
+
+int main(int argc, char **argv) {
+    return RunSpcProgram(argc, argv,
+                         {.Program = "KspcPnpApp",
+                          .ApplicationTitle = "p/np Chart",
+                          .DocumentName = "DOCUMENT.xml",
+                          .MakeForm = [](const std::string &document) -> std::unique_ptr<TSpcProgramForm> {
+                              return std::make_unique<TMain>(document);
+                          }});
+}
