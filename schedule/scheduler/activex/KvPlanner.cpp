@@ -1,10 +1,7 @@
-// The control module KvPlanner: serves the scheduler control class KvScheduler and opens schedule
-// archives (.KVSC2, fetched from the scheduler service by name) full-page.
+// The control module KvPlanner: serves the scheduler control class KvScheduler; it registers
+// no document type.
 #include "platform/com/ControlModule.h"
 #include "schedule/scheduler/activex/KvSchedulerImpl1.h"
 
-KV_CONTROL_MODULE(MakeClassFactory<TKvScheduler>({.ClassId = KvSchedulerClassId,
-                                                  .ProgId = KvSchedulerProgId,
-                                                  .Description = "KvScheduler Control",
-                                                  .Documents = {
-                                                      {KvSchedulerExtension, KvSchedulerMimeType, "Schedule"}}}))
+KV_CONTROL_MODULE(MakeClassFactory<TKvScheduler>(
+    {.ClassId = KvSchedulerClassId, .ProgId = KvSchedulerProgId, .Description = "KvScheduler Control"}))

@@ -16,9 +16,6 @@
 
 inline constexpr const char *KvSchedulerClassId = "{1ACC6379-114C-4AC8-9CF3-461778BAAF32}";
 inline constexpr const char *KvSchedulerProgId = "KvPlanner.KvScheduler";
-// The schedule archive opened full-page: its name is what the scheduler service is asked for.
-inline constexpr const char *KvSchedulerExtension = ".kvsc2";
-inline constexpr const char *KvSchedulerMimeType = "application/ryx-kvsc2";
 
 class TKvScheduler : public TFormControl {
 public:

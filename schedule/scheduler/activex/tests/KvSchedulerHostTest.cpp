@@ -1,6 +1,6 @@
-// The scheduler control in KvControlHost: the module registered into a private registry with
-// the schedule archive as its document type, its members, and SRC loading the document from the scheduler service
-// stand-in into the monitor, rendered to PNG.
+// The scheduler control in KvControlHost: the module registered into a private registry (no
+// document type), its members, and SRC loading the document from the scheduler service stand-in
+// into the monitor, rendered to PNG.
 #include "outside/schedulerservice/SchedulerService.h"
 #include "platform/system/CodePage.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
@@ -71,17 +71,13 @@ protected:
 
 } // namespace
 
-TEST_F(SchedulerHost, RegistersTheClassAndTheArchiveType) {
+TEST_F(SchedulerHost, RegistersTheClassWithoutADocumentType) {
     std::string output;
     ASSERT_EQ(RunHost({"KvPlanner.KvScheduler", "--members"}, output), 0) << output;
     for (const char *member : {"217 SRC", "218 SetOleClientSite", "219 Server", "207 OnKeyPress", "208 OnPaint"})
         EXPECT_NE(output.find(member), std::string::npos) << member << "\n" << output;
     ASSERT_EQ(RunHost({"{1ACC6379-114C-4AC8-9CF3-461778BAAF32}", "--exit"}, output), 0) << output;
-    // The archive opens by its extension, any case, and is asked of the service by its name.
-    ASSERT_EQ(RunHost({"docs/Plant.KVSC2", "--invoke", "SRC", "--exit"}, output), 0) << output;
-    EXPECT_NE(output.find("SRC() = \"" + Temp.File("docs/Plant.KVSC2") + "\""), std::string::npos) << output;
-    EXPECT_EQ(Requests(), 1);
-    EXPECT_NE(RunHost({"--document", Temp.File("docs/Plant.kvsc"), "--exit"}, output), 0) << output;
+    EXPECT_NE(RunHost({"--document", Temp.File("docs/Plant.KVSC2"), "--exit"}, output), 0) << output;
 }
 
 TEST_F(SchedulerHost, SrcLoadsTheDocumentFromTheService) {

@@ -11,9 +11,6 @@
 
 inline constexpr const char *KorSPCAlarmListXClassId = "{C04F916B-15E0-4527-99CF-1FBC3ECD7750}";
 inline constexpr const char *KorSPCAlarmListXProgId = "KspcAlarmRoll.KorSPCAlarmListX";
-// The alarm list settings document opened full-page (the document SaveParams writes, under its own extension).
-inline constexpr const char *KorSPCAlarmListXExtension = ".ksal";
-inline constexpr const char *KorSPCAlarmListXMimeType = "application/ryx-ksal";
 
 class TKorSPCAlarmListX : public TFormControl {
 public:

@@ -11,9 +11,6 @@
 
 inline constexpr const char *KSPCPnPChartXClassId = "{0EEBBE47-04F4-4DAE-BEE1-0B0191B76AEC}";
 inline constexpr const char *KSPCPnPChartXProgId = "KspcPnpControl.KSPCPnPChartX";
-// The p/np settings document opened full-page (the document SaveParam writes, under its own extension).
-inline constexpr const char *KSPCPnPChartXExtension = ".kpnp";
-inline constexpr const char *KSPCPnPChartXMimeType = "application/ryx-kpnp";
 
 class TKSPCPnPChartX : public TFormControl {
 public:

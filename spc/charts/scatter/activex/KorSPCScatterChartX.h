@@ -11,9 +11,6 @@
 
 inline constexpr const char *KorSPCScatterChartXClassId = "{EF0051BA-CC35-4621-8306-A97EC5B38CDC}";
 inline constexpr const char *KorSPCScatterChartXProgId = "KspcScatterControl.KorSPCScatterChartX";
-// The scatter settings document opened full-page (the document SaveParam writes, under its own extension).
-inline constexpr const char *KorSPCScatterChartXExtension = ".kscat";
-inline constexpr const char *KorSPCScatterChartXMimeType = "application/ryx-kscat";
 
 class TKorSPCScatterChartX : public TFormControl {
 public:

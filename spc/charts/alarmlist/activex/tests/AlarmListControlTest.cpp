@@ -70,7 +70,7 @@ protected:
     TAutoPtr<TAutoObject> Control;
 };
 
-TEST_F(AlarmListControl, RegistersItsClassAndDocumentType) {
+TEST_F(AlarmListControl, RegistersItsClassWithoutADocumentType) {
     void *handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     auto reg = reinterpret_cast<TDllRegisterServer>(dlsym(handle, "DllRegisterServer"));
@@ -78,14 +78,10 @@ TEST_F(AlarmListControl, RegistersItsClassAndDocumentType) {
     std::string classId;
     ASSERT_TRUE(TryClassIdOfProgId("KspcAlarmRoll.KorSPCAlarmListX", classId));
     EXPECT_EQ(classId, "{C04F916B-15E0-4527-99CF-1FBC3ECD7750}");
-    std::string mime, byDocument, error;
-    ASSERT_TRUE(TryMimeTypeOfExtension("KSAL", mime));
-    EXPECT_EQ(mime, "application/ryx-ksal");
-    ASSERT_TRUE(TryClassIdOfDocument("", "application/ryx-ksal", byDocument, error)) << error;
-    EXPECT_EQ(byDocument, classId);
     auto get = reinterpret_cast<TDllGetClassObject>(dlsym(handle, "DllGetClassObject"));
     TClassFactory *factory = nullptr;
     ASSERT_EQ(get(KorSPCAlarmListXClassId, &factory), S_OK);
+    std::string error;
     ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
     struct TId {
         const char *Name;

@@ -18,7 +18,6 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
-#include <filesystem>
 
 namespace {
 
@@ -72,7 +71,7 @@ protected:
     TAutoPtr<TAutoObject> Control;
 };
 
-TEST_F(PnPControl, RegistersItsClassAndDocumentType) {
+TEST_F(PnPControl, RegistersItsClassWithoutADocumentType) {
     void *handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     auto reg = reinterpret_cast<TDllRegisterServer>(dlsym(handle, "DllRegisterServer"));
@@ -82,14 +81,10 @@ TEST_F(PnPControl, RegistersItsClassAndDocumentType) {
     EXPECT_EQ(classId, "{0EEBBE47-04F4-4DAE-BEE1-0B0191B76AEC}");
     ASSERT_TRUE(TryModuleOfClassId(classId, module));
     EXPECT_NE(module.find("libKspcPnpControl.so"), std::string::npos);
-    std::string mime, byDocument, error;
-    ASSERT_TRUE(TryMimeTypeOfExtension("kpnp", mime));
-    EXPECT_EQ(mime, "application/ryx-kpnp");
-    ASSERT_TRUE(TryClassIdOfDocument("/plant/Packaging.KPNP", "", byDocument, error)) << error;
-    EXPECT_EQ(byDocument, classId);
     auto get = reinterpret_cast<TDllGetClassObject>(dlsym(handle, "DllGetClassObject"));
     TClassFactory *factory = nullptr;
     ASSERT_EQ(get(KSPCPnPChartXClassId, &factory), S_OK);
+    std::string error;
     ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
     struct TId {
         const char *Name;
@@ -121,8 +116,7 @@ TEST_F(PnPControl, MembersForwardToTheForm) {
     EXPECT_EQ(form.Store().Get(19).key, "ロット25");
     EXPECT_EQ(form.Store().Get(18).rule, 1); // lot 24 breaks its UCL
     Put("SRC", TVariant(Folder.File("missing.xml")));
-    EXPECT_EQ(RecordedMessages().back().Text,
-              "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
     EXPECT_EQ(form.Props.Titol, "不良率");
 
     Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2024/01/08 00:00:00")));
@@ -182,20 +176,6 @@ TEST_F(PnPControl, KvControlHostShowsTheChart) {
     }
     EXPECT_GT(back, 300);
     EXPECT_GT(red, 50);
-}
-
-TEST_F(PnPControl, KvControlHostOpensTheDocumentByItsExtension) {
-    const std::string document = Folder.File("lots.kpnp"), png = Folder.File("lots.png");
-    std::filesystem::copy_file(Document(), document);
-    std::string output;
-    ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
-    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, document, "--invoke", "SRC", "--size",
-                          "800x520", "--snapshot", png},
-                         &output),
-              0)
-        << output;
-    EXPECT_NE(output.find("SRC() = \"" + document + "\""), std::string::npos) << output;
-    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(800, 520));
 }
 
 } // namespace

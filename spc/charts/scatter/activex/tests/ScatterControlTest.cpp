@@ -63,7 +63,7 @@ protected:
     TAutoPtr<TAutoObject> Control;
 };
 
-TEST_F(ScatterControl, RegistersItsClassAndDocumentType) {
+TEST_F(ScatterControl, RegistersItsClassWithoutADocumentType) {
     void *handle = dlopen(Module.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
     auto reg = reinterpret_cast<TDllRegisterServer>(dlsym(handle, "DllRegisterServer"));
@@ -72,14 +72,10 @@ TEST_F(ScatterControl, RegistersItsClassAndDocumentType) {
     ASSERT_TRUE(TryClassIdOfProgId("KspcScatterControl.KorSPCScatterChartX", classId));
     EXPECT_EQ(classId, "{EF0051BA-CC35-4621-8306-A97EC5B38CDC}");
     ASSERT_TRUE(TryModuleOfClassId(classId, module));
-    std::string mime, byDocument, error;
-    ASSERT_TRUE(TryMimeTypeOfExtension(".kscat", mime));
-    EXPECT_EQ(mime, "application/ryx-kscat");
-    ASSERT_TRUE(TryClassIdOfDocument("/plant/Boiler.kscat", "", byDocument, error)) << error;
-    EXPECT_EQ(byDocument, classId);
     auto get = reinterpret_cast<TDllGetClassObject>(dlsym(handle, "DllGetClassObject"));
     TClassFactory *factory = nullptr;
     ASSERT_EQ(get(KorSPCScatterChartXClassId, &factory), S_OK);
+    std::string error;
     ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
     struct TId {
         const char *Name;
