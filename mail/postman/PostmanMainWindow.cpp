@@ -95,6 +95,11 @@ QWidget *TFrmKvPostmanMain::BuildEnvironmentPage() {
     cbxCharset = new QComboBox;
     cbxCharset->setEditable(true);
     cbxCharset->addItems({"ISO-2022-JP", "UTF-8"});
+    // An editable box sizes itself by its edit line, not its items: room for the longest item.
+    cbxCharset->setMinimumContentsLength(QStringLiteral("ISO-2022-JP").size() + 2);
+    cbxCharset->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Its page is laid out only when shown; until then the box is as wide as its items too.
+    cbxCharset->resize(cbxCharset->sizeHint());
     smtp->addRow("メールアドレス", EdFromAddr);
     smtp->addRow("送信サーバ(SMTP)", EdSMTPServer);
     smtp->addRow("ポート番号", portRow);

@@ -12,6 +12,10 @@
 #include "spc/charts/pnp/PnPDialogs.h"
 #include "spc/charts/scatter/ScatterChartU.h"
 #include "spc/charts/scatter/ScatterDialogs.h"
+#include "spc/programs/alarmlist/AlarmListMain.h"
+#include "spc/programs/pareto/ParetoMain.h"
+#include "spc/programs/pnp/PnPChartMain.h"
+#include "spc/programs/scatter/ScatterMain.h"
 
 namespace {
 
@@ -57,6 +61,10 @@ int main(int argc, char **argv) {
         {"TDataNameSetDlg", MakeForm<TDataNameSetDlg>()},
         {"TKSAlarmODBC", [] { return std::make_unique<TKSAlarmODBC>(e.Alarm, true, 0); }},
         {"TKSAlarmListForm", MakeForm<TKSAlarmListForm>()},
+        {"TKSAlarmMainForm", MakeForm<TKSAlarmMainForm>(std::string())},
+        {"TKPChart", MakeForm<TKPChart>(std::string())},
+        {"TMain", MakeForm<TMain>(std::string())},
+        {"TForm1 (scatter program)", MakeForm<TForm1>(std::string())},
     };
     return RunFormWalk(argc, argv, forms);
 }

@@ -18,6 +18,8 @@
 #include "spc/controlchart/panel/EventDlg.h"
 #include "spc/multichart/panel/MControlChart.h"
 #include "spc/multichart/panel/ParamListDlg.h"
+#include "spc/programs/multichart/MultiChartMainForm.h"
+#include "spc/programs/shewhart/ShewhartMainForm.h"
 
 int main(int argc, char **argv) {
     const TFormTable forms = {
@@ -37,6 +39,8 @@ int main(int argc, char **argv) {
         {"TControlChart", MakeForm<TControlChart>()},
         {"TParamListDlg", MakeForm<TParamListDlg>()},
         {"TMControlChart", MakeForm<TMControlChart>()},
+        {"TMainForm (control-chart program)", MakeForm<shewhart::TMainForm>(std::string())},
+        {"TMainForm (multi-chart program)", MakeForm<multichart::TMainForm>(std::string())},
     };
     return RunFormWalk(argc, argv, forms);
 }
