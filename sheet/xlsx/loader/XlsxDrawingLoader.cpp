@@ -129,14 +129,19 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
         return;
     }
     TObjectProperties &object = *picture.Object;
-    object.Anchor = anchor;
+    object.Anchor = anchor.ToZeroBased();
     object.Locked = picture.LocksWithSheet;
     object.Print = picture.PrintsWithSheet;
+    // Fills, lines and theme colours turn into escher options through the workbook.
+    TEscherDwgCache &cache = sheet.EnsuredDrawing().Cache();
+    const IFormatsWorkbook *saved = cache.Workbook;
+    cache.Workbook = &FFile;
     // A shape the drawing cannot take (a formula that does not parse) is left out alone.
     try {
         AddObject(object, sheet, nullptr, sheetIndex);
     } catch (const Exception &) {
     }
+    cache.Workbook = saved;
 }
 
 void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {

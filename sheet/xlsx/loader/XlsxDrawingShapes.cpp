@@ -220,10 +220,8 @@ void TXlsxDrawingLoader::ReadGroupPicture(TObjectProperties &object) {
 
 void TXlsxDrawingLoader::ReadObjectNonVisual(TObjectProperties &object) {
     TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+    // A shape without an id cannot be told from the others: it stays at -1 and is dropped.
     const int id = FReader.GetAttrInt(u"id", -1);
-    // A shape without an id cannot be told from the others.
-    if (id < 0)
-        RaiseXlsAdapterError(4);
     object.ShapeId = id;
     object.ShapeOptions->ShapeId = id;
     object.ShapeName = FReader.GetAttrText(u"name");
@@ -432,6 +430,8 @@ void TXlsxDrawingLoader::NoteShape(std::int64_t fileId, TEscherRecord *container
 
 void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TSheet &sheet, TEscherContainerRecord *group,
                                    int sheetIndex) {
+    if (object.ShapeId < 0)
+        return;
     TDrawing &drawing = sheet.EnsuredDrawing();
     drawing.EnsureRoot();
     if (object.ObjectType < 0) {
