@@ -6,6 +6,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
@@ -18,7 +19,7 @@ namespace sheet {
 
 namespace {
 
-constexpr int DescriptionOption = 0x0381;
+constexpr int DescriptionOption = 0x0381, RotationOption = 0x0004;
 
 // Whole pixels at 96 dpi, halves to even.
 double EmuToPixels(std::int64_t emu) { return std::nearbyint(static_cast<double>(emu) / 12700.0 * 4 / 3); }
@@ -204,12 +205,16 @@ void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {
     picture.Published = FReader.GetAttrBool(u"fPublished", false);
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
-        if (child == u"nvPicPr")
+        if (child == u"nvPicPr") {
             ReadNonVisualPictureProperties(picture);
-        else if (child == u"blipFill")
+        } else if (child == u"blipFill") {
             ReadPictureFill(picture);
-        else
+        } else if (child == u"spPr") {
+            picture.Frame = NewObject();
+            ReadShapeProperties(*picture.Frame);
+        } else {
             FReader.SkipElement();
+        }
     });
 }
 
@@ -346,6 +351,18 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet, const TCli
         opt->Title = picture.Title;
     if (picture.Hidden)
         opt->SetVisible(false);
+    if (!picture.Frame)
+        return;
+    // The frame's turn, flips and outline.
+    const TShapeProperties &frame = *picture.Frame->ShapeOptions;
+    const double rotation = frame.Options->GetFixed(RotationOption, 0);
+    if (rotation != 0)
+        opt->SetFixed(RotationOption, rotation, std::nullopt);
+    if (auto *container = dynamic_cast<TEscherSpContainerRecord *>(opt->Parent()); container && container->Sp)
+        container->Sp->SetShapeFlags((container->Sp->GetShapeFlags() & ~(SpFlipH | SpFlipV)) |
+                                     (frame.FlipHorizontal ? SpFlipH : 0) | (frame.FlipVertical ? SpFlipV : 0));
+    if (picture.Frame->Line)
+        opt->SetLine(&FFile, picture.Frame->Line, 0);
 }
 
 } // namespace sheet

@@ -59,6 +59,7 @@ private:
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
+        IObjectProperties Frame;  // a picture's shape properties
     };
     // A connector whose ends name shapes by their ids in the part.
     struct TPendingConnector {

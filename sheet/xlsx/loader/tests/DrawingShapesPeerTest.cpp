@@ -1,7 +1,8 @@
 // A LibreOffice workbook with a text box of two runs, a turned shape, a connector, a group and a
 // picture (made at test time from shapes_book.fods): loaded with the anchors, rotation, fills and
 // runs its drawing XML gives, saved as .xls through the file object, and opened again by
-// LibreOffice, which finds the shapes and their text.
+// LibreOffice, which finds the shapes and their text. An xlsxwriter text box with its theme: the
+// box's text and colours, and every theme colour, font and style list after a save.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,9 +36,9 @@ protected:
         const std::string name = source.substr(source.rfind('/') + 1);
         return Folder.File(outDir) + "/" + name.substr(0, name.rfind('.')) + "." + format;
     }
-    std::vector<std::string> Shapes(const std::string &path) {
+    std::vector<std::string> Shapes(const std::string &path, const std::string &what = "dump") {
         std::string output;
-        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, "dump", path}, &output), 0);
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, what, path}, &output), 0);
         std::vector<std::string> lines;
         std::istringstream in(output);
         for (std::string line; std::getline(in, line);)
@@ -118,6 +119,41 @@ TEST_F(DrawingShapesPeer, LibreOfficeShapesLoadAndSurviveAnXlsSave) {
     if (RunProgram({"/usr/bin/which", "pdftoppm"}) == 0) {
         EXPECT_EQ(RunProgram({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", pdf, Folder.File("page")}), 0);
     }
+}
+
+TEST(DrawingShapesXlsxwriter, TextBoxAndThemeComeBack) {
+    if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter"}) != 0)
+        GTEST_SKIP() << "python3-xlsxwriter is not installed";
+    TTempFolder folder;
+    const std::string book = folder.File("box.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "textbox", book}), 0);
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(book));
+    const TDrawing *drawing = file.Workbook().Sheets().Item(0).Drawing();
+    ASSERT_TRUE(drawing);
+    ASSERT_EQ(drawing->ObjectCount(), 1);
+    const IShapeProperties box = drawing->ShapePropertiesOf(0, u"", nullptr);
+    EXPECT_EQ(box->Text.TextOf(), u"Line one\nLine two");
+    // Fill DDEBF7 and line 1F4E79, 2 points, in the escher order of the bytes.
+    const TShapeOptionListPtr options = drawing->OPTOfObject(0)->GetShapeOptions();
+    EXPECT_EQ(options->GetUInt(0x0181, 0), 0xF7EBDDu);
+    EXPECT_EQ(options->GetUInt(0x01C0, 0), 0x794E1Fu);
+    EXPECT_EQ(options->GetInt(0x01CB, 0), 25400);
+    const TClientAnchor anchor = drawing->GetObjectAnchor(0, u"").ToOneBased();
+    EXPECT_EQ(anchor.Col1, 2);
+    EXPECT_EQ(anchor.Row1, 2);
+
+    auto theme = [&](const std::string &path) {
+        std::string output;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, "theme", path}, &output), 0);
+        return output;
+    };
+    const std::string saved = folder.File("saved.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    const std::string before = theme(book);
+    ASSERT_NE(before.find("colour accent6 srgbClr F79646"), std::string::npos) << before;
+    ASSERT_NE(before.find("font majorFont font Jpan"), std::string::npos) << before;
+    EXPECT_EQ(theme(saved), before);
 }
 
 } // namespace

@@ -146,6 +146,24 @@ TEST(XlsxDrawingShapes, NestedGroupsKeepTheirMembersInOrder) {
     EXPECT_EQ(nested->GetChild(1)->Text.TextOf(), u"deep");
 }
 
+TEST(XlsxDrawingShapes, PictureFrameTurnsFlipsAndHasItsOutline) {
+    TXlsFile file;
+    Load(file, Part(Anchor(1, 1, 3, 3,
+                           "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"3\" name=\"Pic\"/><xdr:cNvPicPr/></xdr:nvPicPr>"
+                           "<xdr:blipFill><a:blip r:embed=\"rId7\"/></xdr:blipFill><xdr:spPr>" +
+                               Xfrm(0, 0, 10, 10, " rot=\"2700000\" flipV=\"1\"") +
+                               "<a:ln w=\"19050\"><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></a:ln>"
+                               "</xdr:spPr></xdr:pic>")));
+    TDrawing &drawing = DrawingOf(file);
+    ASSERT_EQ(drawing.ObjectCount(), 1);
+    const TShapeOptionListPtr options = drawing.OPTOfObject(0)->GetShapeOptions();
+    // One flip turns the angle the other way.
+    EXPECT_DOUBLE_EQ(options->GetFixed(0x0004, 0), -45);
+    EXPECT_TRUE(drawing.ShapePropertiesOf(0, u"", nullptr)->FlipVertical);
+    EXPECT_EQ(options->GetUInt(0x01C0, 0), 0x00FF00u);
+    EXPECT_EQ(options->GetInt(0x01CB, 0), 19050);
+}
+
 TEST(XlsxDrawingShapes, DamagedShapeCostsOnlyItselfAndWhatFollows) {
     TXlsFile file;
     Load(file, Part(Anchor(1, 1, 2, 2, Shape(2, "Kept", Xfrm(0, 0, 10, 10))) +
