@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -87,6 +88,9 @@ private:
     void ReadGroup(TObjectProperties &object);
     void ReadGroupPicture(TObjectProperties &object);
     void ReadObjectNonVisual(TObjectProperties &object);
+    // An nv*Pr element: cNvPr, and its own element (cNvSpPr, cNvCxnSpPr, cNvPicPr) by readOwn.
+    void ReadNonVisualBlock(TObjectProperties &object, const std::u16string &own, const std::function<void()> &readOwn);
+    void ReadLocks(TObjectProperties &object, const std::u16string &locks);
     void ReadTransform(TObjectProperties &object);
     void ReadGeometry(TObjectProperties &object, bool preset);
     void ReadShapePropertiesExtensions(TObjectProperties &object);

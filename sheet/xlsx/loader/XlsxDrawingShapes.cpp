@@ -79,21 +79,7 @@ void TXlsxDrawingLoader::ReadShape(TObjectProperties &object) {
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
         if (child == u"nvSpPr") {
-            FReader.ReadChildren([&] {
-                const std::u16string nv = FReader.QualifiedName();
-                if (nv == u"cNvPr") {
-                    ReadObjectNonVisual(object);
-                } else if (nv == u"cNvSpPr") {
-                    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
-                    FReader.ReadChildren([&] {
-                        if (FReader.LocalName() == u"spLocks")
-                            object.LockAspectRatio = FReader.GetAttrBool(u"noChangeAspect", false);
-                        FReader.SkipElement();
-                    });
-                } else {
-                    FReader.SkipElement();
-                }
-            });
+            ReadNonVisualBlock(object, u"cNvSpPr", [&] { ReadLocks(object, u"spLocks"); });
         } else if (child == u"spPr") {
             ReadShapeProperties(object);
         } else if (child == u"style") {
@@ -117,25 +103,18 @@ void TXlsxDrawingLoader::ReadConnector(TObjectProperties &object) {
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
         if (child == u"nvCxnSpPr") {
-            FReader.ReadChildren([&] {
-                const std::u16string nv = FReader.QualifiedName();
-                if (nv == u"cNvPr") {
-                    ReadObjectNonVisual(object);
-                } else if (nv == u"cNvCxnSpPr") {
-                    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
-                    FReader.ReadChildren([&] {
-                        const std::u16string end = FReader.LocalName();
-                        if (end == u"stCxn" || end == u"endCxn") {
-                            const TConnectorEnd connection = TConnectorEnd::Create(
-                                FReader.GetAttrInt(u"id", -1), FReader.GetAttrInt(u"idx", -1));
-                            (end == u"stCxn" ? object.ShapeOptions->ConnectionStart
-                                             : object.ShapeOptions->ConnectionEnd) = connection;
-                        }
-                        FReader.SkipElement();
-                    });
-                } else {
+            ReadNonVisualBlock(object, u"cNvCxnSpPr", [&] {
+                TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+                FReader.ReadChildren([&] {
+                    const std::u16string end = FReader.LocalName();
+                    if (end == u"stCxn" || end == u"endCxn") {
+                        const TConnectorEnd connection =
+                            TConnectorEnd::Create(FReader.GetAttrInt(u"id", -1), FReader.GetAttrInt(u"idx", -1));
+                        (end == u"stCxn" ? object.ShapeOptions->ConnectionStart : object.ShapeOptions->ConnectionEnd) =
+                            connection;
+                    }
                     FReader.SkipElement();
-                }
+                });
             });
         } else if (child == u"spPr") {
             ReadShapeProperties(object);
@@ -184,21 +163,9 @@ void TXlsxDrawingLoader::ReadGroupPicture(TObjectProperties &object) {
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
         if (child == u"nvPicPr") {
-            FReader.ReadChildren([&] {
-                const std::u16string nv = FReader.QualifiedName();
-                if (nv == u"cNvPr") {
-                    ReadObjectNonVisual(object);
-                } else if (nv == u"cNvPicPr") {
-                    object.PreferRelativeSize = FReader.GetAttrBool(u"preferRelativeResize", true);
-                    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
-                    FReader.ReadChildren([&] {
-                        if (FReader.LocalName() == u"picLocks")
-                            object.LockAspectRatio = FReader.GetAttrBool(u"noChangeAspect", false);
-                        FReader.SkipElement();
-                    });
-                } else {
-                    FReader.SkipElement();
-                }
+            ReadNonVisualBlock(object, u"cNvPicPr", [&] {
+                object.PreferRelativeSize = FReader.GetAttrBool(u"preferRelativeResize", true);
+                ReadLocks(object, u"picLocks");
             });
         } else if (child == u"blipFill") {
             IBlipFill fill = FDrawingML->ReadPictureFill();
@@ -215,6 +182,28 @@ void TXlsxDrawingLoader::ReadGroupPicture(TObjectProperties &object) {
         } else {
             FReader.SkipElement();
         }
+    });
+}
+
+void TXlsxDrawingLoader::ReadNonVisualBlock(TObjectProperties &object, const std::u16string &own,
+                                            const std::function<void()> &readOwn) {
+    FReader.ReadChildren([&] {
+        const std::u16string child = FReader.QualifiedName();
+        if (child == u"cNvPr")
+            ReadObjectNonVisual(object);
+        else if (child == own)
+            readOwn();
+        else
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxDrawingLoader::ReadLocks(TObjectProperties &object, const std::u16string &locks) {
+    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+    FReader.ReadChildren([&] {
+        if (FReader.LocalName() == locks)
+            object.LockAspectRatio = FReader.GetAttrBool(u"noChangeAspect", false);
+        FReader.SkipElement();
     });
 }
 

@@ -70,6 +70,16 @@ bool ParseHex(const std::u16string &text, std::uint32_t &value) {
     return true;
 }
 
+// The image part an embed relationship names; a missing or unreadable one gives no bytes.
+TPartBytes EmbeddedPart(TOpenXmlReader &reader) {
+    try {
+        if (!reader.GetAttrRelId(u"embed").empty())
+            return reader.ReadLinkedPartBytes(u"embed");
+    } catch (const Exception &) {
+    }
+    return {};
+}
+
 int FlipOf(const std::u16string &flip) { return flip == u"x" ? 1 : flip == u"y" ? 2 : flip == u"xy" ? 3 : 0; }
 
 } // namespace
@@ -508,14 +518,8 @@ IBlipFill TXlsxDrawingML::ReadBlipFill() {
 IBlip TXlsxDrawingML::ReadBlip(bool withExtensions) {
     static const char16_t *const states[] = {u"", u"email", u"screen", u"print", u"hqprint"};
     const int state = std::max(0, Ordinal(states, FReader.GetAttrText(u"cstate"), 0));
-    TPartBytes part;
     // A missing or unreadable image part leaves the picture blank where it stands.
-    try {
-        if (!FReader.GetAttrRelId(u"embed").empty())
-            part = FReader.ReadLinkedPartBytes(u"embed");
-    } catch (const Exception &) {
-        part = {};
-    }
+    const TPartBytes part = EmbeddedPart(FReader);
     std::vector<std::unique_ptr<TBlipTransform>> transforms;
     std::vector<std::u16string> kept;
     std::unique_ptr<TBlipPhotoLayer> layer;
@@ -564,13 +568,7 @@ void TXlsxDrawingML::ReadBlipChild(std::vector<std::unique_ptr<TBlipTransform>> 
                             FReader.SkipElement();
                             return;
                         }
-                        TPartBytes part;
-                        try {
-                            if (!FReader.GetAttrRelId(u"embed").empty())
-                                part = FReader.ReadLinkedPartBytes(u"embed");
-                        } catch (const Exception &) {
-                            part = {};
-                        }
+                        const TPartBytes part = EmbeddedPart(FReader);
                         std::vector<std::unique_ptr<TBlipTransform>> own;
                         FReader.ReadChildren([&] { ReadBlipChild(own, nullptr, nullptr); });
                         std::unique_ptr<TBlipTransformList> list;

@@ -121,6 +121,29 @@ TEST_F(DrawingShapesPeer, LibreOfficeShapesLoadAndSurviveAnXlsSave) {
     }
 }
 
+TEST_F(DrawingShapesPeer, LibreOfficeShapesSurviveAnXlsxSave) {
+    const std::string book = Convert(Source, "xlsx", "lo1");
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(book));
+    const std::string saved = Folder.File("saved.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    // Our drawing part, then what LibreOffice makes of it, hold every shape with its text.
+    for (const std::string &path : {saved, Convert(saved, "xlsx", "lo2")}) {
+        const std::vector<std::string> shapes = Shapes(path);
+        auto has = [&](const std::string &line) {
+            return std::find(shapes.begin(), shapes.end(), line) != shapes.end();
+        };
+        for (const char *line : {"sp Box Hello World", "sp Turned Turned", "grpSp Pair ", "sp Left L", "sp Right R",
+                                 "pic Picture "})
+            EXPECT_TRUE(has(line)) << line << " in " << path << ": " << ::testing::PrintToString(shapes);
+    }
+    if (RunProgram({"/usr/bin/python3", "-c", "import openpyxl"}) == 0) {
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", "import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])",
+                              saved}),
+                  0);
+    }
+}
+
 TEST(DrawingShapesXlsxwriter, TextBoxAndThemeComeBack) {
     if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter"}) != 0)
         GTEST_SKIP() << "python3-xlsxwriter is not installed";
