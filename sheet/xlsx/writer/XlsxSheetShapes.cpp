@@ -49,20 +49,18 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, TXlsFile &file) {
     o->ConnectionEnd = end(p.ConnectionEnd);
     if (!group)
         return o;
-    // The members' coordinates: the box around them.
-    std::array<std::int64_t, 4> space{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    // The drawing keeps members as fractions of their group: the group's coordinates run over
+    // a fixed square that they are scaled to.
+    constexpr double Space = 1000000;
     for (int i = 1; i <= p.ChildCount(); ++i) {
         const TShapeProperties &child = *p.GetChild(i);
         TXlsxDrawingObjectPtr member = FromShape(child, file);
         const TChildAnchor &a = child.ChildAnchor;
-        member->ChildAnchor = std::array<std::int64_t, 4>{std::llround(a.Dx1), std::llround(a.Dy1),
-                                                          std::llround(a.Dx2), std::llround(a.Dy2)};
-        const auto &r = *member->ChildAnchor;
-        space = {std::min(space[0], r[0]), std::min(space[1], r[1]), std::max(space[2], r[2]),
-                 std::max(space[3], r[3])};
+        member->ChildAnchor = std::array<std::int64_t, 4>{std::llround(a.Dx1 * Space), std::llround(a.Dy1 * Space),
+                                                          std::llround(a.Dx2 * Space), std::llround(a.Dy2 * Space)};
         o->Members.push_back(std::move(member));
     }
-    o->GroupRect = space;
+    o->GroupRect = {0, 0, static_cast<std::int64_t>(Space), static_cast<std::int64_t>(Space)};
     return o;
 }
 
