@@ -115,6 +115,12 @@ int TSolidFill::CompareTo(const TFillStyle *other) const {
     return TFillStyle::CompareTo(other);
 }
 
+int TGroupFill::CompareTo(const TFillStyle *other) const {
+    if (!dynamic_cast<const TGroupFill *>(other))
+        return -1;
+    return TFillStyle::CompareTo(other);
+}
+
 TFillStylePtr TSolidFill::ResolvePlaceholder(const TDrawingColor &base) const {
     return std::make_shared<TSolidFill>(Color.ResolvePlaceholder(base));
 }
@@ -203,6 +209,10 @@ TFillStylePtr CreateNoFill() {
 }
 TFillStylePtr CreateSolidFill(const TDrawingColor &color) {
     return std::make_shared<TSolidFill>(color);
+}
+
+TFillStylePtr CreateGroupFill() {
+    return std::make_shared<TGroupFill>();
 }
 
 TFillStylePtr CreateGradientFill(NullableTDrawingRelativeRect tileRect, bool rotateWithShape, int flip,

@@ -103,6 +103,16 @@ public:
     const TDrawingColor Color;
 };
 
+// Tells a shape to take the fill of the group around it.
+class TGroupFill : public TFillStyle {
+public:
+    TGroupFill() : TFillStyle(ftGroup) {}
+    std::u16string ClassName() const override { return u"TGroupFill"; }
+    TFillStylePtr Clone() const override { return std::make_shared<TGroupFill>(); }
+    // A fill of any other class sorts after a group fill.
+    int CompareTo(const TFillStyle *other) const override;
+};
+
 class TGradientFill : public TFillStyle {
 public:
     // The stops are copied and sorted by position (stable); the fill owns the definition.
@@ -132,6 +142,7 @@ private:
 
 TFillStylePtr CreateNoFill();
 TFillStylePtr CreateSolidFill(const TDrawingColor &color);
+TFillStylePtr CreateGroupFill();
 TFillStylePtr CreateGradientFill(NullableTDrawingRelativeRect tileRect, bool rotateWithShape, int flip,
                                  std::vector<TDrawingGradientStop> stops,
                                  std::unique_ptr<TDrawingGradientDef> gradientDef);

@@ -6,18 +6,20 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/loader/SheetRowColSize.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/xlsx/reader/XlsxDrawingML.h"
 
 namespace sheet {
 
 namespace {
 
-constexpr int DescriptionOption = 0x0381;
+constexpr int DescriptionOption = 0x0381, RotationOption = 0x0004;
 
 // Whole pixels at 96 dpi, halves to even.
 double EmuToPixels(std::int64_t emu) { return std::nearbyint(static_cast<double>(emu) / 12700.0 * 4 / 3); }
@@ -26,9 +28,15 @@ int CropFixed(double fraction) { return static_cast<int>(std::nearbyint(fraction
 
 } // namespace
 
-TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file) : FReader(reader), FFile(file) {}
+TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file)
+    : FReader(reader), FFile(file),
+      FDrawingML(std::make_unique<TXlsxDrawingML>(reader, [&file](int index) {
+          return file.PaletteColorOr(index, TUIColor::FromRgb(0, 0, 0)).Argb;
+      })) {}
 
-void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet) {
+TXlsxDrawingLoader::~TXlsxDrawingLoader() = default;
+
+void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex) {
     if (relationshipId.empty())
         return;
     // An id the sheet's relationships do not know names no drawing; a missing part is reported as
@@ -40,6 +48,8 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
     }
     FReader.EnterRelatedPart(relationshipId, FReader.Namespaces().Uri(TOfficeNamespace::SpreadsheetDrawing));
     TPartStateRestorer restore(FReader);
+    FShapeIds.clear();
+    FConnectors.clear();
     try {
         ForEachRootElement(FReader, [&] {
             if (FReader.QualifiedName() != u"wsDr") {
@@ -61,11 +71,11 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
                 while (!FReader.AtEndOfElementPopFormat(name)) {
                     const std::u16string child = FReader.QualifiedName();
                     if (child == u"absoluteAnchor")
-                        ReadAnchor(0, sheet);
+                        ReadAnchor(0, sheet, sheetIndex);
                     else if (child == u"oneCellAnchor")
-                        ReadAnchor(1, sheet);
+                        ReadAnchor(1, sheet, sheetIndex);
                     else if (child == u"twoCellAnchor")
-                        ReadAnchor(2, sheet);
+                        ReadAnchor(2, sheet, sheetIndex);
                     else
                         FReader.SkipElement();
                 }
@@ -77,9 +87,10 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
     } catch (const Exception &) {
         // What the part held before the fault is in the drawing already.
     }
+    TieConnectors(sheet);
 }
 
-void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet) {
+void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     TPicture picture;
     picture.AnchorKind = kind;
     const std::u16string editAs = FReader.GetAttrText(u"editAs");
@@ -107,8 +118,31 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet) {
             FReader.SkipElement();
         }
     });
-    if (picture.IsPicture && picture.HasId)
-        AddPicture(picture, sheet);
+    if (!picture.IsPicture && !picture.Object)
+        return;
+    const TClientAnchor anchor = AnchorOf(picture, sheet);
+    // An object with nowhere to stand cannot be placed.
+    if (anchor.IsNull())
+        return;
+    if (picture.IsPicture) {
+        if (picture.HasId)
+            AddPicture(picture, sheet, anchor);
+        return;
+    }
+    TObjectProperties &object = *picture.Object;
+    object.Anchor = anchor.ToZeroBased();
+    object.Locked = picture.LocksWithSheet;
+    object.Print = picture.PrintsWithSheet;
+    // Fills, lines and theme colours turn into escher options through the workbook.
+    TEscherDwgCache &cache = sheet.EnsuredDrawing().Cache();
+    const IFormatsWorkbook *saved = cache.Workbook;
+    cache.Workbook = &FFile;
+    // A shape the drawing cannot take (a formula that does not parse) is left out alone.
+    try {
+        AddObject(object, sheet, nullptr, sheetIndex);
+    } catch (const Exception &) {
+    }
+    cache.Workbook = saved;
 }
 
 void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {
@@ -130,15 +164,26 @@ void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {
 bool TXlsxDrawingLoader::ReadShapeElement(TPicture &picture) {
     const std::u16string name = FReader.QualifiedName();
     if (name == u"pic") {
+        picture.Object.reset();
         ReadPicture(picture);
         return true;
     }
-    // Shapes, connectors, groups and frames have no reader here: their anchor adds nothing.
-    if (name == u"sp" || name == u"cxnSp" || name == u"grpSp" || name == u"graphicFrame") {
-        FReader.SkipElement();
+    if (name == u"graphicFrame") {
+        ReadGraphicFrame(picture);
         return true;
     }
-    return false;
+    if (name != u"sp" && name != u"cxnSp" && name != u"grpSp")
+        return false;
+    // A second object element of one anchor replaces the first.
+    picture.IsPicture = false;
+    picture.Object = NewObject();
+    ReadObjectElement(*picture.Object);
+    return true;
+}
+
+void TXlsxDrawingLoader::ReadGraphicFrame(TPicture &) {
+    // Frames hold charts, slicers and web extensions, which have no reader yet: the anchor adds nothing.
+    FReader.SkipElement();
 }
 
 void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {
@@ -160,12 +205,16 @@ void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {
     picture.Published = FReader.GetAttrBool(u"fPublished", false);
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
-        if (child == u"nvPicPr")
+        if (child == u"nvPicPr") {
             ReadNonVisualPictureProperties(picture);
-        else if (child == u"blipFill")
+        } else if (child == u"blipFill") {
             ReadPictureFill(picture);
-        else
+        } else if (child == u"spPr") {
+            picture.Frame = NewObject();
+            ReadShapeProperties(*picture.Frame);
+        } else {
             FReader.SkipElement();
+        }
     });
 }
 
@@ -231,7 +280,7 @@ void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
     FReader.SkipElement();
 }
 
-void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
+TClientAnchor TXlsxDrawingLoader::AnchorOf(const TPicture &picture, TSheet &sheet) const {
     TSheetRowColSize sizes(sheet, FFile);
     TClientAnchor anchor = TClientAnchor::Null();
     int behaviour = picture.Behaviour;
@@ -257,12 +306,14 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
                                                   EmuToPixels(picture.To.RowOffset), picture.To.Col,
                                                   EmuToPixels(picture.To.ColOffset), &sizes, true);
     }
-    // A picture with nowhere to stand cannot be placed.
     if (anchor.IsNull())
-        return;
+        return anchor;
     anchor.ChartAnchor = false;
     anchor.CellAnchorType = picture.AnchorKind;
+    return anchor;
+}
 
+void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet, const TClientAnchor &anchor) {
     TBytes bytes = std::move(picture.Bytes);
     auto imageType = bytes.empty() ? xitUnknown : DetectImageType(bytes);
     if (!bytes.empty()) {
@@ -300,6 +351,18 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
         opt->Title = picture.Title;
     if (picture.Hidden)
         opt->SetVisible(false);
+    if (!picture.Frame)
+        return;
+    // The frame's turn, flips and outline.
+    const TShapeProperties &frame = *picture.Frame->ShapeOptions;
+    const double rotation = frame.Options->GetFixed(RotationOption, 0);
+    if (rotation != 0)
+        opt->SetFixed(RotationOption, rotation, std::nullopt);
+    if (auto *container = dynamic_cast<TEscherSpContainerRecord *>(opt->Parent()); container && container->Sp)
+        container->Sp->SetShapeFlags((container->Sp->GetShapeFlags() & ~(SpFlipH | SpFlipV)) |
+                                     (frame.FlipHorizontal ? SpFlipH : 0) | (frame.FlipVertical ? SpFlipV : 0));
+    if (picture.Frame->Line)
+        opt->SetLine(&FFile, picture.Frame->Line, 0);
 }
 
 } // namespace sheet

@@ -1,26 +1,45 @@
 // The DrawingML drawing part of a sheet read into the sheet's escher drawing. Pictures are read,
 // each with its anchor, names, locks and picture fill, and added as the file object adds a
-// picture; shapes, connectors, groups and graphic frames are passed over.
+// picture; shapes, connectors and groups are read into object descriptions with their transform,
+// shape properties, style references and text, and added as the drawing adds described objects.
+// Connector ends are tied to the shapes they name once the whole part is read.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
 
 namespace sheet {
 
+class TEscherContainerRecord;
+class TEscherRecord;
+class TEscherSpContainerRecord;
 class TExcelFile;
 class TOpenXmlReader;
 class TSheet;
+class TXlsxDrawingML;
 
 class TXlsxDrawingLoader {
 public:
     TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file);
+    ~TXlsxDrawingLoader();
 
-    // With the sheet part current. A damaged drawing part ends its own reading: the pictures read
-    // before the fault stay, the one being read is dropped, and the load goes on.
-    void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet);
+    // With the sheet part current; sheetIndex is the sheet's 0-based place, on which formulas of
+    // the objects are read. A damaged drawing part ends its own reading: the objects read before
+    // the fault stay, the one being read is dropped, and the load goes on.
+    void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex = 0);
+
+    // The elements of one object, also for the other readers of DrawingML: an sp, cxnSp, grpSp or
+    // pic into the description (false, not moved, for any other element); spPr; style.
+    bool ReadObjectElement(TObjectProperties &object);
+    void ReadShapeProperties(TObjectProperties &object);
+    void ReadShapeStyle(TObjectProperties &object);
 
 private:
     // A cell corner: 1-based row and column (0: not read), offsets in EMU.
@@ -40,20 +59,52 @@ private:
         TBytes Bytes;
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
+        IObjectProperties Object; // a shape, connector or group
+        IObjectProperties Frame;  // a picture's shape properties
+    };
+    // A connector whose ends name shapes by their ids in the part.
+    struct TPendingConnector {
+        TEscherSpContainerRecord *Container;
+        TConnectorEnd Start, End;
     };
 
-    void ReadAnchor(int kind, TSheet &sheet);
+    void ReadAnchor(int kind, TSheet &sheet, int sheetIndex);
     void ReadMarker(TMarker &marker);
     bool ReadShapeElement(TPicture &picture);
+    // Graphic frames (charts, slicers, web extensions) are read here.
+    void ReadGraphicFrame(TPicture &picture);
+    TClientAnchor AnchorOf(const TPicture &picture, TSheet &sheet) const;
     void ReadPicture(TPicture &picture);
     void ReadNonVisualPictureProperties(TPicture &picture);
     void ReadNonVisualProperties(TPicture &picture);
     void ReadPictureFill(TPicture &picture);
     void ReadBlip(TPicture &picture);
-    void AddPicture(TPicture &picture, TSheet &sheet);
+    void AddPicture(TPicture &picture, TSheet &sheet, const TClientAnchor &anchor);
+
+    // Shape elements.
+    IObjectProperties NewObject() const;
+    void ReadShape(TObjectProperties &object);
+    void ReadConnector(TObjectProperties &object);
+    void ReadGroup(TObjectProperties &object);
+    void ReadGroupPicture(TObjectProperties &object);
+    void ReadObjectNonVisual(TObjectProperties &object);
+    // An nv*Pr element: cNvPr, and its own element (cNvSpPr, cNvCxnSpPr, cNvPicPr) by readOwn.
+    void ReadNonVisualBlock(TObjectProperties &object, const std::u16string &own, const std::function<void()> &readOwn);
+    void ReadLocks(TObjectProperties &object, const std::u16string &locks);
+    void ReadTransform(TObjectProperties &object);
+    void ReadGeometry(TObjectProperties &object, bool preset);
+    void ReadShapePropertiesExtensions(TObjectProperties &object);
+    // The described object into the sheet's drawing (inside group when given), with its members.
+    void AddObject(const TObjectProperties &object, TSheet &sheet, TEscherContainerRecord *group, int sheetIndex);
+    void NoteShape(std::int64_t fileId, TEscherRecord *container);
+    void TieConnectors(TSheet &sheet);
 
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
+    std::unique_ptr<TXlsxDrawingML> FDrawingML;
+    // Shape ids of the part -> shape ids in the drawing, and the connectors waiting for them.
+    std::map<std::int64_t, std::uint32_t> FShapeIds;
+    std::vector<TPendingConnector> FConnectors;
 };
 
 } // namespace sheet

@@ -118,7 +118,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     if (sheet.SheetKind() == 0) {
         TXlsxDrawingLoader drawings(FReader, FFile);
         for (const std::u16string &id : legacy.DrawingIds)
-            drawings.ReadSheetDrawing(id, sheet);
+            drawings.ReadSheetDrawing(id, sheet, sheetIndex);
     }
     // The legacy drawings with the sheet part current; a sheet without them needs no reader.
     const bool strict = Namespaces().IsStrict();

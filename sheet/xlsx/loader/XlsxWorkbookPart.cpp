@@ -188,7 +188,9 @@ private:
 
     void ReadWorkbookPr() {
         const int themeVersion = R.GetAttrInt(u"defaultThemeVersion", 0);
-        if (std::unique_ptr<TThemeRecord> builtIn = FindBuiltInTheme(themeVersion)) {
+        // The package's own theme part wins: a theme of a known version may still differ from the
+        // built-in one (a script font less, another colour).
+        if (std::unique_ptr<TThemeRecord> builtIn = R.HasThemePart() ? nullptr : FindBuiltInTheme(themeVersion)) {
             G.Place(gsTheme, std::move(builtIn));
         } else {
             auto theme = std::make_unique<TThemeRecord>();

@@ -1,4 +1,4 @@
-// The DrawingML theme part read into a theme record: its name, colour scheme and font scheme, with
+// The DrawingML theme part read into a theme record: its name, colour, font and format schemes, with
 // the elements the model does not hold kept as XML for writing back. Also the reader of the small
 // theme package that an .xls file's THEME record carries.
 #pragma once
@@ -8,8 +8,7 @@
 
 namespace sheet {
 
-// Reads the current part, whose root is the theme element. The format scheme keeps its style
-// lists (only its name is read).
+// Reads the current part, whose root is the theme element.
 void ReadXlsxTheme(TOpenXmlReader &reader, TThemeRecord &theme);
 
 class TXlsxThemePackageReader : public IThemePackageReader {

@@ -31,7 +31,7 @@ bool SheetHasPictures(const TSheet &sheet) {
     for (int i = 0; i < drawing->ObjectCount(); ++i)
         if (PictureOpt(*drawing, i))
             return true;
-    return false;
+    return SheetHasShapes(sheet);
 }
 
 TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
@@ -43,8 +43,11 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
         return pictures;
     for (int i = 0; i < drawing->ObjectCount(); ++i) {
         const TEscherOPTRecord *opt = PictureOpt(*drawing, i);
-        if (!opt)
+        if (!opt) {
+            if (TXlsxDrawingObjectPtr shape = SheetShape(*drawing, i, file))
+                pictures.Objects.push_back(std::move(shape));
             continue;
+        }
         const TClientAnchor anchor = drawing->GetObjectAnchor(i, u"");
         if (anchor.IsNull())
             continue;

@@ -1,6 +1,7 @@
-// The pictures of a sheet's drawing as the drawing writer takes them: each top-level picture with
-// its anchor, shape record, property table and its place in the workbook's picture store, whose
-// media parts the package parts writer writes. Other drawing objects stay out of the drawing part.
+// The pictures and shapes of a sheet's drawing as the drawing writer takes them: each top-level
+// picture with its anchor, shape record, property table and its place in the workbook's picture
+// store, whose media parts the package parts writer writes; autoshapes, text boxes, connectors
+// and groups with their geometry, fill, line and text. Other drawing objects stay out of the part.
 #pragma once
 
 #include "sheet/xlsx/drawing/DrawingObject.h"
@@ -10,7 +11,12 @@ namespace sheet {
 class TSheet;
 class TXlsFile;
 
-bool SheetHasPictures(const TSheet &sheet);
+class TDrawing;
+
+bool SheetHasPictures(const TSheet &sheet); // pictures or shapes
+bool SheetHasShapes(const TSheet &sheet);
+// The autoshape, text box, connector or group at that place, or nil for other objects.
+TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file);
 // Widths and heights are measured on the file's active sheet: the caller makes it this one.
 TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file);
 

@@ -1,0 +1,182 @@
+// Shapes, connectors and groups of drawing parts read into the sheet's drawing: transform and
+// rotation, geometry, fills, lines, text runs, names and links, connector ends, nested groups, and
+// a damaged shape that costs only itself.
+#include <gtest/gtest.h>
+
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/formats/drawing/ShapeProperties.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/xlsx/presets/ShapeTypes.h"
+
+namespace sheet {
+namespace {
+
+const std::string Xdr = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+const std::string A = "http://schemas.openxmlformats.org/drawingml/2006/main";
+
+std::string Part(const std::string &anchors) {
+    return "<xdr:wsDr xmlns:xdr=\"" + Xdr + "\" xmlns:a=\"" + A + "\" xmlns:r=\"" + RelNs + "\">" + anchors +
+           "</xdr:wsDr>";
+}
+
+std::string Anchor(int fromCol, int fromRow, int toCol, int toRow, const std::string &object) {
+    auto marker = [](const char *name, int col, int row) {
+        return std::string("<xdr:") + name + "><xdr:col>" + std::to_string(col) + "</xdr:col><xdr:colOff>0</xdr:colOff>" +
+               "<xdr:row>" + std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + name + ">";
+    };
+    return "<xdr:twoCellAnchor>" + marker("from", fromCol, fromRow) + marker("to", toCol, toRow) + object +
+           "<xdr:clientData/></xdr:twoCellAnchor>";
+}
+
+std::string Shape(int id, const std::string &name, const std::string &spPr, const std::string &text = "",
+                  const std::string &nvExtra = ">") {
+    return "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + name +
+           "\"" + nvExtra + "</xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr>" + spPr + "</xdr:spPr>" +
+           (text.empty() ? "" : "<xdr:txBody><a:bodyPr/><a:lstStyle/>" + text + "</xdr:txBody>") + "</xdr:sp>";
+}
+
+std::string Xfrm(long x, long y, long cx, long cy, const std::string &attrs = "") {
+    return "<a:xfrm" + attrs + "><a:off x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) +
+           "\"/><a:ext cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"/></a:xfrm>";
+}
+
+TXlsFile &Load(TXlsFile &file, const std::string &drawing) {
+    TTestPackage package;
+    package.Sheets.push_back({"S", Worksheet("<sheetData/><drawing r:id=\"rId9\"/>"), "",
+                              "<Relationship Id=\"rId9\" Type=\"" + OfficeRel("drawing") +
+                                  "\" Target=\"../drawings/drawing1.xml\"/>"});
+    package.Extra.push_back({"xl/drawings/drawing1.xml", drawing});
+    package.Extra.push_back({"xl/drawings/_rels/drawing1.xml.rels",
+                             RelsXml({{"rId1", OfficeRel("hyperlink"), "https://example.com/", "External"}})});
+    OpenBytes(file, package.Build());
+    file.SetActiveSheet(1);
+    return file;
+}
+
+TDrawing &DrawingOf(TXlsFile &file) {
+    TDrawing *drawing = file.Workbook().Sheets().Item(0).Drawing();
+    EXPECT_TRUE(drawing);
+    return *drawing;
+}
+
+const std::string BoxProperties =
+    Xfrm(0, 0, 952500, 476250, " rot=\"5400000\" flipH=\"1\"") +
+    "<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val 25000\"/></a:avLst></a:prstGeom>"
+    "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill>"
+    "<a:ln w=\"25400\"><a:solidFill><a:srgbClr val=\"0000FF\"/></a:solidFill><a:prstDash val=\"dash\"/></a:ln>";
+const std::string BoxText = "<a:p><a:pPr algn=\"ctr\"/><a:r><a:rPr lang=\"en-US\" sz=\"1400\" b=\"1\"/><a:t>Hello</a:t>"
+                            "</a:r><a:br/><a:r><a:rPr i=\"1\"/><a:t>World</a:t></a:r></a:p>";
+
+TEST(XlsxDrawingShapes, ShapeWithTransformGeometryFillLineAndText) {
+    TXlsFile file;
+    Load(file, Part(Anchor(1, 2, 4, 6,
+                           Shape(2, "Box", BoxProperties, BoxText,
+                                 " descr=\"A box\" title=\"Title\"><a:hlinkClick r:id=\"rId1\" tooltip=\"Go\"/>"))));
+    TDrawing &drawing = DrawingOf(file);
+    ASSERT_EQ(drawing.ObjectCount(), 1);
+    const TEscherOPTRecord &opt = *drawing.OPTOfObject(0);
+    EXPECT_EQ(opt.ShapeType(), ShapeTypeByName(u"roundRect"));
+    EXPECT_DOUBLE_EQ(opt.GetShapeOptions()->GetFixed(0x0004, 0), -90);
+    EXPECT_EQ(opt.GetShapeOptions()->GetString(0x0381, u""), u"A box");
+    EXPECT_EQ(opt.Title, u"Title");
+    const IShapeProperties shape = drawing.ShapePropertiesOf(0, u"", nullptr);
+    EXPECT_TRUE(shape->FlipHorizontal);
+    EXPECT_FALSE(shape->FlipVertical);
+    EXPECT_EQ(shape->Name, u"Box");
+    EXPECT_EQ(shape->Text.TextOf(), u"Hello\nWorld");
+    const TClientAnchor anchor = drawing.GetObjectAnchor(0, u"").ToOneBased();
+    EXPECT_EQ(anchor.Col1, 2);
+    EXPECT_EQ(anchor.Row1, 3);
+    EXPECT_EQ(anchor.Col2, 5);
+    EXPECT_EQ(anchor.Row2, 7);
+    // The escher options hold the colours: red inside, blue outline 2 points wide, dashed.
+    EXPECT_EQ(opt.GetShapeOptions()->GetUInt(0x0181, 0), 0x0000FFu);
+    EXPECT_EQ(opt.GetShapeOptions()->GetUInt(0x01C0, 0), 0xFF0000u);
+    EXPECT_EQ(opt.GetShapeOptions()->GetInt(0x01CB, 0), 25400);
+    EXPECT_NE(opt.GetShapeOptions()->GetInt(0x01CE, 0), 0);
+}
+
+TEST(XlsxDrawingShapes, ConnectorEndsNameTheShapesTheyJoin) {
+    const std::string connector =
+        "<xdr:cxnSp macro=\"\"><xdr:nvCxnSpPr><xdr:cNvPr id=\"4\" name=\"Line\"/><xdr:cNvCxnSpPr>"
+        "<a:stCxn id=\"2\" idx=\"3\"/><a:endCxn id=\"3\" idx=\"1\"/></xdr:cNvCxnSpPr></xdr:nvCxnSpPr><xdr:spPr>" +
+        Xfrm(0, 0, 100, 100) + "<a:prstGeom prst=\"straightConnector1\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:cxnSp>";
+    TXlsFile file;
+    // The connector comes before the second shape it joins.
+    Load(file, Part(Anchor(1, 1, 2, 2, Shape(2, "First", Xfrm(0, 0, 10, 10))) + Anchor(2, 2, 5, 5, connector) +
+                    Anchor(5, 5, 6, 6, Shape(3, "Second", Xfrm(0, 0, 10, 10)))));
+    TDrawing &drawing = DrawingOf(file);
+    ASSERT_EQ(drawing.ObjectCount(), 3);
+    const IShapeProperties line = drawing.ShapePropertiesOf(1, u"", nullptr);
+    EXPECT_TRUE(line->IsConnector);
+    ASSERT_TRUE(line->ConnectionStart.IsConnected());
+    EXPECT_EQ(line->ConnectionStart.ShapeId(), drawing.ObjectShapeId(0));
+    EXPECT_EQ(line->ConnectionStart.SiteIndex(), 3);
+    EXPECT_EQ(line->ConnectionEnd.ShapeId(), drawing.ObjectShapeId(2));
+    EXPECT_EQ(line->ConnectionEnd.SiteIndex(), 1);
+}
+
+TEST(XlsxDrawingShapes, NestedGroupsKeepTheirMembersInOrder) {
+    const std::string inner = "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"6\" name=\"Inner\"/><xdr:cNvGrpSpPr/>"
+                              "</xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x=\"500\" y=\"500\"/><a:ext cx=\"500\" "
+                              "cy=\"500\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"100\" cy=\"100\"/></a:xfrm>"
+                              "</xdr:grpSpPr>" +
+                              Shape(7, "Deep", Xfrm(0, 0, 50, 50), "<a:p><a:r><a:t>deep</a:t></a:r></a:p>") +
+                              "</xdr:grpSp>";
+    const std::string group = "<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id=\"5\" name=\"Outer\"/><xdr:cNvGrpSpPr/>"
+                              "</xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"952500\" "
+                              "cy=\"952500\"/><a:chOff x=\"0\" y=\"0\"/><a:chExt cx=\"1000\" cy=\"1000\"/></a:xfrm>"
+                              "</xdr:grpSpPr>" +
+                              Shape(8, "Top", Xfrm(0, 0, 500, 500), "<a:p><a:r><a:t>top</a:t></a:r></a:p>") +
+                              "<xdr:unknownThing/>" + inner + "</xdr:grpSp>";
+    TXlsFile file;
+    Load(file, Part(Anchor(1, 1, 6, 8, group)));
+    TDrawing &drawing = DrawingOf(file);
+    ASSERT_EQ(drawing.ObjectCount(), 1);
+    const IShapeProperties outer = drawing.ShapePropertiesOf(0, u"", nullptr);
+    ASSERT_EQ(outer->ChildCount(), 2);
+    EXPECT_EQ(outer->GetChild(1)->Text.TextOf(), u"top");
+    const IShapeProperties &nested = outer->GetChild(2);
+    ASSERT_EQ(nested->ChildCount(), 1);
+    EXPECT_EQ(nested->GetChild(1)->Text.TextOf(), u"deep");
+}
+
+TEST(XlsxDrawingShapes, PictureFrameTurnsFlipsAndHasItsOutline) {
+    TXlsFile file;
+    Load(file, Part(Anchor(1, 1, 3, 3,
+                           "<xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"3\" name=\"Pic\"/><xdr:cNvPicPr/></xdr:nvPicPr>"
+                           "<xdr:blipFill><a:blip r:embed=\"rId7\"/></xdr:blipFill><xdr:spPr>" +
+                               Xfrm(0, 0, 10, 10, " rot=\"2700000\" flipV=\"1\"") +
+                               "<a:ln w=\"19050\"><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></a:ln>"
+                               "</xdr:spPr></xdr:pic>")));
+    TDrawing &drawing = DrawingOf(file);
+    ASSERT_EQ(drawing.ObjectCount(), 1);
+    const TShapeOptionListPtr options = drawing.OPTOfObject(0)->GetShapeOptions();
+    // One flip turns the angle the other way.
+    EXPECT_DOUBLE_EQ(options->GetFixed(0x0004, 0), -45);
+    EXPECT_TRUE(drawing.ShapePropertiesOf(0, u"", nullptr)->FlipVertical);
+    EXPECT_EQ(options->GetUInt(0x01C0, 0), 0x00FF00u);
+    EXPECT_EQ(options->GetInt(0x01CB, 0), 19050);
+}
+
+TEST(XlsxDrawingShapes, DamagedShapeCostsOnlyItselfAndWhatFollows) {
+    TXlsFile file;
+    Load(file, Part(Anchor(1, 1, 2, 2, Shape(2, "Kept", Xfrm(0, 0, 10, 10))) +
+                    "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col></xdr:from><xdr:sp><xdr:nvSpPr>"
+                    "<xdr:cNvPr id=\"3\" name=\"Broken\"></xdr:nvSpPr></xdr:sp>"));
+    EXPECT_EQ(DrawingOf(file).ObjectCount(), 1);
+    EXPECT_EQ(DrawingOf(file).ObjectName(0), u"Kept");
+    // A shape without an id is dropped; the ones around it stay.
+    TXlsFile noId;
+    Load(noId, Part(Anchor(1, 1, 2, 2, "<xdr:sp><xdr:nvSpPr><xdr:cNvPr name=\"NoId\"/></xdr:nvSpPr></xdr:sp>")));
+    EXPECT_TRUE(!noId.Workbook().Sheets().Item(0).Drawing() ||
+                noId.Workbook().Sheets().Item(0).Drawing()->ObjectCount() == 0);
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,295 @@
+// DrawingML values read from fragments: colours and their transforms, fills, lines, effects, text
+// bodies, and a whole theme part with its colour, font and format schemes.
+#include <gtest/gtest.h>
+
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/xls/styles/ThemeRecord.h"
+#include "sheet/xlsx/reader/XlsxDrawingML.h"
+#include "sheet/xlsx/reader/XlsxThemeReader.h"
+
+namespace sheet {
+namespace {
+
+const std::string A = "http://schemas.openxmlformats.org/drawingml/2006/main";
+
+// The reader on the root element of the XML, whose unprefixed names are DrawingML's.
+struct TFragment {
+    explicit TFragment(const std::string &xml)
+        : Stream(TBytes(xml.begin(), xml.end())), Reader(TOpenXmlReader::CreateOnXmlStream(Stream)),
+          ML(*Reader) {
+        Reader->SetDefaultNamespace(Reader->Namespaces().DrawingMainNamespace());
+        Reader->ReadNextElement();
+    }
+    TMemoryStream Stream;
+    std::unique_ptr<TOpenXmlReader> Reader;
+    TXlsxDrawingML ML;
+};
+
+std::string InA(const std::string &element) {
+    const std::size_t end = element.find_first_of(" />", 1);
+    return element.substr(0, end) + " xmlns=\"" + A + "\"" + element.substr(end);
+}
+
+struct TColorCase {
+    const char *Xml;
+    int Kind;
+    int Value; // theme, preset or system index, or the RGB
+    std::vector<TColorTransform> Transforms;
+};
+
+TEST(DrawingMLColor, ContainersGiveTheBaseColourAndItsTransforms) {
+    const TColorCase cases[] = {
+        {"<solidFill><schemeClr val=\"accent1\"><lumMod val=\"75000\"/></schemeClr></solidFill>", dcTheme, 4,
+         {TColorTransform::Create(16, 0.75)}},
+        {"<solidFill><srgbClr val=\"FF0000\"><alpha val=\"50%\"/></srgbClr></solidFill>", dcRGB, 0xFF0000,
+         {TColorTransform::Create(5, 0.5)}},
+        {"<fgClr><prstClr val=\"darkSlateGrey\"/></fgClr>", dcPreset, 39, {}},
+        {"<fgClr><prstClr val=\"dkSlateGray\"/></fgClr>", dcPreset, 39, {}},
+        {"<dk1><sysClr val=\"windowText\" lastClr=\"000000\"/></dk1>", dcSystem, 30, {}},
+        {"<a><schemeClr val=\"phClr\"><shade val=\"50000\"/><comp/><hueOff val=\"60000\"/></schemeClr></a>", dcTheme,
+         -1, {TColorTransform::Create(1, 0.5), TColorTransform::Create(2, 0), TColorTransform::Create(9, 1)}},
+        // The second base colour wins, with its own transforms.
+        {"<a><srgbClr val=\"00FF00\"><tint val=\"10000\"/></srgbClr><schemeClr val=\"tx2\"/></a>", dcTheme, 259, {}},
+        {"<a><srgbClr val=\"zz\"/></a>", dcRGB, 0x000000, {}},
+    };
+    for (const TColorCase &c : cases) {
+        TFragment f(InA(c.Xml));
+        const TDrawingColor color = f.ML.ReadColor();
+        SCOPED_TRACE(c.Xml);
+        ASSERT_EQ(color.Kind, c.Kind);
+        const int value = c.Kind == dcTheme    ? color.Theme
+                          : c.Kind == dcPreset ? color.Preset
+                          : c.Kind == dcSystem ? color.System
+                                               : static_cast<int>(color.Rgb & 0xFFFFFF);
+        EXPECT_EQ(value, c.Value);
+        EXPECT_EQ(color.TransformList, c.Transforms);
+        EXPECT_TRUE(f.Reader->AtEndOfPart());
+    }
+    EXPECT_EQ(ChartSchemeColorIndex(u"tx1"), 0);
+    EXPECT_EQ(ChartSchemeColorIndex(u"accent6"), 9);
+    EXPECT_EQ(PresetColorIndex(u"aliceBlue"), 1);
+    EXPECT_EQ(PresetColorIndex(u"yellowGreen"), 140);
+    EXPECT_EQ(PresetColorIndex(u"mediumBlue"), PresetColorIndex(u"medBlue"));
+}
+
+TEST(DrawingMLFill, EachFillElementGivesItsStyle) {
+    {
+        TFragment f(InA("<pattFill prst=\"wave\"/>"));
+        TFillStylePtr fill;
+        ASSERT_TRUE(f.ML.ReadFill(fill));
+        const auto &pattern = dynamic_cast<const TPatternFill &>(*fill);
+        EXPECT_EQ(pattern.Pattern, 51);
+        EXPECT_EQ(pattern.ForegroundColor, TDrawingColor::FromRgb(0xFF000000));
+        EXPECT_EQ(pattern.BackgroundColor, TDrawingColor::FromRgb(0xFFFFFFFF));
+    }
+    {
+        TFragment f(InA("<gradFill flip=\"xy\" rotWithShape=\"0\"><gsLst><gs pos=\"0\"><srgbClr val=\"FF0000\"/></gs>"
+                        "<gs pos=\"100000\"><schemeClr val=\"accent2\"/></gs></gsLst>"
+                        "<path path=\"circle\"><fillToRect l=\"50000\" t=\"50000\" r=\"50000\" b=\"50000\"/></path>"
+                        "</gradFill>"));
+        TFillStylePtr fill;
+        ASSERT_TRUE(f.ML.ReadFill(fill));
+        const auto &gradient = dynamic_cast<const TGradientFill &>(*fill);
+        EXPECT_EQ(gradient.Flip, 3);
+        EXPECT_FALSE(gradient.RotateWithShape);
+        ASSERT_EQ(gradient.Stops().size(), 2u);
+        EXPECT_EQ(gradient.Stops()[1].Color, TDrawingColor::FromTheme(5));
+        EXPECT_DOUBLE_EQ(gradient.Stops()[1].Position, 1.0);
+        const auto *path = dynamic_cast<const TDrawingPathGradient *>(gradient.GradientDef());
+        ASSERT_TRUE(path);
+        EXPECT_EQ(path->Path, 1);
+        EXPECT_EQ(path->FillToRect.Value(), TDrawingRelativeRect::Create(0.5, 0.5, 0.5, 0.5));
+    }
+    {
+        TFragment f(InA("<gradFill><gsLst><gs pos=\"0\"><srgbClr val=\"FF0000\"/></gs></gsLst>"
+                        "<lin ang=\"5400000\" scaled=\"1\"/></gradFill>"));
+        TFillStylePtr fill;
+        ASSERT_TRUE(f.ML.ReadFill(fill));
+        const auto *lin = dynamic_cast<const TDrawingLinearGradient *>(
+            dynamic_cast<const TGradientFill &>(*fill).GradientDef());
+        ASSERT_TRUE(lin);
+        EXPECT_DOUBLE_EQ(lin->Angle, 90);
+        EXPECT_TRUE(lin->Scaled);
+    }
+    {
+        // An empty solid fill is claimed and yields nothing; a group fill is a fill of its own kind.
+        TFragment f(InA("<a><solidFill/><grpFill/><noFill/><other/></a>"));
+        f.Reader->ReadNextElement();
+        TFillStylePtr fill = CreateNoFill();
+        ASSERT_TRUE(f.ML.ReadFill(fill));
+        EXPECT_FALSE(fill);
+        ASSERT_TRUE(f.ML.ReadFill(fill));
+        EXPECT_EQ(fill->FillType(), ftGroup);
+        EXPECT_EQ(fill->CompareTo(CreateSolidFill(TDrawingColor()).get()), -1);
+        ASSERT_TRUE(f.ML.ReadFill(fill));
+        EXPECT_EQ(fill->FillType(), ftNoFill);
+        EXPECT_FALSE(f.ML.ReadFill(fill));
+        EXPECT_EQ(f.Reader->LocalName(), u"other");
+    }
+    {
+        TFragment f(InA("<gradFill><gsLst/></gradFill>"));
+        TFillStylePtr fill;
+        EXPECT_THROW(f.ML.ReadFill(fill), Exception);
+    }
+}
+
+TEST(DrawingMLLine, WidthCapCompoundDashJoinEndsAndKeptChildren) {
+    TFragment f(InA("<ln w=\"12700\" cap=\"rnd\" cmpd=\"dbl\" algn=\"in\"><noFill/><prstDash val=\"lgDashDot\"/>"
+                    "<miter lim=\"800000\"/><headEnd/><tailEnd type=\"stealth\" w=\"lg\" len=\"sm\"/>"
+                    "<custDash><ds d=\"100000\" sp=\"50000\"/></custDash></ln>"));
+    const TLineStylePtr line = f.ML.ReadLine();
+    EXPECT_EQ(line->Width.Value(), 12700);
+    EXPECT_EQ(line->LineCap.Value(), lcRound);
+    EXPECT_EQ(line->CompoundType.Value(), clDouble);
+    EXPECT_EQ(line->PenAlignment.Value(), paInset);
+    EXPECT_EQ(line->Fill->FillType(), ftNoFill);
+    EXPECT_EQ(line->Dashing.Value(), ldLongDashDot);
+    EXPECT_EQ(line->Join.Value(), ljMiter);
+    EXPECT_DOUBLE_EQ(line->MiterLimit.Value(), 8);
+    EXPECT_EQ(line->HeadArrow.Value(), TLineArrow::Create(0, 1, 1));
+    EXPECT_EQ(line->TailArrow.Value(), TLineArrow::Create(2, 0, 2));
+    ASSERT_EQ(line->PreservedElements.size(), 1u);
+    EXPECT_NE(line->PreservedElements[0].find(u"custDash"), std::u16string::npos);
+
+    TFragment empty(InA("<ln/>"));
+    const TLineStylePtr none = empty.ML.ReadLine();
+    EXPECT_TRUE(none->Width.IsNull());
+    EXPECT_TRUE(none->Dashing.IsNull());
+    EXPECT_FALSE(none->Fill);
+}
+
+TEST(DrawingMLEffect, ListsGraphsAnd3DPieces) {
+    TFragment f(InA("<spPr><effectLst><outerShdw blurRad=\"40000\" dist=\"23000\" dir=\"5400000\" "
+                    "rotWithShape=\"0\"><srgbClr val=\"000000\"><alpha val=\"35000\"/></srgbClr></outerShdw>"
+                    "<prstShdw prst=\"shdw7\"><prstClr val=\"black\"/></prstShdw><futureEffect/>"
+                    "<softEdge rad=\"12700\"/></effectLst><scene3d><camera prst=\"orthographicFront\"/></scene3d>"
+                    "</spPr>"));
+    f.Reader->ReadNextElement();
+    std::shared_ptr<TEffectStyle> style;
+    ASSERT_TRUE(f.ML.ReadEffect(style));
+    ASSERT_TRUE(f.ML.ReadEffect(style));
+    const TEffectList *list = style->Effects->EffectList();
+    ASSERT_TRUE(list);
+    const auto &shadow = dynamic_cast<const TOuterShadowEffect &>(*list->Get(TEffectList::OuterShadow));
+    EXPECT_EQ(shadow.BlurRadius, 40000);
+    EXPECT_EQ(shadow.Distance, 23000);
+    EXPECT_DOUBLE_EQ(shadow.Direction, 90);
+    EXPECT_EQ(shadow.Alignment, 7);
+    EXPECT_FALSE(shadow.RotateWithShape);
+    EXPECT_EQ(shadow.Color.TransformList, std::vector<TColorTransform>{TColorTransform::Create(5, 0.35)});
+    EXPECT_EQ(dynamic_cast<const TPresetShadowEffect &>(*list->Get(TEffectList::PresetShadow)).Preset, 6);
+    EXPECT_EQ(dynamic_cast<const TSoftEdgesEffect &>(*list->Get(TEffectList::SoftEdges)).Radius, 12700);
+    EXPECT_NE(style->Scene3DXml.find(u"orthographicFront"), std::u16string::npos);
+}
+
+TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
+    TFragment f(InA("<txBody><bodyPr wrap=\"none\" anchor=\"b\" rot=\"-5400000\"><spAutoFit/></bodyPr><lstStyle/>"
+                    "<p><pPr algn=\"r\" marL=\"10\"/><r><rPr lang=\"en-US\" sz=\"1400\" b=\"1\" u=\"sng\">"
+                    "<solidFill><srgbClr val=\"0000FF\"/></solidFill><latin typeface=\"Arial\"/><uFill/></rPr>"
+                    "<t>Hello</t></r><br/><r><rPr i=\"1\"/><t>World</t></r>"
+                    "<fld id=\"{1}\" type=\"slidenum\"><t>7</t></fld><fld id=\"{2}\" type=\"TxLink\"><t>Cell</t></fld>"
+                    "<endParaRPr sz=\"900\"/></p><p/></txBody>"));
+    TTxPr body;
+    TObjectTextProperties options;
+    f.ML.ReadTextBody(body, &options);
+    EXPECT_FALSE(body.Body.Wrap);
+    EXPECT_TRUE(body.Body.AutoFit);
+    EXPECT_EQ(body.Body.Anchor, baBottom);
+    EXPECT_DOUBLE_EQ(body.Body.Rotation.Value(), -90);
+    EXPECT_EQ(body.Body.LeftInset.Emu, 91440);
+    EXPECT_EQ(options.VAlign, 2);
+    EXPECT_EQ(options.HAlign, 3);
+    ASSERT_EQ(body.Text.ParagraphCount(), 2);
+    const TDrawingTextParagraph p = body.Text.GetParagraph(0);
+    EXPECT_EQ(p.Properties.MarginLeft, 10);
+    EXPECT_EQ(p.Properties.Indent.Emu, -342900);
+    ASSERT_EQ(p.RunCount(), 4);
+    EXPECT_EQ(p.GetRun(0).Text, u"Hello");
+    EXPECT_EQ(p.GetRun(1).Text, u"\n");
+    EXPECT_EQ(p.GetRun(2).Text, u"World");
+    EXPECT_EQ(p.GetRun(3).Text, u"Cell");
+    const TDrawingTextAttributes &a = p.GetRun(0).Properties.Attributes;
+    EXPECT_EQ(a.Size.Value(), 1400);
+    EXPECT_TRUE(a.Bold.Value());
+    EXPECT_EQ(a.Underline.Value(), dulSingle);
+    EXPECT_EQ(a.Language, u"en-US");
+    EXPECT_EQ(p.GetRun(0).Properties.Latin.Value().Typeface, u"Arial");
+    EXPECT_TRUE(p.GetRun(0).Properties.UnderlineXml.IsSet());
+    EXPECT_EQ(dynamic_cast<const TSolidFill &>(*p.GetRun(0).Properties.Fill).Color, TDrawingColor::FromRgb(0xFF0000FF));
+    EXPECT_TRUE(p.GetRun(2).Properties.Attributes.Italic.Value());
+    EXPECT_EQ(p.EndProperties.Attributes.Size.Value(), 900);
+    EXPECT_EQ(body.Text.Text(), u"Hello\nWorldCell\n");
+
+    TFragment plain(InA("<txBody><bodyPr anchorCtr=\"1\"><normAutofit/></bodyPr></txBody>"));
+    TTxPr noText;
+    TObjectTextProperties centred;
+    plain.ML.ReadTextBody(noText, &centred);
+    EXPECT_FALSE(noText.Body.AutoFit);
+    EXPECT_TRUE(noText.Body.Wrap);
+    EXPECT_EQ(centred.HAlign, 2);
+    EXPECT_NE(noText.Body.Xml.find(u"normAutofit"), std::u16string::npos);
+}
+
+const std::string ThemeXml =
+    "<a:theme xmlns:a=\"" + A + "\" name=\"Test Theme\"><a:themeElements><a:clrScheme name=\"Mine\">"
+    "<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1><a:lt1><a:srgbClr val=\"FFFFFE\"/></a:lt1>"
+    "<a:dk2><a:srgbClr val=\"1F497D\"/></a:dk2><a:lt2><a:srgbClr val=\"EEECE1\"/></a:lt2>"
+    "<a:accent1><a:srgbClr val=\"4F81BD\"/></a:accent1><a:accent2><a:srgbClr val=\"C0504D\"/></a:accent2>"
+    "<a:accent3><a:srgbClr val=\"9BBB59\"/></a:accent3><a:accent4><a:srgbClr val=\"8064A2\"/></a:accent4>"
+    "<a:accent5><a:srgbClr val=\"4BACC6\"/></a:accent5><a:accent6><a:srgbClr val=\"F79646\"/></a:accent6>"
+    "<a:hlink><a:srgbClr val=\"0000FF\"/></a:hlink><a:folHlink><a:srgbClr val=\"800080\"/></a:folHlink>"
+    "<a:extLst><a:ext uri=\"{X}\"/></a:extLst></a:clrScheme>"
+    "<a:fontScheme name=\"Fonts\"><a:majorFont><a:latin typeface=\"Cambria\" panose=\"02040503050406030204\"/>"
+    "<a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Jpan\" typeface=\"MS Mincho\"/>"
+    "<a:font script=\"Hang\" typeface=\"Batang\"/></a:majorFont><a:minorFont><a:latin typeface=\"Calibri\"/>"
+    "<a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:minorFont></a:fontScheme>"
+    "<a:fmtScheme name=\"Formats\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
+    "<a:gradFill><a:gsLst><a:gs pos=\"0\"><a:schemeClr val=\"phClr\"><a:tint val=\"50000\"/></a:schemeClr></a:gs>"
+    "</a:gsLst><a:lin ang=\"16200000\" scaled=\"1\"/></a:gradFill><a:pattFill prst=\"pct5\"/></a:fillStyleLst>"
+    "<a:lnStyleLst><a:ln w=\"9525\"><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill></a:ln>"
+    "<a:ln w=\"25400\"/><a:ln w=\"38100\"/></a:lnStyleLst><a:effectStyleLst><a:effectStyle><a:effectLst/>"
+    "</a:effectStyle><a:effectStyle><a:effectLst><a:glow rad=\"10\"><a:schemeClr val=\"phClr\"/></a:glow>"
+    "</a:effectLst><a:scene3d><a:camera prst=\"orthographicFront\"/></a:scene3d></a:effectStyle>"
+    "</a:effectStyleLst><a:bgFillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
+    "<a:noFill/></a:bgFillStyleLst><a:unknown/></a:fmtScheme></a:themeElements><a:objectDefaults/></a:theme>";
+
+TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
+    TMemoryStream stream(TBytes(ThemeXml.begin(), ThemeXml.end()));
+    auto reader = TOpenXmlReader::CreateOnXmlStream(stream);
+    TThemeRecord record;
+    ReadXlsxTheme(*reader, record);
+    ReadXlsxTheme(*reader, record);
+    const TTheme &theme = *record.Theme;
+    EXPECT_EQ(theme.GetName(), u"Test Theme");
+    IThemeColorScheme &colors = *theme.Elements()->ColorScheme();
+    EXPECT_EQ(colors.GetName(), u"Mine");
+    EXPECT_EQ(colors.GetColor(1), TDrawingColor::FromSystem(30));
+    const std::uint32_t rgb[] = {0xFFFFFE, 0, 0xEEECE1, 0x1F497D, 0x4F81BD, 0xC0504D,
+                                 0x9BBB59, 0x8064A2, 0x4BACC6, 0xF79646, 0x0000FF, 0x800080};
+    for (int slot = 0; slot < 12; ++slot) {
+        if (slot == 1)
+            continue;
+        EXPECT_EQ(colors.GetColor(slot), TDrawingColor::FromRgb(0xFF000000 | rgb[slot])) << slot;
+    }
+    const TThemeFontScheme &fonts = *theme.Elements()->FontScheme();
+    EXPECT_EQ(fonts.MajorFont().Latin.Typeface, u"Cambria");
+    EXPECT_EQ(fonts.MajorFont().Latin.Panose, u"02040503050406030204");
+    EXPECT_EQ(fonts.MinorFont().Latin.Typeface, u"Calibri");
+    TThemeFormatScheme &formats = *theme.Elements()->FormatScheme();
+    EXPECT_EQ(formats.GetName(), u"Formats");
+    // Read twice, the lists hold the part's entries once.
+    ASSERT_EQ(formats.FillStyles().Count(), 3);
+    EXPECT_EQ(formats.FillStyles().GetItem(1)->FillType(), ftGradient);
+    EXPECT_EQ(dynamic_cast<const TPatternFill &>(*formats.FillStyles().GetItem(2)).Pattern, 0);
+    ASSERT_EQ(formats.LineStyles().Count(), 3);
+    EXPECT_EQ(formats.LineStyles().GetItem(2)->Width.Value(), 38100);
+    ASSERT_EQ(formats.EffectStyles().Count(), 2);
+    EXPECT_FALSE(formats.EffectStyles().GetItem(0)->Effects->EffectList());
+    EXPECT_TRUE(formats.EffectStyles().GetItem(1)->Effects->EffectList()->Get(TEffectList::Glow));
+    ASSERT_EQ(formats.BackgroundFillStyles().Count(), 2);
+    EXPECT_EQ(formats.BackgroundFillStyles().GetItem(1)->FillType(), ftNoFill);
+    EXPECT_TRUE(record.ColorSchemeElements);
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,97 @@
+// Autoshapes, text boxes, connectors and groups of the sheet's escher drawing turned into the
+// drawing writer's objects, from their public description.
+#include <algorithm>
+#include <cmath>
+
+#include "sheet/model/formats/drawing/ShapeProperties.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/XlsxSheetPictures.h"
+
+namespace sheet {
+
+namespace {
+
+TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, TXlsFile &file) {
+    auto o = std::make_shared<TXlsxDrawingObject>();
+    const bool group = p.ChildCount() > 0;
+    o->ObjectType = group ? otGroup : p.ObjectType >= 0 ? p.ObjectType : otOfficeArt;
+    o->ShapeId = p.ShapeId;
+    o->ShapeType = p.ShapeType;
+    o->ShapeFlags = (p.FlipHorizontal ? DrawingFlipH : 0) | (p.FlipVertical ? DrawingFlipV : 0) |
+                    (p.IsConnector ? DrawingConnector : 0);
+    if (p.Options)
+        o->Options = p.Options;
+    o->Printed = p.Printable;
+    o->Geometry = p.Geometry;
+    if (p.Fill) {
+        o->Fill = p.Fill->GetFill(&file);
+        o->FillVisible = p.Fill->HasFill();
+    }
+    if (p.Line) {
+        o->Line = p.Line->OwnLineStyle();
+        o->LineVisible = p.Line->HasLine();
+    }
+    if (!p.Text.IsNull() && !p.Text.Text().empty()) {
+        TDrawingTextObject text;
+        text.Text = p.Text;
+        o->TextObject = std::move(text);
+    }
+    auto end = [](const TConnectorEnd &e) -> std::optional<TDrawingConnection> {
+        if (!e.IsConnected())
+            return std::nullopt;
+        return TDrawingConnection{e.ShapeId(), e.SiteIndex()};
+    };
+    o->ConnectionStart = end(p.ConnectionStart);
+    o->ConnectionEnd = end(p.ConnectionEnd);
+    if (!group)
+        return o;
+    // The drawing keeps members as fractions of their group: the group's coordinates run over
+    // a fixed square that they are scaled to.
+    constexpr double Space = 1000000;
+    for (int i = 1; i <= p.ChildCount(); ++i) {
+        const TShapeProperties &child = *p.GetChild(i);
+        TXlsxDrawingObjectPtr member = FromShape(child, file);
+        const TChildAnchor &a = child.ChildAnchor;
+        member->ChildAnchor = std::array<std::int64_t, 4>{std::llround(a.Dx1 * Space), std::llround(a.Dy1 * Space),
+                                                          std::llround(a.Dx2 * Space), std::llround(a.Dy2 * Space)};
+        o->Members.push_back(std::move(member));
+    }
+    o->GroupRect = {0, 0, static_cast<std::int64_t>(Space), static_cast<std::int64_t>(Space)};
+    return o;
+}
+
+bool IsShapeKind(const TDrawing &drawing, int index) {
+    const TEscherClientDataRecord *data = drawing.ClientDataOfObject(index);
+    const TMsObj *obj = data ? data->MsObj() : nullptr;
+    return obj && (obj->ObjType() == otOfficeArt || obj->ObjType() == otTextBox || obj->ObjType() == otGroup);
+}
+
+} // namespace
+
+bool SheetHasShapes(const TSheet &sheet) {
+    const TDrawing *drawing = sheet.Drawing();
+    if (!drawing)
+        return false;
+    for (int i = 0; i < drawing->ObjectCount(); ++i)
+        if (IsShapeKind(*drawing, i))
+            return true;
+    return false;
+}
+
+TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file) {
+    if (!IsShapeKind(drawing, index))
+        return nullptr;
+    const TClientAnchor anchor = drawing.GetObjectAnchor(index, u"");
+    const IShapeProperties shape = drawing.ShapePropertiesOf(index, u"", nullptr, true);
+    if (anchor.IsNull() || !shape)
+        return nullptr;
+    TXlsxDrawingObjectPtr object = FromShape(*shape, file);
+    object->Anchor = anchor.ToOneBased();
+    return object;
+}
+
+} // namespace sheet
