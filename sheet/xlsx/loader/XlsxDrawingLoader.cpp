@@ -10,6 +10,7 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/loader/SheetRowColSize.h"
+#include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 
@@ -26,7 +27,8 @@ int CropFixed(double fraction) { return static_cast<int>(std::nearbyint(fraction
 
 } // namespace
 
-TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file) : FReader(reader), FFile(file) {}
+TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex)
+    : FReader(reader), FFile(file), FSheetIndex(sheetIndex) {}
 
 void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet) {
     if (relationshipId.empty())
@@ -109,6 +111,8 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet) {
     });
     if (picture.IsPicture && picture.HasId)
         AddPicture(picture, sheet);
+    else if (picture.Frame.Chart)
+        AddChartFrame(std::move(picture.Frame), ObjectAnchor(picture, sheet), sheet);
 }
 
 void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {
@@ -133,8 +137,12 @@ bool TXlsxDrawingLoader::ReadShapeElement(TPicture &picture) {
         ReadPicture(picture);
         return true;
     }
-    // Shapes, connectors, groups and frames have no reader here: their anchor adds nothing.
-    if (name == u"sp" || name == u"cxnSp" || name == u"grpSp" || name == u"graphicFrame") {
+    if (name == u"graphicFrame") {
+        picture.Frame = TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame();
+        return true;
+    }
+    // Shapes, connectors and groups have no reader here: their anchor adds nothing.
+    if (name == u"sp" || name == u"cxnSp" || name == u"grpSp") {
         FReader.SkipElement();
         return true;
     }
@@ -231,7 +239,7 @@ void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
     FReader.SkipElement();
 }
 
-void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
+TClientAnchor TXlsxDrawingLoader::ObjectAnchor(const TPicture &picture, TSheet &sheet) {
     TSheetRowColSize sizes(sheet, FFile);
     TClientAnchor anchor = TClientAnchor::Null();
     int behaviour = picture.Behaviour;
@@ -257,11 +265,18 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
                                                   EmuToPixels(picture.To.RowOffset), picture.To.Col,
                                                   EmuToPixels(picture.To.ColOffset), &sizes, true);
     }
+    if (!anchor.IsNull()) {
+        anchor.ChartAnchor = false;
+        anchor.CellAnchorType = picture.AnchorKind;
+    }
+    return anchor;
+}
+
+void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet) {
+    const TClientAnchor anchor = ObjectAnchor(picture, sheet);
     // A picture with nowhere to stand cannot be placed.
     if (anchor.IsNull())
         return;
-    anchor.ChartAnchor = false;
-    anchor.CellAnchorType = picture.AnchorKind;
 
     TBytes bytes = std::move(picture.Bytes);
     auto imageType = bytes.empty() ? xitUnknown : DetectImageType(bytes);

@@ -1,12 +1,15 @@
 // The DrawingML drawing part of a sheet read into the sheet's escher drawing. Pictures are read,
 // each with its anchor, names, locks and picture fill, and added as the file object adds a
-// picture; shapes, connectors, groups and graphic frames are passed over.
+// picture, and charts of graphic frames are kept with the sheet; shapes, connectors
+// and groups are passed over.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/xls/workbook/XlsxSheetCharts.h"
 
 namespace sheet {
 
@@ -16,7 +19,8 @@ class TSheet;
 
 class TXlsxDrawingLoader {
 public:
-    TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file);
+    // sheetIndex (1-based) is the sheet the drawing's charts refer to.
+    TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex);
 
     // With the sheet part current. A damaged drawing part ends its own reading: the pictures read
     // before the fault stay, the one being read is dropped, and the load goes on.
@@ -38,6 +42,7 @@ private:
         bool Hidden = false, Published = false, LockAspectRatio = false, PreferRelativeResize = true;
         bool LocksWithSheet = true, PrintsWithSheet = true;
         TBytes Bytes;
+        TXlsxSheetChart Frame; // a graphic frame holding a chart
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
     };
@@ -50,10 +55,13 @@ private:
     void ReadNonVisualProperties(TPicture &picture);
     void ReadPictureFill(TPicture &picture);
     void ReadBlip(TPicture &picture);
+    // Null when the anchor gives the object nowhere to stand.
+    TClientAnchor ObjectAnchor(const TPicture &picture, TSheet &sheet);
     void AddPicture(TPicture &picture, TSheet &sheet);
 
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
+    int FSheetIndex;
 };
 
 } // namespace sheet
