@@ -63,7 +63,7 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
         picture->StoreNumber = opt->BlipIndex(BlipProperty);
         pictures.Objects.push_back(std::move(picture));
     }
-    AppendSheetCharts(sheet, pictures);
+    AppendSheetCharts(sheet, file, pictures);
     return pictures;
 }
 

@@ -176,5 +176,47 @@ TEST_F(ChartPeer, LibreOfficeChartsLoadEditAndSaveAndLibreOfficeDrawsThem) {
     }
 }
 
+TEST_F(ChartPeer, XlsChartsSavedAsXlsxKeepTheirSeries) {
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    const TKind kinds[] = {{"bar", cfBar, 3},   {"column", cfBar, 3},    {"line", cfLine, 3},
+                           {"pie", cfPie, 1},   {"area", cfArea, 3},     {"scatter", cfScatter, 3},
+                           {"column_stacked", cfBar, 3}};
+    std::vector<std::string> sources;
+    for (const TKind &kind : kinds)
+        sources.push_back(Book(kind.Name));
+    Convert(sources, "xls", "xls");
+    std::vector<std::string> saved;
+    for (const TKind &kind : kinds) {
+        TXlsFile file;
+        file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("xls") + "/" + kind.Name + ".xls"));
+        const std::string ours = Folder.File(std::string("xls/") + kind.Name + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(ours), ffAutomatic, nullptr, u'\t');
+        std::vector<std::string> expected;
+        for (int i = 0; i < kind.Series; ++i)
+            expected.push_back(Expected(static_cast<char>('B' + i)));
+        // LibreOffice's .xls stacks area series in reverse; the order is the file's.
+        std::vector<std::string> seen = PeerSeries(ours);
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, expected) << kind.Name;
+        // Loaded again, the chart is ours to edit.
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(ours));
+        again.SetActiveSheet(1);
+        ASSERT_EQ(again.XlsxChartCount(), 1) << kind.Name;
+        EXPECT_EQ(again.GetXlsxChart(1)->Space().Chart->PlotArea->Definitions.at(0).Type, kind.Family) << kind.Name;
+        saved.push_back(ours);
+    }
+    // LibreOffice draws them with their titles and series names.
+    Convert(saved, "pdf", "pdf");
+    for (const TKind &kind : kinds) {
+        std::string text;
+        ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.File("pdf") + "/" + kind.Name + ".pdf", "-"}, &text), 0);
+        std::string squeezed;
+        std::copy_if(text.begin(), text.end(), std::back_inserter(squeezed), [](char c) { return !std::isspace(c); });
+        EXPECT_NE(squeezed.find(std::string("Sales") + kind.Name), std::string::npos) << kind.Name << "\n" << text;
+    }
+}
+
 } // namespace
 } // namespace sheet

@@ -61,9 +61,26 @@ def make(folder):
         book.close()
 
 
-def dump(path):
+def load(path):
+    """The workbook; when openpyxl cannot take the document properties, the same package without
+    them (the charts are what is looked at here)."""
+    import io
+    import zipfile
     import openpyxl
-    book = openpyxl.load_workbook(path)
+    try:
+        return openpyxl.load_workbook(path)
+    except TypeError as error:
+        sys.stderr.write("document properties left out: %s\n" % error)
+        copy = io.BytesIO()
+        with zipfile.ZipFile(path) as source, zipfile.ZipFile(copy, "w") as target:
+            for item in source.infolist():
+                if item.filename != "docProps/core.xml":
+                    target.writestr(item, source.read(item.filename))
+        return openpyxl.load_workbook(copy)
+
+
+def dump(path):
+    book = load(path)
     sheet = book.worksheets[0]
     for n, chart in enumerate(sheet._charts):
         tags = "+".join(sorted(type(c).__name__ for c in [chart] + list(getattr(chart, "_charts", []))))
