@@ -20,7 +20,7 @@ class TSheet;
 class TXlsxDrawingLoader {
 public:
     // sheetIndex (1-based) is the sheet the drawing's charts refer to.
-    TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex);
+    TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex = 1);
 
     // With the sheet part current. A damaged drawing part ends its own reading: the pictures read
     // before the fault stay, the one being read is dropped, and the load goes on.
