@@ -159,45 +159,29 @@ private:
     std::unique_ptr<TChartDropBars> FDropBars;
 };
 
-class TAreaChartOptions;
-class TLineChartOptions;
+// Area and line groups: the area/line options with their chart type fixed.
+template <int Kind> class TAreaLineKindOptions : public TAreaLineChartOptions {
+public:
+    TAreaLineKindOptions(int axisGroup, bool varyColors, int zOrder, int stackedMode, bool shadow,
+                         std::unique_ptr<TChartSeriesOptions> seriesOptions, std::unique_ptr<TChartDropBars> dropBars,
+                         IDataLabel dataLabel)
+        : TAreaLineChartOptions(Kind, std::move(dataLabel), std::move(dropBars), std::move(seriesOptions), shadow,
+                                stackedMode, zOrder, varyColors, axisGroup) {}
+    std::u16string ClassName() const override { return Kind == ctArea ? u"TAreaChartOptions" : u"TLineChartOptions"; }
+    static std::shared_ptr<TAreaLineKindOptions> CreateOptions(int axisGroup, bool varyColors, int zOrder,
+                                                               int stackedMode, bool shadow,
+                                                               std::unique_ptr<TChartSeriesOptions> seriesOptions,
+                                                               std::unique_ptr<TChartDropBars> dropBars,
+                                                               IDataLabel dataLabel) {
+        return std::make_shared<TAreaLineKindOptions>(axisGroup, varyColors, zOrder, stackedMode, shadow,
+                                                      std::move(seriesOptions), std::move(dropBars),
+                                                      std::move(dataLabel));
+    }
+};
+using TAreaChartOptions = TAreaLineKindOptions<ctArea>;
+using TLineChartOptions = TAreaLineKindOptions<ctLine>;
 using IAreaChartOptions = std::shared_ptr<TAreaChartOptions>;
 using ILineChartOptions = std::shared_ptr<TLineChartOptions>;
-
-// Area and line groups: the area/line options with their chart type fixed.
-class TAreaChartOptions : public TAreaLineChartOptions {
-public:
-    TAreaChartOptions(int axisGroup, bool varyColors, int zOrder, int stackedMode, bool shadow,
-                      std::unique_ptr<TChartSeriesOptions> seriesOptions, std::unique_ptr<TChartDropBars> dropBars,
-                      IDataLabel dataLabel)
-        : TAreaLineChartOptions(ctArea, std::move(dataLabel), std::move(dropBars), std::move(seriesOptions), shadow,
-                                stackedMode, zOrder, varyColors, axisGroup) {}
-    std::u16string ClassName() const override { return u"TAreaChartOptions"; }
-    static IAreaChartOptions CreateOptions(int axisGroup, bool varyColors, int zOrder, int stackedMode, bool shadow,
-                                           std::unique_ptr<TChartSeriesOptions> seriesOptions,
-                                           std::unique_ptr<TChartDropBars> dropBars, IDataLabel dataLabel) {
-        return std::make_shared<TAreaChartOptions>(axisGroup, varyColors, zOrder, stackedMode, shadow,
-                                                   std::move(seriesOptions), std::move(dropBars),
-                                                   std::move(dataLabel));
-    }
-};
-
-class TLineChartOptions : public TAreaLineChartOptions {
-public:
-    TLineChartOptions(int axisGroup, bool varyColors, int zOrder, int stackedMode, bool shadow,
-                      std::unique_ptr<TChartSeriesOptions> seriesOptions, std::unique_ptr<TChartDropBars> dropBars,
-                      IDataLabel dataLabel)
-        : TAreaLineChartOptions(ctLine, std::move(dataLabel), std::move(dropBars), std::move(seriesOptions), shadow,
-                                stackedMode, zOrder, varyColors, axisGroup) {}
-    std::u16string ClassName() const override { return u"TLineChartOptions"; }
-    static ILineChartOptions CreateOptions(int axisGroup, bool varyColors, int zOrder, int stackedMode, bool shadow,
-                                           std::unique_ptr<TChartSeriesOptions> seriesOptions,
-                                           std::unique_ptr<TChartDropBars> dropBars, IDataLabel dataLabel) {
-        return std::make_shared<TLineChartOptions>(axisGroup, varyColors, zOrder, stackedMode, shadow,
-                                                   std::move(seriesOptions), std::move(dropBars),
-                                                   std::move(dataLabel));
-    }
-};
 
 class TScatterChartOptions : public TChartOptions {
 public:

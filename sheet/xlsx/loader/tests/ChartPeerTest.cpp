@@ -57,7 +57,7 @@ std::string Expected(char column, bool withCategories = true) {
     return "Data!$" + c + "$1 " + (withCategories ? "Data!$A$2:$A$6 " : "") + "Data!$" + c + "$2:$" + c + "$6";
 }
 
-class ChartPeer : public ::testing::Test {
+class XlsxChartPeer : public ::testing::Test {
 protected:
     void SetUp() override {
         if (RunProgram({"/usr/bin/python3", "-c", "import openpyxl, xlsxwriter"}) != 0)
@@ -128,7 +128,7 @@ protected:
     TTempFolder Folder;
 };
 
-TEST_F(ChartPeer, XlsxwriterChartsLoadEditAndSave) {
+TEST_F(XlsxChartPeer, XlsxwriterChartsLoadEditAndSave) {
     for (const TKind &kind : Kinds) {
         const std::string saved = LoadEditAndSave(Book(kind.Name), kind, std::string(kind.Name) + "_saved.xlsx");
         EXPECT_EQ(PeerSeries(saved), EditedSeries(kind)) << kind.Name;
@@ -143,7 +143,7 @@ TEST_F(ChartPeer, XlsxwriterChartsLoadEditAndSave) {
     }
 }
 
-TEST_F(ChartPeer, LibreOfficeChartsLoadEditAndSaveAndLibreOfficeDrawsThem) {
+TEST_F(XlsxChartPeer, LibreOfficeChartsLoadEditAndSaveAndLibreOfficeDrawsThem) {
     if (!HasLibreOffice())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     std::vector<std::string> sources;
@@ -176,7 +176,7 @@ TEST_F(ChartPeer, LibreOfficeChartsLoadEditAndSaveAndLibreOfficeDrawsThem) {
     }
 }
 
-TEST_F(ChartPeer, XlsChartsSavedAsXlsxKeepTheirSeries) {
+TEST_F(XlsxChartPeer, XlsChartsSavedAsXlsxKeepTheirSeries) {
     if (!HasLibreOffice())
         GTEST_SKIP() << "LibreOffice (soffice) is not installed";
     const TKind kinds[] = {{"bar", cfBar, 3},   {"column", cfBar, 3},    {"line", cfLine, 3},
