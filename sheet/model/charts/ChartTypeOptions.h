@@ -159,6 +159,30 @@ private:
     std::unique_ptr<TChartDropBars> FDropBars;
 };
 
+// Area and line groups: the area/line options with their chart type fixed.
+template <int Kind> class TAreaLineKindOptions : public TAreaLineChartOptions {
+public:
+    TAreaLineKindOptions(int axisGroup, bool varyColors, int zOrder, int stackedMode, bool shadow,
+                         std::unique_ptr<TChartSeriesOptions> seriesOptions, std::unique_ptr<TChartDropBars> dropBars,
+                         IDataLabel dataLabel)
+        : TAreaLineChartOptions(Kind, std::move(dataLabel), std::move(dropBars), std::move(seriesOptions), shadow,
+                                stackedMode, zOrder, varyColors, axisGroup) {}
+    std::u16string ClassName() const override { return Kind == ctArea ? u"TAreaChartOptions" : u"TLineChartOptions"; }
+    static std::shared_ptr<TAreaLineKindOptions> CreateOptions(int axisGroup, bool varyColors, int zOrder,
+                                                               int stackedMode, bool shadow,
+                                                               std::unique_ptr<TChartSeriesOptions> seriesOptions,
+                                                               std::unique_ptr<TChartDropBars> dropBars,
+                                                               IDataLabel dataLabel) {
+        return std::make_shared<TAreaLineKindOptions>(axisGroup, varyColors, zOrder, stackedMode, shadow,
+                                                      std::move(seriesOptions), std::move(dropBars),
+                                                      std::move(dataLabel));
+    }
+};
+using TAreaChartOptions = TAreaLineKindOptions<ctArea>;
+using TLineChartOptions = TAreaLineKindOptions<ctLine>;
+using IAreaChartOptions = std::shared_ptr<TAreaChartOptions>;
+using ILineChartOptions = std::shared_ptr<TLineChartOptions>;
+
 class TScatterChartOptions : public TChartOptions {
 public:
     TScatterChartOptions(int axisGroup, bool varyColors, int zOrder, IDataLabel dataLabel, bool shadow,
@@ -225,6 +249,7 @@ public:
     TUnknownChartOptions() : TChartOptions(ctUnknown, 0, false, -1, nullptr, nullptr) {}
     std::u16string ClassName() const override { return u"TUnknownChartOptions"; }
     bool IsStacked() const override { return false; }
+    static IChartOptions CreateOptions() { return std::make_shared<TUnknownChartOptions>(); }
 };
 
 std::shared_ptr<TBarChartOptions> NewBarChartOptions(int axisGroup, bool varyColors, int zOrder,

@@ -30,6 +30,7 @@ class TThemeRecord;
 class TXFRecord;
 class TWorkbook;
 class TXlsChart;
+class TXlsxChart;
 class ISubtotalCaption;
 class ISubtotalRowFormat;
 class ISubtotalCaptionFormat;
@@ -282,6 +283,11 @@ public:
     // inside it; none for an object that is not a chart. The chart object must not outlive this
     // workbook.
     IExcelChart GetChart(int objectIndex, std::u16string_view objectPath = {});
+    // The charts of the active sheet's DrawingML drawing, as read from a package: their number,
+    // and chart chartIndex (1-based; core error 5 or 6, ChartIndex) over its XLSX chart records,
+    // whose edits the next save writes.
+    int XlsxChartCount();
+    std::shared_ptr<TXlsxChart> GetXlsxChart(int chartIndex);
 
     // --- Misc.
     bool Dates1904() override;

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "sheet/xls/workbook/XlsxSheetCharts.h"
 #include "sheet/xlsx/package/FutureStorage.h"
 #include "sheet/xlsx/pivot/XlsxPivot.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
@@ -31,6 +32,8 @@ struct TXlsxSheetParts {
     TTableSingleCellList SingleCells;
     // Children of the comments element nobody reads.
     std::unique_ptr<TFutureStorage> NoteFutureStorage;
+    // The charts of the drawing, in drawing order; a copied sheet goes without them.
+    TXlsxSheetCharts Charts;
 };
 
 } // namespace sheet

@@ -6,12 +6,12 @@
 
 namespace sheet {
 
-void TXlsxDrawingWriter::WriteChartRef(const TSheetAndNumber &context, const TXlsxChartSpace &chart) {
+void TXlsxDrawingWriter::WriteChartRef(const TSheetAndNumber &context, std::shared_ptr<const TXlsxChartSpace> chart) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElementNs(u"chart", u"c", w.Namespaces().Uri(TOfficeNamespace::Chart), false);
     const std::u16string partName = ResolvePartName(
         w.CurrentPartName(), u"../charts/chart" + IntToString(static_cast<int>(FCharts.size()) + 1) + u".xml");
-    FCharts.push_back(TXlsxChartAndUri::Create(partName, &chart, context));
+    FCharts.push_back(TXlsxChartAndUri::Create(partName, std::move(chart), context));
     const int number = NextRelationship();
     w.AddRelationshipFromCurrent(MakeRelativePath(w.CurrentPartName(), partName), 0, w.RelationshipId(number),
                                  w.Namespaces().Uri(TOfficeNamespace::ChartRel));

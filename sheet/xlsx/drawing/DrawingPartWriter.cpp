@@ -323,7 +323,7 @@ void TXlsxDrawingWriter::WriteGraphicFrame(const TSheetAndNumber &context, const
         if (object.HasKeptGraphicData())
             w.WriteRawXml(object.Extension->Xml);
         else if (object.Chart)
-            WriteChartRef(context, *object.Chart);
+            WriteChartRef(context, object.Chart);
         else if (object.ExtensionKind() == etWebExtension)
             WriteWebExtensionRef(object.WebExtensionParts);
         w.CloseElement();

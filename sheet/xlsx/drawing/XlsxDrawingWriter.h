@@ -55,14 +55,15 @@ struct TThemeKeptXml {
 };
 
 // A chart a drawing part refers to, written once all sheets are done: the chart part's absolute
-// name, the chart (owned by its drawing object) and the drawing's sheet.
+// name, the chart (shared with its drawing object, which may be gone by then) and the drawing's
+// sheet.
 struct TXlsxChartAndUri {
     std::u16string Uri;
-    const TXlsxChartSpace *ChartSpace = nullptr;
+    std::shared_ptr<const TXlsxChartSpace> ChartSpace;
     TSheetAndNumber SheetAndNumber;
-    static TXlsxChartAndUri Create(std::u16string uri, const TXlsxChartSpace *chartSpace,
+    static TXlsxChartAndUri Create(std::u16string uri, std::shared_ptr<const TXlsxChartSpace> chartSpace,
                                    const TSheetAndNumber &sheetAndNumber) {
-        return {std::move(uri), chartSpace, sheetAndNumber};
+        return {std::move(uri), std::move(chartSpace), sheetAndNumber};
     }
     void Clear() { *this = TXlsxChartAndUri(); }
 };
@@ -132,7 +133,7 @@ public:
     void WriteThemeManagerPart();
 
     // Charts and web extensions.
-    void WriteChartRef(const TSheetAndNumber &context, const TXlsxChartSpace &chart);
+    void WriteChartRef(const TSheetAndNumber &context, std::shared_ptr<const TXlsxChartSpace> chart);
     void WriteWebExtensionRef(const TPartsAndRelationships *parts);
     void WriteChartParts(IXlsxChartPartWriter &chartWriter);
     void WriteWebExtensionParts();

@@ -11,6 +11,7 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/loader/SheetRowColSize.h"
+#include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
@@ -28,8 +29,8 @@ int CropFixed(double fraction) { return static_cast<int>(std::nearbyint(fraction
 
 } // namespace
 
-TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file)
-    : FReader(reader), FFile(file),
+TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex)
+    : FReader(reader), FFile(file), FSheetIndex(sheetIndex),
       FDrawingML(std::make_unique<TXlsxDrawingML>(reader, [&file](int index) {
           return file.PaletteColorOr(index, TUIColor::FromRgb(0, 0, 0)).Argb;
       })) {}
@@ -118,6 +119,10 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
             FReader.SkipElement();
         }
     });
+    if (picture.ChartFrame.Chart) {
+        AddChartFrame(std::move(picture.ChartFrame), AnchorOf(picture, sheet), sheet);
+        return;
+    }
     if (!picture.IsPicture && !picture.Object)
         return;
     const TClientAnchor anchor = AnchorOf(picture, sheet);
@@ -181,9 +186,11 @@ bool TXlsxDrawingLoader::ReadShapeElement(TPicture &picture) {
     return true;
 }
 
-void TXlsxDrawingLoader::ReadGraphicFrame(TPicture &) {
-    // Frames hold charts, slicers and web extensions, which have no reader yet: the anchor adds nothing.
-    FReader.SkipElement();
+void TXlsxDrawingLoader::ReadGraphicFrame(TPicture &picture) {
+    // Frames hold charts, slicers and web extensions; only charts are read, the rest add nothing.
+    picture.IsPicture = false;
+    picture.Object.reset();
+    picture.ChartFrame = TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame();
 }
 
 void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {

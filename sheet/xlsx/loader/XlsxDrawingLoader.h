@@ -2,7 +2,8 @@
 // each with its anchor, names, locks and picture fill, and added as the file object adds a
 // picture; shapes, connectors and groups are read into object descriptions with their transform,
 // shape properties, style references and text, and added as the drawing adds described objects.
-// Connector ends are tied to the shapes they name once the whole part is read.
+// Connector ends are tied to the shapes they name once the whole part is read. Charts of graphic
+// frames are kept with the sheet.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,8 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/xls/workbook/XlsxSheetCharts.h"
 
 namespace sheet {
 
@@ -27,7 +30,8 @@ class TXlsxDrawingML;
 
 class TXlsxDrawingLoader {
 public:
-    TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file);
+    // sheetIndex (1-based) is the sheet the drawing's charts refer to.
+    TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex = 1);
     ~TXlsxDrawingLoader();
 
     // With the sheet part current; sheetIndex is the sheet's 0-based place, on which formulas of
@@ -57,6 +61,7 @@ private:
         bool Hidden = false, Published = false, LockAspectRatio = false, PreferRelativeResize = true;
         bool LocksWithSheet = true, PrintsWithSheet = true;
         TBytes Bytes;
+        TXlsxSheetChart ChartFrame; // a graphic frame holding a chart
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
@@ -101,6 +106,7 @@ private:
 
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
+    int FSheetIndex;
     std::unique_ptr<TXlsxDrawingML> FDrawingML;
     // Shape ids of the part -> shape ids in the drawing, and the connectors waiting for them.
     std::map<std::int64_t, std::uint32_t> FShapeIds;

@@ -116,7 +116,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     FReader.SelectWorkbookPartById(relationshipId);
     ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
     if (sheet.SheetKind() == 0) {
-        TXlsxDrawingLoader drawings(FReader, FFile);
+        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
         for (const std::u16string &id : legacy.DrawingIds)
             drawings.ReadSheetDrawing(id, sheet, sheetIndex);
     }

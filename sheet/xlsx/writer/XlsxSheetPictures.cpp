@@ -7,6 +7,7 @@
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
 namespace sheet {
 
@@ -25,6 +26,8 @@ const TEscherOPTRecord *PictureOpt(const TDrawing &drawing, int object) {
 } // namespace
 
 bool SheetHasPictures(const TSheet &sheet) {
+    if (SheetHasCharts(sheet))
+        return true;
     const TDrawing *drawing = sheet.Drawing();
     if (!drawing)
         return false;
@@ -39,9 +42,7 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
     pictures.ColumnWidthPx = [&file](int col) { return ColWidthPx(file, col); };
     pictures.RowHeightPx = [&file](int row) { return RowHeightPx(file, row); };
     const TDrawing *drawing = sheet.Drawing();
-    if (!drawing)
-        return pictures;
-    for (int i = 0; i < drawing->ObjectCount(); ++i) {
+    for (int i = 0; drawing && i < drawing->ObjectCount(); ++i) {
         const TEscherOPTRecord *opt = PictureOpt(*drawing, i);
         if (!opt) {
             if (TXlsxDrawingObjectPtr shape = SheetShape(*drawing, i, file))
@@ -65,6 +66,7 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
         picture->StoreNumber = opt->BlipIndex(BlipProperty);
         pictures.Objects.push_back(std::move(picture));
     }
+    AppendSheetCharts(sheet, file, pictures);
     return pictures;
 }
 

@@ -123,3 +123,20 @@ TEST(ChartTypeOptions, BarFieldsAsGiven) {
     EXPECT_EQ(bar->GapWidth(), 1.5);
     EXPECT_EQ(bar->Overlap(), -0.25);
 }
+
+TEST(ChartTypeOptions, AreaLineAndUnknownKinds) {
+    const IChartOptions unknown = TUnknownChartOptions::CreateOptions();
+    EXPECT_EQ(unknown->ChartType(), ctUnknown);
+    EXPECT_FALSE(unknown->IsStacked());
+    for (int mode : {smStandard, smClustered, smStacked, smPercentStacked}) {
+        const auto area = TAreaChartOptions::CreateOptions(0, false, 0, mode, false, nullptr, nullptr, nullptr);
+        const auto line = TLineChartOptions::CreateOptions(1, true, 2, mode, false, nullptr, nullptr, nullptr);
+        EXPECT_EQ(area->ChartType(), ctArea);
+        EXPECT_EQ(line->ChartType(), ctLine);
+        EXPECT_EQ(area->IsStacked(), mode == smStacked || mode == smPercentStacked) << mode;
+        EXPECT_EQ(line->AxisGroup(), 1);
+        // Unknown options sort below every group with an ordering key of 0 or more.
+        EXPECT_LT(unknown->CompareWith(area.get()), 0);
+        EXPECT_GT(area->CompareWith(unknown.get()), 0);
+    }
+}

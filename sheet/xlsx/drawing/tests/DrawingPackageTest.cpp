@@ -154,9 +154,9 @@ TXlsxDrawingObjectPtr Picture(std::int64_t id, const TByteArray &bytes, int stor
 
 TEST(DrawingReferenceRecords, ClearedRecordsHoldNothing) {
     TXlsxDrawingSheet sheet;
-    TXlsxChartSpace chart;
+    auto chart = std::make_shared<TXlsxChartSpace>();
     TPartsAndRelationships parts;
-    TXlsxChartAndUri reference = TXlsxChartAndUri::Create(u"/xl/charts/chart1.xml", &chart,
+    TXlsxChartAndUri reference = TXlsxChartAndUri::Create(u"/xl/charts/chart1.xml", chart,
                                                           TSheetAndNumber::Create(&sheet, 2));
     EXPECT_EQ(reference.SheetAndNumber.SheetNumber, 2);
     reference.Clear();

@@ -1,0 +1,84 @@
+// The chart part of a drawing's graphic frame read into the chart records that the chart writer
+// writes back: chart space, chart, plot area, chart-type groups with their series, data sources,
+// caches and formulas, axes, titles, legend, data labels, walls and 3-D view. Extension lists are
+// kept whole. Shape and text properties are left to the writer's defaults.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "sheet/xls/workbook/XlsxSheetCharts.h"
+#include "sheet/xlsx/writer/ChartRecords.h"
+
+namespace sheet {
+
+class TExcelFile;
+class TOpenXmlReader;
+class TSheet;
+
+class TXlsxChartReader {
+public:
+    // sheetIndex (1-based) is the sheet the chart's formulas are relative to.
+    TXlsxChartReader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex);
+
+    // The chart part the current part's relationship names; nil when the id names none or the part
+    // is missing or holds no chart. Errors of a damaged part propagate: the caller drops that chart.
+    std::shared_ptr<TXlsxChartSpaceRecord> ReadChartPart(const std::u16string &relationshipId);
+    // On a drawing's "graphicFrame": its names and locks, and the chart of its chart part. A frame
+    // that holds no chart, or whose chart part is damaged, gives no chart.
+    TXlsxSheetChart ReadGraphicFrame();
+    // The current part read as a chart part (its root "chartSpace"), with the chart namespace as
+    // the default one.
+    void ReadChartSpaceRoot(TXlsxChartSpaceRecord &space);
+
+private:
+    void ReadFrameProperties(TXlsxSheetChart &frame);
+    void ReadGraphicData(TXlsxSheetChart &frame);
+    void ReadChartSpace(TXlsxChartSpaceRecord &space);
+    void ReadChart(TXlsxChartChartRecord &chart);
+    void ReadPlotArea(TXlsxChartPlotArea &plot);
+    void ReadDefinition(TXlsxChartDefinition &d);
+    bool ReadFamilyChild(TXlsxChartDefinition &d, const std::u16string &name);
+    void ReadSeries(TXlsxChartSer &s, int family);
+    void ReadSeriesExtensions(TXlsxChartSer &s);
+    void ReadAxis(TXlsxChartAxis &axis);
+    void ReadTitle(TXlsxChartTitle &title);
+    void ReadTx(TXlsxChartTx &tx);
+    void ReadSeriesTx(TXlsxChartSer &s);
+    void ReadLayout(TOwned<TXlsxChartLayout> &layout);
+    void ReadLegend(TXlsxChartLegend &legend);
+    void ReadLabels(TXlsxChartDLbls &labels);
+    bool ReadLabelSetting(TXlsxChartLabelSettings &s, const std::u16string &name);
+    void ReadMarker(TXlsxChartMarker &marker);
+    void ReadDataPoint(TXlsxChartDPt &point);
+    void ReadPictureOptions(TXlsxChartPictureOptions &options);
+    void ReadTrendline(TXlsxChartTrendline &trendline);
+    void ReadErrorBars(TXlsxChartErrBars &bars);
+    void ReadSurface(TXlsxChartSurface &surface);
+    void ReadView3D(TXlsxChartView3D &view);
+    void ReadCategories(TXlsxChartAxDataSource &source);
+    void ReadNumSource(TXlsxChartNumDataSource &source);
+    void ReadReference(TXlsxChartFormulaRecord &ref, TXlsxChartStrData *strCache, TXlsxChartNumData *numCache);
+    TXlsxChartFormulaRecord ReadFormula();
+    void ReadStrCache(TXlsxChartStrData &data);
+    void ReadNumCache(TXlsxChartNumData &data);
+    std::optional<TXlsxChartNumFmt> ReadNumFmt();
+
+    // Values of "val" attributes; the element is consumed.
+    bool BoolVal();
+    std::int64_t Int64Val(std::int64_t defaultValue);
+    double DoubleVal(double defaultValue);
+    double PercentVal(double defaultValue); // "150" or "150%" as 1.5
+    std::u16string TextVal();
+    void Keep(TKeptXml &kept);
+    std::u16string PlainText(); // the runs' text of a rich text body, paragraphs on new lines
+
+    TOpenXmlReader &FReader;
+    TExcelFile &FFile;
+    int FSheetIndex;
+};
+
+// The frame's chart joins the sheet's charts; a frame with nowhere to stand is dropped.
+void AddChartFrame(TXlsxSheetChart frame, const TClientAnchor &anchor, TSheet &sheet);
+
+} // namespace sheet

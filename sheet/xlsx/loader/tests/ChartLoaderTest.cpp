@@ -1,0 +1,323 @@
+// Chart parts behind a drawing's graphic frames: groups, series formulas and caches, axes, the
+// clamps of out-of-range values, kept extensions, the chart API over the records, and damaged
+// chart parts, which drop their chart and nothing else.
+#include <gtest/gtest.h>
+
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/SheetList.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/loader/XlsxChartLoader.h"
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
+
+namespace sheet {
+namespace {
+
+const std::string Xdr = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing";
+const std::string A = "http://schemas.openxmlformats.org/drawingml/2006/main";
+const std::string C = "http://schemas.openxmlformats.org/drawingml/2006/chart";
+
+std::string Frame(const std::string &id, const std::string &name) {
+    return "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2</xdr:row>"
+           "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>6</xdr:col><xdr:colOff>0</xdr:colOff>"
+           "<xdr:row>12</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:graphicFrame macro=\"\">"
+           "<xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" name=\"" + name + "\" descr=\"About sales\"/>"
+           "<xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/>"
+           "</xdr:xfrm><a:graphic><a:graphicData uri=\"" + C + "\"><c:chart xmlns:c=\"" + C + "\" r:id=\"" + id +
+           "\"/></a:graphicData></a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor>";
+}
+
+std::string ChartPart(const std::string &chart, const std::string &space = "") {
+    return "<c:chartSpace xmlns:c=\"" + C + "\" xmlns:a=\"" + A + "\" xmlns:r=\"" + RelNs + "\">" + space +
+           "<c:chart>" + chart + "</c:chart></c:chartSpace>";
+}
+
+std::string Ser(int idx, const std::string &col, const std::string &extra = "") {
+    return "<c:ser><c:idx val=\"" + std::to_string(idx) + "\"/><c:order val=\"" + std::to_string(idx) +
+           "\"/><c:tx><c:strRef><c:f>Data!$" + col + "$1</c:f></c:strRef></c:tx>"
+           "<c:cat><c:strRef><c:f>Data!$A$2:$A$4</c:f></c:strRef></c:cat>"
+           "<c:val><c:numRef><c:f>Data!$" + col + "$2:$" + col + "$4</c:f></c:numRef></c:val>" + extra + "</c:ser>";
+}
+
+const std::string BarAxes = "<c:axId val=\"10\"/><c:axId val=\"20\"/>";
+const std::string Axes = "<c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+                         "<c:delete val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"20\"/></c:catAx>"
+                         "<c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/><c:max val=\"50\"/>"
+                         "</c:scaling><c:delete val=\"0\"/><c:axPos val=\"l\"/><c:crossAx val=\"10\"/></c:valAx>";
+
+std::string Bar(const std::string &series) {
+    return "<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>" + series +
+           "<c:gapWidth val=\"80\"/>" + BarAxes + "</c:barChart>" + Axes + "</c:plotArea>";
+}
+
+// A workbook with sheet "Data" (A1:D4) whose drawing holds one frame per chart part given.
+void Load(TXlsFile &file, const std::vector<std::string> &charts, bool withDrawing = true) {
+    TTestPackage package;
+    std::string rows = "<sheetData>";
+    const char *cells[4][4] = {{"\"s\"><v>0</v>", "\"s\"><v>1</v>", "\"s\"><v>2</v>", "\"s\"><v>3</v>"},
+                               {"\"s\"><v>4</v>", "\"n\"><v>10</v>", "\"n\"><v>4</v>", "\"n\"><v>40</v>"},
+                               {"\"s\"><v>5</v>", "\"n\"><v>12</v>", "\"n\"><v>6</v>", "\"n\"><v>30</v>"},
+                               {"\"s\"><v>6</v>", "\"n\"><v>9</v>", "\"n\"><v>8</v>", "\"n\"><v>20</v>"}};
+    for (int r = 0; r < 4; ++r) {
+        rows += "<row r=\"" + std::to_string(r + 1) + "\">";
+        for (int c = 0; c < 4; ++c)
+            rows += "<c r=\"" + std::string(1, static_cast<char>('A' + c)) + std::to_string(r + 1) + "\" t=" +
+                    cells[r][c] + "</c>";
+        rows += "</row>";
+    }
+    rows += "</sheetData>";
+    package.SharedStrings = {"<t>Month</t>", "<t>North</t>", "<t>South</t>", "<t>West</t>",
+                             "<t>Jan</t>",   "<t>Feb</t>",   "<t>Mar</t>"};
+    package.Sheets.push_back({"Data", Worksheet(rows + (withDrawing ? "<drawing r:id=\"rId9\"/>" : "")), "",
+                              "<Relationship Id=\"rId9\" Type=\"" + OfficeRel("drawing") +
+                                  "\" Target=\"../drawings/drawing1.xml\"/>"});
+    std::string frames;
+    std::vector<TTestRel> rels;
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        frames += Frame("rId" + n, "Chart " + n);
+        rels.push_back({"rId" + n, OfficeRel("chart"), "../charts/chart" + n + ".xml", ""});
+        if (!charts[i].empty())
+            package.Extra.push_back({"xl/charts/chart" + n + ".xml", charts[i]});
+    }
+    package.Extra.push_back({"xl/drawings/drawing1.xml", "<xdr:wsDr xmlns:xdr=\"" + Xdr + "\" xmlns:a=\"" + A +
+                                                             "\" xmlns:r=\"" + RelNs + "\">" + frames + "</xdr:wsDr>"});
+    package.Extra.push_back({"xl/drawings/_rels/drawing1.xml.rels", RelsXml(rels)});
+    OpenBytes(file, package.Build());
+    file.SetActiveSheet(1);
+}
+
+TXlsxChartSpaceRecord &Space(TXlsFile &file, int index = 1) {
+    return file.GetXlsxChart(index)->Space();
+}
+
+std::vector<double> Numbers(const std::vector<TCellValue> &values) {
+    std::vector<double> numbers;
+    for (const TCellValue &v : values)
+        numbers.push_back(v.IsNumber() ? v.AsNumber() : -1);
+    return numbers;
+}
+
+TEST(XlsxChartLoader, ABarChartGivesItsGroupSeriesAndAxes) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:autoTitleDeleted val=\"1\"/>" + Bar(Ser(0, "B") + Ser(1, "C")) +
+                          "<c:legend><c:legendPos val=\"b\"/></c:legend><c:plotVisOnly val=\"1\"/>")});
+    ASSERT_EQ(file.XlsxChartCount(), 1);
+    const TXlsxSheetChart &frame = file.Workbook().Sheets().Item(0).Xlsx.Charts[0];
+    EXPECT_EQ(frame.Name, u"Chart 1");
+    EXPECT_EQ(frame.Description, u"About sales");
+    EXPECT_EQ(frame.Anchor.Row1, 3);
+    EXPECT_EQ(frame.Anchor.Col1, 2);
+    EXPECT_EQ(frame.Anchor.Row2, 13);
+    EXPECT_EQ(frame.Anchor.Col2, 7);
+
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    ASSERT_EQ(chart->SubchartCount(), 1);
+    EXPECT_EQ(chart->ChartOptions()[0]->ChartType(), ctBar);
+    ASSERT_EQ(chart->SeriesCount(), 2);
+    const IChartSeries second = chart->GetSeries(2, true, true, false);
+    EXPECT_EQ(second->TitleFormula(), u"Data!$C$1");
+    EXPECT_EQ(second->ValuesFormula(), u"Data!$C$2:$C$4");
+    EXPECT_EQ(second->CategoriesFormula(), u"Data!$A$2:$A$4");
+    EXPECT_EQ(second->TitleValue().AsText(), u"South");
+    EXPECT_EQ(Numbers(second->Values()), (std::vector<double>{4, 6, 8}));
+
+    const TXlsxChartDefinition &bar = chart->Space().Chart->PlotArea->Definitions[0];
+    EXPECT_EQ(bar.AxisIds, (std::vector<std::int64_t>{10, 20}));
+    EXPECT_DOUBLE_EQ(bar.GapWidth, 0.8);
+    const std::vector<TXlsxChartAxis> &axes = chart->Space().Chart->PlotArea->Axes;
+    ASSERT_EQ(axes.size(), 2u);
+    EXPECT_EQ(axes[0].Kind, cakCategory);
+    EXPECT_EQ(axes[0].CrossAxisId, 20);
+    EXPECT_EQ(axes[1].Kind, cakValue);
+    EXPECT_EQ(axes[1].CrossAxisId, 10);
+    EXPECT_EQ(axes[1].Max, 50);
+    EXPECT_EQ(chart->Space().Chart->Legend->Position, 0);
+    EXPECT_EQ(chart->Space().Chart->AutoTitleDeleted, true);
+}
+
+TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
+    struct TCase {
+        const char *Element;
+        int Family, PieClass;
+        bool Class3D;
+        int ChartType;
+    };
+    const TCase cases[] = {
+        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctArea},
+        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctLine},
+        {"stockChart", cfStock, 0, false, ctLine},      {"radarChart", cfRadar, 0, false, ctUnknown},
+        {"scatterChart", cfScatter, 0, false, ctScatter}, {"pieChart", cfPie, 0, false, ctPie},
+        {"pie3DChart", cfPie, 1, false, ctPie},         {"doughnutChart", cfPie, 2, false, ctPie},
+        {"ofPieChart", cfPie, 3, false, ctPie},         {"barChart", cfBar, 0, false, ctBar},
+        {"bar3DChart", cfBar, 0, true, ctBar},          {"surfaceChart", cfSurface, 0, false, ctUnknown},
+        {"surface3DChart", cfSurface, 0, true, ctUnknown}, {"bubbleChart", cfBubble, 0, false, ctBubble},
+    };
+    for (const TCase &c : cases) {
+        const std::string e = c.Element;
+        TXlsFile file;
+        Load(file, {ChartPart("<c:plotArea><c:" + e + ">" + Ser(0, "B") + BarAxes + "</c:" + e + ">" + Axes +
+                              "</c:plotArea>")});
+        const IXlsxChart chart = file.GetXlsxChart(1);
+        const TXlsxChartDefinition &d = chart->Space().Chart->PlotArea->Definitions.at(0);
+        EXPECT_EQ(d.Type, c.Family) << e;
+        EXPECT_EQ(d.PieClass, c.PieClass) << e;
+        EXPECT_EQ(d.Class3D, c.Class3D) << e;
+        EXPECT_EQ(chart->ChartOptions()[0]->ChartType(), c.ChartType) << e;
+        EXPECT_EQ(chart->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$4") << e;
+        // A pie has no axes of its own.
+        EXPECT_EQ(d.AxisIds.size(), c.Family == cfPie ? 0u : 2u) << e;
+    }
+}
+
+TEST(XlsxChartLoader, CachesFormulasAndClamps) {
+    const std::string numbers = "<c:numCache><c:formatCode>General</c:formatCode><c:ptCount val=\"3\"/>"
+                                "<c:pt idx=\"2\"><c:v>30</c:v></c:pt><c:pt idx=\"0\"><c:v>10</c:v></c:pt>"
+                                "<c:pt idx=\"1\"><c:v>TRUE</c:v></c:pt></c:numCache>";
+    const std::string texts = "<c:strCache><c:ptCount val=\"3\"/><c:pt idx=\"2\"><c:v>c</c:v></c:pt>"
+                              "<c:pt idx=\"0\"><c:v>a</c:v></c:pt><c:pt idx=\"1\"><c:v>b</c:v></c:pt></c:strCache>";
+    // A formula with a syntax error keeps its cache as literal data; reading goes on.
+    const std::string series =
+        "<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:marker><c:symbol val=\"circle\"/><c:size val=\"0\"/>"
+        "</c:marker><c:trendline><c:trendlineType val=\"poly\"/><c:order val=\"9\"/></c:trendline>"
+        "<c:trendline><c:trendlineType val=\"movingAvg\"/><c:period val=\"0\"/></c:trendline>"
+        "<c:errBars><c:errDir val=\"y\"/><c:errValType val=\"stdErr\"/></c:errBars><c:errBars><c:errDir val=\"x\"/>"
+        "</c:errBars><c:cat><c:strRef><c:f>Data!((</c:f>" + texts + "</c:strRef><c:numRef><c:f>Data!$A$2:$A$4</c:f>"
+        "</c:numRef></c:cat><c:val><c:numRef><c:f>Data!$B$2:$B$4+</c:f>" + numbers + "</c:numRef></c:val>"
+        "<c:smooth val=\"0\"/><c:extLst><c:ext uri=\"{ABC}\"><x:kept xmlns:x=\"urn:k\"/></c:ext></c:extLst></c:ser>";
+    TXlsFile file;
+    Load(file, {ChartPart("<c:view3D><c:rotX val=\"120\"/><c:rotY val=\"400\"/></c:view3D><c:plotArea>"
+                          "<c:lineChart><c:grouping val=\"standard\"/>" + series + BarAxes + "</c:lineChart>" +
+                              Axes + "</c:plotArea>",
+                          "<c:style val=\"60\"/>")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    const TXlsxChartChartRecord &record = *chart->Space().Chart;
+    EXPECT_EQ(record.View3D->RotX, 90);
+    EXPECT_EQ(record.View3D->RotY, 360);
+    EXPECT_EQ(chart->ChartStyle(), 2);
+    const TXlsxChartSer &s = record.PlotArea->Definitions[0].Series[0];
+    EXPECT_EQ(s.Marker->Size, 5);
+    EXPECT_EQ(s.Marker->Symbol, cmsCircle);
+    ASSERT_TRUE(s.Trendline);
+    EXPECT_EQ(s.Trendline->Type, 3);
+    EXPECT_EQ(s.Trendline->Period, 2);
+    ASSERT_EQ(s.ErrorBars.size(), 2u);
+    EXPECT_EQ(s.ErrorBars[0].Direction, 1);
+    EXPECT_EQ(s.ErrorBars[0].ValueType, 4);
+    EXPECT_EQ(s.ErrorBars[1].Direction, 0);
+    // The last category source holds.
+    EXPECT_EQ(s.Categories.Kind, cskNumRef);
+    // Values: the formula failed, so the cache in idx order stands as literal data.
+    EXPECT_FALSE(s.Values.IsReference());
+    ASSERT_EQ(s.Values.NumLit.Points.size(), 3u);
+    EXPECT_EQ(s.Values.NumLit.Points[0].Value, u"10");
+    EXPECT_EQ(s.Values.NumLit.Points[1].Value, u"TRUE");
+    EXPECT_EQ(s.Values.NumLit.Points[2].Value, u"30");
+    ASSERT_TRUE(s.KeptExtensions.get());
+    EXPECT_NE(s.KeptExtensions.get()->Item(0).Xml().find(u"{ABC}"), std::u16string::npos);
+    EXPECT_EQ(chart->GetSeries(1, true, false, false)->CategoriesFormula(), u"Data!$A$2:$A$4");
+
+    // A string cache keeps file order.
+    TXlsFile strings;
+    Load(strings, {ChartPart(Bar("<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:cat><c:strRef><c:f>Data!((</c:f>" +
+                                 texts + "</c:strRef></c:cat></c:ser>"))});
+    const TXlsxChartAxDataSource &cat = Space(strings).Chart->PlotArea->Definitions[0].Series[0].Categories;
+    EXPECT_EQ(cat.Kind, cskStrLit);
+    ASSERT_EQ(cat.StrLit.Points.size(), 3u);
+    EXPECT_EQ(cat.StrLit.Points[0].Value, u"c");
+    EXPECT_EQ(cat.StrLit.Points[2].Value, u"b");
+}
+
+TEST(XlsxChartLoader, DamagedChartPartsDropTheirChartOnly) {
+    const std::string good = ChartPart(Bar(Ser(0, "B")));
+    TXlsFile file;
+    // Cut short, missing, and a sound one last.
+    Load(file, {good.substr(0, good.size() / 2), "", good});
+    EXPECT_EQ(file.XlsxChartCount(), 1);
+    int xf = 0;
+    EXPECT_EQ(file.ReadCellOnSheet(1, 2, 2, xf).AsNumber(), 10);
+    EXPECT_EQ(file.GetXlsxChart(1)->SeriesCount(), 1);
+}
+
+TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + Ser(4, "C") + BarAxes +
+                          "</c:barChart><c:lineChart><c:grouping val=\"standard\"/>" + Ser(1, "D") +
+                          "<c:axId val=\"30\"/><c:axId val=\"40\"/></c:lineChart>" + Axes +
+                          "<c:valAx><c:axId val=\"40\"/><c:scaling/><c:crossAx val=\"30\"/></c:valAx>"
+                          "<c:catAx><c:axId val=\"30\"/><c:scaling/><c:crossAx val=\"40\"/></c:catAx></c:plotArea>")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    ASSERT_EQ(chart->SubchartCount(), 2);
+    EXPECT_EQ(chart->SeriesCount(), 3);
+    EXPECT_EQ(chart->SubchartSeriesCount(2), 1);
+    EXPECT_EQ(chart->GetSeries(3, true, false, false)->ChartOptionsIndex(), 1);
+    EXPECT_EQ(chart->ChartOptions()[1]->AxisGroup(), 1);
+    EXPECT_EQ(chart->Axes().size(), 2u);
+    EXPECT_EQ(MessageOf([&] { chart->GetSeries(0, true, false, false); }),
+              "Invalid value for parameter \"SeriesIndex\": 0 is not on the range 1 - 3");
+
+    // A series moved to other cells, with a literal title.
+    IChartSeries moved = NewChartSeries();
+    moved->SetTitleFormula(u"Moved");
+    moved->SetValuesFormula(u"=Data!$D$2:$D$4");
+    moved->SetCategoriesFormula(u"Data!$A$2:$A$4");
+    chart->SetSeries(1, *moved);
+    const IChartSeries read = file.GetXlsxChart(1)->GetSeries(1, true, true, false);
+    EXPECT_EQ(read->ValuesFormula(), u"Data!$D$2:$D$4");
+    EXPECT_EQ(read->TitleFormula(), u"");
+    EXPECT_EQ(read->TitleValue().AsText(), u"Moved");
+    EXPECT_EQ(Numbers(read->Values()), (std::vector<double>{40, 30, 20}));
+
+    // A new series goes into the last subchart with idx and order one above the largest.
+    IChartSeries added = NewChartSeries();
+    added->SetTitleFormula(u"=Data!$B$1");
+    added->SetValuesFormula(u"Data!$B$2:$B$4");
+    EXPECT_EQ(chart->AddSeries(*added), 4);
+    const TXlsxChartSer &last = chart->Space().Chart->PlotArea->Definitions[1].Series.back();
+    EXPECT_EQ(last.Index, 5);
+    EXPECT_EQ(last.Order, 5);
+
+    // Deleting every series of the second subchart removes it and its own axes.
+    chart->DeleteSeries(4);
+    chart->DeleteSeries(3);
+    EXPECT_EQ(chart->SubchartCount(), 1);
+    EXPECT_EQ(chart->Space().Chart->PlotArea->Axes.size(), 2u);
+    // The last subchart stays without series.
+    chart->DeleteSeries(2);
+    chart->DeleteSeries(1);
+    EXPECT_EQ(chart->SubchartCount(), 1);
+    EXPECT_EQ(chart->SeriesCount(), 0);
+    EXPECT_EQ(MessageOf([&] { chart->DeleteSeries(1); }),
+              "Invalid value for parameter \"SeriesIndex\": 1 There are no elements in the list.");
+}
+
+TEST(XlsxChartApi, TitleStyleAndCellSettings) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Old</a:t></a:r></a:p></c:rich></c:tx>"
+                          "</c:title>" + Bar(Ser(0, "B")) + "<c:dispBlanksAs val=\"span\"/>")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    ASSERT_TRUE(chart->Title());
+    EXPECT_EQ(chart->Title()->TextValues().at(0).AsText(), u"Old");
+    IDataLabel title = std::make_shared<TDataLabel>();
+    title->SetTextValues({TCellValue::FromText(u"New title")});
+    chart->SetTitle(title);
+    EXPECT_EQ(file.GetXlsxChart(1)->Title()->TextValues().at(0).AsText(), u"New title");
+    title->SetTextValues({});
+    title->SetTextFormula(u"=Data!$D$1");
+    chart->SetTitle(title);
+    EXPECT_EQ(chart->Title()->TextFormula(), u"Data!$D$1");
+    EXPECT_EQ(chart->Title()->TextValues().at(0).AsText(), u"West");
+
+    EXPECT_EQ(chart->PlotEmptyCells(), 2);
+    chart->SetPlotEmptyCells(1);
+    EXPECT_EQ(chart->Space().Chart->DisplayBlanksAs, 1);
+    chart->SetPlotHiddenCells(true);
+    EXPECT_FALSE(chart->Space().Chart->PlotVisibleOnly);
+    for (const auto &[given, stored] : {std::pair{102, 102}, {50, 2}, {7, 7}, {148, 148}}) {
+        chart->SetChartStyle(given);
+        EXPECT_EQ(chart->Space().Style, stored) << given;
+    }
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,126 @@
+#include "sheet/xlsx/writer/XlsChartExport.h"
+
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
+
+namespace sheet {
+
+namespace {
+
+int FamilyOf(const TChartOptions &options) {
+    switch (options.ChartType()) {
+    case ctArea:
+        return cfArea;
+    case ctBar:
+        return cfBar;
+    case ctLine:
+        return cfLine;
+    case ctPie:
+        return cfPie;
+    case ctScatter:
+        return cfScatter;
+    case ctBubble:
+        return cfBubble;
+    default:
+        return 0;
+    }
+}
+
+// An XLS series title is a reference or a literal text, both without "=": a text that reads as a
+// reference is one.
+bool IsReferenceText(TXlsFile &file, int sheetIndex, const std::u16string &text) {
+    if (text.empty())
+        return false;
+    try {
+        TFormulaConvertTextToInternal parser(&file, sheetIndex, u"=" + text);
+        parser.Parse();
+        return true;
+    } catch (const Exception &) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<TXlsxChartSpaceRecord> XlsxChartOfXlsChart(TXlsChart &chart, TXlsFile &file, int sheetIndex) {
+    auto space = std::make_shared<TXlsxChartSpaceRecord>();
+    space->SheetIndex = sheetIndex;
+    space->Date1904 = file.Dates1904();
+    TXlsxChartChartRecord &record = space->Chart.Make();
+    TXlsxChartPlotArea &plot = record.PlotArea.Make();
+    record.DisplayBlanksAs = chart.PlotEmptyCells() == pecZero ? 1 : chart.PlotEmptyCells() == pecInterpolate ? 2 : 0;
+    record.PlotVisibleOnly = !chart.ShowHiddenData();
+
+    std::vector<IChartSeries> series;
+    for (int i = 1; i <= chart.SeriesCount(); ++i)
+        series.push_back(chart.GetSeries(i, true, false, true)); // formulas and values
+    // Only formula texts are turned into references here: no evaluation is needed.
+    TChartFormulaContext context;
+    context.Workbook = &file;
+    TXlsxChart target(space, context, [sheetIndex] { return sheetIndex; }, {});
+    std::vector<bool> placed(series.size(), false);
+    const std::vector<IChartOptions> groups = chart.ChartOptions();
+    for (const IChartOptions &group : groups) {
+        const int family = FamilyOf(*group);
+        if (family == 0)
+            continue;
+        TXlsxChartDefinition &d = plot.AddChartDefinition(family, group->AxisGroup());
+        d.VaryColors = group->VaryColors();
+        if (const auto *stacked = dynamic_cast<const IStackedOptions *>(group.get()))
+            d.Grouping = stacked->StackedMode() == smStacked          ? cgStacked
+                         : stacked->StackedMode() == smPercentStacked ? cgPercentStacked
+                         : family == cfBar                           ? cgClustered
+                                                                     : cgStandard;
+        if (const auto *bar = dynamic_cast<const TBarChartOptions *>(group.get())) {
+            d.ColumnDirection = !bar->Horizontal();
+            d.GapWidth = bar->GapWidth() / 100;
+            d.Overlap = bar->Overlap() / 100;
+        } else if (const auto *pie = dynamic_cast<const TPieChartOptions *>(group.get())) {
+            d.PieClass = pie->IsDoughnut() ? 2 : 0;
+            d.HoleSize = pie->IsDoughnut() && pie->HoleSize() > 0 ? pie->HoleSize() / 100.0 : 0.5;
+            d.FirstSliceAngle = (pie->FirstSliceAngle() + 360) % 360;
+        } else if (family == cfScatter) {
+            d.ScatterStyle = u"lineMarker";
+        }
+        // Its series, or every series left when it is the last group.
+        const bool last = &group == &groups.back();
+        for (std::size_t i = 0; i < series.size(); ++i) {
+            if (placed[i] || (series[i]->ChartOptionsIndex() != group->ZOrder() && !last))
+                continue;
+            placed[i] = true;
+            const TChartSeries &from = *series[i];
+            IChartSeries definition = NewChartSeries();
+            definition->SetTitleFormula(IsReferenceText(file, sheetIndex, from.TitleFormula()) ? u"=" + from.TitleFormula()
+                                                                                               : from.TitleFormula());
+            definition->SetValuesFormula(from.ValuesFormula());
+            definition->SetCategoriesFormula(from.CategoriesFormula());
+            // Literal data stays literal.
+            definition->SetValues(from.Values());
+            definition->SetCategoryValues(from.CategoryValues());
+            target.AddSeries(*definition);
+        }
+    }
+    if (plot.Definitions.empty())
+        return nullptr;
+    if (const IDataLabel &title = chart.Title()) {
+        IDataLabel copy = title->Copy();
+        if (!copy->TextFormula().empty() && !IsReferenceText(file, sheetIndex, copy->TextFormula())) {
+            copy->SetTextValues({TCellValue::FromText(copy->TextFormula())});
+            copy->SetTextFormula(u"");
+        }
+        target.SetTitle(copy);
+    } else {
+        record.AutoTitleDeleted = true;
+    }
+    if (const IChartLegend legend = chart.Legend()) {
+        TXlsxChartLegend &l = record.Legend.Make();
+        l.Position = legend->Placement() >= 0 && legend->Placement() <= 4 ? legend->Placement() : 3;
+        l.Overlay = legend->Overlay();
+    }
+    return space;
+}
+
+} // namespace sheet

@@ -1,0 +1,639 @@
+#include "sheet/xlsx/writer/XlsxChart.h"
+
+#include <algorithm>
+#include <set>
+
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormatSettings.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+
+namespace sheet {
+
+namespace {
+
+std::u16string WithoutEquals(std::u16string text) {
+    const std::u16string trimmed = StrTrim(text);
+    return !trimmed.empty() && trimmed[0] == u'=' ? trimmed.substr(1) : text;
+}
+
+bool IsFormulaText(const std::u16string &text) {
+    const std::u16string trimmed = StrTrim(text);
+    return !trimmed.empty() && trimmed[0] == u'=';
+}
+
+TCellValue CachedNumber(const TXlsxChartNumVal &point) {
+    double number = 0;
+    TFormatSettingsRecord invariant;
+    CopyInvariantSettings(invariant);
+    if (TryTextToFloat(point.Value, number, invariant))
+        return TCellValue::FromNumber(number);
+    return TCellValue::FromText(point.Value);
+}
+
+// The text of a literal title: its values one after another.
+std::u16string JoinedText(const std::vector<TCellValue> &values) {
+    std::u16string text;
+    for (const TCellValue &v : values)
+        text += CellValueToText(v);
+    return text;
+}
+
+int ChartTypeOf(const TXlsxChartDefinition &d) {
+    switch (d.Type) {
+    case cfArea:
+        return ctArea;
+    case cfBar:
+        return ctBar;
+    case cfLine:
+    case cfStock:
+        return ctLine;
+    case cfPie:
+        return ctPie;
+    case cfScatter:
+        return ctScatter;
+    case cfBubble:
+        return ctBubble;
+    default:
+        return ctUnknown;
+    }
+}
+
+} // namespace
+
+TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormulaContext context,
+                       std::function<int()> sheetIndex, std::function<void()> changed)
+    : TXlsBaseChart(std::move(sheetIndex)), FSpace(std::move(space)), FContext(std::move(context)),
+      FChanged(std::move(changed)) {
+    if (!FSpace)
+        RaiseCoreError(2);
+}
+
+int TXlsxChart::ChartStyle() const {
+    const int s = FSpace->Style;
+    return (s >= 1 && s <= 48) || (s >= 101 && s <= 148) ? s : 2;
+}
+
+void TXlsxChart::SetChartStyle(int style) {
+    const int number = style >= 1 && style <= 48 ? style : style >= 101 && style <= 148 ? style - 100 : 2;
+    FSpace->Style = number + (style >= 100 ? 100 : 0);
+    Changed();
+}
+
+TXlsxChartPlotArea *TXlsxChart::PlotArea() const {
+    return FSpace->Chart ? FSpace->Chart->PlotArea.get() : nullptr;
+}
+
+int TXlsxChart::SubchartCount() const {
+    const TXlsxChartPlotArea *plot = PlotArea();
+    return plot ? static_cast<int>(plot->Definitions.size()) : 0;
+}
+
+TXlsxChartDefinition &TXlsxChart::Subchart(int subchartPos) const {
+    const int count = SubchartCount();
+    if (count == 0)
+        RaiseCoreError(6, {u"SubchartPos", subchartPos});
+    if (subchartPos < 1 || subchartPos > count)
+        RaiseCoreError(5, {u"SubchartPos", subchartPos, 1, count});
+    return PlotArea()->Definitions[subchartPos - 1];
+}
+
+int TXlsxChart::SubchartSeriesCount(int subchartPos) const {
+    if (!PlotArea())
+        return 0;
+    return Subchart(subchartPos).SeriesCount();
+}
+
+int TXlsxChart::SeriesCount() const {
+    const TXlsxChartPlotArea *plot = PlotArea();
+    int count = 0;
+    if (plot)
+        for (const TXlsxChartDefinition &d : plot->Definitions)
+            count += d.SeriesCount();
+    return count;
+}
+
+void TXlsxChart::CheckSeriesIndex(int seriesIndex) const {
+    const int count = SeriesCount();
+    if (count == 0)
+        RaiseCoreError(6, {u"SeriesIndex", seriesIndex});
+    if (seriesIndex < 1 || seriesIndex > count)
+        RaiseCoreError(5, {u"SeriesIndex", seriesIndex, 1, count});
+}
+
+std::vector<IChartOptions> TXlsxChart::ChartOptions() const {
+    std::vector<IChartOptions> options;
+    const TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot)
+        return options;
+    // The axis group of a subchart: 0 for the first axis pair met, 1 for another.
+    std::vector<std::int64_t> firstPair;
+    for (const TXlsxChartDefinition &d : plot->Definitions) {
+        int group = 0;
+        if (!d.AxisIds.empty()) {
+            if (firstPair.empty())
+                firstPair = d.AxisIds;
+            else if (d.AxisIds != firstPair)
+                group = 1;
+        }
+        const int z = static_cast<int>(options.size());
+        switch (ChartTypeOf(d)) {
+        case ctBar:
+            options.push_back(NewBarChartOptions(group, d.VaryColors, z, nullptr, nullptr, nullptr, false, d.Grouping,
+                                                 !d.ColumnDirection, d.GapWidth * 100, d.Overlap * 100));
+            break;
+        case ctArea:
+            options.push_back(
+                TAreaChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr, nullptr, nullptr));
+            break;
+        case ctLine:
+            options.push_back(
+                TLineChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr, nullptr, nullptr));
+            break;
+        case ctPie:
+            options.push_back(NewPieChartOptions(group, d.VaryColors, z, nullptr, nullptr, false,
+                                                 d.PieClass == 2 ? static_cast<int>(d.HoleSize * 100 + 0.5) : 0,
+                                                 d.PieClass == 2, d.FirstSliceAngle));
+            break;
+        case ctScatter:
+        case ctBubble:
+            options.push_back(NewScatterChartOptions(group, d.VaryColors, z, nullptr, false, d.ShowNegativeBubbles,
+                                                     d.Type == cfBubble, d.SizeRepresents == 1 ? bstWidth : bstArea,
+                                                     static_cast<int>(d.BubbleScale * 100 + 0.5), nullptr));
+            break;
+        default:
+            options.push_back(TUnknownChartOptions::CreateOptions());
+            break;
+        }
+    }
+    return options;
+}
+
+int TXlsxChart::PlotEmptyCells() const {
+    return FSpace->Chart ? FSpace->Chart->DisplayBlanksAs : 0;
+}
+
+void TXlsxChart::SetPlotEmptyCells(int mode) {
+    if (!FSpace->Chart)
+        return;
+    FSpace->Chart->DisplayBlanksAs = mode;
+    Changed();
+}
+
+bool TXlsxChart::PlotHiddenCells() const {
+    return FSpace->Chart && !FSpace->Chart->PlotVisibleOnly;
+}
+
+void TXlsxChart::SetPlotHiddenCells(bool plot) {
+    if (!FSpace->Chart)
+        return;
+    FSpace->Chart->PlotVisibleOnly = !plot;
+    Changed();
+}
+
+// --- Formulas --------------------------------------------------------------------------------
+
+std::u16string TXlsxChart::FormulaText(const TXlsxChartFormulaRecord &ref) const {
+    if (ref.IsEmpty())
+        return {};
+    TFormulaTextOptions options;
+    options.NoEqualsPrefix = true;
+    options.Workbook = FContext.Workbook;
+    options.Sheet = FSheetIndex ? std::max(1, FSheetIndex()) : 1;
+    return WithoutEquals(FormulaToText(*ref.Tokens, options));
+}
+
+TXlsxChartFormulaRecord TXlsxChart::ParseFormula(const std::u16string &text) const {
+    TXlsxChartFormulaRecord record;
+    const int sheet = FSheetIndex ? std::max(1, FSheetIndex()) : 1;
+    TFormulaConvertTextToInternal parser(FContext.Workbook, sheet, u"=" + WithoutEquals(text));
+    parser.Parse();
+    record.Tokens = parser.DetachResult();
+    return record;
+}
+
+std::vector<TCellValue> TXlsxChart::Evaluate(const TXlsxChartFormulaRecord &ref) const {
+    if (ref.IsEmpty() || !FContext.Evaluate)
+        return {};
+    return FContext.Evaluate(*ref.Tokens);
+}
+
+// --- Series ----------------------------------------------------------------------------------
+
+IChartSeries TXlsxChart::BuildSeries(const TXlsxChartSer &s, int subchart, bool withFormulas, bool withValues) const {
+    IChartSeries series = NewChartSeries();
+    series->SetChartOptionsIndex(subchart);
+    series->SetSeriesIndex(static_cast<int>(s.Index));
+    series->SetPlotOrder(static_cast<int>(s.Order));
+    const TXlsxChartFormulaRecord *title = s.Tx && s.Tx->Ref ? &*s.Tx->Ref : nullptr;
+    const TXlsxChartFormulaRecord *categories =
+        s.HasCategories && s.Categories.Kind <= cskStrRef && !s.Categories.Ref.IsEmpty() ? &s.Categories.Ref : nullptr;
+    const TXlsxChartFormulaRecord *values = s.HasValues && s.Values.IsReference() ? &s.Values.Ref : nullptr;
+    if (withFormulas) {
+        if (title)
+            series->SetTitleFormula(FormulaText(*title));
+        if (values)
+            series->SetValuesFormula(FormulaText(*values));
+        if (categories)
+            series->SetCategoriesFormula(FormulaText(*categories));
+    }
+    if (!withValues)
+        return series;
+    if (title) {
+        const std::vector<TCellValue> texts = Evaluate(*title);
+        if (!texts.empty())
+            series->SetTitleValue(TCellValue::FromText(JoinedText(texts)));
+    } else if (!s.TxValue.empty()) {
+        series->SetTitleValue(TCellValue::FromText(s.TxValue));
+    }
+    if (values) {
+        series->SetValues(Evaluate(*values));
+    } else if (s.HasValues) {
+        std::vector<TCellValue> literal;
+        for (const TXlsxChartNumVal &point : s.Values.NumLit.Points)
+            literal.push_back(CachedNumber(point));
+        series->SetValues(std::move(literal));
+    }
+    if (categories) {
+        series->SetCategoryValues(Evaluate(*categories));
+    } else if (s.HasCategories) {
+        std::vector<TCellValue> literal;
+        if (s.Categories.Kind == cskNumLit)
+            for (const TXlsxChartNumVal &point : s.Categories.NumLit.Points)
+                literal.push_back(CachedNumber(point));
+        else
+            for (const TXlsxChartStrVal &point : s.Categories.StrLit.Points)
+                literal.push_back(TCellValue::FromText(point.Value));
+        series->SetCategoryValues(std::move(literal));
+    }
+    return series;
+}
+
+IChartSeries TXlsxChart::GetSeries(int seriesIndex, bool withFormulas, bool withValues, bool) const {
+    CheckSeriesIndex(seriesIndex);
+    if (!SheetExists()) {
+        IChartSeries gone = NewChartSeries();
+        const TCellValue ref = TCellValue::FromError(ErrRef);
+        gone->SetTitleValue(ref);
+        gone->SetValues({ref});
+        gone->SetCategoryValues({ref});
+        return gone;
+    }
+    int definition = 0;
+    const TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, definition);
+    return BuildSeries(s, definition, withFormulas, withValues);
+}
+
+IChartSeries TXlsxChart::GetSubchartSeries(int subchartPos, int index, bool withFormulas, bool withValues,
+                                           bool withOptions) const {
+    TXlsxChartDefinition &d = Subchart(subchartPos);
+    if (d.SeriesCount() == 0)
+        RaiseCoreError(6, {u"SeriesIndex", index});
+    if (index < 1 || index > d.SeriesCount())
+        RaiseCoreError(5, {u"SeriesIndex", index, 1, d.SeriesCount()});
+    if (!SheetExists())
+        return GetSeries(1, withFormulas, withValues, withOptions);
+    return BuildSeries(d.Series[index - 1], subchartPos - 1, withFormulas, withValues);
+}
+
+void TXlsxChart::WriteSeries(TXlsxChartSer &s, const TChartSeries &definition, std::int64_t newIndex) {
+    // Parse everything first: a formula that does not convert changes nothing.
+    std::optional<TXlsxChartFormulaRecord> title, values, categories;
+    const std::u16string &titleText = definition.TitleFormula();
+    if (IsFormulaText(titleText))
+        title = ParseFormula(titleText);
+    if (!StrTrim(definition.ValuesFormula()).empty())
+        values = ParseFormula(definition.ValuesFormula());
+    if (!StrTrim(definition.CategoriesFormula()).empty())
+        categories = ParseFormula(definition.CategoriesFormula());
+
+    if (title) {
+        TXlsxChartTx &tx = s.Tx.Make();
+        tx.Ref = std::move(*title);
+        s.TxValue.clear();
+    } else {
+        s.Tx.reset();
+        s.TxValue = !titleText.empty() ? titleText
+                    : definition.TitleValue().IsEmpty()
+                        ? std::u16string()
+                        : CellValueToText(definition.TitleValue());
+    }
+    s.HasValues = true;
+    s.Values = TXlsxChartNumDataSource();
+    if (values) {
+        s.Values.Ref = std::move(*values);
+    } else {
+        TXlsxChartNumData &data = s.Values.NumLit;
+        data.FormatCode = u"General";
+        for (const TCellValue &v : definition.Values()) {
+            TXlsxChartNumVal &point = data.Points.emplace_back();
+            point.Index = static_cast<std::int64_t>(data.Points.size()) - 1;
+            point.Value = v.IsNumber() ? FloatToTextInvariant(v.AsNumber()) : CellValueToText(v);
+        }
+        data.PointCount = static_cast<std::int64_t>(data.Points.size());
+    }
+    s.Categories = TXlsxChartAxDataSource();
+    s.HasCategories = categories || !definition.CategoryValues().empty();
+    if (categories) {
+        s.Categories.Kind = cskStrRef;
+        s.Categories.Ref = std::move(*categories);
+    } else if (s.HasCategories) {
+        s.Categories.Kind = cskStrLit;
+        TXlsxChartStrData &data = s.Categories.StrLit;
+        for (const TCellValue &v : definition.CategoryValues()) {
+            TXlsxChartStrVal &point = data.Points.emplace_back();
+            point.Index = static_cast<std::int64_t>(data.Points.size()) - 1;
+            point.Value = CellValueToText(v);
+        }
+        data.PointCount = static_cast<std::int64_t>(data.Points.size());
+    }
+    if (newIndex >= 0)
+        s.Index = s.Order = newIndex;
+    Changed();
+}
+
+void TXlsxChart::SetSeries(int seriesIndex, const TChartSeries &definition) {
+    CheckSeriesIndex(seriesIndex);
+    if (!SheetExists())
+        return;
+    int d = 0;
+    WriteSeries(PlotArea()->SeriesByIndex(seriesIndex - 1, d), definition, -1);
+}
+
+void TXlsxChart::SetSubchartSeries(int subchartPos, int index, const TChartSeries &definition) {
+    CheckSeriesIndex(index);
+    TXlsxChartPlotArea *plot = PlotArea();
+    if (subchartPos < 1 || subchartPos > SubchartCount())
+        RaiseIndexOutOfBounds();
+    TXlsxChartDefinition &d = plot->Definitions[subchartPos - 1];
+    if (index > d.SeriesCount())
+        RaiseIndexOutOfBounds();
+    if (!SheetExists())
+        return;
+    WriteSeries(d.Series[index - 1], definition, -1);
+}
+
+std::int64_t TXlsxChart::NextSeriesIndex() const {
+    std::int64_t largest = -1;
+    int count = 0;
+    if (const TXlsxChartPlotArea *plot = PlotArea())
+        for (const TXlsxChartDefinition &d : plot->Definitions)
+            for (const TXlsxChartSer &s : d.Series) {
+                ++count;
+                largest = std::max({largest, static_cast<std::int64_t>(static_cast<std::int32_t>(s.Index)),
+                                    static_cast<std::int64_t>(static_cast<std::int32_t>(s.Order))});
+            }
+    return std::max<std::int64_t>(largest, count - 1) + 1;
+}
+
+int TXlsxChart::AddSeries(const TChartSeries &definition) {
+    TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot || plot->Definitions.empty())
+        RaiseXlsAdapterError(68);
+    const std::int64_t next = NextSeriesIndex();
+    plot->Definitions.back().AddSeries();
+    const int n = SeriesCount();
+    if (SheetExists())
+        WriteSeries(plot->Definitions.back().Series.back(), definition, next);
+    return n;
+}
+
+void TXlsxChart::DeleteSeries(int seriesIndex) {
+    CheckSeriesIndex(seriesIndex);
+    TXlsxChartPlotArea &plot = *PlotArea();
+    int remaining = seriesIndex - 1;
+    for (int position = 0; position < static_cast<int>(plot.Definitions.size()); ++position) {
+        TXlsxChartDefinition &d = plot.Definitions[position];
+        if (remaining >= d.SeriesCount()) {
+            remaining -= d.SeriesCount();
+            continue;
+        }
+        d.DeleteSeries(remaining);
+        // The last subchart stays, even without series.
+        if (d.SeriesCount() == 0 && plot.Definitions.size() > 1)
+            RemoveSubchart(position);
+        Changed();
+        return;
+    }
+}
+
+void TXlsxChart::RemoveSubchart(int position) {
+    TXlsxChartPlotArea &plot = *PlotArea();
+    const std::vector<std::int64_t> ids = plot.Definitions[position].AxisIds;
+    bool shared = false;
+    for (int other = 0; other < static_cast<int>(plot.Definitions.size()); ++other)
+        if (other != position)
+            for (std::int64_t id : plot.Definitions[other].AxisIds)
+                shared = shared || std::find(ids.begin(), ids.end(), id) != ids.end();
+    if (!shared)
+        for (int i = static_cast<int>(plot.Axes.size()) - 1; i >= 0; --i)
+            if (std::find(ids.begin(), ids.end(), plot.Axes[i].Id) != ids.end())
+                plot.Axes.erase(plot.Axes.begin() + i);
+    plot.Definitions.erase(plot.Definitions.begin() + position);
+}
+
+// --- Axes ------------------------------------------------------------------------------------
+
+std::vector<IChartAxis> TXlsxChart::Axes() const {
+    std::vector<IChartAxis> axes;
+    const TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot)
+        return axes;
+    std::vector<std::vector<std::int64_t>> pairs;
+    for (const TXlsxChartDefinition &d : plot->Definitions)
+        if (d.AxisIds.size() >= 2 && std::find(pairs.begin(), pairs.end(), d.AxisIds) == pairs.end() &&
+            pairs.size() < 2)
+            pairs.push_back(d.AxisIds);
+    for (std::size_t group = 0; group < pairs.size(); ++group) {
+        std::unique_ptr<TBaseAxis> made[2];
+        for (int k = 0; k < 2; ++k) {
+            const TXlsxChartAxis *a = plot->AxisById(pairs[group][k]);
+            if (!a)
+                continue;
+            std::unique_ptr<TBaseAxis> axis;
+            if (a->Kind == cakValue) {
+                auto value = TValueAxis::CreateDefault();
+                TValueAxisOptions flags = DefaultValueAxisOptions;
+                if (a->Min) {
+                    value->Min = *a->Min;
+                    flags &= ~vaoAutoMin;
+                }
+                if (a->Max) {
+                    value->Max = *a->Max;
+                    flags &= ~vaoAutoMax;
+                }
+                if (a->MajorUnit) {
+                    value->MajorUnit = *a->MajorUnit;
+                    flags &= ~vaoAutoMajor;
+                }
+                if (a->MinorUnit) {
+                    value->MinorUnit = *a->MinorUnit;
+                    flags &= ~vaoAutoMinor;
+                }
+                if (a->LogBase)
+                    flags |= vaoLogScale;
+                if (a->MaxMin)
+                    flags |= vaoReversed;
+                if (a->CrossesKind == 3)
+                    flags |= vaoCrossesAtMax;
+                value->Options = flags;
+                axis = std::move(value);
+            } else {
+                auto category = TCategoryAxis::CreateDefault();
+                if (a->Kind == cakDate)
+                    category->Options |= caoDateAxis;
+                category->LabelOffset = a->LabelOffset * 100;
+                category->RangeOptions = std::make_unique<TAxisRangeOptions>(
+                    AxisFrequencyFromXlsx(static_cast<int>(a->TickLabelSkip)),
+                    AxisFrequencyFromXlsx(static_cast<int>(a->TickMarkSkip)), !a->CrossBetweenMidCat,
+                    a->CrossesKind == 3, a->MaxMin);
+                axis = std::move(category);
+            }
+            axis->AutoCreated = false;
+            axis->Position = a->Position == 1 ? capTop : a->Position == 2 ? capRight : a->Position == 3 ? capBottom
+                                                                                                       : capLeft;
+            axis->LogBase = a->LogBase ? *a->LogBase : 0;
+            if (a->NumFmt) {
+                axis->NumberFormat = a->NumFmt->FormatCode;
+                axis->NumberFormatLinked = a->NumFmt->SourceLinked;
+            }
+            axis->LineOptions = std::make_unique<TAxisLineOptions>(nullptr, nullptr, nullptr, a->Deleted);
+            axis->TickOptions = std::make_unique<TAxisTickOptions>(a->MajorTickMark, a->MinorTickMark,
+                                                                   a->TickLabelPosition, 0, TDrawingColor(),
+                                                                   NullableInt32());
+            if (a->Title && a->Title->Tx) {
+                IDataLabel title = std::make_shared<TDataLabel>();
+                if (a->Title->Tx->Ref)
+                    title->SetTextFormula(FormulaText(*a->Title->Tx->Ref));
+                else if (a->Title->Tx->Rich)
+                    title->SetTextValues({TCellValue::FromText(a->Title->Tx->Rich->Text.TextOf())});
+                axis->Title = std::move(title);
+            }
+            made[k] = std::move(axis);
+        }
+        axes.push_back(NewChartAxis(static_cast<int>(group), std::move(made[0]), std::move(made[1])));
+    }
+    return axes;
+}
+
+void TXlsxChart::SetChartAxis(const IChartAxis &axis) {
+    TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot || !axis)
+        return;
+    std::vector<std::vector<std::int64_t>> pairs;
+    for (const TXlsxChartDefinition &d : plot->Definitions)
+        if (d.AxisIds.size() >= 2 && std::find(pairs.begin(), pairs.end(), d.AxisIds) == pairs.end())
+            pairs.push_back(d.AxisIds);
+    if (axis->AxisGroup() < 0 || axis->AxisGroup() >= static_cast<int>(pairs.size()))
+        RaiseCoreError(5, {u"AxisIndex", axis->AxisGroup(), 0, static_cast<int>(pairs.size()) - 1});
+    const TBaseAxis *given[2] = {axis->XAxis(), axis->YAxis()};
+    for (int k = 0; k < 2; ++k) {
+        TXlsxChartAxis *a = plot->AxisById(pairs[axis->AxisGroup()][k]);
+        const TBaseAxis *from = given[k];
+        if (!a || !from)
+            continue;
+        a->Position = from->Position == capTop ? 1 : from->Position == capRight ? 2 : from->Position == capBottom ? 3 : 0;
+        if (from->LogBase >= 2)
+            a->LogBase = from->LogBase;
+        else
+            a->LogBase.reset();
+        if (from->NumberFormat.empty() && !from->NumberFormatLinked)
+            a->NumFmt.reset();
+        else
+            a->NumFmt = TXlsxChartNumFmt{from->NumberFormat, from->NumberFormatLinked};
+        if (from->LineOptions)
+            a->Deleted = from->LineOptions->AxisHidden;
+        if (const auto *value = dynamic_cast<const TValueAxis *>(from); value && a->Kind == cakValue) {
+            auto set = [&](std::optional<double> &field, double v, TValueAxisOptions autoFlag) {
+                if (value->Options & autoFlag)
+                    field.reset();
+                else
+                    field = v;
+            };
+            set(a->Min, value->Min, vaoAutoMin);
+            set(a->Max, value->Max, vaoAutoMax);
+            set(a->MajorUnit, value->MajorUnit, vaoAutoMajor);
+            set(a->MinorUnit, value->MinorUnit, vaoAutoMinor);
+            a->MaxMin = value->Options & vaoReversed;
+        }
+        if (from->Title) {
+            TXlsxChartTitle &title = a->Title ? *a->Title : a->Title.Make();
+            TXlsxChartTx &tx = title.Tx ? *title.Tx : title.Tx.Make();
+            if (!from->Title->TextFormula().empty()) {
+                tx.Ref = ParseFormula(from->Title->TextFormula());
+                tx.Rich.reset();
+            } else {
+                TTxPr rich;
+                rich.Text = TDrawingRichString::FromText(JoinedText(from->Title->TextValues()));
+                tx.Rich = std::move(rich);
+                tx.Ref.reset();
+            }
+        } else {
+            a->Title.reset();
+        }
+    }
+    Changed();
+}
+
+// --- Title and legend ------------------------------------------------------------------------
+
+IDataLabel TXlsxChart::Title() const {
+    const TXlsxChartChartRecord *chart = FSpace->Chart.get();
+    if (!chart || !chart->Title)
+        return nullptr;
+    IDataLabel title = std::make_shared<TDataLabel>();
+    if (const TXlsxChartTx *tx = chart->Title->Tx.get()) {
+        if (tx->Ref) {
+            title->SetTextFormula(FormulaText(*tx->Ref));
+            title->SetTextValues(Evaluate(*tx->Ref));
+        } else if (tx->Rich) {
+            title->SetTextValues({TCellValue::FromText(tx->Rich->Text.TextOf())});
+        }
+    }
+    return title;
+}
+
+void TXlsxChart::SetTitle(const IDataLabel &title) {
+    TXlsxChartChartRecord *chart = FSpace->Chart.get();
+    if (!chart)
+        return;
+    if (!title) {
+        chart->Title.reset();
+        chart->AutoTitleDeleted = true;
+        Changed();
+        return;
+    }
+    std::optional<TXlsxChartFormulaRecord> ref;
+    if (!title->TextFormula().empty())
+        ref = ParseFormula(title->TextFormula());
+    TXlsxChartTitle &record = chart->Title ? *chart->Title : chart->Title.Make();
+    TXlsxChartTx &tx = record.Tx ? *record.Tx : record.Tx.Make();
+    if (ref) {
+        tx.Ref = std::move(*ref);
+        tx.Rich.reset();
+    } else {
+        TTxPr rich = tx.Rich ? tx.Rich->Copy() : TTxPr();
+        rich.Text = TDrawingRichString::FromText(JoinedText(title->TextValues()));
+        tx.Rich = std::move(rich);
+        tx.Ref.reset();
+    }
+    chart->AutoTitleDeleted = false;
+    Changed();
+}
+
+bool TXlsxChart::HasLegend() const {
+    return FSpace->Chart && FSpace->Chart->Legend;
+}
+
+void TXlsxChart::DeleteLegend() {
+    if (!FSpace->Chart || !FSpace->Chart->Legend)
+        return;
+    FSpace->Chart->Legend.reset();
+    Changed();
+}
+
+} // namespace sheet

@@ -1,0 +1,102 @@
+// The chart model of a chart held as XLSX chart records: every query reads the records and every
+// change edits them in place, so two objects over one chart see each other's changes and the
+// writer saves what was changed. Subcharts are the chart-type groups of the plot area, numbered
+// 1.. in file order; series are numbered 1.. over all subcharts in order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "sheet/model/charts/ChartAxes.h"
+#include "sheet/model/charts/ChartElements.h"
+#include "sheet/model/charts/ChartSeries.h"
+#include "sheet/model/charts/ChartTypeOptions.h"
+#include "sheet/xls/charts/ChartReferences.h"
+#include "sheet/xls/charts/XlsBaseChart.h"
+#include "sheet/xlsx/writer/ChartRecords.h"
+
+namespace sheet {
+
+class TXlsxChart : public TXlsBaseChart {
+public:
+    // context evaluates and names the formulas on the chart's sheet; sheetIndex gives that sheet's
+    // 1-based index (0 once it is gone); changed is told after every edit.
+    TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormulaContext context,
+               std::function<int()> sheetIndex, std::function<void()> changed);
+    std::u16string ClassName() const override { return u"TXlsxChart"; }
+
+    bool IsXlsxChart() const { return true; }
+    TXlsxChartSpaceRecord &Space() const { return *FSpace; }
+
+    // 1..48, or 101..148 for an extended style; any other stored value reads as 2.
+    int ChartStyle() const;
+    void SetChartStyle(int style);
+
+    int SubchartCount() const;
+    // SubchartPos 1..SubchartCount (core error 5 or 6); 0 for a chart without a plot area.
+    int SubchartSeriesCount(int subchartPos) const;
+    int SeriesCount() const;
+    // One per subchart, in order: bar, area, line, pie (doughnut too), scatter and bubble options;
+    // the other kinds answer unknown options.
+    std::vector<IChartOptions> ChartOptions() const;
+
+    int PlotEmptyCells() const;
+    void SetPlotEmptyCells(int mode);
+    bool PlotHiddenCells() const;
+    void SetPlotHiddenCells(bool plot);
+
+    // SeriesIndex 1..SeriesCount (core error 5, or 6 without series). Formulas come without the
+    // leading "="; values are evaluated on the chart's sheet. Once that sheet is gone: #REF!.
+    IChartSeries GetSeries(int seriesIndex, bool withFormulas, bool withValues, bool withOptions) const;
+    IChartSeries GetSubchartSeries(int subchartPos, int index, bool withFormulas, bool withValues,
+                                   bool withOptions) const;
+    // The series takes the definition's formulas: a title starting with "=" becomes a reference,
+    // another a literal title; values and categories become references, or literal data when the
+    // definition has no formula for them. Nothing changes once the chart's sheet is gone.
+    void SetSeries(int seriesIndex, const TChartSeries &definition);
+    void SetSubchartSeries(int subchartPos, int index, const TChartSeries &definition);
+    // A new series at the end of the last subchart, its idx and order one above the largest; its
+    // SeriesIndex.
+    int AddSeries(const TChartSeries &definition);
+    // Deleting the only series of a subchart removes the subchart and the axes no other subchart
+    // uses.
+    void DeleteSeries(int seriesIndex);
+
+    // One axis pair per axis group: the axes of the first subchart that uses them.
+    std::vector<IChartAxis> Axes() const;
+    // The scale, position, number format, deleted flag and title of the axis pair of its group.
+    void SetChartAxis(const IChartAxis &axis);
+
+    // Null without a title. The text is its formula (with "=") or its literal text as one value.
+    IDataLabel Title() const;
+    // Null removes the title and keeps the automatic one away.
+    void SetTitle(const IDataLabel &title);
+    bool HasLegend() const;
+    void DeleteLegend();
+
+private:
+    TXlsxChartPlotArea *PlotArea() const;
+    TXlsxChartDefinition &Subchart(int subchartPos) const;
+    void CheckSeriesIndex(int seriesIndex) const;
+    bool SheetExists() const { return !FSheetIndex || FSheetIndex() > 0; }
+    IChartSeries BuildSeries(const TXlsxChartSer &series, int subchart, bool withFormulas, bool withValues) const;
+    void WriteSeries(TXlsxChartSer &series, const TChartSeries &definition, std::int64_t newIndex);
+    std::int64_t NextSeriesIndex() const;
+    void RemoveSubchart(int position);
+    std::u16string FormulaText(const TXlsxChartFormulaRecord &ref) const;
+    TXlsxChartFormulaRecord ParseFormula(const std::u16string &text) const;
+    std::vector<TCellValue> Evaluate(const TXlsxChartFormulaRecord &ref) const;
+    void Changed() const {
+        if (FChanged)
+            FChanged();
+    }
+
+    std::shared_ptr<TXlsxChartSpaceRecord> FSpace;
+    TChartFormulaContext FContext;
+    std::function<void()> FChanged;
+};
+
+using IXlsxChart = std::shared_ptr<TXlsxChart>;
+
+} // namespace sheet

@@ -1,0 +1,101 @@
+#include "sheet/xlsx/writer/XlsxSheetCharts.h"
+
+#include <algorithm>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/XlsChartExport.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int NameOption = 0x0380, DescriptionOption = 0x0381, GroupFlagsOption = 0x03BF;
+constexpr int ChartShapeType = 201;
+
+// The top-level objects of the binary drawing that hold a chart.
+std::vector<int> XlsChartObjects(const TSheet &sheet) {
+    std::vector<int> objects;
+    const TDrawing *drawing = sheet.Drawing();
+    for (int i = 0; drawing && i < drawing->ObjectCount(); ++i) {
+        const TEscherOPTRecord *opt = drawing->OPTOfObject(i);
+        const TMsObj *owner = opt ? opt->OwnerObject() : nullptr;
+        if (owner && owner->ObjType() == otChart)
+            objects.push_back(i);
+    }
+    return objects;
+}
+
+TXlsxDrawingObjectPtr ChartFrame(const TClientAnchor &anchor, std::shared_ptr<TXlsxChartSpace> chart) {
+    auto frame = std::make_shared<TXlsxDrawingObject>();
+    frame->ObjectType = otChart;
+    frame->Anchor = anchor;
+    frame->ShapeType = ChartShapeType;
+    frame->Chart = std::move(chart);
+    return frame;
+}
+
+} // namespace
+
+bool SheetHasCharts(const TSheet &sheet) {
+    return std::any_of(sheet.Xlsx.Charts.begin(), sheet.Xlsx.Charts.end(),
+                       [](const TXlsxSheetChart &chart) { return chart.Chart && !chart.Anchor.IsNull(); }) ||
+           !XlsChartObjects(sheet).empty();
+}
+
+void AppendSheetCharts(const TSheet &sheet, TXlsFile &file, TXlsxDrawingSheet &drawing) {
+    std::int64_t nextId = 1;
+    for (const TXlsxDrawingObjectPtr &object : drawing.Objects)
+        nextId = std::max(nextId, object->ShapeId + 1);
+    // Ids of the file may meet those the pictures were given: every frame gets a fresh one.
+    auto add = [&](TXlsxDrawingObjectPtr frame) {
+        frame->ShapeId = nextId++;
+        drawing.Objects.push_back(std::move(frame));
+    };
+    for (const TXlsxSheetChart &chart : sheet.Xlsx.Charts) {
+        if (!chart.Chart || chart.Anchor.IsNull())
+            continue;
+        TXlsxDrawingObjectPtr frame = ChartFrame(chart.Anchor, chart.Chart);
+        frame->Macro = chart.Macro;
+        frame->Published = chart.Published;
+        frame->Locked = chart.Locked;
+        frame->Printed = chart.Printed;
+        frame->Title = chart.Title;
+        frame->LockAspectRatio = chart.LockAspectRatio;
+        if (!chart.Name.empty())
+            frame->Options->SetString(NameOption, chart.Name);
+        if (!chart.Description.empty())
+            frame->Options->SetString(DescriptionOption, chart.Description);
+        if (chart.Hidden)
+            frame->Options->SetLong(GroupFlagsOption, 0x20002, 0);
+        add(std::move(frame));
+    }
+    const TDrawing *sheetDrawing = sheet.Drawing();
+    for (int object : XlsChartObjects(sheet)) {
+        const TClientAnchor anchor = sheetDrawing->GetObjectAnchor(object, u"");
+        if (anchor.IsNull())
+            continue;
+        // A chart whose records cannot be read is left out; the rest of the sheet is saved.
+        std::shared_ptr<TXlsxChartSpaceRecord> space;
+        try {
+            if (IExcelChart chart = file.GetChart(object + 1))
+                space = XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
+        } catch (const Exception &) {
+            space.reset();
+        }
+        if (!space)
+            continue;
+        TXlsxDrawingObjectPtr frame = ChartFrame(anchor.ToOneBased(), std::move(space));
+        const std::u16string name = sheetDrawing->ObjectName(object);
+        if (!name.empty())
+            frame->Options->SetString(NameOption, name);
+        add(std::move(frame));
+    }
+}
+
+} // namespace sheet
