@@ -191,6 +191,19 @@ int TXmlStreamReader::DecodeBlock(bool streamDone) {
         std::string_view bytes(reinterpret_cast<const char *>(FBytes.data()), length);
         std::size_t i = 0;
         while (i < bytes.size()) {
+            // Runs of ASCII, nearly all of a part, widen eight bytes at a time.
+            while (i + 8 <= bytes.size()) {
+                std::uint64_t eight;
+                std::memcpy(&eight, bytes.data() + i, 8);
+                if (eight & 0x8080808080808080u)
+                    break;
+                for (int k = 0; k < 8; ++k)
+                    out[count + k] = static_cast<std::uint8_t>(bytes[i + k]);
+                count += 8;
+                i += 8;
+            }
+            if (i >= bytes.size())
+                break;
             auto b = static_cast<std::uint8_t>(bytes[i]);
             if (b < 0x80) {
                 out[count++] = b;
