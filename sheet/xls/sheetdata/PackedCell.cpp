@@ -34,13 +34,6 @@ void TCell::SetRecord(TBaseRowColRecord *record) {
     FHigh = static_cast<std::uint32_t>(bits >> 32);
 }
 
-TBaseRowColRecord *TCell::EntryRecord() const {
-    if (IsInlineRk())
-        return nullptr;
-    return reinterpret_cast<TBaseRowColRecord *>(static_cast<std::uintptr_t>(
-        static_cast<std::uint64_t>(FHigh) << 32 | FLow));
-}
-
 TCell TCell::FromRecord(int column, int format, TBaseRowColRecord *record) {
     TCell cell;
     if (record && record->CellKind() == 1) {

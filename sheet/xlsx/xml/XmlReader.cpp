@@ -31,14 +31,13 @@ int HexValue(int c) {
     return -1;
 }
 
-// Tags repeat the names of the tags before them: most of the time nothing needs copying.
+// Names of neighbouring tags are mostly as long as the name before them ("c", "v"): those are
+// overwritten in place, without the general string replace.
 void AssignName(std::u16string &to, const char16_t *chars, int length) {
     if (to.size() == static_cast<std::size_t>(length)) {
-        int i = 0;
-        while (i < length && to[i] == chars[i])
-            ++i;
-        if (i == length)
-            return;
+        for (int i = 0; i < length; ++i)
+            to[i] = chars[i];
+        return;
     }
     to.assign(chars, static_cast<std::size_t>(length));
 }
