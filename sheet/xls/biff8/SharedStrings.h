@@ -36,6 +36,8 @@ class TSSTEntry : public TCellRecord {
 public:
     TSSTEntry(std::u16string text, std::uint8_t options, TBytes runs, TBytes phonetic);
     std::u16string ClassName() const override { return u"TSSTEntry"; }
+    bool IsPlainValue() const override { return true; }
+    TSSTEntry *AsSharedString() override { return this; }
     // Same option byte, text, run bytes and phonetic bytes.
     bool Equals(const TZoduVerObject *other) const override;
     // The text's hash: entries differing only in flags or runs share a bucket.

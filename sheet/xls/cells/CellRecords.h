@@ -33,6 +33,7 @@ struct TNumericCellValue {
 class TCellRecord : public TBaseRowColRecord {
 public:
     std::u16string ClassName() const override { return u"TCellRecord"; }
+    TCellRecord *AsCellRecord() override { return this; }
     virtual TCellValue CellValue() const { return {}; }
     virtual TNumericCellValue NumericValue() const { return {}; }
     // The value of a package cell, after the caller opened "c" and wrote its reference and style.
@@ -46,6 +47,7 @@ public:
     // The value at offset 6; adapter error 4 naming the record when the body is short.
     static std::unique_ptr<TNumberRecord> CreateFromBiff(std::span<const std::uint8_t> body);
     std::u16string ClassName() const override { return u"TNumberRecord"; }
+    bool IsPlainValue() const override { return true; }
 
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return ShallowCopy(); }
     std::unique_ptr<TBaseRecord> ShallowCopy() const override { return std::make_unique<TNumberRecord>(Value); }
@@ -77,6 +79,7 @@ public:
         return std::make_unique<TBoolErrRecord>(static_cast<std::uint8_t>(code), 1);
     }
     std::u16string ClassName() const override { return u"TBoolErrRecord"; }
+    bool IsPlainValue() const override { return true; }
 
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return ShallowCopy(); }
     std::unique_ptr<TBaseRecord> ShallowCopy() const override {

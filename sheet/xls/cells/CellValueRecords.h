@@ -22,6 +22,7 @@ public:
     // Adapter error 4 naming the record when the string does not fit the body.
     explicit TLabelRecord(TBytes data);
     std::u16string ClassName() const override { return u"TLabelRecord"; }
+    bool IsPlainValue() const override { return true; }
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return ShallowCopy(); }
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;
     int RecordId() const override { return LabelRecordId; }

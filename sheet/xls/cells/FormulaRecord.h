@@ -44,6 +44,7 @@ public:
 
 class TFormulaRecord : public TCellRecord, public TFormulaChainRecord {
 public:
+    TFormulaRecord *AsFormulaRecord() override { return this; }
     static constexpr int Id = 0x0006;
     static constexpr int SubtotalFunctionId = 344;
     static constexpr int AggregateFunctionId = 515;

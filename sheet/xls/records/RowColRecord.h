@@ -8,6 +8,10 @@
 
 namespace sheet {
 
+class TCellRecord;
+class TFormulaRecord;
+class TSSTEntry;
+
 class TBaseRowColRecord : public TBaseRecord {
 public:
     std::u16string ClassName() const override { return u"TBaseRowColRecord"; }
@@ -18,6 +22,14 @@ public:
     virtual int PocketId() const = 0;
     virtual int CellKind() const { return 0; }
     virtual void OffsetForCopy(int /*rowOffset*/, int /*colOffset*/) {}
+    // What a dynamic_cast would find, told by the record itself: loops over every cell of a sheet
+    // ask this of each one, and a failed cast costs a walk over the class tree.
+    virtual TCellRecord *AsCellRecord() { return nullptr; }
+    virtual TFormulaRecord *AsFormulaRecord() { return nullptr; }
+    virtual TSSTEntry *AsSharedString() { return nullptr; }
+    // A record of the plain value kinds (number, text, Boolean or error, blank), which no subclass
+    // turns into a formula.
+    virtual bool IsPlainValue() const { return false; }
 };
 
 // Adds delta to index; adapter error errorCode (49 rows, 50 columns) with the 1-based result and

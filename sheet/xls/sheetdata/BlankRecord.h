@@ -11,6 +11,7 @@ public:
     static constexpr int Id = 0x0201;
     static constexpr int MulBlankId = 0x00BE;
     std::u16string ClassName() const override { return u"TBlankRecord"; }
+    bool IsPlainValue() const override { return true; }
 
     std::unique_ptr<TBaseRecord> ShallowCopy() const override { return std::make_unique<TBlankRecord>(); }
     int RecordId() const override { return Id; }

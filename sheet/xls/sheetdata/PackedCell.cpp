@@ -34,13 +34,6 @@ void TCell::SetRecord(TBaseRowColRecord *record) {
     FHigh = static_cast<std::uint32_t>(bits >> 32);
 }
 
-TBaseRowColRecord *TCell::EntryRecord() const {
-    if (IsInlineRk())
-        return nullptr;
-    return reinterpret_cast<TBaseRowColRecord *>(static_cast<std::uintptr_t>(
-        static_cast<std::uint64_t>(FHigh) << 32 | FLow));
-}
-
 TCell TCell::FromRecord(int column, int format, TBaseRowColRecord *record) {
     TCell cell;
     if (record && record->CellKind() == 1) {
@@ -107,7 +100,8 @@ TCell TCell::Shifted(int delta) const {
 }
 
 TFormulaRecord *TCell::FormulaRecord() const {
-    return dynamic_cast<TFormulaRecord *>(EntryRecord());
+    TBaseRowColRecord *record = EntryRecord();
+    return record ? record->AsFormulaRecord() : nullptr;
 }
 
 TParsedTokenList *TCell::FormulaTokens() const {
@@ -116,7 +110,8 @@ TParsedTokenList *TCell::FormulaTokens() const {
 }
 
 bool TCell::IsCellRecord() const {
-    return IsInlineRk() || dynamic_cast<TCellRecord *>(EntryRecord()) != nullptr;
+    TBaseRowColRecord *record = EntryRecord();
+    return IsInlineRk() || (record && record->AsCellRecord());
 }
 
 bool TCell::IsBlank() const {
@@ -132,14 +127,16 @@ bool TCell::CopiedWithFormulas() const {
 TCellValue TCell::GetValue() const {
     if (IsInlineRk())
         return TCellValue::FromNumber(RkToDouble(FLow));
-    auto *record = dynamic_cast<TCellRecord *>(EntryRecord());
+    TBaseRowColRecord *entry = EntryRecord();
+    TCellRecord *record = entry ? entry->AsCellRecord() : nullptr;
     return record ? record->CellValue() : TCellValue();
 }
 
 TNumericCellValue TCell::GetNumber() const {
     if (IsInlineRk())
         return {RkToDouble(FLow), fvNumber, 255};
-    auto *record = dynamic_cast<TCellRecord *>(EntryRecord());
+    TBaseRowColRecord *entry = EntryRecord();
+    TCellRecord *record = entry ? entry->AsCellRecord() : nullptr;
     return record ? record->NumericValue() : TNumericCellValue();
 }
 
@@ -292,8 +289,8 @@ void TCell::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) c
         WriteXlsxNumber(writer, RkToDouble(FLow), context.Dates1904, context.IsDateFormat, true);
         return;
     }
-    if (auto *record = dynamic_cast<TCellRecord *>(EntryRecord()))
-        record->WriteXlsx(writer, context);
+    if (TBaseRowColRecord *record = EntryRecord(); record && record->AsCellRecord())
+        record->AsCellRecord()->WriteXlsx(writer, context);
 }
 
 } // namespace sheet

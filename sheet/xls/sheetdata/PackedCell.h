@@ -57,7 +57,12 @@ public:
     // Column + delta; the overflow error when that leaves the column field.
     TCell Shifted(int delta) const;
 
-    TBaseRowColRecord *EntryRecord() const;
+    TBaseRowColRecord *EntryRecord() const {
+        if (IsInlineRk())
+            return nullptr;
+        return reinterpret_cast<TBaseRowColRecord *>(
+            static_cast<std::uintptr_t>(static_cast<std::uint64_t>(FHigh) << 32 | FLow));
+    }
     TFormulaRecord *FormulaRecord() const;
     TParsedTokenList *FormulaTokens() const;
     bool IsCellRecord() const;

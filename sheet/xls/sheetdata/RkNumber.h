@@ -27,6 +27,7 @@ public:
         return TryEncodeRk(value, unused);
     }
     std::u16string ClassName() const override { return u"TRKRecord"; }
+    bool IsPlainValue() const override { return true; }
 
     std::unique_ptr<TBaseRecord> ShallowCopy() const override { return std::make_unique<TRKRecord>(Rk); }
     int RecordId() const override { return Id; }

@@ -230,13 +230,26 @@ void TBaseRowColRecordList::ShiftColsForInsert(int row, const TXlsCellRange &ran
         SetCellCol(i, static_cast<int>(FItems[i].Column() + shift));
 }
 
+namespace {
+
+// The plain values that fill most cells are passed over without a cast.
+TFormulaChainRecord *ChainRecord(TBaseRowColRecord *record) {
+    if (!record || record->IsPlainValue())
+        return nullptr;
+    if (TFormulaRecord *formula = record->AsFormulaRecord())
+        return formula;
+    return dynamic_cast<TFormulaChainRecord *>(record);
+}
+
+} // namespace
+
 TCellRecordList::~TCellRecordList() {
     // The cache forgets the formulas before the base list frees them; a row deleted from its sheet
     // has unregistered them already.
     if (!FCache)
         return;
     for (int i = FCount - 1; i >= 0; --i) {
-        auto *formula = dynamic_cast<TFormulaChainRecord *>(FItems[i].EntryRecord());
+        TFormulaChainRecord *formula = ChainRecord(FItems[i].EntryRecord());
         if (formula && (formula->Prev || formula->Next || FCache->First() == formula))
             FCache->Remove(formula);
     }
@@ -244,13 +257,13 @@ TCellRecordList::~TCellRecordList() {
 
 void TCellRecordList::CellAdded(int, const TCell &entry) {
     if (FCache)
-        if (auto *formula = dynamic_cast<TFormulaChainRecord *>(entry.EntryRecord()))
+        if (TFormulaChainRecord *formula = ChainRecord(entry.EntryRecord()))
             FCache->Add(formula);
 }
 
 void TCellRecordList::CellRemoved(int, const TCell &entry) {
     if (FCache)
-        if (auto *formula = dynamic_cast<TFormulaChainRecord *>(entry.EntryRecord()))
+        if (TFormulaChainRecord *formula = ChainRecord(entry.EntryRecord()))
             FCache->Remove(formula);
 }
 

@@ -522,9 +522,10 @@ void TCellList::AddTextRuns(const TCell &entry, TCellValue &value) const {
         return;
     TFontListFonts fonts(FGlobals->Fonts);
     TBaseRowColRecord *record = entry.EntryRecord();
-    if (const auto *shared = dynamic_cast<const TSSTEntry *>(record); shared && !shared->Runs.empty())
-        value.RichText = TRichString::CreateFromFontIndexes(shared->Text, shared->Runs, fonts);
-    else if (const auto *rich = dynamic_cast<const TRStringRecord *>(record))
+    if (const TSSTEntry *shared = record ? record->AsSharedString() : nullptr) {
+        if (!shared->Runs.empty())
+            value.RichText = TRichString::CreateFromFontIndexes(shared->Text, shared->Runs, fonts);
+    } else if (const auto *rich = dynamic_cast<const TRStringRecord *>(record))
         value.RichText = rich->RichText(fonts);
 }
 

@@ -20,7 +20,10 @@ void TCellList::ParseKeptFormulas() {
             continue;
         for (int i = 0; i < list->Count(); ++i) {
             const TCell &entry = list->ItemAt(i);
-            const auto *kept = dynamic_cast<const TKeptFormulaRecord *>(entry.EntryRecord());
+            TBaseRowColRecord *record = entry.EntryRecord();
+            if (!record || record->IsPlainValue() || record->AsFormulaRecord())
+                continue;
+            const auto *kept = dynamic_cast<const TKeptFormulaRecord *>(record);
             if (!kept)
                 continue;
             std::unique_ptr<TFormulaRecord> formula;

@@ -524,6 +524,11 @@ std::u16string TOpenXmlReader::NamespaceUri() const {
     return FXml ? FXml->NamespaceURI() : std::u16string();
 }
 
+bool TOpenXmlReader::IsElement(std::u16string_view localName) const {
+    // The namespace first: an unbound prefix fails here as it does there.
+    return FXml && FXml->InNamespace(FDefaultNamespace) && FXml->LocalName() == localName;
+}
+
 std::u16string TOpenXmlReader::QualifiedName() const {
     if (!FXml)
         return {};
@@ -539,11 +544,17 @@ std::u16string TOpenXmlReader::CurrentRequires() const {
 // --- contents -------------------------------------------------------------------------------
 
 std::u16string TOpenXmlReader::ReadElementText() {
-    if (!FXml)
-        return {};
-    std::u16string text = FXml->ReadValueAsString();
-    Settle();
+    std::u16string text;
+    ReadElementTextInto(text);
     return text;
+}
+
+void TOpenXmlReader::ReadElementTextInto(std::u16string &text) {
+    text.clear();
+    if (!FXml)
+        return;
+    FXml->ReadValueInto(text);
+    Settle();
 }
 
 int TOpenXmlReader::ReadElementInt() {
@@ -583,7 +594,8 @@ std::u16string TOpenXmlReader::ReadInnerXml() {
 // --- attributes -----------------------------------------------------------------------------
 
 bool TOpenXmlReader::HasAttribute(const std::u16string &name) const {
-    return !GetAttrText(name).empty();
+    const std::u16string *text = FindAttr(name);
+    return text && !text->empty();
 }
 
 std::vector<TXlsxAttribute> TOpenXmlReader::GetAllAttributes() const {
@@ -602,6 +614,10 @@ std::u16string TOpenXmlReader::GetAttrText(const std::u16string &name) const {
     return FXml ? FXml->GetAttribute(name) : std::u16string();
 }
 
+const std::u16string *TOpenXmlReader::FindAttr(std::u16string_view name) const {
+    return FXml ? FXml->FindAttribute(name) : nullptr;
+}
+
 std::u16string TOpenXmlReader::GetAttrTextNs(const std::u16string &name, const std::u16string &namespaceUri) const {
     return FXml ? FXml->GetAttributeNS(name, namespaceUri) : std::u16string();
 }
@@ -613,25 +629,26 @@ std::u16string TOpenXmlReader::GetAttrRelId(const std::u16string &name) const {
 namespace {
 
 // 1 true, 0 false, -1 absent; core error 1 for any other word.
-int BoolWord(const std::u16string &text) {
-    if (text.empty())
+int BoolWord(const std::u16string *text) {
+    if (!text || text->empty())
         return -1;
-    if (text == u"1" || text == u"true" || text == u"on")
+    const std::u16string_view word = *text;
+    if (word == u"1" || word == u"true" || word == u"on")
         return 1;
-    if (text == u"0" || text == u"false" || text == u"off")
+    if (word == u"0" || word == u"false" || word == u"off")
         return 0;
-    RaiseCoreError(1, {text});
+    RaiseCoreError(1, {*text});
 }
 
 } // namespace
 
 bool TOpenXmlReader::GetAttrBool(const std::u16string &name, bool defaultValue) const {
-    const int value = BoolWord(GetAttrText(name));
+    const int value = BoolWord(FindAttr(name));
     return value < 0 ? defaultValue : value == 1;
 }
 
 NullableBoolean TOpenXmlReader::GetAttrNullableBool(const std::u16string &name) const {
-    const int value = BoolWord(GetAttrText(name));
+    const int value = BoolWord(FindAttr(name));
     return value < 0 ? NullableBoolean() : NullableBoolean(value == 1);
 }
 

@@ -135,11 +135,14 @@ public:
     std::u16string NamespaceUri() const;
     // The local name in the part's default namespace, else namespace URI + ":" + local name.
     std::u16string QualifiedName() const;
+    // Whether QualifiedName() is that name, without building it.
+    bool IsElement(std::u16string_view localName) const;
     std::u16string CurrentRequires() const;
     int AlternateDepth() const { return FAlternateDepth; }
 
     // Contents and XML.
     std::u16string ReadElementText();
+    void ReadElementTextInto(std::u16string &text);
     int ReadElementInt();
     double ReadElementDouble();
     // EMU, or a number with a unit ("1.5cm", "12pt").
@@ -153,6 +156,8 @@ public:
     bool HasAttribute(const std::u16string &name) const;
     std::vector<TXlsxAttribute> GetAllAttributes() const;
     std::u16string GetAttrText(const std::u16string &name) const;
+    // The attribute's text without a copy, valid until the next move; null when absent.
+    const std::u16string *FindAttr(std::u16string_view name) const;
     std::u16string GetAttrTextNs(const std::u16string &name, const std::u16string &namespaceUri) const;
     std::u16string GetAttrRelId(const std::u16string &name) const;
     bool GetAttrBool(const std::u16string &name, bool defaultValue) const;

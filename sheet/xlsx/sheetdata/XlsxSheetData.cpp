@@ -60,7 +60,7 @@ double ValueNumber(const std::u16string &text) {
 
 // The 0-based column of a plain reference ("B12"); false for anything else, which the address
 // parser then reads.
-bool TryPlainCellColumn(const std::u16string &text, int &col) {
+bool TryPlainCellColumn(std::u16string_view text, int &col) {
     std::size_t i = 0;
     int letters = 0;
     for (; i < text.size() && text[i] >= u'A' && text[i] <= u'Z' && i < 3; ++i)
@@ -78,7 +78,10 @@ bool TryPlainCellColumn(const std::u16string &text, int &col) {
 
 // An integer attribute within [low, high]; absent or empty gives the default.
 int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int defaultValue, int low, int high) {
-    const std::u16string text = StrTrim(reader.GetAttrText(name));
+    const std::u16string *attribute = reader.FindAttr(name);
+    if (!attribute)
+        return defaultValue;
+    const std::u16string text = StrTrim(*attribute);
     if (text.empty())
         return defaultValue;
     int value;
@@ -89,7 +92,11 @@ int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int d
 
 int FormatAttribute(const TOpenXmlReader &reader) {
     // Nearly every styled cell has a short run of digits here.
-    const std::u16string text = reader.GetAttrText(u"s");
+    static const std::u16string Name = u"s";
+    const std::u16string *attribute = reader.FindAttr(Name);
+    if (!attribute)
+        return 0;
+    const std::u16string &text = *attribute;
     if (!text.empty() && text.size() <= 5 && text[0] != u'0') {
         int value = 0;
         std::size_t i = 0;
@@ -98,7 +105,7 @@ int FormatAttribute(const TOpenXmlReader &reader) {
         if (i == text.size() && value <= 0xFFFF)
             return value;
     }
-    return IntAttribute(reader, u"s", 0, 0, 0xFFFF);
+    return IntAttribute(reader, Name, 0, 0, 0xFFFF);
 }
 
 TCell NumberEntry(double value, int column, int xf) {
@@ -108,9 +115,22 @@ TCell NumberEntry(double value, int column, int xf) {
     return TCell::FromRecord(column, xf, new TNumberRecord(value));
 }
 
+// A plain run of digits, as every writer puts it, reads without the general parser.
+bool TryPlainIndex(const std::u16string &text, int &index) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    index = 0;
+    for (char16_t c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+        index = index * 10 + (c - u'0');
+    }
+    return true;
+}
+
 TSSTEntry *SharedStringAt(TSST &sst, const std::u16string &text) {
     int index;
-    if (!TryTextToInt(StrTrim(text), index) || index < 0)
+    if (!TryPlainIndex(text, index) && (!TryTextToInt(StrTrim(text), index) || index < 0))
         RaiseDamagedSheetData(Quoted(text) + u" is not a shared string index");
     try {
         return sst.EntryAtLoadIndex(static_cast<std::uint32_t>(index));
@@ -126,21 +146,25 @@ std::u16string WithPosition(const std::u16string &message, const std::u16string 
 }
 
 std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TSheet &sheet) {
+    // Built once: the names longer than a short string would cost an allocation per row.
+    static const std::u16string CustomFormat = u"customFormat", Ht = u"ht", ThickBot = u"thickBot",
+                                ThickTop = u"thickTop", Ph = u"ph", OutlineLevel = u"outlineLevel", Hidden = u"hidden",
+                                Collapsed = u"collapsed", CustomHeight = u"customHeight";
     const int xf = FormatAttribute(reader);
-    const bool customFormat = reader.GetAttrBool(u"customFormat", false);
+    const bool customFormat = reader.GetAttrBool(CustomFormat, false);
     double height = DefaultRowHeightPoints(sheet);
-    if (const std::u16string ht = reader.GetAttrText(u"ht"); !StrTrim(ht).empty()) {
-        height = ValueNumber(ht);
+    if (const std::u16string *ht = reader.FindAttr(Ht); ht && !StrTrim(*ht).empty()) {
+        height = ValueNumber(*ht);
         if (!std::isfinite(height) || height < 0)
-            RaiseDamagedSheetData(u"attribute ht is " + Quoted(ht));
+            RaiseDamagedSheetData(u"attribute ht is " + Quoted(*ht));
     }
     const double twips = height * 20;
     const int heightTwips = twips >= MaxRowHeightTwips ? MaxRowHeightTwips : static_cast<int>(RoundDigits0(twips));
-    return TRowRecord::CreateFromXlsx(xf, reader.GetAttrBool(u"thickBot", false),
-                                      reader.GetAttrBool(u"thickTop", false), reader.GetAttrBool(u"ph", false),
-                                      IntAttribute(reader, u"outlineLevel", 0, 0, MaxOutlineLevel),
-                                      reader.GetAttrBool(u"hidden", false), reader.GetAttrBool(u"collapsed", false),
-                                      reader.GetAttrBool(u"customHeight", false), heightTwips, customFormat);
+    return TRowRecord::CreateFromXlsx(xf, reader.GetAttrBool(ThickBot, false), reader.GetAttrBool(ThickTop, false),
+                                      reader.GetAttrBool(Ph, false),
+                                      IntAttribute(reader, OutlineLevel, 0, 0, MaxOutlineLevel),
+                                      reader.GetAttrBool(Hidden, false), reader.GetAttrBool(Collapsed, false),
+                                      reader.GetAttrBool(CustomHeight, false), heightTwips, customFormat);
 }
 
 } // namespace
@@ -213,9 +237,9 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
                             int &currentColumn, int row) {
     ranges.Clear();
     int col = currentColumn + 1;
-    if (const std::u16string r = reader.GetAttrText(u"r"); !TryPlainCellColumn(r, col) && !StrTrim(r).empty()) {
+    if (const std::u16string *r = reader.FindAttr(u"r"); r && !TryPlainCellColumn(*r, col) && !StrTrim(*r).empty()) {
         TCellAddress cell;
-        if (cell.TryParse(StrTrim(r)) && cell.Sheet.empty())
+        if (cell.TryParse(StrTrim(*r)) && cell.Sheet.empty())
             col = cell.Col - 1;
     }
     state.Position.Col = col;
@@ -223,27 +247,29 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
         RaiseXlsAdapterError(38, {col + 1});
     currentColumn = col;
     const int xf = FormatAttribute(reader);
-    const std::u16string type = reader.GetAttrText(u"t");
+    std::u16string type;
+    if (const std::u16string *t = reader.FindAttr(u"t"))
+        type = *t;
     if (reader.IsEmptyElement()) {
         reader.ReadNextElement();
         return {col, xf, TCell::MakeBlank(col, xf)};
     }
 
     std::unique_ptr<TFormulaRecord> formula;
-    std::u16string value;
+    std::u16string &value = state.ValueText;
+    value.clear();
     bool hasValue = false;
     std::unique_ptr<TRichString> inlineString;
     const std::u16string name = reader.ElementName();
     reader.ReadNextElement();
     while (!reader.AtEndOfElement(name)) {
-        const std::u16string child = reader.QualifiedName();
-        if (child == u"f")
+        if (reader.IsElement(u"v")) {
+            reader.ReadElementTextInto(value);
+            hasValue = !value.empty();
+        } else if (reader.IsElement(u"f"))
             formula = ReadCellFormulaElement(state.File, &state.Globals.Names, sheetIndex, row, state.ExternalLinks,
                                              ranges, state.SharedFormulas, reader, col);
-        else if (child == u"v") {
-            value = reader.ReadElementText();
-            hasValue = !value.empty();
-        } else if (child == u"is")
+        else if (reader.IsElement(u"is"))
             inlineString = std::make_unique<TRichString>(ReadXlsxRichString(reader));
         else
             reader.SkipElement();
@@ -286,7 +312,7 @@ bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOp
     const std::u16string name = reader.ElementName();
     reader.ReadNextElement();
     while (!reader.AtEndOfElement(name)) {
-        if (reader.QualifiedName() != u"c") {
+        if (!reader.IsElement(u"c")) {
             TFutureStorage::AppendRecord(record->UnknownXml,
                                          std::make_unique<TFutureStorageRecord>(reader.ReadElementXml()));
             continue;
@@ -325,7 +351,7 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
         const std::u16string name = reader.ElementName();
         reader.ReadNextElement();
         while (!reader.AtEndOfElement(name)) {
-            if (reader.QualifiedName() != u"row") {
+            if (!reader.IsElement(u"row")) {
                 reader.SkipElement();
                 continue;
             }

@@ -27,6 +27,7 @@ struct TSheetDataState {
     int CurrentRow = -1;
     bool RangeSeen = false;
     TSharedFormulaDictionary SharedFormulas;
+    std::u16string ValueText; // the "v" text of the cell being read, its room kept from cell to cell
     // The row or cell being read, for the error of a damaged part: 0-based, Col -1 while on the row
     // itself, Row None before the first row; a Text set names the place instead. Kept as numbers, so
     // that only a failure spells it out.

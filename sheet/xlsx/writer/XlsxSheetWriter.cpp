@@ -322,14 +322,16 @@ void TXlsxRecordWriter::WriteSheetData(TSheet &sheet, int index) {
             w.WriteAttrBoolIfNotDefault(u"thickBot", record->HasFlag(TRowRecord::ThickBottom), false);
             w.WriteAttrBoolIfNotDefault(u"ph", record->HasFlag(TRowRecord::Phonetic), false);
         }
+        // Names made once, not once per cell.
+        static const std::u16string C = u"c", R = u"r", S = u"s";
         for (int i = 0; i < list->Count(); ++i) {
             const TCell &cell = list->ItemAt(i);
             if (cell.IsEmpty())
                 continue;
-            w.OpenElement(u"c");
-            w.WriteAttrText(u"r", CellRef(row, cell.Column()));
+            w.OpenElement(C);
+            w.WriteAttrText(R, CellRef(row, cell.Column()));
             const int xf = cell.FormatIndex();
-            w.WriteAttrIntIfNotDefault(u"s", xf, 0);
+            w.WriteAttrIntIfNotDefault(S, xf, 0);
             context.IsDateFormat = xf >= 0 && xf < static_cast<int>(FDateFormats.size()) && FDateFormats[xf];
             cell.WriteXlsx(w, context);
             w.CloseElement();

@@ -31,6 +31,17 @@ int HexValue(int c) {
     return -1;
 }
 
+// Names of neighbouring tags are mostly as long as the name before them ("c", "v"): those are
+// overwritten in place, without the general string replace.
+void AssignName(std::u16string &to, const char16_t *chars, int length) {
+    if (to.size() == static_cast<std::size_t>(length)) {
+        for (int i = 0; i < length; ++i)
+            to[i] = chars[i];
+        return;
+    }
+    to.assign(chars, static_cast<std::size_t>(length));
+}
+
 [[noreturn]] void Invalid() {
     throw Exception(XmlMessages::InvalidXmlFile);
 }
@@ -212,12 +223,45 @@ void TXmlReader::SplitName(const std::u16string &name, std::u16string &prefix, s
     }
 }
 
+// A name that lies whole in the decoded run is cut into its parts where it stands; only a name
+// across a block boundary is gathered first.
+void TXmlReader::ReadSplitName(std::u16string *name, std::u16string &prefix, std::u16string &localName) {
+    if (FDecoder.Pos() < FDecoder.End()) {
+        const char16_t *chars = FDecoder.Chars();
+        const int start = FDecoder.Pos(), end = FDecoder.End();
+        int i = start, colon = -1;
+        for (; i < end && !IsNameEnd(chars[i]); ++i)
+            if (chars[i] == u':')
+                colon = i;
+        if (i < end) {
+            FDecoder.SetPos(i);
+            if (name)
+                AssignName(*name, chars + start, i - start);
+            if (colon < 0) {
+                prefix.clear();
+                AssignName(localName, chars + start, i - start);
+            } else {
+                AssignName(prefix, chars + start, colon - start);
+                AssignName(localName, chars + colon + 1, i - colon - 1);
+            }
+            return;
+        }
+    }
+    std::u16string &whole = name ? *name : FAttributeName;
+    ReadName(whole);
+    SplitName(whole, prefix, localName);
+}
+
 void TXmlReader::SkipWhitespace() {
     for (;;) {
-        int c = FDecoder.Peek();
-        if (!IsSpace(c))
+        const char16_t *chars = FDecoder.Chars();
+        int i = FDecoder.Pos();
+        const int end = FDecoder.End();
+        while (i < end && IsSpace(chars[i]))
+            ++i;
+        FDecoder.SetPos(i);
+        if (i < end || !FDecoder.Refill())
             return;
-        Next();
     }
 }
 
@@ -229,8 +273,7 @@ void TXmlReader::ReadTagBody(int first) {
         FDecoder.PushBack(static_cast<char16_t>(first));
         FNamespaces.Push();
     }
-    ReadName(FName);
-    SplitName(FName, FPrefix, FLocalName);
+    ReadSplitName(&FName, FPrefix, FLocalName);
     SkipWhitespace();
     int c = Next();
     if (c < 0)
@@ -260,8 +303,7 @@ void TXmlReader::ReadAttributes() {
         SkipWhitespace();
         // Straight into the next inline slot, whose strings keep their room from tag to tag.
         TXmlAtt &att = FInlineCount < InlineAttributes ? FInline[FInlineCount] : FSpare;
-        ReadName(FAttributeName);
-        SplitName(FAttributeName, att.Prefix, att.LocalName);
+        ReadSplitName(nullptr, att.Prefix, att.LocalName);
         SkipWhitespace();
         if (NextOrEnd() != '=')
             Invalid();
@@ -290,9 +332,10 @@ void TXmlReader::ReadAttributes() {
 }
 
 void TXmlReader::StoreAttribute(TXmlAtt &att) {
-    if (att.Prefix == u"xmlns")
+    static const std::u16string Xmlns = u"xmlns";
+    if (att.Prefix == Xmlns)
         FNamespaces.Declare(std::move(att.LocalName), std::move(att.Value));
-    else if (att.LocalName == u"xmlns")
+    else if (att.Prefix.empty() && att.LocalName == Xmlns)
         FNamespaces.Declare(u"", std::move(att.Value));
     else if (&att != &FSpare)
         ++FInlineCount;
@@ -409,14 +452,19 @@ std::u16string TXmlReader::LookupNamespace(const std::u16string &prefix) {
     return uri;
 }
 
-std::u16string TXmlReader::GetAttribute(const std::u16string &localName) const {
+const std::u16string *TXmlReader::FindAttribute(std::u16string_view localName) const {
     for (int i = 0; i < FInlineCount; ++i)
         if (FInline[i].LocalName == localName)
-            return FInline[i].Value;
-    TXmlAtt att;
-    if (FOverflow.Count() > 0 && FOverflow.TryGetValue(u":" + localName, att))
-        return att.Value;
-    return {};
+            return &FInline[i].Value;
+    if (FOverflow.Count() > 0)
+        if (const std::u16string key = u":" + std::u16string(localName); FOverflow.ContainsKey(key))
+            return &FOverflow.GetItem(key).Value;
+    return nullptr;
+}
+
+std::u16string TXmlReader::GetAttribute(const std::u16string &localName) const {
+    const std::u16string *value = FindAttribute(localName);
+    return value ? *value : std::u16string();
 }
 
 std::u16string TXmlReader::GetAttributeNS(const std::u16string &localName, const std::u16string &namespaceURI) {
@@ -440,9 +488,15 @@ std::vector<TXmlAtt> TXmlReader::GetAttributes() const {
 
 std::u16string TXmlReader::ReadValueAsString() {
     std::u16string result;
+    ReadValueInto(result);
+    return result;
+}
+
+void TXmlReader::ReadValueInto(std::u16string &result) {
+    result.clear();
     if (FIsEmptyElement) {
         NextTag();
-        return result;
+        return;
     }
     for (;;) {
         if (FDecoder.Pos() >= FDecoder.End() && !FDecoder.Refill())
@@ -484,7 +538,7 @@ std::u16string TXmlReader::ReadValueAsString() {
                 ClearTag();
                 ReadTagBody(next);
                 NextTag();
-                return result;
+                return;
             } else {
                 Invalid();
             }

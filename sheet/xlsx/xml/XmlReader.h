@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -45,10 +46,14 @@ public:
 
     int AttributeCount() const { return FInlineCount + FOverflow.Count(); }
     std::u16string GetAttribute(const std::u16string &localName) const;
+    // The value without a copy, valid until the next move; null when the tag has no such attribute.
+    const std::u16string *FindAttribute(std::u16string_view localName) const;
     std::u16string GetAttributeNS(const std::u16string &localName, const std::u16string &namespaceURI);
     std::vector<TXmlAtt> GetAttributes() const;
 
     std::u16string ReadValueAsString();
+    // The same into a string whose room is kept from call to call.
+    void ReadValueInto(std::u16string &result);
     int ReadValueAsInt();
     std::u16string GetInnerXml();
     void SkipElement();
@@ -68,6 +73,7 @@ private:
     void ReadTagBody(int first);
     void ReadName(std::u16string &name);
     void SplitName(const std::u16string &name, std::u16string &prefix, std::u16string &localName) const;
+    void ReadSplitName(std::u16string *name, std::u16string &prefix, std::u16string &localName);
     void SkipWhitespace();
     void ReadAttributes();
     void CloseTag(int c);

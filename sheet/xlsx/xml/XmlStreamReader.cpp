@@ -2,6 +2,9 @@
 #include "sheet/xlsx/xml/XmlStreamReader.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 #include <string_view>
 
@@ -191,6 +194,32 @@ int TXmlStreamReader::DecodeBlock(bool streamDone) {
         std::string_view bytes(reinterpret_cast<const char *>(FBytes.data()), length);
         std::size_t i = 0;
         while (i < bytes.size()) {
+            // Runs of ASCII, nearly all of a part, widen sixteen bytes at a time.
+#if defined(__SSE2__)
+            while (i + 16 <= bytes.size()) {
+                const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes.data() + i));
+                if (_mm_movemask_epi8(sixteen) != 0)
+                    break;
+                const __m128i zero = _mm_setzero_si128();
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + count), _mm_unpacklo_epi8(sixteen, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(out + count + 8), _mm_unpackhi_epi8(sixteen, zero));
+                count += 16;
+                i += 16;
+            }
+#else
+            while (i + 8 <= bytes.size()) {
+                std::uint64_t eight;
+                std::memcpy(&eight, bytes.data() + i, 8);
+                if (eight & 0x8080808080808080u)
+                    break;
+                for (int k = 0; k < 8; ++k)
+                    out[count + k] = static_cast<std::uint8_t>(bytes[i + k]);
+                count += 8;
+                i += 8;
+            }
+#endif
+            if (i >= bytes.size())
+                break;
             auto b = static_cast<std::uint8_t>(bytes[i]);
             if (b < 0x80) {
                 out[count++] = b;

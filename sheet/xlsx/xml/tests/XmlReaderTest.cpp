@@ -254,3 +254,32 @@ TEST(XmlReader, CharactersAcrossBlockBoundaries) {
         }
     }
 }
+
+TEST(XmlReader, NamesAcrossBlockBoundaries) {
+    // The block border falls at every offset of prefixed and plain tag and attribute names, and each
+    // name is read after longer and shorter ones.
+    const std::string head = "<r xmlns:p=\"urn:p\">";
+    const std::string tags = "<p:cell p:ref=\"A1\" s=\"12\"/><c r=\"B2\"/><p:cell p:ref=\"C3\" s=\"1\"/><c r=\"D4\"/>";
+    for (std::size_t shift = 0; shift < tags.size(); ++shift) {
+        TReaderOver r(head + std::string(33536 - head.size() - shift, 'a') + tags + "</r>");
+        ASSERT_TRUE(r.Reader.NextTag());
+        for (const char *cell : {"A1", "B2", "C3", "D4"}) {
+            ASSERT_TRUE(r.Reader.NextTag()) << shift;
+            const bool prefixed = cell[0] == 'A' || cell[0] == 'C';
+            EXPECT_EQ(r.Reader.Name(), prefixed ? u"p:cell" : u"c") << shift;
+            EXPECT_EQ(r.Reader.Prefix(), prefixed ? u"p" : u"") << shift;
+            EXPECT_EQ(r.Reader.LocalName(), prefixed ? u"cell" : u"c") << shift;
+            const std::u16string *found = r.Reader.FindAttribute(prefixed ? u"ref" : u"r");
+            ASSERT_NE(found, nullptr) << shift;
+            EXPECT_EQ(*found, U16(cell)) << shift;
+            if (prefixed) {
+                EXPECT_EQ(r.Reader.GetAttributeNS(u"ref", u"urn:p"), U16(cell)) << shift;
+                EXPECT_EQ(r.Reader.GetAttribute(u"s"), cell[0] == 'A' ? u"12" : u"1") << shift;
+            }
+            EXPECT_EQ(r.Reader.FindAttribute(u"missing"), nullptr);
+        }
+        ASSERT_TRUE(r.Reader.NextTag());
+        EXPECT_TRUE(r.Reader.IsEndElement());
+        EXPECT_EQ(r.Reader.Name(), u"r");
+    }
+}
