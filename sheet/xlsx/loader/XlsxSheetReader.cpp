@@ -325,7 +325,10 @@ void ReadPageSetupAttributes(const TOpenXmlReader &R, TSetupRecord &setup) {
     int options = 0;
     if (R.GetAttrText(u"pageOrder") == u"overThenDown")
         options |= 0x0001;
-    if (orientation == u"portrait")
+    // No orientation is the printer's default, which is portrait: as "default" it keeps its own
+    // flag, and the portrait bit keeps it from printing landscape.
+    const bool defaultOrientation = orientation.empty() || orientation == u"default";
+    if (orientation == u"portrait" || defaultOrientation)
         options |= 0x0002;
     if (!R.GetAttrBool(u"usePrinterDefaults", true))
         options |= 0x0004;
@@ -335,7 +338,7 @@ void ReadPageSetupAttributes(const TOpenXmlReader &R, TSetupRecord &setup) {
         options |= 0x0010;
     if (!comments.empty() && comments != u"none")
         options |= 0x0020;
-    if (orientation == u"default")
+    if (defaultOrientation)
         options |= 0x0040;
     if (R.GetAttrBool(u"useFirstPageNumber", false))
         options |= 0x0080;

@@ -52,11 +52,13 @@ TEST(XlsxSheetPart, PageSetupDefaultsAndErrorsAsNA) {
     EXPECT_EQ(setup->FitHeight(), 1);
     EXPECT_EQ(setup->Copies(), 1);
     EXPECT_EQ(setup->XResolution(), 600);
-    EXPECT_EQ(setup->UInt16At(10) & 0x0EFF, 0);
+    // No orientation prints as the printer's default, portrait.
+    EXPECT_EQ(setup->UInt16At(10) & 0x0EFF, 0x0042);
+    EXPECT_FALSE(setup->Landscape(true));
 
     TXlsFile na;
     OpenBytes(na, OneSheet(Data + "<pageSetup errors=\"NA\" orientation=\"landscape\"/>"));
-    EXPECT_EQ(SheetOf(na).Setup()->UInt16At(10) & 0x0C00, 0x0C00);
+    EXPECT_EQ(SheetOf(na).Setup()->UInt16At(10) & 0x0C42, 0x0C00);
 }
 
 struct TLinkCase {
