@@ -256,7 +256,8 @@ std::u16string PropertyValueToText(const TPropertyValues &values, int &kind) {
     case TPropertyValue::pvDouble:
         return NumberText(v.Number);
     case TPropertyValue::pvDate:
-        return DateToIsoText(false, v.Number);
+        // A zero file time is a date never set (a workbook never printed), not 1601-01-01.
+        return v.Number == -FileTimeEpochDays ? std::u16string() : DateToIsoText(false, v.Number);
     case TPropertyValue::pvText:
         return v.Text;
     case TPropertyValue::pvBoolean:

@@ -136,7 +136,8 @@ TEST(DocumentProperties, ReadsCodePagesVectorsAndDictionaries) {
                                     {5, Cat(Le({31, 3}), TBytes{'x', 0, 'y', 0, 0, 0})},
                                     {7, vector},
                                     {9, Cat(Le({7}), TBytes{0, 0, 0, 0, 0, 0, 0x2A, 0x40})},
-                                    {10, Cat(Le({99}), Le({1}))}});
+                                    {10, Cat(Le({99}), Le({1}))},
+                                    {11, Cat(Le({64}), TBytes(8, 0))}});
     TOle2Properties props;
     ASSERT_TRUE(props.Load(set, false, 0));
     EXPECT_EQ(props.CodePage(), 1200);
@@ -145,6 +146,7 @@ TEST(DocumentProperties, ReadsCodePagesVectorsAndDictionaries) {
     EXPECT_EQ(props.GetText(7), u"ab;c");
     EXPECT_EQ(props.GetText(9), u"1900-01-14") << "serials before the missing day move on";
     EXPECT_TRUE(props.GetValues(10)->Values.empty()) << "an unknown type has no value";
+    EXPECT_EQ(props.GetText(11), u"") << "a zero file time was never set";
     EXPECT_FALSE(props.Load(set, false, 1)) << "no second section";
 
     const TBytes utf8 = PropertySet({{1, Cat(Le({2}), TBytes{0xE9, 0xFD, 0, 0})}});
