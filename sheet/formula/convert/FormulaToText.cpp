@@ -86,6 +86,37 @@ private:
         return Part(col, colAbs, O.CellCol, false) + Part(row, rowAbs, O.CellRow, true);
     }
 
+    // In R1C1 one whole row or column is written "R" or "C"; as an operand of ":" it keeps both
+    // ends, or "R:R" would read back as one row and the text would shorten on every rewrite.
+    std::u16string LineOperand(const std::u16string &text) {
+        if (!O.R1C1)
+            return text;
+        const std::size_t bang = text.rfind(u'!');
+        std::size_t start = bang == std::u16string::npos ? text.find_first_not_of(u' ') : bang + 1;
+        if (start == std::u16string::npos)
+            return text;
+        std::size_t at = start;
+        const std::u16string row = S(ftkR1C1Row), col = S(ftkR1C1Col);
+        if (text.compare(at, row.size(), row) == 0)
+            at += row.size();
+        else if (text.compare(at, col.size(), col) == 0)
+            at += col.size();
+        else
+            return text;
+        std::u16string_view rest = std::u16string_view(text).substr(at);
+        const std::u16string open = S(ftkR1C1Open), close = S(ftkR1C1Close);
+        if (rest.starts_with(open) && rest.ends_with(close) && rest.size() > open.size() + close.size()) {
+            rest = rest.substr(open.size(), rest.size() - open.size() - close.size());
+            if (rest.starts_with(u'-'))
+                rest.remove_prefix(1);
+            if (rest.empty())
+                return text;
+        }
+        if (rest.find_first_not_of(u"0123456789") != std::u16string_view::npos)
+            return text;
+        return text + S(ftkRangeSep) + text.substr(start);
+    }
+
     std::u16string Area(int r1, int c1, int r2, int c2, bool r1a, bool c1a, bool r2a, bool c2a) {
         if (!Valid(r1, c1) || !Valid(r2, c2))
             return FormulaErrorToText(ErrRef);
@@ -257,6 +288,10 @@ private:
                                         : (base == tkIsect ? u" " : (base == tkUnion ? S(ftkUnion) : S(ftkRangeSep)));
             if (base == tkUnion)
                 symbol = S(7);
+            if (base == tkRange) {
+                left = LineOperand(left);
+                right = LineOperand(right);
+            }
             // The parser records what follows the blank of an intersection, so it is written there.
             Stack.PushText(base == tkIsect ? left + symbol + sp + right : left + sp + symbol + right);
             return;

@@ -154,7 +154,8 @@ TEST_F(ParserTest, R1C1TextsAreReadRelativeToTheFormulaCell) {
 
 TEST_F(ParserTest, AReferenceEndsWhereANameCouldNotGoOn) {
     // Each text's tokens, the text they are written back as, and the same tokens from that text. A
-    // whole row R:R is written R, so R:R:Rx comes back as R:Rx; names are new ones, in turn.
+    // whole row R:R is written R, but as an operand of ":" it keeps both ends, so that the text
+    // stays the same on every rewrite; names are new ones, in turn.
     struct TCase {
         bool R1C1;
         const char16_t *Text;
@@ -162,12 +163,13 @@ TEST_F(ParserTest, AReferenceEndsWhereANameCouldNotGoOn) {
         const char16_t *Written;
     };
     const TCase cases[] = {
-        {true, u"=R:R:R\uFFFD\uFFFD", "$A5:$XFD5 name3 range", u"=R:R\uFFFD\uFFFD"},
-        {true, u"=R:R\uFFFD", "$A5:$XFD5 name4 range", u"=R:R\uFFFD"},
-        {true, u"=R:Rx", "$A5:$XFD5 name5 range", u"=R:Rx"},
-        {true, u"=R[1]:R.x", "$A6:$XFD6 name6 range", u"=R[1]:R.x"},
+        {true, u"=R:R:R\uFFFD\uFFFD", "$A5:$XFD5 name3 range", u"=R:R:R\uFFFD\uFFFD"},
+        {true, u"=R:R\uFFFD", "$A5:$XFD5 name4 range", u"=R:R:R\uFFFD"},
+        {true, u"=R:Rx", "$A5:$XFD5 name5 range", u"=R:R:Rx"},
+        {true, u"=R[1]:R.x", "$A6:$XFD6 name6 range", u"=R[1]:R[1]:R.x"},
         {true, u"=R1C1:R.x", "$A$1 name6 range", u"=R1C1:R.x"},
-        {true, u"=Sheet2!R:R\uFFFD", "x1!$A5:$XFD5 name4 range", u"=Sheet2!R:R\uFFFD"},
+        {true, u"=Sheet2!R:R\uFFFD", "x1!$A5:$XFD5 name4 range", u"=Sheet2!R:R:R\uFFFD"},
+        {true, u"=R:R:R:R:R", "$A5:$XFD5 $A5:$XFD5 range $A5:$XFD5 range", u"=R:R:R:R:R:R"},
         {true, u"=R:R+R2:R3", "$A5:$XFD5v $A$2:$XFD$3v +", u"=R+R2:R3"},
         {false, u"=A1:A1\uFFFD", "A1 name7 range", u"=A1:A1\uFFFD"},
         {false, u"=A1:B2.x", "A1 name8 range", u"=A1:B2.x"},

@@ -2,15 +2,21 @@
 
 #include <algorithm>
 
+#include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/CellAddress.h"
+#include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/ole2/Ole2File.h"
 #include "sheet/xls/oldformats/PxlRecordLoader.h"
 #include "sheet/xls/oldformats/Xls2_4RecordLoader.h"
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 #include "sheet/xls/records/BoundSheets.h"
+#include "sheet/xls/sheetdata/PackedCell.h"
 #include "sheet/xls/virtual/VirtualLoad.h"
 #include "sheet/xls/workbook/Sections.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -39,6 +45,32 @@ std::u16string SheetNameOfFile(const std::u16string &fileName) {
     return MakeValidSheetName(name.empty() ? u"Sheet" : name);
 }
 
+// The old formats' formula tokens are rebuilt as BIFF8 ones; a rebuilt formula that cannot be
+// written as text would throw later, when the cell is read, so the file is refused at open.
+void CheckFormulaTexts(const TWorkbook &book) {
+    for (int s = 0; s < book.Sheets().Count(); ++s) {
+        const TCellList &cells = book.Sheets().Item(s).Cells();
+        for (int row = 0; row < cells.RowCount(); ++row) {
+            const TCellAndRowRecordList *records = cells.CellRow(row);
+            for (int index = 0; records && index < records->Count(); ++index) {
+                TFormulaRecord *formula = records->ItemAt(index).FormulaRecord();
+                if (!formula)
+                    continue;
+                try {
+                    TFormulaTextOptions options;
+                    options.CellRow = formula->Row();
+                    options.CellCol = formula->Col();
+                    FormulaToText(*formula->Tokens(), options);
+                } catch (const Exception &) {
+                    const TCellAddress cell(formula->Row() + 1, formula->Col() + 1);
+                    RaiseInvalidFile(u"the formula of cell " + cell.ToString() + u" on sheet " +
+                                     IntToString(s + 1) + u" cannot be read");
+                }
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool IsBiff5BookStream(TOle2File &file) {
@@ -59,6 +91,7 @@ void LoadBiff5Workbook(TOle2File &file, TWorkbook &book, const TEncoding *encodi
     else
         book.LoadBiff(loader);
     loader.FinishWorkbookLoad(book.Globals());
+    CheckFormulaTexts(book);
     if (content)
         *content = loader.Content();
 }
@@ -72,6 +105,7 @@ bool LoadBiff2To4Worksheet(TStream &stream, TWorkbook &book, const std::u16strin
         return false;
     }
     loader.LoadWorksheet(book, SheetNameOfFile(fileName), reader);
+    CheckFormulaTexts(book);
     if (content)
         *content = loader.Content();
     return true;
@@ -91,6 +125,7 @@ bool LoadPocketExcelWorkbook(TStream &stream, TWorkbook &book, double pixelToWid
     else
         book.LoadBiff(loader);
     loader.FinishWorkbookLoad(book.Globals());
+    CheckFormulaTexts(book);
     return true;
 }
 

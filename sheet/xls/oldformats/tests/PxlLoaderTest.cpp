@@ -123,6 +123,21 @@ TEST(PxlLoader, StreamsThatAreNoPocketWorkbookOrAreDamaged) {
         TBytes Stream;
         int Error;
     } cases[] = {{"unknown id", unknown, 61}, {"encrypted", encrypted, 5}, {"cut", cut, 4}};
+    // A formula whose tokens ask for more operands than they give would throw when the cell is read.
+    const TBytes unreadableFormula{0x09, 0x09, 0x00, 0x05, 0x00, 0x0a, 0x09, 0x09, 0x20, 0x10,
+                                   0x00, 0x06, 0x00, 0x09, 0x09, 0x00, 0x05, 0x08, 0x00, 0x00,
+                                   0x14, 0xbe, 0x00, 0x14, 0x40, 0x00, 0x02, 0x00, 0x05, 0x05};
+    {
+        TWorkbook book;
+        TMemoryStream input(unreadableFormula);
+        try {
+            LoadPocketExcelWorkbook(input, book, PixelToWidth);
+            ADD_FAILURE() << "unreadable formula";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4);
+            EXPECT_NE(Utf16ToUtf8(e.Message()).find("formula of cell"), std::string::npos) << Utf16ToUtf8(e.Message());
+        }
+    }
     for (const auto &c : cases) {
         TWorkbook book;
         TMemoryStream input(c.Stream);
