@@ -57,6 +57,11 @@ int DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
 }
 
+bool IsDateTimeInRange(TDateTime value) {
+    // 0001-01-01 00:00 and 10000-01-01 00:00 in days from 1899-12-30.
+    return value >= -693593.0 && value < 2958466.0;
+}
+
 bool IsValidDate(int year, int month, int day) {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }

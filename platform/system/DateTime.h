@@ -23,6 +23,9 @@ public:
 };
 
 bool IsValidDate(int year, int month, int day);
+// A finite date-time from the year 1 to the year 9999: what a file or reply may give before it
+// becomes an integer or calendar fields.
+bool IsDateTimeInRange(TDateTime value);
 int DaysInMonth(int year, int month);
 bool IsLeapYear(int year);
 

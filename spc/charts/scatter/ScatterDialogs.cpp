@@ -88,13 +88,19 @@ TGraphParam::TGraphParam(TFormat &format, QWidget *owner) : TForm(owner), FForma
         FWidths[n]->SetValue(g.Width);
         FWidths[n]->setGeometry(130, 82, 60, 24);
     }
-    OkCancel(this, 330, 344, [this] {
-        Apply();
-        return true;
-    });
+    OkCancel(this, 330, 344, [this] { return Apply(); });
 }
 
-void TGraphParam::Apply() {
+bool TGraphParam::Apply() {
+    // Every value is read before anything changes: a bad one leaves the format as it was.
+    std::map<std::string, double> values;
+    try {
+        for (const char *name : {"XLineHi", "XLineLo", "YLineHi", "YLineLo"})
+            values[name] = Number(FValues[name]);
+    } catch (const std::invalid_argument &e) {
+        ChartError(e.what());
+        return false;
+    }
     TFormat &f = FFormat;
     f.MarkColor = FColors["MarkColor"]->Value();
     f.LineColor = FColors["LineColor"]->Value();
@@ -106,11 +112,12 @@ void TGraphParam::Apply() {
                         std::pair{"YLineHi", &f.YLineHi}, std::pair{"YLineLo", &f.YLineLo}}) {
         const std::string name = n;
         g->Shown = FChecks["b" + name]->Checked();
-        g->Value = Number(FValues[name]);
+        g->Value = values[name];
         g->Color = FColors[name]->Value();
         g->Style = FStyles[name]->ItemIndex();
         g->Width = FWidths[name]->Value();
     }
+    return true;
 }
 
 bool TGraphParam::Execute() {

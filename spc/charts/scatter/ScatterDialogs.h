@@ -18,7 +18,7 @@ public:
     bool Execute();
 
 private:
-    void Apply();
+    bool Apply();
     TFormat &FFormat;
     std::map<std::string, TColorPanel *> FColors;
     std::map<std::string, TCheckBox *> FChecks;

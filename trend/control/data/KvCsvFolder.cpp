@@ -171,16 +171,23 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
                     int h, m, s2 = 0;
                     if (std::sscanf(t0.c_str(), "%d:%d:%d", &h, &m, &s2) < 2)
                         return true;
-                    secs = std::trunc((((h * 3600 + m * 60 + s2) / 86400.0) - fileTod) * 86400 + 0.5);
+                    secs = std::trunc((((h * 3600.0 + m * 60.0 + s2) / 86400.0) - fileTod) * 86400 + 0.5);
                 }
             }
+            // A time no calendar holds (or no number at all) skips the row like one that does not read.
+            constexpr double MaxRowSeconds = 3.2e11;
+            if (!std::isfinite(secs) || std::fabs(secs) > MaxRowSeconds)
+                return true;
             TCsvRow row;
             row.t = static_cast<std::int64_t>(std::trunc(secs)) * 1000 + T;
             size_t first = 1;
             if (c.fbCSVMsec) {
                 double ms;
-                if (TryRowValue(f[1], false, ms))
+                if (TryRowValue(f[1], false, ms)) {
+                    if (!std::isfinite(ms) || std::fabs(ms) > MaxRowSeconds * 1000)
+                        return true;
                     row.t += static_cast<std::int64_t>(std::trunc(ms));
+                }
                 first = 2;
             }
             for (size_t k = first; k < f.size() && k < 18 && row.values.size() < 16; ++k)

@@ -107,6 +107,8 @@ bool ApplyTrendReply(TKvChartData &data, int mode, const std::string &reply) {
             float v;
             r.Double(dt);
             r.Single(v);
+            if (!IsDateTimeInRange(dt))
+                return false;
             if (pen && PenPassesMode(c, pen, mode))
                 AddXY(c, pen, DtToMs(dt), v, kvAddPoint);
         }

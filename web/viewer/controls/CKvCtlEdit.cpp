@@ -2,6 +2,8 @@
 // value following and static images.
 #include "web/viewer/controls/CKvCtlEdit.h"
 
+#include <algorithm>
+
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/DrawClock.h"
@@ -76,7 +78,10 @@ void CValueEditWnd::focusOutEvent(QFocusEvent *e) {
 
 std::string FormatNumericDisplay(double value, int maxLength, int decimals, bool showSign, bool thousands,
                                  bool noZeroPad) {
-    const int width = maxLength + (showSign ? 1 : 0);
+    // Document values: a width or precision beyond the buffer cannot be shown and only costs time.
+    constexpr int MaxWidth = 255, MaxDecimals = 100;
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    const int width = std::clamp(maxLength, 0, MaxWidth) + (showSign ? 1 : 0);
     std::string format = "%";
     if (showSign)
         format += "+";

@@ -2,6 +2,9 @@
 // momentary press and release), value following and the static image.
 #include "web/viewer/controls/CKvCtlPush.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/StaticParts.h"
@@ -43,7 +46,8 @@ public:
     TButtonWindow(QWidget *parent, bool momentary, int offDelay) : TBase(parent), FMomentary(momentary) {
         this->setFocusPolicy(Qt::StrongFocus);
         FHold.setSingleShot(true);
-        FHold.setInterval(std::max(offDelay, 0) * 1000);
+        // The timer counts milliseconds in an int: a longer delay from a document waits as long as it can.
+        FHold.setInterval(std::clamp(offDelay, 0, std::numeric_limits<int>::max() / 1000) * 1000);
         FOffDelay = offDelay;
         QObject::connect(&FHold, &QTimer::timeout, this, [this] { NotifyParent(this, WM_CTL_WRITE_ZERO); });
         QObject::connect(this, &QAbstractButton::clicked, this, [this] {

@@ -143,8 +143,15 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     EXPECT_DOUBLE_EQ(f.XMaxVal, 12);
 
     TGraphParam graph(f);
-    TDialogDriver::OnNextModal([](QDialog &d) {
+    TDialogDriver::OnNextModal([&f](QDialog &d) {
+        // A guide value that is no number is named and the dialog stays open with nothing changed.
         TDialogDriver::SetChecked(d, "bYLineLo", true);
+        TDialogDriver::SetText(d, "XLineHiValue", "abc");
+        TDialogDriver::Click(d, "OK");
+        EXPECT_EQ(RecordedMessages().back().Text, "'abc' は有効な浮動小数点数ではありません");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(f.YLineLo.Shown);
+        TDialogDriver::SetText(d, "XLineHiValue", "0");
         TDialogDriver::SetText(d, "YLineLoValue", "1.5");
         TDialogDriver::SetItemIndex(d, "YLineLoStyle", 2);
         TDialogDriver::Click(d, "OK");

@@ -5,6 +5,8 @@
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -91,6 +93,17 @@ TEST_F(TrendWebTest, BlocksGoToThePensInQueryOrder) {
     EXPECT_FALSE(ApplyTrendReply(data, 0, bad));
     EXPECT_EQ(chart.Frpwd, 5);
     EXPECT_FALSE(ApplyTrendReply(data, 0, std::string(4, '\0')));
+
+    // A point's date-time that no calendar holds refuses the reply before it becomes milliseconds.
+    for (double when : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.6e190, -1e6, 2958466.0}) {
+        std::string odd;
+        PutInt(odd, 0);
+        PutInt(odd, 0);
+        PutInt(odd, 1);
+        PutInt(odd, 1);
+        PutPoint(odd, when, 1);
+        EXPECT_FALSE(ApplyTrendReply(data, 0, odd)) << when;
+    }
 }
 
 TEST_F(TrendWebTest, AReadPasswordDisablesTheChartUntilItIsEntered) {

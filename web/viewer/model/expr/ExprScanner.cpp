@@ -9,6 +9,15 @@
 
 namespace {
 
+// The compiled form keeps token texts as UTF-16, so their limit counts UTF-16 units, not bytes.
+size_t Utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (const unsigned char b : utf8)
+        if ((b & 0xC0) != 0x80)
+            units += b >= 0xF0 ? 2 : 1;
+    return units;
+}
+
 struct TKeyword {
     const char *FText;
     int FCode;
@@ -277,7 +286,7 @@ int YY_CKvExpLex::NextToken(ExprTokenValue &value) {
         case kRuleNumVar:
         case kRuleTag:
         case kRuleString:
-            if (matched.size() > kExprTokenTextMax) {
+            if (Utf16Length(matched) > kExprTokenTextMax) {
                 FFault = "token text too long";
                 return kScanFault;
             }

@@ -72,6 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Parser, ScannerFaultFailsTheParse) {
     EXPECT_EQ(ParseToText("1 + [" + std::string(300, 'x') + "]"), "error: token text too long");
+    // The limit counts the UTF-16 characters of the text with its brackets, not its UTF-8 bytes.
+    auto tag = [](int characters, const std::string &character) {
+        std::string name;
+        for (int i = 0; i < characters; ++i)
+            name += character;
+        return "1 + [" + name + "]";
+    };
+    EXPECT_NE(ParseToText(tag(100, "\xE3\x82\xBF")).rfind("error", 0), 0u); // 100 katakana, 300 bytes
+    EXPECT_NE(ParseToText(tag(269, "\xE3\x82\xBF")).rfind("error", 0), 0u);
+    EXPECT_EQ(ParseToText(tag(270, "\xE3\x82\xBF")), "error: token text too long");
+    EXPECT_EQ(ParseToText(tag(135, "\xF0\x9F\x98\x80")), "error: token text too long"); // surrogate pairs
 }
 
 TEST(Parser, OutputListHoldsAt949Operations) {
