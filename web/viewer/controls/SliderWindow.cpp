@@ -12,6 +12,7 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <climits>
 
 TColor RaiseBy80(TColor colour) {
     const TColor rgb = ColorToRGB(colour);
@@ -26,6 +27,24 @@ TColor RaiseBy80(TColor colour) {
 namespace {
 
 constexpr int B = SM_CXBORDER;
+
+// Document rectangles and ranges may span the whole int range: geometry is kept within what a
+// screen can show and scaled offsets are taken in double, so that no sum leaves int.
+constexpr int MaxCoordinate = 1 << 24;
+
+int ToCoordinate(double value) {
+    return static_cast<int>(std::clamp(value, double(-MaxCoordinate), double(MaxCoordinate)));
+}
+
+TRect ShownBody(const TRect &body) {
+    const auto c = [](int v) { return std::clamp(v, -MaxCoordinate, MaxCoordinate); };
+    return {c(body.Left), c(body.Top), c(body.Right), c(body.Bottom)};
+}
+
+double Span(const TSliderLook &look) {
+    const double span = double(look.Maximum) - double(look.Minimum);
+    return span != 0 ? span : 1;
+}
 
 // Along the track and across it; a vertical slider measures along upward from the bottom.
 struct TAxisRect {
@@ -74,8 +93,7 @@ TSliderGeometry Layout(const TRect &body, const TSliderLook &look) {
 }
 
 int Offset(int value, int base, int length, const TSliderLook &look) {
-    const int span = look.Maximum - look.Minimum != 0 ? look.Maximum - look.Minimum : 1;
-    return static_cast<int>(double(value - base) * length / span + 0.5);
+    return ToCoordinate((double(value) - base) * length / Span(look) + 0.5);
 }
 
 // The lit edges of a clockwise polygon face up or left.
@@ -110,8 +128,9 @@ QPolygon ThumbShape(const TRect &r, const TSliderLook &look) {
 
 } // namespace
 
-TRect PaintSlider(QPainter &p, const TRect &body, const TSliderLook &look, int shownValue, bool enabled,
+TRect PaintSlider(QPainter &p, const TRect &given, const TSliderLook &look, int shownValue, bool enabled,
                   int offsetBase) {
+    const TRect body = ShownBody(given);
     const TSliderGeometry g = Layout(body, look);
     p.fillRect(body.Left, body.Top, body.Width(), body.Height(),
                ToQColor(enabled ? ColorToRGB(look.BackColor) : RaiseBy80(look.BackColor)));
@@ -153,10 +172,7 @@ TRect PaintSlider(QPainter &p, const TRect &body, const TSliderLook &look, int s
         }
     }
     const int m = std::clamp(shownValue, std::min(look.Minimum, look.Maximum), std::max(look.Minimum, look.Maximum));
-    const int at =
-        g.Range.Start +
-        static_cast<int>(double(m - offsetBase) * L / (look.Maximum - look.Minimum ? look.Maximum - look.Minimum : 1) +
-                         0.5 - g.Thumb / 2.0);
+    const int at = g.Range.Start + ToCoordinate((double(m) - offsetBase) * L / Span(look) + 0.5 - g.Thumb / 2.0);
     const TRect thumb = g.ToRect({at, at + g.Thumb, g.Lane.Before, g.Lane.After});
     const TRect inner = InflateRect(thumb, -B, -B);
     const QPolygon shape = ThumbShape(inner, look);
@@ -196,7 +212,9 @@ void TSliderWindow::paintEvent(QPaintEvent *) {
     QImage buffer(size(), QImage::Format_RGB32);
     QPainter p(&buffer);
     UpdateDragDelta();
-    const int shown = Dragging ? Look.Position + DragDelta : Look.Position;
+    const int shown =
+        Dragging ? static_cast<int>(std::clamp(double(Look.Position) + DragDelta, double(INT_MIN), double(INT_MAX)))
+                 : Look.Position;
     ThumbRect = PaintSlider(p, {0, 0, width(), height()}, Look, shown, Enabled != 0, Look.Minimum);
     if (Focused) {
         p.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -208,16 +226,15 @@ void TSliderWindow::paintEvent(QPaintEvent *) {
 
 void TSliderWindow::UpdateDragDelta() {
     const int L = LaneLength();
-    const int span = Look.Maximum - Look.Minimum != 0 ? Look.Maximum - Look.Minimum : 1;
     if (Dragging && L > 0) {
-        const int moved = Look.Vertical ? DragStart.Y - DragCurrent.Y : DragCurrent.X - DragStart.X;
-        DragDelta = static_cast<int>(moved / (double(L) / span) + 0.5);
+        const double moved = Look.Vertical ? double(DragStart.Y) - DragCurrent.Y : double(DragCurrent.X) - DragStart.X;
+        DragDelta = static_cast<int>(std::clamp(moved / (double(L) / Span(Look)) + 0.5, double(INT_MIN), double(INT_MAX)));
     }
 }
 
-void TSliderWindow::Clamp() {
-    Look.Position =
-        std::clamp(Look.Position, std::min(Look.Minimum, Look.Maximum), std::max(Look.Minimum, Look.Maximum));
+void TSliderWindow::MoveTo(double position) {
+    Look.Position = static_cast<int>(std::clamp(position, double(std::min(Look.Minimum, Look.Maximum)),
+                                                double(std::max(Look.Minimum, Look.Maximum))));
 }
 
 void TSliderWindow::mousePressEvent(QMouseEvent *e) {
@@ -251,8 +268,7 @@ void TSliderWindow::mouseReleaseEvent(QMouseEvent *e) {
         DragCurrent = {static_cast<int>(e->position().x()), static_cast<int>(e->position().y())};
         UpdateDragDelta();
         Dragging = 0;
-        Look.Position += DragDelta;
-        Clamp();
+        MoveTo(double(Look.Position) + DragDelta);
         repaint();
         NotifyParent(this, WM_CTL_VALUE2);
     }
@@ -262,34 +278,35 @@ void TSliderWindow::mouseReleaseEvent(QMouseEvent *e) {
 void TSliderWindow::keyPressEvent(QKeyEvent *e) {
     const int sign = Look.Vertical ? 1 : -1; // horizontal: Page Up and left/up lower the value
     int message = 0;
+    double delta = 0;
     switch (e->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
         NotifyParent(this, WM_CTL_TAB);
         return;
     case Qt::Key_PageUp:
-        Look.Position += sign * PageSize;
+        delta = double(sign) * PageSize;
         message = WM_CTL_VALUE3;
         break;
     case Qt::Key_PageDown:
-        Look.Position -= sign * PageSize;
+        delta = -double(sign) * PageSize;
         message = WM_CTL_VALUE3;
         break;
     case Qt::Key_Left:
     case Qt::Key_Up:
-        Look.Position += sign * LineSize;
+        delta = double(sign) * LineSize;
         message = WM_CTL_VALUE4;
         break;
     case Qt::Key_Right:
     case Qt::Key_Down:
-        Look.Position -= sign * LineSize;
+        delta = -double(sign) * LineSize;
         message = WM_CTL_VALUE4;
         break;
     default:
         QWidget::keyPressEvent(e);
         return;
     }
-    Clamp();
+    MoveTo(double(Look.Position) + delta);
     repaint();
     NotifyParent(this, message);
 }

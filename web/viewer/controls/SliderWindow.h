@@ -65,7 +65,8 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
-    void Clamp();
+    // The position moved by delta and kept within the range (a sum that leaves int included).
+    void MoveTo(double position);
     // The value change of the drag so far: the pixels moved along the track in value steps.
     void UpdateDragDelta();
     // The lane length over which values are laid out.
