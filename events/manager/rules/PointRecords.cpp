@@ -13,6 +13,31 @@ void TPointRecord::Clear() {
 
 TPointRecords::TPointRecords() : fPoint(SlotCount) {}
 
+TPointRecords::TPointRecords(const TPointRecords &other) : fbOldFormat(other.fbOldFormat), fPoint(SlotCount) {
+    for (size_t i = 0; i < fPoint.size(); ++i)
+        if (other.fPoint[i])
+            fPoint[i] = std::make_unique<TPointRecord>(*other.fPoint[i]);
+}
+
+TPointRecords &TPointRecords::operator=(const TPointRecords &other) {
+    if (this != &other)
+        *this = TPointRecords(other);
+    return *this;
+}
+
+TPointRecord &TPointRecords::operator[](int slot) {
+    std::unique_ptr<TPointRecord> &record = fPoint.at(SlotIndex(slot));
+    if (!record)
+        record = std::make_unique<TPointRecord>();
+    return *record;
+}
+
+const TPointRecord &TPointRecords::operator[](int slot) const {
+    static const TPointRecord Empty;
+    const std::unique_ptr<TPointRecord> &record = fPoint.at(SlotIndex(slot));
+    return record ? *record : Empty;
+}
+
 size_t TPointRecords::SlotIndex(int slot) {
     return static_cast<size_t>(slot) - 1;
 }
@@ -20,5 +45,5 @@ size_t TPointRecords::SlotIndex(int slot) {
 void TPointRecords::Clear() {
     fbOldFormat = false;
     for (auto &p : fPoint)
-        p.Clear();
+        p.reset();
 }

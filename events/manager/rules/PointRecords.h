@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,13 +47,18 @@ public:
     static constexpr int SlotCount = 12000;
 
     TPointRecords();
+    TPointRecords(const TPointRecords &other);
+    TPointRecords &operator=(const TPointRecords &other);
+    TPointRecords(TPointRecords &&) = default;
+    TPointRecords &operator=(TPointRecords &&) = default;
 
     // Set by the document reader when any point came in the old attribute set.
     bool fbOldFormat = false;
 
     // Slot numbers run 1..12000 and are the point's identity; other numbers throw std::out_of_range.
-    TPointRecord &operator[](int slot) { return fPoint.at(SlotIndex(slot)); }
-    const TPointRecord &operator[](int slot) const { return fPoint.at(SlotIndex(slot)); }
+    // A slot never written reads as empty.
+    TPointRecord &operator[](int slot);
+    const TPointRecord &operator[](int slot) const;
     static bool IsSlot(int slot) { return slot >= 1 && slot <= SlotCount; }
 
     // Empties every field of every slot.
@@ -61,5 +67,7 @@ public:
 private:
     static size_t SlotIndex(int slot);
 
-    std::vector<TPointRecord> fPoint;
+    // Slots get their 27 fields when first written: a document names a few of the 12,000, and
+    // every load builds a fresh table.
+    std::vector<std::unique_ptr<TPointRecord>> fPoint;
 };

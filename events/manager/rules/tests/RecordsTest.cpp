@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <stdexcept>
 
 TEST(RecordsTest, FieldNamesFollowTheDocumentAttributes) {
@@ -33,10 +35,20 @@ TEST(RecordsTest, ClearingPresetsRecoveryAndLevelOfEveryRuleSlot) {
     }
     EXPECT_FALSE(rules.fbOldFormat);
 
+    // Only written slots are emptied; a copy and a second round clear theirs too.
     TPointRecords points;
     points[12000][PointField::COMMENT] = "x";
+    points[1][PointField::FilePath] = "a.csv";
+    TPointRecords copy = points;
     points.Clear();
     EXPECT_EQ(points[12000][PointField::COMMENT], "");
+    EXPECT_EQ(points[1][PointField::FilePath], "");
+    points[3][PointField::CV] = "2";
+    points.Clear();
+    EXPECT_EQ(std::as_const(points)[3][PointField::CV], "");
+    copy.Clear();
+    EXPECT_EQ(std::as_const(copy)[12000][PointField::COMMENT], "");
+    EXPECT_EQ(std::as_const(copy)[1][PointField::FilePath], "");
 }
 
 TEST(RecordsTest, SlotNumbersOutsideTheTablesThrow) {
