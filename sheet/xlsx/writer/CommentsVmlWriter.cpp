@@ -197,7 +197,7 @@ void TXlsxCommentsWriter::WriteCommentsPart(TSheet &sheet, int sheetIndex, const
                 continue;
             w.OpenElementEx(u"comment", false);
             w.WriteAttrCellRef(u"ref", TCellAddress(row + 1, list.ColumnAt(i) + 1));
-            w.WriteAttrInt(u"authorId", authors.IndexOf(note->Author));
+            w.WriteAttrInt(u"authorId", authors.IndexOf(note->SavedAuthor()));
             if (ns.IsStrict()) {
                 const TEscherSpContainerRecord *shape = note->Container();
                 if (shape && shape->Opt)

@@ -53,6 +53,15 @@ TEST_F(CommentsVmlWriter, CommentsGoRowByRowWithEachAuthorOnce) {
                                                                  "rId2 ../drawings/vmlDrawing1.vml vmlDrawing"}));
 }
 
+TEST_F(CommentsVmlWriter, NotesWithoutAnAuthorOrWithALongOneKeepTheListedAuthor) {
+    const std::u16string sixty(60, u'x');
+    Book.WriteCommentAtCell(1, 1, nullptr, u"", u"old file, no author");
+    Book.WriteCommentAtCell(2, 1, nullptr, sixty, u"long author");
+    const std::string comments = Write(false).Text(u"/xl/comments1.xml");
+    EXPECT_NE(comments.find(R"(<comment ref="A1" authorId="0">)"), std::string::npos) << comments;
+    EXPECT_NE(comments.find(R"(<comment ref="A2" authorId="1">)"), std::string::npos) << comments;
+}
+
 TEST_F(CommentsVmlWriter, NoteBoxesAreLegacyShapesWithTheirCell) {
     Book.WriteCommentAtCell(2, 3, nullptr, u"Al", u"early");
     TPackage package = Write(false);
