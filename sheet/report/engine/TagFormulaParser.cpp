@@ -59,7 +59,9 @@ public:
     TFormulaConvertTextWithTagsToInternal(TExcelFile *workbook, TStackData *stack, TZoduVerReport *report,
                                           TBand *band, const std::u16string &text)
         : TFormulaConvertTextToInternal(workbook, workbook ? workbook->ActiveSheet() : 1, text), FStack(stack),
-          FReport(report), FBand(band) {}
+          FReport(report), FBand(band) {
+        SetAcceptUndefinedNames(true); // an unknown name is #NAME? when evaluated, as in a cell
+    }
 
 protected:
     bool HandleExtraChar(char16_t) override {
