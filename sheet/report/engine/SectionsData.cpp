@@ -146,8 +146,7 @@ public:
         const std::u16string input = EvaluateValue(*FInput, row, col, rowOffset, colOffset, context).ToString();
         std::u16string result;
         if (FReplacement)
-            result = Replace(input,
-                             EvaluateValue(*FReplacement, row, col, rowOffset, colOffset, context).ToString());
+            result = Replace(input, EvaluateValue(*FReplacement, row, col, rowOffset, colOffset, context).ToString());
         else
             result = FirstMatch(input);
         context.Value = TReportValue::FromCellValue(TCellValue::FromText(result));
@@ -167,8 +166,8 @@ private:
 
     std::u16string FirstMatch(const std::u16string &input) const {
         pcre2_match_data *data = pcre2_match_data_create_from_pattern(FCode, nullptr);
-        const int rc = pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0, 0, data,
-                                   FMatchContext);
+        const int rc =
+            pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0, 0, data, FMatchContext);
         std::u16string match;
         if (rc > 0) {
             const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
@@ -184,11 +183,11 @@ private:
         PCRE2_SIZE length = input.size() * 2 + replacement.size() + 64;
         for (;;) {
             std::u16string output(length, u'\0');
-            const int rc = pcre2_substitute(
-                FCode, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0,
-                PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, FMatchContext,
-                reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
-                reinterpret_cast<PCRE2_UCHAR *>(output.data()), &length);
+            const int rc =
+                pcre2_substitute(FCode, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0,
+                                 PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, FMatchContext,
+                                 reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
+                                 reinterpret_cast<PCRE2_UCHAR *>(output.data()), &length);
             if (rc == PCRE2_ERROR_NOMEMORY)
                 continue; // length now holds the size needed
             if (rc < 0)

@@ -36,8 +36,8 @@ std::vector<TRichString> SplitBetween(const TKeywordTag &tag, int minimum, int m
 std::unique_ptr<TOneCellValue> Value(const TKeywordTag &tag, const TRichString &argument) {
     TCellValue v;
     ArgumentToCellValue(tag.Workbook, argument, v);
-    std::unique_ptr<TOneCellValue> value = ParseTagValue(v, tag.Workbook, tag.Stack, tag.Context->Report,
-                                                         tag.Context->Band, tag.Context->CellTag);
+    std::unique_ptr<TOneCellValue> value =
+        ParseTagValue(v, tag.Workbook, tag.Stack, tag.Context->Report, tag.Context->Band, tag.Context->CellTag);
     value->CellXF = tag.Owner ? tag.Owner->CellXF : -1;
     return value;
 }
@@ -161,8 +161,7 @@ public:
     }
     void Evaluate(int row, int col, int rowOffset, int colOffset, TValueAndXF &context) override {
         TOneSectionValue::Evaluate(row, col, rowOffset, colOffset, context);
-        if (TOneCellValue *chosen =
-                ChooseValue(row, col, rowOffset, colOffset, context.Trace, context.ExpansionColumn))
+        if (TOneCellValue *chosen = ChooseValue(row, col, rowOffset, colOffset, context.Trace, context.ExpansionColumn))
             chosen->Evaluate(row, col, rowOffset, colOffset, context);
         else
             context.Value = TReportValue::FromCellValue(TCellValue::FromError(42));
@@ -204,9 +203,8 @@ public:
         const TCellValue testedValue = tested.Value.Value.Resolved();
         const TFormulaValue value = CellValueToFormulaValue(testedValue);
         for (auto &pair : FPairs) {
-            const bool match =
-                !pair.Case ||
-                ValuesEqual(value, pair.Case->Evaluate(row, col, rowOffset, colOffset, trace, expansionColumn));
+            const bool match = !pair.Case || ValuesEqual(value, pair.Case->Evaluate(row, col, rowOffset, colOffset,
+                                                                                    trace, expansionColumn));
             if (match) {
                 Trace(trace, u"(switch)" + testedValue.ToString() + u" = " + pair.Text, true);
                 return pair.Value.get();
@@ -216,8 +214,7 @@ public:
     }
     void Evaluate(int row, int col, int rowOffset, int colOffset, TValueAndXF &context) override {
         TOneSectionValue::Evaluate(row, col, rowOffset, colOffset, context);
-        if (TOneCellValue *chosen =
-                ChooseValue(row, col, rowOffset, colOffset, context.Trace, context.ExpansionColumn))
+        if (TOneCellValue *chosen = ChooseValue(row, col, rowOffset, colOffset, context.Trace, context.ExpansionColumn))
             chosen->Evaluate(row, col, rowOffset, colOffset, context);
         else
             context.Value = TReportValue::FromCellValue(TCellValue::FromError(42));
@@ -237,8 +234,8 @@ private:
 class TSectionEvaluate : public TOneSectionValue {
 public:
     explicit TSectionEvaluate(const TKeywordTag &tag)
-        : TOneSectionValue(tag.InnerText.Text, vtEvaluate, tag.Font), FWorkbook(tag.Workbook),
-          FBand(tag.Context->Band), FReport(tag.Context->Report), FLevel((tag.Stack ? tag.Stack->Level : 0) + 1) {
+        : TOneSectionValue(tag.InnerText.Text, vtEvaluate, tag.Font), FWorkbook(tag.Workbook), FBand(tag.Context->Band),
+          FReport(tag.Context->Report), FLevel((tag.Stack ? tag.Stack->Level : 0) + 1) {
         const auto items = SplitBetween(tag, 1, 2);
         if (IsBlank(items[0]))
             RaiseCoreError(31, {tag.InnerText.Text});
@@ -329,8 +326,8 @@ public:
         else if (!scope.empty() && !StrEqualsByMode(scope, u"GLOBAL", 1))
             RaiseCoreError(135, {scope, u"LOCAL", u"GLOBAL"});
         const std::u16string name = StrTrim(items[0].Text);
-        FDefined = name.find(u'.') == std::u16string::npos ? IsNameDefined(name, tag)
-                                                            : IsTableFieldDefined(name, global, tag);
+        FDefined =
+            name.find(u'.') == std::u16string::npos ? IsNameDefined(name, tag) : IsTableFieldDefined(name, global, tag);
     }
     void Evaluate(int, int, int, int, TValueAndXF &context) override {
         context.Value = TReportValue::FromCellValue(TCellValue::FromBoolean(FDefined));
@@ -382,8 +379,9 @@ private:
 class TSectionDefinedFormat : public TOneSectionValue {
 public:
     explicit TSectionDefinedFormat(const TKeywordTag &tag)
-        : TOneSectionValue(tag.InnerText.Text, vtDefinedFormat, tag.Font),
-          FFormats{tag.Context->Report->ConfigFormats.get(), &tag.Context->Report->UserFormats} {
+        : TOneSectionValue(tag.InnerText.Text, vtDefinedFormat, tag.Font), FFormats{
+                                                                               tag.Context->Report->ConfigFormats.get(),
+                                                                               &tag.Context->Report->UserFormats} {
         const auto items = SplitBetween(tag, 1, 1);
         FName = Value(tag, items[0]);
     }

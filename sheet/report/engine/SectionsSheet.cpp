@@ -62,9 +62,11 @@ public:
     void Evaluate(int row, int col, int rowOffset, int colOffset, TValueAndXF &context) override {
         if (context.WaitingRanges) {
             if (ValueType == vtDeleteRow)
-                context.WaitingRanges->Add(std::make_unique<TDeleteRowWaitingRange>(row + 1, FFirst, FLast, FWhole, col + 1));
+                context.WaitingRanges->Add(
+                    std::make_unique<TDeleteRowWaitingRange>(row + 1, FFirst, FLast, FWhole, col + 1));
             else
-                context.WaitingRanges->Add(std::make_unique<TDeleteColWaitingRange>(col + 1, FFirst, FLast, FWhole, row + 1));
+                context.WaitingRanges->Add(
+                    std::make_unique<TDeleteColWaitingRange>(col + 1, FFirst, FLast, FWhole, row + 1));
         }
         TOneSectionValue::Evaluate(row, col, rowOffset, colOffset, context);
     }
@@ -189,8 +191,8 @@ public:
             if (it == FCells.end())
                 RaiseCoreError(116, {FName});
             const TCell &cell = it->second;
-            text = CellText(FRowAbsolute ? cell.Row : cell.Row + rowOffset, FColAbsolute ? cell.Col : cell.Col + colOffset,
-                            FRowAbsolute, FColAbsolute);
+            text = CellText(FRowAbsolute ? cell.Row : cell.Row + rowOffset,
+                            FColAbsolute ? cell.Col : cell.Col + colOffset, FRowAbsolute, FColAbsolute);
             if (context.Workbook && cell.Sheet != active && cell.Sheet > 0) {
                 const std::u16string sheet = context.Workbook->SheetNameAt(cell.Sheet);
                 text = (NeedsQuotes(sheet) ? u"'" + StrReplaceAll(sheet, u"'", u"''") + u"'" : sheet) + u"!" + text;
@@ -270,7 +272,8 @@ public:
         TValueAndXF zoom(context.Trace);
         zoom.Workbook = context.Workbook;
         FZoom->Evaluate(row, col, rowOffset, colOffset, zoom);
-        FDynamic = std::make_unique<TImageSizeParams>(zoom.Value.Value.Resolved().ToNumber(), FStatic->AspectMode, false);
+        FDynamic =
+            std::make_unique<TImageSizeParams>(zoom.Value.Value.Resolved().ToNumber(), FStatic->AspectMode, false);
         context.ImageSize = FDynamic.get();
     }
 

@@ -56,8 +56,8 @@ private:
 
 class TFormulaConvertTextWithTagsToInternal : public TFormulaConvertTextToInternal {
 public:
-    TFormulaConvertTextWithTagsToInternal(TExcelFile *workbook, TStackData *stack, TZoduVerReport *report,
-                                          TBand *band, const std::u16string &text)
+    TFormulaConvertTextWithTagsToInternal(TExcelFile *workbook, TStackData *stack, TZoduVerReport *report, TBand *band,
+                                          const std::u16string &text)
         : TFormulaConvertTextToInternal(workbook, workbook ? workbook->ActiveSheet() : 1, text), FStack(stack),
           FReport(report), FBand(band) {
         SetAcceptUndefinedNames(true); // an unknown name is #NAME? when evaluated, as in a cell

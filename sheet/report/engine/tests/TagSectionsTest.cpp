@@ -124,18 +124,35 @@ TEST(TagConditions, BadOperandsAndArgumentsFailWithTheirMessage) {
         const char16_t *Text;
         int Code;
     } cases[] = {
-        {u"<#IF(<#x> >;A;B)>", 20},  {u"<#IF(<#nosuch> = 1;A;B)>", 44}, {u"<#IF(;A;B)>", 31},
-        {u"<#IF(1;2;3;4)>", 32},     {u"<#IFS(TRUE;1;TRUE)>", 33},     {u"<#IFS(TRUE)>", 31},
-        {u"<#SWITCH(1;2)>", 31},     {u"<#EVALUATE(1;x)>", 7},         {u"<#DEFINED(x;BOTH)>", 135},
-        {u"<#HTML(yes)>", 111},      {u"<#ROW HEIGHT()>", 112},        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+5)>", 122},
-        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST3)>", 122}, {u"<#AUTOFIT SETTINGS(SOME)>", 121},
-        {u"<#AUTOFIT SETTINGS(ALL;KEEP;x)>", 119},       {u"<#REGEX(2;a;b)>", 5},
-        {u"<#AUTO PAGE BREAKS(;40)>", 144},              {u"<#AUTO PAGE BREAKS(101)>", 143},
-        {u"<#AUTO PAGE BREAKS(1;2;3)>", 32},             {u"<#DELETE RANGE(A1:B2;x)>", 53},
-        {u"<#REF(NoSuchName)>", 116},                    {u"<#REF(a;1)>", 117},
-        {u"<#IMGPOS(MIDDLE)>", 145},                     {u"<#IMGFIT(;OUT)>", 146},
-        {u"<#AGGREGATE(median;T.x)>", 148},              {u"<#LOOKUP(T;name,;1;x)>", 43},
-        {u"<#LOOKUP(T;;1;x)>", 177},                     {u"<#LOOKUP(U;name;1;x)>", 58},
+        {u"<#IF(<#x> >;A;B)>", 20},
+        {u"<#IF(<#nosuch> = 1;A;B)>", 44},
+        {u"<#IF(;A;B)>", 31},
+        {u"<#IF(1;2;3;4)>", 32},
+        {u"<#IFS(TRUE;1;TRUE)>", 33},
+        {u"<#IFS(TRUE)>", 31},
+        {u"<#SWITCH(1;2)>", 31},
+        {u"<#EVALUATE(1;x)>", 7},
+        {u"<#DEFINED(x;BOTH)>", 135},
+        {u"<#HTML(yes)>", 111},
+        {u"<#ROW HEIGHT()>", 112},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+5)>", 122},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST3)>", 122},
+        {u"<#AUTOFIT SETTINGS(SOME)>", 121},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;x)>", 119},
+        {u"<#REGEX(2;a;b)>", 5},
+        {u"<#AUTO PAGE BREAKS(;40)>", 144},
+        {u"<#AUTO PAGE BREAKS(101)>", 143},
+        {u"<#AUTO PAGE BREAKS(1;2;3)>", 32},
+        {u"<#DELETE RANGE(A1:B2;x)>", 53},
+        {u"<#REF(NoSuchName)>", 116},
+        {u"<#REF(a;1)>", 117},
+        {u"<#IMGPOS(MIDDLE)>", 145},
+        {u"<#IMGFIT(;OUT)>", 146},
+        {u"<#AGGREGATE(median;T.x)>", 148},
+        {u"<#LOOKUP(T;name,;1;x)>", 43},
+        {u"<#LOOKUP(T;;1;x)>", 177},
+        {u"<#LOOKUP(U;name;1;x)>", 58},
+        {u"<#REGEX(0;(a+)+$;aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab)>", 0}, // bounded, not run for hours
     };
     report.AddTable(u"T", Amounts(), 1);
     for (const auto &c : cases)
@@ -239,8 +256,8 @@ TEST(TagSections, AnOutputErrorNamesTheCellAndWritesNothing) {
         {u"<#ROW HEIGHT(<#v>)>", u"Error in cell Sheet1!B3: \"The value \"wide\" is not a valid parameter for the "
                                  u"<#ROW HEIGHT> or <#COLUMN WIDTH> tags"},
         {u"<#MERGE RANGE(<#v>)>", u"Error in cell Sheet1!B3: \"Invalid Cell: \"wide\"\""},
-        {u"<#IFS(TRUE;1;TRUE)>",
-         u"Error in cell Sheet1!B3: \"The number of arguments on function: \"IFS(TRUE;1;TRUE)\" must be a multiple of 2."},
+        {u"<#IFS(TRUE;1;TRUE)>", u"Error in cell Sheet1!B3: \"The number of arguments on function: "
+                                 u"\"IFS(TRUE;1;TRUE)\" must be a multiple of 2."},
         {u"<#DBVALUE(T;\"r\";name)>", u"Error in cell Sheet1!B3: \"Invalid row index: \"r\"\""},
     };
     for (const auto &c : cases) {
@@ -308,11 +325,33 @@ TEST_F(TagSectionsPeer, EveryKindOfTagInOneTemplate) {
                         "print('widthB', round(s.column_dimensions['B'].width))\n",
                         {Folder.File("out.xlsx")}, &dump),
               0);
-    for (const char *line :
-         {"A1=many", "A2=60", "B2=#DIV/0!", "C2=2", "D2=27.5", "A3=Bolts, Nuts, Gears", "A4=a", "B4=xbxb",
-          "A5=three", "B5=second", "A6=Bob", "A7=2", "B7=Nuts", "C7=none", "C8=B10", "A10=Bolts", "B10=12.5 (bold)",
-          "C10=kept", "A12=End", "D20=stays", "A24=merged", "A25=hidden", "A26=True", "C26=False",
-          "merged ['A24:C24']", "hidden25 True", "widthB 30"})
+    for (const char *line : {"A1=many",
+                             "A2=60",
+                             "B2=#DIV/0!",
+                             "C2=2",
+                             "D2=27.5",
+                             "A3=Bolts, Nuts, Gears",
+                             "A4=a",
+                             "B4=xbxb",
+                             "A5=three",
+                             "B5=second",
+                             "A6=Bob",
+                             "A7=2",
+                             "B7=Nuts",
+                             "C7=none",
+                             "C8=B10",
+                             "A10=Bolts",
+                             "B10=12.5 (bold)",
+                             "C10=kept",
+                             "A12=End",
+                             "D20=stays",
+                             "A24=merged",
+                             "A25=hidden",
+                             "A26=True",
+                             "C26=False",
+                             "merged ['A24:C24']",
+                             "hidden25 True",
+                             "widthB 30"})
         EXPECT_NE(dump.find(std::string(line) + "\n"), std::string::npos) << line << "\nin:\n" << dump;
     EXPECT_EQ(dump.find("A11="), std::string::npos) << dump; // the two deleted rows left nothing behind
 }
