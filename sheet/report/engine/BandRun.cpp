@@ -7,6 +7,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/report/engine/DebugStack.h"
+#include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
@@ -97,6 +98,10 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
         return;
     }
     const TCellValue &value = context.Value.Value;
+    if (context.IsFormula && value.IsString()) {
+        WriteTagFormula(*Workbook, row, col, context.XF, value.RichText.Text);
+        return;
+    }
     if (context.HtmlMode == 1 && value.IsString()) {
         Workbook->WriteCellFromHtml(row, col, context.XF, value.RichText.Text);
         return;

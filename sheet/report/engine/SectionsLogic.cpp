@@ -420,6 +420,7 @@ void RegisterTagSections() {
     RegisterFormatSections();
     RegisterSheetSections();
     RegisterDataSections();
+    RegisterIncludeSection();
 }
 
 } // namespace sheet

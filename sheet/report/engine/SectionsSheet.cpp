@@ -359,6 +359,18 @@ template <class T> TSectionFactory Make() {
 
 } // namespace
 
+void WriteTagFormula(TExcelFile &workbook, int row, int col, int formatIndex, const std::u16string &text) {
+    bool inString = false;
+    for (char16_t c : text) {
+        if (c == u'"')
+            inString = !inString;
+        else if (!inString && (c == u'[' || c == u'|'))
+            throw EZoduVerException(u"The formula \"" + text + u"\" refers to another file or program.");
+    }
+    const std::u16string formula = !text.empty() && text.front() == u'=' ? text : u"=" + text;
+    workbook.WriteCellValue(row, col, formatIndex, TCellValue::FromFormula(TFormula::Create(formula)));
+}
+
 void RegisterSheetSections() {
     RegisterSectionFactory(vtDeleteRange, Make<TSectionDeleteRange>());
     RegisterSectionFactory(vtDeleteRow, [](const TKeywordTag &tag) -> std::unique_ptr<TOneSectionValue> {

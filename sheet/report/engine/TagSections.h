@@ -19,6 +19,10 @@ void RegisterLogicSections();
 void RegisterFormatSections();
 void RegisterSheetSections();
 void RegisterDataSections();
+void RegisterIncludeSection();
+// The text a cell with <#FORMULA> produced, entered as a formula; one that reaches another file or
+// program is refused, since the text may come from data.
+void WriteTagFormula(TExcelFile &workbook, int row, int col, int formatIndex, const std::u16string &text);
 
 namespace tagargs {
 
