@@ -355,3 +355,106 @@ TEST_F(TagSectionsPeer, EveryKindOfTagInOneTemplate) {
         EXPECT_NE(dump.find(std::string(line) + "\n"), std::string::npos) << line << "\nin:\n" << dump;
     EXPECT_EQ(dump.find("A11="), std::string::npos) << dump; // the two deleted rows left nothing behind
 }
+
+namespace {
+
+TBytes Bytes(TTemplate &t) {
+    TMemoryStream stream;
+    t.Book.WriteWorkbookStream(stream, ffXlsx);
+    return stream.Data();
+}
+
+} // namespace
+
+TEST(TagSections, AnIncludedTemplateRunsOverTheSameDataAndTakesItsRoom) {
+    TTemplate part;
+    part.Text(1, 1, u"<#T.name>");
+    part.Text(2, 1, u"end of part");
+    part.Name(u"__T__", 1, 1, 1, 1);
+    part.Name(u"Part", 1, 1, 2, 1);
+    TTemplate t;
+    t.Text(1, 1, u"<#INCLUDE(part.xlsx;Part;_)>");
+    t.Text(2, 1, u"after");
+    t.Text(2, 2, u"beside");
+    t.Text(4, 3, u"<#INCLUDE(part.xlsx;Part;I_;STATIC;RC)>");
+    TZoduVerReport report;
+    report.AddTable(u"T", Amounts(), 1);
+    std::vector<std::u16string> asked;
+    report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) {
+        asked.push_back(args.FileName);
+        args.IncludeData = Bytes(part);
+    };
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"part.xlsx", u"part.xlsx"}));
+    EXPECT_EQ(At(*out, 1, 1), u"a");
+    EXPECT_EQ(At(*out, 3, 1), u"c");
+    EXPECT_EQ(At(*out, 4, 1), u"end of part");
+    EXPECT_EQ(At(*out, 5, 1), u"after"); // four rows over the tag's one: three more, in its column only
+    EXPECT_EQ(At(*out, 2, 2), u"beside");
+    EXPECT_EQ(At(*out, 4, 3), u"<#T.name>"); // static: the range as it stands, one column over the tag
+    EXPECT_EQ(At(*out, 5, 3), u"end of part");
+}
+
+TEST(TagSections, IncludeErrors) {
+    TTemplate part;
+    part.Text(1, 1, u"x");
+    const struct {
+        const char16_t *Text, *Message;
+        bool Handler;
+    } cases[] = {
+        {u"<#INCLUDE(;;__)>", u"The parameter \"<#include>[0]\" cannot be null.", true},
+        {u"<#INCLUDE(f.xlsx;;)>", u"The parameter \"<#include>[2]\" cannot be null.", true},
+        {u"<#INCLUDE(f.xlsx;;x)>", u"Invalid range type on include", true},
+        {u"<#INCLUDE(f.xlsx;;_;SOMETIMES)>", u"ERROR: Parameter \"SOMETIMES\" is invalid in an include.", true},
+        {u"<#INCLUDE(f.xlsx;;_;;X)>", u"ERROR: Parameter \"X\" is invalid in an include.", true},
+        {u"<#INCLUDE(f.xlsx;Missing;_)>",
+         u"Error while processing <#include> report \"f.xlsx;Missing;_\": Can't find named range \"Missing\"", true},
+        {u"<#INCLUDE(/etc/passwd;;_)>", u"lies outside the template's folder", false},
+        {u"<#INCLUDE(../../x.xlsx;;_)>", u"lies outside the template's folder", false},
+    };
+    for (const auto &c : cases) {
+        TTemplate t;
+        t.Text(2, 1, c.Text);
+        TZoduVerReport report;
+        if (c.Handler)
+            report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) { args.IncludeData = Bytes(part); };
+        bool written = true;
+        const std::u16string message = ErrorOf([&] { t.Run(report, written); });
+        EXPECT_NE(message.find(u"Error in cell Sheet1!A2"), std::u16string::npos) << S(message);
+        EXPECT_NE(message.find(c.Message), std::u16string::npos) << S(message);
+        EXPECT_FALSE(written);
+    }
+}
+
+TEST(TagSections, FormulaEntersTheTextButNotALinkToAnotherFile) {
+    TTemplate t;
+    t.Text(1, 1, u"<#FORMULA>=<#T.x>*2");
+    t.Name(u"__T__", 1, 1, 1, 1);
+    t.Text(3, 2, u"<#REF(Top)> <#REF(Top;TRUE;FALSE)> <#REF(-1;1)>");
+    t.Name(u"Top", 1, 2, 1, 2);
+    TZoduVerReport report;
+    auto *table = new TMemoryDataTable(u"T", {u"x"});
+    table->AddRow({TCellValue::FromNumber(5)});
+    table->AddRow({TCellValue::FromNumber(7)});
+    report.AddTable(u"T", table, 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    int format = -1;
+    EXPECT_EQ(out->ReadCell(1, 1, format).RichText.Text, u"=5*2");
+    EXPECT_EQ(out->ReadCell(2, 1, format).RichText.Text, u"=7*2");
+    EXPECT_EQ(At(*out, 4, 2), u"B1 B$1 C2"); // written at its template place, then moved by the band
+
+    TTemplate linked;
+    linked.Text(1, 1, u"<#FORMULA>=<#T.x>");
+    linked.Name(u"__T__", 1, 1, 1, 1);
+    TZoduVerReport other;
+    auto *links = new TMemoryDataTable(u"T", {u"x"});
+    links->AddRow({TCellValue::FromText(u"[book.xlsx]Sheet1!A1")});
+    other.AddTable(u"T", links, 1);
+    const std::u16string message = ErrorOf([&] { linked.Run(other, written); });
+    EXPECT_NE(message.find(u"refers to another file or program"), std::u16string::npos) << S(message);
+    EXPECT_FALSE(written);
+}
