@@ -123,20 +123,20 @@ public:
     }
     TOneCellValue *ChooseValue(int row, int col, int rowOffset, int colOffset, TDebugStack *trace,
                                int expansionColumn) override {
-        FOutcome = FCondition->EvaluateCondition(row, col, rowOffset, colOffset, trace, expansionColumn);
-        return FOutcome ? FThen.get() : FElse.get();
+        return FCondition->EvaluateCondition(row, col, rowOffset, colOffset, trace, expansionColumn) ? FThen.get()
+                                                                                                      : FElse.get();
     }
     void Evaluate(int row, int col, int rowOffset, int colOffset, TValueAndXF &context) override {
         TOneSectionValue::Evaluate(row, col, rowOffset, colOffset, context);
-        TOneCellValue *chosen = ChooseValue(row, col, rowOffset, colOffset, context.Trace, context.ExpansionColumn);
-        Trace(context.Trace, FCondition->Text(), FOutcome);
-        chosen->Evaluate(row, col, rowOffset, colOffset, context);
+        const bool outcome =
+            FCondition->EvaluateCondition(row, col, rowOffset, colOffset, context.Trace, context.ExpansionColumn);
+        Trace(context.Trace, FCondition->Text(), outcome);
+        (outcome ? FThen : FElse)->Evaluate(row, col, rowOffset, colOffset, context);
     }
 
 private:
     std::unique_ptr<TRPNExpression> FCondition;
     std::unique_ptr<TOneCellValue> FThen, FElse;
-    bool FOutcome = false;
 };
 
 class TSectionIfs : public TOneSectionValue {

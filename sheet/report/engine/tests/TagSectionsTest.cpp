@@ -273,6 +273,12 @@ TEST(TagSections, AnOutputErrorNamesTheCellAndWritesNothing) {
     }
 }
 
+class TNoFormat : public TZoduVerUserFormat {
+public:
+    void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &,
+                   TZvApplyFormat &, bool &) override {}
+};
+
 class TagSectionsPeer : public ::testing::Test {
 protected:
     TTempFolder Folder;
@@ -365,6 +371,34 @@ TBytes Bytes(TTemplate &t) {
 }
 
 } // namespace
+
+TEST_F(TagSectionsPeer, AnXlsTemplateFromLibreOffice) {
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice is needed";
+    const std::string xlsx = Folder.File("tags.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/MakeTagTemplate.py", "tags", xlsx}), 0);
+    ASSERT_EQ(ConvertWithLibreOffice(Folder.Path(), xlsx, "xls"), 0);
+    TZoduVerReport report;
+    report.AddTable(u"Orders", Query(u"Orders", "select Item, Amount from orders order by rowid"), 1);
+    report.AddTable(u"Customers", Query(u"Customers", "select Id, Name from customers order by Id"), 1);
+    report.UserFormats[u"Bold"] = nullptr; // registered but missing: message 56 when applied
+    TFileStream input(Folder.File("out/tags.xls"), false);
+    TMemoryStream output;
+    const std::u16string message = ErrorOf([&] { report.Run(input, output); });
+    EXPECT_NE(message.find(u"User defined format \"Bold\" is null."), std::u16string::npos) << S(message);
+    EXPECT_TRUE(output.Data().empty());
+
+    report.UserFormats.erase(u"Bold");
+    report.UserFormats[u"Bold"] = std::make_shared<TNoFormat>();
+    TFileStream again(Folder.File("out/tags.xls"), false);
+    report.Run(again, output);
+    Folder.Write("filled.xls", std::string(output.Data().begin(), output.Data().end()));
+    ASSERT_EQ(ConvertWithLibreOffice(Folder.Path(), Folder.File("filled.xls"), CsvUtf8Filter), 0);
+    const std::string csv = Folder.Read("out/filled.csv");
+    for (const char *line : {"many,,,", "60,#DIV/0!,2,27.5", "\"Bolts, Nuts, Gears\"", "a,xbxb", "three,second",
+                             "Bob,,,", "2,Nuts,none", ",,B10", "Bolts,12.5,kept", "End,,,", ",,,stays"})
+        EXPECT_NE(csv.find(line), std::string::npos) << line << "\nin:\n" << csv;
+}
 
 TEST(TagSections, AnIncludedTemplateRunsOverTheSameDataAndTakesItsRoom) {
     TTemplate part;
