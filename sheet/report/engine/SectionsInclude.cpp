@@ -130,8 +130,8 @@ private:
 class TIncludeWaitingRange : public TWaitingRange {
 public:
     TIncludeWaitingRange(int row, int col, TInclude *include, bool copyColumnFormats, bool copyRowFormats)
-        : TWaitingRange(include->RangeType, row, col, row, col), Include(include),
-          CopyColumnFormats(copyColumnFormats), CopyRowFormats(copyRowFormats) {}
+        : TWaitingRange(include->RangeType, row, col, row, col), Include(include), CopyColumnFormats(copyColumnFormats),
+          CopyRowFormats(copyRowFormats) {}
     TInclude *Include; // borrowed from the section
     bool CopyColumnFormats, CopyRowFormats;
 

@@ -124,7 +124,7 @@ public:
     TOneCellValue *ChooseValue(int row, int col, int rowOffset, int colOffset, TDebugStack *trace,
                                int expansionColumn) override {
         return FCondition->EvaluateCondition(row, col, rowOffset, colOffset, trace, expansionColumn) ? FThen.get()
-                                                                                                      : FElse.get();
+                                                                                                     : FElse.get();
     }
     void Evaluate(int row, int col, int rowOffset, int colOffset, TValueAndXF &context) override {
         TOneSectionValue::Evaluate(row, col, rowOffset, colOffset, context);

@@ -31,7 +31,11 @@ int CoreCode(const std::function<void()> &action) {
 
 TCellValue EvaluateCell(TZoduVerReport &report, const std::u16string &text) {
     TXlsFile book(true);
-    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 2, -1, u"<#x> units");
+    book.SetActiveSheet(2);
+    book.WriteCellText(1, 1, -1, u"on the second sheet");
+    book.SetActiveSheet(1);
     TStackData stack(0, false, nullptr);
     TParseContext context{&report, nullptr, false, 0};
     std::unique_ptr<TOneCellValue> cell = CreateTagSection(TCellValue::FromText(text), &book, &stack, context);
@@ -112,6 +116,8 @@ TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
         {u"<#REGEX(1;A;xaXa)>", u"a"},
         {u"<#REGEX(0;a;xaxa;b)>", u"xbxb"},
         {u"<#REGEX(0;z;xaxa)>", u""},
+        {u"<#=(B1)>", u"1 units"},
+        {u"<#=(Sheet2!A1)> <#=(B1)>", u"on the second sheet 1 units"}, // the active sheet is put back
     };
     for (const auto &c : cases)
         EXPECT_EQ(EvaluateCell(report, c.Text).ToString(), c.Result) << S(c.Text);
