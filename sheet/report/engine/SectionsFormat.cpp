@@ -131,7 +131,6 @@ private:
     int FMode = 0;
     double FSize = 0, FPercent = 0, FAbsolute = 0, FMinimum = 0, FMaximum = 0;
     bool FDynamicMode = false;
-    TXlsCellRange FMerged;
     std::unique_ptr<TOneCellValue> FDynamic[5];
 
     bool Rows() const { return ValueType == vtRowHeight; }
@@ -186,37 +185,21 @@ private:
 
     void Apply(TExcelFile &workbook, int row, int col, int rowOffset, int colOffset, TValueAndXF &context) {
         int mode = FMode;
-        double size = FSize, percent = FPercent, absolute = FAbsolute, minimum = FMinimum, maximum = FMaximum;
-        auto dynamic = [&](int index, double &target, int message, bool scale) {
-            if (!FDynamic[index])
-                return;
-            const TCellValue value = DynamicValue(index, row, col, rowOffset, colOffset, context);
-            double number = 0;
-            if (!NumberOrEmpty(value, number))
-                RaiseCoreError(message, {value.ToString()});
-            target = scale ? number / 100.0 : std::round(number);
-        };
+        double size = FSize, number = 0;
         if (FDynamicMode && FDynamic[0]) {
             const TCellValue value = DynamicValue(0, row, col, rowOffset, colOffset, context);
             mode = ParseSizeMode(StrTrim(value.ToString()));
             if (mode == 3 && !NumberOrEmpty(value, size))
                 RaiseCoreError(112, {value.ToString(), u"SHOW", u"HIDE", u"AUTOFIT"});
         }
-        dynamic(1, percent, 113, true);
-        dynamic(2, absolute, 114, false);
-        for (int index = 3; index <= 4; ++index) {
+        // The adjustments and limits are checked; the autofit mark carries none of them (below).
+        for (int index = 1; index <= 4; ++index) {
             if (!FDynamic[index])
                 continue;
             const TCellValue value = DynamicValue(index, row, col, rowOffset, colOffset, context);
-            const int word = ParseSizeLimit(StrTrim(value.ToString()));
-            double number = 0;
-            if (word == 1)
-                minimum = -1;
-            else if (word == 2)
-                maximum = -1;
-            else if (NumberOrEmpty(value, number))
-                (index == 3 ? minimum : maximum) = number;
-            else
+            if (index <= 2 && !NumberOrEmpty(value, number))
+                RaiseCoreError(index == 1 ? 113 : 114, {value.ToString()});
+            if (index >= 3 && ParseSizeLimit(StrTrim(value.ToString())) == 0 && !NumberOrEmpty(value, number))
                 RaiseCoreError(115, {value.ToString(), u"DONT SHRINK", u"DONT GROW"});
         }
         const int target = Rows() ? row + rowOffset + 1 : col + colOffset + 1;
@@ -229,9 +212,8 @@ private:
                 workbook.StoreColHidden(target, mode == 1);
             break;
         case 2:
-            if (!FMerged.HasValue)
-                FMerged = workbook.CellMergedBounds(row + 1, col + 1);
-            // The workbook keeps only the mark; limits and adjustments go with the sheet's autofit settings.
+            // The workbook keeps only the mark: the merged flag, limits and adjustments have no place
+            // there, the sheet's autofit settings adjust every marked row and column alike.
             if (Rows())
                 workbook.SetRowAutofitMark(target, true);
             else
@@ -246,7 +228,6 @@ private:
                 workbook.StoreColWidth(target, static_cast<int>(std::lround(size * 256)));
             break;
         }
-        (void)percent, (void)absolute, (void)minimum, (void)maximum;
     }
 };
 

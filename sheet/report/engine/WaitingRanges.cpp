@@ -230,11 +230,6 @@ void ApplyFormatRange(TFormatRange &range, TExcelFile &workbook, int rowOffset, 
     range.Execute(workbook, coords, nullptr);
 }
 
-void TWaitingRangeList::Sort() {
-    std::stable_sort(FItems.begin(), FItems.end(),
-                     [](const auto &a, const auto &b) { return TRowColComparer::Compare(*a, *b) < 0; });
-}
-
 void TFormatRangeList::FixNewEntries(int row, int col) {
     for (int i = FixedCount; i < Count(); ++i) {
         TFormatRange &range = *FItems[i];

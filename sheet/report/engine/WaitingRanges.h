@@ -106,10 +106,8 @@ public:
 class TWaitingRangeList {
 public:
     void Add(std::unique_ptr<TWaitingRange> range) { FItems.push_back(std::move(range)); }
-    void Sort(); // by Row, then Col
     int Count() const { return static_cast<int>(FItems.size()); }
     TWaitingRange *Items(int i) const { return FItems.at(i).get(); }
-    void Clear() { FItems.clear(); }
 
 private:
     std::vector<std::unique_ptr<TWaitingRange>> FItems;
@@ -123,7 +121,6 @@ public:
     void Add(const TFormatRange &range) { FItems.push_back(std::make_unique<TFormatRange>(range)); }
     // A FORMAT CELL formats exactly the cell that held it: the entries since the last call get that place.
     void FixNewEntries(int row, int col);
-    void Clear() { FItems.clear(), FixedCount = 0; }
 
 private:
     std::vector<std::unique_ptr<TFormatRange>> FItems;
