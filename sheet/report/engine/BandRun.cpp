@@ -7,6 +7,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/report/engine/DebugStack.h"
+#include "sheet/report/engine/TagSections.h"
+#include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/sheetdata/RowColList.h"
@@ -96,6 +98,10 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
         return;
     }
     const TCellValue &value = context.Value.Value;
+    if (context.IsFormula && value.IsString()) {
+        WriteTagFormula(*Workbook, row, col, context.XF, value.RichText.Text);
+        return;
+    }
     if (context.HtmlMode == 1 && value.IsString()) {
         Workbook->WriteCellFromHtml(row, col, context.XF, value.RichText.Text);
         return;
@@ -107,6 +113,10 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     TValueAndXF context;
     context.Workbook = Workbook;
     context.Autofit = &state.Autofit;
+    TFormatRangeList cellFormats;
+    context.WaitingRanges = clear ? nullptr : FWaitingRanges;
+    context.RangeFormats = clear ? nullptr : FRangeFormats;
+    context.CellFormats = clear ? nullptr : &cellFormats;
     for (std::size_t q = 0; q < band->RowValues.size(); ++q) {
         const int templateRow = band->Range.Top + static_cast<int>(q);
         const int targetRow = templateRow + rowOffset;
@@ -132,6 +142,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                 if (context.AutoPageBreakRealSizePercent >= 0)
                     state.AutoPageBreakRealSizePercent = context.AutoPageBreakRealSizePercent;
                 WriteCellValue(targetRow, targetCol, context);
+                ApplyCellFormats(cellFormats, templateRow, cell->TemplateColumn, rowOffset, colOffset);
             } catch (const Exception &e) {
                 ReportCellError(targetRow, targetCol, e);
             }
@@ -250,14 +261,19 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     for (int i = 0; i < passes; ++i) {
         const int copyRow = rowOffset + (rowBand ? i * rows + band->DetailRowsAdded : 0);
         const int copyCol = colOffset + (columnBand ? i * cols + band->DetailColumnsAdded : 0);
+        TWaitingRangeList waiting;
+        TFormatRangeList rangeFormats;
+        FWaitingRanges = &waiting;
+        FRangeFormats = &rangeFormats;
         FillBand(band, copyRow, copyCol, records == 0, state);
+        FWaitingRanges = nullptr;
+        FRangeFormats = nullptr;
         if (records != 0)
             PlaceHyperlinks(band, copyRow, copyCol);
         std::vector<TBand *> nested(band->Children.begin(), band->Children.end());
         std::stable_sort(nested.begin(), nested.end(),
                          [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });
-        for (auto it = nested.rbegin(); it != nested.rend(); ++it)
-            RunBand(*it, copyRow, copyCol, state);
+        RunCopyDetails(band, nested, waiting, rangeFormats, copyRow, copyCol, i, copies, state);
         const bool partialChildren = std::any_of(nested.begin(), nested.end(), [band](TBand *child) {
             return child->AddedRows != 0 && (child->Left() > band->Left() || child->Right() < band->Right());
         });

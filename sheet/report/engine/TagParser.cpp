@@ -8,6 +8,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/Sections.h"
+#include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
 namespace sheet {
@@ -216,6 +217,8 @@ void AddKeywordTag(TOneCellValue &cell, TValueType kind, const TRichString &inne
     default:
         break;
     }
+    static const bool registered = (RegisterTagSections(), true);
+    (void)registered;
     auto it = Factories().find(kind);
     if (it == Factories().end())
         RaiseTagNotAvailable(ReportTag::StrOpen() + inner.Text + ReportTag::StrClose());

@@ -15,6 +15,9 @@
 
 namespace sheet {
 
+class TWaitingRangeList;
+class TFormatRangeList;
+
 // A function of the application that a tag calls by name.
 class TZoduVerUserFunction {
 public:
@@ -148,6 +151,17 @@ private:
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
+
+    // Waiting ranges and range formats that the cells of the band copy being filled record.
+    TWaitingRangeList *FWaitingRanges = nullptr;
+    TFormatRangeList *FRangeFormats = nullptr;
+    // The nested bands and the waiting ranges of one copy, bottom-right first.
+    void RunCopyDetails(TBand *band, const std::vector<TBand *> &nested, TWaitingRangeList &waiting,
+                        TFormatRangeList &rangeFormats, int copyRow, int copyCol, int copy, int copies,
+                        TSheetState &state);
+    // The FORMAT CELL requests of the cell just written.
+    void ApplyCellFormats(TFormatRangeList &cellFormats, int templateRow, int templateCol, int rowOffset,
+                          int colOffset);
 };
 
 } // namespace sheet

@@ -192,7 +192,7 @@ TEST_F(ReportRunPeer, BrokenTemplatesNameTheCellAndTheCause) {
         {"broken_58", u"Error in cell Sheet1!C2: \"The expression \"Orders.Amount\" on the Excel template refers "
                       u"to DataTable \"Orders\" which is not defined."},
         {"broken_30", u"Error in cell Sheet1!D5: \"Missing Closing Tag on formula: \"<#Orders.Amount\"\""},
-        {"broken_unknown", u"Error in cell Sheet1!D5: \"The tag \"<#REGEX(a;b)>\" is not available"},
+        {"broken_unknown", u"Error in cell Sheet1!D5: \"Missing Arguments on function \"REGEX(a;b)\""},
         {"broken_205", u"Can't use table \"__Orders__\" as datasource for the report because it has a single row."},
         {"broken_broken", u"Error in cell Sheet1!A5: \"The data table \"Broken\" could not be read: "},
     };

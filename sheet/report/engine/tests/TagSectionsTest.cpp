@@ -1,0 +1,500 @@
+// The keyword tags: conditions with tag operands as a table of cases, each tag's parse and output
+// errors naming the cell with nothing written, waiting ranges applied as the run reaches them, and
+// a template written by openpyxl run over SQLite through ODBC and read back by openpyxl.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/Streams.h"
+#include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/OdbcDataTable.h"
+#include "sheet/report/engine/TagParser.h"
+#include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+
+using namespace sheet;
+
+namespace {
+
+int CoreCode(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const EZoduVerCoreException &e) {
+        return e.ErrorCode();
+    } catch (const Exception &) {
+        return 0;
+    }
+    return -1;
+}
+
+TCellValue EvaluateCell(TZoduVerReport &report, const std::u16string &text) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 2, -1, u"<#x> units");
+    book.SetActiveSheet(2);
+    book.WriteCellText(1, 1, -1, u"on the second sheet");
+    book.SetActiveSheet(1);
+    TStackData stack(0, false, nullptr);
+    TParseContext context{&report, nullptr, false, 0};
+    std::unique_ptr<TOneCellValue> cell = CreateTagSection(TCellValue::FromText(text), &book, &stack, context);
+    TValueAndXF value;
+    value.Workbook = &book;
+    cell->Evaluate(0, 0, 0, 0, value);
+    return value.Value.Value;
+}
+
+// The template's first sheet with texts, run through the report and reopened.
+class TTemplate {
+public:
+    TTemplate() { Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007); }
+    TXlsFile Book;
+    void Text(int row, int col, const std::u16string &text) { Book.WriteCellText(row, col, -1, text); }
+    void Name(const std::u16string &name, int top, int left, int bottom, int right) {
+        Book.AddNamedRange(TXlsNamedRange(name, 1, top, left, bottom, right, u"", 0));
+    }
+    std::unique_ptr<TXlsFile> Run(TZoduVerReport &report, bool &written) {
+        TMemoryStream input;
+        Book.WriteWorkbookStream(input, ffXlsx);
+        input.Seek(0, 0);
+        TMemoryStream output;
+        auto result = std::make_unique<TXlsFile>(true);
+        written = false;
+        report.Run(input, output);
+        written = !output.Data().empty();
+        output.Seek(0, 0);
+        result->ReadWorkbookStream(output);
+        return result;
+    }
+};
+
+std::u16string At(TXlsFile &book, int row, int col) {
+    int format = -1;
+    return book.ReadCell(row, col, format).ToString();
+}
+
+TMemoryDataTable *Amounts() {
+    auto *table = new TMemoryDataTable(u"T", {u"name", u"x"});
+    table->AddRow({TCellValue::FromText(u"a"), TCellValue::FromNumber(5)});
+    table->AddRow({TCellValue::FromText(u""), TCellValue::FromNumber(7)});
+    table->AddRow({TCellValue::FromText(u"c"), TCellValue::FromText(u"text")});
+    return table;
+}
+
+} // namespace
+
+TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
+    TZoduVerReport report;
+    report.SetValue(u"x", TCellValue::FromNumber(1));
+    report.SetValue(u"s", TCellValue::FromText(u"a>b"));
+    const struct {
+        const char16_t *Text, *Result;
+    } cases[] = {
+        {u"<#IF(<#x> = 1;A;B)>", u"A"},
+        {u"<#IF(<#x> = 2;A)>", u""},
+        {u"<#IF(1;A;B)>", u"B"},
+        {u"<#IF(<#x>;A;B)>", u"B"},
+        {u"<#IF(\"TRUE\";A;B)>", u"B"},
+        {u"<#IF(#N/A;A;B)>", u"B"},
+        {u"<#IF(TRUE;A;B)>", u"A"},
+        {u"<#IF({TRUE};A;B)>", u"A"},
+        {u"<#IF(<#IF(<#x> > 0;1;0)> = 1;yes;no)>", u"yes"}, // a ">" inside the operand tag
+        {u"<#IF(<#s> = \"a>b\";yes;no)>", u"yes"},
+        {u"<#IF(<#ARRAY(1;2)> = \"##ValueArray##\";A;B)>", u"A"},
+        {u"<#IFS(FALSE;1;<#x> >= 1;second)>", u"second"},
+        {u"<#IFS(FALSE;1)>", u"#N/A"},
+        {u"<#SWITCH(<#x>;2;two;1;one;other)>", u"one"},
+        {u"<#SWITCH(5;1;one;2;two;other)>", u"other"},
+        {u"<#SWITCH(5;1;one;2;two)>", u"#N/A"},
+        {u"<#EVALUATE(1+1)>", u"2"},
+        {u"<#EVALUATE(\"=1+1\")>", u"=1+1"},
+        {u"<#EVALUATE(\"=1+1\";2)>", u"2"},
+        {u"<#EVALUATE(\"=1+1\";0)>", u"=1+1"},
+        {u"<#DEFINED(x)>", u"TRUE"},
+        {u"<#DEFINED(y;LOCAL)>", u"FALSE"},
+        {u"<#REGEX(1;A;xaXa)>", u"a"},
+        {u"<#REGEX(0;a;xaxa;b)>", u"xbxb"},
+        {u"<#REGEX(0;z;xaxa)>", u""},
+        {u"<#=(B1)>", u"1 units"},
+        {u"<#=(Sheet2!A1)> <#=(B1)>", u"on the second sheet 1 units"}, // the active sheet is put back
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EvaluateCell(report, c.Text).ToString(), c.Result) << S(c.Text);
+}
+
+TEST(TagConditions, BadOperandsAndArgumentsFailWithTheirMessage) {
+    TZoduVerReport report;
+    report.SetValue(u"x", TCellValue::FromNumber(1));
+    const struct {
+        const char16_t *Text;
+        int Code;
+    } cases[] = {
+        {u"<#IF(<#x> >;A;B)>", 20},
+        {u"<#IF(<#nosuch> = 1;A;B)>", 44},
+        {u"<#IF(;A;B)>", 31},
+        {u"<#IF(1;2;3;4)>", 32},
+        {u"<#IFS(TRUE;1;TRUE)>", 33},
+        {u"<#IFS(TRUE)>", 31},
+        {u"<#SWITCH(1;2)>", 31},
+        {u"<#EVALUATE(1;x)>", 7},
+        {u"<#DEFINED(x;BOTH)>", 135},
+        {u"<#HTML(yes)>", 111},
+        {u"<#ROW HEIGHT()>", 112},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+5)>", 122},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST3)>", 122},
+        {u"<#AUTOFIT SETTINGS(SOME)>", 121},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;x)>", 119},
+        {u"<#REGEX(2;a;b)>", 5},
+        {u"<#AUTO PAGE BREAKS(;40)>", 144},
+        {u"<#AUTO PAGE BREAKS(101)>", 143},
+        {u"<#AUTO PAGE BREAKS(1;2;3)>", 32},
+        {u"<#DELETE RANGE(A1:B2;x)>", 53},
+        {u"<#REF(NoSuchName)>", 116},
+        {u"<#REF(a;1)>", 117},
+        {u"<#IMGPOS(MIDDLE)>", 145},
+        {u"<#IMGFIT(;OUT)>", 146},
+        {u"<#AGGREGATE(median;T.x)>", 148},
+        {u"<#LOOKUP(T;name,;1;x)>", 43},
+        {u"<#LOOKUP(T;;1;x)>", 177},
+        {u"<#LOOKUP(U;name;1;x)>", 58},
+        {u"<#REGEX(0;(a+)+$;aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab)>", 0}, // bounded, not run for hours
+    };
+    report.AddTable(u"T", Amounts(), 1);
+    for (const auto &c : cases)
+        EXPECT_EQ(CoreCode([&] { EvaluateCell(report, c.Text); }), c.Code) << S(c.Text);
+}
+
+TEST(TagSections, AggregatesListsAndLookupsOverABand) {
+    TTemplate t;
+    t.Text(1, 1, u"<#AGGREGATE(SUM;T.x;;<#T.x> < 7)>");
+    t.Text(1, 2, u"<#AGGREGATE(AVG;T.x;;FALSE)>");
+    t.Text(1, 3, u"<#AGGREGATE(SUM;T.x;;TRUE)>");
+    t.Text(1, 4, u"<#AGGREGATE(MIN;T.x;;ISNUMBER(<#T.x>))>");
+    t.Text(2, 1, u"<#LIST(T.name;\", \")>");
+    t.Text(2, 2, u"<#LIST(T.name)>");
+    t.Text(2, 3, u"<#LOOKUP(T;name,x;<#ARRAY(c;text)>;name)>");
+    t.Text(2, 4, u"<#LOOKUP(T;name;zz;x)>");
+    t.Text(3, 1, u"<#T.missing;none>");
+    t.Text(3, 2, u"<#DBVALUE(T;;name;-)>");
+    t.Text(3, 3, u"<#DBVALUE(T;7;name;past)>");
+    t.Text(3, 4, u"<#AGGREGATE(COUNT;T.x;;TRUE)>");
+    TZoduVerReport report;
+    report.AddTable(u"T", Amounts(), 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(At(*out, 1, 1), u"5");
+    EXPECT_EQ(At(*out, 1, 2), u"#DIV/0!");
+    EXPECT_EQ(At(*out, 1, 3), u"#NUM!"); // a text in a SUM
+    EXPECT_EQ(At(*out, 1, 4), u"5");
+    EXPECT_EQ(At(*out, 2, 1), u"a, c"); // an empty name adds no separator
+    EXPECT_EQ(At(*out, 2, 2), u"a c");
+    EXPECT_EQ(At(*out, 2, 3), u"c");
+    EXPECT_EQ(At(*out, 2, 4), u"");
+    EXPECT_EQ(At(*out, 3, 1), u"none");
+    EXPECT_EQ(At(*out, 3, 2), u"a");
+    EXPECT_EQ(At(*out, 3, 3), u"past");
+    EXPECT_EQ(At(*out, 3, 4), u"3");
+}
+
+TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
+    TTemplate t;
+    // A band of rows 2-4 written twice; rows 2 and 4 of every copy go, bottom first.
+    t.Text(2, 1, u"<#T.name><#DELETE ROW>");
+    t.Text(3, 1, u"kept <#T.#ROWPOS>");
+    t.Text(4, 1, u"<#DELETE ROW(RELATIVE)>");
+    t.Name(u"__T__", 2, 1, 4, 2);
+    t.Text(6, 1, u"<#DELETE RANGE(A10:C12;_)>");
+    t.Text(7, 1, u"<#DELETE RANGE($A$20:$A$20;__)>");
+    for (int r = 10; r <= 13; ++r)
+        t.Text(r, 2, u"row " + IntToString(r));
+    t.Text(20, 1, u"whole row");
+    t.Text(21, 1, u"after");
+    TZoduVerReport report;
+    auto *table = new TMemoryDataTable(u"T", {u"name"});
+    table->AddRow({TCellValue::FromText(u"one")});
+    table->AddRow({TCellValue::FromText(u"two")});
+    report.AddTable(u"T", table, 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(At(*out, 2, 1), u"kept 0");
+    EXPECT_EQ(At(*out, 3, 1), u"kept 1");
+    // Below the band, applied before it grew by 3 - 4 = -1 rows: the cells of A10:C12 and row 20 went,
+    // the cells below A10:C12 moved up.
+    EXPECT_EQ(At(*out, 9, 2), u"row 13");
+    EXPECT_EQ(At(*out, 16, 1), u"after"); // up by row 20, the three cells of column A, and the band
+    EXPECT_EQ(At(*out, 4, 1), u"");
+}
+
+TEST(TagSections, FormatCellFormatsEachOutputCellOfItsBand) {
+    class TBold : public TZoduVerUserFormat {
+    public:
+        void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
+                       TZvApplyFormat &apply, bool &) override {
+            format.Font.Style = 1;
+            apply.Font.SetAll(true);
+        }
+    };
+    TTemplate t;
+    t.Text(1, 1, u"<#T.name><#FORMAT CELL(Bold)>");
+    t.Text(1, 2, u"plain");
+    t.Name(u"__T__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"T", Amounts(), 1);
+    report.UserFormats[u"Bold"] = std::make_shared<TBold>();
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    for (int r = 1; r <= 3; ++r) {
+        EXPECT_EQ(out->FormatAt(out->CellFormatIndex(r, 1)).Font.Style & 1, 1) << r;
+        EXPECT_EQ(out->FormatAt(std::max(0, out->CellFormatIndex(r, 2))).Font.Style & 1, 0) << r;
+    }
+}
+
+TEST(TagSections, AnOutputErrorNamesTheCellAndWritesNothing) {
+    const struct {
+        const char16_t *Text;
+        const char16_t *Message;
+    } cases[] = {
+        {u"<#EVALUATE(1;\"x\")>", u"Error in cell Sheet1!B3: \"Invalid value for parameter \"loop-count\""},
+        {u"<#ROW HEIGHT(<#v>)>", u"Error in cell Sheet1!B3: \"The value \"wide\" is not a valid parameter for the "
+                                 u"<#ROW HEIGHT> or <#COLUMN WIDTH> tags"},
+        {u"<#MERGE RANGE(<#v>)>", u"Error in cell Sheet1!B3: \"Invalid Cell: \"wide\"\""},
+        {u"<#IFS(TRUE;1;TRUE)>", u"Error in cell Sheet1!B3: \"The number of arguments on function: "
+                                 u"\"IFS(TRUE;1;TRUE)\" must be a multiple of 2."},
+        {u"<#DBVALUE(T;\"r\";name)>", u"Error in cell Sheet1!B3: \"Invalid row index: \"r\"\""},
+    };
+    for (const auto &c : cases) {
+        TTemplate t;
+        t.Text(3, 2, c.Text);
+        TZoduVerReport report;
+        report.SetValue(u"v", TCellValue::FromText(u"wide"));
+        report.AddTable(u"T", Amounts(), 1);
+        bool written = true;
+        const std::u16string message = ErrorOf([&] { t.Run(report, written); });
+        EXPECT_NE(message.find(c.Message), std::u16string::npos) << S(message);
+        EXPECT_FALSE(written);
+    }
+}
+
+class TNoFormat : public TZoduVerUserFormat {
+public:
+    void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &,
+                   TZvApplyFormat &, bool &) override {}
+};
+
+class TagSectionsPeer : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    std::string Database;
+
+    void SetUp() override {
+        if (!HasOpenpyxl())
+            GTEST_SKIP() << "openpyxl is needed";
+        Database = Folder.File("plant.db");
+        ASSERT_EQ(RunPython("import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n"
+                            "db.executescript('''create table customers (Id integer, Name text);\n"
+                            "insert into customers values (1, 'Alice'), (2, 'Bob');\n"
+                            "create table orders (Item text, Amount real);\n"
+                            "insert into orders values ('Bolts', 12.5), ('Nuts', 20), ('Gears', 27.5);''')\n"
+                            "db.commit()\n",
+                            {Database}),
+                  0);
+    }
+    TOdbcDataTable *Query(const std::u16string &name, const std::string &sql) {
+        return new TOdbcDataTable(name, "DRIVER=SQLite3;Database=" + Database, sql, {});
+    }
+};
+
+TEST_F(TagSectionsPeer, EveryKindOfTagInOneTemplate) {
+    class TBold : public TZoduVerUserFormat {
+    public:
+        void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
+                       TZvApplyFormat &apply, bool &) override {
+            format.Font.Style = 1;
+            apply.Font.SetAll(true);
+        }
+    };
+    const std::string templatePath = Folder.File("tags.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/MakeTagTemplate.py", "tags", templatePath}),
+              0);
+    TZoduVerReport report;
+    report.AddTable(u"Orders", Query(u"Orders", "select Item, Amount from orders order by rowid"), 1);
+    report.AddTable(u"Customers", Query(u"Customers", "select Id, Name from customers order by Id"), 1);
+    report.UserFormats[u"Bold"] = std::make_shared<TBold>();
+    TFileStream input(templatePath, false);
+    TMemoryStream output;
+    report.Run(input, output);
+    Folder.Write("out.xlsx", std::string(output.Data().begin(), output.Data().end()));
+    std::string dump;
+    ASSERT_EQ(RunPython("import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1])['Report']\n"
+                        "for row in s.iter_rows():\n    for c in row:\n        if c.value is not None:\n"
+                        "            print('%s=%s%s' % (c.coordinate, c.value, ' (bold)' if c.font.b else ''))\n"
+                        "print('merged', [str(r) for r in s.merged_cells.ranges])\n"
+                        "print('hidden25', s.row_dimensions[25].hidden)\n"
+                        "print('widthB', round(s.column_dimensions['B'].width))\n",
+                        {Folder.File("out.xlsx")}, &dump),
+              0);
+    for (const char *line : {"A1=many",
+                             "A2=60",
+                             "B2=#DIV/0!",
+                             "C2=2",
+                             "D2=27.5",
+                             "A3=Bolts, Nuts, Gears",
+                             "A4=a",
+                             "B4=xbxb",
+                             "A5=three",
+                             "B5=second",
+                             "A6=Bob",
+                             "A7=2",
+                             "B7=Nuts",
+                             "C7=none",
+                             "C8=B10",
+                             "A10=Bolts",
+                             "B10=12.5 (bold)",
+                             "C10=kept",
+                             "A12=End",
+                             "D20=stays",
+                             "A24=merged",
+                             "A25=hidden",
+                             "A26=True",
+                             "C26=False",
+                             "merged ['A24:C24']",
+                             "hidden25 True",
+                             "widthB 30"})
+        EXPECT_NE(dump.find(std::string(line) + "\n"), std::string::npos) << line << "\nin:\n" << dump;
+    EXPECT_EQ(dump.find("A11="), std::string::npos) << dump; // the two deleted rows left nothing behind
+}
+
+namespace {
+
+TBytes Bytes(TTemplate &t) {
+    TMemoryStream stream;
+    t.Book.WriteWorkbookStream(stream, ffXlsx);
+    return stream.Data();
+}
+
+} // namespace
+
+TEST_F(TagSectionsPeer, AnXlsTemplateFromLibreOffice) {
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice is needed";
+    const std::string xlsx = Folder.File("tags.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/MakeTagTemplate.py", "tags", xlsx}), 0);
+    ASSERT_EQ(ConvertWithLibreOffice(Folder.Path(), xlsx, "xls"), 0);
+    TZoduVerReport report;
+    report.AddTable(u"Orders", Query(u"Orders", "select Item, Amount from orders order by rowid"), 1);
+    report.AddTable(u"Customers", Query(u"Customers", "select Id, Name from customers order by Id"), 1);
+    report.UserFormats[u"Bold"] = nullptr; // registered but missing: message 56 when applied
+    TFileStream input(Folder.File("out/tags.xls"), false);
+    TMemoryStream output;
+    const std::u16string message = ErrorOf([&] { report.Run(input, output); });
+    EXPECT_NE(message.find(u"User defined format \"Bold\" is null."), std::u16string::npos) << S(message);
+    EXPECT_TRUE(output.Data().empty());
+
+    report.UserFormats.erase(u"Bold");
+    report.UserFormats[u"Bold"] = std::make_shared<TNoFormat>();
+    TFileStream again(Folder.File("out/tags.xls"), false);
+    report.Run(again, output);
+    Folder.Write("filled.xls", std::string(output.Data().begin(), output.Data().end()));
+    ASSERT_EQ(ConvertWithLibreOffice(Folder.Path(), Folder.File("filled.xls"), CsvUtf8Filter), 0);
+    const std::string csv = Folder.Read("out/filled.csv");
+    for (const char *line : {"many,,,", "60,#DIV/0!,2,27.5", "\"Bolts, Nuts, Gears\"", "a,xbxb", "three,second",
+                             "Bob,,,", "2,Nuts,none", ",,B10", "Bolts,12.5,kept", "End,,,", ",,,stays"})
+        EXPECT_NE(csv.find(line), std::string::npos) << line << "\nin:\n" << csv;
+}
+
+TEST(TagSections, AnIncludedTemplateRunsOverTheSameDataAndTakesItsRoom) {
+    TTemplate part;
+    part.Text(1, 1, u"<#T.name>");
+    part.Text(2, 1, u"end of part");
+    part.Name(u"__T__", 1, 1, 1, 1);
+    part.Name(u"Part", 1, 1, 2, 1);
+    TTemplate t;
+    t.Text(1, 1, u"<#INCLUDE(part.xlsx;Part;_)>");
+    t.Text(2, 1, u"after");
+    t.Text(2, 2, u"beside");
+    t.Text(4, 3, u"<#INCLUDE(part.xlsx;Part;I_;STATIC;RC)>");
+    TZoduVerReport report;
+    report.AddTable(u"T", Amounts(), 1);
+    std::vector<std::u16string> asked;
+    report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) {
+        asked.push_back(args.FileName);
+        args.IncludeData = Bytes(part);
+    };
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(asked, (std::vector<std::u16string>{u"part.xlsx", u"part.xlsx"}));
+    EXPECT_EQ(At(*out, 1, 1), u"a");
+    EXPECT_EQ(At(*out, 3, 1), u"c");
+    EXPECT_EQ(At(*out, 4, 1), u"end of part");
+    EXPECT_EQ(At(*out, 5, 1), u"after"); // four rows over the tag's one: three more, in its column only
+    EXPECT_EQ(At(*out, 2, 2), u"beside");
+    EXPECT_EQ(At(*out, 4, 3), u"<#T.name>"); // static: the range as it stands, one column over the tag
+    EXPECT_EQ(At(*out, 5, 3), u"end of part");
+}
+
+TEST(TagSections, IncludeErrors) {
+    TTemplate part;
+    part.Text(1, 1, u"x");
+    const struct {
+        const char16_t *Text, *Message;
+        bool Handler;
+    } cases[] = {
+        {u"<#INCLUDE(;;__)>", u"The parameter \"<#include>[0]\" cannot be null.", true},
+        {u"<#INCLUDE(f.xlsx;;)>", u"The parameter \"<#include>[2]\" cannot be null.", true},
+        {u"<#INCLUDE(f.xlsx;;x)>", u"Invalid range type on include", true},
+        {u"<#INCLUDE(f.xlsx;;_;SOMETIMES)>", u"ERROR: Parameter \"SOMETIMES\" is invalid in an include.", true},
+        {u"<#INCLUDE(f.xlsx;;_;;X)>", u"ERROR: Parameter \"X\" is invalid in an include.", true},
+        {u"<#INCLUDE(f.xlsx;Missing;_)>",
+         u"Error while processing <#include> report \"f.xlsx;Missing;_\": Can't find named range \"Missing\"", true},
+        {u"<#INCLUDE(/etc/passwd;;_)>", u"lies outside the template's folder", false},
+        {u"<#INCLUDE(../../x.xlsx;;_)>", u"lies outside the template's folder", false},
+    };
+    for (const auto &c : cases) {
+        TTemplate t;
+        t.Text(2, 1, c.Text);
+        TZoduVerReport report;
+        if (c.Handler)
+            report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) { args.IncludeData = Bytes(part); };
+        bool written = true;
+        const std::u16string message = ErrorOf([&] { t.Run(report, written); });
+        EXPECT_NE(message.find(u"Error in cell Sheet1!A2"), std::u16string::npos) << S(message);
+        EXPECT_NE(message.find(c.Message), std::u16string::npos) << S(message);
+        EXPECT_FALSE(written);
+    }
+}
+
+TEST(TagSections, FormulaEntersTheTextButNotALinkToAnotherFile) {
+    TTemplate t;
+    t.Text(1, 1, u"<#FORMULA>=<#T.x>*2");
+    t.Name(u"__T__", 1, 1, 1, 1);
+    t.Text(3, 2, u"<#REF(Top)> <#REF(Top;TRUE;FALSE)> <#REF(-1;1)>");
+    t.Name(u"Top", 1, 2, 1, 2);
+    TZoduVerReport report;
+    auto *table = new TMemoryDataTable(u"T", {u"x"});
+    table->AddRow({TCellValue::FromNumber(5)});
+    table->AddRow({TCellValue::FromNumber(7)});
+    report.AddTable(u"T", table, 1);
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    int format = -1;
+    EXPECT_EQ(out->ReadCell(1, 1, format).RichText.Text, u"=5*2");
+    EXPECT_EQ(out->ReadCell(2, 1, format).RichText.Text, u"=7*2");
+    EXPECT_EQ(At(*out, 4, 2), u"B1 B$1 C2"); // written at its template place, then moved by the band
+
+    TTemplate linked;
+    linked.Text(1, 1, u"<#FORMULA>=<#T.x>");
+    linked.Name(u"__T__", 1, 1, 1, 1);
+    TZoduVerReport other;
+    auto *links = new TMemoryDataTable(u"T", {u"x"});
+    links->AddRow({TCellValue::FromText(u"[book.xlsx]Sheet1!A1")});
+    other.AddTable(u"T", links, 1);
+    const std::u16string message = ErrorOf([&] { linked.Run(other, written); });
+    EXPECT_NE(message.find(u"refers to another file or program"), std::u16string::npos) << S(message);
+    EXPECT_FALSE(written);
+}
