@@ -136,10 +136,11 @@ TEST_F(ReportLoaderOdbc, APeriodIsOneStatementOverTheWholeRange) {
 }
 
 TEST_F(ReportLoaderOdbc, QueryValuesAreBoundAndAnInjectionStaysAValue) {
-    const std::string sql = "select TS, LINE from LOG where LINE = ? order by TS";
+    // As a script writes it: a date from KX9_DBDATE in the text, the input's text bound.
+    const std::string sql = "select TS, LINE from LOG where LINE = ? and TS >= {ts '2020-04-01 00:00:00'} order by TS";
     TRecordingTable plain, injected;
     Loader.DoNotify("T1", repDaily, April1, 0, "", Definition(), {"TS", "LINE"}, plain, {sql, {std::string("B")}});
-    EXPECT_EQ(plain.Rows.size(), 12u); // the query text replaces the statement: every day
+    EXPECT_EQ(plain.Rows.size(), 9u); // the query text replaces the statement: 1 to 3 April
     Loader.DoNotify("T1", repDaily, April1, 0, "", Definition(), {"TS", "LINE"}, injected,
                     {sql, {std::string("B' or '1'='1")}});
     EXPECT_TRUE(injected.Prepared);
