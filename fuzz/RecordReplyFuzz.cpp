@@ -8,8 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const int32_t blobs = input.Byte() & 1;
     const std::string reply(input.Rest());
     try {
-        sheet::CommParseRecordReply(blobs, reply, [](int32_t, TDateTime, const sheet::TRecordTexts &,
-                                                     const std::vector<sheet::TRecItem> &) {});
+        sheet::CommParseRecordReply(
+            blobs, reply, [](int32_t, TDateTime, const sheet::TRecordTexts &, const std::vector<sheet::TRecItem> &) {});
     } catch (const sheet::ERecordReplyError &) {
     }
     return 0;

@@ -17,9 +17,9 @@
 struct TServiceField {
     std::string Name;
     char Type = 'A';
-    std::string Text;          // A, M, S
-    double Number = 0;         // C, D, H, N, T
-    std::string Bytes;         // I, S
+    std::string Text;  // A, M, S
+    double Number = 0; // C, D, H, N, T
+    std::string Bytes; // I, S
 };
 
 struct TServiceRecord {

@@ -404,8 +404,8 @@ void TDbLoader::loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const
     const std::string host = d.server.empty() ? RecordServiceHost : d.server;
     int rc;
     try {
-        rc = CommQueryRecords(host, std::string(), d.user, d.pwd, d.table, 1, fdtQ1, fdtQ2, store, message,
-                              fRecordPort, fTimeOutSec > 0 ? fTimeOutSec * 1000 : RecordServiceTimeoutMs);
+        rc = CommQueryRecords(host, std::string(), d.user, d.pwd, d.table, 1, fdtQ1, fdtQ2, store, message, fRecordPort,
+                              fTimeOutSec > 0 ? fTimeOutSec * 1000 : RecordServiceTimeoutMs);
     } catch (const ERecordReplyError &e) {
         throw ESQLerror("The record service at " + host + " sent a damaged reply: " + e.what());
     }

@@ -38,8 +38,8 @@ public:
                   const TReportQuery &aSQL);
     void loadSQL(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl, const TStringList &colList,
                  TReportDataTarget &AData, const TReportQuery &aSQL);
-    void loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl,
-                     const TStringList &colList, TReportDataTarget &AData);
+    void loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl, const TStringList &colList,
+                     TReportDataTarget &AData);
     void MakeTimeRange(TRepType ARepType, TDateTime aDt1, TDateTime aDt2, const std::string &sRepStart,
                        const std::string &sRepEnd, const std::string &sQueryStart, const std::string &sQueryEnd);
 };

@@ -292,9 +292,9 @@ int CommQueryRecords(const std::string &host, const std::string &text1, const st
                      TDateTime end, const TRecordCallback &callback, std::string &message, const std::string &port,
                      int timeoutMs) {
     std::string reply;
-    const int rc = CommSendRecv(host.empty() ? RecordServiceHost : host, port,
-                                CommBuildRequest(text1, user, password, table, blobFlag, start, end), message, reply,
-                                timeoutMs);
+    const int rc =
+        CommSendRecv(host.empty() ? RecordServiceHost : host, port,
+                     CommBuildRequest(text1, user, password, table, blobFlag, start, end), message, reply, timeoutMs);
     if (rc != 0) {
         if (message.empty())
             message = "the record service answered with result " + std::to_string(rc);

@@ -32,10 +32,10 @@ public:
 // One named field value of one record.
 class TRecItem {
 public:
-    std::string fAttr; // the field name, optionally ":" and a position
-    char fch = 0;      // the type letter
-    std::string fstr;  // A, M, S
-    double fdbl = 0;   // C, D, H, N, T
+    std::string fAttr;                           // the field name, optionally ":" and a position
+    char fch = 0;                                // the type letter
+    std::string fstr;                            // A, M, S
+    double fdbl = 0;                             // C, D, H, N, T
     std::unique_ptr<std::vector<uint8_t>> fBlob; // I, S when blobs were asked for
 
     std::string GetAttr() const;

@@ -23,9 +23,9 @@ struct TLoadedItem {
 };
 
 struct TLoadedRow {
-    TDateTime fDt0 = 0; // the source time stamp as read
-    TDateTime fDt1 = 0; // the row's display time
-    TDateTime fDt2 = 0; // the row's own time stamp
+    TDateTime fDt0 = 0;             // the source time stamp as read
+    TDateTime fDt1 = 0;             // the row's display time
+    TDateTime fDt2 = 0;             // the row's own time stamp
     std::vector<TLoadedItem> fItem; // one per column of the column list
 };
 

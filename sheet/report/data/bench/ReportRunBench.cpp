@@ -123,8 +123,7 @@ bool Check(const std::string &path, int rows) {
                                "print(n, s.cell(4 + n + 1, 3).value)\n";
     if (RunProgram({"/usr/bin/python3", "-c", script, path}, &out) != 0)
         return false;
-    const std::string expected =
-        std::to_string(rows) + " =SUM(C4:C" + std::to_string(4 + rows) + ")\n";
+    const std::string expected = std::to_string(rows) + " =SUM(C4:C" + std::to_string(4 + rows) + ")\n";
     if (out != expected)
         std::fprintf(stderr, "openpyxl read: %s", out.c_str());
     return out == expected;

@@ -56,8 +56,8 @@ TEST(ReportLoaderRanges, QueryAndNoneKindsKeepTheLastRange) {
 
 TEST(ReportLoaderRanges, ExtensionTexts) {
     const std::pair<const char *, double> cases[] = {
-        {"", 0},     {"2", 2.0 / 24}, {"2H", 2.0 / 24}, {"1D", 1},    {"1d", 1},       {"0.5D", 0.5},
-        {"1.5", 1.5 / 24}, {"-1D", -1}, {"D", 0},     {"x3", 0},   {" 3 D ", 3},
+        {"", 0},           {"2", 2.0 / 24}, {"2H", 2.0 / 24}, {"1D", 1}, {"1d", 1},    {"0.5D", 0.5},
+        {"1.5", 1.5 / 24}, {"-1D", -1},     {"D", 0},         {"x3", 0}, {" 3 D ", 3},
     };
     for (const auto &[text, days] : cases)
         EXPECT_DOUBLE_EQ(ParseExtension(text), days) << text;
@@ -82,24 +82,34 @@ protected:
 
     void SetUp() override {
         const std::string db = Folder.File("log.db");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                              "import sqlite3, sys\n"
-                              "db = sqlite3.connect(sys.argv[1])\n"
-                              "db.execute('create table LOG (TS timestamp, LINE text, VAL real, NOTE text, PIC longvarbinary)')\n"
-                              "for h in range(0, 96, 4):\n"
-                              "    db.execute('insert into LOG values (?, ?, ?, ?, ?)', ('2020-%02d-%02d %02d:00:00.000' % "
-                              "(((3, 31) if h < 24 else (4, h // 24)) + (h % 24,)), 'AB'[h // 4 % 2], h + 0.5, 'n%d' % h, "
-                              "bytes([h, 0, 255])))\n"
-                              "db.commit()\n",
-                              db}),
-                  0);
+        ASSERT_EQ(
+            RunProgram(
+                {"/usr/bin/python3", "-c",
+                 "import sqlite3, sys\n"
+                 "db = sqlite3.connect(sys.argv[1])\n"
+                 "db.execute('create table LOG (TS timestamp, LINE text, VAL real, NOTE text, PIC longvarbinary)')\n"
+                 "for h in range(0, 96, 4):\n"
+                 "    db.execute('insert into LOG values (?, ?, ?, ?, ?)', ('2020-%02d-%02d %02d:00:00.000' % "
+                 "(((3, 31) if h < 24 else (4, h // 24)) + (h % 24,)), 'AB'[h // 4 % 2], h + 0.5, 'n%d' % h, "
+                 "bytes([h, 0, 255])))\n"
+                 "db.commit()\n",
+                 db}),
+            0);
         OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("RepLog", db));
     }
 
     TStringList Definition(const std::string &sqlTail = "where TS >= {DATE1} and TS < {DATE2}") {
-        return {"QUERY_SQL",         "NAME: T1",         "DSN: RepLog",   "REPORT_TYPE: REPORT_HOUR",
-                "TIME_FIELD: TS",    "FIXROW: LINE,A,B", "UID: nobody",   "SQL: select TS, LINE, VAL, NOTE, PIC",
-                "  from LOG",        sqlTail + " order by TS",            "-- DSN: not a key after SQL"};
+        return {"QUERY_SQL",
+                "NAME: T1",
+                "DSN: RepLog",
+                "REPORT_TYPE: REPORT_HOUR",
+                "TIME_FIELD: TS",
+                "FIXROW: LINE,A,B",
+                "UID: nobody",
+                "SQL: select TS, LINE, VAL, NOTE, PIC",
+                "  from LOG",
+                sqlTail + " order by TS",
+                "-- DSN: not a key after SQL"};
     }
 };
 
@@ -199,23 +209,26 @@ protected:
 
     void SetUp() override {
         const std::string db = Folder.File("remote.db");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                              "import sqlite3, sys\n"
-                              "db = sqlite3.connect(sys.argv[1])\n"
-                              "db.execute('create table R (TS real, V text)')\n"
-                              "for h in range(-3, 30):\n"
-                              "    db.execute('insert into R values (?, ?)', (43922 + h / 24, ['12.5', '12.5kg', ''][h % 3]))\n"
-                              "db.commit()\n",
-                              db}),
-                  0);
+        ASSERT_EQ(
+            RunProgram(
+                {"/usr/bin/python3", "-c",
+                 "import sqlite3, sys\n"
+                 "db = sqlite3.connect(sys.argv[1])\n"
+                 "db.execute('create table R (TS real, V text)')\n"
+                 "for h in range(-3, 30):\n"
+                 "    db.execute('insert into R values (?, ?)', (43922 + h / 24, ['12.5', '12.5kg', ''][h % 3]))\n"
+                 "db.commit()\n",
+                 db}),
+            0);
         Server = std::make_unique<TSqliteServer>(db);
         ASSERT_TRUE(Server->Start("127.0.0.1", 0));
         Loader.fRemotePort = Server->Port();
     }
 
     static TStringList Definition(const std::string &dsn = "*127.0.0.1") {
-        return {"QUERY_SQL", "NAME: R1", "DSN: " + dsn, "REPORT_EXT_END: 2", "TIME_FIELD: TS",
-                "SQL: select TS, V from R where TS >= {DATE1} and TS < {DATE2} order by TS"};
+        return {"QUERY_SQL",      "NAME: R1",
+                "DSN: " + dsn,    "REPORT_EXT_END: 2",
+                "TIME_FIELD: TS", "SQL: select TS, V from R where TS >= {DATE1} and TS < {DATE2} order by TS"};
     }
 };
 

@@ -36,7 +36,7 @@ TEST(QueryFunctions, ValuesAsTheScriptSeesThem) {
         {"math.type(KX9_YEAR())", "integer"},
         {"KX9_DBDATE(43922.5)", "{ts '2020-04-01 12:00:00'}"},
         {"KX9_DBDATE(1, 43922.25)", "{ts '2020-04-01 06:00:00'}"}, // the last argument counts
-        {"tostring(KX9_VAR('D1') == nil)", "true"},                           // no dialog lines
+        {"tostring(KX9_VAR('D1') == nil)", "true"},                // no dialog lines
         {"tostring(os.execute) .. tostring(io) .. tostring(load) .. tostring(package) .. tostring(debug)",
          "nilnilnilnilnil"},
     };
@@ -110,8 +110,8 @@ TEST_F(QueryDialog, InitialValuesAndWhatTheScriptReads) {
     EXPECT_EQ(Dialog.fQueryCon[5][0], nullptr); // "-" shows its label only
 
     const std::pair<const char *, const char *> reads[] = {
-        {"D1", "D1=number:43921.0"}, {"N1", "N1=string:12"},   {"N2", "N2=string:"}, {"L1", "L1=string:A"},
-        {"T1", "T1=nil:nil"},        {"H1", "H1=nil:nil"},     {"X1", "X1=nil:nil"}, {"", "=nil:nil"},
+        {"D1", "D1=number:43921.0"}, {"N1", "N1=string:12"}, {"N2", "N2=string:"}, {"L1", "L1=string:A"},
+        {"T1", "T1=nil:nil"},        {"H1", "H1=nil:nil"},   {"X1", "X1=nil:nil"}, {"", "=nil:nil"},
     };
     for (const auto &[name, shown] : reads)
         EXPECT_EQ(Show(name), shown);

@@ -76,10 +76,11 @@ TEST(RecordLink, FieldNamesWithPositions) {
 
 std::vector<TServiceRecord> Fixture() {
     TServiceRecord a{1, April1 + 0.25, "writer", "LOG", "A01", "Check", "Ann", "Carl", {}};
-    a.Fields = {{"TEMP", 'N', "", 21.5, ""},   {"NOTE", 'A', "ok", 0, ""},     {"WHEN", 'D', "", April1 + 0.5, ""},
-                {"PIC", 'I', "", 0, "\x01\x02"}, {"ODD", 'Z', "", 0, ""},     {"DOC", 'S', "doc.txt", 0, "xyz"},
+    a.Fields = {{"TEMP", 'N', "", 21.5, ""},     {"NOTE", 'A', "ok", 0, ""}, {"WHEN", 'D', "", April1 + 0.5, ""},
+                {"PIC", 'I', "", 0, "\x01\x02"}, {"ODD", 'Z', "", 0, ""},    {"DOC", 'S', "doc.txt", 0, "xyz"},
                 {"NOTE", 'M', "later", 0, ""}};
-    TServiceRecord b{2, April1 + 0.5, "w2", "LOG", "b02", "Repair", "Bea", "Dan", {{"WHEN", 'H', "", April1 + 0.75, ""}}};
+    TServiceRecord b{
+        2, April1 + 0.5, "w2", "LOG", "b02", "Repair", "Bea", "Dan", {{"WHEN", 'H', "", April1 + 0.75, ""}}};
     TServiceRecord c{3, April1 + 0.6, "w3", "LOG", "C03", "Other", "Cy", "Eve", {{"WHEN", 'D', "", April1 + 0.8, ""}}};
     TServiceRecord d{4, April1 + 0.7, "w4", "LOG", "A01", "Check", "Di", "Fay", {{"WHEN", 'N', "", April1 + 0.9, ""}}};
     TServiceRecord other{5, April1 + 0.1, "w5", "OTHER", "A01", "Check", "Ed", "Gus", {}};
@@ -90,26 +91,27 @@ TEST(RecordLink, RepliesAreReadWithAndWithoutBlobs) {
     for (int blob : {0, 1}) {
         const std::string reply = BuildRecordReply({Fixture()[0]}, blob != 0);
         int calls = 0;
-        CommParseRecordReply(blob, reply, [&](int32_t number, TDateTime dt, const TRecordTexts &texts,
-                                              const std::vector<TRecItem> &fields) {
-            ++calls;
-            EXPECT_EQ(number, 1);
-            EXPECT_DOUBLE_EQ(dt, April1 + 0.25);
-            EXPECT_EQ(texts, (TRecordTexts{"writer", "LOG", "A01", "Check", "Ann", "Carl"}));
-            ASSERT_EQ(fields.size(), 6u); // the unknown letter is dropped
-            EXPECT_EQ(fields[0].fdbl, 21.5);
-            EXPECT_EQ(fields[1].fstr, "ok");
-            EXPECT_EQ(fields[3].fch, 'I');
-            EXPECT_EQ(fields[4].fstr, "doc.txt");
-            EXPECT_EQ(fields[5].fstr, "later");
-            if (blob) {
-                ASSERT_TRUE(fields[3].fBlob && fields[4].fBlob);
-                EXPECT_EQ(*fields[3].fBlob, (std::vector<uint8_t>{1, 2}));
-                EXPECT_EQ(*fields[4].fBlob, (std::vector<uint8_t>{'x', 'y', 'z'}));
-            } else {
-                EXPECT_FALSE(fields[3].fBlob); // the next field follows the letter directly
-            }
-        });
+        CommParseRecordReply(
+            blob, reply,
+            [&](int32_t number, TDateTime dt, const TRecordTexts &texts, const std::vector<TRecItem> &fields) {
+                ++calls;
+                EXPECT_EQ(number, 1);
+                EXPECT_DOUBLE_EQ(dt, April1 + 0.25);
+                EXPECT_EQ(texts, (TRecordTexts{"writer", "LOG", "A01", "Check", "Ann", "Carl"}));
+                ASSERT_EQ(fields.size(), 6u); // the unknown letter is dropped
+                EXPECT_EQ(fields[0].fdbl, 21.5);
+                EXPECT_EQ(fields[1].fstr, "ok");
+                EXPECT_EQ(fields[3].fch, 'I');
+                EXPECT_EQ(fields[4].fstr, "doc.txt");
+                EXPECT_EQ(fields[5].fstr, "later");
+                if (blob) {
+                    ASSERT_TRUE(fields[3].fBlob && fields[4].fBlob);
+                    EXPECT_EQ(*fields[3].fBlob, (std::vector<uint8_t>{1, 2}));
+                    EXPECT_EQ(*fields[4].fBlob, (std::vector<uint8_t>{'x', 'y', 'z'}));
+                } else {
+                    EXPECT_FALSE(fields[3].fBlob); // the next field follows the letter directly
+                }
+            });
         EXPECT_EQ(calls, 1);
     }
     int calls = 0;
@@ -217,14 +219,17 @@ TEST(RecordLink, FailuresEndTheQueryWithTheirNumber) {
     for (const auto &c : cases) {
         std::string message;
         int calls = 0;
-        EXPECT_EQ(CommQueryRecords("127.0.0.1", "", "u", "p", "LOG", 1, 0, 1e6, [&](const auto &...) { ++calls; }, message,
-                                   c.Port, 300),
-                  c.Result);
+        EXPECT_EQ(
+            CommQueryRecords(
+                "127.0.0.1", "", "u", "p", "LOG", 1, 0, 1e6, [&](const auto &...) { ++calls; }, message, c.Port, 300),
+            c.Result);
         EXPECT_NE(message.find(c.Message), std::string::npos) << message;
         EXPECT_EQ(calls, 0);
     }
     std::string message;
-    EXPECT_NE(CommQueryRecords("no-such-host.invalid", "", "", "", "LOG", 1, 0, 1, [](const auto &...) {}, message), 0);
+    EXPECT_NE(CommQueryRecords(
+                  "no-such-host.invalid", "", "", "", "LOG", 1, 0, 1, [](const auto &...) {}, message),
+              0);
     EXPECT_EQ(message.rfind("error getaddrinfo ", 0), 0u) << message;
 }
 
@@ -244,9 +249,9 @@ protected:
 
 TEST_F(RecordServiceLoad, RecordsFillFixedColumnsAndFieldsUnderTheWorkflowFilter) {
     TRecordingTable table;
-    const TStringList columns = {"KX9_ID",     "KX9_DATETIME", "KX9_WRITER", "KX9_TABLE", "KX9_WFCODE", "KX9_WFNAME",
-                                 "KX9_AUTHOR", "KX9_CREATOR",  "TEMP",       "NOTE",      "PIC",        "DOC",
-                                 "NOSUCH",     "ROW_DATETIME"};
+    const TStringList columns = {"KX9_ID",     "KX9_DATETIME", "KX9_WRITER",  "KX9_TABLE",   "KX9_WFCODE",
+                                 "KX9_WFNAME", "KX9_AUTHOR",   "KX9_CREATOR", "TEMP",        "NOTE",
+                                 "PIC",        "DOC",          "NOSUCH",      "ROW_DATETIME"};
     Loader.DoNotify("Rec", repDaily, April1, 0, "", Definition("WFCODE: a01, B02,"), columns, table, {});
     const auto queries = Service.Queries();
     ASSERT_EQ(queries.size(), 1u);
@@ -259,8 +264,12 @@ TEST_F(RecordServiceLoad, RecordsFillFixedColumnsAndFieldsUnderTheWorkflowFilter
     ASSERT_EQ(table.Rows.size(), 3u); // C03 is filtered out
     EXPECT_DOUBLE_EQ(table.Item(0, "KX9_ID").fDouble, 1);
     EXPECT_DOUBLE_EQ(table.Item(0, "KX9_DATETIME").fDouble, April1 + 0.25);
-    for (auto [column, text] : {std::pair{"KX9_WRITER", "writer"}, {"KX9_TABLE", "LOG"}, {"KX9_WFCODE", "A01"},
-                                {"KX9_WFNAME", "Check"}, {"KX9_AUTHOR", "Ann"}, {"KX9_CREATOR", "Carl"}})
+    for (auto [column, text] : {std::pair{"KX9_WRITER", "writer"},
+                                {"KX9_TABLE", "LOG"},
+                                {"KX9_WFCODE", "A01"},
+                                {"KX9_WFNAME", "Check"},
+                                {"KX9_AUTHOR", "Ann"},
+                                {"KX9_CREATOR", "Carl"}})
         EXPECT_EQ(table.Item(0, column).fString, text) << column;
     EXPECT_DOUBLE_EQ(table.Item(0, "TEMP").fDouble, 21.5);
     EXPECT_EQ(table.Item(0, "NOTE").fString, "later"); // the later field of a name wins

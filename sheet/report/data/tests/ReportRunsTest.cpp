@@ -21,8 +21,9 @@ namespace {
 const std::string TemplateScript = std::string(KV_ENGINE_TEST_DATA) + "/MakeTemplate.py";
 
 // The remote server's dates are day numbers (TS); 46357 is 1 December 2026.
-const char *const Orders[] = {"(1, '2026-12-01', 'Bolts', 12.5, 1, 46357.25)", "(2, '2026-12-01', 'Nuts', 20, 2, 46357.5)",
-                              "(3, '2026-12-01', 'Gears', 27.5, 1, 46357.75)", "(4, '2026-12-02', 'Springs', 99, 2, 46358.25)"};
+const char *const Orders[] = {
+    "(1, '2026-12-01', 'Bolts', 12.5, 1, 46357.25)", "(2, '2026-12-01', 'Nuts', 20, 2, 46357.5)",
+    "(3, '2026-12-01', 'Gears', 27.5, 1, 46357.75)", "(4, '2026-12-02', 'Springs', 99, 2, 46358.25)"};
 
 class ReportRuns : public ::testing::Test {
 protected:
