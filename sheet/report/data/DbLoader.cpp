@@ -45,73 +45,64 @@ struct TSqlDefinition {
     TStringList fixRows;
 };
 
-TSqlDefinition ReadSqlDefinition(const TStringList &sl) {
-    TSqlDefinition d;
-    std::string v;
-    for (size_t i = 1; i < sl.size(); ++i) {
-        const std::string &line = sl[i];
-        if (GetKeyValue(line, "DSN:", v))
-            d.dsn = v;
-        else if (GetKeyValue(line, "UID:", v))
-            d.uid = v;
-        else if (GetKeyValue(line, "PWD:", v))
-            d.pwd = v;
-        else if (GetKeyValue(line, "REPORT_TYPE:", v))
-            d.repType = v;
-        else if (GetKeyValue(line, "REPORT_EXT_START:", v))
-            d.extStart = v;
-        else if (GetKeyValue(line, "REPORT_EXT_END:", v))
-            d.extEnd = v;
-        else if (GetKeyValue(line, "TIME_FIELD:", v))
-            d.timeField = v;
-        else if (GetKeyValue(line, "FIXROW:", v))
-            d.fixRows.push_back("FIXROW," + v);
-        else if (line.compare(0, 4, "SQL:") == 0) {
-            std::string sql = line.substr(4);
-            for (size_t k = i + 1; k < sl.size(); ++k)
-                sql += "\r\n" + sl[k];
-            d.sql = Trimmed(sql);
-            break;
-        }
-    }
-    return d;
-}
-
 struct TRecordDefinition {
     std::string server, user, pwd, repType, repStart, repEnd, queryStart, queryEnd, timeField, wfCode, table;
     TStringList fixRows;
 };
 
-TRecordDefinition ReadRecordDefinition(const TStringList &sl) {
-    TRecordDefinition d;
+using TKeyFields = std::vector<std::pair<const char *, std::string *>>;
+
+// Each line goes to the first key it starts with; later lines of a key replace earlier ones.
+// "FIXROW:" lines are all kept; "SQL:" (when sql is given) takes the rest of the definition.
+void ReadDefinition(const TStringList &sl, const TKeyFields &keys, TStringList &fixRows, std::string *sql) {
     std::string v;
     for (size_t i = 1; i < sl.size(); ++i) {
         const std::string &line = sl[i];
-        if (GetKeyValue(line, "SERVER:", v))
-            d.server = v;
-        else if (GetKeyValue(line, "USR:", v))
-            d.user = v;
-        else if (GetKeyValue(line, "PWD:", v))
-            d.pwd = v;
-        else if (GetKeyValue(line, "REPORT_TYPE:", v))
-            d.repType = v;
-        else if (GetKeyValue(line, "REPORT_EXT_START:", v))
-            d.repStart = v;
-        else if (GetKeyValue(line, "REPORT_EXT_END:", v))
-            d.repEnd = v;
-        else if (GetKeyValue(line, "QUERY_EXT_START:", v))
-            d.queryStart = v;
-        else if (GetKeyValue(line, "QUERY_EXT_END:", v))
-            d.queryEnd = v;
-        else if (GetKeyValue(line, "TIME_FIELD:", v))
-            d.timeField = v;
-        else if (GetKeyValue(line, "WFCODE:", v) || GetKeyValue(line, "WF_CODE:", v))
-            d.wfCode = v;
-        else if (GetKeyValue(line, "TABLE:", v))
-            d.table = v;
-        else if (GetKeyValue(line, "FIXROW:", v))
-            d.fixRows.push_back("FIXROW," + v);
+        auto key = std::find_if(keys.begin(), keys.end(), [&](const auto &k) { return GetKeyValue(line, k.first, v); });
+        if (key != keys.end()) {
+            *key->second = v;
+        } else if (GetKeyValue(line, "FIXROW:", v)) {
+            fixRows.push_back("FIXROW," + v);
+        } else if (sql && line.compare(0, 4, "SQL:") == 0) {
+            std::string text = line.substr(4);
+            for (size_t k = i + 1; k < sl.size(); ++k)
+                text += "\r\n" + sl[k];
+            *sql = Trimmed(text);
+            return;
+        }
     }
+}
+
+TSqlDefinition ReadSqlDefinition(const TStringList &sl) {
+    TSqlDefinition d;
+    ReadDefinition(sl,
+                   {{"DSN:", &d.dsn},
+                    {"UID:", &d.uid},
+                    {"PWD:", &d.pwd},
+                    {"REPORT_TYPE:", &d.repType},
+                    {"REPORT_EXT_START:", &d.extStart},
+                    {"REPORT_EXT_END:", &d.extEnd},
+                    {"TIME_FIELD:", &d.timeField}},
+                   d.fixRows, &d.sql);
+    return d;
+}
+
+TRecordDefinition ReadRecordDefinition(const TStringList &sl) {
+    TRecordDefinition d;
+    ReadDefinition(sl,
+                   {{"SERVER:", &d.server},
+                    {"USR:", &d.user},
+                    {"PWD:", &d.pwd},
+                    {"REPORT_TYPE:", &d.repType},
+                    {"REPORT_EXT_START:", &d.repStart},
+                    {"REPORT_EXT_END:", &d.repEnd},
+                    {"QUERY_EXT_START:", &d.queryStart},
+                    {"QUERY_EXT_END:", &d.queryEnd},
+                    {"TIME_FIELD:", &d.timeField},
+                    {"WFCODE:", &d.wfCode},
+                    {"WF_CODE:", &d.wfCode},
+                    {"TABLE:", &d.table}},
+                   d.fixRows, nullptr);
     return d;
 }
 
@@ -374,26 +365,14 @@ void TDbLoader::loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const
             if (it == fieldsByName.end())
                 continue;
             const TRecItem &f = *it->second;
-            switch (f.fch) {
-            case 'A':
-            case 'M':
+            if (IsTextLetter(f.fch)) {
                 SetString(item, f.fstr);
-                break;
-            case 'C':
-            case 'D':
-            case 'H':
-            case 'N':
-            case 'T':
+            } else if (IsNumberLetter(f.fch)) {
                 SetDouble(item, f.fdbl);
-                break;
-            case 'I':
-            case 'S':
+            } else if (f.fch == 'I' || f.fch == 'S') {
                 item.fType = TLoadedItem::Blob;
                 if (f.fBlob)
                     item.fBlob = *f.fBlob;
-                break;
-            default:
-                break;
             }
         }
         row.fDt1 = row.fDt2 = t;

@@ -256,29 +256,17 @@ void CommParseRecordReply(int32_t blobFlag, const std::string &reply, const TRec
             TRecItem item;
             item.fAttr = StringAt(strings, r.Int("a field"), "a field name");
             item.fch = *r.Take(1, "a field");
-            switch (item.fch) {
-            case 'A':
-            case 'M':
-                item.fstr = StringAt(strings, r.Int("a field"), "a field text");
-                break;
-            case 'C':
-            case 'D':
-            case 'H':
-            case 'N':
-            case 'T':
+            if (IsNumberLetter(item.fch)) {
                 item.fdbl = r.Double("a field");
-                break;
-            case 'S':
-                item.fstr = StringAt(strings, r.Int("a field"), "a field text");
-                [[fallthrough]];
-            case 'I':
-                if (blobFlag) {
+            } else if (IsTextLetter(item.fch) || item.fch == 'S' || item.fch == 'I') {
+                if (item.fch != 'I')
+                    item.fstr = StringAt(strings, r.Int("a field"), "a field text");
+                if (blobFlag && (item.fch == 'I' || item.fch == 'S')) {
                     const size_t n = r.Length("a field's bytes");
                     const char *p = r.Take(n, "a field's bytes");
                     item.fBlob = std::make_unique<std::vector<uint8_t>>(p, p + n);
                 }
-                break;
-            default:
+            } else {
                 continue; // an unknown letter carries nothing and the field is not kept
             }
             fields.push_back(std::move(item));

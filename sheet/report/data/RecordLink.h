@@ -29,6 +29,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Field type letters: texts (A, M) and numbers (C, D, H, N, T); I carries bytes, S a text and
+// bytes.
+inline bool IsTextLetter(char c) {
+    return c == 'A' || c == 'M';
+}
+inline bool IsNumberLetter(char c) {
+    return c == 'C' || c == 'D' || c == 'H' || c == 'N' || c == 'T';
+}
+
 // One named field value of one record.
 class TRecItem {
 public:

@@ -4,38 +4,22 @@
 // side runs in a process of its own so its peak memory is its own. Prints each run, then the
 // median ratio with its spread.
 // Usage: sheet_report_data_bench [runs] [rows]   (default 5 runs, 100000 rows)
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DbLoader.h"
 #include "sheet/report/data/LoadedRowsTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "testing/BenchMeasure.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
 
 namespace {
-
-struct TMeasure {
-    double Seconds = 0;
-    long PeakKb = 0;
-    bool Ok = false;
-    double Load = 0; // of ours: the seconds of the load from the database
-};
-
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // Load, fill and save; answers the load's share.
 double RunOurs(const std::string &templatePath, const std::string &outPath, int rows) {
@@ -47,7 +31,7 @@ double RunOurs(const std::string &templatePath, const std::string &outPath, int 
                         {"QUERY_SQL", "NAME: Log", "DSN: BenchLog", "TIME_FIELD: TS",
                          "SQL: select TS, LINE, VAL, NOTE from LOG where TS >= {DATE1} and TS < {DATE2} order by TS"},
                         {"TS", "LINE", "VAL", "NOTE"}, table, {});
-        loadSeconds = Since(start);
+        loadSeconds = SecondsSince(start);
     });
     TZoduVerReport report;
     report.AddTable(u"Log", log, 1);
@@ -59,41 +43,9 @@ double RunOurs(const std::string &templatePath, const std::string &outPath, int 
     return loadSeconds;
 }
 
-TMeasure InChild(const std::string &templatePath, const std::string &outPath, int rows) {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        double result[3] = {0, 0, 0};
-        try {
-            const auto start = std::chrono::steady_clock::now();
-            result[2] = RunOurs(templatePath, outPath, rows);
-            result[0] = Since(start);
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            result[1] = static_cast<double>(usage.ru_maxrss);
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "ours: %s\n", e.what());
-            std::_Exit(1);
-        }
-        if (write(ends[1], result, sizeof result) != sizeof result)
-            std::_Exit(1);
-        std::_Exit(0);
-    }
-    close(ends[1]);
-    double result[3] = {0, 0, 0};
-    const bool got = read(ends[0], result, sizeof result) == sizeof result;
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0, result[2]};
-}
-
 // LibreOffice loading the filled workbook and saving it as .xlsx, with a private profile;
 // its peak memory is the largest of its processes.
-TMeasure LibreOffice(const std::string &folder, const std::string &file) {
+TBenchMeasure LibreOffice(const std::string &folder, const std::string &file) {
     const std::string profile = "-env:UserInstallation=file://" + folder + "/lo";
     const std::string home = "HOME=" + folder;
     const auto start = std::chrono::steady_clock::now();
@@ -107,8 +59,8 @@ TMeasure LibreOffice(const std::string &folder, const std::string &file) {
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
-    TMeasure m;
-    m.Seconds = Since(start);
+    TBenchMeasure m;
+    m.Seconds = SecondsSince(start);
     m.PeakKb = usage.ru_maxrss;
     m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return m;
@@ -129,19 +81,8 @@ bool Check(const std::string &path, int rows) {
     return out == expected;
 }
 
-struct TSpread {
-    double Median = 0, Low = 0, High = 0;
-};
-
-TSpread Spread(std::vector<double> values) {
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
 void Report(const char *what, const std::vector<double> &values, const char *unit) {
-    const TSpread s = Spread(values);
+    const TBenchSpread s = MedianSpread(values);
     std::printf("%-52s median %8.2f %s  (spread %.2f .. %.2f over %zu runs)\n", what, s.Median, unit, s.Low, s.High,
                 values.size());
 }
@@ -159,38 +100,39 @@ int main(int argc, char **argv) {
         return 1;
     }
     OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("BenchLog", database));
-    std::vector<double> ratio, ours, loads, peer, memory, ourMb, peerMb;
+    std::vector<double> ratio, oursSeconds, loads, peer, memory, ourMb, peerMb;
     for (int run = 1; run <= runs; ++run) {
         const std::string out = folder.File("filled" + std::to_string(run) + ".xlsx");
-        TMeasure mine, lo;
+        TBenchMeasure mine, lo;
+        auto ours = [&] { return MeasureInChild([&] { return RunOurs(templatePath, out, rows); }); };
         if (run % 2) {
-            mine = InChild(templatePath, out, rows);
-            lo = mine.Ok ? LibreOffice(folder.Path(), out) : TMeasure();
+            mine = ours();
+            lo = mine.Ok ? LibreOffice(folder.Path(), out) : TBenchMeasure();
         } else {
             // LibreOffice goes first on the previous run's workbook, of the same size.
             lo = LibreOffice(folder.Path(), folder.File("filled" + std::to_string(run - 1) + ".xlsx"));
-            mine = InChild(templatePath, out, rows);
+            mine = ours();
         }
         if (run == 1 && mine.Ok && !Check(out, rows)) {
             std::fprintf(stderr, "the filled workbook does not hold the rows and their total\n");
             return 1;
         }
         std::printf("run %d: ours %.2f s (load %.2f s) %ld MB | LibreOffice load and save %.2f s %ld MB\n", run,
-                    mine.Seconds, mine.Load, mine.PeakKb / 1024, lo.Seconds, lo.PeakKb / 1024);
+                    mine.Seconds, mine.Part, mine.PeakKb / 1024, lo.Seconds, lo.PeakKb / 1024);
         if (!mine.Ok || !lo.Ok) {
             std::fprintf(stderr, mine.Ok ? "LibreOffice failed\n" : "the report run failed\n");
             return 1;
         }
         ratio.push_back(lo.Seconds / mine.Seconds);
-        ours.push_back(mine.Seconds);
-        loads.push_back(mine.Load);
+        oursSeconds.push_back(mine.Seconds);
+        loads.push_back(mine.Part);
         peer.push_back(lo.Seconds);
         memory.push_back(static_cast<double>(mine.PeakKb) / static_cast<double>(lo.PeakKb));
         ourMb.push_back(static_cast<double>(mine.PeakKb) / 1024);
         peerMb.push_back(static_cast<double>(lo.PeakKb) / 1024);
     }
     Report("LibreOffice load+save time / our load+fill+save", ratio, "x");
-    Report("ours: load, fill and save", ours, "s");
+    Report("ours: load, fill and save", oursSeconds, "s");
     Report("ours: of which the load through ODBC", loads, "s");
     Report("LibreOffice: load and save", peer, "s");
     Report("ours: peak memory", ourMb, "MB");
