@@ -22,15 +22,6 @@ void ReplaceAll(std::string &text, const std::string &what, const std::string &w
         text.replace(at, what.size(), with);
 }
 
-std::string Trimmed(const std::string &s) {
-    size_t first = 0, last = s.size();
-    while (first < last && static_cast<unsigned char>(s[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(s[last - 1]) <= ' ')
-        --last;
-    return s.substr(first, last - first);
-}
-
 // A text that converts completely to a number.
 bool WholeNumber(const std::string &text, double &value) {
     if (text.empty())
@@ -67,7 +58,7 @@ void ReadDefinition(const TStringList &sl, const TKeyFields &keys, TStringList &
             std::string text = line.substr(4);
             for (size_t k = i + 1; k < sl.size(); ++k)
                 text += "\r\n" + sl[k];
-            *sql = Trimmed(text);
+            *sql = TrimBlanks(text);
             return;
         }
     }
@@ -323,7 +314,7 @@ void TDbLoader::loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const
     std::vector<std::string> filter;
     for (size_t at = 0; at <= d.wfCode.size() && !d.wfCode.empty();) {
         const size_t comma = std::min(d.wfCode.find(',', at), d.wfCode.size());
-        std::string item = Trimmed(d.wfCode.substr(at, comma - at));
+        std::string item = TrimBlanks(d.wfCode.substr(at, comma - at));
         if (!item.empty())
             filter.push_back(std::move(item));
         at = comma + 1;

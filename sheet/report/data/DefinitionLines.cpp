@@ -4,16 +4,19 @@
 
 namespace sheet {
 
+std::string TrimBlanks(const std::string &text) {
+    size_t first = 0, last = text.size();
+    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
+        ++first;
+    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
 bool GetKeyValue(const std::string &line, const std::string &key, std::string &value) {
     if (line.compare(0, key.size(), key) != 0)
         return false;
-    size_t first = key.size();
-    size_t last = line.size();
-    while (first < last && static_cast<unsigned char>(line[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(line[last - 1]) <= ' ')
-        --last;
-    value = line.substr(first, last - first);
+    value = TrimBlanks(line.substr(key.size()));
     return true;
 }
 

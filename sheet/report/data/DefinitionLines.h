@@ -6,6 +6,9 @@
 
 namespace sheet {
 
+// The text without the characters at or below the blank at either end.
+std::string TrimBlanks(const std::string &text);
+
 // True when line starts with key exactly (case-sensitive); value then gets the rest of the line
 // without the characters at or below the blank around it. value is untouched otherwise.
 bool GetKeyValue(const std::string &line, const std::string &key, std::string &value);
