@@ -142,7 +142,7 @@ void TDialogQuery::CreateQueryInput(int r, int c) {
     const std::string &name = line.fStr[static_cast<size_t>(2 + 2 * c)];
     const std::string &expression = line.fStr[static_cast<size_t>(3 + 2 * c)];
     fQueryCon[static_cast<size_t>(r)][static_cast<size_t>(c)] = nullptr;
-    if (name.empty() || line.fType == tySkip || line.fType == tyNone)
+    if (name.empty() || line.fType == TQueryLineType::tySkip || line.fType == TQueryLineType::tyNone)
         return;
     std::string text;
     TDateTime value = Today();
@@ -159,24 +159,24 @@ void TDialogQuery::CreateQueryInput(int r, int c) {
     }
     QWidget *input = nullptr;
     switch (line.fType) {
-    case tyText:
-    case tyNum:
+    case TQueryLineType::tyText:
+    case TQueryLineType::tyNum:
         input = new QLineEdit(QString::fromStdString(text), this);
         break;
-    case tyDate: {
+    case TQueryLineType::tyDate: {
         auto *edit = new QDateEdit(ToDate(value), this);
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
         edit->setCalendarPopup(true);
         input = edit;
         break;
     }
-    case tyDateTime: {
+    case TQueryLineType::tyDateTime: {
         auto *edit = new QDateTimeEdit(QDateTime(ToDate(value), ToTime(value)), this);
         edit->setDisplayFormat(QStringLiteral("yyyy/MM/dd HH:mm:ss"));
         input = edit;
         break;
     }
-    case tyTime: {
+    case TQueryLineType::tyTime: {
         auto *edit = new QTimeEdit(ToTime(value), this);
         edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
         input = edit;
@@ -199,11 +199,11 @@ int TDialogQuery::GetParam(int rr, int cc, std::string &str, double &dbl) {
     if (!input)
         return 0;
     switch (fCore->fLines[static_cast<size_t>(rr)].fType) {
-    case tyText:
-    case tyNum:
+    case TQueryLineType::tyText:
+    case TQueryLineType::tyNum:
         str = static_cast<QLineEdit *>(input)->text().toStdString();
         return 2;
-    case tyDate:
+    case TQueryLineType::tyDate:
         dbl = static_cast<double>(DayZero.daysTo(static_cast<QDateEdit *>(input)->date()));
         return 2;
     default:

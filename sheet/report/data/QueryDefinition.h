@@ -11,12 +11,13 @@
 
 namespace sheet {
 
-enum TQueryLineType : uint8_t { tyNone, tyText, tyDate, tyNum, tyDateTime, tyTime, tySkip };
+// Scoped: the live sheet has input kinds of the same names.
+enum class TQueryLineType : uint8_t { tyNone, tyText, tyDate, tyNum, tyDateTime, tyTime, tySkip };
 
 inline constexpr int MaxQueryLines = 30;
 
 struct TQueryLine {
-    TQueryLineType fType = tyNone;
+    TQueryLineType fType = TQueryLineType::tyNone;
     std::string fCaption;
     // Texts 1 to 5 (index 0 unused): label, first variable and its expression, second variable
     // and its expression.

@@ -176,11 +176,11 @@ int TMyLua::KX9_VAR(lua_State *L) {
                 std::string str;
                 double dbl = 0;
                 const TQueryLineType type = lines[r].fType;
-                if (type != tyText && type != tyDate && type != tyNum)
+                if (type != TQueryLineType::tyText && type != TQueryLineType::tyDate && type != TQueryLineType::tyNum)
                     continue;
                 if (self.fNotify(static_cast<int>(r), c, str, dbl) != 2)
                     continue;
-                if (type == tyDate)
+                if (type == TQueryLineType::tyDate)
                     lua_pushnumber(L, dbl);
                 else
                     lua_pushlstring(L, str.data(), str.size());

@@ -82,12 +82,12 @@ protected:
         Definition.fDialog = true;
         Definition.fScript = Script;
         Definition.fCaption = "Production query";
-        Definition.fLines = {Line(tyDate, "Start day", "D1", "KX9_NOW()-1"),
-                             Line(tyNum, "Count", "N1", "12", "N2"),
-                             Line(tyText, "Production line of the plant", "L1", "'A'"),
-                             Line(tyDateTime, "At", "T1", "KX9_NOW()"),
-                             Line(tyTime, "Hour", "H1", "KX9_NOW()"),
-                             Line(tySkip, "A label only", "X1", "1")};
+        Definition.fLines = {Line(TQueryLineType::tyDate, "Start day", "D1", "KX9_NOW()-1"),
+                             Line(TQueryLineType::tyNum, "Count", "N1", "12", "N2"),
+                             Line(TQueryLineType::tyText, "Production line of the plant", "L1", "'A'"),
+                             Line(TQueryLineType::tyDateTime, "At", "T1", "KX9_NOW()"),
+                             Line(TQueryLineType::tyTime, "Hour", "H1", "KX9_NOW()"),
+                             Line(TQueryLineType::tySkip, "A label only", "X1", "1")};
         Dialog.fClock = [] { return Noon; };
     }
 
@@ -159,7 +159,7 @@ TEST_F(QueryDialog, FailingScriptsAreShownAndGiveNoQueryText) {
         EXPECT_EQ(Dialog.result(), -1);
     }
     TQueryDefinition badInitial = Definition;
-    badInitial.fLines[1] = Line(tyNum, "Count", "N1", "nosuch()");
+    badInitial.fLines[1] = Line(TQueryLineType::tyNum, "Count", "N1", "nosuch()");
     EXPECT_FALSE(Dialog.Init(badInitial));
     EXPECT_NE(Dialog.LastError().find("The initial value of N1 (nosuch()) failed"), std::string::npos)
         << Dialog.LastError();
@@ -208,7 +208,7 @@ TEST_F(QueryDialog, LayoutFitsItsTexts) {
 TEST_F(QueryDialog, ThirtyLinesMakeTheTallestDialog) {
     Definition.fLines.clear();
     for (int r = 0; r < 31; ++r)
-        Definition.fLines.push_back(Line(tyText, "L" + std::to_string(r), "V" + std::to_string(r)));
+        Definition.fLines.push_back(Line(TQueryLineType::tyText, "L" + std::to_string(r), "V" + std::to_string(r)));
     ASSERT_TRUE(Dialog.Init(Definition));
     EXPECT_EQ(Dialog.height(), 990);
     for (QPushButton *button : Dialog.findChildren<QPushButton *>())
