@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "outside/sqliteserver/SqliteServer.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/report/data/DbLoader.h"
 #include "sheet/report/data/DefinitionLines.h"
+#include "sheet/report/data/LoadedRowsTable.h"
 #include "sheet/report/data/tests/LoaderTestSupport.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
@@ -198,6 +200,31 @@ TEST_F(ReportLoaderOdbc, DefinitionsWithoutASourceOrOfAnotherKindLeaveTheTableAl
     TRecordingTable table;
     Loader.DoNotify("T1", repDaily, April1, 0, "", noSource, {"TS"}, table, {});
     EXPECT_EQ(table.Rows.size(), 6u);
+}
+
+TEST_F(ReportLoaderOdbc, LoadedRowsTablesReadRawRowsAndRefuseBuckets) {
+    TStringList raw = Definition();
+    raw.erase(raw.begin() + 3); // REPORT_TYPE
+    auto load = [this](TStringList lines) {
+        return [this, lines](TLoadedRowsTable &table) {
+            Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"ROW_DATETIME", "LINE", "VAL", "NOSUCH", "TS"},
+                            table, {});
+        };
+    };
+    TLoadedRowsTable rows(u"T1", load(raw));
+    ASSERT_EQ(rows.RowCount(), 6);
+    EXPECT_EQ(rows.GetColumn(u"line"), 1);
+    EXPECT_EQ(rows.ValueAt(1, 0), TCellValue::FromDateTime(April1 + 4.0 / 24));
+    EXPECT_EQ(rows.ValueAt(1, 1), TCellValue::FromText(u"B"));
+    EXPECT_EQ(rows.ValueAt(1, 2), TCellValue::FromNumber(28.5));
+    EXPECT_TRUE(rows.ValueAt(1, 3).IsEmpty());
+    TLoadedRowsTable hours(u"T1", load(Definition()));
+    try {
+        hours.RowCount();
+        ADD_FAILURE() << "hour buckets taken";
+    } catch (const EZoduVerException &e) {
+        EXPECT_NE(e.Message().find(u"asks for REPORT_HOUR rows"), std::u16string::npos);
+    }
 }
 
 // The remote server: day numbers in TS, texts in V.
