@@ -158,6 +158,8 @@ TEST_F(QueryDialog, FailingScriptsAreShownAndGiveNoQueryText) {
         Dialog.OnClick(1);
         EXPECT_EQ(Dialog.result(), -1);
     }
+    if (const char *keep = std::getenv("KV_KEEP_PNG"))
+        Dialog.grab().save(QString::fromStdString(std::string(keep) + "/query-dialog-error.png"));
     TQueryDefinition badInitial = Definition;
     badInitial.fLines[1] = Line(TQueryLineType::tyNum, "Count", "N1", "nosuch()");
     EXPECT_FALSE(Dialog.Init(badInitial));
