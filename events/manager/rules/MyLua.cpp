@@ -1,6 +1,7 @@
 // Opening the sandboxed Lua state, running chunks, and the TAG and SRC host functions.
 #include "events/manager/rules/MyLua.h"
 
+#include "events/manager/rules/LuaSandbox.h"
 #include "platform/system/CodePage.h"
 
 #include <lua.hpp>
@@ -9,33 +10,6 @@
 #include <new>
 
 namespace {
-
-// Documents may come from a web server, so their expressions get no way to run programs, touch
-// files or load precompiled chunks; the calendar functions of "os" stay for time-based rules.
-void OpenSafeLibraries(lua_State *L) {
-    static const luaL_Reg libs[] = {{"_G", luaopen_base},
-                                    {LUA_COLIBNAME, luaopen_coroutine},
-                                    {LUA_TABLIBNAME, luaopen_table},
-                                    {LUA_STRLIBNAME, luaopen_string},
-                                    {LUA_MATHLIBNAME, luaopen_math},
-                                    {LUA_UTF8LIBNAME, luaopen_utf8}};
-    for (const luaL_Reg &lib : libs) {
-        luaL_requiref(L, lib.name, lib.func, 1);
-        lua_pop(L, 1);
-    }
-    for (const char *name : {"dofile", "loadfile", "load"}) {
-        lua_pushnil(L);
-        lua_setglobal(L, name);
-    }
-    luaL_requiref(L, LUA_OSLIBNAME, luaopen_os, 0);
-    lua_newtable(L);
-    for (const char *name : {"clock", "date", "difftime", "time"}) {
-        lua_getfield(L, -2, name);
-        lua_setfield(L, -2, name);
-    }
-    lua_setglobal(L, LUA_OSLIBNAME);
-    lua_pop(L, 1);
-}
 
 void PushTyped(lua_State *L, TValueType ty, double number, std::string_view text) {
     switch (ty) {
@@ -76,7 +50,7 @@ void TMyLua::Open() {
     FLuaState = luaL_newstate();
     if (!FLuaState)
         throw std::bad_alloc();
-    OpenSafeLibraries(FLuaState);
+    OpenSandboxedLibraries(FLuaState);
     lua_pushlightuserdata(FLuaState, this);
     lua_pushcclosure(FLuaState, &TMyLua::TAG, 1);
     lua_setglobal(FLuaState, "TAG");

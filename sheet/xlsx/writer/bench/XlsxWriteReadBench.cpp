@@ -10,12 +10,9 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "platform/system/CodePage.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -24,19 +21,8 @@ namespace {
 
 constexpr int Rows = 100000, Numbers = 5, Texts = 5, Distinct = 5000;
 
-struct TMeasure {
-    double Seconds = 0;
-    long PeakKb = 0;
-    bool Ok = false;
-    double Part = 0; // of ours: the seconds spent filling the workbook before the save
-};
-
 // Set by the work of a child, reported with its measure.
 double PartSeconds = 0;
-
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void WriteOurs(const std::string &path) {
     const auto start = std::chrono::steady_clock::now();
@@ -48,7 +34,7 @@ void WriteOurs(const std::string &path) {
         for (int c = Numbers; c < Numbers + Texts; ++c)
             book.WriteCellText(r + 1, c + 1, -1, u"item " + Utf8ToUtf16(std::to_string((r * 10 + c) % Distinct)));
     }
-    PartSeconds = Since(start);
+    PartSeconds = SecondsSince(start);
     book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
 }
 
@@ -63,62 +49,17 @@ void ReadOurs(const std::string &path) {
         std::_Exit(2);
 }
 
-// The work in a process of its own, so that its peak memory is only its own.
-template <class F> TMeasure InChild(F &&work) {
-    int ends[2];
-    if (pipe(ends) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        double result[3] = {0, 0, 0};
-        try {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            result[0] = Since(start);
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            result[1] = static_cast<double>(usage.ru_maxrss);
-            result[2] = PartSeconds;
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "ours: %s\n", e.what());
-            std::_Exit(1);
-        }
-        if (write(ends[1], result, sizeof result) != sizeof result)
-            std::_Exit(1);
-        std::_Exit(0);
-    }
-    close(ends[1]);
-    double result[3] = {0, 0, 0};
-    const bool got = read(ends[0], result, sizeof result) == sizeof result;
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0, result[2]};
-}
-
-TMeasure Peer(const std::string &mode, const std::string &path) {
+TBenchMeasure Peer(const std::string &mode, const std::string &path) {
     std::string output;
-    TMeasure m;
+    TBenchMeasure m;
     if (RunProgram({"/usr/bin/python3", KV_BENCH_DATA "/peers.py", mode, path}, &output) != 0)
         return m;
     m.Ok = std::sscanf(output.c_str(), "%lf %ld", &m.Seconds, &m.PeakKb) == 2;
     return m;
 }
 
-struct TSpread {
-    double Median = 0, Low = 0, High = 0;
-};
-
-TSpread Spread(std::vector<double> values) {
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
-
 void Report(const char *what, const std::vector<double> &ratios) {
-    const TSpread s = Spread(ratios);
+    const TBenchSpread s = MedianSpread(ratios);
     std::printf("%-46s median %6.2f x  (spread %.2f .. %.2f over %zu runs)\n", what, s.Median, s.Low, s.High,
                 ratios.size());
 }
@@ -132,11 +73,18 @@ int main(int argc, char **argv) {
     bool readCarried = true;
     for (int run = 1; run <= runs; ++run) {
         const std::string ours = folder.File("ours" + std::to_string(run) + ".xlsx");
-        const TMeasure write = InChild([&] { WriteOurs(ours); });
-        const TMeasure read = InChild([&] { ReadOurs(ours); });
-        const TMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl" + std::to_string(run) + ".xlsx"));
-        const TMeasure xwWrite = Peer("xlsxwriter-write", folder.File("xlsxwriter" + std::to_string(run) + ".xlsx"));
-        const TMeasure pyRead = Peer("openpyxl-read", ours);
+        const TBenchMeasure write = MeasureInChild([&] {
+            WriteOurs(ours);
+            return PartSeconds;
+        });
+        const TBenchMeasure read = MeasureInChild([&] {
+            ReadOurs(ours);
+            return 0.0;
+        });
+        const TBenchMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl" + std::to_string(run) + ".xlsx"));
+        const TBenchMeasure xwWrite =
+            Peer("xlsxwriter-write", folder.File("xlsxwriter" + std::to_string(run) + ".xlsx"));
+        const TBenchMeasure pyRead = Peer("openpyxl-read", ours);
         std::printf(
             "run %d: ours write %.2f s (fill %.2f s) %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
             "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",

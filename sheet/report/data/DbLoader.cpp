@@ -1,0 +1,386 @@
+// Time ranges, the SQL load (one statement, or one per 6-hour window for the remote SQLite
+// server) and the record-service load with its workflow filter.
+#include "sheet/report/data/DbLoader.h"
+
+#include "platform/system/DateTimeLabel.h"
+#include "sheet/report/data/DefinitionLines.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+#include <strings.h>
+
+namespace sheet {
+
+namespace {
+
+constexpr double WindowDays = 0.25;
+
+void ReplaceAll(std::string &text, const std::string &what, const std::string &with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+// A text that converts completely to a number.
+bool WholeNumber(const std::string &text, double &value) {
+    if (text.empty())
+        return false;
+    const char *end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+struct TSqlDefinition {
+    std::string dsn, uid, pwd, repType, extStart, extEnd, timeField, sql;
+    TStringList fixRows;
+};
+
+struct TRecordDefinition {
+    std::string server, user, pwd, repType, repStart, repEnd, queryStart, queryEnd, timeField, wfCode, table;
+    TStringList fixRows;
+};
+
+using TKeyFields = std::vector<std::pair<const char *, std::string *>>;
+
+// Each line goes to the first key it starts with; later lines of a key replace earlier ones.
+// "FIXROW:" lines are all kept; "SQL:" (when sql is given) takes the rest of the definition.
+void ReadDefinition(const TStringList &sl, const TKeyFields &keys, TStringList &fixRows, std::string *sql) {
+    std::string v;
+    for (size_t i = 1; i < sl.size(); ++i) {
+        const std::string &line = sl[i];
+        auto key = std::find_if(keys.begin(), keys.end(), [&](const auto &k) { return GetKeyValue(line, k.first, v); });
+        if (key != keys.end()) {
+            *key->second = v;
+        } else if (GetKeyValue(line, "FIXROW:", v)) {
+            fixRows.push_back("FIXROW," + v);
+        } else if (sql && line.compare(0, 4, "SQL:") == 0) {
+            std::string text = line.substr(4);
+            for (size_t k = i + 1; k < sl.size(); ++k)
+                text += "\r\n" + sl[k];
+            *sql = TrimBlanks(text);
+            return;
+        }
+    }
+}
+
+TSqlDefinition ReadSqlDefinition(const TStringList &sl) {
+    TSqlDefinition d;
+    ReadDefinition(sl,
+                   {{"DSN:", &d.dsn},
+                    {"UID:", &d.uid},
+                    {"PWD:", &d.pwd},
+                    {"REPORT_TYPE:", &d.repType},
+                    {"REPORT_EXT_START:", &d.extStart},
+                    {"REPORT_EXT_END:", &d.extEnd},
+                    {"TIME_FIELD:", &d.timeField}},
+                   d.fixRows, &d.sql);
+    return d;
+}
+
+TRecordDefinition ReadRecordDefinition(const TStringList &sl) {
+    TRecordDefinition d;
+    ReadDefinition(sl,
+                   {{"SERVER:", &d.server},
+                    {"USR:", &d.user},
+                    {"PWD:", &d.pwd},
+                    {"REPORT_TYPE:", &d.repType},
+                    {"REPORT_EXT_START:", &d.repStart},
+                    {"REPORT_EXT_END:", &d.repEnd},
+                    {"QUERY_EXT_START:", &d.queryStart},
+                    {"QUERY_EXT_END:", &d.queryEnd},
+                    {"TIME_FIELD:", &d.timeField},
+                    {"WFCODE:", &d.wfCode},
+                    {"WF_CODE:", &d.wfCode},
+                    {"TABLE:", &d.table}},
+                   d.fixRows, nullptr);
+    return d;
+}
+
+TLoadedRow NewRow(size_t columns, int rTimeIndex) {
+    TLoadedRow row;
+    row.fItem.resize(columns);
+    if (rTimeIndex >= 0 && static_cast<size_t>(rTimeIndex) < columns)
+        row.fItem[static_cast<size_t>(rTimeIndex)].fType = TLoadedItem::RecTime;
+    return row;
+}
+
+void SetDouble(TLoadedItem &item, double v) {
+    item.fType = TLoadedItem::Double;
+    item.fDouble = v;
+}
+
+void SetString(TLoadedItem &item, std::string v) {
+    item.fType = TLoadedItem::String;
+    item.fString = std::move(v);
+}
+
+bool SameText(const std::string &a, const std::string &b) {
+    return a.size() == b.size() && strncasecmp(a.c_str(), b.c_str(), a.size()) == 0;
+}
+
+// The source's reason when an ODBC statement failed (ODBC answers with a flag, the others raise).
+void CheckStatement(TAbstractSQL &db, const std::string &dsn) {
+    try {
+        ThrowOnOdbcError(db);
+    } catch (const ESQLerror &e) {
+        throw ESQLerror("The data source \"" + dsn + "\" could not run the statement: " + e.what());
+    }
+}
+
+} // namespace
+
+std::string ReplaceReportDates(const std::string &sql, TDateTime w1, TDateTime w2) {
+    std::string text = sql;
+    ReplaceAll(text, "{DATE1}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w1) + ".0'}");
+    ReplaceAll(text, "{DATE2}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w2) + ".0'}");
+    return text;
+}
+
+void TDbLoader::DoNotify(const std::string &, TRepType ARep, TDateTime dt1, TDateTime dt2, const std::string &,
+                         const TStringList &sl, const TStringList &colList, TReportDataTarget &AData,
+                         const TReportQuery &aSQL) {
+    if (sl.empty())
+        return;
+    if (sl[0] == "QUERY_SQL")
+        loadSQL(ARep, dt1, dt2, sl, colList, AData, aSQL);
+    else if (sl[0] == "QUERY_ZAVOZEDEDA")
+        loadMevraRe(ARep, dt1, dt2, sl, colList, AData);
+}
+
+void TDbLoader::MakeTimeRange(TRepType ARepType, TDateTime aDt1, TDateTime aDt2, const std::string &sRepStart,
+                              const std::string &sRepEnd, const std::string &sQueryStart,
+                              const std::string &sQueryEnd) {
+    if (aDt2 == 0)
+        aDt2 = aDt1;
+    const TCalendarTime c = DecodeDateTime(std::floor(aDt1));
+    switch (ARepType) {
+    case repDaily:
+        fdtQ1 = aDt1;
+        fdtQ2 = aDt2 + 1;
+        break;
+    case repMonthly:
+        fdtQ1 = EncodeDate(c.Year, c.Month, 1);
+        fdtQ2 = c.Month == 12 ? EncodeDate(c.Year + 1, 1, 1) : EncodeDate(c.Year, c.Month + 1, 1);
+        break;
+    case repAnnual:
+        fdtQ1 = EncodeDate(c.Year, 1, 1);
+        fdtQ2 = EncodeDate(c.Year + 1, 1, 1);
+        break;
+    case repQuery:
+    case repNone:
+        break;
+    }
+    fdtR1 = fdtQ1;
+    fdtR2 = fdtQ2;
+    fdtQ1 -= ParseExtension(sQueryStart);
+    fdtQ2 += ParseExtension(sQueryEnd);
+    if (ARepType != repAnnual) {
+        fdtR1 -= ParseExtension(sRepStart);
+        fdtR2 += ParseExtension(sRepEnd);
+    }
+}
+
+void TDbLoader::loadSQL(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl,
+                        const TStringList &colList, TReportDataTarget &AData, const TReportQuery &aSQL) {
+    TSqlDefinition d = ReadSqlDefinition(sl);
+    if (fbExternalDSN) {
+        d.dsn = fExternalDSN;
+        d.uid = fExternalUID;
+        d.pwd = fExternalPWD;
+    }
+    if (d.dsn.empty())
+        return;
+    std::unique_ptr<TAbstractSQL> db;
+    try {
+        db = OpenSqlConnection(d.dsn, d.uid, d.pwd, fRemotePort);
+    } catch (const std::exception &e) {
+        throw ESQLerror("The data source \"" + d.dsn + "\" does not answer: " + e.what());
+    }
+    if (!db || !db->Connected())
+        throw ESQLerror("The data source \"" + d.dsn + "\" does not answer");
+    if (fTimeOutSec > 0)
+        db->fTimeOutSec = fTimeOutSec;
+    MakeTimeRange(aRep, aDt1, adt2, d.extStart, d.extEnd, d.extStart, d.extEnd);
+    AData.Init(d.repType, colList, fdtR1, fdtR2, d.timeField, d.fixRows);
+
+    const bool remote = d.dsn[0] == '*';
+    TDateTime w1 = fdtQ1, w2 = fdtQ2;
+    const bool windowed = remote && fdtQ2 - fdtQ1 > WindowDays;
+    if (windowed)
+        w2 = fdtQ1 + WindowDays;
+    const int rTime = AData.RTimeIndex();
+    const int timeIndex = AData.TimeIndex();
+    for (;;) {
+        try {
+            if (!aSQL.fText.empty() && !aSQL.fValues.empty()) {
+                db->fbNoParam = false;
+                ExecSqlStatement(*db, TSqlStatement(aSQL.fText, aSQL.fValues));
+            } else {
+                db->fbNoParam = true;
+                db->Exec(aSQL.fText.empty() ? ReplaceReportDates(d.sql, w1, w2) : aSQL.fText, 0);
+            }
+        } catch (const std::logic_error &e) {
+            throw ESQLerror("The query text does not fit its values: " + std::string(e.what()));
+        } catch (const std::exception &e) {
+            throw ESQLerror("The data source \"" + d.dsn + "\" could not run the statement: " + e.what());
+        }
+        CheckStatement(*db, d.dsn);
+        std::vector<int> fields(colList.size(), -1);
+        for (size_t i = 0; i < colList.size(); ++i) {
+            if (colList[i] == "ROW_DATETIME") {
+                fields[i] = -2;
+                continue;
+            }
+            for (int f = 0; f < db->FieldCount(); ++f)
+                if (db->Colname(f) == colList[i]) {
+                    fields[i] = f;
+                    break;
+                }
+        }
+        for (;;) {
+            int rc;
+            try {
+                rc = db->FetchNext();
+            } catch (const std::exception &e) {
+                throw ESQLerror("The data source \"" + d.dsn + "\" failed while reading rows: " + e.what());
+            }
+            if (rc != 0 && rc != 1) {
+                if (rc == -1 && remote)
+                    throw ESQLerror("The data source \"" + d.dsn + "\" stopped answering while sending rows");
+                break;
+            }
+            TLoadedRow row = NewRow(colList.size(), rTime);
+            for (size_t i = 0; i < colList.size(); ++i) {
+                TLoadedItem &item = row.fItem[i];
+                if (static_cast<int>(i) == rTime)
+                    continue;
+                item.fType = TLoadedItem::Null;
+                const int f = fields[i];
+                // A column the result does not have stays empty.
+                if (f < 0)
+                    continue;
+                switch (db->FieldType(f)) {
+                case -1: {
+                    std::string text = db->FieldString(f);
+                    double v;
+                    if (WholeNumber(text, v))
+                        SetDouble(item, v);
+                    else
+                        SetString(item, std::move(text));
+                    break;
+                }
+                case 0:
+                    SetString(item, db->FieldString(f));
+                    break;
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                    SetDouble(item, db->FieldDouble(f));
+                    break;
+                case 5:
+                    item.fType = TLoadedItem::Blob;
+                    db->FieldBlob(f, item.fBlob);
+                    break;
+                default:
+                    break;
+                }
+                if (static_cast<int>(i) == timeIndex && item.fType == TLoadedItem::Double)
+                    row.fDt1 = row.fDt2 = item.fDouble;
+            }
+            AData.Insert(row);
+        }
+        db->Final();
+        if (!windowed || fdtQ2 <= w2)
+            break;
+        w1 += WindowDays;
+        w2 = std::min(w2 + WindowDays, fdtQ2);
+    }
+    db->DisConnect();
+}
+
+void TDbLoader::loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl,
+                            const TStringList &colList, TReportDataTarget &AData) {
+    if (colList.empty())
+        return;
+    const TRecordDefinition d = ReadRecordDefinition(sl);
+    static const std::map<std::string, int> fixed = {{"KX9_ID", 0},     {"KX9_DATETIME", 1}, {"KX9_WRITER", 2},
+                                                     {"KX9_TABLE", 3},  {"KX9_WFCODE", 4},   {"KX9_WFNAME", 5},
+                                                     {"KX9_AUTHOR", 6}, {"KX9_CREATOR", 7}};
+    MakeTimeRange(aRep, aDt1, adt2, d.repStart, d.repEnd, d.queryStart, d.queryEnd);
+    AData.Init(d.repType, colList, fdtR1, fdtR2, d.timeField, d.fixRows);
+
+    std::vector<std::string> filter;
+    for (size_t at = 0; at <= d.wfCode.size() && !d.wfCode.empty();) {
+        const size_t comma = std::min(d.wfCode.find(',', at), d.wfCode.size());
+        std::string item = TrimBlanks(d.wfCode.substr(at, comma - at));
+        if (!item.empty())
+            filter.push_back(std::move(item));
+        at = comma + 1;
+    }
+    const int rTime = AData.RTimeIndex();
+    std::map<std::string, const TRecItem *> fieldsByName;
+    auto store = [&](int32_t number, TDateTime dateTime, const TRecordTexts &texts,
+                     const std::vector<TRecItem> &fields) {
+        if (!filter.empty() &&
+            std::none_of(filter.begin(), filter.end(), [&](const std::string &f) { return SameText(f, texts[2]); }))
+            return;
+        TLoadedRow row = NewRow(colList.size(), rTime);
+        row.fDt0 = row.fDt2 = dateTime;
+        fieldsByName.clear();
+        for (const TRecItem &f : fields)
+            fieldsByName[f.fAttr] = &f;
+        TDateTime t = dateTime;
+        if (!d.timeField.empty()) {
+            t = 0;
+            auto it = fieldsByName.find(d.timeField);
+            if (it != fieldsByName.end() && (it->second->fch == 'D' || it->second->fch == 'H'))
+                t = it->second->fdbl;
+        }
+        for (size_t i = 0; i < colList.size(); ++i) {
+            TLoadedItem &item = row.fItem[i];
+            if (static_cast<int>(i) == rTime)
+                continue;
+            auto fx = fixed.find(colList[i]);
+            if (fx != fixed.end()) {
+                if (fx->second == 0)
+                    SetDouble(item, number);
+                else if (fx->second == 1)
+                    SetDouble(item, t);
+                else
+                    SetString(item, texts[static_cast<size_t>(fx->second - 2)]);
+                continue;
+            }
+            auto it = fieldsByName.find(colList[i]);
+            if (it == fieldsByName.end())
+                continue;
+            const TRecItem &f = *it->second;
+            if (IsTextLetter(f.fch)) {
+                SetString(item, f.fstr);
+            } else if (IsNumberLetter(f.fch)) {
+                SetDouble(item, f.fdbl);
+            } else if (f.fch == 'I' || f.fch == 'S') {
+                item.fType = TLoadedItem::Blob;
+                if (f.fBlob)
+                    item.fBlob = *f.fBlob;
+            }
+        }
+        row.fDt1 = row.fDt2 = t;
+        if (fdtR1 <= t && t < fdtR2)
+            AData.Insert(row);
+    };
+    std::string message;
+    const std::string host = d.server.empty() ? RecordServiceHost : d.server;
+    int rc;
+    try {
+        rc = CommQueryRecords(host, std::string(), d.user, d.pwd, d.table, 1, fdtQ1, fdtQ2, store, message, fRecordPort,
+                              fTimeOutSec > 0 ? fTimeOutSec * 1000 : RecordServiceTimeoutMs);
+    } catch (const ERecordReplyError &e) {
+        throw ESQLerror("The record service at " + host + " sent a damaged reply: " + e.what());
+    }
+    if (rc != 0)
+        throw ESQLerror("The record service at " + host + " does not answer: " + message);
+}
+
+} // namespace sheet

@@ -1,0 +1,69 @@
+// What the benchmarks share: a piece of work timed in a process of its own (so its peak memory
+// is its own), and the median of a set of values with its spread.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+struct TBenchMeasure {
+    double Seconds = 0;
+    long PeakKb = 0;
+    bool Ok = false;
+    double Part = 0; // what the work answered: the seconds of a part of it
+};
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs work() in a child; it answers the seconds of the part it reports. A failure (an
+// exception or another exit) gives Ok false.
+template <class F> TBenchMeasure MeasureInChild(F &&work) {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        double result[3] = {0, 0, 0};
+        try {
+            const auto start = std::chrono::steady_clock::now();
+            result[2] = work();
+            result[0] = SecondsSince(start);
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            result[1] = static_cast<double>(usage.ru_maxrss);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "ours: %s\n", e.what());
+            std::_Exit(1);
+        }
+        if (write(ends[1], result, sizeof result) != sizeof result)
+            std::_Exit(1);
+        std::_Exit(0);
+    }
+    close(ends[1]);
+    double result[3] = {0, 0, 0};
+    const bool got = read(ends[0], result, sizeof result) == sizeof result;
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0, result[2]};
+}
+
+struct TBenchSpread {
+    double Median = 0, Low = 0, High = 0;
+};
+
+inline TBenchSpread MedianSpread(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
