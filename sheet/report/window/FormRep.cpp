@@ -274,6 +274,7 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     tbDay->setEnabled(false);
     fPath = path;
     fCore.reset();
+    UpdateActions();
     auto core = fNewCore();
     core->LoadFromStream(rt);
     fCore = std::move(core);
