@@ -16,7 +16,9 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 #include "platform/system/MessageBox.h"
@@ -260,8 +262,22 @@ void TFormRep::UpdateActions() {
 }
 
 void TFormRep::InternalOpen(const std::string &path) {
-    TMemoryStream stream(ReadAllBytes(path));
-    LoadFromStream(stream, path);
+    // The reader's error, with the template's name and, for a file that cannot be read, why.
+    TBytes bytes;
+    try {
+        bytes = ReadAllBytes(path);
+    } catch (const std::exception &) {
+        const int error = errno;
+        throw std::runtime_error("cannot open the template \"" + path + "\": " + std::strerror(error));
+    }
+    TMemoryStream stream(std::move(bytes));
+    try {
+        LoadFromStream(stream, path);
+    } catch (const std::exception &error) {
+        if (fCore)
+            throw;
+        throw std::runtime_error("the template \"" + path + "\" cannot be read: " + error.what());
+    }
 }
 
 void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
