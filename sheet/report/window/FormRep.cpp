@@ -16,11 +16,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <strings.h>
 
+#include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
@@ -38,6 +37,7 @@ namespace sheet {
 namespace {
 
 const char *const Title = "DazAzavuz";
+const char *const ReportTemplateKind = "a report template";
 
 QDate ToQDate(TDateTime value) {
     const TCalendarTime day = DecodeDateTime(value);
@@ -262,13 +262,12 @@ void TFormRep::UpdateActions() {
 }
 
 void TFormRep::InternalOpen(const std::string &path) {
-    // The reader's error, with the template's name and, for a file that cannot be read, why.
+    // The reader's error, in the suite's message for a document that did not open.
     TBytes bytes;
     try {
         bytes = ReadAllBytes(path);
-    } catch (const std::exception &) {
-        const int error = errno;
-        throw std::runtime_error("cannot open the template \"" + path + "\": " + std::strerror(error));
+    } catch (const std::exception &error) {
+        throw std::runtime_error(DocumentOpenError(path, ReportTemplateKind, error.what()));
     }
     TMemoryStream stream(std::move(bytes));
     try {
@@ -276,7 +275,7 @@ void TFormRep::InternalOpen(const std::string &path) {
     } catch (const std::exception &error) {
         if (fCore)
             throw;
-        throw std::runtime_error("the template \"" + path + "\" cannot be read: " + error.what());
+        throw std::runtime_error(DocumentOpenError(path, ReportTemplateKind, error.what()));
     }
 }
 
