@@ -136,7 +136,7 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--snapshot") {
             if (i + 1 >= args.size())
-                return line.Refuse("--snapshot needs a file name");
+                return line.Refuse("--snapshot needs a value");
             snapshot = args[i + 1];
             args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
             break;
@@ -145,7 +145,7 @@ int main(int argc, char **argv) {
     if (args.empty())
         return line.Refuse("no template given");
     if (args[0].size() > 1 && args[0][0] == '-')
-        return line.Refuse("unknown option \"" + args[0] + "\"");
+        return line.Refuse("unknown option " + args[0]);
     const std::string first = Upper(args[0]);
     const bool web = first == "/X" || first == "/C" || first == "/M";
     TWebRequest request;
