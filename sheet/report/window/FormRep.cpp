@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,6 +175,7 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     connect(ToolButton11, &QToolButton::clicked, this, [this] { ShowFitMenu(); });
     connect(ToolButtonZoom, &QToolButton::clicked, this, [this] { ShowZoomPanel(); });
     layout->addWidget(ToolBar1);
+    ToolBar1->installEventFilter(this);
 
     PanelPrinting = Strip(this, QColor(0xC0, 0xC0, 0xC0));
     PanelPrinting->layout()->addWidget(new QLabel(QStringLiteral("Printing...."), PanelPrinting));
@@ -484,6 +486,12 @@ void TFormRep::FitMenuChoose(int index) {
         ZoomButtonClick(100);
     else
         ZoduVerPreviewer1->SetFit(Fits[index]);
+}
+
+bool TFormRep::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == ToolBar1 && event->type() == QEvent::MouseButtonRelease)
+        ToolBar1Click();
+    return TForm::eventFilter(watched, event);
 }
 
 void TFormRep::ToolBar1Click() {

@@ -111,6 +111,9 @@ public:
     QMenu *AutofitMenu;
     TSheetPreview *ZoduVerPreviewer1;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void PrintFinished(bool ok, const std::string &message);
     void Failed(const std::exception &error);

@@ -253,6 +253,17 @@ TEST_F(FormRep, TheWindowsPicture) {
     EXPECT_EQ(picture.size(), QSize(858, 434));
     if (const char *keep = std::getenv("KV_SNAPSHOT_DIR"))
         picture.save(QString::fromUtf8(keep) + "/report-window.png");
+    // The strips of a print, as a cancelled one leaves them.
+    Form->PanelPrinting->show();
+    Form->lblPrintingError->setText(QStringLiteral("Error printing: Operation canceled by the user."));
+    Form->PanelPrintingError->show();
+    Form->PanelPrintingOk->show();
+    QCoreApplication::processEvents();
+    const QImage strips = RenderWidget(Form.get());
+    if (const char *keep = std::getenv("KV_SNAPSHOT_DIR"))
+        strips.save(QString::fromUtf8(keep) + "/report-window-strips.png");
+    for (QLabel *label : {Form->lblPrintPage, Form->lblPrintingError})
+        EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
     // Every tool button shows its whole caption.
     for (QToolButton *button : Form->ToolBar1->findChildren<QToolButton *>()) {
         if (!button->isVisible())
