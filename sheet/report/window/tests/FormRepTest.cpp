@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
@@ -76,6 +77,21 @@ protected:
         Form->fOnError = [this](const std::string &message) { Errors.push_back(message); };
         Form->fOnExit = [this] { ++Exits; };
         Form->fShellOpen = [this](const std::string &path) { Opened.push_back(path); };
+    }
+    void TearDown() override { TPrinter::Instance().SetOutputFileName(""); }
+    void UsePdfPrinter(const std::string &pdf) {
+        TPrinter &printer = TPrinter::Instance();
+        TPrinterInfo writer;
+        writer.Name = "Korvane PDF";
+        writer.Papers = TPrinterInfo::StandardPapers();
+        printer.SetSystemPrintersVisible(false);
+        printer.AddPdfPrinter(writer);
+        printer.SetPrinterIndex(printer.IndexOf(writer.Name));
+        printer.SetOutputFileName(pdf);
+    }
+    void WaitForPrint() {
+        while (!Form->PanelPrintingOk->isVisibleTo(Form.get()) && !Form->PanelPrintingError->isVisibleTo(Form.get()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     TTempFolder Folder;
     std::unique_ptr<TFormRep> Form;
@@ -205,21 +221,12 @@ TEST_F(FormRep, PrintingARangePrintsThoseInTheBackground) {
     Form->InternalOpen(WriteTemplate(Folder, "long.xlsx", {u"**DAILY_REPORT**", u"INIT_PARAM", 300}));
     const int pages = Form->Preview().PageCount();
     ASSERT_GE(pages, 5);
-    TPrinter &printer = TPrinter::Instance();
-    TPrinterInfo writer;
-    writer.Name = "Korvane PDF";
-    writer.Papers = TPrinterInfo::StandardPapers();
-    printer.SetSystemPrintersVisible(false);
-    printer.AddPdfPrinter(writer);
-    printer.SetPrinterIndex(printer.IndexOf(writer.Name));
     const std::string pdf = Folder.File("printed.pdf");
-    printer.SetOutputFileName(pdf);
+    UsePdfPrinter(pdf);
     Form->StartPrint(2, 3);
     EXPECT_FALSE(Form->actGo->isEnabled()) << "no run while the print reads the report";
     EXPECT_FALSE(Form->ActionPrint->isEnabled());
-    while (!Form->PanelPrintingOk->isVisibleTo(Form.get()) && !Form->PanelPrintingError->isVisibleTo(Form.get()))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    printer.SetOutputFileName("");
+    WaitForPrint();
     ASSERT_TRUE(Form->PanelPrintingOk->isVisibleTo(Form.get())) << Form->lblPrintingError->text().toStdString();
     EXPECT_TRUE(Form->actGo->isEnabled());
     EXPECT_EQ(Form->lblPrintPage->text().toStdString(), "Page 3 of 3");
@@ -229,6 +236,41 @@ TEST_F(FormRep, PrintingARangePrintsThoseInTheBackground) {
     ASSERT_EQ(RunProgram({"pdftotext", "-f", "1", "-l", "1", pdf, "-"}, &text), 0);
     EXPECT_EQ(text.find("From"), std::string::npos) << "page 1 of the report is not printed";
     EXPECT_NE(text.find("row "), std::string::npos);
+}
+
+TEST_F(FormRep, ACancelledPrintEndsInTheRedStrip) {
+    Form->InternalOpen(WriteTemplate(Folder, "long.xlsx", {u"**DAILY_REPORT**", u"INIT_PARAM", 300}));
+    UsePdfPrinter(Folder.File("cancelled.pdf"));
+    Form->StartPrint(1, -1);
+    // The thread waits on the first page's report until this thread runs events again.
+    Form->btnPrintCancel->click();
+    EXPECT_FALSE(Form->btnPrintCancel->isEnabled());
+    EXPECT_EQ(Form->btnPrintCancel->text().toStdString(), "Canceling...");
+    WaitForPrint();
+    ASSERT_TRUE(Form->PanelPrintingError->isVisibleTo(Form.get()));
+    EXPECT_FALSE(Form->PanelPrinting->isVisibleTo(Form.get()));
+    EXPECT_EQ(Form->lblPrintingError->text().toStdString(), "Error printing: Operation canceled by the user.");
+    EXPECT_TRUE(Form->ActionPrint->isEnabled()) << "the window stays usable";
+    Form->btnPrintingErrorClose->click();
+    EXPECT_FALSE(Form->PanelPrintingError->isVisibleTo(Form.get()));
+}
+
+TEST_F(FormRep, PreviewAndPrintPrintAndExitWaitsForThePrint) {
+    const std::string daily = WriteTemplate(Folder, "daily.xlsx", {});
+    Form->InternalOpen(daily);
+    const std::string pdf = Folder.File("switch-printed.pdf");
+    UsePdfPrinter(pdf);
+    TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.accept(); });
+    Form->ApplySwitches(ParseReportSwitches({daily, "/PREVIEW", "/PRINT", "/EXIT"}));
+    EXPECT_EQ(TDialogDriver::Pending(), 0) << "the print dialog was shown";
+    EXPECT_EQ(Exits, 0) << "the window closes once the print has ended";
+    WaitForPrint();
+    ASSERT_TRUE(Form->PanelPrintingOk->isVisibleTo(Form.get())) << Form->lblPrintingError->text().toStdString();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Exits, 1);
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", pdf, "-"}, &text), 0);
+    EXPECT_NE(text.find("row 3"), std::string::npos) << text;
 }
 
 TEST_F(FormRep, TheZoomBarFollowsThePreview) {
