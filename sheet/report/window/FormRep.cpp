@@ -524,6 +524,9 @@ void TFormRep::ApplySwitches(const TReportSwitches &switches) {
         DateTimePicker2->setDate(ToQDate(*switches.Date2));
     }
     if (switches.Runs()) {
+        // A template without a report kind never runs: saving the empty report would pass for one.
+        if (!fCore || fCore->RepType() == repNone)
+            throw std::runtime_error("\"" + fPath + "\" is not a daily, monthly or annual report template: nothing is saved");
         actGoExecute();
         const TDateTime date = FromQDate(DatetimePicker1->date());
         const std::string pattern = fCore ? fCore->RepSaveFolder() : std::string();

@@ -217,6 +217,17 @@ TEST_F(FormRep, ABadDateStopsTheSwitches) {
     EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/R"));
 }
 
+TEST_F(FormRep, ATemplateWithoutAKindSavesNothing) {
+    const std::string plain = WriteTemplate(Folder, "plain.xlsx", {u"REPORT\nSAVE_FOLDER: " +
+                                                                       Utf8ToUtf16(Folder.Path()) + u"/R/x"});
+    Form->fCommandLine = {plain, "/XLSX", "/PDF", "/EXIT"};
+    Form->DoWmIni();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].find("plain.xlsx"), std::string::npos) << Errors[0];
+    EXPECT_EQ(Exits, 0);
+    EXPECT_FALSE(std::filesystem::exists(Folder.Path() + "/R"));
+}
+
 TEST_F(FormRep, PrintingARangePrintsThoseInTheBackground) {
     Form->InternalOpen(WriteTemplate(Folder, "long.xlsx", {u"**DAILY_REPORT**", u"INIT_PARAM", 300}));
     const int pages = Form->Preview().PageCount();
