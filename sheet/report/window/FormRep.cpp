@@ -30,6 +30,7 @@
 #include "sheet/report/window/ReportFileName.h"
 #include "sheet/report/window/ReportPdf.h"
 #include "sheet/report/window/ReportSwitches.h"
+#include "sheet/report/window/ReportWebRequest.h"
 #include "sheet/report/window/SheetPreview.h"
 #include "sheet/xls/file/XlsFile.h"
 
@@ -498,6 +499,12 @@ void TFormRep::ToolBar1Click() {
     ToolBar1->update();
     for (QWidget *child : ToolBar1->findChildren<QWidget *>())
         child->update();
+}
+
+std::string TFormRep::WebNotify(const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
+                                const std::string &aPara, const std::vector<std::string> &sl,
+                                const std::vector<std::string> &colList, const std::string &aSQL) {
+    return WebRequestStream(fClientSite, fHttpServer, WebRequestBody(sl, tab, aRep, aDt1, aDt2, aPara, colList, aSQL));
 }
 
 void TFormRep::DoInit() {

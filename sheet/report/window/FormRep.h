@@ -45,6 +45,12 @@ public:
     void InternalSaveExcel(const std::string &path, int fileFormat = 0);
     void InternalSavePdf(const std::string &path);
 
+    // Web mode's data request of one table: the data table's stream as the web server answers
+    // it, empty when the request failed (the table then stays empty).
+    std::string WebNotify(const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
+                          const std::string &aPara, const std::vector<std::string> &sl,
+                          const std::vector<std::string> &colList, const std::string &aSQL);
+
     // Applies the command line (fCommandLine) once the message loop runs.
     void DoInit();
     void DoWmIni();
