@@ -6,6 +6,12 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QImage>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 #include "platform/com/ClientSite.h"
 #include "platform/system/CodePage.h"
@@ -113,6 +119,39 @@ TEST(KvExcel, TheLastSrcOfATurnIsShownWithTheValuesOfThatTurn) {
     Settle();
     EXPECT_FALSE(control->ReportWindow() || control->LiveSheet());
     EXPECT_NE(control->LoadError().find("missing.xlsx"), std::string::npos) << control->LoadError();
+}
+
+TEST(KvExcel, InABrowserPageTheWorkbookComesFromThePagesFolder) {
+    TTempFolder folder;
+    std::filesystem::create_directories(folder.File("app/rep"));
+    Workbook(folder, "app/rep/daily.xlsx", InBoxName);
+    const int port = FreeLoopbackPort();
+    pid_t server = fork();
+    if (server == 0) {
+        execl("/usr/bin/python3", "python3", "-m", "http.server", std::to_string(port).c_str(), "--bind", "127.0.0.1",
+              "--directory", folder.Path().c_str(), nullptr);
+        _exit(127);
+    }
+    const std::string page = "http://127.0.0.1:" + std::to_string(port) + "/app/page.htm?x=1";
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    control->Put("SRC", TVariant(std::string("rep/daily.xlsx")));
+    control->Put("httpserver", TVariant(std::string("http://127.0.0.1:" + std::to_string(port))));
+    control->Call("SetClientSite", TVariant(MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(page))));
+    for (int i = 0; i < 100 && !control->ReportWindow(); ++i) {
+        Settle();
+        if (!control->ReportWindow()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            control->Put("SRC", TVariant(std::string("rep/daily.xlsx")));
+        }
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(control->ReportWindow()) << control->LoadError();
+    TFormRep *window = control->ReportWindow();
+    EXPECT_TRUE(window->fbInWeb);
+    EXPECT_EQ(window->fClientSite(), page);
+    EXPECT_EQ(window->fPath, "rep/daily.xlsx");
 }
 
 TEST(KvExcel, EventCellClicksReachTheSinkOnly) {
