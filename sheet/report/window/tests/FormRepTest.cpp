@@ -184,6 +184,30 @@ TEST_F(FormRep, SwitchesSaveUnderTheDatedPatternAndExit) {
     EXPECT_EQ(head, "%PDF-");
 }
 
+TEST_F(FormRep, SavesTakeTheFormatOfTheChosenName) {
+    Form->InternalOpen(WriteTemplate(Folder, "daily.xlsx", {}));
+    auto head = [](const std::string &path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(4, '\0');
+        in.read(bytes.data(), 4);
+        return bytes;
+    };
+    TDialogDriver::ChooseFile(Folder.File("report.XLS"));
+    Form->actSaveExcel->trigger();
+    EXPECT_EQ(head(Folder.File("report.XLS")), "\xD0\xCF\x11\xE0") << "the XLS format";
+    EXPECT_EQ(Form->fDoc, Folder.File("report.XLS"));
+    TDialogDriver::ChooseFile(Folder.File("report.xlsx"));
+    Form->actSaveExcel->trigger();
+    EXPECT_EQ(head(Folder.File("report.xlsx")), "PK\x03\x04");
+    TDialogDriver::ChooseFile(Folder.File("report.pdf"));
+    Form->actSavePDF->trigger();
+    EXPECT_EQ(head(Folder.File("report.pdf")), "%PDF");
+    ASSERT_TRUE(Form->ActionDoc->isEnabled());
+    Form->ActionDoc->trigger();
+    EXPECT_EQ(Opened, std::vector<std::string>{Folder.File("report.pdf")});
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
 TEST_F(FormRep, SequenceNumbersSkipSavedReports) {
     const std::string pattern = Folder.Path() + "/R/D{MM}{DD}_";
     const std::string daily = WriteTemplate(
