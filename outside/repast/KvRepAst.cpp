@@ -5,6 +5,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/ui/UiLanguage.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
@@ -167,6 +168,8 @@ int main(int argc, char **argv) {
     }
 
     TApplication application(argc, argv);
+    // English forms when the user interface is not Japanese and the English module is there.
+    SwitchUiLanguage();
     TSheetRenderEngine::Install();
     TFormRep form;
     int status = 0;
