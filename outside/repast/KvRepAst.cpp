@@ -194,14 +194,10 @@ int main(int argc, char **argv) {
         QTimer::singleShot(0, &form, [&] {
             try {
                 form.InternalOpen(request.Definition);
-                if (form.fCore->RepType() == repNone)
-                    throw std::runtime_error("\"" + request.Definition + "\" is not a dated report template");
-                form.ApplySwitches([&] {
-                    TReportSwitches switches;
-                    switches.Date1 = request.Date;
-                    switches.Preview = true;
-                    return switches;
-                }());
+                TReportSwitches run;
+                run.Date1 = request.Date;
+                run.Preview = true;
+                form.ApplySwitches(run);
                 if (request.Option == 'C')
                     form.ShownReport().WriteWorkbookFile(Utf8ToUtf16(request.Output), ffText, nullptr, u',');
                 else
