@@ -116,7 +116,7 @@ protected:
 TEST_F(ProgramArguments, HelpGoesToStandardOutput) {
     for (const char *program : {"KvHistView", "KvWebHost", "KvControlHost", "KvDataLogger", "KvVideoServer",
                                 "KvScreenWriter", "KvSchedulerService", "KvBaServer", "KvTagServer", "KvTagClient",
-                                "KvSQLiteServer", "KvSecService", "KvCameraServer", "KvDbRelay"}) {
+                                "KvSQLiteServer", "KvSecService", "KvCameraServer", "KvDbRelay", "KvRepAst"}) {
         for (const char *help : {"--help", "-h"}) {
             TRun run = RunSplit(Temp, {Bin + "/" + program, help});
             EXPECT_EQ(run.Code, 0) << program << " " << help << "\n" << run.Err;

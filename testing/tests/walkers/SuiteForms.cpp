@@ -24,6 +24,7 @@
 #include "schedule/scheduler/forms/SmallDialogs.h"
 #include "schedule/scheduler/forms/TimeDialogs.h"
 #include "sheet/report/view/FormExcel.h"
+#include "sheet/report/window/FormRep.h"
 #include "shared/services/logger/FormMelCSV.h"
 #include "shared/services/logger/FormMelDL.h"
 #include "shared/services/video/FormVideoBox.h"
@@ -75,6 +76,7 @@ int main(int argc, char **argv) {
         {"TDlgFilter", MakeForm<kvgrid::TDlgFilter>()},
         {"TFormGrid", MakeForm<kvgrid::TFormGrid>()},
         {"TFormExcel", MakeForm<sheet::TFormExcel>()},
+        {"TFormRep", MakeForm<sheet::TFormRep>()},
         {"TFormMain", MakeForm<recordeditor::TFormMain>()},
         {"TOKBottomDlg", MakeForm<recordeditor::TOKBottomDlg>()},
         {"TfrmGanttForm", MakeForm<TfrmGanttForm>()},

@@ -50,8 +50,7 @@ constexpr TWrapperClass Classes[] = {
     {"CKvEmsControl", "KvEmsControl", "{41749F9B-9BF4-42EA-A8F7-CFAF819488E8}", "KvEnergyBoard", EmsMembers},
     {"CKvGrid", "KvGrid", "{5E22791A-F667-49B2-A624-F67823A17DDA}", "KvSheetGrid", DocumentMembers},
     {"CKvGantt", "KvGantt", "{A9BB2278-102E-4CA9-8FC0-219670B68B6B}", "KvTimeline", DocumentMembers},
-    // The spreadsheet report control has no module in this build yet.
-    {"CKvExcel", "KvExcel", "{F7032371-7198-49C4-9CB5-6002A96D2FAD}", nullptr, DocumentMembers},
+    {"CKvExcel", "KvExcel", "{F7032371-7198-49C4-9CB5-6002A96D2FAD}", "KvSheetReport", DocumentMembers},
     {"CipropsapiCtrl", "PS-API camera control", "{69ADBDBE-2035-4144-B52E-14753EB07CE9}", nullptr, PsApiMembers},
     {"CFBDQFP", "PX control", "{8D1EA8C8-2A42-45DF-BFC4-E29C12D69CC9}", nullptr, PxMembers},
     {"CKvGWHelp", "nested-screen control", "{A5F7CFB8-3054-43FA-B882-73E7CA91FD13}", nullptr, NestedMembers},

@@ -92,6 +92,36 @@ TEST_F(Reports, StopEndsAHangingAssistant) {
     EXPECT_EQ(client.Buffered(), "");
 }
 
+// The suite's own assistant behind the server: a browser's request gets the filled workbook.
+TEST(ReportAssistant, AnswersWithTheFilledTemplate) {
+    if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter, openpyxl"}) != 0)
+        GTEST_SKIP() << "python3-xlsxwriter and python3-openpyxl are needed";
+    TGateFixture gate;
+    ::mkdir(gate.Folder.File("rep").c_str(), 0755);
+    ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template",
+                          gate.Folder.File("rep/Daily.krp"), gate.Folder.File("saved/{YYYY}{MM}{DD}")}),
+              0);
+    TRegistry registry(THive::HKLM);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
+    registry.WriteString("path", KV_BIN_DIR);
+    gate.Config.ReportDir = gate.Folder.File("rep") + "/";
+    ASSERT_TRUE(gate.Start());
+    const std::string reply = gate.Exchange("GET /REP_Daily20200401.xlsx HTTP/1.0\r\n\r\n", 60000);
+    ASSERT_EQ(reply.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
+    const size_t body = reply.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos);
+    gate.Folder.Write("got.xlsx", reply.substr(body + 4));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                          "print(s['A1'].value, s['B2'].value.strftime('%Y-%m-%d'))",
+                          gate.Folder.File("got.xlsx")},
+                         &out),
+              0);
+    EXPECT_EQ(out, "Daily plant report 2020-04-01\n");
+}
+
 TEST_F(Reports, BadReportNamesFallThroughToFiles) {
     EXPECT_EQ(Get("/REP_Daily20241331.xlsx"), "HTTP/1.0 404 Object Not Found\r\n\r\n");
     EXPECT_EQ(Get("/REP_..%2F..%2FDaily20240131.xlsx"), "HTTP/1.0 404 Object Not Found\r\n\r\n");

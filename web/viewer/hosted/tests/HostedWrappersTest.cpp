@@ -69,6 +69,7 @@ TEST_F(HostedWrappersTest, SuiteWrappersOpenTheirModules) {
     ExpectOpens<CKvEmsControl>(Parent, "", &CKvEmsControl::SetSRC);
     ExpectOpens<CKvGrid>(Parent, "", &CKvGrid::SetSRC);
     ExpectOpens<CKvGantt>(Parent, "", &CKvGantt::SetSRC);
+    ExpectOpens<CKvExcel>(Parent, "", &CKvExcel::SetSRC);
 }
 
 TEST_F(HostedWrappersTest, SiteAndLookMembersReachTheControl) {
@@ -100,21 +101,17 @@ TEST_F(HostedWrappersTest, SiteAndLookMembersReachTheControl) {
 }
 
 TEST_F(HostedWrappersTest, OutsideControlsHaveNoWindowAndTheirCallsRaise) {
-    CKvExcel excel;
     CipropsapiCtrl camera;
     CFBDQFP px;
     CKvGWHelp nested;
     std::string error;
-    EXPECT_FALSE(excel.Create("EXCEL", true, &Parent, TRect{0, 0, 10, 10}, 9998, error));
-    EXPECT_NE(error.find("{F7032371-7198-49C4-9CB5-6002A96D2FAD}"), std::string::npos) << error;
     EXPECT_FALSE(camera.Create("", false, &Parent, TRect{0, 0, 100, 100}, 0xF0000, error));
     EXPECT_FALSE(px.Create("KvTREND", true, &Parent, TRect{0, 0, 10, 10}, 1, error));
     EXPECT_FALSE(nested.Create("CKvGWHelp", true, &Parent, TRect{0, 0, 10, 10}, 1, error));
-    for (CHostedWrapper *w : std::initializer_list<CHostedWrapper *>{&excel, &camera, &px, &nested}) {
+    for (CHostedWrapper *w : std::initializer_list<CHostedWrapper *>{&camera, &px, &nested}) {
         EXPECT_EQ(w->GetSafeHwnd(), nullptr) << w->Class().Wrapper;
         EXPECT_EQ(w->Class().SuiteModule, nullptr) << w->Class().Wrapper;
     }
-    EXPECT_THROW(excel.SetSRC("book.xls"), EDispatchException);
     EXPECT_THROW(camera.Start(), EDispatchException);
     EXPECT_THROW(camera.Move(1, -200, 0, 0), EDispatchException);
     EXPECT_THROW(px.SetText("ON"), EDispatchException);

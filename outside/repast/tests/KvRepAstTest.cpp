@@ -1,0 +1,134 @@
+// KvRepAst run as a program on the sample's daily template: the filled workbook and its PDF read
+// back by openpyxl, LibreOffice and poppler, the web server's command line, and the exit codes
+// of bad command lines and bad templates (which leave no output behind).
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+#include <unistd.h>
+
+#include "testing/TempFolder.h"
+
+namespace {
+
+const std::string Program = std::string(KV_BIN_DIR) + "/KvRepAst";
+const std::string MakeTemplate = std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template";
+
+bool HasPython(const char *module) {
+    return RunProgram({"/usr/bin/python3", "-c", std::string("import ") + module}) == 0;
+}
+
+class KvRepAst : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasPython("xlsxwriter") || !HasPython("openpyxl"))
+            GTEST_SKIP() << "python3-xlsxwriter and python3-openpyxl are needed";
+        Template = Folder.File("daily.xlsx");
+        ASSERT_EQ(RunProgram({MakeTemplate, Template, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    }
+    int Run(std::vector<std::string> args, std::string *out = nullptr) {
+        args.insert(args.begin(), {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program});
+        return RunProgram(args, out);
+    }
+    std::string Python(const std::string &script, const std::string &file) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", script, file}, &out), 0) << script;
+        return out;
+    }
+    bool NothingWritten() { return !std::filesystem::exists(Folder.Path() + "/R"); }
+    TTempFolder Folder;
+    std::string Template;
+};
+
+const char *const ReadBack = R"(
+import sys, openpyxl
+s = openpyxl.load_workbook(sys.argv[1]).active
+print(s['B2'].value.strftime('%Y-%m-%d'), s['B2'].number_format, s['B29'].value)
+)";
+
+} // namespace
+
+TEST_F(KvRepAst, WritesTheFilledWorkbookAndItsPdf) {
+    ASSERT_EQ(Run({Template, "/DATE1", "2020/04/01", "/xlsx", "/PDF", "/EXIT"}), 0);
+    const std::string xlsx = Folder.Path() + "/R/20200401.XLSX", pdf = Folder.Path() + "/R/20200401.PDF";
+    EXPECT_EQ(Python(ReadBack, xlsx), "2020-04-01 yyyy/mm/dd =SUM(B5:B28)\n");
+
+    if (access("/usr/bin/soffice", X_OK) == 0) {
+        // LibreOffice recalculates the totals of the saved workbook.
+        const std::string lo = Folder.Path() + "/lo";
+        ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice", "-env:UserInstallation=file://" + lo,
+                              "--headless", "--norestore", "--convert-to", "csv", "--outdir", lo, xlsx}),
+                  0);
+        std::string csv = Folder.Read("lo/20200401.csv");
+        EXPECT_NE(csv.find("Total,2550,81,6096\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("Mean,106.25,3.375,254\n"), std::string::npos) << csv;
+    }
+
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", pdf, "-"}, &text), 0);
+    EXPECT_NE(text.find("Daily plant report"), std::string::npos) << text;
+    EXPECT_NE(text.find("2020/04/01"), std::string::npos) << text;
+    EXPECT_NE(text.find("2550.0"), std::string::npos) << "the totals are calculated";
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "40", "-png", "-singlefile", pdf, Folder.File("page")}), 0);
+    QImage page(QString::fromStdString(Folder.File("page.png")));
+    ASSERT_FALSE(page.isNull());
+    // The title stands in the top left quarter of an A4 page; the bottom is empty paper.
+    auto inked = [&](int top, int bottom) {
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < page.width(); ++x)
+                if (qGray(page.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(0, page.height() / 4));
+    EXPECT_FALSE(inked(page.height() * 9 / 10, page.height()));
+}
+
+TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
+    const std::string cache = Folder.Path() + "/cache";
+    std::filesystem::create_directory(cache);
+    ASSERT_EQ(Run({"/X", "20200401", cache + "/REP_Daily20200401.xlsx", Template}), 0);
+    EXPECT_EQ(Python(ReadBack, cache + "/REP_Daily20200401.xlsx"), "2020-04-01 yyyy/mm/dd =SUM(B5:B28)\n");
+    ASSERT_EQ(Run({"/C", "20200402", cache + "/REP_Daily20200402.csv", Template}), 0);
+    std::string csv;
+    ASSERT_EQ(RunProgram({"/bin/cat", cache + "/REP_Daily20200402.csv"}, &csv), 0);
+    EXPECT_NE(csv.find("Daily plant report"), std::string::npos) << csv;
+    EXPECT_TRUE(NothingWritten()) << "the request names its own output";
+}
+
+TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
+    Folder.Write("damaged.xlsx", "PK\x03\x04 this is no workbook");
+    const std::string cache = Folder.Path() + "/cache";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string output; // a file that must not exist afterwards
+    } cases[] = {
+        {{}, 2, ""},
+        {{Template, "/DATE1", "2020/13/01", "/XLSX", "/EXIT"}, 2, ""},
+        {{Template, "/DATE1", "2020/02/30", "/XLSX", "/EXIT"}, 2, ""},
+        {{Template, "/DATE2"}, 2, ""},
+        {{Template, "/XLXS", "/EXIT"}, 2, ""},
+        {{Template, "--fast"}, 2, ""},
+        {{Folder.File("missing.xlsx"), "/XLSX", "/PDF", "/EXIT"}, 1, ""},
+        {{Folder.File("damaged.xlsx"), "/XLSX", "/PDF", "/EXIT"}, 1, ""},
+        {{"/X", "20201301", cache + "/REP_Daily20201301.xlsx", Template}, 2, cache + "/REP_Daily20201301.xlsx"},
+        {{"/X", "20200401", cache + "/REP_Daily20200401.txt", Template}, 2, cache + "/REP_Daily20200401.txt"},
+        {{"/X", "20200401", cache + "/REP_Daily20200401.xlsx"}, 2, cache + "/REP_Daily20200401.xlsx"},
+        {{"/M", "20200401", cache + "/REP_Daily20200401.mht", Template}, 1, cache + "/REP_Daily20200401.mht"},
+        {{"/X", "20200401", cache + "/REP_Gone20200401.xlsx", Folder.File("damaged.xlsx")}, 1,
+         cache + "/REP_Gone20200401.xlsx"},
+    };
+    std::filesystem::create_directory(cache);
+    for (const Case &c : cases) {
+        std::string joined;
+        for (const std::string &a : c.args)
+            joined += a + " ";
+        EXPECT_EQ(Run(c.args), c.code) << joined;
+        EXPECT_TRUE(NothingWritten()) << joined;
+        EXPECT_TRUE(c.output.empty() || !std::filesystem::exists(c.output)) << joined;
+    }
+    std::string usage;
+    EXPECT_EQ(Run({"--help"}, &usage), 0);
+    EXPECT_EQ(usage.rfind("usage: KvRepAst", 0), 0u) << usage;
+}

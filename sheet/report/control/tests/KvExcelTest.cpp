@@ -1,0 +1,196 @@
+// The report control: which view a workbook opens in, loads posted after the host's calls, the
+// relayed event-cell clicks, and the control in the control host with a sample template.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QImage>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/com/ClientSite.h"
+#include "platform/system/CodePage.h"
+#include "platform/ui/Application.h"
+#include "sheet/report/control/KvExcelImpl.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+class TControlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
+};
+::testing::Environment *const gEnvironment = ::testing::AddGlobalTestEnvironment(new TControlEnvironment);
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+enum TMark { InBoxName, InCell, InBoxTextOnly, LowerCase, LongerName, InRectangleName };
+
+// Three sheets; the mark stands on the third.
+std::string Workbook(const TTempFolder &folder, const std::string &name, TMark mark) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(3, TExcelFileFormat::v2007);
+    book.SetActiveSheet(1);
+    book.WriteCellText(1, 1, -1, u"first sheet");
+    book.SetActiveSheet(3);
+    const TClientAnchor at = TClientAnchor::Create(atMoveAndResize, 2, 0, 2, 0, 5, 0, 5, 0);
+    const std::u16string text = u"**DAILY_REPORT**";
+    switch (mark) {
+    case InCell:
+        book.WriteCellText(1, 1, -1, u"INIT_PARAM");
+        break;
+    case InBoxTextOnly:
+        book.SetObjectName(book.AddTextBox(at, TRichString::Create(u"INIT_PARAM")), u"", u"Box");
+        break;
+    case InRectangleName:
+        book.AddAutoShapeSimple(1, at, u"INIT_PARAM");
+        break;
+    default:
+        book.SetObjectName(book.AddTextBox(at, TRichString::Create(text)), u"",
+                           mark == LowerCase    ? u"init_param"
+                           : mark == LongerName ? u"INIT_PARAM 2"
+                                                : u"INIT_PARAM");
+    }
+    book.SetActiveSheet(1);
+    const std::string path = folder.File(name);
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXlsx, nullptr, u'\t');
+    return path;
+}
+
+} // namespace
+
+TEST(KvExcel, ANamedRectangleOrTextBoxMakesATemplate) {
+    TTempFolder folder;
+    struct Case {
+        TMark mark;
+        bool report;
+    } cases[] = {{InBoxName, true},     {InRectangleName, true}, {InCell, false},
+                 {InBoxTextOnly, false}, {LowerCase, false},      {LongerName, false}};
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    for (const Case &c : cases) {
+        control->Put("SRC", TVariant(Workbook(folder, "book.xlsx", c.mark)));
+        Settle();
+        EXPECT_TRUE(control->LoadError().empty()) << control->LoadError();
+        EXPECT_EQ(control->ReportWindow() != nullptr, c.report) << c.mark;
+        EXPECT_EQ(control->LiveSheet() != nullptr, !c.report) << c.mark;
+    }
+}
+
+TEST(KvExcel, TheLastSrcOfATurnIsShownWithTheValuesOfThatTurn) {
+    TTempFolder folder;
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    const std::string live = Workbook(folder, "live.xlsx", InCell), report = Workbook(folder, "rep.xlsx", InBoxName);
+    control->Put("SRC", TVariant(live));
+    control->Put("SRC", TVariant(report));
+    control->Put("httpserver", TVariant(std::string("http://web:81")));
+    EXPECT_FALSE(control->ReportWindow()) << "the load waits for the message loop";
+    Settle();
+    TFormRep *window = control->ReportWindow();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(control->LiveSheet());
+    EXPECT_EQ(window->fHttpServer, "http://web:81");
+    EXPECT_FALSE(window->fbInWeb);
+    EXPECT_TRUE(window->DatetimePicker1->isEnabled());
+    EXPECT_FALSE(window->ToolButton9Action->isVisible());
+    EXPECT_FALSE(window->ToolButton10->isVisible());
+    EXPECT_TRUE(window->fbReady) << "a dated template runs at once";
+    EXPECT_EQ(control->Get("SRC").AsText(), report);
+
+    control->Put("SRC", TVariant(std::string()));
+    Settle();
+    EXPECT_FALSE(control->ReportWindow());
+    EXPECT_FALSE(control->LiveSheet());
+    EXPECT_TRUE(control->LoadError().empty());
+    control->Put("SRC", TVariant(folder.File("missing.xlsx")));
+    Settle();
+    EXPECT_FALSE(control->ReportWindow() || control->LiveSheet());
+    EXPECT_NE(control->LoadError().find("missing.xlsx"), std::string::npos) << control->LoadError();
+}
+
+TEST(KvExcel, InABrowserPageTheWorkbookComesFromThePagesFolder) {
+    TTempFolder folder;
+    std::filesystem::create_directories(folder.File("app/rep"));
+    Workbook(folder, "app/rep/daily.xlsx", InBoxName);
+    const int port = FreeLoopbackPort();
+    pid_t server = fork();
+    if (server == 0) {
+        execl("/usr/bin/python3", "python3", "-m", "http.server", std::to_string(port).c_str(), "--bind", "127.0.0.1",
+              "--directory", folder.Path().c_str(), nullptr);
+        _exit(127);
+    }
+    const std::string page = "http://127.0.0.1:" + std::to_string(port) + "/app/page.htm?x=1";
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    control->Put("SRC", TVariant(std::string("rep/daily.xlsx")));
+    control->Put("httpserver", TVariant(std::string("http://127.0.0.1:" + std::to_string(port))));
+    control->Call("SetClientSite", TVariant(MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(page))));
+    for (int i = 0; i < 100 && !control->ReportWindow(); ++i) {
+        Settle();
+        if (!control->ReportWindow()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            control->Put("SRC", TVariant(std::string("rep/daily.xlsx")));
+        }
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    ASSERT_TRUE(control->ReportWindow()) << control->LoadError();
+    TFormRep *window = control->ReportWindow();
+    EXPECT_TRUE(window->fbInWeb);
+    EXPECT_EQ(window->fClientSite(), page);
+    EXPECT_EQ(window->fPath, "rep/daily.xlsx");
+}
+
+TEST(KvExcel, EventCellClicksReachTheSinkOnly) {
+    TTempFolder folder;
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    control->Put("SRC", TVariant(Workbook(folder, "live.xlsx", InCell)));
+    Settle();
+    ASSERT_TRUE(control->LiveSheet());
+    control->LiveSheet()->fDoEvent("no sink", "yet"); // nothing to raise
+    std::vector<std::string> raised;
+    control->Advise([&](const std::string &name, TDispId id, std::span<TVariant> args) {
+        if (name == "OnDoEvent")
+            raised.push_back(std::to_string(id) + " " + args[0].AsText() + " " + args[1].AsText());
+    });
+    control->LiveSheet()->fDoEvent("PUMP1", "START");
+    EXPECT_EQ(raised, std::vector<std::string>{"213 PUMP1 START"});
+}
+
+TEST(KvExcel, TheControlHostShowsTheSampleTemplate) {
+    TTempFolder folder;
+    const std::string daily = folder.File("daily.xlsx");
+    if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter"}) != 0)
+        GTEST_SKIP() << "python3-xlsxwriter is needed for the sample template";
+    ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template", daily,
+                          folder.Path() + "/R/{YYYY}{MM}{DD}"}),
+              0);
+    const std::string png = folder.File("control.png");
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REGISTRY_DIR=" + folder.File("reg"),
+                          std::string(KV_BIN_DIR) + "/KvControlHost", "--register",
+                          std::string(KV_BIN_DIR) + "/libKvSheetReport.so"}),
+              0);
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REGISTRY_DIR=" + folder.File("reg"),
+                          std::string(KV_BIN_DIR) + "/KvControlHost", "KvSheetReport.KvExcel", "SRC=" + daily,
+                          "--snapshot", png}),
+              0);
+    QImage picture(QString::fromStdString(png));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), QSize(858, 471));
+    if (const char *keep = std::getenv("KV_SNAPSHOT_DIR"))
+        picture.save(QString::fromUtf8(keep) + "/report-control.png");
+}

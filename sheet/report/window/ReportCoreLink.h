@@ -1,0 +1,37 @@
+// What the report window asks of the core of a loaded template: the report kind and the texts
+// of the template's property shape, and a run of the template into a workbook for two dates.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/system/DateTime.h"
+
+namespace sheet {
+
+class TExcelFile;
+class TStream;
+
+enum TRepType : int { repDaily = 0, repMonthly = 1, repAnnual = 2, repQuery = 3, repNone = 4 };
+
+class IReportCore {
+public:
+    virtual ~IReportCore() = default;
+    // The stream is read from its start; the reader's error when it holds no workbook.
+    virtual void LoadFromStream(TStream &stream) = 0;
+    virtual TRepType RepType() const = 0;
+    virtual int RepOffset() const = 0;
+    virtual std::string RepSaveFolder() const = 0;
+    virtual bool RepSaveSeq() const = 0;
+    // The report for the dates into xls, replacing its content; xls keeps it on an error.
+    virtual void ShowXls(TExcelFile &xls, TDateTime date1, TDateTime date2) = 0;
+};
+
+// The core over the report engine: the property lines of the shape named "INIT_PARAM", the
+// report values DATE1 and DATE2, and the tables the template's own configuration sheet defines.
+std::unique_ptr<IReportCore> NewEngineReportCore();
+
+// Whether a drawing object of any sheet, a rectangle or a text box, is named exactly "INIT_PARAM".
+bool IsReportTemplate(TExcelFile &workbook);
+
+} // namespace sheet

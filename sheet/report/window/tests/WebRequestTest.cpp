@@ -1,0 +1,101 @@
+// Web mode's data request: the body as the web server's store driver reads it, and the reply
+// of a loopback server turned into the data table's stream.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "reporthelpers/storedriver/StoreRequest.h"
+#include "sheet/report/window/FormRep.h"
+#include "sheet/report/window/ReportWebRequest.h"
+
+using namespace sheet;
+
+namespace {
+
+// Answers one POST with the reply given and keeps the body it was sent.
+class TOneReplyServer {
+public:
+    explicit TOneReplyServer(std::string reply) : FReply(std::move(reply)) {
+        FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        ::bind(FListen, reinterpret_cast<sockaddr *>(&address), size);
+        ::listen(FListen, 1);
+        ::getsockname(FListen, reinterpret_cast<sockaddr *>(&address), &size);
+        Port = ntohs(address.sin_port);
+        FThread = std::thread([this] { Serve(); });
+    }
+    ~TOneReplyServer() {
+        FThread.join();
+        ::close(FListen);
+    }
+    int Port = 0;
+    std::string Request;
+
+private:
+    void Serve() {
+        const int client = ::accept(FListen, nullptr, nullptr);
+        char chunk[4096];
+        size_t end = std::string::npos, length = 0;
+        for (ssize_t n; (n = ::read(client, chunk, sizeof chunk)) > 0;) {
+            Request.append(chunk, static_cast<size_t>(n));
+            if (end == std::string::npos && (end = Request.find("\r\n\r\n")) != std::string::npos) {
+                const size_t at = Request.find("Content-Length: ");
+                length = at == std::string::npos ? 0 : std::stoul(Request.substr(at + 16));
+            }
+            if (end != std::string::npos && Request.size() >= end + 4 + length)
+                break;
+        }
+        const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(FReply.size()) + "\r\n\r\n";
+        ::write(client, head.data(), head.size());
+        ::write(client, FReply.data(), FReply.size());
+        ::close(client);
+    }
+    int FListen;
+    std::string FReply;
+    std::thread FThread;
+};
+
+} // namespace
+
+TEST(WebRequest, TheStoreDriverReadsTheBody) {
+    const std::string body = WebRequestBody({"QUERY_SQL", "NAME: T1", "SQL:", "select * from LOG"}, "T1", repMonthly,
+                                            43922, 43923.5, "", {"A", "B"}, "select 1");
+    storedriver::TStoreRequest request;
+    std::string error;
+    ASSERT_TRUE(storedriver::ReadStoreRequest(body, request, error)) << error;
+    EXPECT_EQ(request.Query, "QUERY_SQL\r\nNAME: T1\r\nSQL:\r\nselect * from LOG\r\n");
+    EXPECT_EQ(request.Table, "T1");
+    EXPECT_EQ(request.Type, 1);
+    EXPECT_EQ(request.Date1, 43922);
+    EXPECT_EQ(request.Date2, 43923.5);
+    EXPECT_EQ(request.Param, "");
+    EXPECT_EQ(request.Columns, "A\r\nB\r\n");
+    EXPECT_EQ(request.Sql, "select 1");
+}
+
+TEST(WebRequest, TheReplyBecomesTheDataTablesStream) {
+    // The server's answer begins with a word the request drops; the table reads a length first.
+    TOneReplyServer server(std::string("\x09\0\0\0", 4) + "table");
+    TFormRep form;
+    form.fbInWeb = true;
+    form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
+    const std::string stream = form.WebNotify("T1", repDaily, 43922, 43922, "", {"QUERY_SQL", "NAME: T1"}, {"A", "B"}, "");
+    EXPECT_EQ(stream, std::string("\x05\0\0\0", 4) + "table");
+    EXPECT_NE(server.Request.find("POST /KorDashCmd "), std::string::npos) << server.Request;
+    EXPECT_NE(server.Request.find(std::string("\x06\0\0\0A\r\nB\r\n", 10)), std::string::npos);
+}
+
+TEST(WebRequest, AFailedRequestGivesNoStream) {
+    {
+        TOneReplyServer shortReply(std::string("\x04\0\0\0", 4));
+        EXPECT_EQ(WebRequestStream({}, "http://127.0.0.1:" + std::to_string(shortReply.Port), "body"), "");
+    }
+    EXPECT_EQ(WebRequestStream({}, "", "body"), "") << "no server and no page";
+}
