@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         {TCellValue::Empty(), TCellValue::FromBoolean(true), TCellValue::FromText(u"O'Brien")},
     };
     try {
-        TSimpleFilterParser parser(filter, u"Orders",
-                                   std::make_unique<TArrayLinqFieldDefinitions>(
-                                       std::vector<std::u16string>{u"Item", u"Amount", u"Day"}));
+        TSimpleFilterParser parser(
+            filter, u"Orders",
+            std::make_unique<TArrayLinqFieldDefinitions>(std::vector<std::u16string>{u"Item", u"Amount", u"Day"}));
         for (const auto &record : records) {
             try {
                 parser.Evaluate([&](int field, TReportValue &value) {

@@ -119,7 +119,8 @@ std::u16string ReplaceSqlParameters(TZoduVerReport &report, const std::u16string
     while (at != std::u16string::npos) {
         result += sql.substr(copied, at - copied);
         std::size_t end = at + 1;
-        while (end < sql.size() && sql[end] >= 33 && std::u16string_view(u"(),-+*").find(sql[end]) == std::u16string_view::npos)
+        while (end < sql.size() && sql[end] >= 33 &&
+               std::u16string_view(u"(),-+*").find(sql[end]) == std::u16string_view::npos)
             ++end;
         const std::u16string name = sql.substr(at + 1, end - at - 1);
         report.SqlParameters.Get(name);
@@ -222,8 +223,8 @@ void TConfigSheet::ReadExpression(int row) {
         name = text.substr(0, paren);
         if (text.back() != ReportTag::StrCloseParen())
             RaiseCoreError(17, {text});
-        parameters = StrSplit(text.substr(paren + 1, text.size() - paren - 2),
-                              std::u16string(1, ReportTag::StrParamSep()));
+        parameters =
+            StrSplit(text.substr(paren + 1, text.size() - paren - 2), std::u16string(1, ReportTag::StrParamSep()));
     }
     name = StrTrim(name);
     if (!FExpressionNames.insert(name).second)
@@ -290,8 +291,8 @@ TVirtualDataTable *TConfigSheet::CreateMinTable(const std::u16string &name, cons
     const std::vector<std::u16string> written = SplitPlain(arguments);
     if (written.size() < 2 || written.size() > 4)
         RaiseCoreError(74, {arguments});
-    TDataSourceInfo *info = FReport.FindConfigDataSource(StrTrim(Evaluate(TCellValue::FromText(written[0]))), true,
-                                                         reference);
+    TDataSourceInfo *info =
+        FReport.FindConfigDataSource(StrTrim(Evaluate(TCellValue::FromText(written[0]))), true, reference);
     if (!info || !info->Table)
         RaiseCoreError(57, {written[0], reference});
     const int minimum = ReadCount(Evaluate(TCellValue::FromText(written[1])), written[1], 0, 75);

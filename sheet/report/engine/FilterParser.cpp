@@ -23,8 +23,7 @@ struct TFilterWord {
 
 // Function names, date words and comparison modes, upper case.
 constexpr TFilterWord Functions[] = {
-    {u"YEAR", foYear},       {u"MONTH", foMonth},         {u"DAY", foDay},
-    {u"ISEMPTY", foIsEmpty}, {u"COMPARE", foTextEqual},
+    {u"YEAR", foYear}, {u"MONTH", foMonth}, {u"DAY", foDay}, {u"ISEMPTY", foIsEmpty}, {u"COMPARE", foTextEqual},
 };
 constexpr TFilterWord CompareModes[] = {{u"EXACT", foTextEqual}, {u"IGNORECASE", foTextEqualIgnoreCase}};
 
@@ -75,8 +74,8 @@ bool TryReadExactDateTime(const std::u16string &text, const std::u16string &form
             return false;
         at = 11;
     }
-    if (at < format.size() &&
-        (!ReadDigits(text, at, 2, hour) || !ReadDigits(text, at + 3, 2, minute) || !ReadDigits(text, at + 6, 2, second)))
+    if (at < format.size() && (!ReadDigits(text, at, 2, hour) || !ReadDigits(text, at + 3, 2, minute) ||
+                               !ReadDigits(text, at + 6, 2, second)))
         return false;
     TDateTime datePart = 0, timePart = 0;
     if (!TryEncodeDate(year, month, day, datePart) || !TryEncodeTime(hour, minute, second, 0, timePart))
@@ -219,8 +218,8 @@ void TSimpleFilterParser::ParseNegation() {
 void TSimpleFilterParser::ParseComparison() {
     ParseAdditive();
     static const std::pair<const char16_t *, int> operators[] = {
-        {u"=", foEqual},   {u"<>", foNotEqual}, {u"<", foLess}, {u"<=", foLessOrEqual},
-        {u">", foGreater}, {u">=", foGreaterOrEqual},
+        {u"=", foEqual},        {u"<>", foNotEqual}, {u"<", foLess},
+        {u"<=", foLessOrEqual}, {u">", foGreater},   {u">=", foGreaterOrEqual},
     };
     for (const auto &[text, operation] : operators)
         if (FToken == text) {
@@ -416,8 +415,7 @@ bool TSimpleFilterParser::Evaluate(const TFilterRecordReader &record) const {
             fail(u". Reason: " + operation + u" needs a " + kind + u" argument");
     };
     auto push = [&](TCellValue value) { stack.push_back(TReportValue::FromCellValue(std::move(value))); };
-    static const char16_t *const numberOperators[] = {u"<", u"<=", u">", u">=", u"AND", u"OR",
-                                                      u"+", u"-",  u"*", u"/"};
+    static const char16_t *const numberOperators[] = {u"<", u"<=", u">", u">=", u"AND", u"OR", u"+", u"-", u"*", u"/"};
     for (const TFilterExpression &e : FExpressions) {
         switch (e.Operation) {
         case foConstant:
@@ -459,8 +457,7 @@ bool TSimpleFilterParser::Evaluate(const TFilterRecordReader &record) const {
         case foMultiply:
         case foDivide: {
             TReportValue right = pop(), left = pop();
-            needs(left.Value.IsNumber() && right.Value.IsNumber(), numberOperators[e.Operation - foLess],
-                  u"number");
+            needs(left.Value.IsNumber() && right.Value.IsNumber(), numberOperators[e.Operation - foLess], u"number");
             const double a = left.Value.Number, b = right.Value.Number;
             switch (e.Operation) {
             case foLess:

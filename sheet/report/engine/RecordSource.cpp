@@ -96,7 +96,7 @@ void TSqlVozoFeeder::Load() {
         TVozoFieldKind kind = vfkText;
         for (const auto &row : result.Rows)
             if (!row[c].IsEmpty()) {
-                kind = row[c].IsDateTime() ? vfkDateTime
+                kind = row[c].IsDateTime()  ? vfkDateTime
                        : row[c].IsBoolean() ? vfkBoolean
                        : row[c].IsNumber()  ? vfkFloat
                                             : vfkText;

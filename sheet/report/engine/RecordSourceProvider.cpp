@@ -278,8 +278,7 @@ private:
 
     bool Accepts(const std::vector<TLinkValue> &links) {
         for (const auto &parser : FParsers)
-            if (!parser->Evaluate(
-                    [this](int field, TReportValue &value) { value = ReadVozoField(*FSource, field); }))
+            if (!parser->Evaluate([this](int field, TReportValue &value) { value = ReadVozoField(*FSource, field); }))
                 return false;
         for (const auto &link : links)
             if (!TCellValue::SameAs(ReadVozoField(*FSource, link.Field).Value.Resolved(), link.Master))
@@ -368,11 +367,10 @@ TVozoFeederVirtualTable::TVozoFeederVirtualTable(std::u16string name, bool count
 
 TVozoFeederVirtualTable::TVozoFeederVirtualTable(std::u16string name, bool countByScan, bool ownsRecordSource,
                                                  TVozoFeeder *recordSource, TVirtualDataTable *createdBy,
-                                                 std::vector<std::u16string> filters,
-                                                 std::vector<int> distinctColumns)
-    : TVirtualDataTable(std::move(name), createdBy),
-      FFilters(std::move(filters)), FDistinctColumns(std::move(distinctColumns)), FCountByScan(countByScan),
-      FRecordSource(recordSource), FWasActive(recordSource && recordSource->Active()) {
+                                                 std::vector<std::u16string> filters, std::vector<int> distinctColumns)
+    : TVirtualDataTable(std::move(name), createdBy), FFilters(std::move(filters)),
+      FDistinctColumns(std::move(distinctColumns)), FCountByScan(countByScan), FRecordSource(recordSource),
+      FWasActive(recordSource && recordSource->Active()) {
     if (!FRecordSource)
         RaiseCoreError(94);
     if (ownsRecordSource)
@@ -410,8 +408,9 @@ std::u16string TVozoFeederVirtualTable::GetColumnCaption(int columnIndex) {
     return label.empty() ? FRecordSource->FieldName(columnIndex) : label;
 }
 
-std::unique_ptr<TVirtualDataTableState> TVozoFeederVirtualTable::CreateState(
-    const std::u16string &sort, const std::vector<TMasterDetailLink> &links, TSplitLink *splitLink) {
+std::unique_ptr<TVirtualDataTableState>
+TVozoFeederVirtualTable::CreateState(const std::u16string &sort, const std::vector<TMasterDetailLink> &links,
+                                     TSplitLink *splitLink) {
     EnsureOpen();
     return std::make_unique<TVozoFeederVirtualTableState>(this, sort, links, splitLink);
 }

@@ -286,62 +286,42 @@ int RoundUpToMultiple(int n, int m) {
     return static_cast<int>(std::min<long long>(rounded, INT_MAX));
 }
 
-TTopDataTable::TTopDataTable(std::u16string name, TVirtualDataTable *createdBy, bool ownsInner,
-                             TVirtualDataTable *inner, int maxRecords)
-    : TVirtualDataTable(std::move(name), createdBy), FOwnsInner(ownsInner), FInner(inner), FMaxRecords(maxRecords) {}
-
-TTopDataTable::~TTopDataTable() {
+TInnerDataTable::~TInnerDataTable() {
     if (FOwnsInner)
         delete FInner;
+}
+
+std::unique_ptr<TVirtualDataTable> TInnerDataTable::FilterData(const std::u16string &newTableName,
+                                                               const std::u16string &rowFilter) {
+    return Wrap(newTableName, FInner->FilterData(newTableName, rowFilter));
+}
+
+std::unique_ptr<TVirtualDataTable> TInnerDataTable::GetDistinct(const std::u16string &newTableName,
+                                                                const std::vector<int> &columns) {
+    return Wrap(newTableName, FInner->GetDistinct(newTableName, columns));
 }
 
 std::unique_ptr<TVirtualDataTableState> TTopDataTable::CreateState(const std::u16string &sort,
                                                                    const std::vector<TMasterDetailLink> &links,
                                                                    TSplitLink *splitLink) {
-    return std::make_unique<TTopDataTableState>(this, FInner->CreateState(sort, links, splitLink), FMaxRecords);
+    return std::make_unique<TTopDataTableState>(this, Inner()->CreateState(sort, links, splitLink), FMaxRecords);
 }
 
-std::unique_ptr<TVirtualDataTable> TTopDataTable::FilterData(const std::u16string &newTableName,
-                                                             const std::u16string &rowFilter) {
-    std::unique_ptr<TVirtualDataTable> inner = FInner->FilterData(newTableName, rowFilter);
-    return std::make_unique<TTopDataTable>(newTableName, this, true, inner.release(), FMaxRecords);
-}
-
-std::unique_ptr<TVirtualDataTable> TTopDataTable::GetDistinct(const std::u16string &newTableName,
-                                                              const std::vector<int> &columns) {
-    std::unique_ptr<TVirtualDataTable> inner = FInner->GetDistinct(newTableName, columns);
-    return std::make_unique<TTopDataTable>(newTableName, this, true, inner.release(), FMaxRecords);
-}
-
-TMinDataTable::TMinDataTable(std::u16string name, TVirtualDataTable *createdBy, bool ownsInner,
-                             TVirtualDataTable *inner, int minRecords, int multipleOf, TCellValue defaultValue)
-    : TVirtualDataTable(std::move(name), createdBy), FOwnsInner(ownsInner), FInner(inner), FMinRecords(minRecords),
-      FMultipleOf(multipleOf), FDefault(std::move(defaultValue)) {}
-
-TMinDataTable::~TMinDataTable() {
-    if (FOwnsInner)
-        delete FInner;
+std::unique_ptr<TVirtualDataTable> TTopDataTable::Wrap(const std::u16string &name,
+                                                       std::unique_ptr<TVirtualDataTable> inner) {
+    return std::make_unique<TTopDataTable>(name, this, true, inner.release(), FMaxRecords);
 }
 
 std::unique_ptr<TVirtualDataTableState> TMinDataTable::CreateState(const std::u16string &sort,
                                                                    const std::vector<TMasterDetailLink> &links,
                                                                    TSplitLink *splitLink) {
-    return std::make_unique<TMinDataTableState>(this, FInner->CreateState(sort, links, splitLink), FMinRecords,
+    return std::make_unique<TMinDataTableState>(this, Inner()->CreateState(sort, links, splitLink), FMinRecords,
                                                 FMultipleOf, FDefault);
 }
 
-std::unique_ptr<TVirtualDataTable> TMinDataTable::FilterData(const std::u16string &newTableName,
-                                                             const std::u16string &rowFilter) {
-    std::unique_ptr<TVirtualDataTable> inner = FInner->FilterData(newTableName, rowFilter);
-    return std::make_unique<TMinDataTable>(newTableName, this, true, inner.release(), FMinRecords, FMultipleOf,
-                                           FDefault);
-}
-
-std::unique_ptr<TVirtualDataTable> TMinDataTable::GetDistinct(const std::u16string &newTableName,
-                                                              const std::vector<int> &columns) {
-    std::unique_ptr<TVirtualDataTable> inner = FInner->GetDistinct(newTableName, columns);
-    return std::make_unique<TMinDataTable>(newTableName, this, true, inner.release(), FMinRecords, FMultipleOf,
-                                           FDefault);
+std::unique_ptr<TVirtualDataTable> TMinDataTable::Wrap(const std::u16string &name,
+                                                       std::unique_ptr<TVirtualDataTable> inner) {
+    return std::make_unique<TMinDataTable>(name, this, true, inner.release(), FMinRecords, FMultipleOf, FDefault);
 }
 
 int TNRowsDataTable::GetColumn(const std::u16string &name) {
@@ -356,9 +336,8 @@ std::u16string TNRowsDataTable::GetColumnCaption(int index) {
     RaiseCoreError(4, {index});
 }
 
-std::unique_ptr<TVirtualDataTableState> TNRowsDataTable::CreateState(const std::u16string &,
-                                                                     const std::vector<TMasterDetailLink> &,
-                                                                     TSplitLink *) {
+std::unique_ptr<TVirtualDataTableState>
+TNRowsDataTable::CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &, TSplitLink *) {
     return std::make_unique<TNRowsDataTableState>(this, FRecordCount);
 }
 
@@ -386,9 +365,8 @@ std::u16string TColumnsDataTable::GetColumnName(int index) {
     RaiseCoreError(4, {index});
 }
 
-std::unique_ptr<TVirtualDataTableState> TColumnsDataTable::CreateState(const std::u16string &,
-                                                                       const std::vector<TMasterDetailLink> &,
-                                                                       TSplitLink *) {
+std::unique_ptr<TVirtualDataTableState>
+TColumnsDataTable::CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &, TSplitLink *) {
     return std::make_unique<TColumnsDataTableState>(this, FEntries);
 }
 

@@ -11,12 +11,12 @@
 
 namespace sheet {
 
-// The first N records of the inner table.
-class TTopDataTable : public TVirtualDataTable {
+// A table that shows another's columns: TOP and ATLEAST.
+class TInnerDataTable : public TVirtualDataTable {
 public:
-    TTopDataTable(std::u16string name, TVirtualDataTable *createdBy, bool ownsInner, TVirtualDataTable *inner,
-                  int maxRecords);
-    ~TTopDataTable() override;
+    TInnerDataTable(std::u16string name, TVirtualDataTable *createdBy, bool ownsInner, TVirtualDataTable *inner)
+        : TVirtualDataTable(std::move(name), createdBy), FOwnsInner(ownsInner), FInner(inner) {}
+    ~TInnerDataTable() override;
 
     int ColumnCount() override { return FInner->ColumnCount(); }
     int GetColumn(const std::u16string &name) override { return FInner->GetColumn(name); }
@@ -27,48 +27,60 @@ public:
     }
     TVirtualDataTable *UnderlyingTable() override { return FInner->UnderlyingTable(); }
     int GetTableAttribute() override { return FInner->GetTableAttribute(); }
-    std::unique_ptr<TVirtualDataTableState> CreateState(const std::u16string &sort,
-                                                        const std::vector<TMasterDetailLink> &links,
-                                                        TSplitLink *splitLink) override;
+    // The operation applied to the inner table, wrapped like this one.
     std::unique_ptr<TVirtualDataTable> FilterData(const std::u16string &newTableName,
                                                   const std::u16string &rowFilter) override;
     std::unique_ptr<TVirtualDataTable> GetDistinct(const std::u16string &newTableName,
                                                    const std::vector<int> &columns) override;
 
+protected:
+    TVirtualDataTable *Inner() const { return FInner; }
+    // The same wrapper over another inner table, which it owns.
+    virtual std::unique_ptr<TVirtualDataTable> Wrap(const std::u16string &name,
+                                                    std::unique_ptr<TVirtualDataTable> inner) = 0;
+
 private:
     bool FOwnsInner;
     TVirtualDataTable *FInner;
+};
+
+// The first N records of the inner table.
+class TTopDataTable : public TInnerDataTable {
+public:
+    TTopDataTable(std::u16string name, TVirtualDataTable *createdBy, bool ownsInner, TVirtualDataTable *inner,
+                  int maxRecords)
+        : TInnerDataTable(std::move(name), createdBy, ownsInner, inner), FMaxRecords(maxRecords) {}
+
+    std::unique_ptr<TVirtualDataTableState> CreateState(const std::u16string &sort,
+                                                        const std::vector<TMasterDetailLink> &links,
+                                                        TSplitLink *splitLink) override;
+
+protected:
+    std::unique_ptr<TVirtualDataTable> Wrap(const std::u16string &name,
+                                            std::unique_ptr<TVirtualDataTable> inner) override;
+
+private:
     int FMaxRecords;
 };
 
 // The inner table with at least a minimum of records, the count rounded up to a multiple; the
 // padding records show the default value in every column.
-class TMinDataTable : public TVirtualDataTable {
+class TMinDataTable : public TInnerDataTable {
 public:
     TMinDataTable(std::u16string name, TVirtualDataTable *createdBy, bool ownsInner, TVirtualDataTable *inner,
-                  int minRecords, int multipleOf, TCellValue defaultValue);
-    ~TMinDataTable() override;
+                  int minRecords, int multipleOf, TCellValue defaultValue)
+        : TInnerDataTable(std::move(name), createdBy, ownsInner, inner), FMinRecords(minRecords),
+          FMultipleOf(multipleOf), FDefault(std::move(defaultValue)) {}
 
-    int ColumnCount() override { return FInner->ColumnCount(); }
-    int GetColumn(const std::u16string &name) override { return FInner->GetColumn(name); }
-    std::u16string GetColumnName(int index) override { return FInner->GetColumnName(index); }
-    std::u16string GetColumnCaption(int index) override { return FInner->GetColumnCaption(index); }
-    std::unique_ptr<TRelation> GetRelationWith(TVirtualDataTable *other) override {
-        return FInner->GetRelationWith(other);
-    }
-    TVirtualDataTable *UnderlyingTable() override { return FInner->UnderlyingTable(); }
-    int GetTableAttribute() override { return FInner->GetTableAttribute(); }
     std::unique_ptr<TVirtualDataTableState> CreateState(const std::u16string &sort,
                                                         const std::vector<TMasterDetailLink> &links,
                                                         TSplitLink *splitLink) override;
-    std::unique_ptr<TVirtualDataTable> FilterData(const std::u16string &newTableName,
-                                                  const std::u16string &rowFilter) override;
-    std::unique_ptr<TVirtualDataTable> GetDistinct(const std::u16string &newTableName,
-                                                   const std::vector<int> &columns) override;
+
+protected:
+    std::unique_ptr<TVirtualDataTable> Wrap(const std::u16string &name,
+                                            std::unique_ptr<TVirtualDataTable> inner) override;
 
 private:
-    bool FOwnsInner;
-    TVirtualDataTable *FInner;
     int FMinRecords;
     int FMultipleOf;
     TCellValue FDefault;

@@ -6,24 +6,12 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/report/engine/tests/ReportTestSupport.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
 
 namespace {
-
-const char *const DatabaseScript = R"(
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.executescript('''
-create table customers (Id integer, Name text);
-insert into customers values (1, 'Alice'), (2, 'Bob'), (3, 'Carol');
-create table orders (Id integer, Day text, Item text, Amount real, CustomerId integer);
-insert into orders values (1, '2026-12-01', 'Bolts', 12.5, 1), (2, '2026-12-01', 'Nuts', 20, 2),
-  (3, '2026-12-01', 'Gears', 27.5, 1), (4, '2026-12-02', 'Springs', 99, 2);
-''')
-db.commit()
-)";
 
 // TemplateScript PATH SOURCE: a report sheet and a configuration sheet whose Orders table is the
 // SQL source given.
@@ -81,7 +69,7 @@ protected:
         if (!HasOpenpyxl())
             GTEST_SKIP() << "openpyxl is needed";
         Database = Folder.File("plant.db");
-        ASSERT_EQ(RunPython(DatabaseScript, {Database}), 0);
+        ASSERT_EQ(RunPython(PlantDatabaseScript, {Database}), 0);
     }
 
     std::string MakeTemplate(const std::string &source) {
@@ -119,15 +107,14 @@ TEST_F(ConfigSheetPeer, SqlTablesCommandsFiltersAndARelationship) {
     const std::string dump = Dump(Run(report, MakeTemplate(OrdersOfTheDay)));
     // Orders by amount, descending; TOP and the filtered view keep that sort; each buyer has its
     // own orders, Carol none.
-    const char *const expected =
-        "sheets=Report\n"
-        "A1=Orders of the day\n"
-        "A3=Gears\nB3=27.5\nA4=Nuts\nB4=20\n"
-        "A6=Gears\nB6=27.5\nA7=Nuts\nB7=20\n"
-        "A9=Alice\nB10=Gears\nC10=27.5\nB11=Bolts\nC11=12.5\n"
-        "A12=Bob\nB13=Nuts\nC13=20\n"
-        "A14=Carol\n"
-        "A16=End\n";
+    const char *const expected = "sheets=Report\n"
+                                 "A1=Orders of the day\n"
+                                 "A3=Gears\nB3=27.5\nA4=Nuts\nB4=20\n"
+                                 "A6=Gears\nB6=27.5\nA7=Nuts\nB7=20\n"
+                                 "A9=Alice\nB10=Gears\nC10=27.5\nB11=Bolts\nC11=12.5\n"
+                                 "A12=Bob\nB13=Nuts\nC13=20\n"
+                                 "A14=Carol\n"
+                                 "A16=End\n";
     EXPECT_EQ(dump, expected);
 }
 

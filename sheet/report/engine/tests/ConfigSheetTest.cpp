@@ -272,7 +272,8 @@ TEST(ConfigSheet, BadRowsAreRefusedNamingTheRowAndLeaveNoOutput) {
             ADD_FAILURE() << "ran";
         } catch (const EZoduVerCoreException &e) {
             EXPECT_EQ(e.ErrorCode(), 97);
-            EXPECT_TRUE(StrStartsWith(e.Message(), u"Error reading configuration sheet on row 10: ")) << Narrow(e.Message());
+            EXPECT_TRUE(StrStartsWith(e.Message(), u"Error reading configuration sheet on row 10: "))
+                << Narrow(e.Message());
             EXPECT_NE(e.Message().find(c.Cause), std::u16string::npos) << Narrow(e.Message());
         }
         EXPECT_TRUE(output.Data().empty());

@@ -5,23 +5,14 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/SpecialDataTables.h"
+#include "sheet/report/engine/tests/ReportTestSupport.h"
 
 using namespace sheet;
 
 namespace {
 
-int CoreCode(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const EZoduVerCoreException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
-
 // A table with columns and records n = 1..count: column c holds text "<name><c><n>".
-std::unique_ptr<TMemoryDataTable> Numbered(const std::u16string &name, std::vector<std::u16string> columns,
-                                           int count) {
+std::unique_ptr<TMemoryDataTable> Numbered(const std::u16string &name, std::vector<std::u16string> columns, int count) {
     auto table = std::make_unique<TMemoryDataTable>(name, columns);
     for (int n = 1; n <= count; ++n) {
         std::vector<TCellValue> row;
