@@ -200,6 +200,19 @@ void TZoduVerReport::BindBandDataSources(TBand *band) {
     }
     for (TBand *child : band->Children)
         BindBandDataSources(child);
+    // A split master counts its chunks over the one direct detail band of its detail table.
+    if (TMasterSplitDataTable *split = band->DataSource ? band->DataSource->AsSplitTable() : nullptr) {
+        TBand *detail = nullptr;
+        int found = 0;
+        for (TBand *child : band->Children)
+            if (StrEqualsByMode(child->TableName, split->DetailTableName, 1)) {
+                detail = child;
+                ++found;
+            }
+        if (found != 1 || !detail->DataSource)
+            RaiseCoreError(123, {band->TableName, split->DetailTableName});
+        split->DetailSource = detail->DataSource.get();
+    }
 }
 
 void TZoduVerReport::ParseBandCells(TBand *band, bool *preprocessed) {

@@ -62,8 +62,7 @@ public:
     }
 
     int RecordCount() override {
-        EnsureBuilt();
-        const int count = FMaterialized ? static_cast<int>(FRows.size()) : CachedCount();
+        const int count = WholeCount();
         if (!FSplitLink)
             return count;
         const long long start = static_cast<long long>(FSplitLink->SplitState->Position()) * FSplitLink->SplitCount;
@@ -75,7 +74,7 @@ public:
         FHasInitial = false;
         FLinks = links;
         FNeedsRebuild = true;
-        return RecordCount();
+        return WholeCount(); // all records: a split master counts its chunks with it
     }
 
     void MoveMasterRecord(const std::vector<TMasterDetailLink> &links, TSplitLink *splitLink) override {
@@ -211,6 +210,11 @@ private:
             FSource->Close();
             FSource->Open();
         }
+    }
+
+    int WholeCount() {
+        EnsureBuilt();
+        return FMaterialized ? static_cast<int>(FRows.size()) : CachedCount();
     }
 
     void EnsureBuilt() {

@@ -8,7 +8,9 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/engine/ConfigSheet.h"
 #include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/RecordSourceProvider.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/report/engine/tests/ReportTestSupport.h"
 #include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
@@ -317,4 +319,49 @@ TEST(ConfigSheet, BadRelationshipFieldsFormatsAndExpressions) {
         }
         EXPECT_TRUE(output.Data().empty());
     }
+}
+
+TEST(ConfigSheet, SplitWindowsARecordSource) {
+    TConfigTemplate t;
+    t.Table(u"Chunks", u"SPLIT(Orders; 2)");
+    t.Text(1, 1, u"chunk");
+    t.Text(2, 1, u"<#Orders.Item>");
+    t.Book.AddNamedRange(TXlsNamedRange(u"__Chunks__", 1, 1, 1, 2, 1, u"", 0));
+    t.Book.AddNamedRange(TXlsNamedRange(u"__Orders__", 1, 2, 1, 2, 1, u"", 0));
+    auto *source = new TBufferedVozoFeeder({{u"Item", vfkText, u""}});
+    for (const char16_t *item : {u"o1", u"o2", u"o3", u"o4", u"o5"})
+        source->AddRecord({TCellValue::FromText(item)});
+    TZoduVerReport report;
+    report.AddTable(u"Orders", new TVozoFeederVirtualTable(u"Orders", false, true, source, nullptr), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(ColumnValues(*out, 1, 1, 9),
+              (Lines{u"chunk", u"o1", u"o2", u"chunk", u"o3", u"o4", u"chunk", u"o5", u"-"}));
+}
+
+TEST(ConfigSheet, SplitNeedsItsDetailBand) {
+    TConfigTemplate t;
+    t.Table(u"Chunks", u"SPLIT(Orders; 2)");
+    t.Text(1, 1, u"chunk");
+    t.Book.AddNamedRange(TXlsNamedRange(u"__Chunks__", 1, 1, 1, 2, 1, u"", 0));
+    TZoduVerReport report;
+    AddTables(report);
+    EXPECT_EQ(CoreCode([&] { t.Run(report); }), 123);
+}
+
+TEST(ConfigSheet, UserTableIsRegisteredByTheEvent) {
+    TConfigTemplate t;
+    t.Table(u"Mine", u"USER TABLE(three <#Count>)");
+    t.Band(1, u"Mine", {u"Name"});
+    TZoduVerReport report;
+    report.SetValue(u"Count", TCellValue::FromNumber(3));
+    std::u16string asked;
+    report.OnUserTable = [&asked](TZoduVerReport &r, TUserTableEventArgs &args) {
+        asked = args.TableName + u":" + args.Parameters;
+        auto *table = new TMemoryDataTable(args.TableName, {u"Name"});
+        table->AddRow({TCellValue::FromText(u"made")});
+        r.AddTable(args.TableName, table, 1);
+    };
+    auto out = t.Run(report);
+    EXPECT_EQ(asked, u"Mine:three 3");
+    EXPECT_EQ(ColumnValues(*out, 1, 1, 1), (Lines{u"made"}));
 }
