@@ -47,8 +47,8 @@ const TCellValue &TBufferedVozoFeeder::Current(int field) {
 }
 
 TBytes TBufferedVozoFeeder::FieldBytes(int field) {
-    const std::u16string text = Current(field).ToString();
-    return TBytes(text.begin(), text.end());
+    const std::string bytes = Utf16ToUtf8(Current(field).ToString());
+    return TBytes(bytes.begin(), bytes.end());
 }
 
 void TBufferedVozoFeeder::First() {
