@@ -251,11 +251,19 @@ void TConfigSheet::ReadConfigTableRow(int row) {
         AddConfigTable(name, source, filter, sort, reference);
 }
 
-TVirtualDataTable *TConfigSheet::ConfigTable(const std::u16string &name, const std::u16string &reference) {
+TDataSourceInfo &TConfigSheet::ConfigSource(const std::u16string &name, const std::u16string &reference) {
     TDataSourceInfo *info = FReport.FindConfigDataSource(StrTrim(name), true, reference);
     if (!info || !info->Table)
         RaiseCoreError(57, {name, reference});
-    return info->Table;
+    return *info;
+}
+
+std::vector<TVirtualDataTable *> TConfigSheet::ConfigTables(const std::u16string &arguments,
+                                                            const std::u16string &reference) {
+    std::vector<TVirtualDataTable *> tables;
+    for (const std::u16string &table : EvaluatedArguments(arguments))
+        tables.push_back(ConfigSource(table, reference).Table);
+    return tables;
 }
 
 TVirtualDataTable *TConfigSheet::CreateSplitTable(const std::u16string &name, const std::u16string &arguments,
@@ -264,9 +272,7 @@ TVirtualDataTable *TConfigSheet::CreateSplitTable(const std::u16string &name, co
     if (written.size() != 2)
         RaiseCoreError(70, {arguments});
     const std::vector<std::u16string> values = EvaluatedArguments(arguments);
-    TDataSourceInfo *info = FReport.FindConfigDataSource(StrTrim(values[0]), true, reference);
-    if (!info || !info->Table)
-        RaiseCoreError(57, {values[0], reference});
+    TDataSourceInfo *info = &ConfigSource(values[0], reference);
     const int count = ReadCount(values[1], written[1], 1, 71);
     sort = info->Sort;
     return new TMasterSplitDataTable(name, info->Table, info->Name, count);
@@ -278,9 +284,7 @@ TVirtualDataTable *TConfigSheet::CreateTopTable(const std::u16string &name, cons
     if (written.size() != 2)
         RaiseCoreError(72, {arguments});
     const std::vector<std::u16string> values = EvaluatedArguments(arguments);
-    TDataSourceInfo *info = FReport.FindConfigDataSource(StrTrim(values[0]), true, reference);
-    if (!info || !info->Table)
-        RaiseCoreError(57, {values[0], reference});
+    TDataSourceInfo *info = &ConfigSource(values[0], reference);
     const int count = ReadCount(values[1], written[1], 1, 73);
     sort = info->Sort;
     return new TTopDataTable(name, info->Table, false, info->Table, count);
@@ -328,9 +332,7 @@ TVirtualDataTable *TConfigSheet::CreateJoinTable(const std::u16string &name, con
                                                  const std::u16string &reference) {
     if (SplitPlain(arguments).size() < 2)
         RaiseCoreError(80, {arguments});
-    std::vector<TVirtualDataTable *> tables;
-    for (const std::u16string &table : EvaluatedArguments(arguments))
-        tables.push_back(ConfigTable(table, reference));
+    const std::vector<TVirtualDataTable *> tables = ConfigTables(arguments, reference);
     return new TJoinDataTable(name, tables.front(), tables);
 }
 
@@ -338,9 +340,7 @@ TVirtualDataTable *TConfigSheet::CreateUnionTable(const std::u16string &name, co
                                                   const std::u16string &reference) {
     if (SplitPlain(arguments).size() < 2)
         RaiseCoreError(81, {arguments});
-    std::vector<TVirtualDataTable *> tables;
-    for (const std::u16string &table : EvaluatedArguments(arguments))
-        tables.push_back(ConfigTable(table, reference));
+    const std::vector<TVirtualDataTable *> tables = ConfigTables(arguments, reference);
     return new TUnionDataTable(name, tables.front(), tables);
 }
 

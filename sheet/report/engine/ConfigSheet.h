@@ -14,6 +14,7 @@
 namespace sheet {
 
 class TZoduVerReport;
+class TDataSourceInfo;
 class TVirtualDataTable;
 
 class TConfigSheet {
@@ -40,7 +41,9 @@ private:
     // The text of a cell or an argument with its tags evaluated.
     std::u16string Evaluate(const TCellValue &value);
     std::vector<std::u16string> EvaluatedArguments(const std::u16string &arguments);
-    TVirtualDataTable *ConfigTable(const std::u16string &name, const std::u16string &reference);
+    // A table the configuration can use (message 57 when there is none); the tables an argument list names.
+    TDataSourceInfo &ConfigSource(const std::u16string &name, const std::u16string &reference);
+    std::vector<TVirtualDataTable *> ConfigTables(const std::u16string &arguments, const std::u16string &reference);
     // The command tables; the caller owns the result. sort receives the source's sort.
     TVirtualDataTable *CreateSplitTable(const std::u16string &name, const std::u16string &arguments,
                                         const std::u16string &reference, std::u16string &sort);
