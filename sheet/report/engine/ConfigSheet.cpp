@@ -132,12 +132,16 @@ std::u16string ReplaceSqlParameters(TZoduVerReport &report, const std::u16string
     return result + sql.substr(copied);
 }
 
-std::u16string TConfigSheet::Evaluate(const TCellValue &value) {
+TCellValue TConfigSheet::EvaluateValue(const TCellValue &value) {
     std::unique_ptr<TOneCellValue> cell = FReport.ParseCell(value, 0, 0, 0, false, nullptr);
     TValueAndXF context;
     context.Workbook = FReport.Workbook;
     cell->Evaluate(0, 0, 0, 0, context, false);
-    return context.Value.Value.ToString();
+    return context.Value.Value;
+}
+
+std::u16string TConfigSheet::Evaluate(const TCellValue &value) {
+    return EvaluateValue(value).ToString();
 }
 
 std::vector<std::u16string> TConfigSheet::EvaluatedArguments(const std::u16string &arguments) {
@@ -300,15 +304,7 @@ TVirtualDataTable *TConfigSheet::CreateMinTable(const std::u16string &name, cons
     if (!info || !info->Table)
         RaiseCoreError(57, {written[0], reference});
     const int minimum = ReadCount(Evaluate(TCellValue::FromText(written[1])), written[1], 0, 75);
-    TCellValue defaultValue;
-    if (written.size() > 2) {
-        std::unique_ptr<TOneCellValue> cell =
-            FReport.ParseCell(TCellValue::FromText(written[2]), 0, 0, 0, false, nullptr);
-        TValueAndXF context;
-        context.Workbook = FReport.Workbook;
-        cell->Evaluate(0, 0, 0, 0, context, false);
-        defaultValue = context.Value.Value;
-    }
+    const TCellValue defaultValue = written.size() > 2 ? EvaluateValue(TCellValue::FromText(written[2])) : TCellValue();
     const int multiple =
         written.size() > 3 ? ReadCount(Evaluate(TCellValue::FromText(written[3])), written[3], 1, 76) : 1;
     sort = info->Sort;

@@ -39,6 +39,7 @@ private:
     void ReadFormat(int row);
     void ReadExpression(int row);
     // The text of a cell or an argument with its tags evaluated.
+    TCellValue EvaluateValue(const TCellValue &value);
     std::u16string Evaluate(const TCellValue &value);
     std::vector<std::u16string> EvaluatedArguments(const std::u16string &arguments);
     // A table the configuration can use (message 57 when there is none); the tables an argument list names.
