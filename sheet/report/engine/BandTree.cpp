@@ -65,18 +65,34 @@ bool CoveredByChild(const TBand &band, int row, int col) {
 
 TBand *TZoduVerReport::ReadSheetBands(TBand *recordBand) {
     Progress.SetPhase(1);
-    const int rows = std::max(1, Workbook->RowCount());
-    const int cols = std::max(1, Workbook->ColCount());
-    auto *mainBand = new TBand(&Bands(), nullptr, recordBand, recordBand, TXlsCellRange::Create(1, 1, rows, cols),
-                               u"MAIN", btEngine, false, u"", false, Workbook);
-    try {
-        BuildBandTree(mainBand);
-        ParseBandCells(mainBand);
-    } catch (...) {
+    // PREPROCESS cells write into the template; it is then read again from the start.
+    for (bool firstPass = true;; firstPass = false) {
+        const int rows = std::max(1, Workbook->RowCount());
+        const int cols = std::max(1, Workbook->ColCount());
+        auto *mainBand = new TBand(&Bands(), nullptr, recordBand, recordBand, TXlsCellRange::Create(1, 1, rows, cols),
+                                   u"MAIN", btEngine, false, u"", false, Workbook);
+        bool preprocessed = false;
+        try {
+            BuildBandTree(mainBand);
+            ParseBandCells(mainBand, firstPass ? &preprocessed : nullptr);
+        } catch (...) {
+            TBand::Release(mainBand, BandManager.get());
+            throw;
+        }
+        if (!preprocessed)
+            return mainBand;
         TBand::Release(mainBand, BandManager.get());
-        throw;
     }
-    return mainBand;
+}
+
+void TZoduVerReport::PreprocessCell(TOneCellValue &cell, int row, int col, int format) {
+    TValueAndXF context;
+    context.Workbook = Workbook;
+    context.XF = format;
+    cell.Evaluate(row - 1, col - 1, 0, 0, context);
+    if (context.XF < 0)
+        context.XF = format;
+    WriteCellValue(row, col, context);
 }
 
 void TZoduVerReport::BuildBandTree(TBand *mainBand) {
@@ -184,11 +200,24 @@ void TZoduVerReport::BindBandDataSources(TBand *band) {
     }
     for (TBand *child : band->Children)
         BindBandDataSources(child);
+    // A split master counts its chunks over the one direct detail band of its detail table.
+    if (TMasterSplitDataTable *split = band->DataSource ? band->DataSource->AsSplitTable() : nullptr) {
+        TBand *detail = nullptr;
+        int found = 0;
+        for (TBand *child : band->Children)
+            if (StrEqualsByMode(child->TableName, split->DetailTableName, 1)) {
+                detail = child;
+                ++found;
+            }
+        if (found != 1 || !detail->DataSource)
+            RaiseCoreError(123, {band->TableName, split->DetailTableName});
+        split->DetailSource = detail->DataSource.get();
+    }
 }
 
-void TZoduVerReport::ParseBandCells(TBand *band) {
+void TZoduVerReport::ParseBandCells(TBand *band, bool *preprocessed) {
     for (TBand *child : band->Children)
-        ParseBandCells(child);
+        ParseBandCells(child, preprocessed);
     if (band->BandType == btStatic)
         return;
     if (band->Range.Bottom < band->Range.Top || band->Range.Right < band->Range.Left)
@@ -210,8 +239,13 @@ void TZoduVerReport::ParseBandCells(TBand *band) {
                     if (constant && constant->Value().IsFormula())
                         continue; // the template formula stays as the copied template has it
                 }
-                if (cell->IsPreprocess)
-                    throw EZoduVerException(u"The PREPROCESS tag is not available in this report engine.");
+                if (cell->IsPreprocess) {
+                    if (!preprocessed)
+                        RaiseCoreError(134);
+                    PreprocessCell(*cell, row, col, format);
+                    *preprocessed = true;
+                    continue;
+                }
                 cell->CellXF = format;
                 cell->TemplateColumn = col;
                 rowValue->Cells.push_back(std::move(cell));

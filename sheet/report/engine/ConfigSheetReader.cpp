@@ -1,13 +1,14 @@
 #include "sheet/report/engine/ConfigSheetReader.h"
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/report/engine/ConfigSheet.h"
 
 namespace sheet {
 
 namespace {
 
 TConfigSheetReader &Reader() {
-    static TConfigSheetReader reader;
+    static TConfigSheetReader reader = ReadTemplateConfigSheet;
     return reader;
 }
 

@@ -9,8 +9,9 @@ class TZoduVerReport;
 
 using TConfigSheetReader = std::function<void(TZoduVerReport &report, int sheet)>;
 void RegisterConfigSheetReader(TConfigSheetReader reader);
-// Reads the configuration sheet with the registered reader; a template that has one while no
-// reader is registered gets a clear error instead of a report made without its definitions.
+// Reads the configuration sheet with the registered reader (ReadTemplateConfigSheet unless another
+// is registered); with none a template that has one gets a clear error instead of a report made
+// without its definitions.
 void ReadConfigSheet(TZoduVerReport &report, int sheet);
 
 } // namespace sheet

@@ -108,8 +108,10 @@ public:
 // A named database connection for the direct SQL of the configuration sheet.
 class TAdapterData {
 public:
-    explicit TAdapterData(std::string connectionText) : ConnectionText(std::move(connectionText)) {}
-    std::string ConnectionText;
+    explicit TAdapterData(std::string connectionText, bool countByScan = false)
+        : ConnectionText(std::move(connectionText)), CountByScan(countByScan) {}
+    std::string ConnectionText; // ODBC: "DSN=..." or "DRIVER=...;..."
+    bool CountByScan;           // the driver's own record count is not to be trusted
 };
 
 class TDataAdapterList {

@@ -23,24 +23,24 @@ TOdbcDataTable::TOdbcDataTable(std::u16string tableName, std::string connectionT
     : TMemoryDataTable(std::move(tableName), {}), FConnectionText(std::move(connectionText)), FSql(std::move(sql)),
       FParameters(std::move(parameters)) {}
 
-void TOdbcDataTable::Load() {
+TOdbcQueryResult RunOdbcQuery(const std::u16string &what, const std::string &connectionText, const std::string &sql,
+                              const TSqlArgs &parameters) {
     TLocalODBC db;
     std::string notified;
     db.fDbNotify = [&notified](const std::string &msg) { notified = msg; };
     try {
-        db.Connect(FConnectionText);
+        db.Connect(connectionText);
     } catch (const std::exception &e) {
-        RaiseReadError(TableName, e.what());
+        RaiseReadError(what, e.what());
     }
     if (!db.Connected())
-        RaiseReadError(TableName, notified.empty() ? std::string("the connection failed") : notified);
-    db.ExecWP(FSql, FParameters);
+        RaiseReadError(what, notified.empty() ? std::string("the connection failed") : notified);
+    db.ExecWP(sql, parameters);
     if (db.fbError)
-        RaiseReadError(TableName, db.fErrorInfo.ErrorMsg.empty() ? notified : db.fErrorInfo.ErrorMsg);
-    std::vector<std::u16string> names;
+        RaiseReadError(what, db.fErrorInfo.ErrorMsg.empty() ? notified : db.fErrorInfo.ErrorMsg);
+    TOdbcQueryResult result;
     for (int i = 0; i < db.FieldCount(); ++i)
-        names.push_back(Utf8ToUtf16(db.Colname(i)));
-    SetColumns(names);
+        result.Names.push_back(Utf8ToUtf16(db.Colname(i)));
     for (;;) {
         const int rc = db.FetchNext();
         if (rc != 0 && rc != 1)
@@ -65,11 +65,19 @@ void TOdbcDataTable::Load() {
                 row.push_back(TCellValue::Empty());
             }
         }
-        AddRow(std::move(row));
+        result.Rows.push_back(std::move(row));
     }
     if (db.fbError)
-        RaiseReadError(TableName, db.fErrorInfo.ErrorMsg);
+        RaiseReadError(what, db.fErrorInfo.ErrorMsg);
     db.DisConnect();
+    return result;
+}
+
+void TOdbcDataTable::Load() {
+    TOdbcQueryResult result = RunOdbcQuery(TableName, FConnectionText, FSql, FParameters);
+    SetColumns(std::move(result.Names));
+    for (auto &row : result.Rows)
+        AddRow(std::move(row));
 }
 
 } // namespace sheet

@@ -8,6 +8,17 @@
 
 namespace sheet {
 
+struct TOdbcQueryResult {
+    std::vector<std::u16string> Names;
+    std::vector<std::vector<TCellValue>> Rows;
+};
+
+// Runs one query and reads all its rows as typed cell values (NULL as empty, dates as
+// date-times); the connection is closed again. EZoduVerException naming what and the driver's
+// reason when the query cannot run.
+TOdbcQueryResult RunOdbcQuery(const std::u16string &what, const std::string &connectionText, const std::string &sql,
+                              const TSqlArgs &parameters);
+
 class TOdbcDataTable : public TMemoryDataTable {
 public:
     // parameters: name/value pairs as the connection's ExecWP takes them.

@@ -139,7 +139,10 @@ private:
     void BuildBandTree(TBand *mainBand);
     void BindBandDataSources(TBand *band);
     void AddWorkbookTableBands(TBand *mainBand);
-    void ParseBandCells(TBand *band);
+    // With preprocessed given (the first pass), a PREPROCESS cell is evaluated into the template
+    // and sets it; without it such a cell is an error (message 134).
+    void ParseBandCells(TBand *band, bool *preprocessed = nullptr);
+    void PreprocessCell(TOneCellValue &cell, int row, int col, int format);
     void ParseRowComments(TBand *band, int row, TOneRowValue &rowValue);
     void ParseBandHyperlinks(TBand *band);
     void PlaceHyperlinks(TBand *band, int rowOffset, int colOffset);

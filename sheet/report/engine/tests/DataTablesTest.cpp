@@ -7,19 +7,11 @@
 #include "sheet/report/engine/AddedRowColList.h"
 #include "sheet/report/engine/DataSource.h"
 #include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/tests/ReportTestSupport.h"
 
 using namespace sheet;
 
 namespace {
-
-int CoreCode(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const EZoduVerCoreException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
 
 // A table that supplies only what is abstract.
 class TBareTable : public TVirtualDataTable {

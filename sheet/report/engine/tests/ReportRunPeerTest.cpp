@@ -7,6 +7,7 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/report/engine/tests/ReportTestSupport.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
@@ -14,20 +15,6 @@ using namespace sheet;
 namespace {
 
 const std::string TemplateScript = std::string(KV_TEST_DATA) + "/MakeTemplate.py";
-
-// Orders of two days and three customers; Carol has none.
-const char *const DatabaseScript = R"(
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-db.executescript('''
-create table customers (Id integer, Name text);
-insert into customers values (1, 'Alice'), (2, 'Bob'), (3, 'Carol');
-create table orders (Id integer, Day text, Item text, Amount real, CustomerId integer);
-insert into orders values (1, '2026-12-01', 'Bolts', 12.5, 1), (2, '2026-12-01', 'Nuts', 20, 2),
-  (3, '2026-12-01', 'Gears', 27.5, 1), (4, '2026-12-02', 'Springs', 99, 2);
-''')
-db.commit()
-)";
 
 // Every non-empty cell of every sheet as "Sheet!A1=value", with "(bold)" or "(italic)" on
 // constant cells whose font is.
@@ -53,7 +40,7 @@ protected:
         if (!HasOpenpyxl() || !HasLibreOffice())
             GTEST_SKIP() << "openpyxl and LibreOffice are needed";
         Database = Folder.File("plant.db");
-        ASSERT_EQ(RunPython(DatabaseScript, {Database}), 0);
+        ASSERT_EQ(RunPython(PlantDatabaseScript, {Database}), 0);
     }
 
     std::string MakeTemplate(const std::string &kind) {

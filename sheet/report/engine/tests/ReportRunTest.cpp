@@ -260,3 +260,30 @@ TEST(ReportRun, AColumnBandRepeatsToTheRight) {
     EXPECT_EQ(At(*out, 2, 4), u"3");
     EXPECT_EQ(At(*out, 1, 5), u"end");
 }
+
+TEST(ReportRun, APreprocessCellRewritesTheTemplateBeforeItIsRead) {
+    TTemplate t;
+    t.Text(1, 1, u"<#PREPROCESS><#Column>");
+    t.Text(1, 2, u"<#Items.Qty>");
+    t.Name(u"__Items__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    report.SetValue(u"Column", TCellValue::FromText(u"<#Items.Name>"));
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 1), u"item1");
+    EXPECT_EQ(At(*out, 2, 1), u"item2");
+    EXPECT_EQ(At(*out, 2, 2), u"2");
+}
+
+TEST(ReportRun, APreprocessCellThatWritesAnotherIsRefused) {
+    TTemplate t;
+    t.Text(2, 3, u"<#PREPROCESS><#Again>");
+    TZoduVerReport report;
+    report.SetValue(u"Again", TCellValue::FromText(u"<#PREPROCESS>x"));
+    try {
+        t.Run(report);
+        ADD_FAILURE() << "ran";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.Message(), u"Error in cell Sheet1!C2: \"A \"preprocess\" tag cannot be nested.\"");
+    }
+}

@@ -6,19 +6,11 @@
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/report/engine/tests/ReportTestSupport.h"
 
 using namespace sheet;
 
 namespace {
-
-int CoreCode(const std::function<void()> &action) {
-    try {
-        action();
-    } catch (const EZoduVerCoreException &e) {
-        return e.ErrorCode();
-    }
-    return -1;
-}
 
 std::unique_ptr<TOneCellValue> Parse(const std::u16string &text, TZoduVerReport *report = nullptr) {
     TStackData stack(0, false, nullptr);
