@@ -71,10 +71,10 @@ int main(int argc, char **argv) {
                 std::fprintf(stderr, "KvFtpReceiver: %s\n", error.c_str());
                 failed = 1;
             }
-            QApplication::quit();
+            // exit, not quit: the window refuses a close that is not the tray's.
+            QCoreApplication::exit(failed);
         });
-        QApplication::exec();
-        return failed;
+        return QApplication::exec();
     }
     if (window.FirstRun())
         window.show();

@@ -195,5 +195,5 @@ void TForm1::closeEvent(QCloseEvent *event) {
     FNotice.Close();
     SaveSettings();
     event->accept();
-    QApplication::quit();
+    QCoreApplication::exit(0);
 }
