@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -46,19 +47,16 @@ TEST(SavePath, NumbersNeverReplaceAFile) {
     std::filesystem::create_directories(temp.File("made"));
     // A link where a number would go is passed over, not followed.
     std::filesystem::create_symlink(temp.File("elsewhere"), temp.File("made/MEL0001.csv"));
-    for (int n = 0; n <= 9999; ++n) {
-        int fd = -1;
-        const std::string path = ReserveNumberedFile(base, fd);
-        ::close(fd);
-        if (n == 0) {
-            EXPECT_EQ(path, base + "0000.csv");
-        } else if (n == 1) {
-            EXPECT_EQ(path, base + "0002.csv");
-        } else if (n == 9998) {
-            EXPECT_EQ(path, base + "9999.csv");
-            break;
-        }
+    for (int n = 2; n <= 9998; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "MEL%04d.csv", n);
+        temp.Write(std::string("made/") + name, "");
     }
+    int first = -1, last = -1;
+    EXPECT_EQ(ReserveNumberedFile(base, first), base + "0000.csv");
+    EXPECT_EQ(ReserveNumberedFile(base, last), base + "9999.csv");
+    ::close(first);
+    ::close(last);
     int fd = -1;
     EXPECT_THROW(ReserveNumberedFile(base, fd), ESavePathRefused);
     EXPECT_FALSE(std::filesystem::exists(temp.File("elsewhere")));
