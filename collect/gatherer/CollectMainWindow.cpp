@@ -276,7 +276,11 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     dsn->addWidget(cmbDSN, 1);
     auto *spc = new QPushButton("SPC定義読込");
     dsn->addWidget(spc);
-    connect(spc, &QPushButton::clicked, this, [this] { Error("KorSPCの設定ファイルが読込めませんでした"); });
+    connect(spc, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "SPC file(*.xml)");
+        if (!path.isEmpty() && !ImportSpcSettings(Expanded(path.toStdString())))
+            Error("KorSPCの設定ファイルが読込めませんでした");
+    });
     dbForm->addRow("データソース名", dsn);
     editUser = new QLineEdit;
     editUser->setObjectName("editUser");
@@ -367,6 +371,40 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     dbLayout->addWidget(MOStringGridItem, 1);
     layout->addWidget(db, 1);
     return page;
+}
+
+bool TfrmCollectMain::ImportSpcSettings(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    TSpcImport import;
+    try {
+        if (!in.good() && !in.eof())
+            return false;
+        import = ReadSpcImport(bytes, UserPasswordProtector());
+    } catch (const EGathererSettings &) {
+        return false;
+    }
+    cmbDSN->setCurrentText(QString::fromStdString(import.DSN));
+    editUser->setText(QString::fromStdString(import.UID));
+    editPassword->setText(QString::fromStdString(import.PWD));
+    cmbTable->setCurrentText(QString::fromStdString(import.Table));
+    // The column types come from the table when it can be read; the time row keeps its own.
+    TStringList columns;
+    try {
+        if (std::unique_ptr<TAbstractSQL> db = FCollector.OpenConnection(SettingsFromWindow()); db && db->Connected())
+            db->GetSQLColumns("SELECT * FROM " + CheckedTableName(*db, import.Table) + " WHERE 0 = 1", columns);
+    } catch (const std::exception &) {
+        columns.clear();
+    }
+    MOStringGridItem->SetRowCount(1 + static_cast<int>(import.Fields.size()));
+    for (size_t r = 0; r < import.Fields.size(); ++r) {
+        TFieldRow row = r == 0 ? TimeFieldRow(import.Fields[0]) : TFieldRow{import.Fields[r], fkInteger, -1};
+        for (size_t c = 0; r > 0 && c + 1 < columns.size(); c += 2)
+            if (SameTextAscii(columns[c], row.Field))
+                row.Type = DataTypeOfColumnType(columns[c + 1], row.Type);
+        SetRow(static_cast<int>(r) + 1, row);
+    }
+    return true;
 }
 
 void TfrmCollectMain::SetRow(int row, const TFieldRow &field) {

@@ -42,6 +42,8 @@ public:
     std::string WriteSettingStream() const;
     bool QuerySaveChanges();
     bool CheckSettings();
+    // Data source, user, password, table and fields from an SPC control-chart settings file.
+    bool ImportSpcSettings(const std::string &path);
     void RunStartExecute();
     void RunStopExecute();
     // The command-line file: ".xml" added, opened, and collection started.

@@ -1,12 +1,14 @@
 // Reading and writing the collector's settings document.
 #include "collect/gatherer/GathererSettings.h"
 
+#include "platform/system/CsvText.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/AttrValues.h"
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/XmlEscape.h"
 
 #include <cmath>
+#include <regex>
 #include <initializer_list>
 #include <utility>
 
@@ -28,6 +30,15 @@ void ReadWord(const TDomElement *etc, const char *name, std::string &word) {
     std::string value = TextOr(etc, name);
     if (!value.empty())
         word = value;
+}
+
+std::string Trimmed(const std::string &text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
 }
 
 const std::string &WordOrDefault(const std::string &word, const std::string &fallback) {
@@ -147,4 +158,53 @@ std::string WriteGathererSettings(const TGathererSettings &settings, TPasswordPr
              {"TypeDatetime", WordOrDefault(settings.Words.Datetime, defaults.Datetime)},
              {"TypeVarchar", WordOrDefault(settings.Words.Varchar, defaults.Varchar)}});
     return out + "</" + RootName + ">\n";
+}
+
+TSpcImport ReadSpcImport(const std::string &bytes, TPasswordProtector &protector) {
+    std::unique_ptr<TDomDocument> doc;
+    try {
+        doc = ParseSettingsBytes(bytes);
+    } catch (const std::exception &e) {
+        throw EGathererSettings(std::string("not XML: ") + e.what());
+    }
+    const TDomElement *root = RootOf(doc.get());
+    if (!root || root->NodeName() != "DIZODODAREVER")
+        throw EGathererSettings("the root element is not DIZODODAREVER");
+    const TDomElement *props = XMLFindChild(root, "Props");
+    if (!props)
+        throw EGathererSettings("no Props element");
+    auto text = [props](const char *name) { return XmlAttrUnescaped(XMLNodeText(XMLFindChild(props, name))); };
+    TSpcImport import;
+    import.DSN = text("DBDataSource");
+    import.UID = text("DBName");
+    try {
+        import.PWD = protector.Unprotect(text("DBPW"));
+    } catch (const EPasswordProtection &e) {
+        throw EGathererSettings(std::string("DBPW: ") + e.what());
+    }
+    import.Table = text("DBTable");
+    import.Fields.push_back(text("DBPTime"));
+
+    // The select list: comments, line ends and everything outside SELECT ... FROM removed.
+    std::string sql = text("DBSQL");
+    const auto icase = std::regex::ECMAScript | std::regex::icase;
+    for (const char *pattern : {"---[\\s\\S]*", "\\r\\n", "#CRLF#", "[\\s\\S]*SELECT", "FROM[\\s\\S]*"})
+        sql = std::regex_replace(sql, std::regex(pattern, icase), "");
+    std::vector<std::string> entries = SplitCsvLine(sql);
+    int dropped = 0;
+    TryWholeInt(text("accCnt"), dropped);
+    for (int i = 0; i < dropped && !entries.empty(); ++i)
+        entries.pop_back();
+    size_t row = 0;
+    for (const std::string &entry : entries) {
+        const std::string name = Trimmed(entry);
+        if (name.empty())
+            continue;
+        if (row < import.Fields.size())
+            import.Fields[row] = name;
+        else
+            import.Fields.push_back(name);
+        ++row;
+    }
+    return import;
 }

@@ -42,3 +42,13 @@ std::string WriteGathererSettings(const TGathererSettings &settings, TPasswordPr
 
 // LastTime as written: "yyyy/mm/dd hh:nn:ss", the time left out when it is 00:00:00.
 std::string LastTimeText(TDateTime value);
+
+// What the collector takes from a settings document of the SPC control-chart programs (root
+// "DIZODODAREVER", element "Props"): the database settings and the field names, the time field
+// (DBPTime) first, then the select list of DBSQL less its last accCnt entries.
+struct TSpcImport {
+    std::string DSN, UID, PWD, Table;
+    std::vector<std::string> Fields;
+};
+// EGathererSettings with the reason when the bytes are no such document.
+TSpcImport ReadSpcImport(const std::string &bytes, TPasswordProtector &protector);
