@@ -61,11 +61,14 @@ class CollectWindowTest : public ::testing::Test {
 protected:
     TTempFolder Temp;
     std::string Db = Temp.File("h.db");
+    // One data source per test: the driver manager keeps what it read of odbc.ini.
+    std::string Dsn = "collect_window_" + std::to_string(++Count);
+    inline static int Count = 0;
 
     void SetUp() override {
         App();
         ClearRecordedMessages();
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("collect_window", Db));
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Dsn, Db));
         TLocalODBC db;
         db.Connect("DRIVER=SQLite3;Database=" + Db);
         db.Exec("create table History (T timestamp, V real)", 0);
@@ -76,7 +79,7 @@ protected:
         s.MonitoringTarget = "LOG";
         s.MonitoringFolder = Temp.File("in");
         s.TimePeriod = 60;
-        s.DSN = "collect_window";
+        s.DSN = Dsn;
         s.Table = "History";
         s.Rows = {TimeFieldRow("T"), {"V", fkFloat, 1}};
         Temp.Write("plant1.xml", WriteGathererSettings(s, UserPasswordProtector()));
