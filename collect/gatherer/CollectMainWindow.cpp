@@ -72,10 +72,6 @@ std::string Text(const QComboBox *box) {
     return box->currentText().toStdString();
 }
 
-std::string Trimmed(const std::string &text) {
-    return QString::fromStdString(text).trimmed().toStdString();
-}
-
 void Error(const std::string &text) {
     KvMessageBox(text, Title, MB_OK | MB_ICONERROR);
 }
@@ -510,6 +506,14 @@ bool TfrmCollectMain::LoadSettingStream(const std::string &bytes, std::string &p
     return true;
 }
 
+void TfrmCollectMain::Remember(const std::string &path, const std::string &bytes) {
+    fPath = path;
+    fsrSetting = bytes;
+    OpenFileHistories1->AddHistory(path);
+    OpenFileHistories1->SaveHistories(HistoryKey);
+    setWindowTitle(QString::fromStdString(fs::path(path).filename().string() + " - " + Title));
+}
+
 bool TfrmCollectMain::OpenSettingFile(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -529,11 +533,7 @@ bool TfrmCollectMain::OpenSettingFile(const std::string &path) {
         Error(path + "\n設定ファイルが不正です\n" + DocumentOpenError(path, "a collector settings document", problem));
         return false;
     }
-    fPath = path;
-    fsrSetting = bytes;
-    OpenFileHistories1->AddHistory(path);
-    OpenFileHistories1->SaveHistories(HistoryKey);
-    setWindowTitle(QString::fromStdString(fs::path(path).filename().string() + " - " + Title));
+    Remember(path, bytes);
     return true;
 }
 
@@ -553,11 +553,7 @@ bool TfrmCollectMain::SaveSettingFile(const std::string &path) {
             return false;
         }
     }
-    fPath = path;
-    fsrSetting = bytes;
-    OpenFileHistories1->AddHistory(path);
-    OpenFileHistories1->SaveHistories(HistoryKey);
-    setWindowTitle(QString::fromStdString(fs::path(path).filename().string() + " - " + Title));
+    Remember(path, bytes);
     return true;
 }
 
@@ -676,7 +672,7 @@ bool TfrmCollectMain::CheckSettings() {
         std::vector<std::string> seen;
         for (int r = 1; r < MOStringGridItem->RowCount(); ++r) {
             const TFieldRow row = RowOf(r);
-            const std::string name = Trimmed(row.Field);
+            const std::string name = TrimBlanks(row.Field);
             if (name.empty())
                 continue;
             MOStringGridItem->SetRow(r);

@@ -77,6 +77,8 @@ private:
     void SetRow(int row, const TFieldRow &field);
     TFieldRow RowOf(int row) const;
     void RefreshDefinitionColumns();
+    // The open file's path, snapshot, recent-files entry and caption.
+    void Remember(const std::string &path, const std::string &bytes);
 
     bool fbRun = false;
     TDateTime fdtLast = 0;

@@ -32,15 +32,6 @@ TDateTime WholeSeconds(TDateTime value) {
     return std::floor(value * 86400.0 + 1e-6);
 }
 
-std::string Trimmed(const std::string &text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 bool LastWriteTime(const std::string &path, TDateTime &value) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
@@ -77,7 +68,7 @@ std::vector<std::string> CheckedColumns(TAbstractSQL &db, const std::string &tab
     for (size_t r = 0; r < rows.size(); ++r) {
         if (!TakesPart(rows[r]))
             continue;
-        const std::string field = Trimmed(rows[r].Field);
+        const std::string field = TrimBlanks(rows[r].Field);
         auto found = std::find_if(names.begin(), names.end(),
                                   [&](const std::string &name) { return SameTextAscii(name, field); });
         if (found == names.end())

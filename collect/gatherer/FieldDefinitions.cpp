@@ -14,15 +14,6 @@ const char *const FieldDataTypeNames[4] = {"数値型", "浮動小数点型", "�
 
 namespace {
 
-std::string Trimmed(const std::string &text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -38,6 +29,15 @@ bool Contains(const std::string &text, const char *part) {
 }
 
 } // namespace
+
+std::string TrimBlanks(const std::string &text) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
+        ++begin;
+    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
+        --end;
+    return text.substr(begin, end - begin);
+}
 
 int FieldDataTypeIndex(const std::string &name) {
     for (int i = 0; i < 4; ++i)
@@ -64,7 +64,7 @@ const std::string &TSqlTypeWords::Of(int type) const {
 }
 
 bool TakesPart(const TFieldRow &row) {
-    return !Trimmed(row.Field).empty() && row.Type >= 0 && row.Type <= 3 && row.Index >= 0;
+    return !TrimBlanks(row.Field).empty() && row.Type >= 0 && row.Type <= 3 && row.Index >= 0;
 }
 
 long long CsvIntegerValue(const std::string &text) {
@@ -95,14 +95,14 @@ long long CsvIntegerValue(const std::string &text) {
 
 double CsvFloatValue(const std::string &text) {
     double value = 0;
-    if (!TryTextToFloat(Trimmed(text), value) || !std::isfinite(value))
+    if (!TryTextToFloat(TrimBlanks(text), value) || !std::isfinite(value))
         return 0;
     return value;
 }
 
 TDateTime CsvDateTimeValue(const std::string &text) {
     TDateTime value = 0;
-    if (!TryTextToDateTime(Trimmed(text), value))
+    if (!TryTextToDateTime(TrimBlanks(text), value))
         return 0;
     return value;
 }
@@ -159,7 +159,7 @@ bool IsPlainColumnName(const std::string &name) {
 }
 
 bool IsPlainTypeWord(const std::string &word) {
-    const std::string trimmed = Trimmed(word);
+    const std::string trimmed = TrimBlanks(word);
     if (trimmed.empty() || !std::isalpha(static_cast<unsigned char>(trimmed[0])))
         return false;
     bool open = false, closed = false;
@@ -188,7 +188,7 @@ std::string CreateTableStatement(const std::string &table, const std::vector<TFi
     std::vector<std::string> names;
     std::string sql = "CREATE TABLE " + table + " (";
     for (size_t r = 0; r < rows.size(); ++r) {
-        const std::string name = Trimmed(rows[r].Field);
+        const std::string name = TrimBlanks(rows[r].Field);
         if (name.empty() || rows[r].Type < 0 || rows[r].Type > 3)
             continue;
         for (const std::string &earlier : names)
@@ -203,7 +203,7 @@ std::string CreateTableStatement(const std::string &table, const std::vector<TFi
         if (!IsPlainTypeWord(word))
             throw EFieldDefinition("DB型定義が不正です: " + word);
         names.push_back(name);
-        sql += name + " " + Trimmed(word) + ",";
+        sql += name + " " + TrimBlanks(word) + ",";
     }
     if (sql.back() != ',')
         return {};

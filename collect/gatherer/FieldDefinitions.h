@@ -12,6 +12,9 @@
 
 enum TFieldDataType { fkInteger = 0, fkFloat = 1, fkDatetime = 2, fkString = 3 };
 
+// The text without blanks and control characters around it, as field names and values are compared.
+std::string TrimBlanks(const std::string &text);
+
 // The names of the data types in index order, as the grid's list shows them.
 extern const char *const FieldDataTypeNames[4];
 // The index of a data type name; -1 for any other text.

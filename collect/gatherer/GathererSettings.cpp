@@ -32,17 +32,23 @@ void ReadWord(const TDomElement *etc, const char *name, std::string &word) {
         word = value;
 }
 
-std::string Trimmed(const std::string &text) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 const std::string &WordOrDefault(const std::string &word, const std::string &fallback) {
     return word.empty() ? fallback : word;
+}
+
+std::unique_ptr<TDomDocument> ParseDocument(const std::string &bytes) {
+    try {
+        return ParseSettingsBytes(bytes);
+    } catch (const std::exception &e) {
+        throw EGathererSettings(std::string("not XML: ") + e.what());
+    }
+}
+
+const TDomElement *RootNamed(const TDomDocument *doc, const std::string &name) {
+    const TDomElement *root = RootOf(doc);
+    if (!root || root->NodeName() != name)
+        throw EGathererSettings("the root element is not " + name);
+    return root;
 }
 
 } // namespace
@@ -58,15 +64,8 @@ std::string LastTimeText(TDateTime value) {
 
 void ReadGathererSettings(const std::string &bytes, TGathererSettings &settings, TPasswordProtector &protector) {
     settings = TGathererSettings();
-    std::unique_ptr<TDomDocument> doc;
-    try {
-        doc = ParseSettingsBytes(bytes);
-    } catch (const std::exception &e) {
-        throw EGathererSettings(std::string("not XML: ") + e.what());
-    }
-    const TDomElement *root = RootOf(doc.get());
-    if (!root || root->NodeName() != RootName)
-        throw EGathererSettings(std::string("the root element is not ") + RootName);
+    const std::unique_ptr<TDomDocument> doc = ParseDocument(bytes);
+    const TDomElement *root = RootNamed(doc.get(), RootName);
 
     const TDomElement *collect = XMLFindChild(root, "Collect");
     settings.DataDefinitionFile = TextOr(collect, "DataDefinitionFile");
@@ -161,15 +160,8 @@ std::string WriteGathererSettings(const TGathererSettings &settings, TPasswordPr
 }
 
 TSpcImport ReadSpcImport(const std::string &bytes, TPasswordProtector &protector) {
-    std::unique_ptr<TDomDocument> doc;
-    try {
-        doc = ParseSettingsBytes(bytes);
-    } catch (const std::exception &e) {
-        throw EGathererSettings(std::string("not XML: ") + e.what());
-    }
-    const TDomElement *root = RootOf(doc.get());
-    if (!root || root->NodeName() != "DIZODODAREVER")
-        throw EGathererSettings("the root element is not DIZODODAREVER");
+    const std::unique_ptr<TDomDocument> doc = ParseDocument(bytes);
+    const TDomElement *root = RootNamed(doc.get(), "DIZODODAREVER");
     const TDomElement *props = XMLFindChild(root, "Props");
     if (!props)
         throw EGathererSettings("no Props element");
@@ -197,7 +189,7 @@ TSpcImport ReadSpcImport(const std::string &bytes, TPasswordProtector &protector
         entries.pop_back();
     size_t row = 0;
     for (const std::string &entry : entries) {
-        const std::string name = Trimmed(entry);
+        const std::string name = TrimBlanks(entry);
         if (name.empty())
             continue;
         if (row < import.Fields.size())
