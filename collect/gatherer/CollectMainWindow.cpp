@@ -37,6 +37,8 @@
 #include <QTextBlock>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include <climits>
@@ -300,6 +302,9 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     dbLayout->addLayout(dbForm);
 
     auto *rows = new QHBoxLayout;
+    auto *fields = new QPushButton("フィールド設定");
+    connect(fields, &QPushButton::clicked, this, [this] { FieldDialog(); });
+    rows->addWidget(fields);
     auto *addRow = new QPushButton("行追加");
     auto *delRow = new QPushButton("行削除");
     rows->addWidget(addRow);
@@ -324,13 +329,23 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
         columns[c]->SetColor(clSilver);
     }
     MOStringGridItem->SetOptions(MOStringGridItem->Options() | goEditing);
+    columns[colName]->SetButtonStyle(cbsList);
     MOStringGridItem->OnSelectCell = [this](QObject *, int col, int row, bool &canSelect) {
         canSelect = col >= colName && col <= colIndex;
-        if (canSelect && row >= 1) {
-            bool editable = !(row == 1 && (col == colType || col == colIndex));
-            TGridOptions options = MOStringGridItem->Options();
-            MOStringGridItem->SetOptions(editable ? options | goEditing : options & ~TGridOptions(goEditing));
+        if (!canSelect || row < 1)
+            return;
+        bool editable = !(row == 1 && (col == colType || col == colIndex));
+        TGridOptions options = MOStringGridItem->Options();
+        MOStringGridItem->SetOptions(editable ? options | goEditing : options & ~TGridOptions(goEditing));
+        if (col == colName) {
+            TStringList names;
+            if (TableColumns(names, false))
+                (*MOStringGridItem->GridColumns())[colName]->SetListStrings(names);
         }
+    };
+    MOStringGridItem->OnListBoxClick = [this](QObject *, int, int row, std::string &name) {
+        if (row > 1)
+            ApplyColumnType(row, name);
     };
     MOStringGridItem->OnSetEditText = [this](QObject *, int col, int row, const std::string &value) {
         if (col != colIndex || row < 1)
@@ -414,6 +429,105 @@ void TfrmCollectMain::SetRow(int row, const TFieldRow &field) {
                                index >= 0 && index < int(FDefinition.Types.size()) ? FDefinition.Types[index] : "");
 }
 
+bool TfrmCollectMain::TableColumns(TStringList &list, bool withTypes) {
+    const TGathererSettings s = SettingsFromWindow();
+    if (s.DSN.empty() || s.Table.empty())
+        return false;
+    try {
+        std::unique_ptr<TAbstractSQL> db = FCollector.OpenConnection(s);
+        if (!db || !db->Connected())
+            return false;
+        TStringList read;
+        if (withTypes)
+            db->GetSQLColumns("SELECT * FROM " + CheckedTableName(*db, s.Table) + " WHERE 0 = 1", read);
+        else
+            db->GetColumnNames(s.Table, read);
+        list = read;
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void TfrmCollectMain::ApplyColumnType(int row, const std::string &name) {
+    TStringList columns;
+    if (!TableColumns(columns, true))
+        return;
+    TFieldRow field = RowOf(row);
+    field.Field = name;
+    for (size_t c = 0; c + 1 < columns.size(); c += 2)
+        if (SameTextAscii(columns[c], TrimBlanks(name)))
+            field.Type = DataTypeOfColumnType(columns[c + 1], field.Type);
+    SetRow(row, field);
+}
+
+void TfrmCollectMain::FieldDialog() {
+    const int start = MOStringGridItem->Row();
+    if (start < 1)
+        return;
+    QDialog dialog(this);
+    dialog.setObjectName("FieldSettingDlg");
+    dialog.setWindowTitle("フィールド設定ダイアログ");
+    auto *layout = new QVBoxLayout(&dialog);
+    auto *upper = new QHBoxLayout;
+    auto *names = new QPlainTextEdit(QString::fromStdString(MOStringGridItem->Cells(colName, start)));
+    upper->addWidget(names, 1);
+    auto *buttons = new QVBoxLayout;
+    auto *ok = new QPushButton("OK");
+    auto *cancel = new QPushButton("Cancel");
+    auto *clear = new QPushButton("Clear");
+    auto *paste = new QPushButton("Paste");
+    for (QPushButton *b : {ok, cancel, clear, paste})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    upper->addLayout(buttons);
+    layout->addLayout(upper, 1);
+    auto *list = new QTreeWidget;
+    list->setHeaderLabels({"フィールド名", "データ型"});
+    list->setRootIsDecorated(false);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    TStringList columns;
+    const bool connected = TableColumns(columns, true);
+    for (size_t c = 0; c + 1 < columns.size(); c += 2)
+        list->addTopLevelItem(new QTreeWidgetItem(
+            {QString::fromStdString(columns[c]).toUpper(), QString::fromStdString(columns[c + 1])}));
+    connect(list->header(), &QHeaderView::sectionClicked, list, [list] { list->setSortingEnabled(true); });
+    layout->addWidget(list, 1);
+    // A name goes in as a line of its own at the caret's line.
+    auto insert = [names](const QString &name) {
+        QTextCursor cursor = names->textCursor();
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        cursor.insertText(name + "\n");
+    };
+    connect(list, &QTreeWidget::itemDoubleClicked, &dialog, [insert](QTreeWidgetItem *item) { insert(item->text(0)); });
+    connect(clear, &QPushButton::clicked, names, &QPlainTextEdit::clear);
+    connect(paste, &QPushButton::clicked, &dialog, [list, insert] {
+        for (QTreeWidgetItem *item : list->selectedItems())
+            insert(item->text(0));
+    });
+    connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    int row = start;
+    for (const QString &line : names->toPlainText().split('\n')) {
+        const std::string name = TrimBlanks(line.toStdString());
+        if (name.empty())
+            continue;
+        if (row >= MOStringGridItem->RowCount()) {
+            MOStringGridItem->SetRowCount(row + 1);
+            SetRow(row, {"", fkInteger, -1});
+        }
+        TFieldRow field = RowOf(row);
+        field.Field = name;
+        for (size_t c = 0; connected && c + 1 < columns.size(); c += 2)
+            if (SameTextAscii(columns[c], name))
+                field.Type = DataTypeOfColumnType(columns[c + 1], field.Type);
+        SetRow(row, field);
+        ++row;
+    }
+}
+
 TFieldRow TfrmCollectMain::RowOf(int row) const {
     TFieldRow field;
     field.Field = MOStringGridItem->Cells(colName, row);
@@ -481,6 +595,11 @@ void TfrmCollectMain::ResetSettings() {
     for (int c = 0; c < 6; ++c)
         MOStringGridItem->SetColWidths(
             c, std::max(widths[c], MOStringGridItem->fontMetrics().horizontalAdvance(GridCaptions[c]) + (c ? 12 : 0)));
+    // The grid shows all six columns and several rows without scrolling.
+    int total = 0;
+    for (int c = 0; c < 6; ++c)
+        total += MOStringGridItem->ColWidths(c) + 1;
+    MOStringGridItem->setMinimumSize(total + 24, MOStringGridItem->DefaultRowHeight() * 7);
     WindowFromSettings(TGathererSettings());
     MOStringGridItem->SetRow(1);
     MOStringGridItem->SetCol(colName);

@@ -77,6 +77,11 @@ private:
     void SetRow(int row, const TFieldRow &field);
     TFieldRow RowOf(int row) const;
     void RefreshDefinitionColumns();
+    // The table's column names (or name and type pairs); false when they cannot be read.
+    bool TableColumns(TStringList &list, bool withTypes);
+    // The row's data type from the type of its column (the name picked or typed).
+    void ApplyColumnType(int row, const std::string &name);
+    void FieldDialog();
     // The open file's path, snapshot, recent-files entry and caption.
     void Remember(const std::string &path, const std::string &bytes);
 
