@@ -5,6 +5,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/VersionResource.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
@@ -42,6 +43,8 @@
 #include <QVBoxLayout>
 
 #include <climits>
+#include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,6 +80,34 @@ std::string Text(const QComboBox *box) {
 void Error(const std::string &text) {
     KvMessageBox(text, Title, MB_OK | MB_ICONERROR);
 }
+
+// The three lines of the version dialog, from the program's version information for its first
+// language and code page.
+std::string AboutText() {
+    const TVersionResource *resource = OwnVersionResource();
+    uint16_t language = 0, codePage = 0;
+    std::string product, version, legal, company;
+    if (QueryVersionTranslation(resource, language, codePage)) {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "\\StringFileInfo\\%04X%04X\\", language, codePage);
+        QueryVersionString(resource, std::string(prefix) + "ProductName", product);
+        QueryVersionString(resource, std::string(prefix) + "FileVersion", version);
+        QueryVersionString(resource, std::string(prefix) + "LegalCopyright", legal);
+        QueryVersionString(resource, std::string(prefix) + "CompanyName", company);
+    }
+    return "ProductName : " + product + "\nVersion : " + version + "\n" + legal + " " + company;
+}
+
+// A combo box that fills its list when it opens.
+class TDropDownCombo : public QComboBox {
+public:
+    std::function<void()> OnDropDown;
+    void showPopup() override {
+        if (OnDropDown)
+            OnDropDown();
+        QComboBox::showPopup();
+    }
+};
 
 QDateTime ToQt(TDateTime value) {
     const TCalendarTime t = DecodeDateTime(value);
@@ -206,8 +237,7 @@ void TfrmCollectMain::BuildMenus() {
     add(run, "RunStop", "停止", "ヒストリカルデータの取込を停止します", [this] { RunStopExecute(); });
     QMenu *help = menuBar()->addMenu("ヘルプ(&H)");
     add(help, "HelpAbout", "バージョン情報(&A)", "バージョン情報|バージョン情報を表示します", [this] {
-        KvMessageBox("ProductName : Korvane\nVersion : 1.0.0.0\nCopyright Ryx Ryx", "バージョン情報",
-                     MB_OK | MB_ICONINFORMATION);
+        KvMessageBox(AboutText(), "バージョン情報", MB_OK | MB_ICONINFORMATION);
     });
 }
 
@@ -268,8 +298,20 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     auto *dbLayout = new QVBoxLayout(db);
     auto *dbForm = new QFormLayout;
     auto *dsn = new QHBoxLayout;
-    cmbDSN = new QComboBox;
+    auto *dsnBox = new TDropDownCombo;
+    cmbDSN = dsnBox;
     cmbDSN->setObjectName("cmbDSN");
+    // cmbDSNDropDown: the system data sources, sorted; none on error.
+    dsnBox->OnDropDown = [this] {
+        const QString typed = cmbDSN->currentText();
+        cmbDSN->clear();
+        try {
+            for (const std::string &name : TLocalODBC::SystemDataSourceNames())
+                cmbDSN->addItem(QString::fromStdString(name));
+        } catch (const std::exception &) {
+        }
+        cmbDSN->setCurrentText(typed);
+    };
     cmbDSN->setEditable(true);
     dsn->addWidget(cmbDSN, 1);
     auto *spc = new QPushButton("SPC定義読込");
@@ -288,8 +330,10 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     editPassword->setEchoMode(QLineEdit::Password);
     dbForm->addRow("パスワード", editPassword);
     auto *table = new QHBoxLayout;
-    cmbTable = new QComboBox;
+    auto *tableBox = new TDropDownCombo;
+    cmbTable = tableBox;
     cmbTable->setObjectName("cmbTable");
+    tableBox->OnDropDown = [this] { FillTableList(); };
     cmbTable->setEditable(true);
     table->addWidget(cmbTable, 1);
     auto *create = new QPushButton("生成");
@@ -911,13 +955,7 @@ void TfrmCollectMain::CreateTable() {
             }
             return;
         }
-        TStringList tables;
-        db->GetTableNames(tables);
-        std::sort(tables.begin(), tables.end());
-        cmbTable->clear();
-        for (const std::string &t : tables)
-            cmbTable->addItem(QString::fromStdString(t));
-        cmbTable->setCurrentText(QString::fromStdString(s.Table));
+        const TStringList tables = FillTableList();
         auto run = [&](const std::string &statement) {
             try {
                 ExecSqlStatement(*db, TSqlStatement(statement));
@@ -941,6 +979,25 @@ void TfrmCollectMain::CreateTable() {
     } catch (const std::exception &) {
         Error("DB接続に失敗しました");
     }
+}
+
+TStringList TfrmCollectMain::FillTableList() {
+    TStringList tables;
+    const TGathererSettings s = SettingsFromWindow();
+    try {
+        std::unique_ptr<TAbstractSQL> db = FCollector.OpenConnection(s);
+        if (!db || !db->Connected())
+            return tables;
+        db->GetTableNames(tables);
+    } catch (const std::exception &) {
+        return {};
+    }
+    std::sort(tables.begin(), tables.end());
+    cmbTable->clear();
+    for (const std::string &t : tables)
+        cmbTable->addItem(QString::fromStdString(t));
+    cmbTable->setCurrentText(QString::fromStdString(s.Table));
+    return tables;
 }
 
 void TfrmCollectMain::EditTypeWords() {

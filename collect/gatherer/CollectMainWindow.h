@@ -42,6 +42,8 @@ public:
     std::string WriteSettingStream() const;
     bool QuerySaveChanges();
     bool CheckSettings();
+    // The "生成" command: the target table made from the field rows.
+    void CreateTable();
     // Data source, user, password, table and fields from an SPC control-chart settings file.
     bool ImportSpcSettings(const std::string &path);
     void RunStartExecute();
@@ -71,7 +73,6 @@ private:
     void FileSave();
     void FileSaveAs();
     void FileOpen();
-    void CreateTable();
     void EditTypeWords();
     void Fail(const std::string &message, QWidget *focus);
     void SetRow(int row, const TFieldRow &field);
@@ -82,6 +83,8 @@ private:
     // The row's data type from the type of its column (the name picked or typed).
     void ApplyColumnType(int row, const std::string &name);
     void FieldDialog();
+    // cmbTableDropDown: the sorted table names, which also replace the list; none on error.
+    TStringList FillTableList();
     // The open file's path, snapshot, recent-files entry and caption.
     void Remember(const std::string &path, const std::string &bytes);
 

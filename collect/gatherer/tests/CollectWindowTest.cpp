@@ -152,6 +152,31 @@ TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
     EXPECT_EQ(window.LogPane()->document()->firstBlock().text().toStdString(), "line 1");
 }
 
+TEST_F(CollectWindowTest, CreatesTheTargetTableFromTheRows) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    TGathererSettings s = window.SettingsFromWindow();
+    s.Table = "Made";
+    s.Rows = {TimeFieldRow("T"), {"V", fkFloat, 1}, {"M", fkString, 2}};
+    window.WindowFromSettings(s);
+    window.CreateTable();
+    // Asked before the table it made is dropped and made again.
+    PushMessageBoxAnswer(IDOK);
+    window.CreateTable();
+    s.Rows.push_back({"m", fkInteger, 3});
+    window.WindowFromSettings(s);
+    window.CreateTable();
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].Text, "テーブル Made を作成しました");
+    EXPECT_EQ(messages[1].Text, "指定したテーブル Made は既に存在します\r\n削除して再作成しますか？");
+    EXPECT_EQ(messages[2].Text, "テーブル Made を作成しました");
+    EXPECT_EQ(messages[3].Text, "フィールド名 m が重複しています");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", Db, "select sql from sqlite_master where name = 'Made'"}, &out), 0);
+    EXPECT_EQ(out, "CREATE TABLE Made (T DATETIME,V FLOAT,M VARCHAR(255))\n");
+}
+
 TEST(SpcImport, SelectListGivesTheFields) {
     TTempFolder temp;
     TPasswordProtector protector(temp.File("key"));
