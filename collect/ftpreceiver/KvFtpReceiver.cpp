@@ -7,6 +7,7 @@
 #include "platform/system/NamedMutex.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/ui/UiLanguage.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -61,6 +62,7 @@ int main(int argc, char **argv) {
     if (!single.Create("RyxKvFTPS") || single.AlreadyExisted())
         return 0;
     TApplication application(argc, argv);
+    SwitchUiLanguage();
     TForm1 window(settings);
     if (!snapshot.empty()) {
         window.show();

@@ -5,6 +5,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/ui/UiLanguage.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -35,6 +36,7 @@ int main(int argc, char **argv) {
         !std::getenv("WAYLAND_DISPLAY"))
         return line.Fail("no display (DISPLAY is not set)");
     TApplication application(argc, argv);
+    SwitchUiLanguage();
     TfrmCollectMain window;
     window.show();
     if (!files.empty())
