@@ -223,10 +223,18 @@ void TfrmCollectMain::BuildMenus() {
     recent->setObjectName("FileRecent");
     OpenFileHistories1->SetSubFileItem(recent);
     OpenFileHistories1->OnOpenFile = [this](QObject *, const std::string &path) {
-        if (QuerySaveChanges()) {
-            RunStopExecute();
-            OpenSettingFile(path);
-        }
+        if (!QuerySaveChanges())
+            return;
+        RunStopExecute();
+        if (OpenSettingFile(path))
+            return;
+        // A file that no longer opens leaves the list.
+        std::vector<std::string> kept = OpenFileHistories1->List();
+        kept.erase(std::remove(kept.begin(), kept.end(), path), kept.end());
+        OpenFileHistories1->ClearHistory();
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+            OpenFileHistories1->AddHistory(*it);
+        OpenFileHistories1->UpDate();
     };
     file->addSeparator();
     add(file, "FileExit", "終了(&X)", "終了|アプリケーションを終了します", [this] { close(); })
@@ -673,7 +681,7 @@ void TfrmCollectMain::Remember(const std::string &path, const std::string &bytes
     fPath = path;
     fsrSetting = bytes;
     OpenFileHistories1->AddHistory(path);
-    OpenFileHistories1->SaveHistories(HistoryKey);
+    OpenFileHistories1->UpDate();
     setWindowTitle(QString::fromStdString(fs::path(path).filename().string() + " - " + Title));
 }
 

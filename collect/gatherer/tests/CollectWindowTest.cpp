@@ -12,6 +12,7 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <gtest/gtest.h>
@@ -122,6 +123,10 @@ TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
 TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
     TfrmCollectMain window;
     ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    const QList<QAction *> recent = window.findChild<QMenu *>("FileRecent")->actions();
+    EXPECT_TRUE(std::any_of(recent.begin(), recent.end(), [&](QAction *a) {
+        return a->text().toStdString().find(Temp.File("plant1.xml")) != std::string::npos;
+    })) << "the opened file is in the recent files";
     EXPECT_TRUE(window.CheckSettings());
     TGathererSettings s = window.SettingsFromWindow();
     s.MonitoringTarget = std::string(33, 'x');
