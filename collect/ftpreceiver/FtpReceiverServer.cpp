@@ -109,7 +109,13 @@ public:
         ::close(FControl);
     }
     void Run();
-    void Shut() { ::shutdown(FControl, SHUT_RDWR); }
+    // Wakes the session wherever it waits: on the control, a data connection or the listener.
+    void Shut() {
+        ::shutdown(FControl, SHUT_RDWR);
+        for (const std::atomic<int> *fd : {&FWaitData, &FWaitListener})
+            if (int f = fd->load(); f >= 0)
+                ::shutdown(f, SHUT_RDWR);
+    }
     std::thread Thread;
     std::atomic<bool> Done{false};
 
@@ -125,6 +131,10 @@ private:
     bool Handle(const TFtpCommand &command);
     void Passive(bool extended);
     int AcceptData();
+    void CloseData(int data) {
+        FWaitData = -1;
+        ::close(data);
+    }
     void List(const std::string &argument, bool namesOnly);
     void Retrieve(const std::string &argument);
     void Store(const std::string &argument);
@@ -137,6 +147,7 @@ private:
     std::string FUser;
     bool FLoggedIn = false;
     int FFailures = 0;
+    std::atomic<int> FWaitData{-1}, FWaitListener{-1};
 };
 
 void TFtpReceiverServer::TSession::Run() {
@@ -270,6 +281,7 @@ int TFtpReceiverServer::TSession::AcceptData() {
     FPassive = -1;
     if (listener < 0)
         return -1;
+    FWaitListener = listener;
     int data = -1;
     while (data < 0) {
         pollfd p{listener, POLLIN, 0};
@@ -285,7 +297,9 @@ int TFtpReceiverServer::TSession::AcceptData() {
         else
             ::close(fd);
     }
+    FWaitListener = -1;
     ::close(listener);
+    FWaitData = data;
     return data;
 }
 
@@ -318,7 +332,7 @@ void TFtpReceiverServer::TSession::List(const std::string &argument, bool namesO
         return;
     }
     const bool sent = SendAll(data, listing);
-    ::close(data);
+    CloseData(data);
     Reply(sent ? 226 : 426, sent ? "Transfer complete." : "Connection closed; transfer aborted.");
 }
 
@@ -344,7 +358,7 @@ void TFtpReceiverServer::TSession::Retrieve(const std::string &argument) {
         Reply(425, "Cannot open data connection.");
         return;
     }
-    ::close(data);
+    CloseData(data);
     Reply(sent ? 226 : 426, sent ? "Transfer complete." : "Connection closed; transfer aborted.");
 }
 
@@ -397,7 +411,7 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
         if (!written)
             break;
     }
-    ::close(data);
+    CloseData(data);
     written = ::close(fd) == 0 && written;
     if (!written) {
         Reply(451, "Cannot write the file.");

@@ -117,7 +117,6 @@ TForm1::TForm1(const TFtpReceiverSettings &settings) : FSettings(settings) {
 }
 
 TForm1::~TForm1() {
-    FServer.OnLog = nullptr;
     FServer.Stop();
 }
 

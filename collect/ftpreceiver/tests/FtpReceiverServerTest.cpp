@@ -3,11 +3,14 @@
 // parts the save path refuses), and the bounds against misbehaving clients.
 #include "collect/ftpreceiver/FtpReceiverServer.h"
 
+#include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <filesystem>
 #include <mutex>
 
@@ -189,6 +192,34 @@ TEST_F(FtpReceiverTest, MisbehavingClientsAreBounded) {
     EXPECT_NE(out.find("error 421 Too many connections."), std::string::npos) << out;
     EXPECT_NE(out.find("error 421 Too many failed logins"), std::string::npos) << out;
     EXPECT_NE(out.find("error 421 Timeout"), std::string::npos) << "a silent client is closed: " << out;
+}
+
+TEST_F(FtpReceiverTest, StoppingEndsAStalledUploadKeepingWhatArrived) {
+    Temp.Write("stall.py", "import ftplib, sys, time\n"
+                           "ftp = ftplib.FTP()\n"
+                           "ftp.connect('127.0.0.1', int(sys.argv[1]), timeout=60)\n"
+                           "ftp.login('logger', 'pw-123')\n"
+                           "data = ftp.transfercmd('STOR /stall.csv')\n"
+                           "data.sendall(b'part')\n"
+                           "time.sleep(120)\n");
+    TProcess client;
+    ASSERT_TRUE(client.Start({"/usr/bin/python3", Temp.File("stall.py"), std::to_string(Server.Port())}));
+    const std::string stored = Temp.File("in/20260708/stall.csv_0000.csv");
+    auto arrived = [&] {
+        std::error_code code;
+        return fs::file_size(stored, code) == 4;
+    };
+    for (int i = 0; i < 600 && !arrived(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(arrived());
+    Server.Stop();
+    EXPECT_EQ(Temp.Read("in/20260708/stall.csv_0000.csv"), "part");
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        EXPECT_EQ(Stored, std::vector<std::string>{stored}) << "what arrived is announced";
+    }
+    client.Kill();
+    client.Wait(20000);
 }
 
 TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {
