@@ -230,6 +230,9 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
         return Reply(257, "\"" + FCwd + "\" is current directory.");
     if (verb == "CWD" || verb == "XCWD" || verb == "CDUP" || verb == "XCUP") {
         std::string request = verb == "CDUP" || verb == "XCUP" ? std::string("..") : arg;
+        for (char &c : request)
+            if (c == '\\')
+                c = '/';
         FServer.Log("cd " + request);
         FCwd = VirtualPath(FCwd, request);
         return Reply(250, "CWD command successful.");
