@@ -31,7 +31,7 @@ namespace {
 // The walker programs, each over the forms of one family of the suite.
 const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms", "TrendForms",
                                "PrintForms",           "EventListForms", "EventManagerForms", "SuiteForms",
-                               "MailForms"};
+                               "MailForms",            "CollectForms"};
 
 std::string Walker(const char *name) {
     return std::string(KV_WALKER_DIR) + "/" + name;

@@ -1,0 +1,530 @@
+// The FTP service: the acceptor, and per connection the command loop with its passive data
+// connection. IPv4, passive mode only (PASV and EPSV); transfers are binary whatever TYPE says.
+#include "collect/ftpreceiver/FtpReceiverServer.h"
+
+#include "collect/ftpreceiver/FtpCommandReader.h"
+#include "collect/ftpreceiver/SavePath.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A client has this long to open the data connection it asked for.
+constexpr int DataConnectMs = 10000;
+
+bool SendAll(int fd, const std::string &bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The virtual path of a request: absolute, "/"-separated, "." and ".." resolved without ever
+// going above the root.
+std::string VirtualPath(const std::string &cwd, std::string request) {
+    for (char &c : request)
+        if (c == '\\')
+            c = '/';
+    std::string joined = !request.empty() && request[0] == '/' ? request : cwd + "/" + request;
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= joined.size()) {
+        size_t end = joined.find('/', at);
+        if (end == std::string::npos)
+            end = joined.size();
+        std::string part = joined.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string path;
+    for (const std::string &part : parts)
+        path += "/" + part;
+    return path.empty() ? "/" : path;
+}
+
+// The real path of a virtual one when it lies in the public folder, links resolved; "" otherwise.
+std::string Confined(const std::string &publicFolder, const std::string &virtualPath) {
+    if (publicFolder.empty())
+        return {};
+    std::error_code code;
+    const fs::path root = fs::weakly_canonical(publicFolder, code);
+    if (code)
+        return {};
+    const fs::path target = fs::weakly_canonical(root / fs::path(virtualPath).relative_path(), code);
+    if (code)
+        return {};
+    const fs::path relative = target.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..")
+        return {};
+    return target.string();
+}
+
+std::string DosListLine(const fs::directory_entry &entry, const std::string &name) {
+    struct stat st {};
+    ::stat(entry.path().c_str(), &st);
+    std::tm local{};
+    localtime_r(&st.st_mtime, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%m-%d-%y  %I:%M%p", &local);
+    char line[64];
+    if (S_ISDIR(st.st_mode))
+        std::snprintf(line, sizeof line, "%s       <DIR>          ", stamp);
+    else
+        std::snprintf(line, sizeof line, "%s %20lld ", stamp, static_cast<long long>(st.st_size));
+    return line + name + "\r\n";
+}
+
+} // namespace
+
+class TFtpReceiverServer::TSession {
+public:
+    TSession(TFtpReceiverServer &server, int fd) : FServer(server), FControl(fd) {}
+    ~TSession() {
+        ClosePassive();
+        ::close(FControl);
+    }
+    void Run();
+    // Wakes the session wherever it waits: on the control, a data connection or the listener.
+    void Shut() {
+        ::shutdown(FControl, SHUT_RDWR);
+        for (const std::atomic<int> *fd : {&FWaitData, &FWaitListener})
+            if (int f = fd->load(); f >= 0)
+                ::shutdown(f, SHUT_RDWR);
+    }
+    std::thread Thread;
+    std::atomic<bool> Done{false};
+
+private:
+    bool Reply(int code, const std::string &text) {
+        return SendAll(FControl, std::to_string(code) + " " + text + "\r\n");
+    }
+    void ClosePassive() {
+        if (FPassive >= 0)
+            ::close(FPassive);
+        FPassive = -1;
+    }
+    bool Handle(const TFtpCommand &command);
+    void Passive(bool extended);
+    int AcceptData();
+    void CloseData(int data) {
+        FWaitData = -1;
+        ::close(data);
+    }
+    void List(const std::string &argument, bool namesOnly);
+    void Retrieve(const std::string &argument);
+    void Store(const std::string &argument);
+
+    TFtpReceiverServer &FServer;
+    int FControl;
+    int FPassive = -1;
+    in_addr FPeer{};
+    std::string FCwd = "/";
+    std::string FUser;
+    bool FLoggedIn = false;
+    int FFailures = 0;
+    std::atomic<int> FWaitData{-1}, FWaitListener{-1};
+};
+
+void TFtpReceiverServer::TSession::Run() {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    ::getpeername(FControl, reinterpret_cast<sockaddr *>(&peer), &length);
+    FPeer = peer.sin_addr;
+    const TFtpReceiverSettings settings = FServer.Settings();
+    Reply(220, "KorFTP Server ready.");
+    TFtpCommandReader reader;
+    char buffer[4096];
+    for (;;) {
+        TFtpCommand command;
+        TFtpCommandReader::TResult result = reader.Next(command);
+        if (result == TFtpCommandReader::frTooLong) {
+            Reply(500, "Command line too long.");
+            continue;
+        }
+        if (result == TFtpCommandReader::frCommand) {
+            if (!Handle(command))
+                break;
+            continue;
+        }
+        pollfd p{FControl, POLLIN, 0};
+        int ready = ::poll(&p, 1, settings.IdleSeconds * 1000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            Reply(421, "Timeout: closing control connection.");
+            break;
+        }
+        ssize_t n = ready > 0 ? ::recv(FControl, buffer, sizeof buffer, 0) : -1;
+        if (n <= 0)
+            break;
+        reader.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    Done = true;
+}
+
+bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
+    const std::string &verb = command.Verb;
+    const std::string &arg = command.Argument;
+    if (verb == "QUIT") {
+        Reply(221, "Goodbye.");
+        return false;
+    }
+    if (verb == "USER") {
+        FUser = arg;
+        FLoggedIn = false;
+        return Reply(331, "Password required for " + arg + ".");
+    }
+    if (verb == "PASS") {
+        FServer.Log("Login " + FUser);
+        const TFtpReceiverSettings settings = FServer.Settings();
+        if (!settings.User.empty() && FUser == settings.User && arg == settings.Password) {
+            FLoggedIn = true;
+            FCwd = "/";
+            return Reply(230, "User logged in.");
+        }
+        if (++FFailures >= settings.MaxLoginFailures) {
+            Reply(421, "Too many failed logins: closing control connection.");
+            return false;
+        }
+        return Reply(530, "Login incorrect.");
+    }
+    if (verb == "SYST")
+        return Reply(215, "WIN32 Type: L8");
+    if (verb == "NOOP")
+        return Reply(200, "NOOP command successful.");
+    static const char *const Known[] = {"PWD", "XPWD", "CWD", "XCWD", "CDUP", "XCUP", "TYPE", "MODE", "STRU",
+                                        "PASV", "EPSV", "LIST", "NLST", "RETR", "STOR", "APPE"};
+    bool known = false;
+    for (const char *k : Known)
+        known = known || verb == k;
+    if (!known)
+        return Reply(500, "Syntax error, command unrecognized.");
+    if (!FLoggedIn)
+        return Reply(530, "Please login with USER and PASS.");
+    if (verb == "PWD" || verb == "XPWD")
+        return Reply(257, "\"" + FCwd + "\" is current directory.");
+    if (verb == "CWD" || verb == "XCWD" || verb == "CDUP" || verb == "XCUP") {
+        std::string request = verb == "CDUP" || verb == "XCUP" ? std::string("..") : arg;
+        for (char &c : request)
+            if (c == '\\')
+                c = '/';
+        FServer.Log("cd " + request);
+        FCwd = VirtualPath(FCwd, request);
+        return Reply(250, "CWD command successful.");
+    }
+    if (verb == "TYPE")
+        return Reply(200, "Type set to " + arg + ".");
+    if (verb == "MODE" || verb == "STRU")
+        return arg == "S" || arg == "s" || arg == "F" || arg == "f" ? Reply(200, verb + " set to " + arg + ".")
+                                                                     : Reply(504, "Only " + verb + " S/F is offered.");
+    if (verb == "PASV" || verb == "EPSV")
+        Passive(verb == "EPSV");
+    else if (verb == "LIST" || verb == "NLST")
+        List(arg, verb == "NLST");
+    else if (verb == "RETR")
+        Retrieve(arg);
+    else
+        Store(arg);
+    return true;
+}
+
+void TFtpReceiverServer::TSession::Passive(bool extended) {
+    ClosePassive();
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    ::getsockname(FControl, reinterpret_cast<sockaddr *>(&local), &length);
+    local.sin_port = 0;
+    FPassive = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (FPassive < 0 || ::bind(FPassive, reinterpret_cast<sockaddr *>(&local), sizeof local) != 0 ||
+        ::listen(FPassive, 1) != 0 || ::getsockname(FPassive, reinterpret_cast<sockaddr *>(&local), &length) != 0) {
+        ClosePassive();
+        Reply(425, "Cannot open data connection.");
+        return;
+    }
+    const unsigned port = ntohs(local.sin_port);
+    if (extended) {
+        Reply(229, "Entering Extended Passive Mode (|||" + std::to_string(port) + "|)");
+        return;
+    }
+    const uint32_t ip = ntohl(local.sin_addr.s_addr);
+    Reply(227, "Entering Passive Mode (" + std::to_string(ip >> 24) + "," + std::to_string((ip >> 16) & 255) + "," +
+                   std::to_string((ip >> 8) & 255) + "," + std::to_string(ip & 255) + "," + std::to_string(port >> 8) +
+                   "," + std::to_string(port & 255) + ").");
+}
+
+// The data connection of the client of this session (others are turned away); -1 when none
+// comes in time.
+int TFtpReceiverServer::TSession::AcceptData() {
+    const int listener = FPassive;
+    FPassive = -1;
+    if (listener < 0)
+        return -1;
+    FWaitListener = listener;
+    int data = -1;
+    while (data < 0) {
+        pollfd p{listener, POLLIN, 0};
+        if (::poll(&p, 1, DataConnectMs) <= 0)
+            break;
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd = ::accept4(listener, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
+        if (fd < 0)
+            break;
+        if (peer.sin_addr.s_addr == FPeer.s_addr)
+            data = fd;
+        else
+            ::close(fd);
+    }
+    FWaitListener = -1;
+    ::close(listener);
+    FWaitData = data;
+    return data;
+}
+
+void TFtpReceiverServer::TSession::List(const std::string &argument, bool namesOnly) {
+    // Options such as "-la" before the path are not ours to honour.
+    std::string path = argument;
+    while (!path.empty() && path[0] == '-') {
+        size_t blank = path.find(' ');
+        path = blank == std::string::npos ? std::string() : path.substr(blank + 1);
+    }
+    FServer.Log("Dire " + path);
+    const std::string virtualPath = VirtualPath(FCwd, path);
+    const std::string folder = Confined(FServer.Settings().PublicFolder, virtualPath);
+    std::string listing;
+    std::error_code code;
+    if (!folder.empty() && fs::is_directory(folder, code)) {
+        if (virtualPath != "/") {
+            for (const char *dot : {".", ".."})
+                listing += namesOnly ? std::string(dot) + "\r\n" : DosListLine(fs::directory_entry(folder), dot);
+        }
+        for (const fs::directory_entry &entry : fs::directory_iterator(folder, code)) {
+            const std::string name = entry.path().filename().string();
+            listing += namesOnly ? name + "\r\n" : DosListLine(entry, name);
+        }
+    }
+    Reply(150, "Opening data connection for directory list.");
+    int data = AcceptData();
+    if (data < 0) {
+        Reply(425, "Cannot open data connection.");
+        return;
+    }
+    const bool sent = SendAll(data, listing);
+    CloseData(data);
+    Reply(sent ? 226 : 426, sent ? "Transfer complete." : "Connection closed; transfer aborted.");
+}
+
+void TFtpReceiverServer::TSession::Retrieve(const std::string &argument) {
+    FServer.Log("IdFTPServer1RetrieveFile " + argument);
+    const std::string file = Confined(FServer.Settings().PublicFolder, VirtualPath(FCwd, argument));
+    const int fd = file.empty() ? -1 : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        Reply(550, argument + ": No such file.");
+        return;
+    }
+    Reply(150, "Opening data connection for " + argument + ".");
+    int data = AcceptData();
+    bool sent = data >= 0;
+    char buffer[65536];
+    for (ssize_t n; sent && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        sent = SendAll(data, std::string(buffer, static_cast<size_t>(n)));
+    ::close(fd);
+    if (data < 0) {
+        Reply(425, "Cannot open data connection.");
+        return;
+    }
+    CloseData(data);
+    Reply(sent ? 226 : 426, sent ? "Transfer complete." : "Connection closed; transfer aborted.");
+}
+
+void TFtpReceiverServer::TSession::Store(const std::string &argument) {
+    // The uploaded path as given, the current directory applied: its parts are checked as they
+    // stand, so ".." is refused rather than resolved.
+    std::string uploaded = argument;
+    for (char &c : uploaded)
+        if (c == '\\')
+            c = '/';
+    if (uploaded.empty() || uploaded[0] != '/')
+        uploaded = (FCwd == "/" ? std::string() : FCwd) + "/" + uploaded;
+    std::string stored;
+    int fd = -1;
+    try {
+        const TDateTime at = FServer.Clock();
+        stored = ReserveNumberedFile(ExpandSavePath(FServer.Settings().SavePath, DecodeDateTime(at), uploaded), fd);
+    } catch (const ESavePathRefused &e) {
+        ClosePassive();
+        FServer.Log("StoreFile " + argument + " refused: " + e.what());
+        Reply(553, "File name not allowed.");
+        return;
+    }
+    FServer.Log("StoreFile " + uploaded + " \"" + stored + "\"");
+    Reply(150, "Opening data connection for " + argument + ".");
+    int data = AcceptData();
+    if (data < 0) {
+        ::close(fd);
+        ::unlink(stored.c_str());
+        Reply(425, "Cannot open data connection.");
+        return;
+    }
+    const int idleMs = FServer.Settings().IdleSeconds * 1000;
+    bool complete = false, written = true;
+    char buffer[65536];
+    for (;;) {
+        pollfd p{data, POLLIN, 0};
+        if (::poll(&p, 1, idleMs) <= 0)
+            break;
+        ssize_t n = ::recv(data, buffer, sizeof buffer, 0);
+        if (n == 0)
+            complete = true;
+        if (n <= 0)
+            break;
+        for (ssize_t off = 0; written && off < n;) {
+            ssize_t w = ::write(fd, buffer + off, static_cast<size_t>(n - off));
+            written = w > 0;
+            off += w > 0 ? w : 0;
+        }
+        if (!written)
+            break;
+    }
+    CloseData(data);
+    written = ::close(fd) == 0 && written;
+    if (!written) {
+        Reply(451, "Cannot write the file.");
+        return;
+    }
+    // What arrived is kept and announced, also when the client broke off.
+    if (FServer.OnStored)
+        FServer.OnStored(stored);
+    Reply(complete ? 226 : 426, complete ? "Transfer complete." : "Connection closed; transfer aborted.");
+}
+
+TFtpReceiverServer::TFtpReceiverServer() : Clock(Now) {}
+
+TFtpReceiverServer::~TFtpReceiverServer() {
+    Stop();
+}
+
+void TFtpReceiverServer::Log(const std::string &text) {
+    std::lock_guard<std::mutex> lock(FLogLock);
+    if (OnLog)
+        OnLog(text);
+}
+
+void TFtpReceiverServer::SetPaths(const std::string &publicFolder, const std::string &savePath) {
+    std::lock_guard<std::mutex> lock(FLock);
+    FSettings.PublicFolder = publicFolder;
+    FSettings.SavePath = savePath;
+}
+
+TFtpReceiverSettings TFtpReceiverServer::Settings() const {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FSettings;
+}
+
+bool TFtpReceiverServer::Start(const TFtpReceiverSettings &settings) {
+    Stop();
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FSettings = settings;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(settings.Port));
+    if (::inet_pton(AF_INET, settings.Address.c_str(), &address.sin_addr) != 1) {
+        FError = "not an IPv4 address: " + settings.Address;
+        return false;
+    }
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0 || ::pipe2(FWake, O_CLOEXEC) != 0) {
+        FError = "port " + std::to_string(settings.Port) + ": " + std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    FError.clear();
+    FPort = ntohs(address.sin_port);
+    FListen = fd;
+    FAcceptor = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void TFtpReceiverServer::Stop() {
+    if (FListen < 0)
+        return;
+    const char wake = 1;
+    [[maybe_unused]] ssize_t n = ::write(FWake[1], &wake, 1);
+    FAcceptor.join();
+    for (const auto &session : FSessions)
+        session->Shut();
+    for (const auto &session : FSessions)
+        session->Thread.join();
+    FSessions.clear();
+    ::close(FListen);
+    ::close(FWake[0]);
+    ::close(FWake[1]);
+    FListen = FWake[0] = FWake[1] = -1;
+}
+
+void TFtpReceiverServer::AcceptLoop() {
+    for (;;) {
+        pollfd p[2] = {{FListen, POLLIN, 0}, {FWake[0], POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (p[1].revents)
+            return;
+        if (!(p[0].revents & POLLIN))
+            continue;
+        int fd = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        // Sessions that ended are joined here, so the list only holds live ones.
+        for (auto it = FSessions.begin(); it != FSessions.end();) {
+            if ((*it)->Done) {
+                (*it)->Thread.join();
+                it = FSessions.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (static_cast<int>(FSessions.size()) >= Settings().MaxConnections) {
+            SendAll(fd, "421 Too many connections.\r\n");
+            ::close(fd);
+            continue;
+        }
+        auto session = std::make_shared<TSession>(*this, fd);
+        FSessions.push_back(session);
+        session->Thread = std::thread([session] { session->Run(); });
+    }
+}

@@ -1,0 +1,235 @@
+// The FTP service under real clients: curl uploads and downloads, python's ftplib for logins,
+// listings and the refused paths (outside the public folder, absolute, through a link, path
+// parts the save path refuses), and the bounds against misbehaving clients.
+#include "collect/ftpreceiver/FtpReceiverServer.h"
+
+#include "platform/system/Process.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <filesystem>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const TDateTime UploadTime = EncodeDate(2026, 7, 8) + EncodeTime(9, 5, 3);
+
+class FtpReceiverTest : public ::testing::Test {
+protected:
+    TTempFolder Temp;
+    TFtpReceiverServer Server;
+    std::mutex Lock;
+    std::vector<std::string> Log, Stored;
+
+    void SetUp() override {
+        fs::create_directories(Temp.File("pub/sub"));
+        fs::create_directories(Temp.File("secret"));
+        Temp.Write("pub/data.csv", "a,b\r\n1,2\r\n");
+        Temp.Write("secret/key.txt", "private");
+        fs::create_directory_symlink(Temp.File("secret"), Temp.File("pub/link"));
+        Server.Clock = [] { return UploadTime; };
+        Server.OnLog = [this](const std::string &line) {
+            std::lock_guard<std::mutex> lock(Lock);
+            Log.push_back(line);
+        };
+        Server.OnStored = [this](const std::string &path) {
+            std::lock_guard<std::mutex> lock(Lock);
+            Stored.push_back(path);
+        };
+        Start(Settings());
+    }
+
+    TFtpReceiverSettings Settings() const {
+        TFtpReceiverSettings s;
+        s.Address = "127.0.0.1";
+        s.Port = 0;
+        s.PublicFolder = Temp.File("pub");
+        s.SavePath = Temp.File("in/%4Y%M%D/%1F_");
+        s.User = "logger";
+        s.Password = "pw-123";
+        return s;
+    }
+
+    void Start(const TFtpReceiverSettings &settings) { ASSERT_TRUE(Server.Start(settings)) << Server.Error(); }
+
+    std::string Url(const std::string &path) const {
+        return "ftp://127.0.0.1:" + std::to_string(Server.Port()) + path;
+    }
+
+    int Curl(std::vector<std::string> args, std::string *out = nullptr) {
+        args.insert(args.begin(), {"/usr/bin/curl", "-s", "--max-time", "30", "--user", "logger:pw-123"});
+        return RunProgram(args, out);
+    }
+
+    // Runs a python ftplib script with the port as ftp.connect's argument; answers its output.
+    std::string Ftplib(const std::string &body) {
+        Temp.Write("client.py", "import ftplib, io, sys\n"
+                                "ftp = ftplib.FTP()\n"
+                                "ftp.connect('127.0.0.1', int(sys.argv[1]), timeout=30)\n"
+                                "def run(f, *a):\n"
+                                "    try:\n"
+                                "        r = f(*a)\n"
+                                "        print('ok', r if isinstance(r, str) else '')\n"
+                                "    except ftplib.all_errors as e:\n"
+                                "        print('error', e)\n" +
+                                    body);
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Temp.File("client.py"), std::to_string(Server.Port())}, &out), 0)
+            << out;
+        return out;
+    }
+
+    bool Logged(const std::string &text) {
+        std::lock_guard<std::mutex> lock(Lock);
+        return std::any_of(Log.begin(), Log.end(), [&](const std::string &l) { return l.find(text) != l.npos; });
+    }
+};
+
+TEST_F(FtpReceiverTest, CurlUploadsAreNumberedStoredAndAnnounced) {
+    Temp.Write("up.csv", "t,v\r\n2026/07/08 09:05:00,1.5\r\n");
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(Curl({"-T", Temp.File("up.csv"), Url("/abc.csv")}), 0);
+    // Into a folder of the session: the path parts follow the current directory.
+    ASSERT_EQ(Curl({"-T", Temp.File("up.csv"), Url("/line2/x.csv")}), 0);
+    const std::string folder = Temp.File("in/20260708/");
+    EXPECT_EQ(Temp.Read("in/20260708/abc.csv_0000.csv"), Temp.Read("up.csv"));
+    EXPECT_TRUE(fs::exists(folder + "abc.csv_0001.csv"));
+    EXPECT_TRUE(fs::exists(folder + "line2_0000.csv"));
+    std::lock_guard<std::mutex> lock(Lock);
+    EXPECT_EQ(Stored, (std::vector<std::string>{folder + "abc.csv_0000.csv", folder + "abc.csv_0001.csv",
+                                                folder + "line2_0000.csv"}));
+    EXPECT_TRUE(std::any_of(Log.begin(), Log.end(), [&](const std::string &l) {
+        return l == "StoreFile /abc.csv \"" + folder + "abc.csv_0000.csv\"";
+    }));
+    EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](const std::string &l) { return l.find("pw-123") != l.npos; }))
+        << "passwords are never logged";
+}
+
+TEST_F(FtpReceiverTest, CurlDownloadsOnlyInsideThePublicFolder) {
+    std::string out;
+    ASSERT_EQ(Curl({Url("/data.csv")}, &out), 0);
+    EXPECT_EQ(out, "a,b\r\n1,2\r\n");
+    for (const char *path : {"/link/key.txt", "/../secret/key.txt", "/%2E%2E/secret/key.txt", "/missing.csv"}) {
+        out.clear();
+        EXPECT_NE(Curl({Url(path)}, &out), 0) << path;
+        EXPECT_EQ(out.find("private"), std::string::npos) << path;
+    }
+    // A listing of the root shows no "..", one below shows "." and "..".
+    ASSERT_EQ(Curl({Url("/")}, &out), 0);
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    EXPECT_NE(out.find("<DIR>          sub\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(" 10 data.csv\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find(" ..\n"), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(Curl({Url("/sub/")}, &out), 0);
+    out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    EXPECT_NE(out.find("<DIR>          ..\n"), std::string::npos) << out;
+    out.clear();
+    ASSERT_EQ(Curl({Url("/link/")}, &out), 0);
+    EXPECT_EQ(out.find("key.txt"), std::string::npos) << "a link out of the folder lists nothing";
+}
+
+TEST_F(FtpReceiverTest, FtplibLoginsPathsAndRefusals) {
+    const std::string out = Ftplib("run(ftp.login, 'anonymous', 'guest@')\n"
+                                   "run(ftp.login, 'logger', 'wrong')\n"
+                                   "run(ftp.login, 'logger', 'pw-123')\n"
+                                   "print(ftp.sendcmd('SYST'))\n"
+                                   "run(ftp.cwd, '../../..')\n"
+                                   "print(ftp.pwd())\n"
+                                   "run(ftp.storbinary, 'STOR ../../evil.csv', io.BytesIO(b'x'))\n"
+                                   "run(ftp.storbinary, 'STOR /etc/evil.csv', io.BytesIO(b'y'))\n"
+                                   "run(ftp.storbinary, 'APPE /up/new.csv', io.BytesIO(b'z'))\n"
+                                   "run(ftp.retrbinary, 'RETR /etc/passwd', sys.stdout.buffer.write)\n"
+                                   "run(ftp.retrbinary, 'RETR ../secret/key.txt', sys.stdout.buffer.write)\n"
+                                   "print(sorted(ftp.nlst('/')))\n"
+                                   "run(ftp.sendcmd, 'SITE CHMOD 777 data.csv')\n"
+                                   "run(ftp.sendcmd, 'X' * 2000)\n"
+                                   "run(ftp.quit)\n");
+    EXPECT_NE(out.find("error 530 Login incorrect.\nerror 530 Login incorrect.\nok 230"), std::string::npos) << out;
+    EXPECT_NE(out.find("215 WIN32 Type: L8\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n/\n"), std::string::npos) << "cd above the root stays at the root: " << out;
+    // "/etc/evil.csv" only names the stored file's parts: it lands in the save folder.
+    EXPECT_NE(out.find("error 553"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(Temp.File("in/20260708/etc_0000.csv")));
+    EXPECT_TRUE(fs::exists(Temp.File("in/20260708/up_0000.csv")));
+    EXPECT_FALSE(fs::exists("/etc/evil.csv"));
+    EXPECT_EQ(out.find("root:"), std::string::npos) << out;
+    EXPECT_EQ(out.find("private"), std::string::npos) << out;
+    EXPECT_NE(out.find("['data.csv', 'link', 'sub']"), std::string::npos) << out;
+    EXPECT_NE(out.find("error 500 Syntax error, command unrecognized.\nerror 500 Command line too long."),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(Logged("Login anonymous"));
+    EXPECT_TRUE(Logged("StoreFile ../../evil.csv refused"));
+}
+
+TEST_F(FtpReceiverTest, MisbehavingClientsAreBounded) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    settings.MaxConnections = 1;
+    settings.IdleSeconds = 1;
+    Start(settings);
+    // The script's first connection holds the one slot until its third failed login.
+    const std::string out = Ftplib("second = ftplib.FTP()\n"
+                                   "run(second.connect, '127.0.0.1', int(sys.argv[1]), 30)\n"
+                                   "for p in ['a', 'b', 'c']:\n"
+                                   "    run(ftp.login, 'logger', p)\n"
+                                   "import time\n"
+                                   "for attempt in range(100):\n"
+                                   "    third = ftplib.FTP()\n"
+                                   "    try:\n"
+                                   "        third.connect('127.0.0.1', int(sys.argv[1]), timeout=30)\n"
+                                   "        break\n"
+                                   "    except ftplib.error_temp:\n"
+                                   "        time.sleep(0.05)\n"
+                                   "run(third.voidresp)\n");
+    EXPECT_NE(out.find("error 421 Too many connections."), std::string::npos) << out;
+    EXPECT_NE(out.find("error 421 Too many failed logins"), std::string::npos) << out;
+    EXPECT_NE(out.find("error 421 Timeout"), std::string::npos) << "a silent client is closed: " << out;
+}
+
+TEST_F(FtpReceiverTest, StoppingEndsAStalledUploadKeepingWhatArrived) {
+    Temp.Write("stall.py", "import ftplib, sys, time\n"
+                           "ftp = ftplib.FTP()\n"
+                           "ftp.connect('127.0.0.1', int(sys.argv[1]), timeout=60)\n"
+                           "ftp.login('logger', 'pw-123')\n"
+                           "data = ftp.transfercmd('STOR /stall.csv')\n"
+                           "data.sendall(b'part')\n"
+                           "time.sleep(120)\n");
+    TProcess client;
+    ASSERT_TRUE(client.Start({"/usr/bin/python3", Temp.File("stall.py"), std::to_string(Server.Port())}));
+    const std::string stored = Temp.File("in/20260708/stall.csv_0000.csv");
+    auto arrived = [&] {
+        std::error_code code;
+        return fs::file_size(stored, code) == 4;
+    };
+    for (int i = 0; i < 600 && !arrived(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(arrived());
+    Server.Stop();
+    EXPECT_EQ(Temp.Read("in/20260708/stall.csv_0000.csv"), "part");
+    {
+        std::lock_guard<std::mutex> lock(Lock);
+        EXPECT_EQ(Stored, std::vector<std::string>{stored}) << "what arrived is announced";
+    }
+    client.Kill();
+    client.Wait(20000);
+}
+
+TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    settings.User.clear();
+    settings.Password.clear();
+    Start(settings);
+    const std::string out = Ftplib("run(ftp.login, '', '')\nrun(ftp.login)\n");
+    EXPECT_EQ(out, "error 530 Login incorrect.\nerror 530 Login incorrect.\n");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+// The KvFtpReceiver program: the account stored from standard input, an upload stored under the
+// default save path and announced through the shared block and the registered message, one
+// instance only, the stop event ending it, and its command line.
+#include "collect/ftpreceiver/ReceiverSettings.h"
+#include "collect/ftpreceiver/StoreNotice.h"
+#include "platform/system/NamedEvent.h"
+#include "platform/system/Process.h"
+#include "platform/system/SharedMemory.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+const std::string Program = KV_BIN_DIR "/KvFtpReceiver";
+
+TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceAndEndsOnTheStopEvent) {
+    TTempFolder temp;
+    setenv("HOME", temp.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "printf 'pw 9\\n' | '" + Program + "' --account logger"}), 0);
+    const TReceiverRegistry stored = ReadReceiverRegistry();
+    EXPECT_EQ(stored.User, "logger");
+    EXPECT_EQ(stored.Password, "pw 9");
+    EXPECT_TRUE(stored.FirstRun);
+
+    // A listener of the registered message.
+    const std::string folder = RegisteredMessageFolder(StoredMessageName);
+    std::filesystem::create_directories(folder);
+    const int listener = ::socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder + "/test";
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+
+    const int port = FreeLoopbackPort();
+    TProcess program;
+    ASSERT_TRUE(program.Start({Program, "--port", std::to_string(port), "--address", "127.0.0.1"}));
+    temp.Write("up.csv", "t,v\n1,2\n");
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RunProgram({"/usr/bin/curl", "-s", "--user", "logger:pw 9", "-T", temp.File("up.csv"), url}) != 0 &&
+           std::chrono::steady_clock::now() < deadline && program.Running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the message arrives";
+    long long body[2] = {-1, -1};
+    EXPECT_EQ(::recv(listener, body, sizeof body, 0), static_cast<ssize_t>(sizeof body));
+    EXPECT_EQ(body[0], 0);
+    EXPECT_EQ(body[1], 0);
+    TSharedMemory block;
+    ASSERT_TRUE(block.Open(StoredMessageName));
+    const std::string path(static_cast<const char *>(block.Data()));
+    EXPECT_EQ(path.rfind(temp.File("KorFTPData/"), 0), 0u) << path;
+    EXPECT_EQ(path.substr(path.size() - 8), "0000.csv") << path;
+    std::string bytes;
+    EXPECT_EQ(RunProgram({"/bin/cat", path}, &bytes), 0);
+    EXPECT_EQ(bytes, "t,v\n1,2\n");
+
+    // A second start leaves the first one running.
+    EXPECT_EQ(RunProgram({Program, "--port", std::to_string(FreeLoopbackPort())}), 0);
+    EXPECT_TRUE(program.Running());
+
+    TNamedEvent stop;
+    ASSERT_TRUE(stop.Open("Ryx_PROCESS-" + std::to_string(program.Pid())));
+    stop.Set();
+    ASSERT_TRUE(program.Wait(20000));
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_EQ(ReadReceiverRegistry().PublicFolder, temp.File("KorFTPData")) << "the settings are saved on close";
+    ::close(listener);
+}
+
+TEST(KvFtpReceiverProgram, CommandLine) {
+    std::string out;
+    EXPECT_EQ(RunProgram({Program, "--help"}, &out), 0);
+    EXPECT_EQ(out.rfind("usage: KvFtpReceiver", 0), 0u);
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "70000"}, {"--bogus"}, {"--idle", "x"}})
+        EXPECT_EQ(RunProgram([&] {
+                      bad.insert(bad.begin(), Program);
+                      return bad;
+                  }()),
+                  2);
+}
+
+} // namespace

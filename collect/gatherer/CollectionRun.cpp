@@ -1,0 +1,248 @@
+// The collection tick: file selection and order, CSV records to bound INSERT statements, one
+// transaction per file, the progress mark and the log.
+#include "collect/gatherer/CollectionRun.h"
+
+#include "platform/system/CsvText.h"
+#include "shared/remote/sql/SqlText.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+const char *const FailedFolderName = "Failed";
+
+namespace {
+
+// The ODBC layer binds at most seven date-time values in one statement.
+constexpr int MaxDateTimesPerStatement = 7;
+
+bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+TDateTime WholeSeconds(TDateTime value) {
+    return std::floor(value * 86400.0 + 1e-6);
+}
+
+bool LastWriteTime(const std::string &path, TDateTime &value) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    value = UnixToDateTime(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9 / 86400.0;
+    return true;
+}
+
+void Begin(TAbstractSQL &db) {
+    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db))
+        odbc->StartTransaction();
+    else
+        db.Exec("BEGIN", 0);
+}
+
+void End(TAbstractSQL &db, bool commit) {
+    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db)) {
+        if (commit)
+            odbc->Commit();
+        else
+            odbc->Rollback();
+        return;
+    }
+    db.Exec(commit ? "COMMIT" : "ROLLBACK", 0);
+}
+
+// The catalogue's spelling of each taking-part row's column, quoted, by row; "" for the rows
+// that do not take part. ESQLerror naming a field that is no column of the table.
+std::vector<std::string> CheckedColumns(TAbstractSQL &db, const std::string &table,
+                                        const std::vector<TFieldRow> &rows) {
+    TStringList names;
+    db.GetColumnNames(table, names);
+    std::vector<std::string> columns(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (!TakesPart(rows[r]))
+            continue;
+        const std::string field = TrimBlanks(rows[r].Field);
+        auto found = std::find_if(names.begin(), names.end(),
+                                  [&](const std::string &name) { return SameTextAscii(name, field); });
+        if (found == names.end())
+            throw ESQLerror("フィールド名が不正です: " + field + " is no column of " + table);
+        columns[r] = QuoteSqlIdentifier(*found);
+    }
+    return columns;
+}
+
+std::string FreeName(const fs::path &folder, const std::string &name) {
+    std::error_code code;
+    std::string candidate = name;
+    for (int n = 1; fs::exists(folder / candidate, code) || fs::exists(folder / (candidate + ".txt"), code); ++n)
+        candidate = name + "." + std::to_string(n);
+    return candidate;
+}
+
+} // namespace
+
+bool IsHistoryFileName(const std::string &name, const std::string &prefix) {
+    if (name.size() != prefix.size() + 13 || !SameTextAscii(name.substr(0, prefix.size()), prefix))
+        return false;
+    const std::string tail = name.substr(prefix.size());
+    if (tail[0] != '_' || !SameTextAscii(tail.substr(9), ".csv"))
+        return false;
+    return std::all_of(tail.begin() + 1, tail.begin() + 9, IsHex);
+}
+
+std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix, TDateTime after) {
+    std::vector<THistoryFile> files;
+    const TDateTime mark = WholeSeconds(after);
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
+        std::error_code code;
+        if (entry.is_directory(code) || !IsHistoryFileName(entry.path().filename().string(), prefix))
+            continue;
+        THistoryFile file{entry.path().string(), 0};
+        if (LastWriteTime(file.Path, file.LastWrite) && WholeSeconds(file.LastWrite) > mark)
+            files.push_back(file);
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const THistoryFile &a, const THistoryFile &b) { return a.LastWrite < b.LastWrite; });
+    return files;
+}
+
+TCollectionRun::TCollectionRun()
+    : Clock(Now), OpenConnection([](const TGathererSettings &s) {
+          // The remote SQLite service listens on its usual port.
+          return OpenSqlConnection(s.DSN, s.UID, s.PWD, 0);
+      }) {}
+
+void TCollectionRun::Log(const std::string &text) {
+    if (OnLog)
+        OnLog("[" + DateTimeToText(Clock()) + "]\t" + text);
+}
+
+TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, TDateTime &mark) {
+    if (settings.DSN.empty())
+        return crIdle;
+    std::unique_ptr<TAbstractSQL> db;
+    try {
+        db = OpenConnection(settings);
+        if (!db || !db->Connected())
+            return crIdle;
+        const std::string table = CheckedTableName(*db, settings.Table);
+        const std::vector<std::string> columns = CheckedColumns(*db, settings.Table, settings.Rows);
+        for (const THistoryFile &file : ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark)) {
+            const std::string name = fs::path(file.Path).filename().string();
+            std::string why;
+            if (CollectFile(*db, table, columns, settings, file.Path, why)) {
+                Log("File [" + name + "] Success");
+            } else {
+                Log("File [" + name + "] Fail");
+                MoveAside(file, why);
+            }
+            mark = file.LastWrite;
+            if (OnProgress)
+                OnProgress(mark);
+        }
+    } catch (const std::exception &e) {
+        Log("Critical Error");
+        Log(e.what());
+        return crCritical;
+    }
+    return crDone;
+}
+
+bool TCollectionRun::CollectFile(TAbstractSQL &db, const std::string &table, const std::vector<std::string> &columns,
+                                 const TGathererSettings &settings, const std::string &path, std::string &why) {
+    // A file that cannot be opened (gone, or unreadable) stops the collection.
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot open " + path);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    if (in.bad())
+        throw std::runtime_error("cannot read " + path);
+
+    Begin(db);
+    size_t at = bytes.find('\n');
+    int lineNumber = 1;
+    std::string sqlText;
+    try {
+        while (at != std::string::npos && at + 1 < bytes.size()) {
+            const size_t begin = at + 1;
+            at = bytes.find('\n', begin);
+            std::string line = bytes.substr(begin, at == std::string::npos ? std::string::npos : at - begin);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            ++lineNumber;
+            // An empty line holds no value at all.
+            const std::vector<std::string> values = line.empty() ? std::vector<std::string>() : SplitCsvLine(line);
+            std::string names, marks;
+            std::vector<TSqlValue> bound;
+            int dateTimes = 0;
+            for (size_t r = 0; r < settings.Rows.size(); ++r) {
+                const TFieldRow &row = settings.Rows[r];
+                if (!TakesPart(row) || static_cast<size_t>(row.Index) >= values.size())
+                    continue;
+                const std::string &text = values[row.Index];
+                names += (names.empty() ? "" : ", ") + columns[r];
+                marks += marks.empty() ? "?" : ", ?";
+                switch (row.Type) {
+                case fkInteger:
+                    bound.emplace_back(CsvIntegerValue(text));
+                    break;
+                case fkFloat:
+                    bound.emplace_back(CsvFloatValue(text));
+                    break;
+                case fkDatetime:
+                    ++dateTimes;
+                    bound.emplace_back(TSqlDateTime{CsvDateTimeValue(text)});
+                    break;
+                default:
+                    bound.emplace_back(text);
+                }
+            }
+            if (bound.empty())
+                throw ESQLerror("line " + std::to_string(lineNumber) + ": no field has a value");
+            if (dateTimes > MaxDateTimesPerStatement)
+                throw ESQLerror("line " + std::to_string(lineNumber) + ": more than " +
+                                std::to_string(MaxDateTimesPerStatement) + " date/time values");
+            const TSqlStatement statement("INSERT INTO " + table + "(" + names + ") VALUES(" + marks + ")", bound);
+            sqlText = statement.LiteralText();
+            try {
+                ExecSqlStatement(db, statement);
+            } catch (const ESQLerror &e) {
+                Log("SQL Error [" + sqlText + "]");
+                throw ESQLerror("line " + std::to_string(lineNumber) + ": " + e.what());
+            }
+        }
+        End(db, true);
+        return true;
+    } catch (const std::exception &e) {
+        why = e.what();
+        try {
+            End(db, false);
+        } catch (const std::exception &) {
+        }
+        return false;
+    }
+}
+
+void TCollectionRun::MoveAside(const THistoryFile &file, const std::string &why) {
+    const fs::path source(file.Path);
+    const fs::path folder = source.parent_path() / FailedFolderName;
+    std::error_code code;
+    fs::create_directories(folder, code);
+    const std::string name = FreeName(folder, source.filename().string());
+    if (!code)
+        fs::rename(source, folder / name, code);
+    if (code) {
+        Log("File [" + source.filename().string() + "] not moved: " + code.message());
+        return;
+    }
+    std::ofstream note(folder / (name + ".txt"), std::ios::binary);
+    note << "[" << DateTimeToText(Clock()) << "]\t" << source.filename().string() << "\t" << why << "\n";
+    Log("File [" + source.filename().string() + "] moved to [" + (folder / name).string() + "]");
+}

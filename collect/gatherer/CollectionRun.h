@@ -1,0 +1,55 @@
+// The collection tick of FieldLogGatherer: the history files of the watch folder newer than the
+// progress mark, oldest first, each inserted into the target table in one transaction with its
+// values bound. A file that fails leaves the table as it was and is moved into the folder's
+// "Failed" folder with a note saying why; the mark moves past it either way.
+#pragma once
+
+#include "collect/gatherer/GathererSettings.h"
+#include "shared/remote/sql/AbstractSQL.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The folder, inside the watch folder, that holds the files that failed and their notes.
+extern const char *const FailedFolderName;
+
+struct THistoryFile {
+    std::string Path;
+    TDateTime LastWrite = 0; // local time, full precision
+};
+
+// prefix + "_" + eight hexadecimal digits + ".csv", ignoring case.
+bool IsHistoryFileName(const std::string &name, const std::string &prefix);
+// The history files directly in the folder written later than after (both taken to the
+// second), oldest first. std::filesystem::filesystem_error when the folder cannot be listed.
+std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix, TDateTime after);
+
+class TCollectionRun {
+public:
+    enum TResult {
+        crIdle,    // no data source or no connection: try again next period
+        crDone,    // the files were taken
+        crCritical // "Critical Error": collection stops
+    };
+
+    TCollectionRun();
+    // The time of the log lines.
+    std::function<TDateTime()> Clock;
+    std::function<void(const std::string &line)> OnLog;
+    // After each file, with the progress mark moved to its time (the window saves it).
+    std::function<void(TDateTime mark)> OnProgress;
+    // The connection of a tick; OpenSqlConnection by default.
+    std::function<std::unique_ptr<TAbstractSQL>(const TGathererSettings &)> OpenConnection;
+
+    TResult Tick(const TGathererSettings &settings, TDateTime &mark);
+
+private:
+    void Log(const std::string &text);
+    // Inserts every record of one file in one transaction; false (and rolled back) on failure,
+    // with why holding the cause.
+    bool CollectFile(TAbstractSQL &db, const std::string &table, const std::vector<std::string> &columns,
+                     const TGathererSettings &settings, const std::string &path, std::string &why);
+    void MoveAside(const THistoryFile &file, const std::string &why);
+};

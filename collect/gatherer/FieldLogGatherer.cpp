@@ -1,0 +1,57 @@
+// FieldLogGatherer, the collector: the main window; a settings file named on the command line
+// is opened and collection starts after the settings check. With "--snapshot FILE" the window
+// is rendered once and the program ends, for headless runs.
+#include "collect/gatherer/CollectMainWindow.h"
+#include "platform/system/CommandLine.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Snapshot.h"
+#include "shared/services/ui/UiLanguage.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const char *const Usage = "usage: FieldLogGatherer [SETTINGS[.xml]] [--snapshot FILE.png]\n"
+                          "  SETTINGS              open this settings document and start collecting\n"
+                          "  --snapshot FILE.png   render the window into FILE.png and end\n"
+                          "  -h, --help            print this text\n"
+                          "exit codes: 0 ended, 1 failure (no display, snapshot not written), 2 bad arguments\n";
+
+} // namespace
+
+int main(int argc, char **argv) {
+    TCommandLine line("FieldLogGatherer", Usage);
+    std::string snapshot;
+    std::vector<std::string> files;
+    line.Text("--snapshot", snapshot);
+    line.Operands(files);
+    if (int code = line.Parse(argc, argv); code >= 0)
+        return code;
+    if (files.size() > 1)
+        return line.Refuse("one settings document at most");
+    if (snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY"))
+        return line.Fail("no display (DISPLAY is not set)");
+    TApplication application(argc, argv);
+    SwitchUiLanguage();
+    TfrmCollectMain window;
+    window.show();
+    if (!files.empty())
+        QTimer::singleShot(0, &window, [&] { window.OnWMInit(files[0]); });
+    if (!snapshot.empty()) {
+        int failed = 0;
+        QTimer::singleShot(300, &window, [&] {
+            std::string error;
+            if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
+                std::fprintf(stderr, "FieldLogGatherer: %s\n", error.c_str());
+                failed = 1;
+            }
+            QCoreApplication::exit(failed);
+        });
+        return QApplication::exec() ? 1 : failed;
+    }
+    return QApplication::exec();
+}

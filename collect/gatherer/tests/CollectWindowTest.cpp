@@ -1,0 +1,203 @@
+// The collector's window and its dot-matrix panel, offscreen: a settings file from the command
+// line opened and collecting into SQLite through ODBC with the progress mark saved after each
+// file, the settings check's first failing message, the bounded log, an unchanged document
+// asking nothing, the SPC import, and the panel's dots.
+#include "collect/gatherer/CollectMainWindow.h"
+#include "collect/gatherer/KDegiPanel.h"
+
+#include "platform/system/MessageBox.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/secrets/PasswordProtection.h"
+#include "testing/OdbcFolder.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace {
+
+QApplication &App() {
+    static int argc = 1;
+    static char name[] = "collect_window_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
+    App();
+    TKDegiPanel panel;
+    panel.Col = 30;
+    panel.Row = 2;
+    panel.BevelOuter = TKDegiPanel::bvNone;
+    panel.resize(panel.sizeHint());
+    EXPECT_EQ(panel.sizeHint(), QSize(2 * 2 + (6 * 30 - 1) * 2, 2 * 2 + (8 * 2 - 1) * 2));
+    // The dot in column 0, row 1 of an "A" is lit; a blank has none.
+    auto dot = [&](int row, int col) {
+        const QImage image = panel.grab().toImage();
+        return QColor(image.pixel(panel.Margin + col * 6 * panel.Scale, panel.Margin + row * 8 * panel.Scale + 2));
+    };
+    panel.SetCaption(QString(40, 'A'));
+    EXPECT_EQ(dot(0, 29), panel.ColorOn);
+    EXPECT_EQ(dot(1, 9), panel.ColorOn) << "characters 31 to 40 go to the second row";
+    EXPECT_EQ(dot(1, 10), panel.ColorOff) << "the rest of the second row is blank";
+    panel.ColorOn = Qt::blue;
+    EXPECT_EQ(dot(0, 0), QColor(Qt::blue)) << "a new colour shows at the next paint";
+    panel.SetCaption("");
+    const QImage empty = panel.grab().toImage();
+    for (int y = 0; y < empty.height(); ++y)
+        for (int x = 0; x < empty.width(); ++x)
+            ASSERT_NE(QColor(empty.pixel(x, y)), QColor(Qt::blue)) << x << "," << y;
+}
+
+class CollectWindowTest : public ::testing::Test {
+protected:
+    TTempFolder Temp;
+    std::string Db = Temp.File("h.db");
+    // One data source per test: the driver manager keeps what it read of odbc.ini.
+    std::string Dsn = "collect_window_" + std::to_string(++Count);
+    inline static int Count = 0;
+
+    void SetUp() override {
+        App();
+        ClearRecordedMessages();
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Dsn, Db));
+        TLocalODBC db;
+        db.Connect("DRIVER=SQLite3;Database=" + Db);
+        db.Exec("create table History (T timestamp, V real)", 0);
+        std::filesystem::create_directory(Temp.File("in"));
+        Temp.Write("def.csv", "EDGECROSS\nDATETIME,FLOAT\nTime,Value\n");
+        TGathererSettings s;
+        s.DataDefinitionFile = Temp.File("def.csv");
+        s.MonitoringTarget = "LOG";
+        s.MonitoringFolder = Temp.File("in");
+        s.TimePeriod = 60;
+        s.DSN = Dsn;
+        s.Table = "History";
+        s.Rows = {TimeFieldRow("T"), {"V", fkFloat, 1}};
+        Temp.Write("plant1.xml", WriteGathererSettings(s, UserPasswordProtector()));
+    }
+};
+
+TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
+    TfrmCollectMain window;
+    EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(Temp.Path());
+    window.OnWMInit("plant1");
+    std::filesystem::current_path(cwd);
+    ASSERT_TRUE(window.Running()) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    EXPECT_EQ(window.Path(), Temp.File("plant1.xml"));
+    EXPECT_EQ(window.StatusPanel()->Caption(), "RUNNING 60 SECOND CYCLE");
+    EXPECT_EQ(window.StatusPanel()->ColorOn, QColor(Qt::green));
+
+    Temp.Write("in/LOG_00000001.csv", "Time,Value\n2026/01/15 10:00:00,2.5\n");
+    const TDateTime written = EncodeDate(2026, 1, 15) + EncodeTime(9, 30, 0);
+    timespec times[2] = {{DateTimeToUnix(written), 0}, {DateTimeToUnix(written), 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Temp.File("in/LOG_00000001.csv").c_str(), times, 0), 0);
+    window.Timer1Timer();
+    const std::string log = window.LogPane()->toPlainText().toStdString();
+    EXPECT_NE(log.find("ヒストリカルデータ取込 Start!!"), std::string::npos) << log;
+    EXPECT_NE(log.find("File [LOG_00000001.csv] Success"), std::string::npos) << log;
+    TGathererSettings saved;
+    ReadGathererSettings(Temp.Read("plant1.xml"), saved, UserPasswordProtector());
+    EXPECT_EQ(saved.StartMode, smAfterCollected);
+    EXPECT_DOUBLE_EQ(saved.LastTime, written);
+
+    window.RunStopExecute();
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_NE(window.LogPane()->toPlainText().toStdString().find("Stop!!"), std::string::npos);
+    EXPECT_TRUE(window.QuerySaveChanges());
+    EXPECT_TRUE(RecordedMessages().empty()) << "an unchanged document asks nothing";
+}
+
+TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    const QList<QAction *> recent = window.findChild<QMenu *>("FileRecent")->actions();
+    EXPECT_TRUE(std::any_of(recent.begin(), recent.end(), [&](QAction *a) {
+        return a->text().toStdString().find(Temp.File("plant1.xml")) != std::string::npos;
+    })) << "the opened file is in the recent files";
+    EXPECT_TRUE(window.CheckSettings());
+    TGathererSettings s = window.SettingsFromWindow();
+    s.MonitoringTarget = std::string(33, 'x');
+    s.Table = "Nothing";
+    window.WindowFromSettings(s);
+    EXPECT_FALSE(window.CheckSettings());
+    s.MonitoringTarget = "LOG";
+    window.WindowFromSettings(s);
+    EXPECT_FALSE(window.CheckSettings());
+    s.Table = "History";
+    s.Rows.push_back({"t", fkInteger, 2});
+    window.WindowFromSettings(s);
+    EXPECT_FALSE(window.CheckSettings());
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0].Text, "接頭文字列が不正です");
+    EXPECT_EQ(messages[1].Text, "テーブル名が不正です");
+    EXPECT_EQ(messages[2].Text, "フィールド名 t が重複しています");
+
+    Temp.Write("bad.xml", "<Other/>");
+    EXPECT_FALSE(window.OpenSettingFile(Temp.File("bad.xml")));
+    EXPECT_EQ(RecordedMessages().back().Text.rfind(Temp.File("bad.xml") + "\n設定ファイルが不正です\n", 0), 0u)
+        << RecordedMessages().back().Text;
+
+    for (int i = 0; i <= TfrmCollectMain::MaxLogLines; ++i)
+        window.AppendLog("line " + std::to_string(i));
+    EXPECT_EQ(window.LogPane()->document()->blockCount(), TfrmCollectMain::MaxLogLines);
+    EXPECT_EQ(window.LogPane()->document()->firstBlock().text().toStdString(), "line 1");
+}
+
+TEST_F(CollectWindowTest, CreatesTheTargetTableFromTheRows) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    TGathererSettings s = window.SettingsFromWindow();
+    s.Table = "Made";
+    s.Rows = {TimeFieldRow("T"), {"V", fkFloat, 1}, {"M", fkString, 2}};
+    window.WindowFromSettings(s);
+    window.CreateTable();
+    // Asked before the table it made is dropped and made again.
+    PushMessageBoxAnswer(IDOK);
+    window.CreateTable();
+    s.Rows.push_back({"m", fkInteger, 3});
+    window.WindowFromSettings(s);
+    window.CreateTable();
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[0].Text, "テーブル Made を作成しました");
+    EXPECT_EQ(messages[1].Text, "指定したテーブル Made は既に存在します\r\n削除して再作成しますか？");
+    EXPECT_EQ(messages[2].Text, "テーブル Made を作成しました");
+    EXPECT_EQ(messages[3].Text, "フィールド名 m が重複しています");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", Db, "select sql from sqlite_master where name = 'Made'"}, &out), 0);
+    EXPECT_EQ(out, "CREATE TABLE Made (T DATETIME,V FLOAT,M VARCHAR(255))\n");
+}
+
+TEST(SpcImport, SelectListGivesTheFields) {
+    TTempFolder temp;
+    TPasswordProtector protector(temp.File("key"));
+    const TSpcImport a = ReadSpcImport("<DIZODODAREVER><Props><DBDataSource>plant</DBDataSource><DBName>u</DBName>"
+                                       "<DBPW>p</DBPW><DBTable>X</DBTable><DBPTime>PT</DBPTime>"
+                                       "<DBSQL>select T, A,#CRLF# B, C FROM X where 1</DBSQL><accCnt>1</accCnt>"
+                                       "</Props></DIZODODAREVER>",
+                                       protector);
+    EXPECT_EQ(a.DSN, "plant");
+    EXPECT_EQ(a.PWD, "p");
+    EXPECT_EQ(a.Fields, (std::vector<std::string>{"T", "A", "B"}));
+    const TSpcImport b = ReadSpcImport("<DIZODODAREVER><Props><DBPTime>PT</DBPTime>"
+                                       "<DBSQL>SELECT T, A --- B FROM X</DBSQL></Props></DIZODODAREVER>",
+                                       protector);
+    EXPECT_EQ(b.Fields, (std::vector<std::string>{"T", "A"})) << "everything after --- is dropped, FROM with it";
+    EXPECT_THROW(ReadSpcImport("<KorSPCFieldLogGatherer/>", protector), EGathererSettings);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+// The collection tick over a watched temporary folder into SQLite and PostgreSQL through ODBC
+// data sources: which files are taken and in which order, the values as the data types read
+// them, a bad file leaving the table unchanged and moved aside with its note, the progress mark,
+// and a folder that cannot be listed stopping the collection.
+#include "collect/gatherer/CollectionRun.h"
+
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
+#include "testing/OdbcFolder.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A fixed local time: the files' times are set from it, never taken from the clock.
+const TDateTime T0 = EncodeDate(2026, 1, 15) + EncodeTime(9, 0, 0);
+
+TDateTime Seconds(double s) {
+    return s / 86400.0;
+}
+
+void SetLastWrite(const std::string &path, TDateTime value) {
+    const double seconds = std::floor(value * 86400.0 + 1e-7) / 86400.0;
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = DateTimeToUnix(seconds);
+    times[0].tv_nsec = times[1].tv_nsec = std::lround((value - seconds) * 86400.0 * 1e9);
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+std::vector<std::string> Rows(const std::string &connection, const std::string &sql) {
+    TLocalODBC db;
+    db.Connect(connection);
+    EXPECT_TRUE(db.Connected()) << connection;
+    std::vector<std::string> rows;
+    db.Exec(sql, 0);
+    EXPECT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    while (db.FetchNext() == 0) {
+        std::string row;
+        for (int c = 0; c < db.FieldCount(); ++c)
+            row += (c ? "|" : "") + db.FieldString(c);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void RunSql(const std::string &connection, const std::string &sql) {
+    TLocalODBC db;
+    db.Connect(connection);
+    ASSERT_TRUE(db.Connected()) << connection;
+    db.Exec(sql, 0);
+    ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+}
+
+class CollectorTest : public ::testing::Test {
+protected:
+    TTempFolder Temp;
+    std::string Watch = Temp.File("in");
+    TGathererSettings Settings;
+    TCollectionRun Collector;
+    std::vector<std::string> Log;
+    std::vector<TDateTime> Marks;
+
+    void SetUp() override {
+        fs::create_directory(Watch);
+        Settings.MonitoringFolder = Watch;
+        Settings.MonitoringTarget = "LOG";
+        Settings.Table = "History";
+        Settings.Rows = {TimeFieldRow("T"), {"v", fkFloat, 1}, {"N", fkInteger, 2}, {"M", fkString, 3},
+                         {"Unmapped", fkString, -1}};
+        Collector.Clock = [] { return T0; };
+        Collector.OnLog = [this](const std::string &line) { Log.push_back(line); };
+        Collector.OnProgress = [this](TDateTime mark) { Marks.push_back(mark); };
+    }
+
+    void Drop(const std::string &name, const std::string &text, TDateTime at) {
+        Temp.Write("in/" + name, text);
+        SetLastWrite(Watch + "/" + name, at);
+    }
+
+    bool Logged(const std::string &text) const {
+        return std::any_of(Log.begin(), Log.end(), [&](const std::string &l) { return l.find(text) != l.npos; });
+    }
+
+    // The watched folder of the main case: three history files, one of them bad, and files
+    // that are no history files or are not newer than the mark.
+    void DropFiles() {
+        Drop("LOG_0000000A.csv",
+             "T,V,N,M\r\n2026/01/15 10:00:00,1.5,12.7,O'Neil\r\n2026/01/15 10:00:01,abc,0x10,\"#no date#, \"\"q\"\"\"\r\n",
+             T0 + Seconds(10));
+        Drop("log_0000000b.CSV", "\xEF\xBB\xBFT,V\nnot a date,2.25,-3,x\n", T0 + Seconds(5));
+        // The second record has no M, which the table refuses: the whole file stays out.
+        Drop("LOG_0000000C.csv", "T,V,N,M\n2026/01/15 11:00:00,1,1,ok\n2026/01/15 11:00:01,2,2\n", T0 + Seconds(20));
+        for (const char *name : {"LOG_000000A.csv", "LOG_0000000G.csv", "LOG00000000A.csv", "LOG_0000000A.txt",
+                                 "LOG_00000000A.csv", "XLOG_0000000.csv"})
+            Drop(name, "T\n2026/01/15 12:00:00,9,9,no\n", T0 + Seconds(30));
+        fs::create_directory(Watch + "/LOG_0000000D.csv");
+        // Written within the second of the mark: already collected.
+        Drop("LOG_0000000E.csv", "T\n2026/01/15 12:00:00,9,9,no\n", T0 + Seconds(0.6));
+    }
+
+    void CollectsEachFileWhole(const std::string &connection) {
+        DropFiles();
+        TDateTime mark = T0;
+        ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+        EXPECT_EQ(Rows(connection, "select N, V, M from History order by T, N"),
+                  (std::vector<std::string>{"-3|2.25|x", "12|1.5|O'Neil", "16|0|#no date#, \"q\""}));
+        EXPECT_EQ(Rows(connection, "select count(*) from History where T < {ts '1900-01-01 00:00:00'}"),
+                  std::vector<std::string>{"1"})
+            << "a date that does not read is 1899/12/30";
+        EXPECT_EQ(Marks, (std::vector<TDateTime>{T0 + Seconds(5), T0 + Seconds(10), T0 + Seconds(20)}));
+        EXPECT_DOUBLE_EQ(mark, T0 + Seconds(20));
+        EXPECT_TRUE(Logged("File [log_0000000b.CSV] Success"));
+        EXPECT_TRUE(Logged("File [LOG_0000000A.csv] Success"));
+        EXPECT_TRUE(Logged("SQL Error [INSERT INTO"));
+        EXPECT_TRUE(Logged("File [LOG_0000000C.csv] Fail"));
+        EXPECT_EQ(Log.front().rfind("[" + DateTimeToText(T0) + "]\t", 0), 0u) << Log.front();
+        // The bad file is moved aside with a note saying which line failed.
+        EXPECT_FALSE(fs::exists(Watch + "/LOG_0000000C.csv"));
+        EXPECT_TRUE(fs::exists(Watch + "/Failed/LOG_0000000C.csv"));
+        const std::string note = Temp.Read("in/Failed/LOG_0000000C.csv.txt");
+        EXPECT_NE(note.find("LOG_0000000C.csv\tline 3: "), std::string::npos) << note;
+
+        // Nothing new: nothing taken. A file written again later is taken again in full.
+        Log.clear();
+        ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+        EXPECT_TRUE(Log.empty()) << ::testing::PrintToString(Log);
+        SetLastWrite(Watch + "/LOG_0000000A.csv", T0 + Seconds(40));
+        ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+        EXPECT_EQ(Rows(connection, "select count(*) from History"), std::vector<std::string>{"5"});
+    }
+};
+
+TEST_F(CollectorTest, SqliteThroughOdbc) {
+    const std::string db = Temp.File("history.db");
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("collect_sqlite", db));
+    const std::string connection = "DRIVER=SQLite3;Database=" + db;
+    RunSql(connection, "create table History (T timestamp, V real, N integer, M text not null, X text)");
+    Settings.DSN = "collect_sqlite";
+    CollectsEachFileWhole(connection);
+    // The database's own shell sees the same rows.
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", db, "select count(*), sum(N) from History where M <> 'ok'"}, &out), 0);
+    EXPECT_EQ(out, "5|53\n");
+}
+
+TEST_F(CollectorTest, PostgresThroughOdbc) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    OdbcSystemFolder().Write("odbc.ini", "[collect_pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                             std::to_string(server.Port()) +
+                                             "\nDatabase=postgres\nUsername=postgres\n");
+    RunSql(server.ConnectionText(),
+        "create table History (T timestamp, V double precision, N integer, M varchar(40) not null, X text)");
+    Settings.DSN = "collect_pg";
+    Settings.UID = "postgres";
+    CollectsEachFileWhole(server.ConnectionText());
+    EXPECT_EQ(Rows(server.ConnectionText(), "select to_char(T, 'YYYY-MM-DD HH24:MI:SS') from History order by T limit 2"),
+              (std::vector<std::string>{"1899-12-30 00:00:00", "2026-01-15 10:00:00"}));
+}
+
+TEST_F(CollectorTest, RefusedLinesAndFoldersAndNames) {
+    const std::string db = Temp.File("many.db");
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("collect_many", db));
+    const std::string connection = "DRIVER=SQLite3;Database=" + db;
+    RunSql(connection, "create table History (T timestamp, V real, N integer, M text not null, X text)");
+    RunSql(connection, "create table Many (D1 timestamp, D2 timestamp, D3 timestamp, D4 timestamp, D5 timestamp,"
+                    " D6 timestamp, D7 timestamp, D8 timestamp)");
+    Settings.DSN = "collect_many";
+    TDateTime mark = 0;
+
+    // An empty line inside a file gives no values: the file fails.
+    Drop("LOG_00000001.csv", "h\n2026/01/15 10:00:00,1,1,a\n\n2026/01/15 10:00:02,1,1,b\n", T0);
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_TRUE(Logged("File [LOG_00000001.csv] Fail"));
+    EXPECT_EQ(Rows(connection, "select count(*) from History"), std::vector<std::string>{"0"});
+    EXPECT_NE(Temp.Read("in/Failed/LOG_00000001.csv.txt").find("line 3: no field has a value"), std::string::npos);
+
+    // More date-times in one line than the database layer binds.
+    Settings.Table = "Many";
+    Settings.Rows = {TimeFieldRow("D1")};
+    for (int i = 2; i <= 8; ++i)
+        Settings.Rows.push_back({"D" + std::to_string(i), fkDatetime, i - 1});
+    Drop("LOG_00000002.csv", "h\n1,2,3,4,5,6,7,8\n", T0 + Seconds(1));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_TRUE(Logged("File [LOG_00000002.csv] Fail"));
+    EXPECT_NE(Temp.Read("in/Failed/LOG_00000002.csv.txt").find("more than 7 date/time values"), std::string::npos);
+    Settings.Rows.pop_back();
+    Drop("LOG_00000003.csv", "h\n2026/01/15 10:00:00,,,,,,,\n", T0 + Seconds(2));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_TRUE(Logged("File [LOG_00000003.csv] Success"));
+
+    // A field or table that the database does not have, or a watch folder that is gone, stops
+    // the collection and leaves the files where they are.
+    Drop("LOG_00000004.csv", "h\n2026/01/15 10:00:00\n", T0 + Seconds(3));
+    const struct {
+        const char *table, *field, *folder, *reason;
+    } critical[] = {{"Many", "D1; drop table Many", "in", "フィールド名が不正です"},
+                    {"Many\"; drop table Many; --", "D1", "in", "not a table name"},
+                    {"Nothing", "D1", "in", "no table Nothing"},
+                    {"Many", "D1", "gone", "gone"}};
+    for (const auto &c : critical) {
+        Log.clear();
+        Settings.Table = c.table;
+        Settings.Rows = {TimeFieldRow(c.field)};
+        Settings.MonitoringFolder = Temp.File(c.folder);
+        EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crCritical) << c.reason;
+        EXPECT_TRUE(Logged("Critical Error"));
+        EXPECT_TRUE(Logged(c.reason)) << ::testing::PrintToString(Log);
+        EXPECT_TRUE(fs::exists(Watch + "/LOG_00000004.csv"));
+    }
+    EXPECT_EQ(Rows(connection, "select count(*) from Many"), std::vector<std::string>{"1"});
+
+    // No data source, or one that does not connect: nothing happens, nothing is logged.
+    Log.clear();
+    Settings.DSN.clear();
+    EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle);
+    Settings.DSN = "no_such_source";
+    EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle);
+    EXPECT_TRUE(Log.empty());
+}
+
+TEST(HistoryFileNames, PrefixUnderscoreEightHexDigitsCsv) {
+    EXPECT_TRUE(IsHistoryFileName("plant_0123abCD.CSV", "PLANT"));
+    for (const char *name : {"plant_0123abC.csv", "plant_0123abCDE.csv", "plant_0123abCG.csv", "plant0123abCDx.csv",
+                             "plant_0123abCD.txt", "plan_0123abCD.csv"})
+        EXPECT_FALSE(IsHistoryFileName(name, "plant")) << name;
+}
+
+} // namespace

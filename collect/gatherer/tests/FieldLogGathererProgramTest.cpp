@@ -1,0 +1,27 @@
+// The FieldLogGatherer program: its command line and a window rendered headless with a settings
+// document opened.
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string Program = KV_BIN_DIR "/FieldLogGatherer";
+
+TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
+    std::string out;
+    EXPECT_EQ(RunProgram({Program, "--help"}, &out), 0);
+    EXPECT_EQ(out.rfind("usage: FieldLogGatherer", 0), 0u);
+    EXPECT_EQ(RunProgram({Program, "--bogus"}), 2);
+    EXPECT_EQ(RunProgram({Program, "a.xml", "b.xml"}), 2);
+    EXPECT_EQ(RunProgram({Program, "--snapshot"}), 2);
+    TTempFolder temp;
+    EXPECT_EQ(RunProgram({Program, KV_TEST_DATA "/../../../../samples/collect/LineHistory.xml", "--snapshot",
+                          temp.File("window.png")}),
+              0);
+    EXPECT_GT(std::filesystem::file_size(temp.File("window.png")), 1000u);
+}
+
+} // namespace
