@@ -6,7 +6,10 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/DebugStack.h"
+#include "sheet/report/engine/ReportTag.h"
+#include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/sheetdata/RowColList.h"
@@ -104,6 +107,7 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
 }
 
 void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state) {
+    FillBandObjects(band, rowOffset, colOffset, clear);
     TValueAndXF context;
     context.Workbook = Workbook;
     context.Autofit = &state.Autofit;
@@ -181,6 +185,75 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     }
 }
 
+std::u16string TZoduVerReport::UnescapeLinkTags(std::u16string_view text) {
+    auto pass = [](std::u16string_view in, std::u16string_view opener, std::u16string_view closer) {
+        std::u16string out;
+        bool inside = false;
+        for (std::size_t i = 0; i < in.size();) {
+            if (!inside && in.substr(i, opener.size()) == opener) {
+                out += ReportTag::StrOpen();
+                i += opener.size();
+                inside = true;
+            } else if (inside && in.substr(i, closer.size()) == closer) {
+                out += u">";
+                i += closer.size();
+                inside = false;
+            } else {
+                out += in[i++];
+            }
+        }
+        return out;
+    };
+    if (text.empty())
+        return {};
+    return pass(pass(text, u"*.", u".*"), u"<.", u">");
+}
+
+bool TZoduVerReport::IsEmptyLink(const THyperLink &link) {
+    if (!link.TextMark.empty())
+        return false;
+    const std::size_t scheme = link.Text.find(u"://");
+    if (scheme == std::u16string::npos)
+        return link.Text.empty();
+    return link.Text.find_first_not_of(u'/', scheme + 3) == std::u16string::npos;
+}
+
+namespace {
+
+// A single plain text stays as the template link has it.
+bool IsPlainText(const TOneCellValue &value) {
+    return value.SectionCount() == 0 ||
+           (value.SectionCount() == 1 && dynamic_cast<const TSectionConst *>(value.Section(0)) != nullptr);
+}
+
+// The evaluated text of a link's part; a single plain text stays as it is.
+void EvaluateLinkText(TExcelFile *workbook, TOneCellValue &value, const TReportParsedHyperlink &parsed, int rowOffset,
+                      int colOffset, std::u16string &into) {
+    if (IsPlainText(value))
+        return;
+    TValueAndXF context;
+    context.Workbook = workbook;
+    value.Evaluate(parsed.CellRange.Top - 1, parsed.CellRange.Left - 1, rowOffset, colOffset, context, false);
+    into = context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString();
+}
+
+} // namespace
+
+void TZoduVerReport::SetLinkTarget(THyperLink &link, TOneCellValue &value, const TReportParsedHyperlink &parsed,
+                                   int rowOffset, int colOffset) {
+    if (IsPlainText(value))
+        return;
+    EvaluateLinkText(Workbook, value, parsed, rowOffset, colOffset, link.Text);
+    const std::u16string upper = StrToUpperInvariant(link.Text);
+    if (link.LinkType == hlLocalFile &&
+        (StrStartsWith(upper, u"HTTP:") || StrStartsWith(upper, u"HTTPS:") || StrStartsWith(upper, u"FTP:")))
+        link.LinkType = hlURL;
+    if (StrStartsWith(upper, u"FILE://"))
+        link.LinkType = hlLocalFile;
+    if (StrStartsWith(upper, u"UNC://") || StrStartsWith(upper, u"\\\\"))
+        link.LinkType = hlUNC;
+}
+
 void TZoduVerReport::PlaceHyperlinks(TBand *band, int rowOffset, int colOffset) {
     if (!band->Hyperlinks)
         return;
@@ -188,18 +261,13 @@ void TZoduVerReport::PlaceHyperlinks(TBand *band, int rowOffset, int colOffset) 
         TReportParsedHyperlink &parsed = *band->Hyperlinks->Items(i);
         TXlsCellRange range;
         parsed.OffsetRange(rowOffset, colOffset, range);
-        auto text = [&](TOneCellValue &value) {
-            TValueAndXF context;
-            context.Workbook = Workbook;
-            value.Evaluate(parsed.CellRange.Top - 1, parsed.CellRange.Left - 1, rowOffset, colOffset, context, false);
-            return context.Value.Value.ToString();
-        };
         try {
             THyperLink link = parsed.Hyperlink;
-            link.Text = text(*parsed.TextValue);
-            link.TextMark = text(*parsed.TextMarkValue);
-            link.Hint = text(*parsed.HintValue);
-            Workbook->AddHyperlink(range, link);
+            SetLinkTarget(link, *parsed.TextValue, parsed, rowOffset, colOffset);
+            EvaluateLinkText(Workbook, *parsed.TextMarkValue, parsed, rowOffset, colOffset, link.TextMark);
+            EvaluateLinkText(Workbook, *parsed.HintValue, parsed, rowOffset, colOffset, link.Hint);
+            if (!IsEmptyLink(link))
+                Workbook->AddHyperlink(range, link);
         } catch (const Exception &e) {
             ReportCellError(range.Top, range.Left, e);
         }

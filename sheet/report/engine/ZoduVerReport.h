@@ -115,6 +115,11 @@ public:
     // The USER TABLE event; core error 125 when none is assigned.
     void UserTable(TUserTableEventArgs &args);
 
+    // A hyperlink's *.tag.* and <.tag> spellings as ordinary tags.
+    static std::u16string UnescapeLinkTags(std::u16string_view text);
+    // No location and no address, or an address with nothing but slashes after "://".
+    static bool IsEmptyLink(const THyperLink &link);
+
 private:
     std::vector<std::unique_ptr<TBand>> FSheetBands; // per-table whole-sheet bands
     TBand *FLastSheetBand = nullptr;
@@ -148,6 +153,16 @@ private:
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
+    void SetLinkTarget(THyperLink &link, TOneCellValue &value, const TReportParsedHyperlink &parsed, int rowOffset,
+                       int colOffset);
+
+    // Drawing objects of bands and the page texts.
+    void ParseBandObjects(TBand *band);
+    void FillBandObjects(TBand *band, int rowOffset, int colOffset, bool clear);
+    bool EvaluateObjectText(TBand *band, const std::u16string &text, int row, int col, int rowOffset, int colOffset,
+                            bool clear, TValueAndXF &context);
+    void ReplaceImage(int objectIndex, const std::u16string &name, TValueAndXF &context);
+    void FillPageTexts(TBand *band);
 };
 
 } // namespace sheet

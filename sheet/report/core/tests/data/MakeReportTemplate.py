@@ -1,0 +1,62 @@
+# Writes a daily report template with xlsxwriter (openpyxl writes no text boxes):
+# MakeReportTemplate.py PATH PICTURE. The control texts sit in text boxes; the drawing part is
+# edited afterwards to give the boxes and the picture their names, as xlsxwriter names them
+# "TextBox n" and "Picture n".
+import re
+import sys
+import zipfile
+
+import xlsxwriter
+
+path, picture = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(path)
+s = book.add_worksheet("Daily")
+s.set_column("A:A", 18)
+s.set_column("B:B", 12)
+s.set_column("C:C", 14)
+s.set_column("D:D", 16)
+s.set_header("&L<#DATE1>&CDaily report page &P of &N&R<#T1.#ROWCOUNT> rows")
+s.set_footer("&Lplain footer")
+s.write("A1", "Daily report", book.add_format({"bold": True, "font_size": 14}))
+s.write("A2", "Day")
+s.write("B2", "<#DATE1>", book.add_format({"num_format": "yyyy-mm-dd"}))
+for col, title in enumerate(["Hour", "Value", "Photo", "Note"]):
+    s.write(3, col, title, book.add_format({"italic": True, "bottom": 1}))
+s.write("A5", "<#T1.ROW_DATETIME>", book.add_format({"num_format": "hh:mm"}))
+s.write_url("B5", "https://example.com/value/*.T1.VALUE.*", string="<#T1.VALUE>")
+s.write("C5", "")
+s.set_row(4, 36)
+s.write("A7", "End of report")
+book.define_name("__T1__", "=Daily!$A$5:$D$5")
+s.insert_image("C5", picture, {"x_offset": 2, "y_offset": 2})
+s.insert_textbox("D5", "<#T1.VALUE> units", {"width": 100, "height": 30, "x_offset": 4, "y_offset": 8})
+s.insert_textbox("F1", "**DAILY_REPORT**\nQUERY_OFFSET: -1\nSEQUENCE_NO: 1", {"width": 200, "height": 70})
+s.insert_textbox("F6", "QUERY_TABLE\nNAME: T1\nTABLE: LOG\nTIME_FIELD: TS", {"width": 200, "height": 70})
+s.insert_textbox("F11", "QUERY_SQL\nNAME: T1\nSQL:\nselect 1", {"width": 200, "height": 70})
+
+q = book.add_worksheet("QUERY_DIALOG")
+q.write("C2", "Choose the report")
+for row, cells in enumerate([["TEXT", "Line", "LINE", "'A'"], ["DATE", "From", "D1", "today()"], [],
+                             ["NUM", "Limit", "N", "5"]]):
+    for col, text in enumerate(cells):
+        q.write(3 + row, 1 + col, text)
+book.define_name("QUERY_DESGIN", "=QUERY_DIALOG!$B$3")
+q.insert_textbox("H2", "return 1\nend", {"width": 120, "height": 40})
+book.close()
+
+# xlsxwriter numbers the objects of a sheet together: the picture is 1, the band's box 2.
+names = {"TextBox 3": "INIT_PARAM", "TextBox 4": "Definition", "TextBox 5": "Second definition",
+         "Picture 1": "&lt;#T1.PHOTO&gt;"}
+with zipfile.ZipFile(path) as z:
+    parts = {n: z.read(n) for n in z.namelist()}
+for part in parts:
+    if part.startswith("xl/drawings/drawing") and part.endswith(".xml"):
+        xml = parts[part].decode()
+        if part.endswith("drawing2.xml"):
+            xml = xml.replace('name="TextBox 1"', 'name="QUERY_FUNCTION"')
+        else:
+            xml = re.sub(r'name="([^"]+)"', lambda m: 'name="%s"' % names.get(m.group(1), m.group(1)), xml)
+        parts[part] = xml.encode()
+with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+    for part, data in parts.items():
+        z.writestr(part, data)
