@@ -11,10 +11,14 @@ namespace sheet {
 
 namespace {
 
+// WordArt text, description, WordArt rich text: the shape properties whose texts may hold tags.
+constexpr int kTextProperties[] = {192, 897, 193};
+
 struct TBandObject {
     int Index;
     int Row, Col; // the anchor's top-left cell
     std::u16string Name, Text;
+    std::u16string Properties[3]; // the texts of kTextProperties
 };
 
 bool InChildRange(const TBand &band, int row, int col, int rowOffset, int colOffset) {
@@ -36,7 +40,11 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
         const int row = properties->Anchor.Row1, col = properties->Anchor.Col1;
         if (!target.Contains(row, col) || InChildRange(band, row, col, rowOffset, colOffset))
             continue;
-        objects.push_back({i, row, col, book.ObjectNameAt(i), properties->GetText(nullptr).Text});
+        TBandObject object{i, row, col, book.ObjectNameAt(i), properties->GetText(nullptr).Text, {}};
+        if (properties->ShapeOptions && properties->ShapeOptions->Options)
+            for (int k = 0; k < 3; ++k)
+                object.Properties[k] = properties->ShapeOptions->Options->GetString(kTextProperties[k], u"");
+        objects.push_back(std::move(object));
     }
     return objects;
 }
@@ -46,7 +54,8 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
 void TZoduVerReport::ParseBandObjects(TBand *band) {
     const std::u16string &open = ReportTag::StrOpen();
     for (const TBandObject &object : ObjectsOfCopy(*Workbook, *band, 0, 0)) {
-        for (const std::u16string *text : {&object.Name, &object.Text}) {
+        for (const std::u16string *text : {&object.Name, &object.Text, &object.Properties[0], &object.Properties[1],
+                                           &object.Properties[2]}) {
             const bool tagged = text == &object.Name ? StrStartsWith(*text, open) : text->find(open) != std::u16string::npos;
             TOneCellValue *known = nullptr;
             if (!tagged || (band->Images && band->Images->TryGetValue(*text, known)))
@@ -105,11 +114,20 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
             if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear,
                                    context)) {
                 const TCellValue &value = context.Value.Value;
-                if (value.IsString())
+                if (value.IsString() && (context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)))
+                    Workbook->SetObjectTextFromHtml(object.Index, u"", value.RichText.Text);
+                else if (value.IsString())
                     Workbook->SetObjectRichText(object.Index, u"", value.RichText);
                 else
                     Workbook->SetObjectText(object.Index, u"", value.IsEmpty() ? std::u16string() : value.ToString());
             }
+            for (int k = 0; k < 3; ++k)
+                if (!object.Properties[k].empty() &&
+                    EvaluateObjectText(band, object.Properties[k], templateRow, templateCol, rowOffset, colOffset,
+                                       clear, context))
+                    Workbook->SetObjectShapeOptionText(
+                        object.Index, u"", kTextProperties[k],
+                        context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString());
         } catch (const Exception &e) {
             ReportCellError(object.Row, object.Col, e);
         }

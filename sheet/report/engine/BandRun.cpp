@@ -3,6 +3,7 @@
 // and removes its spare row or column when the X option asks for it.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
@@ -12,6 +13,7 @@
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {
@@ -99,11 +101,28 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
         return;
     }
     const TCellValue &value = context.Value.Value;
-    if (context.HtmlMode == 1 && value.IsString()) {
+    const std::u16string text = value.IsEmpty() ? std::u16string() : value.ToString();
+    if ((context.IsFormula && !value.IsEmpty()) || (FormulaEntry && StrStartsWith(text, u"="))) {
+        Workbook->WriteCellValue(row, col, context.XF,
+                                 TCellValue::FromFormula(TFormula::Create(StrStartsWith(text, u"=") ? text : u"=" + text)));
+        return;
+    }
+    if ((context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)) && value.IsString()) {
         Workbook->WriteCellFromHtml(row, col, context.XF, value.RichText.Text);
         return;
     }
+    if (StringConversion && !value.IsEmpty()) {
+        Workbook->WriteCellText(row, col, context.XF, text);
+        return;
+    }
     Workbook->WriteCellValue(row, col, context.XF, value);
+}
+
+int TZoduVerReport::SetDateTimeFormat(int formatIndex, double value) {
+    TZvFormat format = Workbook->FormatAt(std::max(0, formatIndex));
+    const int builtIn = value == std::trunc(value) ? 14 : std::trunc(value) != 0 ? 22 : 20;
+    format.Format = BuiltinFormatString(builtIn);
+    return Workbook->AddFormat(format);
 }
 
 void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state) {
@@ -160,6 +179,8 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                     second.ExpansionColumn = k;
                     try {
                         cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, second);
+                        if (second.Value.Value.IsDateTime())
+                            second.XF = SetDateTimeFormat(second.XF, second.Value.Value.AsDateTime());
                         WriteCellValue(targetRow, targetCol + k, second);
                     } catch (const Exception &e) {
                         ReportCellError(targetRow, targetCol + k, e);

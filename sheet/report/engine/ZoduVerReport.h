@@ -65,6 +65,9 @@ public:
     int MaxNestedExpressions = 50;
     int IncludeDepth = 0;
     int EmptyBandMode = 0; // 0 an empty band's range is deleted, 1 its values cleared, 2 values and formats
+    bool HtmlText = false;         // texts are written as HTML unless a cell says otherwise
+    bool FormulaEntry = false;     // a text beginning with "=" is entered as a formula
+    bool StringConversion = false; // texts go through the workbook's text entry (numbers, dates)
     std::unique_ptr<TFormatList> ConfigFormats;
     std::unique_ptr<TExpressionList> Expressions;
     TExpressionList UserExpressions;
@@ -150,6 +153,8 @@ private:
     void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);
     void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
     void WriteCellValue(int row, int col, const TValueAndXF &context);
+    // The format with a date (14), date-time (22) or time (20) number format for the value.
+    int SetDateTimeFormat(int formatIndex, double value);
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);

@@ -1,0 +1,88 @@
+// What a band copy writes besides plain values: hyperlinks with targets from the data (their
+// spellings, types and empty targets), formulas entered from texts, and the page texts.
+#include <gtest/gtest.h>
+
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/file/XlsFile.h"
+
+using namespace sheet;
+
+namespace {
+
+// A one-row band over Links (Url, Value) at A1:B1, with the cell link of A1 given; the report
+// runs on the workbook in memory (a saved file keeps no link type of its own).
+std::unique_ptr<TXlsFile> RunLinks(TZoduVerReport &report, const THyperLink &link,
+                                   const std::vector<std::u16string> &urls) {
+    auto book = std::make_unique<TXlsFile>(true);
+    book->CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book->WriteCellText(1, 1, -1, u"<#Links.Value>");
+    book->WriteCellText(1, 2, -1, u"<#Links.Value>");
+    book->AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), link);
+    book->SetPageHeader(u"&L<#Links.#ROWCOUNT> links&Rplain");
+    book->AddNamedRange(TXlsNamedRange(u"__Links__", 1, 1, 1, 1, 2, u"", 0));
+    auto *table = new TMemoryDataTable(u"Links", {u"Url", u"Value"});
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        table->AddRow({TCellValue::FromText(urls[i]), TCellValue::FromText(u"=SUM(" + std::u16string(1, u'1' + i) + u",1)")});
+    report.AddTable(u"Links", table, 1);
+    report.RunOnWorkbook(*book);
+    return book;
+}
+
+} // namespace
+
+TEST(BandObjects, LinkTagSpellingsAndEmptyLinks) {
+    const std::pair<std::u16string, std::u16string> spellings[] = {
+        {u"", u""},
+        {u"https://x/*.T.Url.*", u"https://x/<#T.Url>"},
+        {u"<.T.A>/<.T.B>", u"<#T.A>/<#T.B>"},
+        {u"a*.b", u"a<#b"},               // an opener without its closer
+        {u"x.*y", u"x.*y"},               // a closer outside a tag stays
+        {u"<#T.Url>", u"<#T.Url>"},       // the ordinary spelling stays
+        {u"*.T.A.* and <.T.B>", u"<#T.A> and <#T.B>"},
+    };
+    for (const auto &[text, expected] : spellings)
+        EXPECT_EQ(TZoduVerReport::UnescapeLinkTags(text), expected) << std::string(text.begin(), text.end());
+
+    const std::pair<THyperLink, bool> links[] = {
+        {THyperLink{hlURL, u"", u"", u"", u"", u""}, true},
+        {THyperLink{hlURL, u"", u"", u"", u"https://", u""}, true},
+        {THyperLink{hlURL, u"", u"", u"", u"https:///", u""}, true},
+        {THyperLink{hlURL, u"", u"", u"", u"https://a", u""}, false},
+        {THyperLink{hlURL, u"", u"", u"Sheet1!A1", u"https://", u""}, false},
+        {THyperLink{hlLocalFile, u"", u"", u"", u"c:\\x.xls", u""}, false},
+    };
+    for (const auto &[link, empty] : links)
+        EXPECT_EQ(TZoduVerReport::IsEmptyLink(link), empty) << std::string(link.Text.begin(), link.Text.end());
+}
+
+TEST(BandObjects, LinkTargetsFromTheDataAreTyped) {
+    TZoduVerReport report;
+    THyperLink link{hlLocalFile, u"", u"", u"", u"*.Links.Url.*", u"tip <.Links.Value>"};
+    auto out = RunLinks(report, link, {u"\\\\server\\share\\a.xls", u"https://", u"http://example.com/b", u"file://c/d"});
+    ASSERT_EQ(out->HyperlinkCount(), 3); // the empty address of the second record adds none
+    std::map<int, THyperLink> byRow;
+    for (int i = 1; i <= out->HyperlinkCount(); ++i)
+        byRow[out->HyperlinkRangeAt(i).Top] = out->HyperlinkAt(i);
+    EXPECT_EQ(byRow[1].LinkType, hlUNC);
+    EXPECT_EQ(byRow[1].Text, u"\\\\server\\share\\a.xls");
+    EXPECT_EQ(byRow[1].Hint, u"tip =SUM(1,1)");
+    EXPECT_EQ(byRow[3].LinkType, hlURL);
+    EXPECT_EQ(byRow[3].Text, u"http://example.com/b");
+    EXPECT_EQ(byRow[4].LinkType, hlLocalFile);
+    EXPECT_EQ(byRow.count(2), 0u);
+    EXPECT_EQ(out->PageHeader(), u"&L4 links&Rplain");
+}
+
+TEST(BandObjects, FormulaEntryTurnsEqualsTextsIntoFormulas) {
+    for (bool entry : {false, true}) {
+        TZoduVerReport report;
+        report.FormulaEntry = entry;
+        auto out = RunLinks(report, THyperLink{hlURL, u"", u"", u"", u"https://a", u""}, {u"u1", u"u2"});
+        int format = -1;
+        const TCellValue second = out->ReadCell(2, 2, format);
+        EXPECT_EQ(second.IsFormula(), entry);
+        EXPECT_EQ(entry ? second.RichText.Text : second.ToString(), u"=SUM(2,1)");
+    }
+}
