@@ -5,6 +5,7 @@
 
 #include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/RepCore.h"
@@ -152,11 +153,47 @@ TEST_F(RepCorePeer, ControlTextsAndPicturePlaceholders) {
     int type = 0;
     EXPECT_EQ(stored.ImageDataAt(1, type), NoImagePicture());
 
+    // A run whose data fails leaves the shown workbook as it was.
+    core.fDataNotify = [](const std::u16string &, TRepType, TDateTime, TDateTime, const std::u16string &,
+                          const std::vector<std::u16string> &, const std::vector<std::u16string> &, TDataManager &,
+                          const std::u16string &) { throw EZoduVerException(u"the database is away"); };
+    TXlsFile shown(true);
+    shown.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    shown.WriteCellText(1, 1, -1, u"previous report");
+    EXPECT_THROW(core.ShowXls(shown, 43922, 43923, u""), EZoduVerException);
+    EXPECT_EQ(ReadCellText(shown, 1, 1), u"previous report");
+
     TRyxRepCore broken;
     TMemoryStream notBook(TBytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
     EXPECT_THROW(broken.LoadFromStream(notBook), std::exception);
     EXPECT_EQ(broken.fRepType, repNone);
     EXPECT_EQ(broken.fsr->Size(), 0);
+}
+
+TEST_F(RepCorePeer, PropertyLines) {
+    struct Case {
+        std::u16string Lines;
+        TRepType Kind;
+        int Offset;
+        bool Sequence;
+        std::u16string Folder;
+    };
+    const Case cases[] = {
+        {u"**MONTHLY_REPORT**\nQUERY_OFFSET: -1", repMonthly, -1, false, kDefaultSaveFolder},
+        {u"MONTHLY_REPORT\nQUERY_OFFSET: -1\nSAVE_FOLDER: /srv/rep\nSEQUENCE_NO: 1", repNone, 0, true, u"/srv/rep"},
+        {u"**ANNUAL_REPORT**\nSEQUENCE_NO: 01\nQUERY_OFFSET: 3 days", repAnnual, 3, false, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO: yes\nQUERY_OFFSET: x\nSAVE_FOLDER: a\nSAVE_FOLDER: b", repDaily, 0, false,
+         u"b"},
+    };
+    for (const Case &c : cases) {
+        TRyxRepCore core;
+        core.fsInit = c.Lines;
+        Load(core);
+        EXPECT_EQ(core.fRepType, c.Kind) << S(c.Lines);
+        EXPECT_EQ(core.fRepOffset, c.Offset) << S(c.Lines);
+        EXPECT_EQ(core.fbRepSaveSeq, c.Sequence) << S(c.Lines);
+        EXPECT_EQ(core.fRepSaveFolder, c.Folder) << S(c.Lines);
+    }
 }
 
 TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
