@@ -5,7 +5,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {
 
@@ -142,9 +142,11 @@ void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &name, T
     TGetImageDataEventArgs args(Workbook, name, *context.Value.Image, bounds.Height, bounds.Width);
     if (OnGetImageData)
         OnGetImageData(*this, args);
-    if (args.ImageData.empty())
+    // Bytes that are no picture the workbook can hold leave the template's picture too.
+    const TXlsImgType type = args.ImageData.empty() ? xitUnknown : DetectImageType(args.ImageData);
+    if (type == xitUnknown)
         return;
-    Workbook->SetImageData(objectIndex, u"", &args.ImageData, xitPng);
+    Workbook->SetImageData(objectIndex, u"", &args.ImageData, type);
 }
 
 void TZoduVerReport::FillPageTexts(TBand *band) {

@@ -9,6 +9,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/RepCore.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 
@@ -18,23 +19,25 @@ namespace {
 
 const std::string TemplateScript = std::string(KV_TEST_DATA) + "/MakeReportTemplate.py";
 
-// Hours 01, 02 and 05 of 2020-04-01 have a value and a picture of their own colour; hour 02
-// twice, the earlier one counts. One record of the next day stays out.
+// Hours 01, 02 and 05 of 2020-04-01 have a value and a picture of their own colour (05 a JPEG);
+// hour 02 twice, the earlier one counts; hour 07 bytes that are no picture. One record of the
+// next day stays out.
 const char *const DatabaseScript = R"(
 import io, sqlite3, sys
 from PIL import Image
-def png(colour, size):
+def picture(colour, size, kind='PNG'):
     out = io.BytesIO()
-    Image.new('RGB', size, colour).save(out, 'PNG')
+    Image.new('RGB', size, colour).save(out, kind)
     return out.getvalue()
 Image.new('RGB', (40, 20), (128, 128, 128)).save(sys.argv[2])
 db = sqlite3.connect(sys.argv[1])
 db.execute('create table LOG (TS timestamp, VALUE real, PHOTO longvarbinary)')
 db.executemany('insert into LOG values (?, ?, ?)', [
-    ('2020-04-01 01:10:00', 12.5, png((220, 30, 30), (60, 30))),
-    ('2020-04-01 02:40:00', 99, png((0, 0, 0), (60, 30))),
-    ('2020-04-01 02:05:00', 20, png((30, 160, 40), (60, 30))),
-    ('2020-04-01 05:00:00', 7.25, png((40, 60, 220), (60, 30))),
+    ('2020-04-01 01:10:00', 12.5, picture((220, 30, 30), (60, 30))),
+    ('2020-04-01 02:40:00', 99, picture((0, 0, 0), (60, 30))),
+    ('2020-04-01 02:05:00', 20, picture((30, 160, 40), (60, 30))),
+    ('2020-04-01 05:00:00', 7.25, picture((40, 60, 220), (60, 30), 'JPEG')),
+    ('2020-04-01 07:00:00', 3, b'no picture'),
     ('2020-04-02 00:00:00', 1, None)])
 db.commit()
 )";
@@ -245,6 +248,10 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
             EXPECT_EQ(data, NoImagePicture());
         } else if (properties->Anchor.Row1 == 6) {
             EXPECT_NE(data, NoImagePicture());
+        } else if (properties->Anchor.Row1 == 10) {
+            EXPECT_EQ(type, xitJpeg);
+        } else if (properties->Anchor.Row1 == 12) {
+            EXPECT_EQ(data, NoImagePicture());
         }
     }
 
