@@ -118,6 +118,16 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
     Workbook->WriteCellValue(row, col, context.XF, value);
 }
 
+int TZoduVerReport::EmptyValueFormat(int cellFormat, int row, int col) {
+    if (EmptyBandMode == 1)
+        return cellFormat;
+    const int rowFormat = row > 0 ? Workbook->RowFormat(row) : -1;
+    if (rowFormat >= 0)
+        return rowFormat;
+    const int colFormat = Workbook->ColFormat(col);
+    return colFormat >= 0 ? colFormat : TExcelFile::DefaultFormatIndex();
+}
+
 int TZoduVerReport::SetDateTimeFormat(int formatIndex, double value) {
     TZvFormat format = Workbook->FormatAt(std::max(0, formatIndex));
     const int builtIn = value == std::trunc(value) ? 14 : std::trunc(value) != 0 ? 22 : 20;
@@ -146,7 +156,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
             try {
                 if (clear) {
                     context.Value.Clear();
-                    context.XF = cell->CellXF;
+                    context.XF = EmptyValueFormat(cell->CellXF, targetRow, targetCol);
                 } else {
                     cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, context);
                 }
@@ -309,8 +319,12 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     bool removed = false;
     if (records == 0 && (rowBand || columnBand)) {
         if (EmptyBandMode != 0) {
-            // Cleared in place (the non-shifting mode): nothing moves.
-            Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), 0, target);
+            // Cleared in place (the non-shifting mode): nothing moves; setting 1 keeps the formats.
+            TXlsFile *book = Workbook->AsXlsFile();
+            if (EmptyBandMode == 1 && book)
+                book->RemoveRangeOnSheets(book->ActiveSheet(), book->ActiveSheet(), target, 0, false);
+            else
+                Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), 0, target);
         } else if (MayRemoveBand(band)) {
             if (rowBand) {
                 Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), RowShiftMode(*band), target);

@@ -153,6 +153,9 @@ private:
     void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);
     void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
     void WriteCellValue(int row, int col, const TValueAndXF &context);
+    // The format of a cell written empty: the template's with the empty-band setting 1, else the
+    // row's, the column's or the default format.
+    int EmptyValueFormat(int cellFormat, int row, int col);
     // The format with a date (14), date-time (22) or time (20) number format for the value.
     int SetDateTimeFormat(int formatIndex, double value);
     bool MayRemoveBand(TBand *band);

@@ -86,3 +86,27 @@ TEST(BandObjects, FormulaEntryTurnsEqualsTextsIntoFormulas) {
         EXPECT_EQ(entry ? second.RichText.Text : second.ToString(), u"=SUM(2,1)");
     }
 }
+
+TEST(BandObjects, EmptyBandSettingsKeepOrClearFormats) {
+    for (int setting : {1, 2}) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        TZvFormat bold = book.DefaultFormat();
+        bold.Font.Style = static_cast<std::uint16_t>(bold.Font.Style | 1);
+        const int boldIndex = book.AddFormat(bold);
+        book.WriteCellText(1, 1, -1, u"head");
+        book.WriteCellText(2, 1, boldIndex, u"<#Items.Name>");
+        book.WriteCellText(2, 2, boldIndex, u"constant");
+        book.WriteCellText(3, 1, -1, u"tail");
+        book.AddNamedRange(TXlsNamedRange(u"__Items__", 1, 2, 1, 2, 2, u"", 0));
+        TZoduVerReport report;
+        report.EmptyBandMode = setting;
+        report.AddTable(u"Items", new TMemoryDataTable(u"Items", {u"Name"}), 1);
+        report.RunOnWorkbook(book);
+        int format = -1;
+        EXPECT_TRUE(book.ReadCell(2, 1, format).IsEmpty());
+        EXPECT_TRUE(book.ReadCell(2, 2, format).IsEmpty());
+        EXPECT_EQ(book.CellFormatIndex(2, 2) == boldIndex, setting == 1) << "setting " << setting;
+        EXPECT_EQ(book.ReadCell(3, 1, format).ToString(), u"tail");
+    }
+}
