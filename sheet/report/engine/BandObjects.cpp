@@ -1,7 +1,13 @@
 // The drawing objects of a band: pictures named by a tag show each record's image (or go when the
-// record asks so), shapes whose text holds tags show each record's text; and the page header and
+// record asks so), sized, fitted and placed in their cell as the image tags ask, shapes whose text holds tags show each record's text; and the page header and
 // footer of the sheet are evaluated once its bands ran.
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <cmath>
+
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/ZoduVerReport.h"
@@ -134,18 +140,106 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
     }
 }
 
+namespace {
+
+// The picture's size in pixels at 96 dpi; 0 x 0 when Qt cannot read it.
+void MeasureImage(const TBytes &data, int &height, int &width) {
+    QByteArray bytes(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    height = width = 0;
+    if (image.isNull())
+        return;
+    const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : 96;
+    const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96;
+    // Points (pixels x 72 / dpi) as pixels (points x 96 / 72).
+    height = static_cast<int>(image.height() * 72.0 / dpiY * 96 / 72);
+    width = static_cast<int>(image.width() * 72.0 / dpiX * 96 / 72);
+}
+
+// Half to the even neighbour.
+int RoundEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// Fit mode 0 sets, 1 only grows, 2 only shrinks, 3 leaves.
+bool Fits(int mode, int wanted, int current) {
+    return mode == 0 || (mode == 1 && wanted > current) || (mode == 2 && wanted < current);
+}
+
+} // namespace
+
 void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &name, TValueAndXF &context) {
     if (!context.Value.Image || context.Value.Image->empty())
         return; // no image for this record: the template's picture stays
     std::shared_ptr<TObjectProperties> properties = Workbook->ObjectPropertiesAt(objectIndex, u"", false);
-    const TUIRectangle bounds = Workbook->ObjectAnchorToBounds(properties->Anchor);
-    TGetImageDataEventArgs args(Workbook, name, *context.Value.Image, bounds.Height, bounds.Width);
+    const TClientAnchor anchor = properties->Anchor;
+    double boxHeight = 0, boxWidth = 0;
+    anchor.PixelSize(*Workbook, boxHeight, boxWidth);
+    const double oldHeight = boxHeight, oldWidth = boxWidth;
+
+    if (const TImageSizeParams *size = context.ImageSize) {
+        int h = 0, w = 0;
+        MeasureImage(*context.Value.Image, h, w);
+        double zoom = size->Zoom, aspect = size->AspectMode;
+        if (size->NoArguments) {
+            aspect = h * boxWidth >= w * boxHeight ? -1 : 1;
+            zoom = -1;
+        }
+        if (zoom > 0) {
+            boxHeight = h * zoom / 100;
+            boxWidth = w * zoom / 100;
+        }
+        if (aspect > 0 && w > 0)
+            boxHeight = h * boxWidth / w;
+        else if (aspect < 0 && h > 0)
+            boxWidth = w * boxHeight / h;
+    }
+
+    TGetImageDataEventArgs args(Workbook, name, *context.Value.Image, boxHeight, boxWidth);
     if (OnGetImageData)
         OnGetImageData(*this, args);
+    boxHeight = args.Height;
+    boxWidth = args.Width;
     // Bytes that are no picture the workbook can hold leave the template's picture too.
     const TXlsImgType type = args.ImageData.empty() ? xitUnknown : DetectImageType(args.ImageData);
     if (type == xitUnknown)
         return;
+
+    const int row = anchor.Row1, col = anchor.Col1;
+    if (const TImageFitParams *fit = context.ImageFit) {
+        const int height = RoundEven((boxHeight + TImageFitParams::EvaluateNumber(Workbook, fit->HeightMargin.get())) * 15);
+        if (Fits(fit->RowFit, height, Workbook->RowHeight(row)))
+            Workbook->StoreRowHeight(row, height);
+        const int width =
+            RoundEven(ColMult(*Workbook) * (boxWidth + TImageFitParams::EvaluateNumber(Workbook, fit->WidthMargin.get())));
+        if (Fits(fit->ColFit, width, Workbook->ColWidth(col)))
+            Workbook->StoreColWidth(col, width);
+    }
+    double dy = anchor.Dy1Px(*Workbook), dx = anchor.Dx1Px(*Workbook);
+    const double oldDy = dy, oldDx = dx;
+    if (const TImagePosParams *pos = context.ImagePos) {
+        const double rowPx = Workbook->RowHeight(row) / 15.0, colPx = ColWidthPx(*Workbook, col);
+        const double vertical = TImagePosParams::EvaluateNumber(Workbook, pos->RowOffset.get());
+        const double horizontal = TImagePosParams::EvaluateNumber(Workbook, pos->ColOffset.get());
+        if (pos->RowAlign == 1)
+            dy = RoundEven(vertical);
+        else if (pos->RowAlign == 2)
+            dy = RoundEven((rowPx - boxHeight) * 0.5 + vertical);
+        else if (pos->RowAlign == 3)
+            dy = RoundEven(rowPx - boxHeight + vertical);
+        if (pos->ColAlign == 1)
+            dx = RoundEven(horizontal);
+        else if (pos->ColAlign == 2)
+            dx = RoundEven((colPx - boxWidth) * 0.5 + horizontal);
+        else if (pos->ColAlign == 3)
+            dx = RoundEven(colPx - boxWidth + horizontal);
+    }
+    if (boxHeight != oldHeight || boxWidth != oldWidth || dy != oldDy || dx != oldDx)
+        Workbook->SetObjectAnchor(objectIndex, TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
+                                                                             std::max(0.0, dx), boxHeight, boxWidth,
+                                                                             Workbook));
     Workbook->SetImageData(objectIndex, u"", &args.ImageData, type);
 }
 

@@ -2,9 +2,14 @@
 // spellings, types and empty targets), formulas entered from texts, and the page texts.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
@@ -108,5 +113,90 @@ TEST(BandObjects, EmptyBandSettingsKeepOrClearFormats) {
         EXPECT_TRUE(book.ReadCell(2, 2, format).IsEmpty());
         EXPECT_EQ(book.CellFormatIndex(2, 2) == boldIndex, setting == 1) << "setting " << setting;
         EXPECT_EQ(book.ReadCell(3, 1, format).ToString(), u"tail");
+    }
+}
+
+namespace {
+
+TBytes Png(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return TBytes(bytes.begin(), bytes.end());
+}
+
+// Three records (Name, Photo); only the second one has image bytes.
+class TPictureTable : public TVirtualDataTable {
+public:
+    explicit TPictureTable(TBytes photo) : TVirtualDataTable(u"Pics", nullptr), Photo(std::move(photo)) {}
+    TBytes Photo;
+    int ColumnCount() override { return 2; }
+    std::unique_ptr<TVirtualDataTableState> CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &,
+                                                        TSplitLink *) override;
+    int GetColumn(const std::u16string &name) override { return name == u"Name" ? 0 : name == u"Photo" ? 1 : -1; }
+    std::u16string GetColumnName(int i) override { return i ? u"Photo" : u"Name"; }
+    std::u16string GetColumnCaption(int i) override { return GetColumnName(i); }
+};
+
+class TPictureState : public TVirtualDataTableState {
+public:
+    explicit TPictureState(TPictureTable *table) : TVirtualDataTableState(table), FTable(table) {}
+    int RecordCount() override { return 3; }
+    void GetValue(int column, TReportValue &value) override { GetValueAt(FPosition, column, value); }
+    void GetValueAt(int row, int column, TReportValue &value) override {
+        value.Clear();
+        if (column == 0)
+            value.Value = TCellValue::FromText(u"p" + IntToString(row));
+        else if (row == 1)
+            value.Image = FTable->Photo;
+    }
+    void DoMoveNext() override {}
+
+private:
+    TPictureTable *FTable;
+};
+
+std::unique_ptr<TVirtualDataTableState> TPictureTable::CreateState(const std::u16string &,
+                                                                   const std::vector<TMasterDetailLink> &, TSplitLink *) {
+    return std::make_unique<TPictureState>(this);
+}
+
+} // namespace
+
+TEST(BandObjects, BandPicturesTakeEachRecordsImageAndTheHandlersSize) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"<#Pics.Name>");
+    book.StoreRowHeight(1, 900);
+    const TBytes grey = Png(40, 20, Qt::gray), red = Png(60, 30, Qt::red);
+    TImageProperties picture(TClientAnchor::CreateFromSize(atMoveAndResize, 1, 2, 2, 2, 20, 40, &book), u"",
+                             u"<#Pics.Photo>");
+    book.PlaceImage(grey, xitPng, picture, u"", u"<#Pics.Photo>");
+    book.AddNamedRange(TXlsNamedRange(u"__Pics__", 1, 1, 1, 1, 2, u"", 0));
+    TZoduVerReport report;
+    report.AddTable(u"Pics", new TPictureTable(red), 1);
+    std::vector<std::u16string> names;
+    double height = 0, width = 0;
+    report.OnGetImageData = [&](TZoduVerReport &, TGetImageDataEventArgs &args) {
+        names.push_back(args.ImageName);
+        height = args.Height;
+        width = args.Width;
+        args.Width *= 2; // the handler widens the box
+    };
+    report.RunOnWorkbook(book);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"<#Pics.Photo>"}); // only the record with bytes
+    EXPECT_NEAR(height, 20, 1);
+    EXPECT_NEAR(width, 40, 1);
+    ASSERT_EQ(book.ImageCount(), 3);
+    int type = 0;
+    for (int i = 1; i <= 3; ++i) {
+        auto properties = book.ImagePropertiesAt(i);
+        double h = 0, w = 0;
+        properties->Anchor.PixelSize(book, h, w);
+        EXPECT_EQ(book.ImageDataAt(i, type), properties->Anchor.Row1 == 2 ? red : grey) << "row " << properties->Anchor.Row1;
+        EXPECT_NEAR(w, properties->Anchor.Row1 == 2 ? 80 : 40, 1) << "row " << properties->Anchor.Row1;
     }
 }
