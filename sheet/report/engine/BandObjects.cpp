@@ -20,12 +20,33 @@ namespace {
 // WordArt text, description, WordArt rich text: the shape properties whose texts may hold tags.
 constexpr int kTextProperties[] = {192, 897, 193};
 
+constexpr int kPictureObject = 8;
+
 struct TBandObject {
     int Index;
-    int Row, Col; // the anchor's top-left cell
+    std::u16string Path; // a group member's path ("\\object\\member..."); empty for the object itself
+    int Row, Col;        // the top-level object's top-left cell
+    bool Picture;
     std::u16string Name, Text;
     std::u16string Properties[3]; // the texts of kTextProperties
 };
+
+// A group's members (recursively, each before the group that holds it), then the object.
+void AddObject(std::vector<TBandObject> &objects, const TObjectProperties &properties, int index,
+               const std::u16string &path, int row, int col, bool picture, std::u16string name) {
+    if (properties.Children)
+        for (std::size_t k = 0; k < properties.Children->size(); ++k)
+            if (const IObjectProperties &member = (*properties.Children)[k])
+                AddObject(objects, *member, index,
+                          (path.empty() ? u"\\" + IntToString(index) : path) + u"\\" +
+                              IntToString(static_cast<std::int64_t>(k + 1)),
+                          row, col, member->ObjectType == kPictureObject, member->ShapeName);
+    TBandObject object{index, path, row, col, picture, std::move(name), properties.GetText(nullptr).Text, {}};
+    if (properties.ShapeOptions && properties.ShapeOptions->Options)
+        for (int k = 0; k < 3; ++k)
+            object.Properties[k] = properties.ShapeOptions->Options->GetString(kTextProperties[k], u"");
+    objects.push_back(std::move(object));
+}
 
 bool InChildRange(const TBand &band, int row, int col, int rowOffset, int colOffset) {
     for (TBand *child : band.Children)
@@ -34,8 +55,9 @@ bool InChildRange(const TBand &band, int row, int col, int rowOffset, int colOff
     return false;
 }
 
-// The top-level objects of the active sheet whose top-left cell lies in the band's range moved by
-// the offsets and not in one of its nested bands (those fill their own), comments left out.
+// The objects of the active sheet whose top-left cell lies in the band's range moved by the
+// offsets and not in one of its nested bands (those fill their own), with the members of groups;
+// comments left out.
 std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int rowOffset, int colOffset) {
     std::vector<TBandObject> objects;
     const TXlsCellRange target = band.Range.OffsetTo(band.Top() + rowOffset, band.Left() + colOffset);
@@ -46,11 +68,7 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
         const int row = properties->Anchor.Row1, col = properties->Anchor.Col1;
         if (!target.Contains(row, col) || InChildRange(band, row, col, rowOffset, colOffset))
             continue;
-        TBandObject object{i, row, col, book.ObjectNameAt(i), properties->GetText(nullptr).Text, {}};
-        if (properties->ShapeOptions && properties->ShapeOptions->Options)
-            for (int k = 0; k < 3; ++k)
-                object.Properties[k] = properties->ShapeOptions->Options->GetString(kTextProperties[k], u"");
-        objects.push_back(std::move(object));
+        AddObject(objects, *properties, i, u"", row, col, book.ObjectImageIndex(i) > 0, book.ObjectNameAt(i));
     }
     return objects;
 }
@@ -111,28 +129,29 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
                 const bool evaluated = EvaluateObjectText(band, object.Name, templateRow, templateCol, rowOffset,
                                                           colOffset, clear, context);
                 if (clear || (evaluated && context.DeleteImage)) {
-                    Workbook->DeleteObjectByPath(object.Index, u"");
+                    Workbook->DeleteObjectByPath(object.Index, object.Path);
                     continue;
                 }
-                if (evaluated && Workbook->ObjectImageIndex(object.Index) > 0)
-                    ReplaceImage(object.Index, object.Name, context);
+                if (evaluated && object.Picture)
+                    ReplaceImage(object.Index, object.Path, object.Name, context);
             }
             if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear,
                                    context)) {
                 const TCellValue &value = context.Value.Value;
                 if (value.IsString() && (context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)))
-                    Workbook->SetObjectTextFromHtml(object.Index, u"", value.RichText.Text);
+                    Workbook->SetObjectTextFromHtml(object.Index, object.Path, value.RichText.Text);
                 else if (value.IsString())
-                    Workbook->SetObjectRichText(object.Index, u"", value.RichText);
+                    Workbook->SetObjectRichText(object.Index, object.Path, value.RichText);
                 else
-                    Workbook->SetObjectText(object.Index, u"", value.IsEmpty() ? std::u16string() : value.ToString());
+                    Workbook->SetObjectText(object.Index, object.Path,
+                                            value.IsEmpty() ? std::u16string() : value.ToString());
             }
             for (int k = 0; k < 3; ++k)
                 if (!object.Properties[k].empty() &&
                     EvaluateObjectText(band, object.Properties[k], templateRow, templateCol, rowOffset, colOffset,
                                        clear, context))
                     Workbook->SetObjectShapeOptionText(
-                        object.Index, u"", kTextProperties[k],
+                        object.Index, object.Path, kTextProperties[k],
                         context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString());
         } catch (const Exception &e) {
             ReportCellError(object.Row, object.Col, e);
@@ -170,10 +189,11 @@ bool Fits(int mode, int wanted, int current) {
 
 } // namespace
 
-void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &name, TValueAndXF &context) {
+void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name,
+                                  TValueAndXF &context) {
     if (!context.Value.Image || context.Value.Image->empty())
         return; // no image for this record: the template's picture stays
-    std::shared_ptr<TObjectProperties> properties = Workbook->ObjectPropertiesAt(objectIndex, u"", false);
+    std::shared_ptr<TObjectProperties> properties = Workbook->ObjectPropertiesAt(objectIndex, path, false);
     const TClientAnchor anchor = properties->Anchor;
     double boxHeight = 0, boxWidth = 0;
     anchor.PixelSize(*Workbook, boxHeight, boxWidth);
@@ -236,11 +256,12 @@ void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &name, T
         else if (pos->ColAlign == 3)
             dx = RoundEven(colPx - boxWidth + horizontal);
     }
-    if (boxHeight != oldHeight || boxWidth != oldWidth || dy != oldDy || dx != oldDx)
+    // A group's member keeps its place in the group.
+    if (path.empty() && (boxHeight != oldHeight || boxWidth != oldWidth || dy != oldDy || dx != oldDx))
         Workbook->SetObjectAnchor(objectIndex, TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
                                                                              std::max(0.0, dx), boxHeight, boxWidth,
                                                                              Workbook));
-    Workbook->SetImageData(objectIndex, u"", &args.ImageData, type);
+    Workbook->SetImageData(objectIndex, path, &args.ImageData, type);
 }
 
 void TZoduVerReport::FillPageTexts(TBand *band) {

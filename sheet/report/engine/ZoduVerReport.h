@@ -169,7 +169,7 @@ private:
     void FillBandObjects(TBand *band, int rowOffset, int colOffset, bool clear);
     bool EvaluateObjectText(TBand *band, const std::u16string &text, int row, int col, int rowOffset, int colOffset,
                             bool clear, TValueAndXF &context);
-    void ReplaceImage(int objectIndex, const std::u16string &name, TValueAndXF &context);
+    void ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name, TValueAndXF &context);
     void FillPageTexts(TBand *band);
 };
 

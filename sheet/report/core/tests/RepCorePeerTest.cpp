@@ -264,3 +264,25 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
     const std::string png = Folder.Read("page-1.png");
     EXPECT_GT(png.size(), 1000u);
 }
+
+TEST_F(RepCorePeer, ABoxInsideAGroupIsFilledPerRecord) {
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", TemplateScript, Template, Picture, "group"}), 0);
+    TRyxRepCore core;
+    Load(core);
+    std::vector<std::u16string> columns;
+    core.fDataNotify = SqliteNotify(&columns);
+    TXlsFile result(true);
+    const TDateTime day = EncodeDate(2020, 4, 1);
+    core.ShowXls(result, day, day + 1, u"");
+    result.SetActiveSheet(1);
+    std::map<int, std::u16string> memberTexts; // by the group's row
+    for (int i = 1; i <= result.ObjectCount(); ++i) {
+        auto properties = result.ObjectPropertiesAt(i, u"", false);
+        if (properties->Children && properties->Children->size() == 1)
+            memberTexts[properties->Anchor.Row1] = (*properties->Children)[0]->GetText(nullptr).Text;
+    }
+    ASSERT_EQ(memberTexts.size(), 24u);
+    EXPECT_EQ(memberTexts[6], u"12.5 units");
+    EXPECT_EQ(memberTexts[10], u"7.25 units");
+    EXPECT_EQ(memberTexts[5], u" units");
+}

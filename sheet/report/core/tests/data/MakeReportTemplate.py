@@ -1,7 +1,7 @@
 # Writes a daily report template with xlsxwriter (openpyxl writes no text boxes):
-# MakeReportTemplate.py PATH PICTURE. The control texts sit in text boxes; the drawing part is
-# edited afterwards to give the boxes and the picture their names, as xlsxwriter names them
-# "TextBox n" and "Picture n".
+# MakeReportTemplate.py PATH PICTURE [group]. The control texts sit in text boxes; the drawing
+# part is edited afterwards to give the boxes and the picture their names, as xlsxwriter names
+# them "TextBox n" and "Picture n", and with "group" to put the band's box into a group.
 import re
 import sys
 import zipfile
@@ -9,6 +9,7 @@ import zipfile
 import xlsxwriter
 
 path, picture = sys.argv[1], sys.argv[2]
+group = sys.argv[3:] == ["group"]
 book = xlsxwriter.Workbook(path)
 s = book.add_worksheet("Daily")
 s.set_column("A:A", 18)
@@ -56,6 +57,15 @@ for part in parts:
             xml = xml.replace('name="TextBox 1"', 'name="QUERY_FUNCTION"')
         else:
             xml = re.sub(r'name="([^"]+)"', lambda m: 'name="%s"' % names.get(m.group(1), m.group(1)), xml)
+            if group:
+                start = xml.rfind("<xdr:sp ", 0, xml.find('name="TextBox 2"'))
+                end = xml.find("</xdr:sp>", start) + len("</xdr:sp>")
+                member = xml[start:end]
+                off = re.search(r'<a:off x="(\d+)" y="(\d+)"/><a:ext cx="(\d+)" cy="(\d+)"/>', member).groups()
+                xfrm = ('<a:xfrm><a:off x="%s" y="%s"/><a:ext cx="%s" cy="%s"/><a:chOff x="%s" y="%s"/>'
+                        '<a:chExt cx="%s" cy="%s"/></a:xfrm>' % (off + off))
+                xml = (xml[:start] + '<xdr:grpSp><xdr:nvGrpSpPr><xdr:cNvPr id="40" name="Group 1"/><xdr:cNvGrpSpPr/>'
+                       '</xdr:nvGrpSpPr><xdr:grpSpPr>' + xfrm + '</xdr:grpSpPr>' + member + '</xdr:grpSp>' + xml[end:])
         parts[part] = xml.encode()
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for part, data in parts.items():
