@@ -271,8 +271,9 @@ bool TRyxRepCore::RequestTableData(const std::u16string &tableName, const std::v
 }
 
 void TRyxRepCore::DoLoadTable(TZoduVerReport &engine, TLoadTableEventArgs &args) {
-    auto *table = new TMyVT(args.TableName, [this](const std::u16string &name, const std::vector<std::u16string> &columns,
-                                                   TDataManager &data) { return RequestTableData(name, columns, data); });
+    auto *table =
+        new TMyVT(args.TableName, [this](const std::u16string &name, const std::vector<std::u16string> &columns,
+                                         TDataManager &data) { return RequestTableData(name, columns, data); });
     engine.AddTable(args.TableName, table, 1);
 }
 

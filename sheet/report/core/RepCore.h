@@ -18,10 +18,10 @@ struct TLoadTableEventArgs;
 
 // Fills AData with the rows of table Tab for the report kind and dates; sl holds the table's
 // definition lines, colList the columns the template uses, aSQL the query dialog's text.
-using TDataNotify = std::function<void(const std::u16string &Tab, TRepType ARep, TDateTime aDt1, TDateTime aDt2,
-                                       const std::u16string &aPara, const std::vector<std::u16string> &sl,
-                                       const std::vector<std::u16string> &colList, TDataManager &AData,
-                                       const std::u16string &aSQL)>;
+using TDataNotify =
+    std::function<void(const std::u16string &Tab, TRepType ARep, TDateTime aDt1, TDateTime aDt2,
+                       const std::u16string &aPara, const std::vector<std::u16string> &sl,
+                       const std::vector<std::u16string> &colList, TDataManager &AData, const std::u16string &aSQL)>;
 
 enum TQueryLineType : std::uint8_t { tyNone, tyText, tyDate, tyNum, tyDateTime, tyTime, tySkip };
 

@@ -33,8 +33,8 @@ TMyVT::TMyVT(std::u16string definitionName, TRequestTableData dataCallback)
     : TVirtualDataTable(definitionName, nullptr), DefinitionName(std::move(definitionName)),
       DataCallback(std::move(dataCallback)) {}
 
-std::unique_ptr<TVirtualDataTableState> TMyVT::CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &,
-                                                           TSplitLink *) {
+std::unique_ptr<TVirtualDataTableState> TMyVT::CreateState(const std::u16string &,
+                                                           const std::vector<TMasterDetailLink> &, TSplitLink *) {
     return std::make_unique<TMyVTS>(this);
 }
 
@@ -80,9 +80,9 @@ void TMyVTS::GetValue(int column, TReportValue &value) {
 
 void TMyVTS::GetValueAt(int row, int column, TReportValue &value) {
     if (row != FRowIndex)
-        throw EZoduVerCoreException(u"The table " + FTable->DefinitionName +
-                                    u" reads its rows in order: row " + IntToString(row + 1) +
-                                    u" cannot be read while row " + IntToString(FRowIndex + 1) + u" is current.");
+        throw EZoduVerCoreException(u"The table " + FTable->DefinitionName + u" reads its rows in order: row " +
+                                    IntToString(row + 1) + u" cannot be read while row " + IntToString(FRowIndex + 1) +
+                                    u" is current.");
     GetValue(column, value);
 }
 

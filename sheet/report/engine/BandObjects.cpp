@@ -1,14 +1,14 @@
 // The drawing objects of a band: pictures named by a tag show each record's image (or go when the
-// record asks so), sized, fitted and placed in their cell as the image tags ask, shapes whose text holds tags show each record's text; and the page header and
-// footer of the sheet are evaluated once its bands ran.
+// record asks so), sized, fitted and placed in their cell as the image tags ask, shapes whose text holds tags show each
+// record's text; and the page header and footer of the sheet are evaluated once its bands ran.
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <cmath>
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xlsx/images/ImageData.h"
@@ -78,9 +78,10 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
 void TZoduVerReport::ParseBandObjects(TBand *band) {
     const std::u16string &open = ReportTag::StrOpen();
     for (const TBandObject &object : ObjectsOfCopy(*Workbook, *band, 0, 0)) {
-        for (const std::u16string *text : {&object.Name, &object.Text, &object.Properties[0], &object.Properties[1],
-                                           &object.Properties[2]}) {
-            const bool tagged = text == &object.Name ? StrStartsWith(*text, open) : text->find(open) != std::u16string::npos;
+        for (const std::u16string *text :
+             {&object.Name, &object.Text, &object.Properties[0], &object.Properties[1], &object.Properties[2]}) {
+            const bool tagged =
+                text == &object.Name ? StrStartsWith(*text, open) : text->find(open) != std::u16string::npos;
             TOneCellValue *known = nullptr;
             if (!tagged || (band->Images && band->Images->TryGetValue(*text, known)))
                 continue;
@@ -135,8 +136,7 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
                 if (evaluated && object.Picture)
                     ReplaceImage(object.Index, object.Path, object.Name, context);
             }
-            if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear,
-                                   context)) {
+            if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear, context)) {
                 const TCellValue &value = context.Value.Value;
                 if (value.IsString() && (context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)))
                     Workbook->SetObjectTextFromHtml(object.Index, object.Path, value.RichText.Text);
@@ -150,9 +150,9 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
                 if (!object.Properties[k].empty() &&
                     EvaluateObjectText(band, object.Properties[k], templateRow, templateCol, rowOffset, colOffset,
                                        clear, context))
-                    Workbook->SetObjectShapeOptionText(
-                        object.Index, object.Path, kTextProperties[k],
-                        context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString());
+                    Workbook->SetObjectShapeOptionText(object.Index, object.Path, kTextProperties[k],
+                                                       context.Value.Value.IsEmpty() ? std::u16string()
+                                                                                     : context.Value.Value.ToString());
         } catch (const Exception &e) {
             ReportCellError(object.Row, object.Col, e);
         }
@@ -229,11 +229,12 @@ void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, c
 
     const int row = anchor.Row1, col = anchor.Col1;
     if (const TImageFitParams *fit = context.ImageFit) {
-        const int height = RoundEven((boxHeight + TImageFitParams::EvaluateNumber(Workbook, fit->HeightMargin.get())) * 15);
+        const int height =
+            RoundEven((boxHeight + TImageFitParams::EvaluateNumber(Workbook, fit->HeightMargin.get())) * 15);
         if (Fits(fit->RowFit, height, Workbook->RowHeight(row)))
             Workbook->StoreRowHeight(row, height);
-        const int width =
-            RoundEven(ColMult(*Workbook) * (boxWidth + TImageFitParams::EvaluateNumber(Workbook, fit->WidthMargin.get())));
+        const int width = RoundEven(ColMult(*Workbook) *
+                                    (boxWidth + TImageFitParams::EvaluateNumber(Workbook, fit->WidthMargin.get())));
         if (Fits(fit->ColFit, width, Workbook->ColWidth(col)))
             Workbook->StoreColWidth(col, width);
     }
@@ -258,9 +259,9 @@ void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, c
     }
     // A group's member keeps its place in the group.
     if (path.empty() && (boxHeight != oldHeight || boxWidth != oldWidth || dy != oldDy || dx != oldDx))
-        Workbook->SetObjectAnchor(objectIndex, TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
-                                                                             std::max(0.0, dx), boxHeight, boxWidth,
-                                                                             Workbook));
+        Workbook->SetObjectAnchor(objectIndex,
+                                  TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
+                                                                std::max(0.0, dx), boxHeight, boxWidth, Workbook));
     Workbook->SetImageData(objectIndex, path, &args.ImageData, type);
 }
 

@@ -103,8 +103,9 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
     const TCellValue &value = context.Value.Value;
     const std::u16string text = value.IsEmpty() ? std::u16string() : value.ToString();
     if ((context.IsFormula && !value.IsEmpty()) || (FormulaEntry && StrStartsWith(text, u"="))) {
-        Workbook->WriteCellValue(row, col, context.XF,
-                                 TCellValue::FromFormula(TFormula::Create(StrStartsWith(text, u"=") ? text : u"=" + text)));
+        Workbook->WriteCellValue(
+            row, col, context.XF,
+            TCellValue::FromFormula(TFormula::Create(StrStartsWith(text, u"=") ? text : u"=" + text)));
         return;
     }
     if ((context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)) && value.IsString()) {

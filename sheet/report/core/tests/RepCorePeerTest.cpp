@@ -214,10 +214,11 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
 
     std::string dump;
     ASSERT_EQ(RunPython(DumpScript, {Folder.File("result.xlsx")}, &dump), 0);
-    for (const char *line : {"A5=00:00\n", "A6=01:00\n", "B6=12.5\n", "B7=20\n", "B10=7.25\n", "A28=23:00\n",
-                             "A30=End of report\n", "B6 link https://example.com/value/12.5\n",
-                             "B7 link https://example.com/value/20\n", "header 43922 | Daily report page &P of &N | 24 rows\n",
-                             "footer plain footer\n", "image row 6 col 3\n", "image row 28 col 3\n"})
+    for (const char *line :
+         {"A5=00:00\n", "A6=01:00\n", "B6=12.5\n", "B7=20\n", "B10=7.25\n", "A28=23:00\n", "A30=End of report\n",
+          "B6 link https://example.com/value/12.5\n", "B7 link https://example.com/value/20\n",
+          "header 43922 | Daily report page &P of &N | 24 rows\n", "footer plain footer\n", "image row 6 col 3\n",
+          "image row 28 col 3\n"})
         EXPECT_NE(dump.find(line), std::string::npos) << "missing " << line << "in\n" << dump;
     int format = 0;
     result.SetActiveSheet(1);

@@ -92,9 +92,8 @@ TEST(ReportVirtualTable, ColumnsAsTheTemplateAsksAndRowsOnFirstCount) {
 }
 
 TEST(ReportVirtualTable, NoDefinitionNoRows) {
-    TMyVT table(u"Missing", [](const std::u16string &, const std::vector<std::u16string> &, TDataManager &) {
-        return false;
-    });
+    TMyVT table(u"Missing",
+                [](const std::u16string &, const std::vector<std::u16string> &, TDataManager &) { return false; });
     table.GetColumn(u"A");
     auto cursor = table.CreateState(u"", {}, nullptr);
     EXPECT_EQ(cursor->RecordCount(), 0);

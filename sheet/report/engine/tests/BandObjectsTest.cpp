@@ -29,7 +29,8 @@ std::unique_ptr<TXlsFile> RunLinks(TZoduVerReport &report, const THyperLink &lin
     book->AddNamedRange(TXlsNamedRange(u"__Links__", 1, 1, 1, 1, 2, u"", 0));
     auto *table = new TMemoryDataTable(u"Links", {u"Url", u"Value"});
     for (std::size_t i = 0; i < urls.size(); ++i)
-        table->AddRow({TCellValue::FromText(urls[i]), TCellValue::FromText(u"=SUM(" + std::u16string(1, u'1' + i) + u",1)")});
+        table->AddRow(
+            {TCellValue::FromText(urls[i]), TCellValue::FromText(u"=SUM(" + std::u16string(1, u'1' + i) + u",1)")});
     report.AddTable(u"Links", table, 1);
     report.RunOnWorkbook(*book);
     return book;
@@ -42,9 +43,9 @@ TEST(BandObjects, LinkTagSpellingsAndEmptyLinks) {
         {u"", u""},
         {u"https://x/*.T.Url.*", u"https://x/<#T.Url>"},
         {u"<.T.A>/<.T.B>", u"<#T.A>/<#T.B>"},
-        {u"a*.b", u"a<#b"},               // an opener without its closer
-        {u"x.*y", u"x.*y"},               // a closer outside a tag stays
-        {u"<#T.Url>", u"<#T.Url>"},       // the ordinary spelling stays
+        {u"a*.b", u"a<#b"},         // an opener without its closer
+        {u"x.*y", u"x.*y"},         // a closer outside a tag stays
+        {u"<#T.Url>", u"<#T.Url>"}, // the ordinary spelling stays
         {u"*.T.A.* and <.T.B>", u"<#T.A> and <#T.B>"},
     };
     for (const auto &[text, expected] : spellings)
@@ -65,7 +66,8 @@ TEST(BandObjects, LinkTagSpellingsAndEmptyLinks) {
 TEST(BandObjects, LinkTargetsFromTheDataAreTyped) {
     TZoduVerReport report;
     THyperLink link{hlLocalFile, u"", u"", u"", u"*.Links.Url.*", u"tip <.Links.Value>"};
-    auto out = RunLinks(report, link, {u"\\\\server\\share\\a.xls", u"https://", u"http://example.com/b", u"file://c/d"});
+    auto out =
+        RunLinks(report, link, {u"\\\\server\\share\\a.xls", u"https://", u"http://example.com/b", u"file://c/d"});
     ASSERT_EQ(out->HyperlinkCount(), 3); // the empty address of the second record adds none
     std::map<int, THyperLink> byRow;
     for (int i = 1; i <= out->HyperlinkCount(); ++i)
@@ -159,8 +161,8 @@ private:
     TPictureTable *FTable;
 };
 
-std::unique_ptr<TVirtualDataTableState> TPictureTable::CreateState(const std::u16string &,
-                                                                   const std::vector<TMasterDetailLink> &, TSplitLink *) {
+std::unique_ptr<TVirtualDataTableState>
+TPictureTable::CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &, TSplitLink *) {
     return std::make_unique<TPictureState>(this);
 }
 
@@ -196,7 +198,8 @@ TEST(BandObjects, BandPicturesTakeEachRecordsImageAndTheHandlersSize) {
         auto properties = book.ImagePropertiesAt(i);
         double h = 0, w = 0;
         properties->Anchor.PixelSize(book, h, w);
-        EXPECT_EQ(book.ImageDataAt(i, type), properties->Anchor.Row1 == 2 ? red : grey) << "row " << properties->Anchor.Row1;
+        EXPECT_EQ(book.ImageDataAt(i, type), properties->Anchor.Row1 == 2 ? red : grey)
+            << "row " << properties->Anchor.Row1;
         EXPECT_NEAR(w, properties->Anchor.Row1 == 2 ? 80 : 40, 1) << "row " << properties->Anchor.Row1;
     }
 }
