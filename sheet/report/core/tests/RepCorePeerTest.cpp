@@ -79,6 +79,17 @@ protected:
         core.LoadFromStream(input);
     }
 
+    // The template run for 2020-04-01 into result; answers the columns the loader was asked for.
+    std::vector<std::u16string> RunDaily(TXlsFile &result) {
+        TRyxRepCore core;
+        Load(core);
+        std::vector<std::u16string> columns;
+        core.fDataNotify = SqliteNotify(&columns);
+        const TDateTime day = EncodeDate(2020, 4, 1);
+        core.ShowXls(result, day, day + 1, u"");
+        return columns;
+    }
+
     // The loader's part for the test: the definition's statement for the report day, placed
     // into hour buckets by the time column.
     TDataNotify SqliteNotify(std::vector<std::u16string> *seenColumns) {
@@ -200,13 +211,8 @@ TEST_F(RepCorePeer, PropertyLines) {
 }
 
 TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
-    TRyxRepCore core;
-    Load(core);
-    std::vector<std::u16string> columns;
-    core.fDataNotify = SqliteNotify(&columns);
     TXlsFile result(true);
-    const TDateTime day = EncodeDate(2020, 4, 1);
-    core.ShowXls(result, day, day + 1, u"");
+    const std::vector<std::u16string> columns = RunDaily(result);
     EXPECT_EQ(columns, (std::vector<std::u16string>{u"ROW_DATETIME", u"VALUE", u"PHOTO"}));
     TMemoryStream saved;
     result.WriteWorkbookStream(saved, ffXlsx);
@@ -268,13 +274,8 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
 
 TEST_F(RepCorePeer, ABoxInsideAGroupIsFilledPerRecord) {
     ASSERT_EQ(RunProgram({"/usr/bin/python3", TemplateScript, Template, Picture, "group"}), 0);
-    TRyxRepCore core;
-    Load(core);
-    std::vector<std::u16string> columns;
-    core.fDataNotify = SqliteNotify(&columns);
     TXlsFile result(true);
-    const TDateTime day = EncodeDate(2020, 4, 1);
-    core.ShowXls(result, day, day + 1, u"");
+    RunDaily(result);
     result.SetActiveSheet(1);
     std::map<int, std::u16string> memberTexts; // by the group's row
     for (int i = 1; i <= result.ObjectCount(); ++i) {
