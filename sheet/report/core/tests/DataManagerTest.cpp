@@ -1,9 +1,10 @@
 // The report data table: placeholders per bucket and fixed value, which records land where, and
-// the stream both ends of a web-mode request read.
+// the stream both ends of a web-mode request read (the store driver writes it).
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "reporthelpers/storedriver/DataManager.h"
 #include "sheet/report/core/DataManager.h"
 
 using namespace sheet;
@@ -224,4 +225,40 @@ TEST(DataManager, KeyValueLines) {
     EXPECT_EQ(value, u"c:\\rep");
     EXPECT_TRUE(GetKeyValue(u"NAME:", u"NAME:", value));
     EXPECT_EQ(value, u"");
+}
+
+TEST(DataManager, ReadsTheStoreDriversStream) {
+    storedriver::TDataManager sent;
+    sent.fdt1 = Day(1);
+    sent.fdt2 = Day(2);
+    sent.fdt0 = Day(1);
+    sent.fRTimeIndex = 0;
+    sent.fTimeIndex = 1;
+    sent.fnc = 3;
+    sent.fRepMode = storedriver::rmHour;
+    storedriver::TDataRecord row;
+    row.fDt1 = Day(1) + 2.0 / 24;
+    row.fDt2 = Day(1) + 2.5 / 24;
+    row.Items = {{storedriver::tyRecTime, 0, ""},
+                 {storedriver::tyDouble, 4.5, ""},
+                 {storedriver::tyString, 0, "\xe7\xac\xac 1"},
+                 {storedriver::tyBlob, 0, std::string("\x00\x01", 2)}};
+    sent.Records = {row};
+    const std::string bytes = sent.SaveToStream();
+
+    TMemoryStream in(TBytes(bytes.begin(), bytes.end()));
+    TDataManager received;
+    received.LoadFromStream(in);
+    EXPECT_EQ(received.fnc, 3);
+    EXPECT_EQ(received.fRepMode, rmHour);
+    ASSERT_EQ(received.GetCount(), 1);
+    const TRecord &got = received.Row(0);
+    EXPECT_DOUBLE_EQ(got.fDt2, Day(1) + 2.5 / 24);
+    ASSERT_EQ(got.fItem.size(), 4u);
+    EXPECT_EQ(got.fItem[0].fType, tyRecTime);
+    EXPECT_DOUBLE_EQ(got.fItem[1].fDouble, 4.5);
+    EXPECT_EQ(got.fItem[2].fString, u"\u7b2c 1");
+    EXPECT_EQ(got.fItem[3].fBlob, (TBytes{0, 1}));
+    const TBytes again = Saved(received);
+    EXPECT_EQ(std::string(again.begin(), again.end()), bytes); // both ends write the same bytes
 }
