@@ -232,7 +232,7 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
 
     // The pictures and boxes of every copy, in the band's rows.
     result.SetActiveSheet(1);
-    int pictures = 0, units = 0;
+    int pictures = 0, units = 0, dayBoxes = 0;
     for (int i = 1; i <= result.ObjectCount(); ++i) {
         auto properties = result.ObjectPropertiesAt(i, u"", true);
         const int row = properties->Anchor.Row1;
@@ -244,9 +244,11 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
         }
         if (StrEndsWith(text, u" units") && row >= 5 && row <= 28)
             ++units;
+        dayBoxes += text == u"Report day 43922";
     }
     EXPECT_EQ(pictures, 24);
     EXPECT_EQ(units, 24);
+    EXPECT_EQ(dayBoxes, 1); // a box outside the bands is filled once
     int type = 0;
     for (int image = 1; image <= result.ImageCount(); ++image) {
         auto properties = result.ImagePropertiesAt(image);

@@ -31,6 +31,7 @@ s.write("A7", "End of report")
 book.define_name("__T1__", "=Daily!$A$5:$D$5")
 s.insert_image("C5", picture, {"x_offset": 2, "y_offset": 2})
 s.insert_textbox("D5", "<#T1.VALUE> units", {"width": 100, "height": 30, "x_offset": 4, "y_offset": 8})
+s.insert_textbox("C2", "Report day <#DATE1>", {"width": 120, "height": 20})
 s.insert_textbox("F1", "**DAILY_REPORT**\nQUERY_OFFSET: -1\nSEQUENCE_NO: 1", {"width": 200, "height": 70})
 s.insert_textbox("F6", "QUERY_TABLE\nNAME: T1\nTABLE: LOG\nTIME_FIELD: TS", {"width": 200, "height": 70})
 s.insert_textbox("F11", "QUERY_SQL\nNAME: T1\nSQL:\nselect 1", {"width": 200, "height": 70})
@@ -45,8 +46,9 @@ book.define_name("QUERY_DESGIN", "=QUERY_DIALOG!$B$3")
 q.insert_textbox("H2", "return 1\nend", {"width": 120, "height": 40})
 book.close()
 
-# xlsxwriter numbers the objects of a sheet together: the picture is 1, the band's box 2.
-names = {"TextBox 3": "INIT_PARAM", "TextBox 4": "Definition", "TextBox 5": "Second definition",
+# xlsxwriter numbers the objects of a sheet together: the picture is 1, the band's box 2, the
+# box outside the band 3.
+names = {"TextBox 4": "INIT_PARAM", "TextBox 5": "Definition", "TextBox 6": "Second definition",
          "Picture 1": "&lt;#T1.PHOTO&gt;"}
 with zipfile.ZipFile(path) as z:
     parts = {n: z.read(n) for n in z.namelist()}
