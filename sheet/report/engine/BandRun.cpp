@@ -3,14 +3,19 @@
 // and removes its spare row or column when the X option asks for it.
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/DebugStack.h"
+#include "sheet/report/engine/ReportTag.h"
+#include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {
@@ -98,18 +103,42 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
         return;
     }
     const TCellValue &value = context.Value.Value;
-    if (context.IsFormula && value.IsString()) {
-        WriteTagFormula(*Workbook, row, col, context.XF, value.RichText.Text);
+    const std::u16string text = value.IsEmpty() ? std::u16string() : value.ToString();
+    // A formula from data is checked like one from a FORMULA tag: no links to other files.
+    if ((context.IsFormula && !value.IsEmpty()) || (FormulaEntry && StrStartsWith(text, u"="))) {
+        WriteTagFormula(*Workbook, row, col, context.XF, context.IsFormula && value.IsString() ? value.RichText.Text : text);
         return;
     }
-    if (context.HtmlMode == 1 && value.IsString()) {
+    if ((context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)) && value.IsString()) {
         Workbook->WriteCellFromHtml(row, col, context.XF, value.RichText.Text);
+        return;
+    }
+    if (StringConversion && !value.IsEmpty()) {
+        Workbook->WriteCellText(row, col, context.XF, text);
         return;
     }
     Workbook->WriteCellValue(row, col, context.XF, value);
 }
 
+int TZoduVerReport::EmptyValueFormat(int cellFormat, int row, int col) {
+    if (EmptyBandMode == 1)
+        return cellFormat;
+    const int rowFormat = row > 0 ? Workbook->RowFormat(row) : -1;
+    if (rowFormat >= 0)
+        return rowFormat;
+    const int colFormat = Workbook->ColFormat(col);
+    return colFormat >= 0 ? colFormat : TExcelFile::DefaultFormatIndex();
+}
+
+int TZoduVerReport::SetDateTimeFormat(int formatIndex, double value) {
+    TZvFormat format = Workbook->FormatAt(std::max(0, formatIndex));
+    const int builtIn = value == std::trunc(value) ? 14 : std::trunc(value) != 0 ? 22 : 20;
+    format.Format = BuiltinFormatString(builtIn);
+    return Workbook->AddFormat(format);
+}
+
 void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state) {
+    FillBandObjects(band, rowOffset, colOffset, clear);
     TValueAndXF context;
     context.Workbook = Workbook;
     context.Autofit = &state.Autofit;
@@ -133,7 +162,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
             try {
                 if (clear) {
                     context.Value.Clear();
-                    context.XF = cell->CellXF;
+                    context.XF = EmptyValueFormat(cell->CellXF, targetRow, targetCol);
                 } else {
                     cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, context);
                 }
@@ -167,6 +196,8 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                     second.ExpansionColumn = k;
                     try {
                         cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, second);
+                        if (second.Value.Value.IsDateTime())
+                            second.XF = SetDateTimeFormat(second.XF, second.Value.Value.AsDateTime());
                         WriteCellValue(targetRow, targetCol + k, second);
                     } catch (const Exception &e) {
                         ReportCellError(targetRow, targetCol + k, e);
@@ -192,6 +223,75 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     }
 }
 
+std::u16string TZoduVerReport::UnescapeLinkTags(std::u16string_view text) {
+    auto pass = [](std::u16string_view in, std::u16string_view opener, std::u16string_view closer) {
+        std::u16string out;
+        bool inside = false;
+        for (std::size_t i = 0; i < in.size();) {
+            if (!inside && in.substr(i, opener.size()) == opener) {
+                out += ReportTag::StrOpen();
+                i += opener.size();
+                inside = true;
+            } else if (inside && in.substr(i, closer.size()) == closer) {
+                out += u">";
+                i += closer.size();
+                inside = false;
+            } else {
+                out += in[i++];
+            }
+        }
+        return out;
+    };
+    if (text.empty())
+        return {};
+    return pass(pass(text, u"*.", u".*"), u"<.", u">");
+}
+
+bool TZoduVerReport::IsEmptyLink(const THyperLink &link) {
+    if (!link.TextMark.empty())
+        return false;
+    const std::size_t scheme = link.Text.find(u"://");
+    if (scheme == std::u16string::npos)
+        return link.Text.empty();
+    return link.Text.find_first_not_of(u'/', scheme + 3) == std::u16string::npos;
+}
+
+namespace {
+
+// A single plain text stays as the template link has it.
+bool IsPlainText(const TOneCellValue &value) {
+    return value.SectionCount() == 0 ||
+           (value.SectionCount() == 1 && dynamic_cast<const TSectionConst *>(value.Section(0)) != nullptr);
+}
+
+// The evaluated text of a link's part; a single plain text stays as it is.
+void EvaluateLinkText(TExcelFile *workbook, TOneCellValue &value, const TReportParsedHyperlink &parsed, int rowOffset,
+                      int colOffset, std::u16string &into) {
+    if (IsPlainText(value))
+        return;
+    TValueAndXF context;
+    context.Workbook = workbook;
+    value.Evaluate(parsed.CellRange.Top - 1, parsed.CellRange.Left - 1, rowOffset, colOffset, context, false);
+    into = context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString();
+}
+
+} // namespace
+
+void TZoduVerReport::SetLinkTarget(THyperLink &link, TOneCellValue &value, const TReportParsedHyperlink &parsed,
+                                   int rowOffset, int colOffset) {
+    if (IsPlainText(value))
+        return;
+    EvaluateLinkText(Workbook, value, parsed, rowOffset, colOffset, link.Text);
+    const std::u16string upper = StrToUpperInvariant(link.Text);
+    if (link.LinkType == hlLocalFile &&
+        (StrStartsWith(upper, u"HTTP:") || StrStartsWith(upper, u"HTTPS:") || StrStartsWith(upper, u"FTP:")))
+        link.LinkType = hlURL;
+    if (StrStartsWith(upper, u"FILE://"))
+        link.LinkType = hlLocalFile;
+    if (StrStartsWith(upper, u"UNC://") || StrStartsWith(upper, u"\\\\"))
+        link.LinkType = hlUNC;
+}
+
 void TZoduVerReport::PlaceHyperlinks(TBand *band, int rowOffset, int colOffset) {
     if (!band->Hyperlinks)
         return;
@@ -199,18 +299,13 @@ void TZoduVerReport::PlaceHyperlinks(TBand *band, int rowOffset, int colOffset) 
         TReportParsedHyperlink &parsed = *band->Hyperlinks->Items(i);
         TXlsCellRange range;
         parsed.OffsetRange(rowOffset, colOffset, range);
-        auto text = [&](TOneCellValue &value) {
-            TValueAndXF context;
-            context.Workbook = Workbook;
-            value.Evaluate(parsed.CellRange.Top - 1, parsed.CellRange.Left - 1, rowOffset, colOffset, context, false);
-            return context.Value.Value.ToString();
-        };
         try {
             THyperLink link = parsed.Hyperlink;
-            link.Text = text(*parsed.TextValue);
-            link.TextMark = text(*parsed.TextMarkValue);
-            link.Hint = text(*parsed.HintValue);
-            Workbook->AddHyperlink(range, link);
+            SetLinkTarget(link, *parsed.TextValue, parsed, rowOffset, colOffset);
+            EvaluateLinkText(Workbook, *parsed.TextMarkValue, parsed, rowOffset, colOffset, link.TextMark);
+            EvaluateLinkText(Workbook, *parsed.HintValue, parsed, rowOffset, colOffset, link.Hint);
+            if (!IsEmptyLink(link))
+                Workbook->AddHyperlink(range, link);
         } catch (const Exception &e) {
             ReportCellError(range.Top, range.Left, e);
         }
@@ -231,8 +326,12 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     bool removed = false;
     if (records == 0 && (rowBand || columnBand)) {
         if (EmptyBandMode != 0) {
-            // Cleared in place (the non-shifting mode): nothing moves.
-            Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), 0, target);
+            // Cleared in place (the non-shifting mode): nothing moves; setting 1 keeps the formats.
+            TXlsFile *book = Workbook->AsXlsFile();
+            if (EmptyBandMode == 1 && book)
+                book->RemoveRangeOnSheets(book->ActiveSheet(), book->ActiveSheet(), target, 0, false);
+            else
+                Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), 0, target);
         } else if (MayRemoveBand(band)) {
             if (rowBand) {
                 Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), RowShiftMode(*band), target);

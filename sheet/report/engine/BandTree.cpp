@@ -257,6 +257,7 @@ void TZoduVerReport::ParseBandCells(TBand *band, bool *preprocessed) {
         band->RowValues.push_back(std::move(rowValue));
     }
     ParseBandHyperlinks(band);
+    ParseBandObjects(band);
 }
 
 void TZoduVerReport::ParseBandHyperlinks(TBand *band) {
@@ -265,7 +266,9 @@ void TZoduVerReport::ParseBandHyperlinks(TBand *band) {
         const TXlsCellRange range = Workbook->HyperlinkRangeAt(index);
         if (!Inside(range, band->Range) || CoveredByChild(*band, range.Top, range.Left))
             continue;
-        const THyperLink link = Workbook->HyperlinkAt(index);
+        THyperLink link = Workbook->HyperlinkAt(index);
+        link.Text = UnescapeLinkTags(link.Text);
+        link.Hint = UnescapeLinkTags(link.Hint);
         if (link.Text.find(open) == std::u16string::npos && link.TextMark.find(open) == std::u16string::npos &&
             link.Hint.find(open) == std::u16string::npos)
             continue;

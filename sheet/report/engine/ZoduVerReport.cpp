@@ -323,6 +323,7 @@ void TZoduVerReport::ProcessSheet(int sheet) {
         for (int index : taken)
             Workbook->DeleteHyperlink(index);
         RunBand(mainBand, 0, 0, state);
+        FillPageTexts(mainBand);
     } catch (...) {
         TBand::Release(mainBand, BandManager.get());
         throw;

@@ -68,6 +68,9 @@ public:
     int MaxNestedExpressions = 50;
     int IncludeDepth = 0;
     int EmptyBandMode = 0; // 0 an empty band's range is deleted, 1 its values cleared, 2 values and formats
+    bool HtmlText = false;         // texts are written as HTML unless a cell says otherwise
+    bool FormulaEntry = false;     // a text beginning with "=" is entered as a formula
+    bool StringConversion = false; // texts go through the workbook's text entry (numbers, dates)
     std::unique_ptr<TFormatList> ConfigFormats;
     std::unique_ptr<TExpressionList> Expressions;
     TExpressionList UserExpressions;
@@ -118,6 +121,11 @@ public:
     // The USER TABLE event; core error 125 when none is assigned.
     void UserTable(TUserTableEventArgs &args);
 
+    // A hyperlink's *.tag.* and <.tag> spellings as ordinary tags.
+    static std::u16string UnescapeLinkTags(std::u16string_view text);
+    // No location and no address, or an address with nothing but slashes after "://".
+    static bool IsEmptyLink(const THyperLink &link);
+
 private:
     std::vector<std::unique_ptr<TBand>> FSheetBands; // per-table whole-sheet bands
     TBand *FLastSheetBand = nullptr;
@@ -151,6 +159,11 @@ private:
     void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);
     void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
     void WriteCellValue(int row, int col, const TValueAndXF &context);
+    // The format of a cell written empty: the template's with the empty-band setting 1, else the
+    // row's, the column's or the default format.
+    int EmptyValueFormat(int cellFormat, int row, int col);
+    // The format with a date (14), date-time (22) or time (20) number format for the value.
+    int SetDateTimeFormat(int formatIndex, double value);
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
@@ -165,6 +178,16 @@ private:
     // The FORMAT CELL requests of the cell just written.
     void ApplyCellFormats(TFormatRangeList &cellFormats, int templateRow, int templateCol, int rowOffset,
                           int colOffset);
+    void SetLinkTarget(THyperLink &link, TOneCellValue &value, const TReportParsedHyperlink &parsed, int rowOffset,
+                       int colOffset);
+
+    // Drawing objects of bands and the page texts.
+    void ParseBandObjects(TBand *band);
+    void FillBandObjects(TBand *band, int rowOffset, int colOffset, bool clear);
+    bool EvaluateObjectText(TBand *band, const std::u16string &text, int row, int col, int rowOffset, int colOffset,
+                            bool clear, TValueAndXF &context);
+    void ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name, TValueAndXF &context);
+    void FillPageTexts(TBand *band);
 };
 
 } // namespace sheet

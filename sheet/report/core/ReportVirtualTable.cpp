@@ -1,0 +1,101 @@
+#include "sheet/report/core/ReportVirtualTable.h"
+
+#include "sheet/model/core/StrUtils.h"
+
+namespace sheet {
+
+namespace {
+
+TReportValue ItemValue(const TRecord &row, std::size_t column) {
+    if (column >= row.fItem.size())
+        return {};
+    const TValueItem &item = row.fItem[column];
+    switch (item.fType) {
+    case tyDouble:
+        return TReportValue::FromCellValue(TCellValue::FromNumber(item.fDouble));
+    case tyString:
+        return TReportValue::FromCellValue(TCellValue::FromText(item.fString));
+    case tyBlob: {
+        TReportValue value;
+        value.Image = item.fBlob;
+        return value;
+    }
+    case tyRecTime:
+        return TReportValue::FromCellValue(TCellValue::FromDateTime(row.fDt1));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+TMyVT::TMyVT(std::u16string definitionName, TRequestTableData dataCallback)
+    : TVirtualDataTable(definitionName, nullptr), DefinitionName(std::move(definitionName)),
+      DataCallback(std::move(dataCallback)) {}
+
+std::unique_ptr<TVirtualDataTableState> TMyVT::CreateState(const std::u16string &,
+                                                           const std::vector<TMasterDetailLink> &, TSplitLink *) {
+    return std::make_unique<TMyVTS>(this);
+}
+
+int TMyVT::GetColumn(const std::u16string &columnName) {
+    for (std::size_t i = 0; i < ColumnList.size(); ++i)
+        if (StrEqualsByMode(ColumnList[i], columnName, 5))
+            return static_cast<int>(i);
+    ColumnList.push_back(columnName);
+    return static_cast<int>(ColumnList.size()) - 1;
+}
+
+std::unique_ptr<TVirtualDataTable> TMyVT::FilterData(const std::u16string &, const std::u16string &) {
+    return std::make_unique<TMyVT>(DefinitionName, DataCallback);
+}
+
+int TMyVTS::RecordCount() {
+    if (!FData) {
+        FData = std::make_unique<TDataManager>();
+        if (FTable->DataCallback)
+            FTable->DataCallback(FTable->DefinitionName, FTable->ColumnList, *FData);
+        FTable->RowCount = FData->Count();
+        LoadRowValues();
+    }
+    return FTable->RowCount;
+}
+
+void TMyVTS::LoadRowValues() {
+    if (!FData || FRowIndex >= FTable->RowCount || FRowIndex >= FData->Count())
+        return;
+    const TRecord &row = FData->Row(FRowIndex);
+    FRowValues.assign(FTable->ColumnList.size(), TReportValue());
+    for (std::size_t i = 0; i < FRowValues.size(); ++i)
+        FRowValues[i] = ItemValue(row, i);
+}
+
+void TMyVTS::GetValue(int column, TReportValue &value) {
+    RecordCount();
+    if (column >= 0 && static_cast<std::size_t>(column) < FRowValues.size())
+        value = FRowValues[static_cast<std::size_t>(column)];
+    else
+        value.Clear(); // a column first asked for after the rows were loaded
+}
+
+void TMyVTS::GetValueAt(int row, int column, TReportValue &value) {
+    if (row != FRowIndex)
+        throw EZoduVerCoreException(u"The table " + FTable->DefinitionName + u" reads its rows in order: row " +
+                                    IntToString(row + 1) + u" cannot be read while row " + IntToString(FRowIndex + 1) +
+                                    u" is current.");
+    GetValue(column, value);
+}
+
+void TMyVTS::DoMoveFirst() {
+    if (FRowIndex == 0)
+        return;
+    FRowIndex = 0;
+    LoadRowValues();
+}
+
+void TMyVTS::DoMoveNext() {
+    ++FRowIndex;
+    LoadRowValues();
+}
+
+} // namespace sheet

@@ -1,0 +1,292 @@
+// The report core over a template written by xlsxwriter: its control texts, its picture
+// placeholders, and a daily run over SQLite through ODBC whose result openpyxl reads back and
+// LibreOffice renders.
+#include <gtest/gtest.h>
+
+#include "platform/system/CodePage.h"
+#include "shared/services/db/LocalODBC.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/report/core/NoImagePicture.h"
+#include "sheet/report/core/RepCore.h"
+#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+
+using namespace sheet;
+
+namespace {
+
+const std::string TemplateScript = std::string(KV_TEST_DATA) + "/MakeReportTemplate.py";
+
+// Hours 01, 02 and 05 of 2020-04-01 have a value and a picture of their own colour (05 a JPEG);
+// hour 02 twice, the earlier one counts; hour 07 bytes that are no picture. One record of the
+// next day stays out.
+const char *const DatabaseScript = R"(
+import io, sqlite3, sys
+from PIL import Image
+def picture(colour, size, kind='PNG'):
+    out = io.BytesIO()
+    Image.new('RGB', size, colour).save(out, kind)
+    return out.getvalue()
+Image.new('RGB', (40, 20), (128, 128, 128)).save(sys.argv[2])
+db = sqlite3.connect(sys.argv[1])
+db.execute('create table LOG (TS timestamp, VALUE real, PHOTO longvarbinary)')
+db.executemany('insert into LOG values (?, ?, ?)', [
+    ('2020-04-01 01:10:00', 12.5, picture((220, 30, 30), (60, 30))),
+    ('2020-04-01 02:40:00', 99, picture((0, 0, 0), (60, 30))),
+    ('2020-04-01 02:05:00', 20, picture((30, 160, 40), (60, 30))),
+    ('2020-04-01 05:00:00', 7.25, picture((40, 60, 220), (60, 30), 'JPEG')),
+    ('2020-04-01 07:00:00', 3, b'no picture'),
+    ('2020-04-02 00:00:00', 1, None)])
+db.commit()
+)";
+
+// Cells of the Daily sheet from row 4, the hyperlinks, the header and the pictures' anchors.
+const char *const DumpScript = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+s = book['Daily']
+for row in s.iter_rows(min_row=4):
+    for c in row:
+        if c.value is not None:
+            v = c.value.strftime('%H:%M') if hasattr(c.value, 'strftime') else c.value
+            print('%s=%s' % (c.coordinate, v))
+        if c.hyperlink is not None:
+            print('%s link %s' % (c.coordinate, c.hyperlink.target))
+print('header', s.oddHeader.left.text, '|', s.oddHeader.center.text, '|', s.oddHeader.right.text)
+print('footer', s.oddFooter.left.text)
+for image in s._images:
+    print('image row', image.anchor._from.row + 1, 'col', image.anchor._from.col + 1)
+)";
+
+class RepCorePeer : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    std::string Template, Picture;
+
+    void SetUp() override {
+        if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter, openpyxl, PIL"}) != 0)
+            GTEST_SKIP() << "xlsxwriter, openpyxl and PIL are needed";
+        Picture = Folder.File("grey.png");
+        ASSERT_EQ(RunPython(DatabaseScript, {Folder.File("plant.db"), Picture}), 0);
+        Template = Folder.File("daily.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", TemplateScript, Template, Picture}), 0);
+    }
+
+    void Load(TRyxRepCore &core) {
+        TFileStream input(Template, false);
+        core.LoadFromStream(input);
+    }
+
+    // The template run for 2020-04-01 into result; answers the columns the loader was asked for.
+    std::vector<std::u16string> RunDaily(TXlsFile &result) {
+        TRyxRepCore core;
+        Load(core);
+        std::vector<std::u16string> columns;
+        core.fDataNotify = SqliteNotify(&columns);
+        const TDateTime day = EncodeDate(2020, 4, 1);
+        core.ShowXls(result, day, day + 1, u"");
+        return columns;
+    }
+
+    // The loader's part for the test: the definition's statement for the report day, placed
+    // into hour buckets by the time column.
+    TDataNotify SqliteNotify(std::vector<std::u16string> *seenColumns) {
+        const std::string connection = "DRIVER=SQLite3;Database=" + Folder.File("plant.db");
+        return [connection, seenColumns](const std::u16string &, TRepType kind, TDateTime dt1, TDateTime dt2,
+                                         const std::u16string &, const std::vector<std::u16string> &sl,
+                                         const std::vector<std::u16string> &colList, TDataManager &data,
+                                         const std::u16string &) {
+            EXPECT_EQ(kind, repDaily);
+            *seenColumns = colList;
+            std::u16string sql;
+            for (std::size_t i = 0; i + 1 < sl.size(); ++i)
+                if (sl[i] == u"SQL:")
+                    sql = sl[i + 1];
+            sql = StrReplaceAll(sql, u"{DATE1}", u"'2020-04-01 00:00:00'");
+            sql = StrReplaceAll(sql, u"{DATE2}", u"'2020-04-02 00:00:00'");
+            data.Init(u"REPORT_HOUR", colList, dt1, dt2, u"TS", colList, &sl);
+            TLocalODBC db;
+            db.Connect(connection);
+            ASSERT_TRUE(db.Connected());
+            db.ExecWP(Utf16ToUtf8(sql), {});
+            ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+            for (int rc = db.FetchNext(); rc == 0 || rc == 1; rc = db.FetchNext()) {
+                std::unique_ptr<TRecord> row = data.NewRec();
+                for (int f = 0; f < db.FieldCount(); ++f) {
+                    const std::u16string name = Utf8ToUtf16(db.Colname(f));
+                    if (name == u"TS")
+                        row->fDt2 = db.FieldDateTime(f);
+                    for (std::size_t c = 0; c < colList.size(); ++c) {
+                        if (!StrEqualsByMode(colList[c], name, 5))
+                            continue;
+                        if (db.FieldType(f) == fdtBlob) {
+                            std::vector<std::uint8_t> bytes;
+                            db.FieldBlob(f, bytes);
+                            TMemoryStream stream(bytes);
+                            row->fItem[c].SetBlob(stream);
+                        } else if (db.FieldType(f) == fdtDouble || db.FieldType(f) == fdtInteger) {
+                            row->fItem[c].SetDouble(db.FieldDouble(f));
+                        }
+                    }
+                }
+                data.Insert(row);
+            }
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(RepCorePeer, ControlTextsAndPicturePlaceholders) {
+    TRyxRepCore core;
+    Load(core);
+    EXPECT_EQ(core.fRepType, repDaily);
+    EXPECT_EQ(core.fRepOffset, -1);
+    EXPECT_TRUE(core.fbRepSaveSeq);
+    EXPECT_EQ(core.fRepSaveFolder, kDefaultSaveFolder);
+    ASSERT_EQ(core.fReps->size(), 1u); // the second definition of T1 is dropped
+    EXPECT_EQ(core.fReps->at(u"T1"),
+              (std::vector<std::u16string>{u"QUERY_SQL", u"NAME: T1", u"TABLE: LOG", u"TIME_FIELD: TS", u"SQL:",
+                                           u"select * from LOG where TS>={DATE1} and TS<{DATE2} order by TS"}));
+    EXPECT_TRUE(core.fQuery.Dialog);
+    EXPECT_EQ(core.fQuery.Script, u"return 1\r\nend");
+    EXPECT_EQ(core.fQuery.Caption, u"Choose the report");
+    ASSERT_EQ(core.fQuery.Lines.size(), 2u);
+    EXPECT_EQ(core.fQuery.Lines[0].fType, tyText);
+    EXPECT_EQ(core.fQuery.Lines[0].fStr[1], u"Line");
+    EXPECT_EQ(core.fQuery.Lines[0].fStr[3], u"'A'");
+    EXPECT_EQ(core.fQuery.Lines[1].fType, tyDate);
+    EXPECT_EQ(core.fQuery.Lines[1].fStr[2], u"D1");
+
+    TXlsFile stored(true);
+    stored.ReadWorkbookStream(*core.fsr);
+    stored.SetActiveSheet(1);
+    ASSERT_EQ(stored.ImageCount(), 1);
+    int type = 0;
+    EXPECT_EQ(stored.ImageDataAt(1, type), NoImagePicture());
+
+    // A run whose data fails leaves the shown workbook as it was.
+    core.fDataNotify = [](const std::u16string &, TRepType, TDateTime, TDateTime, const std::u16string &,
+                          const std::vector<std::u16string> &, const std::vector<std::u16string> &, TDataManager &,
+                          const std::u16string &) { throw EZoduVerException(u"the database is away"); };
+    TXlsFile shown(true);
+    shown.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    shown.WriteCellText(1, 1, -1, u"previous report");
+    EXPECT_THROW(core.ShowXls(shown, 43922, 43923, u""), EZoduVerException);
+    EXPECT_EQ(ReadCellText(shown, 1, 1), u"previous report");
+
+    TRyxRepCore broken;
+    TMemoryStream notBook(TBytes{'n', 'o', 't', ' ', 'a', ' ', 'b', 'o', 'o', 'k'});
+    EXPECT_THROW(broken.LoadFromStream(notBook), std::exception);
+    EXPECT_EQ(broken.fRepType, repNone);
+    EXPECT_EQ(broken.fsr->Size(), 0);
+}
+
+TEST_F(RepCorePeer, PropertyLines) {
+    struct Case {
+        std::u16string Lines;
+        TRepType Kind;
+        int Offset;
+        bool Sequence;
+        std::u16string Folder;
+    };
+    const Case cases[] = {
+        {u"**MONTHLY_REPORT**\nQUERY_OFFSET: -1", repMonthly, -1, false, kDefaultSaveFolder},
+        {u"MONTHLY_REPORT\nQUERY_OFFSET: -1\nSAVE_FOLDER: /srv/rep\nSEQUENCE_NO: 1", repNone, 0, true, u"/srv/rep"},
+        {u"**ANNUAL_REPORT**\nSEQUENCE_NO: 01\nQUERY_OFFSET: 3 days", repAnnual, 3, false, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO: yes\nQUERY_OFFSET: x\nSAVE_FOLDER: a\nSAVE_FOLDER: b", repDaily, 0, false,
+         u"b"},
+    };
+    for (const Case &c : cases) {
+        TRyxRepCore core;
+        core.fsInit = c.Lines;
+        Load(core);
+        EXPECT_EQ(core.fRepType, c.Kind) << S(c.Lines);
+        EXPECT_EQ(core.fRepOffset, c.Offset) << S(c.Lines);
+        EXPECT_EQ(core.fbRepSaveSeq, c.Sequence) << S(c.Lines);
+        EXPECT_EQ(core.fRepSaveFolder, c.Folder) << S(c.Lines);
+    }
+}
+
+TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
+    TXlsFile result(true);
+    const std::vector<std::u16string> columns = RunDaily(result);
+    EXPECT_EQ(columns, (std::vector<std::u16string>{u"ROW_DATETIME", u"VALUE", u"PHOTO"}));
+    TMemoryStream saved;
+    result.WriteWorkbookStream(saved, ffXlsx);
+    Folder.Write("result.xlsx", std::string(saved.Data().begin(), saved.Data().end()));
+
+    std::string dump;
+    ASSERT_EQ(RunPython(DumpScript, {Folder.File("result.xlsx")}, &dump), 0);
+    for (const char *line :
+         {"A5=00:00\n", "A6=01:00\n", "B6=12.5\n", "B7=20\n", "B10=7.25\n", "A28=23:00\n", "A30=End of report\n",
+          "B6 link https://example.com/value/12.5\n", "B7 link https://example.com/value/20\n",
+          "header 43922 | Daily report page &P of &N | 24 rows\n", "footer plain footer\n", "image row 6 col 3\n",
+          "image row 28 col 3\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << "missing " << line << "in\n" << dump;
+    int format = 0;
+    result.SetActiveSheet(1);
+    EXPECT_TRUE(result.ReadCell(8, 2, format).IsEmpty()); // an hour without data stays empty
+
+    // The pictures and boxes of every copy, in the band's rows.
+    result.SetActiveSheet(1);
+    int pictures = 0, units = 0, dayBoxes = 0;
+    for (int i = 1; i <= result.ObjectCount(); ++i) {
+        auto properties = result.ObjectPropertiesAt(i, u"", true);
+        const int row = properties->Anchor.Row1;
+        if (result.ObjectImageIndex(i) > 0 && row >= 5 && row <= 28)
+            ++pictures;
+        const std::u16string text = properties->GetText(nullptr).Text;
+        if (text == u"12.5 units") {
+            EXPECT_EQ(row, 6);
+        }
+        if (StrEndsWith(text, u" units") && row >= 5 && row <= 28)
+            ++units;
+        dayBoxes += text == u"Report day 43922";
+    }
+    EXPECT_EQ(pictures, 24);
+    EXPECT_EQ(units, 24);
+    EXPECT_EQ(dayBoxes, 1); // a box outside the bands is filled once
+    int type = 0;
+    for (int image = 1; image <= result.ImageCount(); ++image) {
+        auto properties = result.ImagePropertiesAt(image);
+        const TBytes data = result.ImageDataAt(image, type);
+        if (properties->Anchor.Row1 == 5) { // the first hour has no record: the placeholder stays
+            EXPECT_EQ(data, NoImagePicture());
+        } else if (properties->Anchor.Row1 == 6) {
+            EXPECT_NE(data, NoImagePicture());
+        } else if (properties->Anchor.Row1 == 10) {
+            EXPECT_EQ(type, xitJpeg);
+        } else if (properties->Anchor.Row1 == 12) {
+            EXPECT_EQ(data, NoImagePicture());
+        }
+    }
+
+    if (!HasLibreOffice() || RunProgram({"/usr/bin/which", "pdftoppm"}) != 0)
+        GTEST_SKIP() << "LibreOffice and pdftoppm are needed for the rendering";
+    ASSERT_EQ(ConvertWithLibreOffice(Folder.Path(), Folder.File("result.xlsx"), "pdf"), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", Folder.File("out/result.pdf"),
+                          Folder.File("page")}),
+              0);
+    const std::string png = Folder.Read("page-1.png");
+    EXPECT_GT(png.size(), 1000u);
+}
+
+TEST_F(RepCorePeer, ABoxInsideAGroupIsFilledPerRecord) {
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", TemplateScript, Template, Picture, "group"}), 0);
+    TXlsFile result(true);
+    RunDaily(result);
+    result.SetActiveSheet(1);
+    std::map<int, std::u16string> memberTexts; // by the group's row
+    for (int i = 1; i <= result.ObjectCount(); ++i) {
+        auto properties = result.ObjectPropertiesAt(i, u"", false);
+        if (properties->Children && properties->Children->size() == 1)
+            memberTexts[properties->Anchor.Row1] = (*properties->Children)[0]->GetText(nullptr).Text;
+    }
+    ASSERT_EQ(memberTexts.size(), 24u);
+    EXPECT_EQ(memberTexts[6], u"12.5 units");
+    EXPECT_EQ(memberTexts[10], u"7.25 units");
+    EXPECT_EQ(memberTexts[5], u" units");
+}

@@ -1,0 +1,104 @@
+// The report's virtual tables: columns in the order the template asks for them, rows fetched
+// through the data callback on the first row count, and the values each item kind gives.
+#include <gtest/gtest.h>
+
+#include "sheet/report/core/ReportVirtualTable.h"
+
+using namespace sheet;
+
+namespace {
+
+struct TCallLog {
+    int Calls = 0;
+    std::u16string Table;
+    std::vector<std::u16string> Columns;
+};
+
+// Two raw rows over whatever columns are asked: column 0 a number, 1 a text, 2 a blob, 3 the row
+// time, any further column left empty.
+TRequestTableData Filler(TCallLog &log) {
+    return [&log](const std::u16string &table, const std::vector<std::u16string> &columns, TDataManager &data) {
+        ++log.Calls;
+        log.Table = table;
+        log.Columns = columns;
+        std::vector<std::u16string> names = columns;
+        names.resize(std::max<std::size_t>(names.size(), 4));
+        names[3] = u"ROW_DATETIME";
+        data.Init(u"RAW", names, 0, 0, u"", columns, nullptr);
+        for (int r = 0; r < 2; ++r) {
+            std::unique_ptr<TRecord> row = data.NewRec();
+            row->fDt2 = 43922 + r;
+            row->fItem[0].SetDouble(r + 0.5);
+            row->fItem[1].SetString(r ? u"zwei" : u"eins");
+            TMemoryStream bytes(TBytes{std::uint8_t(r), 2});
+            row->fItem[2].SetBlob(bytes);
+            data.Insert(row);
+        }
+        return true;
+    };
+}
+
+} // namespace
+
+TEST(ReportVirtualTable, ColumnsAsTheTemplateAsksAndRowsOnFirstCount) {
+    TCallLog log;
+    TMyVT table(u"T", Filler(log));
+    EXPECT_EQ(table.GetColumn(u"B"), 0);
+    EXPECT_EQ(table.GetColumn(u"A"), 1);
+    EXPECT_EQ(table.GetColumn(u"b"), 0);
+    EXPECT_EQ(table.GetColumn(u"Photo"), 2);
+    EXPECT_EQ(table.GetColumn(u"When"), 3);
+    EXPECT_EQ(table.ColumnCount(), 100);
+    EXPECT_EQ(table.GetColumnName(1), u"");
+    EXPECT_EQ(table.GetColumnCaption(1), u"");
+
+    auto cursor = table.CreateState(u"", {}, nullptr);
+    EXPECT_EQ(log.Calls, 0);
+    EXPECT_EQ(cursor->RecordCount(), 2);
+    EXPECT_EQ(cursor->RecordCount(), 2);
+    EXPECT_EQ(log.Calls, 1);
+    EXPECT_EQ(log.Table, u"T");
+    EXPECT_EQ(log.Columns, (std::vector<std::u16string>{u"B", u"A", u"Photo", u"When"}));
+    EXPECT_EQ(table.GetColumn(u"Late"), 4); // asked after the load: reads empty
+
+    TReportValue value;
+    cursor->MoveFirst();
+    cursor->GetValue(1, value);
+    EXPECT_EQ(value.Value.ToString(), u"eins");
+    cursor->MoveNext();
+    cursor->GetValue(0, value);
+    EXPECT_DOUBLE_EQ(value.Value.AsNumber(), 1.5);
+    cursor->GetValue(2, value);
+    ASSERT_TRUE(value.Image);
+    EXPECT_EQ(*value.Image, (TBytes{1, 2}));
+    cursor->GetValue(3, value);
+    EXPECT_TRUE(value.Value.IsDateTime());
+    EXPECT_DOUBLE_EQ(value.Value.AsDateTime(), 43923);
+    cursor->GetValue(4, value);
+    EXPECT_TRUE(value.IsEmpty());
+    EXPECT_THROW(cursor->GetValueAt(0, 1, value), EZoduVerCoreException);
+    cursor->MoveNext();
+    EXPECT_TRUE(cursor->Eof());
+
+    cursor->MoveFirst(); // a band that runs again starts from the first row
+    cursor->GetValue(1, value);
+    EXPECT_EQ(value.Value.ToString(), u"eins");
+
+    auto filtered = table.FilterData(u"T2", u"A > 1");
+    auto again = filtered->CreateState(u"", {}, nullptr);
+    filtered->GetColumn(u"A");
+    EXPECT_EQ(again->RecordCount(), 2);
+    EXPECT_EQ(log.Table, u"T");
+}
+
+TEST(ReportVirtualTable, NoDefinitionNoRows) {
+    TMyVT table(u"Missing",
+                [](const std::u16string &, const std::vector<std::u16string> &, TDataManager &) { return false; });
+    table.GetColumn(u"A");
+    auto cursor = table.CreateState(u"", {}, nullptr);
+    EXPECT_EQ(cursor->RecordCount(), 0);
+    EXPECT_TRUE(cursor->Eof());
+    TReportValue value;
+    cursor->GetValue(0, value);
+    EXPECT_TRUE(value.IsEmpty());
+}

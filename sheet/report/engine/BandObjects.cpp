@@ -1,0 +1,290 @@
+// The drawing objects of a band: pictures named by a tag show each record's image (or go when the
+// record asks so), sized, fitted and placed in their cell as the image tags ask, shapes whose text holds tags show each
+// record's text; and the page header and footer of the sheet are evaluated once its bands ran.
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <cmath>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/report/engine/ReportTag.h"
+#include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xlsx/images/ImageData.h"
+
+namespace sheet {
+
+namespace {
+
+// WordArt text, description, WordArt rich text: the shape properties whose texts may hold tags.
+constexpr int kTextProperties[] = {192, 897, 193};
+
+constexpr int kPictureObject = 8;
+
+struct TBandObject {
+    int Index;
+    std::u16string Path; // a group member's path ("\\object\\member..."); empty for the object itself
+    int Row, Col;        // the top-level object's top-left cell
+    bool Picture;
+    std::u16string Name, Text;
+    std::u16string Properties[3]; // the texts of kTextProperties
+};
+
+// A group's members (recursively, each before the group that holds it), then the object.
+void AddObject(std::vector<TBandObject> &objects, const TObjectProperties &properties, int index,
+               const std::u16string &path, int row, int col, bool picture, std::u16string name) {
+    if (properties.Children)
+        for (std::size_t k = 0; k < properties.Children->size(); ++k)
+            if (const IObjectProperties &member = (*properties.Children)[k])
+                AddObject(objects, *member, index,
+                          (path.empty() ? u"\\" + IntToString(index) : path) + u"\\" +
+                              IntToString(static_cast<std::int64_t>(k + 1)),
+                          row, col, member->ObjectType == kPictureObject, member->ShapeName);
+    TBandObject object{index, path, row, col, picture, std::move(name), properties.GetText(nullptr).Text, {}};
+    if (properties.ShapeOptions && properties.ShapeOptions->Options)
+        for (int k = 0; k < 3; ++k)
+            object.Properties[k] = properties.ShapeOptions->Options->GetString(kTextProperties[k], u"");
+    objects.push_back(std::move(object));
+}
+
+bool InChildRange(const TBand &band, int row, int col, int rowOffset, int colOffset) {
+    for (TBand *child : band.Children)
+        if (child->Range.HasValue && child->Range.Contains(row - rowOffset, col - colOffset))
+            return true;
+    return false;
+}
+
+// The objects of the active sheet whose top-left cell lies in the band's range moved by the
+// offsets and not in one of its nested bands (those fill their own), with the members of groups;
+// comments left out.
+std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int rowOffset, int colOffset) {
+    std::vector<TBandObject> objects;
+    const TXlsCellRange target = band.Range.OffsetTo(band.Top() + rowOffset, band.Left() + colOffset);
+    for (int i = 1; i <= book.ObjectCount(); ++i) {
+        std::shared_ptr<TObjectProperties> properties = book.ObjectPropertiesAt(i, u"", false);
+        if (!properties || properties->Anchor.IsNull() || dynamic_cast<TCommentProperties *>(properties.get()))
+            continue;
+        const int row = properties->Anchor.Row1, col = properties->Anchor.Col1;
+        if (!target.Contains(row, col) || InChildRange(band, row, col, rowOffset, colOffset))
+            continue;
+        AddObject(objects, *properties, i, u"", row, col, book.ObjectImageIndex(i) > 0, book.ObjectNameAt(i));
+    }
+    return objects;
+}
+
+} // namespace
+
+void TZoduVerReport::ParseBandObjects(TBand *band) {
+    const std::u16string &open = ReportTag::StrOpen();
+    for (const TBandObject &object : ObjectsOfCopy(*Workbook, *band, 0, 0)) {
+        for (const std::u16string *text :
+             {&object.Name, &object.Text, &object.Properties[0], &object.Properties[1], &object.Properties[2]}) {
+            const bool tagged =
+                text == &object.Name ? StrStartsWith(*text, open) : text->find(open) != std::u16string::npos;
+            TOneCellValue *known = nullptr;
+            if (!tagged || (band->Images && band->Images->TryGetValue(*text, known)))
+                continue;
+            try {
+                std::unique_ptr<TOneCellValue> value =
+                    ParseCell(TCellValue::FromText(*text), 0, object.Row, object.Col, false, band);
+                value->TemplateColumn = object.Col;
+                if (!band->Images)
+                    band->Images = std::make_unique<TBandImages>();
+                band->Images->Add(*text, std::move(value));
+            } catch (const Exception &e) {
+                ReportCellError(object.Row, object.Col, e);
+            }
+        }
+    }
+}
+
+bool TZoduVerReport::EvaluateObjectText(TBand *band, const std::u16string &text, int row, int col, int rowOffset,
+                                        int colOffset, bool clear, TValueAndXF &context) {
+    TOneCellValue *value = nullptr;
+    if (text.find(ReportTag::StrOpen()) == std::u16string::npos || !band->Images ||
+        !band->Images->TryGetValue(text, value))
+        return false;
+    context.Reset();
+    if (clear) {
+        context.Value.Clear();
+        context.XF = TExcelFile::DefaultFormatIndex();
+        return true;
+    }
+    value->Evaluate(row - 1, col - 1, rowOffset, colOffset, context);
+    return true;
+}
+
+void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, bool clear) {
+    if (!band->Images)
+        return;
+    TValueAndXF context;
+    context.Workbook = Workbook;
+    // From the last object, so that a deleted one leaves the indexes of those still to come.
+    std::vector<TBandObject> objects = ObjectsOfCopy(*Workbook, *band, rowOffset, colOffset);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        const TBandObject &object = *it;
+        const int templateRow = object.Row - rowOffset, templateCol = object.Col - colOffset;
+        try {
+            if (StrStartsWith(object.Name, ReportTag::StrOpen())) {
+                const bool evaluated = EvaluateObjectText(band, object.Name, templateRow, templateCol, rowOffset,
+                                                          colOffset, clear, context);
+                if (clear || (evaluated && context.DeleteImage)) {
+                    Workbook->DeleteObjectByPath(object.Index, object.Path);
+                    continue;
+                }
+                if (evaluated && object.Picture)
+                    ReplaceImage(object.Index, object.Path, object.Name, context);
+            }
+            if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear, context)) {
+                const TCellValue &value = context.Value.Value;
+                if (value.IsString() && (context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)))
+                    Workbook->SetObjectTextFromHtml(object.Index, object.Path, value.RichText.Text);
+                else if (value.IsString())
+                    Workbook->SetObjectRichText(object.Index, object.Path, value.RichText);
+                else
+                    Workbook->SetObjectText(object.Index, object.Path,
+                                            value.IsEmpty() ? std::u16string() : value.ToString());
+            }
+            for (int k = 0; k < 3; ++k)
+                if (!object.Properties[k].empty() &&
+                    EvaluateObjectText(band, object.Properties[k], templateRow, templateCol, rowOffset, colOffset,
+                                       clear, context))
+                    Workbook->SetObjectShapeOptionText(object.Index, object.Path, kTextProperties[k],
+                                                       context.Value.Value.IsEmpty() ? std::u16string()
+                                                                                     : context.Value.Value.ToString());
+        } catch (const Exception &e) {
+            ReportCellError(object.Row, object.Col, e);
+        }
+    }
+}
+
+namespace {
+
+// The picture's size in pixels at 96 dpi; 0 x 0 when Qt cannot read it.
+void MeasureImage(const TBytes &data, int &height, int &width) {
+    QByteArray bytes(reinterpret_cast<const char *>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    height = width = 0;
+    if (image.isNull())
+        return;
+    const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : 96;
+    const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96;
+    // Points (pixels x 72 / dpi) as pixels (points x 96 / 72).
+    height = static_cast<int>(image.height() * 72.0 / dpiY * 96 / 72);
+    width = static_cast<int>(image.width() * 72.0 / dpiX * 96 / 72);
+}
+
+// Half to the even neighbour.
+int RoundEven(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+// Fit mode 0 sets, 1 only grows, 2 only shrinks, 3 leaves.
+bool Fits(int mode, int wanted, int current) {
+    return mode == 0 || (mode == 1 && wanted > current) || (mode == 2 && wanted < current);
+}
+
+} // namespace
+
+void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name,
+                                  TValueAndXF &context) {
+    if (!context.Value.Image || context.Value.Image->empty())
+        return; // no image for this record: the template's picture stays
+    std::shared_ptr<TObjectProperties> properties = Workbook->ObjectPropertiesAt(objectIndex, path, false);
+    const TClientAnchor anchor = properties->Anchor;
+    double boxHeight = 0, boxWidth = 0;
+    anchor.PixelSize(*Workbook, boxHeight, boxWidth);
+    const double oldHeight = boxHeight, oldWidth = boxWidth;
+
+    if (const TImageSizeParams *size = context.ImageSize) {
+        int h = 0, w = 0;
+        MeasureImage(*context.Value.Image, h, w);
+        double zoom = size->Zoom, aspect = size->AspectMode;
+        if (size->NoArguments) {
+            aspect = h * boxWidth >= w * boxHeight ? -1 : 1;
+            zoom = -1;
+        }
+        if (zoom > 0) {
+            boxHeight = h * zoom / 100;
+            boxWidth = w * zoom / 100;
+        }
+        if (aspect > 0 && w > 0)
+            boxHeight = h * boxWidth / w;
+        else if (aspect < 0 && h > 0)
+            boxWidth = w * boxHeight / h;
+    }
+
+    TGetImageDataEventArgs args(Workbook, name, *context.Value.Image, boxHeight, boxWidth);
+    if (OnGetImageData)
+        OnGetImageData(*this, args);
+    boxHeight = args.Height;
+    boxWidth = args.Width;
+    // Bytes that are no picture the workbook can hold leave the template's picture too.
+    const TXlsImgType type = args.ImageData.empty() ? xitUnknown : DetectImageType(args.ImageData);
+    if (type == xitUnknown)
+        return;
+
+    const int row = anchor.Row1, col = anchor.Col1;
+    if (const TImageFitParams *fit = context.ImageFit) {
+        const int height =
+            RoundEven((boxHeight + TImageFitParams::EvaluateNumber(Workbook, fit->HeightMargin.get())) * 15);
+        if (Fits(fit->RowFit, height, Workbook->RowHeight(row)))
+            Workbook->StoreRowHeight(row, height);
+        const int width = RoundEven(ColMult(*Workbook) *
+                                    (boxWidth + TImageFitParams::EvaluateNumber(Workbook, fit->WidthMargin.get())));
+        if (Fits(fit->ColFit, width, Workbook->ColWidth(col)))
+            Workbook->StoreColWidth(col, width);
+    }
+    double dy = anchor.Dy1Px(*Workbook), dx = anchor.Dx1Px(*Workbook);
+    const double oldDy = dy, oldDx = dx;
+    if (const TImagePosParams *pos = context.ImagePos) {
+        const double rowPx = Workbook->RowHeight(row) / 15.0, colPx = ColWidthPx(*Workbook, col);
+        const double vertical = TImagePosParams::EvaluateNumber(Workbook, pos->RowOffset.get());
+        const double horizontal = TImagePosParams::EvaluateNumber(Workbook, pos->ColOffset.get());
+        if (pos->RowAlign == 1)
+            dy = RoundEven(vertical);
+        else if (pos->RowAlign == 2)
+            dy = RoundEven((rowPx - boxHeight) * 0.5 + vertical);
+        else if (pos->RowAlign == 3)
+            dy = RoundEven(rowPx - boxHeight + vertical);
+        if (pos->ColAlign == 1)
+            dx = RoundEven(horizontal);
+        else if (pos->ColAlign == 2)
+            dx = RoundEven((colPx - boxWidth) * 0.5 + horizontal);
+        else if (pos->ColAlign == 3)
+            dx = RoundEven(colPx - boxWidth + horizontal);
+    }
+    // A group's member keeps its place in the group.
+    if (path.empty() && (boxHeight != oldHeight || boxWidth != oldWidth || dy != oldDy || dx != oldDx))
+        Workbook->SetObjectAnchor(objectIndex,
+                                  TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
+                                                                std::max(0.0, dx), boxHeight, boxWidth, Workbook));
+    Workbook->SetImageData(objectIndex, path, &args.ImageData, type);
+}
+
+void TZoduVerReport::FillPageTexts(TBand *band) {
+    THeaderAndFooter texts = Workbook->PageHeaderAndFooter();
+    bool changed = false;
+    for (std::u16string *text : {&texts.DefaultHeader, &texts.DefaultFooter, &texts.EvenHeader, &texts.EvenFooter,
+                                 &texts.FirstHeader, &texts.FirstFooter}) {
+        if (text->find(ReportTag::StrOpen()) == std::u16string::npos)
+            continue;
+        try {
+            std::unique_ptr<TOneCellValue> value = ParseCell(TCellValue::FromText(*text), 0, 1, 1, false, band);
+            TValueAndXF context;
+            context.Workbook = Workbook;
+            value->Evaluate(0, 0, 0, 0, context, false);
+            *text = context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString();
+            changed = true;
+        } catch (const Exception &e) {
+            ReportCellError(1, 1, e);
+        }
+    }
+    if (changed)
+        Workbook->SetPageHeaderAndFooter(texts);
+}
+
+} // namespace sheet

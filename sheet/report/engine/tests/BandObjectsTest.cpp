@@ -1,0 +1,205 @@
+// What a band copy writes besides plain values: hyperlinks with targets from the data (their
+// spellings, types and empty targets), formulas entered from texts, and the page texts.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/xls/file/XlsFile.h"
+
+using namespace sheet;
+
+namespace {
+
+// A one-row band over Links (Url, Value) at A1:B1, with the cell link of A1 given; the report
+// runs on the workbook in memory (a saved file keeps no link type of its own).
+std::unique_ptr<TXlsFile> RunLinks(TZoduVerReport &report, const THyperLink &link,
+                                   const std::vector<std::u16string> &urls) {
+    auto book = std::make_unique<TXlsFile>(true);
+    book->CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book->WriteCellText(1, 1, -1, u"<#Links.Value>");
+    book->WriteCellText(1, 2, -1, u"<#Links.Value>");
+    book->AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), link);
+    book->SetPageHeader(u"&L<#Links.#ROWCOUNT> links&Rplain");
+    book->AddNamedRange(TXlsNamedRange(u"__Links__", 1, 1, 1, 1, 2, u"", 0));
+    auto *table = new TMemoryDataTable(u"Links", {u"Url", u"Value"});
+    for (std::size_t i = 0; i < urls.size(); ++i)
+        table->AddRow(
+            {TCellValue::FromText(urls[i]), TCellValue::FromText(u"=SUM(" + std::u16string(1, u'1' + i) + u",1)")});
+    report.AddTable(u"Links", table, 1);
+    report.RunOnWorkbook(*book);
+    return book;
+}
+
+} // namespace
+
+TEST(BandObjects, LinkTagSpellingsAndEmptyLinks) {
+    const std::pair<std::u16string, std::u16string> spellings[] = {
+        {u"", u""},
+        {u"https://x/*.T.Url.*", u"https://x/<#T.Url>"},
+        {u"<.T.A>/<.T.B>", u"<#T.A>/<#T.B>"},
+        {u"a*.b", u"a<#b"},         // an opener without its closer
+        {u"x.*y", u"x.*y"},         // a closer outside a tag stays
+        {u"<#T.Url>", u"<#T.Url>"}, // the ordinary spelling stays
+        {u"*.T.A.* and <.T.B>", u"<#T.A> and <#T.B>"},
+    };
+    for (const auto &[text, expected] : spellings)
+        EXPECT_EQ(TZoduVerReport::UnescapeLinkTags(text), expected) << std::string(text.begin(), text.end());
+
+    const std::pair<THyperLink, bool> links[] = {
+        {THyperLink{hlURL, u"", u"", u"", u"", u""}, true},
+        {THyperLink{hlURL, u"", u"", u"", u"https://", u""}, true},
+        {THyperLink{hlURL, u"", u"", u"", u"https:///", u""}, true},
+        {THyperLink{hlURL, u"", u"", u"", u"https://a", u""}, false},
+        {THyperLink{hlURL, u"", u"", u"Sheet1!A1", u"https://", u""}, false},
+        {THyperLink{hlLocalFile, u"", u"", u"", u"c:\\x.xls", u""}, false},
+    };
+    for (const auto &[link, empty] : links)
+        EXPECT_EQ(TZoduVerReport::IsEmptyLink(link), empty) << std::string(link.Text.begin(), link.Text.end());
+}
+
+TEST(BandObjects, LinkTargetsFromTheDataAreTyped) {
+    TZoduVerReport report;
+    THyperLink link{hlLocalFile, u"", u"", u"", u"*.Links.Url.*", u"tip <.Links.Value>"};
+    auto out =
+        RunLinks(report, link, {u"\\\\server\\share\\a.xls", u"https://", u"http://example.com/b", u"file://c/d"});
+    ASSERT_EQ(out->HyperlinkCount(), 3); // the empty address of the second record adds none
+    std::map<int, THyperLink> byRow;
+    for (int i = 1; i <= out->HyperlinkCount(); ++i)
+        byRow[out->HyperlinkRangeAt(i).Top] = out->HyperlinkAt(i);
+    EXPECT_EQ(byRow[1].LinkType, hlUNC);
+    EXPECT_EQ(byRow[1].Text, u"\\\\server\\share\\a.xls");
+    EXPECT_EQ(byRow[1].Hint, u"tip =SUM(1,1)");
+    EXPECT_EQ(byRow[3].LinkType, hlURL);
+    EXPECT_EQ(byRow[3].Text, u"http://example.com/b");
+    EXPECT_EQ(byRow[4].LinkType, hlLocalFile);
+    EXPECT_EQ(byRow.count(2), 0u);
+    EXPECT_EQ(out->PageHeader(), u"&L4 links&Rplain");
+}
+
+TEST(BandObjects, FormulaEntryTurnsEqualsTextsIntoFormulas) {
+    for (bool entry : {false, true}) {
+        TZoduVerReport report;
+        report.FormulaEntry = entry;
+        auto out = RunLinks(report, THyperLink{hlURL, u"", u"", u"", u"https://a", u""}, {u"u1", u"u2"});
+        int format = -1;
+        const TCellValue second = out->ReadCell(2, 2, format);
+        EXPECT_EQ(second.IsFormula(), entry);
+        EXPECT_EQ(entry ? second.RichText.Text : second.ToString(), u"=SUM(2,1)");
+    }
+}
+
+TEST(BandObjects, EmptyBandSettingsKeepOrClearFormats) {
+    for (int setting : {1, 2}) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        TZvFormat bold = book.DefaultFormat();
+        bold.Font.Style = static_cast<std::uint16_t>(bold.Font.Style | 1);
+        const int boldIndex = book.AddFormat(bold);
+        book.WriteCellText(1, 1, -1, u"head");
+        book.WriteCellText(2, 1, boldIndex, u"<#Items.Name>");
+        book.WriteCellText(2, 2, boldIndex, u"constant");
+        book.WriteCellText(3, 1, -1, u"tail");
+        book.AddNamedRange(TXlsNamedRange(u"__Items__", 1, 2, 1, 2, 2, u"", 0));
+        TZoduVerReport report;
+        report.EmptyBandMode = setting;
+        report.AddTable(u"Items", new TMemoryDataTable(u"Items", {u"Name"}), 1);
+        report.RunOnWorkbook(book);
+        int format = -1;
+        EXPECT_TRUE(book.ReadCell(2, 1, format).IsEmpty());
+        EXPECT_TRUE(book.ReadCell(2, 2, format).IsEmpty());
+        EXPECT_EQ(book.CellFormatIndex(2, 2) == boldIndex, setting == 1) << "setting " << setting;
+        EXPECT_EQ(book.ReadCell(3, 1, format).ToString(), u"tail");
+    }
+}
+
+namespace {
+
+TBytes Png(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return TBytes(bytes.begin(), bytes.end());
+}
+
+// Three records (Name, Photo); only the second one has image bytes.
+class TPictureTable : public TVirtualDataTable {
+public:
+    explicit TPictureTable(TBytes photo) : TVirtualDataTable(u"Pics", nullptr), Photo(std::move(photo)) {}
+    TBytes Photo;
+    int ColumnCount() override { return 2; }
+    std::unique_ptr<TVirtualDataTableState> CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &,
+                                                        TSplitLink *) override;
+    int GetColumn(const std::u16string &name) override { return name == u"Name" ? 0 : name == u"Photo" ? 1 : -1; }
+    std::u16string GetColumnName(int i) override { return i ? u"Photo" : u"Name"; }
+    std::u16string GetColumnCaption(int i) override { return GetColumnName(i); }
+};
+
+class TPictureState : public TVirtualDataTableState {
+public:
+    explicit TPictureState(TPictureTable *table) : TVirtualDataTableState(table), FTable(table) {}
+    int RecordCount() override { return 3; }
+    void GetValue(int column, TReportValue &value) override { GetValueAt(FPosition, column, value); }
+    void GetValueAt(int row, int column, TReportValue &value) override {
+        value.Clear();
+        if (column == 0)
+            value.Value = TCellValue::FromText(u"p" + IntToString(row));
+        else if (row == 1)
+            value.Image = FTable->Photo;
+    }
+    void DoMoveNext() override {}
+
+private:
+    TPictureTable *FTable;
+};
+
+std::unique_ptr<TVirtualDataTableState>
+TPictureTable::CreateState(const std::u16string &, const std::vector<TMasterDetailLink> &, TSplitLink *) {
+    return std::make_unique<TPictureState>(this);
+}
+
+} // namespace
+
+TEST(BandObjects, BandPicturesTakeEachRecordsImageAndTheHandlersSize) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"<#Pics.Name>");
+    book.StoreRowHeight(1, 900);
+    const TBytes grey = Png(40, 20, Qt::gray), red = Png(60, 30, Qt::red);
+    TImageProperties picture(TClientAnchor::CreateFromSize(atMoveAndResize, 1, 2, 2, 2, 20, 40, &book), u"",
+                             u"<#Pics.Photo>");
+    book.PlaceImage(grey, xitPng, picture, u"", u"<#Pics.Photo>");
+    book.AddNamedRange(TXlsNamedRange(u"__Pics__", 1, 1, 1, 1, 2, u"", 0));
+    TZoduVerReport report;
+    report.AddTable(u"Pics", new TPictureTable(red), 1);
+    std::vector<std::u16string> names;
+    double height = 0, width = 0;
+    report.OnGetImageData = [&](TZoduVerReport &, TGetImageDataEventArgs &args) {
+        names.push_back(args.ImageName);
+        height = args.Height;
+        width = args.Width;
+        args.Width *= 2; // the handler widens the box
+    };
+    report.RunOnWorkbook(book);
+    EXPECT_EQ(names, std::vector<std::u16string>{u"<#Pics.Photo>"}); // only the record with bytes
+    EXPECT_NEAR(height, 20, 1);
+    EXPECT_NEAR(width, 40, 1);
+    ASSERT_EQ(book.ImageCount(), 3);
+    int type = 0;
+    for (int i = 1; i <= 3; ++i) {
+        auto properties = book.ImagePropertiesAt(i);
+        double h = 0, w = 0;
+        properties->Anchor.PixelSize(book, h, w);
+        EXPECT_EQ(book.ImageDataAt(i, type), properties->Anchor.Row1 == 2 ? red : grey)
+            << "row " << properties->Anchor.Row1;
+        EXPECT_NEAR(w, properties->Anchor.Row1 == 2 ? 80 : 40, 1) << "row " << properties->Anchor.Row1;
+    }
+}
