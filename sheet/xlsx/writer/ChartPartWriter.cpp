@@ -367,14 +367,13 @@ void TXlsxChartPartWriter::TContext::NumFmt(const std::optional<TXlsxChartNumFmt
 }
 
 void TXlsxChartPartWriter::TContext::LabelSettings(const TXlsxChartLabelSettings &s, bool flagsAlways) {
-    static constexpr std::u16string_view Positions[] = {u"",    u"bestFit", u"b", u"ctr", u"inBase",
-                                                        u"inEnd", u"l",     u"outEnd", u"r", u"t"};
+    static constexpr std::u16string_view Positions[] = {u"",      u"b", u"bestFit", u"ctr", u"inBase",
+                                                        u"inEnd", u"l", u"outEnd",  u"r",   u"t"};
     NumFmt(s.NumFmt);
     ShapeProps(s.ShapeProps);
     TextProps(s.TextProps);
     if (s.Position != 0)
-        Val(u"dLblPos", s.Position > 0 && s.Position < 10 && s.Position != 2 ? std::u16string(Positions[s.Position])
-                                                                            : u"bestFit");
+        Val(u"dLblPos", s.Position > 0 && s.Position < 10 ? std::u16string(Positions[s.Position]) : u"bestFit");
     const std::pair<const char16_t *, const std::optional<bool> *> flags[] = {
         {u"showLegendKey", &s.ShowLegendKey}, {u"showVal", &s.ShowVal},         {u"showCatName", &s.ShowCatName},
         {u"showSerName", &s.ShowSerName},     {u"showPercent", &s.ShowPercent}, {u"showBubbleSize", &s.ShowBubbleSize}};
