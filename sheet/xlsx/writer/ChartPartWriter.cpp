@@ -80,8 +80,9 @@ private:
     }
     void Pct(const std::u16string &name, double fraction) { Int(name, Percent(fraction)); }
     void Kept(const TKeptXml &kept) { W.WriteFutureStorage(kept.get()); }
+    // Empty shape properties say nothing: none is written, as none was read.
     void ShapeProps(const TXlsxChartShapePropsPtr &props) {
-        if (props)
+        if (props && (props->Fill || props->Line || props->Effects))
             Drawing.WriteChartShapeProperties(props->Fill, props->FillVisible, props->Line, props->LineVisible,
                                               props->Effects.get(), false);
     }
