@@ -5,12 +5,14 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 
 namespace sheet {
 
@@ -33,14 +35,6 @@ TCellValue CachedNumber(const TXlsxChartNumVal &point) {
     if (TryTextToFloat(point.Value, number, invariant))
         return TCellValue::FromNumber(number);
     return TCellValue::FromText(point.Value);
-}
-
-// The text of a literal title: its values one after another.
-std::u16string JoinedText(const std::vector<TCellValue> &values) {
-    std::u16string text;
-    for (const TCellValue &v : values)
-        text += CellValueToText(v);
-    return text;
 }
 
 int ChartTypeOf(const TXlsxChartDefinition &d) {
@@ -71,6 +65,19 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
       FChanged(std::move(changed)) {
     if (!FSpace)
         RaiseCoreError(2);
+    // The base fonts: the workbook's default font at 10 pt, titles at 18 pt.
+    TZvFont font = TZvFont::InitDefault();
+    if (FContext.Workbook) {
+        const TZvFont book = FContext.Workbook->DefaultFont();
+        if (!book.Name.empty())
+            font.Name = book.Name;
+    }
+    FDefaultFont = ChartFontFrom(font);
+    FLabelFont = CopyChartFont(FDefaultFont);
+    FAxisLabelFont = CopyChartFont(FDefaultFont);
+    FAxisTitleFont = CopyChartFont(FAxisLabelFont);
+    FTitleFont = CopyChartFont(FDefaultFont);
+    FTitleFont.Font.Size20 = 360;
 }
 
 int TXlsxChart::ChartStyle() const {
@@ -246,7 +253,7 @@ IChartSeries TXlsxChart::BuildSeries(const TXlsxChartSer &s, int subchart, bool 
     if (title) {
         const std::vector<TCellValue> texts = Evaluate(*title);
         if (!texts.empty())
-            series->SetTitleValue(TCellValue::FromText(JoinedText(texts)));
+            series->SetTitleValue(TCellValue::FromText(ChartJoinedText(texts)));
     } else if (!s.TxValue.empty()) {
         series->SetTitleValue(TCellValue::FromText(s.TxValue));
     }
@@ -568,7 +575,7 @@ void TXlsxChart::SetChartAxis(const IChartAxis &axis) {
                 tx.Rich.reset();
             } else {
                 TTxPr rich;
-                rich.Text = TDrawingRichString::FromText(JoinedText(from->Title->TextValues()));
+                rich.Text = TDrawingRichString::FromText(ChartJoinedText(from->Title->TextValues()));
                 tx.Rich = std::move(rich);
                 tx.Ref.reset();
             }
@@ -585,14 +592,36 @@ IDataLabel TXlsxChart::Title() const {
     const TXlsxChartChartRecord *chart = FSpace->Chart.get();
     if (!chart || !chart->Title)
         return nullptr;
+    const TXlsxChartTitle &record = *chart->Title;
     IDataLabel title = std::make_shared<TDataLabel>();
-    if (const TXlsxChartTx *tx = chart->Title->Tx.get()) {
+    title->SetLinkKind(loChartTitle);
+    const TXlsxChartTx *tx = record.Tx.get();
+    if (tx) {
         if (tx->Ref) {
             title->SetTextFormula(FormulaText(*tx->Ref));
             title->SetTextValues(Evaluate(*tx->Ref));
         } else if (tx->Rich) {
             title->SetTextValues({TCellValue::FromText(tx->Rich->Text.TextOf())});
         }
+    }
+    // The font of the title's own text, else of its text properties.
+    IChartTextOptions text = tx && tx->Rich && !tx->Rich->Text.Paragraphs.empty()
+                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultTitleFont())
+                                 : ChartTextOptionsOf(record.TextProps, GetDefaultTitleFont());
+    const bool filled = record.ShapeProps && record.ShapeProps->Fill && record.ShapeProps->FillVisible &&
+                        record.ShapeProps->Fill->FillType() != ftNoFill;
+    text->SetBackgroundMode(filled ? bmOpaque : bmTransparent);
+    text->SetHorizontalAlignment(2);
+    title->SetTextOptions(std::move(text));
+    auto options = std::make_unique<TDataLabelOptions>();
+    options->Deleted = chart->AutoTitleDeleted.value_or(false) ? 1 : 0;
+    title->SetOptions(std::move(options));
+    if (record.ShapeProps)
+        title->SetFrame(ChartFrameOptionsOf(record.ShapeProps, false));
+    const NullableTChartRelativeRectangle place = ChartFullRectangleOf(record.Layout);
+    if (place.HasValue()) {
+        title->SetManualLayout(place);
+        title->Options()->Position = clpManual;
     }
     return title;
 }
@@ -615,12 +644,31 @@ void TXlsxChart::SetTitle(const IDataLabel &title) {
     if (ref) {
         tx.Ref = std::move(*ref);
         tx.Rich.reset();
+        SetChartTextProps(title->TextOptions(), GetDefaultFont(), record.TextProps);
     } else {
+        // The new text keeps the old text's body and paragraph formatting.
         TTxPr rich = tx.Rich ? tx.Rich->Copy() : TTxPr();
-        rich.Text = TDrawingRichString::FromText(JoinedText(title->TextValues()));
+        const std::u16string text = ChartJoinedText(title->TextValues());
+        if (rich.Text.Paragraphs.empty()) {
+            rich.Text = TDrawingRichString::FromText(text);
+        } else {
+            std::vector<TDrawingTextParagraph> paragraphs;
+            const TDrawingTextParagraph &first = rich.Text.Paragraphs.front();
+            const TDrawingTextProperties runFormat =
+                first.RunCount() > 0 ? first.GetRun(0).Properties : first.Properties.DefaultRunProperties;
+            paragraphs.emplace_back(std::vector<TDrawingTextRun>{TDrawingTextRun::Create(text, runFormat)},
+                                    first.Properties, first.EndProperties);
+            rich.Text = TDrawingRichString::SetParagraphs(std::move(paragraphs));
+        }
         tx.Rich = std::move(rich);
         tx.Ref.reset();
+        if (title->TextOptions())
+            SetChartTextProps(title->TextOptions(), GetDefaultFont(), tx.Rich);
     }
+    SetChartShapeProps(title->Frame(), record.ShapeProps);
+    if (title->ManualLayout().HasValue() && title->Options() && title->Options()->Position == clpManual)
+        (record.Layout ? *record.Layout : record.Layout.Make()).Manual =
+            ChartManualLayoutOf(title->ManualLayout().Value(), std::nullopt);
     chart->AutoTitleDeleted = false;
     Changed();
 }

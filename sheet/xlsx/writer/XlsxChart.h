@@ -74,6 +74,36 @@ public:
     void SetTitle(const IDataLabel &title);
     bool HasLegend() const;
     void DeleteLegend();
+    // Null without a legend. Setting replaces the legend; null removes it.
+    IChartLegend GetChartLegend() const;
+    void SetChartLegend(const IChartLegend &legend);
+
+    // The series' labels of every subchart in order: per series its own labels (point index -1)
+    // followed by those of its points.
+    std::vector<IDataLabel> GetDataLabels() const;
+    // Every label is removed, then the series labels (kind 4) given are added; none given leaves
+    // the chart without labels. A label whose series is out of range stops the work there.
+    void SetDataLabels(const std::vector<IDataLabel> *labels);
+
+    // The chart area's frame; with no frame only the rounded corners are cleared.
+    IChartFrameOptions GetBackground() const;
+    void SetBackground(const IChartFrameOptions &frame);
+    // Null without a plot area; setting null changes nothing.
+    IChartPlotArea GetPlotArea() const;
+    void SetPlotArea(const IChartPlotArea &area);
+    // Null when the wall has no shape properties.
+    std::shared_ptr<TChartWallOptions> GetSideWall() const;
+    std::shared_ptr<TChartWallOptions> GetBackWall() const;
+    std::shared_ptr<TChartWallOptions> GetFloor() const;
+
+    // The chart's fonts: what the chart space's text says over the chart's base fonts.
+    TZvChartFont GetDefaultFont() const;
+    TZvChartFont GetDefaultLabelFont() const;
+    TZvChartFont GetDefaultAxisLabelFont() const;
+    TZvChartFont GetDefaultAxisTitleFont() const;
+    TZvChartFont GetDefaultTitleFont() const;
+    // An empty font clears the chart space's text properties first.
+    void SetDefaultFont(const TZvChartFont &font);
 
 private:
     TXlsxChartPlotArea *PlotArea() const;
@@ -87,6 +117,9 @@ private:
     std::u16string FormulaText(const TXlsxChartFormulaRecord &ref) const;
     TXlsxChartFormulaRecord ParseFormula(const std::u16string &text) const;
     std::vector<TCellValue> Evaluate(const TXlsxChartFormulaRecord &ref) const;
+    TZvChartFont SpaceFont(const TZvChartFont &base) const;
+    IDataLabel LabelOf(const TXlsxChartLabelSettings &settings, bool pie, IDataLabel label) const;
+    void WriteLabelSettings(const TDataLabel &label, bool withText, bool pie, TXlsxChartLabelSettings &settings) const;
     void Changed() const {
         if (FChanged)
             FChanged();
@@ -94,6 +127,7 @@ private:
 
     std::shared_ptr<TXlsxChartSpaceRecord> FSpace;
     TChartFormulaContext FContext;
+    TZvChartFont FLabelFont, FAxisLabelFont, FAxisTitleFont;
     std::function<void()> FChanged;
 };
 
