@@ -443,6 +443,18 @@ void TXlsxChart::RemoveSubchart(int position) {
     plot.Definitions.erase(plot.Definitions.begin() + position);
 }
 
+void TXlsxChart::AddSubchart(int chartType, int axisIndex) {
+    if (axisIndex < 0 || axisIndex > 1)
+        RaiseCoreError(5, {u"AxisIndex", axisIndex, 0, 1});
+    TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot)
+        return;
+    while (!plot->Definitions.empty() && plot->Definitions.back().Series.empty())
+        RemoveSubchart(static_cast<int>(plot->Definitions.size()) - 1);
+    plot->AddChartDefinition(chartType, axisIndex);
+    Changed();
+}
+
 // --- Axes ------------------------------------------------------------------------------------
 
 std::vector<IChartAxis> TXlsxChart::Axes() const {

@@ -63,6 +63,11 @@ public:
     // uses.
     void DeleteSeries(int seriesIndex);
 
+    // A new empty subchart of the chart type (1 area, 2 bar, 3 line, 4 pie, 5 radar, 6 scatter,
+    // 8 stock, 9 bubble) on the axis pair axisIndex (0..1, core error 5), after the empty last
+    // subcharts are removed.
+    void AddSubchart(int chartType, int axisIndex);
+
     // One axis pair per axis group: the axes of the first subchart that uses them.
     std::vector<IChartAxis> Axes() const;
     // The scale, position, number format, deleted flag and title of the axis pair of its group.

@@ -3,12 +3,15 @@
 // chart parts, which drop their chart and nothing else.
 #include <gtest/gtest.h>
 
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 
 namespace sheet {
 namespace {
@@ -316,6 +319,229 @@ TEST(XlsxChartApi, TitleStyleAndCellSettings) {
     for (const auto &[given, stored] : {std::pair{102, 102}, {50, 2}, {7, 7}, {148, 148}}) {
         chart->SetChartStyle(given);
         EXPECT_EQ(chart->Space().Style, stored) << given;
+    }
+}
+
+TEST(XlsxChartApi, BackgroundPlotAreaAndWalls) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:layout><c:manualLayout><c:xMode val=\"edge\"/><c:x val=\"0.1\"/>"
+                          "<c:y val=\"0.2\"/><c:w val=\"0.5\"/></c:manualLayout></c:layout><c:barChart>"
+                          "<c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes + "</c:barChart>" + Axes +
+                          "<c:spPr><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></c:spPr></c:plotArea>",
+                          "<c:roundedCorners val=\"1\"/>") ,
+                ChartPart(Bar(Ser(0, "B")), "")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IChartFrameOptions background = chart->GetBackground();
+    EXPECT_FALSE(background->Fill());
+    EXPECT_FALSE(background->Line());
+    EXPECT_TRUE(background->InvertIfNegative()); // the rounded corners
+
+    // A layout without its height: manual, but no rectangle, and the inner target.
+    IChartPlotArea plot = chart->GetPlotArea();
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(plot->Position().Automatic);
+    EXPECT_EQ(plot->Position().Rectangle, TChartRelativeRectangle());
+    EXPECT_EQ(plot->Position().LayoutTarget, cltInner);
+    EXPECT_TRUE(plot->Frame()->ExtendedFormat());
+    ASSERT_TRUE(plot->Frame()->Fill());
+    EXPECT_EQ(plot->Frame()->Fill()->ShapeFill()->OwnFill()->FillType(), ftSolid);
+    EXPECT_TRUE(file.GetXlsxChart(2)->GetPlotArea()->Position().Automatic);
+    EXPECT_FALSE(chart->GetFloor());
+    EXPECT_FALSE(chart->GetSideWall());
+
+    // A whole rectangle goes in with its modes and target and comes back.
+    TChartPlotAreaPosition position;
+    position.Rectangle = TChartRelativeRectangle::Create(0.1, 0.15, 0.6, 0.7, clmEdge, clmFactor, clmFactor, clmFactor);
+    position.LayoutTarget = cltOuter;
+    chart->SetPlotArea(NewChartPlotArea(chart->GetBackground(), position, false));
+    const TXlsxChartManualLayout &m = *Space(file).Chart->PlotArea->Layout->Manual;
+    EXPECT_EQ(m.InnerTarget, std::optional<bool>(false));
+    EXPECT_EQ(m.XEdge, std::optional<bool>(true));
+    EXPECT_EQ(m.H, std::optional<double>(0.7));
+    plot = chart->GetPlotArea();
+    EXPECT_EQ(plot->Position().Rectangle, position.Rectangle);
+    EXPECT_EQ(plot->Position().LayoutTarget, cltOuter);
+    EXPECT_FALSE(Space(file).Chart->PlotArea->ShapeProps->Fill); // the background's frame had none
+
+    // An automatic position drops the manual layout and keeps the layout.
+    chart->SetPlotArea(NewChartPlotArea(nullptr, TChartPlotAreaPosition::Create(true, {}, cltInner, 1), false));
+    EXPECT_TRUE(Space(file).Chart->PlotArea->Layout);
+    EXPECT_FALSE(Space(file).Chart->PlotArea->Layout->Manual);
+
+    // No frame keeps the shape properties and clears the rounded corners.
+    const IFillStyle blue = std::make_shared<TSolidFill>(TDrawingColor::FromRgb(0xFF0000FF));
+    chart->SetBackground(NewChartFrameOptions(nullptr, NewChartFillOptions(NewShapeFill(true, blue)), true));
+    EXPECT_TRUE(Space(file).RoundedCorners);
+    ASSERT_TRUE(Space(file).ShapeProps && Space(file).ShapeProps->Fill);
+    chart->SetBackground(nullptr);
+    EXPECT_FALSE(Space(file).RoundedCorners);
+    EXPECT_TRUE(Space(file).ShapeProps->Fill);
+    // A frame with empty fill options writes properties without a fill.
+    chart->SetBackground(NewChartFrameOptions(nullptr, NewChartFillOptions(nullptr), false));
+    ASSERT_TRUE(Space(file).ShapeProps);
+    EXPECT_FALSE(Space(file).ShapeProps->Fill);
+}
+
+TEST(XlsxChartApi, RotationCodesAndLabelPositions) {
+    struct TCase {
+        double Rot;
+        int Vertical;
+        int Code;
+    };
+    for (const TCase &c : {TCase{-45, tvtHorizontal, 45}, TCase{30, tvtHorizontal, 120}, TCase{180, tvtHorizontal, 0},
+                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90}}) {
+        TBodyPr body;
+        body.Present = true;
+        body.Rotation = c.Rot;
+        body.VerticalType = c.Vertical;
+        EXPECT_EQ(ChartRotationOf(body), std::optional<int>(c.Code)) << c.Rot;
+    }
+    EXPECT_EQ(ChartRotationOf(TBodyPr()), std::nullopt);
+    // Writing back: 45 is -45 degrees, 120 is 30; 0 and 255 leave the angle alone.
+    for (const auto &[code, rot] : {std::pair{45, -45.0}, {120, 30.0}, {0, 7.0}, {255, 7.0}}) {
+        TTxPr text;
+        text.Body.Present = true;
+        text.Body.Rotation = 7.0;
+        WriteChartTextProps(code, 0, EmptyChartFont(), 1, text);
+        EXPECT_EQ(text.Body.Rotation.Value(), rot) << code;
+    }
+    // Best fit is a pie's only.
+    EXPECT_EQ(ChartLabelPositionOf(2, true), clpBestFit);
+    EXPECT_EQ(ChartLabelPositionOf(2, false), clpDefault);
+    EXPECT_EQ(ChartRecordLabelPosition(clpBestFit, false), 0);
+    EXPECT_EQ(ChartRecordLabelPosition(clpBestFit, true), 2);
+    for (int record = 0; record <= 9; ++record)
+        EXPECT_EQ(ChartRecordLabelPosition(ChartLabelPositionOf(record, true), true), record);
+}
+
+TEST(XlsxChartApi, LegendAndTitleFonts) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:title><c:tx><c:rich><a:bodyPr rot=\"-5400000\"/><a:p><a:pPr><a:defRPr sz=\"1400\" b=\"1\">"
+                          "<a:latin typeface=\"Georgia\"/></a:defRPr></a:pPr><a:r><a:t>Old</a:t></a:r></a:p>"
+                          "</c:rich></c:tx></c:title>" + Bar(Ser(0, "B")) +
+                          "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IDataLabel title = chart->Title();
+    EXPECT_EQ(title->TextOptions()->Font().Font.Name, u"Georgia");
+    EXPECT_EQ(title->TextOptions()->Font().Font.Size20, 280);
+    EXPECT_EQ(title->TextOptions()->Rotation(), 90);
+
+    IChartLegend legend = chart->GetChartLegend();
+    ASSERT_TRUE(legend);
+    EXPECT_EQ(legend->Placement(), clgBottom);
+    EXPECT_FALSE(legend->ManualLayout().HasValue());
+    // The legend's font is the label font until the legend says otherwise.
+    EXPECT_TRUE(legend->TextOptions()->Font().Flag);
+
+    IChartTextOptions text = NewChartTextOptions();
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"Courier New";
+    font.Size20 = 240;
+    font.Color = TExcelColor::FromArgb(0xFFC00000);
+    text->SetFont(ChartFontFrom(font));
+    chart->SetChartLegend(NewChartLegend(clgLeft, true, nullptr,
+                                         NullableTChartRelativeRectangle::FromValue(TChartRelativeRectangle::Create(
+                                             0.02, 0.3, 0.2, 0.4, clmEdge, clmEdge, clmFactor, clmFactor)),
+                                         {}, text));
+    const TXlsxChartLegend &record = *Space(file).Chart->Legend;
+    EXPECT_EQ(record.Position, 4);
+    EXPECT_EQ(record.Overlay, std::optional<bool>(true));
+    ASSERT_TRUE(record.Layout && record.Layout->Manual);
+    EXPECT_EQ(record.Layout->Manual->W, std::optional<double>(0.2));
+    legend = chart->GetChartLegend();
+    EXPECT_EQ(legend->Placement(), clgLeft);
+    EXPECT_EQ(legend->TextOptions()->Font().Font.Name, u"Courier New");
+    EXPECT_EQ(legend->TextOptions()->Font().Font.Size20, 240);
+    EXPECT_EQ(legend->TextOptions()->Font().Font.Color.Value & 0xFFFFFF, 0xC00000u);
+    ASSERT_TRUE(legend->ManualLayout().HasValue());
+    EXPECT_EQ(legend->ManualLayout().Value().XMode, clmEdge);
+    chart->SetChartLegend(nullptr);
+    EXPECT_FALSE(chart->HasLegend());
+
+    // A title set with a font keeps it; its text is the new one.
+    IDataLabel edited = std::make_shared<TDataLabel>();
+    edited->SetTextValues({TCellValue::FromText(u"New")});
+    edited->SetTextOptions(text);
+    chart->SetTitle(edited);
+    const IDataLabel read = chart->Title();
+    EXPECT_EQ(read->TextValues().at(0).AsText(), u"New");
+    EXPECT_EQ(read->TextOptions()->Font().Font.Name, u"Courier New");
+}
+
+TEST(XlsxChartApi, DataLabels) {
+    TXlsFile file;
+    const std::string shown = "<c:dLbls><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/></c:dLbls>";
+    Load(file, {ChartPart(Bar(Ser(0, "B", shown) + Ser(1, "C", "<c:dLbls><c:delete val=\"1\"/></c:dLbls>") +
+                              Ser(2, "D")))});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    std::vector<IDataLabel> labels = chart->GetDataLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->SeriesIndex(), 0);
+    EXPECT_EQ(labels[0]->LabelPointIndex(), -1);
+    EXPECT_TRUE(labels[0]->Options()->ShowValue);
+    EXPECT_EQ(labels[0]->Options()->Position, clpDefault); // best fit on bars is none
+
+    // Series 0, then 7 (there are 3), then 1: only the first is applied.
+    auto label = [](int series, int point) {
+        IDataLabel l = NewDataLabel();
+        l->SetLinkKind(loDataLabel);
+        l->SetSeriesIndex(series);
+        l->SetLabelPointIndex(point);
+        auto options = std::make_unique<TDataLabelOptions>();
+        options->ShowCategoryName = true;
+        options->Position = clpAbove;
+        l->SetOptions(std::move(options));
+        return l;
+    };
+    IDataLabel placed = label(0, 2);
+    placed->SetManualLayout(NullableTChartRelativeRectangle::FromValue(
+        TChartRelativeRectangle::Create(0.1, 0.05, 0, 0, clmFactor, clmFactor, clmAuto, clmAuto)));
+    const std::vector<IDataLabel> given{label(0, -1), placed, label(7, -1), label(1, -1)};
+    chart->SetDataLabels(&given);
+    const auto &series = Space(file).Chart->PlotArea->Definitions[0].Series;
+    ASSERT_TRUE(series[0].Labels);
+    EXPECT_FALSE(series[1].Labels);
+    EXPECT_EQ(series[0].Labels->Settings.Position, 9);
+    EXPECT_EQ(series[0].Labels->Settings.ShowCatName, std::optional<bool>(true));
+    ASSERT_EQ(series[0].Labels->Labels.size(), 1u);
+    const TXlsxChartDLbl &point = series[0].Labels->Labels[0];
+    EXPECT_EQ(point.Index, 2);
+    EXPECT_EQ(point.Settings.Position, 0);
+    ASSERT_TRUE(point.Layout && point.Layout->Manual);
+    EXPECT_EQ(point.Layout->Manual->Y, std::optional<double>(0.05));
+    EXPECT_FALSE(point.Layout->Manual->W);
+    labels = chart->GetDataLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[1]->LabelPointIndex(), 2);
+    EXPECT_EQ(labels[1]->Options()->Position, clpManual);
+
+    chart->SetDataLabels(nullptr);
+    EXPECT_TRUE(chart->GetDataLabels().empty());
+    EXPECT_FALSE(Space(file).Chart->PlotArea->Definitions[0].Series[0].Labels);
+}
+
+TEST(XlsxChartApi, SubchartsAdded) {
+    TXlsFile file;
+    Load(file, {ChartPart(Bar(Ser(0, "B")))});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    chart->AddSubchart(3, 1);
+    ASSERT_EQ(chart->SubchartCount(), 2);
+    const TXlsxChartPlotArea &plot = *Space(file).Chart->PlotArea;
+    EXPECT_EQ(plot.Definitions[1].Type, cfLine);
+    EXPECT_EQ(plot.Axes.size(), 4u);
+    // The empty line subchart gives way to the next one, on the first pair.
+    chart->AddSubchart(1, 0);
+    ASSERT_EQ(chart->SubchartCount(), 2);
+    EXPECT_EQ(plot.Definitions[1].Type, cfArea);
+    EXPECT_EQ(plot.Definitions[1].AxisIds, plot.Definitions[0].AxisIds);
+    EXPECT_EQ(plot.Axes.size(), 2u);
+    EXPECT_EQ(MessageOf([&] { chart->AddSubchart(2, 2); }),
+              "Invalid value for parameter \"AxisIndex\": 2 is not on the range 0 - 1");
+    try {
+        chart->AddSubchart(7, 0);
+        ADD_FAILURE() << "a surface subchart was added";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "Surface charts are not currently supported.");
     }
 }
 
