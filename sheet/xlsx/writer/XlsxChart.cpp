@@ -451,7 +451,17 @@ void TXlsxChart::AddSubchart(int chartType, int axisIndex) {
         return;
     while (!plot->Definitions.empty() && plot->Definitions.back().Series.empty())
         RemoveSubchart(static_cast<int>(plot->Definitions.size()) - 1);
+    const std::size_t axes = plot->Axes.size();
     plot->AddChartDefinition(chartType, axisIndex);
+    // A new secondary pair stands as it does in a spreadsheet: its value axis on the right,
+    // crossing at the largest category, its category axis hidden behind the primary one.
+    if (axisIndex == 1 && plot->Axes.size() == axes + 2) {
+        TXlsxChartAxis &x = plot->Axes[axes], &y = plot->Axes[axes + 1];
+        x.Deleted = true;
+        x.Position = 3;
+        y.Position = 2;
+        y.CrossesKind = 3;
+    }
     Changed();
 }
 

@@ -1,13 +1,16 @@
 // Formatted xlsxwriter charts (coloured, outlined and patterned series, dashed lines, markers,
 // points, fonts of titles, axes, legend and labels, gridlines, chart and plot area fills) keep
 // every fill, line and font through a load and a save: openpyxl reads the same properties from
-// our file as from xlsxwriter's, and our reader reads the same records again.
+// our file as from xlsxwriter's, and our reader reads the same records again. Edits through the
+// chart object (legend moved, title font, plot-area fill, value labels, a line subchart added)
+// are saved, seen by openpyxl and drawn by LibreOffice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <sstream>
 
 #include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
@@ -49,6 +52,13 @@ bool SameShape(const TXlsxChartShapePropsPtr &a, const TXlsxChartShapePropsPtr &
     auto same = [](const auto &x, const auto &y) { return x ? y && x->Equals(y.get()) : !y; };
     return same(a->Fill, b->Fill) && same(a->Line, b->Line) && a->FillVisible == b->FillVisible &&
            a->LineVisible == b->LineVisible;
+}
+
+std::string OutputOf(const std::vector<std::string> &argv) {
+    std::string output;
+    if (RunProgram(argv, &output) != 0)
+        return "failed: " + argv[1];
+    return output;
 }
 
 class XlsxChartFormatsPeer : public ::testing::Test {
@@ -138,6 +148,73 @@ TEST_F(XlsxChartFormatsPeer, FillsLinesAndFontsSurviveALoadAndASave) {
             EXPECT_TRUE(SameText(xa.TextProps, xb.TextProps)) << n << " axis " << x;
         }
     }
+}
+
+TEST_F(XlsxChartFormatsPeer, EditsThroughTheChartObjectAreSavedAndDrawn) {
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("formats.xlsx")));
+    file.SetActiveSheet(1);
+    const IXlsxChart chart = file.GetXlsxChart(1);
+
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"DejaVu Serif";
+    font.Size20 = 480;
+    font.Color = TExcelColor::FromArgb(0xFF0000C0);
+    IChartTextOptions text = NewChartTextOptions();
+    text->SetFont(ChartFontFrom(font));
+    IDataLabel title = chart->Title();
+    title->SetTextValues({TCellValue::FromText(u"Edited title")});
+    title->SetTextOptions(text);
+    chart->SetTitle(title);
+
+    IChartLegend legend = chart->GetChartLegend();
+    legend->SetPlacement(clgLeft);
+    chart->SetChartLegend(legend);
+
+    const IFillStyle yellow = std::make_shared<TSolidFill>(TDrawingColor::FromRgb(0xFFFFFF00));
+    chart->SetPlotArea(NewChartPlotArea(NewChartFrameOptions(nullptr, NewChartFillOptions(NewShapeFill(true, yellow)),
+                                                             false),
+                                        TChartPlotAreaPosition::Create(true, {}, cltInner, 1), false));
+
+    std::vector<IDataLabel> labels = chart->GetDataLabels();
+    IDataLabel values = NewDataLabel();
+    values->SetLinkKind(loDataLabel);
+    values->SetSeriesIndex(1);
+    values->SetLabelPointIndex(-1);
+    auto options = std::make_unique<TDataLabelOptions>();
+    options->ShowValue = true;
+    options->Position = clpOutsideEnd;
+    values->SetOptions(std::move(options));
+    labels.push_back(values);
+    chart->SetDataLabels(&labels);
+
+    chart->AddSubchart(3, 1);
+    IChartSeries east = NewChartSeries();
+    east->SetTitleFormula(u"=Data!$D$1");
+    east->SetValuesFormula(u"Data!$D$2:$D$6");
+    east->SetCategoriesFormula(u"Data!$A$2:$A$6");
+    chart->AddSeries(*east);
+
+    const std::string saved = Folder.File("edited.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    EXPECT_EQ(OutputOf({"/usr/bin/python3", Script, "edits", saved}),
+              "groups barChart lineChart\n"
+              "legend l\n"
+              "plot fill FFFF00\n"
+              "title font DejaVu Serif 2400 0000C0\n"
+              "values shown 1 1 0\n");
+
+    if (RunProgram({"/usr/bin/which", "soffice"}) != 0)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("lo"), "--headless", "--convert-to",
+                          "pdf", "--outdir", Folder.Path(), saved}),
+              0);
+    const std::string pdf = Folder.File("edited.pdf");
+    EXPECT_NE(OutputOf({"pdftotext", pdf, "-"}).find("Edited title"), std::string::npos);
+    ASSERT_EQ(RunProgram({"pdftoppm", "-png", "-r", "60", "-f", "1", "-l", "1", pdf, Folder.File("page")}), 0);
+    const std::string png = Folder.File("page-1.png");
+    // The yellow plot area is drawn.
+    EXPECT_GT(std::stoi(OutputOf({"/usr/bin/python3", Script, "pixels", png, "FFFF00"})), 2000);
 }
 
 } // namespace

@@ -6,6 +6,9 @@ make DIR       DIR/formats.xlsx: python3-xlsxwriter charts with coloured and out
                labels, gridlines, a filled chart area and a gradient plot area
 dump FILE      per chart part, one line per formatted element: its place and its shape or text
                properties as openpyxl reads and writes them back
+edits FILE     what openpyxl sees of the first chart's edited parts: its groups, legend position,
+               plot area fill, title font and which series show their values
+pixels PNG RGB how many pixels of the picture have about that colour (hex)
 """
 import sys
 
@@ -41,7 +44,7 @@ def make(folder):
     column.set_legend({"position": "bottom", "font": {"size": 10, "bold": True, "color": "#0070C0"}})
     column.set_chartarea({"fill": {"color": "#FFF2CC"}, "border": {"color": "#1F3864", "width": 1.25}})
     column.set_plotarea({"gradient": {"colors": ["#DDEBF7", "#9BC2E6"], "angle": 45}})
-    sheet.insert_chart("F2", column)
+    sheet.insert_chart("A8", column, {"x_scale": 0.85})
 
     line = book.add_chart({"type": "line"})
     line.add_series({"name": "=Data!$D$1", "categories": "=Data!$A$2:$A$6", "values": "=Data!$D$2:$D$6",
@@ -58,7 +61,7 @@ def make(folder):
     line.set_drop_lines({"line": {"color": "#A6A6A6", "dash_type": "square_dot"}})
     line.set_chartarea({"border": {"none": True}, "fill": {"none": True}})
     line.set_legend({"none": True})
-    sheet.insert_chart("F20", line)
+    sheet.insert_chart("A24", line)
     book.close()
 
 
@@ -135,8 +138,46 @@ def dump(path):
                 print("chart%d %s %s %s" % (number + 1, place, tag, text))
 
 
+def colour(fill):
+    if fill is None or fill.srgbClr is None:
+        return "none"
+    return getattr(fill.srgbClr, "val", fill.srgbClr)
+
+
+def edits(path):
+    import zipfile
+    from openpyxl.chart.chartspace import ChartSpace
+    from openpyxl.xml.functions import fromstring
+    with zipfile.ZipFile(path) as package:
+        space = ChartSpace.from_tree(fromstring(package.read("xl/charts/chart1.xml")))
+    chart = space.chart
+    plot = chart.plotArea
+    print("groups", " ".join(group.tagname for group in plot._charts))
+    print("legend", chart.legend.legendPos if chart.legend is not None else "none")
+    fill = plot.spPr.solidFill if plot.spPr is not None else None
+    print("plot fill", colour(fill))
+    font = chart.title.tx.rich.p[0].r[0].rPr
+    print("title font", font.latin.typeface if font.latin is not None else "none", int(font.sz), colour(font.solidFill))
+    shown = []
+    for group in plot._charts:
+        for series in group.series:
+            shown.append("1" if series.dLbls is not None and series.dLbls.showVal else "0")
+    print("values shown", " ".join(shown))
+
+
+def pixels(path, rgb):
+    from PIL import Image
+    want = tuple(int(rgb[i:i + 2], 16) for i in (0, 2, 4))
+    image = Image.open(path).convert("RGB")
+    print(sum(1 for p in image.getdata() if all(abs(a - b) <= 24 for a, b in zip(p, want))))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
+    elif sys.argv[1] == "edits":
+        edits(sys.argv[2])
+    elif sys.argv[1] == "pixels":
+        pixels(sys.argv[2], sys.argv[3])
     else:
         dump(sys.argv[2])
