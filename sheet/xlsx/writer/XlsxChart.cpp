@@ -1,7 +1,9 @@
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <typeinfo>
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
@@ -37,14 +39,16 @@ TCellValue CachedNumber(const TXlsxChartNumVal &point) {
     return TCellValue::FromText(point.Value);
 }
 
+// The options type of a definition; 3-D, stock, of-pie and the other kinds have unknown options.
 int ChartTypeOf(const TXlsxChartDefinition &d) {
+    if (d.Class3D || (d.Type == cfPie && d.PieClass != 0 && d.PieClass != 2))
+        return ctUnknown;
     switch (d.Type) {
     case cfArea:
         return ctArea;
     case cfBar:
         return ctBar;
     case cfLine:
-    case cfStock:
         return ctLine;
     case cfPie:
         return ctPie;
@@ -132,45 +136,104 @@ void TXlsxChart::CheckSeriesIndex(int seriesIndex) const {
         RaiseCoreError(5, {u"SeriesIndex", seriesIndex, 1, count});
 }
 
+int TXlsxChart::AxisIndexOf(const TXlsxChartDefinition &d) const {
+    const TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot || d.AxisIds.empty())
+        return 0;
+    std::set<std::int64_t> firstIds;
+    for (const TXlsxChartDefinition &other : plot->Definitions)
+        if (!other.AxisIds.empty())
+            firstIds.insert(other.AxisIds.front());
+    int count = 0;
+    for (const TXlsxChartAxis &axis : plot->Axes) {
+        if (!firstIds.count(axis.Id))
+            continue;
+        if (axis.Id == d.AxisIds.front())
+            return count;
+        ++count;
+    }
+    return 0;
+}
+
+namespace {
+
+// Percentages of whole numbers, halves to the even neighbour.
+int WholePercent(double fraction) {
+    return static_cast<int>(std::nearbyint(fraction * 100));
+}
+
+std::unique_ptr<TChartDropBars> DropBarsOf(const TXlsxChartDefinition &d) {
+    const bool line = d.Type == cfLine;
+    const TXlsxChartDefinition::TUpDownBars *bars = line ? d.UpDownBars.get() : nullptr;
+    if (!bars && !d.DropLines && !(line && d.HiLowLines))
+        return nullptr;
+    auto bar = [&](const TXlsxChartShapePropsPtr &props) -> std::unique_ptr<TChartOneDropBar> {
+        if (!props)
+            return nullptr;
+        return std::make_unique<TChartOneDropBar>(ChartFrameOptionsOf(props, false),
+                                                  static_cast<int>(bars->GapWidth * 100));
+    };
+    return std::make_unique<TChartDropBars>(bars ? bar(bars->UpBars) : nullptr, bars ? bar(bars->DownBars) : nullptr,
+                                            ChartLineOptionsOf(d.DropLines),
+                                            line ? ChartLineOptionsOf(d.HiLowLines) : nullptr);
+}
+
+TOwned<TXlsxChartDefinition::TUpDownBars> UpDownBarsOf(const TChartDropBars *drop) {
+    TOwned<TXlsxChartDefinition::TUpDownBars> bars;
+    if (!drop)
+        return bars;
+    TXlsxChartDefinition::TUpDownBars &b = bars.Make();
+    b.GapWidth = 1.5;
+    if (drop->UpBars)
+        b.GapWidth = drop->UpBars->GapWidth / 100.0;
+    else if (drop->DownBars)
+        b.GapWidth = drop->DownBars->GapWidth / 100.0;
+    if (drop->UpBars)
+        SetChartShapeProps(drop->UpBars->Frame, b.UpBars);
+    if (drop->DownBars)
+        SetChartShapeProps(drop->DownBars->Frame, b.DownBars);
+    return bars;
+}
+
+template <class T> T *OptionsAs(const IChartOptions &options, const char16_t *type, const char16_t *className) {
+    T *typed = dynamic_cast<T *>(options.get());
+    if (!typed)
+        RaiseXlsAdapterError(102, {type, className});
+    return typed;
+}
+
+} // namespace
+
 std::vector<IChartOptions> TXlsxChart::ChartOptions() const {
     std::vector<IChartOptions> options;
     const TXlsxChartPlotArea *plot = PlotArea();
     if (!plot)
         return options;
-    // The axis group of a subchart: 0 for the first axis pair met, 1 for another.
-    std::vector<std::int64_t> firstPair;
     for (const TXlsxChartDefinition &d : plot->Definitions) {
-        int group = 0;
-        if (!d.AxisIds.empty()) {
-            if (firstPair.empty())
-                firstPair = d.AxisIds;
-            else if (d.AxisIds != firstPair)
-                group = 1;
-        }
-        const int z = static_cast<int>(options.size());
+        const int group = AxisIndexOf(d);
         switch (ChartTypeOf(d)) {
         case ctBar:
-            options.push_back(NewBarChartOptions(group, d.VaryColors, z, nullptr, nullptr, nullptr, false, d.Grouping,
-                                                 !d.ColumnDirection, d.GapWidth * 100, d.Overlap * 100));
+            options.push_back(NewBarChartOptions(group, d.VaryColors, 1, nullptr, nullptr, nullptr, false, d.Grouping,
+                                                 !d.ColumnDirection, d.GapWidth, -d.Overlap));
             break;
         case ctArea:
-            options.push_back(
-                TAreaChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr, nullptr, nullptr));
+            options.push_back(TAreaChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr,
+                                                               DropBarsOf(d), nullptr));
             break;
         case ctLine:
-            options.push_back(
-                TLineChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr, nullptr, nullptr));
+            options.push_back(TLineChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr,
+                                                               DropBarsOf(d), nullptr));
             break;
         case ctPie:
-            options.push_back(NewPieChartOptions(group, d.VaryColors, z, nullptr, nullptr, false,
-                                                 d.PieClass == 2 ? static_cast<int>(d.HoleSize * 100 + 0.5) : 0,
-                                                 d.PieClass == 2, d.FirstSliceAngle));
+            options.push_back(NewPieChartOptions(0, d.VaryColors, 1, nullptr, nullptr, false,
+                                                 d.PieClass == 2 ? WholePercent(d.HoleSize) : 0, d.PieClass == 2,
+                                                 d.FirstSliceAngle));
             break;
         case ctScatter:
         case ctBubble:
-            options.push_back(NewScatterChartOptions(group, d.VaryColors, z, nullptr, false, d.ShowNegativeBubbles,
-                                                     d.Type == cfBubble, d.SizeRepresents == 1 ? bstWidth : bstArea,
-                                                     static_cast<int>(d.BubbleScale * 100 + 0.5), nullptr));
+            options.push_back(NewScatterChartOptions(group, d.VaryColors, 1, nullptr, false, d.ShowNegativeBubbles,
+                                                     d.Type == cfBubble, d.SizeRepresents != 0 ? bstWidth : bstArea,
+                                                     d.Type == cfBubble ? WholePercent(d.BubbleScale) : 0, nullptr));
             break;
         default:
             options.push_back(TUnknownChartOptions::CreateOptions());
@@ -178,6 +241,71 @@ std::vector<IChartOptions> TXlsxChart::ChartOptions() const {
         }
     }
     return options;
+}
+
+void TXlsxChart::SetChartOptions(int subchartPos, const IChartOptions &options) {
+    TXlsxChartDefinition &d = Subchart(subchartPos);
+    switch (d.Type) {
+    case cfArea: {
+        const auto *area = OptionsAs<TAreaChartOptions>(options, u"area", u"TAreaChartOptions");
+        if (d.Class3D)
+            throw std::bad_cast();
+        d.Grouping = area->StackedMode();
+        d.VaryColors = area->VaryColors();
+        d.DropLines = ChartLineShapeProps(area->DropBars() ? area->DropBars()->DropLines : nullptr);
+        break;
+    }
+    case cfBar: {
+        const auto *bar = OptionsAs<TBarChartOptions>(options, u"bar", u"TBarChartOptions");
+        if (d.Class3D)
+            throw std::bad_cast();
+        d.GapWidth = bar->GapWidth();
+        d.Overlap = -bar->Overlap();
+        d.ColumnDirection = !bar->Horizontal();
+        d.Grouping = bar->StackedMode();
+        d.VaryColors = bar->VaryColors();
+        break;
+    }
+    case cfLine: {
+        const auto *line = OptionsAs<TLineChartOptions>(options, u"line", u"TLineChartOptions");
+        if (d.Class3D)
+            throw std::bad_cast();
+        const TChartDropBars *drop = line->DropBars();
+        d.HiLowLines = ChartLineShapeProps(drop ? drop->HighLowLines : nullptr);
+        d.UpDownBars = UpDownBarsOf(drop);
+        d.Grouping = line->StackedMode();
+        d.VaryColors = line->VaryColors();
+        d.DropLines = ChartLineShapeProps(drop ? drop->DropLines : nullptr);
+        break;
+    }
+    case cfPie: {
+        const auto *pie = OptionsAs<TPieChartOptions>(options, u"pie", u"TPieChartOptions");
+        if (pie->IsDoughnut()) {
+            if (d.PieClass != 2)
+                RaiseXlsAdapterError(103);
+            d.HoleSize = pie->HoleSize() / 100.0;
+        } else if (d.PieClass != 0) {
+            RaiseXlsAdapterError(104);
+        }
+        d.FirstSliceAngle = pie->FirstSliceAngle();
+        d.VaryColors = pie->VaryColors();
+        break;
+    }
+    case cfScatter:
+        d.VaryColors = OptionsAs<TScatterChartOptions>(options, u"scatter", u"TScatterChartOptions")->VaryColors();
+        break;
+    case cfBubble: {
+        const auto *bubble = OptionsAs<TScatterChartOptions>(options, u"bubble", u"TScatterChartOptions");
+        d.VaryColors = bubble->VaryColors();
+        d.BubbleScale = bubble->BubbleScale() / 100.0;
+        d.ShowNegativeBubbles = bubble->ShowNegativeBubbles();
+        d.SizeRepresents = bubble->SizeRepresents() == bstArea ? 0 : 1;
+        break;
+    }
+    default:
+        return;
+    }
+    Changed();
 }
 
 int TXlsxChart::PlotEmptyCells() const {

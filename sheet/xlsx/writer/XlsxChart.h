@@ -40,6 +40,10 @@ public:
     // One per subchart, in order: bar, area, line, pie (doughnut too), scatter and bubble options;
     // the other kinds answer unknown options.
     std::vector<IChartOptions> ChartOptions() const;
+    // The subchart takes the options of its type (adapter error 102 for another type's, 103 and
+    // 104 between pie and doughnut; a 3-D area, bar or line subchart raises an invalid cast).
+    // Subcharts of other types keep what they have.
+    void SetChartOptions(int subchartPos, const IChartOptions &options);
 
     int PlotEmptyCells() const;
     void SetPlotEmptyCells(int mode);
@@ -113,6 +117,9 @@ public:
 private:
     TXlsxChartPlotArea *PlotArea() const;
     TXlsxChartDefinition &Subchart(int subchartPos) const;
+    // 0 for the primary axis pair, 1 for the secondary: the place of the definition's first axis
+    // among the plot area's axes that come first in a definition.
+    int AxisIndexOf(const TXlsxChartDefinition &d) const;
     void CheckSeriesIndex(int seriesIndex) const;
     bool SheetExists() const { return !FSheetIndex || FSheetIndex() > 0; }
     IChartSeries BuildSeries(const TXlsxChartSer &series, int subchart, bool withFormulas, bool withValues) const;

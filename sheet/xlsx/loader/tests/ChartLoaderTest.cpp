@@ -545,5 +545,85 @@ TEST(XlsxChartApi, SubchartsAdded) {
     }
 }
 
+TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
+    TXlsFile file;
+    const std::string doughnut = "<c:doughnutChart><c:varyColors val=\"1\"/>" + Ser(0, "B") +
+                                 "<c:firstSliceAng val=\"30\"/><c:holeSize val=\"12.5\"/></c:doughnutChart>";
+    const std::string line = "<c:lineChart><c:grouping val=\"standard\"/>" + Ser(1, "C") +
+                             "<c:upDownBars><c:gapWidth val=\"150\"/><c:upBars/><c:downBars/></c:upDownBars>"
+                             "<c:axId val=\"30\"/><c:axId val=\"40\"/></c:lineChart>";
+    Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"bar\"/><c:grouping val=\"stacked\"/>" + Ser(0, "B") +
+                          "<c:gapWidth val=\"80\"/><c:overlap val=\"25\"/>" + BarAxes + "</c:barChart>" + line + Axes +
+                          "<c:valAx><c:axId val=\"40\"/><c:scaling/><c:crossAx val=\"30\"/></c:valAx>"
+                          "<c:catAx><c:axId val=\"30\"/><c:scaling/><c:crossAx val=\"40\"/></c:catAx></c:plotArea>"),
+                ChartPart("<c:plotArea>" + doughnut + "<c:pieChart>" + Ser(1, "C") +
+                          "</c:pieChart><c:bubbleChart>" + Ser(2, "D") + "<c:bubbleScale val=\"100\"/>"
+                          "<c:sizeRepresents val=\"w\"/>" + BarAxes + "</c:bubbleChart><c:radarChart>" + Ser(3, "B") +
+                          BarAxes + "</c:radarChart><c:bar3DChart>" + Ser(4, "C") + BarAxes + "</c:bar3DChart>" +
+                          Axes + "</c:plotArea>")});
+    const IXlsxChart bars = file.GetXlsxChart(1);
+    std::vector<IChartOptions> options = bars->ChartOptions();
+    ASSERT_EQ(options.size(), 2u);
+    auto *bar = dynamic_cast<TBarChartOptions *>(options[0].get());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->AxisGroup(), 0);
+    EXPECT_TRUE(bar->Horizontal());
+    EXPECT_EQ(bar->StackedMode(), cgStacked);
+    EXPECT_DOUBLE_EQ(bar->Overlap(), -0.25);
+    EXPECT_DOUBLE_EQ(bar->GapWidth(), 0.8);
+    auto *lines = dynamic_cast<TLineChartOptions *>(options[1].get());
+    ASSERT_TRUE(lines && lines->DropBars() && lines->DropBars()->UpBars);
+    EXPECT_EQ(lines->AxisGroup(), 1);
+    EXPECT_EQ(lines->DropBars()->UpBars->GapWidth, 150);
+    EXPECT_FALSE(lines->DropBars()->DropLines);
+
+    bar->SetOverlap(-0.4);
+    bar->SetHorizontal(false);
+    bars->SetChartOptions(1, options[0]);
+    const TXlsxChartDefinition &b = Space(file).Chart->PlotArea->Definitions[0];
+    EXPECT_DOUBLE_EQ(b.Overlap, 0.4);
+    EXPECT_TRUE(b.ColumnDirection);
+    // Only down bars: their gap, and no up bars; no bars at all: the default gap and no bars.
+    lines->SetDropBars(std::make_unique<TChartDropBars>(nullptr, std::make_unique<TChartOneDropBar>(nullptr, 200),
+                                                        nullptr, nullptr));
+    bars->SetChartOptions(2, options[1]);
+    const TXlsxChartDefinition &l = Space(file).Chart->PlotArea->Definitions[1];
+    ASSERT_TRUE(l.UpDownBars);
+    EXPECT_DOUBLE_EQ(l.UpDownBars->GapWidth, 2.0);
+    EXPECT_FALSE(l.UpDownBars->UpBars);
+    lines->SetDropBars(std::make_unique<TChartDropBars>(nullptr, nullptr, nullptr, nullptr));
+    bars->SetChartOptions(2, options[1]);
+    EXPECT_DOUBLE_EQ(l.UpDownBars->GapWidth, 1.5);
+    EXPECT_FALSE(l.UpDownBars->DownBars);
+    EXPECT_EQ(MessageOf([&] { bars->SetChartOptions(1, options[1]); }),
+              "The chart options are invalid. For a bar chart, you need to use options of type TBarChartOptions.");
+
+    const IXlsxChart mixed = file.GetXlsxChart(2);
+    options = mixed->ChartOptions();
+    ASSERT_EQ(options.size(), 5u);
+    auto *ring = dynamic_cast<TPieChartOptions *>(options[0].get());
+    ASSERT_TRUE(ring && ring->IsDoughnut());
+    EXPECT_EQ(ring->HoleSize(), 12); // 12.5 goes to the even neighbour
+    auto *bubble = dynamic_cast<TScatterChartOptions *>(options[2].get());
+    ASSERT_TRUE(bubble && bubble->IsBubble());
+    EXPECT_EQ(bubble->BubbleScale(), 100);
+    EXPECT_EQ(bubble->SizeRepresents(), bstWidth);
+    EXPECT_EQ(options[3]->ChartType(), ctUnknown); // radar
+    EXPECT_EQ(options[4]->ChartType(), ctUnknown); // 3-D bar
+    EXPECT_EQ(MessageOf([&] { mixed->SetChartOptions(1, options[1]); }),
+              "The chart options are invalid. A Doughnut chart can't be converted into Pie.");
+    EXPECT_EQ(MessageOf([&] { mixed->SetChartOptions(2, options[0]); }),
+              "The chart options are invalid. A Pie chart can't be converted into Doughnut.");
+    bubble->SetSizeRepresents(bstArea);
+    bubble->SetBubbleScale(150);
+    mixed->SetChartOptions(3, options[2]);
+    const TXlsxChartDefinition &bub = Space(file, 2).Chart->PlotArea->Definitions[2];
+    EXPECT_EQ(bub.SizeRepresents, 0);
+    EXPECT_DOUBLE_EQ(bub.BubbleScale, 1.5);
+    // Radar subcharts take any options and keep theirs.
+    mixed->SetChartOptions(4, options[0]);
+    EXPECT_FALSE(Space(file, 2).Chart->PlotArea->Definitions[3].VaryColors);
+}
+
 } // namespace
 } // namespace sheet
