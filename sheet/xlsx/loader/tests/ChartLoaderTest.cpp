@@ -147,13 +147,14 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         int ChartType;
     };
     const TCase cases[] = {
-        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctArea},
-        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctLine},
-        {"stockChart", cfStock, 0, false, ctLine},      {"radarChart", cfRadar, 0, false, ctUnknown},
+        // Only the plain 2-D kinds have options of their own.
+        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctUnknown},
+        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctUnknown},
+        {"stockChart", cfStock, 0, false, ctUnknown},   {"radarChart", cfRadar, 0, false, ctUnknown},
         {"scatterChart", cfScatter, 0, false, ctScatter}, {"pieChart", cfPie, 0, false, ctPie},
-        {"pie3DChart", cfPie, 1, false, ctPie},         {"doughnutChart", cfPie, 2, false, ctPie},
-        {"ofPieChart", cfPie, 3, false, ctPie},         {"barChart", cfBar, 0, false, ctBar},
-        {"bar3DChart", cfBar, 0, true, ctBar},          {"surfaceChart", cfSurface, 0, false, ctUnknown},
+        {"pie3DChart", cfPie, 1, false, ctUnknown},     {"doughnutChart", cfPie, 2, false, ctPie},
+        {"ofPieChart", cfPie, 3, false, ctUnknown},     {"barChart", cfBar, 0, false, ctBar},
+        {"bar3DChart", cfBar, 0, true, ctUnknown},      {"surfaceChart", cfSurface, 0, false, ctUnknown},
         {"surface3DChart", cfSurface, 0, true, ctUnknown}, {"bubbleChart", cfBubble, 0, false, ctBubble},
     };
     for (const TCase &c : cases) {
