@@ -8,6 +8,7 @@
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/xlsx/reader/XlsxDrawingML.h"
 
 namespace sheet {
 
@@ -36,7 +37,12 @@ int TickMarkOf(const std::u16string &text) {
 } // namespace
 
 TXlsxChartReader::TXlsxChartReader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex)
-    : FReader(reader), FFile(file), FSheetIndex(sheetIndex < 1 ? 1 : sheetIndex) {}
+    : FReader(reader), FFile(file), FSheetIndex(sheetIndex < 1 ? 1 : sheetIndex),
+      FDrawingML(std::make_unique<TXlsxDrawingML>(reader, [&file](int index) {
+          return file.PaletteColorOr(index, TUIColor::FromRgb(0, 0, 0)).Argb;
+      })) {}
+
+TXlsxChartReader::~TXlsxChartReader() = default;
 
 std::shared_ptr<TXlsxChartSpaceRecord> TXlsxChartReader::ReadChartPart(const std::u16string &relationshipId) {
     if (relationshipId.empty())
@@ -183,35 +189,82 @@ void TXlsxChartReader::Keep(TKeptXml &kept) {
     TFutureStorage::AppendRecord(kept.Storage, std::make_unique<TFutureStorageRecord>(FReader.ReadElementXml()));
 }
 
-std::u16string TXlsxChartReader::PlainText() {
-    std::u16string text;
-    bool firstParagraph = true;
+bool TXlsxChartReader::ReadFormatting(const std::u16string &name, TXlsxChartShapePropsPtr *shape,
+                                      std::optional<TTxPr> *text) {
+    if (shape && name == u"spPr") {
+        ReadShapeProps(*shape);
+        return true;
+    }
+    if (text && name == u"txPr") {
+        TTxPr &body = text->emplace();
+        FDrawingML->ReadTextBody(body, nullptr);
+        return true;
+    }
+    return false;
+}
+
+void TXlsxChartReader::ReadShapeElement(TXlsxChartShapePropsPtr &props) {
+    props.Make();
     FReader.ReadChildren([&] {
-        if (FReader.LocalName() != u"p") {
+        if (!ReadFormatting(FReader.QualifiedName(), &props, nullptr))
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxChartReader::ReadShapeProps(TXlsxChartShapePropsPtr &props) {
+    TXlsxChartShapeProps &p = props.Make();
+    TDefaultNamespaceScope drawingMain(FReader, FReader.Namespaces().DrawingMainNamespace());
+    FReader.ReadChildren([&] {
+        TFillStylePtr fill;
+        if (FDrawingML->ReadFill(fill)) {
+            p.Fill = std::move(fill);
+            p.FillVisible = true;
+            return;
+        }
+        if (FDrawingML->ReadEffect(p.Effects))
+            return;
+        const std::u16string name = FReader.LocalName();
+        if (name == u"ln") {
+            p.Line = FDrawingML->ReadLine();
+            p.LineVisible = true;
+        } else if (name == u"extLst") {
+            ReadHiddenFormatting(p);
+        } else {
+            FReader.SkipElement();
+        }
+    });
+}
+
+void TXlsxChartReader::ReadHiddenFormatting(TXlsxChartShapeProps &p) {
+    // A fill or line switched off keeps what it was in these extensions; the visible one wins.
+    const bool visibleFill = p.Fill && p.Fill->FillType() != ftNoFill;
+    const bool visibleLine = p.Line && p.Line->Fill && p.Line->Fill->FillType() != ftNoFill;
+    FReader.ReadChildren([&] {
+        if (FReader.LocalName() != u"ext") {
             FReader.SkipElement();
             return;
         }
-        if (!firstParagraph)
-            text += u'\n';
-        firstParagraph = false;
+        const std::u16string uri = FReader.GetAttrText(u"uri");
         FReader.ReadChildren([&] {
-            const std::u16string run = FReader.LocalName();
-            if (run == u"r" || run == u"fld") {
+            const std::u16string child = FReader.LocalName();
+            if (uri == u"{91240B29-F687-4F45-9708-019B960494DF}" && child == u"hiddenLine" && !visibleLine) {
+                p.Line = FDrawingML->ReadLine();
+                p.LineVisible = false;
+            } else if (uri == u"{909E8E84-426E-40DD-AFC4-6F175D3DCCD1}" && child == u"hiddenFill" && !visibleFill) {
                 FReader.ReadChildren([&] {
-                    if (FReader.LocalName() == u"t")
-                        text += FReader.ReadElementText();
-                    else
+                    TFillStylePtr fill;
+                    if (!FDrawingML->ReadFill(fill)) {
                         FReader.SkipElement();
+                    } else if (fill) {
+                        p.Fill = std::move(fill);
+                        p.FillVisible = false;
+                    }
                 });
-            } else if (run == u"br") {
-                text += u'\n';
-                FReader.SkipElement();
             } else {
                 FReader.SkipElement();
             }
         });
     });
-    return text;
 }
 
 // --- Chart space and chart -------------------------------------------------------------------
@@ -249,6 +302,7 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
             space.Protection = p;
         } else if (name == u"chart") {
             ReadChart(space.Chart.Make());
+        } else if (ReadFormatting(name, &space.ShapeProps, &space.TextProps)) {
         } else if (name == u"extLst") {
             Keep(space.Kept);
         } else {
@@ -319,6 +373,8 @@ void TXlsxChartReader::ReadSurface(TXlsxChartSurface &surface) {
             surface.Thickness = PercentVal(0) * 100;
         else if (name == u"pictureOptions")
             ReadPictureOptions(surface.PictureOptions.Make());
+        else if (ReadFormatting(name, &surface.ShapeProps, nullptr))
+            return;
         else if (name == u"extLst")
             Keep(surface.Kept);
         else
@@ -335,6 +391,8 @@ void TXlsxChartReader::ReadTitle(TXlsxChartTitle &title) {
             ReadLayout(title.Layout);
         else if (name == u"overlay")
             title.Overlay = BoolVal();
+        else if (ReadFormatting(name, &title.ShapeProps, &title.TextProps))
+            return;
         else if (name == u"extLst")
             Keep(title.Kept);
         else
@@ -349,9 +407,7 @@ void TXlsxChartReader::ReadTx(TXlsxChartTx &tx) {
             tx.Ref.emplace();
             ReadReference(*tx.Ref, nullptr, nullptr);
         } else if (name == u"rich") {
-            TTxPr rich;
-            rich.Text = TDrawingRichString::FromText(PlainText());
-            tx.Rich = std::move(rich);
+            FDrawingML->ReadTextBody(tx.Rich.emplace(), nullptr);
         } else {
             FReader.SkipElement();
         }
@@ -412,6 +468,8 @@ void TXlsxChartReader::ReadLegend(TXlsxChartLegend &legend) {
                     entry.Index = Int64Val(0);
                 else if (child == u"delete")
                     entry.Deleted = BoolVal();
+                else if (ReadFormatting(child, nullptr, &entry.TextProps))
+                    return;
                 else if (child == u"extLst")
                     Keep(entry.Kept);
                 else
@@ -422,6 +480,7 @@ void TXlsxChartReader::ReadLegend(TXlsxChartLegend &legend) {
             ReadLayout(legend.Layout);
         } else if (name == u"overlay") {
             legend.Overlay = BoolVal();
+        } else if (ReadFormatting(name, &legend.ShapeProps, &legend.TextProps)) {
         } else if (name == u"extLst") {
             Keep(legend.Kept);
         } else {
@@ -488,11 +547,14 @@ void TXlsxChartReader::ReadPlotArea(TXlsxChartPlotArea &plot) {
                     t.ShowOutline = BoolVal();
                 else if (child == u"showKeys")
                     t.ShowKeys = BoolVal();
+                else if (ReadFormatting(child, &t.ShapeProps, &t.TextProps))
+                    return;
                 else if (child == u"extLst")
                     Keep(t.Kept);
                 else
                     FReader.SkipElement();
             });
+        } else if (ReadFormatting(name, &plot.ShapeProps, nullptr)) {
         } else if (name == u"extLst") {
             Keep(plot.Kept);
         } else {
@@ -537,13 +599,11 @@ bool TXlsxChartReader::ReadFamilyChild(TXlsxChartDefinition &d, const std::u16st
         return true;
     }
     if (name == u"dropLines" && (d.Type == cfArea || d.Type == cfLine || d.Type == cfStock)) {
-        d.DropLines.Make();
-        FReader.SkipElement();
+        ReadShapeElement(d.DropLines);
         return true;
     }
     if (name == u"hiLowLines" && (d.Type == cfLine || d.Type == cfStock)) {
-        d.HiLowLines.Make();
-        FReader.SkipElement();
+        ReadShapeElement(d.HiLowLines);
         return true;
     }
     if (name == u"upDownBars" && (d.Type == cfLine || d.Type == cfStock)) {
@@ -552,13 +612,11 @@ bool TXlsxChartReader::ReadFamilyChild(TXlsxChartDefinition &d, const std::u16st
             const std::u16string child = FReader.QualifiedName();
             if (child == u"gapWidth")
                 bars.GapWidth = PercentVal(1.5);
-            else if (child == u"upBars") {
-                bars.UpBars.Make();
-                FReader.SkipElement();
-            } else if (child == u"downBars") {
-                bars.DownBars.Make();
-                FReader.SkipElement();
-            } else if (child == u"extLst")
+            else if (child == u"upBars")
+                ReadShapeElement(bars.UpBars);
+            else if (child == u"downBars")
+                ReadShapeElement(bars.DownBars);
+            else if (child == u"extLst")
                 Keep(bars.Kept);
             else
                 FReader.SkipElement();
@@ -598,8 +656,7 @@ bool TXlsxChartReader::ReadFamilyChild(TXlsxChartDefinition &d, const std::u16st
             return true;
         }
         if (name == u"serLines") {
-            d.SeriesLines.emplace_back().Make();
-            FReader.SkipElement();
+            ReadShapeElement(d.SeriesLines.emplace_back());
             return true;
         }
         break;
@@ -643,8 +700,7 @@ bool TXlsxChartReader::ReadFamilyChild(TXlsxChartDefinition &d, const std::u16st
             return true;
         }
         if (name == u"serLines") {
-            d.SeriesLines.emplace_back().Make();
-            FReader.SkipElement();
+            ReadShapeElement(d.SeriesLines.emplace_back());
             return true;
         }
         break;
@@ -678,9 +734,10 @@ bool TXlsxChartReader::ReadFamilyChild(TXlsxChartDefinition &d, const std::u16st
                 }
                 TXlsxChartBandFmt band;
                 FReader.ReadChildren([&] {
-                    if (FReader.QualifiedName() == u"idx")
+                    const std::u16string child = FReader.QualifiedName();
+                    if (child == u"idx")
                         band.Index = Int64Val(0);
-                    else
+                    else if (!ReadFormatting(child, &band.ShapeProps, nullptr))
                         FReader.SkipElement();
                 });
                 d.BandFormats.push_back(std::move(band));
@@ -767,6 +824,7 @@ void TXlsxChartReader::ReadSeries(TXlsxChartSer &s, int family) {
             ReadNumSource(s.Values);
         } else if (name == u"dLbls") {
             ReadLabels(s.Labels.Make());
+        } else if (ReadFormatting(name, &s.ShapeProps, nullptr)) {
         } else if (name == u"extLst") {
             ReadSeriesExtensions(s);
         } else {
@@ -806,16 +864,32 @@ void TXlsxChartReader::ReadSeriesTx(TXlsxChartSer &s) {
 
 void TXlsxChartReader::ReadSeriesExtensions(TXlsxChartSer &s) {
     // Every ext but the inverted fill of negative bars is kept; that one the writer writes from
-    // the series, and without a fill reader it has nothing to hold.
+    // the series.
     FReader.ReadChildren([&] {
         if (FReader.LocalName() != u"ext") {
             FReader.SkipElement();
             return;
         }
-        if (FReader.GetAttrText(u"uri") == u"{6F2FDCE9-48DA-4B69-8628-5D25D57E5C99}")
-            FReader.SkipElement();
-        else
+        if (FReader.GetAttrText(u"uri") != u"{6F2FDCE9-48DA-4B69-8628-5D25D57E5C99}") {
             Keep(s.KeptExtensions);
+            return;
+        }
+        FReader.ReadChildren([&] {
+            if (FReader.LocalName() != u"invertSolidFillFmt") {
+                FReader.SkipElement();
+                return;
+            }
+            FReader.ReadChildren([&] {
+                if (FReader.LocalName() != u"spPr") {
+                    FReader.SkipElement();
+                    return;
+                }
+                TXlsxChartShapePropsPtr props;
+                ReadShapeProps(props);
+                if (props->Fill)
+                    s.InvertedSolidFill = std::move(props);
+            });
+        });
     });
 }
 
@@ -834,6 +908,8 @@ void TXlsxChartReader::ReadDataPoint(TXlsxChartDPt &point) {
             ReadMarker(point.Marker.Make());
         else if (name == u"pictureOptions")
             ReadPictureOptions(point.PictureOptions.Make());
+        else if (ReadFormatting(name, &point.ShapeProps, nullptr))
+            return;
         else if (name == u"extLst")
             Keep(point.Kept);
         else
@@ -858,6 +934,7 @@ void TXlsxChartReader::ReadMarker(TXlsxChartMarker &marker) {
             const std::int64_t size = Int64Val(5);
             // Outside what a marker may measure: the default size.
             marker.Size = size < 2 || size > 72 ? 5 : static_cast<int>(size);
+        } else if (ReadFormatting(name, &marker.ShapeProps, nullptr)) {
         } else if (name == u"extLst") {
             Keep(marker.Kept);
         } else {
@@ -923,11 +1000,14 @@ void TXlsxChartReader::ReadTrendline(TXlsxChartTrendline &t) {
                     ReadTx(label.Tx.Make());
                 else if (child == u"numFmt")
                     label.NumFmt = ReadNumFmt();
+                else if (ReadFormatting(child, &label.ShapeProps, &label.TextProps))
+                    return;
                 else if (child == u"extLst")
                     Keep(label.Kept);
                 else
                     FReader.SkipElement();
             });
+        } else if (ReadFormatting(name, &t.ShapeProps, nullptr)) {
         } else if (name == u"extLst") {
             Keep(t.Kept);
         } else {
@@ -959,6 +1039,7 @@ void TXlsxChartReader::ReadErrorBars(TXlsxChartErrBars &bars) {
             ReadNumSource(bars.Minus.Make());
         } else if (name == u"val") {
             bars.Value = DoubleVal(0);
+        } else if (ReadFormatting(name, &bars.ShapeProps, nullptr)) {
         } else if (name == u"extLst") {
             Keep(bars.Kept);
         } else {
@@ -981,10 +1062,10 @@ bool TXlsxChartReader::ReadLabelSetting(TXlsxChartLabelSettings &s, const std::u
     if (name == u"numFmt") {
         s.NumFmt = ReadNumFmt();
     } else if (name == u"dLblPos") {
-        static constexpr std::u16string_view Positions[] = {u"bestFit", u"b", u"ctr", u"inBase", u"inEnd",
-                                                            u"l",       u"outEnd", u"r", u"t"};
+        static constexpr std::u16string_view Positions[] = {u"b", u"bestFit", u"ctr",    u"inBase", u"inEnd",
+                                                            u"l", u"outEnd",  u"r",      u"t"};
         const std::u16string v = TextVal();
-        s.Position = 1;
+        s.Position = 2;
         for (int i = 0; i < 9; ++i)
             if (v == Positions[i])
                 s.Position = i + 1;
@@ -1003,7 +1084,7 @@ bool TXlsxChartReader::ReadLabelSetting(TXlsxChartLabelSettings &s, const std::u
     } else if (name == u"separator") {
         s.Separator = FReader.ReadElementText();
     } else {
-        return false;
+        return ReadFormatting(name, &s.ShapeProps, &s.TextProps);
     }
     return true;
 }
@@ -1037,8 +1118,7 @@ void TXlsxChartReader::ReadLabels(TXlsxChartDLbls &labels) {
         } else if (name == u"showLeaderLines") {
             labels.ShowLeaderLines = BoolVal();
         } else if (name == u"leaderLines") {
-            labels.LeaderLines.Make();
-            FReader.SkipElement();
+            ReadShapeElement(labels.LeaderLines);
         } else if (name == u"extLst") {
             FReader.ReadChildren([&] { Keep(labels.KeptExtensions); });
         } else {
@@ -1081,11 +1161,9 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
             const std::u16string v = TextVal();
             a.Position = v == u"t" ? 1 : v == u"r" ? 2 : v == u"b" ? 3 : 0;
         } else if (name == u"majorGridlines") {
-            a.MajorGridlines.Make();
-            FReader.SkipElement();
+            ReadShapeElement(a.MajorGridlines);
         } else if (name == u"minorGridlines") {
-            a.MinorGridlines.Make();
-            FReader.SkipElement();
+            ReadShapeElement(a.MinorGridlines);
         } else if (name == u"title") {
             ReadTitle(a.Title.Make());
         } else if (name == u"numFmt") {
@@ -1135,7 +1213,7 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
                             ReadLayout(label.Layout);
                         else if (n == u"tx")
                             ReadTx(label.Tx.Make());
-                        else
+                        else if (!ReadFormatting(n, &label.ShapeProps, &label.TextProps))
                             FReader.SkipElement();
                     });
                 } else if (child == u"extLst") {
@@ -1162,6 +1240,7 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
             const int unit = v == u"months" ? 1 : v == u"years" ? 2 : 0;
             (name == u"baseTimeUnit" ? a.BaseTimeUnit : name == u"majorTimeUnit" ? a.MajorTimeUnit : a.MinorTimeUnit) =
                 unit;
+        } else if (ReadFormatting(name, &a.ShapeProps, &a.TextProps)) {
         } else if (name == u"extLst") {
             Keep(a.Kept);
         } else {

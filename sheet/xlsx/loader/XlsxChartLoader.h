@@ -1,7 +1,8 @@
 // The chart part of a drawing's graphic frame read into the chart records that the chart writer
 // writes back: chart space, chart, plot area, chart-type groups with their series, data sources,
 // caches and formulas, axes, titles, legend, data labels, walls and 3-D view. Extension lists are
-// kept whole. Shape and text properties are left to the writer's defaults.
+// kept whole. Shape and text properties (fills, lines, effects, fonts) go through the DrawingML
+// reader.
 #pragma once
 
 #include <memory>
@@ -15,11 +16,13 @@ namespace sheet {
 class TExcelFile;
 class TOpenXmlReader;
 class TSheet;
+class TXlsxDrawingML;
 
 class TXlsxChartReader {
 public:
     // sheetIndex (1-based) is the sheet the chart's formulas are relative to.
     TXlsxChartReader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex);
+    ~TXlsxChartReader();
 
     // The chart part the current part's relationship names; nil when the id names none or the part
     // is missing or holds no chart. Errors of a damaged part propagate: the caller drops that chart.
@@ -71,11 +74,17 @@ private:
     double PercentVal(double defaultValue); // "150" or "150%" as 1.5
     std::u16string TextVal();
     void Keep(TKeptXml &kept);
-    std::u16string PlainText(); // the runs' text of a rich text body, paragraphs on new lines
+    // "spPr" into shape and "txPr" into text where the caller gives them; false for other names.
+    bool ReadFormatting(const std::u16string &name, TXlsxChartShapePropsPtr *shape, std::optional<TTxPr> *text);
+    // An element that holds only shape properties (gridlines, drop lines, up bars ...).
+    void ReadShapeElement(TXlsxChartShapePropsPtr &props);
+    void ReadShapeProps(TXlsxChartShapePropsPtr &props);
+    void ReadHiddenFormatting(TXlsxChartShapeProps &props);
 
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
     int FSheetIndex;
+    std::unique_ptr<TXlsxDrawingML> FDrawingML;
 };
 
 // The frame's chart joins the sheet's charts; a frame with nowhere to stand is dropped.

@@ -80,8 +80,9 @@ private:
     }
     void Pct(const std::u16string &name, double fraction) { Int(name, Percent(fraction)); }
     void Kept(const TKeptXml &kept) { W.WriteFutureStorage(kept.get()); }
+    // Empty shape properties say nothing: none is written, as none was read.
     void ShapeProps(const TXlsxChartShapePropsPtr &props) {
-        if (props)
+        if (props && (props->Fill || props->Line || props->Effects))
             Drawing.WriteChartShapeProperties(props->Fill, props->FillVisible, props->Line, props->LineVisible,
                                               props->Effects.get(), false);
     }
@@ -367,14 +368,13 @@ void TXlsxChartPartWriter::TContext::NumFmt(const std::optional<TXlsxChartNumFmt
 }
 
 void TXlsxChartPartWriter::TContext::LabelSettings(const TXlsxChartLabelSettings &s, bool flagsAlways) {
-    static constexpr std::u16string_view Positions[] = {u"",    u"bestFit", u"b", u"ctr", u"inBase",
-                                                        u"inEnd", u"l",     u"outEnd", u"r", u"t"};
+    static constexpr std::u16string_view Positions[] = {u"",      u"b", u"bestFit", u"ctr", u"inBase",
+                                                        u"inEnd", u"l", u"outEnd",  u"r",   u"t"};
     NumFmt(s.NumFmt);
     ShapeProps(s.ShapeProps);
     TextProps(s.TextProps);
     if (s.Position != 0)
-        Val(u"dLblPos", s.Position > 0 && s.Position < 10 && s.Position != 2 ? std::u16string(Positions[s.Position])
-                                                                            : u"bestFit");
+        Val(u"dLblPos", s.Position > 0 && s.Position < 10 ? std::u16string(Positions[s.Position]) : u"bestFit");
     const std::pair<const char16_t *, const std::optional<bool> *> flags[] = {
         {u"showLegendKey", &s.ShowLegendKey}, {u"showVal", &s.ShowVal},         {u"showCatName", &s.ShowCatName},
         {u"showSerName", &s.ShowSerName},     {u"showPercent", &s.ShowPercent}, {u"showBubbleSize", &s.ShowBubbleSize}};

@@ -168,7 +168,8 @@ struct TXlsxChartLabelSettings {
     std::optional<TXlsxChartNumFmt> NumFmt;
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
-    int Position = 0; // 0 not set, 1 "b", 3 "ctr", 4 "inBase", 5 "inEnd", 6 "l", 7 "outEnd", 8 "r", 9 "t", other "bestFit"
+    // 0 not set, 1 "b", 2 "bestFit", 3 "ctr", 4 "inBase", 5 "inEnd", 6 "l", 7 "outEnd", 8 "r", 9 "t", other "bestFit"
+    int Position = 0;
     std::optional<bool> ShowLegendKey, ShowVal, ShowCatName, ShowSerName, ShowPercent, ShowBubbleSize;
     std::u16string Separator;
 };

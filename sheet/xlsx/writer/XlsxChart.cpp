@@ -1,16 +1,20 @@
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
+#include <typeinfo>
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 
 namespace sheet {
 
@@ -35,22 +39,16 @@ TCellValue CachedNumber(const TXlsxChartNumVal &point) {
     return TCellValue::FromText(point.Value);
 }
 
-// The text of a literal title: its values one after another.
-std::u16string JoinedText(const std::vector<TCellValue> &values) {
-    std::u16string text;
-    for (const TCellValue &v : values)
-        text += CellValueToText(v);
-    return text;
-}
-
+// The options type of a definition; 3-D, stock, of-pie and the other kinds have unknown options.
 int ChartTypeOf(const TXlsxChartDefinition &d) {
+    if (d.Class3D || (d.Type == cfPie && d.PieClass != 0 && d.PieClass != 2))
+        return ctUnknown;
     switch (d.Type) {
     case cfArea:
         return ctArea;
     case cfBar:
         return ctBar;
     case cfLine:
-    case cfStock:
         return ctLine;
     case cfPie:
         return ctPie;
@@ -71,6 +69,19 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
       FChanged(std::move(changed)) {
     if (!FSpace)
         RaiseCoreError(2);
+    // The base fonts: the workbook's default font at 10 pt, titles at 18 pt.
+    TZvFont font = TZvFont::InitDefault();
+    if (FContext.Workbook) {
+        const TZvFont book = FContext.Workbook->DefaultFont();
+        if (!book.Name.empty())
+            font.Name = book.Name;
+    }
+    FDefaultFont = ChartFontFrom(font);
+    FLabelFont = CopyChartFont(FDefaultFont);
+    FAxisLabelFont = CopyChartFont(FDefaultFont);
+    FAxisTitleFont = CopyChartFont(FAxisLabelFont);
+    FTitleFont = CopyChartFont(FDefaultFont);
+    FTitleFont.Font.Size20 = 360;
 }
 
 int TXlsxChart::ChartStyle() const {
@@ -125,45 +136,104 @@ void TXlsxChart::CheckSeriesIndex(int seriesIndex) const {
         RaiseCoreError(5, {u"SeriesIndex", seriesIndex, 1, count});
 }
 
+int TXlsxChart::AxisIndexOf(const TXlsxChartDefinition &d) const {
+    const TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot || d.AxisIds.empty())
+        return 0;
+    std::set<std::int64_t> firstIds;
+    for (const TXlsxChartDefinition &other : plot->Definitions)
+        if (!other.AxisIds.empty())
+            firstIds.insert(other.AxisIds.front());
+    int count = 0;
+    for (const TXlsxChartAxis &axis : plot->Axes) {
+        if (!firstIds.count(axis.Id))
+            continue;
+        if (axis.Id == d.AxisIds.front())
+            return count;
+        ++count;
+    }
+    return 0;
+}
+
+namespace {
+
+// Percentages of whole numbers, halves to the even neighbour.
+int WholePercent(double fraction) {
+    return static_cast<int>(std::nearbyint(fraction * 100));
+}
+
+std::unique_ptr<TChartDropBars> DropBarsOf(const TXlsxChartDefinition &d) {
+    const bool line = d.Type == cfLine;
+    const TXlsxChartDefinition::TUpDownBars *bars = line ? d.UpDownBars.get() : nullptr;
+    if (!bars && !d.DropLines && !(line && d.HiLowLines))
+        return nullptr;
+    auto bar = [&](const TXlsxChartShapePropsPtr &props) -> std::unique_ptr<TChartOneDropBar> {
+        if (!props)
+            return nullptr;
+        return std::make_unique<TChartOneDropBar>(ChartFrameOptionsOf(props, false),
+                                                  static_cast<int>(bars->GapWidth * 100));
+    };
+    return std::make_unique<TChartDropBars>(bars ? bar(bars->UpBars) : nullptr, bars ? bar(bars->DownBars) : nullptr,
+                                            ChartLineOptionsOf(d.DropLines),
+                                            line ? ChartLineOptionsOf(d.HiLowLines) : nullptr);
+}
+
+TOwned<TXlsxChartDefinition::TUpDownBars> UpDownBarsOf(const TChartDropBars *drop) {
+    TOwned<TXlsxChartDefinition::TUpDownBars> bars;
+    if (!drop)
+        return bars;
+    TXlsxChartDefinition::TUpDownBars &b = bars.Make();
+    b.GapWidth = 1.5;
+    if (drop->UpBars)
+        b.GapWidth = drop->UpBars->GapWidth / 100.0;
+    else if (drop->DownBars)
+        b.GapWidth = drop->DownBars->GapWidth / 100.0;
+    if (drop->UpBars)
+        SetChartShapeProps(drop->UpBars->Frame, b.UpBars);
+    if (drop->DownBars)
+        SetChartShapeProps(drop->DownBars->Frame, b.DownBars);
+    return bars;
+}
+
+template <class T> T *OptionsAs(const IChartOptions &options, const char16_t *type, const char16_t *className) {
+    T *typed = dynamic_cast<T *>(options.get());
+    if (!typed)
+        RaiseXlsAdapterError(102, {type, className});
+    return typed;
+}
+
+} // namespace
+
 std::vector<IChartOptions> TXlsxChart::ChartOptions() const {
     std::vector<IChartOptions> options;
     const TXlsxChartPlotArea *plot = PlotArea();
     if (!plot)
         return options;
-    // The axis group of a subchart: 0 for the first axis pair met, 1 for another.
-    std::vector<std::int64_t> firstPair;
     for (const TXlsxChartDefinition &d : plot->Definitions) {
-        int group = 0;
-        if (!d.AxisIds.empty()) {
-            if (firstPair.empty())
-                firstPair = d.AxisIds;
-            else if (d.AxisIds != firstPair)
-                group = 1;
-        }
-        const int z = static_cast<int>(options.size());
+        const int group = AxisIndexOf(d);
         switch (ChartTypeOf(d)) {
         case ctBar:
-            options.push_back(NewBarChartOptions(group, d.VaryColors, z, nullptr, nullptr, nullptr, false, d.Grouping,
-                                                 !d.ColumnDirection, d.GapWidth * 100, d.Overlap * 100));
+            options.push_back(NewBarChartOptions(group, d.VaryColors, 1, nullptr, nullptr, nullptr, false, d.Grouping,
+                                                 !d.ColumnDirection, d.GapWidth, -d.Overlap));
             break;
         case ctArea:
-            options.push_back(
-                TAreaChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr, nullptr, nullptr));
+            options.push_back(TAreaChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr,
+                                                               DropBarsOf(d), nullptr));
             break;
         case ctLine:
-            options.push_back(
-                TLineChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr, nullptr, nullptr));
+            options.push_back(TLineChartOptions::CreateOptions(group, d.VaryColors, 1, d.Grouping, false, nullptr,
+                                                               DropBarsOf(d), nullptr));
             break;
         case ctPie:
-            options.push_back(NewPieChartOptions(group, d.VaryColors, z, nullptr, nullptr, false,
-                                                 d.PieClass == 2 ? static_cast<int>(d.HoleSize * 100 + 0.5) : 0,
-                                                 d.PieClass == 2, d.FirstSliceAngle));
+            options.push_back(NewPieChartOptions(0, d.VaryColors, 1, nullptr, nullptr, false,
+                                                 d.PieClass == 2 ? WholePercent(d.HoleSize) : 0, d.PieClass == 2,
+                                                 d.FirstSliceAngle));
             break;
         case ctScatter:
         case ctBubble:
-            options.push_back(NewScatterChartOptions(group, d.VaryColors, z, nullptr, false, d.ShowNegativeBubbles,
-                                                     d.Type == cfBubble, d.SizeRepresents == 1 ? bstWidth : bstArea,
-                                                     static_cast<int>(d.BubbleScale * 100 + 0.5), nullptr));
+            options.push_back(NewScatterChartOptions(group, d.VaryColors, 1, nullptr, false, d.ShowNegativeBubbles,
+                                                     d.Type == cfBubble, d.SizeRepresents != 0 ? bstWidth : bstArea,
+                                                     d.Type == cfBubble ? WholePercent(d.BubbleScale) : 0, nullptr));
             break;
         default:
             options.push_back(TUnknownChartOptions::CreateOptions());
@@ -171,6 +241,71 @@ std::vector<IChartOptions> TXlsxChart::ChartOptions() const {
         }
     }
     return options;
+}
+
+void TXlsxChart::SetChartOptions(int subchartPos, const IChartOptions &options) {
+    TXlsxChartDefinition &d = Subchart(subchartPos);
+    switch (d.Type) {
+    case cfArea: {
+        const auto *area = OptionsAs<TAreaChartOptions>(options, u"area", u"TAreaChartOptions");
+        if (d.Class3D)
+            throw std::bad_cast();
+        d.Grouping = area->StackedMode();
+        d.VaryColors = area->VaryColors();
+        d.DropLines = ChartLineShapeProps(area->DropBars() ? area->DropBars()->DropLines : nullptr);
+        break;
+    }
+    case cfBar: {
+        const auto *bar = OptionsAs<TBarChartOptions>(options, u"bar", u"TBarChartOptions");
+        if (d.Class3D)
+            throw std::bad_cast();
+        d.GapWidth = bar->GapWidth();
+        d.Overlap = -bar->Overlap();
+        d.ColumnDirection = !bar->Horizontal();
+        d.Grouping = bar->StackedMode();
+        d.VaryColors = bar->VaryColors();
+        break;
+    }
+    case cfLine: {
+        const auto *line = OptionsAs<TLineChartOptions>(options, u"line", u"TLineChartOptions");
+        if (d.Class3D)
+            throw std::bad_cast();
+        const TChartDropBars *drop = line->DropBars();
+        d.HiLowLines = ChartLineShapeProps(drop ? drop->HighLowLines : nullptr);
+        d.UpDownBars = UpDownBarsOf(drop);
+        d.Grouping = line->StackedMode();
+        d.VaryColors = line->VaryColors();
+        d.DropLines = ChartLineShapeProps(drop ? drop->DropLines : nullptr);
+        break;
+    }
+    case cfPie: {
+        const auto *pie = OptionsAs<TPieChartOptions>(options, u"pie", u"TPieChartOptions");
+        if (pie->IsDoughnut()) {
+            if (d.PieClass != 2)
+                RaiseXlsAdapterError(103);
+            d.HoleSize = pie->HoleSize() / 100.0;
+        } else if (d.PieClass != 0) {
+            RaiseXlsAdapterError(104);
+        }
+        d.FirstSliceAngle = pie->FirstSliceAngle();
+        d.VaryColors = pie->VaryColors();
+        break;
+    }
+    case cfScatter:
+        d.VaryColors = OptionsAs<TScatterChartOptions>(options, u"scatter", u"TScatterChartOptions")->VaryColors();
+        break;
+    case cfBubble: {
+        const auto *bubble = OptionsAs<TScatterChartOptions>(options, u"bubble", u"TScatterChartOptions");
+        d.VaryColors = bubble->VaryColors();
+        d.BubbleScale = bubble->BubbleScale() / 100.0;
+        d.ShowNegativeBubbles = bubble->ShowNegativeBubbles();
+        d.SizeRepresents = bubble->SizeRepresents() == bstArea ? 0 : 1;
+        break;
+    }
+    default:
+        return;
+    }
+    Changed();
 }
 
 int TXlsxChart::PlotEmptyCells() const {
@@ -246,7 +381,7 @@ IChartSeries TXlsxChart::BuildSeries(const TXlsxChartSer &s, int subchart, bool 
     if (title) {
         const std::vector<TCellValue> texts = Evaluate(*title);
         if (!texts.empty())
-            series->SetTitleValue(TCellValue::FromText(JoinedText(texts)));
+            series->SetTitleValue(TCellValue::FromText(ChartJoinedText(texts)));
     } else if (!s.TxValue.empty()) {
         series->SetTitleValue(TCellValue::FromText(s.TxValue));
     }
@@ -436,6 +571,28 @@ void TXlsxChart::RemoveSubchart(int position) {
     plot.Definitions.erase(plot.Definitions.begin() + position);
 }
 
+void TXlsxChart::AddSubchart(int chartType, int axisIndex) {
+    if (axisIndex < 0 || axisIndex > 1)
+        RaiseCoreError(5, {u"AxisIndex", axisIndex, 0, 1});
+    TXlsxChartPlotArea *plot = PlotArea();
+    if (!plot)
+        return;
+    while (!plot->Definitions.empty() && plot->Definitions.back().Series.empty())
+        RemoveSubchart(static_cast<int>(plot->Definitions.size()) - 1);
+    const std::size_t axes = plot->Axes.size();
+    plot->AddChartDefinition(chartType, axisIndex);
+    // A new secondary pair stands as it does in a spreadsheet: its value axis on the right,
+    // crossing at the largest category, its category axis hidden behind the primary one.
+    if (axisIndex == 1 && plot->Axes.size() == axes + 2) {
+        TXlsxChartAxis &x = plot->Axes[axes], &y = plot->Axes[axes + 1];
+        x.Deleted = true;
+        x.Position = 3;
+        y.Position = 2;
+        y.CrossesKind = 3;
+    }
+    Changed();
+}
+
 // --- Axes ------------------------------------------------------------------------------------
 
 std::vector<IChartAxis> TXlsxChart::Axes() const {
@@ -568,7 +725,7 @@ void TXlsxChart::SetChartAxis(const IChartAxis &axis) {
                 tx.Rich.reset();
             } else {
                 TTxPr rich;
-                rich.Text = TDrawingRichString::FromText(JoinedText(from->Title->TextValues()));
+                rich.Text = TDrawingRichString::FromText(ChartJoinedText(from->Title->TextValues()));
                 tx.Rich = std::move(rich);
                 tx.Ref.reset();
             }
@@ -585,14 +742,36 @@ IDataLabel TXlsxChart::Title() const {
     const TXlsxChartChartRecord *chart = FSpace->Chart.get();
     if (!chart || !chart->Title)
         return nullptr;
+    const TXlsxChartTitle &record = *chart->Title;
     IDataLabel title = std::make_shared<TDataLabel>();
-    if (const TXlsxChartTx *tx = chart->Title->Tx.get()) {
+    title->SetLinkKind(loChartTitle);
+    const TXlsxChartTx *tx = record.Tx.get();
+    if (tx) {
         if (tx->Ref) {
             title->SetTextFormula(FormulaText(*tx->Ref));
             title->SetTextValues(Evaluate(*tx->Ref));
         } else if (tx->Rich) {
             title->SetTextValues({TCellValue::FromText(tx->Rich->Text.TextOf())});
         }
+    }
+    // The font of the title's own text, else of its text properties.
+    IChartTextOptions text = tx && tx->Rich && !tx->Rich->Text.Paragraphs.empty()
+                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultTitleFont())
+                                 : ChartTextOptionsOf(record.TextProps, GetDefaultTitleFont());
+    const bool filled = record.ShapeProps && record.ShapeProps->Fill && record.ShapeProps->FillVisible &&
+                        record.ShapeProps->Fill->FillType() != ftNoFill;
+    text->SetBackgroundMode(filled ? bmOpaque : bmTransparent);
+    text->SetHorizontalAlignment(2);
+    title->SetTextOptions(std::move(text));
+    auto options = std::make_unique<TDataLabelOptions>();
+    options->Deleted = chart->AutoTitleDeleted.value_or(false) ? 1 : 0;
+    title->SetOptions(std::move(options));
+    if (record.ShapeProps)
+        title->SetFrame(ChartFrameOptionsOf(record.ShapeProps, false));
+    const NullableTChartRelativeRectangle place = ChartFullRectangleOf(record.Layout);
+    if (place.HasValue()) {
+        title->SetManualLayout(place);
+        title->Options()->Position = clpManual;
     }
     return title;
 }
@@ -615,12 +794,31 @@ void TXlsxChart::SetTitle(const IDataLabel &title) {
     if (ref) {
         tx.Ref = std::move(*ref);
         tx.Rich.reset();
+        SetChartTextProps(title->TextOptions(), GetDefaultFont(), record.TextProps);
     } else {
+        // The new text keeps the old text's body and paragraph formatting.
         TTxPr rich = tx.Rich ? tx.Rich->Copy() : TTxPr();
-        rich.Text = TDrawingRichString::FromText(JoinedText(title->TextValues()));
+        const std::u16string text = ChartJoinedText(title->TextValues());
+        if (rich.Text.Paragraphs.empty()) {
+            rich.Text = TDrawingRichString::FromText(text);
+        } else {
+            std::vector<TDrawingTextParagraph> paragraphs;
+            const TDrawingTextParagraph &first = rich.Text.Paragraphs.front();
+            const TDrawingTextProperties runFormat =
+                first.RunCount() > 0 ? first.GetRun(0).Properties : first.Properties.DefaultRunProperties;
+            paragraphs.emplace_back(std::vector<TDrawingTextRun>{TDrawingTextRun::Create(text, runFormat)},
+                                    first.Properties, first.EndProperties);
+            rich.Text = TDrawingRichString::SetParagraphs(std::move(paragraphs));
+        }
         tx.Rich = std::move(rich);
         tx.Ref.reset();
+        if (title->TextOptions())
+            SetChartTextProps(title->TextOptions(), GetDefaultFont(), tx.Rich);
     }
+    SetChartShapeProps(title->Frame(), record.ShapeProps);
+    if (title->ManualLayout().HasValue() && title->Options() && title->Options()->Position == clpManual)
+        (record.Layout ? *record.Layout : record.Layout.Make()).Manual =
+            ChartManualLayoutOf(title->ManualLayout().Value(), std::nullopt);
     chart->AutoTitleDeleted = false;
     Changed();
 }

@@ -40,6 +40,10 @@ public:
     // One per subchart, in order: bar, area, line, pie (doughnut too), scatter and bubble options;
     // the other kinds answer unknown options.
     std::vector<IChartOptions> ChartOptions() const;
+    // The subchart takes the options of its type (adapter error 102 for another type's, 103 and
+    // 104 between pie and doughnut; a 3-D area, bar or line subchart raises an invalid cast).
+    // Subcharts of other types keep what they have.
+    void SetChartOptions(int subchartPos, const IChartOptions &options);
 
     int PlotEmptyCells() const;
     void SetPlotEmptyCells(int mode);
@@ -63,6 +67,11 @@ public:
     // uses.
     void DeleteSeries(int seriesIndex);
 
+    // A new empty subchart of the chart type (1 area, 2 bar, 3 line, 4 pie, 5 radar, 6 scatter,
+    // 8 stock, 9 bubble) on the axis pair axisIndex (0..1, core error 5), after the empty last
+    // subcharts are removed.
+    void AddSubchart(int chartType, int axisIndex);
+
     // One axis pair per axis group: the axes of the first subchart that uses them.
     std::vector<IChartAxis> Axes() const;
     // The scale, position, number format, deleted flag and title of the axis pair of its group.
@@ -74,10 +83,43 @@ public:
     void SetTitle(const IDataLabel &title);
     bool HasLegend() const;
     void DeleteLegend();
+    // Null without a legend. Setting replaces the legend; null removes it.
+    IChartLegend GetChartLegend() const;
+    void SetChartLegend(const IChartLegend &legend);
+
+    // The series' labels of every subchart in order: per series its own labels (point index -1)
+    // followed by those of its points.
+    std::vector<IDataLabel> GetDataLabels() const;
+    // Every label is removed, then the series labels (kind 4) given are added; none given leaves
+    // the chart without labels. A label whose series is out of range stops the work there.
+    void SetDataLabels(const std::vector<IDataLabel> *labels);
+
+    // The chart area's frame; with no frame only the rounded corners are cleared.
+    IChartFrameOptions GetBackground() const;
+    void SetBackground(const IChartFrameOptions &frame);
+    // Null without a plot area; setting null changes nothing.
+    IChartPlotArea GetPlotArea() const;
+    void SetPlotArea(const IChartPlotArea &area);
+    // Null when the wall has no shape properties.
+    std::shared_ptr<TChartWallOptions> GetSideWall() const;
+    std::shared_ptr<TChartWallOptions> GetBackWall() const;
+    std::shared_ptr<TChartWallOptions> GetFloor() const;
+
+    // The chart's fonts: what the chart space's text says over the chart's base fonts.
+    TZvChartFont GetDefaultFont() const;
+    TZvChartFont GetDefaultLabelFont() const;
+    TZvChartFont GetDefaultAxisLabelFont() const;
+    TZvChartFont GetDefaultAxisTitleFont() const;
+    TZvChartFont GetDefaultTitleFont() const;
+    // An empty font clears the chart space's text properties first.
+    void SetDefaultFont(const TZvChartFont &font);
 
 private:
     TXlsxChartPlotArea *PlotArea() const;
     TXlsxChartDefinition &Subchart(int subchartPos) const;
+    // 0 for the primary axis pair, 1 for the secondary: the place of the definition's first axis
+    // among the plot area's axes that come first in a definition.
+    int AxisIndexOf(const TXlsxChartDefinition &d) const;
     void CheckSeriesIndex(int seriesIndex) const;
     bool SheetExists() const { return !FSheetIndex || FSheetIndex() > 0; }
     IChartSeries BuildSeries(const TXlsxChartSer &series, int subchart, bool withFormulas, bool withValues) const;
@@ -87,6 +129,9 @@ private:
     std::u16string FormulaText(const TXlsxChartFormulaRecord &ref) const;
     TXlsxChartFormulaRecord ParseFormula(const std::u16string &text) const;
     std::vector<TCellValue> Evaluate(const TXlsxChartFormulaRecord &ref) const;
+    TZvChartFont SpaceFont(const TZvChartFont &base) const;
+    IDataLabel LabelOf(const TXlsxChartLabelSettings &settings, bool pie, IDataLabel label) const;
+    void WriteLabelSettings(const TDataLabel &label, bool withText, bool pie, TXlsxChartLabelSettings &settings) const;
     void Changed() const {
         if (FChanged)
             FChanged();
@@ -94,6 +139,7 @@ private:
 
     std::shared_ptr<TXlsxChartSpaceRecord> FSpace;
     TChartFormulaContext FContext;
+    TZvChartFont FLabelFont, FAxisLabelFont, FAxisTitleFont;
     std::function<void()> FChanged;
 };
 

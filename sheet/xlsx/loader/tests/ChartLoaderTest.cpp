@@ -3,12 +3,15 @@
 // chart parts, which drop their chart and nothing else.
 #include <gtest/gtest.h>
 
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 
 namespace sheet {
 namespace {
@@ -144,13 +147,14 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         int ChartType;
     };
     const TCase cases[] = {
-        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctArea},
-        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctLine},
-        {"stockChart", cfStock, 0, false, ctLine},      {"radarChart", cfRadar, 0, false, ctUnknown},
+        // Only the plain 2-D kinds have options of their own.
+        {"areaChart", cfArea, 0, false, ctArea},        {"area3DChart", cfArea, 0, true, ctUnknown},
+        {"lineChart", cfLine, 0, false, ctLine},        {"line3DChart", cfLine, 0, true, ctUnknown},
+        {"stockChart", cfStock, 0, false, ctUnknown},   {"radarChart", cfRadar, 0, false, ctUnknown},
         {"scatterChart", cfScatter, 0, false, ctScatter}, {"pieChart", cfPie, 0, false, ctPie},
-        {"pie3DChart", cfPie, 1, false, ctPie},         {"doughnutChart", cfPie, 2, false, ctPie},
-        {"ofPieChart", cfPie, 3, false, ctPie},         {"barChart", cfBar, 0, false, ctBar},
-        {"bar3DChart", cfBar, 0, true, ctBar},          {"surfaceChart", cfSurface, 0, false, ctUnknown},
+        {"pie3DChart", cfPie, 1, false, ctUnknown},     {"doughnutChart", cfPie, 2, false, ctPie},
+        {"ofPieChart", cfPie, 3, false, ctUnknown},     {"barChart", cfBar, 0, false, ctBar},
+        {"bar3DChart", cfBar, 0, true, ctUnknown},      {"surfaceChart", cfSurface, 0, false, ctUnknown},
         {"surface3DChart", cfSurface, 0, true, ctUnknown}, {"bubbleChart", cfBubble, 0, false, ctBubble},
     };
     for (const TCase &c : cases) {
@@ -317,6 +321,309 @@ TEST(XlsxChartApi, TitleStyleAndCellSettings) {
         chart->SetChartStyle(given);
         EXPECT_EQ(chart->Space().Style, stored) << given;
     }
+}
+
+TEST(XlsxChartApi, BackgroundPlotAreaAndWalls) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:layout><c:manualLayout><c:xMode val=\"edge\"/><c:x val=\"0.1\"/>"
+                          "<c:y val=\"0.2\"/><c:w val=\"0.5\"/></c:manualLayout></c:layout><c:barChart>"
+                          "<c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes + "</c:barChart>" + Axes +
+                          "<c:spPr><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></c:spPr></c:plotArea>",
+                          "<c:roundedCorners val=\"1\"/>") ,
+                ChartPart(Bar(Ser(0, "B")), "")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IChartFrameOptions background = chart->GetBackground();
+    EXPECT_FALSE(background->Fill());
+    EXPECT_FALSE(background->Line());
+    EXPECT_TRUE(background->InvertIfNegative()); // the rounded corners
+
+    // A layout without its height: manual, but no rectangle, and the inner target.
+    IChartPlotArea plot = chart->GetPlotArea();
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(plot->Position().Automatic);
+    EXPECT_EQ(plot->Position().Rectangle, TChartRelativeRectangle());
+    EXPECT_EQ(plot->Position().LayoutTarget, cltInner);
+    EXPECT_TRUE(plot->Frame()->ExtendedFormat());
+    ASSERT_TRUE(plot->Frame()->Fill());
+    EXPECT_EQ(plot->Frame()->Fill()->ShapeFill()->OwnFill()->FillType(), ftSolid);
+    EXPECT_TRUE(file.GetXlsxChart(2)->GetPlotArea()->Position().Automatic);
+    EXPECT_FALSE(chart->GetFloor());
+    EXPECT_FALSE(chart->GetSideWall());
+
+    // A whole rectangle goes in with its modes and target and comes back.
+    TChartPlotAreaPosition position;
+    position.Rectangle = TChartRelativeRectangle::Create(0.1, 0.15, 0.6, 0.7, clmEdge, clmFactor, clmFactor, clmFactor);
+    position.LayoutTarget = cltOuter;
+    chart->SetPlotArea(NewChartPlotArea(chart->GetBackground(), position, false));
+    const TXlsxChartManualLayout &m = *Space(file).Chart->PlotArea->Layout->Manual;
+    EXPECT_EQ(m.InnerTarget, std::optional<bool>(false));
+    EXPECT_EQ(m.XEdge, std::optional<bool>(true));
+    EXPECT_EQ(m.H, std::optional<double>(0.7));
+    plot = chart->GetPlotArea();
+    EXPECT_EQ(plot->Position().Rectangle, position.Rectangle);
+    EXPECT_EQ(plot->Position().LayoutTarget, cltOuter);
+    EXPECT_FALSE(Space(file).Chart->PlotArea->ShapeProps->Fill); // the background's frame had none
+
+    // An automatic position drops the manual layout and keeps the layout.
+    chart->SetPlotArea(NewChartPlotArea(nullptr, TChartPlotAreaPosition::Create(true, {}, cltInner, 1), false));
+    EXPECT_TRUE(Space(file).Chart->PlotArea->Layout);
+    EXPECT_FALSE(Space(file).Chart->PlotArea->Layout->Manual);
+
+    // No frame keeps the shape properties and clears the rounded corners.
+    const IFillStyle blue = std::make_shared<TSolidFill>(TDrawingColor::FromRgb(0xFF0000FF));
+    chart->SetBackground(NewChartFrameOptions(nullptr, NewChartFillOptions(NewShapeFill(true, blue)), true));
+    EXPECT_TRUE(Space(file).RoundedCorners);
+    ASSERT_TRUE(Space(file).ShapeProps && Space(file).ShapeProps->Fill);
+    chart->SetBackground(nullptr);
+    EXPECT_FALSE(Space(file).RoundedCorners);
+    EXPECT_TRUE(Space(file).ShapeProps->Fill);
+    // A frame with empty fill options writes properties without a fill.
+    chart->SetBackground(NewChartFrameOptions(nullptr, NewChartFillOptions(nullptr), false));
+    ASSERT_TRUE(Space(file).ShapeProps);
+    EXPECT_FALSE(Space(file).ShapeProps->Fill);
+}
+
+TEST(XlsxChartApi, RotationCodesAndLabelPositions) {
+    struct TCase {
+        double Rot;
+        int Vertical;
+        int Code;
+    };
+    for (const TCase &c : {TCase{-45, tvtHorizontal, 45}, TCase{30, tvtHorizontal, 120}, TCase{180, tvtHorizontal, 0},
+                           TCase{-1000, tvtHorizontal, 0}, TCase{0, tvtVertical, 255}, TCase{270, tvtHorizontal, 90}}) {
+        TBodyPr body;
+        body.Present = true;
+        body.Rotation = c.Rot;
+        body.VerticalType = c.Vertical;
+        EXPECT_EQ(ChartRotationOf(body), std::optional<int>(c.Code)) << c.Rot;
+    }
+    EXPECT_EQ(ChartRotationOf(TBodyPr()), std::nullopt);
+    // Writing back: 45 is -45 degrees, 120 is 30; 0 and 255 leave the angle alone.
+    for (const auto &[code, rot] : {std::pair{45, -45.0}, {120, 30.0}, {0, 7.0}, {255, 7.0}}) {
+        TTxPr text;
+        text.Body.Present = true;
+        text.Body.Rotation = 7.0;
+        WriteChartTextProps(code, 0, EmptyChartFont(), 1, text);
+        EXPECT_EQ(text.Body.Rotation.Value(), rot) << code;
+    }
+    // Best fit is a pie's only.
+    EXPECT_EQ(ChartLabelPositionOf(2, true), clpBestFit);
+    EXPECT_EQ(ChartLabelPositionOf(2, false), clpDefault);
+    EXPECT_EQ(ChartRecordLabelPosition(clpBestFit, false), 0);
+    EXPECT_EQ(ChartRecordLabelPosition(clpBestFit, true), 2);
+    for (int record = 0; record <= 9; ++record)
+        EXPECT_EQ(ChartRecordLabelPosition(ChartLabelPositionOf(record, true), true), record);
+}
+
+TEST(XlsxChartApi, LegendAndTitleFonts) {
+    TXlsFile file;
+    Load(file, {ChartPart("<c:title><c:tx><c:rich><a:bodyPr rot=\"-5400000\"/><a:p><a:pPr><a:defRPr sz=\"1400\" b=\"1\">"
+                          "<a:latin typeface=\"Georgia\"/></a:defRPr></a:pPr><a:r><a:t>Old</a:t></a:r></a:p>"
+                          "</c:rich></c:tx></c:title>" + Bar(Ser(0, "B")) +
+                          "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IDataLabel title = chart->Title();
+    EXPECT_EQ(title->TextOptions()->Font().Font.Name, u"Georgia");
+    EXPECT_EQ(title->TextOptions()->Font().Font.Size20, 280);
+    EXPECT_EQ(title->TextOptions()->Rotation(), 90);
+
+    IChartLegend legend = chart->GetChartLegend();
+    ASSERT_TRUE(legend);
+    EXPECT_EQ(legend->Placement(), clgBottom);
+    EXPECT_FALSE(legend->ManualLayout().HasValue());
+    // The legend's font is the label font until the legend says otherwise.
+    EXPECT_TRUE(legend->TextOptions()->Font().Flag);
+
+    IChartTextOptions text = NewChartTextOptions();
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"Courier New";
+    font.Size20 = 240;
+    font.Color = TExcelColor::FromArgb(0xFFC00000);
+    text->SetFont(ChartFontFrom(font));
+    chart->SetChartLegend(NewChartLegend(clgLeft, true, nullptr,
+                                         NullableTChartRelativeRectangle::FromValue(TChartRelativeRectangle::Create(
+                                             0.02, 0.3, 0.2, 0.4, clmEdge, clmEdge, clmFactor, clmFactor)),
+                                         {}, text));
+    const TXlsxChartLegend &record = *Space(file).Chart->Legend;
+    EXPECT_EQ(record.Position, 4);
+    EXPECT_EQ(record.Overlay, std::optional<bool>(true));
+    ASSERT_TRUE(record.Layout && record.Layout->Manual);
+    EXPECT_EQ(record.Layout->Manual->W, std::optional<double>(0.2));
+    legend = chart->GetChartLegend();
+    EXPECT_EQ(legend->Placement(), clgLeft);
+    EXPECT_EQ(legend->TextOptions()->Font().Font.Name, u"Courier New");
+    EXPECT_EQ(legend->TextOptions()->Font().Font.Size20, 240);
+    EXPECT_EQ(legend->TextOptions()->Font().Font.Color.Value & 0xFFFFFF, 0xC00000u);
+    ASSERT_TRUE(legend->ManualLayout().HasValue());
+    EXPECT_EQ(legend->ManualLayout().Value().XMode, clmEdge);
+    chart->SetChartLegend(nullptr);
+    EXPECT_FALSE(chart->HasLegend());
+
+    // A title set with a font keeps it; its text is the new one.
+    IDataLabel edited = std::make_shared<TDataLabel>();
+    edited->SetTextValues({TCellValue::FromText(u"New")});
+    edited->SetTextOptions(text);
+    chart->SetTitle(edited);
+    const IDataLabel read = chart->Title();
+    EXPECT_EQ(read->TextValues().at(0).AsText(), u"New");
+    EXPECT_EQ(read->TextOptions()->Font().Font.Name, u"Courier New");
+}
+
+TEST(XlsxChartApi, DataLabels) {
+    TXlsFile file;
+    const std::string shown = "<c:dLbls><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/></c:dLbls>";
+    Load(file, {ChartPart(Bar(Ser(0, "B", shown) + Ser(1, "C", "<c:dLbls><c:delete val=\"1\"/></c:dLbls>") +
+                              Ser(2, "D")))});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    std::vector<IDataLabel> labels = chart->GetDataLabels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0]->SeriesIndex(), 0);
+    EXPECT_EQ(labels[0]->LabelPointIndex(), -1);
+    EXPECT_TRUE(labels[0]->Options()->ShowValue);
+    EXPECT_EQ(labels[0]->Options()->Position, clpDefault); // best fit on bars is none
+
+    // Series 0, then 7 (there are 3), then 1: only the first is applied.
+    auto label = [](int series, int point) {
+        IDataLabel l = NewDataLabel();
+        l->SetLinkKind(loDataLabel);
+        l->SetSeriesIndex(series);
+        l->SetLabelPointIndex(point);
+        auto options = std::make_unique<TDataLabelOptions>();
+        options->ShowCategoryName = true;
+        options->Position = clpAbove;
+        l->SetOptions(std::move(options));
+        return l;
+    };
+    IDataLabel placed = label(0, 2);
+    placed->SetManualLayout(NullableTChartRelativeRectangle::FromValue(
+        TChartRelativeRectangle::Create(0.1, 0.05, 0, 0, clmFactor, clmFactor, clmAuto, clmAuto)));
+    const std::vector<IDataLabel> given{label(0, -1), placed, label(7, -1), label(1, -1)};
+    chart->SetDataLabels(&given);
+    const auto &series = Space(file).Chart->PlotArea->Definitions[0].Series;
+    ASSERT_TRUE(series[0].Labels);
+    EXPECT_FALSE(series[1].Labels);
+    EXPECT_EQ(series[0].Labels->Settings.Position, 9);
+    EXPECT_EQ(series[0].Labels->Settings.ShowCatName, std::optional<bool>(true));
+    ASSERT_EQ(series[0].Labels->Labels.size(), 1u);
+    const TXlsxChartDLbl &point = series[0].Labels->Labels[0];
+    EXPECT_EQ(point.Index, 2);
+    EXPECT_EQ(point.Settings.Position, 0);
+    ASSERT_TRUE(point.Layout && point.Layout->Manual);
+    EXPECT_EQ(point.Layout->Manual->Y, std::optional<double>(0.05));
+    EXPECT_FALSE(point.Layout->Manual->W);
+    labels = chart->GetDataLabels();
+    ASSERT_EQ(labels.size(), 2u);
+    EXPECT_EQ(labels[1]->LabelPointIndex(), 2);
+    EXPECT_EQ(labels[1]->Options()->Position, clpManual);
+
+    chart->SetDataLabels(nullptr);
+    EXPECT_TRUE(chart->GetDataLabels().empty());
+    EXPECT_FALSE(Space(file).Chart->PlotArea->Definitions[0].Series[0].Labels);
+}
+
+TEST(XlsxChartApi, SubchartsAdded) {
+    TXlsFile file;
+    Load(file, {ChartPart(Bar(Ser(0, "B")))});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    chart->AddSubchart(3, 1);
+    ASSERT_EQ(chart->SubchartCount(), 2);
+    const TXlsxChartPlotArea &plot = *Space(file).Chart->PlotArea;
+    EXPECT_EQ(plot.Definitions[1].Type, cfLine);
+    EXPECT_EQ(plot.Axes.size(), 4u);
+    // The empty line subchart gives way to the next one, on the first pair.
+    chart->AddSubchart(1, 0);
+    ASSERT_EQ(chart->SubchartCount(), 2);
+    EXPECT_EQ(plot.Definitions[1].Type, cfArea);
+    EXPECT_EQ(plot.Definitions[1].AxisIds, plot.Definitions[0].AxisIds);
+    EXPECT_EQ(plot.Axes.size(), 2u);
+    EXPECT_EQ(MessageOf([&] { chart->AddSubchart(2, 2); }),
+              "Invalid value for parameter \"AxisIndex\": 2 is not on the range 0 - 1");
+    try {
+        chart->AddSubchart(7, 0);
+        ADD_FAILURE() << "a surface subchart was added";
+    } catch (const std::exception &e) {
+        EXPECT_STREQ(e.what(), "Surface charts are not currently supported.");
+    }
+}
+
+TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
+    TXlsFile file;
+    const std::string doughnut = "<c:doughnutChart><c:varyColors val=\"1\"/>" + Ser(0, "B") +
+                                 "<c:firstSliceAng val=\"30\"/><c:holeSize val=\"12.5\"/></c:doughnutChart>";
+    const std::string line = "<c:lineChart><c:grouping val=\"standard\"/>" + Ser(1, "C") +
+                             "<c:upDownBars><c:gapWidth val=\"150\"/><c:upBars/><c:downBars/></c:upDownBars>"
+                             "<c:axId val=\"30\"/><c:axId val=\"40\"/></c:lineChart>";
+    Load(file, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"bar\"/><c:grouping val=\"stacked\"/>" + Ser(0, "B") +
+                          "<c:gapWidth val=\"80\"/><c:overlap val=\"25\"/>" + BarAxes + "</c:barChart>" + line + Axes +
+                          "<c:valAx><c:axId val=\"40\"/><c:scaling/><c:crossAx val=\"30\"/></c:valAx>"
+                          "<c:catAx><c:axId val=\"30\"/><c:scaling/><c:crossAx val=\"40\"/></c:catAx></c:plotArea>"),
+                ChartPart("<c:plotArea>" + doughnut + "<c:pieChart>" + Ser(1, "C") +
+                          "</c:pieChart><c:bubbleChart>" + Ser(2, "D") + "<c:bubbleScale val=\"100\"/>"
+                          "<c:sizeRepresents val=\"w\"/>" + BarAxes + "</c:bubbleChart><c:radarChart>" + Ser(3, "B") +
+                          BarAxes + "</c:radarChart><c:bar3DChart>" + Ser(4, "C") + BarAxes + "</c:bar3DChart>" +
+                          Axes + "</c:plotArea>")});
+    const IXlsxChart bars = file.GetXlsxChart(1);
+    std::vector<IChartOptions> options = bars->ChartOptions();
+    ASSERT_EQ(options.size(), 2u);
+    auto *bar = dynamic_cast<TBarChartOptions *>(options[0].get());
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->AxisGroup(), 0);
+    EXPECT_TRUE(bar->Horizontal());
+    EXPECT_EQ(bar->StackedMode(), cgStacked);
+    EXPECT_DOUBLE_EQ(bar->Overlap(), -0.25);
+    EXPECT_DOUBLE_EQ(bar->GapWidth(), 0.8);
+    auto *lines = dynamic_cast<TLineChartOptions *>(options[1].get());
+    ASSERT_TRUE(lines && lines->DropBars() && lines->DropBars()->UpBars);
+    EXPECT_EQ(lines->AxisGroup(), 1);
+    EXPECT_EQ(lines->DropBars()->UpBars->GapWidth, 150);
+    EXPECT_FALSE(lines->DropBars()->DropLines);
+
+    bar->SetOverlap(-0.4);
+    bar->SetHorizontal(false);
+    bars->SetChartOptions(1, options[0]);
+    const TXlsxChartDefinition &b = Space(file).Chart->PlotArea->Definitions[0];
+    EXPECT_DOUBLE_EQ(b.Overlap, 0.4);
+    EXPECT_TRUE(b.ColumnDirection);
+    // Only down bars: their gap, and no up bars; no bars at all: the default gap and no bars.
+    lines->SetDropBars(std::make_unique<TChartDropBars>(nullptr, std::make_unique<TChartOneDropBar>(nullptr, 200),
+                                                        nullptr, nullptr));
+    bars->SetChartOptions(2, options[1]);
+    const TXlsxChartDefinition &l = Space(file).Chart->PlotArea->Definitions[1];
+    ASSERT_TRUE(l.UpDownBars);
+    EXPECT_DOUBLE_EQ(l.UpDownBars->GapWidth, 2.0);
+    EXPECT_FALSE(l.UpDownBars->UpBars);
+    lines->SetDropBars(std::make_unique<TChartDropBars>(nullptr, nullptr, nullptr, nullptr));
+    bars->SetChartOptions(2, options[1]);
+    EXPECT_DOUBLE_EQ(l.UpDownBars->GapWidth, 1.5);
+    EXPECT_FALSE(l.UpDownBars->DownBars);
+    EXPECT_EQ(MessageOf([&] { bars->SetChartOptions(1, options[1]); }),
+              "The chart options are invalid. For a bar chart, you need to use options of type TBarChartOptions.");
+
+    const IXlsxChart mixed = file.GetXlsxChart(2);
+    options = mixed->ChartOptions();
+    ASSERT_EQ(options.size(), 5u);
+    auto *ring = dynamic_cast<TPieChartOptions *>(options[0].get());
+    ASSERT_TRUE(ring && ring->IsDoughnut());
+    EXPECT_EQ(ring->HoleSize(), 12); // 12.5 goes to the even neighbour
+    auto *bubble = dynamic_cast<TScatterChartOptions *>(options[2].get());
+    ASSERT_TRUE(bubble && bubble->IsBubble());
+    EXPECT_EQ(bubble->BubbleScale(), 100);
+    EXPECT_EQ(bubble->SizeRepresents(), bstWidth);
+    EXPECT_EQ(options[3]->ChartType(), ctUnknown); // radar
+    EXPECT_EQ(options[4]->ChartType(), ctUnknown); // 3-D bar
+    EXPECT_EQ(MessageOf([&] { mixed->SetChartOptions(1, options[1]); }),
+              "The chart options are invalid. A Doughnut chart can't be converted into Pie.");
+    EXPECT_EQ(MessageOf([&] { mixed->SetChartOptions(2, options[0]); }),
+              "The chart options are invalid. A Pie chart can't be converted into Doughnut.");
+    bubble->SetSizeRepresents(bstArea);
+    bubble->SetBubbleScale(150);
+    mixed->SetChartOptions(3, options[2]);
+    const TXlsxChartDefinition &bub = Space(file, 2).Chart->PlotArea->Definitions[2];
+    EXPECT_EQ(bub.SizeRepresents, 0);
+    EXPECT_DOUBLE_EQ(bub.BubbleScale, 1.5);
+    // Radar subcharts take any options and keep theirs.
+    mixed->SetChartOptions(4, options[0]);
+    EXPECT_FALSE(Space(file, 2).Chart->PlotArea->Definitions[3].VaryColors);
 }
 
 } // namespace
