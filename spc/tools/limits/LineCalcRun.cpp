@@ -15,8 +15,10 @@ int SecondChart(TKSPCCChartX &chart) {
 
 void LoadRowData(TKSPCCChartX &chart, const TColData1 &row, const TLinePeriod &period, const TLineCalcSite &site) {
     try {
-        chart.PutSQL(row.SQL);
+        // The period first: the chart loads its data as soon as it gets the query, for the
+        // period it shows then.
         chart.PutValueFromTo(PeriodText(period));
+        chart.PutSQL(row.SQL);
         int32_t count = 0;
         chart.GetChartDataCount(count);
         chart.PutLotCnt(count);
