@@ -551,7 +551,7 @@ void TFrmLineCalcMain::BtnCalcLineClick() {
     site.Status = [this](const std::string &text) { StatusPanel->setText(Q(text)); };
     site.Error = [this](const std::string &text) { KvMessageBox(text, Title, MB_OK | MB_ICONERROR); };
     site.Pump = [] { QApplication::processEvents(); };
-    CalculateAllRows(*FChart, Data, Period(), site);
+    CalculateAllRows(*FChart, Data, Period(), site, FileName);
     RowsToGrid();
     Data.GraphShown = false;
     DisplayedRow = 0;
@@ -629,7 +629,7 @@ void TFrmLineCalcMain::ShowRowGraph(int row) {
     TLineCalcSite site;
     site.Error = [this](const std::string &text) { KvMessageBox(text, Title, MB_OK | MB_ICONERROR); };
     try {
-        FChart->LoadParam(Data.XmlFile);
+        FChart->LoadParam(ChartSettingsPath(Data.XmlFile, FileName));
         FChart->PutCalcType(Data.CalcType);
         FChart->TitleName(r.NAME);
         LoadRowData(*FChart, r, Period(), site);

@@ -39,7 +39,7 @@ const char *const WidthMessage = "列幅には数値を入力してください"
 
 } // namespace
 
-void RunProgram(const std::vector<std::string> &argv) {
+void TFrmSetting::RunProgram(const std::vector<std::string> &argv) {
     QStringList args;
     for (size_t i = 1; i < argv.size(); ++i)
         args << QString::fromStdString(argv[i]);

@@ -30,6 +30,10 @@ public:
     std::string ProgramFolder;
     TLineDataSource DataSource;
 
+    // Starts the command without waiting; "Exec Error " with the system's code and the command
+    // when it cannot start.
+    static void RunProgram(const std::vector<std::string> &argv);
+
     TEdit *EdXMLFile, *EdUSER, *EdPWD;
     TRadioGroup *RdGrCalcType, *RadioGroup1;
     TComboBox *CbxDSN, *CbxTable;
@@ -43,7 +47,3 @@ private:
     void BtnOpenXMLDlgClick();
     void BtnOpenCChartClick();
 };
-
-// Starts the command without waiting; "Exec Error " with the system's code and the command when
-// it cannot start.
-void RunProgram(const std::vector<std::string> &argv);

@@ -2,6 +2,8 @@
 
 #include "spc/controlchart/activex/KSPCCChartX.h"
 
+#include <filesystem>
+
 namespace {
 
 constexpr int ChartX = 1, ChartR = 2, ChartS = 3;
@@ -54,7 +56,15 @@ void TakeComputedLines(TKSPCCChartX &chart, TColData1 &row) {
     row.RSLCL = LineValueText(chart.GetControlLine(second, 3));
 }
 
-void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site) {
+std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document) {
+    const std::filesystem::path file(xmlFile);
+    if (xmlFile.empty() || file.is_absolute() || document.empty())
+        return xmlFile;
+    return (std::filesystem::path(document).parent_path() / file).string();
+}
+
+void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site,
+                      const std::string &document) {
     int enabled = 0;
     for (int r = 1; r < data.Rows.Count(); ++r)
         enabled += data.Rows.Items(r).Enable == '1';
@@ -69,7 +79,7 @@ void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod 
             continue;
         site.Status(std::to_string(++done) + total);
         try {
-            chart.LoadParam(data.XmlFile);
+            chart.LoadParam(ChartSettingsPath(data.XmlFile, document));
             chart.PutCalcType(data.CalcType);
             LoadRowData(chart, row, period, site);
             ReadControlLines(chart, row);

@@ -23,5 +23,10 @@ void ReadControlLines(TKSPCCChartX &chart, TColData1 &row);
 // The computed lines of the displayed chart: X from chart 1, R/s from the second chart shown.
 void TakeComputedLines(TKSPCCChartX &chart, TColData1 &row);
 // Every enabled data row (1 to Count() - 1): the chart settings file, the method, the row's data
-// and lines. A failing row shows its error and the run goes on.
-void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site);
+// and lines, document being the settings document's path. A failing row shows its error and the
+// run goes on.
+void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site,
+                      const std::string &document = {});
+// The chart settings file as the chart loads it: a relative path is taken from the folder of the
+// document (the current folder when there is none).
+std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document);
