@@ -29,9 +29,8 @@
 namespace {
 
 // The walker programs, each over the forms of one family of the suite.
-const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms", "TrendForms",
-                               "PrintForms",           "EventListForms", "EventManagerForms", "SuiteForms",
-                               "MailForms"};
+const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms",     "SpcToolForms", "TrendForms", "PrintForms",
+                               "EventListForms",       "EventManagerForms", "SuiteForms",   "MailForms"};
 
 std::string Walker(const char *name) {
     return std::string(KV_WALKER_DIR) + "/" + name;

@@ -6,10 +6,10 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "sheet/xls/file/exchange/WorkbookFile.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/KeyCodes.h"
 #include "shared/services/widgets/MOStringGrid.h"
+#include "sheet/xls/file/exchange/WorkbookFile.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/programs/frame/SpcVersion.h"
 #include "spc/tools/limits/FrmSQLSetDLG.h"
@@ -76,8 +76,8 @@ bool ParseLineCalcArguments(const std::vector<std::string> &args, TLineCalcArgum
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         std::error_code code;
-        const bool options = a.size() > 1 && a[0] == '/' && a.find('/', 1) == std::string::npos &&
-                             !std::filesystem::exists(a, code);
+        const bool options =
+            a.size() > 1 && a[0] == '/' && a.find('/', 1) == std::string::npos && !std::filesystem::exists(a, code);
         if (!options) {
             out.Document = a;
             continue;
@@ -135,8 +135,9 @@ TFrmLineCalcMain::TFrmLineCalcMain(std::string programFolder, QWidget *parent)
             ImportFromSpreadsheet(dialog.FileName, enabledOnly);
     };
     MakeAction("ActFromExcel", "FromExcel", [import] { import(false); })->setIconText("Excelから読み込み");
-    MakeAction("ActFromExcelf", "FilterFromExcel", [import] { import(true); })
-        ->setIconText("フィルタしてExcelから読み込み");
+    MakeAction("ActFromExcelf", "FilterFromExcel", [import] {
+        import(true);
+    })->setIconText("フィルタしてExcelから読み込み");
     MakeAction("V1", "バージョン情報(&V)", [this] {
         TAboutBox about(this, Title, ReadFileVersion().Text);
         about.SetCaption("バージョン情報");
@@ -216,8 +217,8 @@ TFrmLineCalcMain::TFrmLineCalcMain(std::string programFolder, QWidget *parent)
     button("BtnALLCancel", "全解除", "", [this] { SelectAll(false); });
     button("BtnCalcLine", "管理値計算", "有効チェック項目をすべて計算します", [this] { BtnCalcLineClick(); });
     button("BtnGetLine", "管理値取得", "", [this] { BtnGetLineClick(); });
-    BtnWriteDB = button("BtnWriteDB", "DB書込", "有効チェックが入っているものをDBに書き込みます",
-                        [this] { BtnWriteDBClick(); });
+    BtnWriteDB =
+        button("BtnWriteDB", "DB書込", "有効チェックが入っているものをDBに書き込みます", [this] { BtnWriteDBClick(); });
     row->addStretch();
     column->addWidget(ButtonPanel);
 
@@ -287,8 +288,7 @@ QAction *TFrmLineCalcMain::Action(const std::string &name) const {
     return it == FActions.end() ? nullptr : it->second;
 }
 
-QAction *TFrmLineCalcMain::MakeAction(const std::string &name, const std::string &caption,
-                                      std::function<void()> run) {
+QAction *TFrmLineCalcMain::MakeAction(const std::string &name, const std::string &caption, std::function<void()> run) {
     auto *action = new QAction(Q(caption), this);
     action->setObjectName(Q(name));
     connect(action, &QAction::triggered, this, [this, run = std::move(run)] { Guarded(run); });
@@ -382,8 +382,8 @@ void TFrmLineCalcMain::RowsToGrid() {
     TMOGridColumns &columns = *g.GridColumns();
     for (int col = 1; col <= visible; ++col) {
         const TColDef &def = *VisibleColumn(col);
-        columns[col]->SetButtonStyle(def.Kind == lckEnable ? cbsCheckBox
-                                     : def.Kind == lckSql  ? cbsEllipsis
+        columns[col]->SetButtonStyle(def.Kind == lckEnable  ? cbsCheckBox
+                                     : def.Kind == lckSql   ? cbsEllipsis
                                      : def.Kind == lckGraph ? cbsButton
                                                             : cbsSimple);
         columns[col]->SetCaption(def.Caption);
@@ -392,7 +392,7 @@ void TFrmLineCalcMain::RowsToGrid() {
         for (int r = 1; r < g.RowCount(); ++r) {
             std::string text;
             if (r < Data.Rows.Count())
-                text = def.Kind == lckEnable ? std::string(1, Data.Rows.Items(r).Enable)
+                text = def.Kind == lckEnable  ? std::string(1, Data.Rows.Items(r).Enable)
                        : def.Kind == lckGraph ? std::string()
                                               : Data.Rows.Items(r).Field(def.Kind);
             g.SetCells(col, r, text);

@@ -99,9 +99,8 @@ TFrmSetting::TFrmSetting(QWidget *owner) : TForm(owner) {
     auto *table = new TGroupBox(db, "GroupTable", "テーブル設定");
     table->setGeometry(8, 120, 480, 60);
     Label(table, "LblTable", "保存テーブル", 10, 24, 90);
-    CbxTable = new TTableCombo(table, [this] {
-        return DataSource.ListTables(CbxDSN->Text(), EdUSER->Text(), EdPWD->Text());
-    });
+    CbxTable =
+        new TTableCombo(table, [this] { return DataSource.ListTables(CbxDSN->Text(), EdUSER->Text(), EdPWD->Text()); });
     CbxTable->setGeometry(100, 24, 150, 24);
     auto *create = new TButton(table, "BtnCreateTable", "作成");
     create->setGeometry(256, 24, 50, 24);

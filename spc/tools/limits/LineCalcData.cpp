@@ -5,9 +5,9 @@
 #include <cmath>
 
 std::string DefaultColumnCaption(int kind) {
-    static const char *const captions[LineColumnKinds] = {"有効", "名前", "SQL",   "CMT",   "XUCL",  "XLCL",  "XCL",
-                                                          "RSUCL", "RSLCL", "RSCL", "P1", "P2", "P3", "P4",
-                                                          "P5",   "P6",   "P7",    "P8",    "P9",    "P10",  "グラフ表示"};
+    static const char *const captions[LineColumnKinds] = {
+        "有効", "名前", "SQL", "CMT", "XUCL", "XLCL", "XCL", "RSUCL", "RSLCL", "RSCL",      "P1",
+        "P2",   "P3",   "P4",  "P5",  "P6",   "P7",   "P8",  "P9",    "P10",   "グラフ表示"};
     return kind >= 1 && kind <= LineColumnKinds ? captions[kind - 1] : std::string();
 }
 

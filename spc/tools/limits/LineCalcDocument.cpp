@@ -39,12 +39,10 @@ TDateTime ReadChildDate(const TDomNode *element, const std::string &name) {
     return std::floor(value);
 }
 
-const char *const RowAttributes[] = {"NAME",  "SQL",  "CMT", "XUCL", "XLCL", "XCL", "RSUCL",
-                                     "RSLCL", "RSCL", "P1",  "P2",   "P3",   "P4",  "P5",
-                                     "P6",    "P7",   "P8",  "P9",   "P10"};
-const int RowAttributeKinds[] = {lckName,  lckSql,  lckCmt, lckXUCL, lckXLCL, lckXCL, lckRSUCL,
-                                 lckRSLCL, lckRSCL, 11,     12,      13,      14,     15,
-                                 16,       17,      18,     19,      20};
+const char *const RowAttributes[] = {"NAME", "SQL", "CMT", "XUCL", "XLCL", "XCL", "RSUCL", "RSLCL", "RSCL", "P1",
+                                     "P2",   "P3",  "P4",  "P5",   "P6",   "P7",  "P8",    "P9",    "P10"};
+const int RowAttributeKinds[] = {lckName, lckSql, lckCmt, lckXUCL, lckXLCL, lckXCL, lckRSUCL, lckRSLCL, lckRSCL, 11,
+                                 12,      13,     14,     15,      16,      17,     18,       19,       20};
 
 std::string Attr(const TDomElement *element, const char *name) {
     std::string value;

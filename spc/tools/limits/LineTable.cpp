@@ -55,8 +55,8 @@ std::string RemoteText(const std::string &sql, const std::vector<TSqlValue> &val
 
 const std::array<std::string, LineTableColumns> &LineTableColumnNames() {
     static const std::array<std::string, LineTableColumns> names = {
-        "ID",    "PTIME", "NAME", "CMT", "XUCL", "XLCL", "XCL", "RSUCL", "RSLCL", "RSCL",
-        "P1",    "P2",    "P3",   "P4",  "P5",   "P6",   "P7",  "P8",    "P9",    "P10"};
+        "ID", "PTIME", "NAME", "CMT", "XUCL", "XLCL", "XCL", "RSUCL", "RSLCL", "RSCL",
+        "P1", "P2",    "P3",   "P4",  "P5",   "P6",   "P7",  "P8",    "P9",    "P10"};
     return names;
 }
 

@@ -2,12 +2,12 @@
 // number keeps it open with its message; hidden columns leave the grid, not the rows; the table
 // it creates), the SQL dialog, the document commands and the grid's display, the worksheet
 // exchange read by openpyxl, and every window rendered for a look.
+#include "spc/tools/limits/FrmLineCalcMain.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextFit.h"
 #include "shared/services/widgets/MOStringGrid.h"
-#include "spc/tools/limits/FrmLineCalcMain.h"
 #include "spc/tools/limits/FrmSQLSetDLG.h"
 #include "spc/tools/limits/FrmSetting.h"
 #include "testing/OdbcFolder.h"
@@ -111,7 +111,8 @@ TEST_F(LineCalcWindows, SettingsCreateTheTable) {
     EXPECT_EQ(messages[1], "KP_Lines2テーブルを作成しました");
     std::string schema;
     RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"), ".schema KP_Lines2"}, &schema);
-    EXPECT_NE(schema.find("KP_Lines2( ID FLOAT,PTIME DATETIME,NAME varchar(14),CMT varchar(14),XUCL FLOAT"), std::string::npos)
+    EXPECT_NE(schema.find("KP_Lines2( ID FLOAT,PTIME DATETIME,NAME varchar(14),CMT varchar(14),XUCL FLOAT"),
+              std::string::npos)
         << schema;
     EXPECT_NE(schema.find("KP_Lines2_IDX on KP_Lines2( ID )"), std::string::npos) << schema;
 }

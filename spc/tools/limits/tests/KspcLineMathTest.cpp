@@ -59,15 +59,16 @@ TEST_F(LineMathProgram, RunAndCloseWritesTheEnabledItems) {
 
 TEST_F(LineMathProgram, ImportsTheWorkbookFirst) {
     const std::string book = folder.File("items.xlsx");
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import openpyxl,sys\n"
-                          "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'KorSPCLineCalc'\n"
-                          "ws.append(['有効','名前','SQL','CMT'])\n"
-                          "ws.append(['1', \"O'Hara\", 'select LOT, DATA1, DATA2 From KP_DATA_LOG Where PTIME >= :tfrom "
-                          "and PTIME <= :tto', 'from the book'])\n"
-                          "wb.save(sys.argv[1])\n",
-                          book}),
-              0);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import openpyxl,sys\n"
+                    "wb = openpyxl.Workbook(); ws = wb.active; ws.title = 'KorSPCLineCalc'\n"
+                    "ws.append(['有効','名前','SQL','CMT'])\n"
+                    "ws.append(['1', \"O'Hara\", 'select LOT, DATA1, DATA2 From KP_DATA_LOG Where PTIME >= :tfrom "
+                    "and PTIME <= :tto', 'from the book'])\n"
+                    "wb.save(sys.argv[1])\n",
+                    book}),
+        0);
     std::string out;
     EXPECT_EQ(Run({"/X", book, "/R", "/C", folder.File("LineItems.kplc")}, &out), 0) << out;
     // Two values a lot: X-bar-bar 11.

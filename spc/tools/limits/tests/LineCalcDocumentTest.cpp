@@ -1,7 +1,7 @@
 // The .kplc document: written and read back whole, defaults for what an older file leaves out,
 // the password never readable, and damaged files refused with their cause.
-#include "platform/system/DocumentError.h"
 #include "spc/tools/limits/LineCalcDocument.h"
+#include "platform/system/DocumentError.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +126,8 @@ TEST(LineCalcPeriod, CoversWholeDays) {
     EXPECT_EQ(PeriodText(yesterday), "2026/07/14,2026/07/14 23:59:59");
     const TLinePeriod week = CalculationPeriod(0, 7, 0, 0, today);
     EXPECT_EQ(PeriodText(week), "2026/07/08,2026/07/14 23:59:59");
-    const TLinePeriod day = CalculationPeriod(1, 0, EncodeDate(2026, 2, 28) + 0.3, EncodeDate(2026, 2, 28) + 0.9, today);
+    const TLinePeriod day =
+        CalculationPeriod(1, 0, EncodeDate(2026, 2, 28) + 0.3, EncodeDate(2026, 2, 28) + 0.9, today);
     EXPECT_EQ(PeriodText(day), "2026/02/28,2026/02/28 23:59:59");
 }
 

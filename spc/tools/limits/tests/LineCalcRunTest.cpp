@@ -1,9 +1,9 @@
 // The items' lines computed by the real control chart over SQLite through ODBC, against values
 // worked out by hand: X-bar/R and X-bar/s from the coefficient tables (n = 5: A2 0.577, D4 2.114,
 // A3 1.427, B4 2.089) and the three-sigma method.
+#include "spc/tools/limits/LineCalcRun.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
-#include "spc/tools/limits/LineCalcRun.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 

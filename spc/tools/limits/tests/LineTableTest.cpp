@@ -1,8 +1,8 @@
 // The control-line table on SQLite through ODBC: the creation statements, the write of the
 // enabled rows with rising IDs and bound values, refused rows named, old rows dropped; read back
 // with the sqlite3 shell.
-#include "shared/services/db/LocalODBC.h"
 #include "spc/tools/limits/LineTable.h"
+#include "shared/services/db/LocalODBC.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,8 @@ TEST(LineTable, CreationStatements) {
               "P7 ,P8 ,P9 ,P10 )");
     EXPECT_EQ(LineDialectTypes(ldOracle)[1], "DATE");
     EXPECT_EQ(LineDialectTypes(ldKvDB)[0], "REAL");
-    EXPECT_EQ(CreateLineIndexStatement("KP_StaticLine"), "create unique index KP_StaticLine_IDX on KP_StaticLine( ID )");
+    EXPECT_EQ(CreateLineIndexStatement("KP_StaticLine"),
+              "create unique index KP_StaticLine_IDX on KP_StaticLine( ID )");
     EXPECT_EQ(LineTableNameProblem("KP_StaticLine"), "");
     EXPECT_NE(LineTableNameProblem("T; drop table x"), "");
 }
