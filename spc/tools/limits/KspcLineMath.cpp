@@ -7,8 +7,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
+#include "spc/tools/common/SpcToolFileType.h"
 #include "spc/tools/limits/FrmLineCalcMain.h"
-#include "spc/tools/limits/SpcToolFileType.h"
 
 #include <QCoreApplication>
 #include <QTimer>

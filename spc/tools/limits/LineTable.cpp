@@ -3,6 +3,7 @@
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
+#include "spc/tools/common/SpcToolStatement.h"
 
 #include <cmath>
 #include <cstdint>
@@ -32,23 +33,6 @@ std::vector<TSqlValue> RowValues(unsigned id, TDateTime stamp, const TColData1 &
     for (const std::string &p : row.P)
         values.emplace_back(p);
     return values;
-}
-
-// The remote server takes statement text only: dates between "#".
-std::string RemoteText(const std::string &sql, const std::vector<TSqlValue> &values) {
-    std::vector<TSqlValue> literal = values;
-    std::string text;
-    size_t at = 0, next = 0;
-    for (size_t mark = sql.find('?'); mark != std::string::npos; mark = sql.find('?', at)) {
-        text += sql.substr(at, mark - at);
-        const TSqlValue &v = literal[next++];
-        if (const TSqlDateTime *t = std::get_if<TSqlDateTime>(&v))
-            text += "#" + FormatSlashDateTime(t->fValue) + "#";
-        else
-            text += TSqlStatement("?", {v}).LiteralText();
-        at = mark + 1;
-    }
-    return text + sql.substr(at);
 }
 
 } // namespace
@@ -122,7 +106,7 @@ TLineTableWriter::TLineTableWriter(TAbstractSQL &db, std::string table, TNotify 
     : FDb(db), FTable(std::move(table)), FError(std::move(error)), FWarning(std::move(warning)), FNow(std::move(now)) {}
 
 bool TLineTableWriter::Remote() const {
-    return dynamic_cast<TLocalODBC *>(&FDb) == nullptr;
+    return IsRemoteConnection(FDb);
 }
 
 unsigned TLineTableWriter::ReadMaxId() {
@@ -137,18 +121,8 @@ unsigned TLineTableWriter::ReadMaxId() {
 }
 
 void TLineTableWriter::DeleteOldRows(int days) {
-    if (days <= 0)
-        return;
-    const std::string sql = "delete from " + FTable + " Where PTIME < ?";
-    const std::vector<TSqlValue> values{TSqlDateTime{FNow() - days}};
-    try {
-        if (Remote())
-            FDb.Exec(RemoteText(sql, values), 0);
-        else
-            ExecSqlStatement(FDb, TSqlStatement(sql, values));
-    } catch (const std::exception &) {
-    }
-    FDb.Final();
+    if (days > 0)
+        DeleteRowsBefore(FDb, FTable, FNow() - days);
 }
 
 std::vector<std::string> TLineTableWriter::ListColumns() {
@@ -173,7 +147,7 @@ std::string TLineTableWriter::InsertText(const std::vector<std::string> &columns
         marks += i ? ", ?" : "?";
     }
     values.resize(columns.size(), TSqlNull{});
-    return RemoteText("INSERT INTO " + FTable + " ( " + names + ") VALUES (" + marks + ")", values);
+    return RemoteStatementText("INSERT INTO " + FTable + " ( " + names + ") VALUES (" + marks + ")", values);
 }
 
 TLineTableWriter::TAttempt TLineTableWriter::InsertRow(const std::vector<std::string> &columns, unsigned id,
@@ -199,7 +173,7 @@ TLineTableWriter::TAttempt TLineTableWriter::InsertRow(const std::vector<std::st
     const std::string sql = "INSERT INTO " + FTable + " ( " + names + ") VALUES (" + marks + ")";
     if (Remote()) {
         try {
-            FDb.Exec(RemoteText(sql, values), 0);
+            FDb.Exec(RemoteStatementText(sql, values), 0);
             FDb.Final();
             return atDone;
         } catch (const std::exception &e) {

@@ -1,4 +1,4 @@
-#include "spc/tools/limits/SpcToolFileType.h"
+#include "spc/tools/common/SpcToolFileType.h"
 
 #include "platform/com/DesktopIntegration.h"
 #include "platform/registry/Registry.h"
