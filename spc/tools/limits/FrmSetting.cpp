@@ -5,9 +5,8 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/MOStringGrid.h"
 #include "shared/services/xml/DomHelpers.h"
+#include "spc/tools/common/SpcToolProgram.h"
 #include "spc/tools/limits/LineTable.h"
-
-#include <QProcess>
 
 #include <cstdio>
 
@@ -38,18 +37,6 @@ TLabel *Label(QWidget *parent, const char *name, const char *text, int x, int y,
 const char *const WidthMessage = "列幅には数値を入力してください";
 
 } // namespace
-
-void TFrmSetting::RunProgram(const std::vector<std::string> &argv) {
-    QStringList args;
-    for (size_t i = 1; i < argv.size(); ++i)
-        args << QString::fromStdString(argv[i]);
-    std::string line;
-    for (const std::string &a : argv)
-        line += (line.empty() ? "" : " ") + a;
-    qint64 pid = 0;
-    if (argv.empty() || !QProcess::startDetached(QString::fromStdString(argv[0]), args, {}, &pid))
-        throw std::runtime_error("Exec Error " + std::to_string(errno) + "\r\n" + line);
-}
 
 TFrmSetting::TFrmSetting(QWidget *owner) : TForm(owner) {
     setObjectName("FrmSetting");
@@ -238,7 +225,7 @@ void TFrmSetting::BtnOpenXMLDlgClick() {
 }
 
 void TFrmSetting::BtnOpenCChartClick() {
-    RunProgram({ProgramFolder + "/KspcShewhart", EdXMLFile->Text()});
+    RunToolProgram({ProgramFolder + "/KspcShewhart", EdXMLFile->Text()});
 }
 
 void TFrmSetting::BtnCreateTableClick() {

@@ -30,10 +30,6 @@ public:
     std::string ProgramFolder;
     TLineDataSource DataSource;
 
-    // Starts the command without waiting; "Exec Error " with the system's code and the command
-    // when it cannot start.
-    static void RunProgram(const std::vector<std::string> &argv);
-
     TEdit *EdXMLFile, *EdUSER, *EdPWD;
     TRadioGroup *RdGrCalcType, *RadioGroup1;
     TComboBox *CbxDSN, *CbxTable;
