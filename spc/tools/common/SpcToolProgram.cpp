@@ -1,6 +1,7 @@
 #include "spc/tools/common/SpcToolProgram.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <spawn.h>
 #include <stdexcept>
 
@@ -18,4 +19,11 @@ void RunToolProgram(const std::vector<std::string> &argv) {
     const int code = argv.empty() ? EINVAL : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (code != 0)
         throw std::runtime_error("Exec Error " + std::to_string(code) + "\r\n" + line);
+}
+
+std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document) {
+    const std::filesystem::path file(xmlFile);
+    if (xmlFile.empty() || file.is_absolute() || document.empty())
+        return xmlFile;
+    return (std::filesystem::path(document).parent_path() / file).string();
 }

@@ -7,3 +7,7 @@
 
 // "Exec Error " with the system's code, "\r\n" and the command when it cannot start.
 void RunToolProgram(const std::vector<std::string> &argv);
+
+// A settings file a tool's document names, as it is loaded: a relative path is taken from the
+// folder of the document (the current folder when there is none).
+std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document);

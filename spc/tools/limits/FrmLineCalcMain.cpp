@@ -12,6 +12,7 @@
 #include "sheet/xls/file/exchange/WorkbookFile.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/programs/frame/SpcVersion.h"
+#include "spc/tools/common/SpcToolProgram.h"
 #include "spc/tools/limits/FrmSQLSetDLG.h"
 #include "spc/tools/limits/FrmSetting.h"
 #include "spc/tools/limits/LineCalcDocument.h"

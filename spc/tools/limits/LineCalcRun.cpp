@@ -1,8 +1,8 @@
 #include "spc/tools/limits/LineCalcRun.h"
 
 #include "spc/controlchart/activex/KSPCCChartX.h"
+#include "spc/tools/common/SpcToolProgram.h"
 
-#include <filesystem>
 
 namespace {
 
@@ -54,13 +54,6 @@ void TakeComputedLines(TKSPCCChartX &chart, TColData1 &row) {
     row.RSCL = LineValueText(chart.GetControlLine(second, 1));
     row.RSUCL = LineValueText(chart.GetControlLine(second, 2));
     row.RSLCL = LineValueText(chart.GetControlLine(second, 3));
-}
-
-std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document) {
-    const std::filesystem::path file(xmlFile);
-    if (xmlFile.empty() || file.is_absolute() || document.empty())
-        return xmlFile;
-    return (std::filesystem::path(document).parent_path() / file).string();
 }
 
 void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site,

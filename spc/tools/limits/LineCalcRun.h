@@ -27,6 +27,4 @@ void TakeComputedLines(TKSPCCChartX &chart, TColData1 &row);
 // run goes on.
 void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site,
                       const std::string &document = {});
-// The chart settings file as the chart loads it: a relative path is taken from the folder of the
-// document (the current folder when there is none).
-std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document);
+

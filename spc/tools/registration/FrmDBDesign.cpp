@@ -148,11 +148,13 @@ TFrmDBDesign::TFrmDBDesign(QWidget *owner) : TForm(owner) {
     for (int t = 0; t < IntakeTables; ++t) {
         TableRadios[size_t(t)] = new TRadioButton(tables, "RdTable" + std::to_string(t), RadioNames[t]);
         TableRadios[size_t(t)]->setGeometry(8, 76 + 30 * t, 130, 24);
-        TableRadios[size_t(t)]->OnClick = [this] { RadioGroup1Click(); };
+        TableRadios[size_t(t)]->OnClick = [this, t] {
+            FTable = t;
+            RadioGroup1Click();
+        };
         TableBoxes[size_t(t)] = new TComboBox(tables, boxes[t], csDropDown);
         TableBoxes[size_t(t)]->setGeometry(140, 76 + 30 * t, 170, 24);
     }
-    TableRadios[0]->SetChecked(true);
     Label(tables, "LblPeriod", "保存期間（日）", 8, 262, 110);
     SpEdDataperiod = new TSpinEdit(tables, "SpEdDataperiod", 0, 65535);
     SpEdDataperiod->setGeometry(140, 262, 70, 24);
@@ -229,14 +231,12 @@ TFrmDBDesign::TFrmDBDesign(QWidget *owner) : TForm(owner) {
     auto *cancel = new TButton(this, "btnCancel", "Cancel", mrCancel);
     cancel->Cancel = true;
     cancel->setGeometry(590, 456, 85, 28);
+    TableRadios[0]->SetChecked(true);
     RadioGroup1Click();
 }
 
 int TFrmDBDesign::CheckedTable() const {
-    for (int t = 0; t < IntakeTables; ++t)
-        if (TableRadios[size_t(t)]->Checked())
-            return t;
-    return 0;
+    return FTable;
 }
 
 void TFrmDBDesign::RadioGroup1Click() {
@@ -345,6 +345,7 @@ void TFrmDBDesign::CreateTable(int kind) {
 void TFrmDBDesign::CreateAllTables() {
     for (int t = 0; t < IntakeTables; ++t) {
         TableRadios[size_t(t)]->SetChecked(true);
+        FTable = t;
         RadioGroup1Click();
         CreateTable(t);
     }

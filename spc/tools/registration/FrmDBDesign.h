@@ -58,4 +58,5 @@ private:
     std::unique_ptr<TAbstractSQL> OpenConnection();
     bool TakeValues(TIntakeSettings &settings);
     int CheckedTable() const;
+    int FTable = 0; // the table radio checked
 };

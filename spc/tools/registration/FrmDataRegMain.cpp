@@ -13,6 +13,7 @@
 #include "shared/services/xml/Encoding.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/programs/frame/SpcVersion.h"
+#include "spc/tools/common/SpcToolProgram.h"
 #include "spc/tools/common/SpcToolStatement.h"
 #include "spc/tools/registration/FrmDBDesign.h"
 #include "trend/monitor/AboutBox.h"
@@ -195,9 +196,6 @@ TFrmDataRegMain::TFrmDataRegMain(std::string programFolder, QWidget *parent)
     FChart = MakeAuto<TKSPCCChartX>();
     QWidget *chart = FChart->PlaceWidget(graph);
     chart->setGeometry(6, 20, 716, 546);
-    TTabSheet *multi = PageControl1->AddPage("TabMulti", "複数入力");
-    (void)multi;
-    PageControl1->setTabVisible(1, false);
     InitDocument();
 }
 
@@ -274,7 +272,7 @@ void TFrmDataRegMain::ApplySettings() {
         ColumnLabels[c]->SetCaption(def.Title);
     }
     if (!Settings.XmlFile.empty())
-        FChart->LoadParam(Settings.XmlFile);
+        FChart->LoadParam(ChartSettingsPath(Settings.XmlFile, FileName));
 }
 
 bool TFrmDataRegMain::LoadSettings(const std::string &path) {
@@ -356,7 +354,7 @@ TIntakeEntry TFrmDataRegMain::Entry() const {
 }
 
 void TFrmDataRegMain::RunRuleCheck(int mode) {
-    const std::optional<bool> key = ChartBatchKey(Settings.XmlFile);
+    const std::optional<bool> key = ChartBatchKey(ChartSettingsPath(Settings.XmlFile, FileName));
     if (!key)
         return;
     BatchKey = *key;

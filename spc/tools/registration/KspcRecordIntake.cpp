@@ -68,7 +68,8 @@ int main(int argc, char **argv) {
     std::string document;
     for (const std::string &o : operands) {
         std::error_code code;
-        if (!o.empty() && (o[0] != '/' || std::filesystem::exists(o, code)))
+        // "/X" is a Windows option and is ignored; a path of this system holds another "/".
+        if (!o.empty() && (o[0] != '/' || o.find('/', 1) != std::string::npos || std::filesystem::exists(o, code)))
             document = o;
     }
     if (snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
