@@ -13,6 +13,7 @@
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/programs/frame/SpcVersion.h"
 #include "spc/tools/common/SpcToolProgram.h"
+#include "spc/tools/common/SpcToolRun.h"
 #include "spc/tools/limits/FrmSQLSetDLG.h"
 #include "spc/tools/limits/FrmSetting.h"
 #include "spc/tools/limits/LineCalcDocument.h"
@@ -435,7 +436,7 @@ bool TFrmLineCalcMain::LoadSettingsFile(const std::string &path) {
     if (!std::filesystem::is_regular_file(path, code)) {
         KvMessageBox(std::string("ファイルが見つかりませんでした") + "\r\n" + path, Title, MB_OK | MB_ICONERROR);
         ReportProblem(DocumentOpenError(path, DocumentKind, "no such file"));
-        ForgetRecent(path);
+        ForgetRecentFile(*OpenFileHistories1, path, Title);
         return false;
     }
     TDataObject read;
@@ -458,18 +459,6 @@ bool TFrmLineCalcMain::LoadSettingsFile(const std::string &path) {
     PeriodToControls();
     SetCaption();
     return true;
-}
-
-void TFrmLineCalcMain::ForgetRecent(const std::string &path) {
-    std::vector<std::string> kept;
-    for (const std::string &p : OpenFileHistories1->List())
-        if (p != path)
-            kept.push_back(p);
-    OpenFileHistories1->ClearHistory();
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-        OpenFileHistories1->AddHistory(*it);
-    OpenFileHistories1->SaveHistories(Title);
-    OpenFileHistories1->UpDate();
 }
 
 void TFrmLineCalcMain::SaveSettingsFile(const std::string &path) {

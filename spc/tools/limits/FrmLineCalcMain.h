@@ -93,7 +93,6 @@ private:
     void SetCaption();
     void PeriodToControls();
     void ControlsToPeriod();
-    void ForgetRecent(const std::string &path);
     void Guarded(const std::function<void()> &command);
     // The definition shown in grid column i (1-based), or null.
     const TColDef *VisibleColumn(int col) const;

@@ -3,7 +3,6 @@
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/tools/common/SpcToolProgram.h"
 
-
 namespace {
 
 constexpr int ChartX = 1, ChartR = 2, ChartS = 3;

@@ -27,4 +27,3 @@ void TakeComputedLines(TKSPCCChartX &chart, TColData1 &row);
 // run goes on.
 void CalculateAllRows(TKSPCCChartX &chart, TDataObject &data, const TLinePeriod &period, const TLineCalcSite &site,
                       const std::string &document = {});
-

@@ -14,6 +14,7 @@
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/programs/frame/SpcVersion.h"
 #include "spc/tools/common/SpcToolProgram.h"
+#include "spc/tools/common/SpcToolRun.h"
 #include "spc/tools/common/SpcToolStatement.h"
 #include "spc/tools/registration/FrmDBDesign.h"
 #include "trend/monitor/AboutBox.h"
@@ -280,7 +281,7 @@ bool TFrmDataRegMain::LoadSettings(const std::string &path) {
     if (!std::filesystem::is_regular_file(path, code)) {
         KvMessageBox(std::string("ファイルが見つかりませんでした") + "\r\n" + path, Title, MB_OK | MB_ICONERROR);
         ReportProblem(DocumentOpenError(path, DocumentKind, "no such file"));
-        ForgetRecent(path);
+        ForgetRecentFile(*OpenFileHistories1, path, HistoryName);
         return false;
     }
     TIntakeSettings read;
@@ -302,18 +303,6 @@ bool TFrmDataRegMain::LoadSettings(const std::string &path) {
     OpenFileHistories1->UpDate();
     OpenFileHistories1->SaveHistories(HistoryName);
     return true;
-}
-
-void TFrmDataRegMain::ForgetRecent(const std::string &path) {
-    std::vector<std::string> kept;
-    for (const std::string &p : OpenFileHistories1->List())
-        if (p != path)
-            kept.push_back(p);
-    OpenFileHistories1->ClearHistory();
-    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-        OpenFileHistories1->AddHistory(*it);
-    OpenFileHistories1->SaveHistories(HistoryName);
-    OpenFileHistories1->UpDate();
 }
 
 void TFrmDataRegMain::SaveSettings(const std::string &path) {

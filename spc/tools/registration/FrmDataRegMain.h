@@ -73,7 +73,6 @@ private:
     QAction *MakeAction(const std::string &name, const std::string &caption, std::function<void()> run);
     void Guarded(const std::function<void()> &command);
     void SetCaption();
-    void ForgetRecent(const std::string &path);
     void FileSave(bool ask);
 
     std::string FProgramFolder;
